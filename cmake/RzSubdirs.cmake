@@ -1,0 +1,26 @@
+# Adds every folder below the current source folder that holds a CMakeLists.txt, unless a folder
+# above it (below the current one) holds one too and so adds it itself. Targets may be linked
+# before they are defined, so the order does not matter.
+function(rz_add_all_subdirectories)
+  file(GLOB_RECURSE lists RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  list(SORT lists)
+  foreach(list_file ${lists})
+    get_filename_component(dir ${list_file} DIRECTORY)
+    set(parent ${dir})
+    set(covered FALSE)
+    while(TRUE)
+      get_filename_component(parent ${parent} DIRECTORY)
+      if(parent STREQUAL "")
+        break()
+      endif()
+      if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${parent}/CMakeLists.txt)
+        set(covered TRUE)
+        break()
+      endif()
+    endwhile()
+    if(NOT covered)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()

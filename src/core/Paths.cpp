@@ -1,0 +1,54 @@
+#include "core/Paths.h"
+
+#include <cstdlib>
+#include <system_error>
+
+namespace rz::core {
+namespace fs = std::filesystem;
+
+namespace {
+constexpr const char* kAppFolder = "RarezoRurozo";
+
+fs::path Env(const char* name) {
+    const char* v = std::getenv(name);
+    return (v && *v) ? fs::path(v) : fs::path();
+}
+
+fs::path HomeFolder() {
+    auto home = Env("HOME");
+    return home.empty() ? fs::temp_directory_path() : home;
+}
+
+fs::path Ensure(fs::path p) {
+    std::error_code ec;
+    fs::create_directories(p, ec);
+    return p;
+}
+
+fs::path Resolve(const char* xdgVar, const char* fallback, const char* rzSub) {
+    if (auto root = Env("RZ_HOME"); !root.empty()) return Ensure(root / rzSub);
+    auto base = Env(xdgVar);
+    if (base.empty() || base.is_relative()) base = HomeFolder() / fallback;
+    return Ensure(base / kAppFolder);
+}
+}  // namespace
+
+fs::path LocalFolder() { return Resolve("XDG_DATA_HOME", ".local/share", "local"); }
+
+fs::path CacheFolder() { return Resolve("XDG_CACHE_HOME", ".cache", "cache"); }
+
+fs::path ExecutablePath() {
+    std::error_code ec;
+    auto p = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : p;
+}
+
+fs::path AssetsFolder() {
+    if (auto env = Env("RZ_ASSETS"); !env.empty()) return env;
+    auto dir = ExecutablePath().parent_path();
+    std::error_code ec;
+    if (fs::is_directory(dir / "assets", ec)) return dir / "assets";
+    return dir.parent_path() / "share" / "rarezorurozo" / "assets";
+}
+
+}  // namespace rz::core

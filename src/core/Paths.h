@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+
+namespace rz::core {
+
+// The program's folders. RZ_HOME, when set, roots both: RZ_HOME/local and RZ_HOME/cache.
+// Otherwise $XDG_DATA_HOME/RarezoRurozo and $XDG_CACHE_HOME/RarezoRurozo (with the XDG defaults
+// ~/.local/share and ~/.cache). The folders are created on first use.
+std::filesystem::path LocalFolder();
+std::filesystem::path CacheFolder();
+
+// The packaged assets: $RZ_ASSETS, else "assets" beside the executable, else
+// ../share/rarezorurozo/assets relative to the executable's folder.
+std::filesystem::path AssetsFolder();
+
+// The running executable's path.
+std::filesystem::path ExecutablePath();
+
+}  // namespace rz::core
