@@ -1,0 +1,141 @@
+#pragma once
+
+#include "core/CancelToken.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace rz::core {
+
+// Common request methods; any other token (PROPFIND, MKCOL, ...) works as text too.
+namespace HttpMethod {
+inline constexpr const char* Get = "GET";
+inline constexpr const char* Head = "HEAD";
+inline constexpr const char* Post = "POST";
+inline constexpr const char* Put = "PUT";
+inline constexpr const char* Patch = "PATCH";
+inline constexpr const char* Delete = "DELETE";
+inline constexpr const char* Options = "OPTIONS";
+inline constexpr const char* Propfind = "PROPFIND";
+}  // namespace HttpMethod
+
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+// A transport failure (connection, name resolution, TLS, time-out, bad redirect) or, from
+// HttpResponse::EnsureSuccess, an unsuccessful status. Messages name the host, never the query.
+class HttpException : public std::runtime_error {
+public:
+    explicit HttpException(const std::string& message, bool isTimeout = false,
+                           std::optional<int> statusCode = std::nullopt)
+        : std::runtime_error(message), _isTimeout(isTimeout), _statusCode(statusCode) {}
+
+    bool IsTimeout() const noexcept { return _isTimeout; }
+    // Set when the failure is an unsuccessful HTTP status.
+    std::optional<int> StatusCode() const noexcept { return _statusCode; }
+
+private:
+    bool _isTimeout;
+    std::optional<int> _statusCode;
+};
+
+struct HttpRequest {
+    std::string Method = HttpMethod::Get;
+    std::string Url;
+    // Sent in this order; a name may repeat.
+    HttpHeaders Headers;
+    std::string Body;
+    std::optional<std::string> ContentType;
+
+    // Override the client's options for this request.
+    std::optional<std::chrono::milliseconds> ConnectTimeout;
+    std::optional<std::chrono::seconds> LowSpeedTime;
+    std::optional<std::chrono::milliseconds> TotalTimeout;
+    std::optional<bool> FollowRedirects;
+
+    // Extra header names (besides Authorization, Proxy-Authorization and Cookie) that are dropped
+    // when a followed redirect leaves the original scheme, host and port.
+    std::vector<std::string> SensitiveHeaders;
+
+    // When set, the final response body is handed over in chunks instead of being kept in
+    // HttpResponse::Body. An exception thrown by the sink aborts the request and propagates.
+    std::function<void(std::string_view)> BodySink;
+
+    static HttpRequest Get(std::string url) { return {HttpMethod::Get, std::move(url)}; }
+    static HttpRequest Post(std::string url, std::string body, std::string contentType) {
+        HttpRequest r{HttpMethod::Post, std::move(url)};
+        r.Body = std::move(body);
+        r.ContentType = std::move(contentType);
+        return r;
+    }
+    HttpRequest& AddHeader(std::string name, std::string value) {
+        Headers.emplace_back(std::move(name), std::move(value));
+        return *this;
+    }
+};
+
+struct HttpResponse {
+    int StatusCode = 0;
+    std::string ReasonPhrase;
+    // In arrival order; repeated headers are kept.
+    HttpHeaders Headers;
+    std::string Body;
+    // The URL of the last request made (after followed redirects).
+    std::string FinalUrl;
+
+    bool IsSuccessStatusCode() const noexcept { return StatusCode >= 200 && StatusCode <= 299; }
+    // First value of the header (name compared case-insensitively).
+    std::optional<std::string> Header(std::string_view name) const;
+    std::vector<std::string> HeaderValues(std::string_view name) const;
+    // Throws HttpException carrying the status code unless the status is 2xx.
+    const HttpResponse& EnsureSuccess() const;
+};
+
+struct HttpClientOptions {
+    std::chrono::milliseconds ConnectTimeout{15000};
+    // Abort when fewer than LowSpeedLimit bytes/s arrive for LowSpeedTime (0 s disables).
+    long LowSpeedLimit = 1;
+    std::chrono::seconds LowSpeedTime{30};
+    // Whole request, redirects included; none by default.
+    std::optional<std::chrono::milliseconds> TotalTimeout;
+    bool FollowRedirects = false;
+    int MaxRedirects = 10;
+    // No User-Agent header unless set.
+    std::optional<std::string> UserAgent;
+};
+
+// A libcurl client shared by many threads: connections, DNS results and TLS sessions are reused
+// across requests. Proxies come from the environment (http_proxy, https_proxy, no_proxy).
+// Responses of every status are returned; only transport failures throw.
+class HttpClient {
+public:
+    explicit HttpClient(HttpClientOptions options = {});
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // A new client: redirects not followed, gzip/deflate decoded, TLS verified against the system
+    // trust store, no default headers, no total time-out.
+    static std::shared_ptr<HttpClient> Create(HttpClientOptions options = {});
+
+    const HttpClientOptions& Options() const noexcept;
+
+    // Throws HttpException on transport failures, OperationCanceled when the token is cancelled,
+    // std::invalid_argument for a malformed method or header.
+    HttpResponse Send(HttpRequest request, const CancelToken& token = {}) const;
+    HttpResponse Get(std::string url, const CancelToken& token = {}) const {
+        return Send(HttpRequest::Get(std::move(url)), token);
+    }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace rz::core

@@ -1,0 +1,122 @@
+#include "core/Logging.h"
+
+#include <cxxabi.h>
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <system_error>
+#include <typeinfo>
+
+#include <spdlog/pattern_formatter.h>
+#include <spdlog/sinks/base_sink.h>
+
+#include "core/Paths.h"
+
+namespace rz::core {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Three-letter upper-case level names: VRB, DBG, INF, WRN, ERR, FTL.
+class LevelFlag : public spdlog::custom_flag_formatter {
+public:
+    void format(const spdlog::details::log_msg& msg, const std::tm&, spdlog::memory_buf_t& dest) override {
+        static constexpr std::string_view names[] = {"VRB", "DBG", "INF", "WRN", "ERR", "FTL", "OFF"};
+        auto name = names[static_cast<int>(msg.level)];
+        dest.append(name.data(), name.data() + name.size());
+    }
+    std::unique_ptr<custom_flag_formatter> clone() const override { return std::make_unique<LevelFlag>(); }
+};
+
+// Appends to one file, unbuffered, and drops lines once the file has reached the size limit.
+class LimitedFileSink final : public spdlog::sinks::base_sink<std::mutex> {
+public:
+    LimitedFileSink(const fs::path& path, std::uintmax_t limit) : _limit(limit) {
+        _file = std::fopen(path.c_str(), "ab");
+        if (!_file) throw std::system_error(errno, std::generic_category(), "Cannot open log file " + path.string());
+        std::error_code ec;
+        _size = fs::file_size(path, ec);
+        if (ec) _size = 0;
+    }
+    ~LimitedFileSink() override {
+        if (_file) std::fclose(_file);
+    }
+
+protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override {
+        if (_size >= _limit) return;
+        spdlog::memory_buf_t buf;
+        formatter_->format(msg, buf);
+        if (std::fwrite(buf.data(), 1, buf.size(), _file) == buf.size()) {
+            _size += buf.size();
+            std::fflush(_file);
+        }
+    }
+    void flush_() override { std::fflush(_file); }
+
+private:
+    std::FILE* _file = nullptr;
+    std::uintmax_t _limit;
+    std::uintmax_t _size = 0;
+};
+
+std::mutex g_initMutex;
+fs::path g_logPath;
+
+}  // namespace
+
+std::string LogFileName(std::chrono::system_clock::time_point when) {
+    std::time_t t = std::chrono::system_clock::to_time_t(when);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "log-%Y-%m-%d.txt", &local);
+    return buf;
+}
+
+fs::path InitializeLogging(const LogOptions& options) {
+    std::lock_guard lock(g_initMutex);
+    if (!g_logPath.empty()) return g_logPath;
+
+    fs::path folder = options.Folder.empty() ? LocalFolder() / "Logger" : options.Folder;
+    fs::create_directories(folder);
+    fs::path path = folder / LogFileName(std::chrono::system_clock::now());
+
+    auto sink = std::make_shared<LimitedFileSink>(path, options.FileSizeLimit);
+    auto formatter = std::make_unique<spdlog::pattern_formatter>();
+    formatter->add_flag<LevelFlag>('*').set_pattern("%Y-%m-%d %H:%M:%S.%e %z [%*] %v");
+    sink->set_formatter(std::move(formatter));
+
+    auto logger = std::make_shared<spdlog::logger>("rz", std::move(sink));
+    logger->set_level(spdlog::level::info);
+    logger->flush_on(spdlog::level::info);
+    spdlog::set_default_logger(std::move(logger));
+    g_logPath = path;
+    return path;
+}
+
+std::string DescribeException(const std::exception& ex) {
+    int status = 0;
+    const char* mangled = typeid(ex).name();
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::string text = (status == 0 && demangled) ? demangled.get() : mangled;
+    text += ": ";
+    text += ex.what();
+    try {
+        std::rethrow_if_nested(ex);
+    } catch (const std::exception& inner) {
+        text += "\n ---> " + DescribeException(inner);
+    } catch (...) {
+        text += "\n ---> unknown exception";
+    }
+    return text;
+}
+
+void LogException(spdlog::level::level_enum level, const std::exception& ex, std::string_view message) {
+    spdlog::log(level, "{}\n{}", message, DescribeException(ex));
+}
+
+}  // namespace rz::core

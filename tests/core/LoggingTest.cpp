@@ -1,0 +1,58 @@
+#include "core/Logging.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "core/Paths.h"
+#include "support/TempHome.h"
+
+namespace rz::core {
+namespace {
+
+TEST(LoggingTest, FileNameIsLocalDate) {
+    std::tm tm{};
+    tm.tm_year = 2026 - 1900;
+    tm.tm_mon = 0;
+    tm.tm_mday = 5;
+    tm.tm_hour = 12;
+    tm.tm_isdst = -1;
+    auto when = std::chrono::system_clock::from_time_t(std::mktime(&tm));
+    EXPECT_EQ(LogFileName(when), "log-2026-01-05.txt");
+}
+
+// One process-wide logger: this test owns the initialisation for the whole executable.
+TEST(LoggingTest, WritesLinesInTheFileOfTheDay) {
+    rz::test::TempHome home;
+    auto path = InitializeLogging();
+    EXPECT_EQ(path.parent_path(), LocalFolder() / "Logger");
+    EXPECT_EQ(path.filename().string(), LogFileName(std::chrono::system_clock::now()));
+    EXPECT_EQ(InitializeLogging(), path);  // a second call changes nothing
+
+    spdlog::debug("not written");
+    spdlog::info("App version: {}", "1.2.3.0");
+    spdlog::warn("careful");
+    LogException(spdlog::level::err, std::runtime_error("boom"), "Unhandled exception occurred.");
+
+    auto text = rz::test::ReadFile(path);
+    EXPECT_EQ(text.find("not written"), std::string::npos);
+    const std::regex line(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} [+-]\d\d:\d\d \[(\w{3})\] (.*))");
+    std::vector<std::string> levels, messages;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) {
+        std::smatch m;
+        if (std::regex_match(l, m, line)) {
+            levels.push_back(m[1]);
+            messages.push_back(m[2]);
+        } else {
+            messages.back() += "|" + l;  // continuation line (exception text)
+        }
+    }
+    ASSERT_EQ(levels, (std::vector<std::string>{"INF", "WRN", "ERR"}));
+    EXPECT_EQ(messages[0], "App version: 1.2.3.0");
+    EXPECT_EQ(messages[2], "Unhandled exception occurred.|std::runtime_error: boom");
+    EXPECT_EQ(text.back(), '\n');
+}
+
+}  // namespace
+}  // namespace rz::core

@@ -1,0 +1,38 @@
+#include "core/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "support/TempHome.h"
+
+namespace rz::core {
+namespace {
+
+TEST(PathsTest, RzHomeRootsBothFolders) {
+    rz::test::TempHome home;
+    EXPECT_EQ(LocalFolder(), home.Path() / "local");
+    EXPECT_EQ(CacheFolder(), home.Path() / "cache");
+    EXPECT_TRUE(std::filesystem::is_directory(LocalFolder()));
+}
+
+TEST(PathsTest, XdgFoldersWithoutRzHome) {
+    rz::test::TempDir dir;
+    std::string oldRz = std::getenv("RZ_HOME") ? std::getenv("RZ_HOME") : "";
+    std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    ::unsetenv("RZ_HOME");
+    ::setenv("XDG_DATA_HOME", (dir.Path() / "data").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (dir.Path() / "cache").c_str(), 1);
+    EXPECT_EQ(LocalFolder(), dir.Path() / "data" / "RarezoRurozo");
+    EXPECT_EQ(CacheFolder(), dir.Path() / "cache" / "RarezoRurozo");
+    ::setenv("XDG_DATA_HOME", "relative/ignored", 1);
+    ::setenv("HOME", dir.Path().c_str(), 1);
+    EXPECT_EQ(LocalFolder(), dir.Path() / ".local/share/RarezoRurozo");
+    ::unsetenv("XDG_DATA_HOME");
+    ::unsetenv("XDG_CACHE_HOME");
+    ::setenv("HOME", oldHome.c_str(), 1);
+    if (!oldRz.empty()) ::setenv("RZ_HOME", oldRz.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace rz::core
