@@ -67,9 +67,15 @@ struct HttpRequest {
     // HttpResponse::Body. An exception thrown by the sink aborts the request and propagates.
     std::function<void(std::string_view)> BodySink;
 
-    static HttpRequest Get(std::string url) { return {HttpMethod::Get, std::move(url)}; }
+    static HttpRequest Get(std::string url) {
+        HttpRequest r;
+        r.Url = std::move(url);
+        return r;
+    }
     static HttpRequest Post(std::string url, std::string body, std::string contentType) {
-        HttpRequest r{HttpMethod::Post, std::move(url)};
+        HttpRequest r;
+        r.Method = HttpMethod::Post;
+        r.Url = std::move(url);
         r.Body = std::move(body);
         r.ContentType = std::move(contentType);
         return r;
@@ -112,7 +118,8 @@ struct HttpClientOptions {
 
 // A libcurl client shared by many threads: connections, DNS results and TLS sessions are reused
 // across requests. Proxies come from the environment (http_proxy, https_proxy, no_proxy).
-// Responses of every status are returned; only transport failures throw.
+// Responses of every status are returned; only transport failures throw. The client must outlive
+// the requests running on it.
 class HttpClient {
 public:
     explicit HttpClient(HttpClientOptions options = {});

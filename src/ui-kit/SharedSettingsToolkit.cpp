@@ -1,0 +1,9 @@
+#include "ui-kit/SharedSettingsToolkit.h"
+
+namespace rz::kit {
+
+std::shared_ptr<platform::SettingsContainer> SharedSettingsToolkit::GetSettingContainer() {
+    return platform::SettingsContainer::Open("root");
+}
+
+}  // namespace rz::kit
