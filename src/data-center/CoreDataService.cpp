@@ -1,0 +1,400 @@
+#include "data-center/CoreDataService.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <stdexcept>
+#include <system_error>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include "core/Text.h"
+#include "data-center/TableMapping.h"
+#include "platform/DataProtection.h"
+
+namespace rz::data {
+namespace fs = std::filesystem;
+
+struct CoreDataService::Tables {
+    TableInfo Configs = MakeTable<ConnectorConfig>("Id");
+    TableInfo Histories = MakeTable<MediaHistory>("Id");
+    TableInfo Materials = MakeTable<MediaMaterial>("Id");
+    TableInfo Caches = MakeTable<DanmakuCache>("Id");
+    TableInfo Links = MakeTable<DanmakuLink>("Id");
+    TableInfo Icons = MakeTable<OnlineIconSource>("Source");
+
+    Tables() {
+        Configs.ProtectedColumns = {"DetailJson"};
+        Configs.Protect = [](std::string_view, const std::string& v) {
+            return platform::DataProtection::ForCurrentUser()->Protect(v);
+        };
+        Configs.Unprotect = [](std::string_view, const std::string& v) {
+            return platform::DataProtection::ForCurrentUser()->Unprotect(v);
+        };
+    }
+};
+
+namespace {
+
+std::string Q(const std::string& name) { return "\"" + name + "\""; }
+
+void CreateFileIfMissing(const fs::path& path) {
+    if (path.has_parent_path()) fs::create_directories(path.parent_path());
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) throw std::system_error(errno, std::generic_category(), "Cannot open the database " + path.string());
+    ::close(fd);
+}
+
+void BindAll(SQLite::Statement&, int) {}
+template <class A, class... Rest>
+void BindAll(SQLite::Statement& st, int i, A&& a, Rest&&... rest) {
+    using T = std::decay_t<A>;
+    if constexpr (std::is_enum_v<T>)
+        st.bind(i, static_cast<std::int64_t>(a));
+    else
+        st.bind(i, a);
+    BindAll(st, i + 1, std::forward<Rest>(rest)...);
+}
+
+double Finite(double v) { return std::isfinite(v) ? v : 0.0; }
+
+}  // namespace
+
+CoreDataService::CoreDataService() : _tables(std::make_unique<Tables>()) {}
+CoreDataService::~CoreDataService() = default;
+
+bool CoreDataService::IsInitialized() const {
+    std::lock_guard lock(_mutex);
+    return _initialized;
+}
+
+void CoreDataService::InitializeAsync(const fs::path& path, bool force) {
+    std::lock_guard lock(_mutex);
+    if (!force && _initialized) return;
+    _path = path;
+    _initialized = false;
+    _db.reset();
+
+    CreateFileIfMissing(path);
+    auto db = std::make_unique<SQLite::Database>(path.string(), SQLite::OPEN_READWRITE);
+    db->setBusyTimeout(10000);
+    {
+        SQLite::Transaction tx(*db);
+        for (const TableInfo* t : {&_tables->Configs, &_tables->Histories, &_tables->Materials, &_tables->Caches,
+                                   &_tables->Links, &_tables->Icons})
+            EnsureTable(*db, *t);
+        tx.commit();
+    }
+    db->exec("PRAGMA journal_mode=WAL");
+    db->exec("PRAGMA synchronous=NORMAL");
+    _db = std::move(db);
+    _initialized = true;
+}
+
+SQLite::Database& CoreDataService::Db() {
+    if (!_db) throw std::logic_error("The data store is not initialised.");
+    return *_db;
+}
+
+template <class R>
+std::vector<R> CoreDataService::Select(const TableInfo& table, const std::string& where, auto&&... args) {
+    std::string sql = "SELECT " + SelectColumns(table) + " FROM " + Q(table.Name);
+    if (!where.empty()) sql += " WHERE " + where;
+    SQLite::Statement st(Db(), sql);
+    BindAll(st, 1, args...);
+    std::vector<R> out;
+    while (st.executeStep()) {
+        R record{};
+        ReadRow(st, &record, table);
+        out.push_back(std::move(record));
+    }
+    return out;
+}
+
+void CoreDataService::Delete(const TableInfo& table, const std::string& where, auto&&... args) {
+    SQLite::Statement st(Db(), "DELETE FROM " + Q(table.Name) + (where.empty() ? "" : " WHERE " + where));
+    BindAll(st, 1, args...);
+    st.exec();
+}
+
+template <class R>
+void CoreDataService::Upsert(const TableInfo& table, const std::vector<const R*>& records) {
+    std::string set, columns, marks;
+    for (const auto& c : table.Columns) {
+        if (!c.IsKey) set += (set.empty() ? "" : ", ") + Q(c.Name) + " = ?";
+        columns += (columns.empty() ? "" : ", ") + Q(c.Name);
+        marks += marks.empty() ? "?" : ", ?";
+    }
+    const int nonKey = static_cast<int>(table.Columns.size()) - 1;
+    SQLite::Statement update(Db(), "UPDATE " + Q(table.Name) + " SET " + set + " WHERE " + Q(table.Key().Name) + " IS ?");
+    SQLite::Statement insert(Db(), "INSERT INTO " + Q(table.Name) + " (" + columns + ") VALUES (" + marks + ")");
+    for (const R* r : records) {
+        update.reset();
+        update.clearBindings();
+        BindRecord(update, 1, r, table, false);
+        BindKey(update, nonKey + 1, r, table);
+        if (update.exec() > 0) continue;
+        insert.reset();
+        insert.clearBindings();
+        BindRecord(insert, 1, r, table, true);
+        insert.exec();
+    }
+}
+
+template <class R>
+void CoreDataService::ReplaceAll(const TableInfo& table, const std::vector<R>& records) {
+    SQLite::Transaction tx(Db());
+    Delete(table, "");
+    std::vector<const R*> ptrs;
+    for (const auto& r : records) ptrs.push_back(&r);
+    Upsert<R>(table, ptrs);
+    tx.commit();
+}
+
+AllData CoreDataService::GetAllDataAsync() {
+    std::lock_guard lock(_mutex);
+    AllData all;
+    for (auto& c : Select<ConnectorConfig>(_tables->Configs, ""))
+        if (c.Type != ConnectorType::Local) all.Configs.push_back(std::move(c));
+    all.Histories = Select<MediaHistory>(_tables->Histories, "");
+    all.Materials = Select<MediaMaterial>(_tables->Materials, "");
+    all.DanmakuCaches = Select<DanmakuCache>(_tables->Caches, "");
+    all.DanmakuLinks = Select<DanmakuLink>(_tables->Links, "");
+    all.IconSources = Select<OnlineIconSource>(_tables->Icons, "");
+    return all;
+}
+
+// ---- configurations and icon sources ----
+
+std::vector<ConnectorConfig> CoreDataService::GetConnectorConfigsAsync() {
+    std::lock_guard lock(_mutex);
+    return Select<ConnectorConfig>(_tables->Configs, "");
+}
+
+std::optional<ConnectorConfig> CoreDataService::GetConnectorConfigByIdAsync(const std::string& id) {
+    std::lock_guard lock(_mutex);
+    auto rows = Select<ConnectorConfig>(_tables->Configs, "\"Id\" = ? LIMIT 1", id);
+    if (rows.empty()) return std::nullopt;
+    return std::move(rows.front());
+}
+
+void CoreDataService::AddOrUpdateConnectorConfigAsync(const ConnectorConfig& config) {
+    std::lock_guard lock(_mutex);
+    Upsert<ConnectorConfig>(_tables->Configs, {&config});
+}
+
+void CoreDataService::DeleteConnectorConfigAsync(const ConnectorConfig& config) {
+    std::lock_guard lock(_mutex);
+    SQLite::Statement st(Db(), "DELETE FROM \"ConnectorConfig\" WHERE \"Id\" IS ?");
+    BindKey(st, 1, &config, _tables->Configs);
+    st.exec();
+}
+
+void CoreDataService::OverrideConnectorConfigsAsync(const std::vector<ConnectorConfig>& configs) {
+    std::lock_guard lock(_mutex);
+    ReplaceAll(_tables->Configs, configs);
+}
+
+std::vector<OnlineIconSource> CoreDataService::GetOnlineIconSourcesAsync() {
+    std::lock_guard lock(_mutex);
+    return Select<OnlineIconSource>(_tables->Icons, "");
+}
+
+void CoreDataService::AddOrUpdateOnlineIconSourceAsync(const OnlineIconSource& source) {
+    std::lock_guard lock(_mutex);
+    Upsert<OnlineIconSource>(_tables->Icons, {&source});
+}
+
+void CoreDataService::DeleteOnlineIconSourceAsync(const std::string& source) {
+    std::lock_guard lock(_mutex);
+    Delete(_tables->Icons, "\"Source\" = ?", source);
+}
+
+void CoreDataService::OverrideOnlineIconSourcesAsync(const std::vector<OnlineIconSource>& sources) {
+    std::lock_guard lock(_mutex);
+    ReplaceAll(_tables->Icons, sources);
+}
+
+// ---- danmaku links and caches ----
+
+std::optional<DanmakuLink> CoreDataService::GetDanmakuLinkAsync(const std::string& itemId, ConnectorType type) {
+    std::lock_guard lock(_mutex);
+    auto rows = Select<DanmakuLink>(_tables->Links, "\"ConnectorDataId\" = ? AND \"Connector\" = ? LIMIT 1", itemId, type);
+    if (rows.empty()) return std::nullopt;
+    return std::move(rows.front());
+}
+
+std::optional<DanmakuLink> CoreDataService::GetDanmakuLinkByIdAsync(const std::string& linkId, ConnectorType type) {
+    std::lock_guard lock(_mutex);
+    auto rows = Select<DanmakuLink>(_tables->Links, "\"Id\" = ? LIMIT 1", linkId);
+    if (rows.empty() || rows.front().Connector != type) return std::nullopt;
+    return std::move(rows.front());
+}
+
+std::optional<DanmakuLink> CoreDataService::GetEpisodeDanmakuAsync(const std::string& seasonId, std::int32_t index,
+                                                                  ConnectorType type) {
+    std::lock_guard lock(_mutex);
+    auto rows = Select<DanmakuLink>(_tables->Links,
+                                    "\"ConnectorDataId\" = ? AND \"Connector\" = ? AND (\"Target\" = ? OR \"Target\" = ?)",
+                                    seasonId, type, DanmakuLinkTarget::Episode, DanmakuLinkTarget::Video);
+    const std::string suffix = "_" + std::to_string(index);
+    for (auto& link : rows)
+        if (link.Id && core::EndsWithIgnoreCaseAscii(*link.Id, suffix)) return std::move(link);
+    return std::nullopt;
+}
+
+bool CoreDataService::IsAnyEpisodeDanmakuLinkedAsync(const std::string& seasonId, ConnectorType type) {
+    std::lock_guard lock(_mutex);
+    SQLite::Statement st(Db(),
+                         "SELECT EXISTS (SELECT 1 FROM \"DanmakuLink\" WHERE \"ConnectorDataId\" = ? AND "
+                         "\"Connector\" = ? AND \"Target\" = ?)");
+    BindAll(st, 1, seasonId, type, DanmakuLinkTarget::Episode);
+    st.executeStep();
+    return st.getColumn(0).getInt() != 0;
+}
+
+void CoreDataService::SaveDanmakuLinkAsync(const DanmakuLink& link) {
+    std::lock_guard lock(_mutex);
+    Upsert<DanmakuLink>(_tables->Links, {&link});
+}
+
+void CoreDataService::SaveDanmakuLinksAsync(const std::vector<DanmakuLink>& links) {
+    std::lock_guard lock(_mutex);
+    std::vector<const DanmakuLink*> ptrs;
+    for (const auto& l : links) ptrs.push_back(&l);
+    SQLite::Transaction tx(Db());
+    Upsert<DanmakuLink>(_tables->Links, ptrs);
+    tx.commit();
+}
+
+void CoreDataService::DeleteDanmakuLinkAsync(const std::string& itemId, ConnectorType type, bool deleteCache) {
+    std::lock_guard lock(_mutex);
+    auto rows = Select<DanmakuLink>(_tables->Links, "\"ConnectorDataId\" = ? AND \"Connector\" = ? LIMIT 1", itemId, type);
+    if (deleteCache && !rows.empty() && rows.front().CacheId && !rows.front().CacheId->empty())
+        Delete(_tables->Caches, "\"Id\" = ?", *rows.front().CacheId);
+    Delete(_tables->Links, "\"ConnectorDataId\" = ? AND \"Connector\" = ?", itemId, type);
+}
+
+void CoreDataService::OverrideDanmakuLinksAsync(const std::vector<DanmakuLink>& links) {
+    std::lock_guard lock(_mutex);
+    ReplaceAll(_tables->Links, links);
+}
+
+std::optional<DanmakuCache> CoreDataService::GetDanmakuCacheAsync(const std::string& cacheId) {
+    std::lock_guard lock(_mutex);
+    auto rows = Select<DanmakuCache>(_tables->Caches, "\"Id\" = ? LIMIT 1", cacheId);
+    if (rows.empty()) return std::nullopt;
+    return std::move(rows.front());
+}
+
+void CoreDataService::SaveDanmakuCacheAsync(const DanmakuCache& cache) {
+    std::lock_guard lock(_mutex);
+    Upsert<DanmakuCache>(_tables->Caches, {&cache});
+}
+
+void CoreDataService::DeleteDanmakuCacheAsync(const std::string& cacheId) {
+    std::lock_guard lock(_mutex);
+    Delete(_tables->Caches, "\"Id\" = ?", cacheId);
+}
+
+void CoreDataService::DeleteAllEpisodeDanmakuCacheAsync(const std::string& seasonId, ConnectorType type) {
+    std::lock_guard lock(_mutex);
+    auto links = Select<DanmakuLink>(_tables->Links, "\"ConnectorDataId\" = ? AND \"Connector\" = ? AND \"Target\" = ?",
+                                     seasonId, type, DanmakuLinkTarget::Episode);
+    for (const auto& link : links)
+        if (link.CacheId && !link.CacheId->empty()) Delete(_tables->Caches, "\"Id\" = ?", *link.CacheId);
+    Delete(_tables->Links, "\"ConnectorDataId\" = ? AND \"Connector\" = ?", seasonId, type);
+}
+
+void CoreDataService::OverrideDanmakuCachesAsync(const std::vector<DanmakuCache>& caches) {
+    std::lock_guard lock(_mutex);
+    ReplaceAll(_tables->Caches, caches);
+}
+
+// ---- history and saved media ----
+
+std::optional<MediaHistory> CoreDataService::GetHistoryAsync(const std::string& configId, const std::string& itemId) {
+    std::lock_guard lock(_mutex);
+    auto rows = Select<MediaHistory>(_tables->Histories, "\"Id\" = ? LIMIT 1", configId + "_" + itemId);
+    if (rows.empty()) return std::nullopt;
+    return std::move(rows.front());
+}
+
+void CoreDataService::SaveHistoryAsync(const std::string& configId, const std::string& itemId, double position,
+                                       double duration, const std::string& name, const std::string& link,
+                                       const json::Text& sourceJson) {
+    MediaHistory h;
+    h.Id = configId + "_" + itemId;
+    h.Position = Finite(position);
+    h.Duration = Finite(duration);
+    h.LastUpdateTime = json::DateTimeOffset::Now();
+    h.Link = link;
+    h.Name = name;
+    h.ConfigId = configId;
+    h.SourceJson = sourceJson;
+    std::lock_guard lock(_mutex);
+    Upsert<MediaHistory>(_tables->Histories, {&h});
+}
+
+std::vector<MediaHistory> CoreDataService::GetHistoriesByConfigIdAsync(const std::string& configId) {
+    std::lock_guard lock(_mutex);
+    const std::string prefix = configId + "_";
+    // Compared as bytes: no pattern characters, no case folding.
+    return Select<MediaHistory>(_tables->Histories, "substr(CAST(\"Id\" AS BLOB), 1, ?) = CAST(? AS BLOB)",
+                                static_cast<int>(prefix.size()), prefix);
+}
+
+void CoreDataService::RemoveHistoryAsync(const std::string& configId, const std::string& itemId) {
+    std::lock_guard lock(_mutex);
+    Delete(_tables->Histories, "\"Id\" = ?", configId + "_" + itemId);
+}
+
+void CoreDataService::OverrideHistoryAsync(const std::vector<MediaHistory>& histories) {
+    std::vector<MediaHistory> clean = histories;
+    for (auto& h : clean) {
+        h.Position = Finite(h.Position);
+        h.Duration = Finite(h.Duration);
+    }
+    std::lock_guard lock(_mutex);
+    ReplaceAll(_tables->Histories, clean);
+}
+
+void CoreDataService::SaveMaterialAsync(const std::string& configId, const std::string& mediaId, bool isFolder,
+                                        const json::Text& fileName, const json::Text& sourceJson) {
+    std::lock_guard lock(_mutex);
+    const std::string id = configId + "_" + mediaId;
+    if (!Select<MediaMaterial>(_tables->Materials, "\"Id\" = ? LIMIT 1", id).empty()) return;
+    MediaMaterial m;
+    m.Id = id;
+    m.ConfigId = configId;
+    m.MediaId = mediaId;
+    m.FileName = fileName;
+    m.IsDirectory = isFolder;
+    m.AddedTime = json::DateTimeOffset::Now();
+    m.SourceJson = sourceJson;
+    Upsert<MediaMaterial>(_tables->Materials, {&m});
+}
+
+bool CoreDataService::IsInMaterialsAsync(const std::string& configId, const std::string& mediaId) {
+    std::lock_guard lock(_mutex);
+    SQLite::Statement st(Db(), "SELECT EXISTS (SELECT 1 FROM \"MediaMaterial\" WHERE \"Id\" = ?)");
+    st.bind(1, configId + "_" + mediaId);
+    st.executeStep();
+    return st.getColumn(0).getInt() != 0;
+}
+
+std::vector<MediaMaterial> CoreDataService::GetMaterialsAsync(const std::string& configId) {
+    std::lock_guard lock(_mutex);
+    return Select<MediaMaterial>(_tables->Materials, "\"ConfigId\" = ?", configId);
+}
+
+void CoreDataService::RemoveMaterialAsync(const std::string& configId, const std::string& mediaId) {
+    std::lock_guard lock(_mutex);
+    Delete(_tables->Materials, "\"Id\" = ?", configId + "_" + mediaId);
+}
+
+}  // namespace rz::data

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data-center/Records.h"
+
+namespace SQLite {
+class Database;
+}
+
+namespace rz::data {
+
+struct TableInfo;
+
+// Everything the store holds, for the configuration export.
+struct AllData {
+    std::vector<ConnectorConfig> Configs;  // without the local-folder configurations
+    std::vector<MediaHistory> Histories;
+    std::vector<MediaMaterial> Materials;
+    std::vector<DanmakuCache> DanmakuCaches;
+    std::vector<DanmakuLink> DanmakuLinks;
+    std::vector<OnlineIconSource> IconSources;
+};
+
+// The program's records in one SQLite file. Calls block and may come from any thread; they run one
+// at a time on one connection (WAL journal, busy timeout), so concurrent callers never see a busy
+// database. Failures are exceptions, passed through unchanged; nothing is logged or retried here.
+// A look-up that finds nothing gives none, an empty list or false. Every write is a whole-record
+// insert-or-update by key; a replace-all runs in one transaction and keeps the old rows on failure.
+// The DetailJson of a configuration is protected at rest and read back as plain text.
+class CoreDataService {
+public:
+    CoreDataService();
+    ~CoreDataService();
+    CoreDataService(const CoreDataService&) = delete;
+    CoreDataService& operator=(const CoreDataService&) = delete;
+
+    // Opens the store on the file (created with mode 0600 when missing) and creates every missing
+    // table, column and index in one transaction. Without force, a store already initialised stays
+    // as it is. A failed initialisation leaves the store uninitialised and the file untouched.
+    void InitializeAsync(const std::filesystem::path& path, bool force = false);
+    bool IsInitialized() const;
+
+    AllData GetAllDataAsync();
+
+    std::vector<ConnectorConfig> GetConnectorConfigsAsync();
+    std::optional<ConnectorConfig> GetConnectorConfigByIdAsync(const std::string& id);
+    void AddOrUpdateConnectorConfigAsync(const ConnectorConfig& config);
+    void DeleteConnectorConfigAsync(const ConnectorConfig& config);
+    void OverrideConnectorConfigsAsync(const std::vector<ConnectorConfig>& configs);
+
+    std::vector<OnlineIconSource> GetOnlineIconSourcesAsync();
+    void AddOrUpdateOnlineIconSourceAsync(const OnlineIconSource& source);
+    void DeleteOnlineIconSourceAsync(const std::string& source);
+    void OverrideOnlineIconSourcesAsync(const std::vector<OnlineIconSource>& sources);
+
+    std::optional<DanmakuLink> GetDanmakuLinkAsync(const std::string& itemId, ConnectorType type);
+    std::optional<DanmakuLink> GetDanmakuLinkByIdAsync(const std::string& linkId, ConnectorType type);
+    std::optional<DanmakuLink> GetEpisodeDanmakuAsync(const std::string& seasonId, std::int32_t index, ConnectorType type);
+    bool IsAnyEpisodeDanmakuLinkedAsync(const std::string& seasonId, ConnectorType type);
+    void SaveDanmakuLinkAsync(const DanmakuLink& link);
+    void SaveDanmakuLinksAsync(const std::vector<DanmakuLink>& links);
+    void DeleteDanmakuLinkAsync(const std::string& itemId, ConnectorType type, bool deleteCache);
+    void OverrideDanmakuLinksAsync(const std::vector<DanmakuLink>& links);
+    std::optional<DanmakuCache> GetDanmakuCacheAsync(const std::string& cacheId);
+    void SaveDanmakuCacheAsync(const DanmakuCache& cache);
+    void DeleteDanmakuCacheAsync(const std::string& cacheId);
+    void DeleteAllEpisodeDanmakuCacheAsync(const std::string& seasonId, ConnectorType type);
+    void OverrideDanmakuCachesAsync(const std::vector<DanmakuCache>& caches);
+
+    std::optional<MediaHistory> GetHistoryAsync(const std::string& configId, const std::string& itemId);
+    // Non-finite positions or durations are stored as 0.
+    void SaveHistoryAsync(const std::string& configId, const std::string& itemId, double position, double duration,
+                          const std::string& name, const std::string& link, const json::Text& sourceJson);
+    // The records whose Id starts with configId + "_" (matched exactly, no wildcards).
+    std::vector<MediaHistory> GetHistoriesByConfigIdAsync(const std::string& configId);
+    void RemoveHistoryAsync(const std::string& configId, const std::string& itemId);
+    void OverrideHistoryAsync(const std::vector<MediaHistory>& histories);
+    void SaveMaterialAsync(const std::string& configId, const std::string& mediaId, bool isFolder,
+                           const json::Text& fileName, const json::Text& sourceJson);
+    bool IsInMaterialsAsync(const std::string& configId, const std::string& mediaId);
+    std::vector<MediaMaterial> GetMaterialsAsync(const std::string& configId);
+    void RemoveMaterialAsync(const std::string& configId, const std::string& mediaId);
+
+private:
+    struct Tables;
+    SQLite::Database& Db();
+    template <class R>
+    std::vector<R> Select(const TableInfo& table, const std::string& where, auto&&... args);
+    template <class R>
+    void Upsert(const TableInfo& table, const std::vector<const R*>& records);
+    template <class R>
+    void ReplaceAll(const TableInfo& table, const std::vector<R>& records);
+    void Delete(const TableInfo& table, const std::string& where, auto&&... args);
+
+    mutable std::mutex _mutex;
+    std::filesystem::path _path;
+    bool _initialized = false;
+    std::unique_ptr<SQLite::Database> _db;
+    std::unique_ptr<Tables> _tables;
+};
+
+}  // namespace rz::data

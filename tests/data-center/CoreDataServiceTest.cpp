@@ -1,0 +1,265 @@
+#include "data-center/CoreDataService.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+#include <SQLiteCpp/Database.h>
+
+#include "platform/DataProtection.h"
+#include "support/TempHome.h"
+
+namespace rz::data {
+namespace {
+
+class CoreDataServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override { store.InitializeAsync(path); }
+
+    static ConnectorConfig Config(std::string id, ConnectorType type = ConnectorType::Emby) {
+        ConnectorConfig c;
+        c.Id = std::move(id);
+        c.Type = type;
+        c.LastOpenTime = json::DateTimeOffset::FromParts(2026, 3, 4, 5, 6, 7, 1234567, 480);
+        c.Icon = "icon";
+        c.DetailJson = R"({"Password":"pw"})";
+        return c;
+    }
+    static DanmakuLink Link(std::string id, std::string item, ConnectorType type, DanmakuLinkTarget target,
+                            json::Text cache = std::nullopt) {
+        DanmakuLink l;
+        l.Id = std::move(id);
+        l.ConnectorDataId = std::move(item);
+        l.Connector = type;
+        l.Target = target;
+        l.CacheId = std::move(cache);
+        return l;
+    }
+    static DanmakuCache Cache(std::string id) {
+        DanmakuCache c;
+        c.Id = std::move(id);
+        c.Service = DanmakuServiceType::DanDanPlay;
+        c.ItemsJson = "[]";
+        c.CacheTime = json::DateTimeOffset::FromParts(2026, 1, 1);
+        return c;
+    }
+    std::string RawColumn(const std::string& sql) {
+        SQLite::Database d(path.string());
+        SQLite::Statement st(d, sql);
+        st.executeStep();
+        return st.getColumn(0).getString();
+    }
+
+    rz::test::TempHome home;
+    std::filesystem::path path = home.Path() / "local" / "core.sqlite";
+    CoreDataService store;
+};
+
+TEST_F(CoreDataServiceTest, ConfigurationsRoundTripAndUpsertWholeRecords) {
+    auto c = Config("a");
+    store.AddOrUpdateConnectorConfigAsync(c);
+    auto read = store.GetConnectorConfigByIdAsync("a");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Type, ConnectorType::Emby);
+    EXPECT_EQ(read->LastOpenTime->ToIso(), "2026-03-04T05:06:07.1234567+08:00");
+    EXPECT_EQ(read->DetailJson, c.DetailJson);
+
+    c.Icon = "new";
+    c.LastOpenTime.reset();  // absent overwrites the stored value
+    store.AddOrUpdateConnectorConfigAsync(c);
+    auto all = store.GetConnectorConfigsAsync();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].Icon, "new");
+    EXPECT_FALSE(all[0].LastOpenTime);
+
+    EXPECT_FALSE(store.GetConnectorConfigByIdAsync("A"));  // keys are case-sensitive
+    auto stale = Config("a");
+    stale.Icon = "other";
+    store.DeleteConnectorConfigAsync(stale);  // only the Id counts
+    EXPECT_TRUE(store.GetConnectorConfigsAsync().empty());
+}
+
+TEST_F(CoreDataServiceTest, DetailJsonIsProtectedAtRest) {
+    store.AddOrUpdateConnectorConfigAsync(Config("a"));
+    auto raw = RawColumn("SELECT DetailJson FROM ConnectorConfig");
+    EXPECT_TRUE(platform::DataProtection::IsProtected(raw));
+    EXPECT_EQ(raw.find("pw"), std::string::npos);
+
+    // A value stored before protection existed reads as it is.
+    {
+        SQLite::Database d(path.string(), SQLite::OPEN_READWRITE);
+        d.exec(R"(UPDATE ConnectorConfig SET DetailJson = '{"plain":1}')");
+    }
+    EXPECT_EQ(store.GetConnectorConfigByIdAsync("a")->DetailJson, R"({"plain":1})");
+}
+
+TEST_F(CoreDataServiceTest, ReplaceAllRollsBackOnFailure) {
+    store.OverrideConnectorConfigsAsync({Config("x"), Config("y"), Config("z")});
+    EXPECT_EQ(store.GetConnectorConfigsAsync().size(), 3u);
+
+    // The third row fails (a trigger refuses it): the table keeps its old rows.
+    {
+        SQLite::Database d(path.string(), SQLite::OPEN_READWRITE);
+        d.exec(R"(CREATE TRIGGER refuse BEFORE INSERT ON ConnectorConfig WHEN NEW.Id = 'bad'
+                  BEGIN SELECT RAISE(ABORT, 'refused'); END)");
+    }
+    EXPECT_ANY_THROW(store.OverrideConnectorConfigsAsync({Config("p"), Config("q"), Config("bad")}));
+    auto after = store.GetConnectorConfigsAsync();
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after[0].Id, "x");
+
+    store.OverrideConnectorConfigsAsync({});
+    EXPECT_TRUE(store.GetConnectorConfigsAsync().empty());
+}
+
+TEST_F(CoreDataServiceTest, ExportLeavesOutLocalConfigurations) {
+    store.OverrideConnectorConfigsAsync({Config("l", ConnectorType::Local), Config("e")});
+    store.SaveHistoryAsync("e", "p", 1, 2, "n", "p", std::nullopt);
+    auto all = store.GetAllDataAsync();
+    ASSERT_EQ(all.Configs.size(), 1u);
+    EXPECT_EQ(all.Configs[0].Id, "e");
+    EXPECT_EQ(all.Histories.size(), 1u);
+}
+
+TEST_F(CoreDataServiceTest, IconSources) {
+    EXPECT_TRUE(store.GetOnlineIconSourcesAsync().empty());
+    OnlineIconSource s;
+    s.Source = "https://icons/list.json";
+    s.Name = "n";
+    store.AddOrUpdateOnlineIconSourceAsync(s);
+    s.Name = "renamed";
+    store.AddOrUpdateOnlineIconSourceAsync(s);
+    auto all = store.GetOnlineIconSourcesAsync();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].Name, "renamed");
+    EXPECT_FALSE(all[0].Description);
+    store.DeleteOnlineIconSourceAsync("missing");
+    store.DeleteOnlineIconSourceAsync("https://icons/list.json");
+    EXPECT_TRUE(store.GetOnlineIconSourcesAsync().empty());
+}
+
+TEST_F(CoreDataServiceTest, EpisodeLinksMatchTheWholeIndex) {
+    using enum DanmakuLinkTarget;
+    store.SaveDanmakuLinksAsync({Link("c1_S_0", "S", ConnectorType::Emby, Episode),
+                                 Link("c1_S_1", "S", ConnectorType::Emby, Episode),
+                                 Link("c1_S_11", "S", ConnectorType::Emby, Episode)});
+    auto one = store.GetEpisodeDanmakuAsync("S", 1, ConnectorType::Emby);
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->Id, "c1_S_1");
+    EXPECT_FALSE(store.GetEpisodeDanmakuAsync("S", 2, ConnectorType::Emby));
+    EXPECT_FALSE(store.GetEpisodeDanmakuAsync("S", 1, ConnectorType::Jellyfin));
+    EXPECT_TRUE(store.IsAnyEpisodeDanmakuLinkedAsync("S", ConnectorType::Emby));
+
+    store.SaveDanmakuLinkAsync(Link("c1_V_1", "V", ConnectorType::Emby, Video));
+    EXPECT_FALSE(store.IsAnyEpisodeDanmakuLinkedAsync("V", ConnectorType::Emby));  // Video links do not count
+    EXPECT_TRUE(store.GetEpisodeDanmakuAsync("V", 1, ConnectorType::Emby));         // but are found
+    EXPECT_TRUE(store.GetDanmakuLinkByIdAsync("c1_V_1", ConnectorType::Emby));
+    EXPECT_FALSE(store.GetDanmakuLinkByIdAsync("c1_V_1", ConnectorType::Jellyfin));
+}
+
+TEST_F(CoreDataServiceTest, DeletingLinksAndTheirCaches) {
+    using enum DanmakuLinkTarget;
+    store.SaveDanmakuCacheAsync(Cache("k"));
+    store.SaveDanmakuLinkAsync(Link("c1_M", "M", ConnectorType::Emby, Movie, "k"));
+    store.DeleteDanmakuLinkAsync("M", ConnectorType::Emby, false);
+    EXPECT_FALSE(store.GetDanmakuLinkAsync("M", ConnectorType::Emby));
+    EXPECT_TRUE(store.GetDanmakuCacheAsync("k"));  // flag clear: the cache stays
+
+    store.SaveDanmakuLinkAsync(Link("c1_M", "M", ConnectorType::Emby, Movie, "k"));
+    store.DeleteDanmakuLinkAsync("M", ConnectorType::Emby, true);
+    EXPECT_FALSE(store.GetDanmakuCacheAsync("k"));
+    store.DeleteDanmakuLinkAsync("nothing", ConnectorType::Emby, true);  // completes normally
+
+    store.SaveDanmakuCacheAsync(Cache("a"));
+    store.SaveDanmakuCacheAsync(Cache("other"));
+    store.SaveDanmakuLinksAsync({Link("c1_S_1", "S", ConnectorType::Emby, Episode, "a"),
+                                 Link("c1_S_2", "S", ConnectorType::Emby, Episode, ""),
+                                 Link("c1_S_3", "S", ConnectorType::Emby, Episode, std::nullopt),
+                                 Link("c1_S_4", "S", ConnectorType::Emby, Video, "other")});
+    store.DeleteAllEpisodeDanmakuCacheAsync("S", ConnectorType::Emby);
+    EXPECT_FALSE(store.GetDanmakuCacheAsync("a"));
+    EXPECT_TRUE(store.GetDanmakuCacheAsync("other"));  // a Video link's cache is not collected
+    EXPECT_FALSE(store.GetDanmakuLinkAsync("S", ConnectorType::Emby));
+
+    auto cache = Cache("z");
+    store.SaveDanmakuCacheAsync(cache);
+    auto read = store.GetDanmakuCacheAsync("z");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Service, DanmakuServiceType::DanDanPlay);
+    EXPECT_EQ(read->CacheTime, cache.CacheTime);
+}
+
+TEST_F(CoreDataServiceTest, HistoryAndMaterials) {
+    store.SaveHistoryAsync("c1", R"(D:\Videos\a.mkv)", 12.5, 1400, "a.mkv", R"(D:\Videos\a.mkv)", std::nullopt);
+    auto h = store.GetHistoryAsync("c1", R"(D:\Videos\a.mkv)");
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->Id, R"(c1_D:\Videos\a.mkv)");
+    EXPECT_DOUBLE_EQ(h->Position, 12.5);
+    EXPECT_DOUBLE_EQ(h->Duration, 1400);
+    EXPECT_EQ(h->ConfigId, "c1");
+    auto first = h->LastUpdateTime;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    store.SaveHistoryAsync("c1", R"(D:\Videos\a.mkv)", 30, 1400, "a.mkv", "l", std::nullopt);
+    auto again = store.GetHistoriesByConfigIdAsync("c1");
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_DOUBLE_EQ(again[0].Position, 30);
+    EXPECT_GT(again[0].LastUpdateTime, first);
+    EXPECT_FALSE(store.GetHistoryAsync("c1", "never"));
+
+    // Non-finite numbers are stored as 0.
+    store.SaveHistoryAsync("c1", "nan", std::nan(""), INFINITY, "n", "l", std::nullopt);
+    EXPECT_EQ(store.GetHistoryAsync("c1", "nan")->Position, 0);
+    store.RemoveHistoryAsync("c1", "nan");
+    store.RemoveHistoryAsync("c1", "nan");
+
+    store.SaveMaterialAsync("c1", "m", true, "first", std::nullopt);
+    store.SaveMaterialAsync("c1", "m", false, "second", std::nullopt);
+    auto materials = store.GetMaterialsAsync("c1");
+    ASSERT_EQ(materials.size(), 1u);
+    EXPECT_EQ(materials[0].FileName, "first");
+    EXPECT_EQ(materials[0].IsDirectory, true);
+    EXPECT_TRUE(store.IsInMaterialsAsync("c1", "m"));
+    store.RemoveMaterialAsync("c1", "m");
+    EXPECT_FALSE(store.IsInMaterialsAsync("c1", "m"));
+    EXPECT_TRUE(store.GetMaterialsAsync("c1").empty());
+}
+
+TEST_F(CoreDataServiceTest, ConfigurationPrefixesDoNotOverlap) {
+    store.SaveHistoryAsync("c1", "x", 1, 2, "n", "l", std::nullopt);
+    store.SaveHistoryAsync("c10", "y", 1, 2, "n", "l", std::nullopt);
+    store.SaveHistoryAsync("c1%", "z", 1, 2, "n", "l", std::nullopt);
+    auto c1 = store.GetHistoriesByConfigIdAsync("c1");
+    ASSERT_EQ(c1.size(), 1u);
+    EXPECT_EQ(c1[0].Id, "c1_x");
+    EXPECT_EQ(store.GetHistoriesByConfigIdAsync("c1%").size(), 1u);
+    EXPECT_TRUE(store.GetHistoriesByConfigIdAsync("c").empty());
+
+    // Chosen by the Id prefix, not the ConfigId column.
+    MediaHistory foreign;
+    foreign.Id = "c2_w";
+    foreign.ConfigId = "c1";
+    store.OverrideHistoryAsync({foreign});
+    EXPECT_TRUE(store.GetHistoriesByConfigIdAsync("c1").empty());
+}
+
+TEST_F(CoreDataServiceTest, ConcurrentWriters) {
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            try {
+                for (int i = 0; i < 50; ++i)
+                    store.SaveHistoryAsync("c" + std::to_string(t), std::to_string(i), i, 100, "n", "l", std::nullopt);
+            } catch (...) {
+                ++failures;
+            }
+        });
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(failures.load(), 0);
+    for (int t = 0; t < 8; ++t) EXPECT_EQ(store.GetHistoriesByConfigIdAsync("c" + std::to_string(t)).size(), 50u);
+}
+
+}  // namespace
+}  // namespace rz::data
