@@ -24,7 +24,7 @@ protected:
         c.Type = type;
         c.LastOpenTime = json::DateTimeOffset::FromParts(2026, 3, 4, 5, 6, 7, 1234567, 480);
         c.Icon = "icon";
-        c.DetailJson = R"({"Password":"pw"})";
+        c.DetailJson = R"({"Password":"hunter-2!"})";
         return c;
     }
     static DanmakuLink Link(std::string id, std::string item, ConnectorType type, DanmakuLinkTarget target,
@@ -85,7 +85,7 @@ TEST_F(CoreDataServiceTest, DetailJsonIsProtectedAtRest) {
     store.AddOrUpdateConnectorConfigAsync(Config("a"));
     auto raw = RawColumn("SELECT DetailJson FROM ConnectorConfig");
     EXPECT_TRUE(platform::DataProtection::IsProtected(raw));
-    EXPECT_EQ(raw.find("pw"), std::string::npos);
+    EXPECT_EQ(raw.find("hunter-2!"), std::string::npos);  // not in the Base64 alphabet
 
     // A value stored before protection existed reads as it is.
     {
