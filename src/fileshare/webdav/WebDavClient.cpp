@@ -1,0 +1,148 @@
+#include "fileshare/webdav/WebDavClient.h"
+
+#include "core/Text.h"
+#include "fileshare/webdav/PropfindRequestBuilder.h"
+#include "fileshare/webdav/PropfindResponseParser.h"
+#include "fileshare/webdav/WebDavUrl.h"
+
+#include <fmt/format.h>
+
+#include <stdexcept>
+
+namespace rz::webdav {
+
+namespace {
+
+std::string Charset(const std::optional<std::string>& type) {
+    if (!type) return {};
+    for (const auto& part : core::Split(*type, ';')) {
+        auto p = core::Trim(part);
+        if (!core::StartsWithIgnoreCaseAscii(p, "charset=")) continue;
+        auto value = core::Trim(p.substr(8));
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        return core::ToLowerAscii(value);
+    }
+    return {};
+}
+
+std::string Latin1ToUtf8(std::string_view bytes) {
+    std::u32string text;
+    text.reserve(bytes.size());
+    for (char c : bytes) text += static_cast<char32_t>(static_cast<unsigned char>(c));
+    return core::EncodeUtf8(text);
+}
+
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+    std::size_t i = 0;
+    if (bytes.size() >= 2) {
+        const auto b0 = static_cast<unsigned char>(bytes[0]), b1 = static_cast<unsigned char>(bytes[1]);
+        if (b0 == 0xFE && b1 == 0xFF) { bigEndian = true; i = 2; }
+        else if (b0 == 0xFF && b1 == 0xFE) { bigEndian = false; i = 2; }
+    }
+    auto unit = [&](std::size_t at) -> char32_t {
+        const auto a = static_cast<unsigned char>(bytes[at]), b = static_cast<unsigned char>(bytes[at + 1]);
+        return bigEndian ? (a << 8 | b) : (b << 8 | a);
+    };
+    std::u32string text;
+    for (; i + 1 < bytes.size(); i += 2) {
+        char32_t u = unit(i);
+        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
+            const char32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                text += 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+                continue;
+            }
+        }
+        text += (u >= 0xD800 && u <= 0xDFFF) ? 0xFFFD : u;
+    }
+    return core::EncodeUtf8(text);
+}
+
+std::string StatusText(const core::HttpResponse& response) {
+    return response.ReasonPhrase.empty() ? std::to_string(response.StatusCode)
+                                         : fmt::format("{} {}", response.StatusCode, response.ReasonPhrase);
+}
+
+// The URL as shown in messages: no user information, no query.
+std::string Displayed(const std::string& url) {
+    auto parsed = WebDavUrl::TryParse(url);
+    if (!parsed) return "the server";
+    return parsed->Origin() + parsed->PathAndQuery.substr(0, parsed->PathAndQuery.find('?'));
+}
+
+[[noreturn]] void ThrowForStatus(const core::HttpResponse& response, const std::string& requestUrl) {
+    const std::string url = Displayed(requestUrl);
+    std::string message;
+    switch (response.StatusCode) {
+        case 401:
+            message = fmt::format("The WebDAV server refused access to {} ({}): check the user name and password.", url,
+                                  StatusText(response));
+            break;
+        case 403:
+            message = fmt::format("The WebDAV server does not allow listing {} ({}).", url, StatusText(response));
+            break;
+        case 404:
+            message = fmt::format("The WebDAV folder {} was not found ({}).", url, StatusText(response));
+            break;
+        default:
+            message = fmt::format("The WebDAV server answered {} to the listing of {}.", StatusText(response), url);
+    }
+    throw core::HttpException(message, false, response.StatusCode);
+}
+
+}  // namespace
+
+std::string DepthHeaderValue(PropfindDepth depth) {
+    switch (depth) {
+        case PropfindDepth::ResourceOnly: return "0";
+        case PropfindDepth::ResourceAndChildren: return "1";
+        case PropfindDepth::ResourceAndDescendants: return "infinity";
+    }
+    throw std::out_of_range("applyTo");
+}
+
+std::string DecodeResponseText(std::string body, const std::optional<std::string>& contentType) {
+    const std::string charset = Charset(contentType);
+    if (charset == "iso-8859-1" || charset == "latin1" || charset == "us-ascii" || charset == "ascii")
+        return Latin1ToUtf8(body);
+    if (charset == "utf-16" || charset == "utf-16le") return Utf16ToUtf8(body, false);
+    if (charset == "utf-16be") return Utf16ToUtf8(body, true);
+    return body;
+}
+
+WebDavClient::WebDavClient(WebDavClientParams params)
+    : _dispatcher(std::make_unique<WebDavDispatcher>(std::move(params))) {}
+
+PropfindResponse WebDavClient::PropfindAsync(std::string_view requestUrl, const PropfindParameters& parameters) const {
+    if (requestUrl.empty()) throw std::invalid_argument("requestUri");
+
+    RequestParameters request;
+    request.Headers.emplace_back("Depth", DepthHeaderValue(parameters.ApplyTo.value_or(PropfindDepth::ResourceAndChildren)));
+    for (const auto& header : parameters.Headers)
+        std::erase_if(request.Headers, [&](const auto& h) { return core::EqualsIgnoreCaseAscii(h.first, header.first); });
+    request.Headers.insert(request.Headers.end(), parameters.Headers.begin(), parameters.Headers.end());
+
+    switch (parameters.RequestType) {
+        case PropfindRequestType::AllProperties:
+            request.Content = PropfindRequestBuilder::BuildAllPropRequest(parameters.CustomProperties, parameters.Namespaces);
+            break;
+        case PropfindRequestType::NamedProperties:
+            request.Content = PropfindRequestBuilder::BuildNamedPropRequest(parameters.CustomProperties, parameters.Namespaces);
+            break;
+        case PropfindRequestType::AllPropertiesImplied:
+            break;
+    }
+    if (request.Content && !parameters.ContentType.empty()) request.ContentType = parameters.ContentType;
+
+    const std::string url = _dispatcher->Resolve(requestUrl);
+    core::HttpResponse response = _dispatcher->Send(url, "PROPFIND", std::move(request), parameters.CancellationToken);
+    if (!response.IsSuccessStatusCode()) ThrowForStatus(response, url);
+    const auto contentType = response.Header("Content-Type");
+    return PropfindResponseParser::Parse(DecodeResponseText(std::move(response.Body), contentType), response.StatusCode,
+                                         response.ReasonPhrase);
+}
+
+void WebDavClient::Dispose() { _dispatcher->Dispose(); }
+
+}  // namespace rz::webdav

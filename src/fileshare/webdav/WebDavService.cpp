@@ -1,0 +1,172 @@
+#include "fileshare/webdav/WebDavService.h"
+
+#include "core/Text.h"
+#include "fileshare/webdav/WebDavUrl.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace rz::webdav {
+
+namespace {
+
+std::string BasePath(const WebDavServerConfig& config) {
+    std::string path = config.Path;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return std::string(TrimSlashes(path));
+}
+
+// Decoded and case-folded, for comparing path segments the way servers treat them.
+std::u32string Folded(std::string_view segment) {
+    std::u32string text = core::DecodeUtf8(PercentDecode(segment));
+    for (auto& c : text) c = core::ToLowerChar(c);
+    return text;
+}
+
+std::vector<std::string_view> Segments(std::string_view path) {
+    std::vector<std::string_view> result;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        if (end > start) result.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return result;
+}
+
+// The path of an href (absolute URLs are cut to their path), without query.
+std::string_view HrefPath(std::string_view href) {
+    if (IsAbsoluteUrl(href)) {
+        const auto authority = href.find("://") + 3;
+        const auto slash = href.find('/', authority);
+        href = slash == std::string_view::npos ? std::string_view("/") : href.substr(slash);
+    }
+    return href.substr(0, href.find_first_of("?#"));
+}
+
+// The href relative to the base path: the base path's segments are removed from its start when they
+// match (decoded, ignoring case), the rest is kept as the server escaped it.
+std::string RelativePath(const WebDavServerConfig& config, std::string_view href) {
+    const std::string base = BasePath(config);
+    const auto hrefSegments = Segments(HrefPath(href));
+    std::size_t skip = 0;
+    if (!base.empty()) {
+        const auto baseSegments = Segments(base);
+        if (hrefSegments.size() >= baseSegments.size() &&
+            std::equal(baseSegments.begin(), baseSegments.end(), hrefSegments.begin(),
+                       [](std::string_view a, std::string_view b) { return Folded(a) == Folded(b); }))
+            skip = baseSegments.size();
+    }
+    std::string result;
+    for (std::size_t i = skip; i < hrefSegments.size(); ++i) {
+        if (!result.empty()) result += '/';
+        result += hrefSegments[i];
+    }
+    return result;
+}
+
+bool SamePath(std::string_view a, std::string_view b) {
+    return PercentDecode(TrimSlashes(a)) == PercentDecode(TrimSlashes(b));
+}
+
+std::string RootWithoutSlash(const WebDavServerConfig& config) {
+    if (config.Host.empty()) throw std::invalid_argument("Invalid URI: the WebDAV server address is empty.");
+    std::string root = config.RootUrl();
+    while (!root.empty() && root.back() == '/') root.pop_back();
+    return root;
+}
+
+}  // namespace
+
+void WebDavService::Initialize(const WebDavServerConfig& config) {
+    WebDavClientParams params;
+    // The credentials are bound to the server's own origin; a host that does not parse leaves the
+    // client without them, and the listing then fails on the same host.
+    if (auto host = WebDavUrl::TryParse(config.Host)) {
+        params.BaseAddress = config.ServerUrl();
+        if (!config.UserName.empty()) params.Credentials = NetworkCredential{config.UserName, config.Password, {}};
+    }
+    auto client = std::make_shared<WebDavClient>(std::move(params));
+    auto snapshot = std::make_shared<const WebDavServerConfig>(config);
+    std::lock_guard lock(_mutex);
+    _config = std::move(snapshot);
+    _client = std::move(client);
+    _disposed = false;
+}
+
+std::vector<WebDavStorageItem> WebDavService::GetItemsAsync(std::string_view path, const core::CancelToken& token) const {
+    std::shared_ptr<const WebDavServerConfig> config;
+    std::shared_ptr<WebDavClient> client;
+    {
+        std::lock_guard lock(_mutex);
+        if (_disposed) throw std::logic_error("The WebDAV service has been disposed.");
+        if (!_client) throw std::logic_error("The WebDAV service is not initialized.");
+        config = _config;
+        client = _client;
+    }
+    PropfindParameters parameters;
+    parameters.CancellationToken = token;
+    auto response = client->PropfindAsync(GetWebDavServer(*config, path), parameters);
+    return ConvertToStorageItems(*config, response.Resources, path);
+}
+
+void WebDavService::Dispose() {
+    std::shared_ptr<WebDavClient> client;
+    {
+        std::lock_guard lock(_mutex);
+        if (_disposed) return;
+        _disposed = true;
+        client = std::move(_client);
+    }
+    if (client) client->Dispose();
+}
+
+std::string WebDavService::GetWebDavServer(std::string_view path) const {
+    std::shared_ptr<const WebDavServerConfig> config;
+    {
+        std::lock_guard lock(_mutex);
+        config = _config;
+    }
+    if (!config) throw std::logic_error("The WebDAV service is not initialized.");
+    return GetWebDavServer(*config, path);
+}
+
+std::string WebDavService::GetWebDavServer(const WebDavServerConfig& config, std::string_view path) {
+    std::string root = RootWithoutSlash(config);
+    if (path.empty() || SamePath(path, BasePath(config))) path = "/";
+    while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    return root + "/" + EscapePath(path);
+}
+
+std::vector<WebDavStorageItem> WebDavService::ConvertToStorageItems(const WebDavServerConfig& config,
+                                                                    const std::vector<WebDavResource>& resources,
+                                                                    std::string_view path) {
+    const std::string root = RootWithoutSlash(config);
+    std::vector<WebDavStorageItem> items;
+    items.reserve(resources.size());
+    for (const auto& resource : resources) {
+        if (resource.LastModifiedDate && resource.LastModifiedDate->UtcTicks() == 0) continue;
+        if (!resource.Uri) throw std::runtime_error("A WebDAV reply holds an entry without an href.");
+        std::string relative = RelativePath(config, *resource.Uri);
+        if (relative.empty() || SamePath(relative, path)) continue;
+
+        WebDavStorageItem item;
+        item.Name = resource.DisplayName;
+        item.Extension = WebDavStorageItem::ExtensionOf(item.Name);
+        item.FullPath = root + "/" + EscapePath(relative);
+        if (resource.IsCollection) item.FullPath += '/';
+        item.Path = std::move(relative);
+        item.IsFolder = resource.IsCollection;
+        item.Size = resource.ContentLength;
+        item.LastModified = resource.LastModifiedDate;
+        items.push_back(std::move(item));
+    }
+    std::stable_sort(items.begin(), items.end(), [](const WebDavStorageItem& a, const WebDavStorageItem& b) {
+        if (a.IsFolder != b.IsFolder) return a.IsFolder;
+        return core::NaturalCompare(a.Name, b.Name) < 0;
+    });
+    return items;
+}
+
+}  // namespace rz::webdav

@@ -1,0 +1,182 @@
+#include "fileshare/webdav/WebDavUrl.h"
+
+#include "core/Text.h"
+
+#include <stdexcept>
+
+namespace rz::webdav {
+
+namespace {
+
+bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+int HexValue(char c) {
+    if (IsDigit(c)) return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return c - 'A' + 10;
+}
+
+// Length of "scheme://" at the start of url, 0 when there is none.
+std::size_t SchemePrefixLength(std::string_view url) {
+    if (url.empty() || !IsAlpha(url[0])) return 0;
+    std::size_t i = 1;
+    while (i < url.size() && (IsAlpha(url[i]) || IsDigit(url[i]) || url[i] == '+' || url[i] == '-' || url[i] == '.')) ++i;
+    if (url.substr(i, 3) != "://") return 0;
+    return i + 3;
+}
+
+// Characters allowed unescaped in a path segment (RFC 3986 pchar without "%").
+bool IsPathChar(unsigned char c) {
+    if (IsAlpha(static_cast<char>(c)) || IsDigit(static_cast<char>(c))) return true;
+    switch (c) {
+        case '-': case '.': case '_': case '~':
+        case '!': case '$': case '&': case '\'': case '(': case ')': case '*': case '+': case ',': case ';': case '=':
+        case ':': case '@':
+            return true;
+        default:
+            return false;
+    }
+}
+
+void AppendEscaped(std::string& out, unsigned char c) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    out += '%';
+    out += digits[c >> 4];
+    out += digits[c & 15];
+}
+
+bool IsValidUtf8(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        std::size_t n;
+        char32_t cp;
+        if (c < 0x80) { ++i; continue; }
+        if ((c & 0xE0) == 0xC0) { n = 1; cp = c & 0x1F; }
+        else if ((c & 0xF0) == 0xE0) { n = 2; cp = c & 0x0F; }
+        else if ((c & 0xF8) == 0xF0) { n = 3; cp = c & 0x07; }
+        else return false;
+        if (i + n >= s.size()) return false;
+        for (std::size_t k = 1; k <= n; ++k) {
+            const auto cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if ((n == 1 && cp < 0x80) || (n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) || cp > 0x10FFFF ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += n + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool IsAbsoluteUrl(std::string_view url) { return SchemePrefixLength(url) != 0; }
+
+bool IsAbsoluteUri(std::string_view uri) {
+    if (uri.empty() || !IsAlpha(uri[0])) return false;
+    std::size_t i = 1;
+    while (i < uri.size() && (IsAlpha(uri[i]) || IsDigit(uri[i]) || uri[i] == '+' || uri[i] == '-' || uri[i] == '.')) ++i;
+    return i + 1 < uri.size() && uri[i] == ':' && uri.find_first_of(" \t\r\n") == std::string_view::npos;
+}
+
+std::optional<WebDavUrl> WebDavUrl::TryParse(std::string_view url) {
+    const std::size_t prefix = SchemePrefixLength(url);
+    if (prefix == 0) return std::nullopt;
+    WebDavUrl result;
+    result.Scheme = core::ToLowerAscii(url.substr(0, prefix - 3));
+    std::string_view rest = url.substr(prefix);
+    const std::size_t authorityEnd = rest.find_first_of("/?#");
+    std::string_view authority = rest.substr(0, authorityEnd);
+    std::string_view tail = authorityEnd == std::string_view::npos ? std::string_view{} : rest.substr(authorityEnd);
+    if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority = authority.substr(at + 1);
+
+    std::string_view host;
+    std::string_view port;
+    if (!authority.empty() && authority[0] == '[') {
+        const auto close = authority.find(']');
+        if (close == std::string_view::npos) return std::nullopt;
+        host = authority.substr(0, close + 1);
+        std::string_view after = authority.substr(close + 1);
+        if (!after.empty()) {
+            if (after[0] != ':') return std::nullopt;
+            port = after.substr(1);
+        }
+    } else {
+        const auto colon = authority.find(':');
+        host = authority.substr(0, colon);
+        if (colon != std::string_view::npos) port = authority.substr(colon + 1);
+    }
+    if (host.empty() || host.find_first_of(" \t\r\n\\") != std::string_view::npos) return std::nullopt;
+    result.Host = core::ToLowerAscii(host);
+    if (!port.empty()) {
+        for (char c : port)
+            if (!IsDigit(c)) return std::nullopt;
+        auto value = core::ParseInt32(port);
+        if (!value || *value > 65535) return std::nullopt;
+        result.Port = *value;
+    } else {
+        result.Port = result.Scheme == "https" ? 443 : 80;
+    }
+    tail = tail.substr(0, tail.find('#'));
+    std::string path;
+    if (tail.empty() || tail[0] != '/') path.push_back('/');
+    path.append(tail);
+    result.PathAndQuery = std::move(path);
+    return result;
+}
+
+WebDavUrl WebDavUrl::Parse(std::string_view url) {
+    auto parsed = TryParse(url);
+    if (!parsed) {
+        // Text with user information may hold a password: it is not repeated.
+        if (url.find('@') != std::string_view::npos)
+            throw std::invalid_argument("Invalid URI: the server address is not an absolute URL with a host.");
+        throw std::invalid_argument("Invalid URI: '" + std::string(url) + "' is not an absolute URL with a host.");
+    }
+    return *parsed;
+}
+
+std::string WebDavUrl::Origin() const { return Scheme + "://" + Host + ":" + std::to_string(Port); }
+
+std::string EscapePath(std::string_view path) {
+    std::string out;
+    out.reserve(path.size());
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const auto c = static_cast<unsigned char>(path[i]);
+        if (c == '/' || IsPathChar(c)) {
+            out += static_cast<char>(c);
+        } else if (c == '%' && i + 2 < path.size() && IsHex(path[i + 1]) && IsHex(path[i + 2])) {
+            out += '%';
+        } else {
+            AppendEscaped(out, c);
+        }
+    }
+    return out;
+}
+
+std::string PercentDecode(std::string_view text) {
+    if (text.find('%') == std::string_view::npos) return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && IsHex(text[i + 1]) && IsHex(text[i + 2])) {
+            out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    if (!IsValidUtf8(out)) return std::string(text);
+    return out;
+}
+
+std::string_view TrimSlashes(std::string_view text) {
+    while (!text.empty() && text.front() == '/') text.remove_prefix(1);
+    while (!text.empty() && text.back() == '/') text.remove_suffix(1);
+    return text;
+}
+
+}  // namespace rz::webdav

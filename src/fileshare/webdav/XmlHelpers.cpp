@@ -1,0 +1,91 @@
+#include "fileshare/webdav/XmlHelpers.h"
+
+#include "core/Text.h"
+
+#include <cstring>
+#include <sstream>
+
+namespace rz::webdav::XmlHelpers {
+
+bool TryParse(pugi::xml_document& doc, std::string_view text) {
+    if (text.empty()) return false;
+    // parse_default leaves out parse_doctype: a DOCTYPE is skipped, never interpreted.
+    const auto result = doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+    return result && doc.document_element();
+}
+
+bool TryParseInPlace(pugi::xml_document& doc, std::string& text) {
+    if (text.empty()) return false;
+    const auto result = doc.load_buffer_inplace(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+    return result && doc.document_element();
+}
+
+std::string_view LocalName(pugi::xml_node element) {
+    std::string_view name = element.name();
+    if (auto colon = name.find(':'); colon != std::string_view::npos) name.remove_prefix(colon + 1);
+    return name;
+}
+
+XmlName ResolveName(pugi::xml_node element) {
+    std::string_view name = element.name();
+    std::string_view prefix;
+    std::string_view local = name;
+    if (auto colon = name.find(':'); colon != std::string_view::npos) {
+        prefix = name.substr(0, colon);
+        local = name.substr(colon + 1);
+    }
+    if (prefix == "xml") return XmlName{"http://www.w3.org/XML/1998/namespace", std::string(local)};
+    std::string attribute = prefix.empty() ? std::string("xmlns") : "xmlns:" + std::string(prefix);
+    for (pugi::xml_node node = element; node && node.type() == pugi::node_element; node = node.parent()) {
+        if (auto attr = node.attribute(attribute.c_str())) return XmlName{attr.value(), std::string(local)};
+    }
+    return XmlName{std::string(), std::string(local)};
+}
+
+namespace {
+bool NameMatches(pugi::xml_node child, std::string_view localName, bool ignoreCase) {
+    if (child.type() != pugi::node_element) return false;
+    const auto local = LocalName(child);
+    return ignoreCase ? core::EqualsIgnoreCaseAscii(local, localName) : local == localName;
+}
+
+void AppendText(pugi::xml_node node, std::string& out) {
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) out += child.value();
+        else if (child.type() == pugi::node_element) AppendText(child, out);
+    }
+}
+
+struct StringWriter : pugi::xml_writer {
+    std::string Out;
+    void write(const void* data, size_t size) override { Out.append(static_cast<const char*>(data), size); }
+};
+}  // namespace
+
+pugi::xml_node LocalNameElement(pugi::xml_node parent, std::string_view localName, bool ignoreCase) {
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
+        if (NameMatches(child, localName, ignoreCase)) return child;
+    return {};
+}
+
+std::vector<pugi::xml_node> LocalNameElements(pugi::xml_node parent, std::string_view localName, bool ignoreCase) {
+    std::vector<pugi::xml_node> result;
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
+        if (NameMatches(child, localName, ignoreCase)) result.push_back(child);
+    return result;
+}
+
+std::string Text(pugi::xml_node element) {
+    std::string out;
+    AppendText(element, out);
+    return out;
+}
+
+std::string InnerXml(pugi::xml_node element) {
+    StringWriter writer;
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+        child.print(writer, "", pugi::format_raw | pugi::format_no_declaration);
+    return std::move(writer.Out);
+}
+
+}  // namespace rz::webdav::XmlHelpers

@@ -1,0 +1,202 @@
+// URL building and the conversion of PROPFIND resources into storage items, without a server.
+
+#include "FakeHttpServer.h"
+
+#include "fileshare/webdav/WebDavService.h"
+#include "fileshare/webdav/WebDavUrl.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+using namespace rz::webdav;
+
+namespace {
+
+WebDavServerConfig Config(std::string host, std::optional<int> port, std::string path) {
+    WebDavServerConfig config;
+    config.Host = std::move(host);
+    config.Port = port;
+    config.Path = std::move(path);
+    return config;
+}
+
+TEST(WebDavServerConfig, RootAndServerUrls) {
+    struct Case {
+        WebDavServerConfig Config;
+        std::string Root;
+        std::string Server;
+    };
+    const std::vector<Case> cases = {
+        {Config("http://nas.local", 5005, "/dav"), "http://nas.local:5005/dav", "http://nas.local:5005/"},
+        {Config("HTTPS://NAS.local:9999/ignored?q=1", std::nullopt, ""), "https://nas.local:443/", "https://nas.local:443/"},
+        {Config("http://nas.local", std::nullopt, "/dav/"), "http://nas.local:80/dav/", "http://nas.local:80/"},
+        {Config("http://nas.local", 80, "/"), "http://nas.local:80/", "http://nas.local:80/"},
+        {Config("http://[::1]", 8080, "\\my share\\a#b?c"), "http://[::1]:8080/my%20share/a%23b%3Fc", "http://[::1]:8080/"},
+        {Config("http://h", 1, "/already%20escaped/100%"), "http://h:1/already%20escaped/100%25", "http://h:1/"},
+        {Config("http://h", 1, "/电影"), "http://h:1/%E7%94%B5%E5%BD%B1", "http://h:1/"},
+        {Config("http://user:pw@h", 1, "/x"), "http://h:1/x", "http://h:1/"},
+        {Config("", 1, "/x"), "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Config.Host + " " + c.Config.Path);
+        EXPECT_EQ(c.Config.RootUrl(), c.Root);
+        EXPECT_EQ(c.Config.ServerUrl(), c.Server);
+    }
+    EXPECT_THROW(Config("nas.local", 80, "/").RootUrl(), std::invalid_argument);
+    EXPECT_THROW(Config("http://", 80, "/").ServerUrl(), std::invalid_argument);
+    try {
+        Config("http://user:Pa55word@", 80, "/").RootUrl();
+        FAIL() << "expected an error";
+    } catch (const std::invalid_argument& ex) {
+        EXPECT_EQ(std::string(ex.what()).find("Pa55word"), std::string::npos) << ex.what();
+    }
+}
+
+TEST(WebDavService, GetWebDavServer) {
+    const auto dav = Config("http://h", 5005, "/dav/");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", "http://h:5005/dav/"},
+        {"/", "http://h:5005/dav/"},
+        {"dav", "http://h:5005/dav/"},  // the base path itself names the base folder
+        {"/dav/", "http://h:5005/dav/"},
+        {"Films", "http://h:5005/dav/Films"},
+        {"Films/", "http://h:5005/dav/Films/"},
+        {"//Films/Sub%20Dir/", "http://h:5005/dav/Films/Sub%20Dir/"},
+        {"Films/a #1.mkv", "http://h:5005/dav/Films/a%20%231.mkv"},
+    };
+    for (const auto& [path, url] : cases) EXPECT_EQ(WebDavService::GetWebDavServer(dav, path), url) << path;
+    EXPECT_EQ(WebDavService::GetWebDavServer(Config("http://h", 1, ""), "/"), "http://h:1/");
+    EXPECT_THROW(WebDavService::GetWebDavServer(Config("", 1, "/"), "/"), std::invalid_argument);
+    EXPECT_THROW(WebDavService::GetWebDavServer(Config("relative/host", 1, "/"), "/"), std::invalid_argument);
+}
+
+WebDavResource Resource(std::string uri, bool folder, std::optional<std::int64_t> size = std::nullopt) {
+    WebDavResource r;
+    r.Uri = std::move(uri);
+    r.IsCollection = folder;
+    r.ContentLength = size;
+    const auto slash = r.Uri->find_last_of('/', r.Uri->size() - (folder ? 2 : 1));
+    r.DisplayName = PercentDecode(std::string_view(*r.Uri).substr(slash + 1, r.Uri->size() - slash - 1 - (folder ? 1 : 0)));
+    return r;
+}
+
+std::vector<std::string> Paths(const std::vector<WebDavStorageItem>& items) {
+    std::vector<std::string> paths;
+    for (const auto& item : items) paths.push_back(item.Path);
+    return paths;
+}
+
+TEST(WebDavService, ConvertsResourcesRelativeToTheBasePath) {
+    const auto config = Config("http://h", 80, "/dav");
+    auto epoch = Resource("/dav/Old.mkv", false);
+    epoch.LastModifiedDate = rz::json::DateTimeOffset{};  // 0001-01-01 00:00:00 UTC
+    const std::vector<WebDavResource> resources = {
+        Resource("/dav/", true),
+        Resource("/dav/b.mkv", false, 5),
+        Resource("/dav/Films/", true),
+        Resource("/DAV/Films/dav/a.mkv", false),
+        Resource("http://h:80/dav/My%20Show/", true),
+        epoch,
+        Resource("/dav/A.MKV", false),
+    };
+    const auto items = WebDavService::ConvertToStorageItems(config, resources, "/");
+    // Folders first; names compare ignoring case, equal names keep the reply order.
+    EXPECT_EQ(Paths(items), (std::vector<std::string>{"Films", "My%20Show", "Films/dav/a.mkv", "A.MKV", "b.mkv"}));
+    EXPECT_EQ(items[0].FullPath, "http://h:80/dav/Films/");
+    EXPECT_TRUE(items[0].IsFolder);
+    EXPECT_EQ(items[1].FullPath, "http://h:80/dav/My%20Show/");
+    EXPECT_EQ(items[1].Name, "My Show");
+    EXPECT_EQ(items[2].FullPath, "http://h:80/dav/Films/dav/a.mkv");
+    EXPECT_EQ(items[3].Extension, ".mkv");
+    EXPECT_EQ(items[4].Size, 5);
+}
+
+TEST(WebDavService, LeavesOutTheListedFolderHowEverItIsWritten) {
+    const auto config = Config("http://h", 80, "/Media Share");
+    const std::vector<WebDavResource> resources = {
+        Resource("/Media%20Share/Films/Sub%20Dir/", true),
+        Resource("/Media%20Share/Films/Sub%20Dir/%E7%94%B5%20%23%2525.mkv", false),
+    };
+    for (std::string path : {"Films/Sub%20Dir", "Films/Sub%20Dir/", "/Films/Sub Dir/"}) {
+        SCOPED_TRACE(path);
+        const auto items = WebDavService::ConvertToStorageItems(config, resources, path);
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(items[0].Name, "电 #%25.mkv");
+        EXPECT_EQ(items[0].Path, "Films/Sub%20Dir/%E7%94%B5%20%23%2525.mkv");
+        EXPECT_EQ(items[0].FullPath, "http://h:80/Media%20Share/Films/Sub%20Dir/%E7%94%B5%20%23%2525.mkv");
+    }
+}
+
+TEST(WebDavService, ServerRootAndHrefsOutsideTheBasePath) {
+    const std::vector<WebDavResource> resources = {Resource("/", true), Resource("/a/", true), Resource("/x.mkv", false)};
+    for (std::string base : {"", "/"}) {
+        EXPECT_EQ(Paths(WebDavService::ConvertToStorageItems(Config("http://h", 80, base), resources, "")),
+                  (std::vector<std::string>{"a", "x.mkv"}));
+    }
+    // A base path that only prefixes a segment ("/dav" against "/davx") is not removed.
+    EXPECT_EQ(Paths(WebDavService::ConvertToStorageItems(Config("http://h", 80, "/dav"), {Resource("/davx/a.mkv", false)}, "")),
+              std::vector<std::string>{"davx/a.mkv"});
+}
+
+TEST(WebDavService, UseBeforeInitializeAndAfterDisposeIsRefused) {
+    WebDavService service;
+    EXPECT_THROW(service.GetItemsAsync(""), std::logic_error);
+    service.Initialize(Config("http://127.0.0.1", 9, "/"));
+    service.Dispose();
+    service.Dispose();
+    EXPECT_THROW(service.GetItemsAsync(""), std::logic_error);
+}
+
+TEST(WebDavService, AListingKeepsTheConfigurationItStartedWith) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false, release = false;
+    rz::test::FakeHttpServer server([&](const rz::test::FakeRequest&) {
+        std::unique_lock lock(mutex);
+        entered = true;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
+        rz::test::FakeResponse r;
+        r.Status = 207;
+        r.Body = R"(<D:multistatus xmlns:D="DAV:"><D:response><D:href>/a/</D:href></D:response>)"
+                 R"(<D:response><D:href>/a/x.mkv</D:href></D:response></D:multistatus>)";
+        return r;
+    });
+    WebDavService service;
+    service.Initialize(Config("http://127.0.0.1", server.Port(), "/a"));
+    std::vector<WebDavStorageItem> items;
+    std::thread listing([&] { items = service.GetItemsAsync(""); });
+    {
+        std::unique_lock lock(mutex);
+        EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return entered; }));
+    }
+    service.Initialize(Config("http://127.0.0.1", server.Port(), "/b"));
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+        changed.notify_all();
+    }
+    listing.join();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].FullPath, server.Origin() + "/a/x.mkv");
+    EXPECT_EQ(service.GetWebDavServer(""), server.Origin() + "/b/");
+}
+
+TEST(WebDavStorageItem, Extension) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"a.MKV", ".mkv"}, {"a.b.Mp4", ".mp4"}, {"noext", ""}, {"trailing.", ""}, {".hidden", ".hidden"}, {"x.ÉÄ", ".éä"}};
+    for (const auto& [name, ext] : cases) EXPECT_EQ(WebDavStorageItem::ExtensionOf(name), ext) << name;
+}
+
+TEST(WebDavUrl, EscapingAndDecoding) {
+    EXPECT_EQ(EscapePath("/a b/c#d?e/100%/x%41/电"), "/a%20b/c%23d%3Fe/100%25/x%41/%E7%94%B5");
+    EXPECT_EQ(PercentDecode("My%20Films%2f%E7%94%B5"), "My Films/电");
+    EXPECT_EQ(PercentDecode("100%"), "100%");
+    EXPECT_EQ(PercentDecode("%FF%FE"), "%FF%FE") << "bytes that are not UTF-8 stay escaped";
+    EXPECT_EQ(TrimSlashes("//a/b//"), "a/b");
+}
+
+}  // namespace
