@@ -11,12 +11,21 @@ namespace rz::app {
 using data::ConnectorConfig;
 using data::ConnectorType;
 
+// The server address "scheme://host:port/path" of Host (read as http when it has no scheme), Port and
+// Path, without trailing '/'; with forEmby, "/emby" is added unless the last path segment already is
+// "emby". Fails (std::invalid_argument) when Host is no valid address.
+std::string GetServerAddress(const json::Text& host, std::int32_t port, const json::Text& path, bool forEmby);
+
+// An alternative address of a media server; equal by Id.
 struct BackupLine {
     json::Text Id;
     json::Text Name;
     json::Text Host;
     std::int32_t Port = 0;
     json::Text Path;
+
+    std::string GetServer(bool forEmby) const { return GetServerAddress(Host, Port, Path, forEmby); }
+    friend bool operator==(const BackupLine& a, const BackupLine& b) { return a.Id == b.Id; }
 };
 
 struct LocalConnectorConfig {
@@ -41,6 +50,9 @@ struct EmbyConnectorConfig {
     json::Text Password;
     json::Text AccessToken;
     json::Text BackupLinesJson;
+
+    // The primary address with the "/emby" suffix.
+    std::string GetServer() const { return GetServerAddress(Host, Port, Path, true); }
 };
 
 struct JellyfinConnectorConfig {
@@ -54,6 +66,11 @@ struct JellyfinConnectorConfig {
     json::Text AccessToken;
     std::optional<json::DateTimeOffset> LastTokenTime;
     json::Text BackupLinesJson;
+
+    // The primary address, without suffix.
+    std::string GetServer() const { return GetServerAddress(Host, Port, Path, false); }
+    // True when no token time is stored or the token is more than 6 hours old.
+    bool IsExpiredToken() const;
 };
 
 struct OneOneFiveConnectorConfig {

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "connectors/emby/ApiClient.h"
+#include "connectors/emby/ItemQuery.h"
+#include "connectors/emby/Records.h"
+
+namespace rz::emby {
+
+// Server information and ping.
+class SystemServiceApi {
+public:
+    explicit SystemServiceApi(std::shared_ptr<const ApiClient> client) : _client(std::move(client)) {}
+
+    // GET /System/Ping; the answer body is not read.
+    core::HttpResponse GetSystemPingAsync(const core::CancelToken& cancel = {}) const;
+    // GET /System/Info
+    std::optional<SystemInfo> GetSystemInfoAsync(const core::CancelToken& cancel = {}) const;
+
+private:
+    std::shared_ptr<const ApiClient> _client;
+};
+
+}  // namespace rz::emby

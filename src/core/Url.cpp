@@ -1,0 +1,66 @@
+#include "core/Url.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+
+#include "core/Text.h"
+
+namespace rz::core {
+namespace {
+
+struct UrlDeleter {
+    void operator()(CURLU* u) const { curl_url_cleanup(u); }
+};
+
+std::optional<std::string> Part(CURLU* u, CURLUPart part) {
+    char* value = nullptr;
+    if (curl_url_get(u, part, &value, 0) != CURLUE_OK || !value) return std::nullopt;
+    std::string out(value);
+    curl_free(value);
+    return out;
+}
+
+bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+}  // namespace
+
+std::optional<UrlParts> ParseAbsoluteUrl(std::string_view text) {
+    if (text.find("://") == std::string_view::npos) return std::nullopt;
+    for (char c : text)
+        if (static_cast<unsigned char>(c) <= 0x20) return std::nullopt;
+    std::unique_ptr<CURLU, UrlDeleter> u(curl_url());
+    if (!u) return std::nullopt;
+    if (curl_url_set(u.get(), CURLUPART_URL, std::string(text).c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+        return std::nullopt;
+    UrlParts parts;
+    parts.Scheme = ToLowerAscii(Part(u.get(), CURLUPART_SCHEME).value_or(""));
+    parts.Host = ToLowerAscii(Part(u.get(), CURLUPART_HOST).value_or(""));
+    if (parts.Scheme.empty() || parts.Host.empty()) return std::nullopt;
+    if (auto port = Part(u.get(), CURLUPART_PORT)) parts.Port = ParseInt32(*port);
+    parts.Path = Part(u.get(), CURLUPART_PATH).value_or("/");
+    parts.Query = Part(u.get(), CURLUPART_QUERY).value_or("");
+    return parts;
+}
+
+std::string EscapeUrlPath(std::string_view path) {
+    static constexpr std::string_view kAllowed = "-._~!$&'()*+,;=:@/";
+    std::string out;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(path[i]);
+        bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                    kAllowed.find(static_cast<char>(c)) != std::string_view::npos ||
+                    (c == '%' && i + 2 < path.size() && IsHex(path[i + 1]) && IsHex(path[i + 2]));
+        if (keep) {
+            out += static_cast<char>(c);
+        } else {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+}  // namespace rz::core
