@@ -1,0 +1,968 @@
+#include "mpv/MpvClient.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <chrono>
+#include <clocale>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include <spdlog/spdlog.h>
+
+namespace rz::mpv {
+
+namespace {
+
+using core::Error;
+using core::Result;
+
+// The non-empty parts joined with single spaces.
+std::string JoinWords(std::initializer_list<std::string> parts) {
+    std::string joined;
+    for (const auto& part : parts) {
+        std::string word = part;
+        auto begin = word.find_first_not_of(" \t\r\n");
+        if (begin == std::string::npos) continue;
+        if (!joined.empty()) joined += ' ';
+        joined += word.substr(begin, word.find_last_not_of(" \t\r\n") - begin + 1);
+    }
+    return joined;
+}
+
+// libmpv 0.35 has no "codec-desc"; its "codec" name stands in.
+std::string CodecDescription(const std::map<std::string, MpvNode>& map);
+
+std::string Trim(const std::string& text) {
+    auto begin = text.find_first_not_of(" \t\r\n\f\v");
+    if (begin == std::string::npos) return {};
+    auto end = text.find_last_not_of(" \t\r\n\f\v");
+    return text.substr(begin, end - begin + 1);
+}
+
+std::string Lower(std::string text) {
+    for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool ContainsIgnoreCase(const std::string& text, const std::string& part) {
+    return Lower(text).find(Lower(part)) != std::string::npos;
+}
+
+// Shortest text that reads back as the same double, always with a point.
+std::string NumberText(double value) {
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (ec != std::errc()) return "0";
+    return std::string(buffer, end);
+}
+
+const char* YesNo(bool value) { return value ? "yes" : "no"; }
+
+std::string StringOf(const std::map<std::string, MpvNode>& map, const char* key) {
+    auto it = map.find(key);
+    if (it == map.end()) return {};
+    if (auto* text = it->second.AsString()) return *text;
+    return {};
+}
+
+std::string CodecDescription(const std::map<std::string, MpvNode>& map) {
+    std::string description = StringOf(map, "codec-desc");
+    return description.empty() ? StringOf(map, "codec") : description;
+}
+
+Result<std::int32_t> IdOf(const std::map<std::string, MpvNode>& map) {
+    auto it = map.find("id");
+    if (it == map.end()) return Result<std::int32_t>::Ok(-1);
+    auto id = it->second.AsInt();
+    if (!id) return Result<std::int32_t>::Ok(-1);
+    if (*id < std::numeric_limits<std::int32_t>::min() || *id > std::numeric_limits<std::int32_t>::max())
+        return Result<std::int32_t>::Fail(Error("Track id " + std::to_string(*id) + " is out of range."));
+    return Result<std::int32_t>::Ok(static_cast<std::int32_t>(*id));
+}
+
+Error InteropError(const std::string& message, MpvError code) {
+    Error error("Mpv interop failed", static_cast<std::int64_t>(code));
+    error.CausedBy(Error(MpvException(message, code).ToString(), static_cast<std::int64_t>(code)));
+    return error;
+}
+
+template <class T>
+Result<T> FailValue(const std::string& message, MpvError code) {
+    return Result<T>::Fail(InteropError(message, code));
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------------------------------------
+// life cycle
+
+MpvClient::MpvClient(std::shared_ptr<spdlog::logger> logger)
+    : _log(logger ? std::move(logger) : spdlog::default_logger()) {}
+
+MpvClient::~MpvClient() {
+    DisposeAsync();
+    std::unique_lock lock(_handleMutex);
+    if (_handle && _renderContext)
+        _log->error("[MPV] Client destroyed while its render context is alive; the handle is leaked.");
+}
+
+std::shared_ptr<MpvClient> MpvClient::CreateAsync(const std::optional<MpvInitializeOptions>& options,
+                                                  std::shared_ptr<spdlog::logger> logger) {
+    // libmpv refuses to create a handle unless numbers are formatted in the C locale.
+    std::setlocale(LC_NUMERIC, "C");
+    std::shared_ptr<MpvClient> client(new MpvClient(std::move(logger)));
+    client->_handle = mpv_create();
+    if (!client->_handle) throw MpvException("Instance | create failed", MpvError::Nomem);
+    try {
+        client->InitializeAsync(options.value_or(MpvInitializeOptions{}));
+        const std::pair<const char*, mpv_format> observed[] = {
+            {"duration", MPV_FORMAT_DOUBLE},     {"time-pos", MPV_FORMAT_DOUBLE},
+            {"volume", MPV_FORMAT_DOUBLE},       {"speed", MPV_FORMAT_DOUBLE},
+            {"pause", MPV_FORMAT_FLAG},          {"core-idle", MPV_FORMAT_FLAG},
+            {"seeking", MPV_FORMAT_FLAG},        {"fullscreen", MPV_FORMAT_FLAG},
+            {"ontop", MPV_FORMAT_FLAG},          {"metadata", MPV_FORMAT_NODE},
+            {"track-list/count", MPV_FORMAT_INT64}, {"cache-speed", MPV_FORMAT_INT64},
+            {"demuxer-cache-state", MPV_FORMAT_NODE},
+        };
+        for (const auto& [name, format] : observed) {
+            int code = client->WithHandle([&](mpv_handle* h) { return mpv_observe_property(h, 0, name, format); });
+            if (code != 0)
+                throw MpvException(std::string("Mpv | observe property ") + name + " failed", MpvError(code));
+        }
+    } catch (...) {
+        client->DisposeAsync();
+        throw;
+    }
+    return client;
+}
+
+void MpvClient::InitializeAsync(const MpvInitializeOptions& options) {
+    if (_initialized) return;
+    auto set = [&](const char* name, const std::string& value, const char* message) {
+        int code = mpv_set_option_string(_handle, name, value.c_str());
+        if (code != 0) throw MpvException(message, MpvError(code));
+    };
+    if (options.Config) set("config", YesNo(*options.Config), "Instance | set --config failed");
+    if (!options.ConfigDir.empty()) set("config-dir", options.ConfigDir, "Instance | set --config-dir failed");
+    if (!options.InputConf.empty()) set("input-conf", options.InputConf, "Instance | set --input-conf failed");
+    if (options.LoadScripts) set("load-scripts", YesNo(*options.LoadScripts), "Instance | set --load-scripts failed");
+    if (!options.Script.empty()) set("script", options.Script, "Instance | set --script failed");
+    if (options.OperationMode)
+        mpv_set_option_string(_handle, "player-operation-mode",
+                              *options.OperationMode == PlayerOperationMode::PseudoGui ? "pseudo-gui" : "cplayer");
+    if (!options.AudioOutput.empty()) set("ao", options.AudioOutput, "Instance | set --ao failed");
+    int code = mpv_initialize(_handle);
+    if (code != 0) throw MpvException("Instance | initialize failed", MpvError(code));
+    Run();
+    _initialized = true;
+}
+
+void MpvClient::Run() {
+    if (_disposed) throw std::logic_error("The mpv client has been disposed.");
+    if (_loop.joinable()) return;
+    _loop = std::thread([this] { EventLoop(); });
+}
+
+void MpvClient::DisposeAsync() {
+    if (_disposed.exchange(true)) return;
+    _stopLoop = true;
+    {
+        std::shared_lock lock(_handleMutex);
+        if (_handle) mpv_wakeup(_handle);
+    }
+    if (_loop.joinable()) {
+        if (_loop.get_id() == std::this_thread::get_id())
+            _loop.detach();
+        else
+            _loop.join();
+    }
+    {
+        std::lock_guard lock(_replyMutex);
+        for (auto& [id, code] : _replies)
+            if (!code) code = MPV_ERROR_UNINITIALIZED;
+    }
+    _replyCv.notify_all();
+
+    std::function<void()> release;
+    {
+        std::unique_lock lock(_handleMutex);
+        if (!_handle) return;
+        mpv_command_string(_handle, "stop");
+        if (_renderContext) {
+            _destroyPending = true;
+            release = std::move(_releaseRenderContext);
+        } else {
+            DestroyHandleLocked();
+        }
+    }
+    if (release) release();
+}
+
+void MpvClient::DestroyHandleLocked() {
+    if (!_handle) return;
+    mpv_destroy(_handle);
+    _handle = nullptr;
+    _log->info("[MPV] Handle destroyed.");
+}
+
+mpv_render_context* MpvClient::CreateRenderContext(mpv_render_param* params, std::function<void()> release) {
+    std::unique_lock lock(_handleMutex);
+    if (!_handle || _disposed || _renderContext) return nullptr;
+    mpv_render_context* context = nullptr;
+    int code = mpv_render_context_create(&context, _handle, params);
+    if (code < 0) {
+        _log->error("[MPV] Failed to create the render context: {}", core::EnumToText(MpvError(code)));
+        return nullptr;
+    }
+    _renderContext = context;
+    _releaseRenderContext = std::move(release);
+    return context;
+}
+
+void MpvClient::FreeRenderContext(mpv_render_context* context) {
+    if (!context) return;
+    std::unique_lock lock(_handleMutex);
+    mpv_render_context_free(context);
+    _log->info("[MPV] Render context freed.");
+    if (context == _renderContext) {
+        _renderContext = nullptr;
+        _releaseRenderContext = nullptr;
+        if (_destroyPending) DestroyHandleLocked();
+    }
+}
+
+template <class F>
+int MpvClient::WithHandle(F&& fn) {
+    std::shared_lock lock(_handleMutex);
+    if (!_handle || _disposed) return MPV_ERROR_UNINITIALIZED;
+    return fn(_handle);
+}
+
+// ------------------------------------------------------------------------------------------------
+// event loop
+
+void MpvClient::EventLoop() {
+    while (!_stopLoop) {
+        mpv_event* event = mpv_wait_event(_handle, -1);
+        if (_stopLoop) break;
+        if (!event || event->event_id == MPV_EVENT_NONE) continue;
+        auto id = static_cast<MpvEventId>(event->event_id);
+        try {
+            HandleEvent(*event);
+        } catch (const std::exception& ex) {
+            _log->error("[MPV] Event handler failed: {}", ex.what());
+        }
+        if (id == MpvEventId::Shutdown) {
+            _log->info("Mpv | Shutdown event received.");
+            try {
+                Shutdown.Raise();
+            } catch (const std::exception& ex) {
+                _log->error("[MPV] Shutdown handler failed: {}", ex.what());
+            }
+            break;
+        }
+    }
+}
+
+void MpvClient::HandleEvent(const mpv_event& event) {
+    auto id = static_cast<MpvEventId>(event.event_id);
+    switch (id) {
+    case MpvEventId::LogMessage: {
+        auto* message = static_cast<const mpv_event_log_message*>(event.data);
+        std::string level = message && message->level ? message->level : "";
+        std::string text = message && message->text ? message->text : "";
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        _log->info("[MPV] Log message: {} - {}", level, text);
+        if (message)
+            if (auto error = MapLogMessage(static_cast<MpvLogLevel>(message->log_level), text))
+                ErrorOccurred.Raise(*error);
+        break;
+    }
+    case MpvEventId::StartFile: ReachFileLoading.Raise(); break;
+    case MpvEventId::EndFile: ReachFileEnd.Raise(); break;
+    case MpvEventId::FileLoaded: ReachFileLoaded.Raise(); break;
+    case MpvEventId::Idle:
+    case MpvEventId::Seek: NotifyPlayerState(); break;
+    case MpvEventId::PlaybackRestart:
+        DataNotify.Raise(MpvClientNotifyEventArgs{MpvClientNotifyType::PlaybackRestart, {}});
+        break;
+    case MpvEventId::PropertyChange:
+        if (event.data) HandleObservePropertyChanged(*static_cast<const mpv_event_property*>(event.data));
+        break;
+    case MpvEventId::CommandReply: {
+        {
+            std::lock_guard lock(_replyMutex);
+            auto it = _replies.find(event.reply_userdata);
+            if (it != _replies.end()) it->second = event.error;
+        }
+        _replyCv.notify_all();
+        return;  // the outcome belongs to the waiting caller
+    }
+    default:
+        _log->info("[MPV] Event received: {}", core::EnumToText(id));
+        break;
+    }
+    if (event.error != 0) ErrorOccurred.Raise(MpvError(event.error));
+}
+
+std::optional<MpvError> MpvClient::MapLogMessage(MpvLogLevel level, const std::string& text) {
+    if (level == MpvLogLevel::Warn) {
+        if (ContainsIgnoreCase(text, "error reading packet")) return MpvError::LoadingFailed;
+    } else if (level == MpvLogLevel::Error) {
+        if (ContainsIgnoreCase(text, "Subprocess failed")) return MpvError::VoInitFailed;
+        if (ContainsIgnoreCase(text, "Couldn't open Blu-ray device")) return MpvError::BluRayInitFailed;
+        if (text.find("Couldn't open DVD device") != std::string::npos) return MpvError::DvdInitFailed;
+        if (text.find("Failed to open http") != std::string::npos) return MpvError::VoInitFailed;
+    }
+    return std::nullopt;
+}
+
+void MpvClient::NotifyPlayerState() {
+    auto state = GetPlayerStateAsync();
+    if (state.IsFailed()) {
+        if (!_disposed) {
+            std::string text;
+            for (const auto& error : state.Errors()) text += "\n" + error.ToString();
+            _log->error("[MPV] Failed to get player state: {}", text);
+        }
+        return;
+    }
+    DataNotify.Raise(MpvClientNotifyEventArgs{MpvClientNotifyType::PlayerState, state.Value()});
+}
+
+void MpvClient::HandleObservePropertyChanged(const mpv_event_property& property) {
+    if (!property.data || !property.name) return;
+    std::string name = property.name;
+    auto notify = [&](MpvClientNotifyType type, MpvClientNotifyEventArgs::ValueType value) {
+        DataNotify.Raise(MpvClientNotifyEventArgs{type, std::move(value)});
+    };
+    if (name == "pause" || name == "core-idle" || name == "seeking") {
+        NotifyPlayerState();
+    } else if (name == "volume" || name == "speed" || name == "duration" || name == "time-pos") {
+        if (property.format != MPV_FORMAT_DOUBLE) return;
+        double value = *static_cast<const double*>(property.data);
+        auto type = name == "volume"  ? MpvClientNotifyType::Volume
+                    : name == "speed" ? MpvClientNotifyType::Speed
+                    : name == "duration" ? MpvClientNotifyType::Duration
+                                         : MpvClientNotifyType::Position;
+        notify(type, value);
+    } else if (name == "fullscreen" || name == "ontop") {
+        if (property.format != MPV_FORMAT_FLAG) return;
+        bool value = *static_cast<const int*>(property.data) != 0;
+        notify(name == "fullscreen" ? MpvClientNotifyType::FullScreen : MpvClientNotifyType::CompactOverlay, value);
+    } else if (name == "cache-speed") {
+        if (property.format != MPV_FORMAT_INT64) return;
+        notify(MpvClientNotifyType::CacheSpeed, static_cast<std::int64_t>(*static_cast<const int64_t*>(property.data)));
+    } else if (name == "metadata") {
+        if (property.format != MPV_FORMAT_NODE) return;
+        auto map = MpvNode::FromNative(*static_cast<const mpv_node*>(property.data)).ToMap();
+        if (!map) return;
+        std::map<std::string, std::string> texts;
+        for (const auto& [key, value] : *map) texts[key] = value.AsString() ? *value.AsString() : std::string();
+        notify(MpvClientNotifyType::Metadata, std::move(texts));
+    } else if (name == "track-list/count") {
+        notify(MpvClientNotifyType::TrackListChanged, {});
+    } else if (name == "demuxer-cache-state") {
+        if (property.format != MPV_FORMAT_NODE) return;
+        if (auto state = ParseCacheState(MpvNode::FromNative(*static_cast<const mpv_node*>(property.data))))
+            CacheStateChanged.Raise(*state);
+    }
+}
+
+std::optional<MpvCacheStateEventArgs> MpvClient::ParseCacheState(const MpvNode& node) {
+    auto map = node.ToMap();
+    if (!map) return std::nullopt;
+    auto ranges = map->find("seekable-ranges");
+    if (ranges == map->end()) return std::nullopt;
+    MpvCacheStateEventArgs state;
+    for (const auto& element : ranges->second.ToArray()) {
+        auto range = element.ToMap();
+        if (!range) continue;
+        auto start = range->find("start");
+        auto end = range->find("end");
+        if (start == range->end() || end == range->end()) continue;
+        state.SeekableRanges.push_back({start->second.AsDouble().value_or(0), end->second.AsDouble().value_or(0)});
+    }
+    auto flag = [&](const char* key) {
+        auto it = map->find(key);
+        return it != map->end() && it->second.AsFlag().value_or(false);
+    };
+    auto integer = [&](const char* key) -> std::int64_t {
+        auto it = map->find(key);
+        return it == map->end() ? 0 : it->second.AsInt().value_or(0);
+    };
+    state.IsBofCached = flag("bof-cached");
+    state.IsEofCached = flag("eof-cached");
+    state.ForwardBytes = integer("fw-bytes");
+    state.FileCacheBytes = integer("file-cache-bytes");
+    return state;
+}
+
+// ------------------------------------------------------------------------------------------------
+// plumbing
+
+Result<> MpvClient::WrapAsResult(MpvError code, const std::string& message) {
+    if (code == MpvError::Success) return Result<>::Ok();
+    return Result<>::Fail(InteropError(message, code));
+}
+
+Result<> MpvClient::SetOptionString(const std::string& name, const std::string& value, const std::string& message) {
+    int code = WithHandle([&](mpv_handle* h) { return mpv_set_option_string(h, name.c_str(), value.c_str()); });
+    return WrapAsResult(MpvError(code), message);
+}
+
+Result<> MpvClient::SetOptionNode(const std::string& name, const MpvNode& value, const std::string& message) {
+    MpvNativeNode native(value);
+    int code = WithHandle([&](mpv_handle* h) { return mpv_set_option(h, name.c_str(), MPV_FORMAT_NODE, native.Get()); });
+    return WrapAsResult(MpvError(code), message);
+}
+
+Result<> MpvClient::SetPropertyNode(const std::string& name, const MpvNode& value, const std::string& message) {
+    MpvNativeNode native(value);
+    int code =
+        WithHandle([&](mpv_handle* h) { return mpv_set_property(h, name.c_str(), MPV_FORMAT_NODE, native.Get()); });
+    return WrapAsResult(MpvError(code), message);
+}
+
+Result<> MpvClient::SetFlagProperty(const char* name, bool value, const std::string& message) {
+    int flag = value ? 1 : 0;
+    int code = WithHandle([&](mpv_handle* h) { return mpv_set_property(h, name, MPV_FORMAT_FLAG, &flag); });
+    return WrapAsResult(MpvError(code), message);
+}
+
+Result<> MpvClient::SetDoubleProperty(const char* name, double value, const std::string& message) {
+    int code = WithHandle([&](mpv_handle* h) { return mpv_set_property(h, name, MPV_FORMAT_DOUBLE, &value); });
+    return WrapAsResult(MpvError(code), message);
+}
+
+Result<> MpvClient::Command(const std::vector<std::string>& args, const std::string& message) {
+    std::vector<const char*> pointers;
+    for (const auto& arg : args) pointers.push_back(arg.c_str());
+    pointers.push_back(nullptr);
+    int code = WithHandle([&](mpv_handle* h) { return mpv_command(h, pointers.data()); });
+    return WrapAsResult(MpvError(code), message);
+}
+
+template <class T>
+Result<T> MpvClient::ReadProperty(const char* name, const std::string& message) {
+    T value{};
+    int code;
+    if constexpr (std::is_same_v<T, bool>) {
+        int flag = 0;
+        code = WithHandle([&](mpv_handle* h) { return mpv_get_property(h, name, MPV_FORMAT_FLAG, &flag); });
+        value = flag != 0;
+    } else if constexpr (std::is_same_v<T, double>) {
+        code = WithHandle([&](mpv_handle* h) { return mpv_get_property(h, name, MPV_FORMAT_DOUBLE, &value); });
+    } else {
+        static_assert(std::is_same_v<T, std::int64_t>);
+        code = WithHandle([&](mpv_handle* h) { return mpv_get_property(h, name, MPV_FORMAT_INT64, &value); });
+    }
+    if (code != 0) return FailValue<T>(message, MpvError(code));
+    return Result<T>::Ok(value);
+}
+
+Result<MpvNode> MpvClient::ReadNode(const char* name, MpvError& code) {
+    mpv_node node{};
+    code = MpvError(WithHandle([&](mpv_handle* h) { return mpv_get_property(h, name, MPV_FORMAT_NODE, &node); }));
+    if (code != MpvError::Success) return Result<MpvNode>::Fail(Error("read failed"));
+    MpvNode copy = MpvNode::FromNative(node);
+    mpv_free_node_contents(&node);
+    return Result<MpvNode>::Ok(std::move(copy));
+}
+
+// A configuration call nobody has to inspect: a failure is logged and handed back.
+Result<> MpvClient::Configure(const Result<>& result) {
+    if (result.IsFailed()) _log->warn("[MPV] Option skipped: {}", result.Errors().front().Reasons.empty()
+                                                                     ? result.ErrorText()
+                                                                     : result.Errors().front().Reasons.front().Message);
+    return result;
+}
+
+Result<> MpvClient::Skip(const std::string& what) {
+    _log->info("[MPV] {} is not available in this libmpv; skipped.", what);
+    return Result<>::Ok();
+}
+
+// ------------------------------------------------------------------------------------------------
+// configuration
+
+Result<> MpvClient::SetLogLevelAsync(MpvLogLevel level) {
+    _log->info("Set Mpv log level to {}.", core::EnumToText(level));
+    auto word = ToMpvLogLevelString(level);
+    if (word.IsFailed()) return Result<>::Fail(word.Errors());
+    int code = WithHandle([&](mpv_handle* h) { return mpv_request_log_messages(h, word.Value().c_str()); });
+    return WrapAsResult(MpvError(code), "Mpv | set log level failed");
+}
+
+Result<> MpvClient::SetConfigFileAsync(const std::string& path) {
+    int code = WithHandle([&](mpv_handle* h) { return mpv_load_config_file(h, path.c_str()); });
+    return WrapAsResult(MpvError(code), "Mpv | load config file failed");
+}
+
+Result<> MpvClient::UseIdleAsync(std::optional<bool> idle) {
+    return SetOptionString("idle", idle ? YesNo(*idle) : "once", "Mpv | set idle failed");
+}
+
+Result<> MpvClient::UseKeepOpenAsync(bool keepOpen) {
+    return SetOptionString("keep-open", YesNo(keepOpen), "Mpv | set keep open failed");
+}
+
+Result<> MpvClient::SetVideoOutputAsync(VideoOutputType type) {
+    const char* word = nullptr;
+    switch (type) {
+    case VideoOutputType::Null: word = "null"; break;
+    case VideoOutputType::Gpu: word = "gpu"; break;
+    case VideoOutputType::GpuNext: word = "gpu-next"; break;
+    case VideoOutputType::Direct3D: return Skip("Video output direct3d");
+    case VideoOutputType::Sdl: word = "sdl"; break;
+    case VideoOutputType::Libmpv: word = "libmpv"; break;
+    }
+    if (!word) throw std::logic_error("Video output " + core::EnumToText(type) + " is not implemented.");
+    return Configure(SetOptionString("vo", word, "Mpv | set video output failed"));
+}
+
+Result<> MpvClient::SetGpuContextAsync(GpuContextType type) {
+    // Video is drawn through the render API into our own OpenGL context: no GPU context to choose.
+    switch (type) {
+    case GpuContextType::Auto:
+    case GpuContextType::Win:
+    case GpuContextType::WinVk:
+    case GpuContextType::Angle:
+    case GpuContextType::DxInterop:
+    case GpuContextType::D3D11: return Skip("gpu-context " + core::EnumToText(type));
+    }
+    throw std::logic_error("GPU context " + core::EnumToText(type) + " is not implemented.");
+}
+
+Result<> MpvClient::SetHardwareDecodeAsync(HardwareDecodeType type) {
+    const char* word = nullptr;
+    switch (type) {
+    case HardwareDecodeType::No: word = "no"; break;
+    case HardwareDecodeType::Auto: word = "auto-safe"; break;
+    case HardwareDecodeType::AutoUnsafe: word = "auto"; break;
+    case HardwareDecodeType::D3D11Va:
+    case HardwareDecodeType::Dxva2:
+    case HardwareDecodeType::Vaapi: word = "vaapi"; break;
+    case HardwareDecodeType::D3D11VaCopy:
+    case HardwareDecodeType::Dxva2Copy:
+    case HardwareDecodeType::VaapiCopy: word = "vaapi-copy"; break;
+    case HardwareDecodeType::Nvdec: word = "nvdec"; break;
+    case HardwareDecodeType::NvdecCopy: word = "nvdec-copy"; break;
+    case HardwareDecodeType::Vulkan: word = "auto-safe"; break;  // no Vulkan decoding in libmpv 0.35
+    case HardwareDecodeType::VulkanCopy: word = "auto-copy-safe"; break;
+    }
+    if (!word) throw std::logic_error("Hardware decoding " + core::EnumToText(type) + " is not implemented.");
+    return Configure(SetOptionString("hwdec", word, "Mpv | set hwdec failed"));
+}
+
+Result<> MpvClient::SetTlsVerifyAsync(bool verify) {
+    return Configure(SetOptionString("tls-verify", YesNo(verify), "Mpv | set tls-verify failed"));
+}
+
+Result<> MpvClient::SetLoadAutoProfilesAsync(std::optional<bool> load) {
+    return Configure(
+        SetOptionString("load-auto-profiles", load ? YesNo(*load) : "auto", "Mpv | set load-auto-profiles failed"));
+}
+
+Result<> MpvClient::SetAutoCreatePlaylistAsync(AutoCreatePlaylistKind kind) {
+    return Skip("autocreate-playlist " + Lower(core::EnumToText(kind)));
+}
+
+Result<> MpvClient::SetHttpProxyAsync(const std::optional<std::string>& proxy) {
+    std::string value = proxy && !proxy->empty() ? *proxy : "none";
+    return Configure(SetOptionString("http-proxy", value, "Mpv | set http-proxy failed"));
+}
+
+Result<> MpvClient::SetDemuxerMaxBytesAsync(const std::string& size) {
+    return Configure(SetOptionString("demuxer-max-bytes", size, "Mpv | set demuxer-max-bytes failed"));
+}
+
+Result<> MpvClient::SetDemuxerReadheadSecondsAsync(std::int32_t seconds) {
+    if (seconds < 0) throw std::invalid_argument("seconds: Seconds must be greater than 0.");
+    return Configure(SetOptionNode("demuxer-readahead-secs", static_cast<double>(seconds),
+                                   "Mpv | set demuxer-readahead-secs failed"));
+}
+
+Result<> MpvClient::SetStretchImageSubtitleToScreenAsync(bool stretch) {
+    return Configure(SetOptionString("stretch-image-subs-to-screen", YesNo(stretch),
+                                     "Mpv | set stretch-image-subtitle-to-screen failed"));
+}
+
+Result<> MpvClient::SetBuiltInProfileAsync(const std::optional<std::string>& profile) {
+    std::string name = profile && !profile->empty() ? *profile : "high-quality";
+    // libmpv 0.35 names its high-quality set "gpu-hq"; its defaults already are the fast set.
+    if (name == "high-quality") name = "gpu-hq";
+    if (name == "fast") return Skip("Profile fast");
+    return Configure(SetOptionString("profile", name, "Mpv | set built-in profile failed"));
+}
+
+Result<> MpvClient::ToggleStatsOverlayAsync() {
+    int code = WithHandle([](mpv_handle* h) { return mpv_command_string(h, "script-binding stats/display-stats-toggle"); });
+    return Configure(WrapAsResult(MpvError(code), "Mpv | toggle stats overlay failed"));
+}
+
+Result<> MpvClient::SendKeyPressAsync(const std::string& key) {
+    // Sent as an argument list so that a key name cannot add commands.
+    return Configure(Command({"keypress", key}, "Mpv | send key press failed"));
+}
+
+Result<> MpvClient::SetSubtitleDelaySecondsAsync(double seconds) {
+    return Configure(SetOptionNode("sub-delay", seconds, "Mpv | Set subtitle delay seconds failed"));
+}
+
+Result<> MpvClient::SetHrSeekAsync(HrSeekType type) {
+    return Configure(SetOptionString("hr-seek", Lower(core::EnumToText(type)), "Mpv | set hr-seek failed"));
+}
+
+Result<> MpvClient::SetMaxVolumeAsync(std::int32_t volume) {
+    if (volume < 100 || volume > 1000) throw std::invalid_argument("volume: Volume must be between 100 and 1000.");
+    return Configure(SetOptionNode("volume-max", static_cast<double>(volume), "Mpv | set max volume failed"));
+}
+
+// ------------------------------------------------------------------------------------------------
+// transport
+
+std::vector<std::pair<std::string, std::string>> MpvClient::BuildFileOptions(const MpvPlayOptions& options) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    // std::nearbyint rounds halves to the even neighbour in the default rounding mode.
+    if (options.StartPosition) entries.emplace_back("start", NumberText(std::nearbyint(*options.StartPosition)));
+    if (options.Volume) entries.emplace_back("volume", NumberText(std::nearbyint(*options.Volume)));
+    if (options.Speed) entries.emplace_back("speed", NumberText(std::nearbyint(*options.Speed * 100) / 100));
+    // libmpv takes "sub-file"/"audio-file" only on its command line; the append forms do the same.
+    for (const auto& file : options.SubtitleFiles) entries.emplace_back("sub-files-append", file);
+    for (const auto& file : options.AudioFiles) entries.emplace_back("audio-files-append", file);
+    return entries;
+}
+
+void MpvClient::PlayAsync(const std::string& url, const std::optional<MpvPlayOptions>& options) {
+    std::string file = url;
+    auto segmentStart = url.find_last_of("/\\");
+    std::string segment = segmentStart == std::string::npos ? url : url.substr(segmentStart + 1);
+    auto dot = segment.find_last_of('.');
+    std::string extension = dot == std::string::npos ? "" : Lower(segment.substr(dot));
+    if (extension == ".iso") {
+        bool bluray = url.find("BD") != std::string::npos;
+        if (options && !options->DiscKind.empty()) bluray = Lower(options->DiscKind) == "bd";
+        file = bluray ? "bd://" : "dvd://";
+        auto result = SetOptionString(bluray ? "bluray-device" : "dvd-device", url, "Mpv | set bluray/dvd device failed");
+        if (result.IsFailed()) throw MpvException("Mpv | set bluray/dvd device failed", MpvError(*result.Errors()[0].Code));
+    }
+    if (options) {
+        if (options->WindowHandle) _log->info("[MPV] Window handles are not used; video goes through the render API.");
+        if (options->Ytdl) Configure(SetOptionString("ytdl", YesNo(*options->Ytdl), "Mpv | set ytdl failed"));
+        if (options->Cookies) Configure(SetOptionString("cookies", YesNo(*options->Cookies), "Mpv | set cookies failed"));
+        if (!options->UserAgent.empty())
+            Configure(SetOptionString("user-agent", options->UserAgent, "Mpv | set user-agent failed"));
+        if (options->HttpHeaders) {
+            MpvNode::Array fields;
+            for (const auto& [name, value] : *options->HttpHeaders) fields.emplace_back(name + ": " + value);
+            Configure(SetOptionNode("http-header-fields", MpvNode(std::move(fields)), "Mpv | set http-header-fields failed"));
+        }
+    }
+    MpvNode::Array command{MpvNode("loadfile"), MpvNode(file), MpvNode("replace")};
+    if (options) {
+        auto entries = BuildFileOptions(*options);
+        if (!entries.empty()) {
+            MpvNode::Map map;
+            for (auto& [key, value] : entries) map.emplace_back(key, MpvNode(value));
+            command.emplace_back(std::move(map));
+        }
+    }
+    MpvNativeNode native{MpvNode(std::move(command))};
+    int code = WithHandle([&](mpv_handle* h) {
+        mpv_node result{};
+        int rc = mpv_command_node(h, native.Get(), &result);
+        if (rc >= 0) mpv_free_node_contents(&result);
+        return rc;
+    });
+    if (code != 0) throw MpvException("Mpv | loadfile failed", MpvError(code));
+}
+
+Result<> MpvClient::PauseAsync() { return SetFlagProperty("pause", true, "Mpv | set pause failed"); }
+Result<> MpvClient::ResumeAsync() { return SetFlagProperty("pause", false, "Mpv | set pause failed"); }
+
+Result<> MpvClient::StopAsync() {
+    int code = WithHandle([](mpv_handle* h) { return mpv_command_string(h, "stop"); });
+    return WrapAsResult(MpvError(code), "Mpv | set stop failed");
+}
+
+Result<MpvPlayerState> MpvClient::GetPlayerStateAsync() {
+    using R = Result<MpvPlayerState>;
+    auto coreIdle = ReadProperty<bool>("core-idle", "Mpv | get core-idle failed");
+    if (coreIdle.IsFailed()) return R::Fail(coreIdle.Errors());
+    if (!coreIdle.Value()) return R::Ok(MpvPlayerState::Playing);
+    // Without a file libmpv 0.35 reports these three as unavailable: they are false then.
+    auto flag = [&](const char* name, const std::string& message) {
+        auto value = ReadProperty<bool>(name, message);
+        if (value.IsFailed() && value.Errors()[0].Code == static_cast<int>(MpvError::PropertyUnavailable))
+            return Result<bool>::Ok(false);
+        return value;
+    };
+    auto forCache = flag("paused-for-cache", "Mpv | get paused-for-cache failed");
+    if (forCache.IsFailed()) return R::Fail(forCache.Errors());
+    if (forCache.Value()) return R::Ok(MpvPlayerState::Buffering);
+    auto seeking = flag("seeking", "Mpv | get seeking failed");
+    if (seeking.IsFailed()) return R::Fail(seeking.Errors());
+    if (seeking.Value()) return R::Ok(MpvPlayerState::Seeking);
+    auto eof = flag("eof-reached", "Mpv | get eof-reached failed");
+    if (eof.IsFailed()) return R::Fail(eof.Errors());
+    if (eof.Value()) return R::Ok(MpvPlayerState::End);
+    auto idle = ReadProperty<bool>("idle-active", "Mpv | get idle-active failed");
+    if (idle.IsFailed()) return R::Fail(idle.Errors());
+    return R::Ok(idle.Value() ? MpvPlayerState::Idle : MpvPlayerState::Paused);
+}
+
+Result<double> MpvClient::GetCurrentPositionAsync() { return ReadProperty<double>("time-pos", "Mpv | get time-pos failed"); }
+
+Result<> MpvClient::SetCurrentPositionAsync(double seconds) {
+    return SetDoubleProperty("time-pos", seconds, "Mpv | set time-pos failed");
+}
+
+Result<double> MpvClient::GetDurationAsync() { return ReadProperty<double>("duration", "Mpv | get duration failed"); }
+Result<double> MpvClient::GetVolumeAsync() { return ReadProperty<double>("volume", "Mpv | get volume failed"); }
+
+Result<> MpvClient::SetVolumeAsync(double volume) {
+    if (volume < 0) throw std::invalid_argument("volume: Volume must be between 0 and 100.");
+    return SetDoubleProperty("volume", volume, "Mpv | set volume failed");
+}
+
+Result<double> MpvClient::GetSpeedAsync() { return ReadProperty<double>("speed", "Mpv | get speed failed"); }
+
+Result<> MpvClient::SetSpeedAsync(double speed) {
+    if (!(speed >= 0.01 && speed <= 100)) return Result<>::Fail(Error("Speed must be between 0.01 and 100."));
+    return SetDoubleProperty("speed", speed, "Mpv | set speed failed");
+}
+
+// ------------------------------------------------------------------------------------------------
+// tracks and chapters
+
+Result<> MpvClient::SetSubtitleTrackAsync(std::optional<std::int32_t> id) {
+    return SetPropertyNode("sid", id ? MpvNode(std::int64_t{*id}) : MpvNode("no"), "Mpv | set subtitle track failed");
+}
+
+Result<> MpvClient::SetAudioTrackAsync(std::optional<std::int32_t> id) {
+    return SetPropertyNode("aid", id ? MpvNode(std::int64_t{*id}) : MpvNode("no"), "Mpv | set audio track failed");
+}
+
+Result<> MpvClient::SetExternalSubtitleTrackAsync(const std::string& file, const std::string& flag) {
+    const std::string message = "Mpv | set external subtitle track failed";
+    std::uint64_t id;
+    {
+        std::lock_guard lock(_replyMutex);
+        id = ++_lastReplyId;
+        _replies[id] = std::nullopt;
+    }
+    MpvNativeNode native{MpvNode(MpvNode::Array{MpvNode("sub-add"), MpvNode(file), MpvNode(flag)})};
+    int code = WithHandle([&](mpv_handle* h) { return mpv_command_node_async(h, id, native.Get()); });
+    std::unique_lock lock(_replyMutex);
+    if (code == 0) {
+        bool done = _replyCv.wait_for(lock, std::chrono::seconds(8), [&] { return _replies[id].has_value(); });
+        if (!done) {
+            _replies.erase(id);
+            return Result<>::Fail(InteropError(message + ": operation timed out", MpvError::Generic));
+        }
+        code = *_replies[id];
+    }
+    _replies.erase(id);
+    return WrapAsResult(MpvError(code), message);
+}
+
+Result<> MpvClient::SetExternalAudioTrackAsync(const std::string& file) {
+    return Command({"audio-add", file, "cached"}, "Mpv | set external audio track failed");
+}
+
+Result<std::vector<MpvTrackInfo>> MpvClient::ParseTrackList(const MpvNode& node) {
+    using R = Result<std::vector<MpvTrackInfo>>;
+    std::vector<MpvTrackInfo> tracks;
+    for (const auto& element : node.ToArray()) {
+        auto map = element.ToMap().value_or(std::map<std::string, MpvNode>{});
+        MpvTrackInfo track;
+        std::string type = StringOf(map, "type");
+        track.Type = type == "video"   ? MpvTrackType::Video
+                     : type == "audio" ? MpvTrackType::Audio
+                     : type == "sub"   ? MpvTrackType::Subtitle
+                                       : MpvTrackType::Unknown;
+        auto id = IdOf(map);
+        if (id.IsFailed()) return R::Fail(id.Errors());
+        track.Id = id.Value();
+        track.Language = StringOf(map, "lang");
+        auto selected = map.find("selected");
+        track.IsSelected = selected != map.end() && selected->second.AsFlag().value_or(false);
+        std::string title = StringOf(map, "title");
+        std::string codecDesc = CodecDescription(map);
+        std::string decoderDesc = StringOf(map, "decoder-desc");
+        if (track.Type == MpvTrackType::Audio) {
+            if (!track.Language.empty())
+                track.Title = JoinWords({title, codecDesc});
+            else
+                track.Title = !title.empty() ? title : codecDesc;
+            auto channels = map.find("audio-channels");
+            if (channels != map.end())
+                track.Title = Trim(track.Title + " (" + std::to_string(channels->second.AsInt().value_or(0)) + " ch)");
+        } else if (track.Type == MpvTrackType::Subtitle) {
+            if (!track.Language.empty())
+                track.Title = JoinWords({title, decoderDesc, codecDesc});
+            else
+                track.Title = !title.empty() ? title : !decoderDesc.empty() ? decoderDesc : codecDesc;
+        } else {
+            track.Title = title;
+        }
+        tracks.push_back(std::move(track));
+    }
+    return R::Ok(std::move(tracks));
+}
+
+Result<std::vector<MpvTrackInfo>> MpvClient::GetTracksAsync() {
+    MpvError code;
+    auto node = ReadNode("track-list", code);
+    const std::string message = "Mpv | get subtitle tracks failed";
+    if (node.IsFailed()) return FailValue<std::vector<MpvTrackInfo>>(message + ": " + core::EnumToText(code), code);
+    auto tracks = ParseTrackList(node.Value());
+    if (tracks.IsFailed()) return FailValue<std::vector<MpvTrackInfo>>(message + ": " + tracks.ErrorText(), MpvError::PropertyFormat);
+    return tracks;
+}
+
+Result<MpvTrackInfo> MpvClient::ParseCurrentAudioTrack(const MpvNode& node) {
+    auto map = node.ToMap();
+    if (!map || map->empty())
+        return FailValue<MpvTrackInfo>("Mpv | get current audio track failed: invalid node format", MpvError::PropertyFormat);
+    MpvTrackInfo track;
+    track.Type = MpvTrackType::Audio;
+    track.IsSelected = true;
+    auto id = IdOf(*map);
+    if (id.IsFailed()) return Result<MpvTrackInfo>::Fail(id.Errors());
+    track.Id = id.Value();
+    track.Language = StringOf(*map, "lang");
+    track.Codec = StringOf(*map, "codec");
+    track.Title = StringOf(*map, "title");
+    std::string codecDesc = CodecDescription(*map);
+    if (!codecDesc.empty()) track.Title = Trim(track.Title + " (" + codecDesc + ")");
+    return Result<MpvTrackInfo>::Ok(std::move(track));
+}
+
+Result<MpvTrackInfo> MpvClient::ParseCurrentSubtitleTrack(const MpvNode& node) {
+    auto map = node.ToMap();
+    if (!map || map->empty())
+        return FailValue<MpvTrackInfo>("Mpv | get current subtitle track failed: invalid node format",
+                                       MpvError::PropertyFormat);
+    MpvTrackInfo track;
+    track.Type = MpvTrackType::Subtitle;
+    track.IsSelected = true;
+    auto id = IdOf(*map);
+    if (id.IsFailed()) return Result<MpvTrackInfo>::Fail(id.Errors());
+    track.Id = id.Value();
+    track.Codec = StringOf(*map, "codec");
+    track.Title = StringOf(*map, "title");
+    std::string language = StringOf(*map, "lang");
+    if (!language.empty()) track.Title = Trim(track.Title + " (" + language + ")");
+    return Result<MpvTrackInfo>::Ok(std::move(track));
+}
+
+Result<MpvTrackInfo> MpvClient::GetCurrentAudioTrackAsync() {
+    MpvError code;
+    auto node = ReadNode("current-tracks/audio", code);
+    if (node.IsFailed())
+        return FailValue<MpvTrackInfo>("Mpv | get current audio track failed: " + core::EnumToText(code), code);
+    return ParseCurrentAudioTrack(node.Value());
+}
+
+Result<MpvTrackInfo> MpvClient::GetCurrentSubtitleTrackAsync() {
+    MpvError code;
+    auto node = ReadNode("current-tracks/sub", code);
+    if (node.IsFailed())
+        return FailValue<MpvTrackInfo>("Mpv | get current subtitle track failed: " + core::EnumToText(code), code);
+    return ParseCurrentSubtitleTrack(node.Value());
+}
+
+Result<> MpvClient::SetAudioChannelLayoutAsync(AudioChannelLayoutType layout,
+                                               const std::optional<std::vector<std::string>>& custom) {
+    std::string value;
+    switch (layout) {
+    case AudioChannelLayoutType::Auto: value = "auto"; break;
+    case AudioChannelLayoutType::Stereo: value = "stereo"; break;
+    case AudioChannelLayoutType::Mono: value = "mono"; break;
+    case AudioChannelLayoutType::Custom:
+        if (!custom) throw std::invalid_argument("layout: Unsupported audio channel layout type.");
+        for (std::size_t i = 0; i < custom->size(); ++i) value += (i ? "," : "") + (*custom)[i];
+        break;
+    default: throw std::invalid_argument("layout: Unsupported audio channel layout type.");
+    }
+    return SetOptionString("audio-channels", value, "Mpv | set audio channel layout failed");
+}
+
+std::vector<MpvChapterInfo> MpvClient::ParseChapterList(const MpvNode& node) {
+    std::vector<MpvChapterInfo> chapters;
+    for (const auto& element : node.ToArray()) {
+        auto map = element.ToMap();
+        if (!map || map->empty()) continue;
+        MpvChapterInfo chapter;
+        chapter.Title = StringOf(*map, "title");
+        auto time = map->find("time");
+        chapter.Time = time == map->end() ? 0 : time->second.AsDouble().value_or(0);
+        chapters.push_back(std::move(chapter));
+    }
+    return chapters;
+}
+
+Result<std::vector<MpvChapterInfo>> MpvClient::GetChaptersAsync() {
+    MpvError code;
+    auto node = ReadNode("chapter-list", code);
+    if (node.IsFailed())
+        return FailValue<std::vector<MpvChapterInfo>>("Mpv | get chapter list failed: " + core::EnumToText(code), code);
+    return Result<std::vector<MpvChapterInfo>>::Ok(ParseChapterList(node.Value()));
+}
+
+// ------------------------------------------------------------------------------------------------
+// subtitle style
+
+Result<> MpvClient::SetSubtitlePositionAsync(std::int32_t percentage) {
+    if (percentage < 0 || percentage > 150)
+        throw std::invalid_argument("percentage: Subtitle position must be between 0 and 150.");
+    return Configure(SetOptionNode("sub-pos", std::int64_t{percentage}, "Mpv | set subtitle position failed"));
+}
+
+Result<> MpvClient::SetSecondarySubtitlePositionAsync(std::int32_t percentage) {
+    if (percentage < 0 || percentage > 150)
+        throw std::invalid_argument("percentage: Secondary subtitle position must be between 0 and 150.");
+    return Skip("secondary-sub-pos");
+}
+
+Result<> MpvClient::SetSubtitleFontSizeAsync(std::int32_t fontSize) {
+    if (fontSize <= 0) throw std::invalid_argument("fontSize: Subtitle font size must greater than 0.");
+    return Configure(SetOptionNode("sub-font-size", std::int64_t{fontSize}, "Mpv | set subtitle font size failed"));
+}
+
+Result<> MpvClient::SetSubtitleFontFamilyAsync(const std::string& fontFamily) {
+    if (fontFamily.empty()) throw std::invalid_argument("fontFamily: Subtitle font family cannot be null or empty.");
+    return Configure(SetOptionString("sub-font", fontFamily, "Mpv | set subtitle font family failed"));
+}
+
+Result<> MpvClient::RemoveSubtitleAsync(const std::optional<std::string>& id) {
+    std::vector<std::string> args{"sub-remove"};
+    std::string trimmed = id ? Trim(*id) : "";
+    if (!trimmed.empty()) args.push_back(trimmed);
+    return Configure(Command(args, "Mpv | remove subtitle failed"));
+}
+
+// ------------------------------------------------------------------------------------------------
+// presenter states
+
+Result<bool> MpvClient::GetFullScreenStateAsync() { return ReadProperty<bool>("fullscreen", "Mpv | get fullscreen failed"); }
+
+Result<> MpvClient::SetFullScreenStateAsync(bool fullScreen) {
+    auto ontop = SetFlagProperty("ontop", false, "Mpv | set FullScreen/ontop failed");
+    if (ontop.IsFailed()) return ontop;
+    return SetFlagProperty("fullscreen", fullScreen, "Mpv | set FullScreen/fullscreen failed");
+}
+
+Result<bool> MpvClient::GetCompactOverlayStateAsync() { return ReadProperty<bool>("ontop", "Mpv | get ontop failed"); }
+
+Result<> MpvClient::SetCompactOverlayStateAsync(bool compactOverlay) {
+    auto fullscreen = SetFlagProperty("fullscreen", false, "Mpv | Set CompactOverlay/fullscreen failed");
+    if (fullscreen.IsFailed()) return fullscreen;
+    return SetFlagProperty("ontop", compactOverlay, "Mpv | Set CompactOverlay/ontop failed");
+}
+
+}  // namespace rz::mpv

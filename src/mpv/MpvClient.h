@@ -1,0 +1,205 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <mpv/client.h>
+#include <mpv/render.h>
+#include <spdlog/logger.h>
+
+#include "core/Result.h"
+#include "mpv/MpvEnums.h"
+#include "mpv/MpvException.h"
+#include "mpv/MpvModels.h"
+#include "mpv/MpvNode.h"
+#include "mpv/MpvSignal.h"
+
+namespace rz::mpv {
+
+// One libmpv handle with its event loop.
+//
+// Every operation blocks until libmpv has answered and may be called from any thread; callers that
+// need an order wait for one call before making the next. Operations come in three kinds:
+//  - result: core::Result<> — a libmpv failure is the error "Mpv interop failed" caused by the
+//    operation's text (Error::Code holds the MpvError);
+//  - value: core::Result<T> likewise, carrying the value read;
+//  - configuration: libmpv rejecting an option is logged and skipped (the result says so, nobody has
+//    to inspect it); options libmpv 0.35 lacks are skipped with a log line and never sent.
+// PlayAsync raises MpvException. Argument checks raise std::invalid_argument before libmpv is called.
+// After DisposeAsync every operation fails with Uninitialized instead of touching the freed handle.
+//
+// Events are raised on the event-loop thread (ErrorOccurred also from the thread that calls
+// RaiseErrorOccurred). Handlers must not block for long and must not dispose the client.
+class MpvClient {
+public:
+    ~MpvClient();
+    MpvClient(const MpvClient&) = delete;
+    MpvClient& operator=(const MpvClient&) = delete;
+
+    // Creates the handle, applies the options, initialises libmpv, starts the event loop and observes
+    // the player's properties. Sets LC_NUMERIC to "C" for the process, which libmpv requires.
+    // Throws MpvException when any step fails (the handle is then destroyed).
+    static std::shared_ptr<MpvClient> CreateAsync(const std::optional<MpvInitializeOptions>& options = std::nullopt,
+                                                  std::shared_ptr<spdlog::logger> logger = nullptr);
+
+    // Wakes and joins the event loop, stops playback, frees an attached render context (through its
+    // owner) and destroys the handle. A second call does nothing.
+    void DisposeAsync();
+
+    bool IsInitialized() const noexcept { return _initialized.load(); }
+    bool IsDisposed() const noexcept { return _disposed.load(); }
+
+    // A failure with one error "Mpv interop failed" caused by the message and the code; success for 0.
+    static core::Result<> WrapAsResult(MpvError code, const std::string& message);
+    // The error code libmpv's log message stands for, if any.
+    static std::optional<MpvError> MapLogMessage(MpvLogLevel level, const std::string& text);
+
+    // ---- events
+    MpvSignal<const MpvClientNotifyEventArgs&> DataNotify;
+    MpvSignal<> Shutdown;
+    MpvSignal<> ReachFileLoading;
+    MpvSignal<> ReachFileEnd;
+    MpvSignal<> ReachFileLoaded;
+    MpvSignal<MpvError> ErrorOccurred;
+    MpvSignal<const MpvCacheStateEventArgs&> CacheStateChanged;
+
+    // Raises ErrorOccurred on the calling thread (the player reports one-second files this way).
+    void RaiseErrorOccurred(MpvError error) { ErrorOccurred.Raise(error); }
+
+    // ---- configuration
+    core::Result<> SetLogLevelAsync(MpvLogLevel level);
+    core::Result<> SetConfigFileAsync(const std::string& path);
+    core::Result<> UseIdleAsync(std::optional<bool> idle);
+    core::Result<> UseKeepOpenAsync(bool keepOpen);
+    core::Result<> SetVideoOutputAsync(VideoOutputType type);
+    core::Result<> SetGpuContextAsync(GpuContextType type);
+    core::Result<> SetHardwareDecodeAsync(HardwareDecodeType type);
+    core::Result<> SetTlsVerifyAsync(bool verify);
+    core::Result<> SetLoadAutoProfilesAsync(std::optional<bool> load);
+    core::Result<> SetAutoCreatePlaylistAsync(AutoCreatePlaylistKind kind);
+    core::Result<> SetHttpProxyAsync(const std::optional<std::string>& proxy);
+    core::Result<> SetDemuxerMaxBytesAsync(const std::string& size);
+    core::Result<> SetDemuxerReadheadSecondsAsync(std::int32_t seconds);
+    core::Result<> SetStretchImageSubtitleToScreenAsync(bool stretch);
+    core::Result<> SetBuiltInProfileAsync(const std::optional<std::string>& profile);
+    core::Result<> ToggleStatsOverlayAsync();
+    core::Result<> SendKeyPressAsync(const std::string& key);
+    core::Result<> SetSubtitleDelaySecondsAsync(double seconds);
+    core::Result<> SetHrSeekAsync(HrSeekType type);
+    core::Result<> SetMaxVolumeAsync(std::int32_t volume);
+
+    // ---- transport and position
+    void PlayAsync(const std::string& url, const std::optional<MpvPlayOptions>& options = std::nullopt);
+    core::Result<> PauseAsync();
+    core::Result<> ResumeAsync();
+    core::Result<> StopAsync();
+    core::Result<MpvPlayerState> GetPlayerStateAsync();
+    core::Result<double> GetCurrentPositionAsync();
+    core::Result<> SetCurrentPositionAsync(double seconds);
+    core::Result<double> GetDurationAsync();
+    core::Result<double> GetVolumeAsync();
+    core::Result<> SetVolumeAsync(double volume);
+    core::Result<double> GetSpeedAsync();
+    core::Result<> SetSpeedAsync(double speed);
+
+    // ---- tracks and chapters
+    core::Result<> SetSubtitleTrackAsync(std::optional<std::int32_t> id);
+    core::Result<> SetExternalSubtitleTrackAsync(const std::string& file, const std::string& flag);
+    core::Result<> SetAudioTrackAsync(std::optional<std::int32_t> id);
+    core::Result<> SetExternalAudioTrackAsync(const std::string& file);
+    core::Result<std::vector<MpvTrackInfo>> GetTracksAsync();
+    core::Result<MpvTrackInfo> GetCurrentAudioTrackAsync();
+    core::Result<MpvTrackInfo> GetCurrentSubtitleTrackAsync();
+    core::Result<> SetAudioChannelLayoutAsync(AudioChannelLayoutType layout,
+                                              const std::optional<std::vector<std::string>>& custom = std::nullopt);
+    core::Result<std::vector<MpvChapterInfo>> GetChaptersAsync();
+
+    // ---- subtitle style
+    core::Result<> SetSubtitlePositionAsync(std::int32_t percentage);
+    core::Result<> SetSecondarySubtitlePositionAsync(std::int32_t percentage);
+    core::Result<> SetSubtitleFontSizeAsync(std::int32_t fontSize);
+    core::Result<> SetSubtitleFontFamilyAsync(const std::string& fontFamily);
+    core::Result<> RemoveSubtitleAsync(const std::optional<std::string>& id);
+
+    // ---- presenter states
+    core::Result<bool> GetFullScreenStateAsync();
+    core::Result<> SetFullScreenStateAsync(bool fullScreen);
+    core::Result<bool> GetCompactOverlayStateAsync();
+    core::Result<> SetCompactOverlayStateAsync(bool compactOverlay);
+
+    // ---- pure helpers (also used by tests)
+    // The per-file options of a load, in order: start, volume, speed, subtitle and audio files.
+    static std::vector<std::pair<std::string, std::string>> BuildFileOptions(const MpvPlayOptions& options);
+    static core::Result<std::vector<MpvTrackInfo>> ParseTrackList(const MpvNode& node);
+    static core::Result<MpvTrackInfo> ParseCurrentAudioTrack(const MpvNode& node);
+    static core::Result<MpvTrackInfo> ParseCurrentSubtitleTrack(const MpvNode& node);
+    static std::vector<MpvChapterInfo> ParseChapterList(const MpvNode& node);
+    // Reads a "demuxer-cache-state" node; none when it has no "seekable-ranges".
+    static std::optional<MpvCacheStateEventArgs> ParseCacheState(const MpvNode& node);
+
+    // ---- render API (used by the video item)
+    // Creates the render context on the caller's thread (the render thread, GL context current).
+    // `release` is called once when the client is disposed while the context is alive; it must make
+    // the owner call FreeRenderContext soon (on its render thread). The handle is destroyed only
+    // after the context has been freed. Returns null after disposal or when libmpv refuses.
+    mpv_render_context* CreateRenderContext(mpv_render_param* params, std::function<void()> release);
+    // Frees the context (GL context current); destroys the handle when disposal is waiting for it.
+    void FreeRenderContext(mpv_render_context* context);
+
+private:
+    explicit MpvClient(std::shared_ptr<spdlog::logger> logger);
+
+    void InitializeAsync(const MpvInitializeOptions& options);
+    void Run();
+    void EventLoop();
+    void HandleEvent(const mpv_event& event);
+    void HandleObservePropertyChanged(const mpv_event_property& property);
+    void NotifyPlayerState();
+
+    // Calls fn(handle) under the handle lock; returns Uninitialized after disposal.
+    template <class F>
+    int WithHandle(F&& fn);
+    core::Result<> SetOptionString(const std::string& name, const std::string& value, const std::string& message);
+    core::Result<> SetOptionNode(const std::string& name, const MpvNode& value, const std::string& message);
+    core::Result<> SetPropertyNode(const std::string& name, const MpvNode& value, const std::string& message);
+    core::Result<> SetFlagProperty(const char* name, bool value, const std::string& message);
+    core::Result<> SetDoubleProperty(const char* name, double value, const std::string& message);
+    core::Result<> Command(const std::vector<std::string>& args, const std::string& message);
+    template <class T>
+    core::Result<T> ReadProperty(const char* name, const std::string& message);
+    core::Result<MpvNode> ReadNode(const char* name, MpvError& code);
+    core::Result<> Configure(const core::Result<>& result);
+    core::Result<> Skip(const std::string& what);
+    void DestroyHandleLocked();
+
+    std::shared_ptr<spdlog::logger> _log;
+    mutable std::shared_mutex _handleMutex;
+    mpv_handle* _handle = nullptr;
+    std::thread _loop;
+    std::atomic<bool> _stopLoop{false};
+    std::atomic<bool> _initialized{false};
+    std::atomic<bool> _disposed{false};
+
+    // Asynchronous commands waiting for their reply on the event loop.
+    std::mutex _replyMutex;
+    std::condition_variable _replyCv;
+    std::uint64_t _lastReplyId = 0;
+    std::map<std::uint64_t, std::optional<int>> _replies;
+
+    mpv_render_context* _renderContext = nullptr;
+    std::function<void()> _releaseRenderContext;
+    bool _destroyPending = false;
+};
+
+}  // namespace rz::mpv

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "mpv/MpvEnums.h"
+
+namespace rz::mpv {
+
+// Options applied before libmpv is initialised.
+struct MpvInitializeOptions {
+    std::optional<bool> Config;  // "config"
+    std::string ConfigDir;       // "config-dir"
+    std::string InputConf;       // "input-conf"
+    std::optional<bool> LoadScripts;  // "load-scripts"
+    std::string Script;          // "script"
+    std::optional<PlayerOperationMode> OperationMode;  // "player-operation-mode"
+    std::string AudioOutput;     // "ao" (tests and benchmarks use "null")
+};
+
+// Per-load options of MpvClient::PlayAsync.
+struct MpvPlayOptions {
+    std::string DiscKind;  // "bd" (any case) or "dvd" for disc images
+    std::optional<std::vector<std::pair<std::string, std::string>>> HttpHeaders;  // name, value; in order
+    std::string UserAgent;
+    std::string Title;
+    std::vector<std::string> SubtitleFiles;
+    std::vector<std::string> AudioFiles;
+    std::optional<std::int64_t> WindowHandle;  // not used on Linux: video goes through the render API
+    std::optional<double> StartPosition;
+    std::optional<double> Volume;
+    std::optional<double> Speed;
+    std::optional<bool> Cookies;
+    std::optional<bool> Ytdl;
+};
+
+struct MpvTrackInfo {
+    std::int32_t Id = -1;
+    std::string Title;
+    std::string Language;
+    std::string Codec;
+    MpvTrackType Type = MpvTrackType::Unknown;
+    bool IsSelected = false;
+
+    // Tracks are the same track when their ids are equal.
+    bool operator==(const MpvTrackInfo& other) const { return Id == other.Id; }
+};
+
+struct MpvChapterInfo {
+    std::string Title;
+    double Time = 0;
+};
+
+struct MpvClientNotifyEventArgs {
+    using ValueType =
+        std::variant<std::monostate, MpvPlayerState, double, std::int64_t, bool, std::map<std::string, std::string>>;
+    MpvClientNotifyType Type = MpvClientNotifyType::PlayerState;
+    ValueType Value;
+};
+
+struct MpvSeekableRange {
+    double Start = 0;
+    double End = 0;
+};
+
+struct MpvCacheStateEventArgs {
+    std::vector<MpvSeekableRange> SeekableRanges;
+    std::int64_t ForwardBytes = 0;
+    std::int64_t FileCacheBytes = 0;
+    bool IsBofCached = false;
+    bool IsEofCached = false;
+};
+
+}  // namespace rz::mpv
+
+template <>
+struct std::hash<rz::mpv::MpvTrackInfo> {
+    std::size_t operator()(const rz::mpv::MpvTrackInfo& track) const noexcept {
+        return std::hash<std::int32_t>()(track.Id);
+    }
+};

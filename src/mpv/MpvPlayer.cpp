@@ -1,0 +1,517 @@
+#include "mpv/MpvPlayer.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include <QCoreApplication>
+#include <QMetaProperty>
+#include <QPromise>
+#include <QThread>
+#include <QThreadPool>
+#include <spdlog/spdlog.h>
+
+#include "core/Logging.h"
+
+namespace rz::mpv {
+
+// Lets handlers on other threads reach the player only while it exists.
+struct MpvPlayer::Guard {
+    std::mutex Mutex;
+    MpvPlayer* Player = nullptr;
+
+    // Queues the update onto the player's thread; nothing happens once the player is gone.
+    void Post(std::function<void(MpvPlayer*)> update) {
+        std::lock_guard lock(Mutex);
+        if (Player)
+            QMetaObject::invokeMethod(
+                Player, [p = Player, update = std::move(update)] { update(p); }, Qt::QueuedConnection);
+    }
+};
+
+namespace {
+
+using VoidPromise = QPromise<void>;
+
+VoidPromise& PromiseOf(const std::shared_ptr<VoidPromise>& promise) { return *promise; }
+
+void Fail(const std::shared_ptr<QPromise<void>>& promise, std::exception_ptr error) {
+    auto& p = PromiseOf(promise);
+    p.setException(error);
+    p.finish();
+}
+
+void Finish(const std::shared_ptr<QPromise<void>>& promise) { PromiseOf(promise).finish(); }
+
+void RunInPool(std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); }
+
+bool SameDouble(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+void LogError(spdlog::logger& log, std::exception_ptr error, const char* message) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& ex) {
+        log.error("{}\n{}", message, core::DescribeException(ex));
+    } catch (...) {
+        log.error("{}", message);
+    }
+}
+
+}  // namespace
+
+MpvPlayer::MpvPlayer(std::shared_ptr<MpvClient> client, std::shared_ptr<IMpvMediaSourceResolver> sourceResolver,
+                     std::shared_ptr<IMpvMediaHistoryResolver> historyResolver,
+                     std::shared_ptr<IMpvMediaSubtitleResolver> subtitleResolver,
+                     std::shared_ptr<spdlog::logger> logger, Timing timing, QObject* parent)
+    : QObject(parent), _client(std::move(client)) {
+    if (!_client) throw std::invalid_argument("client");
+    UpdateResolvers(std::move(sourceResolver), std::move(historyResolver), std::move(subtitleResolver));
+    _log = logger ? std::move(logger) : spdlog::default_logger();
+    auto* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) throw std::logic_error("Must be created on UI thread.");
+    _guard = std::make_shared<Guard>();
+    _guard->Player = this;
+    _statusTimer.setInterval(timing.StatusInterval);
+    _historyTimer.setInterval(timing.HistoryInterval);
+    connect(&_statusTimer, &QTimer::timeout, this, [this] { StartRefreshStatus(false); });
+    connect(&_historyTimer, &QTimer::timeout, this, &MpvPlayer::OnHistoryTimerElapsed);
+    SetPlaybackState(MpvPlayerState::Idle);
+    Subscribe();
+}
+
+MpvPlayer::~MpvPlayer() {
+    Unsubscribe();
+    {
+        std::lock_guard lock(_guard->Mutex);
+        _guard->Player = nullptr;
+    }
+    // Operations still waiting for a continuation on this object would never finish otherwise.
+    for (const auto& weak : _pending)
+        if (auto promise = weak.lock(); promise && !PromiseOf(promise).future().isFinished())
+            Fail(promise, std::make_exception_ptr(std::runtime_error("The player was destroyed.")));
+}
+
+std::shared_ptr<QPromise<void>> MpvPlayer::NewOperation(QFuture<void>& future) {
+    auto promise = std::make_shared<VoidPromise>();
+    promise->start();
+    future = promise->future();
+    std::erase_if(_pending, [](const std::weak_ptr<QPromise<void>>& weak) { return weak.expired(); });
+    _pending.push_back(promise);
+    return promise;
+}
+
+void MpvPlayer::Post(std::function<void()> update) {
+    _guard->Post([update = std::move(update)](MpvPlayer*) { update(); });
+}
+
+void MpvPlayer::Subscribe() {
+    auto guard = _guard;
+    _subscriptions = {
+        _client->DataNotify.Subscribe([this, guard](const MpvClientNotifyEventArgs& args) {
+            std::lock_guard lock(guard->Mutex);
+            if (guard->Player) OnDataNotify(args);
+        }),
+        _client->ReachFileLoading.Subscribe([guard] {
+            guard->Post([](MpvPlayer* p) { p->SetIsLoading(true); });
+        }),
+        _client->ReachFileLoaded.Subscribe([guard] {
+            guard->Post([](MpvPlayer* p) {
+                p->SetIsLoading(false);
+                p->StartRefreshStatus(true);
+            });
+        }),
+        _client->ReachFileEnd.Subscribe([guard] {
+            guard->Post([](MpvPlayer* p) {
+                p->SetIsLoading(false);
+                p->SetPlaybackState(MpvPlayerState::End);
+            });
+        }),
+        _client->Shutdown.Subscribe([this, guard] {
+            std::lock_guard lock(guard->Mutex);
+            if (guard->Player) OnShutdown();
+        }),
+    };
+}
+
+void MpvPlayer::Unsubscribe() {
+    if (_subscriptions.size() != 5) return;
+    _client->DataNotify.Unsubscribe(_subscriptions[0]);
+    _client->ReachFileLoading.Unsubscribe(_subscriptions[1]);
+    _client->ReachFileLoaded.Unsubscribe(_subscriptions[2]);
+    _client->ReachFileEnd.Unsubscribe(_subscriptions[3]);
+    _client->Shutdown.Unsubscribe(_subscriptions[4]);
+}
+
+// Event-loop thread, guard held.
+void MpvPlayer::OnShutdown() {
+    _client->Shutdown.Unsubscribe(_subscriptions[4]);
+    _client->ReachFileLoaded.Unsubscribe(_subscriptions[2]);
+    _client->ReachFileLoading.Unsubscribe(_subscriptions[1]);
+    _client->ReachFileEnd.Unsubscribe(_subscriptions[3]);
+    _client->DataNotify.Unsubscribe(_subscriptions[0]);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            SetPlaybackState(MpvPlayerState::Idle);
+            SetPosition(0);
+            SetDuration(0);
+            SetVolume(0);
+            SetPlaybackRate(0);
+            SetIsLoading(false);
+            SetIsFullScreen(false);
+            SetIsCompactOverlay(false);
+        },
+        Qt::QueuedConnection);
+}
+
+// Event-loop thread, guard held.
+void MpvPlayer::OnDataNotify(const MpvClientNotifyEventArgs& args) {
+    auto post = [this](std::function<void()> update) {
+        QMetaObject::invokeMethod(this, std::move(update), Qt::QueuedConnection);
+    };
+    const auto& value = args.Value;
+    switch (args.Type) {
+    case MpvClientNotifyType::PlayerState:
+        if (auto* state = std::get_if<MpvPlayerState>(&value)) post([this, s = *state] { SetPlaybackState(s); });
+        break;
+    case MpvClientNotifyType::Volume:
+        if (auto* v = std::get_if<double>(&value)) post([this, v = *v] { SetVolume(v); });
+        break;
+    case MpvClientNotifyType::Speed:
+        if (auto* v = std::get_if<double>(&value)) post([this, v = *v] { SetPlaybackRate(v); });
+        break;
+    case MpvClientNotifyType::CacheSpeed:
+        if (auto* v = std::get_if<std::int64_t>(&value)) post([this, v = *v] { SetCacheSpeed(v); });
+        break;
+    case MpvClientNotifyType::Duration:
+        if (auto* v = std::get_if<double>(&value)) post([this, v = *v] { SetDuration(v); });
+        break;
+    case MpvClientNotifyType::Position:
+        if (auto* v = std::get_if<double>(&value)) post([this, v = *v] { SetPosition(v); });
+        break;
+    case MpvClientNotifyType::FullScreen:
+        if (auto* v = std::get_if<bool>(&value)) post([this, v = *v] { SetIsFullScreen(v); });
+        break;
+    case MpvClientNotifyType::CompactOverlay:
+        if (auto* v = std::get_if<bool>(&value)) post([this, v = *v] { SetIsCompactOverlay(v); });
+        break;
+    case MpvClientNotifyType::TrackListChanged: {
+        auto tracks = _client->GetTracksAsync();
+        if (tracks.IsSuccess())
+            post([this, args = MpvTrackUpdatedEventArgs{tracks.Value()}] { emit trackUpdated(args); });
+        break;
+    }
+    case MpvClientNotifyType::PlaybackRestart:
+        post([this] { SetIsPlaybackInitialized(true); });
+        break;
+    case MpvClientNotifyType::Metadata:
+        break;
+    }
+}
+
+void MpvPlayer::UpdateResolvers(std::shared_ptr<IMpvMediaSourceResolver> sourceResolver,
+                                std::shared_ptr<IMpvMediaHistoryResolver> historyResolver,
+                                std::shared_ptr<IMpvMediaSubtitleResolver> subtitleResolver) {
+    if (!sourceResolver) throw std::invalid_argument("sourceResolver");
+    _sourceResolver = std::move(sourceResolver);
+    _historyResolver = std::move(historyResolver);
+    _subtitleResolver = std::move(subtitleResolver);
+    _statusTimer.stop();
+    _historyTimer.stop();
+}
+
+void MpvPlayer::ResetProperties() {
+    Post([this] {
+        SetIsPlaybackInitialized(false);
+        SetDuration(0);
+        SetPosition(0);
+    });
+}
+
+void MpvPlayer::CheckStateProperties() {
+    Post([this] {
+        SetIsPlaying(_playbackState == MpvPlayerState::Playing);
+        SetIsBuffering(_playbackState == MpvPlayerState::Buffering || _playbackState == MpvPlayerState::Seeking);
+        SetIsStopped(_playbackState == MpvPlayerState::Idle || _playbackState == MpvPlayerState::End);
+    });
+}
+
+void MpvPlayer::TryShowSubtitle() {
+    if (_subtitleResolver) _subtitleResolver->ShowSubtitleAt(static_cast<std::int32_t>(std::nearbyint(_position)));
+}
+
+// Queries the client on the pool and posts each value read; with checkOneSecondFile, a file whose
+// duration is 1.0 s (±0.01) is then reported as a failed load.
+void MpvPlayer::StartRefreshStatus(bool checkOneSecondFile) {
+    if (_refreshRunning && !checkOneSecondFile) return;
+    _refreshRunning = true;
+    auto guard = _guard;
+    auto client = _client;
+    RunInPool([guard, client, checkOneSecondFile] {
+        if (client->IsInitialized() && !client->IsDisposed()) {
+            if (auto r = client->GetPlayerStateAsync()) guard->Post([v = r.Value()](MpvPlayer* p) { p->SetPlaybackState(v); });
+            if (auto r = client->GetDurationAsync()) guard->Post([v = r.Value()](MpvPlayer* p) { p->SetDuration(v); });
+            if (auto r = client->GetCurrentPositionAsync()) guard->Post([v = r.Value()](MpvPlayer* p) { p->SetPosition(v); });
+            if (auto r = client->GetVolumeAsync()) guard->Post([v = r.Value()](MpvPlayer* p) { p->SetVolume(v); });
+            if (auto r = client->GetSpeedAsync()) guard->Post([v = r.Value()](MpvPlayer* p) { p->SetPlaybackRate(v); });
+            if (auto r = client->GetFullScreenStateAsync()) guard->Post([v = r.Value()](MpvPlayer* p) { p->SetIsFullScreen(v); });
+            if (auto r = client->GetCompactOverlayStateAsync()) guard->Post([v = r.Value()](MpvPlayer* p) { p->SetIsCompactOverlay(v); });
+        }
+        guard->Post([checkOneSecondFile](MpvPlayer* p) {
+            p->_refreshRunning = false;
+            if (checkOneSecondFile && std::abs(p->_duration - 1.0) < 0.01) p->_client->RaiseErrorOccurred(MpvError::LoadingFailed);
+        });
+    });
+}
+
+// Reads the player's state on the UI thread, so the report never races with property updates.
+void MpvPlayer::OnHistoryTimerElapsed() {
+    if (!_historyResolver || _isLoading || !(_duration > 0) || _historyRunning) return;
+    _historyRunning = true;
+    QFuture<void> report;
+    try {
+        report = _historyResolver->SaveHistoryAsync(_position, _duration, false);
+    } catch (...) {
+        _historyRunning = false;
+        LogError(*_log, std::current_exception(), "Failed to save history.");
+        return;
+    }
+    report.then(this, [this](QFuture<void> done) {
+        _historyRunning = false;
+        try {
+            done.waitForFinished();
+        } catch (...) {
+            LogError(*_log, std::current_exception(), "Failed to save history.");
+        }
+    });
+}
+
+QFuture<void> MpvPlayer::InitializeAsync(bool play) {
+    if (!_sourceResolver) throw std::logic_error("Source resolver is not set.");
+    QFuture<void> result;
+    std::shared_ptr<QPromise<void>> promise = NewOperation(result);
+
+    ResetProperties();
+    auto history = _historyResolver;
+    QFuture<MpvMediaSource> source;
+    try {
+        source = _sourceResolver->GetSourceAsync();
+    } catch (...) {
+        LogError(*_log, std::current_exception(), "Failed to get media source.");
+        Fail(promise, std::current_exception());
+        return result;
+    }
+    source.then(this, [this, promise, history, play](QFuture<MpvMediaSource> done) {
+        try {
+            _current = done.result();
+        } catch (...) {
+            LogError(*_log, std::current_exception(), "Failed to get media source.");
+            Fail(promise, std::current_exception());
+            return;
+        }
+        if (!history) {
+            ContinueInitialize(play, promise);
+            return;
+        }
+        QFuture<double> start;
+        try {
+            start = history->GetStartPositionAsync();
+        } catch (...) {
+            LogError(*_log, std::current_exception(), "Failed to get media source.");
+            Fail(promise, std::current_exception());
+            return;
+        }
+        start.then(this, [this, promise, play](QFuture<double> position) {
+            try {
+                _current.Options.StartPosition = position.result();
+            } catch (...) {
+                LogError(*_log, std::current_exception(), "Failed to get media source.");
+                Fail(promise, std::current_exception());
+                return;
+            }
+            ContinueInitialize(play, promise);
+        });
+    });
+    return result;
+}
+
+void MpvPlayer::ContinueInitialize(bool play, const std::shared_ptr<QPromise<void>>& promise) {
+    if (!DiscKind.empty()) _current.Options.DiscKind = DiscKind;
+    SetTitle(_current.Title);
+    if (_disposed) {
+        Finish(promise);
+        return;
+    }
+    _statusTimer.start();
+    if (_historyResolver) _historyTimer.start();
+    if (!play) {
+        Finish(promise);
+        return;
+    }
+    CheckStateProperties();
+    PlayCurrent(false, promise);
+}
+
+// Plays the current source on the pool, then resumes (always, or when the player shows Paused).
+void MpvPlayer::PlayCurrent(bool alwaysResume, const std::shared_ptr<QPromise<void>>& promise) {
+    auto guard = _guard;
+    auto client = _client;
+    RunInPool([guard, client, promise, alwaysResume, url = _current.Url, options = _current.Options] {
+        try {
+            client->PlayAsync(url, options);
+        } catch (...) {
+            Fail(promise, std::current_exception());
+            return;
+        }
+        if (alwaysResume) {
+            client->ResumeAsync();
+            Finish(promise);
+            return;
+        }
+        {
+            std::lock_guard lock(guard->Mutex);
+            if (!guard->Player) {
+                Finish(promise);
+                return;
+            }
+        }
+        guard->Post([client, promise](MpvPlayer* p) {
+            if (p->_playbackState != MpvPlayerState::Paused) {
+                Finish(promise);
+                return;
+            }
+            RunInPool([client, promise] {
+                client->ResumeAsync();
+                Finish(promise);
+            });
+        });
+    });
+}
+
+QFuture<void> MpvPlayer::ReplayAsync(std::optional<double> startPosition) {
+    QFuture<void> result;
+    std::shared_ptr<QPromise<void>> promise = NewOperation(result);
+    QFuture<MpvMediaSource> source;
+    try {
+        source = _sourceResolver->GetSourceAsync();
+    } catch (...) {
+        LogError(*_log, std::current_exception(), "Failed to get media source.");
+        Fail(promise, std::current_exception());
+        return result;
+    }
+    source.then(this, [this, promise, startPosition](QFuture<MpvMediaSource> done) {
+        try {
+            _current = done.result();
+        } catch (...) {
+            LogError(*_log, std::current_exception(), "Failed to get media source.");
+            Fail(promise, std::current_exception());
+            return;
+        }
+        if (!DiscKind.empty()) _current.Options.DiscKind = DiscKind;
+        if (startPosition) _current.Options.StartPosition = startPosition;
+        SetTitle(_current.Title);
+        PlayCurrent(true, promise);
+    });
+    return result;
+}
+
+void MpvPlayer::RaisePropertyChanged(const QString& name) {
+    const QMetaObject* meta = metaObject();
+    // Takes the QML name ("volume") or the C++ one ("Volume").
+    QString qmlName = name.isEmpty() ? name : name.left(1).toLower() + name.mid(1);
+    int index = meta->indexOfProperty(qmlName.toUtf8().constData());
+    if (index < 0) return;
+    QMetaMethod signal = meta->property(index).notifySignal();
+    if (signal.isValid()) signal.invoke(this, Qt::QueuedConnection);
+}
+
+QFuture<void> MpvPlayer::DisposeAsync() {
+    QFuture<void> result;
+    std::shared_ptr<QPromise<void>> promise = NewOperation(result);
+    if (_disposed) {
+        Finish(promise);
+        return result;
+    }
+    _disposed = true;
+    _statusTimer.stop();
+    _historyTimer.stop();
+    auto client = _client;
+    auto disposeClient = [client, promise](std::exception_ptr error) {
+        RunInPool([client, promise, error] {
+            client->DisposeAsync();
+            if (error)
+                Fail(promise, error);
+            else
+                Finish(promise);
+        });
+    };
+    if (!_historyResolver || !(_duration > 0)) {
+        disposeClient(nullptr);
+        return result;
+    }
+    QFuture<void> report;
+    try {
+        report = _historyResolver->SaveHistoryAsync(_position, _duration, true);
+    } catch (...) {
+        disposeClient(std::current_exception());
+        return result;
+    }
+    report.then(this, [disposeClient](QFuture<void> done) {
+        try {
+            done.waitForFinished();
+        } catch (...) {
+            disposeClient(std::current_exception());
+            return;
+        }
+        disposeClient(nullptr);
+    });
+    return result;
+}
+
+// ------------------------------------------------------------------------------------------------
+// setters (UI thread)
+
+void MpvPlayer::SetPlaybackState(MpvPlayerState value) {
+    if (_playbackState == value) return;
+    _playbackState = value;
+    CheckStateProperties();
+    emit playbackStateChanged();
+}
+
+#define RZ_MPV_SETTER(Name, Type, field, signal)  \
+    void MpvPlayer::Set##Name(Type value) {       \
+        if (field == value) return;               \
+        field = value;                            \
+        emit signal();                            \
+    }
+
+RZ_MPV_SETTER(IsPlaying, bool, _isPlaying, isPlayingChanged)
+RZ_MPV_SETTER(IsLoading, bool, _isLoading, isLoadingChanged)
+RZ_MPV_SETTER(IsBuffering, bool, _isBuffering, isBufferingChanged)
+RZ_MPV_SETTER(IsStopped, bool, _isStopped, isStoppedChanged)
+RZ_MPV_SETTER(IsFullScreen, bool, _isFullScreen, isFullScreenChanged)
+RZ_MPV_SETTER(IsCompactOverlay, bool, _isCompactOverlay, isCompactOverlayChanged)
+RZ_MPV_SETTER(Title, const std::string&, _title, titleChanged)
+RZ_MPV_SETTER(IsPlaybackInitialized, bool, _isPlaybackInitialized, isPlaybackInitializedChanged)
+RZ_MPV_SETTER(CacheSpeed, qint64, _cacheSpeed, cacheSpeedChanged)
+#undef RZ_MPV_SETTER
+
+#define RZ_MPV_DOUBLE_SETTER(Name, field, signal) \
+    void MpvPlayer::Set##Name(double value) {     \
+        if (SameDouble(field, value)) return;     \
+        field = value;                            \
+        emit signal();                            \
+    }
+
+RZ_MPV_DOUBLE_SETTER(Volume, _volume, volumeChanged)
+RZ_MPV_DOUBLE_SETTER(PlaybackRate, _playbackRate, playbackRateChanged)
+RZ_MPV_DOUBLE_SETTER(Duration, _duration, durationChanged)
+#undef RZ_MPV_DOUBLE_SETTER
+
+void MpvPlayer::SetPosition(double value) {
+    if (SameDouble(_position, value)) return;
+    _position = value;
+    TryShowSubtitle();
+    emit positionChanged();
+}
+
+}  // namespace rz::mpv

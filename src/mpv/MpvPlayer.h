@@ -1,0 +1,182 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include <QFuture>
+#include <QObject>
+#include <QPromise>
+#include <QString>
+#include <QTimer>
+#include <spdlog/logger.h>
+
+#include "mpv/IMpvMediaHistoryResolver.h"
+#include "mpv/IMpvMediaSourceResolver.h"
+#include "mpv/IMpvMediaSubtitleResolver.h"
+#include "mpv/MpvClient.h"
+#include "mpv/MpvMediaSource.h"
+
+namespace rz::mpv {
+
+// Periods of the player's status and history timers.
+struct MpvPlayerTiming {
+    std::chrono::milliseconds StatusInterval{5000};
+    std::chrono::milliseconds HistoryInterval{5000};
+};
+
+// Wraps one MpvClient in observable properties for the UI. Lives on the UI thread: it must be created
+// there, every property is written there (client events are moved over with queued calls, in the
+// order the client raised them), and its timers are UI-thread timers whose blocking work runs on the
+// thread pool. Resolvers are called on the UI thread.
+class MpvPlayer : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int playbackState READ PlaybackStateValue NOTIFY playbackStateChanged)
+    Q_PROPERTY(bool isPlaying READ IsPlaying NOTIFY isPlayingChanged)
+    Q_PROPERTY(bool isLoading READ IsLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(bool isBuffering READ IsBuffering NOTIFY isBufferingChanged)
+    Q_PROPERTY(bool isStopped READ IsStopped NOTIFY isStoppedChanged)
+    Q_PROPERTY(double volume READ Volume NOTIFY volumeChanged)
+    Q_PROPERTY(double playbackRate READ PlaybackRate NOTIFY playbackRateChanged)
+    Q_PROPERTY(double position READ Position NOTIFY positionChanged)
+    Q_PROPERTY(double duration READ Duration NOTIFY durationChanged)
+    Q_PROPERTY(bool isFullScreen READ IsFullScreen NOTIFY isFullScreenChanged)
+    Q_PROPERTY(bool isCompactOverlay READ IsCompactOverlay NOTIFY isCompactOverlayChanged)
+    Q_PROPERTY(QString title READ TitleText NOTIFY titleChanged)
+    Q_PROPERTY(bool isPlaybackInitialized READ IsPlaybackInitialized NOTIFY isPlaybackInitializedChanged)
+    Q_PROPERTY(qint64 cacheSpeed READ CacheSpeed NOTIFY cacheSpeedChanged)
+
+public:
+    using Timing = MpvPlayerTiming;
+
+    // Throws std::invalid_argument("sourceResolver") without a source resolver and
+    // std::logic_error("Must be created on UI thread.") off the application's main thread.
+    MpvPlayer(std::shared_ptr<MpvClient> client, std::shared_ptr<IMpvMediaSourceResolver> sourceResolver,
+              std::shared_ptr<IMpvMediaHistoryResolver> historyResolver = nullptr,
+              std::shared_ptr<IMpvMediaSubtitleResolver> subtitleResolver = nullptr,
+              std::shared_ptr<spdlog::logger> logger = nullptr, Timing timing = {}, QObject* parent = nullptr);
+    ~MpvPlayer() override;
+
+    // Replaces the resolvers and stops both timers until the next InitializeAsync.
+    void UpdateResolvers(std::shared_ptr<IMpvMediaSourceResolver> sourceResolver,
+                         std::shared_ptr<IMpvMediaHistoryResolver> historyResolver = nullptr,
+                         std::shared_ptr<IMpvMediaSubtitleResolver> subtitleResolver = nullptr);
+
+    // Loads the current source (asking the history resolver for the start position), starts the
+    // timers and, when asked, plays it. Throws std::logic_error without a source resolver. The future
+    // carries resolver and loadfile failures.
+    QFuture<void> InitializeAsync(bool play = true);
+    // Asks the source resolver again and plays the new source, then resumes.
+    QFuture<void> ReplayAsync(std::optional<double> startPosition = std::nullopt);
+    // Posts a change notification of the property ("volume" or "Volume") without changing anything.
+    void RaisePropertyChanged(const QString& name);
+    // Stops the timers, makes the final history report and disposes the client.
+    QFuture<void> DisposeAsync();
+
+    std::string DiscKind;
+
+    MpvPlayerState PlaybackState() const { return _playbackState; }
+    int PlaybackStateValue() const { return static_cast<int>(_playbackState); }
+    bool IsPlaying() const { return _isPlaying; }
+    bool IsLoading() const { return _isLoading; }
+    bool IsBuffering() const { return _isBuffering; }
+    bool IsStopped() const { return _isStopped; }
+    double Volume() const { return _volume; }
+    double PlaybackRate() const { return _playbackRate; }
+    double Position() const { return _position; }
+    double Duration() const { return _duration; }
+    bool IsFullScreen() const { return _isFullScreen; }
+    bool IsCompactOverlay() const { return _isCompactOverlay; }
+    const std::string& Title() const { return _title; }
+    QString TitleText() const { return QString::fromStdString(_title); }
+    bool IsPlaybackInitialized() const { return _isPlaybackInitialized; }
+    qint64 CacheSpeed() const { return _cacheSpeed; }
+
+signals:
+    void playbackStateChanged();
+    void isPlayingChanged();
+    void isLoadingChanged();
+    void isBufferingChanged();
+    void isStoppedChanged();
+    void volumeChanged();
+    void playbackRateChanged();
+    void positionChanged();
+    void durationChanged();
+    void isFullScreenChanged();
+    void isCompactOverlayChanged();
+    void titleChanged();
+    void isPlaybackInitializedChanged();
+    void cacheSpeedChanged();
+    void trackUpdated(const rz::mpv::MpvTrackUpdatedEventArgs& args);
+
+private:
+    struct Guard;
+
+    void Post(std::function<void()> update);
+    void Subscribe();
+    void Unsubscribe();
+    void OnDataNotify(const MpvClientNotifyEventArgs& args);
+    void OnShutdown();
+    void ResetProperties();
+    void CheckStateProperties();
+    void TryShowSubtitle();
+    void StartRefreshStatus(bool checkOneSecondFile);
+    void OnHistoryTimerElapsed();
+    void ContinueInitialize(bool play, const std::shared_ptr<QPromise<void>>& promise);
+    void PlayCurrent(bool alwaysResume, const std::shared_ptr<QPromise<void>>& promise);
+    // A started promise for one asynchronous operation; failed if the player goes away first.
+    std::shared_ptr<QPromise<void>> NewOperation(QFuture<void>& future);
+
+    void SetPlaybackState(MpvPlayerState value);
+    void SetIsPlaying(bool value);
+    void SetIsLoading(bool value);
+    void SetIsBuffering(bool value);
+    void SetIsStopped(bool value);
+    void SetVolume(double value);
+    void SetPlaybackRate(double value);
+    void SetPosition(double value);
+    void SetDuration(double value);
+    void SetIsFullScreen(bool value);
+    void SetIsCompactOverlay(bool value);
+    void SetTitle(const std::string& value);
+    void SetIsPlaybackInitialized(bool value);
+    void SetCacheSpeed(qint64 value);
+
+    std::shared_ptr<MpvClient> _client;
+    std::shared_ptr<IMpvMediaSourceResolver> _sourceResolver;
+    std::shared_ptr<IMpvMediaHistoryResolver> _historyResolver;
+    std::shared_ptr<IMpvMediaSubtitleResolver> _subtitleResolver;
+    std::shared_ptr<spdlog::logger> _log;
+    std::shared_ptr<Guard> _guard;
+    QTimer _statusTimer;
+    QTimer _historyTimer;
+    MpvMediaSource _current;
+    bool _disposed = false;
+    bool _refreshRunning = false;
+    bool _historyRunning = false;
+    std::vector<int> _subscriptions;
+    std::vector<std::weak_ptr<QPromise<void>>> _pending;
+
+    MpvPlayerState _playbackState = MpvPlayerState::Idle;
+    bool _isPlaying = false;
+    bool _isLoading = false;
+    bool _isBuffering = false;
+    bool _isStopped = false;
+    double _volume = 0;
+    double _playbackRate = 0;
+    double _position = 0;
+    double _duration = 0;
+    bool _isFullScreen = false;
+    bool _isCompactOverlay = false;
+    std::string _title;
+    bool _isPlaybackInitialized = false;
+    qint64 _cacheSpeed = 0;
+};
+
+}  // namespace rz::mpv
+
+Q_DECLARE_METATYPE(rz::mpv::MpvTrackUpdatedEventArgs)

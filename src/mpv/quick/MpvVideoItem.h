@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+
+#include <QQuickFramebufferObject>
+
+#include "mpv/MpvClient.h"
+
+namespace rz::mpv {
+
+// Draws the video of one MpvClient through libmpv's OpenGL render API into the item's framebuffer.
+// The client must use vo "libmpv"; load files only after renderContextCreated (before that libmpv
+// has nowhere to draw). The window must use OpenGL: call UseOpenGL() before the first window.
+class MpvVideoItem : public QQuickFramebufferObject {
+    Q_OBJECT
+
+public:
+    explicit MpvVideoItem(QQuickItem* parent = nullptr);
+    ~MpvVideoItem() override;
+
+    // Sets the graphics API of Qt Quick to OpenGL; call before any window is created.
+    static void UseOpenGL();
+    // Registers the item for QML as RarezoRurozo.Mpv 1.0 MpvVideoItem.
+    static void RegisterQmlType();
+
+    void SetClient(std::shared_ptr<MpvClient> client);
+
+    struct Link;
+    std::shared_ptr<MpvClient> Client() const { return _client; }
+    bool HasRenderContext() const { return _hasRenderContext; }
+
+    Renderer* createRenderer() const override;
+
+signals:
+    // The render context exists (emitted on the UI thread); files may be loaded now.
+    void renderContextCreated();
+
+private:
+    friend class MpvVideoRenderer;
+
+    std::shared_ptr<MpvClient> _client;
+    std::shared_ptr<Link> _link;
+    bool _hasRenderContext = false;
+};
+
+}  // namespace rz::mpv

@@ -1,0 +1,369 @@
+#include <atomic>
+#include <cmath>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include "MpvFixtures.h"
+#include "mpv/MpvClient.h"
+
+namespace rz::mpv {
+namespace {
+
+using namespace std::chrono_literals;
+using test::MpvFixtures;
+using test::WaitFor;
+
+// Records the client's events as they arrive on the event loop.
+class Recorder {
+public:
+    explicit Recorder(MpvClient& client) {
+        client.DataNotify.Subscribe([this](const MpvClientNotifyEventArgs& args) {
+            std::lock_guard lock(_mutex);
+            _notifications.push_back(args);
+            if (args.Type == MpvClientNotifyType::PlayerState)
+                _sequence.push_back("state:" + core::EnumToText(std::get<MpvPlayerState>(args.Value)));
+        });
+        client.ReachFileLoading.Subscribe([this] { Add("loading"); });
+        client.ReachFileLoaded.Subscribe([this] { Add("loaded"); });
+        client.ReachFileEnd.Subscribe([this] { Add("end"); });
+        client.ErrorOccurred.Subscribe([this](MpvError error) {
+            std::lock_guard lock(_mutex);
+            _errors.push_back(error);
+        });
+    }
+
+    int Count(MpvClientNotifyType type) {
+        std::lock_guard lock(_mutex);
+        return static_cast<int>(std::count_if(_notifications.begin(), _notifications.end(),
+                                              [&](const auto& n) { return n.Type == type; }));
+    }
+    bool Has(MpvClientNotifyType type) { return Count(type) > 0; }
+    bool HasState(MpvPlayerState state) {
+        std::lock_guard lock(_mutex);
+        for (const auto& n : _notifications)
+            if (n.Type == MpvClientNotifyType::PlayerState && std::get<MpvPlayerState>(n.Value) == state) return true;
+        return false;
+    }
+    std::optional<MpvClientNotifyEventArgs::ValueType> Last(MpvClientNotifyType type) {
+        std::lock_guard lock(_mutex);
+        for (auto it = _notifications.rbegin(); it != _notifications.rend(); ++it)
+            if (it->Type == type) return it->Value;
+        return std::nullopt;
+    }
+    std::vector<std::string> Files() {
+        std::lock_guard lock(_mutex);
+        return _files;
+    }
+    std::vector<MpvError> Errors() {
+        std::lock_guard lock(_mutex);
+        return _errors;
+    }
+    // Whether `second` was recorded after `first` (file events and player states in arrival order).
+    bool After(const std::string& first, const std::string& second) {
+        std::lock_guard lock(_mutex);
+        auto it = std::find(_sequence.begin(), _sequence.end(), first);
+        return it != _sequence.end() && std::find(it, _sequence.end(), second) != _sequence.end();
+    }
+    void Clear() {
+        std::lock_guard lock(_mutex);
+        _sequence.clear();
+        _notifications.clear();
+        _files.clear();
+        _errors.clear();
+    }
+
+private:
+    void Add(const char* what) {
+        std::lock_guard lock(_mutex);
+        _files.push_back(what);
+        _sequence.push_back(what);
+    }
+    std::mutex _mutex;
+    std::vector<MpvClientNotifyEventArgs> _notifications;
+    std::vector<std::string> _files;
+    std::vector<std::string> _sequence;
+    std::vector<MpvError> _errors;
+};
+
+class MpvPlaybackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MpvInitializeOptions options;
+        options.Config = false;
+        options.AudioOutput = "null";
+        client = MpvClient::CreateAsync(options);
+        ASSERT_TRUE(client->SetVideoOutputAsync(VideoOutputType::Null).IsSuccess());
+        recorder = std::make_unique<Recorder>(*client);
+    }
+    void TearDown() override { client->DisposeAsync(); }
+
+    // Loads the file and waits for playback to start.
+    void PlayAndWait(const std::string& url, const std::optional<MpvPlayOptions>& options = std::nullopt) {
+        recorder->Clear();
+        client->PlayAsync(url, options);
+        ASSERT_TRUE(WaitFor([&] { return recorder->Has(MpvClientNotifyType::PlaybackRestart); }, 5s))
+            << "no playback restart for " << url;
+    }
+
+    std::shared_ptr<MpvClient> client;
+    std::unique_ptr<Recorder> recorder;
+};
+
+TEST_F(MpvPlaybackTest, LoadPlayPauseSeekSpeedVolume) {
+    const auto& f = MpvFixtures::Get();
+    PlayAndWait(f.Rich.string());
+    auto files = recorder->Files();
+    ASSERT_GE(files.size(), 2u);
+    EXPECT_EQ(files[0], "loading");
+    EXPECT_EQ(files[1], "loaded");
+    EXPECT_NEAR(client->GetDurationAsync().Value(), 5.0, 0.1);
+    ASSERT_TRUE(WaitFor([&] { return recorder->HasState(MpvPlayerState::Playing); }, 3s));
+    EXPECT_EQ(client->GetPlayerStateAsync().Value(), MpvPlayerState::Playing);
+    ASSERT_TRUE(WaitFor([&] { return recorder->Has(MpvClientNotifyType::Duration); }, 2s));
+    EXPECT_NEAR(std::get<double>(*recorder->Last(MpvClientNotifyType::Duration)), 5.0, 0.1);
+
+    ASSERT_TRUE(client->PauseAsync().IsSuccess());
+    EXPECT_EQ(client->GetPlayerStateAsync().Value(), MpvPlayerState::Paused);
+    ASSERT_TRUE(WaitFor([&] { return recorder->HasState(MpvPlayerState::Paused); }, 2s));
+
+    ASSERT_TRUE(client->SetCurrentPositionAsync(3.0).IsSuccess());
+    ASSERT_TRUE(WaitFor([&] { return std::abs(client->GetCurrentPositionAsync().ValueOr(0) - 3.0) < 0.2; }, 3s));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            auto last = recorder->Last(MpvClientNotifyType::Position);
+            return last && std::abs(std::get<double>(*last) - 3.0) < 0.2;
+        },
+        2s));
+
+    ASSERT_TRUE(client->SetSpeedAsync(1.5).IsSuccess());
+    ASSERT_TRUE(client->SetVolumeAsync(40).IsSuccess());
+    EXPECT_DOUBLE_EQ(client->GetSpeedAsync().Value(), 1.5);
+    EXPECT_DOUBLE_EQ(client->GetVolumeAsync().Value(), 40);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            auto speed = recorder->Last(MpvClientNotifyType::Speed);
+            auto volume = recorder->Last(MpvClientNotifyType::Volume);
+            return speed && volume && std::get<double>(*speed) == 1.5 && std::get<double>(*volume) == 40;
+        },
+        2s));
+
+    ASSERT_TRUE(client->ResumeAsync().IsSuccess());
+    ASSERT_TRUE(WaitFor([&] { return client->GetPlayerStateAsync().ValueOr(MpvPlayerState::Idle) == MpvPlayerState::Playing; }, 2s));
+    recorder->Clear();
+    ASSERT_TRUE(client->StopAsync().IsSuccess());
+    ASSERT_TRUE(WaitFor([&] { return recorder->After("end", "state:Idle"); }, 3s));
+}
+
+TEST_F(MpvPlaybackTest, TracksAndChapters) {
+    const auto& f = MpvFixtures::Get();
+    PlayAndWait(f.Rich.string());
+    EXPECT_TRUE(recorder->Has(MpvClientNotifyType::TrackListChanged));
+    auto tracks = client->GetTracksAsync();
+    ASSERT_TRUE(tracks.IsSuccess()) << tracks.ErrorText();
+    std::vector<MpvTrackInfo> audio, subs, video;
+    for (const auto& t : tracks.Value()) {
+        if (t.Type == MpvTrackType::Audio) audio.push_back(t);
+        if (t.Type == MpvTrackType::Subtitle) subs.push_back(t);
+        if (t.Type == MpvTrackType::Video) video.push_back(t);
+    }
+    ASSERT_EQ(video.size(), 1u);
+    ASSERT_EQ(audio.size(), 2u);
+    ASSERT_EQ(subs.size(), 2u);
+    EXPECT_EQ(audio[0].Language, "jpn");
+    EXPECT_EQ(audio[0].Id, 1);
+    EXPECT_TRUE(audio[0].IsSelected);
+    EXPECT_EQ(audio[0].Title.rfind("Main ", 0), 0u) << audio[0].Title;
+    EXPECT_NE(audio[0].Title.find("(1 ch)"), std::string::npos) << audio[0].Title;
+    EXPECT_EQ(audio[1].Language, "eng");
+    EXPECT_EQ(audio[1].Title.rfind("Commentary ", 0), 0u) << audio[1].Title;
+    EXPECT_FALSE(audio[1].IsSelected);
+    EXPECT_EQ(subs[0].Language, "eng");
+    EXPECT_EQ(subs[0].Title.rfind("Full ", 0), 0u) << subs[0].Title;
+    EXPECT_EQ(subs[1].Language, "chi");
+    EXPECT_EQ(subs[1].Title.rfind("Signs ", 0), 0u) << subs[1].Title;
+
+    ASSERT_TRUE(WaitFor([&] { return recorder->Has(MpvClientNotifyType::Metadata); }, 2s));
+    auto metadata = std::get<std::map<std::string, std::string>>(*recorder->Last(MpvClientNotifyType::Metadata));
+    bool hasEncoder = false;
+    for (const auto& [key, value] : metadata) hasEncoder |= key == "ENCODER" && value.rfind("Lavf", 0) == 0;
+    EXPECT_TRUE(hasEncoder);
+
+    auto chapters = client->GetChaptersAsync();
+    ASSERT_TRUE(chapters.IsSuccess());
+    ASSERT_EQ(chapters.Value().size(), 2u);
+    EXPECT_EQ(chapters.Value()[0].Title, "Opening");
+    EXPECT_NEAR(chapters.Value()[0].Time, 0.0, 0.01);
+    EXPECT_EQ(chapters.Value()[1].Title, "Part B");
+    EXPECT_NEAR(chapters.Value()[1].Time, 2.0, 0.01);
+
+    ASSERT_TRUE(client->SetAudioTrackAsync(2).IsSuccess());
+    auto current = client->GetCurrentAudioTrackAsync();
+    ASSERT_TRUE(current.IsSuccess()) << current.ErrorText();
+    EXPECT_EQ(current.Value().Id, 2);
+    EXPECT_EQ(current.Value().Language, "eng");
+    EXPECT_EQ(current.Value().Codec, "aac");
+    EXPECT_EQ(current.Value().Title.rfind("Commentary (", 0), 0u) << current.Value().Title;
+
+    ASSERT_TRUE(client->SetSubtitleTrackAsync(2).IsSuccess());
+    auto sub = client->GetCurrentSubtitleTrackAsync();
+    ASSERT_TRUE(sub.IsSuccess());
+    EXPECT_EQ(sub.Value().Title, "Signs (chi)");
+
+    ASSERT_TRUE(client->SetAudioTrackAsync(std::nullopt).IsSuccess());
+    auto none = client->GetCurrentAudioTrackAsync();
+    ASSERT_TRUE(none.IsFailed());
+    EXPECT_EQ(none.Errors()[0].Code, static_cast<int>(MpvError::PropertyUnavailable));
+    const std::string& cause = none.Errors()[0].Reasons[0].Message;
+    EXPECT_EQ(cause.substr(cause.size() - std::string("PropertyUnavailable").size()), "PropertyUnavailable");
+    ASSERT_TRUE(client->SetSubtitleTrackAsync(std::nullopt).IsSuccess());
+    EXPECT_TRUE(client->GetCurrentSubtitleTrackAsync().IsFailed());
+}
+
+TEST_F(MpvPlaybackTest, FileOptionsApplyPerLoad) {
+    const auto& f = MpvFixtures::Get();
+    MpvPlayOptions options;
+    options.StartPosition = 2.5;  // halves go to the even neighbour: 2
+    options.Speed = 1.125;        // 1.12
+    options.Volume = 60.5;        // 60
+    options.SubtitleFiles = {f.Subtitle.string(), (f.Folder / "sub-zh.srt").string()};
+    PlayAndWait(f.Clip5.string(), options);
+    EXPECT_NEAR(client->GetCurrentPositionAsync().Value(), 2.0, 0.3);
+    EXPECT_DOUBLE_EQ(client->GetSpeedAsync().Value(), 1.12);
+    EXPECT_DOUBLE_EQ(client->GetVolumeAsync().Value(), 60);
+    auto tracks = client->GetTracksAsync().Value();
+    int subs = 0;
+    for (const auto& t : tracks) subs += t.Type == MpvTrackType::Subtitle;
+    EXPECT_EQ(subs, 2);  // the odd name loaded as one file; ",start=3" did not become an option
+
+    // Per-file options do not stay for the next load.
+    PlayAndWait(f.Clip4.string(), MpvPlayOptions{});
+    EXPECT_LT(client->GetCurrentPositionAsync().Value(), 1.0);
+    EXPECT_DOUBLE_EQ(client->GetSpeedAsync().Value(), 1.0);
+}
+
+TEST_F(MpvPlaybackTest, OddFileNamesPlayAsGiven) {
+    const auto& f = MpvFixtures::Get();
+    MpvPlayOptions options;
+    options.AudioFiles = {f.OddName.string()};
+    PlayAndWait(f.OddName.string(), options);
+    EXPECT_NEAR(client->GetDurationAsync().Value(), 4.0, 0.1);
+    int audio = 0;
+    auto all = client->GetTracksAsync().Value();
+    for (const auto& t : all) audio += t.Type == MpvTrackType::Audio;
+    EXPECT_EQ(audio, 2);
+}
+
+TEST_F(MpvPlaybackTest, ExternalTracks) {
+    const auto& f = MpvFixtures::Get();
+    PlayAndWait(f.Clip4.string());
+    ASSERT_TRUE(client->SetExternalSubtitleTrackAsync(f.Subtitle.string(), "select").IsSuccess());
+    auto sub = client->GetCurrentSubtitleTrackAsync();
+    ASSERT_TRUE(sub.IsSuccess());
+    auto missing = client->SetExternalSubtitleTrackAsync((f.Folder / "missing.srt").string(), "cached");
+    ASSERT_TRUE(missing.IsFailed());
+    EXPECT_NE(missing.Errors()[0].Reasons[0].Message.find("Mpv | set external subtitle track failed"),
+              std::string::npos);
+    ASSERT_TRUE(client->SetExternalAudioTrackAsync(f.Clip5.string()).IsSuccess());
+    int audio = 0;
+    auto all = client->GetTracksAsync().Value();
+    for (const auto& t : all) audio += t.Type == MpvTrackType::Audio;
+    EXPECT_EQ(audio, 2);
+    EXPECT_TRUE(client->RemoveSubtitleAsync(std::to_string(sub.Value().Id)).IsSuccess());
+}
+
+TEST_F(MpvPlaybackTest, HttpHeadersArriveWhole) {
+    const auto& f = MpvFixtures::Get();
+    httplib::Server server;
+    std::mutex mutex;
+    std::vector<std::string> seenA, seenB;
+    std::string body;
+    {
+        std::ifstream in(f.Clip4, std::ios::binary);
+        body.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    server.Get("/clip.mkv", [&](const httplib::Request& request, httplib::Response& response) {
+        {
+            std::lock_guard lock(mutex);
+            seenA.push_back(request.get_header_value("X-Token"));
+            seenB.push_back(request.get_header_value("X-Quote"));
+        }
+        response.set_content(body, "video/x-matroska");
+    });
+    int port = server.bind_to_any_port("127.0.0.1");
+    std::atomic<int> cacheEvents{0};
+    std::atomic<bool> rangesSeen{false};
+    client->CacheStateChanged.Subscribe([&](const MpvCacheStateEventArgs& state) {
+        ++cacheEvents;
+        if (!state.SeekableRanges.empty() && state.SeekableRanges[0].End > state.SeekableRanges[0].Start)
+            rangesSeen = true;
+    });
+    std::thread serving([&] { server.listen_after_bind(); });
+    MpvPlayOptions options;
+    options.Ytdl = false;
+    options.HttpHeaders = std::vector<std::pair<std::string, std::string>>{{"X-Token", "a, b,c"},
+                                                                           {"X-Quote", "say \"hi\", then go"}};
+    PlayAndWait("http://127.0.0.1:" + std::to_string(port) + "/clip.mkv", options);
+    // A network stream goes through the demuxer cache, which reports its seekable ranges.
+    EXPECT_TRUE(WaitFor([&] { return rangesSeen.load(); }, 3s)) << cacheEvents.load() << " cache events";
+    server.stop();
+    serving.join();
+    std::lock_guard lock(mutex);
+    ASSERT_FALSE(seenA.empty());
+    EXPECT_EQ(seenA[0], "a, b,c");
+    EXPECT_EQ(seenB[0], "say \"hi\", then go");
+}
+
+TEST_F(MpvPlaybackTest, LogMessagesBecomeErrors) {
+    ASSERT_TRUE(client->SetLogLevelAsync(MpvLogLevel::Error).IsSuccess());
+    const int port = 9;  // the discard port: nothing listens on it here
+    MpvPlayOptions options;
+    options.Ytdl = false;
+    client->PlayAsync("http://127.0.0.1:" + std::to_string(port) + "/none.mkv", options);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            auto errors = recorder->Errors();
+            return std::find(errors.begin(), errors.end(), MpvError::VoInitFailed) != errors.end();
+        },
+        5s));
+}
+
+TEST_F(MpvPlaybackTest, DiscImagesOpenAsBluRayOrDvd) {
+    ASSERT_TRUE(client->SetLogLevelAsync(MpvLogLevel::Error).IsSuccess());
+    struct Case {
+        std::string Path, DiscKind;
+        MpvError Expected;
+    };
+    const Case cases[] = {
+        {"/nonexistent/Movie BD.iso", "", MpvError::BluRayInitFailed},
+        {"/nonexistent/movie.iso", "", MpvError::DvdInitFailed},
+        {"/nonexistent/Movie BD.ISO", "dvd", MpvError::DvdInitFailed},
+        {"/nonexistent/movie.iso", "BD", MpvError::BluRayInitFailed},
+    };
+    for (const auto& c : cases) {
+        recorder->Clear();
+        MpvPlayOptions options;
+        options.DiscKind = c.DiscKind;
+        client->PlayAsync(c.Path, options);
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                auto errors = recorder->Errors();
+                return std::find(errors.begin(), errors.end(), c.Expected) != errors.end();
+            },
+            5s))
+            << c.Path << " as " << c.DiscKind;
+    }
+}
+
+TEST_F(MpvPlaybackTest, EndOfFileAndIdle) {
+    const auto& f = MpvFixtures::Get();
+    PlayAndWait(f.Clip1.string());
+    ASSERT_TRUE(WaitFor([&] { return recorder->After("end", "state:Idle"); }, 4s));
+    EXPECT_EQ(client->GetPlayerStateAsync().Value(), MpvPlayerState::Idle);
+}
+
+}  // namespace
+}  // namespace rz::mpv

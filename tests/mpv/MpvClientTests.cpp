@@ -1,0 +1,207 @@
+#include <atomic>
+#include <fstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "MpvFixtures.h"
+#include "mpv/MpvClient.h"
+
+namespace rz::mpv {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::shared_ptr<MpvClient> NullClient() {
+    MpvInitializeOptions options;
+    options.Config = false;
+    options.AudioOutput = "null";
+    auto client = MpvClient::CreateAsync(options);
+    EXPECT_TRUE(client->SetVideoOutputAsync(VideoOutputType::Null).IsSuccess());
+    return client;
+}
+
+TEST(MpvClientLifeTest, CreateInitialisesAndDisposeIsIdempotent) {
+    auto client = NullClient();
+    EXPECT_TRUE(client->IsInitialized());
+    EXPECT_FALSE(client->IsDisposed());
+    client->DisposeAsync();
+    EXPECT_TRUE(client->IsDisposed());
+    EXPECT_TRUE(client->IsInitialized());
+    client->DisposeAsync();  // second disposal is harmless
+}
+
+TEST(MpvClientLifeTest, CreateWithRejectedOptionThrows) {
+    MpvInitializeOptions options;
+    options.Config = false;
+    options.AudioOutput = "null[";  // malformed: libmpv rejects it
+    try {
+        MpvClient::CreateAsync(options);
+        FAIL() << "a rejected option must raise";
+    } catch (const MpvException& ex) {
+        EXPECT_STREQ(ex.what(), "Instance | set --ao failed");
+    }
+}
+
+TEST(MpvClientLifeTest, CallsAfterDisposalFailSafely) {
+    auto client = NullClient();
+    client->DisposeAsync();
+    auto volume = client->GetVolumeAsync();
+    ASSERT_TRUE(volume.IsFailed());
+    EXPECT_EQ(volume.Errors()[0].Code, static_cast<int>(MpvError::Uninitialized));
+    EXPECT_TRUE(client->PauseAsync().IsFailed());
+    EXPECT_TRUE(client->GetTracksAsync().IsFailed());
+    EXPECT_TRUE(client->SetHrSeekAsync(HrSeekType::Yes).IsFailed());  // logged, not raised
+    try {
+        client->PlayAsync(test::MpvFixtures::Get().Clip4.string());
+        FAIL() << "PlayAsync after disposal must raise";
+    } catch (const MpvException& ex) {
+        EXPECT_EQ(ex.ErrorCode(), MpvError::Uninitialized);
+        EXPECT_STREQ(ex.what(), "Mpv | loadfile failed");
+    }
+}
+
+TEST(MpvClientLifeTest, DisposalWhileLoadingFinishesQuickly) {
+    const auto& fixtures = test::MpvFixtures::Get();
+    for (int i = 0; i < 5; ++i) {
+        auto client = NullClient();
+        std::atomic<int> loading{0};
+        client->ReachFileLoading.Subscribe([&] { ++loading; });
+        client->PlayAsync(fixtures.Rich.string());
+        if (i % 2) std::this_thread::sleep_for(std::chrono::milliseconds(5 * i));
+        auto started = std::chrono::steady_clock::now();
+        client->DisposeAsync();
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+        EXPECT_TRUE(client->GetPlayerStateAsync().IsFailed());
+    }
+}
+
+TEST(MpvClientLifeTest, DisposalFromAnotherThreadWhileCallsRun) {
+    auto client = NullClient();
+    std::atomic<bool> stop{false};
+    std::atomic<int> failures{0};
+    std::thread caller([&] {
+        while (!stop) {
+            if (client->GetVolumeAsync().IsFailed()) ++failures;
+        }
+    });
+    std::this_thread::sleep_for(20ms);
+    client->DisposeAsync();
+    std::this_thread::sleep_for(20ms);
+    stop = true;
+    caller.join();
+    EXPECT_GT(failures.load(), 0);
+}
+
+TEST(MpvClientArgumentTest, RangeChecksRaiseBeforeLibmpv) {
+    auto client = NullClient();
+    struct Case {
+        std::function<void()> Call;
+        bool Throws;
+    };
+    const Case cases[] = {
+        {[&] { (void)client->SetVolumeAsync(-1); }, true},
+        {[&] { (void)client->SetVolumeAsync(150); }, false},
+        {[&] { (void)client->SetSubtitlePositionAsync(-1); }, true},
+        {[&] { (void)client->SetSubtitlePositionAsync(151); }, true},
+        {[&] { (void)client->SetSubtitlePositionAsync(0); }, false},
+        {[&] { (void)client->SetSubtitlePositionAsync(150); }, false},
+        {[&] { (void)client->SetSecondarySubtitlePositionAsync(151); }, true},
+        {[&] { (void)client->SetSecondarySubtitlePositionAsync(75); }, false},
+        {[&] { (void)client->SetMaxVolumeAsync(99); }, true},
+        {[&] { (void)client->SetMaxVolumeAsync(1001); }, true},
+        {[&] { (void)client->SetMaxVolumeAsync(100); }, false},
+        {[&] { (void)client->SetMaxVolumeAsync(1000); }, false},
+        {[&] { (void)client->SetDemuxerReadheadSecondsAsync(-1); }, true},
+        {[&] { (void)client->SetDemuxerReadheadSecondsAsync(0); }, false},
+        {[&] { (void)client->SetSubtitleFontSizeAsync(0); }, true},
+        {[&] { (void)client->SetSubtitleFontSizeAsync(40); }, false},
+        {[&] { (void)client->SetSubtitleFontFamilyAsync(""); }, true},
+        {[&] { (void)client->SetAudioChannelLayoutAsync(AudioChannelLayoutType::Custom); }, true},
+        {[&] { (void)client->SetAudioChannelLayoutAsync(static_cast<AudioChannelLayoutType>(9)); }, true},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        if (cases[i].Throws)
+            EXPECT_THROW(cases[i].Call(), std::invalid_argument) << "case " << i;
+        else
+            EXPECT_NO_THROW(cases[i].Call()) << "case " << i;
+    }
+    EXPECT_DOUBLE_EQ(client->GetVolumeAsync().Value(), 150);
+}
+
+TEST(MpvClientArgumentTest, SpeedOutsideRangeFailsWithoutCallingLibmpv) {
+    auto client = NullClient();
+    ASSERT_TRUE(client->SetSpeedAsync(2).IsSuccess());
+    for (double bad : {0.0, 0.009, 100.5, -1.0}) {
+        auto result = client->SetSpeedAsync(bad);
+        ASSERT_TRUE(result.IsFailed());
+        EXPECT_EQ(result.ErrorText(), "Speed must be between 0.01 and 100.");
+    }
+    EXPECT_DOUBLE_EQ(client->GetSpeedAsync().Value(), 2);
+    EXPECT_TRUE(client->SetSpeedAsync(100).IsSuccess());
+    EXPECT_DOUBLE_EQ(client->GetSpeedAsync().Value(), 100);
+}
+
+TEST(MpvClientConfigurationTest, OptionsReachLibmpvOrAreSkipped) {
+    auto client = NullClient();
+    EXPECT_TRUE(client->UseIdleAsync(std::nullopt).IsSuccess());
+    EXPECT_TRUE(client->UseKeepOpenAsync(true).IsSuccess());
+    EXPECT_TRUE(client->SetHttpProxyAsync("").IsSuccess());
+    EXPECT_TRUE(client->SetHrSeekAsync(HrSeekType::Absolute).IsSuccess());
+    EXPECT_TRUE(client->SetLoadAutoProfilesAsync(std::nullopt).IsSuccess());
+    EXPECT_TRUE(client->SetHardwareDecodeAsync(HardwareDecodeType::Auto).IsSuccess());
+    EXPECT_TRUE(client->SetHardwareDecodeAsync(HardwareDecodeType::Vulkan).IsSuccess());
+    EXPECT_TRUE(client->SetBuiltInProfileAsync(std::nullopt).IsSuccess());
+    EXPECT_TRUE(client->SetBuiltInProfileAsync("fast").IsSuccess());
+    EXPECT_TRUE(client->SetTlsVerifyAsync(true).IsSuccess());
+    EXPECT_TRUE(client->SetDemuxerMaxBytesAsync("150MiB").IsSuccess());
+    EXPECT_TRUE(client->SetSubtitleDelaySecondsAsync(0.25).IsSuccess());
+    EXPECT_TRUE(client->SetStretchImageSubtitleToScreenAsync(true).IsSuccess());
+    EXPECT_TRUE(client->SetAudioChannelLayoutAsync(AudioChannelLayoutType::Custom,
+                                                   std::vector<std::string>{"stereo", "5.1"}).IsSuccess());
+    // Options libmpv 0.35 lacks are skipped, never sent.
+    EXPECT_TRUE(client->SetAutoCreatePlaylistAsync(AutoCreatePlaylistKind::Filter).IsSuccess());
+    EXPECT_TRUE(client->SetGpuContextAsync(GpuContextType::D3D11).IsSuccess());
+    // Rejected values are logged and reported, never raised.
+    auto rejected = client->SetDemuxerMaxBytesAsync("lots");
+    ASSERT_TRUE(rejected.IsFailed());
+    EXPECT_NE(rejected.Errors()[0].Reasons[0].Message.find("Mpv | set demuxer-max-bytes failed"), std::string::npos);
+    EXPECT_TRUE(client->SetBuiltInProfileAsync("no-such-profile").IsFailed());
+    EXPECT_TRUE(client->SetLogLevelAsync(MpvLogLevel::Warn).IsSuccess());
+    EXPECT_TRUE(client->SetLogLevelAsync(static_cast<MpvLogLevel>(45)).IsFailed());
+    EXPECT_TRUE(client->SendKeyPressAsync("x; quit").IsFailed());  // one unknown key, not two commands
+    EXPECT_TRUE(client->IsInitialized());
+    EXPECT_TRUE(client->GetVolumeAsync().IsSuccess());
+}
+
+TEST(MpvClientConfigurationTest, ConfigFileIsLoaded) {
+    auto client = NullClient();
+    auto conf = test::MpvFixtures::Get().Folder / "mpv.conf";
+    std::ofstream(conf) << "speed=1.75\nvolume=35\n";
+    ASSERT_TRUE(client->SetConfigFileAsync(conf.string()).IsSuccess());
+    EXPECT_DOUBLE_EQ(client->GetSpeedAsync().Value(), 1.75);
+    EXPECT_DOUBLE_EQ(client->GetVolumeAsync().Value(), 35);
+    auto missing = client->SetConfigFileAsync((conf.parent_path() / "missing.conf").string());
+    ASSERT_TRUE(missing.IsFailed());
+    EXPECT_NE(missing.Errors()[0].Reasons[0].Message.find("Mpv | load config file failed"), std::string::npos);
+}
+
+TEST(MpvClientConfigurationTest, RemoveSubtitleWithoutIdSendsBareCommand) {
+    auto client = NullClient();
+    // Without a file there is no subtitle to remove: libmpv answers, the call does not raise.
+    EXPECT_TRUE(client->RemoveSubtitleAsync(std::nullopt).IsFailed());
+    EXPECT_TRUE(client->RemoveSubtitleAsync(" 3 ").IsFailed());
+}
+
+TEST(MpvClientConfigurationTest, PresenterStatesExcludeEachOther) {
+    auto client = NullClient();
+    ASSERT_TRUE(client->SetFullScreenStateAsync(true).IsSuccess());
+    EXPECT_TRUE(client->GetFullScreenStateAsync().Value());
+    EXPECT_FALSE(client->GetCompactOverlayStateAsync().Value());
+    ASSERT_TRUE(client->SetCompactOverlayStateAsync(true).IsSuccess());
+    EXPECT_FALSE(client->GetFullScreenStateAsync().Value());
+    EXPECT_TRUE(client->GetCompactOverlayStateAsync().Value());
+}
+
+}  // namespace
+}  // namespace rz::mpv

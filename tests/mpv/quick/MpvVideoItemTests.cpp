@@ -1,0 +1,186 @@
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QScreen>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "MpvFixtures.h"
+#include "mpv/quick/MpvVideoItem.h"
+
+extern char** environ;
+
+namespace rz::mpv {
+namespace {
+
+using namespace std::chrono_literals;
+using test::MpvFixtures;
+
+// A private X server on a free display number, stopped by its own pid.
+class Xvfb {
+public:
+    Xvfb() {
+        for (int n = 90; n < 200; ++n) {
+            std::string socket = fmt::format("/tmp/.X11-unix/X{}", n);
+            if (std::filesystem::exists(socket) || std::filesystem::exists(fmt::format("/tmp/.X{}-lock", n))) continue;
+            std::string display = fmt::format(":{}", n);
+            const char* args[] = {"Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr};
+            if (posix_spawnp(&_pid, "Xvfb", nullptr, nullptr, const_cast<char**>(args), environ) != 0) {
+                _error = "Xvfb cannot be started (is the xvfb package installed?)";
+                return;
+            }
+            bool up = test::WaitFor(
+                [&] {
+                    int status;
+                    if (waitpid(_pid, &status, WNOHANG) == _pid) {
+                        _pid = 0;
+                        return true;
+                    }
+                    return std::filesystem::exists(socket);
+                },
+                5s);
+            if (up && _pid) {
+                Display = display;
+                return;
+            }
+            if (_pid) Stop();
+        }
+        _error = "Xvfb did not come up on any display from :90 to :199";
+    }
+    ~Xvfb() { Stop(); }
+    void Stop() {
+        if (_pid <= 0) return;
+        kill(_pid, SIGTERM);
+        waitpid(_pid, nullptr, 0);
+        _pid = 0;
+    }
+    const std::string& Error() const { return _error; }
+
+    std::string Display;
+
+private:
+    pid_t _pid = 0;
+    std::string _error;
+};
+
+bool Near(QRgb pixel, int r, int g, int b) {
+    return std::abs(qRed(pixel) - r) < 40 && std::abs(qGreen(pixel) - g) < 40 && std::abs(qBlue(pixel) - b) < 40;
+}
+
+std::string Describe(QRgb pixel) {
+    return fmt::format("({},{},{})", qRed(pixel), qGreen(pixel), qBlue(pixel));
+}
+
+// The four quadrants of the pattern: red, green / blue, white.
+bool ShowsPattern(const QImage& image, QPoint origin, QSize size, std::string* seen = nullptr) {
+    if (image.isNull()) return false;
+    auto at = [&](double fx, double fy) {
+        return image.pixel(origin.x() + static_cast<int>(size.width() * fx),
+                           origin.y() + static_cast<int>(size.height() * fy));
+    };
+    QRgb tl = at(0.25, 0.25), tr = at(0.75, 0.25), bl = at(0.25, 0.75), br = at(0.75, 0.75);
+    if (seen) *seen = Describe(tl) + " " + Describe(tr) + " " + Describe(bl) + " " + Describe(br);
+    return Near(tl, 255, 0, 0) && Near(tr, 0, 255, 0) && Near(bl, 0, 0, 255) && Near(br, 255, 255, 255);
+}
+
+TEST(MpvVideoItemTest, DrawsVideoUnderXvfb) {
+    const auto& fixtures = MpvFixtures::Get();
+    Xvfb xvfb;
+    ASSERT_FALSE(xvfb.Display.empty()) << xvfb.Error();
+    qputenv("DISPLAY", QByteArray::fromStdString(xvfb.Display));
+    qputenv("QT_QPA_PLATFORM", "xcb");
+
+    MpvVideoItem::UseOpenGL();
+    MpvVideoItem::RegisterQmlType();
+    int argc = 1;
+    char name[] = "rz_mpv_quick_tests";
+    char* argv[] = {name, nullptr};
+    {
+        QGuiApplication app(argc, argv);
+        auto pump = [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); };
+
+        MpvInitializeOptions options;
+        options.Config = false;
+        options.AudioOutput = "null";
+        std::ostringstream logText;
+        auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(logText);
+        auto logger = std::make_shared<spdlog::logger>("mpv-test", sink);
+        auto log = [&] {
+            sink->flush();
+            return logText.str();
+        };
+        auto client = MpvClient::CreateAsync(options, logger);
+        ASSERT_TRUE(client->SetVideoOutputAsync(VideoOutputType::Libmpv).IsSuccess());
+        ASSERT_TRUE(client->UseKeepOpenAsync(true).IsSuccess());
+        std::atomic<bool> restarted{false};
+        client->DataNotify.Subscribe([&](const MpvClientNotifyEventArgs& args) {
+            if (args.Type == MpvClientNotifyType::PlaybackRestart) restarted = true;
+        });
+
+        auto qml = fixtures.Folder / "VideoScene.qml";
+        std::ofstream(qml) << "import QtQuick\nimport RarezoRurozo.Mpv\n"
+                              "Rectangle {\n  width: 640; height: 360; color: \"black\"\n"
+                              "  MpvVideoItem { objectName: \"video\"; anchors.fill: parent }\n"
+                              "  Text { text: \"MpvVideoItem under Xvfb\"; color: \"yellow\"; font.pixelSize: 18\n"
+                              "         anchors.bottom: parent.bottom; anchors.horizontalCenter: parent.horizontalCenter }\n"
+                              "}\n";
+        auto view = std::make_unique<QQuickView>();
+        view->setSource(QUrl::fromLocalFile(QString::fromStdString(qml.string())));
+        ASSERT_EQ(view->status(), QQuickView::Ready);
+        auto* item = view->rootObject()->findChild<MpvVideoItem*>("video");
+        ASSERT_NE(item, nullptr);
+        item->SetClient(client);
+        view->setPosition(40, 40);
+        view->show();
+
+        ASSERT_TRUE(test::WaitFor([&] { return item->HasRenderContext(); }, 5s, pump))
+            << "no render context: is the window using OpenGL?";
+        client->PlayAsync(fixtures.Pattern.string());
+        ASSERT_TRUE(test::WaitFor([&] { return restarted.load(); }, 5s, pump));
+
+        QImage frame;
+        std::string seen;
+        bool shown = test::WaitFor(
+            [&] {
+                frame = view->grabWindow();
+                return ShowsPattern(frame, {0, 0}, frame.size(), &seen);
+            },
+            5s, pump);
+        EXPECT_TRUE(shown) << "quadrant colours seen: " << seen;
+
+        // The X server's own picture of the screen shows the same pattern inside the window.
+        QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        QPoint origin = view->mapToGlobal(QPoint(0, 0));
+        EXPECT_TRUE(ShowsPattern(screen, origin, view->size(), &seen)) << "on screen: " << seen;
+        if (const char* path = std::getenv("RZ_MPV_SCREENSHOT")) screen.save(QString::fromUtf8(path));
+
+        // Disposal while the item draws: the render context is freed on the render thread, then the
+        // handle is destroyed.
+        client->DisposeAsync();
+        EXPECT_TRUE(client->GetVolumeAsync().IsFailed());
+        ASSERT_TRUE(test::WaitFor([&] { return log().find("Handle destroyed.") != std::string::npos; }, 5s, pump));
+        auto freed = log().find("Render context freed.");
+        ASSERT_NE(freed, std::string::npos);
+        EXPECT_LT(freed, log().find("Handle destroyed."));
+        EXPECT_EQ(log().find("Render context freed.", freed + 1), std::string::npos);
+        view.reset();
+        client.reset();
+        pump();
+    }
+}
+
+}  // namespace
+}  // namespace rz::mpv
