@@ -1,0 +1,717 @@
+#include "fileshare/smb2/SMB2Client.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "fileshare/smb2/NameServiceClient.h"
+#include "fileshare/smb2/SMB2Cryptography.h"
+#include "fileshare/smb2/SMB2FileStore.h"
+#include "fileshare/smb2/ServerServiceHelper.h"
+#include "fileshare/smb2/NBTConnectionReceiveBuffer.h"
+#include "fileshare/smb2/NetBiosUtils.h"
+
+namespace rz::smb2 {
+
+struct SMB2Client::Connection {
+    int Socket = -1;
+    std::thread ReceiveThread;
+    NBTConnectionReceiveBuffer ReceiveBuffer;
+    std::atomic<bool> Alive{true};
+    std::atomic<bool> Closing{false};
+    std::atomic<bool> LossHandled{false};
+    // The answer to a NetBIOS session request (guarded by the client's queue mutex).
+    std::optional<SessionPacket> SessionResponse;
+};
+
+namespace {
+
+constexpr std::uint64_t UnsolicitedMessageId = 0xFFFFFFFFFFFFFFFFull;
+constexpr std::uint32_t LargeMtuCapability = 0x00000004;
+constexpr std::uint32_t EncryptionCapability = 0x00000040;
+
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+// Connects with a bounded wait; returns the socket or -1 with the reason.
+int ConnectSocket(const std::string& host, std::uint16_t port, std::chrono::milliseconds timeout,
+                  const core::CancelToken& token, std::string& error) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;
+    addrinfo* results = nullptr;
+    std::string service = std::to_string(port);
+    int rc = getaddrinfo(host.c_str(), service.c_str(), &hints, &results);
+    if (rc != 0) {
+        error = "Cannot resolve " + host + ": " + gai_strerror(rc);
+        return -1;
+    }
+    std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> guard(results, &freeaddrinfo);
+    error = "No address for " + host;
+    for (addrinfo* ai = results; ai; ai = ai->ai_next) {
+        int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC, ai->ai_protocol);
+        if (fd < 0) {
+            error = "Cannot create a socket: " + ErrnoText(errno);
+            continue;
+        }
+        int flags = fcntl(fd, F_GETFL, 0);
+        fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+        rc = ::connect(fd, ai->ai_addr, ai->ai_addrlen);
+        int connectError = rc == 0 ? 0 : errno;
+        if (connectError == EINPROGRESS) {
+            auto deadline = std::chrono::steady_clock::now() + timeout;
+            connectError = ETIMEDOUT;
+            while (std::chrono::steady_clock::now() < deadline) {
+                if (token.IsCancellationRequested()) {
+                    ::close(fd);
+                    throw core::OperationCanceled();
+                }
+                pollfd p{fd, POLLOUT, 0};
+                int n = ::poll(&p, 1, 100);
+                if (n > 0) {
+                    socklen_t length = sizeof connectError;
+                    getsockopt(fd, SOL_SOCKET, SO_ERROR, &connectError, &length);
+                    break;
+                }
+                if (n < 0 && errno != EINTR) {
+                    connectError = errno;
+                    break;
+                }
+            }
+        }
+        if (connectError != 0) {
+            error = "Cannot connect to " + host + " port " + service + ": " + ErrnoText(connectError);
+            ::close(fd);
+            continue;
+        }
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+        int one = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        timeval sendTimeout{static_cast<time_t>(timeout.count() / 1000),
+                            static_cast<suseconds_t>((timeout.count() % 1000) * 1000)};
+        setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendTimeout, sizeof sendTimeout);
+        return fd;
+    }
+    return -1;
+}
+
+bool SendAll(int fd, const std::uint8_t* data, std::size_t length) {
+    while (length > 0) {
+        ssize_t n = ::send(fd, data, length, MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        length -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+SMB2Client::SMB2Client() = default;
+
+SMB2Client::~SMB2Client() { CloseConnection(); }
+
+std::string SMB2Client::ServerName() const {
+    std::lock_guard lock(_sessionMutex);
+    return _serverName;
+}
+bool SMB2Client::SigningRequired() const {
+    std::lock_guard lock(_sessionMutex);
+    return _signingRequired;
+}
+bool SMB2Client::EncryptSessionData() const {
+    std::lock_guard lock(_sessionMutex);
+    return _encryptSessionData;
+}
+std::uint64_t SMB2Client::SessionId() const {
+    std::lock_guard lock(_sessionMutex);
+    return _sessionId;
+}
+std::string SMB2Client::LastError() const {
+    std::lock_guard lock(_sessionMutex);
+    return _lastError;
+}
+void SMB2Client::SetLastError(const std::string& text) {
+    std::lock_guard lock(_sessionMutex);
+    _lastError = text;
+}
+
+void SMB2Client::ResetSession() {
+    std::lock_guard lock(_sessionMutex);
+    _sessionId = 0;
+    _sessionKey.clear();
+    _signingKey.clear();
+    _encryptionKey.clear();
+    _decryptionKey.clear();
+    _signingRequired = false;
+    _encryptSessionData = false;
+    _isLoggedIn = false;
+}
+
+std::shared_ptr<SMB2Client::Connection> SMB2Client::CurrentConnection() const {
+    std::lock_guard lock(_connectionMutex);
+    return _connection;
+}
+
+bool SMB2Client::Connect(const std::string& host, std::uint16_t port, const core::CancelToken& token,
+                         SMBTransportType transport) {
+    if (_isConnected && host == _host && port == _port) return true;
+    CloseConnection();
+    _host = host;
+    _port = port;
+    {
+        std::lock_guard lock(_sessionMutex);
+        _serverName = host;
+    }
+    ResetSession();
+    {
+        std::lock_guard lock(_sendMutex);
+        _nextMessageId = 0;
+        _availableCredits = 1;
+        _dialect = SMB2Dialect::None;
+    }
+    {
+        std::lock_guard lock(_queueMutex);
+        _incomingQueue.clear();
+        _abandoned.clear();
+    }
+    auto connection = OpenConnection(host, port, token);
+    if (!connection) return false;
+    bool negotiated = false;
+    try {
+        if (transport == SMBTransportType::NetBiosOverTCP) {
+            if (!RequestNetBiosSession(*connection, NetBiosUtils::GetMSNetBiosName("*SMBSERVER", NetBiosUtils::FileServiceServer),
+                                       token)) {
+                // Refused: ask the server for its own name and request the session again under it.
+                std::string refusal = LastError();
+                CloseConnection();
+                auto name = NameServiceClient(host, _nameServicePort).GetServerName();
+                if (!name) {
+                    SetLastError(refusal + "; the server did not tell its NetBIOS name");
+                    return false;
+                }
+                connection = OpenConnection(host, port, token);
+                if (!connection) return false;
+                if (!RequestNetBiosSession(*connection, *name, token)) {
+                    CloseConnection();
+                    return false;
+                }
+            }
+        }
+        negotiated = NegotiateDialect(token);
+    } catch (...) {
+        CloseConnection();
+        throw;
+    }
+    if (!negotiated) {
+        if (LastError().empty()) SetLastError("The server at " + host + " port " + std::to_string(port) +
+                                              " did not complete the SMB2 negotiation");
+        CloseConnection();
+        return false;
+    }
+    _isConnected = true;
+    return true;
+}
+
+std::shared_ptr<SMB2Client::Connection> SMB2Client::OpenConnection(const std::string& host, std::uint16_t port,
+                                                                   const core::CancelToken& token) {
+    std::string error;
+    int fd = ConnectSocket(host, port, _responseTimeout, token, error);
+    if (fd < 0) {
+        SetLastError(error);
+        return nullptr;
+    }
+    SetLastError("");
+    auto connection = std::make_shared<Connection>();
+    connection->Socket = fd;
+    {
+        std::lock_guard lock(_connectionMutex);
+        _connection = connection;
+    }
+    connection->ReceiveThread = std::thread([this, connection] { ReceiveLoop(connection); });
+    return connection;
+}
+
+bool SMB2Client::RequestNetBiosSession(Connection& connection, const std::string& calledName,
+                                       const core::CancelToken& token) {
+    Bytes request = SessionPacket::SessionRequest(
+                        calledName, NetBiosUtils::GetMSNetBiosName(NTLMAuthenticationHelper::LocalComputerName(),
+                                                                   NetBiosUtils::WorkstationService))
+                        .GetBytes();
+    {
+        std::lock_guard lock(_sendMutex);
+        if (!SendAll(connection.Socket, request.data(), request.size())) {
+            SetLastError("Sending the NetBIOS session request failed: " + ErrnoText(errno));
+            return false;
+        }
+    }
+    auto deadline = std::chrono::steady_clock::now() + _responseTimeout;
+    std::unique_lock lock(_queueMutex);
+    while (!connection.SessionResponse) {
+        if (!connection.Alive) return false;
+        token.ThrowIfCancellationRequested();
+        if (std::chrono::steady_clock::now() >= deadline) {
+            SetLastError("The server did not answer the NetBIOS session request in time");
+            return false;
+        }
+        _queueSignal.wait_for(lock, std::chrono::milliseconds(100));
+    }
+    const SessionPacket& response = *connection.SessionResponse;
+    if (response.Type == SessionPacketType::PositiveSessionResponse) return true;
+    char text[96];
+    if (response.Type == SessionPacketType::NegativeSessionResponse && !response.Trailer.empty())
+        std::snprintf(text, sizeof text, "The server refused the NetBIOS session (error 0x%02X)", response.ErrorCode());
+    else
+        std::snprintf(text, sizeof text, "The server answered the NetBIOS session request with packet type 0x%02X",
+                      static_cast<unsigned>(response.Type));
+    lock.unlock();
+    SetLastError(text);
+    return false;
+}
+
+bool SMB2Client::NegotiateDialect(const core::CancelToken& token) {
+    NegotiateRequest request;
+    request.SecurityMode = 0x0001;
+    request.Capabilities = EncryptionCapability;
+    request.ClientGuid = Guid::NewGuid();
+    request.ClientStartTime = FileTimeHelper::Now();
+    request.Dialects = {SMB2Dialect::SMB202, SMB2Dialect::SMB210, SMB2Dialect::SMB300};
+    TrySendCommand(request, false);
+    bool terminated = false;
+    auto response = WaitForCommand(request.Header.MessageId, terminated, token);
+    auto* negotiate = dynamic_cast<NegotiateResponse*>(response.get());
+    if (!negotiate) {
+        if (response)
+            SetLastError("The server refused the SMB2 negotiation: " + ToString(response->Header.Status));
+        else if (!terminated)
+            SetLastError("The server did not answer the SMB2 negotiation in time");
+        return false;
+    }
+    if (negotiate->Header.Status != NTStatus::STATUS_SUCCESS) return false;
+    auto dialect = negotiate->DialectRevision;
+    if (dialect != SMB2Dialect::SMB202 && dialect != SMB2Dialect::SMB210 && dialect != SMB2Dialect::SMB300) {
+        SetLastError("The server chose a dialect that was not offered");
+        return false;
+    }
+    _dialect = dialect;
+    _maxTransactSize = std::min(negotiate->MaxTransactSize, ClientMaxTransactSize);
+    _maxReadSize = std::min(negotiate->MaxReadSize, ClientMaxTransactSize);
+    _maxWriteSize = std::min(negotiate->MaxWriteSize, ClientMaxTransactSize);
+    std::lock_guard lock(_sessionMutex);
+    _negotiatedSigningRequired = (negotiate->SecurityMode & 0x0002) != 0 || dialect == SMB2Dialect::SMB311;
+    _signingRequired = _negotiatedSigningRequired;
+    _securityBlob = negotiate->SecurityBuffer;
+    return true;
+}
+
+void SMB2Client::CloseConnection() {
+    std::shared_ptr<Connection> connection;
+    {
+        std::lock_guard lock(_connectionMutex);
+        connection = std::move(_connection);
+    }
+    _isConnected = false;
+    if (!connection) return;
+    connection->Closing = true;
+    ::shutdown(connection->Socket, SHUT_RDWR);
+    if (connection->ReceiveThread.joinable()) connection->ReceiveThread.join();
+    ::close(connection->Socket);
+    connection->ReceiveBuffer.Dispose();
+    _queueSignal.notify_all();
+}
+
+void SMB2Client::Disconnect() {
+    CloseConnection();
+    ResetSession();
+    std::lock_guard lock(_sendMutex);
+    _nextMessageId = 0;
+    _availableCredits = 1;
+}
+
+void SMB2Client::ConnectionLost(Connection& connection, const std::string& reason) {
+    // The reason and the reset state are in place before any waiter can see the loss.
+    if (!connection.LossHandled.exchange(true)) {
+        if (!connection.Closing) SetLastError(reason);
+        _isConnected = false;
+        std::lock_guard lock(_sessionMutex);
+        // Keys and flags belong to the lost session.
+        _sessionId = 0;
+        _sessionKey.clear();
+        _signingKey.clear();
+        _encryptionKey.clear();
+        _decryptionKey.clear();
+        _encryptSessionData = false;
+        _signingRequired = false;
+        _isLoggedIn = false;
+    }
+    ::shutdown(connection.Socket, SHUT_RDWR);
+    std::lock_guard lock(_queueMutex);
+    connection.Alive = false;
+    _queueSignal.notify_all();
+}
+
+void SMB2Client::ReceiveLoop(std::shared_ptr<Connection> connection) {
+    auto& buffer = connection->ReceiveBuffer;
+    while (connection->Alive) {
+        if (buffer.AvailableLength() == 0) {
+            std::size_t pending = buffer.PendingPacketLength().value_or(0);
+            ConnectionLost(*connection, "The server sent a packet of " + std::to_string(pending) +
+                                            " bytes, larger than the receive buffer of " +
+                                            std::to_string(buffer.BufferLength()) + " bytes");
+            break;
+        }
+        ssize_t n = ::recv(connection->Socket, buffer.WritePointer(), buffer.AvailableLength(), 0);
+        if (n == 0) {
+            ConnectionLost(*connection, "The server closed the connection");
+            break;
+        }
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ConnectionLost(*connection, "Receiving from the server failed: " + ErrnoText(errno));
+            break;
+        }
+        buffer.SetNumberOfBytesReceived(static_cast<std::size_t>(n));
+        try {
+            while (connection->Alive && buffer.HasCompletePacket()) ProcessPacket(*connection, buffer.DequeuePacket());
+            auto pending = buffer.PendingPacketLength();
+            if (pending && *pending > buffer.BufferLength())
+                throw std::runtime_error("The server sent a packet of " + std::to_string(*pending) +
+                                         " bytes, larger than the receive buffer of " +
+                                         std::to_string(buffer.BufferLength()) + " bytes");
+        } catch (const std::exception& e) {
+            ConnectionLost(*connection, e.what());
+            break;
+        }
+    }
+}
+
+void SMB2Client::ProcessPacket(Connection& connection, SessionPacket packet) {
+    if (packet.Type == SessionPacketType::SessionKeepAlive) return;
+    if (packet.Type == SessionPacketType::PositiveSessionResponse ||
+        packet.Type == SessionPacketType::NegativeSessionResponse ||
+        packet.Type == SessionPacketType::RetargetSessionResponse) {
+        std::lock_guard lock(_queueMutex);
+        if (connection.SessionResponse || _dialect != SMB2Dialect::None)
+            throw std::runtime_error("Unexpected NetBIOS session response");
+        connection.SessionResponse = std::move(packet);
+        _queueSignal.notify_all();
+        return;
+    }
+    if (packet.Type != SessionPacketType::SessionMessage) {
+        char text[64];
+        std::snprintf(text, sizeof text, "Unexpected session packet of type 0x%02X", static_cast<unsigned>(packet.Type));
+        throw std::runtime_error(text);
+    }
+    Bytes message;
+    bool encrypted = false;
+    if (IsSMB3(_dialect) && SMB2TransformHeader::IsTransformHeader(packet.Trailer, 0)) {
+        auto header = SMB2TransformHeader::Read(packet.Trailer, 0);
+        Bytes key;
+        {
+            std::lock_guard lock(_sessionMutex);
+            if (_sessionId == 0 || header.SessionId != _sessionId)
+                throw std::runtime_error("The server sent an encrypted message for another session");
+            key = _decryptionKey;
+        }
+        if (key.empty()) throw std::runtime_error("The server sent an encrypted message without a session key");
+        if (packet.Trailer.size() - SMB2TransformHeader::Length < header.OriginalMessageSize)
+            throw std::runtime_error("Encrypted message shorter than its original size");
+        ByteSpan cipher(packet.Trailer.data() + SMB2TransformHeader::Length, header.OriginalMessageSize);
+        message = SMB2Cryptography::DecryptMessage(key, header, cipher);
+        encrypted = true;
+    } else {
+        message = std::move(packet.Trailer);
+    }
+    if (!SMB2Header::IsValidSMB2Header(message)) throw std::runtime_error("The server sent a message that is not SMB2");
+    // Credits count for every response, also for one that is dropped.
+    std::uint16_t granted = LittleEndianConverter::ToUInt16(message, 14);
+    _availableCredits.fetch_add(granted);
+    std::uint64_t messageId = LittleEndianConverter::ToUInt64(message, 24);
+    if (messageId == UnsolicitedMessageId) return;  // oplock and lease breaks: we request none
+
+    auto response = SMB2Command::ReadResponse(message, 0);
+    if (auto* negotiate = dynamic_cast<NegotiateResponse*>(response.get())) {
+        if (negotiate->Capabilities & LargeMtuCapability) {
+            std::size_t size = std::min<std::size_t>(std::max(negotiate->MaxTransactSize, negotiate->MaxReadSize),
+                                                     ClientMaxTransactSize) +
+                               LargeBufferSlack;
+            if (connection.ReceiveBuffer.BufferLength() < size) connection.ReceiveBuffer.IncreaseBufferSize(size);
+        }
+    }
+    response->RawBytes = std::move(message);
+    response->Encrypted = encrypted;
+    std::lock_guard lock(_queueMutex);
+    if (_abandoned.count(messageId)) {
+        // Nobody waits for it any more; an interim response keeps the id abandoned for the final one.
+        if (!(response->Header.IsAsync() && response->Header.Status == NTStatus::STATUS_PENDING))
+            _abandoned.erase(messageId);
+        return;
+    }
+    _incomingQueue.push_back(std::move(response));
+    _queueSignal.notify_all();
+}
+
+void SMB2Client::TrySendCommand(SMB2Command& request, std::optional<bool> encryptOption) {
+    std::lock_guard sendLock(_sendMutex);
+    std::shared_ptr<Connection> connection = CurrentConnection();
+    SMB2Dialect dialect = _dialect;
+    auto& header = request.Header;
+    if (dialect != SMB2Dialect::SMB202) {
+        if (header.CreditCharge == 0) header.CreditCharge = 1;
+        std::uint16_t available = _availableCredits.load();
+        if (available < header.CreditCharge) throw std::runtime_error("Not enough credits");
+        _availableCredits.fetch_sub(header.CreditCharge);
+        std::uint16_t remaining = static_cast<std::uint16_t>(available - header.CreditCharge);
+        if (remaining < _desiredCredits) header.Credits = static_cast<std::uint16_t>(header.Credits + _desiredCredits - remaining);
+    } else {
+        header.CreditCharge = 0;
+        header.Credits = 1;
+        _availableCredits.fetch_sub(1);
+    }
+    header.MessageId = _nextMessageId;
+
+    bool encrypt, sign;
+    Bytes signingKey, encryptionKey;
+    {
+        std::lock_guard lock(_sessionMutex);
+        header.SessionId = _sessionId;
+        const bool setupCommand =
+            header.Command == SMB2CommandName::Negotiate || header.Command == SMB2CommandName::SessionSetup;
+        encrypt = encryptOption.value_or(_encryptSessionData) && !setupCommand && IsSMB3(dialect) &&
+                  !_encryptionKey.empty() && _sessionId != 0;
+        // Every request of an established session is signed when signing is required (servers with
+        // mandatory signing refuse an unsigned LOGOFF on 2.x too).
+        sign = !encrypt && _signingRequired && _sessionId != 0 && !_signingKey.empty() && !setupCommand;
+        if (sign) signingKey = _signingKey;
+        if (encrypt) encryptionKey = _encryptionKey;
+    }
+    header.Flags &= ~SMB2PacketHeaderFlags::Signed;
+    header.Signature = {};
+    Bytes message = request.GetBytes();
+    if (sign) {
+        SMB2Cryptography::SignMessage(message, signingKey, dialect);
+        std::copy_n(message.begin() + 48, 16, header.Signature.begin());
+        header.Flags |= SMB2PacketHeaderFlags::Signed;
+    }
+    if (encrypt) message = SMB2Cryptography::TransformMessage(encryptionKey, message, header.SessionId);
+
+    _nextMessageId += dialect == SMB2Dialect::SMB202 ? 1 : header.CreditCharge;
+
+    if (!connection || !connection->Alive) {
+        _isConnected = false;
+        return;
+    }
+    Bytes frame = SessionPacket::Message(std::move(message)).GetBytes();
+    if (!SendAll(connection->Socket, frame.data(), frame.size()))
+        ConnectionLost(*connection, "Sending to the server failed: " + ErrnoText(errno));
+}
+
+bool SMB2Client::CheckResponseSignature(const SMB2Command& response) {
+    if (response.Encrypted) return true;
+    Bytes key;
+    bool required;
+    {
+        std::lock_guard lock(_sessionMutex);
+        if (_sessionId == 0 || response.Header.SessionId != _sessionId) return true;
+        // An encrypted session takes no answer in the clear.
+        if (_encryptSessionData) return false;
+        if (_signingKey.empty()) return true;
+        key = _signingKey;
+        required = _signingRequired;
+    }
+    if (!response.Header.IsSigned()) {
+        bool interim = response.Header.IsAsync() && response.Header.Status == NTStatus::STATUS_PENDING;
+        return !required || interim;
+    }
+    return SMB2Cryptography::VerifySignature(response.RawBytes, key, _dialect);
+}
+
+std::unique_ptr<SMB2Command> SMB2Client::WaitForCommand(std::uint64_t messageId, bool& connectionTerminated,
+                                                        const core::CancelToken& token) {
+    connectionTerminated = false;
+    auto deadline = std::chrono::steady_clock::now() + _responseTimeout;
+    std::unique_lock lock(_queueMutex);
+    while (true) {
+        for (auto it = _incomingQueue.begin(); it != _incomingQueue.end();) {
+            if ((*it)->Header.MessageId != messageId) {
+                ++it;
+                continue;
+            }
+            std::unique_ptr<SMB2Command> response = std::move(*it);
+            it = _incomingQueue.erase(it);
+            if (response->Header.IsAsync() && response->Header.Status == NTStatus::STATUS_PENDING) continue;
+            lock.unlock();
+            if (!CheckResponseSignature(*response)) {
+                if (auto connection = CurrentConnection())
+                    ConnectionLost(*connection, "The server's response was neither properly signed nor encrypted");
+                connectionTerminated = true;
+                return nullptr;
+            }
+            return response;
+        }
+        auto connection = CurrentConnection();
+        if (!connection || !connection->Alive) {
+            connectionTerminated = true;
+            return nullptr;
+        }
+        if (token.IsCancellationRequested()) {
+            _abandoned.insert(messageId);
+            throw core::OperationCanceled();
+        }
+        auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            _abandoned.insert(messageId);
+            return nullptr;
+        }
+        _queueSignal.wait_for(lock, std::min<std::chrono::steady_clock::duration>(deadline - now, std::chrono::milliseconds(100)));
+    }
+}
+
+void SMB2Client::AbandonCommand(std::uint64_t messageId) {
+    std::lock_guard lock(_queueMutex);
+    for (auto it = _incomingQueue.begin(); it != _incomingQueue.end(); ++it) {
+        if ((*it)->Header.MessageId == messageId &&
+            !((*it)->Header.IsAsync() && (*it)->Header.Status == NTStatus::STATUS_PENDING)) {
+            _incomingQueue.erase(it);
+            return;
+        }
+    }
+    _abandoned.insert(messageId);
+}
+
+NTStatus SMB2Client::Login(const std::string& domainName, const std::string& userName, const std::string& password,
+                           const core::CancelToken& token) {
+    NTLMAuthenticationClient client(domainName, userName, password, "cifs/" + ServerName());
+    return Login(client, token);
+}
+
+NTStatus SMB2Client::Login(IAuthenticationClient& auth, const core::CancelToken& token) {
+    if (!_isConnected) throw InvalidOperation("A connection must be successfully established before attempting login");
+    Bytes blob;
+    {
+        std::lock_guard lock(_sessionMutex);
+        blob = _securityBlob;
+        // A new login starts a new session.
+        _sessionId = 0;
+        _sessionKey.clear();
+        _signingKey.clear();
+        _encryptionKey.clear();
+        _decryptionKey.clear();
+        _encryptSessionData = false;
+        _signingRequired = _negotiatedSigningRequired;
+    }
+    _isLoggedIn = false;
+    auto nextToken = auth.InitializeSecurityContext(blob);
+    if (!nextToken) return NTStatus::SEC_E_INVALID_TOKEN;
+
+    std::unique_ptr<SMB2Command> response;
+    while (true) {
+        SessionSetupRequest request;
+        request.SecurityMode = 0x01;
+        request.SecurityBuffer = std::move(*nextToken);
+        TrySendCommand(request);
+        bool terminated = false;
+        response = WaitForCommand(request.Header.MessageId, terminated, token);
+        if (!response) return NTStatus::STATUS_INVALID_SMB;
+        auto* setup = dynamic_cast<SessionSetupResponse*>(response.get());
+        if (!setup || setup->Header.Status != NTStatus::STATUS_MORE_PROCESSING_REQUIRED) break;
+        nextToken = auth.InitializeSecurityContext(setup->SecurityBuffer);
+        if (!nextToken) return NTStatus::SEC_E_INVALID_TOKEN;
+        std::lock_guard lock(_sessionMutex);
+        _sessionId = setup->Header.SessionId;
+    }
+    auto* setup = dynamic_cast<SessionSetupResponse*>(response.get());
+    if (!setup || setup->Header.Status != NTStatus::STATUS_SUCCESS) {
+        std::lock_guard lock(_sessionMutex);
+        _sessionId = 0;
+        return response->Header.Status;
+    }
+    const bool guest = setup->SessionFlags & SessionFlags::IsGuest;
+    const SMB2Dialect dialect = _dialect;
+    Bytes sessionKey = auth.GetSessionKey();
+    bool finalTokenValid = auth.VerifyFinalToken(setup->SecurityBuffer);
+    bool signatureValid = true;
+    {
+        std::lock_guard lock(_sessionMutex);
+        _sessionId = setup->Header.SessionId;
+        _sessionKey = sessionKey;
+        if (guest) {
+            _signingRequired = false;
+        } else {
+            _signingKey = SMB2Cryptography::GenerateSigningKey(sessionKey, dialect);
+            if (setup->Header.IsSigned() && !setup->Encrypted)
+                signatureValid = SMB2Cryptography::VerifySignature(setup->RawBytes, _signingKey, dialect);
+        }
+        if (IsSMB3(dialect)) {
+            _encryptSessionData = (setup->SessionFlags & SessionFlags::EncryptData) != 0;
+            _encryptionKey = SMB2Cryptography::GenerateClientEncryptionKey(sessionKey, dialect);
+            _decryptionKey = SMB2Cryptography::GenerateClientDecryptionKey(sessionKey, dialect);
+        }
+    }
+    if (!finalTokenValid || !signatureValid) {
+        SetLastError(!finalTokenValid ? "The server's final authentication token was rejected or did not verify"
+                                      : "The signature of the server's session setup response did not verify");
+        ResetSession();
+        return NTStatus::SEC_E_INVALID_TOKEN;
+    }
+    _isLoggedIn = true;
+    return NTStatus::STATUS_SUCCESS;
+}
+
+NTStatus SMB2Client::Logoff(const core::CancelToken& token) {
+    if (!_isConnected)
+        throw InvalidOperation("A login session must be successfully established before attempting logoff");
+    LogoffRequest request;
+    TrySendCommand(request);
+    bool terminated = false;
+    auto response = WaitForCommand(request.Header.MessageId, terminated, token);
+    if (!response) return NTStatus::STATUS_INVALID_SMB;
+    _isLoggedIn = response->Header.Status != NTStatus::STATUS_SUCCESS;
+    if (!_isLoggedIn) ResetSession();
+    return response->Header.Status;
+}
+
+std::pair<std::shared_ptr<SMB2FileStore>, NTStatus> SMB2Client::TreeConnect(const std::string& shareName,
+                                                                           const core::CancelToken& token) {
+    if (!_isConnected || !_isLoggedIn)
+        throw InvalidOperation("A login session must be successfully established before connecting to a share");
+    TreeConnectRequest request;
+    request.Path = "\\\\" + ServerName() + "\\" + shareName;
+    TrySendCommand(request);
+    bool terminated = false;
+    auto response = WaitForCommand(request.Header.MessageId, terminated, token);
+    if (!response) return {nullptr, NTStatus::STATUS_INVALID_SMB};
+    auto* tree = dynamic_cast<TreeConnectResponse*>(response.get());
+    if (!tree || tree->Header.Status != NTStatus::STATUS_SUCCESS) return {nullptr, response->Header.Status};
+    bool encrypt = (tree->ShareFlags & ShareFlags::EncryptData) != 0 || EncryptSessionData();
+    return {std::make_shared<SMB2FileStore>(*this, tree->Header.TreeId, encrypt), NTStatus::STATUS_SUCCESS};
+}
+
+std::pair<std::optional<std::vector<std::string>>, NTStatus> SMB2Client::ListShares(const core::CancelToken& token) {
+    if (!_isConnected || !_isLoggedIn)
+        throw InvalidOperation("A login session must be successfully established before retrieving share list");
+    auto [store, status] = TreeConnect("IPC$", token);
+    if (!store) return {std::nullopt, status};
+    std::pair<std::optional<std::vector<std::string>>, NTStatus> result;
+    try {
+        result = ServerServiceHelper::ListShares(*store, ServerName(), ShareType::DiskDrive, token);
+    } catch (...) {
+        if (_isConnected) store->Disconnect();
+        throw;
+    }
+    store->Disconnect(token);
+    return result;
+}
+
+}  // namespace rz::smb2

@@ -1,0 +1,154 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/CancelToken.h"
+#include "fileshare/smb2/NTLMAuthenticationClient.h"
+#include "fileshare/smb2/SMB2Command.h"
+#include "fileshare/smb2/SessionPacket.h"
+
+namespace rz::smb2 {
+
+class SMB2FileStore;
+
+enum class SMBTransportType {
+    DirectTCPTransport,  // port 445: session messages only
+    NetBiosOverTCP,      // port 139: a NetBIOS session request first
+};
+
+// Misuse of the client (a login before connecting, a tree connect before login, ...).
+class InvalidOperation : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+// One SMB 2.x connection over direct TCP: dialects 2.0.2, 2.1 and 3.0, NTLMv2 (bare or in SPNEGO),
+// signing and AES-128-CCM encryption.
+//
+// Threading: each connection has one receive thread that reads session packets, decrypts and parses
+// them and queues the responses. Requests may be sent and awaited from any number of threads at once
+// (TrySendCommand serialises the wire; WaitForCommand picks its own response by message id), so
+// several file stores of one client can be used concurrently. Connect, Disconnect, Login and Logoff
+// change the connection and session state and must not run concurrently with each other or with
+// requests of the same client. All blocking calls are bounded by the response time-out (5 s by
+// default) and stop early, with core::OperationCanceled, when their CancelToken is cancelled.
+class SMB2Client {
+public:
+    static constexpr std::uint16_t DefaultPort = 445;
+    static constexpr std::uint32_t ClientMaxTransactSize = 1048576;
+    static constexpr std::size_t LargeBufferSlack = 260;
+
+    SMB2Client();
+    ~SMB2Client();
+    SMB2Client(const SMB2Client&) = delete;
+    SMB2Client& operator=(const SMB2Client&) = delete;
+
+    // Connects and negotiates. True when connected (at once when already connected to this end point;
+    // a different end point closes the current connection first); false on failure, with the reason in
+    // LastError(). The server name follows every call.
+    bool Connect(const std::string& host, std::uint16_t port = DefaultPort, const core::CancelToken& token = {},
+                 SMBTransportType transport = SMBTransportType::DirectTCPTransport);
+    // Closes the connection and forgets the session (keys, flags, ids).
+    void Disconnect();
+
+    NTStatus Login(const std::string& domainName, const std::string& userName, const std::string& password,
+                   const core::CancelToken& token = {});
+    NTStatus Login(IAuthenticationClient& authenticationClient, const core::CancelToken& token = {});
+    NTStatus Logoff(const core::CancelToken& token = {});
+    // The store of a share, or nothing with the server's status.
+    std::pair<std::shared_ptr<SMB2FileStore>, NTStatus> TreeConnect(const std::string& shareName,
+                                                                    const core::CancelToken& token = {});
+    // Names of the disk shares (hidden "$" shares included), through srvsvc on IPC$.
+    std::pair<std::optional<std::vector<std::string>>, NTStatus> ListShares(const core::CancelToken& token = {});
+
+    // ---- request engine ----
+    // Stamps credits, message id and session id, signs or encrypts, and writes the request. Throws
+    // std::runtime_error("Not enough credits") when the charge exceeds the credits granted.
+    void TrySendCommand(SMB2Command& request, std::optional<bool> encrypt = std::nullopt);
+    // The response with the message id (interim STATUS_PENDING responses are skipped), or nothing on
+    // time-out or when the connection ended (connectionTerminated set).
+    std::unique_ptr<SMB2Command> WaitForCommand(std::uint64_t messageId, bool& connectionTerminated,
+                                                const core::CancelToken& token = {});
+
+    // Drops the response of a request nobody will wait for (credits still count).
+    void AbandonCommand(std::uint64_t messageId);
+
+    bool IsConnected() const { return _isConnected.load(); }
+    bool IsLoggedIn() const { return _isLoggedIn.load(); }
+    SMB2Dialect Dialect() const { return _dialect; }
+    std::uint32_t MaxTransactSize() const { return _maxTransactSize; }
+    std::uint32_t MaxReadSize() const { return _maxReadSize; }
+    std::uint32_t MaxWriteSize() const { return _maxWriteSize; }
+    std::uint16_t AvailableCredits() const { return _availableCredits.load(); }
+    std::string ServerName() const;
+    bool SigningRequired() const;
+    bool EncryptSessionData() const;
+    std::uint64_t SessionId() const;
+    // The reason of the last connection failure or loss, empty when none.
+    std::string LastError() const;
+
+    // Credits the client asks the server to keep granted (16 by default; pipelined reads want more).
+    void SetDesiredCredits(std::uint16_t credits) { _desiredCredits = credits; }
+    void SetResponseTimeout(std::chrono::milliseconds timeout) { _responseTimeout = timeout; }
+    // Where the NetBIOS name query of NetBIOS-over-TCP connects goes (UDP 137 by default).
+    void SetNameServicePort(std::uint16_t port) { _nameServicePort = port; }
+    std::chrono::milliseconds ResponseTimeout() const { return _responseTimeout; }
+
+private:
+    struct Connection;
+
+    bool NegotiateDialect(const core::CancelToken& token);
+    std::shared_ptr<Connection> OpenConnection(const std::string& host, std::uint16_t port,
+                                               const core::CancelToken& token);
+    bool RequestNetBiosSession(Connection& connection, const std::string& calledName, const core::CancelToken& token);
+    void ReceiveLoop(std::shared_ptr<Connection> connection);
+    void ProcessPacket(Connection& connection, SessionPacket packet);
+    void ConnectionLost(Connection& connection, const std::string& reason);
+    void ResetSession();
+    void CloseConnection();
+    void SetLastError(const std::string& text);
+    bool CheckResponseSignature(const SMB2Command& response);
+
+    std::shared_ptr<Connection> CurrentConnection() const;
+
+    std::shared_ptr<Connection> _connection;  // guarded by _connectionMutex
+    mutable std::mutex _connectionMutex;
+    std::string _host;
+    std::uint16_t _port = 0;
+    bool _negotiatedSigningRequired = false;
+    std::uint16_t _nameServicePort = 137;
+    mutable std::mutex _sendMutex;     // wire order, message ids, credit charge
+    mutable std::mutex _sessionMutex;  // session state below
+    std::string _serverName;
+    Bytes _securityBlob, _sessionKey, _signingKey, _encryptionKey, _decryptionKey;
+    std::uint64_t _sessionId = 0;
+    bool _signingRequired = false;
+    bool _encryptSessionData = false;
+    std::string _lastError;
+
+    std::mutex _queueMutex;
+    std::condition_variable _queueSignal;
+    std::deque<std::unique_ptr<SMB2Command>> _incomingQueue;
+    std::set<std::uint64_t> _abandoned;
+
+    std::atomic<bool> _isConnected{false};
+    std::atomic<bool> _isLoggedIn{false};
+    std::atomic<std::uint16_t> _availableCredits{1};
+    std::uint64_t _nextMessageId = 0;
+    std::atomic<SMB2Dialect> _dialect{SMB2Dialect::None};
+    std::uint32_t _maxTransactSize = 0, _maxReadSize = 0, _maxWriteSize = 0;
+    std::uint16_t _desiredCredits = 16;
+    std::chrono::milliseconds _responseTimeout{5000};
+};
+
+}  // namespace rz::smb2

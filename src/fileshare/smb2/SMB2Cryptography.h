@@ -1,0 +1,33 @@
+#pragma once
+
+#include "fileshare/smb2/CryptoPrimitives.h"
+#include "fileshare/smb2/SMB2Header.h"
+
+namespace rz::smb2 {
+
+// Keys, signatures and the encryption transform of dialects 2.0.2, 2.1 and 3.0.
+struct SMB2Cryptography {
+    static Bytes GenerateSigningKey(ByteSpan sessionKey, SMB2Dialect dialect);
+    static Bytes GenerateClientEncryptionKey(ByteSpan sessionKey, SMB2Dialect dialect);
+    static Bytes GenerateClientDecryptionKey(ByteSpan sessionKey, SMB2Dialect dialect);
+
+    // HMAC-SHA256 (32 bytes) for 2.0.2 and 2.1, AES-CMAC (16 bytes) otherwise.
+    static Bytes CalculateSignature(ByteSpan signingKey, SMB2Dialect dialect, ByteSpan buffer, std::size_t offset,
+                                    std::size_t length);
+    // Writes the signed flag and the first 16 bytes of the signature into a serialised message.
+    static void SignMessage(std::span<std::uint8_t> message, ByteSpan signingKey, SMB2Dialect dialect);
+    // Whether the signature field of a serialised, signed message matches its content.
+    static bool VerifySignature(ByteSpan message, ByteSpan signingKey, SMB2Dialect dialect);
+
+    static Bytes TransformMessage(ByteSpan encryptionKey, ByteSpan message, std::uint64_t sessionId);
+    // The transform message with a given nonce (tests).
+    static Bytes TransformMessage(ByteSpan encryptionKey, ByteSpan nonce, ByteSpan message, std::uint64_t sessionId);
+    // Throws CryptographicError when the authentication tag does not match.
+    static Bytes DecryptMessage(ByteSpan decryptionKey, const SMB2TransformHeader& header, ByteSpan encryptedMessage);
+    static SMB2TransformHeader CreateTransformHeader(ByteSpan nonce, std::uint32_t originalMessageSize,
+                                                     std::uint64_t sessionId);
+    static Bytes GenerateAesCcmNonce();
+    static Bytes GetNullTerminatedAnsiString(std::string_view text);
+};
+
+}  // namespace rz::smb2

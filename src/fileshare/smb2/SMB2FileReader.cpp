@@ -1,0 +1,189 @@
+#include "fileshare/smb2/SMB2FileReader.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <deque>
+
+namespace rz::smb2 {
+namespace {
+
+std::string NormalisePath(std::string path) {
+    std::replace(path.begin(), path.end(), '/', '\\');
+    std::size_t start = path.find_first_not_of('\\');
+    return start == std::string::npos ? std::string() : path.substr(start);
+}
+
+}  // namespace
+
+SMB2FileReader::SMB2FileReader(SMB2ConnectionSettings settings, std::string shareName, std::string path)
+    : _settings(std::move(settings)), _shareName(std::move(shareName)), _path(NormalisePath(std::move(path))) {}
+
+SMB2FileReader::~SMB2FileReader() {
+    try {
+        Close();
+    } catch (...) {
+    }
+}
+
+void SMB2FileReader::Open(const core::CancelToken& token) {
+    Teardown();
+    try {
+        Connect(token);
+    } catch (...) {
+        Teardown();
+        throw;
+    }
+}
+
+void SMB2FileReader::Connect(const core::CancelToken& token) {
+    const std::string where = "\\\\" + _settings.Host + "\\" + _shareName + "\\" + _path;
+    _client = std::make_unique<SMB2Client>();
+    _client->SetDesiredCredits(DesiredCredits);
+    if (!_client->Connect(_settings.Host, _settings.Port, token))
+        throw SMB2Error("Cannot connect to the SMB server " + _settings.Host + ": " + _client->LastError());
+    std::string domain = _settings.DomainName.empty() ? _settings.Host : _settings.DomainName;
+    NTStatus status = _client->Login(domain, _settings.UserName, _settings.Password, token);
+    if (status != NTStatus::STATUS_SUCCESS) {
+        std::string reason = ToString(status);
+        if (status == NTStatus::STATUS_LOGON_FAILURE) reason = "wrong user name or password, " + reason;
+        throw SMB2Error("Login to the SMB server " + _settings.Host + " failed: " + reason, status);
+    }
+    auto [store, treeStatus] = _client->TreeConnect(_shareName, token);
+    if (!store)
+        throw SMB2Error("Cannot open the share " + _shareName + ": " + ToString(treeStatus), treeStatus);
+    _store = store;
+    auto created = _store->CreateFile(_path, AccessMask::GenericRead, 0, 0x7, FILE_OPEN, CreateOptions::NonDirectoryFile,
+                                      token);
+    if (!created.Handle) throw SMB2Error("Cannot open " + where + ": " + ToString(created.Code), created.Code);
+    _handle = created.Handle;
+    _size = created.EndOfFile;
+}
+
+void SMB2FileReader::Teardown() {
+    _window.clear();
+    if (_client && _client->IsConnected()) {
+        // Closing is best effort: do not hold the caller long on a server that stopped answering.
+        _client->SetResponseTimeout(std::chrono::milliseconds(1000));
+        try {
+            if (_store && _handle) _store->CloseFile(*_handle);
+            if (_store) _store->Disconnect();
+            _client->Logoff();
+        } catch (const std::exception&) {
+            // The connection is going away anyway.
+        }
+    }
+    _handle.reset();
+    _store.reset();
+    if (_client) _client->Disconnect();
+    _client.reset();
+}
+
+void SMB2FileReader::Close() { Teardown(); }
+
+std::size_t SMB2FileReader::Read(std::uint64_t offset, std::span<std::uint8_t> buffer, const core::CancelToken& token) {
+    if (!_client) throw InvalidOperation("The file is not open");
+    if (buffer.empty() || offset >= _size) return 0;
+    if (buffer.size() >= _readAhead) return ReadWithRetry(offset, buffer, token);
+    std::size_t done = 0;
+    while (done < buffer.size() && offset + done < _size) {
+        const std::uint64_t at = offset + done;
+        if (!(at >= _windowOffset && at < _windowOffset + _window.size())) {
+            std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(_readAhead, _size - at));
+            _window.resize(length);
+            _windowOffset = at;
+            try {
+                _window.resize(ReadWithRetry(at, _window, token));
+            } catch (...) {
+                _window.clear();
+                throw;
+            }
+            if (_window.empty()) break;  // the file ended early
+        }
+        std::size_t from = static_cast<std::size_t>(at - _windowOffset);
+        std::size_t count = std::min(buffer.size() - done, _window.size() - from);
+        std::memcpy(buffer.data() + done, _window.data() + from, count);
+        done += count;
+    }
+    return done;
+}
+
+std::size_t SMB2FileReader::ReadWithRetry(std::uint64_t offset, std::span<std::uint8_t> buffer,
+                                          const core::CancelToken& token) {
+    try {
+        return ReadOnce(offset, buffer, token);
+    } catch (const ConnectionLostError&) {
+        ++_reconnects;
+        Teardown();
+        Connect(token);
+        try {
+            return ReadOnce(offset, buffer, token);
+        } catch (const ConnectionLostError& e) {
+            throw SMB2Error(std::string("Reading ") + _path + " failed after reconnecting: " + e.what(),
+                            NTStatus::STATUS_INVALID_SMB);
+        }
+    }
+}
+
+std::size_t SMB2FileReader::ReadOnce(std::uint64_t offset, std::span<std::uint8_t> buffer,
+                                     const core::CancelToken& token) {
+    if (!_client || !_client->IsConnected() || !_handle)
+        throw ConnectionLostError(_client ? _client->LastError() : "not connected");
+    if (offset >= _size || buffer.empty()) return 0;
+    const std::uint64_t end = std::min<std::uint64_t>(offset + buffer.size(), _size);
+    const std::uint32_t chunk = std::max<std::uint32_t>(_client->MaxReadSize(), 65536);
+
+    struct InFlight {
+        std::uint64_t MessageId, Offset;
+        std::uint32_t Length;
+    };
+    std::deque<InFlight> inFlight;
+    std::uint64_t next = offset;
+    std::uint64_t filledTo = offset;  // bytes are contiguous up to here
+    bool shortRead = false;
+    auto abandonAll = [&] {
+        for (const auto& r : inFlight) _client->AbandonCommand(r.MessageId);
+        inFlight.clear();
+    };
+    try {
+        while (true) {
+            while (!shortRead && next < end && inFlight.size() < _maxInFlight) {
+                auto length = static_cast<std::uint32_t>(std::min<std::uint64_t>(chunk, end - next));
+                std::uint16_t charge = _client->Dialect() == SMB2Dialect::SMB202 ? 1 : SMB2FileStore::CreditChargeFor(length);
+                if (!inFlight.empty() && _client->AvailableCredits() < charge) break;
+                if (!_client->IsConnected()) throw ConnectionLostError(_client->LastError());
+                std::uint64_t id = _store->SendRead(*_handle, next, length);
+                inFlight.push_back({id, next, length});
+                next += length;
+            }
+            if (inFlight.empty()) break;
+            InFlight request = inFlight.front();
+            inFlight.pop_front();
+            auto [data, status] = _store->ReceiveRead(request.MessageId, token);
+            if (status == NTStatus::STATUS_END_OF_FILE) {
+                shortRead = true;
+                continue;
+            }
+            if (status == NTStatus::STATUS_INVALID_SMB || (status == NTStatus::STATUS_IO_TIMEOUT && !_client->IsConnected()))
+                throw ConnectionLostError(_client->LastError());
+            if (status != NTStatus::STATUS_SUCCESS || !data)
+                throw SMB2Error("Reading " + _path + " at offset " + std::to_string(request.Offset) +
+                                    " failed: " + ToString(status),
+                                status);
+            if (shortRead) continue;
+            std::size_t count = std::min<std::size_t>(data->size(), request.Length);
+            std::memcpy(buffer.data() + (request.Offset - offset), data->data(), count);
+            filledTo = request.Offset + count;
+            if (count < request.Length) shortRead = true;
+        }
+    } catch (const InvalidOperation& e) {
+        abandonAll();
+        throw ConnectionLostError(e.what());
+    } catch (...) {
+        abandonAll();
+        throw;
+    }
+    return static_cast<std::size_t>(filledTo - offset);
+}
+
+}  // namespace rz::smb2

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/CancelToken.h"
+#include "fileshare/smb2/QueryDirectoryFileInformation.h"
+#include "fileshare/smb2/SMB2Command.h"
+
+namespace rz::smb2 {
+
+class SMB2Client;
+
+enum class FileStatus {
+    FILE_SUPERSEDED = 0,
+    FILE_OPENED = 1,
+    FILE_CREATED = 2,
+    FILE_OVERWRITTEN = 3,
+    FILE_EXISTS = 4,
+    FILE_DOES_NOT_EXIST = 5,
+};
+
+namespace AccessMask {
+constexpr std::uint32_t FileReadData = 0x00000001;
+constexpr std::uint32_t FileWriteData = 0x00000002;
+constexpr std::uint32_t FileReadAttributes = 0x00000080;
+constexpr std::uint32_t GenericRead = 0x80000000;
+}  // namespace AccessMask
+
+namespace CreateOptions {
+constexpr std::uint32_t DirectoryFile = 0x00000001;
+constexpr std::uint32_t NonDirectoryFile = 0x00000040;
+}  // namespace CreateOptions
+
+constexpr std::uint32_t FILE_OPEN = 1;
+constexpr std::uint32_t FSCTL_PIPE_TRANSCEIVE = 0x0011C017;
+
+struct CreateFileResult {
+    std::optional<FileID> Handle;
+    FileStatus Status = FileStatus::FILE_DOES_NOT_EXIST;
+    NTStatus Code = NTStatus::STATUS_SUCCESS;
+    std::uint64_t EndOfFile = 0;
+    std::uint32_t FileAttributes = 0;
+};
+
+struct DirectoryListing {
+    std::vector<QueryDirectoryFileInformation> Entries;
+    NTStatus Code = NTStatus::STATUS_SUCCESS;  // STATUS_NO_MORE_FILES after a complete listing
+};
+
+// One connected share (tree) of a client. The client must outlive its stores. Thread-safe as far as
+// the client is: stores of one client may be used from several threads at once.
+class SMB2FileStore {
+public:
+    SMB2FileStore(SMB2Client& client, std::uint32_t treeId, bool encryptShareData);
+
+    CreateFileResult CreateFile(const std::string& path, std::uint32_t desiredAccess, std::uint32_t fileAttributes,
+                                std::uint32_t shareAccess, std::uint32_t createDisposition,
+                                std::uint32_t createOptions, const core::CancelToken& token = {});
+    NTStatus CloseFile(const FileID& handle, const core::CancelToken& token = {});
+    std::pair<std::optional<Bytes>, NTStatus> ReadFile(const FileID& handle, std::uint64_t offset,
+                                                       std::uint32_t maxCount, const core::CancelToken& token = {});
+    DirectoryListing QueryDirectory(const FileID& handle, const std::string& fileName, FileInformationClass cls,
+                                    const core::CancelToken& token = {});
+    std::pair<std::optional<Bytes>, NTStatus> DeviceIOControl(const FileID& handle, std::uint32_t ctlCode,
+                                                              const Bytes& input, std::uint32_t maxOutputLength,
+                                                              const core::CancelToken& token = {});
+    NTStatus Disconnect(const core::CancelToken& token = {});
+
+    // Pipelined reads: send a READ and collect its response later (in any order).
+    std::uint64_t SendRead(const FileID& handle, std::uint64_t offset, std::uint32_t count);
+    std::pair<std::optional<Bytes>, NTStatus> ReceiveRead(std::uint64_t messageId, const core::CancelToken& token = {});
+    // The credits one READ of count bytes is charged.
+    static std::uint16_t CreditChargeFor(std::uint32_t length);
+
+    std::uint32_t TreeId() const { return _treeId; }
+    bool EncryptShareData() const { return _encryptShareData; }
+    SMB2Client& Client() const { return _client; }
+
+private:
+    void TrySendCommand(SMB2Command& request);
+    NTStatus NoResponseStatus(bool connectionTerminated) const;
+
+    SMB2Client& _client;
+    std::uint32_t _treeId;
+    bool _encryptShareData;
+};
+
+}  // namespace rz::smb2

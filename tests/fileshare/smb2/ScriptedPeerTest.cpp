@@ -1,0 +1,668 @@
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "core/CancelToken.h"
+
+#include "ScriptedPeer.h"
+#include "fileshare/smb2/SMB2Client.h"
+#include "fileshare/smb2/SMB2Cryptography.h"
+#include "fileshare/smb2/SMB2FileReader.h"
+#include "fileshare/smb2/SMB2FileStore.h"
+#include "fileshare/smb2/ServerService.h"
+#include "fileshare/smb2/NameServiceClient.h"
+#include "fileshare/smb2/SessionPacket.h"
+#include "fileshare/smb2/NetBiosUtils.h"
+
+using namespace rz::smb2;
+using namespace rz::smb2::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const char* Password = "secret";
+
+SMB2Header HeaderOf(const Bytes& message) { return SMB2Header::Read(message, 0); }
+
+Bytes Expect(PeerConnection& c, SMB2CommandName command) {
+    auto message = c.Receive();
+    if (!message) throw std::runtime_error("the client sent nothing");
+    if (HeaderOf(*message).Command != command)
+        throw std::runtime_error("unexpected command " + std::to_string(static_cast<int>(HeaderOf(*message).Command)));
+    return *message;
+}
+
+void AnswerTreeConnect(PeerConnection& c, std::uint32_t shareFlags = 0) {
+    Bytes request = Expect(c, SMB2CommandName::TreeConnect);
+    TreeConnectResponse tree;
+    tree.ShareFlags = shareFlags;
+    tree.Header.TreeId = 7;
+    Bytes reply = c.BuildReply(request, tree);
+    LittleEndianWriter::WriteUInt32(reply, 36, 7);
+    c.SendMessage(reply);
+}
+
+// Keeps a connection open until the client goes away (bounded by the receive time-out).
+void Drain(PeerConnection& c) {
+    while (c.Receive()) {
+    }
+}
+
+// Answers the requests of a closing client (CLOSE, TREE_DISCONNECT, LOGOFF) until it goes away.
+void AnswerClosing(PeerConnection& c) {
+    while (auto message = c.Receive()) {
+        switch (HeaderOf(*message).Command) {
+            case SMB2CommandName::Close: {
+                CloseResponse r;
+                c.Reply(*message, r);
+                break;
+            }
+            case SMB2CommandName::TreeDisconnect: {
+                TreeDisconnectResponse r;
+                c.Reply(*message, r);
+                break;
+            }
+            case SMB2CommandName::Logoff: {
+                LogoffResponse r;
+                c.Reply(*message, r);
+                break;
+            }
+            default: break;
+        }
+    }
+}
+
+// A UDP port on 127.0.0.1 with nobody listening.
+std::uint16_t FreeUdpPort() {
+    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t length = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length);
+    close(fd);
+    return ntohs(addr.sin_port);
+}
+
+struct Client {
+    SMB2Client client;
+    explicit Client(std::uint16_t port) {
+        if (!client.Connect("127.0.0.1", port)) throw std::runtime_error("connect: " + client.LastError());
+        NTStatus status = client.Login("127.0.0.1", "user", Password);
+        if (status != NTStatus::STATUS_SUCCESS) throw std::runtime_error("login: " + ToString(status) + " " + client.LastError());
+    }
+};
+
+}  // namespace
+
+TEST(ScriptedPeer, MessageIdsAndCreditsPerDialect) {
+    for (auto dialect : {SMB2Dialect::SMB210, SMB2Dialect::SMB202}) {
+        std::mutex mutex;
+        std::vector<SMB2Header> seen;
+        ScriptedPeer peer([&](PeerConnection& c) {
+            // Record the headers of negotiate and both session setups.
+            auto negotiate = c.Receive();
+            std::lock_guard lock(mutex);
+            seen.push_back(HeaderOf(*negotiate));
+            NegotiateResponse nr;
+            nr.DialectRevision = dialect;
+            nr.MaxTransactSize = nr.MaxReadSize = nr.MaxWriteSize = 65536;
+            c.Reply(*negotiate, nr, NTStatus::STATUS_SUCCESS, 1);
+            auto setup = c.Receive();
+            seen.push_back(HeaderOf(*setup));
+            ErrorResponse refused(SMB2CommandName::SessionSetup);
+            c.Reply(*setup, refused, NTStatus::STATUS_LOGON_FAILURE, 1);
+            Drain(c);
+        });
+        SMB2Client client;
+        ASSERT_TRUE(client.Connect("127.0.0.1", peer.Port())) << client.LastError();
+        EXPECT_EQ(client.Login("d", "u", "p"), NTStatus::STATUS_LOGON_FAILURE);
+        client.Disconnect();
+        ASSERT_TRUE(peer.WaitIdle());
+        std::lock_guard lock(mutex);
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[0].MessageId, 0u);
+        EXPECT_EQ(seen[0].CreditCharge, 1);
+        EXPECT_EQ(seen[0].Credits, 16);
+        EXPECT_EQ(seen[1].MessageId, 1u);
+        if (dialect == SMB2Dialect::SMB202) {
+            EXPECT_EQ(seen[1].CreditCharge, 0);
+            EXPECT_EQ(seen[1].Credits, 1);
+        } else {
+            EXPECT_EQ(seen[1].CreditCharge, 1);
+            EXPECT_EQ(seen[1].Credits, 16);
+        }
+    }
+}
+
+TEST(ScriptedPeer, InterimPendingIsSkippedAndDoesNotExtendTheTimeout) {
+    ScriptedPeer peer([](PeerConnection& c) {
+        if (!c.AcceptLogin(SMB2Dialect::SMB210, 1, 0, Password)) return;
+        for (int round = 0; round < 3; ++round) {
+            Bytes request = Expect(c, SMB2CommandName::TreeConnect);
+            if (round < 2) {
+                ErrorResponse pending(SMB2CommandName::TreeConnect);
+                pending.Header.Flags = SMB2PacketHeaderFlags::AsyncCommand;
+                pending.Header.AsyncId = 99;
+                c.Reply(request, pending, NTStatus::STATUS_PENDING, 0);
+            }
+            if (round == 1) std::this_thread::sleep_for(700ms);
+            TreeConnectResponse tree;
+            c.Reply(request, tree);
+        }
+        Drain(c);
+    });
+    Client c(peer.Port());
+    EXPECT_EQ(c.client.TreeConnect("a").second, NTStatus::STATUS_SUCCESS);
+    c.client.SetResponseTimeout(300ms);
+    EXPECT_EQ(c.client.TreeConnect("b").second, NTStatus::STATUS_INVALID_SMB);
+    // The late answer is dropped; the connection serves the next request.
+    c.client.SetResponseTimeout(5000ms);
+    EXPECT_EQ(c.client.TreeConnect("c").second, NTStatus::STATUS_SUCCESS);
+    EXPECT_TRUE(c.client.IsConnected());
+    c.client.Disconnect();
+    EXPECT_TRUE(peer.WaitIdle());
+    EXPECT_EQ(peer.Failure(), "");
+}
+
+TEST(ScriptedPeer, UnknownCommandClosesTheConnectionWithAReason) {
+    ScriptedPeer peer([](PeerConnection& c) {
+        if (!c.AcceptLogin(SMB2Dialect::SMB210, 1, 0, Password)) return;
+        Bytes request = Expect(c, SMB2CommandName::TreeConnect);
+        TreeConnectResponse tree;
+        Bytes reply = c.BuildReply(request, tree);
+        LittleEndianWriter::WriteUInt16(reply, 12, 0x0013);
+        c.SendMessage(reply);
+        Drain(c);
+    });
+    Client c(peer.Port());
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(c.client.TreeConnect("a").second, NTStatus::STATUS_INVALID_SMB);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+    EXPECT_FALSE(c.client.IsConnected());
+    EXPECT_FALSE(c.client.IsLoggedIn());
+    EXPECT_NE(c.client.LastError().find("Invalid SMB2 command 0x0013"), std::string::npos) << c.client.LastError();
+}
+
+TEST(ScriptedPeer, OversizePacketFailsAtOnceInsteadOfStalling) {
+    ScriptedPeer peer([](PeerConnection& c) {
+        c.Receive();
+        Bytes header{0x00, 0xFF, 0xFF, 0xFF};
+        header.resize(1000, 0xAA);
+        c.SendRaw(header);
+        Drain(c);
+    });
+    SMB2Client client;
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(client.Connect("127.0.0.1", peer.Port()));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+    EXPECT_NE(client.LastError().find("larger than the receive buffer"), std::string::npos) << client.LastError();
+}
+
+TEST(ScriptedPeer, EncryptedSessionAndCorruptedTag) {
+    std::atomic<bool> setupInClear{false}, treeEncrypted{false};
+    ScriptedPeer peer([&](PeerConnection& c) {
+        if (!c.AcceptLogin(SMB2Dialect::SMB300, 1, SessionFlags::EncryptData, Password)) return;
+        setupInClear = !c.LastWasEncrypted();
+        Bytes request = Expect(c, SMB2CommandName::TreeConnect);
+        treeEncrypted = c.LastWasEncrypted();
+        TreeConnectResponse tree;
+        c.SendEncrypted(c.BuildReply(request, tree));
+
+        request = Expect(c, SMB2CommandName::Create);
+        CreateResponse create;
+        Bytes transformed = SMB2Cryptography::TransformMessage(c.Session.ServerOutKey, c.BuildReply(request, create),
+                                                               c.Session.SessionId);
+        transformed[10] ^= 0x01;  // inside the tag
+        c.SendMessage(transformed);
+        Drain(c);
+    });
+    Client c(peer.Port());
+    EXPECT_TRUE(c.client.EncryptSessionData());
+    auto [store, status] = c.client.TreeConnect("secure");
+    ASSERT_TRUE(store) << ToString(status) << " " << c.client.LastError();
+    EXPECT_TRUE(store->EncryptShareData());
+    auto created = store->CreateFile("x", AccessMask::GenericRead, 0, 1, FILE_OPEN, 0);
+    EXPECT_EQ(created.Code, NTStatus::STATUS_INVALID_SMB);
+    EXPECT_FALSE(c.client.IsConnected());
+    EXPECT_FALSE(c.client.EncryptSessionData());  // the lost session's state is gone
+    EXPECT_EQ(c.client.SessionId(), 0u);
+    EXPECT_NE(c.client.LastError().find("authentication value did not match"), std::string::npos) << c.client.LastError();
+    ASSERT_TRUE(peer.WaitIdle());
+    EXPECT_TRUE(setupInClear);
+    EXPECT_TRUE(treeEncrypted);
+    EXPECT_EQ(peer.Failure(), "");
+}
+
+TEST(ScriptedPeer, PlainAnswerInAnEncryptedSessionIsRefused) {
+    ScriptedPeer peer([](PeerConnection& c) {
+        if (!c.AcceptLogin(SMB2Dialect::SMB300, 1, SessionFlags::EncryptData, Password)) return;
+        Bytes request = Expect(c, SMB2CommandName::TreeConnect);
+        TreeConnectResponse tree;
+        c.Reply(request, tree);
+        Drain(c);
+    });
+    Client c(peer.Port());
+    EXPECT_EQ(c.client.TreeConnect("a").second, NTStatus::STATUS_INVALID_SMB);
+    EXPECT_FALSE(c.client.IsConnected());
+    EXPECT_NE(c.client.LastError().find("neither properly signed nor encrypted"), std::string::npos) << c.client.LastError();
+}
+
+TEST(ScriptedPeer, TransformForAnotherSessionIsRefused) {
+    ScriptedPeer peer([](PeerConnection& c) {
+        if (!c.AcceptLogin(SMB2Dialect::SMB300, 1, SessionFlags::EncryptData, Password)) return;
+        Bytes request = Expect(c, SMB2CommandName::TreeConnect);
+        TreeConnectResponse tree;
+        c.SendMessage(SMB2Cryptography::TransformMessage(c.Session.ServerOutKey, c.BuildReply(request, tree),
+                                                         c.Session.SessionId + 1));
+        Drain(c);
+    });
+    Client c(peer.Port());
+    EXPECT_EQ(c.client.TreeConnect("a").second, NTStatus::STATUS_INVALID_SMB);
+    EXPECT_NE(c.client.LastError().find("another session"), std::string::npos) << c.client.LastError();
+}
+
+TEST(ScriptedPeer, SignedRequestsAndForgedResponseSignature) {
+    std::atomic<bool> treeSignedCorrectly{false};
+    ScriptedPeer peer([&](PeerConnection& c) {
+        if (!c.AcceptLogin(SMB2Dialect::SMB210, 0x0003, 0, Password)) return;
+        Bytes request = Expect(c, SMB2CommandName::TreeConnect);
+        treeSignedCorrectly = HeaderOf(request).IsSigned() &&
+                              SMB2Cryptography::VerifySignature(request, c.Session.SigningKey, SMB2Dialect::SMB210);
+        TreeConnectResponse tree;
+        Bytes reply = c.BuildReply(request, tree);
+        SMB2Cryptography::SignMessage(reply, c.Session.SigningKey, SMB2Dialect::SMB210);
+        c.SendMessage(reply);
+
+        request = Expect(c, SMB2CommandName::Create);
+        CreateResponse create;
+        reply = c.BuildReply(request, create);
+        SMB2Cryptography::SignMessage(reply, c.Session.SigningKey, SMB2Dialect::SMB210);
+        reply[70] ^= 0x01;  // body changed after signing
+        c.SendMessage(reply);
+        Drain(c);
+    });
+    Client c(peer.Port());
+    EXPECT_TRUE(c.client.SigningRequired());
+    auto [store, status] = c.client.TreeConnect("a");
+    ASSERT_TRUE(store) << ToString(status) << " " << c.client.LastError();
+    EXPECT_EQ(store->CreateFile("f", AccessMask::GenericRead, 0, 1, FILE_OPEN, 0).Code, NTStatus::STATUS_INVALID_SMB);
+    EXPECT_NE(c.client.LastError().find("neither properly signed"), std::string::npos) << c.client.LastError();
+    ASSERT_TRUE(peer.WaitIdle());
+    EXPECT_TRUE(treeSignedCorrectly);
+}
+
+namespace {
+
+// IPC$ and the srvsvc pipe up to the bind answer; returns the bind request.
+void OpenPipe(PeerConnection& c) {
+    AnswerTreeConnect(c);
+    Bytes create = Expect(c, SMB2CommandName::Create);
+    CreateResponse pipe;
+    pipe.FileId = FileID{1, 2};
+    c.Reply(create, pipe);
+}
+
+void ReplyIoctl(PeerConnection& c, const Bytes& request, const Bytes& output) {
+    IOCtlResponse response;
+    response.CtlCode = FSCTL_PIPE_TRANSCEIVE;
+    response.FileId = FileID{1, 2};
+    response.Output = output;
+    c.Reply(request, response);
+}
+
+}  // namespace
+
+TEST(ScriptedPeer, BindNakAndFaultPduAreNotSupported) {
+    for (bool nak : {true, false}) {
+        std::mutex mutex;
+        std::vector<SMB2CommandName> after;
+        ScriptedPeer peer([&](PeerConnection& c) {
+            if (!c.AcceptLogin(SMB2Dialect::SMB210, 1, 0, Password)) return;
+            OpenPipe(c);
+            Bytes bind = Expect(c, SMB2CommandName::IOCtl);
+            if (nak) {
+                BindNakPDU refusal;
+                refusal.RejectReason = 4;
+                refusal.VersionsSupported = {{5, 0}};
+                ReplyIoctl(c, bind, refusal.GetBytes());
+            } else {
+                BindAckPDU ack;
+                ack.MaxTransmitFragmentSize = 4280;
+                ack.ResultList.push_back({0, 0, RemoteServiceHelper::NDRTransferSyntax()});
+                ReplyIoctl(c, bind, ack.GetBytes());
+                Bytes call = Expect(c, SMB2CommandName::IOCtl);
+                FaultPDU fault;
+                fault.Status = 0x1C010003;
+                ReplyIoctl(c, call, fault.GetBytes());
+            }
+            while (auto message = c.Receive()) {
+                std::lock_guard lock(mutex);
+                after.push_back(HeaderOf(*message).Command);
+                TreeDisconnectResponse done;
+                c.Reply(*message, done);
+            }
+        });
+        Client c(peer.Port());
+        auto [shares, status] = c.client.ListShares();
+        EXPECT_FALSE(shares);
+        EXPECT_EQ(status, NTStatus::STATUS_NOT_SUPPORTED);
+        c.client.Disconnect();
+        ASSERT_TRUE(peer.WaitIdle());
+        std::lock_guard lock(mutex);
+        // No CLOSE of the pipe: the tree disconnect releases it.
+        EXPECT_EQ(after, std::vector<SMB2CommandName>{SMB2CommandName::TreeDisconnect}) << "nak=" << nak;
+    }
+}
+
+TEST(ScriptedPeer, ShareListInThreeFragmentsOfTheGrantedSize) {
+    std::atomic<std::uint32_t> ioctlMaxOutput{0}, readLength{0};
+    ScriptedPeer peer([&](PeerConnection& c) {
+        if (!c.AcceptLogin(SMB2Dialect::SMB210, 1, 0, Password)) return;
+        OpenPipe(c);
+        Bytes bind = Expect(c, SMB2CommandName::IOCtl);
+        BindAckPDU ack;
+        ack.MaxTransmitFragmentSize = 1024;
+        ack.ResultList.push_back({0, 0, RemoteServiceHelper::NDRTransferSyntax()});
+        ReplyIoctl(c, bind, ack.GetBytes());
+
+        NetrShareEnumResponse response;
+        response.InfoStruct.HasContainer = true;
+        response.InfoStruct.Entries.emplace();
+        auto add = [&](const char* name, std::uint32_t type) {
+            ShareInfo1Entry e;
+            e.NetName = name;
+            e.SetTypeValue(type);
+            e.Remark = std::string(100, 'x');
+            response.InfoStruct.Entries->push_back(e);
+        };
+        add("IPC$", 0x80000003);
+        add("C$", 0x80000000);
+        add("ADMIN$", 0x80000000);
+        add("printer", 1);
+        add("media", 0);
+        add("docs", 0);
+        Bytes stub = response.GetBytes();
+        std::size_t third = stub.size() / 3;
+        Bytes parts[3] = {Bytes(stub.begin(), stub.begin() + third), Bytes(stub.begin() + third, stub.begin() + 2 * third),
+                          Bytes(stub.begin() + 2 * third, stub.end())};
+        auto fragment = [&](int i) {
+            ResponsePDU pdu;
+            pdu.Flags = (i == 0 ? PacketFlags::FirstFragment : 0) | (i == 2 ? PacketFlags::LastFragment : 0);
+            pdu.Data = parts[i];
+            return pdu.GetBytes();
+        };
+        Bytes call = Expect(c, SMB2CommandName::IOCtl);
+        ioctlMaxOutput = LittleEndianConverter::ToUInt32(call, 64 + 44);
+        ReplyIoctl(c, call, fragment(0));
+        for (int i = 1; i < 3; ++i) {
+            Bytes read = Expect(c, SMB2CommandName::Read);
+            readLength = LittleEndianConverter::ToUInt32(read, 64 + 4);
+            ReadResponse data;
+            data.Data = fragment(i);
+            c.Reply(read, data);
+        }
+        Bytes close = Expect(c, SMB2CommandName::Close);
+        CloseResponse closed;
+        c.Reply(close, closed);
+        Bytes disconnect = Expect(c, SMB2CommandName::TreeDisconnect);
+        TreeDisconnectResponse done;
+        c.Reply(disconnect, done);
+        Drain(c);
+    });
+    Client c(peer.Port());
+    auto [shares, status] = c.client.ListShares();
+    ASSERT_EQ(status, NTStatus::STATUS_SUCCESS) << c.client.LastError();
+    ASSERT_TRUE(shares);
+    EXPECT_EQ(*shares, (std::vector<std::string>{"C$", "ADMIN$", "media", "docs"}));
+    EXPECT_EQ(ioctlMaxOutput, 1024u);
+    EXPECT_EQ(readLength, 1024u);
+    c.client.Disconnect();
+    ASSERT_TRUE(peer.WaitIdle());
+    EXPECT_EQ(peer.Failure(), "");
+}
+
+TEST(ScriptedPeer, NotEnoughCreditsSendsNothing) {
+    ScriptedPeer peer([](PeerConnection& c) {
+        if (!c.AcceptLogin(SMB2Dialect::SMB210, 1, 0, Password, 1048576, 1)) return;
+        Bytes request = Expect(c, SMB2CommandName::TreeConnect);
+        TreeConnectResponse tree;
+        c.Reply(request, tree, NTStatus::STATUS_SUCCESS, 1);
+        Drain(c);
+    });
+    Client c(peer.Port());
+    auto [store, status] = c.client.TreeConnect("a");
+    ASSERT_TRUE(store);
+    std::uint16_t before = c.client.AvailableCredits();
+    try {
+        store->QueryDirectory(FileID{1, 1}, "*", FileInformationClass::FileDirectoryInformation);
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Not enough credits");
+    }
+    EXPECT_EQ(c.client.AvailableCredits(), before);
+}
+
+TEST(ScriptedPeer, ReaderKeepsSeveralReadsInFlightAndTakesAnswersInAnyOrder) {
+    constexpr std::uint32_t chunk = 65536;
+    auto pattern = [](std::uint64_t offset) { return static_cast<std::uint8_t>((offset * 7 + offset / 251) & 0xFF); };
+    ScriptedPeer peer([&](PeerConnection& c) {
+        if (!c.AcceptLogin(SMB2Dialect::SMB210, 1, 0, Password, chunk, 256)) return;
+        AnswerTreeConnect(c);
+        Bytes create = Expect(c, SMB2CommandName::Create);
+        CreateResponse file;
+        file.EndofFile = 3 * chunk;
+        file.FileId = FileID{5, 6};
+        c.Reply(create, file, NTStatus::STATUS_SUCCESS, 256);
+        // All three READs arrive before any is answered; answer them last first.
+        std::vector<Bytes> reads;
+        for (int i = 0; i < 3; ++i) reads.push_back(Expect(c, SMB2CommandName::Read));
+        for (int i = 2; i >= 0; --i) {
+            std::uint64_t offset = LittleEndianConverter::ToUInt64(reads[i], 64 + 8);
+            std::uint32_t length = LittleEndianConverter::ToUInt32(reads[i], 64 + 4);
+            ReadResponse data;
+            data.Data.resize(length);
+            for (std::uint32_t k = 0; k < length; ++k) data.Data[k] = pattern(offset + k);
+            c.Reply(reads[i], data, NTStatus::STATUS_SUCCESS, 256);
+        }
+        AnswerClosing(c);
+    });
+    SMB2FileReader reader({"127.0.0.1", peer.Port(), "", "user", Password}, "share", "dir/file.mkv");
+    reader.Open();
+    ASSERT_EQ(reader.Size(), 3u * chunk);
+    std::vector<std::uint8_t> buffer(3 * chunk);
+    ASSERT_EQ(reader.Read(0, buffer), buffer.size());
+    for (std::size_t i = 0; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], pattern(i)) << i;
+    EXPECT_EQ(peer.Failure(), "");
+}
+
+TEST(ScriptedPeer, CancelStopsAWaitAndTheConnectionStaysUsable) {
+    ScriptedPeer peer([](PeerConnection& c) {
+        if (!c.AcceptLogin(SMB2Dialect::SMB210, 1, 0, Password)) return;
+        Expect(c, SMB2CommandName::TreeConnect);  // never answered
+        Bytes second = Expect(c, SMB2CommandName::TreeConnect);
+        TreeConnectResponse tree;
+        c.Reply(second, tree);
+        Drain(c);
+    });
+    Client c(peer.Port());
+    rz::core::CancelSource cancel;
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(200ms);
+        cancel.Cancel();
+    });
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_THROW(c.client.TreeConnect("slow", cancel.Token()), rz::core::OperationCanceled);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+    canceller.join();
+    EXPECT_EQ(c.client.TreeConnect("fast").second, NTStatus::STATUS_SUCCESS);
+}
+
+TEST(ScriptedPeer, ConnectToAnotherServerReplacesTheConnection) {
+    std::atomic<int> firstConnections{0}, secondConnections{0};
+    auto script = [](std::atomic<int>& counter) {
+        return [&counter](PeerConnection& c) {
+            ++counter;
+            auto negotiate = c.Receive();
+            if (!negotiate) return;
+            NegotiateResponse nr;
+            nr.DialectRevision = SMB2Dialect::SMB210;
+            nr.MaxTransactSize = nr.MaxReadSize = nr.MaxWriteSize = 65536;
+            c.Reply(*negotiate, nr);
+            Drain(c);
+        };
+    };
+    ScriptedPeer first(script(firstConnections)), second(script(secondConnections));
+    SMB2Client client;
+    ASSERT_TRUE(client.Connect("127.0.0.1", first.Port()));
+    ASSERT_TRUE(client.Connect("127.0.0.1", first.Port()));  // same end point: nothing happens
+    ASSERT_TRUE(client.Connect("localhost", second.Port())) << client.LastError();
+    EXPECT_EQ(client.ServerName(), "localhost");
+    client.Disconnect();
+    ASSERT_TRUE(first.WaitIdle());
+    ASSERT_TRUE(second.WaitIdle());
+    EXPECT_EQ(firstConnections, 1);
+    EXPECT_EQ(secondConnections, 1);
+}
+
+namespace {
+
+// Answers one node-status query on a loopback UDP port with the given names.
+class NodeStatusResponder {
+public:
+    explicit NodeStatusResponder(std::vector<NodeName> names) {
+        _socket = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(_socket, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        socklen_t length = sizeof addr;
+        getsockname(_socket, reinterpret_cast<sockaddr*>(&addr), &length);
+        Port = ntohs(addr.sin_port);
+        _thread = std::thread([this, names = std::move(names)] {
+            pollfd p{_socket, POLLIN, 0};
+            if (poll(&p, 1, 5000) <= 0) return;
+            Bytes buffer(1500);
+            sockaddr_in from{};
+            socklen_t fromLength = sizeof from;
+            ssize_t n = recvfrom(_socket, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+            if (n < 12) return;
+            buffer.resize(static_cast<std::size_t>(n));
+            std::size_t offset = 12;
+            QueryWasForStar = NetBiosUtils::DecodeName(buffer, offset) == std::string("*") + std::string(15, '\0') &&
+                              BigEndianConverter::ToUInt16(buffer, offset) == 0x21;
+            NodeStatusResponse response;
+            response.Header.OpCode = 0x10;
+            response.Header.ANCount = 1;
+            response.Names = names;
+            Bytes reply = response.GetBytes();
+            sendto(_socket, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from), fromLength);
+        });
+    }
+    ~NodeStatusResponder() {
+        _thread.join();
+        close(_socket);
+    }
+    std::uint16_t Port = 0;
+    std::atomic<bool> QueryWasForStar{false};
+
+private:
+    int _socket;
+    std::thread _thread;
+};
+
+}  // namespace
+
+TEST(ScriptedPeer, NetBiosSessionRequestBeforeNegotiate) {
+    enum class Mode { Accept, RefuseThenAskName, RefuseWithoutName };
+    for (Mode mode : {Mode::Accept, Mode::RefuseThenAskName, Mode::RefuseWithoutName}) {
+        std::mutex mutex;
+        std::vector<std::string> calledNames;
+        ScriptedPeer peer([&](PeerConnection& c) {
+            auto request = c.Receive();
+            if (!request || c.LastPacketType() != 0x81) return;
+            std::size_t offset = 0;
+            std::string called = NetBiosUtils::DecodeName(*request, offset);
+            NetBiosUtils::DecodeName(*request, offset);
+            if (offset != request->size()) return;
+            bool refuse;
+            {
+                std::lock_guard lock(mutex);
+                calledNames.push_back(called);
+                refuse = mode != Mode::Accept && calledNames.size() == 1;
+            }
+            if (refuse) {
+                c.SendRaw(Bytes{0x83, 0, 0, 1, 0x82});
+                Drain(c);
+                return;
+            }
+            c.SendRaw(Bytes{0x82, 0, 0, 0});
+            c.SendRaw(Bytes{0x85, 0, 0, 0});  // keep-alives are ignored
+            auto negotiate = c.Receive();
+            if (!negotiate) return;
+            NegotiateResponse nr;
+            nr.DialectRevision = SMB2Dialect::SMB210;
+            nr.MaxTransactSize = nr.MaxReadSize = nr.MaxWriteSize = 65536;
+            c.Reply(*negotiate, nr);
+            Drain(c);
+        });
+        const std::string serverName = NetBiosUtils::GetMSNetBiosName("FILESRV", 0x20);
+        std::optional<NodeStatusResponder> responder;
+        SMB2Client client;
+        if (mode == Mode::RefuseThenAskName) {
+            responder.emplace(std::vector<NodeName>{{NetBiosUtils::GetMSNetBiosName("WORKGROUP", 0x00), 0x8000},
+                                                    {serverName, 0x0400}});
+            client.SetNameServicePort(responder->Port);
+        } else {
+            client.SetNameServicePort(FreeUdpPort());
+        }
+        bool connected = client.Connect("127.0.0.1", peer.Port(), {}, SMBTransportType::NetBiosOverTCP);
+        EXPECT_EQ(connected, mode != Mode::RefuseWithoutName) << client.LastError();
+        if (connected) {
+            EXPECT_EQ(client.Dialect(), SMB2Dialect::SMB210);
+        }
+        if (mode == Mode::RefuseWithoutName) {
+            EXPECT_NE(client.LastError().find("refused the NetBIOS session (error 0x82)"), std::string::npos)
+                << client.LastError();
+        }
+        client.Disconnect();
+        ASSERT_TRUE(peer.WaitIdle());
+        std::lock_guard lock(mutex);
+        ASSERT_FALSE(calledNames.empty());
+        EXPECT_EQ(calledNames[0], NetBiosUtils::GetMSNetBiosName("*SMBSERVER", 0x20));
+        if (mode == Mode::RefuseThenAskName) {
+            ASSERT_EQ(calledNames.size(), 2u);
+            EXPECT_EQ(calledNames[1], serverName);
+            EXPECT_TRUE(responder->QueryWasForStar);
+        }
+    }
+}
+
+TEST(Smb2ClientMisuse, OperationsOutOfOrderFailWithFixedMessages) {
+    SMB2Client client;
+    auto messageOf = [](auto&& call) -> std::string {
+        try {
+            call();
+        } catch (const InvalidOperation& e) {
+            return e.what();
+        }
+        return "no error";
+    };
+    EXPECT_EQ(messageOf([&] { client.Login("d", "u", "p"); }),
+              "A connection must be successfully established before attempting login");
+    EXPECT_EQ(messageOf([&] { client.TreeConnect("s"); }),
+              "A login session must be successfully established before connecting to a share");
+    EXPECT_EQ(messageOf([&] { client.ListShares(); }),
+              "A login session must be successfully established before retrieving share list");
+    EXPECT_EQ(messageOf([&] { client.Logoff(); }),
+              "A login session must be successfully established before attempting logoff");
+}
