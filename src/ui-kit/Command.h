@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QObject>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcorotask.h>
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace rz::kit {
+
+// Where a command's failure goes besides the log: the application sets it to show an error tip.
+using CommandErrorTip = std::function<void(const std::string& message)>;
+void SetCommandErrorTip(CommandErrorTip tip);
+
+// Logs the failure at Error level and passes its message to the error tip, if one is set.
+void ReportCommandError(const std::exception& error, std::string_view commandName);
+
+// A command bound from QML: `restartCommand.execute()`, `enabled: restartCommand.canExecute`,
+// `running: restartCommand.isRunning`. The body is a QCoro coroutine on the UI thread; a failure
+// that escapes it is reported through ReportCommandError and never reaches the event loop. While
+// the body runs the command cannot execute again.
+class Command : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Commands are created by view models.")
+    Q_PROPERTY(bool canExecute READ CanExecute NOTIFY canExecuteChanged)
+    Q_PROPERTY(bool isRunning READ IsRunning NOTIFY isRunningChanged)
+public:
+    using AsyncBody = std::function<QCoro::Task<>(QVariant parameter)>;
+    using SyncBody = std::function<void(QVariant parameter)>;
+    using Predicate = std::function<bool(const QVariant& parameter)>;
+
+    // `name` names the command in the log ("RestartCommand").
+    Command(std::string name, AsyncBody body, Predicate canExecute = {}, QObject* parent = nullptr);
+    Command(std::string name, SyncBody body, Predicate canExecute = {}, QObject* parent = nullptr);
+
+    const std::string& Name() const noexcept { return _name; }
+    bool IsRunning() const noexcept { return _running; }
+    bool CanExecute() const { return canExecuteWith(QVariant()); }
+
+    Q_INVOKABLE bool canExecuteWith(const QVariant& parameter) const;
+    // Starts the body unless it cannot execute; returns at its first suspension.
+    Q_INVOKABLE void execute(const QVariant& parameter = QVariant());
+    // The same, awaitable; completes when the body has finished (failures already reported).
+    QCoro::Task<> ExecuteAsync(QVariant parameter = QVariant());
+
+    // Tells bindings to ask canExecute again after the predicate's inputs changed.
+    void NotifyCanExecuteChanged();
+
+signals:
+    void canExecuteChanged();
+    void isRunningChanged();
+
+private:
+    void SetRunning(bool running);
+
+    std::string _name;
+    AsyncBody _body;
+    Predicate _canExecute;
+    bool _running = false;
+};
+
+}  // namespace rz::kit

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "core/HttpClient.h"
+#include "ui-kit/DownloadLimiter.h"
+
+namespace rz::kit {
+
+// A picture that could not be had: network, status, empty body, unreadable file or undecodable bytes.
+class ImageFetchException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The disk cache and downloader behind every remote picture. Downloads go into
+// "<cache folder>/ImageExCache[/<sub-folder>]", one file per image named by the MD5 of the URL's
+// cache key, holding the downloaded bytes unchanged. At most 20 downloads run at a time in the
+// whole process; cache hits and local files do not count.
+class ImageCache {
+public:
+    static constexpr const char* CacheFolderName = "ImageExCache";
+    static constexpr std::size_t MaxConcurrentDownloads = 20;
+
+    // `subFolder`: empty, or a configuration id (letters, digits, '-' and '_', at most 128
+    // characters); anything else throws std::invalid_argument. Without a client, a shared one that
+    // follows redirects is used.
+    explicit ImageCache(std::string subFolder = {}, std::shared_ptr<core::HttpClient> client = {});
+
+    // The URL as a cache key: web URLs without a query in lower case; with a query, the address up to
+    // the path, then the decoded parameters sorted by name ("a=1&b=x,y"); anything else in lower case.
+    static std::string NormalizeKey(const std::string& url);
+    // MD5 of the key's UTF-8 bytes, 32 lower-case hexadecimal digits.
+    static std::string GetCacheFileName(const std::string& url);
+    static bool IsValidSubFolder(const std::string& subFolder);
+    // The process-wide download limiter (UI thread).
+    static DownloadLimiter& Limiter();
+
+    const std::string& SubFolder() const noexcept { return _subFolder; }
+    // "<cache folder>/ImageExCache[/<sub-folder>]" (not created).
+    std::filesystem::path Folder() const;
+
+    // Blocking, thread-safe file operations.
+    std::optional<std::filesystem::path> GetCacheFilePath(const std::string& url) const;
+    // Writes through a temporary file and a rename, so a reader never sees a partial file.
+    void WriteCache(const std::string& url, const std::string& bytes) const;
+    // Bytes of the files directly in the folder; 0 when it is missing.
+    std::uint64_t GetAllCacheSize() const;
+    // Deletes the folder (it is created again on the next download).
+    void ClearCache() const;
+
+    // UI-thread coroutine: the picture at the URL (http/https, file:// or a local path), decoded on
+    // the background pool and, when `decodeSize` is valid, scaled to cover it and cropped. Throws
+    // ImageFetchException. With the disk cache a cached file is used; one that does not decode is
+    // deleted and the picture downloaded again. Only bytes that decode are cached.
+    QCoro::Task<QImage> FetchAsync(std::string url, core::HttpHeaders headers = {}, QSize decodeSize = {},
+                                   bool enableDiskCache = true);
+
+private:
+    std::string _subFolder;
+    std::shared_ptr<core::HttpClient> _client;
+};
+
+// Decodes image bytes; a null image when they are not a picture. Scales to cover `size` and crops
+// the centre when it is valid.
+QImage DecodeImage(const std::string& bytes, QSize size);
+
+}  // namespace rz::kit

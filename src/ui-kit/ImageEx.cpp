@@ -1,0 +1,183 @@
+#include "ui-kit/ImageEx.h"
+
+#include <QPointer>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGTexture>
+
+#include <cmath>
+
+#include <spdlog/spdlog.h>
+
+#include "ui-kit/ImageCache.h"
+
+namespace rz::kit {
+
+ImageEx::ImageEx(QQuickItem* parent) : QQuickItem(parent) { setFlag(ItemHasContents, true); }
+
+void ImageEx::SetSource(const QUrl& source) {
+    if (_source == source) return;
+    _source = source;
+    emit sourceChanged();
+    auto uri = source.isEmpty() ? _holderImage : source;
+    if (uri.isEmpty() || !IsLoaded()) return;
+    TryLoadImage(_source);
+}
+
+void ImageEx::SetHolderImage(const QUrl& holder) {
+    if (_holderImage == holder) return;
+    _holderImage = holder;
+    emit holderImageChanged();
+}
+
+void ImageEx::SetEnableDiskCache(bool enable) {
+    if (_enableDiskCache == enable) return;
+    _enableDiskCache = enable;
+    emit enableDiskCacheChanged();
+}
+
+void ImageEx::SetDecodeWidth(qreal width) {
+    if (qFuzzyCompare(_decodeWidth, width)) return;
+    _decodeWidth = width;
+    emit decodeSizeChanged();
+}
+
+void ImageEx::SetDecodeHeight(qreal height) {
+    if (qFuzzyCompare(_decodeHeight, height)) return;
+    _decodeHeight = height;
+    emit decodeSizeChanged();
+}
+
+void ImageEx::SetCacheSubFolder(const QString& folder) {
+    if (_cacheSubFolder == folder) return;
+    _cacheSubFolder = folder;
+    emit cacheSubFolderChanged();
+}
+
+void ImageEx::reload() {
+    _lastUri.clear();
+    if (IsLoaded()) TryLoadImage(_source);
+}
+
+std::string ImageEx::GetCacheSubFolder() const { return _cacheSubFolder.toStdString(); }
+core::HttpHeaders ImageEx::GetHeaders() const { return {}; }
+QImage ImageEx::DrawImage(const QImage& bitmap) { return bitmap; }
+
+bool ImageEx::IsLoaded() const { return isComponentComplete() && window() != nullptr; }
+
+void ImageEx::componentComplete() {
+    QQuickItem::componentComplete();
+    if (IsLoaded() && !_loadedOnce) {
+        _loadedOnce = true;
+        TryLoadImage(_source);
+    }
+}
+
+void ImageEx::itemChange(ItemChange change, const ItemChangeData& value) {
+    QQuickItem::itemChange(change, value);
+    if (change == ItemSceneChange && value.window && isComponentComplete() && !_loadedOnce) {
+        _loadedOnce = true;
+        TryLoadImage(_source);
+    }
+}
+
+void ImageEx::TryLoadImage(QUrl uri) {
+    if (uri.isEmpty()) uri = _holderImage;
+    if (uri == _lastUri || !IsLoaded()) return;
+    _lastUri = uri;
+    SetImage({});
+    LoadAsync(uri);
+}
+
+QCoro::Task<> ImageEx::LoadAsync(QUrl uri) {
+    if (uri.isEmpty()) {
+        SetLoading(false);
+        co_return;
+    }
+    QPointer<ImageEx> self(this);
+    auto generation = ++_generation;
+    QSize decodeSize;
+    {
+        qreal w = _decodeWidth > 0 ? _decodeWidth : width();
+        qreal h = _decodeHeight > 0 ? _decodeHeight : height();
+        qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+        if (w >= 1 && h >= 1) decodeSize = QSize(int(std::ceil(w * dpr)), int(std::ceil(h * dpr)));
+    }
+    std::unique_ptr<ImageCache> cache;
+    try {
+        cache = std::make_unique<ImageCache>(GetCacheSubFolder());
+    } catch (const std::exception& ex) {
+        spdlog::warn("Image not loaded: {}", ex.what());
+        if (!_holderImage.isEmpty() && uri != _holderImage) TryLoadImage(_holderImage);
+        emit imageFailed();
+        co_return;
+    }
+    SetLoading(true);
+    QImage image;
+    bool failed = false;
+    try {
+        std::string text = uri.isLocalFile() ? uri.toString().toStdString() : uri.toString(QUrl::FullyEncoded).toStdString();
+        image = co_await cache->FetchAsync(text, GetHeaders(), decodeSize, _enableDiskCache);
+    } catch (const std::exception& ex) {
+        failed = true;
+        spdlog::debug("Image load failed: {}", ex.what());
+    }
+    if (!self || generation != self->_generation) co_return;  // destroyed or overtaken
+    if (failed) {
+        SetLoading(false);
+        if (!_holderImage.isEmpty() && uri != _holderImage) TryLoadImage(_holderImage);
+        emit imageFailed();
+        co_return;
+    }
+    try {
+        SetImage(DrawImage(image));
+        SetLoading(false);
+        emit imageLoaded();
+    } catch (const std::exception& ex) {
+        spdlog::debug("Image drawing failed: {}", ex.what());
+        SetLoading(false);
+        if (!_holderImage.isEmpty() && uri != _holderImage) TryLoadImage(_holderImage);
+        emit imageFailed();
+    }
+}
+
+void ImageEx::SetLoading(bool loading) {
+    if (_loading == loading) return;
+    _loading = loading;
+    emit isImageLoadingChanged();
+}
+
+void ImageEx::SetImage(QImage image) {
+    bool had = !_image.isNull();
+    _image = std::move(image);
+    _imageDirty = true;
+    update();
+    if (had != !_image.isNull()) emit hasImageChanged();
+}
+
+QSGNode* ImageEx::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+    auto* node = static_cast<QSGImageNode*>(old);
+    if (_image.isNull() || width() <= 0 || height() <= 0) {
+        delete node;
+        return nullptr;
+    }
+    if (!node) {
+        node = window()->createImageNode();
+        node->setOwnsTexture(true);
+        node->setFiltering(QSGTexture::Linear);
+        _imageDirty = true;
+    }
+    if (_imageDirty) {
+        node->setTexture(window()->createTextureFromImage(_image));
+        _imageDirty = false;
+    }
+    // Uniform to fill: the centre of the picture with the item's aspect ratio.
+    QSizeF img = _image.size();
+    qreal scale = std::max(width() / img.width(), height() / img.height());
+    QSizeF visible(width() / scale, height() / scale);
+    node->setSourceRect(QRectF(QPointF((img.width() - visible.width()) / 2, (img.height() - visible.height()) / 2), visible));
+    node->setRect(boundingRect());
+    return node;
+}
+
+}  // namespace rz::kit

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QImage>
+#include <QQuickItem>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/HttpClient.h"
+
+namespace rz::kit {
+
+// A remote or local picture drawn to fill the item (uniformly scaled, the overflow cropped),
+// fetched through ImageCache. `CachedImage` in QML wraps it with the fade-in and the shimmer.
+// A load that a newer source overtakes finishes without showing its picture.
+class ImageEx : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QUrl source READ Source WRITE SetSource NOTIFY sourceChanged)
+    Q_PROPERTY(QUrl holderImage READ HolderImage WRITE SetHolderImage NOTIFY holderImageChanged)
+    Q_PROPERTY(bool isImageLoading READ IsImageLoading NOTIFY isImageLoadingChanged)
+    Q_PROPERTY(bool hasImage READ HasImage NOTIFY hasImageChanged)
+    Q_PROPERTY(bool enableDiskCache READ EnableDiskCache WRITE SetEnableDiskCache NOTIFY enableDiskCacheChanged)
+    Q_PROPERTY(qreal decodeWidth READ DecodeWidth WRITE SetDecodeWidth NOTIFY decodeSizeChanged)
+    Q_PROPERTY(qreal decodeHeight READ DecodeHeight WRITE SetDecodeHeight NOTIFY decodeSizeChanged)
+    Q_PROPERTY(QString cacheSubFolder READ CacheSubFolder WRITE SetCacheSubFolder NOTIFY cacheSubFolderChanged)
+public:
+    explicit ImageEx(QQuickItem* parent = nullptr);
+
+    QUrl Source() const { return _source; }
+    void SetSource(const QUrl& source);
+    QUrl HolderImage() const { return _holderImage; }
+    void SetHolderImage(const QUrl& holder);
+    bool IsImageLoading() const { return _loading; }
+    bool HasImage() const { return !_image.isNull(); }
+    bool EnableDiskCache() const { return _enableDiskCache; }
+    void SetEnableDiskCache(bool enable);
+    // Size of the decoded picture in device-independent pixels; 0 means the item's size.
+    qreal DecodeWidth() const { return _decodeWidth; }
+    void SetDecodeWidth(qreal width);
+    qreal DecodeHeight() const { return _decodeHeight; }
+    void SetDecodeHeight(qreal height);
+    QString CacheSubFolder() const { return _cacheSubFolder; }
+    void SetCacheSubFolder(const QString& folder);
+
+    // Loads `source` again even when it is the one shown (after a theme change, for instance).
+    Q_INVOKABLE void reload();
+    // The URL of the load in progress or of the picture shown.
+    QUrl LastUri() const { return _lastUri; }
+
+signals:
+    void sourceChanged();
+    void holderImageChanged();
+    void isImageLoadingChanged();
+    void hasImageChanged();
+    void enableDiskCacheChanged();
+    void decodeSizeChanged();
+    void cacheSubFolderChanged();
+    void imageLoaded();
+    void imageFailed();
+
+protected:
+    // The cache sub-folder (default: `cacheSubFolder`).
+    virtual std::string GetCacheSubFolder() const;
+    // Headers of each request (default: none).
+    virtual core::HttpHeaders GetHeaders() const;
+    // Turns the decoded picture into what is shown (default: unchanged).
+    virtual QImage DrawImage(const QImage& bitmap);
+
+    void componentComplete() override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override;
+
+private:
+    bool IsLoaded() const;
+    void TryLoadImage(QUrl uri);
+    QCoro::Task<> LoadAsync(QUrl uri);
+    void SetLoading(bool loading);
+    void SetImage(QImage image);
+
+    QUrl _source;
+    QUrl _holderImage;
+    QUrl _lastUri;
+    bool _loading = false;
+    bool _enableDiskCache = true;
+    qreal _decodeWidth = 0;
+    qreal _decodeHeight = 0;
+    QString _cacheSubFolder;
+    QImage _image;
+    bool _imageDirty = false;
+    bool _loadedOnce = false;
+    std::uint64_t _generation = 0;
+};
+
+}  // namespace rz::kit

@@ -1,0 +1,88 @@
+#include "ui-kit/KitLayout.h"
+
+#include <algorithm>
+
+namespace rz::kit {
+
+KitLayout::CardState KitLayout::CardShadowState(bool pressed, bool pointerOver) {
+    CardState s{};
+    if (pressed) {
+        s.DurationMs = 50;
+        s.TranslateY = -2;
+    } else if (pointerOver) {
+        s.DurationMs = 240;
+        s.TranslateY = -4;
+    } else {
+        s.DurationMs = 250;
+        s.TranslateY = 0;
+    }
+    if (pointerOver) {
+        s.BlurRadius = 12;
+        s.ShadowOpacity = 0.14;
+        s.ShadowOffsetY = 4;
+    } else if (pressed) {
+        s.BlurRadius = 2;
+        s.ShadowOpacity = 0.09;
+        s.ShadowOffsetY = 0;
+    } else {
+        s.BlurRadius = 6;
+        s.ShadowOpacity = 0.02;
+        s.ShadowOffsetY = 2;
+    }
+    return s;
+}
+
+double KitLayout::TitleBarThreshold(double threshold, double barWidth, double contentDesiredWidth,
+                                    double contentAvailableWidth, bool hasContent) {
+    if (!hasContent) return threshold;
+    if (threshold == 0 && contentDesiredWidth >= contentAvailableWidth) return barWidth;
+    if (threshold != 0 && barWidth >= threshold) return 0;
+    return threshold;
+}
+
+QString KitLayout::ToggleChevron(bool isHide, int direction) {
+    bool leftToRight = direction == 0;
+    return (!isHide && leftToRight) || (isHide && !leftToRight) ? QStringLiteral("ChevronLeft")
+                                                                : QStringLiteral("ChevronRight");
+}
+
+QVariantList KitLayout::ToggleParentMargin(bool isHide, int direction) {
+    if (!isHide) return {0, 0, 0, 0};
+    if (direction == 1) return {0, 0, -4, 0};
+    return {-4, 0, 0, 0};
+}
+
+QString KitLayout::SideSplitIcon(bool isHide, bool isInvertDirection) {
+    if (isHide) return isInvertDirection ? QStringLiteral("PanelRightExpand") : QStringLiteral("PanelLeftExpand");
+    return isInvertDirection ? QStringLiteral("PanelRightContract") : QStringLiteral("PanelLeftContract");
+}
+
+double KitLayout::ClampColumnWidth(double width, double minimum, double maximum) {
+    if (maximum < minimum) maximum = minimum;
+    return std::clamp(width, minimum, maximum);
+}
+
+QString KitLayout::SettingsCardArrangement(int contentAlignment, double width) {
+    if (contentAlignment == 1) return QStringLiteral("Left");
+    if (contentAlignment == 2) return QStringLiteral("Vertical");
+    if (width < SettingsCardWrapNoIconThreshold) return QStringLiteral("RightWrappedNoIcon");
+    if (width < SettingsCardWrapThreshold) return QStringLiteral("RightWrapped");
+    return QStringLiteral("Right");
+}
+
+bool KitLayout::SettingsCardContentSpacing(const QString& arrangement, bool hasContent, bool hasHeaderOrDescription) {
+    bool below = arrangement == QLatin1String("RightWrapped") || arrangement == QLatin1String("RightWrappedNoIcon") ||
+                 arrangement == QLatin1String("Vertical");
+    return below && hasContent && hasHeaderOrDescription;
+}
+
+QVariantMap KitLayout::cardShadowState(bool pressed, bool pointerOver) const {
+    auto s = CardShadowState(pressed, pointerOver);
+    return {{"duration", s.DurationMs},
+            {"translateY", s.TranslateY},
+            {"blurRadius", s.BlurRadius},
+            {"shadowOpacity", s.ShadowOpacity},
+            {"shadowOffsetY", s.ShadowOffsetY}};
+}
+
+}  // namespace rz::kit

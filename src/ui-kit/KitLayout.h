@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+namespace rz::kit {
+
+// The rules behind the kit's controls, as pure functions (tested by tables) and as the QML singleton
+// `KitLayout`.
+class KitLayout : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+
+    // A card's lift and shadow. Duration and lift test "pressed" first; the shadow tests "pointer
+    // over" first, so a mouse press keeps the hover shadow while the card sinks.
+    struct CardState {
+        int DurationMs;
+        double TranslateY;
+        double BlurRadius;
+        double ShadowOpacity;
+        double ShadowOffsetY;
+        bool operator==(const CardState&) const = default;
+    };
+    static CardState CardShadowState(bool pressed, bool pointerOver);
+
+    // The width mode of the title bar. `threshold` is 0 while expanded, else the bar's width when it
+    // became compact. Returns the new threshold (0 = expanded).
+    static double TitleBarThreshold(double threshold, double barWidth, double contentDesiredWidth,
+                                    double contentAvailableWidth, bool hasContent);
+
+    // The fold button of a side column: 0 = the column is left of the button, 1 = right of it.
+    static QString ToggleChevron(bool isHide, int direction);
+    // The margin the fold button gives its parent strip: left, top, right, bottom.
+    static QVariantList ToggleParentMargin(bool isHide, int direction);
+    static QString SideSplitIcon(bool isHide, bool isInvertDirection);
+    static double ClampColumnWidth(double width, double minimum, double maximum);
+
+    // The arrangement of a settings card: "Right", "RightWrapped", "RightWrappedNoIcon", "Left" or
+    // "Vertical" from its content alignment (0 right, 1 left, 2 vertical) and width: a right-aligned
+    // content moves below the text in a narrow card, and the header icon goes in a very narrow one.
+    static QString SettingsCardArrangement(int contentAlignment, double width);
+    // Whether the card puts space between its text and content (only when the content sits below).
+    static bool SettingsCardContentSpacing(const QString& arrangement, bool hasContent, bool hasHeaderOrDescription);
+
+    static constexpr double SettingsCardWrapThreshold = 476;
+    static constexpr double SettingsCardWrapNoIconThreshold = 286;
+
+    Q_INVOKABLE QVariantMap cardShadowState(bool pressed, bool pointerOver) const;
+    Q_INVOKABLE double titleBarThreshold(double threshold, double barWidth, double contentDesiredWidth,
+                                         double contentAvailableWidth, bool hasContent) const {
+        return TitleBarThreshold(threshold, barWidth, contentDesiredWidth, contentAvailableWidth, hasContent);
+    }
+    Q_INVOKABLE QString toggleChevron(bool isHide, int direction) const { return ToggleChevron(isHide, direction); }
+    Q_INVOKABLE QVariantList toggleParentMargin(bool isHide, int direction) const {
+        return ToggleParentMargin(isHide, direction);
+    }
+    Q_INVOKABLE QString sideSplitIcon(bool isHide, bool isInvertDirection) const {
+        return SideSplitIcon(isHide, isInvertDirection);
+    }
+    Q_INVOKABLE double clampColumnWidth(double width, double minimum, double maximum) const {
+        return ClampColumnWidth(width, minimum, maximum);
+    }
+    Q_INVOKABLE QString settingsCardArrangement(int contentAlignment, double width) const {
+        return SettingsCardArrangement(contentAlignment, width);
+    }
+    Q_INVOKABLE bool settingsCardContentSpacing(const QString& arrangement, bool hasContent,
+                                                bool hasHeaderOrDescription) const {
+        return SettingsCardContentSpacing(arrangement, hasContent, hasHeaderOrDescription);
+    }
+};
+
+}  // namespace rz::kit

@@ -1,0 +1,60 @@
+import QtQuick
+import RarezoRurozo.Kit
+import QtQuick.Shapes
+
+// A line icon of the kit, drawn from a 24×24 path: ChevronLeft, ChevronRight, ChevronUp, ChevronDown,
+// Back, Menu, Checkmark, Dismiss, Exclamation, InfoMark, Info, Warning, PanelLeftExpand,
+// PanelLeftContract, PanelRightExpand, PanelRightContract, Search, Refresh. An unknown name draws
+// nothing.
+Item {
+    id: root
+
+    property string name
+    property color color: Theme.textPrimary
+    property real size: 16
+    property real strokeWidth: 1.75
+
+    implicitWidth: size
+    implicitHeight: size
+
+    readonly property var paths: ({
+        "ChevronLeft": "M15 5 L8 12 L15 19",
+        "ChevronRight": "M9 5 L16 12 L9 19",
+        "ChevronUp": "M5 15 L12 8 L19 15",
+        "ChevronDown": "M5 9 L12 16 L19 9",
+        "Back": "M20 12 L4 12 M11 5 L4 12 L11 19",
+        "Menu": "M4 6 L20 6 M4 12 L20 12 M4 18 L20 18",
+        "Checkmark": "M5 12.5 L10 17.5 L19 7",
+        "Dismiss": "M6 6 L18 18 M18 6 L6 18",
+        "Exclamation": "M12 5 L12 14 M12 18.5 L12 19",
+        "InfoMark": "M12 10.5 L12 18 M12 6 L12 6.5",
+        "Info": "M12 3 A9 9 0 1 1 11.99 3 M12 10.5 L12 16.5 M12 7.5 L12 7.8",
+        "Warning": "M12 3 L22 20 L2 20 Z M12 9 L12 14 M12 16.8 L12 17.2",
+        "PanelLeftExpand": "M3 5 L21 5 L21 19 L3 19 Z M9 5 L9 19 M13 9 L16 12 L13 15",
+        "PanelLeftContract": "M3 5 L21 5 L21 19 L3 19 Z M9 5 L9 19 M16 9 L13 12 L16 15",
+        "PanelRightExpand": "M3 5 L21 5 L21 19 L3 19 Z M15 5 L15 19 M11 9 L8 12 L11 15",
+        "PanelRightContract": "M3 5 L21 5 L21 19 L3 19 Z M15 5 L15 19 M8 9 L11 12 L8 15",
+        "Search": "M10.5 3.5 A7 7 0 1 1 10.49 3.5 M15.5 15.5 L21 21",
+        "Refresh": "M19 12 A7 7 0 1 1 16.95 7.05 M17 3 L17 7.5 L12.5 7.5"
+    })
+
+    Shape {
+        anchors.centerIn: parent
+        width: 24
+        height: 24
+        scale: root.size / 24
+        visible: root.paths[root.name] !== undefined
+        layer.enabled: true
+        layer.samples: 4
+        layer.smooth: true
+
+        ShapePath {
+            strokeColor: root.color
+            strokeWidth: root.strokeWidth * 24 / Math.max(1, root.size)
+            fillColor: "transparent"
+            capStyle: ShapePath.RoundCap
+            joinStyle: ShapePath.RoundJoin
+            PathSvg { path: root.paths[root.name] || "M0 0" }
+        }
+    }
+}

@@ -1,0 +1,62 @@
+import QtQuick
+import RarezoRurozo.Kit
+import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
+
+// A transient notice: show(type) makes it visible for 3.5 seconds. Calls may overlap: each sets the
+// kind at once, and each call's own wait hides the popup when it ends. `hidden` follows each hide.
+LayoutItem {
+    id: root
+
+    property string text
+    property int displayMs: 3500
+    readonly property alias status: tip.status
+
+    signal hidden()
+
+    visible: false
+    implicitWidth: Math.min(tip.implicitWidth, 480)
+    implicitHeight: tip.implicitHeight
+
+    function show(type) {
+        tip.status = type
+        visible = true
+        const timer = timerComponent.createObject(root)
+        timer.start()
+    }
+
+    Component {
+        id: timerComponent
+        Timer {
+            interval: root.displayMs
+            onTriggered: {
+                root.visible = false
+                root.hidden()
+                destroy()
+            }
+        }
+    }
+
+    Rectangle {
+        id: card
+        anchors.fill: parent
+        radius: Theme.cornerRadius
+        color: Theme.surfaceRaised
+        border.color: Theme.stroke
+        layer.enabled: true
+        layer.effect: DropShadow {
+            radius: 12
+            samples: 25
+            verticalOffset: 4
+            color: Qt.rgba(0, 0, 0, 0.3)
+            transparentBorder: true
+        }
+    }
+
+    StatusTip {
+        id: tip
+        anchors.fill: parent
+        text: root.text
+        padding: Theme.spacing + Theme.spacingSmall
+    }
+}

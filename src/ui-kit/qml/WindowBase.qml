@@ -1,0 +1,40 @@
+import QtQuick
+import RarezoRurozo.Kit
+import QtQuick.Controls
+import QtQuick.Controls.Material
+
+// The base of the program's top-level windows: the kit's palette and theme, the system's own frame
+// (the title bar inside draws no caption buttons of its own), and a host for transient tips.
+ApplicationWindow {
+    id: root
+
+    color: Theme.background
+    Material.theme: Theme.materialTheme
+    Material.accent: Theme.accent
+    Material.background: Theme.background
+    Material.foreground: Theme.textPrimary
+    font: Theme.bodyFont
+    minimumWidth: 640
+    minimumHeight: 480
+
+    // Shows a transient notice at the bottom of the window for 3.5 seconds.
+    function showTip(text, type) {
+        const tip = tipComponent.createObject(tipHost, { text: text })
+        tip.hidden.connect(() => tip.destroy())
+        tip.show(type)
+    }
+
+    Component {
+        id: tipComponent
+        TipPopup {}
+    }
+
+    Column {
+        id: tipHost
+        z: 1000
+        spacing: Theme.spacing
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: Theme.spacingXLarge
+    }
+}

@@ -1,0 +1,273 @@
+#include "ui-kit/ImageCache.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <qcoro/qcorotask.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "WaitUntil.h"
+#include "core/Paths.h"
+#include "support/TempHome.h"
+
+namespace rz::kit {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string PngBytes(QColor color = Qt::red, QSize size = {40, 20}) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+TEST(ImageCacheKeyTest, NormalisedKeys) {
+    struct Case {
+        std::string Url, Key;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"", ""},
+             {"abc", "abc"},
+             {"/Home/User/Cover.JPG", "/home/user/cover.jpg"},
+             {"HTTP://Example.COM/Items/A.png", "http://example.com/items/a.png"},
+             {"https://Example.com/Items/A.png?", "https://example.com/items/a.png?"},
+             {"HTTPS://Example.COM/Items/A.png?b=2&a=1", "https://example.com/Items/A.png?a=1&b=2"},
+             {"https://h/p?tag=x&tag=y&a=%20z+w", "https://h/p?a= z w&tag=x,y"},
+             {"https://h/p?solo&b=1", "https://h/p?=solo&b=1"},
+             {"https://h/p?b=1#frag", "https://h/p?b=1"},
+         })
+        EXPECT_EQ(ImageCache::NormalizeKey(c.Url), c.Key) << c.Url;
+}
+
+TEST(ImageCacheKeyTest, EquivalentUrlsShareOneFile) {
+    EXPECT_EQ(ImageCache::GetCacheFileName("https://h/p?a=1&b=2"), ImageCache::GetCacheFileName("https://h/p?b=2&a=1"));
+    EXPECT_EQ(ImageCache::GetCacheFileName("https://h/P.png"), ImageCache::GetCacheFileName("https://H/p.PNG"));
+    EXPECT_NE(ImageCache::GetCacheFileName("https://h/P?x=1"), ImageCache::GetCacheFileName("https://h/p?x=1"));
+    // MD5 of the empty key.
+    EXPECT_EQ(ImageCache::GetCacheFileName(""), "d41d8cd98f00b204e9800998ecf8427e");
+}
+
+TEST(ImageCacheKeyTest, SubFolderMustBeAPlainId) {
+    test::TempHome home;
+    for (const char* bad : {"..", "../x", "a/b", "a b", ".hidden", "x\\y"})
+        EXPECT_THROW(ImageCache{bad}, std::invalid_argument) << bad;
+    EXPECT_NO_THROW(ImageCache{"3f2a-9_B"});
+    EXPECT_EQ(ImageCache("cfg1").Folder(), core::CacheFolder() / "ImageExCache" / "cfg1");
+}
+
+// A local server with a few image routes that counts requests and concurrent requests.
+class ImageServer {
+public:
+    ImageServer() {
+        _server.new_task_queue = [] { return new httplib::ThreadPool(48); };
+        // No idle keep-alive connections, so that stop() does not wait for them.
+        _server.set_keep_alive_max_count(1);
+        _server.Get("/ok.png", [this](const httplib::Request&, httplib::Response& res) {
+            Count();
+            res.set_content(PngBytes(), "image/png");
+        });
+        _server.Get("/missing.png", [this](const httplib::Request&, httplib::Response& res) {
+            Count();
+            res.status = 404;
+        });
+        _server.Get("/empty.png", [this](const httplib::Request&, httplib::Response& res) {
+            Count();
+            res.set_content("", "image/png");
+        });
+        _server.Get("/corrupt.png", [this](const httplib::Request&, httplib::Response& res) {
+            Count();
+            res.set_content("\x89PNG not really", "image/png");
+        });
+        // Held until the gate opens, so that the test sees how many run at once.
+        _server.Get(R"(/gate/(\d+).png)", [this](const httplib::Request&, httplib::Response& res) {
+            Count();
+            std::unique_lock lock(_mutex);
+            _maxInFlight = std::max(_maxInFlight, ++_inFlight);
+            _gate.wait_for(lock, std::chrono::seconds(10), [this] { return _open; });
+            --_inFlight;
+            res.set_content(PngBytes(Qt::blue), "image/png");
+        });
+        _port = _server.bind_to_any_port("127.0.0.1");
+        _thread = std::thread([this] { _server.listen_after_bind(); });
+        while (!_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~ImageServer() {
+        OpenGate();
+        _server.stop();
+        _thread.join();
+    }
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(_port) + path; }
+    int Requests() const { return _requests; }
+    int MaxInFlight() {
+        std::lock_guard lock(_mutex);
+        return _maxInFlight;
+    }
+    int InFlight() {
+        std::lock_guard lock(_mutex);
+        return _inFlight;
+    }
+    void OpenGate() {
+        {
+            std::lock_guard lock(_mutex);
+            _open = true;
+        }
+        _gate.notify_all();
+    }
+
+private:
+    void Count() { ++_requests; }
+    httplib::Server _server;
+    int _port = 0;
+    std::thread _thread;
+    std::atomic<int> _requests{0};
+    std::mutex _mutex;
+    std::condition_variable _gate;
+    bool _open = false;
+    int _inFlight = 0;
+    int _maxInFlight = 0;
+};
+
+std::string FailureOf(ImageCache& cache, const std::string& url) {
+    try {
+        test::RunTask(cache.FetchAsync(url));
+    } catch (const ImageFetchException& ex) {
+        return ex.what();
+    }
+    return "no failure";
+}
+
+TEST(ImageCacheTest, DownloadsOnceThenServesFromDisk) {
+    test::TempHome home;
+    ImageServer server;
+    ImageCache cache("cfg");
+    auto url = server.Url("/ok.png?b=2&a=1");
+    auto first = test::RunTask(cache.FetchAsync(url));
+    EXPECT_EQ(first.size(), QSize(40, 20));
+    ASSERT_TRUE(cache.GetCacheFilePath(url));
+    EXPECT_EQ(test::ReadFile(*cache.GetCacheFilePath(url)), PngBytes()) << "bytes are cached unchanged";
+    // Same key, other parameter order: no second request.
+    auto second = test::RunTask(cache.FetchAsync(server.Url("/ok.png?a=1&b=2"), {}, QSize(10, 10)));
+    EXPECT_EQ(second.size(), QSize(10, 10));
+    EXPECT_EQ(server.Requests(), 1);
+    EXPECT_GT(cache.GetAllCacheSize(), 0u);
+}
+
+TEST(ImageCacheTest, FailuresCacheNothing) {
+    test::TempHome home;
+    ImageServer server;
+    ImageCache cache;
+    struct Case {
+        std::string Path, Message;
+    };
+    for (const auto& c : std::vector<Case>{{"/missing.png", "Status code: 404"},
+                                           {"/empty.png", "Image content is empty."},
+                                           {"/corrupt.png", "cannot be decoded"}}) {
+        auto message = FailureOf(cache, server.Url(c.Path + "?token=secret"));
+        EXPECT_NE(message.find(c.Message), std::string::npos) << message;
+        EXPECT_EQ(message.find("secret"), std::string::npos) << "the query stays out of messages";
+        EXPECT_FALSE(cache.GetCacheFilePath(server.Url(c.Path + "?token=secret"))) << c.Path;
+    }
+    EXPECT_EQ(cache.GetAllCacheSize(), 0u);
+    // Unreachable server: a failure, not a hang.
+    EXPECT_NE(FailureOf(cache, "http://127.0.0.1:1/x.png"), "no failure");
+}
+
+TEST(ImageCacheTest, UndecodableCacheFileIsDroppedAndFetchedAgain) {
+    test::TempHome home;
+    ImageServer server;
+    ImageCache cache("cfg");
+    auto url = server.Url("/ok.png");
+    cache.WriteCache(url, "garbage");
+    auto image = test::RunTask(cache.FetchAsync(url));
+    EXPECT_FALSE(image.isNull());
+    EXPECT_EQ(server.Requests(), 1);
+    EXPECT_EQ(test::ReadFile(*cache.GetCacheFilePath(url)), PngBytes());
+}
+
+TEST(ImageCacheTest, WithoutDiskCacheNothingIsWritten) {
+    test::TempHome home;
+    ImageServer server;
+    ImageCache cache;
+    test::RunTask(cache.FetchAsync(server.Url("/ok.png"), {}, {}, false));
+    test::RunTask(cache.FetchAsync(server.Url("/ok.png"), {}, {}, false));
+    EXPECT_EQ(server.Requests(), 2);
+    EXPECT_FALSE(fs::exists(cache.Folder()));
+}
+
+TEST(ImageCacheTest, LocalFilesAreReadDirectly) {
+    test::TempHome home;
+    auto path = home.Path() / "cover.png";
+    test::WriteFile(path, PngBytes(Qt::green, {8, 8}));
+    ImageCache cache;
+    auto image = test::RunTask(cache.FetchAsync("file://" + path.string()));
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::green));
+    EXPECT_FALSE(test::RunTask(cache.FetchAsync(path.string())).isNull());
+    EXPECT_THROW(test::RunTask(cache.FetchAsync((home.Path() / "none.png").string())), ImageFetchException);
+}
+
+TEST(ImageCacheTest, AtMostTwentyDownloadsRunAtOnce) {
+    test::TempHome home;
+    ImageServer server;
+    ImageCache cache;
+    constexpr int Count = 45;
+    int done = 0, failed = 0;
+    std::vector<QCoro::Task<>> tasks;
+    for (int i = 0; i < Count; ++i) {
+        tasks.push_back([](ImageCache& c, std::string url, int& ok, int& bad) -> QCoro::Task<> {
+            try {
+                co_await c.FetchAsync(url);
+                ++ok;
+            } catch (...) {
+                ++bad;
+            }
+        }(cache, server.Url("/gate/" + std::to_string(i) + ".png"), done, failed));
+    }
+    ASSERT_TRUE(test::WaitUntil([&] { return server.InFlight() == 20; }, 10000)) << server.InFlight();
+    test::WaitUntil([] { return false; }, 300);
+    EXPECT_EQ(server.InFlight(), 20) << "the others wait for a permit";
+    EXPECT_EQ(ImageCache::Limiter().Waiting(), std::size_t(Count - 20));
+    server.OpenGate();
+    ASSERT_TRUE(test::WaitUntil([&] { return done + failed == Count; }, 20000));
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(server.MaxInFlight(), 20);
+    EXPECT_EQ(ImageCache::Limiter().Available(), ImageCache::MaxConcurrentDownloads);
+}
+
+TEST(ImageCacheTest, ClearEmptiesTheFolderAndStaysInside) {
+    test::TempHome home;
+    ImageCache cache("cfg");
+    ImageCache other("other");
+    cache.WriteCache("https://h/a.png", "abc");
+    other.WriteCache("https://h/a.png", "abcd");
+    EXPECT_EQ(cache.GetAllCacheSize(), 3u);
+    cache.ClearCache();
+    EXPECT_EQ(cache.GetAllCacheSize(), 0u);
+    EXPECT_EQ(other.GetAllCacheSize(), 4u) << "another configuration's cache stays";
+    cache.ClearCache();  // clearing a missing folder does nothing
+
+    // A sub-folder that is a link to somewhere else: only the link goes.
+    auto outside = home.Path() / "outside";
+    fs::create_directories(outside);
+    test::WriteFile(outside / "keep.txt", "keep");
+    fs::create_directory_symlink(outside, core::CacheFolder() / "ImageExCache" / "linked");
+    ImageCache("linked").ClearCache();
+    EXPECT_TRUE(fs::exists(outside / "keep.txt"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(core::CacheFolder() / "ImageExCache" / "linked")));
+}
+
+}  // namespace
+}  // namespace rz::kit

@@ -1,0 +1,271 @@
+#include <QBuffer>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "QmlHarness.h"
+#include "WaitUntil.h"
+#include "support/TempHome.h"
+
+namespace rz::kit {
+namespace {
+
+QString InWindow(const QString& body) {
+    return QStringLiteral(
+               "import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Layouts\nimport RarezoRurozo.Kit\n"
+               "WindowBase { width: 800; height: 600; visible: true\n%1\n}\n")
+        .arg(body);
+}
+
+bool Visible(QObject* root, const char* name) {
+    auto* item = qobject_cast<QQuickItem*>(test::QmlHarness::Find(root, name));
+    return item && item->isVisible();
+}
+
+TEST(QmlBehaviourTest, StatusTipShowsOneIndicator) {
+    test::QmlHarness qml;
+    auto* window = qml.Create(InWindow("StatusTip { objectName: 'tip'; text: 'Hello' }"));
+    ASSERT_NE(window, nullptr);
+    auto* tip = test::QmlHarness::Find(window, "tip");
+    EXPECT_TRUE(Visible(window, "statusBadge")) << "information by default";
+    EXPECT_FALSE(Visible(window, "statusRing"));
+    tip->setProperty("status", 4);
+    EXPECT_FALSE(Visible(window, "statusBadge"));
+    EXPECT_TRUE(Visible(window, "statusRing"));
+    tip->setProperty("status", 3);
+    EXPECT_TRUE(Visible(window, "statusBadge"));
+    EXPECT_FALSE(Visible(window, "statusRing"));
+    EXPECT_FALSE(test::QmlHarness::Find(window, "statusRing")->property("running").toBool());
+    tip->setProperty("status", 9);
+    EXPECT_FALSE(Visible(window, "statusBadge")) << "an unknown kind shows nothing";
+    EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
+}
+
+TEST(QmlBehaviourTest, TipPopupCallsOverlapAndEachWaitHides) {
+    test::QmlHarness qml;
+    auto* window = qml.Create(InWindow("TipPopup { objectName: 'popup'; text: 'Saved'; displayMs: 300 }"));
+    ASSERT_NE(window, nullptr);
+    auto* popup = test::QmlHarness::Find(window, "popup");
+    QSignalSpy hidden(popup, SIGNAL(hidden()));
+    QMetaObject::invokeMethod(popup, "show", Q_ARG(QVariant, 3));
+    EXPECT_TRUE(popup->property("visible").toBool());
+    test::WaitUntil([] { return false; }, 150);
+    QMetaObject::invokeMethod(popup, "show", Q_ARG(QVariant, 1));
+    EXPECT_EQ(popup->property("status").toInt(), 1) << "the second call sets its kind at once";
+    ASSERT_TRUE(test::WaitUntil([&] { return hidden.count() == 1; }, 2000));
+    EXPECT_FALSE(popup->property("visible").toBool()) << "the first wait hides the popup at its own mark";
+    ASSERT_TRUE(test::WaitUntil([&] { return hidden.count() == 2; }, 2000));
+}
+
+TEST(QmlBehaviourTest, LoadHooksRunOnce) {
+    test::QmlHarness qml;
+    auto* window = qml.Create(InWindow(
+        "property int loads: 0\nproperty int unloads: 0\n"
+        "Item { objectName: 'host' }\n"
+        "LayoutItem { objectName: 'view'; onControlLoaded: loads++; onControlUnloaded: unloads++ }"));
+    ASSERT_NE(window, nullptr);
+    auto* view = qobject_cast<QQuickItem*>(test::QmlHarness::Find(window, "view"));
+    auto* host = qobject_cast<QQuickItem*>(test::QmlHarness::Find(window, "host"));
+    auto* contentItem = view->parentItem();
+    EXPECT_EQ(window->property("loads").toInt(), 1);
+    view->setParentItem(nullptr);  // leaves the window
+    view->setParentItem(host);     // and comes back
+    view->setParentItem(nullptr);
+    view->setParentItem(contentItem);
+    EXPECT_EQ(window->property("loads").toInt(), 1);
+    EXPECT_EQ(window->property("unloads").toInt(), 1);
+}
+
+TEST(QmlBehaviourTest, EmptyHolderShowsOnlyWhatIsSet) {
+    test::QmlHarness qml;
+    auto* window = qml.Create(InWindow("EmptyHolder { title: 'No items' }"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(Visible(window, "title"));
+    EXPECT_FALSE(Visible(window, "emoji"));
+    EXPECT_FALSE(Visible(window, "description"));
+    EXPECT_FALSE(Visible(window, "action"));
+}
+
+TEST(QmlBehaviourTest, SettingsCardMovesContentBelowWhenNarrowAndClicksOnlyWhenEnabled) {
+    test::QmlHarness qml;
+    auto* window = qml.Create(InWindow(
+        "property int clicks: 0\n"
+        "SettingsCard { objectName: 'card'; width: 600; header: 'Theme'; onClicked: clicks++; Switch { objectName: 'sw' } }"));
+    ASSERT_NE(window, nullptr);
+    auto* card = qobject_cast<QQuickItem*>(test::QmlHarness::Find(window, "card"));
+    EXPECT_EQ(card->property("arrangement").toString(), "Right");
+    EXPECT_FALSE(Visible(window, "actionIcon"));
+    card->setWidth(400);
+    EXPECT_EQ(card->property("arrangement").toString(), "RightWrapped");
+    EXPECT_TRUE(card->property("contentSpacing").toBool());
+    EXPECT_FALSE(card->property("activeFocusOnTab").toBool());
+    card->setProperty("isActionIconVisible", true);
+    EXPECT_FALSE(Visible(window, "actionIcon")) << "a chevron needs a clickable card";
+    card->setProperty("isClickEnabled", true);
+    EXPECT_TRUE(Visible(window, "actionIcon"));
+    EXPECT_TRUE(card->property("activeFocusOnTab").toBool());
+    card->forceActiveFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(qobject_cast<QQuickWindow*>(window), &press);
+    EXPECT_EQ(window->property("clicks").toInt(), 1);
+}
+
+TEST(QmlBehaviourTest, ColumnSplitterFoldsAndClampsItsColumn) {
+    test::QmlHarness qml;
+    auto* window = qml.Create(InWindow("ColumnSplitter { objectName: 'splitter'; height: 300; columnWidth: 500 }"));
+    ASSERT_NE(window, nullptr);
+    auto* splitter = test::QmlHarness::Find(window, "splitter");
+    EXPECT_EQ(splitter->property("columnWidth").toDouble(), 300);
+    auto* fold = test::QmlHarness::Find(window, "foldButton");
+    EXPECT_EQ(fold->property("tip").toString(), "Hide");
+    EXPECT_TRUE(Visible(window, "border"));
+    QMetaObject::invokeMethod(test::QmlHarness::Find(window, "toggleButton"), "clicked");
+    EXPECT_TRUE(splitter->property("isHide").toBool());
+    EXPECT_EQ(fold->property("tip").toString(), "Show");
+    EXPECT_TRUE(Visible(window, "hiddenEdge"));
+    EXPECT_FALSE(Visible(window, "border"));
+    EXPECT_FALSE(Visible(window, "sizer"));
+    EXPECT_EQ(splitter->property("edgeMargins").toList(), (QVariantList{-4, 0, 0, 0}));
+    splitter->setProperty("isHide", false);  // the page shows the column again
+    EXPECT_FALSE(fold->property("isHide").toBool());
+    splitter->setProperty("enabled", false);
+    EXPECT_FALSE(Visible(window, "foldButton"));
+}
+
+TEST(QmlBehaviourTest, TitleBarTurnsCompactWhenItsContentNoLongerFits) {
+    test::QmlHarness qml;
+    auto* window = qml.Create(InWindow(
+        "AppTitleBar { objectName: 'bar'; width: 700; title: 'A fairly long window title'; subtitle: 'Sub';"
+        " content: Component { Rectangle { implicitWidth: 300; implicitHeight: 24 } } }"));
+    ASSERT_NE(window, nullptr);
+    auto* bar = qobject_cast<QQuickItem*>(test::QmlHarness::Find(window, "bar"));
+    test::WaitUntil([] { return false; }, 50);
+    EXPECT_EQ(bar->implicitHeight(), 48) << "a slot in use makes the bar taller";
+    EXPECT_FALSE(bar->property("isCompact").toBool());
+    EXPECT_TRUE(Visible(window, "title"));
+    bar->setWidth(380);
+    ASSERT_TRUE(test::WaitUntil([&] { return bar->property("isCompact").toBool(); }, 1000));
+    EXPECT_FALSE(Visible(window, "title"));
+    bar->setWidth(379);
+    test::WaitUntil([] { return false; }, 50);
+    EXPECT_TRUE(bar->property("isCompact").toBool()) << "stays compact until as wide as when it became compact";
+    bar->setWidth(380);
+    ASSERT_TRUE(test::WaitUntil([&] { return !bar->property("isCompact").toBool(); }, 1000));
+    EXPECT_TRUE(Visible(window, "title"));
+    EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
+}
+
+TEST(QmlBehaviourTest, DraggableCardPressesOnlyWithTheLeftButtonAndAlwaysRunsItsCommand) {
+    test::QmlHarness qml;
+    auto* window = qml.Create(InWindow(
+        "property int runs: 0\n"
+        "QtObject { id: cmd; property bool canExecute: false; function execute() { runs++ } }\n"
+        "DraggableCardControl { objectName: 'card'; x: 10; y: 10; width: 200; height: 100; command: cmd }"));
+    ASSERT_NE(window, nullptr);
+    auto* quickWindow = qobject_cast<QQuickWindow*>(window);
+    auto* card = test::QmlHarness::Find(window, "card");
+    QPoint inside(100, 60);
+    QTest::mouseMove(quickWindow, inside);
+    QTest::mousePress(quickWindow, Qt::RightButton, Qt::NoModifier, inside);
+    EXPECT_FALSE(card->property("isPressed").toBool());
+    EXPECT_FALSE(card->property("activeFocus").toBool());
+    QTest::mouseRelease(quickWindow, Qt::RightButton, Qt::NoModifier, inside);
+    QTest::mousePress(quickWindow, Qt::LeftButton, Qt::NoModifier, inside);
+    EXPECT_TRUE(card->property("isPressed").toBool());
+    EXPECT_TRUE(card->property("activeFocus").toBool());
+    QTest::mouseRelease(quickWindow, Qt::LeftButton, Qt::NoModifier, inside);
+    EXPECT_FALSE(card->property("isPressed").toBool());
+    EXPECT_EQ(window->property("runs").toInt(), 1) << "runs even though it reports it cannot execute";
+}
+
+TEST(QmlBehaviourTest, ShimmerSweepsOnlyWhileActive) {
+    test::QmlHarness qml;
+    auto* window = qml.Create(InWindow("Shimmer { objectName: 'shimmer'; width: 200; height: 40; isActive: false }"));
+    ASSERT_NE(window, nullptr);
+    auto* shimmer = test::QmlHarness::Find(window, "shimmer");
+    test::WaitUntil([] { return false; }, 100);
+    EXPECT_DOUBLE_EQ(shimmer->property("phase").toDouble(), -0.4) << "still at its start";
+    shimmer->setProperty("isActive", true);
+    ASSERT_TRUE(test::WaitUntil([&] { return shimmer->property("phase").toDouble() > -0.3; }, 2000));
+    shimmer->setProperty("isActive", false);
+    test::WaitUntil([] { return false; }, 50);
+    EXPECT_DOUBLE_EQ(shimmer->property("phase").toDouble(), -0.4);
+}
+
+TEST(QmlBehaviourTest, ExpanderPrefersItsSourceOverItsItems) {
+    test::QmlHarness qml;
+    auto* window = qml.Create(InWindow(
+        "property int expandedCount: 0\nproperty int collapsedCount: 0\n"
+        "SettingsExpander { objectName: 'expander'; width: 500; header: 'Lines';"
+        " onExpanded: expandedCount++; onCollapsed: collapsedCount++;"
+        " items: [ SettingsCard { objectName: 'direct'; header: 'Direct' } ]\n"
+        " itemTemplate: Component { SettingsCard { objectName: 'fromSource'; header: modelData } } }"));
+    ASSERT_NE(window, nullptr) << qml.Warnings().join("\n").toStdString();
+    auto* expander = test::QmlHarness::Find(window, "expander");
+    EXPECT_FALSE(Visible(window, "expanderItems"));
+    QMetaObject::invokeMethod(test::QmlHarness::Find(window, "expanderHeader"), "clicked");
+    EXPECT_TRUE(expander->property("isExpanded").toBool());
+    EXPECT_EQ(window->property("expandedCount").toInt(), 1);
+    EXPECT_TRUE(Visible(window, "direct"));
+    expander->setProperty("itemsSource", QStringList{"a", "b"});
+    EXPECT_FALSE(Visible(window, "direct"));
+    EXPECT_TRUE(Visible(window, "fromSource"));
+    expander->setProperty("itemsSource", QVariant::fromValue(nullptr));
+    EXPECT_TRUE(Visible(window, "direct"));
+    EXPECT_EQ(test::QmlHarness::Find(window, "fromSource"), nullptr);
+    expander->setProperty("isExpanded", false);
+    EXPECT_EQ(window->property("collapsedCount").toInt(), 1);
+    EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
+}
+
+TEST(QmlBehaviourTest, FilePickerFiltersDropEmptyEntries) {
+    test::QmlHarness qml;
+    auto* root = qml.Create(
+        "import QtQuick\nimport RarezoRurozo.Kit\nItem { property var filters: FilePickerSupport.nameFilters('.json,,.txt') }");
+    ASSERT_NE(root, nullptr) << qml.Warnings().join("\n").toStdString();
+    EXPECT_EQ(root->property("filters").toStringList(), (QStringList{"*.json", "*.txt"}));
+}
+
+std::string PngBytes(QColor color) {
+    QImage image(QSize(16, 16), QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+TEST(QmlBehaviourTest, CachedImageLoadsFallsBackAndDoesNotReloadTheSameSource) {
+    test::TempHome home;
+    test::WriteFile(home.Path() / "a.png", PngBytes(Qt::red));
+    test::WriteFile(home.Path() / "holder.png", PngBytes(Qt::gray));
+    auto url = [&](const char* name) { return QUrl::fromLocalFile(QString::fromStdString((home.Path() / name).string())); };
+    test::QmlHarness qml;
+    auto* window = qml.Create(InWindow("CachedImage { objectName: 'image'; width: 64; height: 96 }"));
+    ASSERT_NE(window, nullptr);
+    auto* image = test::QmlHarness::Find(window, "image");
+    QSignalSpy loaded(image, SIGNAL(imageLoaded()));
+    QSignalSpy failed(image, SIGNAL(imageFailed()));
+    image->setProperty("holderImage", url("holder.png"));
+    image->setProperty("source", url("a.png"));
+    ASSERT_TRUE(test::WaitUntil([&] { return loaded.count() == 1; }));
+    EXPECT_TRUE(image->property("hasImage").toBool());
+    EXPECT_FALSE(image->property("isImageLoading").toBool());
+
+    image->setProperty("source", url("a.png"));
+    test::WaitUntil([] { return false; }, 100);
+    EXPECT_EQ(loaded.count(), 1) << "the picture shown is not loaded again";
+
+    image->setProperty("source", url("missing.png"));
+    ASSERT_TRUE(test::WaitUntil([&] { return failed.count() == 1 && loaded.count() == 2; }));
+    EXPECT_TRUE(image->property("hasImage").toBool()) << "the placeholder is shown";
+    EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
+}
+
+}  // namespace
+}  // namespace rz::kit

@@ -1,0 +1,87 @@
+#include <QDir>
+#include <QFileInfo>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+#include "QmlHarness.h"
+#include "WaitUntil.h"
+
+namespace rz::kit {
+namespace {
+
+struct Case {
+    const char* Name;
+    const char* Qml;  // placed inside a WindowBase
+};
+
+// Every component of the module, shown in a window for a few frames.
+const std::vector<Case> Components = {
+    {"WindowBase", ""},
+    {"Theme", "Rectangle { width: Theme.grid * 4; height: Theme.titleSize; color: Theme.accent }"},
+    {"KitIcon", "Row { KitIcon { name: 'ChevronLeft' } KitIcon { name: 'Warning'; size: 24 } KitIcon { name: 'NoSuchIcon' } }"},
+    {"LayoutItem", "LayoutItem { width: 10; height: 10 }"},
+    {"Shimmer", "Shimmer { width: 200; height: 40 }"},
+    {"StatusTip", "Column { StatusTip { text: 'Info' } StatusTip { text: 'Busy'; status: StatusTip.Loading } StatusTip { text: 'Bad'; status: StatusTip.Error } }"},
+    {"TipPopup", "TipPopup { text: 'Saved'; Component.onCompleted: show(StatusTip.Success) }"},
+    {"TipHeader", "TipHeader { title: 'Cache'; comment: 'Covers kept on disk'; width: 300 }"},
+    {"EmptyHolder", "EmptyHolder { emoji: '📭'; title: 'Nothing here'; description: 'Add a server to start.'; width: 400; actionElement: Component { Button { text: 'Add' } } }"},
+    {"IconTextBlock", "IconTextBlock { symbol: 'Search'; text: 'Search' }"},
+    {"TrimTextBlock", "TrimTextBlock { width: 120; maxLines: 2; text: 'A long text that certainly needs more than two lines in a narrow block.' }"},
+    {"LoadingWidget", "LoadingWidget { text: 'Loading' }"},
+    {"CachedImage", "CachedImage { width: 120; height: 180 }"},
+    {"ImageEx", "ImageEx { width: 40; height: 40 }"},
+    {"DraggableCardControl", "DraggableCardControl { width: 200; height: 100; Label { text: 'Drag card' } }"},
+    {"FilePicker", "FilePicker {}"},
+    {"CardControl", "CardControl { width: 200; height: 100; contentItem: Label { text: 'Card' } }"},
+    {"AppToggleCard", "AppToggleCard { width: 200; height: 60; checked: true }"},
+    {"SettingsCard", "Column { width: 500; SettingsCard { width: parent.width; header: 'Theme'; description: 'Light or dark'; headerIcon: 'Refresh'; Switch {} } SettingsCard { width: 260; header: 'Narrow'; isClickEnabled: true; ComboBox { model: ['a', 'b'] } } }"},
+    {"SettingsExpander", "SettingsExpander { width: 500; header: 'Player'; isExpanded: true; items: [ SettingsCard { header: 'One'; Layout.fillWidth: true } ] }"},
+    {"SettingsExpanderSource", "SettingsExpander { width: 500; header: 'Lines'; isExpanded: true; itemsSource: ['a', 'b']; itemTemplate: Component { SettingsCard { header: modelData } } }"},
+    {"ColumnSplitter", "ColumnSplitter { height: 300; columnWidth: 250 }"},
+    {"VisibilityToggleButton", "VisibilityToggleButton { isHide: true; alwaysShowWhenCollapsed: true }"},
+    {"SideSplitButton", "SideSplitButton {}"},
+    {"NavigationItem", "NavigationItem { width: 200; symbol: 'Search'; title: 'Search'; isSelected: true; showUnread: true }"},
+    {"AppTitleBar", "AppTitleBar { width: 600; title: 'Player'; subtitle: 'Home'; isBackButtonVisible: true; isPaneToggleButtonVisible: true; content: Component { TextField { placeholderText: 'Search' } } }"},
+    {"AppDialog", "AppDialog { title: 'Delete'; standardButtons: Dialog.Ok | Dialog.Cancel; Component.onCompleted: open(); Label { text: 'Delete this line?' } }"},
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.Name; }
+
+class QmlSmokeTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(QmlSmokeTest, LoadsAndShowsWithoutWarnings) {
+    test::QmlHarness harness;
+    auto qml = QStringLiteral(
+                   "import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Layouts\nimport RarezoRurozo.Kit\n"
+                   "WindowBase { width: 800; height: 600; visible: true\n%1\n}\n")
+                   .arg(QString::fromUtf8(GetParam().Qml));
+    QObject* root = harness.Create(qml);
+    ASSERT_NE(root, nullptr) << harness.Warnings().join("\n").toStdString();
+    auto* window = qobject_cast<QQuickWindow*>(root);
+    ASSERT_NE(window, nullptr);
+    // Let bindings, loaders and animations run, and render the scene twice.
+    test::WaitUntil([] { return false; }, 100);
+    EXPECT_FALSE(window->grabWindow().isNull());
+    test::WaitUntil([] { return false; }, 100);
+    EXPECT_FALSE(window->grabWindow().isNull());
+    EXPECT_TRUE(harness.Warnings().isEmpty()) << harness.Warnings().join("\n").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kit, QmlSmokeTest, ::testing::ValuesIn(Components),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(QmlSmokeCoverageTest, EveryQmlFileOfTheModuleIsCovered) {
+    QDir folder(QStringLiteral(RZ_KIT_QML_DIR));
+    auto files = folder.entryList({"*.qml"}, QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const auto& file : files) {
+        auto name = QFileInfo(file).baseName().toStdString();
+        bool covered = std::any_of(Components.begin(), Components.end(), [&](const Case& c) { return name == c.Name; });
+        EXPECT_TRUE(covered) << name << " has no smoke case";
+    }
+}
+
+}  // namespace
+}  // namespace rz::kit
