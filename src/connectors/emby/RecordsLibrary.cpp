@@ -1,8 +1,8 @@
 // Descriptors of the Emby records: library items, people, user data, pages.
-#include "connectors/emby/FlexibleLongConverter.h"
+#include "core/json/Converters.h"
 #include "connectors/emby/Records.h"
 
-using rz::emby::FlexibleLongConverter;
+using rz::json::FlexibleLongConverter;
 
 RZ_RECORD(rz::emby::BaseItemPerson,
           RZ_FIELD(Name),

@@ -1,5 +1,7 @@
 #include "core/json/Converters.h"
 
+#include <charconv>
+
 namespace rz::json {
 namespace {
 
@@ -61,11 +63,19 @@ void WriteFlexibleLong(Writer& w, const void* p) {
 
 void ReadFlexibleLong(Reader& r, void* p) {
     auto& v = *static_cast<OptLong*>(p);
+    const std::size_t at = r.Offset();
     switch (r.Peek()) {
         case Reader::Token::Null: r.TryNull(); v.reset(); return;
-        case Reader::Token::Number: v = r.ReadInt(INT64_MIN, INT64_MAX, "int64"); return;
+        case Reader::Token::Number: {
+            std::string_view token = r.NumberToken();
+            std::int64_t n = 0;
+            auto res = std::from_chars(token.data(), token.data() + token.size(), n);
+            if (res.ec != std::errc() || res.ptr != token.data() + token.size())
+                throw JsonError("Number too large for Int64.", at);
+            v = n;
+            return;
+        }
         case Reader::Token::String: {
-            std::size_t at = r.Offset();
             std::string scratch;
             std::string_view s = r.ReadStringRef(scratch);
             if (s.empty()) {
@@ -73,10 +83,14 @@ void ReadFlexibleLong(Reader& r, void* p) {
                 return;
             }
             auto n = ParseLenientInt64(s);
-            if (!n) throw JsonError("the text '" + std::string(s) + "' is not an integer (int64)", at);
+            if (!n) throw JsonError("Unable to convert \"" + std::string(s) + "\" to Int64.", at);
             v = *n;
             return;
         }
+        case Reader::Token::Object: throw JsonError("Unexpected token StartObject when parsing a long.", at);
+        case Reader::Token::Array: throw JsonError("Unexpected token StartArray when parsing a long.", at);
+        case Reader::Token::True: throw JsonError("Unexpected token True when parsing a long.", at);
+        case Reader::Token::False: throw JsonError("Unexpected token False when parsing a long.", at);
         default: r.FailExpected("an integer, a string holding one, or null");
     }
 }

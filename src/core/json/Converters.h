@@ -13,8 +13,10 @@ namespace rz::json {
 // allowed), gives that integer; any other value gives 0 and never fails. Written as a number.
 extern const Codec IntOrStringJsonConverter;
 
-// std::optional<int64_t>: null and the empty string give no value; a JSON integer or a string holding
-// one gives it; anything else fails. A value is written as a number.
+// std::optional<int64_t> ids sent as numbers or numeric text: null and "" give no value; a whole number
+// in range, or text holding one (blanks around and one sign allowed, C locale), gives it; anything else
+// fails with the server SDK's messages ("Number too large for Int64.", "Unable to convert \"x\" to
+// Int64.", "Unexpected token True when parsing a long."). A value is written as a number.
 extern const Codec FlexibleLongConverter;
 
 // std::optional<StringMap> of ids: reads an object whose values are strings, whole 64-bit numbers,
