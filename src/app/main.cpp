@@ -1,6 +1,6 @@
-#include <cstdio>
+#include "app/shell/App.h"
 
-int main() {
-    std::puts("RarezoRurozo: the application shell is not built yet.");
-    return 0;
+int main(int argc, char** argv) {
+    rz::app::App app(argc, argv);
+    return app.Run();
 }

@@ -48,6 +48,8 @@ public:
 
     static void DeleteLocalSetting(SettingNames key) { Current()->DeleteLocalSetting(KeyName(key)); }
     static bool IsSettingKeyExist(SettingNames key) { return Current()->IsSettingKeyExist(KeyName(key)); }
+    // The toolkit in use, for the keys built from ids and names.
+    static std::shared_ptr<kit::ISettingsToolkit> Shared() { return Current(); }
 
     // The default of a fixed key as T; throws std::logic_error when T does not fit the key's kind.
     template <class T>

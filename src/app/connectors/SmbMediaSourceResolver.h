@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/connectors/MediaSourceResolverBase.h"
+#include "app/connectors/ResolverEnvironment.h"
+#include "app/player/MediaSnapshot.h"
+
+namespace rz::app {
+
+// A file of an SMB share. The request's Path is "share\\folder\\file" on the configured server.
+// When the desktop has mounted that share (a cifs mount or a GVfs mount of the user), the file is
+// played from the mount. Reading the share directly through a stream protocol of the player is not
+// available yet: without a mount, GetSourceAsync fails with a message that says so.
+class SmbMediaSourceResolver : public MediaSourceResolverBase {
+public:
+    // mountsFile and gvfsFolder default to /proc/mounts and $XDG_RUNTIME_DIR/gvfs.
+    explicit SmbMediaSourceResolver(MediaSnapshotPtr snapshot,
+                                    ResolverEnvironment environment = ResolverEnvironment::Current(),
+                                    std::filesystem::path mountsFile = "/proc/mounts",
+                                    std::optional<std::filesystem::path> gvfsFolder = std::nullopt);
+
+    QFuture<mpv::MpvMediaSource> GetSourceAsync() override;
+    std::shared_ptr<MediaSourceResolverBase> CloneResolver() const override;
+    mpv::MpvMediaSource BuildSource() const;
+
+    // The local path of the file on a mount of //server/share, if the share is mounted.
+    std::optional<std::string> FindMountedPath(const std::string& server, const std::string& share,
+                                               const std::string& relativePath) const;
+
+private:
+    MediaSnapshotPtr _snapshot;
+    ResolverEnvironment _env;
+    std::filesystem::path _mountsFile;
+    std::optional<std::filesystem::path> _gvfsFolder;
+};
+
+}  // namespace rz::app

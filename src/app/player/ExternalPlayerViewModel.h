@@ -1,0 +1,87 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QProcess>
+#include <QTimer>
+#include <spdlog/logger.h>
+
+#include "app/player/MediaSnapshot.h"
+#include "app/player/MpvIpcClient.h"
+#include "mpv/IMpvMediaHistoryResolver.h"
+#include "mpv/IMpvMediaSourceResolver.h"
+#include "ui-kit/Command.h"
+#include "ui-kit/ViewModelBase.h"
+
+namespace rz::app {
+
+// What an external player takes from the rest of the program.
+struct ExternalPlayerServices {
+    std::function<std::shared_ptr<mpv::IMpvMediaSourceResolver>(const MediaSnapshotPtr&)> CreateSourceResolver;
+    std::function<std::shared_ptr<mpv::IMpvMediaHistoryResolver>(
+        const MediaSnapshotPtr&, const std::shared_ptr<mpv::IMpvMediaSourceResolver>&)>
+        CreateHistoryResolver;
+    // Shows a failure to the user (the application's tip).
+    std::function<void(const std::string& message)> ShowError;
+    // Called once the view model has released everything.
+    std::function<void(class ExternalPlayerViewModel*)> Removed;
+    std::vector<std::string> ExtraArguments;  // tests: "--vo=null", "--ao=null"
+    std::chrono::milliseconds PollInterval{2500};
+    std::chrono::milliseconds LaunchTimeout{15000};
+};
+
+// Plays a request in a separate mpv process driven over its JSON IPC socket. The socket lives in a
+// private 0700 runtime folder. Secrets (HTTP headers, user agent, proxy) never go on mpv's command
+// line: they are set over IPC before the file is loaded.
+class ExternalPlayerViewModel : public kit::ViewModelBase {
+    Q_OBJECT
+    Q_PROPERTY(QString title READ Title NOTIFY titleChanged)
+public:
+    explicit ExternalPlayerViewModel(ExternalPlayerServices services, std::shared_ptr<spdlog::logger> logger = nullptr,
+                                     QObject* parent = nullptr);
+    ~ExternalPlayerViewModel() override;
+
+    QCoro::Task<> InitializeAsync(MediaSnapshotPtr snapshot);
+    void Close();
+    void Dispose();
+
+    QString Title() const { return _title; }
+    QProcess* Process() const { return _process.get(); }
+    bool IsDisposed() const { return _disposed; }
+    // The command-line arguments of a start: no secrets, no file (that is loaded over IPC).
+    static std::vector<std::string> BuildArguments(const std::string& socketPath, const std::string& title,
+                                                   const std::vector<std::string>& extra);
+    // The folder of the IPC sockets, created with mode 0700.
+    static std::string RuntimeFolder();
+
+signals:
+    void titleChanged();
+    void disposed();
+
+private:
+    QCoro::Task<> LoadOverIpcAsync(mpv::MpvMediaSource source, double start);
+    QCoro::Task<> OnTimerTickAsync();
+    QCoro::Task<> OnProcessExitedAsync();
+
+    ExternalPlayerServices _services;
+    std::shared_ptr<spdlog::logger> _log;
+    MediaSnapshotPtr _snapshot;
+    std::shared_ptr<mpv::IMpvMediaSourceResolver> _sourceResolver;
+    std::shared_ptr<mpv::IMpvMediaHistoryResolver> _historyResolver;
+    std::unique_ptr<QProcess> _process;
+    std::shared_ptr<MpvIpcClient> _ipc = std::make_shared<MpvIpcClient>();
+    std::shared_ptr<std::atomic<bool>> _stop = std::make_shared<std::atomic<bool>>(false);
+    QTimer _timer;
+    bool _polling = false;
+    bool _disposed = false;
+    double _lastPosition = 0, _lastDuration = 0;
+    QString _title;
+    std::string _socketPath;
+};
+
+}  // namespace rz::app

@@ -1,0 +1,1 @@
+#include "app/player/IPlayerWindow.h"

@@ -1,0 +1,156 @@
+#include "app/player/MprisMediaControls.h"
+
+#include <atomic>
+
+#include <QCoreApplication>
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QStringList>
+
+namespace rz::app {
+
+namespace {
+
+const QString ObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
+
+}  // namespace
+
+// org.mpris.MediaPlayer2: the application part.
+class MprisRootAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2")
+    Q_PROPERTY(bool CanQuit READ False)
+    Q_PROPERTY(bool CanRaise READ False)
+    Q_PROPERTY(bool HasTrackList READ False)
+    Q_PROPERTY(QString Identity READ Identity)
+    Q_PROPERTY(QString DesktopEntry READ DesktopEntry)
+    Q_PROPERTY(QStringList SupportedUriSchemes READ Empty)
+    Q_PROPERTY(QStringList SupportedMimeTypes READ Empty)
+public:
+    explicit MprisRootAdaptor(QObject* parent) : QDBusAbstractAdaptor(parent) {}
+    bool False() const { return false; }
+    QString Identity() const { return QStringLiteral("RarezoRurozo"); }
+    QString DesktopEntry() const { return QStringLiteral("rarezorurozo"); }
+    QStringList Empty() const { return {}; }
+public slots:
+    void Raise() {}
+    void Quit() {}
+};
+
+// org.mpris.MediaPlayer2.Player: the transport part.
+class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
+    Q_PROPERTY(QString PlaybackStatus READ PlaybackStatus)
+    Q_PROPERTY(QVariantMap Metadata READ Metadata)
+    Q_PROPERTY(double Rate READ One)
+    Q_PROPERTY(double MinimumRate READ One)
+    Q_PROPERTY(double MaximumRate READ One)
+    Q_PROPERTY(double Volume READ One)
+    Q_PROPERTY(qlonglong Position READ Zero)
+    Q_PROPERTY(bool CanGoNext READ CanGoNext)
+    Q_PROPERTY(bool CanGoPrevious READ CanGoPrevious)
+    Q_PROPERTY(bool CanPlay READ True)
+    Q_PROPERTY(bool CanPause READ True)
+    Q_PROPERTY(bool CanSeek READ False)
+    Q_PROPERTY(bool CanControl READ True)
+public:
+    MprisPlayerAdaptor(MprisMediaControls* controls) : QDBusAbstractAdaptor(controls), _controls(controls) {}
+    QString PlaybackStatus() const { return _controls->PlaybackStatus(); }
+    QVariantMap Metadata() const { return _controls->Metadata(); }
+    double One() const { return 1; }
+    qlonglong Zero() const { return 0; }
+    bool True() const { return true; }
+    bool False() const { return false; }
+    bool CanGoNext() const { return _controls->CanGoNext(); }
+    bool CanGoPrevious() const { return _controls->CanGoPrevious(); }
+public slots:
+    void Play() { emit _controls->playRequested(); }
+    void Pause() { emit _controls->pauseRequested(); }
+    void PlayPause() { emit _controls->playPauseRequested(); }
+    void Stop() { emit _controls->pauseRequested(); }
+    void Next() { emit _controls->nextRequested(); }
+    void Previous() { emit _controls->previousRequested(); }
+    void Seek(qlonglong) {}
+    void SetPosition(const QDBusObjectPath&, qlonglong) {}
+    void OpenUri(const QString&) {}
+
+private:
+    MprisMediaControls* _controls;
+};
+
+std::unique_ptr<MprisMediaControls> MprisMediaControls::Create() {
+    static std::atomic<int> instances{0};
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return nullptr;
+    QString service = QStringLiteral("org.mpris.MediaPlayer2.rarezorurozo.instance%1_%2")
+                          .arg(QCoreApplication::applicationPid())
+                          .arg(instances++);
+    std::unique_ptr<MprisMediaControls> controls(new MprisMediaControls(bus, service));
+    new MprisRootAdaptor(controls.get());
+    new MprisPlayerAdaptor(controls.get());
+    // Each player has its own connection so that every one can own the same object path.
+    if (!controls->_bus.registerObject(ObjectPath, controls.get()) || !controls->_bus.registerService(service))
+        return nullptr;
+    return controls;
+}
+
+MprisMediaControls::MprisMediaControls(QDBusConnection bus, QString service)
+    : _bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, service)), _service(std::move(service)) {
+    Q_UNUSED(bus);
+}
+
+MprisMediaControls::~MprisMediaControls() {
+    _bus.unregisterService(_service);
+    _bus.unregisterObject(ObjectPath);
+    QDBusConnection::disconnectFromBus(_service);
+}
+
+void MprisMediaControls::NotifyChanged(const QVariantMap& changed) {
+    auto signal = QDBusMessage::createSignal(ObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                             QStringLiteral("PropertiesChanged"));
+    signal << QStringLiteral("org.mpris.MediaPlayer2.Player") << changed << QStringList();
+    _bus.send(signal);
+}
+
+void MprisMediaControls::SetPlaybackState(mpv::MpvPlayerState state) {
+    using S = mpv::MpvPlayerState;
+    QString status = state == S::Playing ? QStringLiteral("Playing")
+                     : state == S::Paused || state == S::Buffering ? QStringLiteral("Paused")
+                                                                   : QStringLiteral("Stopped");
+    if (status == _status) return;
+    _status = status;
+    NotifyChanged({{QStringLiteral("PlaybackStatus"), status}});
+}
+
+void MprisMediaControls::SetCanGoNext(bool value) {
+    if (value == _canNext) return;
+    _canNext = value;
+    NotifyChanged({{QStringLiteral("CanGoNext"), value}});
+}
+
+void MprisMediaControls::SetCanGoPrevious(bool value) {
+    if (value == _canPrevious) return;
+    _canPrevious = value;
+    NotifyChanged({{QStringLiteral("CanGoPrevious"), value}});
+}
+
+void MprisMediaControls::SetMetadata(const QString& id, const QString& title, const QString& subtitle,
+                                     const QString& artUrl) {
+    QString safe = id;
+    for (auto& c : safe)
+        if (!c.isLetterOrNumber() || c.unicode() > 127) c = '_';
+    QVariantMap metadata{{QStringLiteral("mpris:trackid"),
+                          QVariant::fromValue(QDBusObjectPath(QStringLiteral("/rarezorurozo/item/") + (safe.isEmpty() ? "none" : safe)))},
+                         {QStringLiteral("xesam:title"), title}};
+    if (!subtitle.isEmpty()) metadata.insert(QStringLiteral("xesam:album"), subtitle);
+    if (!artUrl.isEmpty()) metadata.insert(QStringLiteral("mpris:artUrl"), artUrl);
+    _metadata = metadata;
+    NotifyChanged({{QStringLiteral("Metadata"), metadata}});
+}
+
+}  // namespace rz::app
+
+#include "MprisMediaControls.moc"

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace rz::app {
+
+// A client of mpv's JSON IPC server on a Unix socket. Every request carries its own id; the reply is
+// the first line with that id (event lines and stale replies are skipped) within a time limit.
+// Requests are serialised: one request and its reply at a time. Safe from any thread.
+class MpvIpcClient {
+public:
+    MpvIpcClient() = default;
+    ~MpvIpcClient();
+    MpvIpcClient(const MpvIpcClient&) = delete;
+    MpvIpcClient& operator=(const MpvIpcClient&) = delete;
+
+    // Connects to the socket, retrying until the deadline (mpv creates it a little after starting).
+    // Returns false when the deadline passes or `cancelled` becomes true.
+    bool Connect(const std::string& path, std::chrono::steady_clock::time_point deadline,
+                 const std::function<bool()>& cancelled = {});
+    bool IsConnected() const;
+    void Close();
+
+    // Sends {"command": command, "request_id": n} and waits for the reply with that id. Throws
+    // std::runtime_error on a closed connection, a time-out or an error reply; returns "data".
+    nlohmann::json Request(const nlohmann::json& command, std::chrono::milliseconds timeout);
+
+private:
+    bool ReadLine(std::string& line, std::chrono::steady_clock::time_point deadline);
+
+    mutable std::mutex _mutex;
+    std::atomic<int> _fd{-1};
+    long long _nextId = 1;
+    std::string _buffer;
+};
+
+}  // namespace rz::app

@@ -1,0 +1,176 @@
+#include "app/player/PlayerWindow.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QScreen>
+#include <qcoro/qcorosignal.h>
+
+#include "app/player/PlayerViewModel.h"
+#include "app/shell/SettingsToolkit.h"
+#include "core/Text.h"
+#include "mpv/quick/MpvVideoItem.h"
+
+namespace rz::app {
+
+using Settings = SettingsToolkit;
+
+PlayerWindow::PlayerWindow() : _view(std::make_unique<QQuickView>()) {
+    mpv::MpvVideoItem::RegisterQmlType();
+    _view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    _view->setColor(Qt::black);
+    _view->setResizeMode(QQuickView::SizeRootObjectToView);
+    _view->setMinimumSize(QSize(WindowMinWidth, WindowMinHeight));
+    _view->resize(1120, 740);
+    _view->installEventFilter(this);
+}
+
+PlayerWindow::~PlayerWindow() {
+    if (_view) _view->removeEventFilter(this);
+}
+
+QRect PlayerWindow::GetRenderRect(const QRect& work, QSize saved, std::optional<QPoint> position) {
+    int width = saved.width();
+    int height = std::min(saved.height(), work.height() - 20);
+    if (position && *position != QPoint(0, 0) && position->x() >= work.x() && position->y() >= work.y())
+        return QRect(position->x(), position->y(), width, height);
+    int x = core::RoundHalfEvenToInt((work.width() - width) * 0.5);
+    int y = core::RoundHalfEvenToInt((work.height() - height) * 0.5);
+    return QRect(x, y, width, height);
+}
+
+void PlayerWindow::MoveAndResize() {
+    QPoint saved(Settings::ReadLocalSetting<std::int32_t>(SettingNames::PlayerWindowPositionLeft, 0),
+                 Settings::ReadLocalSetting<std::int32_t>(SettingNames::PlayerWindowPositionTop, 0));
+    QSize size(core::RoundHalfEvenToInt(Settings::ReadLocalSetting<double>(SettingNames::PlayerWindowWidth, 1120)),
+               core::RoundHalfEvenToInt(Settings::ReadLocalSetting<double>(SettingNames::PlayerWindowHeight, 740)));
+    QScreen* screen = QGuiApplication::screenAt(saved);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QRect rect = GetRenderRect(screen->availableGeometry(), size, saved);
+    _view->setGeometry(rect);
+    if (Settings::ReadLocalSetting<bool>(SettingNames::IsPlayerWindowMaximized, false))
+        _view->setWindowStates(Qt::WindowMaximized);
+}
+
+void PlayerWindow::SaveCurrentWindowStats() {
+    if (_closed || !_view->isVisible()) return;
+    bool maximized = _view->windowStates().testFlag(Qt::WindowMaximized);
+    Settings::WriteLocalSetting<bool>(SettingNames::IsPlayerWindowMaximized, maximized);
+    if (maximized || Presenter() != WindowPresenterKind::Overlapped) return;
+    Settings::WriteLocalSetting<std::int32_t>(SettingNames::PlayerWindowPositionLeft, _view->x());
+    Settings::WriteLocalSetting<std::int32_t>(SettingNames::PlayerWindowPositionTop, _view->y());
+    if (_view->height() >= WindowMinHeight && _view->width() >= WindowMinWidth) {
+        Settings::WriteLocalSetting<double>(SettingNames::PlayerWindowHeight, _view->height());
+        Settings::WriteLocalSetting<double>(SettingNames::PlayerWindowWidth, _view->width());
+    }
+}
+
+void PlayerWindow::Show(bool restorePlacement) {
+    if (restorePlacement) MoveAndResize();
+    if (_view->windowStates().testFlag(Qt::WindowMaximized)) _view->showMaximized();
+    else _view->show();
+    _view->raise();
+    _view->requestActivate();
+}
+
+bool PlayerWindow::IsVisible() const { return _view && _view->isVisible(); }
+
+void PlayerWindow::Close() {
+    if (_closed) return;
+    _view->close();
+}
+
+void PlayerWindow::SetTitle(const QString& title) { _view->setTitle(title); }
+
+WindowPresenterKind PlayerWindow::Presenter() const {
+    if (_view->windowStates().testFlag(Qt::WindowFullScreen)) return WindowPresenterKind::FullScreen;
+    if (_compact) return WindowPresenterKind::CompactOverlay;
+    return WindowPresenterKind::Overlapped;
+}
+
+void PlayerWindow::EnterFullScreen() {
+    if (Presenter() == WindowPresenterKind::FullScreen) return;
+    if (_compact) ExitCompactOverlay();
+    _view->showFullScreen();
+}
+
+void PlayerWindow::ExitFullScreen() {
+    if (Presenter() != WindowPresenterKind::FullScreen) return;
+    _view->showNormal();
+}
+
+void PlayerWindow::EnterCompactOverlay() {
+    if (_compact) return;
+    if (Presenter() == WindowPresenterKind::FullScreen) _view->showNormal();
+    _beforeCompact = _view->geometry();
+    _compact = true;
+    _view->setFlag(Qt::WindowStaysOnTopHint, true);
+    _view->resize(WindowMinWidth, WindowMinHeight);
+    _view->show();
+}
+
+void PlayerWindow::ExitCompactOverlay() {
+    if (!_compact) return;
+    _compact = false;
+    _view->setFlag(Qt::WindowStaysOnTopHint, false);
+    if (_beforeCompact) _view->setGeometry(*_beforeCompact);
+    _view->show();
+}
+
+QSize PlayerWindow::OuterSize() const { return _view->frameGeometry().size(); }
+
+void PlayerWindow::SetViewModel(PlayerViewModel* viewModel) {
+    _view->setInitialProperties({{QStringLiteral("viewModel"), QVariant::fromValue(static_cast<QObject*>(viewModel))},
+                                 {QStringLiteral("playerWindow"), QVariant::fromValue(static_cast<QObject*>(this))}});
+    _view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/RarezoRurozo/Player/PlayerRoot.qml")));
+    if (_view->status() == QQuickView::Error) {
+        for (const auto& error : _view->errors()) qWarning("%s", qPrintable(error.toString()));
+        throw std::runtime_error("The player overlay cannot be loaded.");
+    }
+    _video = _view->rootObject()->findChild<mpv::MpvVideoItem*>(QStringLiteral("video"));
+}
+
+QCoro::Task<> PlayerWindow::AttachClientAsync(std::shared_ptr<mpv::MpvClient> client) {
+    if (!_video) throw std::runtime_error("The player window has no video item.");
+    QPointer<mpv::MpvVideoItem> video = _video;
+    video->SetClient(client);
+    if (video->HasRenderContext()) co_return;
+    co_await qCoro(video.data(), &mpv::MpvVideoItem::renderContextCreated, std::chrono::seconds(10));
+    if (!video || !video->HasRenderContext()) throw std::runtime_error("The video output could not be created.");
+}
+
+bool PlayerWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != _view.get()) return false;
+    switch (event->type()) {
+        case QEvent::Close:
+            if (!_closed) {
+                SaveCurrentWindowStats();
+                _closed = true;
+                emit destroying();
+            }
+            break;
+        case QEvent::KeyRelease: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (!key->isAutoRepeat()) emit keyReleased(key->key(), static_cast<int>(key->modifiers()));
+            break;
+        }
+        case QEvent::MouseButtonRelease: {
+            auto button = static_cast<QMouseEvent*>(event)->button();
+            if (button == Qt::BackButton || button == Qt::ForwardButton) emit extraButtonReleased();
+            break;
+        }
+        case QEvent::Resize:
+            emit sizeChanged(Presenter() == WindowPresenterKind::Overlapped ? _view->size() : _view->frameGeometry().size());
+            SaveCurrentWindowStats();
+            break;
+        case QEvent::Move:
+        case QEvent::WindowStateChange: SaveCurrentWindowStats(); break;
+        default: break;
+    }
+    return false;
+}
+
+}  // namespace rz::app

@@ -1,0 +1,32 @@
+import QtQuick
+import QtQuick.Controls.Material
+import RarezoRurozo.Mpv
+
+// The content of a player window: the video under the overlay.
+Item {
+    id: root
+    required property var viewModel
+    required property var playerWindow
+
+    Material.theme: Material.Dark
+    Material.accent: Material.LightBlue
+
+    Rectangle {
+        anchors.fill: parent
+        color: "black"
+    }
+    MpvVideoItem {
+        objectName: "video"
+        anchors.fill: parent
+    }
+    Rectangle {
+        anchors.fill: parent
+        color: "black"
+        visible: root.viewModel.isBlackBackgroundVisible
+    }
+    PlayerOverlay {
+        anchors.fill: parent
+        viewModel: root.viewModel
+        playerWindow: root.playerWindow
+    }
+}

@@ -1,0 +1,9 @@
+import QtQuick
+
+// An even white ambient light over its parent.
+Rectangle {
+    anchors.fill: parent
+    color: "white"
+    opacity: 0.04
+    radius: parent && parent.radius !== undefined ? parent.radius : 0
+}

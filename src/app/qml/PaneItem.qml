@@ -1,0 +1,61 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import RarezoRurozo.Kit
+
+// One entry of the navigation pane, bound to an AppNavigationItemViewModel.
+ItemDelegate {
+    id: root
+
+    property var item: null
+    property bool compact: false
+    readonly property bool isSelected: item ? item.isSelected : false
+
+    visible: item ? item.isVisible : true
+    implicitHeight: 40
+    padding: Theme.spacing
+    focusPolicy: Qt.StrongFocus
+    Accessible.name: item ? item.title : ""
+    ToolTip.visible: compact && hovered
+    ToolTip.text: item ? item.title : ""
+    ToolTip.delay: 400
+
+    onClicked: if (item) item.navigateCommand.execute()
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+
+    background: Rectangle {
+        radius: Theme.cornerRadiusSmall + 2
+        color: root.isSelected ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.16)
+             : root.hovered ? Theme.surfaceHover : "transparent"
+        border.width: root.visualFocus ? Theme.focusWidth : 0
+        border.color: Theme.accent
+        Rectangle {
+            visible: root.isSelected
+            width: 3
+            height: 16
+            radius: 1.5
+            color: Theme.accent
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+        }
+    }
+
+    contentItem: RowLayout {
+        spacing: Theme.spacing + 4
+        ShellIcon {
+            Layout.leftMargin: 4
+            name: root.item ? root.item.symbol : ""
+            color: root.isSelected ? Theme.accent : Theme.textPrimary
+        }
+        Text {
+            visible: !root.compact
+            Layout.fillWidth: true
+            text: root.item ? root.item.title : ""
+            font: root.isSelected ? Theme.bodyStrongFont : Theme.bodyFont
+            color: Theme.textPrimary
+            elide: Text.ElideRight
+            verticalAlignment: Text.AlignVCenter
+        }
+    }
+}

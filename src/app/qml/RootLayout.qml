@@ -1,0 +1,206 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import RarezoRurozo.Kit
+import RarezoRurozo.App
+
+// The content of the main window: title bar, navigation pane, search, loading placeholder and the
+// two page hosts (primary pages and the overlay stack above them).
+Item {
+    id: root
+
+    property var appViewModel
+    property var navigationViewModel
+    property string appName
+    property real maxPageWidth: 1846
+    // Narrow windows keep the pane to its icons; the pane button toggles it.
+    readonly property bool narrow: width < 840
+    property bool paneExpanded: !narrow
+
+    onNarrowChanged: paneExpanded = !narrow
+
+    function openSelectedPage() {
+        const items = navigationViewModel.menuItems
+        for (let i = 0; i < items.length; ++i) {
+            if (items[i].isSelected) {
+                items[i].navigateCommand.execute()
+                return
+            }
+        }
+    }
+
+    Component.onCompleted: {
+        navigationViewModel.initialize(mainFrame, overlayFrame, appViewModel.connectorType)
+        openSelectedPage()
+    }
+
+    MainFrame { id: mainFrame }
+    OverlayFrame { id: overlayFrame }
+
+    Keys.onEscapePressed: if (navigationViewModel.isOverlayOpen) navigationViewModel.back()
+    focus: true
+
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.BackButton | Qt.ForwardButton
+        onPressed: (mouse) => {
+            mouse.accepted = true
+            if (root.navigationViewModel.isOverlayOpen) root.navigationViewModel.back()
+        }
+    }
+
+    TextField {
+        id: searchBox
+        objectName: root.appViewModel.isEmby ? "EmbySearchBox" : "JellyfinSearchBox"
+        z: 10
+        visible: root.appViewModel.isSearchSupport
+        anchors.right: parent.right
+        anchors.rightMargin: Theme.spacing
+        y: (titleBar.height - height) / 2
+        width: Math.max(120, Math.min(320, root.width * 0.28))
+        topPadding: 6
+        bottomPadding: 6
+        placeholderText: Strings.text(root.appViewModel.isJellyfin ? "JellyfinSearchPlaceholder"
+                                                                    : "EmbySearchPlaceholder")
+        font: Theme.bodyFont
+        onAccepted: root.navigationViewModel.search(text)
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        AppTitleBar {
+            id: titleBar
+            objectName: "MainTitleBar"
+            Layout.fillWidth: true
+            title: root.appName
+            subtitle: Strings.connectorLabel(root.appViewModel.connectorType)
+            isBackButtonVisible: root.navigationViewModel.isOverlayOpen
+            isBackEnabled: true
+            isPaneToggleButtonVisible: true
+            onBackRequested: root.navigationViewModel.back()
+            onPaneToggleRequested: root.paneExpanded = !root.paneExpanded
+            content: Component {
+                RowLayout {
+                    spacing: Theme.spacing
+                    Rectangle {
+                        objectName: "configName"
+                        visible: root.appViewModel.configName.length > 0
+                        radius: Theme.cornerRadiusSmall
+                        color: Theme.surfaceRaised
+                        border.color: Theme.stroke
+                        implicitHeight: 24
+                        implicitWidth: configLabel.implicitWidth + 2 * Theme.spacing
+                        Label {
+                            id: configLabel
+                            anchors.centerIn: parent
+                            text: root.appViewModel.configName
+                            font: Theme.captionFont
+                            color: Theme.textPrimary
+                        }
+                    }
+                    TrimTextBlock {
+                        objectName: "backupLine"
+                        visible: root.appViewModel.selectedBackupLineName.length > 0
+                        text: root.appViewModel.selectedBackupLineName
+                        maxLines: 1
+                        font: Theme.captionFont
+                        color: Theme.textSecondary
+                        Layout.maximumWidth: root.narrow ? 96 : 160
+                    }
+                    Item { Layout.fillWidth: true; Layout.minimumWidth: 0 }
+                    Item { implicitWidth: searchBox.visible ? searchBox.width + Theme.spacing : 0 }
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 0
+
+            Rectangle {
+                id: pane
+                objectName: "NavView"
+                visible: !root.appViewModel.isOverallLoading
+                Layout.fillHeight: true
+                Layout.preferredWidth: root.paneExpanded ? 232 : 56
+                color: Theme.surface
+                clip: true
+                Behavior on Layout.preferredWidth { NumberAnimation { duration: 150; easing.type: Easing.OutCubic } }
+
+                ColumnLayout {
+                    anchors.fill: parent
+                    anchors.margins: Theme.spacing
+                    spacing: Theme.spacingSmall
+
+                    Repeater {
+                        model: root.navigationViewModel.menuItems
+                        delegate: PaneItem {
+                            required property var modelData
+                            item: modelData
+                            compact: !root.paneExpanded
+                            Layout.fillWidth: true
+                        }
+                    }
+                    Item { Layout.fillHeight: true }
+                    Rectangle {
+                        Layout.fillWidth: true
+                        implicitHeight: 1
+                        color: Theme.stroke
+                    }
+                    Repeater {
+                        model: root.navigationViewModel.footerItems
+                        delegate: PaneItem {
+                            required property var modelData
+                            item: modelData
+                            compact: !root.paneExpanded
+                            Layout.fillWidth: true
+                        }
+                    }
+                }
+            }
+
+            Rectangle {
+                Layout.fillHeight: true
+                implicitWidth: 1
+                color: Theme.stroke
+                visible: pane.visible
+            }
+
+            Item {
+                id: content
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+
+                FrameHost {
+                    objectName: "MainFrame"
+                    anchors.fill: parent
+                    frame: mainFrame
+                    visible: !root.navigationViewModel.isOverlayOpen && !root.appViewModel.isOverallLoading
+                }
+                FrameHost {
+                    objectName: "OverlayFrame"
+                    anchors.fill: parent
+                    frame: overlayFrame
+                    visible: root.navigationViewModel.isOverlayOpen && !root.appViewModel.isOverallLoading
+                }
+                EmptyHolder {
+                    objectName: "emptyFrame"
+                    anchors.centerIn: parent
+                    width: Math.min(parent.width - 2 * Theme.spacingXLarge, 480)
+                    visible: mainFrame.isEmpty && !root.navigationViewModel.isOverlayOpen
+                             && !root.appViewModel.isOverallLoading
+                    title: Strings.text("NoValidItems")
+                }
+                LoadingWidget {
+                    anchors.centerIn: parent
+                    visible: root.appViewModel.isOverallLoading
+                    text: Strings.text("Connecting")
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,206 @@
+#include "app/shell/App.h"
+
+#include <QDesktopServices>
+#include <QIcon>
+#include <QMessageBox>
+#include <QProcess>
+#include <QUrl>
+
+#include <spdlog/spdlog.h>
+
+#include <chrono>
+
+#include "app/shell/AppViewModel.h"
+#include "app/shell/GlobalDependencies.h"
+#include "app/shell/ResourceToolkit.h"
+#include "core/HttpClient.h"
+#include "core/Logging.h"
+#include "core/Paths.h"
+#include "ui-kit/Background.h"
+#include "ui-kit/KitModule.h"
+#include "ui-kit/ShareDependencies.h"
+
+void qml_register_types_RarezoRurozo_App();
+
+namespace rz::app {
+
+void InitializeAppModule(QQmlEngine& engine) {
+    kit::InitializeKit(engine);
+    static const bool registered = [] {
+        qml_register_types_RarezoRurozo_App();
+        return true;
+    }();
+    (void)registered;
+}
+
+QCoro::Task<bool> TestServerConnectionAsync(ConnectorConfig config, std::optional<BackupLine> line) {
+    bool isEmby = config.Type == ConnectorType::Emby;
+    std::string server;
+    if (line)
+        server = line->GetServer(isEmby);
+    else if (isEmby)
+        server = json::Read<EmbyConnectorConfig>(config.DetailJson.value_or("")).GetServer();
+    else
+        server = json::Read<JellyfinConnectorConfig>(config.DetailJson.value_or("")).GetServer();
+    auto probe = [server]() -> bool {
+        core::HttpClientOptions options;
+        options.ConnectTimeout = std::chrono::seconds(5);
+        options.TotalTimeout = std::chrono::seconds(10);
+        options.FollowRedirects = true;
+        auto client = core::HttpClient::Create(options);
+        try {
+            return client->Get(server + "/System/Info/Public").IsSuccessStatusCode();
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+    co_return co_await kit::background(probe);
+}
+
+App::App(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName(QStringLiteral("RarezoRurozo"));
+    setOrganizationName(QStringLiteral("RarezoRurozo"));
+    setDesktopFileName(QStringLiteral("rarezorurozo"));
+    setQuitOnLastWindowClosed(false);
+    kit::SetCommandErrorTip([](const std::string& message) {
+        auto kernel = GlobalDependencies::Kernel();
+        auto task = kernel->GetRequiredService<AppViewModel>()->ShowTipAsync(QString::fromStdString(message),
+                                                                           kit::InfoType::Error);
+        (void)task;
+    });
+}
+
+App::~App() {
+    _trayMenu.reset();
+    _windowFactory.reset();
+    if (auto kernel = kit::ShareDependencies::GetKernel()) {
+        auto app = kernel->GetRequiredService<AppViewModel>();
+        for (auto* child : app->findChildren<QmlWindow*>(QString(), Qt::FindDirectChildrenOnly)) delete child;
+    }
+    _engine.reset();
+    GlobalDependencies::Reset();
+    kit::SetCommandErrorTip({});
+}
+
+bool App::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        OnUnhandledException(error);
+    } catch (...) {
+        OnUnhandledException(std::runtime_error("Unknown failure."));
+    }
+    return false;
+}
+
+void App::OnUnhandledException(const std::exception& error) {
+    core::LogException(spdlog::level::err, error, "Unhandled exception occurred.");
+}
+
+void App::ShowWindowsInternal() {
+    auto app = GlobalDependencies::Get<AppViewModel>();
+    for (auto* window : app->Windows()) window->Activate();
+}
+
+void App::OnTrayExitItemClick() {
+    auto app = GlobalDependencies::Get<AppViewModel>();
+    app->SetExitFromTray(true);
+    if (auto* main = app->MainWindow())
+        main->Close();
+    else
+        exit(0);
+}
+
+void App::CreateTray() {
+    auto app = GlobalDependencies::Get<AppViewModel>();
+    try {
+        QIcon icon(QString::fromStdString((core::AssetsFolder() / "icons" / "logo.png").string()));
+        if (icon.availableSizes().isEmpty()) throw std::runtime_error("The tray icon file cannot be read.");
+        _trayMenu = std::make_unique<TrayMenu>(icon, ResourceToolkit::Text(StringNames::AppName));
+        auto* show = _trayMenu->AddItem(ResourceToolkit::Text(StringNames::Show));
+        connect(show, &TrayMenuItem::click, this, [] { ShowWindowsInternal(); });
+        auto* exitItem = _trayMenu->AddItem(ResourceToolkit::Text(StringNames::Exit));
+        connect(exitItem, &TrayMenuItem::click, this, [this] { OnTrayExitItemClick(); });
+        connect(_trayMenu.get(), &TrayMenu::doubleClick, this, [] { ShowWindowsInternal(); });
+        app->SetIsTraySupported(true);
+    } catch (const std::exception& error) {
+        spdlog::info("Running without a tray icon: {}", error.what());
+        _trayMenu.reset();
+        app->SetIsTraySupported(false);
+    }
+}
+
+void App::FillHooks(AppViewModel& app) {
+    auto& hooks = app.Hooks();
+    hooks.ReleaseInstanceKey = [this] { _instance.Unregister(); };
+    hooks.ReclaimInstanceKey = [this] {
+        try {
+            return _instance.FindOrRegister(Id);
+        } catch (const std::exception& error) {
+            core::LogException(spdlog::level::err, error, "Taking the single-instance key back failed.");
+            return false;
+        }
+    };
+    hooks.StartNewProcess = [] {
+        auto program = QString::fromStdString(core::ExecutablePath().string());
+        // The new process must not inherit our output channels: whoever reads them may stop
+        // reading once we exit, and a write to a closed pipe would end the new process.
+        QProcess process;
+        process.setProgram(program);
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        qint64 pid = 0;
+        bool started = process.startDetached(&pid);
+        if (started) spdlog::info("Started the new process {}.", pid);
+        return started;
+    };
+    hooks.ExitApplication = [](int code) {
+        QMetaObject::invokeMethod(
+            qApp, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+    };
+    hooks.ShowFatalError = [](const QString& message) {
+        QMessageBox::critical(nullptr, ResourceToolkit::Text(StringNames::AppName), message);
+    };
+    hooks.TestConnection = &TestServerConnectionAsync;
+    hooks.OpenUrl = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
+    hooks.DisposeTray = [this] { _trayMenu.reset(); };
+}
+
+int App::Run() {
+    try {
+        if (!_instance.FindOrRegister(Id)) {
+            _instance.RedirectActivation(arguments());
+            return 0;
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "RarezoRurozo: %s\n", error.what());
+        return 1;
+    }
+
+    std::shared_ptr<kit::Kernel> kernel;
+    try {
+        kernel = GlobalDependencies::Initialize();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "RarezoRurozo could not start: %s\n", error.what());
+        QMessageBox::critical(nullptr, QStringLiteral("RarezoRurozo"), QString::fromUtf8(error.what()));
+        return 1;
+    }
+    spdlog::info("Started, process {}.", applicationPid());
+    auto app = kernel->GetRequiredService<AppViewModel>();
+    connect(&_instance, &platform::SingleInstance::Activated, this,
+            [app](const QStringList&) { app->CheckActivateArgumentsCommand()->execute(); });
+
+    _engine = std::make_unique<QQmlEngine>();
+    InitializeAppModule(*_engine);
+    _windowFactory = std::make_unique<QmlWindowFactory>(*_engine, *kernel);
+    app->SetWindowFactory(_windowFactory.get());
+    FillHooks(*app);
+    CreateTray();
+    app->LaunchCommand()->execute();
+    int code = exec();
+    spdlog::info("Exiting with code {}.", code);
+    return code;
+}
+
+}  // namespace rz::app

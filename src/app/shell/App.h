@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QApplication>
+#include <QQmlEngine>
+
+#include <memory>
+
+#include "app/models/ConnectorConfig.h"
+#include "app/shell/QmlWindows.h"
+#include "app/shell/TrayMenu.h"
+#include "platform/SingleInstance.h"
+
+namespace rz::app {
+
+class AppViewModel;
+
+// The application object: one instance per user, the service container, the tray, the launch,
+// and the last-chance handler that keeps an unhandled failure from ending the process.
+class App : public QApplication {
+    Q_OBJECT
+public:
+    static constexpr const char* Id = "Varnel.RarezoRurozo";
+
+    App(int& argc, char** argv);
+    ~App() override;
+
+    // Runs the program: a later instance hands its activation to the owner and ends.
+    int Run();
+
+    bool notify(QObject* receiver, QEvent* event) override;
+    static void OnUnhandledException(const std::exception& error);
+
+    static void ShowWindowsInternal();
+
+private:
+    void CreateTray();
+    void FillHooks(AppViewModel& app);
+    void OnTrayExitItemClick();
+
+    platform::SingleInstance _instance;
+    std::unique_ptr<QQmlEngine> _engine;
+    std::unique_ptr<QmlWindowFactory> _windowFactory;
+    std::unique_ptr<TrayMenu> _trayMenu;
+};
+
+// Makes `import RarezoRurozo.App` (and the kit) work in the engine.
+void InitializeAppModule(QQmlEngine& engine);
+
+// Whether the server of the configuration (or of the backup line) answers.
+QCoro::Task<bool> TestServerConnectionAsync(ConnectorConfig config, std::optional<BackupLine> line);
+
+}  // namespace rz::app

@@ -1,0 +1,318 @@
+#include "app/shell/AppViewModel.h"
+
+#include <QUrl>
+#include <QVariantList>
+
+#include <spdlog/spdlog.h>
+
+#include "app/models/WebDavConfig.h"
+#include "app/shell/NavigationViewModel.h"
+#include "app/shell/ResourceToolkit.h"
+#include "app/shell/SettingsToolkit.h"
+#include "core/Logging.h"
+#include "core/Paths.h"
+#include "core/Url.h"
+#include "data-center/CoreDataService.h"
+#include "ui-kit/Background.h"
+#include "ui-kit/SharedAppToolkit.h"
+
+namespace rz::app {
+namespace {
+using kit::Command;
+
+std::string LastSegment(std::string path) {
+    while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+    auto pos = path.find_last_of("/\\");
+    return pos == std::string::npos ? path : path.substr(pos + 1);
+}
+
+std::string LastLineKey(const ConnectorConfig& config) { return config.Id.value_or("") + "_LastSelectedLineId"; }
+
+std::string Origin(const std::string& address) {
+    QUrl url(QString::fromStdString(address));
+    if (!url.isValid() || url.host().isEmpty()) return {};
+    int port = url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
+    return (url.scheme().toLower() + "://" + url.host().toLower() + ":" + QString::number(port)).toStdString();
+}
+}  // namespace
+
+AppViewModel::AppViewModel(kit::Kernel& kernel) : _kernel(kernel) {
+    _launchCommand = new Command("LaunchCommand", Command::AsyncBody([this](QVariant) { return LaunchAsync(); }), {}, this);
+    _reloadConfigCommand = new Command(
+        "ReloadConfigCommand",
+        Command::AsyncBody([this](QVariant) -> QCoro::Task<> { co_await ReloadConfigAsync(); }), {}, this);
+    _restartCommand = new Command("RestartCommand", Command::SyncBody([this](QVariant) { Restart(); }), {}, this);
+    _hideAllWindowsCommand =
+        new Command("HideAllWindowsCommand", Command::SyncBody([this](QVariant) { HideAllWindows(); }), {}, this);
+    _changeThemeCommand = new Command(
+        "ChangeThemeCommand",
+        Command::SyncBody([this](QVariant theme) { ChangeTheme(static_cast<kit::ElementTheme>(theme.toInt())); }), {},
+        this);
+    _showTipCommand = new Command(
+        "ShowTipCommand",
+        Command::AsyncBody([this](QVariant parameter) -> QCoro::Task<> {
+            auto pair = parameter.toList();
+            if (pair.size() < 2) co_return;
+            co_await ShowTipAsync(pair[0].toString(), static_cast<kit::InfoType>(pair[1].toInt()));
+        }),
+        {}, this);
+    _checkUpdateCommand = new Command("CheckUpdateCommand", Command::SyncBody([this](QVariant) { CheckUpdate(); }), {}, this);
+    _hideUpdateCommand = new Command("HideUpdateCommand", Command::SyncBody([this](QVariant) { HideUpdate(); }), {}, this);
+    _showUpdateCommand = new Command("ShowUpdateCommand", Command::SyncBody([this](QVariant) { ShowUpdate(); }), {}, this);
+    _checkActivateArgumentsCommand = new Command(
+        "CheckActivateArgumentsCommand", Command::SyncBody([this](QVariant) { CheckActivateArguments(); }), {}, this);
+    _clearCurrentAppStatesCommand = new Command(
+        "ClearCurrentAppStatesCommand",
+        Command::AsyncBody([this](QVariant) { return ClearCurrentAppStatesAsync(); }), {}, this);
+}
+
+void AppViewModel::AddWindow(IShellWindow* window) {
+    if (window && !_windows.contains(window)) _windows.append(window);
+}
+
+void AppViewModel::RemoveWindow(IShellWindow* window) {
+    _windows.removeAll(window);
+    if (_activatedWindow == window) _activatedWindow = nullptr;
+}
+
+IShellWindow* AppViewModel::MainWindow() const {
+    for (auto* w : _windows)
+        if (w->Kind() == WindowKind::Main) return w;
+    return nullptr;
+}
+
+void AppViewModel::SetSelectedBackupLine(std::optional<BackupLine> line) {
+    bool changed = _selectedBackupLine.has_value() != line.has_value() ||
+                   (line && (_selectedBackupLine->Id != line->Id || _selectedBackupLine->Name != line->Name));
+    _selectedBackupLine = std::move(line);
+    if (changed) emit selectedBackupLineChanged();
+}
+
+QString AppViewModel::SelectedBackupLineName() const {
+    return _selectedBackupLine ? QString::fromStdString(_selectedBackupLine->Name.value_or("")) : QString();
+}
+
+std::filesystem::path AppViewModel::DatabasePath() { return core::LocalFolder() / "core.sqlite"; }
+
+QCoro::Task<> AppViewModel::CheckCoreDbExistAsync() {
+    auto store = _kernel.GetRequiredService<data::CoreDataService>();
+    auto path = DatabasePath();
+    // The store creates a missing file (mode 0600) with every table it needs.
+    auto init = [store, path] { store->InitializeAsync(path, false); };
+    co_await kit::background(init);
+}
+
+QCoro::Task<> AppViewModel::LaunchAsync() {
+    try {
+        co_await CheckCoreDbExistAsync();
+        auto last = SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::LastOpenConfig, "");
+        bool withLast = SettingsToolkit::ReadLocalSetting<bool>(SettingNames::LaunchWithLastConfig, true);
+        bool switching = SettingsToolkit::ReadLocalSetting<bool>(SettingNames::RestartBecauseSwitchConfig, false);
+        if (switching || (withLast && !last.empty())) {
+            SettingsToolkit::DeleteLocalSetting(SettingNames::RestartBecauseSwitchConfig);
+            if (co_await ReloadConfigAsync()) {
+                if (!_windowFactory) throw std::logic_error("No window factory is set.");
+                auto* window = _windowFactory->CreateMainWindow();
+                window->Activate();
+            } else {
+                spdlog::warn("The last configuration could not be found; restarting into the startup window.");
+                SettingsToolkit::DeleteLocalSetting(SettingNames::LastOpenConfig);
+                if (!Restart()) OpenStartupWindow();
+            }
+        } else {
+            OpenStartupWindow();
+        }
+    } catch (const std::exception& error) {
+        FailLaunch(error);
+    }
+}
+
+void AppViewModel::OpenStartupWindow() {
+    if (!_windowFactory) throw std::logic_error("No window factory is set.");
+    _windowFactory->CreateStartupWindow()->Activate();
+}
+
+void AppViewModel::FailLaunch(const std::exception& error) {
+    core::LogException(spdlog::level::err, error, "The launch failed.");
+    auto message = ResourceToolkit::Text(StringNames::Error) + QStringLiteral(": ") + QString::fromUtf8(error.what());
+    if (_hooks.ShowFatalError) _hooks.ShowFatalError(message);
+    if (_hooks.ExitApplication) _hooks.ExitApplication(1);
+}
+
+std::optional<std::string> AppViewModel::ConfigDisplayName(const ConnectorConfig& config) {
+    const std::string detail = config.DetailJson.value_or("");
+    switch (config.Type) {
+        case ConnectorType::Local: {
+            auto local = json::Read<LocalConnectorConfig>(detail);
+            return LastSegment(local.Path.value_or(""));
+        }
+        case ConnectorType::WebDav: return json::Read<WebDavConfig>(detail).Name.value_or("");
+        case ConnectorType::Smb: return json::Read<SmbConnectorConfig>(detail).Name.value_or("");
+        case ConnectorType::Emby: return json::Read<EmbyConnectorConfig>(detail).Name.value_or("");
+        case ConnectorType::Jellyfin: return json::Read<JellyfinConnectorConfig>(detail).Name.value_or("");
+        default: return std::nullopt;
+    }
+}
+
+std::vector<BackupLine> AppViewModel::BackupLinesOf(const ConnectorConfig& config) {
+    const std::string detail = config.DetailJson.value_or("");
+    if (config.Type == ConnectorType::Emby) return ReadBackupLines(json::Read<EmbyConnectorConfig>(detail).BackupLinesJson);
+    if (config.Type == ConnectorType::Jellyfin)
+        return ReadBackupLines(json::Read<JellyfinConnectorConfig>(detail).BackupLinesJson);
+    return {};
+}
+
+QCoro::Task<bool> AppViewModel::ReloadConfigAsync() {
+    auto store = _kernel.GetRequiredService<data::CoreDataService>();
+    auto id = SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::LastOpenConfig, "");
+    auto find = [store, id] { return store->GetConnectorConfigByIdAsync(id); };
+    auto found = co_await kit::background(find);
+    if (!found) co_return false;
+
+    // Decode first, so an unreadable configuration changes nothing.
+    auto name = ConfigDisplayName(*found);
+    (void)BackupLinesOf(*found);
+
+    _config = *found;
+    _connectorType = found->Type;
+    emit connectorTypeChanged();
+    bool online = _connectorType == ConnectorType::Emby || _connectorType == ConnectorType::Jellyfin;
+    Set(_isSearchSupport, online, &AppViewModel::isSearchSupportChanged);
+    Set(_isOnlineService, online, &AppViewModel::isOnlineServiceChanged);
+    Set(_isAvatarShown, online || _connectorType == ConnectorType::OneOneFive, &AppViewModel::isAvatarShownChanged);
+    if (name) Set(_configName, QString::fromStdString(*name), &AppViewModel::configNameChanged);
+
+    ConnectorConfig updated = *found;
+    updated.LastOpenTime = json::DateTimeOffset::Now();
+    auto save = [store, updated] { store->AddOrUpdateConnectorConfigAsync(updated); };
+    co_await kit::background(save);
+    _config = updated;
+    ReloadLines();
+    emit configReloaded();
+    co_return true;
+}
+
+void AppViewModel::ReloadLines() {
+    for (auto* line : _lines) line->deleteLater();
+    _lines.clear();
+    if (_isOnlineService && _config) {
+        auto remembered = SettingsToolkit::Shared()->ReadLocalSetting<std::string>(LastLineKey(*_config), "");
+        for (auto& data : BackupLinesOf(*_config)) {
+            bool selected = _selectedBackupLine ? data.Id == _selectedBackupLine->Id : data.Id.value_or("") == remembered;
+            auto* vm = new BackupLineViewModel(
+                data, [this](BackupLineViewModel* l) { return ActiveBackupLineAsync(l); }, this);
+            vm->SetIsSelected(selected);
+            _lines.append(vm);
+        }
+    }
+    emit linesChanged();
+    Set(_isLinesEmpty, _lines.isEmpty(), &AppViewModel::isLinesEmptyChanged);
+    std::optional<BackupLine> selected;
+    for (auto* line : _lines)
+        if (line->IsSelected()) {
+            selected = line->Data();
+            break;
+        }
+    SetSelectedBackupLine(selected);
+}
+
+QCoro::Task<> AppViewModel::ActiveBackupLineAsync(BackupLineViewModel* vm) {
+    if (!vm || !_config) co_return;
+    auto line = vm->Data();
+    for (auto* item : _lines) item->SetIsSelected(item->Data().Id == line.Id);
+    SetSelectedBackupLine(line);
+    SettingsToolkit::Shared()->WriteLocalSetting<std::string>(LastLineKey(*_config), line.Id.value_or(""));
+    co_await ClearCurrentAppStatesAsync();
+}
+
+QCoro::Task<> AppViewModel::ClearCurrentAppStatesAsync() {
+    auto navigation = _kernel.GetRequiredService<NavigationViewModel>();
+    navigation->TryClearOverlayPages();
+    co_await ReloadConfigAsync();
+    navigation->ReinitializePrimaryPage();
+}
+
+bool AppViewModel::Restart() {
+    if (auto* main = MainWindow()) main->UnregisterAndSaveState();
+    if (_hooks.ReleaseInstanceKey) _hooks.ReleaseInstanceKey();
+    bool started = false;
+    try {
+        started = _hooks.StartNewProcess && _hooks.StartNewProcess();
+    } catch (const std::exception& error) {
+        core::LogException(spdlog::level::err, error, "Starting the new process failed.");
+    }
+    if (!started) {
+        spdlog::error("The restart failed: the new process could not be started.");
+        if (_hooks.ReclaimInstanceKey) _hooks.ReclaimInstanceKey();
+        auto text = ResourceToolkit::Text(StringNames::Restart) + QStringLiteral(": ") +
+                    ResourceToolkit::Text(StringNames::Error);
+        auto tip = ShowTipAsync(text, kit::InfoType::Error);
+        (void)tip;
+        return false;
+    }
+    spdlog::info("Restarting: the new process is started.");
+    if (_hooks.ExitApplication) _hooks.ExitApplication(0);
+    return true;
+}
+
+void AppViewModel::HideAllWindows() {
+    for (auto* w : _windows) w->Hide();
+}
+
+void AppViewModel::ChangeTheme(kit::ElementTheme theme) {
+    for (auto* w : _windows) w->ChangeTheme(theme);
+}
+
+QCoro::Task<> AppViewModel::ShowTipAsync(QString text, kit::InfoType type) {
+    IShellWindow* target = nullptr;
+    if (_activatedWindow && _activatedWindow->IsTipWindow() && _windows.contains(_activatedWindow))
+        target = _activatedWindow;
+    else
+        for (auto* w : _windows)
+            if (w->IsTipWindow()) {
+                target = w;
+                break;
+            }
+    if (!target) co_return;
+    co_await target->ShowTipAsync(std::move(text), type);
+}
+
+void AppViewModel::CheckUpdate() {
+    auto version = _kernel.GetRequiredService<kit::IAppToolkit>()->GetPackageVersion();
+    if (SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::AppVersion, "") != version) {
+        SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::AppVersion, version);
+        Set(_isUpdateShown, true, &AppViewModel::isUpdateShownChanged);
+    }
+}
+
+void AppViewModel::HideUpdate() { Set(_isUpdateShown, false, &AppViewModel::isUpdateShownChanged); }
+
+void AppViewModel::ShowUpdate() {
+    auto version = _kernel.GetRequiredService<kit::IAppToolkit>()->GetPackageVersion();
+    if (_hooks.OpenUrl) _hooks.OpenUrl(QString::fromStdString(std::string(ReleasePage) + "v" + version));
+    HideUpdate();
+}
+
+void AppViewModel::CheckActivateArguments() {
+    spdlog::info("A later launch handed its activation over.");
+    if (auto* main = MainWindow(); main && !_isClosed) main->Activate();
+}
+
+std::vector<std::string> AppViewModel::ServerOrigins() const {
+    std::vector<std::string> origins;
+    if (!_config) return origins;
+    auto add = [&](const std::string& address) {
+        auto origin = Origin(address);
+        if (!origin.empty()) origins.push_back(origin);
+    };
+    try {
+        const std::string detail = _config->DetailJson.value_or("");
+        if (_config->Type == ConnectorType::Emby) add(json::Read<EmbyConnectorConfig>(detail).GetServer());
+        if (_config->Type == ConnectorType::Jellyfin) add(json::Read<JellyfinConnectorConfig>(detail).GetServer());
+        for (const auto& line : BackupLinesOf(*_config)) add(line.GetServer(false));
+    } catch (const std::exception&) {
+    }
+    return origins;
+}
+
+}  // namespace rz::app

@@ -1,0 +1,225 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcorotask.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app/models/ConnectorConfig.h"
+#include "app/shell/BackupLineViewModel.h"
+#include "app/shell/ShellWindow.h"
+#include "ui-kit/Command.h"
+#include "ui-kit/ElementTheme.h"
+#include "ui-kit/InfoType.h"
+#include "ui-kit/Kernel.h"
+#include "ui-kit/ViewModelBase.h"
+
+namespace rz::data {
+class CoreDataService;
+}
+
+namespace rz::app {
+
+// What the application view model asks of the process; the application fills it, tests replace parts.
+struct ShellHooks {
+    // Starts a new process of the program; false when it could not be started.
+    std::function<bool()> StartNewProcess;
+    // Gives the single-instance key up, and takes it back after a failed restart.
+    std::function<void()> ReleaseInstanceKey;
+    std::function<bool()> ReclaimInstanceKey;
+    // Leaves the event loop with the exit code.
+    std::function<void(int)> ExitApplication;
+    // Shows an error when no window can (a failed launch); blocking is fine.
+    std::function<void(const QString& message)> ShowFatalError;
+    // Tests whether the configuration's server (or the backup line) answers.
+    std::function<QCoro::Task<bool>(ConnectorConfig config, std::optional<BackupLine> line)> TestConnection;
+    // Opens an address with the system's default handler.
+    std::function<void(const QString& url)> OpenUrl;
+    // Removes the tray icon (the main window's final close).
+    std::function<void()> DisposeTray;
+};
+
+// The application-wide view model: launch, current configuration and backup lines, windows,
+// restart, theme and in-app tips.
+class AppViewModel : public kit::ViewModelBase {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The application view model comes from the service container.")
+    Q_PROPERTY(bool isTraySupported READ IsTraySupported NOTIFY isTraySupportedChanged)
+    Q_PROPERTY(int connectorType READ ConnectorTypeValue NOTIFY connectorTypeChanged)
+    Q_PROPERTY(bool isOverallLoading READ IsOverallLoading NOTIFY isOverallLoadingChanged)
+    Q_PROPERTY(bool isEmby READ IsEmby NOTIFY isEmbyChanged)
+    Q_PROPERTY(bool isJellyfin READ IsJellyfin NOTIFY isJellyfinChanged)
+    Q_PROPERTY(bool isOnlineService READ IsOnlineService NOTIFY isOnlineServiceChanged)
+    Q_PROPERTY(bool isSearchSupport READ IsSearchSupport NOTIFY isSearchSupportChanged)
+    Q_PROPERTY(bool isAvatarShown READ IsAvatarShown NOTIFY isAvatarShownChanged)
+    Q_PROPERTY(bool isTouchMode READ IsTouchMode NOTIFY isTouchModeChanged)
+    Q_PROPERTY(bool isUpdateShown READ IsUpdateShown NOTIFY isUpdateShownChanged)
+    Q_PROPERTY(QString configName READ ConfigName NOTIFY configNameChanged)
+    Q_PROPERTY(bool isLinesEmpty READ IsLinesEmpty NOTIFY isLinesEmptyChanged)
+    Q_PROPERTY(QList<QObject*> lines READ LineObjects NOTIFY linesChanged)
+    Q_PROPERTY(QString selectedBackupLineName READ SelectedBackupLineName NOTIFY selectedBackupLineChanged)
+    Q_PROPERTY(rz::kit::Command* launchCommand READ LaunchCommand CONSTANT)
+    Q_PROPERTY(rz::kit::Command* reloadConfigCommand READ ReloadConfigCommand CONSTANT)
+    Q_PROPERTY(rz::kit::Command* restartCommand READ RestartCommand CONSTANT)
+    Q_PROPERTY(rz::kit::Command* hideAllWindowsCommand READ HideAllWindowsCommand CONSTANT)
+    Q_PROPERTY(rz::kit::Command* changeThemeCommand READ ChangeThemeCommand CONSTANT)
+    Q_PROPERTY(rz::kit::Command* showTipCommand READ ShowTipCommand CONSTANT)
+    Q_PROPERTY(rz::kit::Command* checkUpdateCommand READ CheckUpdateCommand CONSTANT)
+    Q_PROPERTY(rz::kit::Command* hideUpdateCommand READ HideUpdateCommand CONSTANT)
+    Q_PROPERTY(rz::kit::Command* showUpdateCommand READ ShowUpdateCommand CONSTANT)
+    Q_PROPERTY(rz::kit::Command* checkActivateArgumentsCommand READ CheckActivateArgumentsCommand CONSTANT)
+    Q_PROPERTY(rz::kit::Command* clearCurrentAppStatesCommand READ ClearCurrentAppStatesCommand CONSTANT)
+public:
+    static constexpr const char* ReleasePage = "https://github.com/rarezorurozo/rarezorurozo/releases/tag/";
+
+    explicit AppViewModel(kit::Kernel& kernel);
+
+    ShellHooks& Hooks() { return _hooks; }
+    void SetWindowFactory(IWindowFactory* factory) { _windowFactory = factory; }
+
+    // Windows
+    const QList<IShellWindow*>& Windows() const { return _windows; }
+    void AddWindow(IShellWindow* window);
+    void RemoveWindow(IShellWindow* window);
+    IShellWindow* MainWindow() const;
+    IShellWindow* ActivatedWindow() const { return _activatedWindow; }
+    void SetActivatedWindow(IShellWindow* window) { _activatedWindow = window; }
+
+    // State
+    const std::optional<ConnectorConfig>& Config() const { return _config; }
+    ConnectorType GetConnectorType() const { return _connectorType; }
+    int ConnectorTypeValue() const { return static_cast<int>(_connectorType); }
+    const std::optional<BackupLine>& SelectedBackupLine() const { return _selectedBackupLine; }
+    void SetSelectedBackupLine(std::optional<BackupLine> line);
+    const QList<BackupLineViewModel*>& Lines() const { return _lines; }
+    QList<QObject*> LineObjects() const { return {_lines.begin(), _lines.end()}; }
+    bool IsClosed() const { return _isClosed; }
+    void SetIsClosed() { _isClosed = true; }
+    bool ExitFromTray() const { return _exitFromTray; }
+    void SetExitFromTray(bool v) { _exitFromTray = v; }
+
+    bool IsTraySupported() const { return _isTraySupported; }
+    void SetIsTraySupported(bool v) { SetProperty(_isTraySupported, v, &AppViewModel::isTraySupportedChanged); }
+    bool IsOverallLoading() const { return _isOverallLoading; }
+    void SetIsOverallLoading(bool v) { SetProperty(_isOverallLoading, v, &AppViewModel::isOverallLoadingChanged); }
+    bool IsEmby() const { return _isEmby; }
+    void SetIsEmby(bool v) { SetProperty(_isEmby, v, &AppViewModel::isEmbyChanged); }
+    bool IsJellyfin() const { return _isJellyfin; }
+    void SetIsJellyfin(bool v) { SetProperty(_isJellyfin, v, &AppViewModel::isJellyfinChanged); }
+    bool IsOnlineService() const { return _isOnlineService; }
+    bool IsSearchSupport() const { return _isSearchSupport; }
+    bool IsAvatarShown() const { return _isAvatarShown; }
+    bool IsTouchMode() const { return false; }
+    bool IsUpdateShown() const { return _isUpdateShown; }
+    QString ConfigName() const { return _configName; }
+    bool IsLinesEmpty() const { return _isLinesEmpty; }
+    QString SelectedBackupLineName() const;
+
+    // Operations
+    QCoro::Task<> LaunchAsync();
+    QCoro::Task<> CheckCoreDbExistAsync();
+    QCoro::Task<bool> ReloadConfigAsync();
+    void ReloadLines();
+    QCoro::Task<> ActiveBackupLineAsync(BackupLineViewModel* line);
+    QCoro::Task<> ClearCurrentAppStatesAsync();
+    // Saves the main window, gives the key up and starts a new process, then exits. When the new
+    // process cannot be started the key is taken back, an error tip is shown and false returned.
+    bool Restart();
+    void HideAllWindows();
+    void ChangeTheme(kit::ElementTheme theme);
+    QCoro::Task<> ShowTipAsync(QString text, kit::InfoType type);
+    void CheckUpdate();
+    void HideUpdate();
+    void ShowUpdate();
+    void CheckActivateArguments();
+
+    kit::Command* LaunchCommand() const { return _launchCommand; }
+    kit::Command* ReloadConfigCommand() const { return _reloadConfigCommand; }
+    kit::Command* RestartCommand() const { return _restartCommand; }
+    kit::Command* HideAllWindowsCommand() const { return _hideAllWindowsCommand; }
+    kit::Command* ChangeThemeCommand() const { return _changeThemeCommand; }
+    kit::Command* ShowTipCommand() const { return _showTipCommand; }
+    kit::Command* CheckUpdateCommand() const { return _checkUpdateCommand; }
+    kit::Command* HideUpdateCommand() const { return _hideUpdateCommand; }
+    kit::Command* ShowUpdateCommand() const { return _showUpdateCommand; }
+    kit::Command* CheckActivateArgumentsCommand() const { return _checkActivateArgumentsCommand; }
+    kit::Command* ClearCurrentAppStatesCommand() const { return _clearCurrentAppStatesCommand; }
+
+    // The display name of a configuration: the folder name of a local one, the Name of the others.
+    static std::optional<std::string> ConfigDisplayName(const ConnectorConfig& config);
+    // The backup lines stored with an Emby or Jellyfin configuration.
+    static std::vector<BackupLine> BackupLinesOf(const ConnectorConfig& config);
+    // The origins (scheme, host, port) of the current server and its backup lines.
+    std::vector<std::string> ServerOrigins() const;
+
+    static std::filesystem::path DatabasePath();
+
+signals:
+    void isTraySupportedChanged();
+    void connectorTypeChanged();
+    void isOverallLoadingChanged();
+    void isEmbyChanged();
+    void isJellyfinChanged();
+    void isOnlineServiceChanged();
+    void isSearchSupportChanged();
+    void isAvatarShownChanged();
+    void isTouchModeChanged();
+    void isUpdateShownChanged();
+    void configNameChanged();
+    void isLinesEmptyChanged();
+    void linesChanged();
+    void selectedBackupLineChanged();
+    void configReloaded();
+
+private:
+    void FailLaunch(const std::exception& error);
+    void OpenStartupWindow();
+    template <class T>
+    void Set(T& field, T value, void (AppViewModel::*notify)()) { SetProperty(field, std::move(value), notify); }
+
+    kit::Kernel& _kernel;
+    ShellHooks _hooks;
+    IWindowFactory* _windowFactory = nullptr;
+    QList<IShellWindow*> _windows;
+    IShellWindow* _activatedWindow = nullptr;
+
+    std::optional<ConnectorConfig> _config;
+    ConnectorType _connectorType = ConnectorType::Local;
+    std::optional<BackupLine> _selectedBackupLine;
+    QList<BackupLineViewModel*> _lines;
+    bool _isClosed = false;
+    bool _exitFromTray = false;
+    bool _isTraySupported = false;
+    bool _isOverallLoading = false;
+    bool _isEmby = false;
+    bool _isJellyfin = false;
+    bool _isOnlineService = false;
+    bool _isSearchSupport = false;
+    bool _isAvatarShown = false;
+    bool _isUpdateShown = false;
+    QString _configName;
+    bool _isLinesEmpty = true;
+
+    kit::Command* _launchCommand;
+    kit::Command* _reloadConfigCommand;
+    kit::Command* _restartCommand;
+    kit::Command* _hideAllWindowsCommand;
+    kit::Command* _changeThemeCommand;
+    kit::Command* _showTipCommand;
+    kit::Command* _checkUpdateCommand;
+    kit::Command* _hideUpdateCommand;
+    kit::Command* _showUpdateCommand;
+    kit::Command* _checkActivateArgumentsCommand;
+    kit::Command* _clearCurrentAppStatesCommand;
+};
+
+}  // namespace rz::app

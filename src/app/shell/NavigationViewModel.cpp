@@ -1,0 +1,205 @@
+#include "app/shell/NavigationViewModel.h"
+
+#include <spdlog/spdlog.h>
+
+#include <stdexcept>
+
+#include "app/shell/AppViewModel.h"
+#include "app/shell/ResourceToolkit.h"
+#include "app/shell/SettingsToolkit.h"
+#include "core/EnumNames.h"
+
+namespace rz::app {
+namespace {
+constexpr const char* FrameMissing = "The navigation frame is not initialised.";
+constexpr const char* OverlayMissing = "The overlay frame is not initialised.";
+
+std::vector<MenuItemSpec> FileMenu(const QString& prefix) {
+    return {{prefix + "RecentPage", StringNames::RecentPlay, "History"},
+            {prefix + "FilesPage", StringNames::FileLibrary, "AppsListDetail"},
+            {prefix + "MediaPage", StringNames::Favorites, "StarLineHorizontal3"}};
+}
+}  // namespace
+
+NavigationViewModel::NavigationViewModel(kit::Kernel& kernel) : _kernel(kernel) {}
+
+std::string NavigationViewModel::LastPageKey(ConnectorType type) {
+    return std::string(core::EnumName(type)) + "_LastSelectedPage";
+}
+
+std::vector<MenuItemSpec> NavigationViewModel::MenuSpecOf(ConnectorType type) {
+    std::vector<MenuItemSpec> media{{"MediaHomePage", StringNames::Home, "Home"},
+                                    {"MediaFavoritesPage", StringNames::Favorites, "Heart"},
+                                    {"MediaMoviePage", StringNames::Movie, "FilmstripPlay"},
+                                    {"MediaSeriesPage", StringNames::Series, "Tv"},
+                                    {"MediaBoxSetPage", StringNames::BoxSet, "Folder"},
+                                    {"MediaPlaylistPage", StringNames::Playlist, "TextBulletListSquare"}};
+    switch (type) {
+        case ConnectorType::Local: return FileMenu("Local");
+        case ConnectorType::WebDav: return FileMenu("WebDav");
+        case ConnectorType::Smb: return FileMenu("Smb");
+        case ConnectorType::Emby: return media;
+        case ConnectorType::Jellyfin: return {media.begin(), media.begin() + 4};
+        case ConnectorType::OneOneFive: return FileMenu("OneOneFive");
+        default: return {};
+    }
+}
+
+kit::AppNavigationItemViewModel* NavigationViewModel::GetItem(const QString& pageKey, StringNames title,
+                                                              const QString& symbol, bool isSelected) {
+    bool visible = SettingsToolkit::Shared()->ReadLocalSetting<bool>("Is" + pageKey.toStdString() + "Visible", true);
+    return new kit::AppNavigationItemViewModel(
+        [this](const QString& key, const QVariant& parameter) { navigateTo(key, parameter); }, pageKey,
+        ResourceToolkit::Text(title), symbol, isSelected, QString(), visible, this);
+}
+
+QList<kit::AppNavigationItemViewModel*> NavigationViewModel::GetMenuItems(ConnectorType type) {
+    QList<kit::AppNavigationItemViewModel*> items;
+    for (const auto& spec : MenuSpecOf(type)) items.append(GetItem(spec.PageKey, spec.Title, spec.Symbol, false));
+    auto last = QString::fromStdString(SettingsToolkit::Shared()->ReadLocalSetting<std::string>(LastPageKey(type), ""));
+    if (!last.isEmpty())
+        for (auto* item : items) item->SetIsSelected(item->PageKey() == last);
+    bool anySelected = std::any_of(items.begin(), items.end(), [](auto* i) { return i->IsSelected(); });
+    bool anyVisible = std::any_of(items.begin(), items.end(), [](auto* i) { return i->IsVisible(); });
+    if (anySelected || !anyVisible) return items;
+    if (type == ConnectorType::Local || type == ConnectorType::WebDav || type == ConnectorType::OneOneFive) {
+        if (items.size() > 1) items[1]->SetIsSelected(true);
+    } else {
+        for (auto* item : items)
+            if (item->IsVisible()) {
+                item->SetIsSelected(true);
+                break;
+            }
+    }
+    return items;
+}
+
+QList<kit::AppNavigationItemViewModel*> NavigationViewModel::GetFooterItems(ConnectorType) {
+    return {GetItem("SettingsPage", StringNames::Settings, "Settings", false)};
+}
+
+void NavigationViewModel::initialize(MainFrame* mainFrame, OverlayFrame* overlayFrame, int connectorType) {
+    if (_mainFrame) return;
+    _mainFrame = mainFrame;
+    _overlayFrame = overlayFrame;
+    _connectorType = static_cast<ConnectorType>(connectorType);
+    _menuItems = GetMenuItems(_connectorType);
+    _footerItems = GetFooterItems(_connectorType);
+    emit menuItemsChanged();
+    emit footerItemsChanged();
+}
+
+void NavigationViewModel::ActiveMainWindow() {
+    auto app = _kernel.GetRequiredService<AppViewModel>();
+    if (auto* main = app->MainWindow()) main->Activate();
+}
+
+void NavigationViewModel::ShowTip(StringNames key) {
+    auto app = _kernel.GetRequiredService<AppViewModel>();
+    auto task = app->ShowTipAsync(ResourceToolkit::Text(key), kit::InfoType::Information);
+    (void)task;
+}
+
+void NavigationViewModel::SetIsOverlayOpen(bool v) {
+    if (SetProperty(_isOverlayOpen, v, &NavigationViewModel::isOverlayOpenChanged))
+        emit currentOverlayPageTypeChanged();
+}
+
+QString NavigationViewModel::CurrentOverlayPageType() const {
+    if (!_overlayFrame || _overlayFrame->CurrentRow() < 0) return {};
+    return _overlayFrame->PageKeyAt(_overlayFrame->CurrentRow());
+}
+
+void NavigationViewModel::navigateTo(const QString& pageKey, const QVariant& parameter) {
+    if (!_mainFrame) throw std::logic_error(FrameMissing);
+    ActiveMainWindow();
+    auto key = LastPageKey(_connectorType);
+    auto last = QString::fromStdString(SettingsToolkit::Shared()->ReadLocalSetting<std::string>(key, ""));
+    TryClearOverlayPages();
+    int row = _mainFrame->CurrentRow();
+    if (last == pageKey && row >= 0 && _mainFrame->PageKeyAt(row) == pageKey) {
+        if (auto* type = _mainFrame->TypeAt(row); type && type->Refreshable) {
+            emit _mainFrame->refreshRequested(row, true);
+            ShowTip(StringNames::RefreshCurrentPageTip);
+            spdlog::info("[Navigation] Refreshing current page: {}", pageKey.toStdString());
+            return;
+        }
+    }
+    SettingsToolkit::Shared()->WriteLocalSetting<std::string>(key, pageKey.toStdString());
+    _mainFrame->navigateTo(pageKey, parameter);
+    for (auto* item : _menuItems)
+        if (item->PageKey() == pageKey) item->SetIsSelected(true);
+    for (auto* item : _menuItems)
+        if (item->PageKey() != pageKey) item->SetIsSelected(false);
+    tryRefreshCurrentPage(true);
+}
+
+void NavigationViewModel::navigateToOverlay(const QString& pageKey, const QVariant& parameter) {
+    if (!_overlayFrame) throw std::logic_error(OverlayMissing);
+    ActiveMainWindow();
+    if (!_overlayFrame->navigateTo(pageKey, parameter)) return;
+    SetIsOverlayOpen(true);
+    emit currentOverlayPageTypeChanged();
+}
+
+void NavigationViewModel::TryClearOverlayPages() {
+    if (!_isOverlayOpen) return;
+    SetIsOverlayOpen(false);
+    if (_overlayFrame) _overlayFrame->ClearBackStack();
+}
+
+void NavigationViewModel::tryRefreshCurrentPage(bool force) {
+    if (_isOverlayOpen && _overlayFrame) {
+        int row = _overlayFrame->CurrentRow();
+        if (row >= 0)
+            if (auto* type = _overlayFrame->TypeAt(row); type && type->Refreshable) {
+                emit _overlayFrame->refreshRequested(row, force);
+                return;
+            }
+    }
+    if (!_isOverlayOpen && _mainFrame) {
+        int row = _mainFrame->CurrentRow();
+        if (row >= 0)
+            if (auto* type = _mainFrame->TypeAt(row); type && type->Refreshable)
+                emit _mainFrame->refreshRequested(row, force);
+    }
+}
+
+void NavigationViewModel::ReinitializePrimaryPage() {
+    if (!_mainFrame) throw std::logic_error(FrameMissing);
+    ActiveMainWindow();
+    int row = _mainFrame->CurrentRow();
+    if (row < 0) return;
+    if (auto* type = _mainFrame->TypeAt(row); type && type->Initializable) emit _mainFrame->initializeRequested(row);
+}
+
+void NavigationViewModel::back() {
+    if (!_overlayFrame) return;
+    _overlayFrame->goBack();
+    emit currentOverlayPageTypeChanged();
+    if (!_overlayFrame->IsEmpty()) return;
+    SetIsOverlayOpen(false);
+    if (_mainFrame) emit _mainFrame->focusRequested();
+    tryRefreshCurrentPage(true);
+}
+
+void NavigationViewModel::search(const QString& keyword) {
+    if (!_overlayFrame) throw std::logic_error(OverlayMissing);
+    auto trimmed = keyword.trimmed();
+    SetProperty(_keyword, trimmed, &NavigationViewModel::keywordChanged);
+    if (trimmed.isEmpty()) return;
+    ActiveMainWindow();
+    auto current = CurrentOverlayPageType();
+    const QString embySearch = "EmbySearchPage", jellyfinSearch = "JellyfinSearchPage";
+    if (_connectorType == ConnectorType::Emby || current == embySearch)
+        navigateToOverlay(embySearch, trimmed);
+    else if (_connectorType == ConnectorType::Jellyfin || current == jellyfinSearch)
+        navigateToOverlay(jellyfinSearch, trimmed);
+}
+
+void NavigationViewModel::SetNavItemVisibility(const QString& pageKey, bool visible) {
+    for (auto* item : _menuItems)
+        if (item->PageKey() == pageKey) item->SetIsVisible(visible);
+}
+
+}  // namespace rz::app

@@ -1,0 +1,266 @@
+#include "app/shell/QmlWindows.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QScreen>
+
+#include <spdlog/spdlog.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "app/shell/AppViewModel.h"
+#include "app/shell/NavigationViewModel.h"
+#include "app/shell/ResourceToolkit.h"
+#include "app/shell/SettingsToolkit.h"
+#include "app/shell/WindowPlacement.h"
+#include "core/Logging.h"
+#include "ui-kit/SharedAppToolkit.h"
+
+namespace rz::app {
+
+QmlWindow::QmlWindow(QQmlEngine& engine, const QString& typeName, const QVariantMap& properties, QObject* parent)
+    : QObject(parent) {
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/RarezoRurozo/App/%1.qml").arg(typeName)));
+    QObject* object = component.createWithInitialProperties(properties);
+    _window = qobject_cast<QQuickWindow*>(object);
+    if (!_window) {
+        delete object;
+        throw std::runtime_error("The window " + typeName.toStdString() +
+                                 " could not be loaded: " + component.errorString().toStdString());
+    }
+    QQmlEngine::setObjectOwnership(_window, QQmlEngine::CppOwnership);
+    _window->installEventFilter(this);
+}
+
+bool QmlWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _window && event->type() == QEvent::Close) {
+        event->ignore();
+        OnClosing();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QmlWindow::~QmlWindow() { delete _window.data(); }
+
+void QmlWindow::Activate() {
+    if (!_window) return;
+    if (!_window->isVisible()) _window->show();
+    _window->raise();
+    _window->requestActivate();
+}
+
+void QmlWindow::Hide() {
+    if (_window) _window->hide();
+}
+
+void QmlWindow::Close() {
+    if (_window) _window->close();
+}
+
+void QmlWindow::ChangeTheme(kit::ElementTheme theme) {
+    if (_window) _window->setProperty("elementTheme", static_cast<int>(theme));
+}
+
+QCoro::Task<> QmlWindow::ShowTipAsync(QString text, kit::InfoType type) {
+    if (_window)
+        QMetaObject::invokeMethod(_window, "showTip", Q_ARG(QVariant, text), Q_ARG(QVariant, static_cast<int>(type)));
+    co_return;
+}
+
+namespace {
+QVariantMap WindowProperties(kit::Kernel& kernel) {
+    return {{"appViewModel", QVariant::fromValue<QObject*>(kernel.GetRequiredService<AppViewModel>().get())},
+            {"navigationViewModel",
+             QVariant::fromValue<QObject*>(kernel.GetRequiredService<NavigationViewModel>().get())},
+            {"appName", ResourceToolkit::Text(StringNames::AppName)}};
+}
+}  // namespace
+
+MainWindow::MainWindow(QQmlEngine& engine, kit::Kernel& kernel, QObject* parent)
+    : QmlWindow(engine, QStringLiteral("MainWindow"), WindowProperties(kernel), parent),
+      _kernel(kernel),
+      _app(kernel.GetRequiredService<AppViewModel>()),
+      _navigation(kernel.GetRequiredService<NavigationViewModel>()) {
+    _window->setTitle(ResourceToolkit::Text(StringNames::AppName));
+    _window->setMinimumSize(QSize(640, 480));
+    _app->AddWindow(this);
+    connect(_window, &QWindow::activeChanged, this, [this] {
+        if (_registered && _window->isActive()) {
+            auto task = OnActivated();
+            (void)task;
+        }
+    });
+    for (auto signal : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged})
+        connect(_window, signal, this, &MainWindow::OnWindowChanged);
+    connect(_window, &QWindow::windowStateChanged, this, &MainWindow::OnWindowChanged);
+    // The start-up benchmark measures the time to this window's first frame.
+    if (qEnvironmentVariableIsSet("RZ_EXIT_AFTER_FIRST_FRAME"))
+        connect(
+            _window, &QQuickWindow::frameSwapped, this,
+            [] {
+                std::puts("first-frame");
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            },
+            Qt::SingleShotConnection);
+}
+
+void MainWindow::Activate() {
+    if (_isFirstActivated) MoveAndResize();
+    QmlWindow::Activate();
+    // Some window managers (and the offscreen platform) never report the activation.
+    if (_isFirstActivated) {
+        auto task = OnActivated();
+        (void)task;
+    }
+}
+
+QCoro::Task<> MainWindow::OnActivated() {
+    _app->SetActivatedWindow(this);
+    if (!_isFirstActivated) {
+        _navigation->tryRefreshCurrentPage(false);
+        co_return;
+    }
+    _isFirstActivated = false;
+    auto version = _kernel.GetRequiredService<kit::IAppToolkit>()->GetPackageVersion();
+    spdlog::info("App version: {}", version);
+    auto theme = SettingsToolkit::ReadLocalSetting<kit::ElementTheme>(SettingNames::AppTheme, kit::ElementTheme::Default);
+    _app->ChangeThemeCommand()->execute(static_cast<int>(theme));
+    co_await LoadLastOpenConfigAsync(true);
+    _watchGeometry = true;
+}
+
+QPoint MainWindow::GetSavedWindowPosition() const {
+    return {SettingsToolkit::ReadLocalSetting<int>(SettingNames::MainWindowPositionLeft, 0),
+            SettingsToolkit::ReadLocalSetting<int>(SettingNames::MainWindowPositionTop, 0)};
+}
+
+void MainWindow::MoveAndResize() {
+    auto saved = GetSavedWindowPosition();
+    QScreen* screen = QGuiApplication::screenAt(saved);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    auto render = GetRenderRect(saved, SettingsToolkit::ReadLocalSetting<double>(SettingNames::MainWindowWidth, 1120),
+                                SettingsToolkit::ReadLocalSetting<double>(SettingNames::MainWindowHeight, 740), 1.0,
+                                screen->geometry(), screen->availableGeometry());
+    _window->setProperty("maxPageWidth", render.MaxPageWidth);
+    _window->setGeometry(render.Rect);
+    if (SettingsToolkit::ReadLocalSetting<bool>(SettingNames::IsMainWindowMaximized, false))
+        _window->setWindowState(Qt::WindowMaximized);
+}
+
+void MainWindow::SaveCurrentWindowStats() {
+    if (!_window) return;
+    bool maximized = _window->windowStates().testFlag(Qt::WindowMaximized);
+    SettingsToolkit::WriteLocalSetting<bool>(SettingNames::IsMainWindowMaximized, maximized);
+    if (maximized) return;
+    SettingsToolkit::WriteLocalSetting<int>(SettingNames::MainWindowPositionLeft, _window->x());
+    SettingsToolkit::WriteLocalSetting<int>(SettingNames::MainWindowPositionTop, _window->y());
+    if (IsStorableSize(_window->width(), _window->height())) {
+        SettingsToolkit::WriteLocalSetting<double>(SettingNames::MainWindowHeight, _window->height());
+        SettingsToolkit::WriteLocalSetting<double>(SettingNames::MainWindowWidth, _window->width());
+    }
+}
+
+void MainWindow::OnWindowChanged() {
+    if (_watchGeometry && _registered && _window && _window->isVisible()) SaveCurrentWindowStats();
+}
+
+void MainWindow::UnregisterAndSaveState() {
+    _registered = false;
+    _watchGeometry = false;
+    SaveCurrentWindowStats();
+}
+
+QCoro::Task<> MainWindow::LoadLastOpenConfigAsync(bool autoSwitch) {
+    auto app = _app;
+    const auto& test = app->Hooks().TestConnection;
+    if (!app->Config() || !test) co_return;
+    app->SetIsOverallLoading(true);
+    try {
+        auto config = *app->Config();
+        bool online = config.Type == ConnectorType::Emby || config.Type == ConnectorType::Jellyfin;
+        app->SetIsEmby(config.Type == ConnectorType::Emby);
+        app->SetIsJellyfin(config.Type == ConnectorType::Jellyfin);
+        bool connected = !online || co_await test(config, app->SelectedBackupLine());
+        if (!connected && autoSwitch && !app->Lines().isEmpty()) {
+            auto lines = app->Lines();
+            for (auto* line : lines) {
+                auto data = line->Data();
+                app->SetSelectedBackupLine(data);
+                auto tip = app->ShowTipAsync(
+                    ResourceToolkit::Format(StringNames::AutoSwitchOtherLineTipTemplate, {line->Name()}),
+                    kit::InfoType::Information);
+                (void)tip;
+                if (!co_await test(config, data)) continue;
+                SettingsToolkit::Shared()->WriteLocalSetting<std::string>(config.Id.value_or("") + "_LastSelectedLineId",
+                                                                          data.Id.value_or(""));
+                for (auto* item : app->Lines()) item->SetIsSelected(item->Data().Id == data.Id);
+                break;
+            }
+        }
+    } catch (const std::exception& error) {
+        core::LogException(spdlog::level::err, error, "The connection test failed.");
+    }
+    app->SetIsOverallLoading(false);
+}
+
+void MainWindow::OnClosing() {
+    if (!_registered && !_shouldExit) return;
+    bool hide = SettingsToolkit::ReadLocalSetting<bool>(SettingNames::HideWhenCloseWindow, false);
+    if (hide && _app->IsTraySupported() && !_app->ExitFromTray()) {
+        _app->HideAllWindows();
+        return;
+    }
+    if (_shouldExit) return;
+    _app->SetIsClosed();
+    _navigation->back();
+    for (auto* other : QList<IShellWindow*>(_app->Windows()))
+        if (other != this) other->Close();
+    _registered = false;
+    SaveCurrentWindowStats();
+    _app->RemoveWindow(this);
+    _shouldExit = true;
+    _window->hide();
+    if (_app->Hooks().DisposeTray) _app->Hooks().DisposeTray();
+    if (_app->Hooks().ExitApplication) _app->Hooks().ExitApplication(0);
+}
+
+StartupWindow::StartupWindow(QQmlEngine& engine, kit::Kernel& kernel, QObject* parent)
+    : QmlWindow(engine, QStringLiteral("StartupWindow"), {{"appName", ResourceToolkit::Text(StringNames::AppName)}},
+                parent),
+      _app(kernel.GetRequiredService<AppViewModel>()) {
+    _window->setTitle(ResourceToolkit::Text(StringNames::AppName));
+    if (auto* screen = QGuiApplication::primaryScreen()) {
+        auto area = screen->availableGeometry();
+        _window->setPosition(area.x() + (area.width() - _window->width()) / 2,
+                             area.y() + (area.height() - _window->height()) / 2);
+    }
+    _app->AddWindow(this);
+    connect(_window, &QWindow::activeChanged, this, [this] {
+        if (_window->isActive()) _app->SetActivatedWindow(this);
+    });
+}
+
+void StartupWindow::OnClosing() {
+    _window->hide();
+    _app->RemoveWindow(this);
+    bool anyLeft = false;
+    for (auto* w : _app->Windows()) anyLeft = anyLeft || w->Kind() != WindowKind::Other;
+    if (!anyLeft && _app->Hooks().ExitApplication) _app->Hooks().ExitApplication(0);
+}
+
+IShellWindow* QmlWindowFactory::CreateMainWindow() {
+    auto app = _kernel.GetRequiredService<AppViewModel>();
+    return new MainWindow(_engine, _kernel, app.get());
+}
+
+IShellWindow* QmlWindowFactory::CreateStartupWindow() {
+    auto app = _kernel.GetRequiredService<AppViewModel>();
+    return new StartupWindow(_engine, _kernel, app.get());
+}
+
+}  // namespace rz::app

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+
+#include <memory>
+
+#include "app/shell/ShellWindow.h"
+#include "ui-kit/Kernel.h"
+
+class QQmlEngine;
+
+namespace rz::app {
+
+class AppViewModel;
+class NavigationViewModel;
+
+// A window loaded from the application's QML module.
+class QmlWindow : public QObject, public IShellWindow {
+    Q_OBJECT
+public:
+    QmlWindow(QQmlEngine& engine, const QString& typeName, const QVariantMap& properties, QObject* parent);
+    ~QmlWindow() override;
+
+    QQuickWindow* Window() const { return _window; }
+    void Activate() override;
+    void Hide() override;
+    void Close() override;
+    void ChangeTheme(kit::ElementTheme theme) override;
+    QCoro::Task<> ShowTipAsync(QString text, kit::InfoType type) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The close button or Close(): the window stays unless the handler closes it itself.
+    virtual void OnClosing() {}
+
+    QPointer<QQuickWindow> _window;
+};
+
+// The window of an opened configuration: placement, theme, connection test with backup-line
+// fallback, and hide-to-tray or exit on close.
+class MainWindow : public QmlWindow {
+    Q_OBJECT
+public:
+    MainWindow(QQmlEngine& engine, kit::Kernel& kernel, QObject* parent);
+
+    WindowKind Kind() const override { return WindowKind::Main; }
+    void Activate() override;
+    void UnregisterAndSaveState() override;
+
+    void SaveCurrentWindowStats();
+    QPoint GetSavedWindowPosition() const;
+    void MoveAndResize();
+    QCoro::Task<> LoadLastOpenConfigAsync(bool autoSwitch);
+
+private:
+    QCoro::Task<> OnActivated();
+    void OnClosing() override;
+    void OnWindowChanged();
+
+    kit::Kernel& _kernel;
+    std::shared_ptr<AppViewModel> _app;
+    std::shared_ptr<NavigationViewModel> _navigation;
+    bool _isFirstActivated = true;
+    bool _shouldExit = false;
+    bool _registered = true;
+    bool _watchGeometry = false;
+};
+
+// The window shown when no configuration is stored; the connector chooser fills it later.
+class StartupWindow : public QmlWindow {
+    Q_OBJECT
+public:
+    StartupWindow(QQmlEngine& engine, kit::Kernel& kernel, QObject* parent);
+    WindowKind Kind() const override { return WindowKind::Startup; }
+
+protected:
+    void OnClosing() override;
+
+private:
+    std::shared_ptr<AppViewModel> _app;
+};
+
+class QmlWindowFactory : public IWindowFactory {
+public:
+    QmlWindowFactory(QQmlEngine& engine, kit::Kernel& kernel) : _engine(engine), _kernel(kernel) {}
+    IShellWindow* CreateMainWindow() override;
+    IShellWindow* CreateStartupWindow() override;
+
+private:
+    QQmlEngine& _engine;
+    kit::Kernel& _kernel;
+};
+
+}  // namespace rz::app

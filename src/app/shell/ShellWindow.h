@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include "ui-kit/ElementTheme.h"
+#include "ui-kit/InfoType.h"
+
+namespace rz::app {
+
+enum class WindowKind { Main, Startup, Other };
+
+// A top-level window of the program as the application view model sees it. Windows add
+// themselves to AppViewModel::Windows when created and remove themselves when they close.
+class IShellWindow {
+public:
+    virtual ~IShellWindow() = default;
+    virtual WindowKind Kind() const = 0;
+    // Shows the window, raises it and gives it the focus.
+    virtual void Activate() = 0;
+    virtual void Hide() = 0;
+    // Asks the window to close, as the close button does.
+    virtual void Close() = 0;
+    virtual void ChangeTheme(kit::ElementTheme theme) = 0;
+    // Main and startup windows show in-app tips.
+    virtual bool IsTipWindow() const { return Kind() != WindowKind::Other; }
+    virtual QCoro::Task<> ShowTipAsync(QString text, kit::InfoType type) = 0;
+    // Stops reacting to activation, close and geometry changes and saves the placement (restart).
+    virtual void UnregisterAndSaveState() {}
+};
+
+class AppViewModel;
+
+// Creates the program's windows; the application's one loads QML, tests use fakes.
+class IWindowFactory {
+public:
+    virtual ~IWindowFactory() = default;
+    virtual IShellWindow* CreateMainWindow() = 0;
+    virtual IShellWindow* CreateStartupWindow() = 0;
+};
+
+}  // namespace rz::app

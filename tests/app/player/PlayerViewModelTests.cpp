@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include "MpvFixtures.h"
+#include "PlayerTestSupport.h"
+#include "app/player/ChapterItemViewModel.h"
+#include "app/player/TrackItemViewModel.h"
+#include "app/shell/AppToolkit.h"
+#include "app/shell/SettingsToolkit.h"
+#include <fstream>
+#include "core/Paths.h"
+#include "support/TempHome.h"
+
+namespace rz::app::test {
+namespace {
+
+using mpv::MpvPlayerState;
+using mpv::test::MpvFixtures;
+
+class PlayerViewModelTest : public ::testing::Test {
+protected:
+    void Open(const MediaSnapshotPtr& snapshot) {
+        h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(snapshot));
+    }
+    bool WaitPlaying(const std::string& name) {
+        return WaitFor([&] {
+            auto* p = h.ViewModel->Player();
+            return p && p->IsPlaybackInitialized() && p->IsPlaying() && !h.ViewModel->IsConnecting() &&
+                   h.ViewModel->Title().toStdString() == name;
+        });
+    }
+    double Position() { return h.ViewModel->Player()->Position(); }
+
+    rz::test::TempHome home;
+    PlayerHarness h;
+};
+
+TEST_F(PlayerViewModelTest, OpensPlaysPausesSeeksAndReportsHistory) {
+    const auto& f = PlayerFixtures::Get();
+    auto snapshot = h.Snapshot(f.Long1);
+    Open(snapshot);
+    ASSERT_TRUE(h.Window && h.Window->Visible);
+    EXPECT_EQ(h.Window->ViewModelSets, 1);
+    ASSERT_TRUE(WaitPlaying("player-first")) << h.ViewModel->ErrorMessage().toStdString();
+    EXPECT_FALSE(h.ViewModel->IsBlackBackgroundVisible());
+    EXPECT_NEAR(h.ViewModel->Player()->Duration(), 8, 0.2);
+    EXPECT_EQ(h.ViewModel->DurationText().toStdString(), "00:00:08");
+    EXPECT_TRUE(h.ViewModel->IsAudioSelectable());
+    EXPECT_EQ(h.Window->Title.toStdString(), "player-first");  // the source's title
+
+    h.ViewModel->PlayPauseCommand()->execute();
+    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->Player()->PlaybackState() == MpvPlayerState::Paused; }));
+    h.ViewModel->ChangePositionCommand()->execute(5.0);
+    ASSERT_TRUE(WaitFor([&] { return std::abs(Position() - 5) < 0.5; }));
+    // A seek within two seconds of the position is ignored.
+    h.ViewModel->ChangePositionCommand()->execute(6.0);
+    for (int i = 0; i < 30; ++i) Pump();
+    EXPECT_NEAR(Position(), 5, 0.5);
+    h.ViewModel->PlayPauseCommand()->execute();
+    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->Player()->IsPlaying(); }));
+
+    // Periodic reports while playing, then the final one when the window closes.
+    ASSERT_TRUE(WaitFor([&] { return !h.Reports->empty(); }));
+    EXPECT_FALSE(h.Reports->front().IsExiting);
+    h.Window->Close();
+    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->IsDisposed(); }));
+    EXPECT_TRUE(h.Removed);
+    ASSERT_TRUE(h.Reports->back().IsExiting);
+    EXPECT_GT(h.Reports->back().Position, 4.5);
+}
+
+TEST_F(PlayerViewModelTest, VolumeAndSpeedSteps) {
+    Open(h.Snapshot(PlayerFixtures::Get().Long1));
+    ASSERT_TRUE(WaitPlaying("player-first"));
+    auto* p = h.ViewModel->Player();
+    EXPECT_DOUBLE_EQ(h.ViewModel->MaxVolume(), 100);
+    h.ViewModel->IncreaseVolumeCommand()->execute();  // 100 is the maximum: no change
+    for (int i = 0; i < 20; ++i) Pump();
+    EXPECT_DOUBLE_EQ(p->Volume(), 100);
+    h.ViewModel->DecreaseVolumeCommand()->execute();
+    ASSERT_TRUE(WaitFor([&] { return p->Volume() == 95; }));
+    EXPECT_TRUE(h.ViewModel->IsVolumeChanging());
+    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->CurrentVolume() == 95; }));
+    EXPECT_DOUBLE_EQ(SettingsToolkit::Shared()->ReadLocalSetting<double>("Local_Volume", 0), 95);
+
+    h.ViewModel->OnWindowKeyUp(Qt::Key_Up, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor([&] { return p->PlaybackRate() == 1.25; }));
+    h.ViewModel->TripleSpeedCommand()->execute();
+    ASSERT_TRUE(WaitFor([&] { return p->PlaybackRate() == 3; }));
+    h.ViewModel->RestoreSpeedCommand()->execute();
+    ASSERT_TRUE(WaitFor([&] { return p->PlaybackRate() == 1.25; }));
+    EXPECT_FALSE(h.ViewModel->IsHoldingSpeedChanging());
+}
+
+TEST_F(PlayerViewModelTest, AudioSubtitleTracksAndChapters) {
+    const auto& rich = MpvFixtures::Get().Rich;
+    Open(h.Snapshot(rich));
+    ASSERT_TRUE(WaitPlaying("rich"));
+    auto& vm = *h.ViewModel;
+    ASSERT_TRUE(WaitFor([&] { return vm.Audios().size() == 2 && vm.Subtitles().size() == 2; }));
+    EXPECT_FALSE(vm.IsSubtitleEmpty());
+    EXPECT_TRUE(vm.Audios()[0]->NameText().startsWith("Main"));
+    EXPECT_TRUE(vm.Audios()[0]->IsSelected());
+    EXPECT_TRUE(vm.Subtitles()[0]->NameText().startsWith("Full"));
+
+    // Chapters come from libmpv; the opening chapter is found.
+    ASSERT_TRUE(WaitFor([&] { return vm.Chapters().size() == 2; }));
+    EXPECT_EQ(vm.Chapters()[0]->Title(), "Opening");
+
+    vm.Audios()[1]->ActiveCommand()->execute();
+    auto client = vm.Client();
+    ASSERT_TRUE(WaitFor([&] {
+        auto track = client->GetCurrentAudioTrackAsync();
+        return track.IsSuccess() && track.Value().Id == 2;
+    }));
+    EXPECT_FALSE(vm.Audios()[0]->IsSelected());
+
+    vm.Subtitles()[1]->ActiveCommand()->execute();
+    ASSERT_TRUE(WaitFor([&] {
+        auto track = client->GetCurrentSubtitleTrackAsync();
+        return track.IsSuccess() && track.Value().Id == 2;
+    }));
+    // Activating the selected subtitle again turns subtitles off.
+    ASSERT_TRUE(WaitFor([&] { return !vm.Subtitles()[1]->ActiveCommand()->IsRunning(); }));
+    vm.Subtitles()[1]->ActiveCommand()->execute();
+    ASSERT_TRUE(WaitFor([&] { return client->GetCurrentSubtitleTrackAsync().IsFailed(); }));
+    EXPECT_FALSE(vm.Subtitles()[1]->IsSelected());
+}
+
+TEST_F(PlayerViewModelTest, SecondSnapshotInTheSameWindow) {
+    const auto& f = PlayerFixtures::Get();
+    Open(h.Snapshot(f.Long1));
+    ASSERT_TRUE(WaitPlaying("player-first"));
+    auto* window = h.Window;
+    auto* player = h.ViewModel->Player();
+    auto client = h.ViewModel->Client();
+    h.Reports->clear();
+    Open(h.Snapshot(f.Long2));
+    ASSERT_TRUE(WaitPlaying("player-second"));
+    EXPECT_EQ(h.Window, window);
+    EXPECT_EQ(h.ViewModel->Player(), player);
+    EXPECT_EQ(h.ViewModel->Client(), client);
+    EXPECT_EQ(window->ViewModelSets, 1);
+    ASSERT_FALSE(h.Reports->empty());
+    EXPECT_EQ(h.Reports->front().Item, "player-first");
+    EXPECT_TRUE(h.Reports->front().IsExiting);
+    EXPECT_EQ(window->Title.toStdString(), "player-second");
+}
+
+TEST_F(PlayerViewModelTest, EndRulePlaysNextItem) {
+    const auto& f = PlayerFixtures::Get();
+    Open(h.Snapshot(f.Long1, {f.Long1, f.Long2}));
+    ASSERT_TRUE(WaitPlaying("player-first"));
+    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->IsNextButtonEnabled(); }));
+    EXPECT_FALSE(h.ViewModel->IsPrevButtonEnabled());
+    EXPECT_TRUE(h.ViewModel->IsVideoNavigationAvailable());
+    h.ViewModel->ChangePositionCommand()->execute(6.5);
+    ASSERT_TRUE(WaitPlaying("player-second"));
+    EXPECT_EQ(h.Connector->NextCalls, 1);
+    EXPECT_FALSE(h.ViewModel->IsNextButtonEnabled());
+    EXPECT_TRUE(h.ViewModel->IsPrevButtonEnabled());
+
+    // Without a next item the end is marked and the controls shown.
+    h.ViewModel->ChangePositionCommand()->execute(6.5);
+    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->IsEnd(); }));
+    EXPECT_TRUE(h.ViewModel->IsControlsVisible());
+    EXPECT_EQ(h.Connector->NextCalls, 1);
+}
+
+TEST_F(PlayerViewModelTest, EndRuleWithTipAsksForTheTip) {
+    SettingsToolkit::WriteLocalSetting<bool>(SettingNames::ShowTipWhenMediaEnd, true);
+    const auto& f = PlayerFixtures::Get();
+    Open(h.Snapshot(f.Long1, {f.Long1, f.Long2}));
+    ASSERT_TRUE(WaitPlaying("player-first"));
+    int shown = 0, hidden = 0;
+    QObject::connect(h.ViewModel.get(), &PlayerViewModel::requestShowNextTip, [&] {
+        ++shown;
+        h.ViewModel->IsNextTipShown = true;
+    });
+    QObject::connect(h.ViewModel.get(), &PlayerViewModel::requestHideNextTip, [&] { ++hidden; });
+    h.ViewModel->ChangePositionCommand()->execute(6.5);
+    ASSERT_TRUE(WaitFor([&] { return shown == 1; }));
+    for (int i = 0; i < 40; ++i) Pump();
+    EXPECT_EQ(shown, 1);  // once per file
+    EXPECT_EQ(h.Connector->NextCalls, 0);
+    h.ViewModel->ChangePositionCommand()->execute(1.0);  // leaving the end hides the tip
+    ASSERT_TRUE(WaitFor([&] { return hidden >= 1; }));
+}
+
+TEST_F(PlayerViewModelTest, ClosingWhileLoading) {
+    h.HoldNextResolver = true;
+    Open(h.Snapshot(PlayerFixtures::Get().Long1));
+    ASSERT_TRUE(WaitFor([&] { return h.LastResolver && h.LastResolver->Pending; }));
+    EXPECT_TRUE(h.ViewModel->IsConnecting());
+    h.Window->Close();
+    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->IsDisposed(); }));
+    h.LastResolver->Release();
+    for (int i = 0; i < 50; ++i) Pump();
+    EXPECT_TRUE(h.ViewModel->IsConnecting());
+    EXPECT_TRUE(h.ViewModel->ErrorMessage().isEmpty() || !h.ViewModel->Player()->IsPlaying());
+}
+
+TEST_F(PlayerViewModelTest, KeysNeedALoadedPlayer) {
+    // Before anything has loaded only Escape acts, and it needs a player.
+    h.ViewModel->OnWindowKeyUp(Qt::Key_Space, {});
+    h.ViewModel->OnWindowKeyUp(Qt::Key_Escape, {});
+    for (int i = 0; i < 10; ++i) Pump();
+    EXPECT_EQ(h.ViewModel->Player(), nullptr);
+
+    Open(h.Snapshot(PlayerFixtures::Get().Long1));
+    ASSERT_TRUE(WaitPlaying("player-first"));
+    h.ViewModel->OnWindowKeyUp(Qt::Key_Space, {});
+    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->Player()->PlaybackState() == MpvPlayerState::Paused; }));
+    h.ViewModel->OnWindowKeyUp(Qt::Key_Right, Qt::ShiftModifier);  // no next item: nothing, not a skip
+    for (int i = 0; i < 20; ++i) Pump();
+    EXPECT_LT(Position(), 3);
+    h.ViewModel->OnWindowKeyUp(Qt::Key_F11, {});
+    ASSERT_TRUE(WaitFor([&] { return h.Window->Kind == WindowPresenterKind::FullScreen; }));
+    h.ViewModel->OnWindowKeyUp(Qt::Key_Escape, {});
+    ASSERT_TRUE(WaitFor([&] { return h.Window->Kind == WindowPresenterKind::Overlapped; }));
+}
+
+
+TEST_F(PlayerViewModelTest, CustomConfigSetsMaxVolumeFromMpvConf) {
+    std::filesystem::create_directories(core::LocalFolder());
+    std::ofstream(core::LocalFolder() / "mpv.conf") << "# custom\n  Volume-Max = 150.5\nvolume-max=90\n";
+    SettingsToolkit::Shared()->WriteLocalSetting<std::string>("PreferDecodeType", "Custom");
+    Open(h.Snapshot(PlayerFixtures::Get().Long1));
+    ASSERT_TRUE(WaitPlaying("player-first"));
+    EXPECT_DOUBLE_EQ(h.ViewModel->MaxVolume(), 150.5);  // the first matching line, read in the C locale
+}
+
+TEST_F(PlayerViewModelTest, SavedOpeningIsSkippedAutomatically) {
+    auto settings = SettingsToolkit::Shared();
+    settings->WriteLocalSetting<std::int32_t>("config-1_folder_OpeningStart", 1);
+    settings->WriteLocalSetting<std::int32_t>("config-1_folder_OpeningEnd", 3);
+    settings->WriteLocalSetting<std::string>("OpeningEndingSkipBehavior", "AutoSkip");
+    Open(h.Snapshot(PlayerFixtures::Get().Long1));
+    ASSERT_TRUE(WaitPlaying("player-first"));
+    // A target within the first half is an opening: the player jumps to its end.
+    ASSERT_TRUE(WaitFor([&] { return Position() >= 3; }, 4s));
+    EXPECT_LT(Position(), 4.5);
+    EXPECT_FALSE(h.ViewModel->IsOpeningSkipButtonVisible());
+}
+
+TEST_F(PlayerViewModelTest, SavedOpeningShowsTheSkipButton) {
+    auto settings = SettingsToolkit::Shared();
+    settings->WriteLocalSetting<std::int32_t>("config-1_folder_OpeningStart", 0);
+    settings->WriteLocalSetting<std::int32_t>("config-1_folder_OpeningEnd", 3);
+    Open(h.Snapshot(PlayerFixtures::Get().Long1));
+    ASSERT_TRUE(WaitPlaying("player-first"));
+    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->IsOpeningSkipButtonVisible(); }, 4s));
+    h.ViewModel->SkipOpeningCommand()->execute();
+    ASSERT_TRUE(WaitFor([&] { return Position() >= 3; }, 4s));
+    EXPECT_FALSE(h.ViewModel->IsOpeningSkipButtonVisible());
+    EXPECT_FALSE(h.ViewModel->IsEndingSkipButtonVisible());
+}
+
+}  // namespace
+}  // namespace rz::app::test

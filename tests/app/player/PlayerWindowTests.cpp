@@ -1,0 +1,184 @@
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QScreen>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "MpvFixtures.h"
+#include "PlayerTestSupport.h"
+#include "app/player/PlayerWindow.h"
+#include "app/shell/SettingsToolkit.h"
+#include "mpv/quick/MpvVideoItem.h"
+#include "support/TempHome.h"
+
+extern char** environ;
+
+namespace rz::app::test {
+namespace {
+
+using mpv::test::MpvFixtures;
+
+// Where screenshots go: $RZ_PLAYER_SCREENSHOTS, else the temporary folder.
+QString ScreenshotPath(const char* name) {
+    QString folder = qEnvironmentVariable("RZ_PLAYER_SCREENSHOTS", QDir::tempPath());
+    QDir().mkpath(folder);
+    return folder + "/" + name;
+}
+
+bool IsDark(QRgb pixel) { return qRed(pixel) + qGreen(pixel) + qBlue(pixel) < 60; }
+
+class PlayerWindowTest : public ::testing::Test {
+protected:
+    PlayerWindowTest() {
+        h.Services.CreateWindow = [this] {
+            auto window = std::make_unique<PlayerWindow>();
+            Window = window.get();
+            return std::unique_ptr<IPlayerWindow>(std::move(window));
+        };
+        h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
+    }
+    bool WaitPlaying(const std::string& name) {
+        return WaitFor([&] {
+            auto* p = h.ViewModel->Player();
+            return p && p->IsPlaybackInitialized() && p->IsPlaying() && !h.ViewModel->IsConnecting() &&
+                   h.ViewModel->Title().toStdString() == name;
+        }, 15s);
+    }
+    template <class T = QObject>
+    T* Find(const char* name) {
+        return Window->View()->rootObject()->findChild<T*>(name);
+    }
+    QImage Grab() {
+        for (int i = 0; i < 30; ++i) Pump();
+        return QGuiApplication::primaryScreen()->grabWindow(0).copy(Window->View()->geometry()).toImage();
+    }
+
+    rz::test::TempHome home;
+    PlayerHarness h;
+    PlayerWindow* Window = nullptr;
+};
+
+TEST(PlayerWindowRectTest, RenderRect) {
+    QRect work(0, 0, 1920, 1040);
+    EXPECT_EQ(PlayerWindow::GetRenderRect(work, {1120, 740}, std::nullopt), QRect(400, 150, 1120, 740));
+    EXPECT_EQ(PlayerWindow::GetRenderRect(work, {1120, 740}, QPoint(100, 80)), QRect(100, 80, 1120, 740));
+    // The height is capped to the work area less 20, in the same unit.
+    EXPECT_EQ(PlayerWindow::GetRenderRect(QRect(0, 0, 1280, 700), {1120, 740}, QPoint(0, 0)).height(), 680);
+    // A position left of the work area does not count.
+    EXPECT_EQ(PlayerWindow::GetRenderRect(QRect(100, 0, 1920, 1040), {1120, 740}, QPoint(50, 80)).topLeft(), QPoint(400, 150));
+}
+
+TEST_F(PlayerWindowTest, PlaysWithOverlayAndTrackSelector) {
+    h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(h.Snapshot(MpvFixtures::Get().Rich)));
+    ASSERT_TRUE(WaitPlaying("rich")) << h.ViewModel->ErrorMessage().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->Subtitles().size() == 2; }));
+    h.ViewModel->PlayPauseCommand()->execute();
+    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->Player()->IsPlaying(); }));
+
+    struct Shot {
+        QSize Size;
+        const char* Name;
+    } shots[] = {{{1120, 740}, "player-1120x740.png"}, {{640, 480}, "player-640x480.png"}};
+    for (const auto& shot : shots) {
+        Window->View()->resize(shot.Size);
+        h.ViewModel->SetIsControlsVisible(true);
+        auto* menu = Find("subtitleMenu");
+        ASSERT_NE(menu, nullptr);
+        QMetaObject::invokeMethod(menu, "open");
+        ASSERT_TRUE(WaitFor([&] { return menu->property("opened").toBool(); }));
+        QImage image = Grab();
+        ASSERT_EQ(image.size(), shot.Size);
+        image.save(ScreenshotPath(shot.Name));
+        // The video shows above the transport bar (the test picture is colourful, not black).
+        int bright = 0;
+        for (int x = 20; x < shot.Size.width() - 20; x += 20)
+            if (!IsDark(image.pixel(x, shot.Size.height() / 3))) ++bright;
+        EXPECT_GT(bright, 5) << shot.Name;
+        QMetaObject::invokeMethod(menu, "close");
+        ASSERT_TRUE(WaitFor([&] { return !menu->property("opened").toBool(); }));
+    }
+    // Closing the window disposes the view model.
+    Window->Close();
+    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->IsDisposed(); }));
+}
+
+TEST_F(PlayerWindowTest, NextTipCountsDownThenPlaysNext) {
+    SettingsToolkit::WriteLocalSetting<bool>(SettingNames::ShowTipWhenMediaEnd, true);
+    const auto& f = PlayerFixtures::Get();
+    h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(h.Snapshot(f.Long1, {f.Long1, f.Long2})));
+    ASSERT_TRUE(WaitPlaying("player-first"));
+    h.ViewModel->ChangePositionCommand()->execute(6.2);
+    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->IsNextTipShown; }));
+    auto* tip = Find<QQuickItem>("nextTip");
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_GT(tip->width(), 100);
+    WaitFor([] { return false; }, 300ms);
+    Grab().save(ScreenshotPath("player-next-tip.png"));
+    // The item ends before the countdown does; the next one plays once the countdown is over.
+    ASSERT_TRUE(WaitPlaying("player-second"));
+    EXPECT_EQ(h.Connector->NextCalls, 1);
+}
+
+TEST_F(PlayerWindowTest, DismissedNextTipDoesNotPlayNext) {
+    SettingsToolkit::WriteLocalSetting<bool>(SettingNames::ShowTipWhenMediaEnd, true);
+    const auto& f = PlayerFixtures::Get();
+    h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(h.Snapshot(f.Long1, {f.Long1, f.Long2})));
+    ASSERT_TRUE(WaitPlaying("player-first"));
+    h.ViewModel->ChangePositionCommand()->execute(6.2);
+    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->IsNextTipShown; }));
+    auto* dismiss = Find("dismissNextTip");
+    ASSERT_NE(dismiss, nullptr);
+    QMetaObject::invokeMethod(dismiss, "clicked");
+    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->IsNextTipShown; }));
+    WaitFor([] { return false; }, 9s);
+    EXPECT_EQ(h.Connector->NextCalls, 0);
+    EXPECT_EQ(h.ViewModel->Title().toStdString(), "player-first");
+}
+
+}  // namespace
+}  // namespace rz::app::test
+
+// Runs the window tests on a private Xvfb display.
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    pid_t xvfb = 0;
+    std::string display;
+    for (int n = 120; n < 220 && display.empty(); ++n) {
+        if (std::filesystem::exists(fmt::format("/tmp/.X11-unix/X{}", n)) || std::filesystem::exists(fmt::format("/tmp/.X{}-lock", n)))
+            continue;
+        std::string name = fmt::format(":{}", n);
+        const char* args[] = {"Xvfb", name.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp", nullptr};
+        if (posix_spawnp(&xvfb, "Xvfb", nullptr, nullptr, const_cast<char**>(args), environ) != 0) break;
+        if (rz::mpv::test::WaitFor([&] { return std::filesystem::exists(fmt::format("/tmp/.X11-unix/X{}", n)); }, std::chrono::seconds(5)))
+            display = name;
+        else {
+            kill(xvfb, SIGTERM);
+            waitpid(xvfb, nullptr, 0);
+            xvfb = 0;
+        }
+    }
+    if (display.empty()) {
+        fprintf(stderr, "Xvfb cannot be started\n");
+        return 1;
+    }
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    setenv("QT_QUICK_CONTROLS_STYLE", "Material", 1);
+    rz::mpv::MpvVideoItem::UseOpenGL();
+    int result;
+    {
+        QGuiApplication app(argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    kill(xvfb, SIGTERM);
+    waitpid(xvfb, nullptr, 0);
+    return result;
+}

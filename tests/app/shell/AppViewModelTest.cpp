@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include "ShellTestSupport.h"
+#include "app/shell/SettingsToolkit.h"
+#include "data-center/CoreDataService.h"
+
+namespace rz::app::test {
+namespace {
+
+const std::string EmbyDetail =
+    R"({"Name":"Home server","UserName":"u","UserId":"1","Host":"http://127.0.0.1","Port":8096,"Path":"",)"
+    R"("Password":"","AccessToken":"t","BackupLinesJson":"[{\"Id\":\"a\",\"Name\":\"Line A\",\"Host\":\"http://10.0.0.1\",\"Port\":8096,\"Path\":\"\"},{\"Id\":\"b\",\"Name\":\"Line B\",\"Host\":\"http://10.0.0.2\",\"Port\":8096,\"Path\":\"\"}]"})";
+
+class AppViewModelTest : public ::testing::Test {
+protected:
+    ShellFixture f;
+
+    void Launch() { QCoro::waitFor(f.App().LaunchAsync()); }
+};
+
+TEST_F(AppViewModelTest, WithoutStoredConfigurationOpensTheStartupWindow) {
+    Launch();
+    EXPECT_EQ(f.Windows().CountOf(WindowKind::Startup), 1);
+    EXPECT_EQ(f.Windows().CountOf(WindowKind::Main), 0);
+    EXPECT_EQ(f.Windows().Created[0]->Activations, 1);
+    EXPECT_TRUE(f.Events.empty());
+    EXPECT_TRUE(std::filesystem::exists(AppViewModel::DatabasePath()));
+}
+
+TEST_F(AppViewModelTest, WithStoredConfigurationOpensTheMainWindowAndRecordsTheOpening) {
+    f.StoreConfig(MakeConfig("local-1", ConnectorType::Local, R"({"Path":"/media/Movies/"})"));
+    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "local-1");
+    Launch();
+    ASSERT_EQ(f.Windows().CountOf(WindowKind::Main), 1);
+    EXPECT_EQ(f.Windows().CountOf(WindowKind::Startup), 0);
+    EXPECT_EQ(f.App().ConfigName(), "Movies");
+    EXPECT_EQ(f.App().GetConnectorType(), ConnectorType::Local);
+    EXPECT_FALSE(f.App().IsOnlineService());
+    auto stored = f.Kernel()->GetRequiredService<data::CoreDataService>()->GetConnectorConfigByIdAsync("local-1");
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(stored->LastOpenTime.has_value());
+}
+
+TEST_F(AppViewModelTest, SwitchMarkLoadsTheLastConfigurationOnceEvenWhenReopeningIsOff) {
+    f.StoreConfig(MakeConfig("smb-1", ConnectorType::Smb, R"({"Name":"NAS","IP":"10.0.0.5","UserName":"","Password":""})"));
+    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "smb-1");
+    SettingsToolkit::WriteLocalSetting<bool>(SettingNames::LaunchWithLastConfig, false);
+    SettingsToolkit::WriteLocalSetting<bool>(SettingNames::RestartBecauseSwitchConfig, true);
+    Launch();
+    EXPECT_EQ(f.Windows().CountOf(WindowKind::Main), 1);
+    EXPECT_EQ(f.App().ConfigName(), "NAS");
+    EXPECT_FALSE(SettingsToolkit::IsSettingKeyExist(SettingNames::RestartBecauseSwitchConfig));
+}
+
+TEST_F(AppViewModelTest, DeletedLastConfigurationIsForgottenAndTheProgramRestarts) {
+    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "gone");
+    Launch();
+    EXPECT_EQ(f.Events, (std::vector<std::string>{"release", "start", "exit:0"}));
+    EXPECT_FALSE(SettingsToolkit::IsSettingKeyExist(SettingNames::LastOpenConfig));
+    EXPECT_TRUE(f.Windows().Created.empty());
+}
+
+TEST_F(AppViewModelTest, RestartThatCannotStartTheNewProcessKeepsTheProgramAndSaysSo) {
+    f.StartSucceeds = false;
+    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "gone");
+    Launch();
+    EXPECT_EQ(f.Events, (std::vector<std::string>{"release", "start", "reclaim"}));
+    ASSERT_EQ(f.Windows().CountOf(WindowKind::Startup), 1);
+}
+
+TEST_F(AppViewModelTest, RestartSavesTheMainWindowBeforeGivingTheKeyUp) {
+    auto* main = f.Windows().Make(WindowKind::Main);
+    EXPECT_TRUE(f.App().Restart());
+    EXPECT_EQ(main->StatesSaved, 1);
+    EXPECT_EQ(f.Events, (std::vector<std::string>{"release", "start", "exit:0"}));
+}
+
+TEST_F(AppViewModelTest, FailedRestartShowsAnErrorTipInTheOpenWindow) {
+    f.StartSucceeds = false;
+    auto* main = f.Windows().Make(WindowKind::Main);
+    EXPECT_FALSE(f.App().Restart());
+    ASSERT_EQ(main->Tips.size(), 1u);
+    EXPECT_EQ(main->Tips[0].second, kit::InfoType::Error);
+    EXPECT_EQ(f.Events, (std::vector<std::string>{"release", "start", "reclaim"}));
+}
+
+TEST_F(AppViewModelTest, CorruptDatabaseShowsTheErrorAndExits) {
+    rz::test::WriteFile(AppViewModel::DatabasePath(), std::string(4096, 'x'));
+    Launch();
+    EXPECT_EQ(f.Events, (std::vector<std::string>{"fatal", "exit:1"}));
+    EXPECT_FALSE(f.FatalMessage.isEmpty());
+    EXPECT_TRUE(f.Windows().Created.empty());
+}
+
+TEST_F(AppViewModelTest, UnreadableConfigurationShowsTheErrorAndExits) {
+    f.StoreConfig(MakeConfig("bad", ConnectorType::Emby, "{not json"));
+    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "bad");
+    Launch();
+    EXPECT_EQ(f.Events, (std::vector<std::string>{"fatal", "exit:1"}));
+    EXPECT_TRUE(f.Windows().Created.empty());
+    EXPECT_FALSE(f.App().Config().has_value());
+}
+
+TEST_F(AppViewModelTest, BackupLinesFollowTheRememberedLine) {
+    f.StoreConfig(MakeConfig("emby-1", ConnectorType::Emby, EmbyDetail));
+    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "emby-1");
+    SettingsToolkit::Shared()->WriteLocalSetting<std::string>("emby-1_LastSelectedLineId", "b");
+    Launch();
+    ASSERT_EQ(f.App().Lines().size(), 2);
+    EXPECT_FALSE(f.App().Lines()[0]->IsSelected());
+    EXPECT_TRUE(f.App().Lines()[1]->IsSelected());
+    EXPECT_FALSE(f.App().IsLinesEmpty());
+    EXPECT_EQ(f.App().SelectedBackupLineName(), "Line B");
+    EXPECT_TRUE(f.App().IsOnlineService());
+    EXPECT_TRUE(f.App().IsAvatarShown());
+    EXPECT_EQ(f.App().ConfigName(), "Home server");
+}
+
+TEST_F(AppViewModelTest, ConfigurationWithoutBackupLinesHasNoSelectedLine) {
+    f.StoreConfig(MakeConfig("jf", ConnectorType::Jellyfin,
+                             R"({"Name":"JF","UserName":"u","Host":"http://127.0.0.1","Port":8096,"Path":"","Password":"","AccessToken":"t","BackupLinesJson":""})"));
+    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "jf");
+    Launch();
+    EXPECT_TRUE(f.App().Lines().isEmpty());
+    EXPECT_TRUE(f.App().IsLinesEmpty());
+    EXPECT_TRUE(f.App().SelectedBackupLineName().isEmpty());
+}
+
+TEST_F(AppViewModelTest, ServerOriginsAreTheExactServersOfTheConfiguration) {
+    f.StoreConfig(MakeConfig("emby-1", ConnectorType::Emby, EmbyDetail));
+    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "emby-1");
+    Launch();
+    EXPECT_EQ(f.App().ServerOrigins(), (std::vector<std::string>{"http://127.0.0.1:8096", "http://10.0.0.1:8096",
+                                                                 "http://10.0.0.2:8096"}));
+}
+
+struct TipCase {
+    const char* Name;
+    std::vector<WindowKind> Windows;
+    int Activated;  // index into Windows, or -1
+    int Expected;   // index of the window that shows the tip, or -1
+};
+
+class TipRoutingTest : public ::testing::TestWithParam<TipCase> {};
+
+TEST_P(TipRoutingTest, TipGoesToTheRightWindow) {
+    ShellFixture f;
+    const auto& c = GetParam();
+    std::vector<FakeWindow*> windows;
+    for (auto kind : c.Windows) windows.push_back(f.Windows().Make(kind));
+    if (c.Activated >= 0) windows[c.Activated]->Activate();
+    QCoro::waitFor(f.App().ShowTipAsync("hello", kit::InfoType::Success));
+    for (int i = 0; i < static_cast<int>(windows.size()); ++i)
+        EXPECT_EQ(windows[i]->Tips.size(), i == c.Expected ? 1u : 0u) << c.Name << " window " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TipRoutingTest,
+    ::testing::Values(TipCase{"activated main", {WindowKind::Startup, WindowKind::Main}, 1, 1},
+                      TipCase{"activated other falls back to first tip window",
+                              {WindowKind::Other, WindowKind::Main, WindowKind::Startup}, 0, 1},
+                      TipCase{"nothing activated", {WindowKind::Startup}, -1, 0},
+                      TipCase{"only a non-tip window", {WindowKind::Other}, 0, -1},
+                      TipCase{"no window", {}, -1, -1}),
+    [](const auto& info) {
+        std::string name = info.param.Name;
+        for (auto& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
+
+TEST_F(AppViewModelTest, ThemeGoesToEveryWindowAndHideHidesThemAll) {
+    auto* a = f.Windows().Make(WindowKind::Main);
+    auto* b = f.Windows().Make(WindowKind::Other);
+    f.App().ChangeThemeCommand()->execute(static_cast<int>(kit::ElementTheme::Light));
+    EXPECT_EQ(a->Themes, std::vector<kit::ElementTheme>{kit::ElementTheme::Light});
+    EXPECT_EQ(b->Themes, std::vector<kit::ElementTheme>{kit::ElementTheme::Light});
+    f.App().HideAllWindows();
+    EXPECT_EQ(a->Hides + b->Hides, 2);
+}
+
+TEST_F(AppViewModelTest, ActivationFromALaterLaunchBringsTheMainWindowForwardUnlessClosing) {
+    auto* main = f.Windows().Make(WindowKind::Main);
+    f.App().CheckActivateArguments();
+    EXPECT_EQ(main->Activations, 1);
+    f.App().SetIsClosed();
+    f.App().CheckActivateArguments();
+    EXPECT_EQ(main->Activations, 1);
+}
+
+TEST_F(AppViewModelTest, UpdateNoticeShowsOnceAfterEveryNewVersion) {
+    f.App().CheckUpdate();
+    EXPECT_TRUE(f.App().IsUpdateShown());
+    f.App().HideUpdate();
+    f.App().CheckUpdate();
+    EXPECT_FALSE(f.App().IsUpdateShown());
+    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::AppVersion, "0.0.0.1-old");
+    f.App().CheckUpdate();
+    EXPECT_TRUE(f.App().IsUpdateShown());
+}
+
+}  // namespace
+}  // namespace rz::app::test

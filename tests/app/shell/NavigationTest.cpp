@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include "ShellTestSupport.h"
+#include "app/shell/NavigationViewModel.h"
+#include "app/shell/SettingsToolkit.h"
+
+namespace rz::app::test {
+namespace {
+
+struct MenuCase {
+    ConnectorType Type;
+    std::vector<QString> Keys;
+    QString DefaultSelected;  // empty: none
+};
+
+class MenuTest : public ::testing::TestWithParam<MenuCase> {};
+
+TEST_P(MenuTest, MenuAndDefaultSelectionFollowTheConnectorType) {
+    ShellFixture f;
+    auto nav = f.Kernel()->GetRequiredService<NavigationViewModel>();
+    const auto& c = GetParam();
+    auto items = nav->GetMenuItems(c.Type);
+    std::vector<QString> keys;
+    QString selected;
+    for (auto* item : items) {
+        keys.push_back(item->PageKey());
+        if (item->IsSelected()) selected += item->PageKey();
+    }
+    EXPECT_EQ(keys, c.Keys);
+    EXPECT_EQ(selected, c.DefaultSelected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, MenuTest,
+    ::testing::Values(
+        MenuCase{ConnectorType::Local, {"LocalRecentPage", "LocalFilesPage", "LocalMediaPage"}, "LocalFilesPage"},
+        MenuCase{ConnectorType::WebDav, {"WebDavRecentPage", "WebDavFilesPage", "WebDavMediaPage"}, "WebDavFilesPage"},
+        MenuCase{ConnectorType::Smb, {"SmbRecentPage", "SmbFilesPage", "SmbMediaPage"}, "SmbRecentPage"},
+        MenuCase{ConnectorType::Emby,
+                 {"MediaHomePage", "MediaFavoritesPage", "MediaMoviePage", "MediaSeriesPage", "MediaBoxSetPage",
+                  "MediaPlaylistPage"},
+                 "MediaHomePage"},
+        MenuCase{ConnectorType::Jellyfin,
+                 {"MediaHomePage", "MediaFavoritesPage", "MediaMoviePage", "MediaSeriesPage"},
+                 "MediaHomePage"},
+        MenuCase{ConnectorType::OneOneFive,
+                 {"OneOneFiveRecentPage", "OneOneFiveFilesPage", "OneOneFiveMediaPage"},
+                 "OneOneFiveFilesPage"},
+        MenuCase{ConnectorType::BiliBili, {}, ""}));
+
+TEST(MenuSelectionTest, RememberedPageWinsAndHiddenFirstItemIsSkipped) {
+    ShellFixture f;
+    auto nav = f.Kernel()->GetRequiredService<NavigationViewModel>();
+    SettingsToolkit::Shared()->WriteLocalSetting<std::string>("Emby_LastSelectedPage", "MediaSeriesPage");
+    auto items = nav->GetMenuItems(ConnectorType::Emby);
+    EXPECT_TRUE(items[3]->IsSelected());
+    EXPECT_FALSE(items[0]->IsSelected());
+
+    SettingsToolkit::Shared()->WriteLocalSetting<bool>("IsMediaHomePageVisible", false);
+    auto jellyfin = nav->GetMenuItems(ConnectorType::Jellyfin);
+    EXPECT_FALSE(jellyfin[0]->IsSelected());
+    EXPECT_TRUE(jellyfin[1]->IsSelected());
+    EXPECT_EQ(nav->GetFooterItems(ConnectorType::Emby)[0]->PageKey(), "SettingsPage");
+}
+
+class FramesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EnsureApplication();
+        for (auto key : {"PageA", "PageB", "PageC"})
+            PageRegistry::Instance().Register(key, {QUrl("qrc:/none.qml"), true, true, true});
+    }
+    void TearDown() override {
+        for (auto key : {"PageA", "PageB", "PageC"}) PageRegistry::Instance().Unregister(key);
+    }
+};
+
+TEST_F(FramesTest, MainFrameKeepsOnePagePerTypeAndInitialisesItOnReturn) {
+    MainFrame frame;
+    QSignalSpy init(&frame, &PageFrameModel::initializeRequested);
+    ASSERT_TRUE(frame.navigateTo("PageA", 1));
+    EXPECT_EQ(init.count(), 0);
+    ASSERT_TRUE(frame.navigateTo("PageB"));
+    ASSERT_TRUE(frame.navigateTo("PageA", 2));
+    EXPECT_EQ(frame.PageKeys(), (QStringList{"PageA", "PageB"}));
+    EXPECT_EQ(init.count(), 1);
+    EXPECT_EQ(frame.CurrentRow(), 0);
+    EXPECT_EQ(frame.ParameterAt(0), QVariant(2));
+    EXPECT_FALSE(frame.IsVisibleAt(1));
+}
+
+TEST_F(FramesTest, MainFrameIgnoresPageTypesItCannotCreate) {
+    MainFrame frame;
+    frame.navigateTo("PageA");
+    EXPECT_FALSE(frame.navigateTo("NoSuchPage"));
+    EXPECT_FALSE(frame.navigateTo(""));
+    EXPECT_EQ(frame.Count(), 1);
+    EXPECT_EQ(frame.CurrentRow(), 0);
+}
+
+TEST_F(FramesTest, OverlayFrameBringsAReopenedPageToTheTopWithoutInitialising) {
+    OverlayFrame frame;
+    QSignalSpy init(&frame, &PageFrameModel::initializeRequested);
+    frame.navigateTo("PageA", 1);
+    frame.navigateTo("PageB");
+    frame.navigateTo("PageC");
+    frame.navigateTo("PageA", 9);
+    EXPECT_EQ(frame.PageKeys(), (QStringList{"PageB", "PageC", "PageA"}));
+    EXPECT_EQ(frame.ParameterAt(2), QVariant(9));
+    EXPECT_TRUE(frame.IsVisibleAt(2));
+    EXPECT_FALSE(frame.IsVisibleAt(0));
+    EXPECT_FALSE(frame.IsVisibleAt(1));
+    EXPECT_EQ(init.count(), 0);
+    frame.goBack();
+    EXPECT_EQ(frame.PageKeys(), (QStringList{"PageB", "PageC"}));
+    EXPECT_TRUE(frame.IsVisibleAt(1));
+    frame.goBack();
+    frame.goBack();
+    frame.goBack();
+    EXPECT_TRUE(frame.IsEmpty());
+}
+
+class NavigationTest : public FramesTest {
+protected:
+    ShellFixture f;
+    std::shared_ptr<NavigationViewModel> nav = f.Kernel()->GetRequiredService<NavigationViewModel>();
+    MainFrame main;
+    OverlayFrame overlay;
+    FakeWindow* window = f.Windows().Make(WindowKind::Main);
+};
+
+TEST_F(NavigationTest, CallsBeforeInitialisationFail) {
+    EXPECT_THROW(nav->navigateTo("PageA"), std::logic_error);
+    EXPECT_THROW(nav->navigateToOverlay("PageA"), std::logic_error);
+    EXPECT_THROW(nav->search("x"), std::logic_error);
+    EXPECT_NO_THROW(nav->back());
+}
+
+TEST_F(NavigationTest, NavigatingRemembersTheLastPageOfTheConnectorType) {
+    nav->Initialize(&main, &overlay, ConnectorType::Emby);
+    nav->navigateTo("PageA");
+    EXPECT_EQ(SettingsToolkit::Shared()->ReadLocalSetting<std::string>("Emby_LastSelectedPage", ""), "PageA");
+    EXPECT_EQ(main.PageKeys(), QStringList{"PageA"});
+    EXPECT_GE(window->Activations, 1);
+}
+
+TEST_F(NavigationTest, ChoosingTheShownPageRefreshesItWithATip) {
+    nav->Initialize(&main, &overlay, ConnectorType::Emby);
+    nav->navigateTo("PageA");
+    QSignalSpy refresh(&main, &PageFrameModel::refreshRequested);
+    nav->navigateTo("PageA");
+    ASSERT_EQ(refresh.count(), 1);
+    EXPECT_EQ(refresh[0][1].toBool(), true);
+    ASSERT_EQ(window->Tips.size(), 1u);
+    EXPECT_EQ(window->Tips[0].second, kit::InfoType::Information);
+    EXPECT_EQ(main.Count(), 1);
+}
+
+TEST_F(NavigationTest, BackClosesTheOverlayOnlyWhenItsStackIsEmpty) {
+    nav->Initialize(&main, &overlay, ConnectorType::Emby);
+    nav->navigateTo("PageA");
+    nav->navigateToOverlay("PageB");
+    nav->navigateToOverlay("PageC");
+    EXPECT_TRUE(nav->IsOverlayOpen());
+    EXPECT_EQ(nav->CurrentOverlayPageType(), "PageC");
+    nav->back();
+    EXPECT_TRUE(nav->IsOverlayOpen());
+    EXPECT_EQ(nav->CurrentOverlayPageType(), "PageB");
+    QSignalSpy refresh(&main, &PageFrameModel::refreshRequested);
+    nav->back();
+    EXPECT_FALSE(nav->IsOverlayOpen());
+    EXPECT_EQ(refresh.count(), 1);
+}
+
+TEST_F(NavigationTest, NavigatingToAPrimaryPageClosesTheOverlay) {
+    nav->Initialize(&main, &overlay, ConnectorType::Local);
+    nav->navigateToOverlay("PageB");
+    nav->navigateTo("PageA");
+    EXPECT_FALSE(nav->IsOverlayOpen());
+    EXPECT_TRUE(overlay.IsEmpty());
+}
+
+TEST_F(NavigationTest, SearchTrimsAndIgnoresBlanks) {
+    nav->Initialize(&main, &overlay, ConnectorType::Emby);
+    PageRegistry::Instance().Register("EmbySearchPage", {QUrl("qrc:/none.qml"), true, false, false});
+    nav->search("   ");
+    EXPECT_FALSE(nav->IsOverlayOpen());
+    nav->search("  matrix ");
+    EXPECT_EQ(nav->Keyword(), "matrix");
+    EXPECT_TRUE(nav->IsOverlayOpen());
+    EXPECT_EQ(overlay.ParameterAt(0), QVariant("matrix"));
+    PageRegistry::Instance().Unregister("EmbySearchPage");
+}
+
+TEST_F(NavigationTest, OnlyTheFirstInitialisationCounts) {
+    nav->Initialize(&main, &overlay, ConnectorType::Smb);
+    MainFrame other;
+    nav->Initialize(&other, &overlay, ConnectorType::Emby);
+    EXPECT_EQ(nav->GetMainFrame(), &main);
+    EXPECT_EQ(nav->MenuItems().size(), 3);
+}
+
+}  // namespace
+}  // namespace rz::app::test

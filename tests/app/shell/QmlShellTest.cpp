@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include "ShellTestSupport.h"
+#include "app/shell/App.h"
+#include "app/shell/NavigationViewModel.h"
+#include "app/shell/QmlWindows.h"
+#include "app/shell/ScrollRules.h"
+#include "app/shell/SettingsToolkit.h"
+
+namespace rz::app::test {
+namespace {
+
+TEST(ScrollRulesTest, LoadMoreAndResizeThresholds) {
+    struct Case { double Extent, Viewport, Offset; bool Load; };
+    for (auto c : {Case{1000, 500, 260, true}, Case{1000, 500, 259.5, false}, Case{300, 500, 0, true},
+                   Case{5000, 500, 0, false}})
+        EXPECT_EQ(ScrollRules::ShouldLoadMore(c.Extent, c.Viewport, c.Offset), c.Load) << c.Offset;
+    EXPECT_FALSE(ScrollRules::ShouldCheckOnResize(100));
+    EXPECT_TRUE(ScrollRules::ShouldCheckOnResize(101));
+}
+
+class QmlShellTest : public ::testing::Test {
+protected:
+    ShellFixture f;
+    QQmlEngine engine;
+    void SetUp() override { InitializeAppModule(engine); }
+};
+
+TEST_F(QmlShellTest, EveryControlOfTheModuleLoads) {
+    for (const char* name : {"IncrementVerticalScrollControl", "HorizontalScrollControl", "ScoreWidget", "CursorGrid",
+                             "OverlayPanel", "ShellIcon", "PaneItem", "FrameHost", "HoverLight", "AmbLight"}) {
+        QQmlComponent component(&engine);
+        component.setData(QByteArray("import QtQuick\nimport RarezoRurozo.App\n") + name + " {}", QUrl());
+        std::unique_ptr<QObject> object(component.create());
+        EXPECT_TRUE(object) << name << ": " << component.errorString().toStdString();
+    }
+}
+
+TEST_F(QmlShellTest, MainWindowShowsTheMenuOfTheConfiguration) {
+    f.StoreConfig(MakeConfig("l", ConnectorType::Local, R"({"Path":"/srv/Films"})"));
+    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "l");
+    ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync()));
+    QmlWindowFactory factory(engine, *f.Kernel());
+    auto* window = dynamic_cast<MainWindow*>(factory.CreateMainWindow());
+    ASSERT_NE(window, nullptr);
+    window->Activate();
+    auto nav = f.Kernel()->GetRequiredService<NavigationViewModel>();
+    ASSERT_EQ(nav->MenuItems().size(), 3);
+    EXPECT_TRUE(nav->MenuItems()[1]->IsSelected());
+    EXPECT_EQ(SettingsToolkit::Shared()->ReadLocalSetting<std::string>("Local_LastSelectedPage", ""), "LocalFilesPage");
+    auto* root = window->Window();
+    EXPECT_NE(root->findChild<QQuickItem*>("NavView"), nullptr);
+    auto* empty = root->findChild<QQuickItem*>("emptyFrame");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->isVisible()) << "no page type is registered yet, so the frame shows its empty state";
+    EXPECT_EQ(window->Window()->minimumWidth(), 640);
+    EXPECT_EQ(f.App().MainWindow(), window);
+    QCoro::waitFor(f.App().ShowTipAsync("hello", kit::InfoType::Information));
+    delete window;
+}
+
+TEST_F(QmlShellTest, ClosingTheMainWindowSavesItAndExitsOnce) {
+    f.StoreConfig(MakeConfig("l", ConnectorType::Local, R"({"Path":"/srv/Films"})"));
+    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "l");
+    ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync()));
+    QmlWindowFactory factory(engine, *f.Kernel());
+    auto* window = dynamic_cast<MainWindow*>(factory.CreateMainWindow());
+    window->Activate();
+    window->Window()->setGeometry(50, 60, 900, 700);
+    window->Close();
+    window->Close();
+    EXPECT_EQ(f.Events, std::vector<std::string>{"exit:0"});
+    EXPECT_TRUE(f.App().IsClosed());
+    EXPECT_EQ(f.App().MainWindow(), nullptr);
+    EXPECT_EQ(SettingsToolkit::ReadLocalSetting<double>(SettingNames::MainWindowWidth, 0), 900);
+    delete window;
+}
+
+TEST_F(QmlShellTest, HideOnCloseNeedsATrayAndIsSkippedByTrayExit) {
+    SettingsToolkit::WriteLocalSetting<bool>(SettingNames::HideWhenCloseWindow, true);
+    f.StoreConfig(MakeConfig("l", ConnectorType::Local, R"({"Path":"/srv/Films"})"));
+    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "l");
+    ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync()));
+    QmlWindowFactory factory(engine, *f.Kernel());
+    auto* window = dynamic_cast<MainWindow*>(factory.CreateMainWindow());
+    window->Activate();
+    f.App().SetIsTraySupported(true);
+    window->Close();
+    EXPECT_TRUE(f.Events.empty());
+    EXPECT_FALSE(window->Window()->isVisible());
+    f.App().SetExitFromTray(true);
+    window->Close();
+    EXPECT_EQ(f.Events, std::vector<std::string>{"exit:0"});
+    delete window;
+}
+
+}  // namespace
+}  // namespace rz::app::test

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QApplication>
+#include <QList>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/shell/AppViewModel.h"
+#include "app/shell/ShellWindow.h"
+#include "support/TempHome.h"
+#include "ui-kit/Kernel.h"
+
+namespace rz::app::test {
+
+// The process's QApplication on the offscreen platform, created on first use.
+QApplication& EnsureApplication();
+
+// A window that records what the application view model asks of it.
+class FakeWindow : public QObject, public IShellWindow {
+public:
+    FakeWindow(WindowKind kind, AppViewModel& app) : _kind(kind), _app(app) { _app.AddWindow(this); }
+    WindowKind Kind() const override { return _kind; }
+    void Activate() override {
+        ++Activations;
+        _app.SetActivatedWindow(this);
+    }
+    void Hide() override { ++Hides; }
+    void Close() override {
+        ++Closes;
+        _app.RemoveWindow(this);
+    }
+    void ChangeTheme(kit::ElementTheme theme) override { Themes.push_back(theme); }
+    QCoro::Task<> ShowTipAsync(QString text, kit::InfoType type) override {
+        Tips.push_back({text, type});
+        co_return;
+    }
+    void UnregisterAndSaveState() override { ++StatesSaved; }
+
+    int Activations = 0, Hides = 0, Closes = 0, StatesSaved = 0;
+    std::vector<kit::ElementTheme> Themes;
+    std::vector<std::pair<QString, kit::InfoType>> Tips;
+
+private:
+    WindowKind _kind;
+    AppViewModel& _app;
+};
+
+class FakeWindowFactory : public IWindowFactory {
+public:
+    explicit FakeWindowFactory(AppViewModel& app) : _app(app) {}
+    IShellWindow* CreateMainWindow() override { return Make(WindowKind::Main); }
+    IShellWindow* CreateStartupWindow() override { return Make(WindowKind::Startup); }
+    FakeWindow* Make(WindowKind kind) {
+        Created.push_back(std::make_unique<FakeWindow>(kind, _app));
+        return Created.back().get();
+    }
+    int CountOf(WindowKind kind) const {
+        int n = 0;
+        for (const auto& w : Created) n += w->Kind() == kind;
+        return n;
+    }
+    std::vector<std::unique_ptr<FakeWindow>> Created;
+
+private:
+    AppViewModel& _app;
+};
+
+// A fresh home, the container of the shell's services, fake windows and recorded process hooks.
+class ShellFixture {
+public:
+    ShellFixture();
+    ~ShellFixture();
+
+    AppViewModel& App() { return *_app; }
+    std::shared_ptr<kit::Kernel> Kernel() { return _kernel; }
+    FakeWindowFactory& Windows() { return *_windows; }
+    const std::filesystem::path& Home() const { return _home.Path(); }
+    // Stores a configuration in the data store (initialising it).
+    void StoreConfig(const ConnectorConfig& config);
+
+    std::vector<std::string> Events;  // "release", "start", "reclaim", "exit:N", "fatal"
+    bool StartSucceeds = true;
+    QString FatalMessage;
+
+private:
+    rz::test::TempHome _home;
+    std::shared_ptr<kit::Kernel> _kernel;
+    std::shared_ptr<AppViewModel> _app;
+    std::unique_ptr<FakeWindowFactory> _windows;
+};
+
+ConnectorConfig MakeConfig(const std::string& id, ConnectorType type, const std::string& detailJson);
+
+}  // namespace rz::app::test
