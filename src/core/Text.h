@@ -18,6 +18,11 @@ namespace rz::core {
 // surrogates and values above U+10FFFF included) becomes U+FFFD.
 std::u32string DecodeUtf8(std::string_view text);
 std::string EncodeUtf8(std::u32string_view text);
+// Decodes the code point at text[i] and moves i past it; an invalid sequence gives U+FFFD and moves
+// i by one byte.
+char32_t DecodeUtf8At(std::string_view text, std::size_t& i);
+// Appends the UTF-8 form of cp; surrogates and values above U+10FFFF append U+FFFD.
+void AppendUtf8(std::string& out, char32_t cp);
 
 // Simple (one to one) Unicode lower-casing, the same on every machine whatever the user's locale.
 char32_t ToLowerChar(char32_t c);

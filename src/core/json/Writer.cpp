@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/Text.h"
 #include "core/json/JsonError.h"
 
 namespace rz::json {
@@ -35,31 +36,6 @@ void AppendU(std::string& out, unsigned unit) {
     out.append(buf, 6);
 }
 
-// Decodes one UTF-8 sequence at s[i]; returns the code point or U+FFFD and advances i.
-unsigned DecodeUtf8(std::string_view s, std::size_t& i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    int len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
-    if (len == 0 || c > 0xF4 || c < 0xC2 || i + len > s.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    unsigned cp = c & (0x7F >> len);
-    for (int k = 1; k < len; ++k) {
-        unsigned char cc = static_cast<unsigned char>(s[i + k]);
-        if ((cc & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (cc & 0x3F);
-    }
-    if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))) {
-        ++i;
-        return 0xFFFD;
-    }
-    i += len;
-    return cp;
-}
-
 }  // namespace
 
 void Writer::Escape(std::string& out, std::string_view s, Escaping escaping) {
@@ -84,7 +60,7 @@ void Writer::Escape(std::string& out, std::string_view s, Escaping escaping) {
                 break;
             }
             default: {
-                unsigned cp = DecodeUtf8(s, i);
+                unsigned cp = core::DecodeUtf8At(s, i);
                 if (cp >= 0x10000) {
                     cp -= 0x10000;
                     AppendU(out, 0xD800 + (cp >> 10));
