@@ -9,6 +9,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include <mpv/stream_cb.h>
 #include <spdlog/spdlog.h>
 
 namespace rz::mpv {
@@ -634,6 +635,78 @@ std::vector<std::pair<std::string, std::string>> MpvClient::BuildFileOptions(con
     for (const auto& file : options.SubtitleFiles) entries.emplace_back("sub-files-append", file);
     for (const auto& file : options.AudioFiles) entries.emplace_back("audio-files-append", file);
     return entries;
+}
+
+// ------------------------------------------------------------------------------------------------
+// stream protocols
+
+namespace {
+
+// libmpv's stream callbacks over an IMpvStream; none of them calls libmpv.
+IMpvStream* StreamOf(void* cookie) { return static_cast<IMpvStream*>(cookie); }
+
+std::int64_t StreamRead(void* cookie, char* buffer, std::uint64_t size) {
+    try {
+        auto count = StreamOf(cookie)->Read(buffer, size);
+        return count < 0 ? -1 : count;
+    } catch (...) {
+        return -1;
+    }
+}
+
+std::int64_t StreamSeek(void* cookie, std::int64_t offset) {
+    try {
+        auto position = StreamOf(cookie)->Seek(offset);
+        return position < 0 ? MPV_ERROR_GENERIC : position;
+    } catch (...) {
+        return MPV_ERROR_GENERIC;
+    }
+}
+
+std::int64_t StreamSize(void* cookie) {
+    try {
+        auto size = StreamOf(cookie)->Size();
+        return size < 0 ? MPV_ERROR_UNSUPPORTED : size;
+    } catch (...) {
+        return MPV_ERROR_UNSUPPORTED;
+    }
+}
+
+void StreamClose(void* cookie) {
+    std::unique_ptr<IMpvStream> stream(StreamOf(cookie));
+    try {
+        stream->Close();
+    } catch (...) {
+    }
+}
+
+int StreamOpen(void* userData, char* uri, mpv_stream_cb_info* info) {
+    std::unique_ptr<IMpvStream> stream;
+    try {
+        stream = (*static_cast<StreamOpener*>(userData))(uri ? uri : "");
+    } catch (...) {
+        return MPV_ERROR_LOADING_FAILED;
+    }
+    if (!stream) return MPV_ERROR_LOADING_FAILED;
+    info->cookie = stream.release();
+    info->read_fn = StreamRead;
+    info->seek_fn = StreamSeek;
+    info->size_fn = StreamSize;
+    info->close_fn = StreamClose;
+    info->cancel_fn = nullptr;
+    return 0;
+}
+
+}  // namespace
+
+void MpvClient::AddStreamProtocol(const std::string& scheme, StreamOpener opener) {
+    if (scheme.empty()) throw std::invalid_argument("Value cannot be empty. (Parameter 'scheme')");
+    if (!opener) throw std::invalid_argument("Value cannot be null. (Parameter 'opener')");
+    auto holder = std::make_unique<StreamOpener>(std::move(opener));
+    std::lock_guard lock(_protocolMutex);
+    int code = WithHandle([&](mpv_handle* h) { return mpv_stream_cb_add_ro(h, scheme.c_str(), holder.get(), StreamOpen); });
+    if (code < 0) throw MpvException("Mpv | add stream protocol " + scheme + " failed", MpvError(code));
+    _streamOpeners.push_back(std::move(holder));
 }
 
 void MpvClient::PlayAsync(const std::string& url, const std::optional<MpvPlayOptions>& options) {

@@ -27,6 +27,24 @@
 
 namespace rz::mpv {
 
+// One open stream of a custom protocol. libmpv calls it from its demuxer thread only; it must not
+// call libmpv. Exceptions count as errors.
+class IMpvStream {
+public:
+    virtual ~IMpvStream() = default;
+    // Up to size bytes into buffer: the count read, 0 at the end, -1 on error.
+    virtual std::int64_t Read(char* buffer, std::uint64_t size) = 0;
+    // Moves to the absolute offset: the new offset, or a negative value when it failed.
+    virtual std::int64_t Seek(std::int64_t offset) = 0;
+    // Total size in bytes, or -1 when unknown.
+    virtual std::int64_t Size() = 0;
+    // Called once, before the stream is destroyed.
+    virtual void Close() = 0;
+};
+
+// Opens a URI of a registered scheme; null or an exception means the URI cannot be opened.
+using StreamOpener = std::function<std::unique_ptr<IMpvStream>(const std::string& uri)>;
+
 // One libmpv handle with its event loop.
 //
 // Every operation blocks until libmpv has answered and may be called from any thread; callers that
@@ -98,6 +116,12 @@ public:
     core::Result<> SetSubtitleDelaySecondsAsync(double seconds);
     core::Result<> SetHrSeekAsync(HrSeekType type);
     core::Result<> SetMaxVolumeAsync(std::int32_t volume);
+
+    // Serves "<scheme>://..." URLs with streams from the opener (read-only; libmpv's stream callbacks).
+    // A failed open is libmpv's LoadingFailed; a stream without size or seek reports Unsupported.
+    // The opener lives as long as the client. Throws MpvException when libmpv refuses (a scheme
+    // registered twice, a disposed client) and std::invalid_argument for an empty scheme or opener.
+    void AddStreamProtocol(const std::string& scheme, StreamOpener opener);
 
     // ---- transport and position
     void PlayAsync(const std::string& url, const std::optional<MpvPlayOptions>& options = std::nullopt);
@@ -196,6 +220,10 @@ private:
     std::condition_variable _replyCv;
     std::uint64_t _lastReplyId = 0;
     std::map<std::uint64_t, std::optional<int>> _replies;
+
+    // Openers of AddStreamProtocol, kept at stable addresses for libmpv's user_data.
+    std::mutex _protocolMutex;
+    std::vector<std::unique_ptr<StreamOpener>> _streamOpeners;
 
     mpv_render_context* _renderContext = nullptr;
     std::function<void()> _releaseRenderContext;

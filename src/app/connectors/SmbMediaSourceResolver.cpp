@@ -3,6 +3,8 @@
 #include <QFuture>
 #include <QPromise>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -10,6 +12,7 @@
 
 #include "app/connectors/ConnectorSupport.h"
 #include "core/Text.h"
+#include "fileshare/smb2/SMB2Client.h"
 
 namespace rz::app {
 
@@ -38,15 +41,41 @@ std::string Unescape(const std::string& field) {
     return out;
 }
 
+// "host", "host:port" or "[address]:port".
+std::pair<std::string, std::uint16_t> SplitEndPoint(const std::string& text) {
+    std::string host = text, port;
+    if (!text.empty() && text.front() == '[') {
+        auto close = text.find(']');
+        if (close == std::string::npos) throw std::invalid_argument("The SMB server's address is invalid.");
+        host = text.substr(1, close - 1);
+        if (close + 1 < text.size()) {
+            if (text[close + 1] != ':') throw std::invalid_argument("The SMB server's address is invalid.");
+            port = text.substr(close + 2);
+        }
+    } else if (std::count(text.begin(), text.end(), ':') == 1) {
+        auto colon = text.find(':');
+        host = text.substr(0, colon);
+        port = text.substr(colon + 1);
+    }
+    if (port.empty()) return {host, smb2::SMB2Client::DefaultPort};
+    unsigned value = 0;
+    auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), value);
+    if (error != std::errc() || end != port.data() + port.size() || value == 0 || value > 65535)
+        throw std::invalid_argument("The SMB server's port is invalid.");
+    return {host, static_cast<std::uint16_t>(value)};
+}
+
 }  // namespace
 
 SmbMediaSourceResolver::SmbMediaSourceResolver(MediaSnapshotPtr snapshot, ResolverEnvironment environment,
                                                std::filesystem::path mountsFile,
-                                               std::optional<std::filesystem::path> gvfsFolder)
+                                               std::optional<std::filesystem::path> gvfsFolder,
+                                               std::shared_ptr<SmbStreamProtocol> protocol)
     : _snapshot(std::move(snapshot)),
       _env(std::move(environment)),
       _mountsFile(std::move(mountsFile)),
-      _gvfsFolder(std::move(gvfsFolder)) {
+      _gvfsFolder(std::move(gvfsFolder)),
+      _protocol(protocol ? std::move(protocol) : SmbStreamProtocol::Shared()) {
     if (!_snapshot) throw std::invalid_argument("Value cannot be null. (Parameter 'snapshot')");
     if (!_gvfsFolder)
         if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
@@ -94,12 +123,16 @@ mpv::MpvMediaSource SmbMediaSourceResolver::BuildSource() const {
     options.Speed = _env.Settings->ReadLocalSetting<double>("Smb_Speed", 1.0);
     options.Title = connectors::FileStemOf(relative);
 
-    auto local = FindMountedPath(config.IP.value_or(""), share, relative);
-    if (!local)
-        throw std::runtime_error("The share \"" + share +
-                                 "\" is not mounted on this computer; SMB files play only from a mounted share for now.");
+    auto [host, port] = SplitEndPoint(config.IP.value_or(""));
     mpv::MpvMediaSource source;
-    source.Url = *local;
+    if (auto local = FindMountedPath(host, share, relative)) {
+        source.Url = *local;
+    } else {
+        SmbStreamLocation location{host, port, share, {}};
+        for (std::size_t i = 1; i < parts.size(); ++i) location.Path.push_back(parts[i]);
+        source.Url = SmbStreamProtocol::BuildUrl(location);
+        _protocol->SetCredentials(host, port, config.UserName.value_or(""), config.Password.value_or(""));
+    }
     source.Id = path;
     source.Title = _snapshot->Name;
     source.Options = std::move(options);
@@ -119,7 +152,11 @@ QFuture<mpv::MpvMediaSource> SmbMediaSourceResolver::GetSourceAsync() {
 }
 
 std::shared_ptr<MediaSourceResolverBase> SmbMediaSourceResolver::CloneResolver() const {
-    return std::make_shared<SmbMediaSourceResolver>(_snapshot, _env, _mountsFile, _gvfsFolder);
+    return std::make_shared<SmbMediaSourceResolver>(_snapshot, _env, _mountsFile, _gvfsFolder, _protocol);
+}
+
+void SmbMediaSourceResolver::RegisterStreamProtocol(mpv::MpvClient& client) {
+    SmbStreamProtocol::Shared()->RegisterOn(client);
 }
 
 }  // namespace rz::app

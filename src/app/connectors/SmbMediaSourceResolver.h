@@ -6,21 +6,28 @@
 
 #include "app/connectors/MediaSourceResolverBase.h"
 #include "app/connectors/ResolverEnvironment.h"
+#include "app/connectors/SmbStreamProtocol.h"
 #include "app/player/MediaSnapshot.h"
 
 namespace rz::app {
 
 // A file of an SMB share. The request's Path is "share\\folder\\file" on the configured server.
 // When the desktop has mounted that share (a cifs mount or a GVfs mount of the user), the file is
-// played from the mount. Reading the share directly through a stream protocol of the player is not
-// available yet: without a mount, GetSourceAsync fails with a message that says so.
+// played from the mount. Otherwise the source is an "rzsmb" URL read through the player's stream
+// protocol; the configuration's account is handed to the protocol in memory, never put in the URL.
+// The configuration's IP is "host", "host:port" or "[v6-address]:port" (port 445 by default).
+// The player's client must have the protocol: call RegisterStreamProtocol once after creating it.
 class SmbMediaSourceResolver : public MediaSourceResolverBase {
 public:
     // mountsFile and gvfsFolder default to /proc/mounts and $XDG_RUNTIME_DIR/gvfs.
     explicit SmbMediaSourceResolver(MediaSnapshotPtr snapshot,
                                     ResolverEnvironment environment = ResolverEnvironment::Current(),
                                     std::filesystem::path mountsFile = "/proc/mounts",
-                                    std::optional<std::filesystem::path> gvfsFolder = std::nullopt);
+                                    std::optional<std::filesystem::path> gvfsFolder = std::nullopt,
+                                    std::shared_ptr<SmbStreamProtocol> protocol = nullptr);
+
+    // Registers the protocol the resolvers use (SmbStreamProtocol::Shared) on the player's client.
+    static void RegisterStreamProtocol(mpv::MpvClient& client);
 
     QFuture<mpv::MpvMediaSource> GetSourceAsync() override;
     std::shared_ptr<MediaSourceResolverBase> CloneResolver() const override;
@@ -35,6 +42,7 @@ private:
     ResolverEnvironment _env;
     std::filesystem::path _mountsFile;
     std::optional<std::filesystem::path> _gvfsFolder;
+    std::shared_ptr<SmbStreamProtocol> _protocol;
 };
 
 }  // namespace rz::app

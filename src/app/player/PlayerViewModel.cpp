@@ -11,6 +11,7 @@
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotimer.h>
 
+#include "app/connectors/SmbMediaSourceResolver.h"
 #include "app/player/ChapterItemViewModel.h"
 #include "app/player/IMediaControls.h"
 #include "app/player/PlayerEnums.h"
@@ -404,6 +405,8 @@ QCoro::Task<> PlayerViewModel::InitializeInternalAsync() {
         auto logger = _log;
         auto create = [options, logger] { return mpv::MpvClient::CreateAsync(options, logger); };
         _client = co_await kit::background(create);
+        // SMB files that no desktop mount serves play through our own stream protocol.
+        SmbMediaSourceResolver::RegisterStreamProtocol(*_client);
         auto alive = std::weak_ptr<Alive>(_alive);
         _clientSubscriptions.push_back(_client->ErrorOccurred.Subscribe([this, alive](mpv::MpvError error) {
             // Raised on the event thread (or the caller's): handled on the UI thread.

@@ -6,9 +6,12 @@
 #include <spdlog/spdlog.h>
 
 #include "app/models/WebDavConfig.h"
+#include "app/player/ExternalPlayerViewModel.h"
+#include "app/player/PlayerViewModel.h"
 #include "app/shell/NavigationViewModel.h"
 #include "app/shell/ResourceToolkit.h"
 #include "app/shell/SettingsToolkit.h"
+#include "core/EnumNames.h"
 #include "core/Logging.h"
 #include "core/Paths.h"
 #include "core/Url.h"
@@ -64,6 +67,10 @@ AppViewModel::AppViewModel(kit::Kernel& kernel) : _kernel(kernel) {
     _clearCurrentAppStatesCommand = new Command(
         "ClearCurrentAppStatesCommand",
         Command::AsyncBody([this](QVariant) { return ClearCurrentAppStatesAsync(); }), {}, this);
+    _openPlayerCommand = new Command(
+        "OpenPlayerCommand",
+        Command::AsyncBody([this](QVariant parameter) { return OpenPlayerAsync(parameter.value<MediaSnapshotPtr>()); }),
+        {}, this);
 }
 
 void AppViewModel::AddWindow(IShellWindow* window) {
@@ -296,6 +303,53 @@ void AppViewModel::ShowUpdate() {
 void AppViewModel::CheckActivateArguments() {
     spdlog::info("A later launch handed its activation over.");
     if (auto* main = MainWindow(); main && !_isClosed) main->Activate();
+}
+
+void AppViewModel::SetIsClosed() {
+    _isClosed = true;
+    DisposeExternalPlayers();
+}
+
+QCoro::Task<> AppViewModel::OpenPlayerAsync(MediaSnapshotPtr snapshot) {
+    if (!snapshot) throw std::invalid_argument("snapshot");
+    // The Emby, Jellyfin and 115 clients are not connected to the players yet.
+    if (!snapshot->SourceResolver &&
+        (snapshot->Type == ConnectorType::Emby || snapshot->Type == ConnectorType::Jellyfin ||
+         snapshot->Type == ConnectorType::OneOneFive)) {
+        std::string name(core::EnumName(snapshot->Type));
+        spdlog::warn("No player connection for {} sources yet.", name);
+        co_await ShowTipAsync(QStringLiteral("Playing from %1 is not available yet: its client is not connected to "
+                                             "the player.")
+                                  .arg(QString::fromStdString(name)),
+                              kit::InfoType::Error);
+        co_return;
+    }
+    if (SettingsToolkit::ReadLocalSetting<bool>(SettingNames::UseExternalMpv, false)) {
+        auto player = _kernel.GetRequiredService<ExternalPlayerViewModel>();
+        _externalPlayers.push_back(player);
+        co_await player->InitializeAsync(std::move(snapshot));
+    } else {
+        auto player = _kernel.GetRequiredService<PlayerViewModel>();
+        _players.push_back(player);
+        co_await player->InitializeAsync(std::move(snapshot));
+    }
+}
+
+void AppViewModel::OnPlayerRemoved(PlayerViewModel* player) {
+    std::erase_if(_players, [player](const auto& p) { return p.get() == player; });
+}
+
+void AppViewModel::OnExternalPlayerRemoved(ExternalPlayerViewModel* player) {
+    std::erase_if(_externalPlayers, [player](const auto& p) { return p.get() == player; });
+}
+
+void AppViewModel::DisposeExternalPlayers() {
+    while (!_externalPlayers.empty()) {
+        auto first = _externalPlayers.front();
+        first->Dispose();
+        // A player that did not remove itself must not stop the loop.
+        if (!_externalPlayers.empty() && _externalPlayers.front() == first) _externalPlayers.erase(_externalPlayers.begin());
+    }
 }
 
 std::vector<std::string> AppViewModel::ServerOrigins() const {

@@ -9,11 +9,15 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/models/ConnectorConfig.h"
+#include "app/player/IPlayerConnectorViewModel.h"  // the MediaSnapshotPtr meta type
+#include "app/player/MediaSnapshot.h"
 #include "app/shell/BackupLineViewModel.h"
 #include "app/shell/ShellWindow.h"
 #include "ui-kit/Command.h"
@@ -27,6 +31,9 @@ class CoreDataService;
 }
 
 namespace rz::app {
+
+class ExternalPlayerViewModel;
+class PlayerViewModel;
 
 // What the application view model asks of the process; the application fills it, tests replace parts.
 struct ShellHooks {
@@ -78,6 +85,7 @@ class AppViewModel : public kit::ViewModelBase {
     Q_PROPERTY(rz::kit::Command* showUpdateCommand READ ShowUpdateCommand CONSTANT)
     Q_PROPERTY(rz::kit::Command* checkActivateArgumentsCommand READ CheckActivateArgumentsCommand CONSTANT)
     Q_PROPERTY(rz::kit::Command* clearCurrentAppStatesCommand READ ClearCurrentAppStatesCommand CONSTANT)
+    Q_PROPERTY(rz::kit::Command* openPlayerCommand READ OpenPlayerCommand CONSTANT)
 public:
     static constexpr const char* ReleasePage = "https://github.com/rarezorurozo/rarezorurozo/releases/tag/";
 
@@ -103,7 +111,8 @@ public:
     const QList<BackupLineViewModel*>& Lines() const { return _lines; }
     QList<QObject*> LineObjects() const { return {_lines.begin(), _lines.end()}; }
     bool IsClosed() const { return _isClosed; }
-    void SetIsClosed() { _isClosed = true; }
+    // The main window's final close has begun: also disposes every external player.
+    void SetIsClosed();
     bool ExitFromTray() const { return _exitFromTray; }
     void SetExitFromTray(bool v) { _exitFromTray = v; }
 
@@ -142,6 +151,19 @@ public:
     void ShowUpdate();
     void CheckActivateArguments();
 
+    // Players
+    // Opens the request in a new external player when UseExternalMpv is on, else in a new built-in
+    // player; the player is in its list before it initialises. Requests of sources whose clients
+    // are not connected yet show an error tip and open nothing.
+    QCoro::Task<> OpenPlayerAsync(MediaSnapshotPtr snapshot);
+    const std::vector<std::shared_ptr<PlayerViewModel>>& Players() const { return _players; }
+    const std::vector<std::shared_ptr<ExternalPlayerViewModel>>& ExternalPlayers() const { return _externalPlayers; }
+    // Called by a player once it has released everything (its window closed).
+    void OnPlayerRemoved(PlayerViewModel* player);
+    void OnExternalPlayerRemoved(ExternalPlayerViewModel* player);
+    // Disposes the external players one after the other; each removes itself.
+    void DisposeExternalPlayers();
+
     kit::Command* LaunchCommand() const { return _launchCommand; }
     kit::Command* ReloadConfigCommand() const { return _reloadConfigCommand; }
     kit::Command* RestartCommand() const { return _restartCommand; }
@@ -153,6 +175,8 @@ public:
     kit::Command* ShowUpdateCommand() const { return _showUpdateCommand; }
     kit::Command* CheckActivateArgumentsCommand() const { return _checkActivateArgumentsCommand; }
     kit::Command* ClearCurrentAppStatesCommand() const { return _clearCurrentAppStatesCommand; }
+    // Argument: a MediaSnapshotPtr in the QVariant.
+    kit::Command* OpenPlayerCommand() const { return _openPlayerCommand; }
 
     // The display name of a configuration: the folder name of a local one, the Name of the others.
     static std::optional<std::string> ConfigDisplayName(const ConnectorConfig& config);
@@ -208,6 +232,8 @@ private:
     bool _isUpdateShown = false;
     QString _configName;
     bool _isLinesEmpty = true;
+    std::vector<std::shared_ptr<PlayerViewModel>> _players;
+    std::vector<std::shared_ptr<ExternalPlayerViewModel>> _externalPlayers;
 
     kit::Command* _launchCommand;
     kit::Command* _reloadConfigCommand;
@@ -220,6 +246,7 @@ private:
     kit::Command* _showUpdateCommand;
     kit::Command* _checkActivateArgumentsCommand;
     kit::Command* _clearCurrentAppStatesCommand;
+    kit::Command* _openPlayerCommand;
 };
 
 }  // namespace rz::app

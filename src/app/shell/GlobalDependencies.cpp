@@ -2,12 +2,24 @@
 
 #include <spdlog/spdlog.h>
 
+#include "app/connectors/BasicMediaHistoryResolver.h"
+#include "app/connectors/EmbyPlayerConnectorViewModel.h"
+#include "app/connectors/JellyfinPlayerConnectorViewModel.h"
+#include "app/connectors/LocalMediaSourceResolver.h"
+#include "app/connectors/LocalPlayerConnectorViewModel.h"
+#include "app/connectors/SmbMediaSourceResolver.h"
+#include "app/connectors/SmbPlayerConnectorViewModel.h"
+#include "app/connectors/WebDavMediaSourceResolver.h"
+#include "app/connectors/WebDavPlayerConnectorViewModel.h"
+#include "app/player/MprisMediaControls.h"
+#include "app/player/PlayerWindow.h"
 #include "app/shell/AppToolkit.h"
 #include "app/shell/AppViewModel.h"
 #include "app/shell/NavigationViewModel.h"
 #include "app/shell/NotificationViewModel.h"
 #include "app/shell/ResourceToolkit.h"
 #include "app/shell/SettingsToolkit.h"
+#include "core/EnumNames.h"
 #include "core/Logging.h"
 #include "data-center/CoreDataService.h"
 #include "ui-kit/ShareDependencies.h"
@@ -37,10 +49,99 @@ void AddViewModels(kit::KernelBuilder& builder) {
     builder.AddSingleton<AppViewModel>().AddSingleton<NavigationViewModel>();
 }
 
+// A transient QObject: once given a parent, the parent owns it; otherwise the last holder's release
+// deletes it from the event loop (a player drops itself from inside its own disposal).
+template <class T>
+std::shared_ptr<T> Transient(T* object) {
+    return std::shared_ptr<T>(object, [](T* o) {
+        if (!o->parent()) o->deleteLater();
+    });
+}
+
+std::shared_ptr<mpv::IMpvMediaSourceResolver> CreateSourceResolver(const MediaSnapshotPtr& snapshot) {
+    switch (snapshot->Type) {
+    case ConnectorType::Local: return std::make_shared<LocalMediaSourceResolver>(snapshot);
+    case ConnectorType::WebDav: return std::make_shared<WebDavMediaSourceResolver>(snapshot);
+    case ConnectorType::Smb: return std::make_shared<SmbMediaSourceResolver>(snapshot);
+    default:
+        throw std::runtime_error("No source resolver for " + std::string(core::EnumName(snapshot->Type)) +
+                                 " sources: their client is not connected to the player yet.");
+    }
+}
+
+std::function<std::shared_ptr<mpv::IMpvMediaHistoryResolver>(const MediaSnapshotPtr&,
+                                                              const std::shared_ptr<mpv::IMpvMediaSourceResolver>&)>
+HistoryResolverFactory(kit::Kernel& kernel) {
+    return [&kernel](const MediaSnapshotPtr& snapshot,
+                     const std::shared_ptr<mpv::IMpvMediaSourceResolver>&) -> std::shared_ptr<mpv::IMpvMediaHistoryResolver> {
+        switch (snapshot->Type) {
+        case ConnectorType::Local:
+        case ConnectorType::WebDav:
+        case ConnectorType::Smb:
+            return std::make_shared<BasicMediaHistoryResolver>(snapshot,
+                                                               kernel.GetRequiredService<data::CoreDataService>());
+        default: return nullptr;
+        }
+    };
+}
+
 void AddNotificationViewModel(kit::KernelBuilder& builder) {
     builder.AddSingleton<INotificationViewModel, NotificationViewModel>();
 }
 }  // namespace
+
+void GlobalDependencies::AddPlayers(kit::KernelBuilder& builder, PlayerSetup setup) {
+    builder.AddTransient<PlayerViewModel>([adjust = setup.AdjustPlayer](kit::Kernel& kernel) {
+        auto* app = kernel.GetRequiredService<AppViewModel>().get();
+        PlayerServices services;
+        services.CreateWindow = []() -> std::unique_ptr<IPlayerWindow> { return std::make_unique<PlayerWindow>(); };
+        services.CreateConnector = [&kernel](ConnectorType type, QObject* parent) {
+            return CreatePlayerConnector(kernel, type, parent);
+        };
+        services.CreateSourceResolver = &CreateSourceResolver;
+        services.CreateHistoryResolver = HistoryResolverFactory(kernel);
+        services.CreateMediaControls = []() -> std::unique_ptr<IMediaControls> { return MprisMediaControls::Create(); };
+        services.Removed = [app](PlayerViewModel* player) { app->OnPlayerRemoved(player); };
+        if (adjust) adjust(services);
+        return Transient(new PlayerViewModel(std::move(services), spdlog::default_logger()));
+    });
+    builder.AddTransient<ExternalPlayerViewModel>([adjust = setup.AdjustExternalPlayer](kit::Kernel& kernel) {
+        auto* app = kernel.GetRequiredService<AppViewModel>().get();
+        ExternalPlayerServices services;
+        services.CreateSourceResolver = &CreateSourceResolver;
+        services.CreateHistoryResolver = HistoryResolverFactory(kernel);
+        services.ShowError = [app](const std::string& message) {
+            app->ShowTipAsync(QString::fromStdString(message), kit::InfoType::Error);
+        };
+        services.Removed = [app](ExternalPlayerViewModel* player) { app->OnExternalPlayerRemoved(player); };
+        if (adjust) adjust(services);
+        return Transient(new ExternalPlayerViewModel(std::move(services), spdlog::default_logger()));
+    });
+    builder.AddTransient<LocalPlayerConnectorViewModel>([](kit::Kernel&) { return Transient(new LocalPlayerConnectorViewModel()); })
+        .AddTransient<WebDavPlayerConnectorViewModel>([](kit::Kernel&) { return Transient(new WebDavPlayerConnectorViewModel()); })
+        .AddTransient<SmbPlayerConnectorViewModel>([](kit::Kernel&) { return Transient(new SmbPlayerConnectorViewModel()); })
+        // The Emby and Jellyfin clients come from their client factories, which are not registered yet.
+        .AddTransient<EmbyPlayerConnectorViewModel>(
+            [](kit::Kernel&) { return Transient(new EmbyPlayerConnectorViewModel(EmbyConnection{})); })
+        .AddTransient<JellyfinPlayerConnectorViewModel>(
+            [](kit::Kernel&) { return Transient(new JellyfinPlayerConnectorViewModel(JellyfinConnection{})); });
+}
+
+IPlayerConnectorViewModel* GlobalDependencies::CreatePlayerConnector(kit::Kernel& kernel, ConnectorType type,
+                                                                     QObject* parent) {
+    auto adopt = [parent](auto connector) -> IPlayerConnectorViewModel* {
+        connector->setParent(parent);
+        return connector.get();
+    };
+    switch (type) {
+    case ConnectorType::Local: return adopt(kernel.GetRequiredService<LocalPlayerConnectorViewModel>());
+    case ConnectorType::WebDav: return adopt(kernel.GetRequiredService<WebDavPlayerConnectorViewModel>());
+    case ConnectorType::Smb: return adopt(kernel.GetRequiredService<SmbPlayerConnectorViewModel>());
+    case ConnectorType::Emby: return adopt(kernel.GetRequiredService<EmbyPlayerConnectorViewModel>());
+    case ConnectorType::Jellyfin: return adopt(kernel.GetRequiredService<JellyfinPlayerConnectorViewModel>());
+    default: return nullptr;
+    }
+}
 
 std::shared_ptr<kit::Kernel> GlobalDependencies::Initialize() {
     if (g_kernel) return g_kernel;
@@ -49,6 +150,7 @@ std::shared_ptr<kit::Kernel> GlobalDependencies::Initialize() {
     AddShareToolkits(builder);
     AddDataServices(builder);
     AddViewModels(builder);
+    AddPlayers(builder);
     AddNotificationViewModel(builder);
     g_kernel = builder.Build();
     kit::ShareDependencies::SetKernel(g_kernel);

@@ -55,13 +55,9 @@ TEST_F(SmbSourceTest, FindsAGvfsMountAndRefusesWhatIsNotMounted) {
     fs::create_directories(gvfs / "smb-share:server=127.0.0.1,share=music");
     SmbMediaSourceResolver resolver(Request("Music\\a.flac"), env, home.Path() / "none", gvfs);
     EXPECT_EQ(Wait(resolver.GetSourceAsync()).Url, (gvfs / "smb-share:server=127.0.0.1,share=music" / "a.flac").string());
-    SmbMediaSourceResolver other(Request("Other\\a.mkv"), env, mounts, gvfs);
-    try {
-        Wait(other.GetSourceAsync());
-        FAIL();
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("\"Other\" is not mounted"), std::string::npos);
-    }
+    // Without a mount the share is read through the player's stream protocol.
+    SmbMediaSourceResolver other(Request("Other\\a.mkv"), env, mounts, gvfs, std::make_shared<SmbStreamProtocol>());
+    EXPECT_EQ(Wait(other.GetSourceAsync()).Url, "rzsmb://127.0.0.1:445/Other/a.mkv");
     SmbMediaSourceResolver climbing(Request("Videos\\..\\..\\etc\\passwd"), env, mounts, gvfs);
     EXPECT_ANY_THROW(Wait(climbing.GetSourceAsync()));
 }

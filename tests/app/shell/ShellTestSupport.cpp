@@ -24,7 +24,7 @@ QApplication& EnsureApplication() {
     return *app;
 }
 
-ShellFixture::ShellFixture() {
+ShellFixture::ShellFixture(PlayerSetup setup) {
     EnsureApplication();
     kit::KernelBuilder builder;
     builder.AddSingleton<kit::ISettingsToolkit, SettingsToolkit>()
@@ -37,6 +37,7 @@ ShellFixture::ShellFixture() {
         .AddSingleton<AppViewModel>()
         .AddSingleton<NavigationViewModel>()
         .AddSingleton<INotificationViewModel, NotificationViewModel>();
+    GlobalDependencies::AddPlayers(builder, std::move(setup));
     _kernel = builder.Build();
     kit::ShareDependencies::SetKernel(_kernel);
     SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::AppLanguage, "en-US");

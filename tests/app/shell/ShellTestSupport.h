@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/shell/AppViewModel.h"
+#include "app/shell/GlobalDependencies.h"
 #include "app/shell/ShellWindow.h"
 #include "support/TempHome.h"
 #include "ui-kit/Kernel.h"
@@ -72,7 +73,8 @@ private:
 // A fresh home, the container of the shell's services, fake windows and recorded process hooks.
 class ShellFixture {
 public:
-    ShellFixture();
+    // The players of the container are built with setup's changes.
+    explicit ShellFixture(PlayerSetup setup = {});
     ~ShellFixture();
 
     AppViewModel& App() { return *_app; }

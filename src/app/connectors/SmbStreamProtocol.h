@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "mpv/MpvClient.h"
+
+namespace rz::app {
+
+// Where a file of an SMB share is: the server's end point, the share and the path below it.
+struct SmbStreamLocation {
+    std::string Host;
+    std::uint16_t Port = 445;
+    std::string Share;
+    std::vector<std::string> Path;  // folder names and the file name
+};
+
+// The player's "rzsmb" stream protocol: rzsmb://host:port/share/folder/file (every name
+// percent-encoded) is read from the share with pipelined SMB reads. Credentials never appear in
+// the URL; the resolver stores them here, in memory only, for the server's end point.
+class SmbStreamProtocol : public std::enable_shared_from_this<SmbStreamProtocol> {
+public:
+    static constexpr const char* Scheme = "rzsmb";
+
+    // The protocol the application's player uses.
+    static std::shared_ptr<SmbStreamProtocol> Shared();
+
+    // Throws std::invalid_argument for an empty host or share, a "." or ".." name or an empty name.
+    static std::string BuildUrl(const SmbStreamLocation& location);
+    // Throws std::invalid_argument for another scheme, a bad port or escape, and names that are
+    // empty, "." or "..", or that hold a slash or backslash once decoded.
+    static SmbStreamLocation ParseUrl(const std::string& url);
+
+    // The account to log in with on host:port; replaces an earlier one.
+    void SetCredentials(const std::string& host, std::uint16_t port, const std::string& userName,
+                        const std::string& password);
+
+    // Opens the file of the URL; throws (a bad URL, no account for the server, a refused login,
+    // a missing share or file) with a message that holds no secret.
+    std::unique_ptr<mpv::IMpvStream> Open(const std::string& url) const;
+
+    // Registers the scheme on the client (once per client: a client that has the scheme already
+    // is left as it is); the client's opener keeps this protocol alive. Create the protocol with
+    // std::make_shared. Throws MpvException when libmpv refuses otherwise.
+    void RegisterOn(mpv::MpvClient& client);
+
+private:
+    struct Account {
+        std::string UserName;
+        std::string Password;
+    };
+    static std::string Key(const std::string& host, std::uint16_t port);
+
+    mutable std::mutex _mutex;
+    std::map<std::string, Account> _accounts;
+};
+
+}  // namespace rz::app

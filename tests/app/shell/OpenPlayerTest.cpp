@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+
+#include "ShellTestSupport.h"
+#include "app/connectors/EmbyPlayerConnectorViewModel.h"
+#include "app/connectors/JellyfinPlayerConnectorViewModel.h"
+#include "app/connectors/LocalPlayerConnectorViewModel.h"
+#include "app/connectors/SmbPlayerConnectorViewModel.h"
+#include "app/connectors/WebDavPlayerConnectorViewModel.h"
+#include "app/player/ExternalPlayerViewModel.h"
+#include "app/player/PlayerViewModel.h"
+#include "app/shell/SettingsToolkit.h"
+#include "core/EnumNames.h"
+
+namespace rz::app::test {
+namespace {
+using namespace std::chrono_literals;
+
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeout.count()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// A player window without video: libmpv draws nowhere.
+class NullPlayerWindow : public IPlayerWindow {
+public:
+    void Show(bool) override { _visible = true; }
+    bool IsVisible() const override { return _visible; }
+    bool IsClosed() const override { return _closed; }
+    void Close() override {
+        if (_closed) return;
+        _closed = true;
+        _visible = false;
+        emit destroying();
+    }
+    void SetTitle(const QString&) override {}
+    WindowPresenterKind Presenter() const override { return WindowPresenterKind::Overlapped; }
+    void EnterFullScreen() override {}
+    void ExitFullScreen() override {}
+    void EnterCompactOverlay() override {}
+    void ExitCompactOverlay() override {}
+    void SetCaptionButtonVisibility(bool) override {}
+    QSize OuterSize() const override { return {640, 360}; }
+    void SetViewModel(PlayerViewModel*) override {}
+    mpv::VideoOutputType VideoOutput() const override { return mpv::VideoOutputType::Null; }
+    QCoro::Task<> AttachClientAsync(std::shared_ptr<mpv::MpvClient>) override { co_return; }
+
+private:
+    bool _visible = false, _closed = false;
+};
+
+PlayerSetup QuietPlayers() {
+    PlayerSetup setup;
+    setup.AdjustPlayer = [](PlayerServices& services) {
+        services.CreateWindow = [] { return std::make_unique<NullPlayerWindow>(); };
+        services.CreateMediaControls = nullptr;
+        services.ClientOptions.AudioOutput = "null";
+    };
+    setup.AdjustExternalPlayer = [](ExternalPlayerServices& services) {
+        services.ExtraArguments = {"--vo=null", "--ao=null"};
+        services.LaunchTimeout = 10s;
+    };
+    return setup;
+}
+
+class OpenPlayerTest : public ::testing::Test {
+protected:
+    OpenPlayerTest() : f(QuietPlayers()) {
+        f.StoreConfig(MakeConfig("local-1", ConnectorType::Local, "{\"Path\":\"" + clips.Path().string() + "\"}"));
+    }
+    ~OpenPlayerTest() override {
+        for (auto player : std::vector(f.App().Players()))
+            if (player->Window()) player->Window()->Close();
+        WaitFor([&] { return f.App().Players().empty(); });
+        f.App().DisposeExternalPlayers();
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    }
+
+    MediaSnapshotPtr LocalClip() {
+        static const std::filesystem::path clip = [this] {
+            auto path = std::filesystem::temp_directory_path() / "rz-open-player-clip.mkv";
+            std::string command = "ffmpeg -v error -y -f lavfi -i testsrc=duration=6:size=64x48:rate=10 "
+                                  "-f lavfi -i sine=duration=6 -shortest '" + path.string() + "'";
+            EXPECT_EQ(std::system(command.c_str()), 0);
+            return path;
+        }();
+        auto snapshot = std::make_shared<MediaSnapshot>();
+        snapshot->Path = clip.string();
+        snapshot->Name = "clip.mkv";
+        snapshot->Type = ConnectorType::Local;
+        snapshot->Config = MakeConfig("local-1", ConnectorType::Local, "{\"Path\":\"" + clip.parent_path().string() + "\"}");
+        snapshot->Playlist = {std::any(clip.string())};
+        return snapshot;
+    }
+
+    void Open(MediaSnapshotPtr snapshot) { f.App().OpenPlayerCommand()->ExecuteAsync(QVariant::fromValue(snapshot)); }
+
+    rz::test::TempDir clips;
+    ShellFixture f;
+};
+
+TEST_F(OpenPlayerTest, LocalFileOpensInABuiltInPlayerThatLeavesTheListWhenItsWindowCloses) {
+    Open(LocalClip());
+    ASSERT_EQ(f.App().Players().size(), 1u);  // listed before it initialises
+    EXPECT_TRUE(f.App().ExternalPlayers().empty());
+    auto* player = f.App().Players().front().get();
+    ASSERT_TRUE(WaitFor([&] { return player->Player() && player->Player()->Duration() > 0; }))
+        << player->ErrorMessage().toStdString();
+    EXPECT_NE(dynamic_cast<LocalPlayerConnectorViewModel*>(player->Connector()), nullptr);
+    ASSERT_TRUE(player->Window()->IsVisible());
+
+    QPointer<PlayerViewModel> watched(player);
+    player->Window()->Close();
+    ASSERT_TRUE(WaitFor([&] { return f.App().Players().empty(); }));
+    EXPECT_TRUE(WaitFor([&] { return watched.isNull(); })) << "the closed player is released";
+}
+
+TEST_F(OpenPlayerTest, EveryOpeningGetsItsOwnPlayer) {
+    f.App().OpenPlayerAsync(LocalClip());
+    f.App().OpenPlayerAsync(LocalClip());
+    ASSERT_EQ(f.App().Players().size(), 2u);
+    EXPECT_NE(f.App().Players()[0], f.App().Players()[1]);
+    EXPECT_NE(f.App().Players()[0]->Window(), f.App().Players()[1]->Window());
+}
+
+TEST_F(OpenPlayerTest, ExternalMpvSettingChoosesTheExternalPlayerAndTheFinalCloseDisposesIt) {
+    SettingsToolkit::WriteLocalSetting<bool>(SettingNames::UseExternalMpv, true);
+    Open(LocalClip());
+    EXPECT_TRUE(f.App().Players().empty());
+    ASSERT_EQ(f.App().ExternalPlayers().size(), 1u);
+    QPointer<ExternalPlayerViewModel> external(f.App().ExternalPlayers().front().get());
+    EXPECT_TRUE(WaitFor([&] { return external && external->Process() && external->Process()->processId() > 0; }));
+
+    f.App().SetIsClosed();
+    EXPECT_TRUE(f.App().ExternalPlayers().empty());
+    EXPECT_TRUE(WaitFor([&] { return external.isNull(); }));
+}
+
+struct UnconnectedCase {
+    ConnectorType Type;
+    bool External;
+};
+
+class UnconnectedSourceTest : public OpenPlayerTest, public ::testing::WithParamInterface<UnconnectedCase> {};
+
+TEST_P(UnconnectedSourceTest, ShowsAClearTipAndOpensNothing) {
+    auto* main = f.Windows().Make(WindowKind::Main);
+    SettingsToolkit::WriteLocalSetting<bool>(SettingNames::UseExternalMpv, GetParam().External);
+    auto snapshot = std::make_shared<MediaSnapshot>();
+    snapshot->Name = "Episode 1";
+    snapshot->Type = GetParam().Type;
+    Open(snapshot);
+    EXPECT_TRUE(f.App().Players().empty());
+    EXPECT_TRUE(f.App().ExternalPlayers().empty());
+    ASSERT_EQ(main->Tips.size(), 1u);
+    EXPECT_EQ(main->Tips[0].second, kit::InfoType::Error);
+    EXPECT_TRUE(main->Tips[0].first.contains(QString::fromStdString(std::string(core::EnumName(GetParam().Type)))))
+        << main->Tips[0].first.toStdString();
+    EXPECT_TRUE(main->Tips[0].first.contains("not available yet"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, UnconnectedSourceTest,
+                         ::testing::Values(UnconnectedCase{ConnectorType::Emby, false},
+                                           UnconnectedCase{ConnectorType::Jellyfin, true},
+                                           UnconnectedCase{ConnectorType::OneOneFive, false}));
+
+TEST_F(OpenPlayerTest, ConnectorsAreLookedUpByConnectorType) {
+    QObject owner;
+    auto& kernel = *f.Kernel();
+    auto make = [&](ConnectorType type) { return GlobalDependencies::CreatePlayerConnector(kernel, type, &owner); };
+    EXPECT_NE(dynamic_cast<LocalPlayerConnectorViewModel*>(make(ConnectorType::Local)), nullptr);
+    EXPECT_NE(dynamic_cast<WebDavPlayerConnectorViewModel*>(make(ConnectorType::WebDav)), nullptr);
+    EXPECT_NE(dynamic_cast<SmbPlayerConnectorViewModel*>(make(ConnectorType::Smb)), nullptr);
+    EXPECT_NE(dynamic_cast<EmbyPlayerConnectorViewModel*>(make(ConnectorType::Emby)), nullptr);
+    EXPECT_NE(dynamic_cast<JellyfinPlayerConnectorViewModel*>(make(ConnectorType::Jellyfin)), nullptr);
+    EXPECT_EQ(make(ConnectorType::OneOneFive), nullptr);
+    auto* connector = make(ConnectorType::Local);
+    EXPECT_EQ(connector->parent(), &owner);
+    EXPECT_NE(connector, make(ConnectorType::Local)) << "a new connector on every request";
+}
+
+}  // namespace
+}  // namespace rz::app::test

@@ -1,0 +1,142 @@
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "MpvFixtures.h"
+#include "mpv/MpvClient.h"
+
+namespace rz::mpv {
+namespace {
+
+using namespace std::chrono_literals;
+using test::MpvFixtures;
+using test::WaitFor;
+
+// Serves a byte vector; counts what libmpv asked for.
+struct MemoryStats {
+    std::atomic<int> Opens{0}, Reads{0}, Seeks{0}, Closes{0};
+    std::mutex Mutex;
+    std::vector<std::string> Uris;
+};
+
+class MemoryStream : public IMpvStream {
+public:
+    MemoryStream(std::shared_ptr<const std::vector<char>> data, MemoryStats& stats) : _data(std::move(data)), _stats(stats) {}
+    std::int64_t Read(char* buffer, std::uint64_t size) override {
+        ++_stats.Reads;
+        auto count = std::min<std::uint64_t>(size, _data->size() - _position);
+        std::memcpy(buffer, _data->data() + _position, count);
+        _position += count;
+        return static_cast<std::int64_t>(count);
+    }
+    std::int64_t Seek(std::int64_t offset) override {
+        ++_stats.Seeks;
+        if (offset < 0 || static_cast<std::uint64_t>(offset) > _data->size()) return -1;
+        _position = static_cast<std::uint64_t>(offset);
+        return offset;
+    }
+    std::int64_t Size() override { return static_cast<std::int64_t>(_data->size()); }
+    void Close() override { ++_stats.Closes; }
+
+private:
+    std::shared_ptr<const std::vector<char>> _data;
+    MemoryStats& _stats;
+    std::uint64_t _position = 0;
+};
+
+class MpvStreamProtocolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MpvInitializeOptions options;
+        options.Config = false;
+        options.AudioOutput = "null";
+        client = MpvClient::CreateAsync(options);
+        ASSERT_TRUE(client->SetVideoOutputAsync(VideoOutputType::Null).IsSuccess());
+        client->DataNotify.Subscribe([this](const MpvClientNotifyEventArgs& args) {
+            if (args.Type == MpvClientNotifyType::PlaybackRestart) ++restarts;
+        });
+        client->ReachFileEnd.Subscribe([this] { ++ends; });
+        std::ifstream in(MpvFixtures::Get().Clip4, std::ios::binary);
+        clip = std::make_shared<std::vector<char>>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(clip->empty());
+    }
+    void TearDown() override { client->DisposeAsync(); }
+
+    // Registers "mem" over the clip; URIs other than mem://clip fail to open.
+    void AddMemoryProtocol() {
+        client->AddStreamProtocol("mem", [this](const std::string& uri) -> std::unique_ptr<IMpvStream> {
+            ++stats.Opens;
+            {
+                std::lock_guard lock(stats.Mutex);
+                stats.Uris.push_back(uri);
+            }
+            if (uri == "mem://throws") throw std::runtime_error("refused");
+            if (uri != "mem://clip") return nullptr;
+            return std::make_unique<MemoryStream>(clip, stats);
+        });
+    }
+
+    std::shared_ptr<MpvClient> client;
+    std::shared_ptr<std::vector<char>> clip;
+    MemoryStats stats;
+    std::atomic<int> restarts{0}, ends{0};
+};
+
+TEST_F(MpvStreamProtocolTest, PlaysAndSeeksFromTheRegisteredStream) {
+    AddMemoryProtocol();
+    client->PlayAsync("mem://clip");
+    ASSERT_TRUE(WaitFor([&] { return restarts > 0; }, 5s));
+    EXPECT_GT(stats.Reads.load(), 0);
+    {
+        std::lock_guard lock(stats.Mutex);
+        EXPECT_EQ(stats.Uris.front(), "mem://clip");
+    }
+    auto duration = client->GetDurationAsync();
+    ASSERT_TRUE(duration.IsSuccess());
+    EXPECT_NEAR(duration.Value(), 4.0, 0.2);
+
+    int before = restarts;
+    ASSERT_TRUE(client->SetCurrentPositionAsync(3.0).IsSuccess());
+    ASSERT_TRUE(WaitFor([&] { return restarts > before; }, 5s));
+    auto position = client->GetCurrentPositionAsync();
+    ASSERT_TRUE(position.IsSuccess());
+    EXPECT_GE(position.Value(), 2.5);
+
+    ASSERT_TRUE(client->StopAsync().IsSuccess());
+    EXPECT_TRUE(WaitFor([&] { return stats.Closes.load() == stats.Opens.load(); }, 5s));
+}
+
+TEST_F(MpvStreamProtocolTest, FailedOpensEndTheFileWithoutPlayback) {
+    AddMemoryProtocol();
+    for (const char* uri : {"mem://missing", "mem://throws"}) {
+        SCOPED_TRACE(uri);
+        int endsBefore = ends;
+        client->PlayAsync(uri);
+        ASSERT_TRUE(WaitFor([&] { return ends > endsBefore; }, 5s));
+        EXPECT_EQ(restarts.load(), 0);
+    }
+    EXPECT_EQ(stats.Closes.load(), 0);
+}
+
+TEST_F(MpvStreamProtocolTest, RegistrationIsCheckedAndOncePerScheme) {
+    EXPECT_THROW(client->AddStreamProtocol("", [](const std::string&) { return nullptr; }), std::invalid_argument);
+    EXPECT_THROW(client->AddStreamProtocol("mem", nullptr), std::invalid_argument);
+    AddMemoryProtocol();
+    try {
+        AddMemoryProtocol();
+        FAIL() << "a second registration of a scheme must throw";
+    } catch (const MpvException& error) {
+        EXPECT_EQ(error.ErrorCode(), MpvError::InvalidParameter);
+    }
+    client->DisposeAsync();
+    EXPECT_THROW(client->AddStreamProtocol("other", [](const std::string&) { return nullptr; }), MpvException);
+}
+
+}  // namespace
+}  // namespace rz::mpv
