@@ -186,7 +186,8 @@ void ExternalPlayerViewModel::Dispose() {
             if (!_process->waitForFinished(2000)) _process->kill();
             _process->waitForFinished(1000);
         }
-        _process.reset();
+        // Deleted from the event loop: Dispose may run inside one of the process's own signals.
+        _process.release()->deleteLater();
     }
     if (!_socketPath.empty()) std::filesystem::remove(_socketPath);
     emit disposed();

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "PlayerTestSupport.h"
+#include "app/shell/SettingsToolkit.h"
 #include "app/player/ExternalPlayerViewModel.h"
 #include "app/player/MpvIpcClient.h"
 #include "support/TempHome.h"
@@ -190,6 +191,32 @@ TEST(ExternalPlayerTest, PlaysInRealMpvAndReportsProgress) {
     player.Close();
     ASSERT_TRUE(WaitFor([&] { return removed; }, std::chrono::seconds(5)));
     ASSERT_TRUE(WaitFor([&] { return reports->back().IsExiting; }, std::chrono::seconds(2)));
+}
+
+// A missing executable reports an error and disposes the player without crashing inside the
+// process's own error signal.
+TEST(ExternalPlayerTest, MissingExecutableIsReportedAndDisposed) {
+    rz::test::TempHome home;
+    SettingsToolkit::WriteLocalSetting(SettingNames::ExternalMpvPath, (home.Path() / "no-such-mpv").string());
+    const auto& f = PlayerFixtures::Get();
+    std::vector<std::string> errors;
+    bool removed = false;
+    ExternalPlayerServices services;
+    services.CreateSourceResolver = [&](const MediaSnapshotPtr& s) { return std::make_shared<LocalFileResolver>(*s->Path); };
+    services.CreateHistoryResolver = [&](const MediaSnapshotPtr& s, const auto&) {
+        return std::make_shared<FakeHistoryResolver>(s->Name, std::make_shared<std::vector<HistoryReport>>());
+    };
+    services.ShowError = [&](const std::string& m) { errors.push_back(m); };
+    services.Removed = [&](ExternalPlayerViewModel*) { removed = true; };
+    ExternalPlayerViewModel player(services);
+    auto snapshot = std::make_shared<MediaSnapshot>();
+    snapshot->Path = f.Long1.string();
+    snapshot->Name = "missing";
+    auto task = player.InitializeAsync(snapshot);
+    ASSERT_TRUE(WaitFor([&] { return removed; }, std::chrono::seconds(10)));
+    EXPECT_FALSE(errors.empty());
+    // The opening itself ends too, before the player goes away.
+    ASSERT_TRUE(WaitFor([&] { return task.isReady(); }, std::chrono::seconds(20)));
 }
 
 }  // namespace
