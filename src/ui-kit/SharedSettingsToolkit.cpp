@@ -3,7 +3,7 @@
 namespace rz::kit {
 
 std::shared_ptr<platform::SettingsContainer> SharedSettingsToolkit::GetSettingContainer() {
-    return platform::SettingsContainer::Open("root");
+    return KeepOpen("root");
 }
 
 }  // namespace rz::kit

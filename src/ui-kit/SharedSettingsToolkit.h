@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "platform/SettingsContainer.h"
@@ -35,6 +36,19 @@ public:
     bool IsSettingKeyExist(const std::string& key) { return GetSettingContainer()->Contains(key); }
     // Removes the key when present; nothing happens otherwise.
     void DeleteLocalSetting(const std::string& key) { GetSettingContainer()->Remove(key); }
+
+protected:
+    // The named container, opened once and kept for the toolkit's life, so reads do not load the file
+    // again.
+    std::shared_ptr<platform::SettingsContainer> KeepOpen(const std::string& name) {
+        std::lock_guard lock(_containerMutex);
+        if (!_container) _container = platform::SettingsContainer::Open(name);
+        return _container;
+    }
+
+private:
+    std::mutex _containerMutex;
+    std::shared_ptr<platform::SettingsContainer> _container;
 };
 
 // The kit's base toolkit: the root settings container.

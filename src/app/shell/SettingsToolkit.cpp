@@ -8,7 +8,7 @@
 namespace rz::app {
 
 std::shared_ptr<platform::SettingsContainer> SettingsToolkit::GetSettingContainer() {
-    return platform::SettingsContainer::Open("v1");
+    return KeepOpen("v1");
 }
 
 std::shared_ptr<kit::ISettingsToolkit> SettingsToolkit::Current() {
