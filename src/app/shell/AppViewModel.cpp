@@ -232,10 +232,25 @@ QCoro::Task<> AppViewModel::ActiveBackupLineAsync(BackupLineViewModel* vm) {
     co_await ClearCurrentAppStatesAsync();
 }
 
+void AppViewModel::AddStateClearer(ConnectorType type, std::function<void()> clear) {
+    _stateClearers[type].push_back(std::move(clear));
+}
+
 QCoro::Task<> AppViewModel::ClearCurrentAppStatesAsync() {
     auto navigation = _kernel.GetRequiredService<NavigationViewModel>();
     navigation->TryClearOverlayPages();
     co_await ReloadConfigAsync();
+    // Players of the previous configuration close; copies, since a closing player leaves the list.
+    auto players = _players;
+    for (const auto& player : players) player->Close();
+    auto externalPlayers = _externalPlayers;
+    for (const auto& player : externalPlayers) player->Close();
+    if (_config) {
+        auto it = _stateClearers.find(_config->Type);
+        if (it != _stateClearers.end())
+            for (const auto& clear : it->second) clear();
+    }
+    if (auto* main = MainWindow()) co_await main->LoadLastOpenConfigAsync(false);
     navigation->ReinitializePrimaryPage();
 }
 

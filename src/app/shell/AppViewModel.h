@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -140,6 +141,9 @@ public:
     void ReloadLines();
     QCoro::Task<> ActiveBackupLineAsync(BackupLineViewModel* line);
     QCoro::Task<> ClearCurrentAppStatesAsync();
+    // What the in-place switch clears for a connector type (page states, shared clients), run in the
+    // order added.
+    void AddStateClearer(ConnectorType type, std::function<void()> clear);
     // Saves the main window, gives the key up and starts a new process, then exits. When the new
     // process cannot be started the key is taken back, an error tip is shown and false returned.
     bool Restart();
@@ -232,6 +236,7 @@ private:
     bool _isUpdateShown = false;
     QString _configName;
     bool _isLinesEmpty = true;
+    std::map<ConnectorType, std::vector<std::function<void()>>> _stateClearers;
     std::vector<std::shared_ptr<PlayerViewModel>> _players;
     std::vector<std::shared_ptr<ExternalPlayerViewModel>> _externalPlayers;
 

@@ -52,7 +52,7 @@ public:
     void SaveCurrentWindowStats();
     QPoint GetSavedWindowPosition() const;
     void MoveAndResize();
-    QCoro::Task<> LoadLastOpenConfigAsync(bool autoSwitch);
+    QCoro::Task<> LoadLastOpenConfigAsync(bool autoSwitch) override;
 
 private:
     QCoro::Task<> OnActivated();

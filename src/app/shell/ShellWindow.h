@@ -29,6 +29,11 @@ public:
     virtual QCoro::Task<> ShowTipAsync(QString text, kit::InfoType type) = 0;
     // Stops reacting to activation, close and geometry changes and saves the placement (restart).
     virtual void UnregisterAndSaveState() {}
+    // The main window tests the current configuration's connection again (in-place switch).
+    virtual QCoro::Task<> LoadLastOpenConfigAsync(bool autoSwitch) {
+        (void)autoSwitch;
+        co_return;
+    }
 };
 
 class AppViewModel;

@@ -148,6 +148,33 @@ TEST_F(OpenPlayerTest, ExternalMpvSettingChoosesTheExternalPlayerAndTheFinalClos
     EXPECT_TRUE(WaitFor([&] { return external.isNull(); }));
 }
 
+TEST_F(OpenPlayerTest, InPlaceSwitchClosesEveryPlayerAndClearsTheStatesOfItsTypeInOrder) {
+    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "local-1");
+    auto* main = f.Windows().Make(WindowKind::Main);
+    std::vector<std::string> cleared;
+    f.App().AddStateClearer(ConnectorType::Local, [&] { cleared.push_back("files"); });
+    f.App().AddStateClearer(ConnectorType::Smb, [&] { cleared.push_back("smb"); });
+    f.App().AddStateClearer(ConnectorType::Local, [&] { cleared.push_back("recent"); });
+    f.App().OpenPlayerAsync(LocalClip());
+    SettingsToolkit::WriteLocalSetting<bool>(SettingNames::UseExternalMpv, true);
+    f.App().OpenPlayerAsync(LocalClip());
+    ASSERT_EQ(f.App().Players().size(), 1u);
+    ASSERT_EQ(f.App().ExternalPlayers().size(), 1u);
+    auto* player = f.App().Players().front().get();
+    ASSERT_TRUE(WaitFor([&] { return player->Player() && player->Player()->Duration() > 0; }));
+    QPointer<ExternalPlayerViewModel> external(f.App().ExternalPlayers().front().get());
+    ASSERT_TRUE(WaitFor([&] { return external && external->Process() && external->Process()->processId() > 0; }));
+
+    auto* command = f.App().ClearCurrentAppStatesCommand();
+    command->ExecuteAsync();
+    ASSERT_TRUE(WaitFor([&] { return !command->IsRunning(); }));
+    EXPECT_EQ(cleared, (std::vector<std::string>{"files", "recent"}));
+    EXPECT_EQ(main->ConfigLoads, std::vector<bool>{false});
+    EXPECT_TRUE(WaitFor([&] { return f.App().Players().empty(); }));
+    EXPECT_TRUE(WaitFor([&] { return external.isNull() || !external->Process() ||
+                                     external->Process()->state() == QProcess::NotRunning; }));
+}
+
 struct UnconnectedCase {
     ConnectorType Type;
     bool External;

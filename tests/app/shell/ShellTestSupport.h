@@ -40,8 +40,13 @@ public:
         co_return;
     }
     void UnregisterAndSaveState() override { ++StatesSaved; }
+    QCoro::Task<> LoadLastOpenConfigAsync(bool autoSwitch) override {
+        ConfigLoads.push_back(autoSwitch);
+        co_return;
+    }
 
     int Activations = 0, Hides = 0, Closes = 0, StatesSaved = 0;
+    std::vector<bool> ConfigLoads;  // autoSwitch of each connection test
     std::vector<kit::ElementTheme> Themes;
     std::vector<std::pair<QString, kit::InfoType>> Tips;
 
