@@ -282,7 +282,18 @@ void MpvClient::HandleEvent(const mpv_event& event) {
         break;
     }
     case MpvEventId::StartFile: ReachFileLoading.Raise(); break;
-    case MpvEventId::EndFile: ReachFileEnd.Raise(); break;
+    case MpvEventId::EndFile: {
+        // A file that failed to open or to play ends with an error: the player hears of it as an
+        // error before the end, never as a plain end of file.
+        auto* end = static_cast<const mpv_event_end_file*>(event.data);
+        if (end && end->reason == MPV_END_FILE_REASON_ERROR) {
+            MpvError error = end->error < 0 ? MpvError(end->error) : MpvError::LoadingFailed;
+            _log->error("[MPV] The file ended with an error: {}", core::EnumToText(error));
+            ErrorOccurred.Raise(error);
+        }
+        ReachFileEnd.Raise();
+        break;
+    }
     case MpvEventId::FileLoaded: ReachFileLoaded.Raise(); break;
     case MpvEventId::Idle:
     case MpvEventId::Seek: NotifyPlayerState(); break;
@@ -702,7 +713,16 @@ int StreamOpen(void* userData, char* uri, mpv_stream_cb_info* info) {
 void MpvClient::AddStreamProtocol(const std::string& scheme, StreamOpener opener) {
     if (scheme.empty()) throw std::invalid_argument("Value cannot be empty. (Parameter 'scheme')");
     if (!opener) throw std::invalid_argument("Value cannot be null. (Parameter 'opener')");
-    auto holder = std::make_unique<StreamOpener>(std::move(opener));
+    // The opener's failure reaches libmpv as LoadingFailed only; its message goes to the log.
+    auto log = _log;
+    auto holder = std::make_unique<StreamOpener>([opener = std::move(opener), log, scheme](const std::string& uri) {
+        try {
+            return opener(uri);
+        } catch (const std::exception& ex) {
+            log->error("[MPV] Opening a {} stream failed: {}", scheme, ex.what());
+            throw;
+        }
+    });
     std::lock_guard lock(_protocolMutex);
     int code = WithHandle([&](mpv_handle* h) { return mpv_stream_cb_add_ro(h, scheme.c_str(), holder.get(), StreamOpen); });
     if (code < 0) throw MpvException("Mpv | add stream protocol " + scheme + " failed", MpvError(code));

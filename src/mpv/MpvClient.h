@@ -118,7 +118,8 @@ public:
     core::Result<> SetMaxVolumeAsync(std::int32_t volume);
 
     // Serves "<scheme>://..." URLs with streams from the opener (read-only; libmpv's stream callbacks).
-    // A failed open is libmpv's LoadingFailed; a stream without size or seek reports Unsupported.
+    // A failed open is libmpv's LoadingFailed (the opener's message is logged); a stream without
+    // size or seek reports Unsupported.
     // The opener lives as long as the client. Throws MpvException when libmpv refuses (a scheme
     // registered twice, a disposed client) and std::invalid_argument for an empty scheme or opener.
     void AddStreamProtocol(const std::string& scheme, StreamOpener opener);

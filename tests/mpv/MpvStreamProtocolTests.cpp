@@ -61,7 +61,11 @@ protected:
         client->DataNotify.Subscribe([this](const MpvClientNotifyEventArgs& args) {
             if (args.Type == MpvClientNotifyType::PlaybackRestart) ++restarts;
         });
-        client->ReachFileEnd.Subscribe([this] { ++ends; });
+        client->ReachFileEnd.Subscribe([this] {
+            Record("end");
+            ++ends;
+        });
+        client->ErrorOccurred.Subscribe([this](MpvError error) { Record("error:" + core::EnumToText(error)); });
         std::ifstream in(MpvFixtures::Get().Clip4, std::ios::binary);
         clip = std::make_shared<std::vector<char>>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         ASSERT_FALSE(clip->empty());
@@ -82,9 +86,20 @@ protected:
         });
     }
 
+    void Record(const std::string& what) {
+        std::lock_guard lock(eventsMutex);
+        events.push_back(what);
+    }
+    std::vector<std::string> Events() {
+        std::lock_guard lock(eventsMutex);
+        return events;
+    }
+
     std::shared_ptr<MpvClient> client;
     std::shared_ptr<std::vector<char>> clip;
     MemoryStats stats;
+    std::mutex eventsMutex;
+    std::vector<std::string> events;  // "end" and "error:<MpvError>" in arrival order
     std::atomic<int> restarts{0}, ends{0};
 };
 
@@ -112,16 +127,30 @@ TEST_F(MpvStreamProtocolTest, PlaysAndSeeksFromTheRegisteredStream) {
     EXPECT_TRUE(WaitFor([&] { return stats.Closes.load() == stats.Opens.load(); }, 5s));
 }
 
-TEST_F(MpvStreamProtocolTest, FailedOpensEndTheFileWithoutPlayback) {
+TEST_F(MpvStreamProtocolTest, AFailedOpenIsAnErrorBeforeTheEndOfTheFile) {
     AddMemoryProtocol();
     for (const char* uri : {"mem://missing", "mem://throws"}) {
         SCOPED_TRACE(uri);
+        {
+            std::lock_guard lock(eventsMutex);
+            events.clear();
+        }
         int endsBefore = ends;
         client->PlayAsync(uri);
         ASSERT_TRUE(WaitFor([&] { return ends > endsBefore; }, 5s));
         EXPECT_EQ(restarts.load(), 0);
+        EXPECT_EQ(Events(), (std::vector<std::string>{"error:LoadingFailed", "end"}));
     }
     EXPECT_EQ(stats.Closes.load(), 0);
+}
+
+TEST_F(MpvStreamProtocolTest, AFileThatPlaysToItsEndRaisesNoError) {
+    AddMemoryProtocol();
+    client->PlayAsync("mem://clip");
+    ASSERT_TRUE(WaitFor([&] { return restarts > 0; }, 5s));
+    ASSERT_TRUE(client->SetCurrentPositionAsync(3.9).IsSuccess());
+    ASSERT_TRUE(WaitFor([&] { return ends > 0; }, 10s));
+    EXPECT_EQ(Events(), std::vector<std::string>{"end"});
 }
 
 TEST_F(MpvStreamProtocolTest, RegistrationIsCheckedAndOncePerScheme) {

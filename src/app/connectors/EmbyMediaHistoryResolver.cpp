@@ -4,6 +4,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "app/connectors/EmbySessionReports.h"
 #include "connectors/emby/PlaystateServiceApi.h"
 #include "core/Text.h"
 #include "ui-kit/Background.h"
@@ -84,21 +85,21 @@ QCoro::Task<> EmbyMediaHistoryResolver::SaveAsync(double position, double durati
 
     if (!_isSessionStarting) {
         try {
-            emby::PlaybackStartInfo start;
-            start.ItemId = itemId;
-            start.PlaySessionId = sessionId;
-            start.MediaSourceId = sourceId;
+            EmbyPlaybackReport start;
             emby::QueueItem queued;
             queued.Id = QueueIdOf(itemId);
             queued.PlaylistItemId = "playlistItem0";
             start.NowPlayingQueue = std::vector<std::optional<emby::QueueItem>>{queued};
-            start.PlayMethod = emby::PlayMethod::DirectStream;
             start.PlaylistIndex = 0;
             start.PlaylistLength = 1;
+            start.PlayMethod = emby::PlayMethod::DirectStream;
+            start.PlaySessionId = sessionId;
+            start.ItemId = itemId;
+            start.MediaSourceId = sourceId;
             start.PositionTicks = connectors::SecondsToTicks(position);
             auto send = [client, start] {
                 if (!client) throw std::runtime_error("The Emby server is not connected.");
-                emby::PlaystateServiceApi(client).PostSessionsPlayingAsync(start);
+                PostPlaybackReport(*client, "/Sessions/Playing", start);
             };
             co_await kit::background(send);
             _isSessionStarting = true;
@@ -108,19 +109,19 @@ QCoro::Task<> EmbyMediaHistoryResolver::SaveAsync(double position, double durati
     }
 
     try {
-        emby::PlaybackProgressInfo progress;
-        progress.EventName = emby::ProgressEvent::TimeUpdate;
-        progress.ItemId = itemId;
-        progress.PlaySessionId = sessionId;
-        progress.MediaSourceId = sourceId;
-        progress.PlayMethod = emby::PlayMethod::DirectStream;
+        EmbyPlaybackReport progress;
+        progress.CanSeek = true;
         progress.PlaylistIndex = 0;
         progress.PlaylistLength = 1;
-        progress.CanSeek = true;
+        progress.EventName = emby::ProgressEvent::TimeUpdate;
+        progress.PlayMethod = emby::PlayMethod::DirectStream;
+        progress.PlaySessionId = sessionId;
+        progress.ItemId = itemId;
+        progress.MediaSourceId = sourceId;
         progress.PositionTicks = connectors::SecondsToTicks(position);
         auto send = [client, progress] {
             if (!client) throw std::runtime_error("The Emby server is not connected.");
-            emby::PlaystateServiceApi(client).PostSessionsPlayingProgressAsync(progress);
+            PostPlaybackReport(*client, "/Sessions/Playing/Progress", progress);
         };
         co_await kit::background(send);
     } catch (const std::exception&) {

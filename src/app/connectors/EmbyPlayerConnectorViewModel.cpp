@@ -4,9 +4,11 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "connectors/emby/UserLibraryServiceApi.h"
+#include "core/EnumNames.h"
 #include "core/Text.h"
 #include "ui-kit/Background.h"
 
@@ -62,8 +64,9 @@ QCoro::Task<> EmbyPlayerConnectorViewModel::InitializeAsync(MediaSnapshotPtr sna
         _isPlaylistAvailable = available;
         emit isPlaylistAvailableChanged();
     }
-    // Started, not awaited: the reload finishes on its own.
+    // Started, not awaited: the reload and the stream descriptions finish on their own.
     connectors::AsFuture(LoadItemDetailAsync());
+    connectors::AsFuture(LoadMediaInformationAsync());
     co_return;
 }
 
@@ -174,6 +177,47 @@ void EmbyPlayerConnectorViewModel::UpdateProperties() {
     info.Subtitle = _subtitle;
     if (_cover) info.Cover = QString::fromStdString(*_cover);
     emit propertiesUpdated(info);
+}
+
+
+void EmbyPlayerConnectorViewModel::ClearMedias() {
+    for (auto* media : _medias) media->deleteLater();
+    _medias.clear();
+    emit mediasChanged();
+}
+
+QCoro::Task<> EmbyPlayerConnectorViewModel::LoadMediaInformationAsync() {
+    const auto generation = _generation;
+    QPointer<EmbyPlayerConnectorViewModel> alive(this);
+    ClearMedias();
+    auto resolver = _sourceResolver;
+    auto prefer = _snapshot ? _snapshot->PreferSourceId : std::nullopt;
+    try {
+        if (!resolver) throw std::runtime_error("No source resolver.");
+        auto sources = co_await resolver->GetSourcesAsync();
+        if (!alive || generation != _generation) co_return;
+        if (!sources || sources->empty()) throw std::runtime_error("The item has no media source.");
+        const emby::MediaSourceInfo* chosen = &sources->front();
+        if (prefer && !prefer->empty())
+            for (const auto& source : *sources)
+                if (source.Id == prefer) {
+                    chosen = &source;
+                    break;
+                }
+        if (!chosen->MediaStreams) throw std::runtime_error("The media source lists no streams.");
+        std::vector<const emby::MediaStream*> streams;
+        for (const auto& stream : *chosen->MediaStreams)
+            if (stream && stream->Type != emby::MediaStreamType::Unknown && stream->Type != emby::MediaStreamType::Attachment &&
+                stream->Type != emby::MediaStreamType::Data)
+                streams.push_back(&*stream);
+        std::stable_sort(streams.begin(), streams.end(), [](const auto* a, const auto* b) {
+            return MediaInformationViewModel::MediaTypeLess(std::string(core::EnumName(a->Type)), std::string(core::EnumName(b->Type)));
+        });
+        for (const auto* stream : streams) _medias.push_back(new MediaInformationViewModel(*stream, this));
+        emit mediasChanged();
+    } catch (const std::exception& ex) {
+        if (alive && generation == _generation) spdlog::error("Failed to load media information {}", ex.what());
+    }
 }
 
 }  // namespace rz::app

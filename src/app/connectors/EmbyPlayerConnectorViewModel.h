@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/connectors/EmbyMediaSourceResolver.h"
+#include "app/connectors/MediaInformationViewModel.h"
 #include "app/connectors/PlaylistEntryViewModel.h"
 #include "app/player/IPlayerConnectorViewModel.h"
 
@@ -25,6 +26,8 @@ class EmbyPlayerConnectorViewModel : public IPlayerConnectorViewModel {
     Q_PROPERTY(bool isLoading READ IsLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool isPlaylistAvailable READ IsPlaylistAvailable NOTIFY isPlaylistAvailableChanged)
     Q_PROPERTY(rz::kit::Command* openPanelCommand READ OpenPanelCommand CONSTANT)
+    Q_PROPERTY(QList<QObject*> playlist READ playlist NOTIFY playlistChanged)
+    Q_PROPERTY(QList<QObject*> medias READ medias NOTIFY mediasChanged)
 public:
     explicit EmbyPlayerConnectorViewModel(EmbyConnection connection, QObject* parent = nullptr);
 
@@ -44,9 +47,17 @@ public:
         return _openPanelCommand;
     }
     QCoro::Task<> LoadItemDetailAsync();
+    // Describes the streams of the request's preferred source (else the first one) in Medias; a
+    // failure is logged and leaves what was added.
+    QCoro::Task<> LoadMediaInformationAsync();
     void UpdateProperties();
 
     const std::vector<PlaylistEntryViewModel*>& Playlist() const { return _playlist; }
+    const std::vector<MediaInformationViewModel*>& Medias() const { return _medias; }
+    QList<QObject*> playlist() const { return {_playlist.begin(), _playlist.end()}; }
+    QList<QObject*> medias() const { return {_medias.begin(), _medias.end()}; }
+    // The entry that plays, for the playlist selector.
+    Q_INVOKABLE int currentIndex() const { return _playlist.empty() ? -1 : GetCurrentIndex(); }
     const emby::BaseItemDto& CurrentItem() const { return _currentItem; }
     const std::optional<std::string>& Title() const { return _title; }
     const std::optional<std::string>& Subtitle() const { return _subtitle; }
@@ -64,9 +75,11 @@ signals:
     void isLoadingChanged();
     void isPlaylistAvailableChanged();
     void playlistChanged();
+    void mediasChanged();
 
 private:
     void SetLoading(bool value);
+    void ClearMedias();
     PlaylistEntryViewModel* Target(bool next) const;
 
     EmbyConnection _connection;
@@ -75,6 +88,7 @@ private:
     std::optional<EmbyConnectorConfig> _config;
     std::shared_ptr<EmbyMediaSourceResolver> _sourceResolver;
     std::vector<PlaylistEntryViewModel*> _playlist;
+    std::vector<MediaInformationViewModel*> _medias;
     std::optional<std::string> _title, _subtitle, _cover, _containerId;
     bool _isLoading = false;
     bool _isPlaylistAvailable = false;

@@ -1,5 +1,10 @@
 #include "app/connectors/FilePlayerConnectorViewModel.h"
 
+#include <QPointer>
+#include <QUrl>
+
+#include <spdlog/spdlog.h>
+
 #include <filesystem>
 #include <stdexcept>
 
@@ -7,7 +12,9 @@
 #include "app/connectors/LocalPlayerConnectorViewModel.h"
 #include "app/connectors/SmbPlayerConnectorViewModel.h"
 #include "app/connectors/WebDavPlayerConnectorViewModel.h"
+#include "app/files/VideoThumbnail.h"
 #include "core/Text.h"
+#include "ui-kit/Background.h"
 #include "fileshare/webdav/WebDavStorageItem.h"
 
 namespace rz::app {
@@ -58,11 +65,15 @@ QCoro::Task<> FilePlayerConnectorViewModel::InitializeAsync(MediaSnapshotPtr sna
         _isPlaylistAvailable = available;
         emit isPlaylistAvailableChanged();
     }
+    QPointer<FilePlayerConnectorViewModel> alive(this);
+    const auto generation = ++_generation;
+    QVariant cover = co_await LoadCoverAsync();
+    if (!alive || generation != _generation) co_return;  // closed, or a newer request took over
     PlayerInformationUpdatedEventArgs info;
     info.Title = _title.value_or("");
     info.Subtitle = _subtitle;
+    info.Cover = cover;
     emit propertiesUpdated(info);
-    co_return;
 }
 
 int FilePlayerConnectorViewModel::GetCurrentIndex() const {
@@ -95,6 +106,33 @@ void FilePlayerConnectorViewModel::PlayItem(PlaylistEntryViewModel* entry) {
 }
 
 // ---- local folder
+
+LocalPlayerConnectorViewModel::LocalPlayerConnectorViewModel(QObject* parent, Thumbnailer thumbnailer)
+    : FilePlayerConnectorViewModel(parent),
+      _thumbnailer(thumbnailer ? std::move(thumbnailer) : Thumbnailer(&VideoThumbnail::GetOrCreate)) {}
+
+void LocalPlayerConnectorViewModel::SetCover(const QString& cover) {
+    if (_cover == cover) return;
+    _cover = cover;
+    emit coverChanged();
+}
+
+QCoro::Task<QVariant> LocalPlayerConnectorViewModel::LoadCoverAsync() {
+    SetCover({});
+    QPointer<LocalPlayerConnectorViewModel> alive(this);
+    std::string path = _currentKey;
+    auto thumbnailer = _thumbnailer;
+    auto make = [thumbnailer, path] { return thumbnailer(path); };
+    QString cover;
+    try {
+        auto file = co_await kit::background(make);
+        if (file) cover = QUrl::fromLocalFile(QString::fromStdString(file->string())).toString();
+    } catch (const std::exception& ex) {
+        spdlog::info("No thumbnail for the cover: {}", ex.what());
+    }
+    if (alive && path == _currentKey) SetCover(cover);
+    co_return cover.isEmpty() ? QVariant() : QVariant(cover);
+}
 
 void LocalPlayerConnectorViewModel::ReadCurrent(const MediaSnapshot& snapshot) {
     std::string path = snapshot.Path.value_or("");

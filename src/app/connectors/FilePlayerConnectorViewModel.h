@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <any>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@ class FilePlayerConnectorViewModel : public IPlayerConnectorViewModel {
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY subtitleChanged)
     Q_PROPERTY(bool isPlaylistAvailable READ IsPlaylistAvailable NOTIFY isPlaylistAvailableChanged)
     Q_PROPERTY(rz::kit::Command* openPanelCommand READ OpenPanelCommand CONSTANT)
+    Q_PROPERTY(QList<QObject*> playlist READ playlist NOTIFY playlistChanged)
 public:
     using IPlayerConnectorViewModel::IPlayerConnectorViewModel;
 
@@ -49,6 +51,9 @@ public:
     bool IsPlaylistAvailable() const { return _isPlaylistAvailable; }
     QString title() const { return QString::fromStdString(_title.value_or("")); }
     QString subtitle() const { return QString::fromStdString(_subtitle.value_or("")); }
+    QList<QObject*> playlist() const { return {_playlist.begin(), _playlist.end()}; }
+    // The entry that plays, for the playlist selector; -1 when the playlist is empty.
+    Q_INVOKABLE int currentIndex() const { return _playlist.empty() ? -1 : GetCurrentIndex(); }
 
 signals:
     void titleChanged();
@@ -66,6 +71,9 @@ protected:
     virtual Element ReadElement(const std::any& element) const = 0;
     // The fields of a new request for the entry (Path and Name).
     virtual void FillRequest(MediaSnapshot& request, const PlaylistEntryViewModel& entry) const = 0;
+    // The cover step, after the playlist and before propertiesUpdated; the cover's address for it
+    // (none by default: only the local folder has a cover).
+    virtual QCoro::Task<QVariant> LoadCoverAsync() { co_return QVariant(); }
 
     void SetTexts(std::optional<std::string> title, std::optional<std::string> subtitle);
     std::string _currentKey;
@@ -79,6 +87,7 @@ private:
     std::optional<std::string> _title, _subtitle;
     bool _isPlaylistAvailable = false;
     kit::Command* _openPanelCommand = nullptr;
+    std::uint64_t _generation = 0;  // one per initialisation
 };
 
 }  // namespace rz::app

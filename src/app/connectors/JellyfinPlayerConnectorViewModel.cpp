@@ -4,9 +4,11 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "connectors/jellyfin/JellyfinClient.h"
+#include "core/EnumNames.h"
 #include "core/Text.h"
 #include "ui-kit/Background.h"
 
@@ -64,7 +66,10 @@ QCoro::Task<> JellyfinPlayerConnectorViewModel::InitializeAsync(
         _isPlaylistAvailable = available;
         emit isPlaylistAvailableChanged();
     }
+    QPointer<JellyfinPlayerConnectorViewModel> alive(this);
+    const auto generation = _generation;
     co_await LoadItemDetailAsync();
+    if (alive && generation == _generation) co_await LoadMediaInformationAsync();
 }
 
 int JellyfinPlayerConnectorViewModel::GetCurrentIndex() const {
@@ -166,6 +171,45 @@ void JellyfinPlayerConnectorViewModel::UpdateProperties() {
     info.Subtitle = _subtitle;
     if (_cover) info.Cover = QString::fromStdString(*_cover);
     emit propertiesUpdated(info);
+}
+
+
+void JellyfinPlayerConnectorViewModel::ClearMedias() {
+    for (auto* media : _medias) media->deleteLater();
+    _medias.clear();
+    emit mediasChanged();
+}
+
+QCoro::Task<> JellyfinPlayerConnectorViewModel::LoadMediaInformationAsync() {
+    const auto generation = _generation;
+    QPointer<JellyfinPlayerConnectorViewModel> alive(this);
+    ClearMedias();
+    auto resolver = _sourceResolver;
+    auto prefer = _snapshot ? _snapshot->PreferSourceId : std::nullopt;
+    try {
+        if (!resolver) throw std::runtime_error("No source resolver.");
+        auto sources = co_await resolver->GetSourcesAsync();
+        if (!alive || generation != _generation) co_return;
+        const jellyfin::MediaSourceInfo* chosen = sources && !sources->empty() ? &sources->front() : nullptr;
+        if (chosen && prefer && !prefer->empty())
+            for (const auto& source : *sources)
+                if (source.Id == prefer) {
+                    chosen = &source;
+                    break;
+                }
+        std::vector<const jellyfin::MediaStream*> streams;
+        if (chosen && chosen->MediaStreams)
+            for (const auto& stream : *chosen->MediaStreams)
+                if (stream.Type != jellyfin::MediaStreamType::Data) streams.push_back(&stream);
+        auto typeName = [](const jellyfin::MediaStream* s) { return s->Type ? std::string(core::EnumName(*s->Type)) : std::string(); };
+        std::stable_sort(streams.begin(), streams.end(), [&](const auto* a, const auto* b) {
+            return MediaInformationViewModel::MediaTypeLess(typeName(a), typeName(b));
+        });
+        for (const auto* stream : streams) _medias.push_back(new MediaInformationViewModel(*stream, this));
+        emit mediasChanged();
+    } catch (const std::exception& ex) {
+        if (alive && generation == _generation) spdlog::error("Failed to load media information {}", ex.what());
+    }
 }
 
 }  // namespace rz::app

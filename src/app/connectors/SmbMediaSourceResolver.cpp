@@ -128,7 +128,7 @@ mpv::MpvMediaSource SmbMediaSourceResolver::BuildSource() const {
     if (auto local = FindMountedPath(host, share, relative)) {
         source.Url = *local;
     } else {
-        SmbStreamLocation location{host, port, share, {}};
+        SmbStreamLocation location{host, port, share, {}, config.UserName.value_or("")};
         for (std::size_t i = 1; i < parts.size(); ++i) location.Path.push_back(parts[i]);
         source.Url = SmbStreamProtocol::BuildUrl(location);
         _protocol->SetCredentials(host, port, config.UserName.value_or(""), config.Password.value_or(""));

@@ -14,7 +14,8 @@ namespace rz::app {
 // A file of an SMB share. The request's Path is "share\\folder\\file" on the configured server.
 // When the desktop has mounted that share (a cifs mount or a GVfs mount of the user), the file is
 // played from the mount. Otherwise the source is an "rzsmb" URL read through the player's stream
-// protocol; the configuration's account is handed to the protocol in memory, never put in the URL.
+// protocol; the URL names the configuration's user, whose password the protocol keeps in memory
+// (never in the URL) for the server and user.
 // The configuration's IP is "host", "host:port" or "[v6-address]:port" (port 445 by default).
 // The player's client must have the protocol: call RegisterStreamProtocol once after creating it.
 class SmbMediaSourceResolver : public MediaSourceResolverBase {

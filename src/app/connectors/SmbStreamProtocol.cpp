@@ -91,8 +91,9 @@ std::shared_ptr<SmbStreamProtocol> SmbStreamProtocol::Shared() {
     return protocol;
 }
 
-std::string SmbStreamProtocol::Key(const std::string& host, std::uint16_t port) {
-    return core::ToLowerAscii(host) + "|" + std::to_string(port);
+std::string SmbStreamProtocol::Key(const std::string& host, std::uint16_t port, const std::string& userName) {
+    // Host names and Windows account names compare without case.
+    return core::ToLowerAscii(host) + "|" + std::to_string(port) + "|" + core::ToLowerAscii(userName);
 }
 
 std::string SmbStreamProtocol::BuildUrl(const SmbStreamLocation& location) {
@@ -101,7 +102,8 @@ std::string SmbStreamProtocol::BuildUrl(const SmbStreamLocation& location) {
     CheckName(location.Share);
     if (location.Path.empty()) throw std::invalid_argument("The SMB stream URL names no file.");
     bool ipv6 = location.Host.find(':') != std::string::npos;
-    std::string url = std::string(Scheme) + "://" + (ipv6 ? "[" + location.Host + "]" : Encode(location.Host)) + ":" +
+    std::string user = location.UserName.empty() ? std::string() : Encode(location.UserName) + "@";
+    std::string url = std::string(Scheme) + "://" + user + (ipv6 ? "[" + location.Host + "]" : Encode(location.Host)) + ":" +
                       std::to_string(location.Port) + "/" + Encode(location.Share);
     for (const auto& name : location.Path) {
         CheckName(name);
@@ -118,6 +120,10 @@ SmbStreamLocation SmbStreamProtocol::ParseUrl(const std::string& url) {
     if (slash == std::string::npos) throw std::invalid_argument("The SMB stream URL names no share.");
     auto authority = rest.substr(0, slash);
     SmbStreamLocation location;
+    if (auto at = authority.rfind('@'); at != std::string::npos) {
+        location.UserName = Decode(authority.substr(0, at));
+        authority = authority.substr(at + 1);
+    }
     std::string portText;
     bool hasPort = false;
     if (!authority.empty() && authority.front() == '[') {
@@ -162,7 +168,7 @@ SmbStreamLocation SmbStreamProtocol::ParseUrl(const std::string& url) {
 void SmbStreamProtocol::SetCredentials(const std::string& host, std::uint16_t port, const std::string& userName,
                                        const std::string& password) {
     std::lock_guard lock(_mutex);
-    _accounts[Key(host, port)] = Account{userName, password};
+    _passwords[Key(host, port, userName)] = password;
 }
 
 std::unique_ptr<mpv::IMpvStream> SmbStreamProtocol::Open(const std::string& url) const {
@@ -170,13 +176,14 @@ std::unique_ptr<mpv::IMpvStream> SmbStreamProtocol::Open(const std::string& url)
     smb2::SMB2ConnectionSettings settings;
     settings.Host = location.Host;
     settings.Port = location.Port;
+    settings.UserName = location.UserName;
     {
         std::lock_guard lock(_mutex);
-        auto it = _accounts.find(Key(location.Host, location.Port));
-        if (it == _accounts.end())
-            throw std::runtime_error("No account is known for the SMB server " + location.Host + ".");
-        settings.UserName = it->second.UserName;
-        settings.Password = it->second.Password;
+        auto it = _passwords.find(Key(location.Host, location.Port, location.UserName));
+        if (it == _passwords.end())
+            throw std::runtime_error("No login is known for the user " + location.UserName + " on the SMB server " +
+                                     location.Host + ".");
+        settings.Password = it->second;
     }
     std::string path;
     for (const auto& name : location.Path) path += (path.empty() ? "" : "\\") + name;

@@ -18,11 +18,13 @@ struct SmbStreamLocation {
     std::uint16_t Port = 445;
     std::string Share;
     std::vector<std::string> Path;  // folder names and the file name
+    std::string UserName;           // whose login reads the file; empty for a guest
 };
 
-// The player's "rzsmb" stream protocol: rzsmb://host:port/share/folder/file (every name
-// percent-encoded) is read from the share with pipelined SMB reads. Credentials never appear in
-// the URL; the resolver stores them here, in memory only, for the server's end point.
+// The player's "rzsmb" stream protocol: rzsmb://user@host:port/share/folder/file (every name
+// percent-encoded) is read from the share with pipelined SMB reads. Logins are kept per server end
+// point and user name, in memory only, whichever connector stored them: every connector of that
+// server and user reuses the login. The password never appears in the URL.
 class SmbStreamProtocol : public std::enable_shared_from_this<SmbStreamProtocol> {
 public:
     static constexpr const char* Scheme = "rzsmb";
@@ -36,11 +38,11 @@ public:
     // empty, "." or "..", or that hold a slash or backslash once decoded.
     static SmbStreamLocation ParseUrl(const std::string& url);
 
-    // The account to log in with on host:port; replaces an earlier one.
+    // The password of userName on host:port; replaces an earlier one of the same server and user.
     void SetCredentials(const std::string& host, std::uint16_t port, const std::string& userName,
                         const std::string& password);
 
-    // Opens the file of the URL; throws (a bad URL, no account for the server, a refused login,
+    // Opens the file of the URL; throws (a bad URL, no login for the server and user, a refused login,
     // a missing share or file) with a message that holds no secret.
     std::unique_ptr<mpv::IMpvStream> Open(const std::string& url) const;
 
@@ -50,14 +52,10 @@ public:
     void RegisterOn(mpv::MpvClient& client);
 
 private:
-    struct Account {
-        std::string UserName;
-        std::string Password;
-    };
-    static std::string Key(const std::string& host, std::uint16_t port);
+    static std::string Key(const std::string& host, std::uint16_t port, const std::string& userName);
 
     mutable std::mutex _mutex;
-    std::map<std::string, Account> _accounts;
+    std::map<std::string, std::string> _passwords;  // by Key
 };
 
 }  // namespace rz::app

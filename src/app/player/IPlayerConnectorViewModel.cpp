@@ -1,1 +1,12 @@
 #include "app/player/IPlayerConnectorViewModel.h"
+
+#include "app/connectors/PlayerWidgetTemplateSelector.h"
+
+namespace rz::app {
+
+QString IPlayerConnectorViewModel::ViewKind() const {
+    static const PlayerWidgetTemplateSelector selector = PlayerWidgetTemplateSelector::ViewKinds();
+    return selector.SelectTemplateCore(this).toString();
+}
+
+}  // namespace rz::app

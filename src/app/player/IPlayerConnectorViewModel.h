@@ -33,6 +33,9 @@ struct PlayerInformationUpdatedEventArgs {
 // initialised again for every item that plays in it. Signals are emitted on the UI thread.
 class IPlayerConnectorViewModel : public kit::ViewModelBase {
     Q_OBJECT
+    // Which views of the overlay show this connector: "Emby", "Jellyfin", "Local", "Smb", "WebDav"
+    // ("<kind>PlayerWidget.qml", "<kind>PlaylistSelector.qml", "<kind>PlayerPanel.qml"); "" for none.
+    Q_PROPERTY(QString viewKind READ ViewKind CONSTANT)
 public:
     using kit::ViewModelBase::ViewModelBase;
 
@@ -46,6 +49,8 @@ public:
     // Key of per-container settings (opening/ending times, local subtitle): a season, series or
     // folder; none when the connector has no container for the item.
     virtual std::optional<std::string> ContainerId() const = 0;
+    // Decided by PlayerWidgetTemplateSelector from the connector's exact class.
+    QString ViewKind() const;
 
 signals:
     void playlistInitialized(const rz::app::PlaylistInitializedEventArgs& args);

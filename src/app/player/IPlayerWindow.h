@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QObject>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <qcoro/qcorotask.h>
@@ -41,6 +42,10 @@ public:
     virtual mpv::VideoOutputType VideoOutput() const = 0;
     // Connects the client to the window's video; completes when files may be loaded.
     virtual QCoro::Task<> AttachClientAsync(std::shared_ptr<mpv::MpvClient> client) = 0;
+    // Frame geometry on the screen, for handing the place over to and from the main window.
+    virtual QRect FrameGeometry() const { return {}; }
+    virtual void SetFrameGeometry(const QRect&) {}
+    virtual bool IsMaximized() const { return false; }
 
 signals:
     // The window is being destroyed (closed); the view model disposes itself.

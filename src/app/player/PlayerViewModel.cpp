@@ -11,6 +11,8 @@
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotimer.h>
 
+#include "app/connectors/EmbyMediaSourceResolver.h"
+#include "app/connectors/JellyfinMediaSourceResolver.h"
 #include "app/connectors/SmbMediaSourceResolver.h"
 #include "app/player/ChapterItemViewModel.h"
 #include "app/player/IMediaControls.h"
@@ -149,9 +151,9 @@ RZ_ASYNC_COMMAND(SendKey, SendKeyAsync(parameter.toString().toStdString()))
 RZ_ASYNC_COMMAND(ToggleStatsOverlay, ToggleStatsOverlayAsync())
 RZ_ASYNC_COMMAND(ToggleSubtitleEnabled, ToggleSubtitleEnabledAsync())
 RZ_ASYNC_COMMAND(VerifyAudioAndSubtitleTrack, VerifyAudioAndSubtitleTrackAsync())
-RZ_ASYNC_COMMAND(ResetSubtitlePosition, ChangeSubtitlePositionAsync(100))
+RZ_ASYNC_COMMAND(ResetSubtitlePosition, ResetSubtitlePositionAsync())
 RZ_ASYNC_COMMAND(ChangeSubtitlePosition, ChangeSubtitlePositionAsync(parameter.toDouble()))
-RZ_ASYNC_COMMAND(ResetSecondarySubtitlePosition, ChangeSecondarySubtitlePositionAsync(100))
+RZ_ASYNC_COMMAND(ResetSecondarySubtitlePosition, ResetSecondarySubtitlePositionAsync())
 RZ_ASYNC_COMMAND(ChangeSecondarySubtitlePosition, ChangeSecondarySubtitlePositionAsync(parameter.toDouble()))
 RZ_ASYNC_COMMAND(ChangeSubtitleFontSize, ChangeSubtitleFontSizeAsync(parameter.toDouble()))
 RZ_ASYNC_COMMAND(SetSubtitleDelaySeconds, SetSubtitleDelaySecondsAsync(parameter.toDouble()))
@@ -163,15 +165,36 @@ RZ_ASYNC_COMMAND(SkipEnding, SkipEndingAsync())
 RZ_ASYNC_COMMAND(CheckSkip, CheckSkipAsync())
 RZ_ASYNC_COMMAND(ChangePosition, ChangePositionAsync(parameter.toDouble()))
 RZ_ASYNC_COMMAND(ChangeVolume, ChangeVolumeAsync(parameter.toDouble()))
+RZ_ASYNC_COMMAND(ReloadFonts, ReloadFontsAsync())
+
+// Text parameters go through a named local: GCC 12 loses a temporary passed to a coroutine.
+kit::Command* PlayerViewModel::ChangeSubtitleFontFamilyCommand() {
+    return MakeCommand("ChangeSubtitleFontFamilyCommand", [this](QVariant parameter) -> QCoro::Task<> {
+        QString family = parameter.toString();
+        co_await ChangeSubtitleFontFamilyAsync(family);
+    });
+}
+
+kit::Command* PlayerViewModel::PickAndSetLocalSubtitleCommand() {
+    return MakeCommand("PickAndSetLocalSubtitleCommand", [this](QVariant parameter) -> QCoro::Task<> {
+        QString path = parameter.typeId() == QMetaType::QUrl ? parameter.toUrl().toLocalFile() : parameter.toString();
+        co_await PickAndSetLocalSubtitleAsync(path);
+    });
+}
+RZ_ASYNC_COMMAND(RemoveLocalSubtitlePath, RemoveLocalSubtitlePathAsync())
+RZ_ASYNC_COMMAND(ShowOpeningEndingDialog, ShowOpeningEndingDialogAsync())
+RZ_ASYNC_COMMAND(SetSpeed, SetSpeedAsync(parameter.toDouble()))
+RZ_ASYNC_COMMAND(SetVolume, SetVolumeAsync(parameter.toDouble()))
+RZ_ASYNC_COMMAND(Seek, SeekAsync(parameter.toDouble()))
+RZ_ASYNC_COMMAND(Pause, PauseAsync())
+RZ_ASYNC_COMMAND(Resume, ResumeAsync())
+RZ_ASYNC_COMMAND(Replay, ReplayAsync())
 
 kit::Command* PlayerViewModel::HideNextTipCommand() {
     return MakeSyncCommand("HideNextTipCommand", [this](QVariant) { HideNextTip(); });
 }
 kit::Command* PlayerViewModel::BackCommand() {
     return MakeSyncCommand("BackCommand", [this](QVariant) { Back(); });
-}
-kit::Command* PlayerViewModel::RemoveLocalSubtitlePathCommand() {
-    return MakeSyncCommand("RemoveLocalSubtitlePathCommand", [this](QVariant) { RemoveLocalSubtitlePath(); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -255,10 +278,7 @@ QCoro::Task<> PlayerViewModel::InitializeAsync(MediaSnapshotPtr snapshot) {
                                            {seconds(Settings::ReadLocalSetting<double>(SettingNames::StepBackwardSecond, 10))}));
     SetForwardTip(ResourceToolkit::Format(StringNames::ForwardTemplate,
                                           {seconds(Settings::ReadLocalSetting<double>(SettingNames::StepForwardSecond, 30))}));
-    if (auto container = GetOpEdContainerId()) {
-        auto path = Settings::Shared()->ReadLocalSetting<std::string>(PerContainerKey(*container, "_LocalSubtitle"), "");
-        SetLocalSubtitlePath(Q(path));
-    }
+    RetrieveLocalSubtitle();
     emit requestHideNextTip();
 
     co_await InitializeInternalAsync();
@@ -333,9 +353,8 @@ QCoro::Task<> PlayerViewModel::InitializeAsync(MediaSnapshotPtr snapshot) {
     CheckCompactOverlay();
     emit progressChanged(0);
 
-    SetIsAudioSelectable(!_audios.empty());
-    SetIsSubtitleEmpty(_subtitles.empty());
-    if (IsWindowClosed()) co_return;
+    co_await LoadOnlineServicesAsync();
+    if (alive.expired() || IsWindowClosed()) co_return;
     if (_connector) {
         co_await _connector->InitializeAsync(snapshot, _sourceResolver);
         if (alive.expired() || IsWindowClosed()) co_return;
@@ -343,9 +362,10 @@ QCoro::Task<> PlayerViewModel::InitializeAsync(MediaSnapshotPtr snapshot) {
     SetHasOpEdContainer(GetOpEdContainerId().has_value());
     SetIsHeaderSettingsVisible(_connector && HasOpEdContainer());
     SetIsConnecting(false);
-    if ((snapshot->Type == ConnectorType::Emby || snapshot->Type == ConnectorType::Jellyfin) && snapshot->PlayCallback &&
-        GetSnapshotItemType() == "Episode")
-        snapshot->PlayCallback(GetSnapshotItemId());
+    if (snapshot->Type == ConnectorType::Emby || snapshot->Type == ConnectorType::Jellyfin) {
+        if (_services.RefreshAfterPlay) _services.RefreshAfterPlay();
+        if (snapshot->PlayCallback && GetSnapshotItemType() == "Episode") snapshot->PlayCallback(GetSnapshotItemId());
+    }
 }
 
 QCoro::Task<> PlayerViewModel::InitializeInternalAsync() {
@@ -563,6 +583,8 @@ QCoro::Task<> PlayerViewModel::OnPlaybackInitializedAsync() {
     SetCurrentVolume(_player->Volume());
     ResetSubtitlePositionCommand()->execute();
     ResetSecondarySubtitlePositionCommand()->execute();
+    RetrieveLocalSubtitle();
+    ReloadFontsCommand()->execute();
     ChangeSubtitleFontSizeCommand()->execute(
         std::max(1.0, Settings::ReadLocalSetting<double>(SettingNames::SubtitleFontSize, 32)));
     if (_continuePosition && *_continuePosition > 0) {
@@ -621,6 +643,17 @@ QCoro::Task<> PlayerViewModel::HandleClientErrorAsync(mpv::MpvError error) {
             }
             co_return;
         }
+    }
+    // An Emby item whose primary source fails before anything played falls back to the next source once.
+    if (auto emby = std::dynamic_pointer_cast<EmbyMediaSourceResolver>(_sourceResolver);
+        emby && _player->Duration() < 1 && !emby->IsPrimaryPlaybackFailed()) {
+        emby->MarkPrimaryPlaybackFailed();
+        try {
+            co_await Await(_player->ReplayAsync());
+        } catch (const std::exception& e) {
+            _log->error("Failed to replay with the next source: {}", e.what());
+        }
+        co_return;
     }
     auto text = ErrorText(error);
     if (text && _player->Duration() < 1) {
@@ -727,10 +760,19 @@ std::string PlayerViewModel::GetSnapshotItemId() const {
         case ConnectorType::Local:
         case ConnectorType::WebDav:
         case ConnectorType::Smb: return _snapshot->Name;
+        case ConnectorType::Emby:
+            if (auto* item = std::any_cast<emby::BaseItemDto>(&_snapshot->Data)) return item->Id.value_or("");
+            throw std::logic_error("Snapshot data is not a BaseItemDto.");
+        case ConnectorType::Jellyfin:
+            if (auto* item = std::any_cast<jellyfin::BaseItemDto>(&_snapshot->Data))
+                return item->Id ? item->Id->ToString() : std::string();
+            throw std::logic_error("Snapshot data is not a BaseItemDto.");
+        case ConnectorType::OneOneFive:
+            if (auto* id = std::any_cast<std::string>(&_snapshot->Data)) return *id;
+            throw std::logic_error("Snapshot data is not a StorageItem.");
         default: break;
     }
-    if (auto* id = std::any_cast<std::string>(&_snapshot->Data)) return *id;
-    throw std::logic_error("Snapshot data is not a BaseItemDto.");
+    throw std::runtime_error("不支持的类型: " + std::string(core::EnumName(_snapshot->Type)) + ".");
 }
 
 std::string PlayerViewModel::GetSnapshotItemType() const {
@@ -740,8 +782,137 @@ std::string PlayerViewModel::GetSnapshotItemType() const {
         case ConnectorType::WebDav:
         case ConnectorType::Smb:
         case ConnectorType::OneOneFive: return "Video";
-        default: return {};
+        case ConnectorType::Emby:
+            if (auto* item = std::any_cast<emby::BaseItemDto>(&_snapshot->Data)) return item->Type.value_or("");
+            throw std::logic_error("Snapshot data is not a BaseItemDto.");
+        case ConnectorType::Jellyfin:
+            if (auto* item = std::any_cast<jellyfin::BaseItemDto>(&_snapshot->Data))
+                return item->Type ? std::string(core::EnumName(*item->Type)) : std::string();
+            throw std::logic_error("Snapshot data is not a BaseItemDto.");
+        default: break;
     }
+    throw std::runtime_error("不支持的类型: " + std::string(core::EnumName(_snapshot->Type)) + ".");
+}
+
+// The key part of the item's season (track choices) or series (source choice): for an episode its
+// season or series id, else the item's own id; empty for items that are not server records.
+std::string PlayerViewModel::ItemContainer(bool series) const {
+    if (!_snapshot) return {};
+    if (auto* item = std::any_cast<emby::BaseItemDto>(&_snapshot->Data)) {
+        if (item->Type == "Episode") return (series ? item->SeriesId : item->SeasonId).value_or("");
+        return item->Id.value_or("");
+    }
+    if (auto* item = std::any_cast<jellyfin::BaseItemDto>(&_snapshot->Data)) {
+        const auto& id = item->Type == jellyfin::BaseItemKind::Episode ? (series ? item->SeriesId : item->SeasonId) : item->Id;
+        return id ? id->ToString() : std::string();
+    }
+    return {};
+}
+
+QCoro::Task<> PlayerViewModel::LoadOnlineServicesAsync() {
+    auto alive = std::weak_ptr<Alive>(_alive);
+    auto preferSource = _snapshot ? _snapshot->PreferSourceId.value_or("") : std::string();
+    if (auto emby = std::dynamic_pointer_cast<EmbyMediaSourceResolver>(_sourceResolver)) {
+        for (auto* s : _sources) s->deleteLater();
+        _sources.clear();
+        auto sources = co_await emby->GetSourcesAsync();
+        if (alive.expired()) co_return;
+        for (const auto& source : sources.value_or(std::vector<emby::MediaSourceInfo>{})) {
+            std::vector<std::string> parts;
+            if (source.MediaStreams) {
+                auto& streams = *source.MediaStreams;
+                auto video = std::find_if(streams.begin(), streams.end(),
+                                          [](const auto& m) { return m && m->Type == emby::MediaStreamType::Video; });
+                if (video != streams.end() && (*video)->DisplayTitle && !(*video)->DisplayTitle->empty())
+                    parts.push_back(*(*video)->DisplayTitle);
+            }
+            if (source.Bitrate && *source.Bitrate > 0)
+                parts.push_back(QLocale().toString(core::RoundHalfEven(*source.Bitrate / 1048576.0, 1)).toStdString() +
+                                " Mbps");
+            if (source.Size && *source.Size > 0) parts.push_back(core::FormatByteSize(*source.Size));
+            std::optional<std::string> subtitle;
+            if (!parts.empty()) {
+                std::string joined;
+                for (const auto& part : parts) joined += (joined.empty() ? "" : " / ") + part;
+                subtitle = joined;
+            }
+            auto* item = new SourceItemViewModel(
+                source.Id.value_or(""), source.Name.value_or(""), subtitle, source.Bitrate.value_or(0),
+                [this](SourceItemViewModel* s) { return SelectSourceAsync(s); }, this);
+            item->SetIsSelected(source.Id.value_or("") == preferSource && !preferSource.empty());
+            _sources.push_back(item);
+        }
+        if (!_sources.empty() && std::none_of(_sources.begin(), _sources.end(), [](auto* s) { return s->IsSelected(); })) {
+            if (auto chosen = emby->GetSourceInfo())
+                for (auto* s : _sources) s->SetIsSelected(s->Id() == chosen->Id.value_or(""));
+            else
+                _sources.front()->SetIsSelected(true);
+        }
+        auto selected = std::find_if(_sources.begin(), _sources.end(), [](auto* s) { return s->IsSelected(); });
+        _selectedSource = selected == _sources.end() ? nullptr : *selected;
+        emit sourcesChanged();
+        emit selectedSourceChanged();
+        SetIsSourceSelectable(_sources.size() > 1);
+
+        auto audios = co_await emby->GetAudiosAsync();
+        if (alive.expired()) co_return;
+        std::vector<TrackEntry> entries;
+        for (const auto& stream : audios.value_or(std::vector<emby::MediaStream>{}))
+            entries.push_back({static_cast<std::int32_t>(entries.size() + 1), stream.DisplayTitle,
+                               stream.Title.value_or(""), stream.Language, std::nullopt, stream.Index,
+                               stream.IsDefault.value_or(false)});
+        SetTracks(_audios, entries, true);
+        auto subtitles = co_await emby->GetSubtitlesAsync();
+        if (alive.expired()) co_return;
+        entries.clear();
+        for (const auto& stream : subtitles.value_or(std::vector<emby::MediaStream>{})) {
+            std::optional<std::string> url;
+            if (stream.IsExternal.value_or(false)) url = emby->GetSubtitleUrl(stream);
+            entries.push_back({static_cast<std::int32_t>(entries.size() + 1), stream.DisplayTitle,
+                               stream.Title.value_or(""), stream.Language, url, stream.Index,
+                               stream.IsDefault.value_or(false)});
+        }
+        SetTracks(_subtitles, entries, false);
+        std::vector<mpv::MpvChapterInfo> chapters;
+        for (const auto& c : emby->GetChapters())
+            chapters.push_back({c.Name.value_or(""), static_cast<double>(c.StartPositionTicks.value_or(0)) / 10000000.0});
+        SetChapters(chapters);
+    } else if (auto jellyfin = std::dynamic_pointer_cast<JellyfinMediaSourceResolver>(_sourceResolver)) {
+        auto audios = co_await jellyfin->GetAudiosAsync();
+        if (alive.expired()) co_return;
+        if (!audios || audios->empty()) {
+            SetTracks(_audios, {}, true);
+            co_return;
+        }
+        std::vector<TrackEntry> entries;
+        std::int32_t base = audios->front().Index.value_or(0);
+        for (const auto& stream : *audios)
+            entries.push_back({stream.Index.value_or(0) - (base - 1), stream.DisplayTitle.value_or("--"),
+                               stream.Title.value_or(""), stream.Language, std::nullopt, stream.Index,
+                               stream.IsDefault.value_or(false)});
+        SetTracks(_audios, entries, true);
+        auto subtitles = co_await jellyfin->GetSubtitlesAsync();
+        if (alive.expired()) co_return;
+        if (!subtitles || subtitles->empty()) {
+            SetTracks(_subtitles, {}, false);
+            co_return;
+        }
+        entries.clear();
+        for (const auto& stream : *subtitles) {
+            std::optional<std::string> url;
+            if (stream.IsExternal.value_or(false)) url = jellyfin->GetSubtitleUrl(stream);
+            entries.push_back({static_cast<std::int32_t>(entries.size() + 1), stream.DisplayTitle.value_or("--"),
+                               stream.Title.value_or(""), stream.Language, url, stream.Index,
+                               stream.IsDefault.value_or(false)});
+        }
+        SetTracks(_subtitles, entries, false);
+        std::vector<mpv::MpvChapterInfo> chapters;
+        for (const auto& c : jellyfin->GetChapters())
+            chapters.push_back({c.Name.value_or("--"), static_cast<double>(c.StartPositionTicks.value_or(0)) / 10000000.0});
+        SetChapters(chapters);
+    }
+    SetIsAudioSelectable(!_audios.empty());
+    SetIsSubtitleEmpty(_subtitles.empty());
 }
 
 std::string PlayerViewModel::GetSnapshotItemKey() const {
@@ -762,7 +933,7 @@ void PlayerViewModel::ShowPlayerWindow() {
     if (!_window && _services.CreateWindow) {
         _window = _services.CreateWindow();
         if (_window) {
-            connect(_window.get(), &IPlayerWindow::destroying, this, [this] { DisposeAsync(); });
+            connect(_window.get(), &IPlayerWindow::destroying, this, [this] { OnWindowDestroyingAsync(); });
             connect(_window.get(), &IPlayerWindow::sizeChanged, this, [this](QSize size) {
                 bool vertical = size.height() > size.width();
                 if (vertical == IsVerticalScreen()) return;
@@ -779,8 +950,14 @@ void PlayerViewModel::ShowPlayerWindow() {
     }
     if (!_window) return;
     bool hideMain = Settings::ReadLocalSetting<bool>(SettingNames::HideMainWindowOnPlay, false);
+    if (hideMain && _services.HideMainWindow) {
+        // The player takes the main window's place.
+        if (auto geometry = _services.HideMainWindow()) _window->SetFrameGeometry(*geometry);
+    }
     if (!_window->IsVisible()) _window->Show(!hideMain && !_player);
     if (!_uiElementSet) {
+        _elementTheme = Settings::ReadLocalSetting<kit::ElementTheme>(SettingNames::AppTheme, kit::ElementTheme::Default);
+        emit elementThemeChanged();
         _window->SetViewModel(this);
         _uiElementSet = true;
         auto mode = Settings::ReadLocalSetting<PlayerPresenterMode>(SettingNames::PlayerPresenterMode,
@@ -792,6 +969,25 @@ void PlayerViewModel::ShowPlayerWindow() {
     bool overlapped = _window->Presenter() == WindowPresenterKind::Overlapped;
     SetIsVerticalScreen(overlapped ? size.height() >= size.width() : size.height() > size.width());
     CheckBlackBackgroundVisible();
+}
+
+QCoro::Task<> PlayerViewModel::OnWindowDestroyingAsync() {
+    bool integration = UseIntegrationOperation();
+    if (Settings::ReadLocalSetting<bool>(SettingNames::HideMainWindowOnPlay, false) && !integration) ShowMainWindow();
+    auto close = _services.CloseMainWindow;
+    co_await DisposeAsync();
+    // In integrated mode the player stood in for the main window: closing it closes both.
+    if (integration && close) close();
+}
+
+void PlayerViewModel::ShowMainWindow() {
+    if (!_services.ShowMainWindow) return;
+    std::optional<QRect> geometry;
+    if (_window && !_window->IsMaximized() && _window->Presenter() == WindowPresenterKind::Overlapped) {
+        QRect frame = _window->FrameGeometry();
+        if (!frame.isEmpty()) geometry = frame;
+    }
+    _services.ShowMainWindow(geometry);
 }
 
 void PlayerViewModel::CheckFullScreen() {
@@ -836,7 +1032,7 @@ QCoro::Task<> PlayerViewModel::IncreaseVolumeAsync() {
     if (!_player) co_return;
     double v = std::min(MaxVolume(), _player->Volume() + 5);
     if (std::abs(v - _player->Volume()) > 1) {
-        SetIsVolumeChanging(true);
+        markVolumeChanging();
         RZ_MPV(SetVolumeAsync(v));
     }
 }
@@ -845,7 +1041,7 @@ QCoro::Task<> PlayerViewModel::DecreaseVolumeAsync() {
     if (!_player) co_return;
     double v = std::max(0.0, _player->Volume() - 5);
     if (std::abs(v - _player->Volume()) > 1) {
-        SetIsVolumeChanging(true);
+        markVolumeChanging();
         RZ_MPV(SetVolumeAsync(v));
     }
 }
@@ -859,6 +1055,7 @@ QCoro::Task<> PlayerViewModel::IncreaseSpeedAsync() {
     if (!_player) co_return;
     double s = std::min(3.0, _player->PlaybackRate() + 0.25);
     if (std::abs(s - _player->PlaybackRate()) > 0.01) {
+        LastSpeedChangingTime = std::chrono::steady_clock::now();
         SetIsSpeedChanging(true);
         RZ_MPV(SetSpeedAsync(s));
     }
@@ -868,6 +1065,7 @@ QCoro::Task<> PlayerViewModel::DecreaseSpeedAsync() {
     if (!_player) co_return;
     double s = std::max(0.1, _player->PlaybackRate() - 0.25);
     if (std::abs(s - _player->PlaybackRate()) > 0.01) {
+        LastSpeedChangingTime = std::chrono::steady_clock::now();
         SetIsSpeedChanging(true);
         RZ_MPV(SetSpeedAsync(s));
     }
@@ -897,6 +1095,7 @@ QCoro::Task<> PlayerViewModel::ChangePositionAsync(double p) {
 QCoro::Task<> PlayerViewModel::SkipBackwardAsync() {
     if (!_player) co_return;
     double d = Settings::ReadLocalSetting<double>(SettingNames::StepBackwardSecond, 10);
+    LastProgressChangingTime = std::chrono::steady_clock::now();
     SetIsProgressChanging(true);
     co_await ChangePositionAsync(std::max(0.0, _player->Position() - d));
 }
@@ -904,6 +1103,7 @@ QCoro::Task<> PlayerViewModel::SkipBackwardAsync() {
 QCoro::Task<> PlayerViewModel::SkipForwardAsync() {
     if (!_player) co_return;
     double d = Settings::ReadLocalSetting<double>(SettingNames::StepForwardSecond, 30);
+    LastProgressChangingTime = std::chrono::steady_clock::now();
     SetIsProgressChanging(true);
     co_await ChangePositionAsync(std::min(_player->Position() + d, _player->Duration() - 1));
 }
@@ -1020,7 +1220,7 @@ std::optional<std::string> PlayerViewModel::GetOpEdContainerId() const {
     return _connector->ContainerId();
 }
 
-std::string PlayerViewModel::TrackContainer() const { return {}; }
+std::string PlayerViewModel::TrackContainer() const { return ItemContainer(false); }
 
 std::string PlayerViewModel::PerContainerKey(const std::string& container, const char* suffix) const {
     std::string config = _snapshot ? _snapshot->Config.Id.value_or("") : std::string();
@@ -1183,7 +1383,7 @@ QCoro::Task<> PlayerViewModel::SelectSourceAsync(SourceItemViewModel* item) {
     _continuePosition = _player ? std::optional(_player->Position()) : std::nullopt;
     if (_selectedSource && _selectedSource->Id() != _snapshot->PreferSourceId.value_or("")) {
         _snapshot->PreferSourceId = _selectedSource->Id();
-        std::string prefix = _snapshot->Config.Id.value_or("") + "_";
+        std::string prefix = _snapshot->Config.Id.value_or("") + "_" + ItemContainer(true);
         Settings::Shared()->WriteLocalSetting<std::string>(prefix + "_PreferSourceTitle", _selectedSource->Name());
         Settings::Shared()->WriteLocalSetting<double>(prefix + "_Bitrate", _selectedSource->Bitrate());
         co_await InitializeCommand()->ExecuteAsync(QVariant::fromValue(_snapshot));
@@ -1369,42 +1569,237 @@ void PlayerViewModel::OnOpEdTimerTick() {
 // subtitle style and the local subtitle file
 
 QCoro::Task<> PlayerViewModel::ChangeSubtitlePositionAsync(double position) {
+    if (!_client || !_player || std::abs(SubtitlePosition() - position) < 1) co_return;
+    (IsVerticalScreen() ? _verticalSubtitlePosition : _horizontalSubtitlePosition) = position;
+    SetSubtitlePosition(position);
+    int value = core::RoundHalfEvenToInt(position);
+    RZ_MPV(SetSubtitlePositionAsync(value));
+}
+
+QCoro::Task<> PlayerViewModel::ResetSubtitlePositionAsync() {
+    if (!_client || !_player) co_return;
+    double position = IsVerticalScreen() ? _verticalSubtitlePosition : _horizontalSubtitlePosition;
     SetSubtitlePosition(position);
     int value = core::RoundHalfEvenToInt(position);
     RZ_MPV(SetSubtitlePositionAsync(value));
 }
 
 QCoro::Task<> PlayerViewModel::ChangeSecondarySubtitlePositionAsync(double position) {
+    if (!_client || !_player || std::abs(SecondarySubtitlePosition() - position) < 1) co_return;
+    (IsVerticalScreen() ? _verticalSecondarySubtitlePosition : _horizontalSecondarySubtitlePosition) = position;
+    SetSecondarySubtitlePosition(position);
+    int value = core::RoundHalfEvenToInt(position);
+    RZ_MPV(SetSecondarySubtitlePositionAsync(value));
+}
+
+QCoro::Task<> PlayerViewModel::ResetSecondarySubtitlePositionAsync() {
+    if (!_client || !_player) co_return;
+    double position = IsVerticalScreen() ? _verticalSecondarySubtitlePosition : _horizontalSecondarySubtitlePosition;
     SetSecondarySubtitlePosition(position);
     int value = core::RoundHalfEvenToInt(position);
     RZ_MPV(SetSecondarySubtitlePositionAsync(value));
 }
 
 QCoro::Task<> PlayerViewModel::ChangeSubtitleFontSizeAsync(double size) {
-    size = std::max(1.0, size);
+    if (!_client || !_player || std::abs(SubtitleFontSize() - size) < 1) co_return;
     SetSubtitleFontSize(size);
     Settings::WriteLocalSetting<double>(SettingNames::SubtitleFontSize, size);
     int value = core::RoundHalfEvenToInt(size);
     RZ_MPV(SetSubtitleFontSizeAsync(value));
 }
 
+QCoro::Task<> PlayerViewModel::ChangeSubtitleFontFamilyAsync(const QString& family) {
+    if (!_client || !_player || family.isEmpty() || family == SubtitleFontFamily()) co_return;
+    SetSubtitleFontFamily(family);
+    auto name = family.toStdString();
+    Settings::WriteLocalSetting<std::string>(SettingNames::SubtitleFontFamily, name);
+    RZ_MPV(SetSubtitleFontFamilyAsync(name));
+}
+
+QCoro::Task<> PlayerViewModel::ReloadFontsAsync() {
+    if (!_fonts.isEmpty()) co_return;
+    static const QString fallback = QStringLiteral("Segoe UI");
+    auto toolkit = _services.FontToolkit;
+    if (!toolkit) {
+        static auto shared = std::make_shared<kit::SharedFontToolkit>();
+        toolkit = shared;
+    }
+    // Read on the UI thread: the font database is not safe to fill from the pool while the
+    // window draws text.
+    for (const auto& font : toolkit->GetFonts()) _fonts.append(Q(font));
+    emit fontsChanged();
+    auto stored = Q(Settings::ReadLocalSetting<std::string>(SettingNames::SubtitleFontFamily, fallback.toStdString()));
+    ChangeSubtitleFontFamilyCommand()->execute(_fonts.contains(stored) ? stored : fallback);
+}
+
 QCoro::Task<> PlayerViewModel::SetSubtitleDelaySecondsAsync(double seconds) {
-    SetSubtitleDelaySeconds(seconds);
-    RZ_MPV(SetSubtitleDelaySecondsAsync(seconds));
+    if (!_player || !_client) co_return;
+    auto client = _client;
+    auto work = [client, seconds] { return client->SetSubtitleDelaySecondsAsync(seconds); };
+    try {
+        co_await kit::background(work);
+        SetSubtitleDelaySeconds(seconds);
+    } catch (const std::exception& e) {
+        _log->error("Set subtitle delay failed: {}", e.what());
+    }
+}
+
+std::optional<std::string> PlayerViewModel::GetLocalSubtitleSettingName() const {
+    auto container = GetOpEdContainerId();
+    if (!container || container->empty()) return std::nullopt;
+    return PerContainerKey(*container, "_SubtitlePath");
+}
+
+void PlayerViewModel::RetrieveLocalSubtitle() {
+    if (auto key = GetLocalSubtitleSettingName())
+        SetLocalSubtitlePath(Q(Settings::Shared()->ReadLocalSetting<std::string>(*key, "")));
+}
+
+QCoro::Task<> PlayerViewModel::PickAndSetLocalSubtitleAsync(const QString& path) {
+    auto key = GetLocalSubtitleSettingName();
+    if (!key || path.isEmpty()) co_return;
+    Settings::Shared()->WriteLocalSetting<std::string>(*key, path.toStdString());
+    SetLocalSubtitlePath(path);
+    co_await LoadLocalSubtitlePathAsync();
 }
 
 QCoro::Task<> PlayerViewModel::LoadLocalSubtitlePathAsync() {
     auto path = LocalSubtitlePath().toStdString();
-    if (path.empty()) co_return;
-    RZ_MPV(SetExternalSubtitleTrackAsync(path, "select"));
-    if (auto container = GetOpEdContainerId())
-        Settings::Shared()->WriteLocalSetting<std::string>(PerContainerKey(*container, "_LocalSubtitle"), path);
+    if (path.empty() || !_player || !_player->IsPlaybackInitialized() || IsWindowClosed()) co_return;
+    RZ_MPV(SetExternalSubtitleTrackAsync(path, "cached"));
 }
 
-void PlayerViewModel::RemoveLocalSubtitlePath() {
-    if (auto container = GetOpEdContainerId())
-        Settings::Shared()->DeleteLocalSetting(PerContainerKey(*container, "_LocalSubtitle"));
-    SetLocalSubtitlePath({});
+QCoro::Task<> PlayerViewModel::RemoveLocalSubtitlePathAsync() {
+    if (LocalSubtitlePath().isEmpty() || !_player || !_player->IsPlaybackInitialized() || IsWindowClosed()) co_return;
+    try {
+        if (auto key = GetLocalSubtitleSettingName()) Settings::Shared()->DeleteLocalSetting(*key);
+        SetLocalSubtitlePath({});
+        RZ_MPV(RemoveSubtitleAsync(std::nullopt));
+    } catch (const std::exception& e) {
+        _log->error("Failed to remove subtitle: {}", e.what());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// opening and ending settings
+
+QCoro::Task<> PlayerViewModel::ShowOpeningEndingDialogAsync() {
+    if (IsOpeningEndingDialogVisible()) co_return;
+    _resumeAfterOpeningEndingDialog = _player && _player->PlaybackState() == MpvPlayerState::Playing;
+    if (_resumeAfterOpeningEndingDialog) co_await PlayPauseAsync();
+    SetProperty(_isOpeningEndingDialogVisible, true, &PlayerViewModel::isOpeningEndingDialogVisibleChanged);
+}
+
+void PlayerViewModel::SetIsOpeningEndingDialogVisible(bool value) {
+    if (value) {
+        if (!IsOpeningEndingDialogVisible()) ShowOpeningEndingDialogCommand()->execute();
+        return;
+    }
+    if (!SetProperty(_isOpeningEndingDialogVisible, false, &PlayerViewModel::isOpeningEndingDialogVisibleChanged)) return;
+    _skipEnabled = Settings::ReadLocalSetting<bool>(SettingNames::EnableOpeningEndingSkip, true);
+    _skip.IsOpeningSkipped = _skip.IsEndingSkipped = false;
+    if (_skipEnabled) {
+        CheckSkipCommand()->execute();
+    } else {
+        SetIsOpeningSkipButtonVisible(false);
+        SetIsEndingSkipButtonVisible(false);
+    }
+    if (_resumeAfterOpeningEndingDialog) {
+        _resumeAfterOpeningEndingDialog = false;
+        PlayPauseCommand()->execute();
+    }
+}
+
+QVariantMap PlayerViewModel::openingEndingSettings() const {
+    auto saved = ReadSavedTimes();
+    return {
+        {"enabled", Settings::ReadLocalSetting<bool>(SettingNames::EnableOpeningEndingSkip, true)},
+        {"preferOpEd", Settings::ReadLocalSetting<bool>(SettingNames::PreferOpEdSkip, true)},
+        {"openingStart", saved.OpeningStart},
+        {"openingEnd", saved.OpeningEnd},
+        {"ending", saved.Ending},
+        {"behavior", static_cast<int>(Settings::ReadLocalSetting<SkipBehavior>(SettingNames::OpeningEndingSkipBehavior,
+                                                                              SkipBehavior::ShowButton))},
+    };
+}
+
+void PlayerViewModel::saveOpeningEndingSettings(bool enabled, bool preferOpEd, double openingStart, double openingEnd,
+                                                double ending, int behavior) {
+    Settings::WriteLocalSetting<bool>(SettingNames::EnableOpeningEndingSkip, enabled);
+    Settings::WriteLocalSetting<bool>(SettingNames::PreferOpEdSkip, preferOpEd);
+    if (auto container = GetOpEdContainerId()) {
+        auto settings = Settings::Shared();
+        settings->WriteLocalSetting<std::int32_t>(PerContainerKey(*container, "_OpeningStart"),
+                                                  core::RoundHalfEvenToInt(openingStart));
+        settings->WriteLocalSetting<std::int32_t>(PerContainerKey(*container, "_OpeningEnd"),
+                                                  core::RoundHalfEvenToInt(openingEnd));
+        settings->WriteLocalSetting<std::int32_t>(PerContainerKey(*container, "_Ending"), core::RoundHalfEvenToInt(ending));
+    }
+    Settings::WriteLocalSetting<SkipBehavior>(SettingNames::OpeningEndingSkipBehavior,
+                                              behavior == static_cast<int>(SkipBehavior::AutoSkip) ? SkipBehavior::AutoSkip
+                                                                                                  : SkipBehavior::ShowButton);
+}
+
+// ---------------------------------------------------------------------------------------------
+// direct player operations and theme
+
+QCoro::Task<> PlayerViewModel::SetSpeedAsync(double speed) {
+    if (!_player || !_player->IsPlaybackInitialized()) co_return;
+    RZ_MPV(SetSpeedAsync(speed));
+}
+
+QCoro::Task<> PlayerViewModel::SetVolumeAsync(double volume) {
+    if (!_player) co_return;
+    RZ_MPV(SetVolumeAsync(volume));
+}
+
+QCoro::Task<> PlayerViewModel::SeekAsync(double position) {
+    if (!_player) co_return;
+    if (IsNextTipShown) HideNextTipCommand()->execute();
+    if (_player->PlaybackState() == MpvPlayerState::End) co_await Await(_player->ReplayAsync(position));
+    else RZ_MPV(SetCurrentPositionAsync(position));
+}
+
+QCoro::Task<> PlayerViewModel::PauseAsync() {
+    if (_player) RZ_MPV(PauseAsync());
+}
+
+QCoro::Task<> PlayerViewModel::ResumeAsync() {
+    if (_player) RZ_MPV(ResumeAsync());
+}
+
+QCoro::Task<> PlayerViewModel::ReplayAsync() {
+    if (_player) co_await Await(_player->ReplayAsync());
+}
+
+void PlayerViewModel::markVolumeChanging() {
+    LastVolumeChangingTime = std::chrono::steady_clock::now();
+    SetIsVolumeChanging(true);
+}
+
+void PlayerViewModel::seekAndResume(double position) { SeekAndResumeAsync(position); }
+
+QCoro::Task<> PlayerViewModel::SeekAndResumeAsync(double position) {
+    if (!_player) co_return;
+    auto alive = std::weak_ptr<Alive>(_alive);
+    RZ_MPV(SetCurrentPositionAsync(position));
+    if (alive.expired()) co_return;
+    RZ_MPV(ResumeAsync());
+}
+
+void PlayerViewModel::clearStaleIndicators() {
+    auto now = std::chrono::steady_clock::now();
+    auto stale = [now](const std::optional<std::chrono::steady_clock::time_point>& t) {
+        return t && now - *t > std::chrono::seconds(2);
+    };
+    if (IsVolumeChanging() && stale(LastVolumeChangingTime)) SetIsVolumeChanging(false);
+    if (IsProgressChanging() && stale(LastProgressChangingTime)) SetIsProgressChanging(false);
+    if (IsSpeedChanging() && stale(LastSpeedChangingTime)) SetIsSpeedChanging(false);
+}
+
+void PlayerViewModel::UpdateTheme(kit::ElementTheme theme) {
+    if (!_window) return;
+    SetProperty(_elementTheme, theme, &PlayerViewModel::elementThemeChanged);
 }
 
 }  // namespace rz::app

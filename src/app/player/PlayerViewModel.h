@@ -10,6 +10,8 @@
 
 #include <QList>
 #include <QPointer>
+#include <QRect>
+#include <QStringList>
 #include <QTimer>
 #include <spdlog/logger.h>
 
@@ -21,6 +23,8 @@
 #include "mpv/MpvClient.h"
 #include "mpv/MpvPlayer.h"
 #include "ui-kit/Command.h"
+#include "ui-kit/ElementTheme.h"
+#include "ui-kit/SharedFontToolkit.h"
 #include "ui-kit/ViewModelBase.h"
 
 namespace rz::app {
@@ -50,6 +54,17 @@ struct PlayerServices {
     mpv::MpvInitializeOptions ClientOptions;
     mpv::MpvPlayerTiming PlayerTiming;
     std::chrono::milliseconds OpEdTimerInterval{1000};
+    // The installed font families; null uses the shared font toolkit.
+    std::shared_ptr<kit::IFontToolkit> FontToolkit;
+    // The main window while a player plays (hide-main-window setting). HideMainWindow hides the
+    // main window when it is visible and returns its frame geometry then; ShowMainWindow shows and
+    // activates it, moved to the given geometry when there is one; CloseMainWindow closes it (as
+    // the user would). Null: no main window to manage.
+    std::function<std::optional<QRect>()> HideMainWindow;
+    std::function<void(std::optional<QRect> geometry)> ShowMainWindow;
+    std::function<void()> CloseMainWindow;
+    // Emby and Jellyfin: after a request opened, the media item detail page refreshes.
+    std::function<void()> RefreshAfterPlay;
 };
 
 // The view model of one built-in player window: opens requests in its window, configures the
@@ -146,6 +161,19 @@ class PlayerViewModel : public kit::ViewModelBase {
     Q_PROPERTY(rz::kit::Command* checkSkipCommand READ CheckSkipCommand CONSTANT)
     Q_PROPERTY(rz::kit::Command* changePositionCommand READ ChangePositionCommand CONSTANT)
     Q_PROPERTY(rz::kit::Command* changeVolumeCommand READ ChangeVolumeCommand CONSTANT)
+    Q_PROPERTY(rz::kit::Command* changeSubtitleFontFamilyCommand READ ChangeSubtitleFontFamilyCommand CONSTANT)
+    Q_PROPERTY(rz::kit::Command* reloadFontsCommand READ ReloadFontsCommand CONSTANT)
+    Q_PROPERTY(rz::kit::Command* pickAndSetLocalSubtitleCommand READ PickAndSetLocalSubtitleCommand CONSTANT)
+    Q_PROPERTY(rz::kit::Command* showOpeningEndingDialogCommand READ ShowOpeningEndingDialogCommand CONSTANT)
+    Q_PROPERTY(rz::kit::Command* setSpeedCommand READ SetSpeedCommand CONSTANT)
+    Q_PROPERTY(rz::kit::Command* setVolumeCommand READ SetVolumeCommand CONSTANT)
+    Q_PROPERTY(rz::kit::Command* seekCommand READ SeekCommand CONSTANT)
+    Q_PROPERTY(rz::kit::Command* pauseCommand READ PauseCommand CONSTANT)
+    Q_PROPERTY(rz::kit::Command* resumeCommand READ ResumeCommand CONSTANT)
+    Q_PROPERTY(rz::kit::Command* replayCommand READ ReplayCommand CONSTANT)
+    Q_PROPERTY(QStringList fonts READ Fonts NOTIFY fontsChanged)
+    Q_PROPERTY(bool isOpeningEndingDialogVisible READ IsOpeningEndingDialogVisible WRITE SetIsOpeningEndingDialogVisible NOTIFY isOpeningEndingDialogVisibleChanged)
+    Q_PROPERTY(int elementTheme READ ElementThemeValue NOTIFY elementThemeChanged)
 
 public:
     PlayerViewModel(PlayerServices services, std::shared_ptr<spdlog::logger> logger = nullptr,
@@ -159,6 +187,7 @@ public:
     QCoro::Task<> ReloadCurrentSourceAsync();
     void HideNextTip() { emit requestHideNextTip(); }
     void Close();
+    Q_INVOKABLE void closeWindow() { Close(); }
     QCoro::Task<> DisposeAsync();
     bool IsDisposed() const { return _disposed; }
     std::string GetSnapshotItemId() const;
@@ -210,8 +239,51 @@ public:
     QCoro::Task<> ChangeSecondarySubtitlePositionAsync(double position);
     QCoro::Task<> ChangeSubtitleFontSizeAsync(double size);
     QCoro::Task<> SetSubtitleDelaySecondsAsync(double seconds);
+    QCoro::Task<> ResetSubtitlePositionAsync();
+    QCoro::Task<> ResetSecondarySubtitlePositionAsync();
+    QCoro::Task<> ChangeSubtitleFontFamilyAsync(const QString& family);
+    QCoro::Task<> ReloadFontsAsync();
+    void RetrieveLocalSubtitle();
+    std::optional<std::string> GetLocalSubtitleSettingName() const;
+    // The picker lives in the overlay; it hands the chosen file here (empty: nothing chosen).
+    QCoro::Task<> PickAndSetLocalSubtitleAsync(const QString& path);
     QCoro::Task<> LoadLocalSubtitlePathAsync();
-    void RemoveLocalSubtitlePath();
+    QCoro::Task<> RemoveLocalSubtitlePathAsync();
+    const QStringList& Fonts() const { return _fonts; }
+
+    // ---- opening and ending settings (the dialog is part of the overlay)
+    QCoro::Task<> ShowOpeningEndingDialogAsync();
+    bool IsOpeningEndingDialogVisible() const { return _isOpeningEndingDialogVisible; }
+    // Closing the dialog (false) re-reads the settings, runs a new check and resumes playback.
+    void SetIsOpeningEndingDialogVisible(bool value);
+    // The stored settings the dialog shows: enabled, preferOpEd, openingStart, openingEnd, ending,
+    // behavior (index of SkipBehavior).
+    Q_INVOKABLE QVariantMap openingEndingSettings() const;
+    // The dialog's save: times are rounded to whole seconds (ties to even).
+    Q_INVOKABLE void saveOpeningEndingSettings(bool enabled, bool preferOpEd, double openingStart, double openingEnd,
+                                               double ending, int behavior);
+
+    // ---- direct player operations of the transport bar and the gesture panel
+    QCoro::Task<> SetSpeedAsync(double speed);
+    QCoro::Task<> SetVolumeAsync(double volume);
+    // Seeks to the position; after the end of the media, replays from it.
+    QCoro::Task<> SeekAsync(double position);
+    QCoro::Task<> PauseAsync();
+    QCoro::Task<> ResumeAsync();
+    QCoro::Task<> ReplayAsync();
+
+    // The gesture panel: a volume drag step shows the volume indicator.
+    Q_INVOKABLE void markVolumeChanging();
+    // The gesture panel: the end of a seek drag seeks and resumes playback.
+    Q_INVOKABLE void seekAndResume(double position);
+    // Clears the volume, skip and speed indicators more than two seconds after their last change.
+    Q_INVOKABLE void clearStaleIndicators();
+    std::optional<std::chrono::steady_clock::time_point> LastVolumeChangingTime, LastProgressChangingTime,
+        LastSpeedChangingTime;
+
+    // ---- theme of the window's content
+    void UpdateTheme(kit::ElementTheme theme);
+    int ElementThemeValue() const { return static_cast<int>(_elementTheme); }
 
     std::shared_ptr<mpv::MpvClient> Client() const { return _client; }
     IPlayerWindow* Window() const { return _window.get(); }
@@ -363,6 +435,16 @@ public:
     kit::Command* CheckSkipCommand();
     kit::Command* ChangePositionCommand();
     kit::Command* ChangeVolumeCommand();
+    kit::Command* ChangeSubtitleFontFamilyCommand();
+    kit::Command* ReloadFontsCommand();
+    kit::Command* PickAndSetLocalSubtitleCommand();
+    kit::Command* ShowOpeningEndingDialogCommand();
+    kit::Command* SetSpeedCommand();
+    kit::Command* SetVolumeCommand();
+    kit::Command* SeekCommand();
+    kit::Command* PauseCommand();
+    kit::Command* ResumeCommand();
+    kit::Command* ReplayCommand();
 
 signals:
     void titleChanged();
@@ -418,6 +500,9 @@ signals:
     void subtitlesChanged();
     void chaptersChanged();
     void cacheRangesChanged();
+    void fontsChanged();
+    void isOpeningEndingDialogVisibleChanged();
+    void elementThemeChanged();
     void warningOccurred(const QString& message);
     void chapterInitialized();
     void progressChanged(double position);
@@ -434,6 +519,9 @@ private:
     QCoro::Task<> InitializeInternalAsync();
     QCoro::Task<> ConfigureClientAsync();
     void ShowPlayerWindow();
+    QCoro::Task<> OnWindowDestroyingAsync();
+    QCoro::Task<> SeekAndResumeAsync(double position);
+    void ShowMainWindow();
     bool IsWindowClosed() const;
     void CheckFullScreen();
     void CheckCompactOverlay();
@@ -452,6 +540,8 @@ private:
     void ClearChapters();
     void SetChapters(const std::vector<mpv::MpvChapterInfo>& chapters);
     std::string TrackContainer() const;
+    std::string ItemContainer(bool series) const;
+    QCoro::Task<> LoadOnlineServicesAsync();
     std::string PerContainerKey(const std::string& container, const char* suffix) const;
     OpeningEndingSkip::SavedTimes ReadSavedTimes() const;
     void OnOpEdTimerTick();
@@ -533,9 +623,15 @@ private:
     double _currentVolume = 0;
     double _previewPosition = 0;
     double _maxVolume = 0;
-    double _subtitlePosition = 100;
-    double _secondarySubtitlePosition = 100;
-    double _subtitleFontSize = 32;
+    double _subtitlePosition = 0;
+    double _secondarySubtitlePosition = 0;
+    double _subtitleFontSize = 0;
+    double _verticalSubtitlePosition = 100, _horizontalSubtitlePosition = 100;
+    double _verticalSecondarySubtitlePosition = 100, _horizontalSecondarySubtitlePosition = 100;
+    QStringList _fonts;
+    bool _isOpeningEndingDialogVisible = false;
+    bool _resumeAfterOpeningEndingDialog = false;
+    kit::ElementTheme _elementTheme = kit::ElementTheme::Default;
     double _subtitleDelaySeconds = 0;
 };
 

@@ -120,6 +120,17 @@ void PlayerWindow::ExitCompactOverlay() {
     _view->show();
 }
 
+QRect PlayerWindow::FrameGeometry() const { return _view->frameGeometry(); }
+
+void PlayerWindow::SetFrameGeometry(const QRect& rect) {
+    if (rect.isEmpty()) return;
+    // frameGeometry includes the decorations; setGeometry takes the client area.
+    QMargins frame = _view->frameMargins();
+    _view->setGeometry(rect.marginsRemoved(frame));
+}
+
+bool PlayerWindow::IsMaximized() const { return _view->windowStates().testFlag(Qt::WindowMaximized); }
+
 QSize PlayerWindow::OuterSize() const { return _view->frameGeometry().size(); }
 
 void PlayerWindow::SetViewModel(PlayerViewModel* viewModel) {

@@ -43,6 +43,9 @@ public:
     void SetViewModel(PlayerViewModel* viewModel) override;
     mpv::VideoOutputType VideoOutput() const override { return mpv::VideoOutputType::Libmpv; }
     QCoro::Task<> AttachClientAsync(std::shared_ptr<mpv::MpvClient> client) override;
+    QRect FrameGeometry() const override;
+    void SetFrameGeometry(const QRect& rect) override;
+    bool IsMaximized() const override;
 
     QQuickView* View() const { return _view.get(); }
     // The rectangle a restored window takes on a screen's work area: the saved size (capped to the

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import RarezoRurozo.Kit
 import RarezoRurozo.App
+import RarezoRurozo.Startup
 
 // The content of the main window: title bar, navigation pane, search, loading placeholder and the
 // two page hosts (primary pages and the overlay stack above them).
@@ -109,7 +110,17 @@ Item {
                         color: Theme.textSecondary
                         Layout.maximumWidth: root.narrow ? 96 : 160
                     }
+                    ConfigSwitcher {
+                        objectName: "ConfigSwitcher"
+                        appViewModel: root.appViewModel
+                        visible: hasOtherConfigs
+                    }
                     Item { Layout.fillWidth: true; Layout.minimumWidth: 0 }
+                    Loader {
+                        active: root.appViewModel.isAvatarShown
+                        visible: active
+                        sourceComponent: OnlineUserAvatar {}
+                    }
                     Item { implicitWidth: searchBox.visible ? searchBox.width + Theme.spacing : 0 }
                 }
             }

@@ -1,21 +1,30 @@
 import QtQuick
 import RarezoRurozo.Kit
+import RarezoRurozo.Startup
 
-// The window shown while no configuration is stored.
+// The window shown when no configuration is opened at start: a fixed-size window that hosts the
+// startup page.
 WindowBase {
     id: root
 
     property string appName
     property int elementTheme: 0
+    property var pageViewModel: null
 
-    width: 960
-    height: 640
+    width: 860
+    height: 500
+    minimumWidth: 860
+    maximumWidth: 860
+    minimumHeight: 500
+    maximumHeight: 500
+    flags: Qt.Window | Qt.CustomizeWindowHint | Qt.WindowTitleHint | Qt.WindowMinimizeButtonHint
+           | Qt.WindowCloseButtonHint
     onElementThemeChanged: Theme.elementTheme = elementTheme
 
-    Text {
-        anchors.centerIn: parent
-        text: root.appName
-        font: Theme.titleFont
-        color: Theme.textPrimary
+    StartupPage {
+        anchors.fill: parent
+        focus: true
+        appName: root.appName
+        viewModel: root.pageViewModel ? root.pageViewModel : ViewModels.get("StartupPageViewModel")
     }
 }

@@ -17,6 +17,8 @@
 #include "core/Logging.h"
 #include "core/Paths.h"
 #include "ui-kit/Background.h"
+#include "app/files/FilesModule.h"
+#include "app/startup/StartupModule.h"
 #include "ui-kit/KitModule.h"
 #include "ui-kit/ShareDependencies.h"
 
@@ -26,6 +28,8 @@ namespace rz::app {
 
 void InitializeAppModule(QQmlEngine& engine) {
     kit::InitializeKit(engine);
+    InitializeStartupModule(engine);
+    InitializeFilesModule(engine);
     static const bool registered = [] {
         qml_register_types_RarezoRurozo_App();
         return true;

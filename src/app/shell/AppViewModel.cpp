@@ -283,6 +283,7 @@ void AppViewModel::HideAllWindows() {
 
 void AppViewModel::ChangeTheme(kit::ElementTheme theme) {
     for (auto* w : _windows) w->ChangeTheme(theme);
+    for (const auto& player : _players) player->UpdateTheme(theme);
 }
 
 QCoro::Task<> AppViewModel::ShowTipAsync(QString text, kit::InfoType type) {
@@ -327,10 +328,12 @@ void AppViewModel::SetIsClosed() {
 
 QCoro::Task<> AppViewModel::OpenPlayerAsync(MediaSnapshotPtr snapshot) {
     if (!snapshot) throw std::invalid_argument("snapshot");
-    // The Emby, Jellyfin and 115 clients are not connected to the players yet.
-    if (!snapshot->SourceResolver &&
-        (snapshot->Type == ConnectorType::Emby || snapshot->Type == ConnectorType::Jellyfin ||
-         snapshot->Type == ConnectorType::OneOneFive)) {
+    bool online = snapshot->Type == ConnectorType::Emby || snapshot->Type == ConnectorType::Jellyfin;
+    if (!snapshot->SourceResolver && online && _connectionPreparer) {
+        auto prepare = _connectionPreparer(snapshot->Type);
+        if (!co_await prepare) co_return;
+    } else if (!snapshot->SourceResolver && (online || snapshot->Type == ConnectorType::OneOneFive)) {
+        // The 115 client is not connected to the players yet.
         std::string name(core::EnumName(snapshot->Type));
         spdlog::warn("No player connection for {} sources yet.", name);
         co_await ShowTipAsync(QStringLiteral("Playing from %1 is not available yet: its client is not connected to "

@@ -144,6 +144,11 @@ public:
     // What the in-place switch clears for a connector type (page states, shared clients), run in the
     // order added.
     void AddStateClearer(ConnectorType type, std::function<void()> clear);
+    // Readies the shared server client of a connector type before a player of it opens; false when
+    // the server cannot be used now (the preparer tells the user why).
+    void SetConnectionPreparer(std::function<QCoro::Task<bool>(ConnectorType)> prepare) {
+        _connectionPreparer = std::move(prepare);
+    }
     // Saves the main window, gives the key up and starts a new process, then exits. When the new
     // process cannot be started the key is taken back, an error tip is shown and false returned.
     bool Restart();
@@ -237,6 +242,7 @@ private:
     QString _configName;
     bool _isLinesEmpty = true;
     std::map<ConnectorType, std::vector<std::function<void()>>> _stateClearers;
+    std::function<QCoro::Task<bool>(ConnectorType)> _connectionPreparer;
     std::vector<std::shared_ptr<PlayerViewModel>> _players;
     std::vector<std::shared_ptr<ExternalPlayerViewModel>> _externalPlayers;
 

@@ -11,7 +11,9 @@
 
 namespace rz::app {
 
-// One backup line of the current configuration, as the title bar and the switcher show it.
+// One backup line (an alternative address of an Emby or Jellyfin server) for a list. What activating,
+// editing and deleting it mean is the owner's: the application shell activates lines, the settings
+// page edits and deletes them. IsSelected is set by the owner only.
 class BackupLineViewModel : public kit::ViewModelBase {
     Q_OBJECT
     QML_ELEMENT
@@ -20,10 +22,16 @@ class BackupLineViewModel : public kit::ViewModelBase {
     Q_PROPERTY(QString url READ Url CONSTANT)
     Q_PROPERTY(bool isSelected READ IsSelected WRITE SetIsSelected NOTIFY isSelectedChanged)
     Q_PROPERTY(rz::kit::Command* activeCommand READ ActiveCommand CONSTANT)
+    Q_PROPERTY(rz::kit::Command* editCommand READ EditCommand CONSTANT)
+    Q_PROPERTY(rz::kit::Command* deleteCommand READ DeleteCommand CONSTANT)
 public:
     using ActiveAction = std::function<QCoro::Task<>(BackupLineViewModel*)>;
+    using LineAction = ActiveAction;
 
     BackupLineViewModel(BackupLine data, ActiveAction active, QObject* parent = nullptr);
+    // Each action may be empty; its command then completes at once.
+    BackupLineViewModel(BackupLine data, LineAction active, LineAction edit, LineAction remove,
+                        QObject* parent = nullptr);
 
     const BackupLine& Data() const { return _data; }
     QString Name() const { return QString::fromStdString(_data.Name.value_or("")); }
@@ -31,6 +39,12 @@ public:
     bool IsSelected() const { return _isSelected; }
     void SetIsSelected(bool v) { SetProperty(_isSelected, v, &BackupLineViewModel::isSelectedChanged); }
     kit::Command* ActiveCommand() const { return _activeCommand; }
+    kit::Command* EditCommand() const { return _editCommand; }
+    kit::Command* DeleteCommand() const { return _deleteCommand; }
+
+    QCoro::Task<> ActiveAsync();
+    QCoro::Task<> EditAsync();
+    QCoro::Task<> DeleteAsync();
 
 signals:
     void isSelectedChanged();
@@ -39,7 +53,10 @@ private:
     BackupLine _data;
     QString _url;
     bool _isSelected = false;
+    LineAction _active, _edit, _delete;
     kit::Command* _activeCommand;
+    kit::Command* _editCommand;
+    kit::Command* _deleteCommand;
 };
 
 }  // namespace rz::app

@@ -3,6 +3,10 @@
 #include <spdlog/spdlog.h>
 
 #include "app/connectors/BasicMediaHistoryResolver.h"
+#include "app/connectors/EmbyMediaHistoryResolver.h"
+#include "app/connectors/EmbyMediaSourceResolver.h"
+#include "app/connectors/JellyfinMediaHistoryResolver.h"
+#include "app/connectors/JellyfinMediaSourceResolver.h"
 #include "app/connectors/EmbyPlayerConnectorViewModel.h"
 #include "app/connectors/JellyfinPlayerConnectorViewModel.h"
 #include "app/connectors/LocalMediaSourceResolver.h"
@@ -11,14 +15,21 @@
 #include "app/connectors/SmbPlayerConnectorViewModel.h"
 #include "app/connectors/WebDavMediaSourceResolver.h"
 #include "app/connectors/WebDavPlayerConnectorViewModel.h"
+#include "app/files/FilesDependencies.h"
+#include "app/files/MediaRecentDependencies.h"
 #include "app/player/MprisMediaControls.h"
 #include "app/player/PlayerWindow.h"
 #include "app/shell/AppToolkit.h"
 #include "app/shell/AppViewModel.h"
 #include "app/shell/NavigationViewModel.h"
 #include "app/shell/NotificationViewModel.h"
+#include "app/shell/QmlWindows.h"
 #include "app/shell/ResourceToolkit.h"
 #include "app/shell/SettingsToolkit.h"
+#include "app/startup/EmbyClientFactory.h"
+#include "app/startup/JellyfinClientFactory.h"
+#include "app/startup/SharedClientsDependencies.h"
+#include "app/startup/StartupDependencies.h"
 #include "core/EnumNames.h"
 #include "core/Logging.h"
 #include "data-center/CoreDataService.h"
@@ -29,6 +40,36 @@
 namespace rz::app {
 namespace {
 std::shared_ptr<kit::Kernel> g_kernel;
+
+// The shared server clients as the players take them, fetched from the client factories just before
+// a player opens (PrepareOnlineConnectionAsync).
+struct OnlineConnections {
+    EmbyConnection Emby;
+    JellyfinConnection Jellyfin;
+};
+OnlineConnections g_online;
+
+QCoro::Task<bool> PrepareOnlineConnectionAsync(kit::Kernel& kernel, ConnectorType type) {
+    if (type == ConnectorType::Emby) {
+        auto connection = co_await kernel.GetRequiredService<EmbyClientFactory>()->GetConnectionAsync();
+        if (!connection.Client) co_return false;
+        g_online.Emby = std::move(connection);
+        co_return true;
+    }
+    if (type == ConnectorType::Jellyfin) {
+        auto connection = co_await kernel.GetRequiredService<JellyfinClientFactory>()->GetConnectionAsync();
+        if (!connection.Client) co_return false;
+        g_online.Jellyfin = std::move(connection);
+        co_return true;
+    }
+    co_return false;
+}
+
+// The main window as a Qt window, when the application's own main window is open.
+QQuickWindow* MainQuickWindow(AppViewModel* app) {
+    auto* main = dynamic_cast<QmlWindow*>(app->MainWindow());
+    return main ? main->Window() : nullptr;
+}
 
 void AddLogging(kit::KernelBuilder& builder) {
     core::InitializeLogging();
@@ -63,6 +104,8 @@ std::shared_ptr<mpv::IMpvMediaSourceResolver> CreateSourceResolver(const MediaSn
     case ConnectorType::Local: return std::make_shared<LocalMediaSourceResolver>(snapshot);
     case ConnectorType::WebDav: return std::make_shared<WebDavMediaSourceResolver>(snapshot);
     case ConnectorType::Smb: return std::make_shared<SmbMediaSourceResolver>(snapshot);
+    case ConnectorType::Emby: return std::make_shared<EmbyMediaSourceResolver>(snapshot, g_online.Emby);
+    case ConnectorType::Jellyfin: return std::make_shared<JellyfinMediaSourceResolver>(snapshot, g_online.Jellyfin);
     default:
         throw std::runtime_error("No source resolver for " + std::string(core::EnumName(snapshot->Type)) +
                                  " sources: their client is not connected to the player yet.");
@@ -73,8 +116,14 @@ std::function<std::shared_ptr<mpv::IMpvMediaHistoryResolver>(const MediaSnapshot
                                                               const std::shared_ptr<mpv::IMpvMediaSourceResolver>&)>
 HistoryResolverFactory(kit::Kernel& kernel) {
     return [&kernel](const MediaSnapshotPtr& snapshot,
-                     const std::shared_ptr<mpv::IMpvMediaSourceResolver>&) -> std::shared_ptr<mpv::IMpvMediaHistoryResolver> {
+                     const std::shared_ptr<mpv::IMpvMediaSourceResolver>& source) -> std::shared_ptr<mpv::IMpvMediaHistoryResolver> {
         switch (snapshot->Type) {
+        case ConnectorType::Emby:
+            return std::make_shared<EmbyMediaHistoryResolver>(
+                snapshot, std::dynamic_pointer_cast<EmbyMediaSourceResolver>(source), g_online.Emby);
+        case ConnectorType::Jellyfin:
+            return std::make_shared<JellyfinMediaHistoryResolver>(
+                snapshot, std::dynamic_pointer_cast<JellyfinMediaSourceResolver>(source), g_online.Jellyfin);
         case ConnectorType::Local:
         case ConnectorType::WebDav:
         case ConnectorType::Smb:
@@ -102,6 +151,22 @@ void GlobalDependencies::AddPlayers(kit::KernelBuilder& builder, PlayerSetup set
         services.CreateHistoryResolver = HistoryResolverFactory(kernel);
         services.CreateMediaControls = []() -> std::unique_ptr<IMediaControls> { return MprisMediaControls::Create(); };
         services.Removed = [app](PlayerViewModel* player) { app->OnPlayerRemoved(player); };
+        if (kernel.IsRegistered<kit::IFontToolkit>()) services.FontToolkit = kernel.GetRequiredService<kit::IFontToolkit>();
+        services.HideMainWindow = [app]() -> std::optional<QRect> {
+            auto* window = MainQuickWindow(app);
+            if (!window || !window->isVisible()) return std::nullopt;
+            QRect geometry = window->frameGeometry();
+            app->MainWindow()->Hide();
+            return geometry;
+        };
+        services.ShowMainWindow = [app](std::optional<QRect> geometry) {
+            if (app->IsClosed() || !app->MainWindow()) return;
+            if (auto* window = MainQuickWindow(app); window && geometry) window->setGeometry(*geometry);
+            app->MainWindow()->Activate();
+        };
+        services.CloseMainWindow = [app] {
+            if (auto* main = app->MainWindow()) main->Close();
+        };
         if (adjust) adjust(services);
         return Transient(new PlayerViewModel(std::move(services), spdlog::default_logger()));
     });
@@ -120,11 +185,11 @@ void GlobalDependencies::AddPlayers(kit::KernelBuilder& builder, PlayerSetup set
     builder.AddTransient<LocalPlayerConnectorViewModel>([](kit::Kernel&) { return Transient(new LocalPlayerConnectorViewModel()); })
         .AddTransient<WebDavPlayerConnectorViewModel>([](kit::Kernel&) { return Transient(new WebDavPlayerConnectorViewModel()); })
         .AddTransient<SmbPlayerConnectorViewModel>([](kit::Kernel&) { return Transient(new SmbPlayerConnectorViewModel()); })
-        // The Emby and Jellyfin clients come from their client factories, which are not registered yet.
+        // The shared clients were fetched from their factories when the player was asked for.
         .AddTransient<EmbyPlayerConnectorViewModel>(
-            [](kit::Kernel&) { return Transient(new EmbyPlayerConnectorViewModel(EmbyConnection{})); })
+            [](kit::Kernel&) { return Transient(new EmbyPlayerConnectorViewModel(g_online.Emby)); })
         .AddTransient<JellyfinPlayerConnectorViewModel>(
-            [](kit::Kernel&) { return Transient(new JellyfinPlayerConnectorViewModel(JellyfinConnection{})); });
+            [](kit::Kernel&) { return Transient(new JellyfinPlayerConnectorViewModel(g_online.Jellyfin)); });
 }
 
 IPlayerConnectorViewModel* GlobalDependencies::CreatePlayerConnector(kit::Kernel& kernel, ConnectorType type,
@@ -152,8 +217,20 @@ std::shared_ptr<kit::Kernel> GlobalDependencies::Initialize() {
     AddViewModels(builder);
     AddPlayers(builder);
     AddNotificationViewModel(builder);
+    AddSharedClientServices(builder);
+    AddStartupServices(builder);
+    AddFilesServices(builder);
+    AddMediaRecentServices(builder);
     g_kernel = builder.Build();
     kit::ShareDependencies::SetKernel(g_kernel);
+    RegisterSharedClientViewModels(*g_kernel);
+    RegisterStartupViewModels(*g_kernel);
+    // Files pages first: a configuration change clears files, media library, recently played in order.
+    RegisterFilesViewModels(*g_kernel);
+    RegisterMediaRecentViewModels(*g_kernel);
+    auto* kernel = g_kernel.get();
+    g_kernel->GetRequiredService<AppViewModel>()->SetConnectionPreparer(
+        [kernel](ConnectorType type) { return PrepareOnlineConnectionAsync(*kernel, type); });
     return g_kernel;
 }
 
@@ -163,6 +240,7 @@ std::shared_ptr<kit::Kernel> GlobalDependencies::Kernel() {
 }
 
 void GlobalDependencies::Reset() {
+    g_online = {};
     kit::ShareDependencies::SetKernel(nullptr);
     g_kernel.reset();
 }

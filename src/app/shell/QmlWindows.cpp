@@ -1,6 +1,7 @@
 #include "app/shell/QmlWindows.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QScreen>
@@ -15,6 +16,9 @@
 #include "app/shell/ResourceToolkit.h"
 #include "app/shell/SettingsToolkit.h"
 #include "app/shell/WindowPlacement.h"
+#include "app/startup/StartupModule.h"
+#include "app/startup/StartupPageViewModel.h"
+#include "core/Paths.h"
 #include "core/Logging.h"
 #include "ui-kit/SharedAppToolkit.h"
 
@@ -229,17 +233,38 @@ void MainWindow::OnClosing() {
     if (_app->Hooks().ExitApplication) _app->Hooks().ExitApplication(0);
 }
 
+namespace {
+// The startup page's QML module must be known to the engine before the window loads.
+QQmlEngine& WithStartupModule(QQmlEngine& engine) {
+    InitializeStartupModule(engine);
+    return engine;
+}
+
+QVariantMap StartupWindowProperties(kit::Kernel& kernel) {
+    QVariantMap properties{{"appName", ResourceToolkit::Text(StringNames::AppName)}};
+    if (kernel.IsRegistered<StartupPageViewModel>())
+        properties.insert("pageViewModel",
+                          QVariant::fromValue<QObject*>(kernel.GetRequiredService<StartupPageViewModel>().get()));
+    return properties;
+}
+}  // namespace
+
 StartupWindow::StartupWindow(QQmlEngine& engine, kit::Kernel& kernel, QObject* parent)
-    : QmlWindow(engine, QStringLiteral("StartupWindow"), {{"appName", ResourceToolkit::Text(StringNames::AppName)}},
-                parent),
+    : QmlWindow(WithStartupModule(engine), QStringLiteral("StartupWindow"), StartupWindowProperties(kernel), parent),
       _app(kernel.GetRequiredService<AppViewModel>()) {
     _window->setTitle(ResourceToolkit::Text(StringNames::AppName));
+    auto icon = core::AssetsFolder() / "icons" / "logo.png";
+    if (std::filesystem::exists(icon)) _window->setIcon(QIcon(QString::fromStdString(icon.string())));
+    // Fixed size, minimisable, not maximisable.
+    _window->setMinimumSize(QSize(860, 500));
+    _window->setMaximumSize(QSize(860, 500));
     if (auto* screen = QGuiApplication::primaryScreen()) {
         auto area = screen->availableGeometry();
         _window->setPosition(area.x() + (area.width() - _window->width()) / 2,
                              area.y() + (area.height() - _window->height()) / 2);
     }
     _app->AddWindow(this);
+    _app->SetActivatedWindow(this);
     connect(_window, &QWindow::activeChanged, this, [this] {
         if (_window->isActive()) _app->SetActivatedWindow(this);
     });

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "fileshare/smb2/CryptoPrimitives.h"
 #include "fileshare/smb2/NameServiceClient.h"
 #include "fileshare/smb2/SMB2Cryptography.h"
 #include "fileshare/smb2/SMB2FileStore.h"
@@ -150,6 +151,7 @@ void SMB2Client::SetLastError(const std::string& text) {
 void SMB2Client::ResetSession() {
     std::lock_guard lock(_sessionMutex);
     _sessionId = 0;
+    _sessionIdentity.clear();
     _sessionKey.clear();
     _signingKey.clear();
     _encryptionKey.clear();
@@ -347,6 +349,7 @@ void SMB2Client::ConnectionLost(Connection& connection, const std::string& reaso
         std::lock_guard lock(_sessionMutex);
         // Keys and flags belong to the lost session.
         _sessionId = 0;
+        _sessionIdentity.clear();
         _sessionKey.clear();
         _signingKey.clear();
         _encryptionKey.clear();
@@ -590,10 +593,35 @@ void SMB2Client::AbandonCommand(std::uint64_t messageId) {
     _abandoned.insert(messageId);
 }
 
+namespace {
+Bytes SessionIdentityOf(const std::string& host, std::uint16_t port, const std::string& domainName,
+                        const std::string& userName, const std::string& password) {
+    std::string text = host + '\0' + std::to_string(port) + '\0' + domainName + '\0' + userName;
+    Bytes key{0x01};  // never empty, even without a password
+    key.insert(key.end(), password.begin(), password.end());
+    Bytes data(text.begin(), text.end());
+    return CryptoPrimitives::HmacSha256(key, data);
+}
+}  // namespace
+
 NTStatus SMB2Client::Login(const std::string& domainName, const std::string& userName, const std::string& password,
                            const core::CancelToken& token) {
     NTLMAuthenticationClient client(domainName, userName, password, "cifs/" + ServerName());
-    return Login(client, token);
+    NTStatus status = Login(client, token);
+    if (status == NTStatus::STATUS_SUCCESS) {
+        Bytes identity = SessionIdentityOf(_host, _port, domainName, userName, password);
+        std::lock_guard lock(_sessionMutex);
+        _sessionIdentity = std::move(identity);
+    }
+    return status;
+}
+
+bool SMB2Client::IsSignedInAs(const std::string& host, std::uint16_t port, const std::string& domainName,
+                              const std::string& userName, const std::string& password) const {
+    if (!_isConnected || !_isLoggedIn) return false;
+    Bytes expected = SessionIdentityOf(host, port, domainName, userName, password);
+    std::lock_guard lock(_sessionMutex);
+    return !_sessionIdentity.empty() && _sessionIdentity == expected;
 }
 
 NTStatus SMB2Client::Login(IAuthenticationClient& auth, const core::CancelToken& token) {
@@ -604,6 +632,7 @@ NTStatus SMB2Client::Login(IAuthenticationClient& auth, const core::CancelToken&
         blob = _securityBlob;
         // A new login starts a new session.
         _sessionId = 0;
+        _sessionIdentity.clear();
         _sessionKey.clear();
         _signingKey.clear();
         _encryptionKey.clear();

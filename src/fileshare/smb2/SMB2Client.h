@@ -64,6 +64,11 @@ public:
     NTStatus Login(const std::string& domainName, const std::string& userName, const std::string& password,
                    const core::CancelToken& token = {});
     NTStatus Login(IAuthenticationClient& authenticationClient, const core::CancelToken& token = {});
+    // True while the client is connected and signed in with a session that Login(domain, user, password)
+    // opened for exactly this end point and these credentials. Any disconnect, loss, logoff, new login
+    // or connection to another end point ends that. Only a digest of the credentials is kept.
+    bool IsSignedInAs(const std::string& host, std::uint16_t port, const std::string& domainName,
+                      const std::string& userName, const std::string& password) const;
     NTStatus Logoff(const core::CancelToken& token = {});
     // The store of a share, or nothing with the server's status.
     std::pair<std::shared_ptr<SMB2FileStore>, NTStatus> TreeConnect(const std::string& shareName,
@@ -135,6 +140,7 @@ private:
     bool _signingRequired = false;
     bool _encryptSessionData = false;
     std::string _lastError;
+    Bytes _sessionIdentity;  // digest of end point and credentials of the current session; empty when none
 
     std::mutex _queueMutex;
     std::condition_variable _queueSignal;

@@ -1,5 +1,6 @@
 #include "ConnectorTestSupport.h"
 
+#include <QGuiApplication>
 #include <QThread>
 
 #include "app/shell/SettingsToolkit.h"
@@ -11,7 +12,10 @@ QCoreApplication& App() {
     static int argc = 1;
     static char name[] = "rz_app_connectors_tests";
     static char* argv[] = {name, nullptr};
-    static auto* app = new QCoreApplication(argc, argv);
+    // A GUI application: the view tests load QML; without a display it draws offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static auto* app = new QGuiApplication(argc, argv);
     return *app;
 }
 

@@ -26,14 +26,8 @@ std::string Info(const std::string& sessionId, const std::vector<std::string>& s
     return R"({"MediaSources":[)" + list + R"(],"PlaySessionId":")" + sessionId + R"("})";
 }
 
-// The body in compact form, without the enumeration members that the Emby wire writes as 0 when
-// they are unset.
-std::string Compact(const std::string& body) {
-    auto json = nlohmann::ordered_json::parse(body);
-    for (const char* unset : {"EventName", "RepeatMode", "SleepTimerMode"})
-        if (json.contains(unset) && json[unset] == 0) json.erase(unset);
-    return json.dump();
-}
+// The body in compact form, members in their order.
+std::string Compact(const std::string& body) { return nlohmann::ordered_json::parse(body).dump(); }
 
 class EmbyResolverTest : public ::testing::Test {
 protected:
@@ -400,6 +394,10 @@ TEST_F(EmbyHistoryTest, ReportsAPlaySession) {
               R"({"CanSeek":true,"PlaylistIndex":0,"PlaylistLength":1,"EventName":"TimeUpdate","PlayMethod":"DirectStream",)"
               R"("PlaySessionId":"ps","ItemId":"100","MediaSourceId":"a","PositionTicks":123456789})");
     EXPECT_EQ(Compact(stopped[0].Body), R"({"PlaySessionId":"ps","ItemId":"100","MediaSourceId":"a","PositionTicks":250000000})");
+    // Written by the Emby writer: indented, CRLF line ends, enumerations by name.
+    EXPECT_NE(playing[0].Body.find("{\r\n  \"NowPlayingQueue\": [\r\n"), std::string::npos);
+    EXPECT_NE(progress[0].Body.find("\r\n  \"EventName\": \"TimeUpdate\",\r\n  \"PlayMethod\": \"DirectStream\","),
+              std::string::npos);
     EXPECT_FALSE(history->IsSessionStarting());
     Wait(history->SaveHistoryAsync(30, 100, false));
     EXPECT_EQ(Sent("/emby/Sessions/Playing"), 2u);  // a new session after the stop

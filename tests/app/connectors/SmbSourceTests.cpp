@@ -57,7 +57,8 @@ TEST_F(SmbSourceTest, FindsAGvfsMountAndRefusesWhatIsNotMounted) {
     EXPECT_EQ(Wait(resolver.GetSourceAsync()).Url, (gvfs / "smb-share:server=127.0.0.1,share=music" / "a.flac").string());
     // Without a mount the share is read through the player's stream protocol.
     SmbMediaSourceResolver other(Request("Other\\a.mkv"), env, mounts, gvfs, std::make_shared<SmbStreamProtocol>());
-    EXPECT_EQ(Wait(other.GetSourceAsync()).Url, "rzsmb://127.0.0.1:445/Other/a.mkv");
+    // The URL names the configured user (whose login the protocol keeps), never the password.
+    EXPECT_EQ(Wait(other.GetSourceAsync()).Url, "rzsmb://u@127.0.0.1:445/Other/a.mkv");
     SmbMediaSourceResolver climbing(Request("Videos\\..\\..\\etc\\passwd"), env, mounts, gvfs);
     EXPECT_ANY_THROW(Wait(climbing.GetSourceAsync()));
 }

@@ -8,6 +8,7 @@
 #include "SambaServer.h"
 #include "app/connectors/SmbMediaSourceResolver.h"
 #include "app/connectors/SmbStreamProtocol.h"
+#include "core/Text.h"
 
 namespace rz::app::test {
 namespace {
@@ -24,6 +25,7 @@ TEST(SmbStreamUrlTest, NamesRoundTripEncoded) {
         {{"127.0.0.1", 4450, "Videos", {"Series", "E01.mkv"}}, "rzsmb://127.0.0.1:4450/Videos/Series/E01.mkv"},
         {{"nas", 445, "My Share", {"a #1?", "100% ü.mkv"}}, "rzsmb://nas:445/My%20Share/a%20%231%3F/100%25%20%C3%BC.mkv"},
         {{"::1", 1445, "s", {"f"}}, "rzsmb://[::1]:1445/s/f"},
+        {{"nas", 445, "s", {"f"}, "DOM\\us er@x"}, "rzsmb://DOM%5Cus%20er%40x@nas:445/s/f"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Url);
@@ -33,6 +35,7 @@ TEST(SmbStreamUrlTest, NamesRoundTripEncoded) {
         EXPECT_EQ(parsed.Port, c.Location.Port);
         EXPECT_EQ(parsed.Share, c.Location.Share);
         EXPECT_EQ(parsed.Path, c.Location.Path);
+        EXPECT_EQ(parsed.UserName, c.Location.UserName);
     }
     EXPECT_EQ(SmbStreamProtocol::ParseUrl("rzsmb://nas/s/f").Port, 445);
 }
@@ -129,9 +132,9 @@ struct Player {
 
 TEST_F(SmbStreamTest, PlaysAndSeeksAFileOfTheShare) {
     auto source = Resolve("Media\\Series\\E 01 #1.mkv", server->Config().Password);
-    EXPECT_EQ(source.Url, "rzsmb://127.0.0.1:" + std::to_string(server->Port()) + "/Media/Series/E%2001%20%231.mkv");
+    EXPECT_EQ(source.Url, "rzsmb://" + server->Config().User + "@127.0.0.1:" + std::to_string(server->Port()) +
+                              "/Media/Series/E%2001%20%231.mkv");
     EXPECT_EQ(source.Url.find(server->Config().Password), std::string::npos);
-    EXPECT_EQ(source.Url.find(server->Config().User), std::string::npos);
     EXPECT_EQ(source.Options.Title, "E 01 #1");
 
     Player player(*protocol);
@@ -150,7 +153,8 @@ TEST_F(SmbStreamTest, PlaysAndSeeksAFileOfTheShare) {
 
 TEST_F(SmbStreamTest, SeeksAndReadsAcrossReadBoundaries) {
     Resolve("Media\\random.bin", server->Config().Password);  // hands the account to the protocol
-    auto stream = protocol->Open(SmbStreamProtocol::BuildUrl({"127.0.0.1", server->Port(), "Media", {"random.bin"}}));
+    auto stream = protocol->Open(
+        SmbStreamProtocol::BuildUrl({"127.0.0.1", server->Port(), "Media", {"random.bin"}, server->Config().User}));
     ASSERT_EQ(stream->Size(), static_cast<std::int64_t>(bytes.size()));
     const std::int64_t window = 4 * 1024 * 1024;
     const std::int64_t size = static_cast<std::int64_t>(bytes.size());
@@ -199,6 +203,31 @@ TEST_F(SmbStreamTest, AWrongPasswordOrUnknownServerFailsTheLoad) {
     // No account for this end point at all.
     auto fresh = std::make_shared<SmbStreamProtocol>();
     EXPECT_THROW(fresh->Open(source.Url), std::runtime_error);
+}
+
+TEST_F(SmbStreamTest, LoginsAreKeptPerServerAndUserNotPerConnector) {
+    const auto port = server->Port();
+    const std::string& user = server->Config().User;
+    auto url = [&](const std::string& name) {
+        return SmbStreamProtocol::BuildUrl({"127.0.0.1", port, "Media", {"random.bin"}, name});
+    };
+    Resolve("Media\\random.bin", server->Config().Password);  // one connector stores its login
+    // Another user of the same server keeps a login of its own and leaves the first one alone.
+    protocol->SetCredentials("127.0.0.1", port, "visitor", "not-the-password");
+    EXPECT_THROW(protocol->Open(url("visitor")), std::runtime_error);
+    // A second connector of the same server and user (names compare without case) reuses the login
+    // without handing the password again.
+    auto stream = protocol->Open(url(core::ToUpperAscii(user)));
+    EXPECT_EQ(stream->Size(), static_cast<std::int64_t>(bytes.size()));
+    stream->Close();
+    // A user nobody logged in as has no login at all; the message names neither password.
+    try {
+        protocol->Open(url("stranger"));
+        FAIL() << "no login is known for that user";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("stranger"), std::string::npos);
+        EXPECT_EQ(std::string(error.what()).find(server->Config().Password), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -82,7 +82,10 @@ public:
     void SetViewModel(PlayerViewModel*) override { ++ViewModelSets; }
     mpv::VideoOutputType VideoOutput() const override { return mpv::VideoOutputType::Null; }
     QCoro::Task<> AttachClientAsync(std::shared_ptr<mpv::MpvClient>) override { co_return; }
+    QRect FrameGeometry() const override { return Geometry; }
+    void SetFrameGeometry(const QRect& rect) override { Geometry = rect; }
 
+    QRect Geometry{100, 100, 1120, 740};
     bool Visible = false, Restored = false, Closed = false;
     int ViewModelSets = 0;
     QString Title;

@@ -6,7 +6,10 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QScreen>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -141,6 +144,108 @@ TEST_F(PlayerWindowTest, DismissedNextTipDoesNotPlayNext) {
     WaitFor([] { return false; }, 9s);
     EXPECT_EQ(h.Connector->NextCalls, 0);
     EXPECT_EQ(h.ViewModel->Title().toStdString(), "player-first");
+}
+
+TEST_F(PlayerWindowTest, OverlayPanelsAndDialogs) {
+    h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(h.Snapshot(MpvFixtures::Get().Rich)));
+    ASSERT_TRUE(WaitPlaying("rich")) << h.ViewModel->ErrorMessage().toStdString();
+    h.ViewModel->PlayPauseCommand()->execute();
+    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->Player()->IsPlaying(); }));
+    h.ViewModel->SetIsControlsVisible(true);
+    auto shot = [&](const char* name) {
+        QImage image = Grab();
+        image.save(ScreenshotPath(name));
+        return image;
+    };
+
+    // Speed: the popup with the slider and the quick speeds; a quick speed applies at once and
+    // only its button ends up checked.
+    auto* speed = Find("speedPopup");
+    ASSERT_NE(speed, nullptr);
+    QMetaObject::invokeMethod(speed, "open");
+    ASSERT_TRUE(WaitFor([&] { return speed->property("opened").toBool(); }));
+    auto* row = Find<QQuickItem>("quickSpeeds");
+    ASSERT_NE(row, nullptr);
+    auto quickButton = [&](const char* name) -> QQuickItem* {
+        for (auto* child : row->childItems())
+            if (child->objectName() == name) return child;
+        return nullptr;
+    };
+    auto* quick = quickButton("quickSpeed1.25");
+    ASSERT_NE(quick, nullptr);
+    QMetaObject::invokeMethod(quick, "clicked");
+    ASSERT_TRUE(WaitFor([&] { return std::abs(h.ViewModel->Player()->PlaybackRate() - 1.25) < 0.01; }));
+    ASSERT_TRUE(WaitFor([&] { return quick->property("checked").toBool(); }));
+    ASSERT_NE(quickButton("quickSpeed1"), nullptr);
+    EXPECT_FALSE(quickButton("quickSpeed1")->property("checked").toBool());
+    EXPECT_EQ(Find("speedText")->property("text").toString(), "1.25x");
+    shot("player-speed.png");
+    QMetaObject::invokeMethod(speed, "close");
+
+    // The opening/ending dialog reads the stored settings.
+    h.ViewModel->saveOpeningEndingSettings(true, true, 30, 95, 60, 0);
+    h.ViewModel->ShowOpeningEndingDialogCommand()->execute();
+    auto* dialog = Find("openingEndingDialog");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return dialog->property("opened").toBool(); }));
+    EXPECT_EQ(Find("openingRange")->property("text").toString(), "00:30 - 01:35");
+    shot("player-opening-ending.png");
+    QMetaObject::invokeMethod(dialog, "reject");
+    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->IsOpeningEndingDialogVisible(); }));
+
+    // The subtitle settings panel.
+    h.ViewModel->SetIsSubtitleSettingsVisible(true);
+    auto* panel = Find("subtitleSettingsPanel");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return panel->property("opened").toBool(); }));
+    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->Fonts().isEmpty(); }));
+    shot("player-subtitle-settings.png");
+    QMetaObject::invokeMethod(panel, "close");
+    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->IsSubtitleSettingsVisible(); }));
+
+    // No connector kind: the connector hosts stay empty and quiet.
+    EXPECT_FALSE(Find("playlistButton")->property("visible").toBool());
+    EXPECT_EQ(Find("playerWidgetHost")->property("status").toInt(), 0);
+}
+
+TEST_F(PlayerWindowTest, ProgressPieCountsDown) {
+    h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(h.Snapshot(MpvFixtures::Get().Rich)));
+    ASSERT_TRUE(WaitPlaying("rich"));
+    QQmlComponent component(Window->View()->engine());
+    component.setData("import QtQuick\nimport RarezoRurozo.Player\n"
+                      "Rectangle { color: '#202020'; width: 200; height: 200\n"
+                      "  ProgressPie { objectName: 'pie'; anchors.centerIn: parent; width: 120; height: 120;"
+                      " color: 'deepskyblue'; duration: 1200 } }",
+                      QUrl("qrc:/pie-test.qml"));
+    std::unique_ptr<QObject> object(component.create());
+    ASSERT_TRUE(object) << component.errorString().toStdString();
+    auto* box = qobject_cast<QQuickItem*>(object.get());
+    box->setParentItem(Window->View()->rootObject());
+    box->setZ(100);
+    auto* pie = box->findChild<QQuickItem*>("pie");
+    ASSERT_NE(pie, nullptr);
+    // 10 authored seconds over 1.2 s.
+    EXPECT_NEAR(pie->property("rate").toDouble(), 10 / 1.2, 1e-6);
+    QSignalSpy completed(pie, SIGNAL(completed()));
+    // Pause and resume before the first run do nothing.
+    QMetaObject::invokeMethod(pie, "pause");
+    QMetaObject::invokeMethod(pie, "resume");
+    QMetaObject::invokeMethod(pie, "restart");
+    ASSERT_TRUE(WaitFor([&] { return pie->property("progress").toDouble() > 0.5; }, 3s));
+    Grab().copy(box->mapRectToScene(QRectF(0, 0, 200, 200)).toRect()).save(ScreenshotPath("progress-pie.png"));
+    ASSERT_TRUE(WaitFor([&] { return completed.count() == 1; }, 3s));
+
+    // Stop raises nothing; a later restart runs again to its end.
+    QMetaObject::invokeMethod(pie, "restart");
+    WaitFor([] { return false; }, 300ms);
+    QMetaObject::invokeMethod(pie, "stop");
+    WaitFor([] { return false; }, 1500ms);
+    EXPECT_EQ(completed.count(), 1);
+    QMetaObject::invokeMethod(pie, "restart");
+    ASSERT_TRUE(WaitFor([&] { return completed.count() == 2; }, 3s));
+    // Very short durations are capped at 16 times the authored speed.
+    pie->setProperty("duration", 100);
+    EXPECT_DOUBLE_EQ(pie->property("rate").toDouble(), 16);
 }
 
 }  // namespace

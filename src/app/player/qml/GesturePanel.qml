@@ -1,73 +1,148 @@
 import QtQuick
 
-// Pointer gestures over the video: a tap shows or hides the controls, a double tap toggles full
-// screen, press-and-hold plays at triple speed, the wheel changes the volume, a horizontal drag
-// previews and then seeks.
+// Pointer gestures over the video. Mouse: a click plays or pauses, a double click toggles full
+// screen. Touch: a tap shows or hides the controls, a double tap pauses or resumes. Press and hold
+// plays at triple speed; a horizontal drag over the main area previews and then seeks; a vertical
+// drag over the right-hand strip changes the volume; the wheel steps the volume.
 Item {
     id: panel
     property var viewModel
-    signal activity()
     readonly property var player: viewModel ? viewModel.player : null
-    property real dragStartX: 0
-    property real dragStartPosition: 0
-    property bool dragging: false
+    // Player states as the player reports them.
+    readonly property int statePlaying: 1
+    readonly property int statePaused: 2
+
+    // Areas where a press began.
+    readonly property int areaNone: 0
+    readonly property int areaMain: 1
+    readonly property int areaAside: 2
+
+    property point startPoint: Qt.point(0, 0)
+    property int interactiveArea: areaNone
+    property real totalDeltaX: 0
+    property int tapCount: 0
+    property bool manipulating: false
+    property bool touch: false
+    property bool holding: false
+
+    function asideWidth() { return Math.max(80, width / 5) }
+
+    // The position a horizontal drag points at: the whole width is half the duration.
+    function newPosition() {
+        if (!player || (player.playbackState !== statePlaying && player.playbackState !== statePaused)) return undefined
+        let p = player.position + totalDeltaX / Math.max(1, width) * 0.5 * player.duration
+        if (p < 0) return 0
+        if (p > player.duration) return player.duration - 0.1
+        return p
+    }
+
+    function manipulationUpdate(dx, dy) {
+        if (interactiveArea === areaMain) {
+            if (Math.abs(dx) <= 2 || Math.abs(dy) >= Math.abs(dx)) return
+            if (player && player.playbackState === statePlaying) viewModel.pauseCommand.execute()
+            let p = newPosition()
+            if (p === undefined) return
+            viewModel.isPreviewProgressChanging = true
+            viewModel.isControlsVisible = true
+            viewModel.previewPosition = p
+        } else if (interactiveArea === areaAside) {
+            if (Math.abs(dy) <= 5 || Math.abs(dy) <= Math.abs(dx) || !player) return
+            let v = Math.max(0, Math.min(viewModel.maxVolume, player.volume + dy / -10))
+            viewModel.markVolumeChanging()
+            viewModel.setVolumeCommand.execute(v)
+        }
+    }
+
+    function manipulationCompleted() {
+        if (interactiveArea === areaMain && Math.abs(totalDeltaX) > 10) {
+            let p = newPosition()
+            if (p !== undefined) viewModel.seekAndResume(p)
+        }
+        startPoint = Qt.point(0, 0)
+        totalDeltaX = 0
+        interactiveArea = areaNone
+        manipulating = false
+    }
 
     MouseArea {
+        id: area
+        objectName: "gestureArea"
         anchors.fill: parent
-        hoverEnabled: true
         acceptedButtons: Qt.LeftButton
-        onPositionChanged: mouse => {
-            panel.activity()
-            if (!pressed || !player || player.duration <= 0) return
-            let dx = mouse.x - panel.dragStartX
-            if (!panel.dragging && Math.abs(dx) > 24) panel.dragging = true
-            if (panel.dragging) {
-                holdTimer.stop()
-                viewModel.isPreviewProgressChanging = true
-                viewModel.previewPosition = Math.max(0, Math.min(player.duration,
-                    panel.dragStartPosition + dx / width * Math.min(player.duration, 300)))
-            }
-        }
         onPressed: mouse => {
-            panel.dragStartX = mouse.x
-            panel.dragStartPosition = player ? player.position : 0
-            panel.dragging = false
+            panel.touch = mouse.source !== Qt.MouseEventNotSynthesized
+            panel.startPoint = Qt.point(mouse.x, mouse.y)
+            panel.interactiveArea = mouse.x > panel.width - panel.asideWidth() ? panel.areaAside : panel.areaMain
+            panel.holding = false
             holdTimer.restart()
+        }
+        onPositionChanged: mouse => {
+            if (!pressed) return
+            let dx = mouse.x - panel.startPoint.x, dy = mouse.y - panel.startPoint.y
+            if (!panel.manipulating && (Math.abs(dx) > 5 || Math.abs(dy) > 5)) {
+                panel.manipulating = true
+                tapTimer.stop()
+                holdTimer.stop()
+                panel.tapCount = 0
+            }
+            if (panel.manipulating) {
+                panel.totalDeltaX += dx
+                panel.manipulationUpdate(dx, dy)
+                panel.startPoint = Qt.point(mouse.x, mouse.y)
+            }
         }
         onReleased: {
             holdTimer.stop()
-            if (viewModel.isHoldingSpeedChanging) viewModel.restoreSpeedCommand.execute()
-            else if (panel.dragging) viewModel.changePositionCommand.execute(viewModel.previewPosition)
-            panel.dragging = false
-        }
-        onClicked: tapTimer.restart()
-        onDoubleClicked: {
-            tapTimer.stop()
-            viewModel.toggleFullScreenCommand.execute()
+            if (panel.holding) {
+                panel.viewModel.restoreSpeedCommand.execute()
+                panel.holding = false
+            } else if (panel.manipulating) {
+                panel.manipulationCompleted()
+            } else {
+                if (panel.tapCount === 0) tapTimer.restart()
+                panel.tapCount++
+            }
         }
         onWheel: wheel => {
-            if (wheel.angleDelta.y > 0) viewModel.increaseVolumeCommand.execute()
-            else if (wheel.angleDelta.y < 0) viewModel.decreaseVolumeCommand.execute()
+            if (wheel.angleDelta.y > 0) panel.viewModel.increaseVolumeCommand.execute()
+            else if (wheel.angleDelta.y < 0) panel.viewModel.decreaseVolumeCommand.execute()
         }
     }
     Timer {
         id: tapTimer
         interval: 200
-        onTriggered: if (!viewModel.isHoldingSpeedChanging) viewModel.isControlsVisible = !viewModel.isControlsVisible
+        onTriggered: {
+            let count = panel.tapCount
+            panel.tapCount = 0
+            let vm = panel.viewModel
+            if (!vm || !panel.player) return
+            if (count === 2) {
+                if (panel.touch) {
+                    if (panel.player.playbackState === panel.statePlaying) vm.pauseCommand.execute()
+                    else if (panel.player.playbackState === panel.statePaused) vm.resumeCommand.execute()
+                } else {
+                    vm.toggleFullScreenCommand.execute()
+                }
+            } else if (count === 1 && !vm.isEnd) {
+                if (vm.isControlsVisible && (panel.startPoint.y < 50 || panel.height - panel.startPoint.y < 150)) return
+                if (panel.touch) vm.isControlsVisible = !vm.isControlsVisible
+                else vm.playPauseCommand.execute()
+            }
+        }
     }
     Timer {
         id: holdTimer
         interval: 500
-        onTriggered: viewModel.tripleSpeedCommand.execute()
-    }
-    // Clears the feedback flags two seconds after the last step.
-    Timer {
-        interval: 2000
-        running: viewModel.isVolumeChanging || viewModel.isSpeedChanging || viewModel.isProgressChanging
         onTriggered: {
-            viewModel.isVolumeChanging = false
-            viewModel.isSpeedChanging = false
-            viewModel.isProgressChanging = false
+            panel.holding = true
+            panel.viewModel.tripleSpeedCommand.execute()
         }
+    }
+    // Clears the volume, skip and speed indicators two seconds after their last change.
+    Timer {
+        interval: 500
+        repeat: true
+        running: panel.visible && panel.viewModel !== null && panel.viewModel !== undefined
+        onTriggered: panel.viewModel.clearStaleIndicators()
     }
 }

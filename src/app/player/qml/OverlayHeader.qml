@@ -2,11 +2,19 @@ import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 
-// Title row with the back button (integrated mode) and the source selector.
+// Title row: back button (integrated mode), the connector's widget, the title, cache speed, the
+// source selector, the settings menu and, in full screen, a close button.
 Pane {
     id: header
     property var viewModel
+    property var playerWindow
+    readonly property var player: viewModel ? viewModel.player : null
     readonly property alias pointerInside: hover.hovered
+    readonly property bool menuOpen: sourceMenu.opened || settingsMenu.opened
+    readonly property string connectorKind: viewModel && viewModel.connector && viewModel.connector.viewKind
+                                            ? viewModel.connector.viewKind : ""
+    // The settings button, where the subtitle settings open.
+    readonly property alias settingsButton: settingsButton
     padding: 8
     HoverHandler { id: hover }
     background: Rectangle {
@@ -25,6 +33,19 @@ Pane {
             contentItem: PlayerIcon { name: "back" }
             onClicked: header.viewModel.backCommand.execute()
         }
+        // The connector's widget: cover, title and subtitle; a click opens its side panel.
+        Loader {
+            id: widgetHost
+            objectName: "playerWidgetHost"
+            Layout.maximumWidth: header.width * 0.4
+            visible: status === Loader.Ready
+            active: header.connectorKind !== ""
+            source: header.connectorKind !== "" ? header.connectorKind + "PlayerWidget.qml" : ""
+            onLoaded: {
+                item.viewModel = Qt.binding(() => header.viewModel ? header.viewModel.connector : null)
+                item.player = Qt.binding(() => header.viewModel)
+            }
+        }
         Label {
             Layout.fillWidth: true
             Layout.leftMargin: 8
@@ -39,6 +60,7 @@ Pane {
             opacity: 0.7
         }
         ToolButton {
+            objectName: "sourceSelector"
             visible: header.viewModel.isSourceSelectable
             text: header.viewModel.selectedSource ? header.viewModel.selectedSource.name : qsTr("Source")
             focusPolicy: Qt.NoFocus
@@ -55,10 +77,57 @@ Pane {
                         text: modelData.name
                         checkable: true
                         checked: modelData.isSelected
-                        onTriggered: modelData.activeCommand.execute()
+                        onTriggered: {
+                            modelData.activeCommand.execute()
+                            sourceMenu.close()
+                        }
                     }
                 }
             }
+        }
+        ToolButton {
+            id: settingsButton
+            objectName: "headerSettingButton"
+            visible: header.viewModel.isHeaderSettingsVisible
+            focusPolicy: Qt.NoFocus
+            contentItem: PlayerIcon { name: "settings" }
+            onClicked: settingsMenu.open()
+            Menu {
+                id: settingsMenu
+                objectName: "headerSettingsMenu"
+                y: parent.height
+                x: parent.width - width
+                Material.theme: Material.Dark
+                Material.accent: Material.LightBlue
+                MenuItem {
+                    objectName: "openingEndingItem"
+                    text: qsTr("Opening and ending…")
+                    visible: header.viewModel.hasOpEdContainer
+                    height: visible ? implicitHeight : 0
+                    onTriggered: header.viewModel.showOpeningEndingDialogCommand.execute()
+                }
+                MenuItem {
+                    objectName: "subtitleSettingsItem"
+                    text: qsTr("Subtitle settings…")
+                    enabled: header.player !== null && header.player.isPlaybackInitialized
+                    onTriggered: {
+                        if (header.viewModel.isSubtitleSettingsVisible) header.viewModel.isSubtitleSettingsVisible = false
+                        header.viewModel.isSubtitleSettingsVisible = true
+                    }
+                }
+                MenuItem {
+                    text: header.viewModel.isStatsOverlayShown ? qsTr("Hide statistics") : qsTr("Show statistics")
+                    enabled: header.player !== null && header.player.isPlaybackInitialized
+                    onTriggered: header.viewModel.toggleStatsOverlayCommand.execute()
+                }
+            }
+        }
+        ToolButton {
+            objectName: "closeButton"
+            visible: header.player !== null && header.player.isFullScreen
+            focusPolicy: Qt.NoFocus
+            contentItem: PlayerIcon { name: "close" }
+            onClicked: header.viewModel.closeWindow()
         }
     }
 }

@@ -3,22 +3,102 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 
 // The transport bar: progress with cache ranges and chapter marks, then play/pause, previous and
-// next, skips, time, volume, speed, audio and subtitle lists, full screen and compact overlay.
+// next, skips, time, the connector's playlist, volume, speed, audio and subtitle lists, full screen
+// and compact overlay. Position, volume and speed changes settle for 500 ms before they reach the
+// player, and the player's own updates are not echoed back.
 Pane {
     id: bar
     property var viewModel
     readonly property var player: viewModel ? viewModel.player : null
     readonly property bool menuOpen: audioMenu.opened || subtitleMenu.opened || volumePopup.opened
+                                     || speedPopup.opened || playlistPopup.opened
     readonly property bool compact: width < 720
     readonly property alias pointerInside: hover.hovered
+    readonly property string connectorKind: viewModel && viewModel.connector && viewModel.connector.viewKind
+                                            ? viewModel.connector.viewKind : ""
+    readonly property var quickSpeeds: [0.5, 1, 1.25, 1.5, 2, 3]
+    // Player states as the player reports them.
+    readonly property int stateIdle: 0
+    readonly property int statePlaying: 1
+    readonly property int statePaused: 2
+    readonly property int stateBuffering: 3
+    readonly property int stateSeeking: 4
+    readonly property int stateEnd: 5
+    readonly property int state: player ? player.playbackState : stateIdle
+    readonly property bool ready: player !== null && player.isPlaybackInitialized
     signal interacted()
 
+    // Hours (of the day), minutes and seconds, two digits each; fractions are cut off.
     function clock(seconds) {
-        if (!(seconds >= 0)) seconds = 0
+        if (!(seconds >= 0) || !isFinite(seconds)) seconds = 0
         let s = Math.floor(seconds)
-        let h = Math.floor(s / 3600), m = Math.floor(s % 3600 / 60)
         let two = n => (n < 10 ? "0" : "") + n
-        return (h > 0 ? two(h) + ":" : "") + two(m) + ":" + two(s % 60)
+        return two(Math.floor(s / 3600) % 24) + ":" + two(Math.floor(s % 3600 / 60)) + ":" + two(s % 60)
+    }
+    // The rate rounded to two decimals (ties to even) in the current locale.
+    function speedText(rate) {
+        let scaled = rate * 100, floor = Math.floor(scaled), diff = scaled - floor
+        let rounded = Math.abs(diff - 0.5) < 1e-9 ? (floor % 2 === 0 ? floor : floor + 1) : Math.round(scaled)
+        return Number(rounded / 100).toLocaleString(Qt.locale(), "f", rounded % 100 === 0 ? 0 : rounded % 10 === 0 ? 1 : 2) + "x"
+    }
+    function isLoading() {
+        return (player && player.isLoading) || state === stateBuffering || state === stateSeeking
+    }
+
+    // Pending user values; only the last one counts.
+    property var pendingPosition: undefined
+    property var pendingVolume: undefined
+    property var pendingSpeed: undefined
+    property bool firstVolumeChange: true
+
+    Timer {
+        id: progressTimer
+        interval: 500
+        onTriggered: {
+            let value = bar.pendingPosition
+            bar.pendingPosition = undefined
+            if (value !== undefined && bar.player && Math.abs(value - bar.player.position) >= 1.5)
+                bar.viewModel.seekCommand.execute(value)
+        }
+    }
+    Timer {
+        id: volumeTimer
+        interval: 500
+        onTriggered: {
+            let value = bar.pendingVolume
+            bar.pendingVolume = undefined
+            if (value !== undefined && bar.player && Math.abs(value - bar.player.volume) > 1)
+                bar.viewModel.setVolumeCommand.execute(value)
+        }
+    }
+    Timer {
+        id: speedTimer
+        interval: 500
+        onTriggered: {
+            let value = bar.pendingSpeed
+            bar.pendingSpeed = undefined
+            if (value !== undefined && bar.player && Math.abs(value - bar.player.playbackRate) > 0.1)
+                bar.viewModel.setSpeedCommand.execute(value)
+        }
+    }
+    Connections {
+        target: bar.viewModel
+        function onProgressChanged(position) {
+            if (bar.pendingPosition !== undefined || !bar.player) return
+            if (progress.to !== bar.player.duration && bar.player.duration > 0) progress.to = bar.player.duration
+            if (!isFinite(position) || progress.value === position) return
+            progress.value = position
+        }
+    }
+    function onVolumeMoved(value) {
+        if (!ready) return
+        if (firstVolumeChange && player.volume > 100 && value === 100) {
+            firstVolumeChange = false
+            return
+        }
+        if (Math.abs(value - player.volume) < 1) return
+        pendingVolume = value
+        volumeTimer.restart()
     }
 
     padding: 12
@@ -45,9 +125,10 @@ Pane {
                 model: bar.viewModel.cacheRanges
                 Rectangle {
                     required property var modelData
-                    visible: bar.player && bar.player.duration > 0
-                    x: progress.leftPadding + progress.availableWidth * modelData.start / Math.max(1, bar.player ? bar.player.duration : 1)
-                    width: progress.availableWidth * (modelData.end - modelData.start) / Math.max(1, bar.player ? bar.player.duration : 1)
+                    readonly property real duration: bar.player && bar.player.duration > 0 ? bar.player.duration : 0
+                    visible: duration > 0 && width >= 1
+                    x: progress.leftPadding + progress.availableWidth * modelData.start / Math.max(1, duration)
+                    width: progress.availableWidth * (modelData.end - modelData.start) / Math.max(1, duration)
                     anchors.verticalCenter: parent.verticalCenter
                     height: 4
                     radius: 2
@@ -59,18 +140,36 @@ Pane {
                 objectName: "progressSlider"
                 anchors.fill: parent
                 from: 0
-                to: bar.player && bar.player.duration > 0 ? bar.player.duration : 1
+                to: 1
                 focusPolicy: Qt.NoFocus
-                value: pressed ? value : (bar.viewModel.isPreviewProgressChanging ? bar.viewModel.previewPosition
-                                          : bar.player ? bar.player.position : 0)
-                onPressedChanged: {
+                enabled: !(bar.player && bar.player.isLoading)
+                visible: !bar.viewModel.isPreviewProgressChanging
+                onMoved: {
                     bar.interacted()
-                    if (!pressed) bar.viewModel.changePositionCommand.execute(value)
+                    if (!bar.player || progress.to !== bar.player.duration || !bar.ready) return
+                    if (Math.abs(value - bar.player.position) < 1.5) return
+                    bar.pendingPosition = value
+                    progressTimer.restart()
                 }
                 ToolTip {
                     parent: progress.handle
                     visible: progress.pressed
                     text: bar.clock(progress.value)
+                }
+            }
+            // The drag preview of the gesture panel.
+            Slider {
+                id: previewSlider
+                anchors.fill: parent
+                visible: bar.viewModel.isPreviewProgressChanging
+                enabled: false
+                from: 0
+                to: bar.player && bar.player.duration > 0 ? bar.player.duration : 1
+                value: bar.viewModel.previewPosition
+                ToolTip {
+                    parent: previewSlider.handle
+                    visible: bar.viewModel.isPreviewProgressChanging
+                    text: bar.clock(bar.viewModel.previewPosition)
                 }
             }
             Repeater {
@@ -122,8 +221,21 @@ Pane {
             }
             BarButton {
                 objectName: "playPauseButton"
-                iconName: bar.player && bar.player.isPlaying ? "pause" : "play"
-                onClicked: bar.viewModel.playPauseCommand.execute()
+                iconName: bar.state === bar.statePlaying ? "pause" : "play"
+                enabled: bar.state === bar.statePlaying || bar.state === bar.statePaused || bar.state === bar.stateEnd
+                ToolTip.text: bar.state === bar.statePlaying ? qsTr("Pause") : qsTr("Play")
+                onClicked: {
+                    if (bar.state === bar.statePlaying) bar.viewModel.pauseCommand.execute()
+                    else if (bar.state === bar.statePaused) bar.viewModel.resumeCommand.execute()
+                    else if (bar.state === bar.stateEnd) bar.viewModel.replayCommand.execute()
+                }
+                BusyIndicator {
+                    anchors.centerIn: parent
+                    width: 44
+                    height: 44
+                    running: bar.isLoading()
+                    visible: running
+                }
             }
             BarButton {
                 visible: bar.viewModel.isVideoNavigationAvailable
@@ -146,26 +258,148 @@ Pane {
             }
             Label {
                 Layout.leftMargin: 8
-                text: bar.clock(bar.player ? bar.player.position : 0) + " / " + bar.clock(bar.player ? bar.player.duration : 0)
+                text: (bar.viewModel.isProgressChanging || bar.viewModel.isPreviewProgressChanging
+                       ? bar.clock(bar.viewModel.isPreviewProgressChanging ? bar.viewModel.previewPosition
+                                                                           : bar.player ? bar.player.position : 0)
+                       : bar.clock(bar.player ? bar.player.position : 0))
+                      + " / " + bar.clock(bar.player ? bar.player.duration : 0)
                 font.pixelSize: 14
             }
             Item { Layout.fillWidth: true }
+            // The connector's playlist.
             BarButton {
+                objectName: "playlistButton"
+                visible: bar.connectorKind !== ""
+                iconName: "playlist"
+                ToolTip.text: qsTr("Playlist")
+                onClicked: playlistPopup.opened ? playlistPopup.close() : playlistPopup.open()
+                Popup {
+                    id: playlistPopup
+                    background: Rectangle { color: "#ee262626"; radius: 8; border.color: "#33ffffff" }
+                    objectName: "playlistPopup"
+                    y: -height - 8
+                    x: parent.width - width
+                    width: 360
+                    height: Math.min(480, bar.parent ? bar.parent.height - 200 : 480)
+                    padding: 0
+                    Material.theme: Material.Dark
+                    Material.accent: Material.LightBlue
+                    Loader {
+                        objectName: "playlistSelectorHost"
+                        anchors.fill: parent
+                        active: bar.connectorKind !== ""
+                        source: bar.connectorKind !== "" ? bar.connectorKind + "PlaylistSelector.qml" : ""
+                        onLoaded: {
+                            item.viewModel = Qt.binding(() => bar.viewModel ? bar.viewModel.connector : null)
+                            item.player = Qt.binding(() => bar.viewModel)
+                        }
+                    }
+                }
+            }
+            BarButton {
+                objectName: "volumeButton"
                 iconName: "volume"
+                ToolTip.text: bar.player ? qsTr("Volume") + ": " + Math.round(bar.player.volume) : ""
                 onClicked: volumePopup.opened ? volumePopup.close() : volumePopup.open()
                 Popup {
                     id: volumePopup
+                    background: Rectangle { color: "#ee262626"; radius: 8; border.color: "#33ffffff" }
                     y: -height - 8
                     x: (parent.width - width) / 2
                     padding: 8
-                    Slider {
-                        orientation: Qt.Vertical
-                        implicitHeight: 140
-                        from: 0
-                        to: Math.max(1, bar.viewModel.maxVolume)
-                        value: bar.player ? bar.player.volume : 0
-                        focusPolicy: Qt.NoFocus
-                        onMoved: bar.viewModel.changeVolumeCommand.execute(value)
+                    Material.theme: Material.Dark
+                    Material.accent: Material.LightBlue
+                    ColumnLayout {
+                        spacing: 4
+                        Label {
+                            Layout.alignment: Qt.AlignHCenter
+                            text: bar.player ? Math.round(bar.player.volume) : ""
+                        }
+                        Slider {
+                            objectName: "volumeSlider"
+                            Layout.alignment: Qt.AlignHCenter
+                            orientation: Qt.Vertical
+                            implicitHeight: 140
+                            from: 0
+                            to: Math.max(1, bar.viewModel.maxVolume)
+                            value: bar.player ? bar.player.volume : 0
+                            focusPolicy: Qt.NoFocus
+                            onMoved: bar.onVolumeMoved(value)
+                        }
+                    }
+                }
+            }
+            BarButton {
+                objectName: "speedButton"
+                iconName: "speed"
+                ToolTip.text: qsTr("Speed") + ": " + bar.speedText(bar.player ? bar.player.playbackRate : 1)
+                onClicked: speedPopup.opened ? speedPopup.close() : speedPopup.open()
+                Popup {
+                    id: speedPopup
+                    background: Rectangle { color: "#ee262626"; radius: 8; border.color: "#33ffffff" }
+                    objectName: "speedPopup"
+                    y: -height - 8
+                    x: Math.min(0, (parent.width - width) / 2)
+                    padding: 12
+                    Material.theme: Material.Dark
+                    Material.accent: Material.LightBlue
+                    ColumnLayout {
+                        spacing: 6
+                        RowLayout {
+                            Layout.fillWidth: true
+                            Label {
+                                Layout.fillWidth: true
+                                text: qsTr("Speed")
+                                font.weight: Font.DemiBold
+                            }
+                            Label {
+                                objectName: "speedText"
+                                text: bar.speedText(speedSlider.value)
+                            }
+                        }
+                        Slider {
+                            id: speedSlider
+                            objectName: "speedSlider"
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 300
+                            from: 0.25
+                            to: 3
+                            stepSize: 0.05
+                            focusPolicy: Qt.NoFocus
+                            value: bar.player ? bar.player.playbackRate : 1
+                            onMoved: {
+                                if (!bar.ready || Math.abs(value - bar.player.playbackRate) < 0.03) return
+                                bar.pendingSpeed = value
+                                speedTimer.restart()
+                            }
+                        }
+                        RowLayout {
+                            objectName: "quickSpeeds"
+                            spacing: 4
+                            Repeater {
+                                model: bar.quickSpeeds
+                                Button {
+                                    required property real modelData
+                                    objectName: "quickSpeed" + modelData
+                                    Layout.preferredWidth: 60
+                                    font.capitalization: Font.MixedCase
+                                    flat: !checked
+                                    highlighted: checked
+                                    checkable: true
+                                    focusPolicy: Qt.NoFocus
+                                    checked: bar.player !== null && Math.abs(bar.player.playbackRate - modelData) < 0.01
+                                    text: bar.speedText(modelData)
+                                    onClicked: {
+                                        bar.pendingSpeed = undefined
+                                        speedTimer.stop()
+                                        checked = Qt.binding(() => bar.player !== null
+                                                             && Math.abs(bar.player.playbackRate - modelData) < 0.01)
+                                        if (bar.player && Math.abs(modelData - bar.player.playbackRate) > 0.1)
+                                            bar.viewModel.setSpeedCommand.execute(modelData)
+                                    }
+                                }
+                            }
+                        }
                     }
                 }
             }
@@ -209,12 +443,12 @@ Pane {
             BarButton {
                 visible: !bar.compact
                 iconName: "compact"
-                ToolTip.text: qsTr("Compact overlay")
+                ToolTip.text: bar.player && bar.player.isCompactOverlay ? qsTr("Leave compact overlay") : qsTr("Compact overlay")
                 onClicked: bar.viewModel.toggleCompactOverlayCommand.execute()
             }
             BarButton {
                 iconName: "fullscreen"
-                ToolTip.text: qsTr("Full screen")
+                ToolTip.text: bar.player && bar.player.isFullScreen ? qsTr("Leave full screen") : qsTr("Full screen")
                 onClicked: bar.viewModel.toggleFullScreenCommand.execute()
             }
         }

@@ -8,7 +8,8 @@ Item {
     required property var viewModel
     required property var playerWindow
 
-    Material.theme: Material.Dark
+    // The application's theme setting: Light forces light, Default and Dark are dark.
+    Material.theme: viewModel && viewModel.elementTheme === 1 ? Material.Light : Material.Dark
     Material.accent: Material.LightBlue
 
     Rectangle {

@@ -1,0 +1,28 @@
+#include "app/files/FileLauncher.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDesktopServices>
+#include <QUrl>
+#include <QVariantMap>
+
+namespace rz::app {
+
+bool FileLauncher::OpenWithChooser(const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) return false;
+    auto url = QUrl::fromLocalFile(QString::fromStdString(file.string()));
+    auto bus = QDBusConnection::sessionBus();
+    if (bus.isConnected()) {
+        auto message = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
+            QStringLiteral("org.freedesktop.portal.OpenURI"), QStringLiteral("OpenURI"));
+        QVariantMap options{{QStringLiteral("ask"), true}};
+        message << QString() << url.toString() << options;
+        auto reply = bus.call(message, QDBus::Block, 3000);
+        if (reply.type() == QDBusMessage::ReplyMessage) return true;
+    }
+    return QDesktopServices::openUrl(url);
+}
+
+}  // namespace rz::app

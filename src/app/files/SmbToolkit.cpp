@@ -1,0 +1,60 @@
+#include "app/files/SmbToolkit.h"
+
+#include <arpa/inet.h>
+
+#include <mutex>
+#include <stdexcept>
+
+#include "app/connectors/ConnectorSupport.h"
+#include "app/shell/AppViewModel.h"
+#include "fileshare/smb2/SMB2Client.h"
+#include "ui-kit/Background.h"
+
+namespace rz::app {
+namespace {
+// Connect, login and disconnect of the shared client must not overlap.
+std::mutex g_connectMutex;
+
+bool IsIpLiteral(const std::string& text) {
+    in_addr v4{};
+    in6_addr v6{};
+    return inet_pton(AF_INET, text.c_str(), &v4) == 1 || inet_pton(AF_INET6, text.c_str(), &v6) == 1;
+}
+}  // namespace
+
+std::pair<std::string, std::uint16_t> SmbToolkit::EndPointOf(const SmbConnectorConfig& config) {
+    std::string host = config.IP.value_or("");
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    if (!IsIpLiteral(host)) throw std::invalid_argument("The SMB server address \"" + host + "\" is not an IP address.");
+    std::int32_t port = config.ProxyPort.value_or(smb2::SMB2Client::DefaultPort);
+    if (port < 0 || port > 65535) throw std::invalid_argument("The SMB server port " + std::to_string(port) + " is out of range.");
+    return {host, static_cast<std::uint16_t>(port)};
+}
+
+QCoro::Task<bool> SmbToolkit::TryConnectSmbAsync(kit::Kernel& kernel) {
+    auto app = kernel.GetRequiredService<AppViewModel>();
+    if (app->GetConnectorType() != ConnectorType::Smb || !app->Config()) co_return false;
+    auto client = kernel.GetRequiredService<smb2::SMB2Client>();
+    auto config = connectors::ReadConfigDetail<SmbConnectorConfig>(*app->Config());
+    auto [host, port] = EndPointOf(config);
+    std::string domain = config.IP.value_or("");
+    std::string user = config.UserName.value_or("");
+    std::string password = config.Password.value_or("");
+
+    auto connect = [client, host, port, domain, user, password] {
+        std::lock_guard lock(g_connectMutex);
+        // The client itself knows whom its session belongs to: a session another caller moved to
+        // another server, logged off or lost does not count.
+        if (client->IsSignedInAs(host, port, domain, user, password)) return true;
+        if (client->IsConnected()) client->Disconnect();
+        if (!client->Connect(host, port)) return false;
+        if (client->Login(domain, user, password) != smb2::NTStatus::STATUS_SUCCESS) {
+            client->Disconnect();
+            return false;
+        }
+        return true;
+    };
+    co_return co_await kit::background(connect);
+}
+
+}  // namespace rz::app

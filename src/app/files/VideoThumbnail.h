@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace rz::app {
+
+// Video thumbnails in the freedesktop thumbnail cache ($XDG_CACHE_HOME/thumbnails, else
+// ~/.cache/thumbnails): a PNG named after the MD5 of the file's URI, tagged with that URI and the
+// file's modification time. A thumbnail other programs made is reused; a missing or stale one is
+// made from a frame of the video (libavformat, libavcodec, libswscale) and stored in "large".
+class VideoThumbnail {
+public:
+    static constexpr int LargeSize = 256;
+
+    // The cache file of the video's thumbnail, made when needed; nothing when no frame could be
+    // decoded. Blocking: call it off the UI thread.
+    static std::optional<std::filesystem::path> GetOrCreate(const std::filesystem::path& video);
+
+    // "file://" and the percent-escaped absolute path.
+    static std::string FileUri(const std::filesystem::path& file);
+    static std::filesystem::path CacheFolder();
+    // The cache file for the video in a size folder ("normal", "large").
+    static std::filesystem::path CacheFileOf(const std::filesystem::path& video, const std::string& size);
+};
+
+}  // namespace rz::app

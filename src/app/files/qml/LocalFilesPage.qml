@@ -1,0 +1,114 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import RarezoRurozo.Kit
+import RarezoRurozo.App
+
+// The files page of a local folder: the path bar and the layout switch above the current folder's
+// subfolders and media files, as a grid of covers or as a list.
+Item {
+    id: page
+    objectName: "LocalFilesPage"
+
+    property var viewModel: ViewModels.get("LocalFilesPageViewModel")
+    readonly property bool isGrid: viewModel ? viewModel.isGridLayout : true
+
+    function initialize() { if (viewModel) viewModel.initializeCommand.execute() }
+    Component.onCompleted: initialize()
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: Theme.spacingLarge
+        spacing: Theme.spacing
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: Theme.spacing
+            FilesPathBar {
+                objectName: "pathBar"
+                Layout.fillWidth: true
+                segments: page.viewModel ? page.viewModel.segments : []
+                enabled: page.viewModel !== null && !page.viewModel.isLoading
+                onSegmentClicked: (data) => page.viewModel.loadPathCommand.execute(data)
+            }
+            LayoutSwitch {
+                objectName: "layoutSwitch"
+                layoutType: page.viewModel ? page.viewModel.layoutType : 0
+                onLayoutSelected: (value) => { if (page.viewModel) page.viewModel.layoutType = value }
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            Loader {
+                id: body
+                objectName: "body"
+                anchors.fill: parent
+                sourceComponent: page.isGrid ? gridComponent : listComponent
+            }
+            EmptyHolder {
+                objectName: "emptyHolder"
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 2 * Theme.spacingLarge, 480)
+                visible: page.viewModel !== null && page.viewModel.isItemsEmpty && !page.viewModel.isLoading
+                emoji: "\u{1F4C2}"
+                title: Strings.text("FolderEmpty")
+                description: Strings.text("FolderEmptyDescription")
+            }
+            LoadingWidget {
+                objectName: "loading"
+                anchors.centerIn: parent
+                visible: page.viewModel !== null && page.viewModel.isLoading
+                text: Strings.text("Loading")
+            }
+        }
+    }
+
+    Component {
+        id: gridComponent
+        GridView {
+            id: grid
+            objectName: "grid"
+            readonly property int columns: Math.max(1, Math.floor(width / 220))
+            clip: true
+            model: page.viewModel ? page.viewModel.items : []
+            cellWidth: Math.floor(width / columns)
+            cellHeight: (cellWidth - 2 * Theme.spacing) / Theme.backdropRatio + Theme.bodySize * 2.9 + 4 * Theme.spacing
+            cacheBuffer: 400
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+            delegate: Item {
+                required property var modelData
+                width: grid.cellWidth
+                height: grid.cellHeight
+                LocalStorageGridItem {
+                    anchors.fill: parent
+                    anchors.margins: Theme.spacingSmall
+                    item: modelData
+                }
+            }
+        }
+    }
+
+    Component {
+        id: listComponent
+        ListView {
+            id: list
+            objectName: "list"
+            clip: true
+            spacing: Theme.spacingSmall
+            model: page.viewModel ? page.viewModel.items : []
+            cacheBuffer: 400
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+            delegate: StorageItemRow {
+                required property var modelData
+                width: ListView.view.width - Theme.spacing
+                item: modelData
+                isLocal: true
+            }
+        }
+    }
+}

@@ -1,0 +1,92 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import RarezoRurozo.Kit
+import RarezoRurozo.App
+
+// The body of a media-library or recently-played page: the entries as a grid of covers (local
+// pages in the grid layout) or as a list, with the empty-state holder and the loading indicator,
+// which may show together. Only the view of the active layout exists.
+Item {
+    id: body
+
+    property var viewModel: null
+    property bool isLocal: false
+    property string emptyTitle
+    property string emptyDescription
+    property string emptyEmoji: "\u{1F4DA}"
+    property string loadingText: Strings.text("Loading")
+
+    readonly property bool isGrid: isLocal && viewModel !== null && viewModel.isGridLayout
+    readonly property var items: viewModel ? viewModel.items : null
+
+    Loader {
+        objectName: body.isGrid ? "gridRepeater" : "listRepeater"
+        anchors.fill: parent
+        sourceComponent: body.isGrid ? gridComponent : listComponent
+    }
+    EmptyHolder {
+        objectName: "emptyHolder"
+        anchors.centerIn: parent
+        width: Math.min(parent.width, 520)
+        visible: body.viewModel !== null && body.viewModel.isItemsEmpty
+        emoji: body.emptyEmoji
+        title: body.emptyTitle
+        description: body.emptyDescription
+    }
+    LoadingWidget {
+        objectName: "loading"
+        anchors.centerIn: parent
+        visible: body.viewModel !== null && body.viewModel.isLoading
+        text: body.loadingText
+    }
+
+    Component {
+        id: gridComponent
+        GridView {
+            id: grid
+            objectName: "grid"
+            readonly property int columns: Math.max(1, Math.floor(width / 220))
+            clip: true
+            model: body.items
+            cellWidth: Math.floor(width / columns)
+            cellHeight: (cellWidth - 2 * Theme.spacing) / Theme.backdropRatio + Theme.bodySize * 2.9 + 4 * Theme.spacing
+            cacheBuffer: 400
+            boundsBehavior: Flickable.StopAtBounds
+            keyNavigationEnabled: true
+            ScrollBar.vertical: ScrollBar {}
+            delegate: Item {
+                id: cell
+                required property var model
+                width: grid.cellWidth
+                height: grid.cellHeight
+                LocalStorageGridItem {
+                    anchors.fill: parent
+                    anchors.margins: Theme.spacingSmall
+                    item: cell.model.item
+                }
+            }
+        }
+    }
+
+    Component {
+        id: listComponent
+        ListView {
+            id: list
+            objectName: "list"
+            clip: true
+            spacing: Theme.spacingSmall
+            model: body.items
+            cacheBuffer: 400
+            boundsBehavior: Flickable.StopAtBounds
+            keyNavigationEnabled: true
+            ScrollBar.vertical: ScrollBar {}
+            delegate: StorageItemRow {
+                required property var model
+                width: ListView.view.width - Theme.spacing
+                item: model.item
+                isLocal: body.isLocal
+            }
+        }
+    }
+}

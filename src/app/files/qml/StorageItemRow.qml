@@ -1,0 +1,82 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import RarezoRurozo.Kit
+
+// The list form of a storage item card (local, SMB and WebDAV items): the kind mark, the name, the
+// length when known, and the watched progress along the bottom edge. Click or Enter activates the
+// item; right click or the menu key opens its context menu.
+CardControl {
+    id: card
+
+    property var item: null
+    property bool isLocal: false
+
+    implicitHeight: 52
+    padding: 0
+    leftPadding: Theme.spacingLarge
+    rightPadding: Theme.spacingLarge
+    onClicked: if (item) item.activateCommand.execute()
+    enabled: item !== null && item.activateCommand.canExecute
+    Keys.onMenuPressed: menu.popup(card, Theme.spacingLarge, card.height / 2)
+
+    contentItem: RowLayout {
+        spacing: Theme.spacingLarge
+        Label {
+            text: card.item ? card.item.emoji : ""
+            font.pixelSize: 20
+            Layout.alignment: Qt.AlignVCenter
+        }
+        TrimTextBlock {
+            objectName: "name"
+            text: card.item ? card.item.name : ""
+            maxLines: 1
+            font: Theme.bodyFont
+            color: card.item && card.item.isSelected ? Theme.accent : Theme.textPrimary
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignVCenter
+        }
+        Rectangle {
+            objectName: "durationBadge"
+            visible: card.item !== null && card.item.duration !== undefined && card.item.duration > 0
+            radius: Theme.cornerRadiusSmall
+            color: Theme.surfaceRaised
+            implicitWidth: durationLabel.implicitWidth + Theme.spacing * 2
+            implicitHeight: durationLabel.implicitHeight + Theme.spacingSmall
+            Layout.alignment: Qt.AlignVCenter
+            Label {
+                id: durationLabel
+                anchors.centerIn: parent
+                text: card.item && card.item.durationText !== undefined ? card.item.durationText : ""
+                font: Theme.captionFont
+                color: Theme.textSecondary
+            }
+        }
+    }
+
+    ProgressBar {
+        objectName: "progress"
+        visible: card.item !== null && card.item.progress > 0
+        from: 0
+        to: 100
+        value: card.item ? card.item.safeProgress : 0
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.leftMargin: Theme.spacingSmall
+        anchors.rightMargin: Theme.spacingSmall
+        height: 3
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.RightButton
+        onClicked: (mouse) => menu.popup(card, mouse.x, mouse.y)
+    }
+
+    StorageItemMenu {
+        id: menu
+        item: card.item
+        isLocal: card.isLocal
+    }
+}

@@ -1,0 +1,96 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import RarezoRurozo.Kit
+
+// The overlay's widget of a player connector: the cover, title and subtitle of what plays. With
+// `opensPanel` it is a button that asks the connector for the side panel, and while the connector
+// reloads its item a shimmer stands in for it.
+Item {
+    id: root
+
+    property var viewModel
+    property var player
+    property bool hasCover: false
+    property bool opensPanel: false
+
+    readonly property bool isLoading: opensPanel && !!viewModel && viewModel.isLoading
+    readonly property string coverSource: hasCover && viewModel && viewModel.cover ? viewModel.cover : ""
+    readonly property string titleText: viewModel && viewModel.title ? viewModel.title : ""
+    readonly property string subtitleText: viewModel && viewModel.subtitle ? viewModel.subtitle : ""
+    readonly property int coverHeight: 54
+
+    implicitWidth: 380
+    implicitHeight: buttonLoader.item ? buttonLoader.item.implicitHeight : coverHeight + 2 * Theme.spacing
+
+    Shimmer {
+        objectName: "widgetShimmer"
+        anchors.fill: parent
+        visible: root.isLoading
+        isActive: visible
+    }
+
+    Loader {
+        id: buttonLoader
+        anchors.fill: parent
+        active: !root.isLoading
+        sourceComponent: AbstractButton {
+            id: button
+            objectName: "widgetButton"
+            enabled: root.opensPanel
+            hoverEnabled: root.opensPanel
+            focusPolicy: root.opensPanel ? Qt.StrongFocus : Qt.NoFocus
+            padding: Theme.spacing
+            onClicked: if (root.viewModel) root.viewModel.openPanelCommand.execute()
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+
+            background: Rectangle {
+                radius: Theme.cornerRadius
+                color: button.pressed ? Qt.rgba(1, 1, 1, 0.16) : button.hovered ? Qt.rgba(1, 1, 1, 0.10) : Qt.rgba(0, 0, 0, 0.35)
+                border.width: button.visualFocus ? Theme.focusWidth : 0
+                border.color: Theme.accent
+                Behavior on color { ColorAnimation { duration: 120 } }
+            }
+
+            contentItem: RowLayout {
+                spacing: Theme.spacing + Theme.spacingSmall
+
+                CachedImage {
+                    objectName: "widgetCover"
+                    visible: root.coverSource !== ""
+                    source: root.coverSource
+                    Layout.preferredHeight: root.coverHeight
+                    Layout.preferredWidth: Math.round(root.coverHeight * Theme.backdropRatio)
+                    radius: Theme.cornerRadiusSmall
+                    decodeWidth: 192
+                }
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignVCenter
+                    spacing: 2
+
+                    Label {
+                        objectName: "widgetTitle"
+                        Layout.fillWidth: true
+                        text: root.titleText
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        font: Theme.bodyStrongFont
+                        color: Theme.textPrimary
+                    }
+                    TrimTextBlock {
+                        objectName: "widgetSubtitle"
+                        Layout.fillWidth: true
+                        visible: root.subtitleText !== ""
+                        text: root.subtitleText
+                        maxLines: 2
+                        font: Theme.captionFont
+                        color: Theme.textSecondary
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,6 @@
+import QtQuick
+
+// The playlist flyout of the Local connector.
+ConnectorPlaylistSelector {
+    showsEpisodeNumbers: false
+}

@@ -1,0 +1,152 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// Settings of opening and ending skipping for the current season, series or folder. Opens while
+// the view model asks for it; Save writes the settings, any other way out writes nothing.
+Dialog {
+    id: dialog
+    objectName: "openingEndingDialog"
+    property var viewModel
+    readonly property var player: viewModel ? viewModel.player : null
+    readonly property real duration: player && player.duration > 0 ? player.duration : 0
+    // The range the opening is looked for in, and how long an ending may be.
+    readonly property real openingMaximum: 600
+    readonly property real endingMaximum: 600
+
+    function twoDigits(n) { return (n < 10 ? "0" : "") + n }
+    // Minutes and seconds of a time span; hours are not shown.
+    function clock(seconds) {
+        let s = Math.max(0, Math.floor(seconds))
+        return twoDigits(Math.floor(s / 60) % 60) + ":" + twoDigits(s % 60)
+    }
+    function initialize() {
+        let s = viewModel.openingEndingSettings()
+        enableSwitch.checked = s.enabled
+        opedSwitch.checked = s.preferOpEd
+        openingSlider.setValues(Math.min(s.openingStart, openingMaximum), Math.min(s.openingEnd, openingMaximum))
+        endingSlider.value = Math.min(s.ending, endingMaximum)
+        behaviorBox.currentIndex = s.behavior
+    }
+
+    title: qsTr("Opening and ending")
+    modal: true
+    x: parent ? (parent.width - width) / 2 : 0
+    y: parent ? Math.max(8, (parent.height - height) / 2) : 0
+    width: Math.min(520, parent ? parent.width - 48 : 520)
+    padding: 20
+    standardButtons: Dialog.Save | Dialog.Cancel
+    Connections {
+        target: dialog.viewModel
+        function onIsOpeningEndingDialogVisibleChanged() {
+            if (dialog.viewModel.isOpeningEndingDialogVisible) dialog.open()
+            else dialog.close()
+        }
+    }
+    onAboutToShow: initialize()
+    onAccepted: viewModel.saveOpeningEndingSettings(enableSwitch.checked, opedSwitch.checked, openingSlider.first.value,
+                                                     openingSlider.second.value, endingSlider.value,
+                                                     behaviorBox.currentIndex)
+    onClosed: if (viewModel) viewModel.isOpeningEndingDialogVisible = false
+
+    ColumnLayout {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        spacing: 10
+
+        Switch {
+            id: enableSwitch
+            objectName: "enableSwitch"
+            Layout.fillWidth: true
+            text: qsTr("Skip openings and endings")
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 10
+            enabled: enableSwitch.checked
+            opacity: enabled ? 1 : 0.5
+
+            Switch {
+                id: opedSwitch
+                objectName: "opedSwitch"
+                Layout.fillWidth: true
+                text: qsTr("Prefer chapters named OP and ED")
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                Label {
+                    Layout.fillWidth: true
+                    text: qsTr("Skip behaviour")
+                }
+                ComboBox {
+                    id: behaviorBox
+                    objectName: "behaviorBox"
+                    Layout.preferredWidth: 240
+                    model: [qsTr("Show a skip button"), qsTr("Skip automatically")]
+                }
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                Label {
+                    Layout.fillWidth: true
+                    text: qsTr("Opening")
+                    font.weight: Font.DemiBold
+                }
+                Label {
+                    objectName: "openingRange"
+                    text: dialog.clock(openingSlider.first.value) + " - " + dialog.clock(openingSlider.second.value)
+                }
+            }
+            RangeSlider {
+                id: openingSlider
+                objectName: "openingSlider"
+                Layout.fillWidth: true
+                from: 0
+                to: dialog.openingMaximum
+                stepSize: 1
+                snapMode: RangeSlider.SnapAlways
+            }
+            Button {
+                objectName: "currentPositionButton"
+                text: qsTr("Use the current position")
+                flat: true
+                enabled: dialog.player !== null && dialog.player.position >= 1 && dialog.player.position <= openingSlider.to
+                onClicked: {
+                    let p = dialog.player.position
+                    if (p < openingSlider.first.value) openingSlider.first.value = p
+                    else openingSlider.second.value = p
+                }
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                Label {
+                    Layout.fillWidth: true
+                    text: qsTr("Ending")
+                    font.weight: Font.DemiBold
+                }
+                Label {
+                    objectName: "endingRange"
+                    text: dialog.clock(dialog.duration - endingSlider.value) + " - " + dialog.clock(dialog.duration)
+                }
+            }
+            Slider {
+                id: endingSlider
+                objectName: "endingSlider"
+                Layout.fillWidth: true
+                from: 0
+                to: dialog.endingMaximum
+                stepSize: 1
+                snapMode: Slider.SnapAlways
+            }
+            Label {
+                Layout.fillWidth: true
+                text: qsTr("The ending is the last part of this length.")
+                opacity: 0.7
+                font.pixelSize: 12
+                wrapMode: Text.Wrap
+            }
+        }
+    }
+}

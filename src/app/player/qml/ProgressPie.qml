@@ -1,0 +1,114 @@
+import QtQuick
+import QtQuick.Shapes
+
+// A pie-shaped countdown: the sector of what is still to run starts as a nearly full disc, waits,
+// shrinks, and fades in and out over `duration`, then `completed` is raised. restart(), pause(),
+// resume() and stop() drive it; stop() fades the pie out without raising `completed`.
+Item {
+    id: pie
+    property color color: "transparent"
+    // Where the sector begins, in degrees clockwise from the right-hand side (270: the top).
+    property real startAngle: 270
+    // Length of one countdown in milliseconds.
+    property int duration: 6000
+    signal completed()
+
+    // The authored length of one run; `duration` only changes the playback rate.
+    readonly property real authoredSeconds: 10
+    readonly property real rate: Math.max(-16, Math.min(16, authoredSeconds / Math.max(duration / 1000, 0.000001)))
+    // Progress of the run through its authored length, 0 to 1.
+    property real progress: 0
+    // Opacity of a stopped pie while it fades out.
+    property real fadeLevel: 0
+    readonly property bool running: run.running
+    readonly property bool paused: run.paused
+
+    // The fraction of the countdown the sector has used up at a progress: full for the first
+    // 16.67 %, then shrinking steadily to its last shape at about 92.8 %, kept to the end.
+    function fractionAt(p) {
+        let c = (p - 0.1667) / 0.7833
+        return Math.max(0, Math.min(35 / 36, c))
+    }
+    // Opacity key frames (0, 0), (0.1667, 0), (0.3, 1), (0.925, 1), (1, 0).
+    function opacityAt(p) {
+        if (p <= 0.1667) return 0
+        if (p < 0.3) return (p - 0.1667) / (0.3 - 0.1667)
+        if (p <= 0.925) return 1
+        return Math.max(0, (1 - p) / (1 - 0.925))
+    }
+
+    function restart() {
+        fadeOut.stop()
+        fadeLevel = 0
+        run.stop()
+        progress = 0
+        run.from = 0
+        run.duration = authoredSeconds * 1000 / Math.abs(rate)
+        run.start()
+    }
+    function pause() { if (run.running) run.pause() }
+    function resume() { if (run.running && run.paused) run.resume() }
+    function stop() {
+        let from = sector.opacity
+        run.stop()
+        fadeLevel = from
+        fadeOut.start()
+    }
+
+    // A change of duration during a run changes the speed of that run at once.
+    onRateChanged: {
+        if (!run.running) return
+        let wasPaused = run.paused
+        let at = progress
+        run.stop()
+        run.from = at
+        run.duration = (1 - at) * authoredSeconds * 1000 / Math.abs(rate)
+        run.start()
+        if (wasPaused) run.pause()
+    }
+
+    activeFocusOnTab: false
+    implicitWidth: 24
+    implicitHeight: 24
+    LayoutMirroring.enabled: false
+
+    NumberAnimation {
+        id: run
+        target: pie
+        property: "progress"
+        to: 1
+        easing.type: Easing.Linear
+        onFinished: pie.completed()
+    }
+    NumberAnimation {
+        id: fadeOut
+        target: pie
+        property: "fadeLevel"
+        to: 0
+        duration: 500
+    }
+
+    Shape {
+        id: sector
+        objectName: "pieSector"
+        anchors.fill: parent
+        opacity: run.running ? pie.opacityAt(pie.progress) : pie.fadeLevel
+        readonly property real fraction: Math.max(0.01, Math.min(0.99, pie.fractionAt(pie.progress)))
+        ShapePath {
+            fillColor: pie.color
+            strokeColor: "transparent"
+            startX: pie.width / 2
+            startY: pie.height / 2
+            PathAngleArc {
+                centerX: pie.width / 2
+                centerY: pie.height / 2
+                radiusX: pie.width / 2
+                radiusY: pie.height / 2
+                startAngle: pie.startAngle
+                sweepAngle: -(1 - sector.fraction) * 360
+                moveToStart: false
+            }
+            PathLine { x: pie.width / 2; y: pie.height / 2 }
+        }
+    }
+}

@@ -1,0 +1,6 @@
+import QtQuick
+
+// The playlist flyout of the Smb connector.
+ConnectorPlaylistSelector {
+    showsEpisodeNumbers: false
+}

@@ -1,0 +1,6 @@
+import QtQuick
+
+// The playlist flyout of the WebDav connector.
+ConnectorPlaylistSelector {
+    showsEpisodeNumbers: false
+}

@@ -1,0 +1,156 @@
+#include "app/startup/ConfigSwitcherViewModel.h"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+
+#include "app/shell/AppViewModel.h"
+#include "app/shell/SettingsToolkit.h"
+#include "app/startup/ConnectorConfigText.h"
+#include "core/EnumNames.h"
+#include "data-center/CoreDataService.h"
+#include "ui-kit/Background.h"
+
+namespace rz::app {
+namespace {
+using kit::Command;
+
+QCoro::Task<> Reported(QCoro::Task<> task, const char* name) {
+    try {
+        co_await std::move(task);
+    } catch (const std::exception& error) {
+        kit::ReportCommandError(error, name);
+    }
+}
+}  // namespace
+
+ConfigSwitcherViewModel::ConfigSwitcherViewModel(kit::Kernel& kernel) : _kernel(kernel) {
+    _initializeCommand =
+        new Command("InitializeCommand", Command::AsyncBody([this](QVariant) { return InitializeAsync(); }), {}, this);
+    _addAnotherConfigCommand =
+        new Command("AddAnotherConfigCommand", Command::SyncBody([this](QVariant) { AddAnotherConfig(); }), {}, this);
+    _reloadCurrentConfigCommand = new Command(
+        "ReloadCurrentConfigCommand", Command::SyncBody([this](QVariant) { ReloadCurrentConfig(); }), {}, this);
+}
+
+void ConfigSwitcherViewModel::SetSearchKeyword(const QString& value) {
+    // A null and an empty keyword are the same to the view.
+    if (_searchKeyword == value && _searchKeyword.isNull() == value.isNull()) return;
+    _searchKeyword = value;
+    emit searchKeywordChanged();
+    ReloadSearchResult();
+}
+
+QCoro::Task<> ConfigSwitcherViewModel::InitializeAsync() {
+    int generation = _generation;
+    auto store = _kernel.GetRequiredService<data::CoreDataService>();
+    auto load = [store] { return store->GetConnectorConfigsAsync(); };
+    auto configs = co_await kit::background(load);
+    if (generation != _generation) co_return;  // emptied meanwhile: a newer load fills the list
+
+    auto current = SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::LastOpenConfig, "");
+    std::vector<ConnectorConfig> others;
+    for (auto& config : configs)
+        if (config.Id.value_or("") != current) others.push_back(std::move(config));
+    std::stable_sort(others.begin(), others.end(), [](const ConnectorConfig& a, const ConnectorConfig& b) {
+        if (a.LastOpenTime && b.LastOpenTime) return *a.LastOpenTime > *b.LastOpenTime;
+        return a.LastOpenTime.has_value() && !b.LastOpenTime.has_value();
+    });
+    for (auto& config : others) {
+        auto* item = new ConnectorConfigItemViewModel(
+            std::move(config), [this](ConnectorConfigItemViewModel* i) { OpenConfig(i); }, false, this);
+        _configs.append(item);
+    }
+    emit configsChanged();
+    SetProperty(_isLotsOfConfigs, _configs.size() > 5, &ConfigSwitcherViewModel::isLotsOfConfigsChanged);
+    bool noOther = _configs.isEmpty() ? _kernel.GetRequiredService<AppViewModel>()->Lines().isEmpty() : false;
+    SetProperty(_isNoOtherConfigs, noOther, &ConfigSwitcherViewModel::isNoOtherConfigsChanged);
+    if (!_searchKeyword.isEmpty()) ReloadSearchResult();
+}
+
+void ConfigSwitcherViewModel::ReloadSearchResult() {
+    _searchResult.clear();
+    if (_searchKeyword.isEmpty()) {
+        emit searchResultChanged();
+        SetProperty(_isNoSearchResult, false, &ConfigSwitcherViewModel::isNoSearchResultChanged);
+        return;
+    }
+    QString keyword = _searchKeyword.trimmed();
+    for (auto* item : _configs) {
+        const auto& config = item->Data();
+        // Only what the card shows, the non-secret settings and the kind's name are searched:
+        // passwords, tokens and cookies never match.
+        bool match = item->DisplayName().contains(keyword, Qt::CaseInsensitive) ||
+                     QString::fromStdString(SearchableConfigDetails(config)).contains(keyword, Qt::CaseInsensitive) ||
+                     QString::fromUtf8(core::EnumName(config.Type)).contains(keyword, Qt::CaseInsensitive);
+        if (match) _searchResult.append(item);
+    }
+    emit searchResultChanged();
+    SetProperty(_isNoSearchResult, _searchResult.isEmpty(), &ConfigSwitcherViewModel::isNoSearchResultChanged);
+}
+
+void ConfigSwitcherViewModel::ClearConfigs() {
+    ++_generation;
+    auto old = _configs;
+    _configs.clear();
+    emit configsChanged();
+    if (!_searchResult.isEmpty()) {
+        _searchResult.clear();
+        emit searchResultChanged();
+    }
+    for (auto* item : old) item->deleteLater();
+}
+
+void ConfigSwitcherViewModel::StartInitialize() {
+    auto task = Reported(InitializeAsync(), "InitializeCommand");
+    (void)task;
+}
+
+QCoro::Task<> ConfigSwitcherViewModel::InitializeForRootLayoutAsync() {
+    co_await _initializeCommand->ExecuteAsync();
+    if (_configs.isEmpty() || SettingsToolkit::ReadLocalSetting<bool>(SettingNames::ConfigSwitcherTipShown, false))
+        co_return;
+    SettingsToolkit::WriteLocalSetting<bool>(SettingNames::ConfigSwitcherTipShown, true);
+    emit switcherTipRequested();
+}
+
+void ConfigSwitcherViewModel::initializeForRootLayout() {
+    auto task = Reported(InitializeForRootLayoutAsync(), "InitializeCommand");
+    (void)task;
+}
+
+void ConfigSwitcherViewModel::OpenConfig(ConnectorConfigItemViewModel* item) {
+    if (!item) return;
+    auto app = _kernel.GetRequiredService<AppViewModel>();
+    const auto& config = item->Data();
+    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, config.Id.value_or(""));
+    bool restartAlways = SettingsToolkit::ReadLocalSetting<bool>(SettingNames::RestartWhenReloadConfig, false);
+    if (restartAlways || config.Type != app->GetConnectorType()) {
+        SettingsToolkit::WriteLocalSetting<bool>(SettingNames::RestartBecauseSwitchConfig, true);
+        app->RestartCommand()->execute();
+        return;
+    }
+    emit requestCloseSwitcher();
+    ClearConfigs();
+    app->SetSelectedBackupLine(std::nullopt);
+    StartInitialize();
+    app->ClearCurrentAppStatesCommand()->execute();
+}
+
+void ConfigSwitcherViewModel::AddAnotherConfig() {
+    SettingsToolkit::DeleteLocalSetting(SettingNames::LastOpenConfig);
+    _kernel.GetRequiredService<AppViewModel>()->RestartCommand()->execute();
+}
+
+void ConfigSwitcherViewModel::ReloadCurrentConfig() {
+    auto app = _kernel.GetRequiredService<AppViewModel>();
+    if (!app->Config()) return;
+    app->SetSelectedBackupLine(std::nullopt);
+    SettingsToolkit::Shared()->DeleteLocalSetting(app->Config()->Id.value_or("") + "_LastSelectedLineId");
+    auto* item = new ConnectorConfigItemViewModel(
+        *app->Config(), [this](ConnectorConfigItemViewModel* i) { OpenConfig(i); }, false, this);
+    OpenConfig(item);
+    item->deleteLater();
+}
+
+}  // namespace rz::app

@@ -1,0 +1,23 @@
+#include "app/startup/ServerClientIdentity.h"
+
+#include <QString>
+#include <QSysInfo>
+
+#include "app/connectors/ResolverEnvironment.h"
+#include "connectors/emby/ApiClient.h"
+
+namespace rz::app {
+
+std::string ServerClientIdentity::EscapedDeviceName() const { return emby::ApiClient::UrlEncode(DeviceName); }
+
+ServerClientIdentity ServerClientIdentity::Current() {
+    auto env = ResolverEnvironment::Current();
+    ServerClientIdentity identity;
+    identity.Version = env.PackageVersion;
+    identity.DeviceId = env.DeviceId;
+    identity.DeviceName = QSysInfo::machineHostName().toStdString();
+    if (identity.DeviceName.empty()) identity.DeviceName = "localhost";
+    return identity;
+}
+
+}  // namespace rz::app

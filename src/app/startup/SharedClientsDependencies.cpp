@@ -1,0 +1,34 @@
+#include "app/startup/SharedClientsDependencies.h"
+
+#include "app/shell/AppViewModel.h"
+#include "app/startup/ConfigIconSelectorViewModel.h"
+#include "app/startup/ConfigSwitcherViewModel.h"
+#include "app/startup/EmbyClientFactory.h"
+#include "app/startup/JellyfinClientFactory.h"
+#include "app/startup/OnlineUserViewModel.h"
+#include "ui-kit/ViewModels.h"
+
+namespace rz::app {
+
+void AddSharedClientServices(kit::KernelBuilder& builder) {
+    builder.AddSingleton<EmbyClientFactory>()
+        .AddSingleton<JellyfinClientFactory>()
+        .AddSingleton<ConfigSwitcherViewModel>()
+        .AddSingleton<ConfigIconSelectorViewModel>()
+        .AddSingleton<OnlineUserViewModel>();
+}
+
+void RegisterSharedClientViewModels(kit::Kernel& kernel) {
+    kit::ViewModels::Register(QStringLiteral("ConfigSwitcherViewModel"),
+                              [&kernel] { return kernel.GetRequiredService<ConfigSwitcherViewModel>().get(); });
+    kit::ViewModels::Register(QStringLiteral("ConfigIconSelectorViewModel"),
+                              [&kernel] { return kernel.GetRequiredService<ConfigIconSelectorViewModel>().get(); });
+    kit::ViewModels::Register(QStringLiteral("OnlineUserViewModel"),
+                              [&kernel] { return kernel.GetRequiredService<OnlineUserViewModel>().get(); });
+    auto app = kernel.GetRequiredService<AppViewModel>();
+    app->AddStateClearer(ConnectorType::Emby, [&kernel] { kernel.GetRequiredService<EmbyClientFactory>()->Clear(); });
+    app->AddStateClearer(ConnectorType::Jellyfin,
+                         [&kernel] { kernel.GetRequiredService<JellyfinClientFactory>()->Clear(); });
+}
+
+}  // namespace rz::app

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace rz::kit {
+class Kernel;
+class KernelBuilder;
+}  // namespace rz::kit
+
+namespace rz::app {
+
+// The startup page's services: the page view model (a singleton; its panels belong to it).
+void AddStartupServices(kit::KernelBuilder& builder);
+// The names QML finds the startup page's view models by: "StartupPageViewModel".
+void RegisterStartupViewModels(kit::Kernel& kernel);
+
+}  // namespace rz::app

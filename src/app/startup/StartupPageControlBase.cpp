@@ -1,0 +1,111 @@
+#include "app/startup/StartupPageControlBase.h"
+
+#include <QDateTime>
+#include <QUrl>
+
+#include <spdlog/spdlog.h>
+
+#include "app/shell/ResourceToolkit.h"
+#include "app/startup/StartupPageViewModel.h"
+#include "core/Logging.h"
+#include "ui-kit/InfoType.h"
+
+namespace rz::app {
+
+std::optional<HttpAddress> ParseHttpAddress(const QString& text) {
+    if (text.isEmpty()) return std::nullopt;
+    QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.isRelative()) return std::nullopt;
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return std::nullopt;
+    QString host = url.host(QUrl::FullyEncoded).toLower();
+    if (host.isEmpty()) return std::nullopt;
+    if (host.contains(QLatin1Char(':'))) host = QLatin1Char('[') + host + QLatin1Char(']');
+    HttpAddress address;
+    address.Host = (scheme + QStringLiteral("://") + host).toStdString();
+    address.Port = url.port(scheme == QLatin1String("https") ? 443 : 80);
+    QString path = url.path(QUrl::FullyDecoded);
+    address.Path = path.isEmpty() ? std::string("/") : path.toStdString();
+    return address;
+}
+
+QString ComposeAddress(const json::Text& host, std::int32_t port, const json::Text& path) {
+    const QString hostText = QString::fromStdString(host.value_or(""));
+    QUrl url(hostText);
+    if (!url.isValid() || url.isRelative() || url.host().isEmpty()) return hostText;
+    url.setPort(port);
+    QString p = QString::fromStdString(path.value_or(""));
+    if (!p.isEmpty() && !p.startsWith(QLatin1Char('/'))) p.prepend(QLatin1Char('/'));
+    url.setPath(p.isEmpty() ? QStringLiteral("/") : p);
+    return url.toString();
+}
+
+StartupPageControlBase::StartupPageControlBase(StartupPageViewModel& page, QObject* parent)
+    : kit::ViewModelBase(parent), _page(page) {
+    auto idle = [this](const QVariant&) { return !_isConnecting; };
+    _testCommand = new kit::Command("TestConnectionCommand",
+                                    kit::Command::AsyncBody([this](QVariant) { return TestAsync(); }), idle, this);
+    _saveCommand =
+        new kit::Command("SaveCommand", kit::Command::AsyncBody([this](QVariant) { return SaveAsync(); }), idle, this);
+}
+
+void StartupPageControlBase::SetConfigName(const QString& value) {
+    SetProperty(_configName, value, &StartupPageControlBase::configNameChanged);
+}
+
+void StartupPageControlBase::SetHost(const QString& value) {
+    if (SetProperty(_host, value, &StartupPageControlBase::hostChanged)) FormChanged();
+}
+
+void StartupPageControlBase::SetUserName(const QString& value) {
+    if (SetProperty(_userName, value, &StartupPageControlBase::userNameChanged)) FormChanged();
+}
+
+void StartupPageControlBase::SetPassword(const QString& value) {
+    if (SetProperty(_password, value, &StartupPageControlBase::passwordChanged)) FormChanged();
+}
+
+void StartupPageControlBase::FormChanged() {
+    ++_formVersion;
+    _authResult.reset();
+}
+
+void StartupPageControlBase::onShown() {
+    const auto& config = _page.NeedModifyConfig();
+    SetProperty(_isEditing, config.has_value(), &StartupPageControlBase::isEditingChanged);
+    if (config) {
+        FillForm(*config);
+    } else {
+        SetConfigName({});
+        SetHost({});
+        SetUserName({});
+        SetPassword({});
+        ClearForm();
+    }
+    FormChanged();
+}
+
+void StartupPageControlBase::SetIsConnecting(bool value) {
+    if (!SetProperty(_isConnecting, value, &StartupPageControlBase::isConnectingChanged)) return;
+    _testCommand->NotifyCanExecuteChanged();
+    _saveCommand->NotifyCanExecuteChanged();
+}
+
+QCoro::Task<> StartupPageControlBase::ShowErrorTipAsync(StringNames key) {
+    return _page.ShowTipAsync(ResourceToolkit::Text(key), kit::InfoType::Error);
+}
+
+QCoro::Task<> StartupPageControlBase::ShowTipAsync(StringNames key, int infoType) {
+    return _page.ShowTipAsync(ResourceToolkit::Text(key), static_cast<kit::InfoType>(infoType));
+}
+
+void StartupPageControlBase::ReportTestFailure(const std::exception& error, const char* logMessage) {
+    core::LogException(spdlog::level::err, error, logMessage);
+    emit errorDialogRequested(ResourceToolkit::Text(StringNames::TestConnectionFailed), QString::fromUtf8(error.what()));
+}
+
+QString StartupPageControlBase::TimeStampName(const QString& prefix) {
+    return prefix + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+}
+
+}  // namespace rz::app

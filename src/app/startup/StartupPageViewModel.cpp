@@ -1,0 +1,317 @@
+#include "app/startup/StartupPageViewModel.h"
+
+#include <QUuid>
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+
+#include "app/shell/AppViewModel.h"
+#include "app/shell/ResourceToolkit.h"
+#include "app/shell/SettingsToolkit.h"
+#include "app/startup/ConfigPackageImporter.h"
+#include "app/startup/ConnectorConfigItemViewModel.h"
+#include "app/startup/ConnectorConfigText.h"
+#include "app/startup/EmbyConfigPanelViewModel.h"
+#include "app/startup/JellyfinConfigPanelViewModel.h"
+#include "app/startup/SmbConfigPanelViewModel.h"
+#include "app/startup/WebDavConfigPanelViewModel.h"
+#include "core/EnumNames.h"
+#include "core/Logging.h"
+#include "core/Paths.h"
+#include "data-center/CoreDataService.h"
+#include "ui-kit/Background.h"
+#include "ui-kit/SharedAppToolkit.h"
+
+namespace rz::app {
+namespace {
+using kit::Command;
+
+std::string LocalPath(const QString& folder) {
+    QUrl url(folder);
+    return (url.isLocalFile() ? url.toLocalFile() : folder).toStdString();
+}
+}  // namespace
+
+StartupPageViewModel::StartupPageViewModel(kit::Kernel& kernel)
+    : _kernel(kernel), _store(kernel.GetRequiredService<data::CoreDataService>()) {
+    _embyPanel = new EmbyConfigPanelViewModel(*this, this);
+    _jellyfinPanel = new JellyfinConfigPanelViewModel(*this, this);
+    _smbPanel = new SmbConfigPanelViewModel(*this, this);
+    _webDavPanel = new WebDavConfigPanelViewModel(*this, this);
+    _initializeCommand =
+        new Command("InitializeCommand", Command::AsyncBody([this](QVariant) { return InitializeAsync(); }), {}, this);
+    _showMainWindowCommand = new Command(
+        "ShowMainWindowCommand", Command::AsyncBody([this](QVariant) { return ShowMainWindowAsync(); }), {}, this);
+    _importConfigCommand = new Command(
+        "ImportConfigCommand",
+        Command::AsyncBody([this](QVariant file) { return ImportConfigAsync(LocalPath(file.toString()).c_str()); }),
+        {}, this);
+    _createLocalConfigCommand = new Command(
+        "CreateLocalConfigCommand",
+        Command::AsyncBody([this](QVariant folder) { return CreateLocalConfigAsync(folder.toString()); }), {}, this);
+}
+
+StartupPageViewModel::~StartupPageViewModel() = default;
+
+QObject* StartupPageViewModel::EmbyPanelObject() const { return _embyPanel; }
+QObject* StartupPageViewModel::JellyfinPanelObject() const { return _jellyfinPanel; }
+QObject* StartupPageViewModel::SmbPanelObject() const { return _smbPanel; }
+QObject* StartupPageViewModel::WebDavPanelObject() const { return _webDavPanel; }
+
+QList<QObject*> StartupPageViewModel::ConfigObjects() const { return {_configs.begin(), _configs.end()}; }
+QList<QObject*> StartupPageViewModel::SearchResultObjects() const {
+    return {_searchResult.begin(), _searchResult.end()};
+}
+
+QVariantList StartupPageViewModel::MenuItemValues() const {
+    QVariantList values;
+    for (auto type : _menuItems) values.append(static_cast<int>(type));
+    return values;
+}
+
+void StartupPageViewModel::SetCurrentConnectorType(std::optional<ConnectorType> type) {
+    if (_currentConnectorType == type) return;
+    _currentConnectorType = type;
+    emit currentConnectorTypeChanged();
+    CheckSectionVisible();
+}
+
+void StartupPageViewModel::SetCurrentConnectorTypeValue(int type) {
+    if (type < 0 || type > static_cast<int>(ConnectorType::OneOneFive))
+        SetCurrentConnectorType(std::nullopt);
+    else
+        SetCurrentConnectorType(static_cast<ConnectorType>(type));
+}
+
+void StartupPageViewModel::CheckSectionVisible() { emit sectionVisibilityChanged(); }
+
+void StartupPageViewModel::SetSearchKeyword(const QString& keyword) {
+    if (SetProperty(_searchKeyword, keyword, &StartupPageViewModel::searchKeywordChanged)) ReloadSearchResult();
+}
+
+void StartupPageViewModel::ReloadSearchResult() {
+    _searchResult.clear();
+    const QString keyword = _searchKeyword.trimmed();
+    if (!_searchKeyword.isEmpty()) {
+        for (auto* item : _configs) {
+            const auto& config = item->Data();
+            // Only what the card shows and the non-secret settings: passwords and tokens never match.
+            bool match = item->DisplayName().contains(keyword, Qt::CaseInsensitive) ||
+                         QString::fromStdString(SearchableConfigDetails(config)).contains(keyword, Qt::CaseInsensitive) ||
+                         QString::fromUtf8(core::EnumName(config.Type)).contains(keyword, Qt::CaseInsensitive);
+            if (match) _searchResult.append(item);
+        }
+        emit searchResultChanged();
+        SetProperty(_isNoSearchResult, _searchResult.isEmpty(), &StartupPageViewModel::isNoSearchResultChanged);
+    } else {
+        emit searchResultChanged();
+        SetProperty(_isNoSearchResult, false, &StartupPageViewModel::isNoSearchResultChanged);
+    }
+}
+
+QCoro::Task<> StartupPageViewModel::InitializeAsync() {
+    SetProperty(_isConfigsEmpty, true, &StartupPageViewModel::isConfigsEmptyChanged);
+    CheckSectionVisible();
+    // The 115 and Bilibili sign-in panels are not offered yet.
+    _menuItems = {ConnectorType::Local, ConnectorType::WebDav, ConnectorType::Smb, ConnectorType::Emby,
+                  ConnectorType::Jellyfin};
+    emit menuItemsChanged();
+    co_await ReloadConfigsAsync();
+}
+
+void StartupPageViewModel::ClearConfigs() {
+    for (auto* item : _configs) item->deleteLater();
+    _configs.clear();
+    _searchResult.clear();
+    emit configsChanged();
+    emit searchResultChanged();
+}
+
+QCoro::Task<> StartupPageViewModel::ReloadConfigsAsync() {
+    const auto generation = ++_reloadGeneration;
+    SetProperty(_isLoading, true, &StartupPageViewModel::isLoadingChanged);
+    ClearConfigs();
+    std::vector<ConnectorConfig> configs;
+    try {
+        auto store = _store;
+        auto load = [store] { return store->GetConnectorConfigsAsync(); };
+        configs = co_await kit::background(load);
+    } catch (...) {
+        if (generation == _reloadGeneration) SetProperty(_isLoading, false, &StartupPageViewModel::isLoadingChanged);
+        throw;
+    }
+    if (generation != _reloadGeneration) co_return;
+    std::stable_sort(configs.begin(), configs.end(), [](const ConnectorConfig& a, const ConnectorConfig& b) {
+        if (!a.LastOpenTime || !b.LastOpenTime) return a.LastOpenTime.has_value() && !b.LastOpenTime.has_value();
+        return *a.LastOpenTime > *b.LastOpenTime;
+    });
+    for (auto& config : configs) _configs.append(CreateItem(std::move(config)));
+    emit configsChanged();
+    SetProperty(_isLotsOfConfigs, _configs.size() > LotsOfConfigs, &StartupPageViewModel::isLotsOfConfigsChanged);
+    SetProperty(_isConfigsEmpty, _configs.isEmpty(), &StartupPageViewModel::isConfigsEmptyChanged);
+    SetProperty(_isLoading, false, &StartupPageViewModel::isLoadingChanged);
+    ReloadSearchResult();
+}
+
+ConnectorConfigItemViewModel* StartupPageViewModel::CreateItem(ConnectorConfig config) {
+    auto* item = new ConnectorConfigItemViewModel(
+        std::move(config), [this](ConnectorConfigItemViewModel* i) { ActiveConfig(i); }, true, this);
+    item->SetModifyAction([this](ConnectorConfigItemViewModel* i) { ModifyConfig(i); });
+    item->SetRemovedAction([this](ConnectorConfigItemViewModel* i) { RemoveItem(i); });
+    return item;
+}
+
+void StartupPageViewModel::RemoveItem(ConnectorConfigItemViewModel* item) {
+    if (!_configs.removeOne(item)) return;
+    emit configsChanged();
+    if (_searchResult.removeOne(item)) emit searchResultChanged();
+    SetProperty(_isLotsOfConfigs, _configs.size() > LotsOfConfigs, &StartupPageViewModel::isLotsOfConfigsChanged);
+    SetProperty(_isConfigsEmpty, _configs.isEmpty(), &StartupPageViewModel::isConfigsEmptyChanged);
+    item->deleteLater();
+}
+
+void StartupPageViewModel::ModifyConfig(ConnectorConfigItemViewModel* item) {
+    if (!item) return;
+    // The panel reads NeedModifyConfig as it becomes visible, so it is set first.
+    _needModifyConfig = item->Data();
+    SetCurrentConnectorType(item->Data().Type);
+}
+
+void StartupPageViewModel::ActiveConfig(ConnectorConfigItemViewModel* item) {
+    if (!item) return;
+    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, item->Data().Id.value_or(""));
+    _showMainWindowCommand->execute();
+}
+
+QCoro::Task<> StartupPageViewModel::ShowMainWindowAsync() {
+    auto app = _kernel.GetRequiredService<AppViewModel>();
+    auto id = SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::LastOpenConfig, "");
+    auto store = _store;
+    auto find = [store, id] { return store->GetConnectorConfigByIdAsync(id); };
+    std::optional<ConnectorConfig> found;
+    if (!id.empty()) found = co_await kit::background(find);
+    if (!found) {
+        spdlog::warn("The configuration to open ({}) is not stored.", id);
+        co_await ShowTipAsync(ResourceToolkit::Text(StringNames::ConnectFailed), kit::InfoType::Error);
+        co_return;
+    }
+    // The new process opens LastOpenConfig in its main window; this one (and the startup window) ends.
+    SettingsToolkit::WriteLocalSetting<bool>(SettingNames::RestartBecauseSwitchConfig, true);
+    if (!app->Restart()) SettingsToolkit::DeleteLocalSetting(SettingNames::RestartBecauseSwitchConfig);
+}
+
+std::string StartupPageViewModel::NewConfigId() {
+    return QUuid::createUuid().toString(QUuid::Id128).toLower().toStdString();
+}
+
+template <class T>
+QCoro::Task<> StartupPageViewModel::CreateOrUpdateAsync(ConnectorType type, const T& settings,
+                                                        std::optional<std::string> newId) {
+    const bool editing = _needModifyConfig.has_value();
+    ConnectorConfig target;
+    if (editing) {
+        target = *_needModifyConfig;
+    } else {
+        target.Type = type;
+        target.Id = newId ? *newId : NewConfigId();
+        target.CreatedTime = json::DateTimeOffset::Now();
+        target.LastOpenTime = target.CreatedTime;
+    }
+    target.LastUpdateTime = json::DateTimeOffset::Now();
+    target.DetailJson = json::Write(settings, json::AppContract);
+    if (editing)
+        co_await SaveConfigInternalAsync(std::move(target));
+    else
+        co_await SaveAndOpenConfigInternalAsync(std::move(target));
+}
+
+QCoro::Task<> StartupPageViewModel::CreateWebDavConfigAsync(WebDavConfig settings) {
+    co_await CreateOrUpdateAsync(ConnectorType::WebDav, settings, settings.Id);
+}
+QCoro::Task<> StartupPageViewModel::CreateSmbConfigAsync(SmbConnectorConfig settings) {
+    co_await CreateOrUpdateAsync(ConnectorType::Smb, settings, std::nullopt);
+}
+QCoro::Task<> StartupPageViewModel::CreateEmbyConfigAsync(EmbyConnectorConfig settings) {
+    co_await CreateOrUpdateAsync(ConnectorType::Emby, settings, std::nullopt);
+}
+QCoro::Task<> StartupPageViewModel::CreateJellyfinConfigAsync(JellyfinConnectorConfig settings) {
+    co_await CreateOrUpdateAsync(ConnectorType::Jellyfin, settings, std::nullopt);
+}
+
+QCoro::Task<> StartupPageViewModel::CreateLocalConfigAsync(QString folderPath) {
+    const std::string path = LocalPath(folderPath);
+    if (path.empty()) co_return;  // the picker was cancelled
+    LocalConnectorConfig settings;
+    settings.Path = path;
+    ConnectorConfig config;
+    config.Type = ConnectorType::Local;
+    config.Id = NewConfigId();
+    config.CreatedTime = json::DateTimeOffset::Now();
+    config.LastUpdateTime = config.CreatedTime;
+    config.LastOpenTime = config.CreatedTime;
+    config.DetailJson = json::Write(settings, json::AppContract);
+    co_await SaveAndOpenConfigInternalAsync(std::move(config));
+}
+
+QCoro::Task<> StartupPageViewModel::SaveAndOpenConfigInternalAsync(ConnectorConfig config) {
+    auto store = _store;
+    auto save = [store, config] { store->AddOrUpdateConnectorConfigAsync(config); };
+    co_await kit::background(save);
+    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, config.Id.value_or(""));
+    co_await _showMainWindowCommand->ExecuteAsync();
+}
+
+QCoro::Task<> StartupPageViewModel::SaveConfigInternalAsync(ConnectorConfig config) {
+    auto store = _store;
+    auto save = [store, config] { store->AddOrUpdateConnectorConfigAsync(config); };
+    co_await kit::background(save);
+    // A fresh entry: the item's data compares equal by id, so it would keep the old settings.
+    for (qsizetype i = 0; i < _configs.size(); ++i) {
+        auto* old = _configs[i];
+        if (old->Data().Id != config.Id) continue;
+        _configs[i] = CreateItem(config);
+        old->deleteLater();
+        emit configsChanged();
+        ReloadSearchResult();
+        break;
+    }
+    _needModifyConfig.reset();
+    SetCurrentConnectorType(std::nullopt);
+}
+
+QCoro::Task<> StartupPageViewModel::ImportConfigAsync(QString packagePath) {
+    const std::filesystem::path path = packagePath.toStdString();
+    if (path.empty()) co_return;
+    auto tip = ShowTipAsync(ResourceToolkit::Text(StringNames::OperatingNeedTime), kit::InfoType::Loading);
+    (void)tip;
+    bool imported = false;
+    try {
+        auto store = _store;
+        auto import = [store, path] {
+            auto package = ConfigPackageImporter::Read(path);
+            ConfigPackageImporter::Apply(package, *store, core::LocalFolder());
+        };
+        co_await kit::background(import);
+        imported = true;
+    } catch (const std::exception& error) {
+        core::LogException(spdlog::level::err, error, "Failed to import connector config.");
+    }
+    if (!imported) {
+        co_await ShowTipAsync(ResourceToolkit::Text(StringNames::ImportConfigFailed), kit::InfoType::Error);
+        co_return;
+    }
+    co_await ShowTipAsync(ResourceToolkit::Text(StringNames::Imported), kit::InfoType::Success);
+    co_await ReloadConfigsAsync();
+}
+
+QCoro::Task<> StartupPageViewModel::ShowTipAsync(QString text, kit::InfoType type) {
+    auto app = _kernel.GetRequiredService<AppViewModel>();
+    co_await app->ShowTipAsync(std::move(text), type);
+}
+
+std::string StartupPageViewModel::PackageVersion() const {
+    return _kernel.GetRequiredService<kit::IAppToolkit>()->GetPackageVersion();
+}
+
+}  // namespace rz::app

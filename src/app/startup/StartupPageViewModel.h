@@ -1,0 +1,196 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "app/models/ConnectorConfig.h"
+#include "app/models/WebDavConfig.h"
+#include "ui-kit/Command.h"
+#include "ui-kit/InfoType.h"
+#include "ui-kit/Kernel.h"
+#include "ui-kit/ViewModelBase.h"
+
+namespace rz::data {
+class CoreDataService;
+}
+
+namespace rz::app {
+
+class AppViewModel;
+class ConnectorConfigItemViewModel;
+class EmbyConfigPanelViewModel;
+class JellyfinConfigPanelViewModel;
+class SmbConfigPanelViewModel;
+class WebDavConfigPanelViewModel;
+
+// The startup page: the stored configurations with their search, the kinds that can be created, the
+// creation and editing of a configuration of each kind, the package import, and the hand-over to the
+// main window (the application restarts into the chosen configuration). One instance per process.
+class StartupPageViewModel : public kit::ViewModelBase {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The startup page view model comes from the service container.")
+    Q_PROPERTY(bool isConfigsEmpty READ IsConfigsEmpty NOTIFY isConfigsEmptyChanged)
+    // -1 when no panel is open.
+    Q_PROPERTY(int currentConnectorType READ CurrentConnectorTypeValue WRITE SetCurrentConnectorTypeValue NOTIFY
+                   currentConnectorTypeChanged)
+    Q_PROPERTY(bool isMainVisible READ IsMainVisible NOTIFY sectionVisibilityChanged)
+    Q_PROPERTY(bool isWebDavVisible READ IsWebDavVisible NOTIFY sectionVisibilityChanged)
+    Q_PROPERTY(bool isSmbVisible READ IsSmbVisible NOTIFY sectionVisibilityChanged)
+    Q_PROPERTY(bool isEmbyVisible READ IsEmbyVisible NOTIFY sectionVisibilityChanged)
+    Q_PROPERTY(bool isJellyfinVisible READ IsJellyfinVisible NOTIFY sectionVisibilityChanged)
+    Q_PROPERTY(bool isBiliBiliVisible READ IsBiliBiliVisible NOTIFY sectionVisibilityChanged)
+    Q_PROPERTY(bool isOneOneFiveVisible READ IsOneOneFiveVisible NOTIFY sectionVisibilityChanged)
+    Q_PROPERTY(bool isLotsOfConfigs READ IsLotsOfConfigs NOTIFY isLotsOfConfigsChanged)
+    Q_PROPERTY(QString searchKeyword READ SearchKeyword WRITE SetSearchKeyword NOTIFY searchKeywordChanged)
+    Q_PROPERTY(bool isNoSearchResult READ IsNoSearchResult NOTIFY isNoSearchResultChanged)
+    Q_PROPERTY(bool isLoading READ IsLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(QVariantList menuItems READ MenuItemValues NOTIFY menuItemsChanged)
+    Q_PROPERTY(QList<QObject*> configs READ ConfigObjects NOTIFY configsChanged)
+    Q_PROPERTY(QList<QObject*> searchResult READ SearchResultObjects NOTIFY searchResultChanged)
+    Q_PROPERTY(QObject* embyPanel READ EmbyPanelObject CONSTANT)
+    Q_PROPERTY(QObject* jellyfinPanel READ JellyfinPanelObject CONSTANT)
+    Q_PROPERTY(QObject* smbPanel READ SmbPanelObject CONSTANT)
+    Q_PROPERTY(QObject* webDavPanel READ WebDavPanelObject CONSTANT)
+    Q_PROPERTY(rz::kit::Command* initializeCommand READ InitializeCommand CONSTANT)
+    Q_PROPERTY(rz::kit::Command* showMainWindowCommand READ ShowMainWindowCommand CONSTANT)
+    // Parameter: the package file's URL (the view asks for confirmation and picks the file).
+    Q_PROPERTY(rz::kit::Command* importConfigCommand READ ImportConfigCommand CONSTANT)
+    // Parameter: the chosen folder's URL (the view shows the folder picker).
+    Q_PROPERTY(rz::kit::Command* createLocalConfigCommand READ CreateLocalConfigCommand CONSTANT)
+public:
+    // More configurations than this turn the list header into a search box.
+    static constexpr int LotsOfConfigs = 5;
+
+    explicit StartupPageViewModel(kit::Kernel& kernel);
+    ~StartupPageViewModel() override;
+
+    bool IsConfigsEmpty() const { return _isConfigsEmpty; }
+    std::optional<ConnectorType> CurrentConnectorType() const { return _currentConnectorType; }
+    void SetCurrentConnectorType(std::optional<ConnectorType> type);
+    int CurrentConnectorTypeValue() const { return _currentConnectorType ? static_cast<int>(*_currentConnectorType) : -1; }
+    void SetCurrentConnectorTypeValue(int type);
+    bool IsMainVisible() const { return !_currentConnectorType || *_currentConnectorType == ConnectorType::Local; }
+    bool IsWebDavVisible() const { return _currentConnectorType == ConnectorType::WebDav; }
+    bool IsSmbVisible() const { return _currentConnectorType == ConnectorType::Smb; }
+    bool IsEmbyVisible() const { return _currentConnectorType == ConnectorType::Emby; }
+    bool IsJellyfinVisible() const { return _currentConnectorType == ConnectorType::Jellyfin; }
+    bool IsBiliBiliVisible() const { return _currentConnectorType == ConnectorType::BiliBili; }
+    bool IsOneOneFiveVisible() const { return _currentConnectorType == ConnectorType::OneOneFive; }
+    bool IsLotsOfConfigs() const { return _isLotsOfConfigs; }
+    QString SearchKeyword() const { return _searchKeyword; }
+    void SetSearchKeyword(const QString& keyword);
+    bool IsNoSearchResult() const { return _isNoSearchResult; }
+    bool IsLoading() const { return _isLoading; }
+
+    // The stored configuration being edited; none while a new one is created.
+    const std::optional<ConnectorConfig>& NeedModifyConfig() const { return _needModifyConfig; }
+    void SetNeedModifyConfig(std::optional<ConnectorConfig> config) { _needModifyConfig = std::move(config); }
+    // The connector menu creates a new configuration: no configuration is being edited.
+    Q_INVOKABLE void clearModifyConfig() { _needModifyConfig.reset(); }
+
+    const QList<ConnectorType>& MenuItems() const { return _menuItems; }
+    QVariantList MenuItemValues() const;
+    const QList<ConnectorConfigItemViewModel*>& Configs() const { return _configs; }
+    const QList<ConnectorConfigItemViewModel*>& SearchResult() const { return _searchResult; }
+    QList<QObject*> ConfigObjects() const;
+    QList<QObject*> SearchResultObjects() const;
+
+    EmbyConfigPanelViewModel& EmbyPanel() const { return *_embyPanel; }
+    JellyfinConfigPanelViewModel& JellyfinPanel() const { return *_jellyfinPanel; }
+    SmbConfigPanelViewModel& SmbPanel() const { return *_smbPanel; }
+    WebDavConfigPanelViewModel& WebDavPanel() const { return *_webDavPanel; }
+    QObject* EmbyPanelObject() const;
+    QObject* JellyfinPanelObject() const;
+    QObject* SmbPanelObject() const;
+    QObject* WebDavPanelObject() const;
+
+    kit::Command* InitializeCommand() const { return _initializeCommand; }
+    kit::Command* ShowMainWindowCommand() const { return _showMainWindowCommand; }
+    kit::Command* ImportConfigCommand() const { return _importConfigCommand; }
+    kit::Command* CreateLocalConfigCommand() const { return _createLocalConfigCommand; }
+
+    QCoro::Task<> InitializeAsync();
+    QCoro::Task<> ReloadConfigsAsync();
+    // Restarts the application into the configuration named by the LastOpenConfig setting.
+    QCoro::Task<> ShowMainWindowAsync();
+    void ActiveConfig(ConnectorConfigItemViewModel* item);
+    // Opens the item's panel filled with its configuration.
+    void ModifyConfig(ConnectorConfigItemViewModel* item);
+
+    QCoro::Task<> CreateLocalConfigAsync(QString folderPath);
+    QCoro::Task<> CreateWebDavConfigAsync(WebDavConfig settings);
+    QCoro::Task<> CreateSmbConfigAsync(SmbConnectorConfig settings);
+    QCoro::Task<> CreateEmbyConfigAsync(EmbyConnectorConfig settings);
+    QCoro::Task<> CreateJellyfinConfigAsync(JellyfinConnectorConfig settings);
+    QCoro::Task<> SaveAndOpenConfigInternalAsync(ConnectorConfig config);
+    QCoro::Task<> SaveConfigInternalAsync(ConnectorConfig config);
+
+    // Replaces the stored data with a package's (see ConfigPackageImporter); a failure changes
+    // nothing and shows an error tip.
+    QCoro::Task<> ImportConfigAsync(QString packagePath);
+
+    void CheckSectionVisible();
+    void ReloadSearchResult();
+
+    // Shows an in-app tip in the startup window (through the application view model).
+    QCoro::Task<> ShowTipAsync(QString text, kit::InfoType type);
+    std::string PackageVersion() const;
+
+    // A new configuration id: a GUID as 32 lower-case hexadecimal digits.
+    static std::string NewConfigId();
+
+signals:
+    void isConfigsEmptyChanged();
+    void currentConnectorTypeChanged();
+    void sectionVisibilityChanged();
+    void isLotsOfConfigsChanged();
+    void searchKeywordChanged();
+    void isNoSearchResultChanged();
+    void isLoadingChanged();
+    void menuItemsChanged();
+    void configsChanged();
+    void searchResultChanged();
+
+private:
+    template <class T>
+    QCoro::Task<> CreateOrUpdateAsync(ConnectorType type, const T& settings, std::optional<std::string> newId);
+    ConnectorConfigItemViewModel* CreateItem(ConnectorConfig config);
+    void RemoveItem(ConnectorConfigItemViewModel* item);
+    void ClearConfigs();
+
+    kit::Kernel& _kernel;
+    std::shared_ptr<data::CoreDataService> _store;
+    bool _isConfigsEmpty = true;
+    std::optional<ConnectorType> _currentConnectorType;
+    bool _isLotsOfConfigs = false;
+    QString _searchKeyword;
+    bool _isNoSearchResult = false;
+    bool _isLoading = false;
+    std::optional<ConnectorConfig> _needModifyConfig;
+    QList<ConnectorType> _menuItems;
+    QList<ConnectorConfigItemViewModel*> _configs;
+    QList<ConnectorConfigItemViewModel*> _searchResult;
+    std::uint64_t _reloadGeneration = 0;
+
+    EmbyConfigPanelViewModel* _embyPanel;
+    JellyfinConfigPanelViewModel* _jellyfinPanel;
+    SmbConfigPanelViewModel* _smbPanel;
+    WebDavConfigPanelViewModel* _webDavPanel;
+    kit::Command* _initializeCommand;
+    kit::Command* _showMainWindowCommand;
+    kit::Command* _importConfigCommand;
+    kit::Command* _createLocalConfigCommand;
+};
+
+}  // namespace rz::app

@@ -1,0 +1,85 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import RarezoRurozo.Kit
+import RarezoRurozo.App
+import RarezoRurozo.Startup
+
+// Adds or edits a backup line. Open it with openForNew() or openForEdit(line) (a map with Id, Name,
+// Host, Port and Path); on a checked confirmation it emits `submitted(line)` with the line's map
+// (the edited line keeps its Id) and closes. An unchecked form shows its tip and stays open.
+AppDialog {
+    id: root
+
+    signal submitted(var line)
+
+    function openForNew() {
+        editor.reset()
+        open()
+    }
+    function openForEdit(line) {
+        editor.setSource(line)
+        open()
+    }
+    function submit() {
+        if (!editor.checkBackupLine()) return
+        root.submitted(editor.getData())
+        root.close()
+    }
+
+    title: editor.title
+    implicitWidth: 440
+    onOpened: nameBox.forceActiveFocus()
+
+    BackupLineEditor { id: editor }
+
+    ColumnLayout {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        spacing: Theme.spacing
+
+        Label {
+            text: Strings.text("LineName")
+            font: Theme.captionFont
+            color: Theme.textSecondary
+        }
+        TextField {
+            id: nameBox
+            objectName: "LineNameBox"
+            Layout.fillWidth: true
+            text: editor.lineName
+            onTextEdited: editor.lineName = text
+            onAccepted: hostBox.forceActiveFocus()
+        }
+        Label {
+            text: Strings.text("BackupLines")
+            font: Theme.captionFont
+            color: Theme.textSecondary
+        }
+        TextField {
+            id: hostBox
+            objectName: "HostBox"
+            Layout.fillWidth: true
+            placeholderText: "https://example.com:8096"
+            inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
+            text: editor.host
+            onTextEdited: editor.host = text
+            onAccepted: root.submit()
+        }
+    }
+
+    footer: DialogButtonBox {
+        Button {
+            objectName: "confirmButton"
+            text: Strings.text("Confirm")
+            highlighted: true
+            DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
+            onClicked: root.submit()
+        }
+        Button {
+            text: Strings.text("Cancel")
+            flat: true
+            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+        }
+    }
+}

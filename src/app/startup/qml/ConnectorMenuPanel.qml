@@ -1,0 +1,84 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import RarezoRurozo.Kit
+import RarezoRurozo.App
+import RarezoRurozo.Startup
+
+// One button per connector kind the page offers. Choosing a kind opens its empty panel; Local asks
+// for a folder and creates the configuration at once.
+Item {
+    id: root
+
+    property var viewModel
+
+    signal localFolderRequested()
+
+    function choose(type) {
+        // A new configuration: the panel reads NeedModifyConfig as it opens, so it goes first.
+        viewModel.clearModifyConfig()
+        if (type === 0) root.localFolderRequested()
+        else viewModel.currentConnectorType = type
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: Theme.spacing
+
+        Label {
+            text: Strings.text("AddAnotherConfig")
+            font: Theme.bodyStrongFont
+            color: Theme.textPrimary
+            verticalAlignment: Text.AlignVCenter
+            Layout.leftMargin: Theme.spacingSmall
+            Layout.preferredHeight: Theme.controlHeight + Theme.spacingSmall
+        }
+        ListView {
+            id: menuRepeater
+            objectName: "menuRepeater"
+            model: root.viewModel ? root.viewModel.menuItems : []
+            spacing: Theme.spacing
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            ScrollBar.vertical: ScrollBar {}
+
+            delegate: CardControl {
+                id: card
+                required property int modelData
+                objectName: "menuItem" + modelData
+                width: ListView.view.width
+                height: 64
+                Accessible.name: Connectors.title(modelData)
+                onClicked: root.choose(modelData)
+                contentItem: RowLayout {
+                    spacing: Theme.spacing + Theme.spacingSmall
+                    ConnectorGlyph {
+                        connectorType: card.modelData
+                        size: 36
+                        Layout.leftMargin: Theme.spacingSmall
+                    }
+                    ColumnLayout {
+                        spacing: 2
+                        Layout.fillWidth: true
+                        Label {
+                            text: Connectors.title(card.modelData)
+                            font: Theme.bodyStrongFont
+                            color: Theme.textPrimary
+                            elide: Text.ElideRight
+                            Layout.fillWidth: true
+                        }
+                        Label {
+                            text: Connectors.description(card.modelData)
+                            font: Theme.captionFont
+                            color: Theme.textSecondary
+                            elide: Text.ElideRight
+                            Layout.fillWidth: true
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,211 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
+import RarezoRurozo.Kit
+import RarezoRurozo.App
+
+// The account avatar of the main window (Emby and Jellyfin servers): the signed-in user's picture;
+// its flyout shows the name and the library's movie, series and episode counts. Loads the user when
+// created and the statistics each time the flyout opens; offers a retry when no client could be made.
+Item {
+    id: root
+
+    property var viewModel: ViewModels.get("OnlineUserViewModel")
+    readonly property alias flyout: flyout
+    property int size: 32
+
+    implicitWidth: size + Theme.spacing
+    implicitHeight: size + Theme.spacingSmall
+
+    Component.onCompleted: if (viewModel) viewModel.initializeCommand.execute()
+
+    component AvatarPicture: Item {
+        id: picture
+        property int side: 32
+        implicitWidth: side
+        implicitHeight: side
+        readonly property bool hasAvatar: !!root.viewModel && root.viewModel.avatar.toString().length > 0
+
+        // Placeholder: the first letter of the name on the accent colour.
+        Rectangle {
+            objectName: "avatarPlaceholder"
+            anchors.fill: parent
+            radius: width / 2
+            visible: !picture.hasAvatar || image.status !== Image.Ready
+            color: Theme.accent
+            Label {
+                anchors.centerIn: parent
+                text: root.viewModel && root.viewModel.userName ? root.viewModel.userName.charAt(0).toUpperCase() : "?"
+                color: Theme.accentText
+                font.pixelSize: picture.side * 0.45
+                font.weight: Font.DemiBold
+            }
+        }
+        Loader {
+            anchors.fill: parent
+            active: picture.hasAvatar
+            sourceComponent: Item {
+                Image {
+                    id: img
+                    anchors.fill: parent
+                    source: root.viewModel.avatar
+                    sourceSize.width: picture.side * 2
+                    sourceSize.height: picture.side * 2
+                    fillMode: Image.PreserveAspectCrop
+                    asynchronous: true
+                    visible: false
+                    onStatusChanged: image.status = status
+                }
+                OpacityMask {
+                    anchors.fill: parent
+                    source: img
+                    maskSource: Rectangle { width: img.width; height: img.height; radius: width / 2 }
+                    visible: img.status === Image.Ready
+                }
+            }
+        }
+        QtObject { id: image; property int status: Image.Null }
+        ToolTip.visible: avatarHover.hovered && !!root.viewModel && !!root.viewModel.userName && !flyout.visible
+        ToolTip.text: root.viewModel ? root.viewModel.userName : ""
+        HoverHandler { id: avatarHover }
+    }
+
+    BusyIndicator {
+        objectName: "LoadingRing"
+        anchors.centerIn: parent
+        width: root.size
+        height: root.size
+        running: !!root.viewModel && root.viewModel.isLoading
+        visible: running
+    }
+
+    ToolButton {
+        id: avatarButton
+        objectName: "AvatarButton"
+        anchors.centerIn: parent
+        visible: !!root.viewModel && !root.viewModel.isLoading && !root.viewModel.isError
+        flat: true
+        padding: 2
+        Accessible.name: root.viewModel ? root.viewModel.userName : ""
+        contentItem: AvatarPicture { side: root.size }
+        onClicked: flyout.visible ? flyout.close() : flyout.open()
+    }
+
+    ToolButton {
+        objectName: "RetryButton"
+        anchors.centerIn: parent
+        visible: !!root.viewModel && !root.viewModel.isLoading && root.viewModel.isError
+        flat: true
+        text: "⟳"
+        font.pixelSize: 18
+        Accessible.name: Strings.text("Refresh")
+        ToolTip.visible: hovered
+        ToolTip.text: Strings.text("Error")
+        onClicked: root.viewModel.initializeCommand.execute()
+    }
+
+    Popup {
+        id: flyout
+        objectName: "AvatarFlyout"
+        y: root.height + Theme.spacingSmall
+        x: {
+            const window = root.Window.window
+            if (!window) return 0
+            const origin = root.mapToItem(null, 0, 0)
+            return Math.max(-origin.x + Theme.spacing, Math.min(0, window.width - origin.x - width - Theme.spacing))
+        }
+        width: 280
+        padding: Theme.spacingLarge
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        onOpened: if (root.viewModel) root.viewModel.initializeStatisticsCommand.execute()
+        background: Rectangle {
+            radius: Theme.cornerRadius
+            color: Theme.surface
+            border.color: Theme.stroke
+        }
+        contentItem: ColumnLayout {
+            spacing: Theme.spacingLarge
+
+            RowLayout {
+                spacing: Theme.spacing + Theme.spacingSmall
+                Layout.fillWidth: true
+                AvatarPicture { side: 48 }
+                ColumnLayout {
+                    spacing: 2
+                    Layout.fillWidth: true
+                    TrimTextBlock {
+                        objectName: "userName"
+                        Layout.fillWidth: true
+                        text: root.viewModel && root.viewModel.userName ? root.viewModel.userName : ""
+                        maxLines: 1
+                        font: Theme.bodyStrongFont
+                    }
+                    TrimTextBlock {
+                        Layout.fillWidth: true
+                        visible: text.length > 0
+                        text: root.viewModel ? root.viewModel.subtitle : ""
+                        maxLines: 1
+                        font: Theme.captionFont
+                        color: Theme.textSecondary
+                    }
+                }
+            }
+
+            RowLayout {
+                objectName: "StatisticsPanel"
+                visible: !!root.viewModel && root.viewModel.isStaticsShown
+                Layout.fillWidth: true
+                spacing: Theme.spacing
+                Repeater {
+                    model: [
+                        { key: "Movie", value: root.viewModel ? root.viewModel.movieCount : "--" },
+                        { key: "Series", value: root.viewModel ? root.viewModel.seriesCount : "--" },
+                        { key: "Episodes", value: root.viewModel ? root.viewModel.episodeCount : "--" }
+                    ]
+                    delegate: Rectangle {
+                        required property var modelData
+                        Layout.fillWidth: true
+                        implicitHeight: 64
+                        radius: Theme.cornerRadiusSmall
+                        color: Theme.surfaceRaised
+                        ColumnLayout {
+                            anchors.centerIn: parent
+                            spacing: 2
+                            Label {
+                                Layout.alignment: Qt.AlignHCenter
+                                text: modelData.value
+                                font: Theme.subtitleFont
+                                color: Theme.textPrimary
+                            }
+                            Label {
+                                Layout.alignment: Qt.AlignHCenter
+                                text: Strings.text(modelData.key)
+                                font: Theme.captionFont
+                                color: Theme.textSecondary
+                            }
+                        }
+                    }
+                }
+            }
+
+            ColumnLayout {
+                objectName: "StoragePanel"
+                visible: !!root.viewModel && !root.viewModel.isStaticsShown
+                Layout.fillWidth: true
+                spacing: Theme.spacingSmall
+                ProgressBar {
+                    Layout.fillWidth: true
+                    from: 0
+                    to: root.viewModel ? Math.max(1, root.viewModel.totalSapce) : 1
+                    value: root.viewModel ? root.viewModel.usedSpace : 0
+                }
+                Label {
+                    text: root.viewModel ? root.viewModel.spaceTip : ""
+                    font: Theme.captionFont
+                    color: Theme.textSecondary
+                }
+            }
+        }
+    }
+}

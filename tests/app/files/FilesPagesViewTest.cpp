@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "ApacheDavServer.h"
+#include "FilesTestSupport.h"
+#include "SambaServer.h"
+#include "app/files/FilesModule.h"
+#include "app/files/LocalFilesPageViewModel.h"
+#include "app/files/SmbFilesPageViewModel.h"
+#include "app/files/WebDavFilesPageViewModel.h"
+#include "app/shell/App.h"
+
+namespace rz::app::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Hosts one files page in a window of the application's look; saves a screenshot of it when
+// RZ_FILES_SHOTS names a folder (run under a real X server for that).
+class PageWindow {
+public:
+    PageWindow(const QString& page, int width = 1000, int height = 640) {
+        if (QQuickStyle::name().isEmpty()) QQuickStyle::setStyle(QStringLiteral("Material"));
+        InitializeAppModule(_engine);
+        InitializeFilesModule(_engine);
+        QQmlComponent component(&_engine);
+        component.setData(QStringLiteral("import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Controls.Material\n"
+                                         "import RarezoRurozo.Kit\nimport RarezoRurozo.Files\n"
+                                         "ApplicationWindow { width: %1; height: %2; visible: true\n"
+                                         "  Material.theme: Theme.materialTheme; Material.accent: Theme.accent\n"
+                                         "  color: Theme.background\n  %3 { anchors.fill: parent } }")
+                              .arg(width)
+                              .arg(height)
+                              .arg(page)
+                              .toUtf8(),
+                          QUrl(QStringLiteral("qrc:/test/%1.qml").arg(page)));
+        _window.reset(qobject_cast<QQuickWindow*>(component.create()));
+        if (!_window) throw std::runtime_error(component.errorString().toStdString());
+    }
+    QQuickWindow& Window() { return *_window; }
+    template <class T = QQuickItem>
+    T* Find(const QString& name) {
+        return _window->findChild<T*>(name);
+    }
+    void Shot(const QString& name) {
+        QString folder = qEnvironmentVariable("RZ_FILES_SHOTS");
+        if (folder.isEmpty()) return;
+        WaitUntil([] { return false; }, std::chrono::milliseconds(600));
+        QDir().mkpath(folder);
+        _window->grabWindow().save(folder + "/" + name + ".png");
+    }
+
+private:
+    QQmlEngine _engine;
+    std::unique_ptr<QQuickWindow> _window;
+};
+
+// The view the local page's body loader shows.
+QQuickItem* BodyView(PageWindow& window) {
+    auto* body = window.Find("body");
+    return body ? body->property("item").value<QQuickItem*>() : nullptr;
+}
+
+int CountDelegates(QQuickItem* view) {
+    return view ? view->property("count").toInt() : -1;
+}
+
+TEST(FilesPagesView, LocalPageShowsTheGridThenTheList) {
+    FilesFixture fixture;
+    auto root = fixture.Home() / "Videos";
+    MakeTree(root);
+    fixture.SetConfig(FilesFixture::MakeConfig("local-v", ConnectorType::Local, "{\"Path\":\"" + root.string() + "\"}"));
+    auto vm = fixture.Get<LocalFilesPageViewModel>();
+    PageWindow window(QStringLiteral("LocalFilesPage"));
+    ASSERT_TRUE(WaitUntil([&] { return vm->Items() && !vm->IsLoading(); }));
+    ASSERT_TRUE(WaitUntil([&] { return CountDelegates(BodyView(window)) == 6 && BodyView(window)->objectName() == "grid"; }));
+    WaitUntil([&] {
+        for (auto* item : *vm->Items())
+            if (!item->IsFolder() && item->Cover().isEmpty()) return false;
+        return true;
+    });
+    window.Shot("local-grid");
+
+    vm->SetLayoutType(LayoutType::List);
+    ASSERT_TRUE(WaitUntil([&] { return CountDelegates(BodyView(window)) == 6 && BodyView(window)->objectName() == "list"; }));
+    window.Shot("local-list");
+
+    // Into a folder by its card, out by the root segment of the path bar.
+    QMetaObject::invokeMethod(vm.get(), [&] { vm->Items()->front()->ActivateCommand()->execute(); });
+    ASSERT_TRUE(WaitUntil([&] { return vm->Segments().size() == 2 && vm->Items() && !vm->IsLoading(); }));
+    window.Shot("local-list-folder");
+    vm->LoadPathCommand()->execute(QString::fromStdString(root.string()));
+    ASSERT_TRUE(WaitUntil([&] { return vm->Segments().size() == 1 && vm->Items() && vm->Items()->size() == 6; }));
+
+    // An empty folder shows the empty state, not a blank page.
+    fs::create_directories(root / "Season 1");
+    vm->LoadPathCommand()->execute(QString::fromStdString((root / "Season 1").string()));
+    ASSERT_TRUE(WaitUntil([&] { return vm->IsItemsEmpty() && !vm->IsLoading(); }));
+    auto* empty = window.Find("emptyHolder");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->isVisible());
+    window.Shot("local-empty");
+    vm->SetLayoutType(LayoutType::Grid);
+}
+
+TEST(FilesPagesView, SmbPageListsSharesAndFolders) {
+    std::string reason;
+    if (!smb2::test::SambaServer::CanRunSamba(reason)) GTEST_SKIP() << reason;
+    smb2::test::SambaConfig config;
+    config.Shares.push_back({"Movies", "movies", {}});
+    smb2::test::SambaServer server(config);
+    MakeTree(server.Folder("movies"));
+    server.Start();
+    FilesFixture fixture;
+    fixture.SetConfig(FilesFixture::MakeConfig(
+        "smb-v", ConnectorType::Smb,
+        "{\"Name\":\"nas\",\"IP\":\"127.0.0.1\",\"ProxyPort\":" + std::to_string(server.Port()) + ",\"UserName\":\"" +
+            config.User + "\",\"Password\":\"" + config.Password + "\"}"));
+    auto vm = fixture.Get<SmbFilesPageViewModel>();
+    PageWindow window(QStringLiteral("SmbFilesPage"));
+    ASSERT_TRUE(WaitUntil([&] { return vm->Items() && !vm->IsLoading(); }));
+    window.Shot("smb-shares");
+    vm->LoadPathCommand()->execute(QStringLiteral("Movies"));
+    ASSERT_TRUE(WaitUntil([&] { return CountDelegates(window.Find("list")) == 8 && !vm->IsLoading(); }));
+    window.Shot("smb-folder");
+}
+
+TEST(FilesPagesView, SmbPageShowsWhenTheServerCannotBeReached) {
+    FilesFixture fixture;
+    fixture.SetConfig(FilesFixture::MakeConfig(
+        "smb-x", ConnectorType::Smb,
+        "{\"Name\":\"nas\",\"IP\":\"127.0.0.1\",\"ProxyPort\":" + std::to_string(smb2::test::SambaServer::FreePort()) +
+            ",\"UserName\":\"u\",\"Password\":\"p\"}"));
+    auto vm = fixture.Get<SmbFilesPageViewModel>();
+    PageWindow window(QStringLiteral("SmbFilesPage"));
+    ASSERT_TRUE(WaitUntil([&] { return vm->IsConnectFailed(); }));
+    auto* holder = window.Find("connectFailedHolder");
+    ASSERT_NE(holder, nullptr);
+    EXPECT_TRUE(holder->isVisible());
+    window.Shot("smb-failed");
+}
+
+TEST(FilesPagesView, WebDavPageListsTheBaseFolder) {
+    rz::test::ApacheDavServer server([](const fs::path& root) { MakeTree(root / "media"); });
+    FilesFixture fixture;
+    fixture.SetConfig(FilesFixture::MakeConfig(
+        "dav-v", ConnectorType::WebDav,
+        "{\"Id\":\"d\",\"Name\":\"d\",\"Host\":\"http://127.0.0.1\",\"Path\":\"/media\",\"Port\":" +
+            std::to_string(server.Port()) + ",\"UserName\":\"user\",\"Password\":\"pw\"}"));
+    auto vm = fixture.Get<WebDavFilesPageViewModel>();
+    PageWindow window(QStringLiteral("WebDavFilesPage"), 640, 480);
+    ASSERT_TRUE(WaitUntil([&] { return vm->Items() && !vm->IsLoading(); }));
+    ASSERT_TRUE(WaitUntil([&] { return CountDelegates(window.Find("list")) == static_cast<int>(vm->Items()->size()); }));
+    window.Shot("webdav-640x480");
+}
+
+}  // namespace
+}  // namespace rz::app::test

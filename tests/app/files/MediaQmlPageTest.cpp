@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <filesystem>
+#include <memory>
+
+#include "MediaTestSupport.h"
+#include "SambaServer.h"
+#include "app/files/FilesModule.h"
+#include "app/files/LocalMediaPageViewModel.h"
+#include "app/files/LocalRecentPageViewModel.h"
+#include "app/files/MediaRecentDependencies.h"
+#include "app/files/SmbMediaPageViewModel.h"
+#include "app/shell/App.h"
+#include "ui-kit/ViewModels.h"
+
+namespace rz::app::mediatest {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The pages as the main frame shows them, in a window of their own. With RZ_SCREENSHOT_DIR set, each
+// test also saves what it shows there.
+class MediaQmlPageTest : public ::testing::Test {
+protected:
+    MediaQmlPageTest() {
+        InitializeAppModule(engine);
+        InitializeFilesModule(engine);
+        RegisterMediaRecentViewModels(f.Kernel());
+        window.resize(1000, 680);
+        window.setColor(QColor("#121317"));
+        fs::create_directories(tree.Path() / "Season 1");
+        fs::create_directories(tree.Path() / "Extras");
+        for (auto name : {"Arrival (2016).mkv", "Blade Runner 2049.mkv", "Dune Part Two.mp4", "Her.mkv",
+                          "Interstellar.mkv", "Moon.avi"})
+            rz::test::WriteFile(tree.Path() / name, "not a video");
+    }
+    ~MediaQmlPageTest() override {
+        page.reset();
+        for (auto name : {"LocalMediaPageViewModel", "SmbMediaPageViewModel", "WebDavMediaPageViewModel",
+                          "LocalRecentPageViewModel", "SmbRecentPageViewModel", "WebDavRecentPageViewModel"})
+            kit::ViewModels::Unregister(QString::fromLatin1(name));
+    }
+
+    QQuickItem* Load(const QString& file) {
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/RarezoRurozo/Files/%1.qml").arg(file)));
+        page.reset(qobject_cast<QQuickItem*>(component.create()));
+        EXPECT_TRUE(page) << component.errorString().toStdString();
+        if (!page) return nullptr;
+        page->setParentItem(window.contentItem());
+        page->setSize(window.size());
+        window.show();
+        return page.get();
+    }
+    template <class T = QQuickItem>
+    T* Find(const char* name) const {
+        return page ? page->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    }
+    bool Shows(const char* name) const {
+        auto* item = Find(name);
+        return item && item->isVisible();
+    }
+    void Shot(const std::string& name) {
+        auto dir = qEnvironmentVariable("RZ_SCREENSHOT_DIR");
+        if (dir.isEmpty()) return;
+        WaitFor([] { return false; }, std::chrono::milliseconds(400));
+        window.grabWindow().save(dir + "/" + QString::fromStdString(name) + ".png");
+    }
+    std::string P(const std::string& name) const { return (tree.Path() / name).string(); }
+    void Library() {
+        f.Open(MakeConfig("local-1", ConnectorType::Local, LocalDetail(tree.Path())));
+        for (auto name : {"Season 1", "Extras"}) f.Store().SaveMaterialAsync("local-1", P(name), true, name, {});
+        for (auto name : {"Interstellar.mkv", "Arrival (2016).mkv", "Blade Runner 2049.mkv", "Moon.avi",
+                          "Dune Part Two.mp4", "Her.mkv"})
+            f.Store().SaveMaterialAsync("local-1", P(name), false, name, {});
+    }
+
+    rz::test::TempDir tree;
+    MediaFixture f;
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> page;
+};
+
+TEST_F(MediaQmlPageTest, TheLocalLibraryShowsOneViewOfItsEntriesAndFollowsTheLayout) {
+    Library();
+    auto& vm = f.Get<LocalMediaPageViewModel>();
+    vm.SetLayoutType(LayoutType::Grid);
+    ASSERT_TRUE(Load("MediaLocalPage"));
+    ASSERT_TRUE(WaitFor([&] { return vm.Items().Count() == 8 && !vm.IsLoading(); }));
+    EXPECT_TRUE(Find("grid"));
+    EXPECT_FALSE(Find("list")) << "only the view of the active layout exists";
+    EXPECT_FALSE(Shows("emptyHolder"));
+    EXPECT_FALSE(Shows("loading"));
+    ASSERT_TRUE(Find("refreshButton"));
+    EXPECT_TRUE(Find("refreshButton")->isEnabled());
+    EXPECT_TRUE(Shows("layoutSelector"));
+    Shot("media-local-grid");
+
+    vm.SetLayoutType(LayoutType::List);
+    ASSERT_TRUE(WaitFor([&] { return Find("list") != nullptr; }));
+    EXPECT_TRUE(WaitFor([&] { return Find("grid") == nullptr; })) << "the grid goes when the list comes";
+    EXPECT_TRUE(WaitFor([&] { return Find("list")->property("count").toInt() == 8; }));
+    Shot("media-local-list");
+}
+
+TEST_F(MediaQmlPageTest, AnEmptyRecentListSaysWhatToDoAndTheGridOfPlayedFilesShowsThem) {
+    f.Open(MakeConfig("local-1", ConnectorType::Local, LocalDetail(tree.Path())));
+    auto& vm = f.Get<LocalRecentPageViewModel>();
+    ASSERT_TRUE(Load("RecentLocalPage"));
+    ASSERT_TRUE(WaitFor([&] { return vm.IsItemsEmpty() && !vm.IsLoading(); }));
+    EXPECT_TRUE(Shows("emptyHolder"));
+    EXPECT_TRUE(Shows("layoutSelector"));
+    Shot("recent-local-empty");
+
+    for (auto name : {"Moon.avi", "Her.mkv", "Interstellar.mkv", "Arrival (2016).mkv"})
+        f.Store().SaveHistoryAsync("local-1", P(name), 600, 1800, name, P(name), {});
+    vm.RefreshCommand()->execute();
+    ASSERT_TRUE(WaitFor([&] { return vm.Items().Count() == 4; }));
+    EXPECT_FALSE(Shows("emptyHolder"));
+    vm.SetLayoutType(LayoutType::Grid);
+    Shot("recent-local-grid");
+    vm.SetLayoutType(LayoutType::List);
+    ASSERT_TRUE(WaitFor([&] { return Find("list") != nullptr; }));
+    Shot("recent-local-list");
+}
+
+TEST_F(MediaQmlPageTest, AFailedSmbConnectionHidesTheListBehindItsHolder) {
+    f.Open(MakeConfig("smb-1", ConnectorType::Smb,
+                      R"({"Name":"nas","IP":"127.0.0.1","ProxyPort":)" +
+                          std::to_string(smb2::test::SambaServer::FreePort()) + "}"));
+    auto& vm = f.Get<SmbMediaPageViewModel>();
+    ASSERT_TRUE(Load("MediaSmbPage"));
+    ASSERT_TRUE(WaitFor([&] { return vm.IsConnectFailed() && !vm.IsLoading(); }));
+    EXPECT_TRUE(Shows("connectFailedHolder"));
+    EXPECT_FALSE(Shows("body"));
+    EXPECT_FALSE(Shows("layoutSelector"));
+    Shot("media-smb-failed");
+    vm.ClearState();
+    EXPECT_FALSE(Shows("connectFailedHolder"));
+    EXPECT_TRUE(Shows("body"));
+}
+
+}  // namespace
+}  // namespace rz::app::mediatest

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/files/MediaPageSupport.h"
+#include "app/files/MediaRecords.h"
+#include "support/TempHome.h"
+
+namespace rz::app::mediatest {
+namespace {
+
+data::MediaMaterial Material(const std::string& mediaId, std::optional<std::string> fileName) {
+    data::MediaMaterial record;
+    record.Id = "c_" + mediaId;
+    record.ConfigId = "c";
+    record.MediaId = mediaId;
+    record.FileName = std::move(fileName);
+    return record;
+}
+
+data::MediaHistory History(const std::string& link, std::int64_t unixSeconds, std::string id = {}) {
+    data::MediaHistory record;
+    record.Id = id.empty() ? "c_" + link : id;
+    record.Link = link;
+    record.LastUpdateTime = json::DateTimeOffset::FromUnixSeconds(unixSeconds);
+    return record;
+}
+
+std::vector<std::string> MediaIds(const std::vector<data::MediaMaterial>& records) {
+    std::vector<std::string> ids;
+    for (const auto& r : records) ids.push_back(r.MediaId.value_or("<none>"));
+    return ids;
+}
+
+TEST(MediaRecordsTest, MaterialsListFoldersFirstThenByNameAndKeepTheStoreOrderOfTies) {
+    std::vector<data::MediaMaterial> records = {
+        Material("Movies\\b.mkv", "b.mkv"),     Material("Movies\\Shows", "Shows"),
+        Material("Movies\\a.mkv", "a.mkv"),     Material("Movies\\Anime", "Anime"),
+        Material("Movies\\nameless", std::nullopt), Material("Other\\a.mkv", "a.mkv"),
+        Material("", "empty.mkv"),
+    };
+    SortMaterials(records, [](const data::MediaMaterial& r) { return !r.FileName || HasNoExtension(*r.FileName); });
+    auto kept = MaterialsWithMediaId(std::move(records));
+    EXPECT_EQ(MediaIds(kept), (std::vector<std::string>{"Movies\\nameless", "Movies\\Anime", "Movies\\Shows",
+                                                        "Movies\\a.mkv", "Other\\a.mkv", "Movies\\b.mkv"}));
+}
+
+struct ExtensionCase {
+    const char* Path;
+    bool NoExtension;
+};
+
+class HasNoExtensionTest : public ::testing::TestWithParam<ExtensionCase> {};
+
+TEST_P(HasNoExtensionTest, LooksAtTheLastSegmentOnly) {
+    EXPECT_EQ(HasNoExtension(GetParam().Path), GetParam().NoExtension) << GetParam().Path;
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, HasNoExtensionTest,
+                         ::testing::Values(ExtensionCase{"Movies", true}, ExtensionCase{"Movies\\Shows", true},
+                                           ExtensionCase{"Movies.2020\\Shows", true},
+                                           ExtensionCase{"Movies\\Show.2020", false},
+                                           ExtensionCase{"Movies\\a.mkv", false},
+                                           ExtensionCase{"http://h:80/dav/Films/", true},
+                                           ExtensionCase{"http://h:80/dav/Films.2020", false},
+                                           ExtensionCase{"trailing.", true}, ExtensionCase{"", true}));
+
+TEST(MediaRecordsTest, RecentRecordsAreNewestFirstStableWithALinkAndEachIdOnce) {
+    std::vector<data::MediaHistory> records = {
+        History("old", 100), History("tie-1", 300), History("", 900), History("new", 500),
+        History("tie-2", 300), History("new", 400),  // same id as "new": the newer stays
+    };
+    auto listed = ListRecentRecords(records);
+    std::vector<std::string> links;
+    for (const auto& r : listed) links.push_back(*r.Link);
+    EXPECT_EQ(links, (std::vector<std::string>{"new", "tie-1", "tie-2", "old"}));
+    EXPECT_EQ(listed[0].LastUpdateTime, json::DateTimeOffset::FromUnixSeconds(500));
+}
+
+// A path that exists but that no one can open for reading (a socket).
+std::filesystem::path MakeSocket(const std::filesystem::path& path) {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", path.c_str());
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ::close(fd);
+    return path;
+}
+
+TEST(MediaRecordsTest, LocalListsLookAtTheFileSystem) {
+    rz::test::TempDir dir;
+    const auto root = dir.Path();
+    std::filesystem::create_directories(root / "Shows");
+    rz::test::WriteFile(root / "b.mkv", "x");
+    rz::test::WriteFile(root / "a.mkv", "x");
+    auto socket = MakeSocket(root / "s.mkv");
+    const std::string gone = (root / "gone.mkv").string();
+
+    auto materials = ListLocalMaterials({Material((root / "b.mkv").string(), "b.mkv"), Material(gone, "gone.mkv"),
+                                         Material((root / "Shows").string(), "Shows"),
+                                         Material((root / "a.mkv").string(), "a.mkv"),
+                                         Material(socket.string(), "s.mkv")});
+    ASSERT_EQ(materials.size(), 4u);
+    EXPECT_EQ(*materials[0].Record.MediaId, (root / "Shows").string());
+    EXPECT_TRUE(materials[0].IsDirectory);
+    EXPECT_EQ(*materials[1].Record.MediaId, (root / "a.mkv").string());
+    EXPECT_EQ(*materials[2].Record.MediaId, (root / "b.mkv").string());
+    EXPECT_TRUE(materials[0].CanOpen && materials[1].CanOpen && materials[2].CanOpen);
+    EXPECT_FALSE(materials[3].CanOpen) << "a socket exists but cannot be opened";
+
+    auto recent = ListLocalRecent({History((root / "a.mkv").string(), 100), History(gone, 900),
+                                   History((root / "Shows").string(), 800), History(socket.string(), 700),
+                                   History((root / "b.mkv").string(), 600)});
+    ASSERT_EQ(recent.size(), 3u) << "a deleted file and a folder are not listed";
+    EXPECT_EQ(recent[0].Path, socket.string());
+    EXPECT_FALSE(recent[0].CanOpen);
+    EXPECT_EQ(recent[1].Path, (root / "b.mkv").string());
+    EXPECT_EQ(recent[2].Path, (root / "a.mkv").string());
+}
+
+struct FolderCase {
+    const char* FullPath;
+    const char* Root;
+    const char* Folder;
+};
+
+class WebDavParentFolderTest : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(WebDavParentFolderTest, StaysPercentEscaped) {
+    EXPECT_EQ(WebDavParentFolderOf(GetParam().FullPath, GetParam().Root), GetParam().Folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Urls, WebDavParentFolderTest,
+    ::testing::Values(FolderCase{"http://h:80/a.mkv", "http://h:80/", "/"},
+                      FolderCase{"http://h:80/dav/a.mkv", "http://h:80/dav", "/"},
+                      FolderCase{"http://h:80/dav/a.mkv", "http://h:80/dav/", "/"},
+                      FolderCase{"http://h:80/dav/Films/a.mkv", "http://h:80/dav", "/Films"},
+                      FolderCase{"http://h:80/Films/Season%201/a.mkv", "http://h:80/", "Films/Season%201"},
+                      FolderCase{"http://h:80/50%25%20%231%20%3Fx/a%23.mkv", "http://h:80/", "50%25%20%231%20%3Fx"},
+                      FolderCase{"http://h:80/", "http://h:80/", "/"}));
+
+TEST(MediaRecordsTest, AWebDavUrlOutsideTheRootIsAnError) {
+    EXPECT_THROW(WebDavParentFolderOf("http://other:80/a.mkv", "http://h:80/"), std::invalid_argument);
+}
+
+struct SmbFolderCase {
+    const char* Path;
+    const char* Share;
+    const char* Folder;
+};
+
+class SmbParentFolderTest : public ::testing::TestWithParam<SmbFolderCase> {};
+
+TEST_P(SmbParentFolderTest, SplitsShareAndFolder) {
+    auto location = SmbParentFolderOf(GetParam().Path);
+    EXPECT_EQ(location.Share, GetParam().Share);
+    EXPECT_EQ(location.Folder, GetParam().Folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, SmbParentFolderTest,
+                         ::testing::Values(SmbFolderCase{"Movies\\a.mkv", "Movies", ""},
+                                           SmbFolderCase{"Movies\\Shows\\S1\\a.mkv", "Movies", "Shows\\S1"},
+                                           SmbFolderCase{"Movies", "Movies", ""}));
+
+TEST(MediaRecordsTest, RemoveAllDropsEveryOccurrence) {
+    EXPECT_EQ(RemoveAll("http://h:80/dav/x/http://h:80/dav/y", "http://h:80/dav"), "/x//y");
+    EXPECT_EQ(RemoveAll("abc", ""), "abc");
+}
+
+}  // namespace
+}  // namespace rz::app::mediatest

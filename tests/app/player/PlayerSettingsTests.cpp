@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "MpvFixtures.h"
+#include "PlayerTestSupport.h"
+#include "app/shell/SettingsToolkit.h"
+#include "app/player/TrackItemViewModel.h"
+#include "connectors/emby/ApiClient.h"
+#include "connectors/emby/Records.h"
+#include "connectors/jellyfin/JellyfinContract.h"
+#include "connectors/jellyfin/ItemRecords.h"
+#include "support/TempHome.h"
+
+namespace rz::app::test {
+namespace {
+
+using mpv::MpvPlayerState;
+using Settings = SettingsToolkit;
+
+class FixedFonts : public kit::IFontToolkit {
+public:
+    const std::vector<std::string>& GetFonts() override { return Fonts; }
+    std::vector<std::string> Fonts = {"Alpha Sans", "Beta Serif"};
+};
+
+// Subtitle style, the local subtitle file, the opening/ending settings, the main window while
+// playing and the server items' ids, over real libmpv and the fake window and connector.
+class PlayerSettingsTest : public ::testing::Test {
+protected:
+    // A view model over the harness's services as changed by the test.
+    void Recreate() { h.ViewModel = std::make_unique<PlayerViewModel>(h.Services); }
+    void Open(const MediaSnapshotPtr& snapshot) { vm().InitializeCommand()->execute(QVariant::fromValue(snapshot)); }
+    bool WaitPlaying(const std::string& name) {
+        return WaitFor([&] {
+            auto* p = vm().Player();
+            return p && p->IsPlaybackInitialized() && p->IsPlaying() && !vm().IsConnecting() &&
+                   vm().Title().toStdString() == name;
+        });
+    }
+    bool Idle(kit::Command* command) {
+        return WaitFor([&] { return !command->IsRunning(); });
+    }
+    PlayerViewModel& vm() { return *h.ViewModel; }
+
+    rz::test::TempHome home;
+    PlayerHarness h;
+};
+
+TEST_F(PlayerSettingsTest, SubtitlePositionsAreKeptPerOrientation) {
+    Open(h.Snapshot(PlayerFixtures::Get().Long1));
+    ASSERT_TRUE(WaitPlaying("player-first"));
+    ASSERT_TRUE(WaitFor([&] { return vm().SubtitlePosition() == 100 && vm().SecondarySubtitlePosition() == 100; }));
+
+    // Less than 1 away: nothing changes.
+    vm().ChangeSubtitlePositionCommand()->execute(99.5);
+    ASSERT_TRUE(Idle(vm().ChangeSubtitlePositionCommand()));
+    EXPECT_EQ(vm().SubtitlePosition(), 100);
+    vm().ChangeSubtitlePositionCommand()->execute(90.5);
+    ASSERT_TRUE(Idle(vm().ChangeSubtitlePositionCommand()));
+    EXPECT_EQ(vm().SubtitlePosition(), 90.5);
+    vm().ChangeSecondarySubtitlePositionCommand()->execute(20.0);
+    ASSERT_TRUE(Idle(vm().ChangeSecondarySubtitlePositionCommand()));
+
+    // A tall window has its own positions, 100 until changed; turning back restores the wide ones.
+    emit h.Window->sizeChanged(QSize(400, 800));
+    ASSERT_TRUE(WaitFor([&] { return vm().IsVerticalScreen() && vm().SubtitlePosition() == 100; }));
+    EXPECT_EQ(vm().SecondarySubtitlePosition(), 100);
+    vm().ChangeSubtitlePositionCommand()->execute(70.0);
+    ASSERT_TRUE(Idle(vm().ChangeSubtitlePositionCommand()));
+    emit h.Window->sizeChanged(QSize(800, 400));
+    ASSERT_TRUE(WaitFor([&] { return !vm().IsVerticalScreen() && vm().SubtitlePosition() == 90.5; }));
+    EXPECT_EQ(vm().SecondarySubtitlePosition(), 20);
+    ASSERT_TRUE(Idle(vm().ResetSubtitlePositionCommand()));
+    emit h.Window->sizeChanged(QSize(400, 800));
+    ASSERT_TRUE(WaitFor([&] { return vm().SubtitlePosition() == 70; }));
+}
+
+TEST_F(PlayerSettingsTest, FontSizeAndFamilyFromTheSettings) {
+    auto fonts = std::make_shared<FixedFonts>();
+    h.Services.FontToolkit = fonts;
+    Recreate();
+    Settings::WriteLocalSetting<double>(SettingNames::SubtitleFontSize, 0.2);  // applied as at least 1
+    Settings::WriteLocalSetting<std::string>(SettingNames::SubtitleFontFamily, "Beta Serif");
+    Open(h.Snapshot(PlayerFixtures::Get().Long1));
+    ASSERT_TRUE(WaitPlaying("player-first"));
+    ASSERT_TRUE(WaitFor([&] { return vm().SubtitleFontFamily() == "Beta Serif" && vm().SubtitleFontSize() == 1; }));
+    EXPECT_EQ(vm().Fonts(), QStringList({"Alpha Sans", "Beta Serif"}));
+
+    vm().ChangeSubtitleFontSizeCommand()->execute(40.0);
+    ASSERT_TRUE(Idle(vm().ChangeSubtitleFontSizeCommand()));
+    EXPECT_EQ(Settings::ReadLocalSetting<double>(SettingNames::SubtitleFontSize, 0), 40);
+    vm().ChangeSubtitleFontSizeCommand()->execute(40.6);  // less than 1 away
+    ASSERT_TRUE(Idle(vm().ChangeSubtitleFontSizeCommand()));
+    EXPECT_EQ(vm().SubtitleFontSize(), 40);
+    vm().ChangeSubtitleFontFamilyCommand()->execute(QString());  // empty: nothing
+    ASSERT_TRUE(Idle(vm().ChangeSubtitleFontFamilyCommand()));
+    EXPECT_EQ(vm().SubtitleFontFamily(), "Beta Serif");
+    vm().ChangeSubtitleFontFamilyCommand()->execute(QString("Alpha Sans"));
+    ASSERT_TRUE(Idle(vm().ChangeSubtitleFontFamilyCommand()));
+    EXPECT_EQ(Settings::ReadLocalSetting<std::string>(SettingNames::SubtitleFontFamily, ""), "Alpha Sans");
+}
+
+TEST_F(PlayerSettingsTest, MissingStoredFontFallsBack) {
+    h.Services.FontToolkit = std::make_shared<FixedFonts>();
+    Recreate();
+    Settings::WriteLocalSetting<std::string>(SettingNames::SubtitleFontFamily, "Not Installed");
+    Open(h.Snapshot(PlayerFixtures::Get().Long1));
+    ASSERT_TRUE(WaitPlaying("player-first"));
+    ASSERT_TRUE(WaitFor([&] { return vm().SubtitleFontFamily() == "Segoe UI"; }));
+    EXPECT_EQ(Settings::ReadLocalSetting<std::string>(SettingNames::SubtitleFontFamily, ""), "Segoe UI");
+}
+
+TEST_F(PlayerSettingsTest, LocalSubtitleIsKeptPerContainer) {
+    const auto& f = PlayerFixtures::Get();
+    auto subtitle = home.Path() / "episode.srt";
+    rz::test::WriteFile(subtitle, "1\n00:00:00,000 --> 00:00:08,000\nHello\n");
+    const std::string key = "config-1_folder_SubtitlePath";
+
+    // Before playback is initialised removing does nothing.
+    Open(h.Snapshot(f.Long1, {f.Long1, f.Long2}));
+    ASSERT_TRUE(WaitPlaying("player-first"));
+    vm().PickAndSetLocalSubtitleCommand()->execute(QString::fromStdString(subtitle.string()));
+    ASSERT_TRUE(Idle(vm().PickAndSetLocalSubtitleCommand()));
+    EXPECT_EQ(vm().LocalSubtitlePath().toStdString(), subtitle.string());
+    EXPECT_EQ(Settings::Shared()->ReadLocalSetting<std::string>(key, ""), subtitle.string());
+    // libmpv got the file as a subtitle track.
+    ASSERT_TRUE(WaitFor([&] {
+        return std::any_of(vm().Subtitles().begin(), vm().Subtitles().end(),
+                           [](auto* s) { return s->NameText().contains("episode"); });
+    }));
+
+    // The next item of the same folder gets it again.
+    vm().PlayNextCommand()->execute();
+    ASSERT_TRUE(WaitPlaying("player-second"));
+    EXPECT_EQ(vm().LocalSubtitlePath().toStdString(), subtitle.string());
+
+    vm().RemoveLocalSubtitlePathCommand()->execute();
+    ASSERT_TRUE(Idle(vm().RemoveLocalSubtitlePathCommand()));
+    EXPECT_TRUE(vm().LocalSubtitlePath().isEmpty());
+    EXPECT_EQ(Settings::Shared()->ReadLocalSetting<std::string>(key, "gone"), "gone");
+
+    // Without a container nothing is stored.
+    h.Connector->Container.reset();
+    vm().PickAndSetLocalSubtitleCommand()->execute(QString::fromStdString(subtitle.string()));
+    ASSERT_TRUE(Idle(vm().PickAndSetLocalSubtitleCommand()));
+    EXPECT_TRUE(vm().LocalSubtitlePath().isEmpty());
+}
+
+TEST_F(PlayerSettingsTest, OpeningEndingDialogPausesSavesAndResumes) {
+    Open(h.Snapshot(PlayerFixtures::Get().Long1));
+    ASSERT_TRUE(WaitPlaying("player-first"));
+    vm().ShowOpeningEndingDialogCommand()->execute();
+    ASSERT_TRUE(WaitFor([&] { return vm().IsOpeningEndingDialogVisible(); }));
+    ASSERT_TRUE(WaitFor([&] { return vm().Player()->PlaybackState() == MpvPlayerState::Paused; }));
+
+    auto shown = vm().openingEndingSettings();
+    EXPECT_EQ(shown["enabled"].toBool(), true);
+    EXPECT_EQ(shown["behavior"].toInt(), 0);
+    // Whole seconds, ties to even.
+    vm().saveOpeningEndingSettings(true, false, 60.5, 150.5, 119.6, 1);
+    auto read = [&](const char* suffix) { return Settings::Shared()->ReadLocalSetting<std::int32_t>(std::string("config-1_folder") + suffix, -1); };
+    EXPECT_EQ(read("_OpeningStart"), 60);
+    EXPECT_EQ(read("_OpeningEnd"), 150);
+    EXPECT_EQ(read("_Ending"), 120);
+    EXPECT_FALSE(Settings::ReadLocalSetting<bool>(SettingNames::PreferOpEdSkip, true));
+    EXPECT_EQ(Settings::ReadLocalSetting<SkipBehavior>(SettingNames::OpeningEndingSkipBehavior, SkipBehavior::ShowButton),
+              SkipBehavior::AutoSkip);
+
+    vm().SetIsOpeningEndingDialogVisible(false);
+    ASSERT_TRUE(WaitFor([&] { return vm().Player()->IsPlaying(); }));
+
+    // Opened while paused it leaves the player paused; switching skipping off hides a shown button.
+    vm().PlayPauseCommand()->execute();
+    ASSERT_TRUE(WaitFor([&] { return vm().Player()->PlaybackState() == MpvPlayerState::Paused; }));
+    vm().SetIsOpeningSkipButtonVisible(true);
+    vm().ShowOpeningEndingDialogCommand()->execute();
+    ASSERT_TRUE(WaitFor([&] { return vm().IsOpeningEndingDialogVisible(); }));
+    vm().saveOpeningEndingSettings(false, false, 0, 0, 0, 0);
+    vm().SetIsOpeningEndingDialogVisible(false);
+    EXPECT_FALSE(vm().IsOpeningSkipButtonVisible());
+    for (int i = 0; i < 30; ++i) Pump();
+    EXPECT_EQ(vm().Player()->PlaybackState(), MpvPlayerState::Paused);
+}
+
+struct MainWindowCase {
+    const char* Name;
+    bool Integration;
+    bool LeaveByBack;
+    int Shown, Closed;
+};
+
+TEST_F(PlayerSettingsTest, MainWindowIsHiddenWhilePlaying) {
+    const MainWindowCase cases[] = {
+        {"separate windows", false, false, 1, 0},
+        {"integrated, closed", true, false, 0, 1},
+        {"integrated, back", true, true, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Settings::WriteLocalSetting<bool>(SettingNames::HideMainWindowOnPlay, true);
+        Settings::WriteLocalSetting<bool>(SettingNames::UseIntegrationWhenSinglePlayWindow, c.Integration);
+        int hidden = 0, closed = 0;
+        std::vector<std::optional<QRect>> shown;
+        h.Services.HideMainWindow = [&]() -> std::optional<QRect> {
+            ++hidden;
+            return QRect(10, 20, 800, 600);
+        };
+        h.Services.ShowMainWindow = [&](std::optional<QRect> geometry) { shown.push_back(geometry); };
+        h.Services.CloseMainWindow = [&] { ++closed; };
+        Recreate();
+        Open(h.Snapshot(PlayerFixtures::Get().Long1));
+        ASSERT_TRUE(WaitPlaying("player-first"));
+        EXPECT_EQ(hidden, 1);
+        EXPECT_EQ(h.Window->Geometry, QRect(10, 20, 800, 600));  // the player takes the main window's place
+        EXPECT_EQ(vm().UseIntegrationOperation(), c.Integration);
+        h.Window->Geometry = QRect(30, 40, 900, 700);
+        if (c.LeaveByBack) vm().BackCommand()->execute();
+        else h.Window->Close();
+        ASSERT_TRUE(WaitFor([&] { return vm().IsDisposed(); }));
+        for (int i = 0; i < 10; ++i) Pump();
+        ASSERT_EQ(static_cast<int>(shown.size()), c.Shown);
+        if (c.Shown) EXPECT_EQ(shown[0], QRect(30, 40, 900, 700));  // and gives it back
+        EXPECT_EQ(closed, c.Closed);
+    }
+}
+
+TEST_F(PlayerSettingsTest, ServerItemsGiveIdTypeAndRefreshAfterPlay) {
+    int refreshes = 0;
+    h.Services.RefreshAfterPlay = [&] { ++refreshes; };
+    Recreate();
+    const auto& f = PlayerFixtures::Get();
+
+    std::vector<std::string> played;
+    auto emby = h.Snapshot(f.Long1);
+    emby->Type = ConnectorType::Emby;
+    emby->Data = json::Read<emby::BaseItemDto>(R"({"Id":"100","Name":"Pilot","Type":"Episode","SeasonId":"7"})",
+                                               json::EmbyContract);
+    emby->PlayCallback = [&](const std::string& id) { played.push_back(id); };
+    Open(emby);
+    ASSERT_TRUE(WaitPlaying("player-first"));
+    ASSERT_TRUE(WaitFor([&] { return played.size() == 1; }));
+    EXPECT_EQ(played[0], "100");
+    EXPECT_EQ(vm().GetSnapshotItemType(), "Episode");
+    EXPECT_EQ(refreshes, 1);
+
+    auto jellyfin = h.Snapshot(f.Long2);
+    jellyfin->Type = ConnectorType::Jellyfin;
+    jellyfin->Data = json::Read<jellyfin::BaseItemDto>(
+        R"({"Id":"01234567-89AB-CDEF-0123-456789ABCDEF","Name":"Film","Type":"Movie"})", jellyfin::JellyfinContract);
+    jellyfin->PlayCallback = [&](const std::string& id) { played.push_back(id); };
+    Open(jellyfin);
+    ASSERT_TRUE(WaitPlaying("player-second"));
+    EXPECT_EQ(vm().GetSnapshotItemId(), "01234567-89ab-cdef-0123-456789abcdef");
+    EXPECT_EQ(vm().GetSnapshotItemType(), "Movie");
+    EXPECT_EQ(played.size(), 1u);  // a movie is no episode
+    EXPECT_EQ(refreshes, 2);
+
+    // A request whose data is not the server's record fails to name its item.
+    auto wrong = h.Snapshot(f.Long1);
+    wrong->Type = ConnectorType::Emby;
+    Open(wrong);
+    ASSERT_TRUE(WaitPlaying("player-first"));
+    EXPECT_THROW(vm().GetSnapshotItemId(), std::logic_error);
+}
+
+}  // namespace
+}  // namespace rz::app::test

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "ApacheDavServer.h"
+#include "SambaServer.h"
+#include "StartupPageTestSupport.h"
+#include "app/models/WebDavConfig.h"
+#include "app/startup/SmbConfigPanelViewModel.h"
+#include "app/startup/WebDavConfigPanelViewModel.h"
+#include "support/TempHome.h"
+
+namespace rz::app::test {
+namespace {
+using smb2::test::SambaConfig;
+using smb2::test::SambaServer;
+
+void Fill(StartupPageControlBase& panel, const std::string& host, const std::string& user, const std::string& password) {
+    panel.SetConfigName("Test");
+    panel.SetHost(QString::fromStdString(host));
+    panel.SetUserName(QString::fromStdString(user));
+    panel.SetPassword(QString::fromStdString(password));
+}
+
+// The outcome of a test: the text of the last tip, or "dialog" when the error dialog was asked for.
+QString RunTest(StartupFixture& f, StartupPageControlBase& panel) {
+    f.Window().Tips.clear();
+    QSignalSpy dialogs(&panel, &StartupPageControlBase::errorDialogRequested);
+    QCoro::waitFor(panel.TestAsync());
+    EXPECT_FALSE(panel.IsConnecting());
+    if (dialogs.count() > 0) return QStringLiteral("dialog");
+    return f.Window().Tips.empty() ? QString() : f.Window().Tips.back().first;
+}
+
+TEST(ConfigPanelSmb, ConnectionTestAgainstSamba) {
+    std::string reason;
+    if (!SambaServer::CanRunSamba(reason)) GTEST_SKIP() << reason;
+    SambaConfig config;
+    config.Shares = {{"media", "media", {}}};
+    SambaServer server(config);
+    server.Start();
+    SambaConfig emptyConfig;  // accepts the sign-in, offers no share
+    SambaServer empty(emptyConfig);
+    empty.Start();
+
+    StartupFixture f;
+    auto& panel = f.Page().SmbPanel();
+    panel.onShown();
+    panel.SetTestPort(server.Port());
+    Fill(panel, "127.0.0.1", config.User, config.Password);
+    EXPECT_EQ(RunTest(f, panel), Text(StringNames::TestConnectionSuccess));
+
+    // Each test has its own connection: a wrong password after a good test is still refused.
+    panel.SetPassword("wrong");
+    EXPECT_EQ(RunTest(f, panel), Text(StringNames::SmbLoginFailed));
+    panel.SetPassword(QString::fromStdString(config.Password));
+    EXPECT_EQ(RunTest(f, panel), Text(StringNames::TestConnectionSuccess));
+
+    panel.SetTestPort(empty.Port());
+    EXPECT_EQ(RunTest(f, panel), Text(StringNames::NoValidItems));
+
+    panel.SetTestPort(SambaServer::FreePort());  // nobody listens
+    EXPECT_EQ(RunTest(f, panel), Text(StringNames::SmbConnectFailed));
+}
+
+TEST(ConfigPanelSmb, HostNameIsRefusedBeforeConnecting) {
+    StartupFixture f;
+    auto& panel = f.Page().SmbPanel();
+    panel.SetTestPort(SambaServer::FreePort());
+    Fill(panel, "localhost", "", "");
+    EXPECT_EQ(RunTest(f, panel), Text(StringNames::InvalidIP));
+}
+
+TEST(ConfigPanelWebDav, ConnectionTestAgainstApache) {
+    rz::test::ApacheDavServer server([](const std::filesystem::path& root) {
+        rz::test::WriteFile(root / "movie.mkv", "data");
+    });
+    rz::test::ApacheDavServer emptyServer([](const std::filesystem::path&) {});
+    StartupFixture f;
+    auto& panel = f.Page().WebDavPanel();
+    panel.onShown();
+    Fill(panel, server.Origin() + "/", rz::test::ApacheDavServer::UserName, rz::test::ApacheDavServer::Password);
+    EXPECT_EQ(RunTest(f, panel), Text(StringNames::TestConnectionSuccess));
+
+    panel.SetPassword("wrong");
+    EXPECT_EQ(RunTest(f, panel), QStringLiteral("dialog"));
+
+    Fill(panel, emptyServer.Origin(), rz::test::ApacheDavServer::UserName, rz::test::ApacheDavServer::Password);
+    EXPECT_EQ(RunTest(f, panel), Text(StringNames::NoValidItems));
+}
+
+TEST(ConfigPanelWebDav, SilentServerEndsInTheErrorDialog) {
+    // A listening socket that never answers: the connection is made, the reply never comes.
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(fd, 4), 0);
+    socklen_t length = sizeof(address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+
+    StartupFixture f;
+    auto& panel = f.Page().WebDavPanel();
+    panel.SetTestTimeout(std::chrono::milliseconds(300));
+    Fill(panel, "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)), "", "");
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(RunTest(f, panel), QStringLiteral("dialog"));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    ::close(fd);
+}
+
+TEST(ConfigPanelWebDav, NewConfigurationGetsAFreshIdAndSavesWithoutConnecting) {
+    StartupFixture f;
+    auto& panel = f.Page().WebDavPanel();
+    f.Page().clearModifyConfig();
+    panel.onShown();
+    Fill(panel, "https://dav.example/files/", "", "");
+    QCoro::waitFor(panel.SaveAsync());
+    auto all = f.Store().GetConnectorConfigsAsync();
+    ASSERT_EQ(all.size(), 1u);
+    auto settings = json::Read<WebDavConfig>(*all[0].DetailJson);
+    EXPECT_EQ(settings.Id, all[0].Id);
+    EXPECT_EQ(all[0].Id->size(), 32u);
+    EXPECT_EQ(settings.Host, "https://dav.example");
+    EXPECT_EQ(settings.Port, 443);
+    EXPECT_EQ(settings.Path, "/files/");
+}
+
+}  // namespace
+}  // namespace rz::app::test

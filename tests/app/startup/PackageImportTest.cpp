@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <zip.h>
+
+#include <map>
+#include <stdexcept>
+
+#include "StartupPageTestSupport.h"
+#include "app/startup/ConfigPackageImporter.h"
+#include "core/Paths.h"
+
+namespace rz::app::test {
+namespace {
+namespace fs = std::filesystem;
+
+// Writes a ZIP archive holding the entries (name → content) in the given order.
+void WriteZip(const fs::path& file, const std::vector<std::pair<std::string, std::string>>& entries) {
+    int error = 0;
+    zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive) throw std::runtime_error("zip_open failed");
+    for (const auto& [name, content] : entries) {
+        zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
+        if (!source || zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+            zip_source_free(source);
+            zip_discard(archive);
+            throw std::runtime_error("zip_file_add failed for " + name);
+        }
+    }
+    if (zip_close(archive) != 0) throw std::runtime_error("zip_close failed");
+}
+
+ConnectorConfig Config(const std::string& id, ConnectorType type, const std::string& name) {
+    return MakeConfig(id, type, "{\"Name\":\"" + name + "\",\"Path\":\"/media/" + name + "\"}");
+}
+
+std::string ConfigsJson(const std::vector<ConnectorConfig>& configs) { return json::Write(configs, json::AppContract); }
+
+data::MediaHistory History(const std::string& id) {
+    data::MediaHistory h;
+    h.Id = id;
+    h.ConfigId = "c";
+    h.Position = 12;
+    h.Duration = 100;
+    h.LastUpdateTime = json::DateTimeOffset::Now();
+    return h;
+}
+
+std::vector<std::string> ConfigIds(data::CoreDataService& store) {
+    std::vector<std::string> ids;
+    for (auto& c : store.GetConnectorConfigsAsync()) ids.push_back(*c.Id);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// A home with stored data to be replaced: an Emby and a local configuration, one history record,
+// one icon source, one saved media entry and both side files.
+class PackageImportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        f.StoreConfig(Config("oldemby", ConnectorType::Emby, "old"));
+        f.StoreConfig(Config("mylocal", ConnectorType::Local, "local"));
+        f.Store().OverrideHistoryAsync({History("old_1")});
+        data::OnlineIconSource icon;
+        icon.Source = "https://icons.example/old.json";
+        icon.Name = "old";
+        f.Store().OverrideOnlineIconSourcesAsync({icon});
+        f.Store().SaveMaterialAsync("oldemby", "m1", false, std::string("a.mkv"), std::nullopt);
+        rz::test::WriteFile(core::LocalFolder() / "mpv.conf", "old-mpv");
+        rz::test::WriteFile(core::LocalFolder() / "PreferVideoKeywords.json", "[\"old\"]");
+        package = f.Home() / "backup.xqv";
+    }
+
+    void Import() {
+        auto read = ConfigPackageImporter::Read(package);
+        ConfigPackageImporter::Apply(read, f.Store(), core::LocalFolder());
+    }
+
+    // Nothing of the stored data changed.
+    void ExpectUnchanged() {
+        EXPECT_EQ(ConfigIds(f.Store()), (std::vector<std::string>{"mylocal", "oldemby"}));
+        auto history = f.Store().GetAllDataAsync().Histories;
+        ASSERT_EQ(history.size(), 1u);
+        EXPECT_EQ(history[0].Id, "old_1");
+        EXPECT_EQ(f.Store().GetOnlineIconSourcesAsync().size(), 1u);
+        EXPECT_EQ(rz::test::ReadFile(core::LocalFolder() / "mpv.conf"), "old-mpv");
+        EXPECT_EQ(rz::test::ReadFile(core::LocalFolder() / "PreferVideoKeywords.json"), "[\"old\"]");
+    }
+
+    StartupFixture f;
+    fs::path package;
+};
+
+TEST_F(PackageImportTest, FullPackageReplacesTablesAndSideFilesButKeepsLocalFoldersAndSavedMedia) {
+    data::DanmakuLink link;
+    link.Id = "l1";
+    link.ConnectorDataId = "item";
+    data::DanmakuCache cache;
+    cache.Id = "c1";
+    cache.CacheTime = json::DateTimeOffset::Now();
+    WriteZip(package, {
+        {"config.json", "\xEF\xBB\xBF" + ConfigsJson({Config("newemby", ConnectorType::Emby, "new"),
+                                                       Config("newdav", ConnectorType::WebDav, "dav")})},
+        {"history.json", json::Write(std::vector<data::MediaHistory>{History("new_1"), History("new_2")}, json::AppContract)},
+        {"danmuCache.json", json::Write(std::vector<data::DanmakuCache>{cache}, json::AppContract)},
+        {"danmuLinks.json", json::Write(std::vector<data::DanmakuLink>{link}, json::AppContract)},
+        {"iconSources.json", "[]"},
+        {"materials.json", "[]"},
+        {"mpv.conf", "volume=50\n"},
+        {"PreferVideoKeywords.json", "[\"2160p\"]"},
+    });
+    Import();
+    EXPECT_EQ(ConfigIds(f.Store()), (std::vector<std::string>{"mylocal", "newdav", "newemby"}));
+    auto all = f.Store().GetAllDataAsync();
+    EXPECT_EQ(all.Histories.size(), 2u);
+    EXPECT_EQ(all.DanmakuCaches.size(), 1u);
+    ASSERT_EQ(all.DanmakuLinks.size(), 1u);
+    EXPECT_EQ(all.DanmakuLinks[0].ConnectorDataId, "item");
+    EXPECT_TRUE(all.IconSources.empty());
+    EXPECT_EQ(all.Materials.size(), 1u);  // not part of an import
+    EXPECT_EQ(rz::test::ReadFile(core::LocalFolder() / "mpv.conf"), "volume=50\n");
+    EXPECT_EQ(rz::test::ReadFile(core::LocalFolder() / "PreferVideoKeywords.json"), "[\"2160p\"]");
+    for (auto& entry : fs::directory_iterator(core::LocalFolder()))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << "left a temporary file: " << entry.path();
+}
+
+TEST_F(PackageImportTest, ConfigOnlyPackageLeavesEverythingElse) {
+    WriteZip(package, {{"config.json", ConfigsJson({})}});
+    Import();
+    EXPECT_EQ(ConfigIds(f.Store()), std::vector<std::string>{"mylocal"});  // empty list: only the local folder stays
+    EXPECT_EQ(f.Store().GetAllDataAsync().Histories.size(), 1u);
+    EXPECT_EQ(f.Store().GetOnlineIconSourcesAsync().size(), 1u);
+    EXPECT_EQ(rz::test::ReadFile(core::LocalFolder() / "mpv.conf"), "old-mpv");
+}
+
+TEST_F(PackageImportTest, BrokenOrUnsafePackagesChangeNothing) {
+    const std::string good = ConfigsJson({Config("newemby", ConnectorType::Emby, "new")});
+    auto badId = [](const std::string& id) { return ConfigsJson({Config(id, ConnectorType::Emby, "x")}); };
+    struct Case {
+        const char* Name;
+        std::vector<std::pair<std::string, std::string>> Entries;
+    };
+    const std::vector<Case> cases = {
+        {"malformed history after a good config", {{"config.json", good}, {"history.json", "[{\"Id\": "}, {"mpv.conf", "x"}}},
+        {"history of the wrong shape", {{"config.json", good}, {"history.json", "{\"Id\":\"a\"}"}}},
+        {"null record", {{"config.json", "[null]"}}},
+        {"entry leaving the package", {{"config.json", good}, {"../mpv.conf", "evil"}}},
+        {"entry in a parent folder", {{"config.json", good}, {"a/../../x", "evil"}}},
+        {"absolute entry", {{"config.json", good}, {"/tmp/mpv.conf", "evil"}}},
+        {"backslash entry", {{"config.json", good}, {"..\\mpv.conf", "evil"}}},
+        {"id with a path", {{"config.json", badId("../../etc")}}},
+        {"id with a space", {{"config.json", badId("a b")}}},
+        {"empty id", {{"config.json", badId("")}}},
+        {"overlong id", {{"config.json", badId(std::string(65, 'a'))}}},
+        {"duplicate ids", {{"config.json", ConfigsJson({Config("a", ConnectorType::Emby, "1"), Config("a", ConnectorType::Smb, "2")})}}},
+        {"unknown kind", {{"config.json", "[{\"Id\":\"a\",\"Type\":42}]"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteZip(package, c.Entries);
+        EXPECT_THROW(Import(), ConfigPackageError);
+        ExpectUnchanged();
+    }
+    EXPECT_FALSE(fs::exists(core::LocalFolder().parent_path() / "mpv.conf"));
+    rz::test::WriteFile(package, "this is not a zip archive");
+    EXPECT_THROW(Import(), ConfigPackageError);
+    ExpectUnchanged();
+}
+
+TEST_F(PackageImportTest, EntryNamesAndIdsAreJudgedStrictly) {
+    for (const char* safe : {"config.json", "sub/config.json", "a..b", "..x"})
+        EXPECT_TRUE(ConfigPackageImporter::IsSafeEntryName(safe)) << safe;
+    for (const char* unsafe : {"", "..", "../a", "a/..", "a/../b", "/abs", "C:evil", "a\\b"})
+        EXPECT_FALSE(ConfigPackageImporter::IsSafeEntryName(unsafe)) << unsafe;
+    for (const char* good : {"0123456789abcdef0123456789abcdef", "A-b_9"})
+        EXPECT_TRUE(ConfigPackageImporter::IsWellFormedConfigId(good)) << good;
+    for (const char* bad : {"", "a/b", "a.b", "..", "a b", "ä"})
+        EXPECT_FALSE(ConfigPackageImporter::IsWellFormedConfigId(bad)) << bad;
+}
+
+TEST_F(PackageImportTest, UnicodeTextWithByteOrderMarks) {
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("[]")) {
+        utf16.push_back(c);
+        utf16.push_back('\0');
+    }
+    WriteZip(package, {{"iconSources.json", utf16}, {"mpv.conf", "\xEF\xBB\xBFsub-font=\xE6\x97\xA5"}});
+    Import();
+    EXPECT_TRUE(f.Store().GetOnlineIconSourcesAsync().empty());
+    EXPECT_EQ(rz::test::ReadFile(core::LocalFolder() / "mpv.conf"), "sub-font=\xE6\x97\xA5");
+}
+
+TEST_F(PackageImportTest, ThePageTipsAndReloadsTheList) {
+    f.InitializePage();
+    ASSERT_EQ(f.Page().Configs().size(), 2);
+    WriteZip(package, {{"config.json", ConfigsJson({Config("a1", ConnectorType::Emby, "x"), Config("a2", ConnectorType::Emby, "y")})}});
+    QCoro::waitFor(f.Page().ImportConfigAsync(QString::fromStdString(package.string())));
+    EXPECT_EQ(f.Page().Configs().size(), 3);
+    EXPECT_EQ(f.Window().TipsOf(kit::InfoType::Loading), std::vector<QString>{Text(StringNames::OperatingNeedTime)});
+    EXPECT_EQ(f.Window().TipsOf(kit::InfoType::Success), std::vector<QString>{Text(StringNames::Imported)});
+
+    WriteZip(package, {{"config.json", "not json"}});
+    // As the view hands it over: the picked file's URL.
+    QCoro::waitFor(f.Page().ImportConfigCommand()->ExecuteAsync(QUrl::fromLocalFile(QString::fromStdString(package.string())).toString()));
+    EXPECT_EQ(f.Window().TipsOf(kit::InfoType::Error).back(), Text(StringNames::ImportConfigFailed));
+    EXPECT_EQ(ConfigIds(f.Store()), (std::vector<std::string>{"a1", "a2", "mylocal"}));
+}
+
+}  // namespace
+}  // namespace rz::app::test

@@ -1,0 +1,313 @@
+// The shared Emby and Jellyfin clients and the dispatch by connector type.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "FakeEmbyServer.h"
+#include "SharedClientsTestSupport.h"
+#include "app/startup/EmbyClientFactory.h"
+#include "app/startup/JellyfinClientFactory.h"
+#include "app/startup/OnlineUtil.h"
+#include "connectors/emby/ApiClient.h"
+#include "connectors/jellyfin/JellyfinClient.h"
+
+namespace rz::app::sharedtest {
+namespace {
+
+using emby::test::FakeEmbyServer;
+
+constexpr const char* kSignInReply =
+    R"({"User":{"Id":"u1","Name":"alice"},"AccessToken":"fresh-token","ServerId":"s1"})";
+constexpr const char* kJellyfinSignInReply =
+    R"({"User":{"Id":"0123abcd-0000-4000-8000-00000000beef","Name":"bob"},"AccessToken":"fresh-token","ServerId":"s1"})";
+
+ServerClientIdentity TestIdentity() {
+    ServerClientIdentity id;
+    id.Version = "1.2.3.4";
+    id.DeviceName = "my host";
+    id.DeviceId = "dev-1";
+    return id;
+}
+
+class SharedClientsTest : public ::testing::Test {
+protected:
+    SharedClientsFixture fx;
+    FakeEmbyServer server;
+
+    std::string Host() const { return "http://127.0.0.1"; }
+    int Port() const { return std::stoi(server.Url().substr(server.Url().rfind(':') + 1)); }
+    std::shared_ptr<EmbyClientFactory> Emby() {
+        auto f = fx.Get<EmbyClientFactory>();
+        f->SetIdentity(TestIdentity());
+        return f;
+    }
+    std::shared_ptr<JellyfinClientFactory> Jellyfin() {
+        auto f = fx.Get<JellyfinClientFactory>();
+        f->SetIdentity(TestIdentity());
+        return f;
+    }
+    std::optional<EmbyConnectorConfig> StoredEmby(const std::string& id) {
+        auto c = fx.Stored(id);
+        return c ? std::optional(json::Read<EmbyConnectorConfig>(*c->DetailJson)) : std::nullopt;
+    }
+    std::optional<JellyfinConnectorConfig> StoredJellyfin(const std::string& id) {
+        auto c = fx.Stored(id);
+        return c ? std::optional(json::Read<JellyfinConnectorConfig>(*c->DetailJson)) : std::nullopt;
+    }
+};
+
+TEST_F(SharedClientsTest, ConcurrentCallersShareOnePingAndOneClient) {
+    server.On("GET", "/emby/System/Ping", [](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        res.set_content("Emby Server", "text/plain");
+    });
+    fx.Open(MakeConfig("e1", ConnectorType::Emby, EmbyDetail(Host(), Port(), "stored-token")));
+    auto factory = Emby();
+    std::shared_ptr<emby::ApiClient> a, b;
+    auto first = [&]() -> QCoro::Task<> { a = co_await factory->GetOrCreateClientAsync(); };
+    auto second = [&]() -> QCoro::Task<> { b = co_await factory->GetOrCreateClientAsync(); };
+    auto t1 = first();
+    auto t2 = second();
+    ASSERT_TRUE(WaitUntil([&] { return a && b; }));
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(server.RequestsTo("/emby/System/Ping").size(), 1u);
+    EXPECT_NE(server.RequestsTo("/emby/System/Ping")[0].Header("X-Emby-Authorization").find("stored-token"),
+              std::string::npos);
+    EXPECT_TRUE(fx.Window().Tips.empty());
+}
+
+TEST_F(SharedClientsTest, FailedPingShowsOneTipAndTheNextCallPingsAgain) {
+    server.OnJson("GET", "/emby/System/Ping", "{}", 500);
+    fx.Open(MakeConfig("e1", ConnectorType::Emby, EmbyDetail(Host(), Port(), "stored-token")));
+    auto factory = Emby();
+    EXPECT_EQ(Await(factory->GetOrCreateClientAsync()), nullptr);
+    WaitUntil([&] { return !fx.Window().Tips.empty(); });
+    EXPECT_EQ(fx.Window().TipsOf(kit::InfoType::Error), std::vector<QString>{Text(StringNames::EmbyConnectionFailed)});
+    EXPECT_EQ(Await(factory->GetOrCreateClientAsync()), nullptr);
+    EXPECT_EQ(server.RequestsTo("/emby/System/Ping").size(), 2u);
+}
+
+TEST_F(SharedClientsTest, ClearEndsAWaitingCallerWithCancellation) {
+    server.On("GET", "/emby/System/Ping", [](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        res.set_content("ok", "text/plain");
+    });
+    fx.Open(MakeConfig("e1", ConnectorType::Emby, EmbyDetail(Host(), Port(), "t")));
+    auto factory = Emby();
+    bool creatorCanceled = false, waiterCanceled = false, done1 = false, done2 = false;
+    auto creator = [&]() -> QCoro::Task<> {
+        try {
+            co_await factory->GetOrCreateClientAsync();
+        } catch (const core::OperationCanceled&) {
+            creatorCanceled = true;
+        }
+        done1 = true;
+    };
+    auto waiter = [&]() -> QCoro::Task<> {
+        try {
+            co_await factory->GetOrCreateClientAsync();
+        } catch (const core::OperationCanceled&) {
+            waiterCanceled = true;
+        }
+        done2 = true;
+    };
+    auto t1 = creator();
+    auto t2 = waiter();
+    factory->Clear();
+    ASSERT_TRUE(WaitUntil([&] { return done1 && done2; }));
+    EXPECT_TRUE(waiterCanceled);
+    EXPECT_TRUE(creatorCanceled);  // its late client is dropped
+    EXPECT_EQ(factory->Settings(), std::nullopt);
+    EXPECT_TRUE(fx.Window().Tips.empty());
+}
+
+TEST_F(SharedClientsTest, EmbyTokenGoesIntoTheConfigurationThatAskedForIt) {
+    server.OnJson("GET", "/emby/System/Ping", "{}");
+    server.On("POST", "/emby/Users/AuthenticateByName", [](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        res.set_content(kSignInReply, "application/json");
+    });
+    fx.StoreConfig(MakeConfig("other", ConnectorType::Emby, EmbyDetail(Host(), Port(), "", "carol", "pw2", "Other")));
+    fx.Open(MakeConfig("asker", ConnectorType::Emby, EmbyDetail(Host(), Port(), "")));
+    auto factory = Emby();
+    std::shared_ptr<emby::ApiClient> client;
+    bool done = false;
+    auto create = [&]() -> QCoro::Task<> {
+        client = co_await factory->GetOrCreateClientAsync();
+        done = true;
+    };
+    auto t = create();
+    // Another configuration becomes the open one while the sign-in runs.
+    fx.OpenStored("other");
+    ASSERT_TRUE(WaitUntil([&] { return done; }));
+    ASSERT_NE(client, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return StoredEmby("asker")->AccessToken == "fresh-token"; }));
+    EXPECT_EQ(StoredEmby("other")->AccessToken, "");
+    EXPECT_EQ(StoredEmby("asker")->Password, "pw");  // the rest of its settings stays
+    EXPECT_EQ(factory->GetAccessToken(), "fresh-token");
+}
+
+TEST_F(SharedClientsTest, AuthorizeHeaderAndServerFollowTheConfigurationAndBackupLine) {
+    server.OnJson("GET", "/emby/System/Ping", "{}");
+    fx.Open(MakeConfig("e1", ConnectorType::Emby, EmbyDetail(Host(), Port(), "tok")));
+    auto factory = Emby();
+    ASSERT_NE(Await(factory->GetOrCreateClientAsync()), nullptr);
+    EXPECT_EQ(factory->GetEmbyAuthorizeHeader(),
+              R"(MediaBrowser Token="tok", UserId="u1", Client="RarezoRurozo", Device="my%20host", DeviceId="dev-1", Version="1.2.3.4")");
+    EXPECT_EQ(factory->GetServer(), server.Url() + "/emby");
+    BackupLine line;
+    line.Id = "l1";
+    line.Host = "https://backup.example";
+    line.Port = 8920;
+    line.Path = "media";
+    fx.App().SetSelectedBackupLine(line);
+    EXPECT_EQ(factory->GetServer(), "https://backup.example:8920/media/emby");
+
+    auto connection = Await(factory->GetConnectionAsync());
+    ASSERT_NE(connection.Client, nullptr);
+    EXPECT_EQ(connection.AccessToken(), "tok");
+}
+
+TEST_F(SharedClientsTest, JellyfinTokenYoungerThanSixHoursIsUsedWithoutARequest) {
+    auto time = json::DateTimeOffset::FromUnixSeconds(json::DateTimeOffset::UtcNow().ToUnixSeconds() - (6 * 3600 - 60));
+    fx.Open(MakeConfig("j1", ConnectorType::Jellyfin, JellyfinDetail(Host(), Port(), "young", time)));
+    auto factory = Jellyfin();
+    auto client = Await(factory->GetOrCreateClientAsync());
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(client->AccessToken(), "young");
+    EXPECT_TRUE(server.Requests().empty());
+    auto connection = Await(factory->GetConnectionAsync());
+    EXPECT_EQ(connection.Client, client);
+    EXPECT_EQ(connection.Server(), server.Url());
+}
+
+TEST_F(SharedClientsTest, JellyfinSignsInWhenTheTokenIsOldOrMissing) {
+    struct Case {
+        const char* name;
+        std::optional<json::DateTimeOffset> time;
+    };
+    auto now = json::DateTimeOffset::UtcNow().ToUnixSeconds();
+    for (const auto& c : {Case{"missing", std::nullopt},
+                          Case{"old", json::DateTimeOffset::FromUnixSeconds(now - (6 * 3600 + 60))}}) {
+        SCOPED_TRACE(c.name);
+        server.OnJson("POST", "/Users/AuthenticateByName", kJellyfinSignInReply);
+        std::string id = std::string("j-") + c.name;
+        fx.Open(MakeConfig(id, ConnectorType::Jellyfin, JellyfinDetail(Host(), Port(), "stale", c.time)));
+        auto factory = Jellyfin();
+        factory->Clear();
+        auto before = json::DateTimeOffset::UtcNow().ToUnixSeconds();
+        auto client = Await(factory->GetOrCreateClientAsync());
+        ASSERT_NE(client, nullptr);
+        EXPECT_EQ(client->AccessToken(), "fresh-token");
+        auto stored = StoredJellyfin(id);
+        EXPECT_EQ(stored->AccessToken, "fresh-token");
+        ASSERT_TRUE(stored->LastTokenTime);
+        EXPECT_GE(stored->LastTokenTime->ToUnixSeconds(), before);
+        EXPECT_EQ(factory->GetAccessToken(), "fresh-token");
+    }
+    EXPECT_EQ(server.RequestsTo("/Users/AuthenticateByName").size(), 2u);
+}
+
+TEST_F(SharedClientsTest, JellyfinTokenGoesIntoTheConfigurationThatAskedForIt) {
+    server.On("POST", "/Users/AuthenticateByName", [](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        res.set_content(kJellyfinSignInReply, "application/json");
+    });
+    fx.StoreConfig(MakeConfig("other", ConnectorType::Jellyfin, JellyfinDetail(Host(), Port(), "", std::nullopt)));
+    fx.Open(MakeConfig("asker", ConnectorType::Jellyfin, JellyfinDetail(Host(), Port(), "", std::nullopt)));
+    auto factory = Jellyfin();
+    bool done = false;
+    std::shared_ptr<jellyfin::JellyfinClient> client;
+    auto create = [&]() -> QCoro::Task<> {
+        client = co_await factory->GetOrCreateClientAsync();
+        done = true;
+    };
+    auto t = create();
+    fx.OpenStored("other");
+    ASSERT_TRUE(WaitUntil([&] { return done; }));
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(StoredJellyfin("asker")->AccessToken, "fresh-token");
+    EXPECT_EQ(StoredJellyfin("other")->AccessToken, "");
+    EXPECT_FALSE(StoredJellyfin("other")->LastTokenTime);
+}
+
+TEST_F(SharedClientsTest, RefusedJellyfinSignInShowsTheTipAndGivesNoClient) {
+    server.OnJson("POST", "/Users/AuthenticateByName", "{}", 401);
+    fx.Open(MakeConfig("j1", ConnectorType::Jellyfin, JellyfinDetail(Host(), Port(), "", std::nullopt, "wrong")));
+    auto factory = Jellyfin();
+    EXPECT_EQ(Await(factory->GetOrCreateClientAsync()), nullptr);
+    WaitUntil([&] { return !fx.Window().Tips.empty(); });
+    EXPECT_EQ(fx.Window().TipsOf(kit::InfoType::Error),
+              std::vector<QString>{Text(StringNames::JellyfinConnectionFailed)});
+    EXPECT_EQ(StoredJellyfin("j1")->AccessToken, "");
+}
+
+TEST_F(SharedClientsTest, SettingsThatMakeNoClientFailTheCallerWithoutLeavingAPendingCreation) {
+    // An empty user id cannot make a client identity.
+    auto settings = json::Read<EmbyConnectorConfig>(EmbyDetail(Host(), Port(), "t"));
+    settings.UserId = "";
+    fx.Open(MakeConfig("e1", ConnectorType::Emby, json::Write(settings)));
+    auto factory = Emby();
+    EXPECT_TRUE(IsFailure<std::invalid_argument>(AwaitFailure(factory->GetOrCreateClientAsync())));
+    // No wait for a creation that has ended.
+    EXPECT_TRUE(IsFailure<std::invalid_argument>(AwaitFailure(factory->GetOrCreateClientAsync())));
+    EXPECT_TRUE(server.Requests().empty());
+    EXPECT_TRUE(fx.Window().Tips.empty());
+}
+
+TEST(OnlineUtilTest, DispatchesByConnectorType) {
+    struct Case {
+        ConnectorType type;
+        const char* expected;  // "emby", "jellyfin" or the error message
+    };
+    const Case cases[] = {
+        {ConnectorType::Emby, "emby"},
+        {ConnectorType::Jellyfin, "jellyfin"},
+        {ConnectorType::Local, "Unsupported connector type: Local"},
+        {ConnectorType::WebDav, "Unsupported connector type: WebDav"},
+        {ConnectorType::Smb, "Unsupported connector type: Smb"},
+        {ConnectorType::BiliBili, "Unsupported connector type: BiliBili"},
+        {ConnectorType::OneOneFive, "Unsupported connector type: OneOneFive"},
+    };
+    rz::app::test::EnsureApplication();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        std::string ran, error, syncRan, valueRan;
+        auto failure = AwaitFailure(OnlineUtil::DispatchAsyncCallAsync(
+            c.type, [&]() -> QCoro::Task<> { ran = "emby"; co_return; },
+            [&]() -> QCoro::Task<> { ran = "jellyfin"; co_return; }));
+        try {
+            if (failure) std::rethrow_exception(failure);
+        } catch (const UnsupportedConnectorError& e) {
+            error = e.what();
+        }
+        try {
+            OnlineUtil::DispatchAsyncCall(c.type, [&] { syncRan = "emby"; }, [&] { syncRan = "jellyfin"; });
+        } catch (const UnsupportedConnectorError&) {
+        }
+        auto valueCall = [&]() -> QCoro::Task<> {
+            valueRan = co_await OnlineUtil::DispatchAsyncCallAsync<std::string>(
+                c.type, []() -> QCoro::Task<std::string> { co_return "emby"; },
+                []() -> QCoro::Task<std::string> { co_return "jellyfin"; });
+        };
+        EXPECT_EQ(IsFailure<UnsupportedConnectorError>(AwaitFailure(valueCall())), ran.empty());
+        EXPECT_EQ(ran.empty() ? error : ran, c.expected);
+        EXPECT_EQ(syncRan, ran);
+        EXPECT_EQ(valueRan, ran);
+    }
+}
+
+TEST(OnlineUtilTest, AFailureOfTheChosenCallPassesThroughUnchanged) {
+    rz::app::test::EnsureApplication();
+    auto failure = AwaitFailure(OnlineUtil::DispatchAsyncCallAsync(
+        ConnectorType::Jellyfin, []() -> QCoro::Task<> { co_return; },
+        []() -> QCoro::Task<> {
+            throw std::out_of_range("inner");
+            co_return;
+        }));
+    EXPECT_TRUE(IsFailure<std::out_of_range>(failure));
+}
+
+}  // namespace
+}  // namespace rz::app::sharedtest

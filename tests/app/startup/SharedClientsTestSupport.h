@@ -1,0 +1,226 @@
+#pragma once
+
+// A fresh home with the store, the shell's toolkits, the application view model (restart recorded,
+// tips recorded by a main window) and the shared-client services, for the tests of the shared
+// clients, configuration items, switcher, icon selector and signed-in user.
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/shell/AppToolkit.h"
+#include "app/shell/AppViewModel.h"
+#include "app/shell/NavigationViewModel.h"
+#include "app/shell/ResourceToolkit.h"
+#include "app/shell/SettingsToolkit.h"
+#include "app/shell/ShellWindow.h"
+#include "app/startup/SharedClientsDependencies.h"
+#include "data-center/CoreDataService.h"
+#include "support/TempHome.h"
+#include "ui-kit/Kernel.h"
+#include "ui-kit/ShareDependencies.h"
+
+namespace rz::app::test {
+// Shared by the area's tests (StartupPageTestSupport.cpp).
+QApplication& EnsureApplication();
+std::filesystem::path SourceAssets();
+}
+
+namespace rz::app::sharedtest {
+
+class TipWindow : public IShellWindow {
+public:
+    explicit TipWindow(AppViewModel& app) : _app(app) {
+        _app.AddWindow(this);
+        _app.SetActivatedWindow(this);
+    }
+    ~TipWindow() override { _app.RemoveWindow(this); }
+    WindowKind Kind() const override { return WindowKind::Main; }
+    void Activate() override {}
+    void Hide() override {}
+    void Close() override {}
+    void ChangeTheme(kit::ElementTheme) override {}
+    QCoro::Task<> ShowTipAsync(QString text, kit::InfoType type) override {
+        Tips.emplace_back(std::move(text), type);
+        co_return;
+    }
+    std::vector<QString> TipsOf(kit::InfoType type) const {
+        std::vector<QString> out;
+        for (const auto& [text, t] : Tips)
+            if (t == type) out.push_back(text);
+        return out;
+    }
+    std::vector<std::pair<QString, kit::InfoType>> Tips;
+
+private:
+    AppViewModel& _app;
+};
+
+inline QString Text(StringNames key) { return ResourceToolkit::Text(key); }
+
+// Runs the event loop until the condition holds or the time is up; returns the condition.
+inline bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > limit.count()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+template <class T>
+T Await(QCoro::Task<T> task) {
+    return QCoro::waitFor(task);
+}
+inline void Await(QCoro::Task<> task) { QCoro::waitFor(task); }
+// Runs the task to its end and gives its failure (none when it succeeded).
+template <class T>
+std::exception_ptr AwaitFailure(QCoro::Task<T> task) {
+    std::exception_ptr failure;
+    auto run = [&]() -> QCoro::Task<> {
+        try {
+            co_await std::move(task);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    };
+    QCoro::waitFor(run());
+    return failure;
+}
+template <class E>
+bool IsFailure(const std::exception_ptr& failure) {
+    try {
+        if (failure) std::rethrow_exception(failure);
+    } catch (const E&) {
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
+
+class SharedClientsFixture {
+public:
+    SharedClientsFixture() {
+        rz::app::test::EnsureApplication();
+        kit::KernelBuilder builder;
+        builder.AddSingleton<kit::ISettingsToolkit, SettingsToolkit>()
+            .AddSingleton<kit::IAppToolkit, AppToolkit>()
+            .AddSingleton<kit::IResourceToolkit>([](kit::Kernel& k) -> std::shared_ptr<kit::IResourceToolkit> {
+                return std::make_shared<ResourceToolkit>(k.GetRequiredService<kit::ISettingsToolkit>(),
+                                                         rz::app::test::SourceAssets() / "strings");
+            })
+            .AddSingleton<data::CoreDataService>()
+            .AddSingleton<AppViewModel>()
+            .AddSingleton<NavigationViewModel>();
+        AddSharedClientServices(builder);
+        _kernel = builder.Build();
+        kit::ShareDependencies::SetKernel(_kernel);
+        SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::AppLanguage, "en-US");
+        _store = _kernel->GetRequiredService<data::CoreDataService>();
+        _store->InitializeAsync(AppViewModel::DatabasePath());
+        _app = _kernel->GetRequiredService<AppViewModel>();
+        auto& hooks = _app->Hooks();
+        hooks.ReleaseInstanceKey = [this] { Events.push_back("release"); };
+        hooks.ReclaimInstanceKey = [this] { return true; };
+        hooks.StartNewProcess = [this] {
+            Events.push_back("start");
+            return true;
+        };
+        hooks.ExitApplication = [this](int code) { Events.push_back("exit:" + std::to_string(code)); };
+        hooks.TestConnection = [](ConnectorConfig, std::optional<BackupLine>) -> QCoro::Task<bool> { co_return true; };
+        _window = std::make_unique<TipWindow>(*_app);
+        RegisterSharedClientViewModels(*_kernel);
+    }
+    ~SharedClientsFixture() {
+        // Queued work of the tests (tips, token write-backs) runs before the container goes.
+        QCoreApplication::processEvents();
+        _window.reset();
+        _app.reset();
+        _store.reset();
+        kit::ShareDependencies::SetKernel(nullptr);
+        _kernel.reset();
+    }
+
+    kit::Kernel& Kernel() { return *_kernel; }
+    AppViewModel& App() { return *_app; }
+    data::CoreDataService& Store() { return *_store; }
+    TipWindow& Window() { return *_window; }
+    template <class T>
+    std::shared_ptr<T> Get() {
+        return _kernel->GetRequiredService<T>();
+    }
+
+    void StoreConfig(const ConnectorConfig& config) { _store->AddOrUpdateConnectorConfigAsync(config); }
+    std::optional<ConnectorConfig> Stored(const std::string& id) { return _store->GetConnectorConfigByIdAsync(id); }
+    // Stores the configuration and makes it the open one.
+    void Open(const ConnectorConfig& config) {
+        StoreConfig(config);
+        OpenStored(config.Id.value_or(""));
+    }
+    void OpenStored(const std::string& id) {
+        SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, id);
+        bool ok = Await(_app->ReloadConfigAsync());
+        if (!ok) throw std::runtime_error("configuration " + id + " is not stored");
+    }
+
+    std::vector<std::string> Events;
+
+private:
+    rz::test::TempHome _home;
+    std::shared_ptr<kit::Kernel> _kernel;
+    std::shared_ptr<data::CoreDataService> _store;
+    std::shared_ptr<AppViewModel> _app;
+    std::unique_ptr<TipWindow> _window;
+};
+
+inline ConnectorConfig MakeConfig(const std::string& id, ConnectorType type, const std::string& detailJson) {
+    ConnectorConfig config;
+    config.Id = id;
+    config.Type = type;
+    config.CreatedTime = json::DateTimeOffset::Now();
+    config.DetailJson = detailJson;
+    return config;
+}
+
+inline std::string EmbyDetail(const std::string& host, int port, const std::string& token,
+                              const std::string& userName = "alice", const std::string& password = "pw",
+                              const std::string& name = "Home Emby") {
+    EmbyConnectorConfig c;
+    c.Name = name;
+    c.UserName = userName;
+    c.UserId = "u1";
+    c.Host = host;
+    c.Port = port;
+    c.Path = "";
+    c.Password = password;
+    c.AccessToken = token;
+    return json::Write(c);
+}
+
+inline std::string JellyfinDetail(const std::string& host, int port, const std::string& token,
+                                  std::optional<json::DateTimeOffset> tokenTime, const std::string& password = "pw") {
+    JellyfinConnectorConfig c;
+    c.Name = "Home Jellyfin";
+    c.UserName = "bob";
+    c.UserId = json::Guid::Parse("0123abcd-0000-4000-8000-00000000beef");
+    c.Host = host;
+    c.Port = port;
+    c.Path = "";
+    c.Password = password;
+    c.AccessToken = token;
+    c.LastTokenTime = tokenTime;
+    return json::Write(c);
+}
+
+}  // namespace rz::app::sharedtest

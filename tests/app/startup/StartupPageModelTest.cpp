@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <algorithm>
+#include <ctime>
+
+#include "StartupPageTestSupport.h"
+#include "app/models/WebDavConfig.h"
+#include "app/shell/SettingsToolkit.h"
+#include "app/startup/ConnectorConfigItemViewModel.h"
+
+namespace rz::app::test {
+namespace {
+
+std::string EmbyJson(const std::string& name, const std::string& host, const std::string& password = "pw",
+                     const std::string& token = "tok") {
+    EmbyConnectorConfig c;
+    c.Name = name;
+    c.UserName = "alice";
+    c.Host = host;
+    c.Port = 8096;
+    c.Path = "/";
+    c.Password = password;
+    c.AccessToken = token;
+    return json::Write(c, json::AppContract);
+}
+
+std::string WebDavJson(const std::string& id, const std::string& name) {
+    WebDavConfig c;
+    c.Id = id;
+    c.Name = name;
+    c.Host = "https://dav.example.com";
+    c.Port = 443;
+    c.Path = "/";
+    return json::Write(c, json::AppContract);
+}
+
+std::vector<std::string> Ids(const QList<ConnectorConfigItemViewModel*>& items) {
+    std::vector<std::string> ids;
+    for (auto* item : items) ids.push_back(item->Data().Id.value_or(""));
+    return ids;
+}
+
+TEST(StartupPageModel, EmptyStoreShowsTheEmptyListAndTheMenu) {
+    StartupFixture f;
+    f.InitializePage();
+    auto& page = f.Page();
+    EXPECT_TRUE(page.IsConfigsEmpty());
+    EXPECT_FALSE(page.IsLotsOfConfigs());
+    EXPECT_FALSE(page.IsLoading());
+    EXPECT_TRUE(page.IsMainVisible());
+    // 115 and Bilibili sign-in are not offered yet.
+    QList<ConnectorType> expected{ConnectorType::Local, ConnectorType::WebDav, ConnectorType::Smb, ConnectorType::Emby,
+                                  ConnectorType::Jellyfin};
+    EXPECT_EQ(page.MenuItems(), expected);
+}
+
+TEST(StartupPageModel, ManyConfigsTurnOnTheSearchBox) {
+    for (int count : {5, 6}) {
+        StartupFixture f;
+        for (int i = 0; i < count; ++i)
+            f.StoreConfig(MakeConfig("id" + std::to_string(i), ConnectorType::Emby, EmbyJson("S" + std::to_string(i), "http://h")));
+        f.InitializePage();
+        EXPECT_EQ(f.Page().Configs().size(), count);
+        EXPECT_EQ(f.Page().IsLotsOfConfigs(), count > 5) << count;
+        EXPECT_FALSE(f.Page().IsConfigsEmpty());
+    }
+}
+
+TEST(StartupPageModel, ListsMostRecentlyOpenedFirstAndNeverOpenedLast) {
+    StartupFixture f;
+    auto never = MakeConfig("never", ConnectorType::Emby, EmbyJson("N", "http://h"));
+    auto yesterday = MakeConfig("yesterday", ConnectorType::Emby, EmbyJson("Y", "http://h"));
+    yesterday.LastOpenTime = json::DateTimeOffset::FromUnixSeconds(std::time(nullptr) - 86400);
+    auto today = MakeConfig("today", ConnectorType::Emby, EmbyJson("T", "http://h"));
+    today.LastOpenTime = json::DateTimeOffset::Now();
+    auto never2 = MakeConfig("never2", ConnectorType::Emby, EmbyJson("N2", "http://h"));
+    for (const auto& c : {never, yesterday, today, never2}) f.StoreConfig(c);
+    f.InitializePage();
+    EXPECT_EQ(Ids(f.Page().Configs()), (std::vector<std::string>{"today", "yesterday", "never", "never2"}));
+}
+
+TEST(StartupPageModel, SearchMatchesNamesSettingsAndKindButNeverSecrets) {
+    StartupFixture f;
+    f.StoreConfig(MakeConfig("e1", ConnectorType::Emby, EmbyJson("Living room", "http://nas")));
+    f.StoreConfig(MakeConfig("w1", ConnectorType::WebDav, WebDavJson("w1", "my emby mirror")));
+    f.StoreConfig(MakeConfig("w2", ConnectorType::WebDav, WebDavJson("w2", "Photos")));
+    // Password and token hold the word; they must not make the entry match.
+    f.StoreConfig(MakeConfig("j1", ConnectorType::Jellyfin, [] {
+        JellyfinConnectorConfig c;
+        c.Name = "Cinema";
+        c.Host = "http://cinema";
+        c.Password = "secret-emby";
+        c.AccessToken = "EMBYTOKEN";
+        return json::Write(c, json::AppContract);
+    }()));
+    f.InitializePage();
+    auto& page = f.Page();
+
+    page.SetSearchKeyword("  EMBY ");
+    auto found = Ids(page.SearchResult());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{"e1", "w1"}));
+    EXPECT_FALSE(page.IsNoSearchResult());
+
+    page.SetSearchKeyword("cinema");
+    EXPECT_EQ(Ids(page.SearchResult()), std::vector<std::string>{"j1"});  // the host
+
+    page.SetSearchKeyword("secret");
+    EXPECT_TRUE(page.SearchResult().isEmpty());
+    EXPECT_TRUE(page.IsNoSearchResult());
+    page.SetSearchKeyword("token");
+    EXPECT_TRUE(page.IsNoSearchResult());
+
+    page.SetSearchKeyword("");
+    EXPECT_TRUE(page.SearchResult().isEmpty());
+    EXPECT_FALSE(page.IsNoSearchResult());
+}
+
+TEST(StartupPageModel, SectionFlagsFollowTheCurrentKind) {
+    StartupFixture f;
+    auto& page = f.Page();
+    QSignalSpy spy(&page, &StartupPageViewModel::sectionVisibilityChanged);
+    page.SetCurrentConnectorType(ConnectorType::Emby);
+    EXPECT_TRUE(page.IsEmbyVisible());
+    EXPECT_FALSE(page.IsMainVisible());
+    EXPECT_FALSE(page.IsSmbVisible());
+    page.SetCurrentConnectorType(ConnectorType::Local);  // no panel: the list stays
+    EXPECT_TRUE(page.IsMainVisible());
+    EXPECT_FALSE(page.IsEmbyVisible());
+    page.SetCurrentConnectorTypeValue(-1);
+    EXPECT_TRUE(page.IsMainVisible());
+    EXPECT_FALSE(page.CurrentConnectorType().has_value());
+    EXPECT_EQ(spy.count(), 3);
+}
+
+TEST(StartupPageModel, EditingKeepsIdentityAndReturnsToTheList) {
+    StartupFixture f;
+    auto stored = MakeConfig("e1", ConnectorType::Emby, EmbyJson("Old", "http://h"));
+    stored.LastOpenTime = json::DateTimeOffset::FromParts(2024, 1, 2, 3, 4, 5);
+    stored.CreatedTime = json::DateTimeOffset::FromParts(2023, 1, 2, 3, 4, 5);
+    f.StoreConfig(stored);
+    f.InitializePage();
+    auto* item = f.Page().Configs().front();
+    item->ModifyCommand()->execute();
+    ASSERT_EQ(f.Page().CurrentConnectorType(), ConnectorType::Emby);
+    ASSERT_TRUE(f.Page().NeedModifyConfig());
+
+    EmbyConnectorConfig settings;
+    settings.Name = "New name";
+    settings.Host = "http://h";
+    QCoro::waitFor(f.Page().CreateEmbyConfigAsync(settings));
+
+    auto saved = f.Stored("e1");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->CreatedTime, stored.CreatedTime);
+    EXPECT_EQ(saved->LastOpenTime, stored.LastOpenTime);
+    ASSERT_TRUE(saved->LastUpdateTime);
+    EXPECT_GT(saved->LastUpdateTime->UtcTicks(), stored.CreatedTime->UtcTicks());
+    EXPECT_EQ(json::Read<EmbyConnectorConfig>(*saved->DetailJson).Name, "New name");
+    EXPECT_EQ(f.Page().Configs().front()->DisplayName(), "New name");
+    EXPECT_FALSE(f.Page().CurrentConnectorType().has_value());
+    EXPECT_TRUE(f.Events.empty());  // no restart
+    EXPECT_EQ(f.Store().GetConnectorConfigsAsync().size(), 1u);
+}
+
+TEST(StartupPageModel, CreatingStoresAndRestartsIntoTheNewConfiguration) {
+    StartupFixture f;
+    f.InitializePage();
+    WebDavConfig settings;
+    settings.Id = "0123456789abcdef0123456789abcdef";
+    settings.Name = "Dav";
+    settings.Host = "https://dav";
+    QCoro::waitFor(f.Page().CreateWebDavConfigAsync(settings));
+    auto saved = f.Stored("0123456789abcdef0123456789abcdef");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->Type, ConnectorType::WebDav);
+    EXPECT_TRUE(saved->CreatedTime && saved->LastOpenTime && saved->LastUpdateTime);
+    EXPECT_EQ(SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::LastOpenConfig, ""), *saved->Id);
+    EXPECT_TRUE(SettingsToolkit::ReadLocalSetting<bool>(SettingNames::RestartBecauseSwitchConfig, false));
+    EXPECT_EQ(f.Events, (std::vector<std::string>{"release", "start", "exit:0"}));
+}
+
+TEST(StartupPageModel, FailedRestartKeepsThePageAndClearsTheSwitchMark) {
+    StartupFixture f;
+    f.StartSucceeds = false;
+    f.StoreConfig(MakeConfig("e1", ConnectorType::Emby, EmbyJson("S", "http://h")));
+    f.InitializePage();
+    f.Page().Configs().front()->ActivateCommand()->execute();
+    QTest::qWaitFor([&] { return !f.Page().ShowMainWindowCommand()->IsRunning(); }, 5000);
+    EXPECT_EQ(SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::LastOpenConfig, ""), "e1");
+    EXPECT_FALSE(SettingsToolkit::ReadLocalSetting<bool>(SettingNames::RestartBecauseSwitchConfig, false));
+    EXPECT_EQ(f.Events, (std::vector<std::string>{"release", "start", "reclaim"}));
+    EXPECT_FALSE(f.Window().TipsOf(kit::InfoType::Error).empty());
+}
+
+TEST(StartupPageModel, LocalFolderBecomesANewConfiguration) {
+    StartupFixture f;
+    f.InitializePage();
+    QCoro::waitFor(f.Page().CreateLocalConfigAsync(""));  // picker cancelled
+    EXPECT_TRUE(f.Store().GetConnectorConfigsAsync().empty());
+    QCoro::waitFor(f.Page().CreateLocalConfigAsync("file:///srv/media/Movies"));
+    auto all = f.Store().GetConnectorConfigsAsync();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].Type, ConnectorType::Local);
+    EXPECT_EQ(all[0].Id->size(), 32u);
+    EXPECT_EQ(json::Read<LocalConnectorConfig>(*all[0].DetailJson).Path, "/srv/media/Movies");
+}
+
+TEST(StartupPageModel, RemovedEntryLeavesTheLists) {
+    StartupFixture f;
+    f.StoreConfig(MakeConfig("e1", ConnectorType::Emby, EmbyJson("One", "http://h")));
+    f.StoreConfig(MakeConfig("e2", ConnectorType::Emby, EmbyJson("Two", "http://h")));
+    f.InitializePage();
+    f.Page().SetSearchKeyword("one");
+    ASSERT_EQ(f.Page().SearchResult().size(), 1);
+    QCoro::waitFor(f.Page().SearchResult().front()->RemoveAsync());
+    EXPECT_EQ(Ids(f.Page().Configs()), std::vector<std::string>{"e2"});
+    EXPECT_TRUE(f.Page().SearchResult().isEmpty());
+    EXPECT_FALSE(f.Stored("e1"));
+}
+
+TEST(StartupPageModel, TheConfigurationInUseIsNotRemovedFromItsCard) {
+    StartupFixture f;
+    f.StoreConfig(MakeConfig("e1", ConnectorType::Emby, EmbyJson("One", "http://h")));
+    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "e1");
+    ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync()));
+    f.InitializePage();
+    QCoro::waitFor(f.Page().Configs().front()->RemoveAsync());
+    EXPECT_TRUE(f.Stored("e1"));
+    EXPECT_EQ(f.Page().Configs().size(), 1);
+    EXPECT_FALSE(f.Window().TipsOf(kit::InfoType::Error).empty());
+}
+
+TEST(StartupPageModel, NewIdsAreLowerCaseHex) {
+    auto id = StartupPageViewModel::NewConfigId();
+    ASSERT_EQ(id.size(), 32u);
+    for (char c : id) EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')) << id;
+    EXPECT_NE(id, StartupPageViewModel::NewConfigId());
+}
+
+}  // namespace
+}  // namespace rz::app::test

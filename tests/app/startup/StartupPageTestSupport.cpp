@@ -1,0 +1,84 @@
+#include "StartupPageTestSupport.h"
+
+#include <qcoro/qcorotask.h>
+
+#include "app/shell/AppToolkit.h"
+#include "app/shell/ResourceToolkit.h"
+#include "app/shell/SettingsToolkit.h"
+#include "app/startup/StartupDependencies.h"
+#include "ui-kit/ShareDependencies.h"
+
+namespace rz::app::test {
+
+std::filesystem::path SourceAssets() {
+    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "assets";
+}
+
+QApplication& EnsureApplication() {
+    static QApplication* app = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("RZ_ASSETS", QByteArray::fromStdString(SourceAssets().string()));
+        static int argc = 1;
+        static char name[] = "rz_app_startup_tests";
+        static char* argv[] = {name, nullptr};
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
+
+StartupFixture::StartupFixture() {
+    EnsureApplication();
+    kit::KernelBuilder builder;
+    builder.AddSingleton<kit::ISettingsToolkit, SettingsToolkit>()
+        .AddSingleton<kit::IAppToolkit, AppToolkit>()
+        .AddSingleton<kit::IResourceToolkit>([](kit::Kernel& k) -> std::shared_ptr<kit::IResourceToolkit> {
+            return std::make_shared<ResourceToolkit>(k.GetRequiredService<kit::ISettingsToolkit>(),
+                                                     SourceAssets() / "strings");
+        })
+        .AddSingleton<data::CoreDataService>()
+        .AddSingleton<AppViewModel>();
+    AddStartupServices(builder);
+    _kernel = builder.Build();
+    kit::ShareDependencies::SetKernel(_kernel);
+    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::AppLanguage, "en-US");
+    _store = _kernel->GetRequiredService<data::CoreDataService>();
+    _store->InitializeAsync(AppViewModel::DatabasePath());
+    _app = _kernel->GetRequiredService<AppViewModel>();
+    auto& hooks = _app->Hooks();
+    hooks.ReleaseInstanceKey = [this] { Events.push_back("release"); };
+    hooks.ReclaimInstanceKey = [this] {
+        Events.push_back("reclaim");
+        return true;
+    };
+    hooks.StartNewProcess = [this] {
+        Events.push_back("start");
+        return StartSucceeds;
+    };
+    hooks.ExitApplication = [this](int code) { Events.push_back("exit:" + std::to_string(code)); };
+    _window = std::make_unique<RecordingWindow>(*_app);
+    _page = _kernel->GetRequiredService<StartupPageViewModel>();
+}
+
+StartupFixture::~StartupFixture() {
+    _window.reset();
+    _page.reset();
+    _app.reset();
+    _store.reset();
+    kit::ShareDependencies::SetKernel(nullptr);
+    _kernel.reset();
+}
+
+void StartupFixture::InitializePage() { QCoro::waitFor(_page->InitializeAsync()); }
+
+ConnectorConfig MakeConfig(const std::string& id, ConnectorType type, const std::string& detailJson) {
+    ConnectorConfig config;
+    config.Id = id;
+    config.Type = type;
+    config.CreatedTime = json::DateTimeOffset::Now();
+    config.DetailJson = detailJson;
+    return config;
+}
+
+QString Text(StringNames key) { return ResourceToolkit::Text(key); }
+
+}  // namespace rz::app::test

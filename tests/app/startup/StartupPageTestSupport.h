@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/shell/AppViewModel.h"
+#include "app/shell/ShellWindow.h"
+#include "app/shell/StringNames.h"
+#include "app/startup/StartupPageViewModel.h"
+#include "data-center/CoreDataService.h"
+#include "support/TempHome.h"
+#include "ui-kit/Kernel.h"
+
+namespace rz::app::test {
+
+QApplication& EnsureApplication();
+std::filesystem::path SourceAssets();
+
+// The startup window as the application view model sees it: records the tips it is asked to show.
+class RecordingWindow : public IShellWindow {
+public:
+    explicit RecordingWindow(AppViewModel& app) : _app(app) {
+        _app.AddWindow(this);
+        _app.SetActivatedWindow(this);
+    }
+    ~RecordingWindow() override { _app.RemoveWindow(this); }
+    WindowKind Kind() const override { return WindowKind::Startup; }
+    void Activate() override {}
+    void Hide() override {}
+    void Close() override {}
+    void ChangeTheme(kit::ElementTheme) override {}
+    QCoro::Task<> ShowTipAsync(QString text, kit::InfoType type) override {
+        Tips.emplace_back(std::move(text), type);
+        co_return;
+    }
+    // The texts of the tips of one kind, in order.
+    std::vector<QString> TipsOf(kit::InfoType type) const {
+        std::vector<QString> out;
+        for (const auto& [text, t] : Tips)
+            if (t == type) out.push_back(text);
+        return out;
+    }
+    std::vector<std::pair<QString, kit::InfoType>> Tips;
+
+private:
+    AppViewModel& _app;
+};
+
+// A fresh home with the store, the shell's toolkits, the application view model (its restart
+// recorded) and the startup page view model.
+class StartupFixture {
+public:
+    StartupFixture();
+    ~StartupFixture();
+
+    kit::Kernel& Kernel() { return *_kernel; }
+    AppViewModel& App() { return *_app; }
+    StartupPageViewModel& Page() { return *_page; }
+    data::CoreDataService& Store() { return *_store; }
+    RecordingWindow& Window() { return *_window; }
+    const std::filesystem::path& Home() const { return _home.Path(); }
+
+    void StoreConfig(const ConnectorConfig& config) { _store->AddOrUpdateConnectorConfigAsync(config); }
+    std::optional<ConnectorConfig> Stored(const std::string& id) { return _store->GetConnectorConfigByIdAsync(id); }
+    // Runs InitializeAsync to its end.
+    void InitializePage();
+
+    std::vector<std::string> Events;  // "release", "start", "exit:N"
+    bool StartSucceeds = true;
+
+private:
+    rz::test::TempHome _home;
+    std::shared_ptr<kit::Kernel> _kernel;
+    std::shared_ptr<AppViewModel> _app;
+    std::shared_ptr<StartupPageViewModel> _page;
+    std::shared_ptr<data::CoreDataService> _store;
+    std::unique_ptr<RecordingWindow> _window;
+};
+
+ConnectorConfig MakeConfig(const std::string& id, ConnectorType type, const std::string& detailJson);
+// A text tip as the view model shows it.
+QString Text(StringNames key);
+
+}  // namespace rz::app::test
