@@ -146,12 +146,36 @@ void CoreDataService::Upsert(const TableInfo& table, const std::vector<const R*>
 }
 
 template <class R>
-void CoreDataService::ReplaceAll(const TableInfo& table, const std::vector<R>& records) {
-    SQLite::Transaction tx(Db());
+void CoreDataService::ReplaceRows(const TableInfo& table, const std::vector<R>& records) {
     Delete(table, "");
     std::vector<const R*> ptrs;
     for (const auto& r : records) ptrs.push_back(&r);
     Upsert<R>(table, ptrs);
+}
+
+template <class R>
+void CoreDataService::ReplaceAll(const TableInfo& table, const std::vector<R>& records) {
+    SQLite::Transaction tx(Db());
+    ReplaceRows(table, records);
+    tx.commit();
+}
+
+void CoreDataService::ReplaceTablesAsync(const ReplacementSet& set) {
+    std::vector<MediaHistory> histories;
+    if (set.Histories) {
+        histories = *set.Histories;
+        for (auto& h : histories) {
+            h.Position = Finite(h.Position);
+            h.Duration = Finite(h.Duration);
+        }
+    }
+    std::lock_guard lock(_mutex);
+    SQLite::Transaction tx(Db());
+    if (set.Configs) ReplaceRows(_tables->Configs, *set.Configs);
+    if (set.Histories) ReplaceRows(_tables->Histories, histories);
+    if (set.DanmakuCaches) ReplaceRows(_tables->Caches, *set.DanmakuCaches);
+    if (set.DanmakuLinks) ReplaceRows(_tables->Links, *set.DanmakuLinks);
+    if (set.IconSources) ReplaceRows(_tables->Icons, *set.IconSources);
     tx.commit();
 }
 

@@ -27,6 +27,15 @@ struct AllData {
     std::vector<OnlineIconSource> IconSources;
 };
 
+// The tables a configuration import replaces; a table left unset keeps its rows.
+struct ReplacementSet {
+    std::optional<std::vector<ConnectorConfig>> Configs;
+    std::optional<std::vector<MediaHistory>> Histories;
+    std::optional<std::vector<DanmakuCache>> DanmakuCaches;
+    std::optional<std::vector<DanmakuLink>> DanmakuLinks;
+    std::optional<std::vector<OnlineIconSource>> IconSources;
+};
+
 // The program's records in one SQLite file. Calls block and may come from any thread; they run one
 // at a time on one connection (WAL journal, busy timeout), so concurrent callers never see a busy
 // database. Failures are exceptions, passed through unchanged; nothing is logged or retried here.
@@ -53,6 +62,8 @@ public:
     void AddOrUpdateConnectorConfigAsync(const ConnectorConfig& config);
     void DeleteConnectorConfigAsync(const ConnectorConfig& config);
     void OverrideConnectorConfigsAsync(const std::vector<ConnectorConfig>& configs);
+    // Replaces every table of the set in one transaction: all of them, or none on failure.
+    void ReplaceTablesAsync(const ReplacementSet& set);
 
     std::vector<OnlineIconSource> GetOnlineIconSourcesAsync();
     void AddOrUpdateOnlineIconSourceAsync(const OnlineIconSource& source);
@@ -96,6 +107,8 @@ private:
     void Upsert(const TableInfo& table, const std::vector<const R*>& records);
     template <class R>
     void ReplaceAll(const TableInfo& table, const std::vector<R>& records);
+    template <class R>
+    void ReplaceRows(const TableInfo& table, const std::vector<R>& records);
     void Delete(const TableInfo& table, const std::string& where, auto&&... args);
 
     mutable std::mutex _mutex;

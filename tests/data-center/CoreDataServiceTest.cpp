@@ -114,6 +114,37 @@ TEST_F(CoreDataServiceTest, ReplaceAllRollsBackOnFailure) {
     EXPECT_TRUE(store.GetConnectorConfigsAsync().empty());
 }
 
+TEST_F(CoreDataServiceTest, ReplaceTablesReplacesEveryTableOfTheSetOrNone) {
+    store.OverrideConnectorConfigsAsync({Config("x")});
+    OnlineIconSource kept;
+    kept.Source = "https://icons/kept.json";
+    store.AddOrUpdateOnlineIconSourceAsync(kept);
+
+    // The last table of the set fails: the configurations replaced before it come back too.
+    {
+        SQLite::Database d(path.string(), SQLite::OPEN_READWRITE);
+        d.exec(R"(CREATE TRIGGER refuse BEFORE INSERT ON OnlineIconSource WHEN NEW.Source = 'bad'
+                  BEGIN SELECT RAISE(ABORT, 'refused'); END)");
+    }
+    OnlineIconSource bad;
+    bad.Source = "bad";
+    ReplacementSet failing;
+    failing.Configs = {Config("p")};
+    failing.IconSources = {bad};
+    EXPECT_ANY_THROW(store.ReplaceTablesAsync(failing));
+    ASSERT_EQ(store.GetConnectorConfigsAsync().size(), 1u);
+    EXPECT_EQ(store.GetConnectorConfigsAsync()[0].Id, "x");
+    ASSERT_EQ(store.GetOnlineIconSourcesAsync().size(), 1u);
+
+    // Tables left out of the set keep their rows.
+    ReplacementSet configsOnly;
+    configsOnly.Configs = {Config("q")};
+    store.ReplaceTablesAsync(configsOnly);
+    ASSERT_EQ(store.GetConnectorConfigsAsync().size(), 1u);
+    EXPECT_EQ(store.GetConnectorConfigsAsync()[0].Id, "q");
+    EXPECT_EQ(store.GetOnlineIconSourcesAsync().size(), 1u);
+}
+
 TEST_F(CoreDataServiceTest, ExportLeavesOutLocalConfigurations) {
     store.OverrideConnectorConfigsAsync({Config("l", ConnectorType::Local), Config("e")});
     store.SaveHistoryAsync("e", "p", 1, 2, "n", "p", std::nullopt);

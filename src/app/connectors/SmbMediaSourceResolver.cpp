@@ -124,6 +124,11 @@ mpv::MpvMediaSource SmbMediaSourceResolver::BuildSource() const {
     options.Title = connectors::FileStemOf(relative);
 
     auto [host, port] = SplitEndPoint(config.IP.value_or(""));
+    if (config.ProxyPort) {
+        if (*config.ProxyPort <= 0 || *config.ProxyPort > 65535)
+            throw std::invalid_argument("The SMB server's port is invalid.");
+        port = static_cast<std::uint16_t>(*config.ProxyPort);
+    }
     mpv::MpvMediaSource source;
     if (auto local = FindMountedPath(host, share, relative)) {
         source.Url = *local;

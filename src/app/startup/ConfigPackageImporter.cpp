@@ -255,45 +255,39 @@ void ConfigPackageImporter::Apply(const ConfigPackage& package, data::CoreDataSe
         files.push_back(
             std::make_unique<PendingFile>(localFolder / PreferVideoKeywordsEntry, *package.PreferVideoKeywords));
 
-    // What the import replaces, to put it back when a later step fails.
+    // Every table of the package in one transaction; the side files after it, and the tables back
+    // when a side file cannot be put in place.
+    data::ReplacementSet set;
     auto oldConfigs = store.GetConnectorConfigsAsync();
-    auto old = store.GetAllDataAsync();
-    std::vector<std::function<void()>> undo;
+    if (package.Configs) {
+        std::vector<data::ConnectorConfig> configs = *package.Configs;
+        for (const auto& config : oldConfigs)
+            if (config.Type == data::ConnectorType::Local &&
+                std::find(configs.begin(), configs.end(), config) == configs.end())
+                configs.push_back(config);
+        set.Configs = std::move(configs);
+    }
+    set.Histories = package.Histories;
+    set.DanmakuCaches = package.DanmakuCaches;
+    set.DanmakuLinks = package.DanmakuLinks;
+    set.IconSources = package.IconSources;
 
+    auto old = store.GetAllDataAsync();
+    data::ReplacementSet previous;
+    if (set.Configs) previous.Configs = oldConfigs;
+    if (set.Histories) previous.Histories = old.Histories;
+    if (set.DanmakuCaches) previous.DanmakuCaches = old.DanmakuCaches;
+    if (set.DanmakuLinks) previous.DanmakuLinks = old.DanmakuLinks;
+    if (set.IconSources) previous.IconSources = old.IconSources;
+
+    store.ReplaceTablesAsync(set);
     try {
-        if (package.Configs) {
-            std::vector<data::ConnectorConfig> configs = *package.Configs;
-            for (const auto& config : oldConfigs)
-                if (config.Type == data::ConnectorType::Local &&
-                    std::find(configs.begin(), configs.end(), config) == configs.end())
-                    configs.push_back(config);
-            store.OverrideConnectorConfigsAsync(configs);
-            undo.push_back([&] { store.OverrideConnectorConfigsAsync(oldConfigs); });
-        }
-        if (package.Histories) {
-            store.OverrideHistoryAsync(*package.Histories);
-            undo.push_back([&] { store.OverrideHistoryAsync(old.Histories); });
-        }
-        if (package.DanmakuCaches) {
-            store.OverrideDanmakuCachesAsync(*package.DanmakuCaches);
-            undo.push_back([&] { store.OverrideDanmakuCachesAsync(old.DanmakuCaches); });
-        }
-        if (package.DanmakuLinks) {
-            store.OverrideDanmakuLinksAsync(*package.DanmakuLinks);
-            undo.push_back([&] { store.OverrideDanmakuLinksAsync(old.DanmakuLinks); });
-        }
-        if (package.IconSources) {
-            store.OverrideOnlineIconSourcesAsync(*package.IconSources);
-            undo.push_back([&] { store.OverrideOnlineIconSourcesAsync(old.IconSources); });
-        }
         for (auto& file : files) file->Commit();
     } catch (...) {
-        for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
-            try {
-                (*it)();
-            } catch (const std::exception& error) {
-                core::LogException(spdlog::level::err, error, "Putting back a table after a failed import failed.");
-            }
+        try {
+            store.ReplaceTablesAsync(previous);
+        } catch (const std::exception& error) {
+            core::LogException(spdlog::level::err, error, "Putting the tables back after a failed import failed.");
         }
         throw;
     }

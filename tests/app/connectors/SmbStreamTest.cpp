@@ -88,7 +88,8 @@ protected:
         s->Name = "E 01 #1.mkv";
         s->Type = ConnectorType::Smb;
         s->Config.Id = "smb";
-        s->Config.DetailJson = R"({"IP":"127.0.0.1:)" + std::to_string(server->Port()) + R"(","UserName":")" +
+        // The server's port as the configuration panel stores it.
+        s->Config.DetailJson = R"({"IP":"127.0.0.1","ProxyPort":)" + std::to_string(server->Port()) + R"(,"UserName":")" +
                                server->Config().User + R"(","Password":")" + password + R"("})";
         return s;
     }
