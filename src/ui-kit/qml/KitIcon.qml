@@ -4,7 +4,7 @@ import QtQuick.Shapes
 
 // A line icon of the kit, drawn from a 24×24 path: ChevronLeft, ChevronRight, ChevronUp, ChevronDown,
 // Back, Menu, Checkmark, Dismiss, Exclamation, InfoMark, Info, Warning, PanelLeftExpand,
-// PanelLeftContract, PanelRightExpand, PanelRightContract, Search, Refresh. An unknown name draws
+// PanelLeftContract, PanelRightExpand, PanelRightContract, Search, Refresh, Folder, Video. An unknown name draws
 // nothing.
 Item {
     id: root
@@ -35,7 +35,9 @@ Item {
         "PanelRightExpand": "M3 5 L21 5 L21 19 L3 19 Z M15 5 L15 19 M11 9 L8 12 L11 15",
         "PanelRightContract": "M3 5 L21 5 L21 19 L3 19 Z M15 5 L15 19 M8 9 L11 12 L8 15",
         "Search": "M10.5 3.5 A7 7 0 1 1 10.49 3.5 M15.5 15.5 L21 21",
-        "Refresh": "M19 12 A7 7 0 1 1 16.95 7.05 M17 3 L17 7.5 L12.5 7.5"
+        "Refresh": "M19 12 A7 7 0 1 1 16.95 7.05 M17 3 L17 7.5 L12.5 7.5",
+        "Folder": "M3 6 L9 6 L11 8 L21 8 L21 19 L3 19 Z M3 11 L21 11",
+        "Video": "M3 6 L16 6 L16 18 L3 18 Z M16 10.5 L21 7.5 L21 16.5 L16 13.5"
     })
 
     Shape {

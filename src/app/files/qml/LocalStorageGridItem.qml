@@ -27,12 +27,14 @@ CardControl {
             color: Theme.surfaceRaised
             clip: true
 
-            Label {
+            KitIcon {
                 objectName: "mark"
                 anchors.centerIn: parent
-                visible: cover.status !== Image.Ready
-                text: card.item ? (card.item.isFolder ? "\u{1F4C1}" : "\u{1F3AC}") : ""
-                font.pixelSize: Math.max(24, coverArea.height * 0.36)
+                visible: card.item !== null && cover.status !== Image.Ready
+                name: card.item && card.item.isFolder ? "Folder" : "Video"
+                size: Math.max(24, coverArea.height * 0.36)
+                strokeWidth: 1.5
+                color: Theme.textSecondary
                 opacity: card.item && card.item.isFolder ? 1 : 0.55
             }
             Image {

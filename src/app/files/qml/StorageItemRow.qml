@@ -22,9 +22,11 @@ CardControl {
 
     contentItem: RowLayout {
         spacing: Theme.spacingLarge
-        Label {
-            text: card.item ? card.item.emoji : ""
-            font.pixelSize: 20
+        KitIcon {
+            name: card.item && card.item.isFolder ? "Folder" : "Video"
+            visible: card.item !== null
+            size: 20
+            color: Theme.textSecondary
             Layout.alignment: Qt.AlignVCenter
         }
         TrimTextBlock {
