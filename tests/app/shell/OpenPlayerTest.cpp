@@ -203,6 +203,26 @@ INSTANTIATE_TEST_SUITE_P(Sources, UnconnectedSourceTest,
                                            UnconnectedCase{ConnectorType::Jellyfin, true},
                                            UnconnectedCase{ConnectorType::OneOneFive, false}));
 
+TEST_F(OpenPlayerTest, MediaServerRequestsWaitForTheSharedClientAndOpenNothingWithoutIt) {
+    std::vector<ConnectorType> asked;
+    f.App().SetConnectionPreparer([&asked](ConnectorType type) -> QCoro::Task<bool> {
+        asked.push_back(type);
+        co_return false;
+    });
+    auto snapshot = std::make_shared<MediaSnapshot>();
+    snapshot->Name = "Episode 1";
+    snapshot->Type = ConnectorType::Jellyfin;
+    Open(snapshot);
+    EXPECT_EQ(asked, std::vector<ConnectorType>{ConnectorType::Jellyfin});
+    EXPECT_TRUE(f.App().Players().empty());
+    EXPECT_TRUE(f.App().ExternalPlayers().empty());
+
+    // Local files never ask for a server client.
+    Open(LocalClip());
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(f.App().Players().size(), 1u);
+}
+
 TEST_F(OpenPlayerTest, ConnectorsAreLookedUpByConnectorType) {
     QObject owner;
     auto& kernel = *f.Kernel();
