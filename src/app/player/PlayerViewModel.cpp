@@ -147,7 +147,6 @@ RZ_ASYNC_COMMAND(ToggleFullScreen, ToggleFullScreenAsync())
 RZ_ASYNC_COMMAND(ToggleCompactOverlay, ToggleCompactOverlayAsync())
 RZ_ASYNC_COMMAND(TripleSpeed, TripleSpeedAsync())
 RZ_ASYNC_COMMAND(RestoreSpeed, RestoreSpeedAsync())
-RZ_ASYNC_COMMAND(SendKey, SendKeyAsync(parameter.toString().toStdString()))
 RZ_ASYNC_COMMAND(ToggleStatsOverlay, ToggleStatsOverlayAsync())
 RZ_ASYNC_COMMAND(ToggleSubtitleEnabled, ToggleSubtitleEnabledAsync())
 RZ_ASYNC_COMMAND(VerifyAudioAndSubtitleTrack, VerifyAudioAndSubtitleTrackAsync())
@@ -172,6 +171,13 @@ kit::Command* PlayerViewModel::ChangeSubtitleFontFamilyCommand() {
     return MakeCommand("ChangeSubtitleFontFamilyCommand", [this](QVariant parameter) -> QCoro::Task<> {
         QString family = parameter.toString();
         co_await ChangeSubtitleFontFamilyAsync(family);
+    });
+}
+
+kit::Command* PlayerViewModel::SendKeyCommand() {
+    return MakeCommand("SendKeyCommand", [this](QVariant parameter) -> QCoro::Task<> {
+        std::string key = parameter.toString().toStdString();
+        co_await SendKeyAsync(key);
     });
 }
 

@@ -208,6 +208,102 @@ TEST_F(PlayerWindowTest, OverlayPanelsAndDialogs) {
     EXPECT_EQ(Find("playerWidgetHost")->property("status").toInt(), 0);
 }
 
+// QML warnings of the current test ("Cannot read property ... of null" and the like).
+QStringList& QmlWarnings() {
+    static QStringList warnings;
+    return warnings;
+}
+void CollectQmlWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && (message.contains("qrc:/") || message.contains("TypeError"))) QmlWarnings() << message;
+    fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+TEST_F(PlayerWindowTest, OverlayCursorVolumeWarningsAndHeader) {
+    QmlWarnings().clear();
+    auto previous = qInstallMessageHandler(CollectQmlWarnings);
+    h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(h.Snapshot(MpvFixtures::Get().Rich)));
+    ASSERT_TRUE(WaitPlaying("rich")) << h.ViewModel->ErrorMessage().toStdString();
+    auto* overlay = Find<QQuickItem>("playerOverlay");
+    ASSERT_NE(overlay, nullptr);
+
+    // The header switches to its narrow layout below 700 pixels.
+    auto* header = Find<QQuickItem>("overlayHeader");
+    ASSERT_NE(header, nullptr);
+    struct HeaderCase {
+        QSize Size;
+        bool Narrow;
+        double TitleMaxWidth;
+    } headers[] = {{{640, 480}, true, 440}, {{699, 480}, true, 499}, {{700, 480}, false, 180}, {{1120, 740}, false, 600}};
+    for (const auto& c : headers) {
+        Window->View()->resize(c.Size);
+        ASSERT_TRUE(WaitFor([&] { return header->width() == c.Size.width(); }));
+        EXPECT_EQ(header->property("narrow").toBool(), c.Narrow) << c.Size.width();
+        EXPECT_DOUBLE_EQ(header->property("titleMaxWidth").toDouble(), c.TitleMaxWidth) << c.Size.width();
+    }
+
+    // A pointer resting outside the bands hides the controls at once and the cursor 1.5 s later;
+    // a movement shows the cursor again.
+    auto move = [&](double x, double y) {
+        QMetaObject::invokeMethod(overlay, "onPointerMoved", Q_ARG(QVariant, x), Q_ARG(QVariant, y));
+    };
+    auto* pointer = overlay->findChild<QObject*>("overlayPointer");
+    ASSERT_NE(pointer, nullptr);
+    h.ViewModel->SetIsControlsVisible(true);
+    move(500, 20);  // the header band
+    EXPECT_TRUE(h.ViewModel->IsControlsVisible());
+    EXPECT_FALSE(overlay->property("cursorHidden").toBool());
+    move(500, 300);
+    EXPECT_FALSE(h.ViewModel->IsControlsVisible());
+    WaitFor([] { return false; }, 1000ms);
+    EXPECT_FALSE(overlay->property("cursorHidden").toBool());
+    ASSERT_TRUE(WaitFor([&] { return overlay->property("cursorHidden").toBool(); }, 2s));
+    EXPECT_EQ(pointer->property("cursorShape").toInt(), int(Qt::BlankCursor));
+    auto last = overlay->property("lastPointerPosition").toPointF();
+    move(last.x(), last.y());  // the same position: nothing changes
+    EXPECT_TRUE(overlay->property("cursorHidden").toBool());
+    move(last.x() + 10, 300);
+    EXPECT_FALSE(overlay->property("cursorHidden").toBool());
+    EXPECT_EQ(pointer->property("cursorShape").toInt(), int(Qt::ArrowCursor));
+
+    // The volume level bar follows the current volume.
+    auto* container = Find<QQuickItem>("volumeContainer");
+    auto* thumb = Find<QQuickItem>("volumeThumb");
+    ASSERT_TRUE(container && thumb);
+    ASSERT_GT(container->height(), 0);
+    h.ViewModel->SetMaxVolume(100);
+    for (double volume : {50.0, 100.0, -5.0}) {
+        h.ViewModel->SetCurrentVolume(volume);
+        EXPECT_DOUBLE_EQ(thumb->height(), std::max(0.0, volume / 100 * container->height())) << volume;
+    }
+
+    // Each warning shows a tip of its own for 3.5 s.
+    auto* tips = Find<QQuickItem>("warningTips");
+    ASSERT_NE(tips, nullptr);
+    emit h.ViewModel->warningOccurred("First warning");
+    emit h.ViewModel->warningOccurred("Second warning");
+    auto shownTips = [&] {
+        QStringList texts;
+        for (auto* child : tips->childItems())
+            if (child->isVisible() && child->width() > 50 && child->height() > 10) texts << child->property("text").toString();
+        return texts;
+    };
+    ASSERT_TRUE(WaitFor([&] { return shownTips().size() == 2; }, 1s));
+    EXPECT_EQ(shownTips(), (QStringList{"First warning", "Second warning"}));
+    Grab().save(ScreenshotPath("player-warnings.png"));
+    ASSERT_TRUE(WaitFor([&] { return tips->childItems().isEmpty(); }, 5s));
+
+    // Closing the window is quiet, also when the overlay loses its view model first.
+    Window->View()->rootObject()->setProperty("viewModel", QVariant::fromValue<QObject*>(nullptr));
+    for (int i = 0; i < 10; ++i) Pump();
+    Window->Close();
+    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->IsDisposed(); }));
+    for (int i = 0; i < 30; ++i) Pump();
+    h.ViewModel.reset();
+    for (int i = 0; i < 30; ++i) Pump();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(QmlWarnings().isEmpty()) << QmlWarnings().join("\n").toStdString();
+}
+
 TEST_F(PlayerWindowTest, ProgressPieCountsDown) {
     h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(h.Snapshot(MpvFixtures::Get().Rich)));
     ASSERT_TRUE(WaitPlaying("rich"));

@@ -47,7 +47,7 @@ Pane {
     ColumnLayout {
         spacing: 8
         Label {
-            text: tip.viewModel.nextButtonToolTip
+            text: (tip.viewModel ? tip.viewModel.nextButtonToolTip : "")
             font.pixelSize: 16
             Layout.maximumWidth: 280
             elide: Text.ElideRight

@@ -15,6 +15,16 @@ Pane {
                                             ? viewModel.connector.viewKind : ""
     // The settings button, where the subtitle settings open.
     readonly property alias settingsButton: settingsButton
+    // Below 700 px the header takes its narrow layout; the title gets what the buttons leave.
+    property bool narrow: false
+    property real titleMaxWidth: -1
+    function updateLayout() {
+        if (width <= 0) return
+        narrow = width < 700
+        titleMaxWidth = narrow ? width - 200 : width - 520
+    }
+    onWidthChanged: updateLayout()
+    Component.onCompleted: updateLayout()
     padding: 8
     HoverHandler { id: hover }
     background: Rectangle {
@@ -28,7 +38,7 @@ Pane {
         anchors.right: parent.right
         spacing: 8
         ToolButton {
-            visible: header.viewModel.useIntegrationOperation
+            visible: (header.viewModel ? header.viewModel.useIntegrationOperation : false)
             focusPolicy: Qt.NoFocus
             contentItem: PlayerIcon { name: "back" }
             onClicked: header.viewModel.backCommand.execute()
@@ -37,7 +47,7 @@ Pane {
         Loader {
             id: widgetHost
             objectName: "playerWidgetHost"
-            Layout.maximumWidth: header.width * 0.4
+            Layout.maximumWidth: header.width * (header.narrow ? 0.3 : 0.4)
             visible: status === Loader.Ready
             active: header.connectorKind !== ""
             source: header.connectorKind !== "" ? header.connectorKind + "PlayerWidget.qml" : ""
@@ -47,22 +57,24 @@ Pane {
             }
         }
         Label {
-            Layout.fillWidth: true
+            objectName: "headerTitle"
             Layout.leftMargin: 8
-            text: header.viewModel.title
+            Layout.maximumWidth: header.titleMaxWidth >= 0 ? Math.max(0, header.titleMaxWidth) : Number.POSITIVE_INFINITY
+            text: (header.viewModel ? header.viewModel.title : "")
             elide: Text.ElideRight
             font.pixelSize: 18
             font.weight: Font.DemiBold
         }
+        Item { Layout.fillWidth: true }
         Label {
-            visible: text !== ""
-            text: header.viewModel.cacheSpeedText
+            visible: text !== "" && !header.narrow
+            text: (header.viewModel ? header.viewModel.cacheSpeedText : "")
             opacity: 0.7
         }
         ToolButton {
             objectName: "sourceSelector"
-            visible: header.viewModel.isSourceSelectable
-            text: header.viewModel.selectedSource ? header.viewModel.selectedSource.name : qsTr("Source")
+            visible: (header.viewModel ? header.viewModel.isSourceSelectable : false)
+            text: header.viewModel && header.viewModel.selectedSource ? header.viewModel.selectedSource.name : qsTr("Source")
             focusPolicy: Qt.NoFocus
             onClicked: sourceMenu.open()
             Menu {
@@ -71,7 +83,7 @@ Pane {
                 Material.theme: Material.Dark
                 Material.accent: Material.LightBlue
                 Repeater {
-                    model: header.viewModel.sources
+                    model: (header.viewModel ? header.viewModel.sources : [])
                     MenuItem {
                         required property var modelData
                         text: modelData.name
@@ -88,7 +100,7 @@ Pane {
         ToolButton {
             id: settingsButton
             objectName: "headerSettingButton"
-            visible: header.viewModel.isHeaderSettingsVisible
+            visible: (header.viewModel ? header.viewModel.isHeaderSettingsVisible : false)
             focusPolicy: Qt.NoFocus
             contentItem: PlayerIcon { name: "settings" }
             onClicked: settingsMenu.open()
@@ -102,7 +114,7 @@ Pane {
                 MenuItem {
                     objectName: "openingEndingItem"
                     text: qsTr("Opening and ending…")
-                    visible: header.viewModel.hasOpEdContainer
+                    visible: (header.viewModel ? header.viewModel.hasOpEdContainer : false)
                     height: visible ? implicitHeight : 0
                     onTriggered: header.viewModel.showOpeningEndingDialogCommand.execute()
                 }
@@ -116,7 +128,7 @@ Pane {
                     }
                 }
                 MenuItem {
-                    text: header.viewModel.isStatsOverlayShown ? qsTr("Hide statistics") : qsTr("Show statistics")
+                    text: (header.viewModel ? header.viewModel.isStatsOverlayShown : false) ? qsTr("Hide statistics") : qsTr("Show statistics")
                     enabled: header.player !== null && header.player.isPlaybackInitialized
                     onTriggered: header.viewModel.toggleStatsOverlayCommand.execute()
                 }

@@ -122,7 +122,7 @@ Pane {
             Layout.fillWidth: true
             Layout.preferredHeight: 28
             Repeater {
-                model: bar.viewModel.cacheRanges
+                model: (bar.viewModel ? bar.viewModel.cacheRanges : [])
                 Rectangle {
                     required property var modelData
                     readonly property real duration: bar.player && bar.player.duration > 0 ? bar.player.duration : 0
@@ -143,7 +143,7 @@ Pane {
                 to: 1
                 focusPolicy: Qt.NoFocus
                 enabled: !(bar.player && bar.player.isLoading)
-                visible: !bar.viewModel.isPreviewProgressChanging
+                visible: !(bar.viewModel ? bar.viewModel.isPreviewProgressChanging : false)
                 onMoved: {
                     bar.interacted()
                     if (!bar.player || progress.to !== bar.player.duration || !bar.ready) return
@@ -161,19 +161,19 @@ Pane {
             Slider {
                 id: previewSlider
                 anchors.fill: parent
-                visible: bar.viewModel.isPreviewProgressChanging
+                visible: (bar.viewModel ? bar.viewModel.isPreviewProgressChanging : false)
                 enabled: false
                 from: 0
                 to: bar.player && bar.player.duration > 0 ? bar.player.duration : 1
-                value: bar.viewModel.previewPosition
+                value: (bar.viewModel ? bar.viewModel.previewPosition : 0)
                 ToolTip {
                     parent: previewSlider.handle
-                    visible: bar.viewModel.isPreviewProgressChanging
-                    text: bar.clock(bar.viewModel.previewPosition)
+                    visible: (bar.viewModel ? bar.viewModel.isPreviewProgressChanging : false)
+                    text: bar.clock((bar.viewModel ? bar.viewModel.previewPosition : 0))
                 }
             }
             Repeater {
-                model: bar.viewModel.isChapterVisible ? bar.viewModel.chapters : []
+                model: bar.viewModel && bar.viewModel.isChapterVisible ? bar.viewModel.chapters : []
                 Rectangle {
                     required property var modelData
                     visible: bar.player && bar.player.duration > 0 && !modelData.isPlaying
@@ -213,10 +213,10 @@ Pane {
                 ToolTip.delay: 500
             }
             BarButton {
-                visible: bar.viewModel.isVideoNavigationAvailable
-                enabled: bar.viewModel.isPrevButtonEnabled
+                visible: (bar.viewModel ? bar.viewModel.isVideoNavigationAvailable : false)
+                enabled: (bar.viewModel ? bar.viewModel.isPrevButtonEnabled : false)
                 iconName: "previous"
-                ToolTip.text: bar.viewModel.prevButtonToolTip
+                ToolTip.text: (bar.viewModel ? bar.viewModel.prevButtonToolTip : "")
                 onClicked: bar.viewModel.playPreviousCommand.execute()
             }
             BarButton {
@@ -238,27 +238,27 @@ Pane {
                 }
             }
             BarButton {
-                visible: bar.viewModel.isVideoNavigationAvailable
-                enabled: bar.viewModel.isNextButtonEnabled
+                visible: (bar.viewModel ? bar.viewModel.isVideoNavigationAvailable : false)
+                enabled: (bar.viewModel ? bar.viewModel.isNextButtonEnabled : false)
                 iconName: "next"
-                ToolTip.text: bar.viewModel.nextButtonToolTip
+                ToolTip.text: (bar.viewModel ? bar.viewModel.nextButtonToolTip : "")
                 onClicked: bar.viewModel.playNextCommand.execute()
             }
             BarButton {
                 visible: !bar.compact
                 iconName: "backward"
-                ToolTip.text: bar.viewModel.backwardTip
+                ToolTip.text: (bar.viewModel ? bar.viewModel.backwardTip : "")
                 onClicked: bar.viewModel.skipBackwardCommand.execute()
             }
             BarButton {
                 visible: !bar.compact
                 iconName: "forward"
-                ToolTip.text: bar.viewModel.forwardTip
+                ToolTip.text: (bar.viewModel ? bar.viewModel.forwardTip : "")
                 onClicked: bar.viewModel.skipForwardCommand.execute()
             }
             Label {
                 Layout.leftMargin: 8
-                text: (bar.viewModel.isProgressChanging || bar.viewModel.isPreviewProgressChanging
+                text: ((bar.viewModel ? bar.viewModel.isProgressChanging : false) || (bar.viewModel ? bar.viewModel.isPreviewProgressChanging : false)
                        ? bar.clock(bar.viewModel.isPreviewProgressChanging ? bar.viewModel.previewPosition
                                                                            : bar.player ? bar.player.position : 0)
                        : bar.clock(bar.player ? bar.player.position : 0))
@@ -321,7 +321,7 @@ Pane {
                             orientation: Qt.Vertical
                             implicitHeight: 140
                             from: 0
-                            to: Math.max(1, bar.viewModel.maxVolume)
+                            to: Math.max(1, (bar.viewModel ? bar.viewModel.maxVolume : 0))
                             value: bar.player ? bar.player.volume : 0
                             focusPolicy: Qt.NoFocus
                             onMoved: bar.onVolumeMoved(value)
@@ -405,7 +405,7 @@ Pane {
             }
             BarButton {
                 objectName: "audioButton"
-                visible: bar.viewModel.isAudioSelectable
+                visible: (bar.viewModel ? bar.viewModel.isAudioSelectable : false)
                 iconName: "audio"
                 ToolTip.text: qsTr("Audio")
                 onClicked: {
@@ -417,12 +417,12 @@ Pane {
                     objectName: "audioMenu"
                     y: -height
                     title: qsTr("Audio")
-                    tracks: bar.viewModel.audios
+                    tracks: (bar.viewModel ? bar.viewModel.audios : [])
                 }
             }
             BarButton {
                 objectName: "subtitleButton"
-                visible: !bar.viewModel.isSubtitleEmpty
+                visible: !(bar.viewModel ? bar.viewModel.isSubtitleEmpty : false)
                 iconName: "subtitles"
                 ToolTip.text: qsTr("Subtitles")
                 onClicked: {
@@ -434,9 +434,9 @@ Pane {
                     objectName: "subtitleMenu"
                     y: -height
                     title: qsTr("Subtitles")
-                    tracks: bar.viewModel.subtitles
+                    tracks: (bar.viewModel ? bar.viewModel.subtitles : [])
                     showSwitch: true
-                    switchOn: bar.viewModel.isSubtitleEnabled
+                    switchOn: (bar.viewModel ? bar.viewModel.isSubtitleEnabled : false)
                     onSwitchToggled: on => bar.viewModel.isSubtitleEnabled = on
                 }
             }

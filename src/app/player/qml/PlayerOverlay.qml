@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import RarezoRurozo.Kit
 
 // Everything over the video: gestures, header, loading, error and end states, indicators, skip
 // buttons, the next-item tip, the bottom progress line, the transport controls, the subtitle
@@ -18,21 +19,61 @@ Item {
     readonly property int headerBarHeight: 70
     readonly property int transportControlsHeight: 160
     property point lastPointerPosition: Qt.point(-1, -1)
+    // The mouse cursor is hidden after the pointer rested 1.5 s with the controls hidden.
+    property bool cursorHidden: false
 
     // The mouse reveals the controls in the top and bottom bands and hides them elsewhere, except
-    // after the end of the media; while a menu is open nothing changes.
+    // after the end of the media; while a menu is open nothing changes. Every movement shows the
+    // cursor; one outside the bands starts the wait that hides it.
     function onPointerMoved(x, y) {
         if (x === lastPointerPosition.x && y === lastPointerPosition.y) return
         lastPointerPosition = Qt.point(x, y)
+        cursorHidden = false
+        hideCursorTimer.stop()
         if (!viewModel || viewModel.isExtraPanelVisible || header.menuOpen || transport.menuOpen) return
         let inBand = (y >= 0 && y <= headerBarHeight) || y >= height - transportControlsHeight
-        if (inBand) viewModel.isControlsVisible = true
-        else if (!viewModel.isEnd) viewModel.isControlsVisible = false
+        if (inBand) {
+            viewModel.isControlsVisible = true
+        } else {
+            hideCursorTimer.start()
+            if (!viewModel.isEnd) viewModel.isControlsVisible = false
+        }
+    }
+
+    // The volume level bar follows the current volume.
+    function updateVolumeBar() {
+        if (!viewModel || viewModel.maxVolume <= 0) return
+        volumeThumb.height = Math.max(0, viewModel.currentVolume / viewModel.maxVolume * volumeContainer.height)
+    }
+
+    // Every warning gets a tip of its own for 3.5 s.
+    function showWarning(message) {
+        let tip = warningTipComponent.createObject(warningTips, { text: message })
+        tip.hidden.connect(() => tip.destroy())
+        tip.show(StatusTip.Warning)
     }
 
     HoverHandler {
         id: pointer
+        objectName: "overlayPointer"
+        cursorShape: overlay.cursorHidden ? Qt.BlankCursor : Qt.ArrowCursor
         onPointChanged: overlay.onPointerMoved(point.position.x, point.position.y)
+    }
+    Timer {
+        id: hideCursorTimer
+        interval: 1500
+        onTriggered: overlay.cursorHidden = true
+    }
+    Connections {
+        target: overlay.viewModel
+        ignoreUnknownSignals: true
+        // Controls hidden by any cause lead to the cursor being hidden unless the pointer moves.
+        function onIsControlsVisibleChanged() {
+            if (overlay.viewModel && !overlay.viewModel.isControlsVisible && !hideCursorTimer.running && !overlay.cursorHidden)
+                hideCursorTimer.start()
+        }
+        function onCurrentVolumeChanged() { overlay.updateVolumeBar() }
+        function onWarningOccurred(message) { overlay.showWarning(message) }
     }
     // Hides shown controls once the pointer has left the window.
     Timer {
@@ -55,10 +96,10 @@ Item {
     Column {
         anchors.centerIn: parent
         spacing: 16
-        visible: viewModel.isConnecting || (player && player.isLoading) || viewModel.errorMessage !== ""
+        visible: (viewModel ? viewModel.isConnecting : false) || (player && player.isLoading) || (viewModel ? viewModel.errorMessage : "") !== ""
         BusyIndicator {
             anchors.horizontalCenter: parent.horizontalCenter
-            running: viewModel.errorMessage === "" && (viewModel.isConnecting || (player && player.isLoading))
+            running: (viewModel ? viewModel.errorMessage : "") === "" && ((viewModel ? viewModel.isConnecting : false) || (player && player.isLoading))
             visible: running
         }
         Label {
@@ -68,13 +109,13 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             visible: text !== ""
-            text: viewModel.errorMessage
+            text: (viewModel ? viewModel.errorMessage : "")
             color: "#ffb4a9"
             font.pixelSize: 16
         }
         Button {
             anchors.horizontalCenter: parent.horizontalCenter
-            visible: viewModel.errorMessage !== "" && viewModel.isSourceSelectable
+            visible: (viewModel ? viewModel.errorMessage : "") !== "" && (viewModel ? viewModel.isSourceSelectable : false)
             flat: true
             text: qsTr("Reload")
             onClicked: viewModel.reloadCurrentSourceCommand.execute()
@@ -82,7 +123,7 @@ Item {
     }
     Label {
         anchors.centerIn: parent
-        visible: viewModel.isEnd && viewModel.errorMessage === ""
+        visible: (viewModel ? viewModel.isEnd : false) && (viewModel ? viewModel.errorMessage : "") === ""
         text: qsTr("The end")
         font.pixelSize: 20
         opacity: 0.8
@@ -94,25 +135,50 @@ Item {
     Label {
         objectName: "changeIndicator"
         anchors.centerIn: parent
-        visible: viewModel.isVolumeChanging || viewModel.isSpeedChanging || viewModel.isHoldingSpeedChanging
-                 || viewModel.isProgressChanging
-        text: viewModel.isHoldingSpeedChanging ? "3x ▶▶"
-              : viewModel.isSpeedChanging && player ? transport.speedText(player.playbackRate)
-              : viewModel.isVolumeChanging && player ? qsTr("Volume") + " " + Math.round(player.volume)
+        visible: (viewModel ? viewModel.isVolumeChanging : false) || (viewModel ? viewModel.isSpeedChanging : false) || (viewModel ? viewModel.isHoldingSpeedChanging : false)
+                 || (viewModel ? viewModel.isProgressChanging : false)
+        text: (viewModel ? viewModel.isHoldingSpeedChanging : false) ? "3x ▶▶"
+              : (viewModel ? viewModel.isSpeedChanging : false) && player ? transport.speedText(player.playbackRate)
+              : (viewModel ? viewModel.isVolumeChanging : false) && player ? qsTr("Volume") + " " + Math.round(player.volume)
               : player ? transport.clock(player.position) + " / " + transport.clock(player.duration) : ""
         font.pixelSize: 28
         padding: 16
         background: Rectangle { color: "#99000000"; radius: 8 }
     }
 
+    // The volume level bar, beside the indicator while the volume changes.
+    Rectangle {
+        id: volumeContainer
+        objectName: "volumeContainer"
+        anchors.left: parent.left
+        anchors.leftMargin: 48
+        anchors.verticalCenter: parent.verticalCenter
+        width: 8
+        height: Math.min(200, overlay.height * 0.4)
+        radius: 4
+        color: "#66ffffff"
+        visible: (viewModel ? viewModel.isVolumeChanging : false)
+        onHeightChanged: overlay.updateVolumeBar()
+        Rectangle {
+            id: volumeThumb
+            objectName: "volumeThumb"
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 0
+            radius: 4
+            color: Material.accent
+        }
+    }
+
     OverlayHeader {
         id: header
+        objectName: "overlayHeader"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
         viewModel: overlay.viewModel
         playerWindow: overlay.playerWindow
-        opacity: viewModel.isControlsVisible ? 1 : 0
+        opacity: (viewModel ? viewModel.isControlsVisible : false) ? 1 : 0
         visible: opacity > 0
         Behavior on opacity { NumberAnimation { duration: 150 } }
     }
@@ -125,7 +191,7 @@ Item {
         spacing: 8
         Button {
             objectName: "skipOpeningButton"
-            visible: viewModel.isOpeningSkipButtonVisible
+            visible: (viewModel ? viewModel.isOpeningSkipButtonVisible : false)
             enabled: player !== null && player.isPlaybackInitialized
             text: qsTr("Skip opening")
             focusPolicy: Qt.NoFocus
@@ -133,7 +199,7 @@ Item {
         }
         Button {
             objectName: "skipEndingButton"
-            visible: viewModel.isEndingSkipButtonVisible
+            visible: (viewModel ? viewModel.isEndingSkipButtonVisible : false)
             enabled: player !== null && player.isPlaybackInitialized
             text: qsTr("Skip ending")
             focusPolicy: Qt.NoFocus
@@ -154,7 +220,7 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         viewModel: overlay.viewModel
-        opacity: viewModel.isControlsVisible ? 1 : 0
+        opacity: (viewModel ? viewModel.isControlsVisible : false) ? 1 : 0
         visible: opacity > 0
         Behavior on opacity { NumberAnimation { duration: 150 } }
     }
@@ -164,7 +230,7 @@ Item {
         anchors.left: parent.left
         anchors.bottom: parent.bottom
         height: 3
-        visible: viewModel.isBottomProgressBarVisible && player && player.duration > 0
+        visible: (viewModel ? viewModel.isBottomProgressBarVisible : false) && player && player.duration > 0
         width: player && player.duration > 0 ? parent.width * player.position / player.duration : 0
         color: Material.accent
     }
@@ -175,6 +241,20 @@ Item {
         y: header.height
         Material.theme: Material.Dark
         Material.accent: Material.LightBlue
+    }
+
+    Column {
+        id: warningTips
+        objectName: "warningTips"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: parent.top
+        anchors.topMargin: header.height + 8
+        spacing: 8
+        z: 10
+    }
+    Component {
+        id: warningTipComponent
+        TipPopup {}
     }
 
     OpeningEndingDialog {

@@ -23,7 +23,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         color: "black"
-        visible: root.viewModel.isBlackBackgroundVisible
+        visible: (root.viewModel ? root.viewModel.isBlackBackgroundVisible : false)
     }
     PlayerOverlay {
         anchors.fill: parent
