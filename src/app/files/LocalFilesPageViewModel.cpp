@@ -190,10 +190,7 @@ QCoro::Task<> LocalFilesPageViewModel::LoadPathAsync(std::string path) {
             for (auto* item : *_items) item->TryLoadThumbnailCommand()->execute();
     } catch (const std::exception& error) {
         if (self && generation == _generation) {
-            core::LogException(spdlog::level::err, error, "Failed to load path " + path);
-            auto app = _kernel.GetRequiredService<AppViewModel>();
-            auto tip = app->ShowTipAsync(QString::fromStdString(error.what()), kit::InfoType::Error);
-            (void)tip;
+            StorageItemSupport::ReportLoadFailure(_kernel, error, path);
         }
     }
     if (!self || generation != _generation) co_return;

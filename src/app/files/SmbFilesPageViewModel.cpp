@@ -219,10 +219,7 @@ QCoro::Task<> SmbFilesPageViewModel::LoadFolderAsync(std::string path, std::uint
         }
     } catch (const std::exception& error) {
         if (self && IsCurrent(generation)) {
-            core::LogException(spdlog::level::err, error, "Failed to load path " + path);
-            auto app = _kernel.GetRequiredService<AppViewModel>();
-            auto tip = app->ShowTipAsync(QString::fromStdString(error.what()), kit::InfoType::Error);
-            (void)tip;
+            StorageItemSupport::ReportLoadFailure(_kernel, error, path);
         }
     }
     if (!self || !IsCurrent(generation)) co_return;

@@ -59,4 +59,11 @@ QCoro::Task<std::optional<double>> StorageItemSupport::LoadProgressAsync(kit::Ke
     co_return record->Position * 100.0 / record->Duration;
 }
 
+void StorageItemSupport::ReportLoadFailure(kit::Kernel& kernel, const std::exception& error, const std::string& path) {
+    core::LogException(spdlog::level::err, error, "Failed to load path " + path);
+    auto app = kernel.GetRequiredService<AppViewModel>();
+    auto tip = app->ShowTipAsync(QString::fromStdString(error.what()), kit::InfoType::Error);
+    (void)tip;
+}
+
 }  // namespace rz::app

@@ -3,6 +3,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <cmath>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
@@ -39,6 +40,10 @@ public:
     // Opens a player for a playback request; the files pages use the application's OpenPlayerCommand.
     using OpenPlayerFunc = std::function<QCoro::Task<>(MediaSnapshotPtr)>;
     static OpenPlayerFunc AppOpenPlayer(kit::Kernel& kernel);
+
+    // A failed folder listing: an error log line "Failed to load path <path>" and an error tip with the
+    // failure's own message.
+    static void ReportLoadFailure(kit::Kernel& kernel, const std::exception& error, const std::string& path);
 
     // Equal for notification purposes: numerically equal, or both not numbers.
     static bool SameNumber(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }

@@ -146,10 +146,7 @@ QCoro::Task<> WebDavFilesPageViewModel::LoadPathAsync(std::string path) {
         for (auto* item : *_items) item->UpdatePropertiesCommand()->execute();
     } catch (const std::exception& error) {
         if (self && generation == _generation) {
-            core::LogException(spdlog::level::err, error, "Failed to load path " + path);
-            auto app = _kernel.GetRequiredService<AppViewModel>();
-            auto tip = app->ShowTipAsync(QString::fromStdString(error.what()), kit::InfoType::Error);
-            (void)tip;
+            StorageItemSupport::ReportLoadFailure(_kernel, error, path);
         }
     }
     if (!self || generation != _generation) co_return;
