@@ -9,6 +9,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QScreen>
 #include <fmt/format.h>
@@ -58,8 +59,14 @@ protected:
     T* Find(const char* name) {
         return Window->View()->rootObject()->findChild<T*>(name);
     }
+    // The screen as the window shows it: waits for frames rendered after the call.
     QImage Grab() {
         for (int i = 0; i < 30; ++i) Pump();
+        QSignalSpy swapped(Window->View(), &QQuickWindow::frameSwapped);
+        for (int frame = 0; frame < 3; ++frame) {
+            Window->View()->update();
+            WaitFor([&] { return swapped.count() > frame; }, 1s);
+        }
         return QGuiApplication::primaryScreen()->grabWindow(0).copy(Window->View()->geometry()).toImage();
     }
 
@@ -289,12 +296,38 @@ TEST_F(PlayerWindowTest, OverlayCursorVolumeWarningsAndHeader) {
     };
     ASSERT_TRUE(WaitFor([&] { return shownTips().size() == 2; }, 1s));
     EXPECT_EQ(shownTips(), (QStringList{"First warning", "Second warning"}));
-    Grab().save(ScreenshotPath("player-warnings.png"));
+    // Tips of different widths are centred on the window and drawn over the video.
+    QImage shot = Grab();
+    shot.save(ScreenshotPath("player-warnings.png"));
+    QList<QQuickItem*> shown = tips->childItems();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_NE(shown[0]->width(), shown[1]->width());
+    for (auto* tip : shown) {
+        QPointF centre = tip->mapToScene(QPointF(tip->width() / 2, tip->height() / 2));
+        EXPECT_NEAR(centre.x(), overlay->width() / 2, 1) << tip->property("text").toString().toStdString();
+        // The card's plain grey just inside its right edge, where no text is.
+        QRgb card = shot.pixel(int(centre.x() + tip->width() / 2 - 5), int(centre.y()));
+        int high = std::max({qRed(card), qGreen(card), qBlue(card)}), low = std::min({qRed(card), qGreen(card), qBlue(card)});
+        EXPECT_LT(high - low, 12) << std::hex << card;
+        EXPECT_LT(high, 90) << std::hex << card;
+    }
     ASSERT_TRUE(WaitFor([&] { return tips->childItems().isEmpty(); }, 5s));
 
-    // Closing the window is quiet, also when the overlay loses its view model first.
+    // Closing the window is quiet, also when the overlay loses its view model first, and while
+    // position, volume and speed changes are still settling.
+    auto* transport = Find<QQuickItem>("transportControls");
+    ASSERT_NE(transport, nullptr);
+    transport->setProperty("pendingPosition", 3.0);
+    transport->setProperty("pendingVolume", 40.0);
+    transport->setProperty("pendingSpeed", 2.0);
+    for (const char* timer : {"progressSettleTimer", "volumeSettleTimer", "speedSettleTimer"}) {
+        auto* settle = transport->findChild<QObject*>(timer);
+        ASSERT_NE(settle, nullptr) << timer;
+        QMetaObject::invokeMethod(settle, "restart");
+    }
     Window->View()->rootObject()->setProperty("viewModel", QVariant::fromValue<QObject*>(nullptr));
-    for (int i = 0; i < 10; ++i) Pump();
+    WaitFor([] { return false; }, 700ms);
+    EXPECT_TRUE(transport->property("pendingVolume").isNull() || !transport->property("pendingVolume").isValid());
     Window->Close();
     ASSERT_TRUE(WaitFor([&] { return h.ViewModel->IsDisposed(); }));
     for (int i = 0; i < 30; ++i) Pump();

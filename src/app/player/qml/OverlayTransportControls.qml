@@ -53,6 +53,7 @@ Pane {
 
     Timer {
         id: progressTimer
+        objectName: "progressSettleTimer"
         interval: 500
         onTriggered: {
             let value = bar.pendingPosition
@@ -63,6 +64,7 @@ Pane {
     }
     Timer {
         id: volumeTimer
+        objectName: "volumeSettleTimer"
         interval: 500
         onTriggered: {
             let value = bar.pendingVolume
@@ -73,6 +75,7 @@ Pane {
     }
     Timer {
         id: speedTimer
+        objectName: "speedSettleTimer"
         interval: 500
         onTriggered: {
             let value = bar.pendingSpeed

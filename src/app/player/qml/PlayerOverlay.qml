@@ -216,6 +216,7 @@ Item {
 
     OverlayTransportControls {
         id: transport
+        objectName: "transportControls"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
@@ -243,10 +244,12 @@ Item {
         Material.accent: Material.LightBlue
     }
 
+    // Warning tips, one below the other, each centred on the window.
     Column {
         id: warningTips
         objectName: "warningTips"
-        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.left: parent.left
+        anchors.right: parent.right
         anchors.top: parent.top
         anchors.topMargin: header.height + 8
         spacing: 8
@@ -254,7 +257,9 @@ Item {
     }
     Component {
         id: warningTipComponent
-        TipPopup {}
+        TipPopup {
+            anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
+        }
     }
 
     OpeningEndingDialog {
