@@ -17,6 +17,7 @@
 
 #include "MpvFixtures.h"
 #include "PlayerTestSupport.h"
+#include "PlayerWindowTestSupport.h"
 #include "app/player/PlayerWindow.h"
 #include "app/shell/SettingsToolkit.h"
 #include "mpv/quick/MpvVideoItem.h"
@@ -28,52 +29,6 @@ namespace rz::app::test {
 namespace {
 
 using mpv::test::MpvFixtures;
-
-// Where screenshots go: $RZ_PLAYER_SCREENSHOTS, else the temporary folder.
-QString ScreenshotPath(const char* name) {
-    QString folder = qEnvironmentVariable("RZ_PLAYER_SCREENSHOTS", QDir::tempPath());
-    QDir().mkpath(folder);
-    return folder + "/" + name;
-}
-
-bool IsDark(QRgb pixel) { return qRed(pixel) + qGreen(pixel) + qBlue(pixel) < 60; }
-
-class PlayerWindowTest : public ::testing::Test {
-protected:
-    PlayerWindowTest() {
-        h.Services.CreateWindow = [this] {
-            auto window = std::make_unique<PlayerWindow>();
-            Window = window.get();
-            return std::unique_ptr<IPlayerWindow>(std::move(window));
-        };
-        h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
-    }
-    bool WaitPlaying(const std::string& name) {
-        return WaitFor([&] {
-            auto* p = h.ViewModel->Player();
-            return p && p->IsPlaybackInitialized() && p->IsPlaying() && !h.ViewModel->IsConnecting() &&
-                   h.ViewModel->Title().toStdString() == name;
-        }, 15s);
-    }
-    template <class T = QObject>
-    T* Find(const char* name) {
-        return Window->View()->rootObject()->findChild<T*>(name);
-    }
-    // The screen as the window shows it: waits for frames rendered after the call.
-    QImage Grab() {
-        for (int i = 0; i < 30; ++i) Pump();
-        QSignalSpy swapped(Window->View(), &QQuickWindow::frameSwapped);
-        for (int frame = 0; frame < 3; ++frame) {
-            Window->View()->update();
-            WaitFor([&] { return swapped.count() > frame; }, 1s);
-        }
-        return QGuiApplication::primaryScreen()->grabWindow(0).copy(Window->View()->geometry()).toImage();
-    }
-
-    rz::test::TempHome home;
-    PlayerHarness h;
-    PlayerWindow* Window = nullptr;
-};
 
 TEST(PlayerWindowRectTest, RenderRect) {
     QRect work(0, 0, 1920, 1040);
@@ -213,16 +168,6 @@ TEST_F(PlayerWindowTest, OverlayPanelsAndDialogs) {
     // No connector kind: the connector hosts stay empty and quiet.
     EXPECT_FALSE(Find("playlistButton")->property("visible").toBool());
     EXPECT_EQ(Find("playerWidgetHost")->property("status").toInt(), 0);
-}
-
-// QML warnings of the current test ("Cannot read property ... of null" and the like).
-QStringList& QmlWarnings() {
-    static QStringList warnings;
-    return warnings;
-}
-void CollectQmlWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type == QtWarningMsg && (message.contains("qrc:/") || message.contains("TypeError"))) QmlWarnings() << message;
-    fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 
 TEST_F(PlayerWindowTest, OverlayCursorVolumeWarningsAndHeader) {

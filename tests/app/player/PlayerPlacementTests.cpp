@@ -1,0 +1,7 @@
+#include "PlayerWindowTestSupport.h"
+
+namespace rz::app::test {
+namespace {
+
+}  // namespace
+}  // namespace rz::app::test

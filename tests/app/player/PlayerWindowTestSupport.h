@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include "PlayerTestSupport.h"
+#include "app/player/PlayerWindow.h"
+#include "support/TempHome.h"
+
+namespace rz::app::test {
+
+// Where screenshots go: $RZ_PLAYER_SCREENSHOTS, else the temporary folder.
+inline QString ScreenshotPath(const char* name) {
+    QString folder = qEnvironmentVariable("RZ_PLAYER_SCREENSHOTS", QDir::tempPath());
+    QDir().mkpath(folder);
+    return folder + "/" + name;
+}
+
+inline bool IsDark(QRgb pixel) { return qRed(pixel) + qGreen(pixel) + qBlue(pixel) < 60; }
+
+class PlayerWindowTest : public ::testing::Test {
+protected:
+    PlayerWindowTest() {
+        h.Services.CreateWindow = [this] {
+            auto window = std::make_unique<PlayerWindow>();
+            Window = window.get();
+            return std::unique_ptr<IPlayerWindow>(std::move(window));
+        };
+        h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
+    }
+    bool WaitPlaying(const std::string& name) {
+        return WaitFor([&] {
+            auto* p = h.ViewModel->Player();
+            return p && p->IsPlaybackInitialized() && p->IsPlaying() && !h.ViewModel->IsConnecting() &&
+                   h.ViewModel->Title().toStdString() == name;
+        }, 15s);
+    }
+    template <class T = QObject>
+    T* Find(const char* name) {
+        return Window->View()->rootObject()->findChild<T*>(name);
+    }
+    // The screen as the window shows it: waits for frames rendered after the call.
+    QImage Grab() {
+        for (int i = 0; i < 30; ++i) Pump();
+        QSignalSpy swapped(Window->View(), &QQuickWindow::frameSwapped);
+        for (int frame = 0; frame < 3; ++frame) {
+            Window->View()->update();
+            WaitFor([&] { return swapped.count() > frame; }, 1s);
+        }
+        return QGuiApplication::primaryScreen()->grabWindow(0).copy(Window->View()->geometry()).toImage();
+    }
+
+    rz::test::TempHome home;
+    PlayerHarness h;
+    PlayerWindow* Window = nullptr;
+};
+
+// QML warnings of the current test ("Cannot read property ... of null" and the like).
+inline QStringList& QmlWarnings() {
+    static QStringList warnings;
+    return warnings;
+}
+inline void CollectQmlWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && (message.contains("qrc:/") || message.contains("TypeError"))) QmlWarnings() << message;
+    fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+}  // namespace rz::app::test
