@@ -55,6 +55,10 @@ bool Command::canExecuteWith(const QVariant& parameter) const {
 void Command::execute(const QVariant& parameter) { ExecuteAsync(parameter); }
 
 QCoro::Task<> Command::ExecuteAsync(QVariant parameter) {
+    if (_running && _keepsLatest && (!_canExecute || _canExecute(parameter))) {
+        _pending = std::move(parameter);
+        co_return;
+    }
     if (!canExecuteWith(parameter)) co_return;
     QPointer<Command> self(this);
     // A copy in this frame keeps the callable (and a lambda's captures) alive for the whole run,
@@ -62,12 +66,17 @@ QCoro::Task<> Command::ExecuteAsync(QVariant parameter) {
     AsyncBody body = _body;
     std::string name = _name;
     SetRunning(true);
-    try {
-        co_await body(std::move(parameter));
-    } catch (const std::exception& error) {
-        ReportCommandError(error, name);
-    } catch (...) {
-        ReportCommandError(std::runtime_error("Unknown failure."), name);
+    for (;;) {
+        try {
+            co_await body(std::move(parameter));
+        } catch (const std::exception& error) {
+            ReportCommandError(error, name);
+        } catch (...) {
+            ReportCommandError(std::runtime_error("Unknown failure."), name);
+        }
+        if (!self || !self->_pending) break;
+        parameter = std::move(*self->_pending);
+        self->_pending.reset();
     }
     if (self) self->SetRunning(false);
 }

@@ -8,6 +8,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,10 @@ public:
     // Tells bindings to ask canExecute again after the predicate's inputs changed.
     void NotifyCanExecuteChanged();
 
+    // For values that change faster than the body finishes (slider moves): an execution that comes
+    // while the body runs is kept instead of dropped, and the last one kept runs when the body ends.
+    void SetKeepsLatest(bool keepsLatest) noexcept { _keepsLatest = keepsLatest; }
+
 signals:
     void canExecuteChanged();
     void isRunningChanged();
@@ -63,6 +68,8 @@ private:
     AsyncBody _body;
     Predicate _canExecute;
     bool _running = false;
+    bool _keepsLatest = false;
+    std::optional<QVariant> _pending;
 };
 
 }  // namespace rz::kit

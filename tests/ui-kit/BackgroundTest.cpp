@@ -141,6 +141,30 @@ TEST(CommandTest, IsRunningWhileTheBodyRunsAndCannotStartTwice) {
     EXPECT_TRUE(command.CanExecute());
 }
 
+TEST(CommandTest, KeepsTheLastValueAskedWhileRunning) {
+    TipCapture tips;
+    std::vector<int> applied;
+    Command command("SlideCommand", Command::AsyncBody([&](QVariant p) -> QCoro::Task<> {
+                        applied.push_back(p.toInt());
+                        co_await Sleep(30);
+                        if (p.toInt() == 2) throw std::runtime_error("refused");
+                    }));
+    command.SetKeepsLatest(true);
+    QSignalSpy running(&command, &Command::isRunningChanged);
+    command.execute(1);
+    command.execute(2);  // overtaken by 3 before the first run ends
+    command.execute(3);
+    ASSERT_TRUE(test::WaitUntil([&] { return !command.IsRunning(); }));
+    EXPECT_EQ(applied, (std::vector<int>{1, 3}));
+    EXPECT_EQ(running.count(), 2);  // one run of the command, however many values
+    // A failing value is reported and the value kept after it still runs.
+    command.execute(2);
+    command.execute(4);
+    ASSERT_TRUE(test::WaitUntil([&] { return !command.IsRunning(); }));
+    EXPECT_EQ(applied, (std::vector<int>{1, 3, 2, 4}));
+    EXPECT_EQ(tips.Tips, (std::vector<std::string>{"refused"}));
+}
+
 TEST(CommandTest, FailuresGoToTheTipAndNeverEscape) {
     TipCapture tips;
     Command command("SaveCommand", Command::AsyncBody([](QVariant) -> QCoro::Task<> {

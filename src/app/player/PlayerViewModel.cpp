@@ -6,6 +6,7 @@
 #include <regex>
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QUrl>
 #include <spdlog/spdlog.h>
 #include <qcoro/qcorofuture.h>
@@ -61,8 +62,23 @@ std::string LanguageText(const std::optional<std::string>& language) {
     if (!language || language->empty() || *language == "und") return ResourceToolkit::GetLocalizedString(StringNames::Undefined);
     QLocale locale(Q(*language));
     if (locale.language() == QLocale::AnyLanguage || locale.language() == QLocale::C) return *language;
-    QString name = locale.nativeLanguageName();
-    return name.isEmpty() ? *language : name.toStdString();
+    // The culture's display name: the language, with the region when the tag names one.
+    QString name = QLocale::languageToString(locale.language());
+    if (name.isEmpty()) return *language;
+    auto parts = Q(*language).split(QRegularExpression("[-_]"), Qt::SkipEmptyParts);
+    bool hasRegion = std::any_of(parts.begin() + std::min<qsizetype>(1, parts.size()), parts.end(),
+                                 [](const QString& part) { return part.size() == 2 || (part.size() == 3 && part[0].isDigit()); });
+    if (hasRegion && locale.territory() != QLocale::AnyTerritory)
+        name += " (" + QLocale::territoryToString(locale.territory()) + ")";
+    return name.toStdString();
+}
+
+// A byte size with up to two decimals, written with the current locale's decimal separator.
+std::string ByteSizeText(std::int64_t bytes) {
+    auto text = core::FormatByteSize(bytes);
+    auto point = QLocale().decimalPoint().toStdString();
+    if (auto dot = text.find('.'); dot != std::string::npos) text.replace(dot, 1, point);
+    return text;
 }
 
 std::optional<StringNames> ErrorText(mpv::MpvError error) {
@@ -86,8 +102,11 @@ std::optional<PlayerTrackRules::LanguageMatch> LanguageRule(PlayerTrackLanguageK
     if (kind == PlayerTrackLanguageKind::Unset) return std::nullopt;
     QLocale culture;
     if (kind == PlayerTrackLanguageKind::App) {
+        // The interface language chosen in the settings, else the first of the system's list.
+        auto chosen = Settings::ReadLocalSetting<std::string>(SettingNames::AppLanguage, std::string());
         auto languages = AppToolkit::SystemLanguages();
-        if (!languages.empty()) culture = QLocale(Q(languages.front()));
+        if (!chosen.empty()) culture = QLocale(Q(chosen));
+        else if (!languages.empty()) culture = QLocale(Q(languages.front()));
     }
     return PlayerTrackRules::LanguageMatch(
         [culture](const std::string& language) { return AppToolkit::IsTrackLanguageMeetSystemLanguage(language, culture); });
@@ -117,6 +136,14 @@ kit::Command* PlayerViewModel::MakeCommand(const char* name, std::function<QCoro
     return slot;
 }
 
+// Commands fed by sliders and settling timers: a value that comes while the previous one is being
+// applied is kept, and the last one kept is applied next.
+kit::Command* PlayerViewModel::MakeLatestValueCommand(const char* name, std::function<QCoro::Task<>(QVariant)> body) {
+    auto* command = MakeCommand(name, std::move(body));
+    command->SetKeepsLatest(true);
+    return command;
+}
+
 kit::Command* PlayerViewModel::MakeSyncCommand(const char* name, std::function<void(QVariant)> body) {
     auto& slot = _commands[name];
     if (!slot) slot = new kit::Command(name, kit::Command::SyncBody(std::move(body)), {}, this);
@@ -127,6 +154,13 @@ kit::Command* PlayerViewModel::MakeSyncCommand(const char* name, std::function<v
     kit::Command* PlayerViewModel::Name##Command() { \
         return MakeCommand(#Name "Command", [this](QVariant parameter) -> QCoro::Task<> { \
             Q_UNUSED(parameter); \
+            co_await call; \
+        }); \
+    }
+
+#define RZ_LATEST_VALUE_COMMAND(Name, call) \
+    kit::Command* PlayerViewModel::Name##Command() { \
+        return MakeLatestValueCommand(#Name "Command", [this](QVariant parameter) -> QCoro::Task<> { \
             co_await call; \
         }); \
     }
@@ -151,24 +185,24 @@ RZ_ASYNC_COMMAND(ToggleStatsOverlay, ToggleStatsOverlayAsync())
 RZ_ASYNC_COMMAND(ToggleSubtitleEnabled, ToggleSubtitleEnabledAsync())
 RZ_ASYNC_COMMAND(VerifyAudioAndSubtitleTrack, VerifyAudioAndSubtitleTrackAsync())
 RZ_ASYNC_COMMAND(ResetSubtitlePosition, ResetSubtitlePositionAsync())
-RZ_ASYNC_COMMAND(ChangeSubtitlePosition, ChangeSubtitlePositionAsync(parameter.toDouble()))
+RZ_LATEST_VALUE_COMMAND(ChangeSubtitlePosition, ChangeSubtitlePositionAsync(parameter.toDouble()))
 RZ_ASYNC_COMMAND(ResetSecondarySubtitlePosition, ResetSecondarySubtitlePositionAsync())
-RZ_ASYNC_COMMAND(ChangeSecondarySubtitlePosition, ChangeSecondarySubtitlePositionAsync(parameter.toDouble()))
-RZ_ASYNC_COMMAND(ChangeSubtitleFontSize, ChangeSubtitleFontSizeAsync(parameter.toDouble()))
-RZ_ASYNC_COMMAND(SetSubtitleDelaySeconds, SetSubtitleDelaySecondsAsync(parameter.toDouble()))
+RZ_LATEST_VALUE_COMMAND(ChangeSecondarySubtitlePosition, ChangeSecondarySubtitlePositionAsync(parameter.toDouble()))
+RZ_LATEST_VALUE_COMMAND(ChangeSubtitleFontSize, ChangeSubtitleFontSizeAsync(parameter.toDouble()))
+RZ_LATEST_VALUE_COMMAND(SetSubtitleDelaySeconds, SetSubtitleDelaySecondsAsync(parameter.toDouble()))
 RZ_ASYNC_COMMAND(LoadLocalSubtitlePath, LoadLocalSubtitlePathAsync())
 RZ_ASYNC_COMMAND(SwitchToPreviousChapter, SwitchToPreviousChapterAsync())
 RZ_ASYNC_COMMAND(SwitchToNextChapter, SwitchToNextChapterAsync())
 RZ_ASYNC_COMMAND(SkipOpening, SkipOpeningAsync())
 RZ_ASYNC_COMMAND(SkipEnding, SkipEndingAsync())
 RZ_ASYNC_COMMAND(CheckSkip, CheckSkipAsync())
-RZ_ASYNC_COMMAND(ChangePosition, ChangePositionAsync(parameter.toDouble()))
-RZ_ASYNC_COMMAND(ChangeVolume, ChangeVolumeAsync(parameter.toDouble()))
+RZ_LATEST_VALUE_COMMAND(ChangePosition, ChangePositionAsync(parameter.toDouble()))
+RZ_LATEST_VALUE_COMMAND(ChangeVolume, ChangeVolumeAsync(parameter.toDouble()))
 RZ_ASYNC_COMMAND(ReloadFonts, ReloadFontsAsync())
 
 // Text parameters go through a named local: GCC 12 loses a temporary passed to a coroutine.
 kit::Command* PlayerViewModel::ChangeSubtitleFontFamilyCommand() {
-    return MakeCommand("ChangeSubtitleFontFamilyCommand", [this](QVariant parameter) -> QCoro::Task<> {
+    return MakeLatestValueCommand("ChangeSubtitleFontFamilyCommand", [this](QVariant parameter) -> QCoro::Task<> {
         QString family = parameter.toString();
         co_await ChangeSubtitleFontFamilyAsync(family);
     });
@@ -189,9 +223,9 @@ kit::Command* PlayerViewModel::PickAndSetLocalSubtitleCommand() {
 }
 RZ_ASYNC_COMMAND(RemoveLocalSubtitlePath, RemoveLocalSubtitlePathAsync())
 RZ_ASYNC_COMMAND(ShowOpeningEndingDialog, ShowOpeningEndingDialogAsync())
-RZ_ASYNC_COMMAND(SetSpeed, SetSpeedAsync(parameter.toDouble()))
-RZ_ASYNC_COMMAND(SetVolume, SetVolumeAsync(parameter.toDouble()))
-RZ_ASYNC_COMMAND(Seek, SeekAsync(parameter.toDouble()))
+RZ_LATEST_VALUE_COMMAND(SetSpeed, SetSpeedAsync(parameter.toDouble()))
+RZ_LATEST_VALUE_COMMAND(SetVolume, SetVolumeAsync(parameter.toDouble()))
+RZ_LATEST_VALUE_COMMAND(Seek, SeekAsync(parameter.toDouble()))
 RZ_ASYNC_COMMAND(Pause, PauseAsync())
 RZ_ASYNC_COMMAND(Resume, ResumeAsync())
 RZ_ASYNC_COMMAND(Replay, ReplayAsync())
@@ -245,11 +279,12 @@ QList<QObject*> PlayerViewModel::ChapterObjects() const { return Objects(_chapte
 // ---------------------------------------------------------------------------------------------
 // session
 
-bool PlayerViewModel::IsWindowClosed() const { return _disposed || !_window || _window->IsClosed(); }
+// Also true while the session is being disposed, so late work never brings the window back.
+bool PlayerViewModel::IsWindowClosed() const { return _disposed || _disposing || !_window || _window->IsClosed(); }
 
 QCoro::Task<> PlayerViewModel::InitializeAsync(MediaSnapshotPtr snapshot) {
     if (!snapshot) throw std::invalid_argument("snapshot");
-    if (_disposed) co_return;
+    if (_disposed || _disposing || (_window && _window->IsClosed())) co_return;
     auto alive = std::weak_ptr<Alive>(_alive);
     _snapshot = snapshot;
     _isBlueRayFailed = _isDvdFailed = false;
@@ -335,7 +370,7 @@ QCoro::Task<> PlayerViewModel::InitializeAsync(MediaSnapshotPtr snapshot) {
         });
         connect(p, &mpv::MpvPlayer::cacheSpeedChanged, this, [this] {
             auto speed = _player->CacheSpeed();
-            SetCacheSpeedText(speed <= 0 ? QString() : Q(core::FormatByteSize(speed) + "/s"));
+            SetCacheSpeedText(speed <= 0 ? QString() : Q(ByteSizeText(speed) + "/s"));
         });
         connect(p, &mpv::MpvPlayer::playbackStateChanged, this, &PlayerViewModel::UpdateMediaControlsStatus);
         connect(p, &mpv::MpvPlayer::trackUpdated, this, &PlayerViewModel::OnPlayerTrackUpdated);
@@ -500,6 +535,8 @@ QCoro::Task<> PlayerViewModel::ConfigureClientAsync() {
         }
         auto file = path.string();
         RZ_MPV(SetConfigFileAsync(file));
+        // A "vo" line in the user's file would take the video out of the window.
+        RZ_MPV(SetVideoOutputAsync(output));
     } else {
         auto layoutName = Settings::ReadLocalSetting<std::string>(SettingNames::PreferAudioChannelLayout, "Auto");
         std::optional<mpv::AudioChannelLayoutType> layout;
@@ -601,7 +638,9 @@ QCoro::Task<> PlayerViewModel::OnPlaybackInitializedAsync() {
     }
     if (_player && _player->PlaybackState() != MpvPlayerState::Playing) RZ_MPV(ResumeAsync());
     if (alive.expired() || IsWindowClosed()) co_return;
-    if (!IsOnlineService()) {
+    bool serverTracks = std::dynamic_pointer_cast<EmbyMediaSourceResolver>(_sourceResolver) ||
+                        std::dynamic_pointer_cast<JellyfinMediaSourceResolver>(_sourceResolver);
+    if (!serverTracks) {
         co_await VerifyAudioAndSubtitleTrackAsync();
         if (alive.expired()) co_return;
         co_await VerifyChaptersAsync();
@@ -636,7 +675,7 @@ QCoro::Task<> PlayerViewModel::OnPlaybackInitializedAsync() {
 void PlayerViewModel::OnClientError(mpv::MpvError error) { HandleClientErrorAsync(error); }
 
 QCoro::Task<> PlayerViewModel::HandleClientErrorAsync(mpv::MpvError error) {
-    if (_disposed || !_player) co_return;
+    if (_disposed || _disposing || !_player) co_return;
     if (error == mpv::MpvError::BluRayInitFailed || error == mpv::MpvError::DvdInitFailed) {
         bool bluRay = error == mpv::MpvError::BluRayInitFailed;
         (bluRay ? _isBlueRayFailed : _isDvdFailed) = true;
@@ -683,11 +722,11 @@ void PlayerViewModel::OnPlaylistInitialized(const PlaylistInitializedEventArgs& 
 }
 
 QCoro::Task<> PlayerViewModel::OnNewMediaRequestAsync(MediaSnapshotPtr snapshot) {
-    if (!snapshot || snapshot == _snapshot || _disposed) co_return;
+    if (!snapshot || snapshot == _snapshot || IsWindowClosed()) co_return;
     auto alive = std::weak_ptr<Alive>(_alive);
     RZ_MPV(PauseAsync());
     RZ_MPV(StopAsync());
-    if (alive.expired() || _disposed) co_return;
+    if (alive.expired() || IsWindowClosed()) co_return;
     try {
         co_await InitializeAsync(snapshot);
     } catch (const std::exception& e) {
@@ -710,10 +749,12 @@ QCoro::Task<> PlayerViewModel::PlayPreviousAsync() {
 QCoro::Task<> PlayerViewModel::ReloadCurrentSourceAsync() {
     auto it = std::find_if(_sources.begin(), _sources.end(), [](auto* s) { return s->IsSelected(); });
     if (it == _sources.end() || !_snapshot) co_return;
-    auto* item = *it;
+    // The item may be replaced while the source opens again: keep its id.
+    auto id = (*it)->Id();
+    auto alive = std::weak_ptr<Alive>(_alive);
     _snapshot->PreferSourceId.reset();
-    co_await SelectSourceAsync(item);
-    if (_snapshot) _snapshot->PreferSourceId = item->Id();
+    co_await SelectSourceAsync(*it);
+    if (!alive.expired() && _snapshot) _snapshot->PreferSourceId = id;
 }
 
 void PlayerViewModel::Close() {
@@ -734,20 +775,19 @@ QCoro::Task<> PlayerViewModel::DisposeAsync() {
         _client->ErrorOccurred.Unsubscribe(_clientSubscriptions.size() > 0 ? _clientSubscriptions[0] : 0);
         if (_clientSubscriptions.size() > 1) _client->CacheStateChanged.Unsubscribe(_clientSubscriptions[1]);
         _clientSubscriptions.clear();
+        // Playback stops at once; the final history report below uses the player's last values.
+        auto client = _client;
+        auto dispose = [client] { client->DisposeAsync(); };
+        co_await kit::background(dispose);
+        if (alive.expired()) co_return;
     }
     if (_player) {
         disconnect(_player, nullptr, this, nullptr);
-        // The player's final history report, then the client's disposal.
         try {
             co_await Await(_player->DisposeAsync());
         } catch (const std::exception& e) {
             _log->error("Failed to dispose the player: {}", e.what());
         }
-        if (alive.expired()) co_return;
-    } else if (_client && !_client->IsDisposed()) {
-        auto client = _client;
-        auto dispose = [client] { client->DisposeAsync(); };
-        co_await kit::background(dispose);
         if (alive.expired()) co_return;
     }
     _disposed = true;
@@ -821,6 +861,9 @@ QCoro::Task<> PlayerViewModel::LoadOnlineServicesAsync() {
     if (auto emby = std::dynamic_pointer_cast<EmbyMediaSourceResolver>(_sourceResolver)) {
         for (auto* s : _sources) s->deleteLater();
         _sources.clear();
+        _selectedSource = nullptr;
+        emit sourcesChanged();
+        emit selectedSourceChanged();
         auto sources = co_await emby->GetSourcesAsync();
         if (alive.expired()) co_return;
         for (const auto& source : sources.value_or(std::vector<emby::MediaSourceInfo>{})) {
@@ -835,7 +878,7 @@ QCoro::Task<> PlayerViewModel::LoadOnlineServicesAsync() {
             if (source.Bitrate && *source.Bitrate > 0)
                 parts.push_back(QLocale().toString(core::RoundHalfEven(*source.Bitrate / 1048576.0, 1)).toStdString() +
                                 " Mbps");
-            if (source.Size && *source.Size > 0) parts.push_back(core::FormatByteSize(*source.Size));
+            if (source.Size && *source.Size > 0) parts.push_back(ByteSizeText(*source.Size));
             std::optional<std::string> subtitle;
             if (!parts.empty()) {
                 std::string joined;
@@ -954,7 +997,7 @@ void PlayerViewModel::ShowPlayerWindow() {
             });
         }
     }
-    if (!_window) return;
+    if (!_window || _window->IsClosed() || _disposing) return;
     bool hideMain = Settings::ReadLocalSetting<bool>(SettingNames::HideMainWindowOnPlay, false);
     if (hideMain && _services.HideMainWindow) {
         // The player takes the main window's place.
@@ -1301,8 +1344,10 @@ QCoro::Task<> PlayerViewModel::UpdateTracksAsync(std::vector<mpv::MpvTrackInfo> 
             SetTracks(_audios, audios, true);
         }
     } catch (const std::exception& e) {
+        // The lists stay as far as they were built; the update ends here.
         _log->error("Failed to update player tracks. {}", e.what());
         emit warningOccurred(Q(e.what()));
+        co_return;
     }
     SetIsAudioSelectable(!_audios.empty());
     SetIsSubtitleEmpty(_subtitles.empty());
@@ -1367,16 +1412,20 @@ QCoro::Task<> PlayerViewModel::SelectAudioAsync(TrackItemViewModel* item) {
         if (a->Id() == item->Id()) a->SetIsSelected(!a->IsSelected());
         else a->SetIsSelected(false);
     }
-    auto chosen = std::find_if(_audios.begin(), _audios.end(), [](auto* a) { return a->IsSelected(); });
+    // A copy: the list may be rebuilt while the track changes.
+    auto selected = std::find_if(_audios.begin(), _audios.end(), [](auto* a) { return a->IsSelected(); });
+    std::optional<TrackEntry> chosen;
+    if (selected != _audios.end()) chosen = (*selected)->Entry();
     std::optional<std::int32_t> id;
-    if (chosen != _audios.end()) id = (*chosen)->Id();
+    if (chosen) id = (*selected)->Id();
+    auto alive = std::weak_ptr<Alive>(_alive);
     RZ_MPV(SetAudioTrackAsync(id));
+    if (alive.expired()) co_return;
     auto container = TrackContainer();
-    if (!container.empty() && _snapshot && chosen != _audios.end()) {
+    if (!container.empty() && _snapshot && chosen) {
         auto prefix = "1_" + _snapshot->Config.Id.value_or("") + "_" + container;
-        Settings::Shared()->WriteLocalSetting<std::string>(prefix + "_AudioLanguage",
-                                                           (*chosen)->Entry().Language.value_or(""));
-        Settings::Shared()->WriteLocalSetting<std::string>(prefix + "_AudioTitle", (*chosen)->Entry().Subtitle);
+        Settings::Shared()->WriteLocalSetting<std::string>(prefix + "_AudioLanguage", chosen->Language.value_or(""));
+        Settings::Shared()->WriteLocalSetting<std::string>(prefix + "_AudioTitle", chosen->Subtitle);
     }
 }
 
@@ -1535,25 +1584,30 @@ QCoro::Task<> PlayerViewModel::CheckSkipAsync() {
 }
 
 QCoro::Task<> PlayerViewModel::SkipOpeningAsync() {
-    if (!_openingSkipSeconds || *_openingSkipSeconds <= 0) co_return;
+    if (!_openingSkipSeconds || *_openingSkipSeconds <= 0 || !_client) co_return;
     double target = *_openingSkipSeconds;
     auto client = _client;
     auto seek = [client, target] { return client->SetCurrentPositionAsync(target); };
+    auto alive = std::weak_ptr<Alive>(_alive);
     auto result = co_await kit::background(seek);
-    if (result.IsFailed()) throw std::runtime_error("Seeking past the opening failed.");
+    if (alive.expired()) co_return;
+    // The outcome is not checked: a stream that cannot seek must not retry on every position change.
+    if (result.IsFailed()) _log->warn("Seeking past the opening failed.");
     _openingSkipSeconds.reset();
     _skip.IsOpeningSkipped = true;
     SetIsOpeningSkipButtonVisible(false);
 }
 
 QCoro::Task<> PlayerViewModel::SkipEndingAsync() {
-    if (!_endingSkipSeconds || *_endingSkipSeconds <= 0 || !_player) co_return;
+    if (!_endingSkipSeconds || *_endingSkipSeconds <= 0 || !_player || !_client) co_return;
     double target = *_endingSkipSeconds;
     if (std::abs(target - _player->Duration()) >= 1) {
         auto client = _client;
         auto seek = [client, target] { return client->SetCurrentPositionAsync(target); };
+        auto alive = std::weak_ptr<Alive>(_alive);
         auto result = co_await kit::background(seek);
-        if (result.IsFailed()) throw std::runtime_error("Seeking past the ending failed.");
+        if (alive.expired()) co_return;
+        if (result.IsFailed()) _log->warn("Seeking past the ending failed.");
         _endingSkipSeconds.reset();
         _skip.IsEndingSkipped = true;
         SetIsEndingSkipButtonVisible(false);
@@ -1657,7 +1711,9 @@ std::optional<std::string> PlayerViewModel::GetLocalSubtitleSettingName() const 
 }
 
 void PlayerViewModel::RetrieveLocalSubtitle() {
-    if (auto key = GetLocalSubtitleSettingName())
+    auto key = GetLocalSubtitleSettingName();
+    SetProperty(_canPickLocalSubtitle, key.has_value(), &PlayerViewModel::canPickLocalSubtitleChanged);
+    if (key)
         SetLocalSubtitlePath(Q(Settings::Shared()->ReadLocalSetting<std::string>(*key, "")));
 }
 

@@ -81,6 +81,8 @@ class PlayerViewModel : public kit::ViewModelBase {
     Q_PROPERTY(QString prevButtonToolTip READ PrevButtonToolTip WRITE SetPrevButtonToolTip NOTIFY prevButtonToolTipChanged)
     Q_PROPERTY(QString nextButtonToolTip READ NextButtonToolTip WRITE SetNextButtonToolTip NOTIFY nextButtonToolTipChanged)
     Q_PROPERTY(QString localSubtitlePath READ LocalSubtitlePath WRITE SetLocalSubtitlePath NOTIFY localSubtitlePathChanged)
+    // True when the current item has a place to keep a local subtitle file (picking does nothing otherwise).
+    Q_PROPERTY(bool canPickLocalSubtitle READ CanPickLocalSubtitle NOTIFY canPickLocalSubtitleChanged)
     Q_PROPERTY(QString subtitleFontFamily READ SubtitleFontFamily WRITE SetSubtitleFontFamily NOTIFY subtitleFontFamilyChanged)
     Q_PROPERTY(bool isPrevButtonEnabled READ IsPrevButtonEnabled WRITE SetIsPrevButtonEnabled NOTIFY isPrevButtonEnabledChanged)
     Q_PROPERTY(bool isNextButtonEnabled READ IsNextButtonEnabled WRITE SetIsNextButtonEnabled NOTIFY isNextButtonEnabledChanged)
@@ -327,6 +329,7 @@ public:
     QString NextButtonToolTip() const { return _nextButtonToolTip; }
     void SetNextButtonToolTip(const QString& value) { SetProperty(_nextButtonToolTip, value, &PlayerViewModel::nextButtonToolTipChanged); }
     QString LocalSubtitlePath() const { return _localSubtitlePath; }
+    bool CanPickLocalSubtitle() const { return _canPickLocalSubtitle; }
     void SetLocalSubtitlePath(const QString& value) { SetProperty(_localSubtitlePath, value, &PlayerViewModel::localSubtitlePathChanged); }
     QString SubtitleFontFamily() const { return _subtitleFontFamily; }
     void SetSubtitleFontFamily(const QString& value) { SetProperty(_subtitleFontFamily, value, &PlayerViewModel::subtitleFontFamilyChanged); }
@@ -457,6 +460,7 @@ signals:
     void prevButtonToolTipChanged();
     void nextButtonToolTipChanged();
     void localSubtitlePathChanged();
+    void canPickLocalSubtitleChanged();
     void subtitleFontFamilyChanged();
     void isPrevButtonEnabledChanged();
     void isNextButtonEnabledChanged();
@@ -515,6 +519,7 @@ signals:
 private:
     struct Alive;
     kit::Command* MakeCommand(const char* name, std::function<QCoro::Task<>(QVariant)> body);
+    kit::Command* MakeLatestValueCommand(const char* name, std::function<QCoro::Task<>(QVariant)> body);
     kit::Command* MakeSyncCommand(const char* name, std::function<void(QVariant)> body);
     QCoro::Task<> InitializeInternalAsync();
     QCoro::Task<> ConfigureClientAsync();
@@ -592,6 +597,7 @@ private:
     QString _prevButtonToolTip;
     QString _nextButtonToolTip;
     QString _localSubtitlePath;
+    bool _canPickLocalSubtitle = false;
     QString _subtitleFontFamily;
     bool _isPrevButtonEnabled = false;
     bool _isNextButtonEnabled = false;

@@ -145,6 +145,27 @@ TEST_F(EmbyPlaybackTest, SourcesAndTracksReachThePlayer) {
     EXPECT_NE(streamed[0].Target.find("X-Emby-Token=tok-1"), std::string::npos);
 }
 
+TEST_F(EmbyPlaybackTest, ReloadOpensTheSelectedSourceAgain) {
+    server.On("POST", "/emby/Items/100/PlaybackInfo", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(Info("ps", {Source("a", "Movie 1080p"), Source("b", "Movie 720p")}), "application/json");
+    });
+    ServeStream(false);
+    auto snapshot = Snapshot();
+    snapshot->PreferSourceId = "b";
+    h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(snapshot));
+    ASSERT_TRUE(WaitPlaying()) << h.ViewModel->ErrorMessage().toStdString();
+    auto streams = server.RequestsTo("/emby/videos/100/stream.mkv").size();
+
+    // The reload replaces the source entries while it runs; the chosen id survives it.
+    h.ViewModel->ReloadCurrentSourceCommand()->execute();
+    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->ReloadCurrentSourceCommand()->IsRunning(); }, 15s));
+    ASSERT_TRUE(WaitPlaying()) << h.ViewModel->ErrorMessage().toStdString();
+    EXPECT_GT(server.RequestsTo("/emby/videos/100/stream.mkv").size(), streams);
+    EXPECT_EQ(snapshot->PreferSourceId.value_or(""), "b");
+    ASSERT_EQ(h.ViewModel->Sources().size(), 2u);
+    EXPECT_EQ(h.ViewModel->SelectedSourceObject(), h.ViewModel->Sources()[1]);
+}
+
 TEST_F(EmbyPlaybackTest, FallsBackToTheBackupSourceWhenThePrimaryFailsToLoad) {
     server.On("POST", "/emby/Items/100/PlaybackInfo", [](const httplib::Request& req, httplib::Response& res) {
         res.set_content(req.has_param("IsPlayback") ? Info("ps", {Source("a", "Movie 1080p"), Source("b", "Movie 720p")})

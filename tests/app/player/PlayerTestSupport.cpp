@@ -62,6 +62,7 @@ std::shared_ptr<mpv::IMpvMediaSourceResolver> LocalFileResolver::Clone() const {
 
 QFuture<void> FakeHistoryResolver::SaveHistoryAsync(double position, double duration, bool isExiting) {
     Reports->push_back({Item, position, duration, isExiting});
+    if (isExiting && HoldFinal) return HoldFinal->future();
     return QtFuture::makeReadyFuture();
 }
 
@@ -122,7 +123,9 @@ PlayerHarness::PlayerHarness() {
         return LastResolver;
     };
     Services.CreateHistoryResolver = [this](const MediaSnapshotPtr& s, const std::shared_ptr<mpv::IMpvMediaSourceResolver>&) {
-        return std::make_shared<FakeHistoryResolver>(s->Name, Reports);
+        auto resolver = std::make_shared<FakeHistoryResolver>(s->Name, Reports);
+        resolver->HoldFinal = HoldFinalReport;
+        return resolver;
     };
     Services.Removed = [this](PlayerViewModel*) { Removed = true; };
     ViewModel = std::make_unique<PlayerViewModel>(Services);

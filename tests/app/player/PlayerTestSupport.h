@@ -57,6 +57,8 @@ public:
     std::string Item;
     double Start = 0;
     std::shared_ptr<std::vector<HistoryReport>> Reports;
+    // When set, the final report waits until the promise is finished.
+    std::shared_ptr<QPromise<void>> HoldFinal;
 };
 
 // A window without video: the client draws nowhere (vo null).
@@ -120,6 +122,7 @@ struct PlayerHarness {
     FakeConnector* Connector = nullptr;
     std::shared_ptr<LocalFileResolver> LastResolver;
     bool HoldNextResolver = false;
+    std::shared_ptr<QPromise<void>> HoldFinalReport;  // given to every history resolver made
     std::unique_ptr<PlayerViewModel> ViewModel;
     bool Removed = false;
 };

@@ -101,6 +101,10 @@ TEST_F(PlayerViewModelTest, AudioSubtitleTracksAndChapters) {
     EXPECT_TRUE(vm.Audios()[0]->NameText().startsWith("Main"));
     EXPECT_TRUE(vm.Audios()[0]->IsSelected());
     EXPECT_TRUE(vm.Subtitles()[0]->NameText().startsWith("Full"));
+    // Languages read as the culture's display name.
+    EXPECT_EQ(vm.Audios()[0]->SubtitleText().toStdString(), "Japanese");
+    EXPECT_EQ(vm.Subtitles()[0]->SubtitleText().toStdString(), "English");
+    EXPECT_TRUE(vm.CanPickLocalSubtitle());  // the connector names a container
 
     // Chapters come from libmpv; the opening chapter is found.
     ASSERT_TRUE(WaitFor([&] { return vm.Chapters().size() == 2; }));
@@ -199,6 +203,30 @@ TEST_F(PlayerViewModelTest, ClosingWhileLoading) {
     EXPECT_TRUE(h.ViewModel->ErrorMessage().isEmpty() || !h.ViewModel->Player()->IsPlaying());
 }
 
+TEST_F(PlayerViewModelTest, ClosingStopsPlaybackBeforeTheFinalReportReturns) {
+    h.HoldFinalReport = std::make_shared<QPromise<void>>();
+    h.HoldFinalReport->start();
+    Open(h.Snapshot(PlayerFixtures::Get().Long1));
+    ASSERT_TRUE(WaitPlaying("player-first"));
+    auto client = h.ViewModel->Client();
+    h.Window->Close();
+    // The final report is still on its way, and nothing plays any more.
+    ASSERT_TRUE(WaitFor([&] { return client->IsDisposed(); }));
+    ASSERT_TRUE(WaitFor([&] { return !h.Reports->empty() && h.Reports->back().IsExiting; }));
+    EXPECT_GT(h.Reports->back().Position, 0);
+    EXPECT_FALSE(h.ViewModel->IsDisposed());
+
+    // A request that arrives during the disposal does not bring the window back.
+    h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(h.Snapshot(PlayerFixtures::Get().Long2)));
+    for (int i = 0; i < 30; ++i) Pump();
+    EXPECT_FALSE(h.Window->Visible);
+    EXPECT_EQ(h.ViewModel->Title().toStdString(), "player-first");
+
+    h.HoldFinalReport->finish();
+    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->IsDisposed(); }));
+    EXPECT_TRUE(h.Removed);
+}
+
 TEST_F(PlayerViewModelTest, KeysNeedALoadedPlayer) {
     // Before anything has loaded only Escape acts, and it needs a player.
     h.ViewModel->OnWindowKeyUp(Qt::Key_Space, {});
@@ -222,11 +250,16 @@ TEST_F(PlayerViewModelTest, KeysNeedALoadedPlayer) {
 
 TEST_F(PlayerViewModelTest, CustomConfigSetsMaxVolumeFromMpvConf) {
     std::filesystem::create_directories(core::LocalFolder());
-    std::ofstream(core::LocalFolder() / "mpv.conf") << "# custom\n  Volume-Max = 150.5\nvolume-max=90\n";
+    // A "vo" line does not take the video out of the window (here: frames written as image files).
+    rz::test::TempDir frames;
+    std::ofstream(core::LocalFolder() / "mpv.conf")
+        << "# custom\n  Volume-Max = 150.5\nvolume-max=90\nvo=image\nvo-image-outdir=" << frames.Path().string() << "\n";
     SettingsToolkit::Shared()->WriteLocalSetting<std::string>("PreferDecodeType", "Custom");
     Open(h.Snapshot(PlayerFixtures::Get().Long1));
     ASSERT_TRUE(WaitPlaying("player-first"));
     EXPECT_DOUBLE_EQ(h.ViewModel->MaxVolume(), 150.5);  // the first matching line, read in the C locale
+    ASSERT_TRUE(WaitFor([&] { return Position() > 0.5; }));
+    EXPECT_TRUE(std::filesystem::is_empty(frames.Path()));
 }
 
 TEST_F(PlayerViewModelTest, SavedOpeningIsSkippedAutomatically) {
