@@ -1,29 +1,119 @@
 #include "app/player/ExternalPlayerViewModel.h"
 
 #include <cmath>
+#include <coroutine>
 #include <filesystem>
+#include <set>
+#include <utility>
 
+#include <QCoreApplication>
 #include <QStandardPaths>
 #include <qcoro/qcorofuture.h>
 #include <spdlog/spdlog.h>
 #include <sys/stat.h>
 
 #include "app/shell/AppToolkit.h"
+#include "app/shell/ResourceToolkit.h"
 #include "app/shell/SettingsToolkit.h"
 #include "core/Text.h"
 #include "ui-kit/Background.h"
 
 namespace rz::app {
 
+// Ended once when the launch ends; InitializeAsync waits for it. The waiter resumes from the event
+// loop, never inside the call that ends the launch.
+struct ExternalPlayerViewModel::LaunchGate {
+    bool Ended = false;
+    std::coroutine_handle<> Waiter;
+
+    void End() {
+        if (Ended) return;
+        Ended = true;
+        if (auto waiter = std::exchange(Waiter, {}))
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+    }
+};
+
 namespace {
 
-std::atomic<int> ExternalPlayerIndex{0};
+// Awaits the end of a launch. Holds the gate by pointer: the compiler may copy an awaiter.
+template <class Gate>
+struct GateAwaiter {
+    std::shared_ptr<Gate> Target;
+    bool await_ready() const noexcept { return Target->Ended; }
+    void await_suspend(std::coroutine_handle<> waiter) noexcept { Target->Waiter = waiter; }
+    void await_resume() const noexcept {}
+};
+
+// Running number of generated socket names; UI thread only.
+int ExternalPlayerIndex = 0;
+
+// Socket names held by live players of this process; UI thread only.
+std::set<std::string>& SocketNamesInUse() {
+    static std::set<std::string> names;
+    return names;
+}
+
+// A custom name is only a name inside the private folder, never a path of its own.
+bool IsPlainName(const std::string& name) {
+    return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
+}
+
+// The configured custom name, or the next generated one; a name that a running player already uses
+// gets a running number, so that no player removes another one's socket.
+std::string ClaimSocketName(const std::string& custom) {
+    auto& used = SocketNamesInUse();
+    std::string name;
+    if (IsPlainName(custom)) {
+        name = custom;
+        for (int n = 1; used.contains(name); ++n) name = custom + std::to_string(n);
+    } else {
+        do name = "mpvsocket" + std::to_string(ExternalPlayerIndex++);
+        while (used.contains(name));
+    }
+    used.insert(name);
+    return name;
+}
 
 template <class T>
 QCoro::Task<T> Await(QFuture<T> future) {
     co_await future;
     future.waitForFinished();
     if constexpr (!std::is_void_v<T>) co_return future.result();
+}
+
+// Connects to mpv's socket until the deadline and hands it the request. False when the socket did
+// not open in time (or the start was cancelled); throws when mpv refuses a request.
+bool ConnectAndLoad(MpvIpcClient& ipc, const std::atomic<bool>& stop, const std::string& path,
+                    std::chrono::steady_clock::time_point deadline, const mpv::MpvMediaSource& source, double start,
+                    const std::string& proxy) {
+    if (!ipc.Connect(path, deadline, [&stop] { return stop.load(); })) return false;
+    const auto timeout = std::chrono::milliseconds(5000);
+    using nlohmann::json;
+    const auto& o = source.Options;
+    if (o.Ytdl) ipc.Request(json::array({"set_property", "ytdl", *o.Ytdl}), timeout);
+    if (o.Cookies) ipc.Request(json::array({"set_property", "cookies", *o.Cookies}), timeout);
+    if (!o.UserAgent.empty()) ipc.Request(json::array({"set_property", "user-agent", o.UserAgent}), timeout);
+    if (o.HttpHeaders) {
+        json headers = json::array();
+        for (const auto& [k, v] : *o.HttpHeaders) headers.push_back(k + ": " + v);
+        ipc.Request(json::array({"set_property", "http-header-fields", headers}), timeout);
+    }
+    if (!proxy.empty()) ipc.Request(json::array({"set_property", "http-proxy", proxy}), timeout);
+    if (!o.SubtitleFiles.empty()) ipc.Request(json::array({"set_property", "sub-files", o.SubtitleFiles}), timeout);
+    if (!o.Title.empty()) ipc.Request(json::array({"set_property", "force-media-title", o.Title}), timeout);
+    ipc.Request(json::array({"set_property", "start", std::to_string(core::RoundHalfEvenToInt(start))}), timeout);
+    ipc.Request(json::array({"loadfile", source.Url, "replace"}), timeout);
+    return true;
+}
+
+struct PollResult {
+    bool Answered = false;  // mpv gave a playing position and answered the duration query
+    double Position = -1, Duration = -1;
+};
+
+void ShowTip(const ExternalPlayerServices& services, StringNames text) {
+    if (services.ShowError) services.ShowError(ResourceToolkit::GetLocalizedString(text));
 }
 
 }  // namespace
@@ -58,6 +148,7 @@ std::vector<std::string> ExternalPlayerViewModel::BuildArguments(const std::stri
 
 QCoro::Task<> ExternalPlayerViewModel::InitializeAsync(MediaSnapshotPtr snapshot) {
     if (!snapshot) throw std::invalid_argument("snapshot");
+    std::weak_ptr<Alive> alive = _alive;
     _snapshot = snapshot;
     _title = QString::fromStdString(snapshot->Name);
     emit titleChanged();
@@ -67,109 +158,162 @@ QCoro::Task<> ExternalPlayerViewModel::InitializeAsync(MediaSnapshotPtr snapshot
     _historyResolver = _services.CreateHistoryResolver ? _services.CreateHistoryResolver(snapshot, _sourceResolver) : nullptr;
     if (_process) co_return;
 
-    auto source = co_await Await(_sourceResolver->GetSourceAsync());
+    auto sourceResolver = _sourceResolver;
+    auto historyResolver = _historyResolver;
+    auto sourceTask = Await(sourceResolver->GetSourceAsync());
+    auto source = co_await sourceTask;
+    if (alive.expired() || _disposed) co_return;
     double start = 0;
-    if (_historyResolver) start = co_await Await(_historyResolver->GetStartPositionAsync());
-    if (_disposed) co_return;
+    if (historyResolver) {
+        auto startTask = Await(historyResolver->GetStartPositionAsync());
+        start = co_await startTask;
+        if (alive.expired() || _disposed) co_return;
+    }
+    if (_process) co_return;
 
     std::string executable = SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::ExternalMpvPath, "");
     if (executable.empty()) executable = "mpv";
-    std::string name = SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::CustomMpvIpcServerName, "");
-    // A custom name is only a name inside the private folder, never a path of its own.
-    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
-        name = "mpvsocket" + std::to_string(ExternalPlayerIndex++);
-    _socketPath = (std::filesystem::path(RuntimeFolder()) / name).string();
-    std::filesystem::remove(_socketPath);
+    _socketName = ClaimSocketName(SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::CustomMpvIpcServerName, ""));
+    _socketPath = (std::filesystem::path(RuntimeFolder()) / _socketName).string();
+    std::error_code ignored;
+    std::filesystem::remove(_socketPath, ignored);
+    bool proxyOn = SettingsToolkit::ReadLocalSetting<bool>(SettingNames::AutoPassSystemProxyWhenUsingExternalMpv, true);
+    std::string proxy = proxyOn ? AppToolkit::GetSystemProxy() : std::string();
 
     QStringList arguments;
     for (const auto& a : BuildArguments(_socketPath, source.Title, _services.ExtraArguments))
         arguments << QString::fromStdString(a);
+    auto launch = _launch = std::make_shared<LaunchGate>();
+    auto deadline = std::chrono::steady_clock::now() + _services.LaunchTimeout;
+    QTimer::singleShot(_services.LaunchTimeout, this, [this] { EndLaunch(LaunchEnd::TimedOut); });
     _process = std::make_unique<QProcess>();
     _process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     _process->setStandardOutputFile(QProcess::nullDevice());
-    connect(_process.get(), &QProcess::finished, this, [this] { OnProcessExitedAsync(); });
+    connect(_process.get(), &QProcess::finished, this,
+            [this](int code, QProcess::ExitStatus status) { OnProcessExitedAsync(code, status); });
     connect(_process.get(), &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart) return;
-        _log->error("Failed to start mpv: {}", _process->errorString().toStdString());
-        if (_services.ShowError) _services.ShowError(_process->errorString().toStdString());
-        Dispose();
+        // No mpv, no socket: the name is free again and the connect attempts stop.
+        _stop->store(true);
+        SocketNamesInUse().erase(_socketName);
+        _socketName.clear();
+        _socketPath.clear();
+        EndLaunch(LaunchEnd::Failed, _process->errorString().toStdString());
     });
     _process->start(QString::fromStdString(executable), arguments);
+    if (launch->Ended) co_return;
 
-    try {
-        co_await LoadOverIpcAsync(std::move(source), start);
-    } catch (const std::exception& e) {
-        if (_disposed) co_return;
-        _log->error("Failed to start the external mpv: {}", e.what());
-        if (_services.ShowError) _services.ShowError(e.what());
-        Dispose();
-        co_return;
-    }
-    if (!_disposed) _timer.start();
-}
-
-QCoro::Task<> ExternalPlayerViewModel::LoadOverIpcAsync(mpv::MpvMediaSource source, double start) {
     auto ipc = _ipc;
     auto stop = _stop;
     auto path = _socketPath;
-    auto deadline = std::chrono::steady_clock::now() + _services.LaunchTimeout;
-    bool proxyOn = SettingsToolkit::ReadLocalSetting<bool>(SettingNames::AutoPassSystemProxyWhenUsingExternalMpv, true);
-    std::string proxy = proxyOn ? AppToolkit::GetSystemProxy() : std::string();
     auto work = [ipc, stop, path, deadline, source, start, proxy] {
-        if (!ipc->Connect(path, deadline, [stop] { return stop->load(); }))
-            throw std::runtime_error("mpv did not open its IPC socket in time.");
-        const auto timeout = std::chrono::milliseconds(5000);
-        using nlohmann::json;
-        const auto& o = source.Options;
-        if (o.Ytdl) ipc->Request(json::array({"set_property", "ytdl", *o.Ytdl}), timeout);
-        if (o.Cookies) ipc->Request(json::array({"set_property", "cookies", *o.Cookies}), timeout);
-        if (!o.UserAgent.empty()) ipc->Request(json::array({"set_property", "user-agent", o.UserAgent}), timeout);
-        if (o.HttpHeaders) {
-            json headers = json::array();
-            for (const auto& [k, v] : *o.HttpHeaders) headers.push_back(k + ": " + v);
-            ipc->Request(json::array({"set_property", "http-header-fields", headers}), timeout);
-        }
-        if (!proxy.empty()) ipc->Request(json::array({"set_property", "http-proxy", proxy}), timeout);
-        if (!o.SubtitleFiles.empty()) ipc->Request(json::array({"set_property", "sub-files", o.SubtitleFiles}), timeout);
-        if (!o.Title.empty()) ipc->Request(json::array({"set_property", "force-media-title", o.Title}), timeout);
-        ipc->Request(json::array({"set_property", "start", std::to_string(core::RoundHalfEvenToInt(start))}), timeout);
-        ipc->Request(json::array({"loadfile", source.Url, "replace"}), timeout);
+        return ConnectAndLoad(*ipc, *stop, path, deadline, source, start, proxy);
     };
-    co_await kit::background(work);
+    bool connected = false;
+    std::string failure;
+    try {
+        connected = co_await kit::background(work);
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    if (alive.expired() || _disposed || launch->Ended) co_return;
+    if (!failure.empty()) {
+        // mpv runs but cannot play what it was given: it is ended, and its exit disposes the player.
+        EndLaunch(LaunchEnd::Failed, failure);
+        Close();
+        co_return;
+    }
+    if (!connected) {
+        EndLaunch(LaunchEnd::TimedOut);
+        co_return;
+    }
+    _timer.start();
+    GateAwaiter<LaunchGate> launchEnded{launch};
+    co_await launchEnded;
+}
+
+void ExternalPlayerViewModel::EndLaunch(LaunchEnd end, const std::string& detail) {
+    if (_disposed || !_launch || _launch->Ended) return;
+    _launch->End();
+    switch (end) {
+    case LaunchEnd::Answered:
+        return;
+    case LaunchEnd::Failed:
+        _log->error("Failed to initialize and connect mpv ipc server: {}", detail);
+        ShowTip(_services, StringNames::LaunchExternalMpvFailed);
+        return;
+    case LaunchEnd::TimedOut:
+        _log->error("The external mpv did not answer within {} ms.", _services.LaunchTimeout.count());
+        ShowTip(_services, StringNames::MpvLaunchTimeOut);
+        Dispose();
+        return;
+    }
 }
 
 QCoro::Task<> ExternalPlayerViewModel::OnTimerTickAsync() {
     if (_polling || _disposed) co_return;  // polls never overlap
     _polling = true;
+    std::weak_ptr<Alive> alive = _alive;
     auto ipc = _ipc;
-    auto poll = [ipc]() -> std::pair<double, double> {
+    auto poll = [ipc]() -> PollResult {
+        const auto timeout = std::chrono::milliseconds(2000);
+        PollResult result;
         try {
-            auto timeout = std::chrono::milliseconds(2000);
+            // An idle mpv (nothing opened) answers the position with an error: no answer yet.
             auto position = ipc->Request(nlohmann::json::array({"get_property", "time-pos"}), timeout);
-            auto duration = ipc->Request(nlohmann::json::array({"get_property", "duration"}), timeout);
-            return {position.is_number() ? position.get<double>() : 0, duration.is_number() ? duration.get<double>() : 0};
+            result.Position = position.is_number() ? position.get<double>() : 0;
         } catch (const std::exception&) {
-            return {-1, -1};
+            return {};
         }
+        try {
+            auto duration = ipc->Request(nlohmann::json::array({"get_property", "duration"}), timeout);
+            result.Duration = duration.is_number() ? duration.get<double>() : 0;
+        } catch (const MpvIpcReplyError&) {
+            result.Duration = 0;  // a stream without a known duration
+        } catch (const std::exception&) {
+            return {};
+        }
+        result.Answered = true;
+        return result;
     };
-    auto [position, duration] = co_await kit::background(poll);
-    if (_disposed) co_return;
+    auto result = co_await kit::background(poll);
+    if (alive.expired() || _disposed) co_return;
     _polling = false;
+    if (result.Answered) EndLaunch(LaunchEnd::Answered);
+    double position = result.Position, duration = result.Duration;
     if (position > 0 && duration > 0 && position < duration && std::abs(position - _lastPosition) >= 1) {
         _lastPosition = position;
         _lastDuration = duration;
-        if (_historyResolver) co_await Await(_historyResolver->SaveHistoryAsync(position, duration, false));
+        // Nothing of the view model is touched after this await.
+        if (auto history = _historyResolver) {
+            auto save = Await(history->SaveHistoryAsync(position, duration, false));
+            co_await save;
+        }
     }
 }
 
-QCoro::Task<> ExternalPlayerViewModel::OnProcessExitedAsync() {
+QCoro::Task<> ExternalPlayerViewModel::OnProcessExitedAsync(int code, QProcess::ExitStatus status) {
+    if (_launch && !_launch->Ended) {
+        // mpv ended before it played anything: a failure unless the user or the program closed it.
+        if (status == QProcess::CrashExit)
+            EndLaunch(LaunchEnd::Failed, "mpv crashed");
+        else if (code != 0 && !_closeRequested)
+            EndLaunch(LaunchEnd::Failed, "mpv exited with code " + std::to_string(code));
+        else
+            _launch->End();
+    }
     auto history = _historyResolver;
     double position = _lastPosition, duration = _lastDuration;
+    // Disposal may destroy the view model (its owner drops it on removal): only locals from here on.
     Dispose();
-    if (history && position > 0 && duration > 0) co_await Await(history->SaveHistoryAsync(position, duration, true));
+    if (history && position > 0 && duration > 0) {
+        auto save = Await(history->SaveHistoryAsync(position, duration, true));
+        co_await save;
+    }
 }
 
 void ExternalPlayerViewModel::Close() {
+    _closeRequested = true;
     if (_process && _process->state() != QProcess::NotRunning) _process->terminate();
 }
 
@@ -179,6 +323,7 @@ void ExternalPlayerViewModel::Dispose() {
     _stop->store(true);
     _timer.stop();
     _ipc->Close();
+    if (_launch) _launch->End();
     if (_process) {
         _process->disconnect(this);
         if (_process->state() != QProcess::NotRunning) {
@@ -189,9 +334,15 @@ void ExternalPlayerViewModel::Dispose() {
         // Deleted from the event loop: Dispose may run inside one of the process's own signals.
         _process.release()->deleteLater();
     }
-    if (!_socketPath.empty()) std::filesystem::remove(_socketPath);
+    if (!_socketPath.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(_socketPath, ignored);
+    }
+    if (!_socketName.empty()) SocketNamesInUse().erase(_socketName);
+    // A copy: the owner may destroy the view model, and with it the services, inside the call.
+    auto removed = _services.Removed;
     emit disposed();
-    if (_services.Removed) _services.Removed(this);
+    if (removed) removed(this);
 }
 
 }  // namespace rz::app

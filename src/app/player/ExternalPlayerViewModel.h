@@ -28,10 +28,11 @@ struct ExternalPlayerServices {
         CreateHistoryResolver;
     // Shows a failure to the user (the application's tip).
     std::function<void(const std::string& message)> ShowError;
-    // Called once the view model has released everything.
+    // Called once the view model has released everything; the owner may destroy it from here.
     std::function<void(class ExternalPlayerViewModel*)> Removed;
     std::vector<std::string> ExtraArguments;  // tests: "--vo=null", "--ao=null"
     std::chrono::milliseconds PollInterval{2500};
+    // From the start of mpv until it first answers a poll with a playing position.
     std::chrono::milliseconds LaunchTimeout{15000};
 };
 
@@ -46,6 +47,7 @@ public:
                                      QObject* parent = nullptr);
     ~ExternalPlayerViewModel() override;
 
+    // Ends when the launch has ended: mpv answered, the launch failed, or it timed out.
     QCoro::Task<> InitializeAsync(MediaSnapshotPtr snapshot);
     void Close();
     void Dispose();
@@ -64,9 +66,15 @@ signals:
     void disposed();
 
 private:
-    QCoro::Task<> LoadOverIpcAsync(mpv::MpvMediaSource source, double start);
+    struct Alive {};
+    struct LaunchGate;
+    enum class LaunchEnd { Answered, Failed, TimedOut };
+
     QCoro::Task<> OnTimerTickAsync();
-    QCoro::Task<> OnProcessExitedAsync();
+    QCoro::Task<> OnProcessExitedAsync(int code, QProcess::ExitStatus status);
+    // Ends the launch once: a failure logs its detail and shows the failure tip; a time-out shows
+    // its tip and disposes.
+    void EndLaunch(LaunchEnd end, const std::string& detail = {});
 
     ExternalPlayerServices _services;
     std::shared_ptr<spdlog::logger> _log;
@@ -76,12 +84,16 @@ private:
     std::unique_ptr<QProcess> _process;
     std::shared_ptr<MpvIpcClient> _ipc = std::make_shared<MpvIpcClient>();
     std::shared_ptr<std::atomic<bool>> _stop = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<LaunchGate> _launch;
     QTimer _timer;
     bool _polling = false;
     bool _disposed = false;
+    bool _closeRequested = false;
     double _lastPosition = 0, _lastDuration = 0;
     QString _title;
-    std::string _socketPath;
+    std::string _socketName, _socketPath;
+    // Expires with the view model: every resumption after an await checks it first.
+    std::shared_ptr<Alive> _alive = std::make_shared<Alive>();
 };
 
 }  // namespace rz::app

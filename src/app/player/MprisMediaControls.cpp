@@ -70,7 +70,8 @@ public slots:
     void Play() { emit _controls->playRequested(); }
     void Pause() { emit _controls->pauseRequested(); }
     void PlayPause() { emit _controls->playPauseRequested(); }
-    void Stop() { emit _controls->pauseRequested(); }
+    // Only play, pause, next and previous reach the player.
+    void Stop() {}
     void Next() { emit _controls->nextRequested(); }
     void Previous() { emit _controls->previousRequested(); }
     void Seek(qlonglong) {}

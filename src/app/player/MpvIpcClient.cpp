@@ -26,6 +26,10 @@ bool MpvIpcClient::Connect(const std::string& path, Clock::time_point deadline, 
         int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0) throw std::runtime_error(std::string("socket: ") + std::strerror(errno));
         if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
+            if (cancelled && cancelled()) {
+                ::close(fd);
+                return false;
+            }
             std::lock_guard lock(_mutex);
             if (_fd >= 0) ::close(_fd);
             _fd = fd;
@@ -96,7 +100,7 @@ nlohmann::json MpvIpcClient::Request(const nlohmann::json& command, std::chrono:
         const auto& replyId = reply["request_id"];
         if (!replyId.is_number_integer() || replyId.get<long long>() != id) continue;  // a stale reply
         auto error = reply.value("error", std::string("success"));
-        if (error != "success") throw std::runtime_error("mpv answered: " + error);
+        if (error != "success") throw MpvIpcReplyError("mpv answered: " + error);
         return reply.contains("data") ? reply["data"] : nlohmann::json();
     }
     throw std::runtime_error("mpv did not answer in time.");

@@ -5,11 +5,18 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 namespace rz::app {
+
+// mpv answered a request with an error (such as "property unavailable").
+class MpvIpcReplyError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // A client of mpv's JSON IPC server on a Unix socket. Every request carries its own id; the reply is
 // the first line with that id (event lines and stale replies are skipped) within a time limit.
@@ -29,7 +36,8 @@ public:
     void Close();
 
     // Sends {"command": command, "request_id": n} and waits for the reply with that id. Throws
-    // std::runtime_error on a closed connection, a time-out or an error reply; returns "data".
+    // MpvIpcReplyError on an error reply, std::runtime_error on a closed connection or a time-out;
+    // returns "data".
     nlohmann::json Request(const nlohmann::json& command, std::chrono::milliseconds timeout);
 
 private:

@@ -401,6 +401,7 @@ QCoro::Task<> PlayerViewModel::InitializeAsync(MediaSnapshotPtr snapshot) {
         if (alive.expired() || IsWindowClosed()) co_return;
     }
     SetHasOpEdContainer(GetOpEdContainerId().has_value());
+    SetProperty(_canPickLocalSubtitle, GetLocalSubtitleSettingName().has_value(), &PlayerViewModel::canPickLocalSubtitleChanged);
     SetIsHeaderSettingsVisible(_connector && HasOpEdContainer());
     SetIsConnecting(false);
     if (snapshot->Type == ConnectorType::Emby || snapshot->Type == ConnectorType::Jellyfin) {

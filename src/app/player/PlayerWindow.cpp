@@ -1,6 +1,10 @@
 #include "app/player/PlayerWindow.h"
 
+#include <filesystem>
+#include <utility>
+
 #include <QGuiApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QQmlEngine>
@@ -10,6 +14,7 @@
 
 #include "app/player/PlayerViewModel.h"
 #include "app/shell/SettingsToolkit.h"
+#include "core/Paths.h"
 #include "core/Text.h"
 #include "mpv/quick/MpvVideoItem.h"
 
@@ -24,11 +29,24 @@ PlayerWindow::PlayerWindow() : _view(std::make_unique<QQuickView>()) {
     _view->setResizeMode(QQuickView::SizeRootObjectToView);
     _view->setMinimumSize(QSize(WindowMinWidth, WindowMinHeight));
     _view->resize(1120, 740);
+    auto icon = core::AssetsFolder() / "icons" / "logo.png";
+    if (std::filesystem::exists(icon)) _view->setIcon(QIcon(QString::fromStdString(icon.string())));
+    _saveTimer.setSingleShot(true);
+    _saveTimer.setInterval(300);
+    connect(&_saveTimer, &QTimer::timeout, this, &PlayerWindow::SaveCurrentWindowStats);
     _view->installEventFilter(this);
 }
 
 PlayerWindow::~PlayerWindow() {
-    if (_view) _view->removeEventFilter(this);
+    if (!_view) return;
+    _view->removeEventFilter(this);
+    // Destroyed without being closed (the view model's disposal): the placement is saved as well.
+    _saveTimer.stop();
+    try {
+        if (!_closed) SaveCurrentWindowStats();
+    } catch (const std::exception& e) {
+        qWarning("The player window's placement was not saved: %s", e.what());
+    }
 }
 
 QRect PlayerWindow::GetRenderRect(const QRect& work, QSize saved, std::optional<QPoint> position) {
@@ -51,6 +69,7 @@ void PlayerWindow::MoveAndResize() {
     if (!screen) return;
     QRect rect = GetRenderRect(screen->availableGeometry(), size, saved);
     _view->setGeometry(rect);
+    _normalGeometry = rect;
     if (Settings::ReadLocalSetting<bool>(SettingNames::IsPlayerWindowMaximized, false))
         _view->setWindowStates(Qt::WindowMaximized);
 }
@@ -60,6 +79,7 @@ void PlayerWindow::SaveCurrentWindowStats() {
     bool maximized = _view->windowStates().testFlag(Qt::WindowMaximized);
     Settings::WriteLocalSetting<bool>(SettingNames::IsPlayerWindowMaximized, maximized);
     if (maximized || Presenter() != WindowPresenterKind::Overlapped) return;
+    _normalGeometry = _view->geometry();
     Settings::WriteLocalSetting<std::int32_t>(SettingNames::PlayerWindowPositionLeft, _view->x());
     Settings::WriteLocalSetting<std::int32_t>(SettingNames::PlayerWindowPositionTop, _view->y());
     if (_view->height() >= WindowMinHeight && _view->width() >= WindowMinWidth) {
@@ -91,42 +111,71 @@ WindowPresenterKind PlayerWindow::Presenter() const {
     return WindowPresenterKind::Overlapped;
 }
 
+PlayerWindow::Placement PlayerWindow::CurrentPlacement() const {
+    auto states = _view->windowStates();
+    bool normal = Presenter() == WindowPresenterKind::Overlapped && !states.testFlag(Qt::WindowMaximized);
+    // Maximised or in another presenter, the geometry is not the one to come back to.
+    QRect geometry = normal || !_normalGeometry ? _view->geometry() : *_normalGeometry;
+    return {geometry, states & Qt::WindowMaximized};
+}
+
+void PlayerWindow::RestorePlacement(const Placement& placement) {
+    _view->setWindowStates(Qt::WindowNoState);
+    _view->setGeometry(placement.Geometry);
+    if (placement.States != Qt::WindowNoState) _view->setWindowStates(placement.States);
+}
+
 void PlayerWindow::EnterFullScreen() {
     if (Presenter() == WindowPresenterKind::FullScreen) return;
-    if (_compact) ExitCompactOverlay();
+    Placement before = CurrentPlacement();
+    if (_compact) {
+        _compact = false;
+        _view->setFlag(Qt::WindowStaysOnTopHint, false);
+        if (_beforeCompact) before = *_beforeCompact;
+        _beforeCompact.reset();
+    }
+    _beforeFullScreen = before;
     _view->showFullScreen();
 }
 
 void PlayerWindow::ExitFullScreen() {
     if (Presenter() != WindowPresenterKind::FullScreen) return;
-    _view->showNormal();
+    if (auto before = std::exchange(_beforeFullScreen, std::nullopt)) RestorePlacement(*before);
+    else _view->showNormal();
 }
 
 void PlayerWindow::EnterCompactOverlay() {
     if (_compact) return;
-    if (Presenter() == WindowPresenterKind::FullScreen) _view->showNormal();
-    _beforeCompact = _view->geometry();
+    Placement before = CurrentPlacement();
+    if (Presenter() == WindowPresenterKind::FullScreen && _beforeFullScreen) before = *_beforeFullScreen;
+    _beforeFullScreen.reset();
+    _beforeCompact = before;
     _compact = true;
+    // A maximised or full-screen window cannot shrink: its states go first.
+    _view->setWindowStates(Qt::WindowNoState);
     _view->setFlag(Qt::WindowStaysOnTopHint, true);
-    _view->resize(WindowMinWidth, WindowMinHeight);
-    _view->show();
+    _view->setGeometry(QRect(before.Geometry.topLeft(), QSize(WindowMinWidth, WindowMinHeight)));
+    _view->setVisible(true);
 }
 
 void PlayerWindow::ExitCompactOverlay() {
     if (!_compact) return;
     _compact = false;
     _view->setFlag(Qt::WindowStaysOnTopHint, false);
-    if (_beforeCompact) _view->setGeometry(*_beforeCompact);
-    _view->show();
+    if (auto before = std::exchange(_beforeCompact, std::nullopt)) RestorePlacement(*before);
+    // show() would also make the window normal again.
+    _view->setVisible(true);
 }
 
 QRect PlayerWindow::FrameGeometry() const { return _view->frameGeometry(); }
 
 void PlayerWindow::SetFrameGeometry(const QRect& rect) {
     if (rect.isEmpty()) return;
-    // frameGeometry includes the decorations; setGeometry takes the client area.
-    QMargins frame = _view->frameMargins();
-    _view->setGeometry(rect.marginsRemoved(frame));
+    // The frame margins are known only once the window is on the screen: before that they read
+    // as zero and the rectangle is applied again when the window is first exposed.
+    if (_view->isExposed()) _pendingFrame.reset();
+    else _pendingFrame = rect;
+    _view->setGeometry(GeometryForFrame(rect, _view->frameMargins()));
 }
 
 bool PlayerWindow::IsMaximized() const { return _view->windowStates().testFlag(Qt::WindowMaximized); }
@@ -134,6 +183,7 @@ bool PlayerWindow::IsMaximized() const { return _view->windowStates().testFlag(Q
 QSize PlayerWindow::OuterSize() const { return _view->frameGeometry().size(); }
 
 void PlayerWindow::SetViewModel(PlayerViewModel* viewModel) {
+    _viewModel = viewModel;
     _view->setInitialProperties({{QStringLiteral("viewModel"), QVariant::fromValue(static_cast<QObject*>(viewModel))},
                                  {QStringLiteral("playerWindow"), QVariant::fromValue(static_cast<QObject*>(this))}});
     _view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/RarezoRurozo/Player/PlayerRoot.qml")));
@@ -158,6 +208,7 @@ bool PlayerWindow::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::Close:
             if (!_closed) {
+                _saveTimer.stop();
                 SaveCurrentWindowStats();
                 _closed = true;
                 emit destroying();
@@ -170,15 +221,26 @@ bool PlayerWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::MouseButtonRelease: {
             auto button = static_cast<QMouseEvent*>(event)->button();
-            if (button == Qt::BackButton || button == Qt::ForwardButton) emit extraButtonReleased();
-            break;
+            if (button != Qt::BackButton && button != Qt::ForwardButton) break;
+            // In integrated mode the view model goes back, and the release is handled.
+            bool back = _viewModel && _viewModel->UseIntegrationOperation();
+            emit extraButtonReleased();
+            return back;
         }
+        case QEvent::Expose:
+            if (_pendingFrame && _view->isExposed()) {
+                QRect geometry = GeometryForFrame(*std::exchange(_pendingFrame, std::nullopt), _view->frameMargins());
+                // Not over a presenter switch made in the meantime.
+                bool normal = Presenter() == WindowPresenterKind::Overlapped && _view->windowStates() == Qt::WindowNoState;
+                if (normal && geometry != _view->geometry()) _view->setGeometry(geometry);
+            }
+            break;
         case QEvent::Resize:
             emit sizeChanged(Presenter() == WindowPresenterKind::Overlapped ? _view->size() : _view->frameGeometry().size());
-            SaveCurrentWindowStats();
+            _saveTimer.start();
             break;
         case QEvent::Move:
-        case QEvent::WindowStateChange: SaveCurrentWindowStats(); break;
+        case QEvent::WindowStateChange: _saveTimer.start(); break;
         default: break;
     }
     return false;

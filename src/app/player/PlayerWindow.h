@@ -3,9 +3,11 @@
 #include <memory>
 #include <optional>
 
+#include <QMargins>
 #include <QPointer>
 #include <QQuickView>
 #include <QRect>
+#include <QTimer>
 
 #include "app/player/IPlayerWindow.h"
 
@@ -51,19 +53,37 @@ public:
     // The rectangle a restored window takes on a screen's work area: the saved size (capped to the
     // work area's height less 20) at the saved position when that lies on the work area, else centred.
     static QRect GetRenderRect(const QRect& workArea, QSize savedSize, std::optional<QPoint> savedPosition);
+    // The geometry (client area) that gives a window with these frame margins the outer rectangle.
+    static QRect GeometryForFrame(const QRect& frame, const QMargins& margins) { return frame.marginsRemoved(margins); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Where an overlapped window was before a presenter switch: geometry and states (maximised).
+    struct Placement {
+        QRect Geometry;
+        Qt::WindowStates States;
+    };
+
     void MoveAndResize();
     void SaveCurrentWindowStats();
+    Placement CurrentPlacement() const;
+    void RestorePlacement(const Placement& placement);
 
     std::unique_ptr<QQuickView> _view;
     QPointer<mpv::MpvVideoItem> _video;
+    QPointer<PlayerViewModel> _viewModel;
     bool _closed = false;
     bool _compact = false;
-    std::optional<QRect> _beforeCompact;
+    std::optional<Placement> _beforeFullScreen;
+    std::optional<Placement> _beforeCompact;
+    // The last geometry saved while overlapped and neither maximised nor in another presenter.
+    std::optional<QRect> _normalGeometry;
+    // An outer rectangle given before the frame margins were known; applied again once shown.
+    std::optional<QRect> _pendingFrame;
+    // Saving the placement on every move and resize is coalesced.
+    QTimer _saveTimer;
 };
 
 }  // namespace rz::app

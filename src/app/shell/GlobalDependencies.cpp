@@ -106,9 +106,7 @@ std::shared_ptr<mpv::IMpvMediaSourceResolver> CreateSourceResolver(const MediaSn
     case ConnectorType::Smb: return std::make_shared<SmbMediaSourceResolver>(snapshot);
     case ConnectorType::Emby: return std::make_shared<EmbyMediaSourceResolver>(snapshot, g_online.Emby);
     case ConnectorType::Jellyfin: return std::make_shared<JellyfinMediaSourceResolver>(snapshot, g_online.Jellyfin);
-    default:
-        throw std::runtime_error("No source resolver for " + std::string(core::EnumName(snapshot->Type)) +
-                                 " sources: their client is not connected to the player yet.");
+    default: throw std::runtime_error("不支持的类型: " + std::string(core::EnumName(snapshot->Type)) + ".");
     }
 }
 
@@ -152,16 +150,21 @@ void GlobalDependencies::AddPlayers(kit::KernelBuilder& builder, PlayerSetup set
         services.CreateMediaControls = []() -> std::unique_ptr<IMediaControls> { return MprisMediaControls::Create(); };
         services.Removed = [app](PlayerViewModel* player) { app->OnPlayerRemoved(player); };
         if (kernel.IsRegistered<kit::IFontToolkit>()) services.FontToolkit = kernel.GetRequiredService<kit::IFontToolkit>();
-        services.HideMainWindow = [app]() -> std::optional<QRect> {
+        // The place is handed over as outer rectangles. The main window's frame margins are taken
+        // while it is still shown: a hidden window may no longer know them.
+        auto mainMargins = std::make_shared<std::optional<QMargins>>();
+        services.HideMainWindow = [app, mainMargins]() -> std::optional<QRect> {
             auto* window = MainQuickWindow(app);
             if (!window || !window->isVisible()) return std::nullopt;
-            QRect geometry = window->frameGeometry();
+            QRect frame = window->frameGeometry();
+            *mainMargins = window->frameMargins();
             app->MainWindow()->Hide();
-            return geometry;
+            return frame;
         };
-        services.ShowMainWindow = [app](std::optional<QRect> geometry) {
+        services.ShowMainWindow = [app, mainMargins](std::optional<QRect> frame) {
             if (app->IsClosed() || !app->MainWindow()) return;
-            if (auto* window = MainQuickWindow(app); window && geometry) window->setGeometry(*geometry);
+            if (auto* window = MainQuickWindow(app); window && frame)
+                window->setGeometry(PlayerWindow::GeometryForFrame(*frame, mainMargins->value_or(window->frameMargins())));
             app->MainWindow()->Activate();
         };
         services.CloseMainWindow = [app] {

@@ -1,15 +1,19 @@
 #include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <spdlog/sinks/ringbuffer_sink.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include "PlayerTestSupport.h"
+#include "app/shell/ResourceToolkit.h"
 #include "app/shell/SettingsToolkit.h"
 #include "app/player/ExternalPlayerViewModel.h"
 #include "app/player/MpvIpcClient.h"
@@ -193,30 +197,282 @@ TEST(ExternalPlayerTest, PlaysInRealMpvAndReportsProgress) {
     ASSERT_TRUE(WaitFor([&] { return reports->back().IsExiting; }, std::chrono::seconds(2)));
 }
 
-// A missing executable reports an error and disposes the player without crashing inside the
-// process's own error signal.
-TEST(ExternalPlayerTest, MissingExecutableIsReportedAndDisposed) {
+// An external player over a stand-in for mpv: a script that only waits, while a scripted server on
+// the player's socket plays mpv's IPC side.
+class FakeMpvTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        script = home.Path() / "fake-mpv";
+        rz::test::WriteFile(script, "#!/bin/sh\nexec sleep 60\n");
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        SettingsToolkit::WriteLocalSetting(SettingNames::ExternalMpvPath, script.string());
+        static int counter = 0;
+        name = "rz-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        SettingsToolkit::WriteLocalSetting(SettingNames::CustomMpvIpcServerName, name);
+        services.PollInterval = std::chrono::milliseconds(100);
+        services.LaunchTimeout = std::chrono::milliseconds(1500);
+        services.CreateSourceResolver = [](const MediaSnapshotPtr& s) { return std::make_shared<LocalFileResolver>(*s->Path); };
+        services.CreateHistoryResolver = [this](const MediaSnapshotPtr& s, const auto&) {
+            return std::make_shared<FakeHistoryResolver>(s->Name, reports);
+        };
+        services.ShowError = [this](const std::string& m) { tips.push_back(m); };
+        // The owner lets go of the player as soon as it leaves, as the shell does.
+        services.Removed = [this](ExternalPlayerViewModel* p) {
+            ++removed;
+            if (p == player.get()) player.reset();
+        };
+    }
+    void TearDown() override {
+        if (player) player->Dispose();
+        for (int i = 0; i < 20; ++i) Pump();
+    }
+    std::string SocketPath() const { return (std::filesystem::path(ExternalPlayerViewModel::RuntimeFolder()) / name).string(); }
+    std::unique_ptr<ExternalPlayerViewModel> Make() { return std::make_unique<ExternalPlayerViewModel>(services, logger); }
+    void Start() {
+        player = Make();
+        auto snapshot = std::make_shared<MediaSnapshot>();
+        snapshot->Path = "/media/clip.mkv";
+        snapshot->Name = "clip";
+        task.emplace(player->InitializeAsync(snapshot));
+    }
+
     rz::test::TempHome home;
-    SettingsToolkit::WriteLocalSetting(SettingNames::ExternalMpvPath, (home.Path() / "no-such-mpv").string());
-    const auto& f = PlayerFixtures::Get();
-    std::vector<std::string> errors;
-    bool removed = false;
+    std::filesystem::path script;
+    std::string name;
     ExternalPlayerServices services;
-    services.CreateSourceResolver = [&](const MediaSnapshotPtr& s) { return std::make_shared<LocalFileResolver>(*s->Path); };
-    services.CreateHistoryResolver = [&](const MediaSnapshotPtr& s, const auto&) {
-        return std::make_shared<FakeHistoryResolver>(s->Name, std::make_shared<std::vector<HistoryReport>>());
-    };
-    services.ShowError = [&](const std::string& m) { errors.push_back(m); };
-    services.Removed = [&](ExternalPlayerViewModel*) { removed = true; };
-    ExternalPlayerViewModel player(services);
+    std::shared_ptr<std::vector<HistoryReport>> reports = std::make_shared<std::vector<HistoryReport>>();
+    std::vector<std::string> tips;
+    int removed = 0;
+    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> log = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(32);
+    std::shared_ptr<spdlog::logger> logger = std::make_shared<spdlog::logger>("external-test", log);
+    std::unique_ptr<ExternalPlayerViewModel> player;
+    std::optional<QCoro::Task<>> task;
+};
+
+// mpv dies while a poll waits for its reply; the owner drops the player on its removal, and the
+// poll's late resumption must not touch it.
+TEST_F(FakeMpvTest, MpvExitDuringSlowPollIsSafeWhenTheOwnerDropsThePlayer) {
+    std::atomic<int> positionPolls{0};
+    std::atomic<bool> release{false};
+    Start();
+    FakeIpcServer server(SocketPath(), [&](const nlohmann::json& request, const auto& write) {
+        const auto& command = request["command"];
+        if (command[0] == "get_property" && command[1] == "time-pos") {
+            if (++positionPolls >= 2) {
+                // The slow poll: no answer until the test ends.
+                for (int i = 0; i < 500 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                return;
+            }
+            write(Reply(request, 30.0));
+        } else if (command[0] == "get_property" && command[1] == "duration") {
+            write(Reply(request, 100.0));
+        } else {
+            write(Reply(request, nullptr));
+        }
+    });
+    ASSERT_TRUE(WaitFor([&] { return positionPolls >= 2; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(player && player->Process());
+    ::kill(static_cast<pid_t>(player->Process()->processId()), SIGKILL);
+    ASSERT_TRUE(WaitFor([&] { return removed == 1; }, std::chrono::seconds(5)));
+    EXPECT_FALSE(player);
+    // Time for the abandoned poll to come back.
+    auto until = Clock::now() + std::chrono::milliseconds(500);
+    while (Clock::now() < until) Pump();
+    release = true;
+    ASSERT_FALSE(reports->empty());
+    EXPECT_TRUE(reports->back().IsExiting);
+    EXPECT_DOUBLE_EQ(reports->back().Position, 30.0);
+    EXPECT_TRUE(tips.empty());
+}
+
+MediaSnapshotPtr Clip(const std::string& name) {
     auto snapshot = std::make_shared<MediaSnapshot>();
-    snapshot->Path = f.Long1.string();
-    snapshot->Name = "missing";
-    auto task = player.InitializeAsync(snapshot);
-    ASSERT_TRUE(WaitFor([&] { return removed; }, std::chrono::seconds(10)));
-    EXPECT_FALSE(errors.empty());
-    // The opening itself ends too, before the player goes away.
-    ASSERT_TRUE(WaitFor([&] { return task.isReady(); }, std::chrono::seconds(20)));
+    snapshot->Path = "/media/" + name + ".mkv";
+    snapshot->Name = name;
+    return snapshot;
+}
+
+std::string TipText(StringNames key) { return ResourceToolkit::GetLocalizedString(key); }
+
+std::string Logged(const std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt>& log) {
+    std::string text;
+    for (const auto& line : log->last_formatted()) text += line;
+    return text;
+}
+
+bool ProcessGone(qint64 pid) { return ::kill(static_cast<pid_t>(pid), 0) != 0; }
+
+// How mpv's IPC side behaves during a launch; the launch ends with the time-out tip, the failure
+// tip, or (empty) none.
+struct LaunchCase {
+    const char* Name;
+    bool Serve;                   // false: mpv never opens its socket
+    const char* PositionError;    // time-pos answered with this error (nullptr: a position)
+    const char* DurationError;    // likewise for duration
+    const char* LoadError;        // loadfile answered with this error
+    std::optional<StringNames> Tip;
+    const char* LoggedDetail;
+};
+
+class LaunchOutcomeTest : public FakeMpvTest, public ::testing::WithParamInterface<LaunchCase> {};
+
+TEST_P(LaunchOutcomeTest, EndsWithTheRightTipAndCleanup) {
+    const auto& c = GetParam();
+    Start();
+    ASSERT_TRUE(player->Process());
+    qint64 pid = player->Process()->processId();
+    auto error = [](const nlohmann::json& request, const char* text) {
+        return nlohmann::json{{"request_id", request["request_id"]}, {"error", text}}.dump() + "\n";
+    };
+    std::unique_ptr<FakeIpcServer> server;
+    if (c.Serve)
+        server = std::make_unique<FakeIpcServer>(SocketPath(), [&](const nlohmann::json& request, const auto& write) {
+            const auto& command = request["command"];
+            if (command[0] == "loadfile" && c.LoadError) write(error(request, c.LoadError));
+            else if (command[0] == "get_property" && command[1] == "time-pos" && c.PositionError)
+                write(error(request, c.PositionError));
+            else if (command[0] == "get_property" && command[1] == "duration" && c.DurationError)
+                write(error(request, c.DurationError));
+            else if (command[0] == "get_property")
+                write(Reply(request, command[1] == "time-pos" ? 3.0 : 60.0));
+            else
+                write(Reply(request, nullptr));
+        });
+    ASSERT_TRUE(WaitFor([&] { return task->isReady(); }, std::chrono::seconds(6))) << "the launch never ended";
+    if (c.Tip) {
+        ASSERT_EQ(tips, std::vector<std::string>{TipText(*c.Tip)});
+        ASSERT_TRUE(WaitFor([&] { return removed == 1; }, std::chrono::seconds(5)));
+        EXPECT_TRUE(ProcessGone(pid));
+        EXPECT_FALSE(std::filesystem::exists(SocketPath()));
+        EXPECT_NE(Logged(log).find(c.LoggedDetail), std::string::npos) << Logged(log);
+        // Details go to the log only.
+        EXPECT_EQ(tips.front().find(c.LoggedDetail), std::string::npos);
+    } else {
+        // Well past the launch time-out: still playing.
+        auto until = Clock::now() + services.LaunchTimeout + std::chrono::milliseconds(500);
+        while (Clock::now() < until) Pump();
+        EXPECT_TRUE(tips.empty());
+        EXPECT_EQ(removed, 0);
+        ASSERT_TRUE(player);
+        EXPECT_FALSE(ProcessGone(pid));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LaunchOutcomeTest,
+    ::testing::Values(
+        LaunchCase{"NoSocket", false, nullptr, nullptr, nullptr, StringNames::MpvLaunchTimeOut, "did not answer"},
+        LaunchCase{"StreamNeverOpens", true, "property unavailable", "property unavailable", nullptr,
+                   StringNames::MpvLaunchTimeOut, "did not answer"},
+        LaunchCase{"FileRefused", true, nullptr, nullptr, "loading failed", StringNames::LaunchExternalMpvFailed,
+                   "Failed to initialize and connect mpv ipc server: mpv answered: loading failed"},
+        LaunchCase{"PlayingWithoutDuration", true, nullptr, "property unavailable", nullptr, std::nullopt, ""},
+        LaunchCase{"Playing", true, nullptr, nullptr, nullptr, std::nullopt, ""}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// mpv that ends before it plays anything: a failure unless it ended normally (the user closed it).
+struct EarlyExitCase {
+    const char* Name;
+    const char* Script;  // nullptr: the real mpv with an option it refuses
+    bool Tip;
+    const char* LoggedDetail;
+};
+
+class EarlyExitTest : public FakeMpvTest, public ::testing::WithParamInterface<EarlyExitCase> {};
+
+TEST_P(EarlyExitTest, DisposesAndTellsTheUserWhenItFailed) {
+    const auto& c = GetParam();
+    if (c.Script) {
+        rz::test::WriteFile(script, std::string("#!/bin/sh\n") + c.Script + "\n");
+    } else {
+        SettingsToolkit::WriteLocalSetting(SettingNames::ExternalMpvPath, std::string());
+        services.ExtraArguments = {"--vo=null", "--ao=null", "--no-such-option-at-all"};
+    }
+    services.LaunchTimeout = std::chrono::seconds(10);
+    Start();
+    ASSERT_TRUE(WaitFor([&] { return removed == 1; }, std::chrono::seconds(8)));
+    ASSERT_TRUE(WaitFor([&] { return task->isReady(); }, std::chrono::seconds(2)));
+    if (c.Tip) {
+        EXPECT_EQ(tips, std::vector<std::string>{TipText(StringNames::LaunchExternalMpvFailed)});
+        EXPECT_NE(Logged(log).find(c.LoggedDetail), std::string::npos) << Logged(log);
+    } else {
+        EXPECT_TRUE(tips.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EarlyExitTest,
+                         ::testing::Values(EarlyExitCase{"BadConfig", "exit 1", true, "mpv exited with code 1"},
+                                           EarlyExitCase{"Crash", "kill -9 $$", true, "mpv crashed"},
+                                           EarlyExitCase{"ClosedByUser", "exit 0", false, ""},
+                                           EarlyExitCase{"RealMpvRefusesItsOptions", nullptr, true, "mpv exited with code"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// No process could be started: the failure tip, and the player stays (not disposed) in its owner's
+// list, with nothing running and no socket left.
+TEST_F(FakeMpvTest, MissingExecutableShowsTheFailureTipAndStays) {
+    SettingsToolkit::WriteLocalSetting(SettingNames::ExternalMpvPath, (home.Path() / "no-such-mpv").string());
+    Start();
+    ASSERT_TRUE(WaitFor([&] { return task->isReady(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(tips, std::vector<std::string>{TipText(StringNames::LaunchExternalMpvFailed)});
+    EXPECT_NE(Logged(log).find("Failed to initialize and connect mpv ipc server"), std::string::npos);
+    EXPECT_EQ(removed, 0);
+    ASSERT_TRUE(player);
+    EXPECT_FALSE(player->IsDisposed());
+    EXPECT_EQ(player->Process()->state(), QProcess::NotRunning);
+    EXPECT_FALSE(std::filesystem::exists(SocketPath()));
+    // The name was not kept: the next player gets it as configured.
+    SettingsToolkit::WriteLocalSetting(SettingNames::ExternalMpvPath, script.string());
+    auto next = Make();
+    auto nextTask = next->InitializeAsync(Clip("next"));
+    ASSERT_TRUE(next->Process());
+    EXPECT_TRUE(next->Process()->arguments().contains(QString::fromStdString("--input-ipc-server=" + SocketPath())));
+    next->Dispose();
+    // Closing does nothing more; disposal at shut-down removes it once.
+    player->Close();
+    Pump();
+    EXPECT_EQ(removed, 1);
+    player->Dispose();
+    EXPECT_EQ(removed, 2);
+    EXPECT_TRUE(tips.size() == 1);
+}
+
+QString IpcArgument(const ExternalPlayerViewModel& p) {
+    for (const auto& a : p.Process()->arguments())
+        if (a.startsWith("--input-ipc-server=")) return a.mid(QString("--input-ipc-server=").size());
+    return {};
+}
+
+// Players running together never share a socket; the first keeps the configured name, and a custom
+// name does not advance the generated names.
+TEST_F(FakeMpvTest, SocketNamesOfPlayersRunningTogether) {
+    services.LaunchTimeout = std::chrono::seconds(20);
+    auto start = [&](const std::string& custom) {
+        SettingsToolkit::WriteLocalSetting(SettingNames::CustomMpvIpcServerName, custom);
+        auto p = Make();
+        auto t = p->InitializeAsync(Clip("x"));
+        EXPECT_TRUE(p->Process());
+        return p;
+    };
+    auto folder = std::filesystem::path(ExternalPlayerViewModel::RuntimeFolder());
+    auto generatedA = start("");
+    auto first = start(name);
+    auto second = start(name);
+    auto generatedB = start("");
+    auto nameOf = [&](const auto& p) { return std::filesystem::path(IpcArgument(*p).toStdString()); };
+    EXPECT_EQ(nameOf(first), folder / name);
+    EXPECT_EQ(nameOf(second), folder / (name + "1"));
+    auto a = nameOf(generatedA).filename().string(), b = nameOf(generatedB).filename().string();
+    ASSERT_EQ(a.rfind("mpvsocket", 0), 0u);
+    ASSERT_EQ(b.rfind("mpvsocket", 0), 0u);
+    EXPECT_EQ(std::stoi(b.substr(9)), std::stoi(a.substr(9)) + 1);
+    // A path is never taken as a name.
+    auto pathLike = start("../elsewhere");
+    EXPECT_EQ(nameOf(pathLike).parent_path(), folder);
+    // Once the first one is gone its name is free again.
+    first->Dispose();
+    auto third = start(name);
+    EXPECT_EQ(nameOf(third), folder / name);
+    for (auto* p : {generatedA.get(), second.get(), generatedB.get(), pathLike.get(), third.get()}) p->Dispose();
 }
 
 }  // namespace

@@ -75,5 +75,28 @@ TEST_F(MprisTest, PlayerctlSeesStatusMetadataAndSendsCommands) {
     EXPECT_NE(second->ServiceName(), controls->ServiceName());
 }
 
+TEST_F(MprisTest, StopDoesNothing) {
+    auto controls = MprisMediaControls::Create();
+    ASSERT_NE(controls, nullptr);
+    QString name = controls->ServiceName().mid(QStringLiteral("org.mpris.MediaPlayer2.").size());
+    std::vector<std::string> requests;
+    auto record = [&](auto signal, const char* text) {
+        QObject::connect(controls.get(), signal, [&requests, text] { requests.push_back(text); });
+    };
+    record(&IMediaControls::playPauseRequested, "play-pause");
+    record(&IMediaControls::playRequested, "play");
+    record(&IMediaControls::pauseRequested, "pause");
+    record(&IMediaControls::nextRequested, "next");
+    record(&IMediaControls::previousRequested, "previous");
+    controls->SetPlaybackState(mpv::MpvPlayerState::Playing);
+
+    Playerctl(name, {"stop"});
+    // A later command arrives after the stop: once it is seen, the stop was handled.
+    Playerctl(name, {"pause"});
+    ASSERT_TRUE(WaitFor([&] { return !requests.empty(); }, std::chrono::seconds(3)));
+    EXPECT_EQ(requests, std::vector<std::string>{"pause"});
+    EXPECT_EQ(Playerctl(name, {"status"}), "Playing");
+}
+
 }  // namespace
 }  // namespace rz::app::test

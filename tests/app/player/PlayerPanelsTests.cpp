@@ -1,7 +1,328 @@
+#include <chrono>
+#include <filesystem>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QStandardPaths>
+#include <QTest>
+
+#include "MpvFixtures.h"
 #include "PlayerWindowTestSupport.h"
+#include "app/shell/ResourceToolkit.h"
+#include "app/shell/SettingsToolkit.h"
+#include "app/shell/StringNames.h"
+#include "ui-kit/Command.h"
+#include "ui-kit/Kernel.h"
+#include "ui-kit/ShareDependencies.h"
 
 namespace rz::app::test {
 namespace {
+
+using mpv::test::MpvFixtures;
+
+// The player window with the program's English texts.
+class PanelsTest : public PlayerWindowTest {
+protected:
+    PanelsTest() : previousKernel(kit::ShareDependencies::GetKernel()) {
+        auto assets = std::filesystem::weakly_canonical(std::filesystem::path(__FILE__).parent_path() / "../../../assets");
+        qputenv("RZ_ASSETS", QByteArray::fromStdString(assets.string()));
+        kit::KernelBuilder builder;
+        builder.AddSingleton<kit::ISettingsToolkit, SettingsToolkit>().AddSingleton<kit::IResourceToolkit, ResourceToolkit>();
+        kit::ShareDependencies::SetKernel(builder.Build());
+        SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::AppLanguage, "en-US");
+    }
+    ~PanelsTest() override {
+        kit::ShareDependencies::SetKernel(previousKernel);
+        qunsetenv("RZ_ASSETS");
+    }
+    std::shared_ptr<kit::Kernel> previousKernel;
+    void Open(const std::filesystem::path& file, std::vector<std::filesystem::path> playlist = {}) {
+        h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(h.Snapshot(file, std::move(playlist))));
+    }
+    QQuickView* View() { return Window->View(); }
+    // The centre of an item in window coordinates.
+    static QPoint Centre(QQuickItem* item) {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    }
+    double Rate() { return h.ViewModel->Player()->PlaybackRate(); }
+};
+
+// A press held on the video plays at triple speed; when the press is taken away instead of
+// released, the speed still returns to normal.
+TEST_F(PanelsTest, HoldThenCancelRestoresSpeed) {
+    Open(MpvFixtures::Get().Rich);
+    ASSERT_TRUE(WaitPlaying("rich")) << h.ViewModel->ErrorMessage().toStdString();
+    h.ViewModel->SetIsControlsVisible(false);
+    auto* area = Find<QQuickItem>("gestureArea");
+    ASSERT_NE(area, nullptr);
+    QPoint middle(View()->width() / 2, View()->height() / 2);
+
+    QTest::mousePress(View(), Qt::LeftButton, {}, middle);
+    ASSERT_TRUE(WaitFor([&] { return std::abs(Rate() - 3) < 0.01; }, 3s));
+    area->ungrabMouse();
+    ASSERT_TRUE(WaitFor([&] { return std::abs(Rate() - 1) < 0.01; }, 3s));
+    QTest::mouseRelease(View(), Qt::LeftButton, {}, middle);
+    // The cancelled press counts as no tap: playback goes on.
+    WaitFor([] { return false; }, 400ms);
+    EXPECT_TRUE(h.ViewModel->Player()->IsPlaying());
+    EXPECT_NEAR(Rate(), 1, 0.01);
+}
+
+// A horizontal drag pauses and previews; taken away, it seeks nothing, clears the preview and
+// leaves no drag behind, so the next click is a plain click again.
+TEST_F(PanelsTest, CancelledDragLeavesNoDragBehind) {
+    Open(MpvFixtures::Get().Rich);
+    ASSERT_TRUE(WaitPlaying("rich")) << h.ViewModel->ErrorMessage().toStdString();
+    h.ViewModel->SetIsControlsVisible(false);
+    auto* area = Find<QQuickItem>("gestureArea");
+    ASSERT_NE(area, nullptr);
+    auto* panel = area->parentItem();
+    QPoint start(View()->width() / 3, View()->height() / 2);
+
+    QTest::mousePress(View(), Qt::LeftButton, {}, start);
+    for (int step = 1; step <= 4; ++step) {
+        QTest::mouseMove(View(), start + QPoint(step * 30, 0));
+        Pump();
+    }
+    ASSERT_TRUE(panel->property("manipulating").toBool());
+    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->Player()->IsPlaying(); }));
+    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->IsPreviewProgressChanging(); }));
+    double position = h.ViewModel->Player()->Position();
+
+    area->ungrabMouse();
+    QTest::mouseRelease(View(), Qt::LeftButton, {}, start + QPoint(120, 0));
+    EXPECT_FALSE(panel->property("manipulating").toBool());
+    EXPECT_FALSE(h.ViewModel->IsPreviewProgressChanging());
+    EXPECT_DOUBLE_EQ(panel->property("totalDeltaX").toDouble(), 0);
+    EXPECT_EQ(panel->property("interactiveArea").toInt(), 0);
+    WaitFor([] { return false; }, 400ms);
+    EXPECT_NEAR(h.ViewModel->Player()->Position(), position, 0.5);
+    EXPECT_FALSE(h.ViewModel->Player()->IsPlaying());
+
+    // A click now toggles play and pause as usual.
+    QTest::mouseClick(View(), Qt::LeftButton, {}, start);
+    EXPECT_TRUE(WaitFor([&] { return h.ViewModel->Player()->IsPlaying(); }, 3s));
+}
+
+// The countdown follows the clock: a UI thread that was blocked does not stretch it. At its end
+// the next item is asked for once, and the shown flag lasts until the view model hides the tip.
+TEST_F(PanelsTest, NextTipCountsDownByTheClock) {
+    SettingsToolkit::WriteLocalSetting<bool>(SettingNames::ShowTipWhenMediaEnd, true);
+    // The shown flag each time the next item is asked for.
+    std::vector<bool> shownAtNext;
+    auto* playNext = h.ViewModel->PlayNextCommand();
+    QObject::connect(playNext, &kit::Command::isRunningChanged, h.ViewModel.get(), [&] {
+        if (playNext->IsRunning()) shownAtNext.push_back(h.ViewModel->IsNextTipShown);
+    });
+    const auto& f = PlayerFixtures::Get();
+    Open(f.Long1, {f.Long1, f.Long2});
+    ASSERT_TRUE(WaitPlaying("player-first"));
+    h.ViewModel->ChangePositionCommand()->execute(6.2);
+    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->IsNextTipShown; }));
+    auto shownAt = std::chrono::steady_clock::now();
+    auto* tip = Find<QQuickItem>("nextTip");
+    auto* progress = Find<QQuickItem>("nextTipProgress");
+    ASSERT_TRUE(tip && progress);
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_DOUBLE_EQ(progress->property("to").toDouble(), 8);
+    Grab().save(ScreenshotPath("panels-next-tip.png"));
+
+    std::this_thread::sleep_for(3s);
+    auto since = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - shownAt).count(); };
+    ASSERT_TRUE(WaitFor([&] { return progress->property("value").toDouble() >= 3; }, 500ms))
+        << progress->property("value").toDouble();
+    EXPECT_LE(progress->property("value").toDouble(), since() + 0.2);
+
+    ASSERT_TRUE(WaitFor([&] { return h.Connector->NextCalls == 1; }, 8s));
+    EXPECT_GE(since(), 7.8);
+    EXPECT_LT(since(), 9.5);
+    EXPECT_FALSE(tip->isVisible());
+    ASSERT_TRUE(WaitPlaying("player-second"));
+    EXPECT_EQ(shownAtNext, std::vector<bool>{true});
+    EXPECT_FALSE(h.ViewModel->IsNextTipShown);
+    WaitFor([] { return false; }, 1s);
+    EXPECT_EQ(h.Connector->NextCalls, 1);
+}
+
+// "Play now" asks for the next item at once and leaves hiding to the view model.
+TEST_F(PanelsTest, PlayNowPlaysTheNextItem) {
+    SettingsToolkit::WriteLocalSetting<bool>(SettingNames::ShowTipWhenMediaEnd, true);
+    const auto& f = PlayerFixtures::Get();
+    Open(f.Long1, {f.Long1, f.Long2});
+    ASSERT_TRUE(WaitPlaying("player-first"));
+    h.ViewModel->ChangePositionCommand()->execute(6.2);
+    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->IsNextTipShown; }));
+    auto* playNow = Find<QQuickItem>("playNextNow");
+    ASSERT_NE(playNow, nullptr);
+    EXPECT_EQ(playNow->property("text").toString(), ResourceToolkit::Text(StringNames::PlayNow));
+    QTest::mouseClick(View(), Qt::LeftButton, {}, Centre(playNow));
+    ASSERT_TRUE(WaitPlaying("player-second"));
+    EXPECT_EQ(h.Connector->NextCalls, 1);
+    EXPECT_FALSE(h.ViewModel->IsNextTipShown);
+    EXPECT_FALSE(Find<QQuickItem>("nextTip")->isVisible());
+}
+
+// Before playback is ready the delay can be set already; the sliders and the font list wait.
+TEST_F(PanelsTest, SubtitleDelayIsUsableBeforePlaybackIsReady) {
+    h.HoldNextResolver = true;
+    Open(MpvFixtures::Get().Rich);
+    ASSERT_TRUE(WaitFor([&] { return h.LastResolver && h.LastResolver->Pending && Window && h.ViewModel->Player(); }));
+    ASSERT_TRUE(WaitFor([&] { return View()->rootObject() != nullptr; }));
+    ASSERT_FALSE(h.ViewModel->Player()->IsPlaybackInitialized());
+    h.ViewModel->SetIsSubtitleSettingsVisible(true);
+    auto* panel = Find("subtitleSettingsPanel");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return panel->property("opened").toBool(); }));
+
+    for (const char* name : {"subtitlePositionSlider", "secondarySubtitlePositionSlider", "subtitleFontSizeSlider",
+                             "subtitleFontComboBox"})
+        EXPECT_FALSE(Find<QQuickItem>(name)->isEnabled()) << name;
+    auto* delay = Find<QQuickItem>("subtitleDelayBox");
+    ASSERT_NE(delay, nullptr);
+    ASSERT_TRUE(delay->isEnabled());
+    auto* up = delay->property("up").value<QObject*>()->property("indicator").value<QQuickItem*>();
+    ASSERT_NE(up, nullptr);
+    QTest::mouseClick(View(), Qt::LeftButton, {}, Centre(up));
+    ASSERT_TRUE(WaitFor([&] { return std::abs(h.ViewModel->SubtitleDelaySeconds() - 0.1) < 1e-9; }, 3s));
+    Grab().save(ScreenshotPath("panels-subtitle-connecting.png"));
+
+    // Once playing, the delay stays and the other controls open up.
+    h.LastResolver->Release();
+    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->Player()->IsPlaybackInitialized(); }, 15s));
+    EXPECT_TRUE(Find<QQuickItem>("subtitlePositionSlider")->isEnabled());
+    EXPECT_TRUE(Find<QQuickItem>("subtitleFontComboBox")->isEnabled());
+    EXPECT_DOUBLE_EQ(h.ViewModel->SubtitleDelaySeconds(), 0.1);
+}
+
+// The pick button needs a place to keep the file: the current item's season, series or folder.
+TEST_F(PanelsTest, LocalSubtitlePickNeedsAContainer) {
+    const auto& f = PlayerFixtures::Get();
+    Open(f.Long1, {f.Long1, f.Long2});
+    ASSERT_TRUE(WaitFor([&] { return h.Connector != nullptr; }));
+    h.Connector->Container = std::nullopt;
+    ASSERT_TRUE(WaitPlaying("player-first"));
+    h.ViewModel->SetIsControlsVisible(true);
+    h.ViewModel->SetIsSubtitleSettingsVisible(true);
+    auto* panel = Find("subtitleSettingsPanel");
+    ASSERT_TRUE(WaitFor([&] { return panel->property("opened").toBool(); }));
+    auto* pick = Find<QQuickItem>("pickLocalSubtitleButton");
+    ASSERT_NE(pick, nullptr);
+    EXPECT_TRUE(pick->isVisible());
+    EXPECT_FALSE(pick->isEnabled());
+    EXPECT_EQ(pick->property("text").toString(), ResourceToolkit::Text(StringNames::LoadLocalSubtitle));
+    // The picker starts in the Downloads folder.
+    auto* dialog = Find("localSubtitleDialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->property("currentFolder").toUrl(),
+              QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)));
+
+    // The next item has a folder: the button is usable there.
+    h.Connector->Container = "folder";
+    h.ViewModel->PlayNextCommand()->execute();
+    ASSERT_TRUE(WaitPlaying("player-second"));
+    h.ViewModel->SetIsSubtitleSettingsVisible(false);
+    h.ViewModel->SetIsSubtitleSettingsVisible(true);
+    ASSERT_TRUE(WaitFor([&] { return panel->property("opened").toBool(); }));
+    ASSERT_TRUE(WaitFor([&] { return pick->isEnabled(); }));
+    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->Fonts().isEmpty(); }));
+    Grab().save(ScreenshotPath("panels-subtitle-settings.png"));
+
+    // In a small window the panel stays inside it.
+    View()->resize(640, 480);
+    ASSERT_TRUE(WaitFor([&] { return View()->rootObject()->height() == 480; }));
+    Pump();
+    double top = panel->property("y").toDouble(), left = panel->property("x").toDouble();
+    EXPECT_GE(top, 0);
+    EXPECT_GE(left, 0);
+    EXPECT_LE(top + panel->property("height").toDouble(), 480);
+    EXPECT_LE(left + panel->property("width").toDouble(), 640);
+    Grab().save(ScreenshotPath("panels-subtitle-settings-640x480.png"));
+}
+
+// Without a view model the panels stay quiet: no pointer gesture, countdown or setting reaches
+// for a missing object.
+TEST_F(PanelsTest, NoViewModelNoWarnings) {
+    QQuickView view;
+    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    view.resize(800, 600);
+    QmlWarnings().clear();
+    auto previous = qInstallMessageHandler(CollectQmlWarnings);
+    QQmlComponent component(view.engine());
+    component.setData("import QtQuick\nimport RarezoRurozo.Player\n"
+                      "Item { width: 800; height: 600\n"
+                      "  GesturePanel { anchors.fill: parent }\n"
+                      "  NextTip { objectName: 'tip' }\n"
+                      "  SubtitleSettingsPanel { objectName: 'subtitles' }\n"
+                      "  OpeningEndingDialog {}\n"
+                      "  TrackMenu { showSwitch: true }\n"
+                      "}",
+                      QUrl("qrc:/panels-test.qml"));
+    std::unique_ptr<QObject> object(component.create());
+    ASSERT_TRUE(object) << component.errorString().toStdString();
+    auto* root = qobject_cast<QQuickItem*>(object.get());
+    root->setParentItem(view.contentItem());
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    auto wait = [](std::chrono::milliseconds time) { WaitFor([] { return false; }, time); };
+    auto emitOn = [&](const char* name, const char* signal) {
+        auto* control = root->findChild<QObject*>(name);
+        ASSERT_NE(control, nullptr) << name;
+        QMetaObject::invokeMethod(control, signal);
+    };
+
+    // Click, double click, hold, drags over both areas, and a hold taken away.
+    QPoint middle(400, 300), aside(780, 300);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, middle);
+    wait(300ms);
+    QTest::mouseDClick(&view, Qt::LeftButton, {}, middle);
+    wait(300ms);
+    QTest::mousePress(&view, Qt::LeftButton, {}, middle);
+    wait(700ms);
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, middle);
+    for (QPoint from : {middle, aside}) {
+        QPoint step = from == middle ? QPoint(60, 0) : QPoint(0, -60);
+        QTest::mousePress(&view, Qt::LeftButton, {}, from);
+        QTest::mouseMove(&view, from + step);
+        QTest::mouseMove(&view, from + step * 2);
+        QTest::mouseRelease(&view, Qt::LeftButton, {}, from + step * 2);
+    }
+    QTest::mousePress(&view, Qt::LeftButton, {}, middle);
+    wait(700ms);
+    auto* area = root->findChild<QQuickItem*>("gestureArea");
+    ASSERT_NE(area, nullptr);
+    area->ungrabMouse();
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, middle);
+    wait(700ms);
+
+    // The tip shows, counts and hides; its buttons are pressed.
+    auto* tip = root->findChild<QObject*>("tip");
+    ASSERT_NE(tip, nullptr);
+    QMetaObject::invokeMethod(tip, "show");
+    wait(300ms);
+    QMetaObject::invokeMethod(tip, "hide");
+    for (const char* name : {"playNextNow", "dismissNextTip"}) emitOn(name, "clicked");
+
+    // The subtitle settings open and their controls are used.
+    auto* subtitles = root->findChild<QObject*>("subtitles");
+    ASSERT_NE(subtitles, nullptr);
+    QMetaObject::invokeMethod(subtitles, "open");
+    ASSERT_TRUE(WaitFor([&] { return subtitles->property("opened").toBool(); }, 2s));
+    emitOn("subtitleEnabledSwitch", "toggled");
+    for (const char* name : {"removeLocalSubtitleButton", "pickLocalSubtitleButton"}) emitOn(name, "clicked");
+    emitOn("subtitleDelayBox", "valueModified");
+    QMetaObject::invokeMethod(subtitles, "close");
+    for (int i = 0; i < 20; ++i) Pump();
+
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(QmlWarnings().isEmpty()) << QmlWarnings().join("\n").toStdString();
+}
 
 }  // namespace
 }  // namespace rz::app::test

@@ -4,14 +4,17 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QPointingDevice>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QScreen>
+#include <QTest>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -19,9 +22,13 @@
 #include "PlayerTestSupport.h"
 #include "PlayerWindowTestSupport.h"
 #include "app/player/PlayerWindow.h"
+#include "app/shell/App.h"
+#include "app/shell/ResourceToolkit.h"
 #include "app/shell/SettingsToolkit.h"
 #include "mpv/quick/MpvVideoItem.h"
 #include "support/TempHome.h"
+#include "ui-kit/Kernel.h"
+#include "ui-kit/ShareDependencies.h"
 
 extern char** environ;
 
@@ -196,7 +203,7 @@ TEST_F(PlayerWindowTest, OverlayCursorVolumeWarningsAndHeader) {
     // A pointer resting outside the bands hides the controls at once and the cursor 1.5 s later;
     // a movement shows the cursor again.
     auto move = [&](double x, double y) {
-        QMetaObject::invokeMethod(overlay, "onPointerMoved", Q_ARG(QVariant, x), Q_ARG(QVariant, y));
+        QMetaObject::invokeMethod(overlay, "onPointerMoved", Q_ARG(QVariant, x), Q_ARG(QVariant, y), Q_ARG(QVariant, false));
     };
     auto* pointer = overlay->findChild<QObject*>("overlayPointer");
     ASSERT_NE(pointer, nullptr);
@@ -322,6 +329,313 @@ TEST_F(PlayerWindowTest, ProgressPieCountsDown) {
     EXPECT_DOUBLE_EQ(pie->property("rate").toDouble(), 16);
 }
 
+// The overlay with the packaged English texts, as the application registers them. The screen's
+// pointer rests outside the window, so that only the test's own movements count.
+class OverlayTest : public PlayerWindowTest {
+protected:
+    OverlayTest() : previousKernel(kit::ShareDependencies::GetKernel()) {
+        auto assets = std::filesystem::weakly_canonical(std::filesystem::path(__FILE__).parent_path() / "../../../assets");
+        qputenv("RZ_ASSETS", QByteArray::fromStdString(assets.string()));
+        kit::KernelBuilder builder;
+        builder.AddSingleton<kit::ISettingsToolkit, SettingsToolkit>().AddSingleton<kit::IResourceToolkit, ResourceToolkit>();
+        kit::ShareDependencies::SetKernel(builder.Build());
+        SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::AppLanguage, "en-US");
+        QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
+    }
+    ~OverlayTest() override {
+        kit::ShareDependencies::SetKernel(previousKernel);
+        qunsetenv("RZ_ASSETS");
+    }
+
+    // Opens the test video and pauses it.
+    void OpenPaused() {
+        h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(h.Snapshot(MpvFixtures::Get().Rich)));
+        ASSERT_TRUE(WaitPlaying("rich")) << h.ViewModel->ErrorMessage().toStdString();
+        h.ViewModel->PlayPauseCommand()->execute();
+        ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->Player()->IsPlaying(); }));
+    }
+    // A real mouse movement inside the window; the controls show, and finish fading in, when it
+    // lies in a band.
+    void Hover(QPoint point) {
+        // A move to the position of the previous event would be dropped as no movement.
+        QTest::mouseMove(Window->View(), point + QPoint(1, 0));
+        QTest::mouseMove(Window->View(), point);
+        auto* header = Find<QQuickItem>("overlayHeader");
+        auto* transport = Find<QQuickItem>("transportControls");
+        double shown = h.ViewModel->IsControlsVisible() ? 1 : 0;
+        EXPECT_TRUE(WaitFor([&] { return header->opacity() == shown && transport->opacity() == shown; }, 1s));
+    }
+    // The cursor leaves the window.
+    void Leave() {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(Window->View(), &leave);
+        Pump();
+    }
+    void Resize(QSize size) {
+        Window->View()->resize(size);
+        auto* overlay = Find<QQuickItem>("playerOverlay");
+        ASSERT_TRUE(WaitFor([&] { return overlay->width() == size.width() && overlay->height() == size.height(); }));
+    }
+    QVariant Call(const char* item, const char* function, QVariantList args) {
+        QVariant result;
+        auto* target = Find(item);
+        bool ok = false;
+        switch (args.size()) {
+            case 1: ok = QMetaObject::invokeMethod(target, function, Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, args[0])); break;
+            case 4:
+                ok = QMetaObject::invokeMethod(target, function, Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, args[0]),
+                                               Q_ARG(QVariant, args[1]), Q_ARG(QVariant, args[2]), Q_ARG(QVariant, args[3]));
+                break;
+        }
+        EXPECT_TRUE(ok) << function;
+        return result;
+    }
+    // Bright pixels of the image within the item's rectangle: something is drawn there.
+    int BrightPixels(const QImage& image, QQuickItem* item) {
+        QRect rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toRect().intersected(image.rect());
+        int bright = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                if (qGray(image.pixel(x, y)) > 200) ++bright;
+        return bright;
+    }
+
+    std::shared_ptr<kit::Kernel> previousKernel;
+};
+
+TEST_F(OverlayTest, CompactOverlayShowsOnlyTheReturnButton) {
+    OpenPaused();
+    auto* back = Find<QQuickItem>("compactOverlayReturnButton");
+    auto* group = Find<QQuickItem>("headerGroup");
+    auto* strip = Find<QQuickItem>("bottomStrip");
+    ASSERT_TRUE(back && group && strip);
+    Hover({300, 20});
+    ASSERT_TRUE(h.ViewModel->IsControlsVisible());
+    EXPECT_FALSE(back->isVisible());
+    EXPECT_TRUE(group->isVisible());
+    EXPECT_FALSE(strip->isVisible());
+
+    h.ViewModel->ToggleCompactOverlayCommand()->execute();
+    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->Player()->IsCompactOverlay() && Window->View()->size() == QSize(480, 270); }));
+    Hover({100, 20});
+    Hover({100, 22});
+    ASSERT_TRUE(h.ViewModel->IsControlsVisible());
+    EXPECT_TRUE(back->isVisible());
+    EXPECT_FALSE(group->isVisible());
+    // The transport bar offers the way back as well.
+    auto* toggle = Find<QQuickItem>("overflowCompactOverlayItem");
+    EXPECT_EQ(toggle->property("text").toString(), ResourceToolkit::Text(StringNames::ExitCompactOverlay));
+    EXPECT_EQ(toggle->property("iconName").toString(), "compactExit");
+    // Paused in compact overlay: the bottom strip shows the position, volume and speed.
+    EXPECT_TRUE(strip->isVisible());
+    auto* player = h.ViewModel->Player();
+    EXPECT_EQ(Find("stripSpeedText")->property("text").toString(), "1x");
+    EXPECT_EQ(Find("stripVolumeText")->property("text").toString(), QString::number(std::lround(player->Volume())));
+    EXPECT_EQ(Find("stripDurationText")->property("text").toString(), "00:00:" + QString::number(int(player->Duration())).rightJustified(2, '0'));
+    EXPECT_TRUE(Find("thinProgressBar")->property("paused").toBool());
+    QImage shot = Grab();
+    shot.save(ScreenshotPath("player-compact-overlay-480x270.png"));
+    EXPECT_GT(BrightPixels(shot, back), 20);  // the icon is drawn
+    // With the controls hidden the strip's texts show over the video.
+    Leave();
+    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->IsControlsVisible(); }, 1500ms));
+    ASSERT_TRUE(WaitFor([&] { return Find<QQuickItem>("stripTexts")->opacity() == 1; }, 1s));
+    Grab().save(ScreenshotPath("player-compact-overlay-strip.png"));
+
+    QMetaObject::invokeMethod(back, "clicked");
+    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->Player()->IsCompactOverlay() && Window->View()->width() > 480; }));
+    ASSERT_TRUE(WaitFor([&] { return !back->isVisible() && !strip->isVisible(); }));
+    Hover({300, 20});
+    EXPECT_TRUE(group->isVisible());
+}
+
+TEST_F(OverlayTest, TransportLayoutFollowsTheWidth) {
+    OpenPaused();
+    auto* transport = Find<QQuickItem>("transportControls");
+    ASSERT_NE(transport, nullptr);
+    struct LayoutCase {
+        int Width;
+        const char* State;
+    } cases[] = {{759, "NarrowState"},     {760, "MediumState"},     {1099, "MediumState"},
+                 {1100, "BelowWideState"}, {1279, "BelowWideState"}, {1280, "WideState"}};
+    for (const auto& c : cases) {
+        Resize({c.Width, 600});
+        Hover({c.Width / 2, 590});
+        ASSERT_TRUE(transport->isVisible()) << c.Width;
+        std::string state = c.State;
+        EXPECT_EQ(transport->property("state").toString().toStdString(), state) << c.Width;
+        bool narrow = state == "NarrowState", inlineVolume = state == "WideState" || state == "BelowWideState";
+        EXPECT_EQ(Find<QQuickItem>("overflowButton")->isVisible(), narrow) << c.Width;
+        EXPECT_EQ(Find<QQuickItem>("compactOverlayButton")->isVisible(), !narrow) << c.Width;
+        EXPECT_EQ(Find<QQuickItem>("fullScreenButton")->isVisible(), !narrow) << c.Width;
+        EXPECT_EQ(Find<QQuickItem>("fullVolumeContainer")->isVisible(), inlineVolume) << c.Width;
+        EXPECT_EQ(Find<QQuickItem>("slimVolumeButton")->isVisible(), !inlineVolume) << c.Width;
+        // The skip buttons do not depend on the width.
+        EXPECT_TRUE(Find<QQuickItem>("backwardButton")->isVisible()) << c.Width;
+        EXPECT_TRUE(Find<QQuickItem>("forwardButton")->isVisible()) << c.Width;
+    }
+
+    Resize({1120, 740});
+    Hover({560, 730});
+    auto* fullScreen = Find("fullScreenButton");
+    EXPECT_EQ(fullScreen->property("iconName").toString(), "fullscreen");
+    EXPECT_EQ(Find("compactOverlayButton")->property("iconName").toString(), "compact");
+    EXPECT_EQ(Find("playPauseButton")->property("iconName").toString(), "play");
+    Grab().save(ScreenshotPath("player-1120x740.png"));
+
+    // Below the narrow limit the overflow menu holds both toggles.
+    Resize({640, 480});
+    Hover({320, 470});
+    auto* menu = Find("overflowMenu");
+    QMetaObject::invokeMethod(menu, "open");
+    ASSERT_TRUE(WaitFor([&] { return menu->property("opened").toBool(); }));
+    auto* compactItem = Find("overflowCompactOverlayItem");
+    auto* fullScreenItem = Find("overflowFullScreenItem");
+    ASSERT_TRUE(compactItem && fullScreenItem);
+    EXPECT_EQ(compactItem->property("text").toString(), ResourceToolkit::Text(StringNames::EnterCompactOverlay));
+    EXPECT_EQ(fullScreenItem->property("text").toString(), ResourceToolkit::Text(StringNames::EnterFullScreen));
+    EXPECT_EQ(fullScreenItem->property("iconName").toString(), "fullscreen");
+    QImage shot = Grab();
+    shot.save(ScreenshotPath("player-640x480-overflow.png"));
+    EXPECT_GT(BrightPixels(shot, qobject_cast<QQuickItem*>(fullScreenItem)), 20);
+
+    QMetaObject::invokeMethod(fullScreenItem, "triggered");
+    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->Player()->IsFullScreen(); }));
+    ASSERT_TRUE(WaitFor([&] { return !menu->property("opened").toBool(); }));
+    EXPECT_EQ(fullScreenItem->property("text").toString(), ResourceToolkit::Text(StringNames::ExitFullScreen));
+    EXPECT_EQ(fullScreenItem->property("iconName").toString(), "fullscreenExit");
+    EXPECT_EQ(fullScreen->property("iconName").toString(), "fullscreenExit");
+    h.ViewModel->ToggleFullScreenCommand()->execute();
+    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->Player()->IsFullScreen() && Window->View()->width() == 640; }));
+    EXPECT_EQ(transport->property("state").toString(), "NarrowState");
+}
+
+TEST_F(OverlayTest, BottomStripAndVolumeTexts) {
+    OpenPaused();
+    constexpr int Idle = 0, Playing = 1, Paused = 2, Buffering = 3, Seeking = 4, End = 5;
+    struct StripCase {
+        bool Compact, FullScreen, Loading;
+        int State;
+        bool Shown;
+    } strips[] = {
+        {false, false, false, Playing, false}, {true, false, false, Playing, true},  {false, true, false, Paused, true},
+        {true, true, false, End, true},        {false, true, false, Idle, true},     {true, false, true, Playing, false},
+        {false, true, true, Paused, false},    {true, false, false, Buffering, false}, {false, true, false, Seeking, false},
+    };
+    for (const auto& c : strips)
+        EXPECT_EQ(Call("playerOverlay", "isBottomProgressShouldDisplay", {c.Compact, c.FullScreen, c.Loading, c.State}).toBool(), c.Shown)
+            << c.Compact << c.FullScreen << c.Loading << c.State;
+
+    // Volumes round to whole numbers, halves to the even one.
+    struct VolumeCase {
+        double Volume;
+        const char* Text;
+    } volumes[] = {{0, "0"}, {0.4, "0"}, {0.5, "0"}, {1.5, "2"}, {2.5, "2"}, {3.5, "4"}, {49.6, "50"}, {99.5, "100"}, {100.5, "100"}, {-2.5, "-2"}};
+    for (const auto& c : volumes)
+        EXPECT_EQ(Call("playerOverlay", "getVolumeText", {c.Volume}).toString().toStdString(), c.Text) << c.Volume;
+    // Speeds keep two decimals, ties to the even digit, with "PlaySpeed" before them on the button.
+    EXPECT_EQ(Call("transportControls", "getSpeedText", {1.125}).toString(), ResourceToolkit::Text(StringNames::PlaySpeed) + ": 1.12x");
+    EXPECT_EQ(Call("transportControls", "getSpeedText", {1.5}).toString(), ResourceToolkit::Text(StringNames::PlaySpeed) + ": 1.5x");
+}
+
+TEST_F(OverlayTest, ReloadIsOfferedForASingleSourceFailure) {
+    rz::test::TempDir folder;
+    auto broken = folder.Path() / "broken.mkv";
+    rz::test::WriteFile(broken, "not a video");
+    h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(h.Snapshot(broken)));
+    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->ErrorMessage().isEmpty(); }, 15s));
+    EXPECT_FALSE(h.ViewModel->IsSourceSelectable());
+    auto* reload = Find<QQuickItem>("reloadButton");
+    ASSERT_NE(reload, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return reload->isVisible(); }));
+    EXPECT_EQ(reload->property("text").toString(), ResourceToolkit::Text(StringNames::Reload));
+    // The window shows the error a moment after it arrives.
+    WaitFor([] { return false; }, 500ms);
+    Grab().save(ScreenshotPath("player-error.png"));
+    // The link runs the view model's reload.
+    QSignalSpy running(h.ViewModel->ReloadCurrentSourceCommand(), &kit::Command::isRunningChanged);
+    QMetaObject::invokeMethod(reload, "clicked");
+    EXPECT_TRUE(WaitFor([&] { return running.count() > 0; }, 1s));
+}
+
+TEST_F(OverlayTest, ContentIsHiddenWhileConnecting) {
+    h.HoldNextResolver = true;
+    h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(h.Snapshot(MpvFixtures::Get().Rich)));
+    ASSERT_TRUE(WaitFor([&] { return h.LastResolver && h.LastResolver->Pending && Window; }));
+    ASSERT_TRUE(WaitFor([&] { return Window->View()->rootObject() != nullptr; }));
+    ASSERT_TRUE(h.ViewModel->IsConnecting());
+    auto* content = Find<QQuickItem>("contentGrid");
+    ASSERT_NE(content, nullptr);
+    h.ViewModel->SetIsControlsVisible(true);
+    Pump();
+    EXPECT_FALSE(content->isVisible());
+    EXPECT_FALSE(Find<QQuickItem>("transportControls")->isVisible());
+    EXPECT_FALSE(Find<QQuickItem>("overlayHeader")->isVisible());
+    h.LastResolver->Release();
+    ASSERT_TRUE(WaitPlaying("rich"));
+    Hover({300, 20});
+    EXPECT_TRUE(content->isVisible());
+    EXPECT_TRUE(Find<QQuickItem>("overlayHeader")->isVisible());
+}
+
+TEST_F(OverlayTest, CursorTimerAndTouch) {
+    OpenPaused();
+    auto* overlay = Find<QQuickItem>("playerOverlay");
+    // The pointer is outside the window: shown controls hide again, after the end of the media too.
+    Leave();
+    h.ViewModel->SetIsEnd(true);
+    h.ViewModel->SetIsControlsVisible(false);
+    h.ViewModel->SetIsControlsVisible(true);
+    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->IsControlsVisible(); }, 1500ms));
+    h.ViewModel->SetIsEnd(false);
+
+    // Touch movements leave the controls alone, and neither timer hides anything after them.
+    static QPointingDevice* screen = QTest::createTouchDevice();
+    h.ViewModel->SetIsControlsVisible(true);
+    QTest::touchEvent(Window->View(), screen).press(0, {300, 300});
+    QTest::touchEvent(Window->View(), screen).move(0, {300, 340});
+    QTest::touchEvent(Window->View(), screen).release(0, {300, 340});
+    Pump();
+    EXPECT_TRUE(overlay->property("isTouch").toBool());
+    EXPECT_TRUE(h.ViewModel->IsControlsVisible());
+    EXPECT_EQ(overlay->property("lastPointerPosition").toPointF(), QPointF(300, 340));
+    h.ViewModel->SetIsControlsVisible(false);
+    h.ViewModel->SetIsControlsVisible(true);
+    WaitFor([] { return false; }, 2s);
+    EXPECT_TRUE(h.ViewModel->IsControlsVisible());
+    EXPECT_FALSE(overlay->property("cursorHidden").toBool());
+    // The next mouse movement counts again.
+    QMetaObject::invokeMethod(overlay, "onPointerMoved", Q_ARG(QVariant, 310.0), Q_ARG(QVariant, 300.0), Q_ARG(QVariant, false));
+    EXPECT_FALSE(overlay->property("isTouch").toBool());
+    EXPECT_FALSE(h.ViewModel->IsControlsVisible());
+    ASSERT_TRUE(WaitFor([&] { return overlay->property("cursorHidden").toBool(); }, 2500ms));
+}
+
+TEST_F(OverlayTest, FirstVolumeChangeToHundredReadsTheVolumeAgain) {
+    OpenPaused();
+    auto* player = h.ViewModel->Player();
+    h.ViewModel->SetMaxVolume(150);
+    h.ViewModel->SetVolumeCommand()->execute(130.0);
+    ASSERT_TRUE(WaitFor([&] { return std::abs(player->Volume() - 130) < 0.01; }));
+    auto* full = Find("fullVolumeSlider");
+    auto* slim = Find("volumeSlider");
+    ASSERT_TRUE(full && slim);
+    ASSERT_TRUE(WaitFor([&] { return full->property("value").toDouble() == 130; }));
+    // Sliders that can hold no more than 100 report 100 once: nothing is sent, and 400 ms later
+    // they read the volume again.
+    h.ViewModel->SetMaxVolume(100);
+    EXPECT_EQ(full->property("value").toDouble(), 100);
+    h.ViewModel->SetMaxVolume(150);
+    EXPECT_EQ(full->property("value").toDouble(), 100);
+    ASSERT_TRUE(WaitFor([&] { return full->property("value").toDouble() == 130; }, 1s));
+    EXPECT_EQ(slim->property("value").toDouble(), 130);
+    WaitFor([] { return false; }, 800ms);
+    EXPECT_DOUBLE_EQ(player->Volume(), 130);
+    // From then on 100 is a change like any other.
+    h.ViewModel->SetMaxVolume(100);
+    ASSERT_TRUE(WaitFor([&] { return std::abs(player->Volume() - 100) < 0.01; }, 3s));
+}
+
 }  // namespace
 }  // namespace rz::app::test
 
@@ -355,6 +669,11 @@ int main(int argc, char** argv) {
     int result;
     {
         QGuiApplication app(argc, argv);
+        // The application's QML types (the texts among them), registered once as the shell does.
+        {
+            QQmlEngine engine;
+            rz::app::InitializeAppModule(engine);
+        }
         result = RUN_ALL_TESTS();
     }
     kill(xvfb, SIGTERM);

@@ -3,7 +3,7 @@ import QtQuick
 // Pointer gestures over the video. Mouse: a click plays or pauses, a double click toggles full
 // screen. Touch: a tap shows or hides the controls, a double tap pauses or resumes. Press and hold
 // plays at triple speed; a horizontal drag over the main area previews and then seeks; a vertical
-// drag over the right-hand strip changes the volume; the wheel steps the volume.
+// drag over the right-hand strip changes the volume.
 Item {
     id: panel
     property var viewModel
@@ -37,6 +37,7 @@ Item {
     }
 
     function manipulationUpdate(dx, dy) {
+        if (!viewModel) return
         if (interactiveArea === areaMain) {
             if (Math.abs(dx) <= 2 || Math.abs(dy) >= Math.abs(dx)) return
             if (player && player.playbackState === statePlaying) viewModel.pauseCommand.execute()
@@ -54,14 +55,25 @@ Item {
     }
 
     function manipulationCompleted() {
-        if (interactiveArea === areaMain && Math.abs(totalDeltaX) > 10) {
+        if (viewModel && interactiveArea === areaMain && Math.abs(totalDeltaX) > 10) {
             let p = newPosition()
             if (p !== undefined) viewModel.seekAndResume(p)
         }
+        resetDrag()
+    }
+
+    function resetDrag() {
         startPoint = Qt.point(0, 0)
         totalDeltaX = 0
         interactiveArea = areaNone
         manipulating = false
+    }
+
+    // The speed goes back to normal after a hold however the press ends.
+    function endHold() {
+        if (!holding) return
+        holding = false
+        if (viewModel) viewModel.restoreSpeedCommand.execute()
     }
 
     MouseArea {
@@ -94,8 +106,7 @@ Item {
         onReleased: {
             holdTimer.stop()
             if (panel.holding) {
-                panel.viewModel.restoreSpeedCommand.execute()
-                panel.holding = false
+                panel.endHold()
             } else if (panel.manipulating) {
                 panel.manipulationCompleted()
             } else {
@@ -103,9 +114,15 @@ Item {
                 panel.tapCount++
             }
         }
-        onWheel: wheel => {
-            if (wheel.angleDelta.y > 0) panel.viewModel.increaseVolumeCommand.execute()
-            else if (wheel.angleDelta.y < 0) panel.viewModel.decreaseVolumeCommand.execute()
+        // The press was taken away (another item grabbed the pointer, the window lost it): no tap,
+        // no seek; a hold ends and a drag's preview is dropped.
+        onCanceled: {
+            holdTimer.stop()
+            panel.endHold()
+            if (panel.manipulating) {
+                panel.resetDrag()
+                if (panel.viewModel) panel.viewModel.isPreviewProgressChanging = false
+            }
         }
     }
     Timer {
@@ -135,7 +152,7 @@ Item {
         interval: 500
         onTriggered: {
             panel.holding = true
-            panel.viewModel.tripleSpeedCommand.execute()
+            if (panel.viewModel) panel.viewModel.tripleSpeedCommand.execute()
         }
     }
     // Clears the volume, skip and speed indicators two seconds after their last change.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import RarezoRurozo.App
 
 // Settings of opening and ending skipping for the current season, series or folder. Opens while
 // the view model asks for it; Save writes the settings, any other way out writes nothing.
@@ -29,15 +30,19 @@ Dialog {
         behaviorBox.currentIndex = s.behavior
     }
 
-    title: qsTr("Opening and ending")
+    title: Strings.text("OpeningEndingSetting")
     modal: true
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? Math.max(8, (parent.height - height) / 2) : 0
     width: Math.min(520, parent ? parent.width - 48 : 520)
     padding: 20
     standardButtons: Dialog.Save | Dialog.Cancel
+    Component.onCompleted: {
+        standardButton(Dialog.Save).text = Strings.text("Save")
+        standardButton(Dialog.Cancel).text = Strings.text("Cancel")
+    }
     Connections {
-        target: dialog.viewModel
+        target: dialog.viewModel ? dialog.viewModel : null
         function onIsOpeningEndingDialogVisibleChanged() {
             if (dialog.viewModel.isOpeningEndingDialogVisible) dialog.open()
             else dialog.close()
@@ -58,7 +63,7 @@ Dialog {
             id: enableSwitch
             objectName: "enableSwitch"
             Layout.fillWidth: true
-            text: qsTr("Skip openings and endings")
+            text: Strings.text("SkipOpeningEndingEnabled")
         }
         ColumnLayout {
             Layout.fillWidth: true
@@ -70,19 +75,19 @@ Dialog {
                 id: opedSwitch
                 objectName: "opedSwitch"
                 Layout.fillWidth: true
-                text: qsTr("Prefer chapters named OP and ED")
+                text: Strings.text("PreferOPED")
             }
             RowLayout {
                 Layout.fillWidth: true
                 Label {
                     Layout.fillWidth: true
-                    text: qsTr("Skip behaviour")
+                    text: Strings.text("SkipBehavior")
                 }
                 ComboBox {
                     id: behaviorBox
                     objectName: "behaviorBox"
                     Layout.preferredWidth: 240
-                    model: [qsTr("Show a skip button"), qsTr("Skip automatically")]
+                    model: [Strings.text("ShowSkipButton"), Strings.text("AutoSkip")]
                 }
             }
 
@@ -90,7 +95,7 @@ Dialog {
                 Layout.fillWidth: true
                 Label {
                     Layout.fillWidth: true
-                    text: qsTr("Opening")
+                    text: Strings.text("SkipOpening")
                     font.weight: Font.DemiBold
                 }
                 Label {
@@ -109,7 +114,7 @@ Dialog {
             }
             Button {
                 objectName: "currentPositionButton"
-                text: qsTr("Use the current position")
+                text: Strings.text("ManualSetOpeningPosition")
                 flat: true
                 enabled: dialog.player !== null && dialog.player.position >= 1 && dialog.player.position <= openingSlider.to
                 onClicked: {
@@ -123,7 +128,7 @@ Dialog {
                 Layout.fillWidth: true
                 Label {
                     Layout.fillWidth: true
-                    text: qsTr("Ending")
+                    text: Strings.text("SkipEnding")
                     font.weight: Font.DemiBold
                 }
                 Label {
@@ -139,13 +144,6 @@ Dialog {
                 to: dialog.endingMaximum
                 stepSize: 1
                 snapMode: Slider.SnapAlways
-            }
-            Label {
-                Layout.fillWidth: true
-                text: qsTr("The ending is the last part of this length.")
-                opacity: 0.7
-                font.pixelSize: 12
-                wrapMode: Text.Wrap
             }
         }
     }

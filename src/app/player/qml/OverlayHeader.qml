@@ -1,14 +1,17 @@
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import RarezoRurozo.App
 
 // Title row: back button (integrated mode), the connector's widget, the title, cache speed, the
-// source selector, the settings menu and, in full screen, a close button.
+// source selector, the settings menu and, in full screen, a close button. In compact overlay the
+// row gives way to a single button that returns to the normal window.
 Pane {
     id: header
     property var viewModel
     property var playerWindow
     readonly property var player: viewModel ? viewModel.player : null
+    readonly property bool isCompactOverlay: player !== null && player.isCompactOverlay
     readonly property alias pointerInside: hover.hovered
     readonly property bool menuOpen: sourceMenu.opened || settingsMenu.opened
     readonly property string connectorKind: viewModel && viewModel.connector && viewModel.connector.viewKind
@@ -33,10 +36,27 @@ Pane {
             GradientStop { position: 1; color: "#00000000" }
         }
     }
+    contentHeight: isCompactOverlay ? returnButton.implicitHeight : headerRow.implicitHeight
+    ToolButton {
+        id: returnButton
+        objectName: "compactOverlayReturnButton"
+        anchors.left: parent.left
+        visible: header.isCompactOverlay
+        focusPolicy: Qt.NoFocus
+        contentItem: PlayerIcon { name: "compactExit" }
+        ToolTip.visible: hovered
+        ToolTip.delay: 500
+        ToolTip.text: Strings.text("ExitCompactOverlay")
+        Accessible.name: ToolTip.text
+        onClicked: header.viewModel.toggleCompactOverlayCommand.execute()
+    }
     RowLayout {
+        id: headerRow
+        objectName: "headerGroup"
         anchors.left: parent.left
         anchors.right: parent.right
         spacing: 8
+        visible: !header.isCompactOverlay
         ToolButton {
             visible: (header.viewModel ? header.viewModel.useIntegrationOperation : false)
             focusPolicy: Qt.NoFocus
@@ -74,7 +94,7 @@ Pane {
         ToolButton {
             objectName: "sourceSelector"
             visible: (header.viewModel ? header.viewModel.isSourceSelectable : false)
-            text: header.viewModel && header.viewModel.selectedSource ? header.viewModel.selectedSource.name : qsTr("Source")
+            text: header.viewModel && header.viewModel.selectedSource ? header.viewModel.selectedSource.name : Strings.text("MediaSource")
             focusPolicy: Qt.NoFocus
             onClicked: sourceMenu.open()
             Menu {
@@ -113,14 +133,14 @@ Pane {
                 Material.accent: Material.LightBlue
                 MenuItem {
                     objectName: "openingEndingItem"
-                    text: qsTr("Opening and ending…")
+                    text: Strings.text("OpeningEndingSetting")
                     visible: (header.viewModel ? header.viewModel.hasOpEdContainer : false)
                     height: visible ? implicitHeight : 0
                     onTriggered: header.viewModel.showOpeningEndingDialogCommand.execute()
                 }
                 MenuItem {
                     objectName: "subtitleSettingsItem"
-                    text: qsTr("Subtitle settings…")
+                    text: Strings.text("SubtitleSetting")
                     enabled: header.player !== null && header.player.isPlaybackInitialized
                     onTriggered: {
                         if (header.viewModel.isSubtitleSettingsVisible) header.viewModel.isSubtitleSettingsVisible = false
@@ -128,7 +148,7 @@ Pane {
                     }
                 }
                 MenuItem {
-                    text: (header.viewModel ? header.viewModel.isStatsOverlayShown : false) ? qsTr("Hide statistics") : qsTr("Show statistics")
+                    text: (header.viewModel ? header.viewModel.isStatsOverlayShown : false) ? Strings.text("HideStats") : Strings.text("ShowStats")
                     enabled: header.player !== null && header.player.isPlaybackInitialized
                     onTriggered: header.viewModel.toggleStatsOverlayCommand.execute()
                 }

@@ -1,18 +1,22 @@
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import RarezoRurozo.App
 
 // The transport bar: progress with cache ranges and chapter marks, then play/pause, previous and
 // next, skips, time, the connector's playlist, volume, speed, audio and subtitle lists, full screen
 // and compact overlay. Position, volume and speed changes settle for 500 ms before they reach the
-// player, and the player's own updates are not echoed back.
+// player, and the player's own updates are not echoed back. The layout follows the bar's width:
+// WideState, BelowWideState, MediumState and, below the narrow limit, NarrowState, where the
+// compact overlay and full screen buttons move into the overflow menu.
 Pane {
     id: bar
     property var viewModel
+    // Set by the host: whether the skip backward and forward buttons show.
+    property bool isSkipButtonsVisible: true
     readonly property var player: viewModel ? viewModel.player : null
     readonly property bool menuOpen: audioMenu.opened || subtitleMenu.opened || volumePopup.opened
-                                     || speedPopup.opened || playlistPopup.opened
-    readonly property bool compact: width < 720
+                                     || speedPopup.opened || playlistPopup.opened || overflowMenu.opened
     readonly property alias pointerInside: hover.hovered
     readonly property string connectorKind: viewModel && viewModel.connector && viewModel.connector.viewKind
                                             ? viewModel.connector.viewKind : ""
@@ -24,7 +28,7 @@ Pane {
     readonly property int stateBuffering: 3
     readonly property int stateSeeking: 4
     readonly property int stateEnd: 5
-    readonly property int state: player ? player.playbackState : stateIdle
+    readonly property int playState: player ? player.playbackState : stateIdle
     readonly property bool ready: player !== null && player.isPlaybackInitialized
     signal interacted()
 
@@ -35,15 +39,51 @@ Pane {
         let two = n => (n < 10 ? "0" : "") + n
         return two(Math.floor(s / 3600) % 24) + ":" + two(Math.floor(s % 3600 / 60)) + ":" + two(s % 60)
     }
+    // The value rounded to the given number of decimals, a tie going to the even digit.
+    function roundHalfToEven(value, digits) {
+        let scale = Math.pow(10, digits), scaled = value * scale
+        let floor = Math.floor(scaled)
+        let rounded = Math.abs(scaled - floor - 0.5) < 1e-9 ? (floor % 2 === 0 ? floor : floor + 1) : Math.round(scaled)
+        return rounded / scale
+    }
     // The rate rounded to two decimals (ties to even) in the current locale.
     function speedText(rate) {
-        let scaled = rate * 100, floor = Math.floor(scaled), diff = scaled - floor
-        let rounded = Math.abs(diff - 0.5) < 1e-9 ? (floor % 2 === 0 ? floor : floor + 1) : Math.round(scaled)
+        let rounded = Math.round(roundHalfToEven(rate, 2) * 100)
         return Number(rounded / 100).toLocaleString(Qt.locale(), "f", rounded % 100 === 0 ? 0 : rounded % 10 === 0 ? 1 : 2) + "x"
     }
-    function isLoading() {
-        return (player && player.isLoading) || state === stateBuffering || state === stateSeeking
+    function getSpeedText(rate) { return Strings.text("PlaySpeed") + ": " + speedText(rate) }
+    function getPlayPauseSymbol(state) { return state === statePlaying ? "pause" : "play" }
+    function isPlayPauseEnabled(state) { return state === statePlaying || state === statePaused || state === stateEnd }
+    function getPlayPauseTip(isPlaying) { return Strings.text(isPlaying ? "Pause" : "Play") }
+    function isLoading(state, loading) { return loading || state === stateBuffering || state === stateSeeking }
+    function getCompactOverlaySymbol(isCompactOverlay) { return isCompactOverlay ? "compactExit" : "compact" }
+    function getCompactOverlayTip(isCompactOverlay) {
+        return Strings.text(isCompactOverlay ? "ExitCompactOverlay" : "EnterCompactOverlay")
     }
+    function getFullScreenSymbol(isFullScreen) { return isFullScreen ? "fullscreenExit" : "fullscreen" }
+    function getFullScreenTip(isFullScreen) { return Strings.text(isFullScreen ? "ExitFullScreen" : "EnterFullScreen") }
+    readonly property bool isCompactOverlay: player !== null && player.isCompactOverlay
+    readonly property bool isFullScreen: player !== null && player.isFullScreen
+
+    // Layout state by width, chosen at each size change; every limit is exclusive. The narrow limit
+    // is wider while danmaku are shown.
+    function updateLayoutState() {
+        let narrowLimit = viewModel && viewModel.isDanmakuEnabled === true ? 900 : 760
+        let name = width < narrowLimit ? "NarrowState" : width < 1100 ? "MediumState" : width < 1280 ? "BelowWideState" : "WideState"
+        if (state !== name) state = name
+    }
+    onWidthChanged: updateLayoutState()
+    Component.onCompleted: updateLayoutState()
+    // What each state shows is bound to the state's name below (the wider two have the inline
+    // volume slider, the narrowest the overflow menu).
+    states: [
+        State { name: "WideState" },
+        State { name: "BelowWideState" },
+        State { name: "MediumState" },
+        State { name: "NarrowState" }
+    ]
+    readonly property bool inlineVolume: state === "WideState" || state === "BelowWideState"
+    readonly property bool narrow: state === "NarrowState"
 
     // Pending user values; only the last one counts.
     property var pendingPosition: undefined
@@ -93,15 +133,28 @@ Pane {
             progress.value = position
         }
     }
-    function onVolumeMoved(value) {
-        if (!ready) return
+    // Value changes of either volume slider, the player's own updates included; those differ from
+    // the player's volume by less than 1 and are dropped. A slider that could not yet hold a volume
+    // above 100 reports exactly 100 once: it is sent nothing and reads the volume again 400 ms later.
+    function onVolumeValueChanged(value) {
+        // Read here rather than through `ready`, whose binding may not have caught up yet.
+        if (!player || !player.isPlaybackInitialized) return
         if (firstVolumeChange && player.volume > 100 && value === 100) {
-            firstVolumeChange = false
+            firstVolumeTimer.start()
             return
         }
         if (Math.abs(value - player.volume) < 1) return
         pendingVolume = value
         volumeTimer.restart()
+    }
+    Timer {
+        id: firstVolumeTimer
+        interval: 400
+        onTriggered: {
+            bar.firstVolumeChange = false
+            fullVolumeSlider.value = Qt.binding(() => bar.player ? bar.player.volume : 0)
+            slimVolumeSlider.value = Qt.binding(() => bar.player ? bar.player.volume : 0)
+        }
     }
 
     padding: 12
@@ -214,8 +267,10 @@ Pane {
                 }
                 ToolTip.visible: hovered && ToolTip.text !== ""
                 ToolTip.delay: 500
+                Accessible.name: ToolTip.text
             }
             BarButton {
+                objectName: "prevButton"
                 visible: (bar.viewModel ? bar.viewModel.isVideoNavigationAvailable : false)
                 enabled: (bar.viewModel ? bar.viewModel.isPrevButtonEnabled : false)
                 iconName: "previous"
@@ -224,23 +279,24 @@ Pane {
             }
             BarButton {
                 objectName: "playPauseButton"
-                iconName: bar.state === bar.statePlaying ? "pause" : "play"
-                enabled: bar.state === bar.statePlaying || bar.state === bar.statePaused || bar.state === bar.stateEnd
-                ToolTip.text: bar.state === bar.statePlaying ? qsTr("Pause") : qsTr("Play")
+                iconName: bar.getPlayPauseSymbol(bar.playState)
+                enabled: bar.isPlayPauseEnabled(bar.playState)
+                ToolTip.text: bar.getPlayPauseTip(bar.player !== null && bar.player.isPlaying)
                 onClicked: {
-                    if (bar.state === bar.statePlaying) bar.viewModel.pauseCommand.execute()
-                    else if (bar.state === bar.statePaused) bar.viewModel.resumeCommand.execute()
-                    else if (bar.state === bar.stateEnd) bar.viewModel.replayCommand.execute()
+                    if (bar.playState === bar.statePlaying) bar.viewModel.pauseCommand.execute()
+                    else if (bar.playState === bar.statePaused) bar.viewModel.resumeCommand.execute()
+                    else if (bar.playState === bar.stateEnd) bar.viewModel.replayCommand.execute()
                 }
                 BusyIndicator {
                     anchors.centerIn: parent
                     width: 44
                     height: 44
-                    running: bar.isLoading()
+                    running: bar.isLoading(bar.playState, bar.player !== null && bar.player.isLoading)
                     visible: running
                 }
             }
             BarButton {
+                objectName: "nextButton"
                 visible: (bar.viewModel ? bar.viewModel.isVideoNavigationAvailable : false)
                 enabled: (bar.viewModel ? bar.viewModel.isNextButtonEnabled : false)
                 iconName: "next"
@@ -248,13 +304,15 @@ Pane {
                 onClicked: bar.viewModel.playNextCommand.execute()
             }
             BarButton {
-                visible: !bar.compact
+                objectName: "backwardButton"
+                visible: bar.isSkipButtonsVisible
                 iconName: "backward"
                 ToolTip.text: (bar.viewModel ? bar.viewModel.backwardTip : "")
                 onClicked: bar.viewModel.skipBackwardCommand.execute()
             }
             BarButton {
-                visible: !bar.compact
+                objectName: "forwardButton"
+                visible: bar.isSkipButtonsVisible
                 iconName: "forward"
                 ToolTip.text: (bar.viewModel ? bar.viewModel.forwardTip : "")
                 onClicked: bar.viewModel.skipForwardCommand.execute()
@@ -274,7 +332,7 @@ Pane {
                 objectName: "playlistButton"
                 visible: bar.connectorKind !== ""
                 iconName: "playlist"
-                ToolTip.text: qsTr("Playlist")
+                ToolTip.text: Strings.text("Playlist")
                 onClicked: playlistPopup.opened ? playlistPopup.close() : playlistPopup.open()
                 Popup {
                     id: playlistPopup
@@ -299,13 +357,40 @@ Pane {
                     }
                 }
             }
+            // The inline volume group of the wider states.
+            RowLayout {
+                objectName: "fullVolumeContainer"
+                visible: bar.inlineVolume
+                spacing: 0
+                PlayerIcon {
+                    Layout.preferredWidth: 24
+                    Layout.preferredHeight: 24
+                    Layout.leftMargin: 8
+                    name: "volume"
+                }
+                Slider {
+                    id: fullVolumeSlider
+                    objectName: "fullVolumeSlider"
+                    Layout.preferredWidth: bar.state === "WideState" ? 120 : 80
+                    from: 0
+                    to: Math.max(1, (bar.viewModel ? bar.viewModel.maxVolume : 0))
+                    value: bar.player ? bar.player.volume : 0
+                    focusPolicy: Qt.NoFocus
+                    onValueChanged: bar.onVolumeValueChanged(value)
+                    ToolTip.visible: hovered || pressed
+                    ToolTip.text: Strings.text("CurrentVolume") + ": " + String(bar.roundHalfToEven(value, 0))
+                }
+            }
+            // The volume button of the narrower states, with its slider in a popup.
             BarButton {
-                objectName: "volumeButton"
+                objectName: "slimVolumeButton"
+                visible: !bar.inlineVolume
                 iconName: "volume"
-                ToolTip.text: bar.player ? qsTr("Volume") + ": " + Math.round(bar.player.volume) : ""
+                ToolTip.text: bar.player ? Strings.text("CurrentVolume") + ": " + String(bar.roundHalfToEven(bar.player.volume, 0)) : ""
                 onClicked: volumePopup.opened ? volumePopup.close() : volumePopup.open()
                 Popup {
                     id: volumePopup
+                    objectName: "volumePopup"
                     background: Rectangle { color: "#ee262626"; radius: 8; border.color: "#33ffffff" }
                     y: -height - 8
                     x: (parent.width - width) / 2
@@ -316,9 +401,10 @@ Pane {
                         spacing: 4
                         Label {
                             Layout.alignment: Qt.AlignHCenter
-                            text: bar.player ? Math.round(bar.player.volume) : ""
+                            text: bar.player ? String(bar.roundHalfToEven(bar.player.volume, 0)) : ""
                         }
                         Slider {
+                            id: slimVolumeSlider
                             objectName: "volumeSlider"
                             Layout.alignment: Qt.AlignHCenter
                             orientation: Qt.Vertical
@@ -327,7 +413,7 @@ Pane {
                             to: Math.max(1, (bar.viewModel ? bar.viewModel.maxVolume : 0))
                             value: bar.player ? bar.player.volume : 0
                             focusPolicy: Qt.NoFocus
-                            onMoved: bar.onVolumeMoved(value)
+                            onValueChanged: bar.onVolumeValueChanged(value)
                         }
                     }
                 }
@@ -335,7 +421,7 @@ Pane {
             BarButton {
                 objectName: "speedButton"
                 iconName: "speed"
-                ToolTip.text: qsTr("Speed") + ": " + bar.speedText(bar.player ? bar.player.playbackRate : 1)
+                ToolTip.text: bar.getSpeedText(bar.player ? bar.player.playbackRate : 1)
                 onClicked: speedPopup.opened ? speedPopup.close() : speedPopup.open()
                 Popup {
                     id: speedPopup
@@ -352,7 +438,7 @@ Pane {
                             Layout.fillWidth: true
                             Label {
                                 Layout.fillWidth: true
-                                text: qsTr("Speed")
+                                text: Strings.text("PlaySpeed")
                                 font.weight: Font.DemiBold
                             }
                             Label {
@@ -410,7 +496,7 @@ Pane {
                 objectName: "audioButton"
                 visible: (bar.viewModel ? bar.viewModel.isAudioSelectable : false)
                 iconName: "audio"
-                ToolTip.text: qsTr("Audio")
+                ToolTip.text: Strings.text("Audio")
                 onClicked: {
                     bar.viewModel.verifyAudioAndSubtitleTrackCommand.execute()
                     audioMenu.open()
@@ -419,7 +505,7 @@ Pane {
                     id: audioMenu
                     objectName: "audioMenu"
                     y: -height
-                    title: qsTr("Audio")
+                    title: Strings.text("Audio")
                     tracks: (bar.viewModel ? bar.viewModel.audios : [])
                 }
             }
@@ -427,7 +513,7 @@ Pane {
                 objectName: "subtitleButton"
                 visible: !(bar.viewModel ? bar.viewModel.isSubtitleEmpty : false)
                 iconName: "subtitles"
-                ToolTip.text: qsTr("Subtitles")
+                ToolTip.text: Strings.text("Subtitle")
                 onClicked: {
                     bar.viewModel.verifyAudioAndSubtitleTrackCommand.execute()
                     subtitleMenu.open()
@@ -436,7 +522,7 @@ Pane {
                     id: subtitleMenu
                     objectName: "subtitleMenu"
                     y: -height
-                    title: qsTr("Subtitles")
+                    title: Strings.text("Subtitle")
                     tracks: (bar.viewModel ? bar.viewModel.subtitles : [])
                     showSwitch: true
                     switchOn: (bar.viewModel ? bar.viewModel.isSubtitleEnabled : false)
@@ -444,15 +530,64 @@ Pane {
                 }
             }
             BarButton {
-                visible: !bar.compact
-                iconName: "compact"
-                ToolTip.text: bar.player && bar.player.isCompactOverlay ? qsTr("Leave compact overlay") : qsTr("Compact overlay")
+                objectName: "compactOverlayButton"
+                visible: !bar.narrow
+                iconName: bar.getCompactOverlaySymbol(bar.isCompactOverlay)
+                ToolTip.text: bar.getCompactOverlayTip(bar.isCompactOverlay)
                 onClicked: bar.viewModel.toggleCompactOverlayCommand.execute()
             }
             BarButton {
-                iconName: "fullscreen"
-                ToolTip.text: bar.player && bar.player.isFullScreen ? qsTr("Leave full screen") : qsTr("Full screen")
+                objectName: "fullScreenButton"
+                visible: !bar.narrow
+                iconName: bar.getFullScreenSymbol(bar.isFullScreen)
+                ToolTip.text: bar.getFullScreenTip(bar.isFullScreen)
                 onClicked: bar.viewModel.toggleFullScreenCommand.execute()
+            }
+            // Holds the compact overlay and full screen toggles in the narrow state.
+            BarButton {
+                objectName: "overflowButton"
+                visible: bar.narrow
+                iconName: "more"
+                ToolTip.text: Strings.text("MoreOptions")
+                onClicked: overflowMenu.opened ? overflowMenu.close() : overflowMenu.open()
+                Menu {
+                    id: overflowMenu
+                    objectName: "overflowMenu"
+                    width: 300
+                    y: -height
+                    x: parent.width - width
+                    Material.theme: Material.Dark
+                    Material.accent: Material.LightBlue
+                    component OverflowItem: MenuItem {
+                        id: overflowItem
+                        property string iconName
+                        contentItem: RowLayout {
+                            spacing: 12
+                            PlayerIcon {
+                                Layout.preferredWidth: 20
+                                Layout.preferredHeight: 20
+                                name: overflowItem.iconName
+                            }
+                            Label {
+                                Layout.fillWidth: true
+                                text: overflowItem.text
+                                elide: Text.ElideRight
+                            }
+                        }
+                    }
+                    OverflowItem {
+                        objectName: "overflowCompactOverlayItem"
+                        iconName: bar.getCompactOverlaySymbol(bar.isCompactOverlay)
+                        text: bar.getCompactOverlayTip(bar.isCompactOverlay)
+                        onTriggered: bar.viewModel.toggleCompactOverlayCommand.execute()
+                    }
+                    OverflowItem {
+                        objectName: "overflowFullScreenItem"
+                        iconName: bar.getFullScreenSymbol(bar.isFullScreen)
+                        text: bar.getFullScreenTip(bar.isFullScreen)
+                        onTriggered: bar.viewModel.toggleFullScreenCommand.execute()
+                    }
+                }
             }
         }
     }

@@ -2,10 +2,12 @@ import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import RarezoRurozo.Kit
+import RarezoRurozo.App
 
 // Everything over the video: gestures, header, loading, error and end states, indicators, skip
-// buttons, the next-item tip, the bottom progress line, the transport controls, the subtitle
-// settings, the opening/ending dialog and the connector's side panel.
+// buttons, the next-item tip, the bottom strip, the transport controls, the subtitle settings, the
+// opening/ending dialog and the connector's side panel. While connecting only the gestures, the
+// connecting indicator and the error and end states show.
 Item {
     id: overlay
     objectName: "playerOverlay"
@@ -21,23 +23,45 @@ Item {
     property point lastPointerPosition: Qt.point(-1, -1)
     // The mouse cursor is hidden after the pointer rested 1.5 s with the controls hidden.
     property bool cursorHidden: false
+    // The last handled movement came from touch or pen: it leaves the controls and the cursor alone.
+    property bool isTouch: false
+    readonly property bool menuOpen: header.menuOpen || transport.menuOpen
 
     // The mouse reveals the controls in the top and bottom bands and hides them elsewhere, except
     // after the end of the media; while a menu is open nothing changes. Every movement shows the
-    // cursor; one outside the bands starts the wait that hides it.
-    function onPointerMoved(x, y) {
+    // cursor; one outside the bands starts the wait that hides it. Touch and pen movements only show
+    // the cursor.
+    function onPointerMoved(x, y, touch) {
         if (x === lastPointerPosition.x && y === lastPointerPosition.y) return
         lastPointerPosition = Qt.point(x, y)
         cursorHidden = false
-        hideCursorTimer.stop()
-        if (!viewModel || viewModel.isExtraPanelVisible || header.menuOpen || transport.menuOpen) return
+        isTouch = touch === true
+        cursorTimer.stop()
+        controlTimer.stop()
+        if (isTouch || !viewModel || viewModel.isExtraPanelVisible || menuOpen) return
         let inBand = (y >= 0 && y <= headerBarHeight) || y >= height - transportControlsHeight
         if (inBand) {
+            cursorTimer.start()
             viewModel.isControlsVisible = true
         } else {
-            hideCursorTimer.start()
+            controlTimer.start()
             if (!viewModel.isEnd) viewModel.isControlsVisible = false
         }
+    }
+    function isTouchDevice(device) {
+        return device !== null && (device.type === PointerDevice.TouchScreen || device.type === PointerDevice.Stylus
+                                   || device.type === PointerDevice.Airbrush)
+    }
+
+    // Texts and flags of the bottom strip.
+    function getVolumeText(volume) { return String(transport.roundHalfToEven(volume, 0)) }
+    function getSpeedText(rate) { return transport.speedText(rate) }
+    function getTimeText(seconds) { return transport.clock(seconds) }
+    function isPaused(state) { return state === transport.statePaused }
+    function isLoading(state, loading) { return transport.isLoading(state, loading) }
+    function isBottomProgressShouldDisplay(isCompactOverlay, isFullScreen, loading, state) {
+        return (isCompactOverlay || isFullScreen) && !loading && state !== transport.stateBuffering
+               && state !== transport.stateSeeking
     }
 
     // The volume level bar follows the current volume.
@@ -57,39 +81,63 @@ Item {
         id: pointer
         objectName: "overlayPointer"
         cursorShape: overlay.cursorHidden ? Qt.BlankCursor : Qt.ArrowCursor
-        onPointChanged: overlay.onPointerMoved(point.position.x, point.position.y)
+        onPointChanged: if (point.device !== null)
+                            overlay.onPointerMoved(point.position.x, point.position.y, overlay.isTouchDevice(point.device))
     }
+    // Hides the cursor once the pointer rested 1.5 s (not after touch or pen).
     Timer {
-        id: hideCursorTimer
+        id: controlTimer
+        objectName: "controlTimer"
         interval: 1500
-        onTriggered: overlay.cursorHidden = true
+        repeat: true
+        onTriggered: {
+            if (overlay.isTouch) return
+            stop()
+            overlay.cursorHidden = true
+        }
+    }
+    // Hides shown controls once the pointer has left the window (not after touch or pen).
+    Timer {
+        id: cursorTimer
+        objectName: "cursorTimer"
+        interval: 500
+        repeat: true
+        onTriggered: {
+            if (pointer.hovered || overlay.isTouch || overlay.menuOpen || !overlay.viewModel) return
+            overlay.viewModel.isControlsVisible = false
+            stop()
+        }
     }
     Connections {
         target: overlay.viewModel
         ignoreUnknownSignals: true
-        // Controls hidden by any cause lead to the cursor being hidden unless the pointer moves.
+        // Shown controls hide again once the pointer is outside the window; controls hidden by any
+        // cause lead to the cursor being hidden unless the pointer moves.
         function onIsControlsVisibleChanged() {
-            if (overlay.viewModel && !overlay.viewModel.isControlsVisible && !hideCursorTimer.running && !overlay.cursorHidden)
-                hideCursorTimer.start()
+            if (overlay.viewModel.isControlsVisible || controlTimer.running) {
+                if (!cursorTimer.running) cursorTimer.start()
+            } else {
+                controlTimer.start()
+            }
         }
         function onCurrentVolumeChanged() { overlay.updateVolumeBar() }
         function onWarningOccurred(message) { overlay.showWarning(message) }
-    }
-    // Hides shown controls once the pointer has left the window.
-    Timer {
-        interval: 500
-        repeat: true
-        running: overlay.viewModel ? overlay.viewModel.isControlsVisible : false
-        onTriggered: {
-            if (!pointer.hovered && !header.menuOpen && !transport.menuOpen && !overlay.viewModel.isEnd)
-                overlay.viewModel.isControlsVisible = false
-        }
     }
 
     GesturePanel {
         id: gestures
         anchors.fill: parent
         viewModel: overlay.viewModel
+    }
+    // Touch and pen contacts over the video, watched from above the gesture panel without taking
+    // them from it.
+    Item {
+        anchors.fill: parent
+        PointHandler {
+            objectName: "overlayTouch"
+            acceptedDevices: PointerDevice.TouchScreen | PointerDevice.Stylus | PointerDevice.Airbrush
+            onPointChanged: if (active) overlay.onPointerMoved(point.position.x, point.position.y, true)
+        }
     }
 
     // Connecting, loading and error states.
@@ -115,125 +163,213 @@ Item {
         }
         Button {
             anchors.horizontalCenter: parent.horizontalCenter
-            visible: (viewModel ? viewModel.errorMessage : "") !== "" && (viewModel ? viewModel.isSourceSelectable : false)
+            objectName: "reloadButton"
+            visible: (viewModel ? viewModel.errorMessage : "") !== ""
             flat: true
-            text: qsTr("Reload")
+            text: Strings.text("Reload")
             onClicked: viewModel.reloadCurrentSourceCommand.execute()
         }
     }
     Label {
         anchors.centerIn: parent
         visible: (viewModel ? viewModel.isEnd : false) && (viewModel ? viewModel.errorMessage : "") === ""
-        text: qsTr("The end")
+        text: Strings.text("PlayEnd")
         font.pixelSize: 20
         opacity: 0.8
         padding: 16
         background: Rectangle { color: "#99000000"; radius: 8 }
     }
 
-    // Volume, speed and skip feedback.
-    Label {
-        objectName: "changeIndicator"
-        anchors.centerIn: parent
-        visible: (viewModel ? viewModel.isVolumeChanging : false) || (viewModel ? viewModel.isSpeedChanging : false) || (viewModel ? viewModel.isHoldingSpeedChanging : false)
-                 || (viewModel ? viewModel.isProgressChanging : false)
-        text: (viewModel ? viewModel.isHoldingSpeedChanging : false) ? "3x ▶▶"
-              : (viewModel ? viewModel.isSpeedChanging : false) && player ? transport.speedText(player.playbackRate)
-              : (viewModel ? viewModel.isVolumeChanging : false) && player ? qsTr("Volume") + " " + Math.round(player.volume)
-              : player ? transport.clock(player.position) + " / " + transport.clock(player.duration) : ""
-        font.pixelSize: 28
-        padding: 16
-        background: Rectangle { color: "#99000000"; radius: 8 }
-    }
+    // Everything but the gestures and the connecting, error and end states; hidden while connecting.
+    Item {
+        id: contentGrid
+        objectName: "contentGrid"
+        anchors.fill: parent
+        visible: !(overlay.viewModel ? overlay.viewModel.isConnecting : false)
 
-    // The volume level bar, beside the indicator while the volume changes.
-    Rectangle {
-        id: volumeContainer
-        objectName: "volumeContainer"
-        anchors.left: parent.left
-        anchors.leftMargin: 48
-        anchors.verticalCenter: parent.verticalCenter
-        width: 8
-        height: Math.min(200, overlay.height * 0.4)
-        radius: 4
-        color: "#66ffffff"
-        visible: (viewModel ? viewModel.isVolumeChanging : false)
-        onHeightChanged: overlay.updateVolumeBar()
+        // Volume, speed and skip feedback.
+        Label {
+            objectName: "changeIndicator"
+            anchors.centerIn: parent
+            visible: (viewModel ? viewModel.isVolumeChanging : false) || (viewModel ? viewModel.isSpeedChanging : false) || (viewModel ? viewModel.isHoldingSpeedChanging : false)
+                     || (viewModel ? viewModel.isProgressChanging : false)
+            text: (viewModel ? viewModel.isHoldingSpeedChanging : false) ? "3x ▶▶"
+                  : (viewModel ? viewModel.isSpeedChanging : false) && player ? transport.speedText(player.playbackRate)
+                  : (viewModel ? viewModel.isVolumeChanging : false) && player ? Strings.text("CurrentVolume") + " " + overlay.getVolumeText(player.volume)
+                  : player ? transport.clock(player.position) + " / " + transport.clock(player.duration) : ""
+            font.pixelSize: 28
+            padding: 16
+            background: Rectangle { color: "#99000000"; radius: 8 }
+        }
+
+        // The volume level bar, beside the indicator while the volume changes.
         Rectangle {
-            id: volumeThumb
-            objectName: "volumeThumb"
-            anchors.bottom: parent.bottom
-            width: parent.width
-            height: 0
+            id: volumeContainer
+            objectName: "volumeContainer"
+            anchors.left: parent.left
+            anchors.leftMargin: 48
+            anchors.verticalCenter: parent.verticalCenter
+            width: 8
+            height: Math.min(200, overlay.height * 0.4)
             radius: 4
-            color: Material.accent
+            color: "#66ffffff"
+            visible: (viewModel ? viewModel.isVolumeChanging : false)
+            onHeightChanged: overlay.updateVolumeBar()
+            Rectangle {
+                id: volumeThumb
+                objectName: "volumeThumb"
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 0
+                radius: 4
+                color: Material.accent
+            }
         }
-    }
 
-    OverlayHeader {
-        id: header
-        objectName: "overlayHeader"
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.top: parent.top
-        viewModel: overlay.viewModel
-        playerWindow: overlay.playerWindow
-        opacity: (viewModel ? viewModel.isControlsVisible : false) ? 1 : 0
-        visible: opacity > 0
-        Behavior on opacity { NumberAnimation { duration: 150 } }
-    }
-
-    // Opening and ending skip buttons.
-    Column {
-        anchors.right: parent.right
-        anchors.bottom: transport.top
-        anchors.margins: 24
-        spacing: 8
-        Button {
-            objectName: "skipOpeningButton"
-            visible: (viewModel ? viewModel.isOpeningSkipButtonVisible : false)
-            enabled: player !== null && player.isPlaybackInitialized
-            text: qsTr("Skip opening")
-            focusPolicy: Qt.NoFocus
-            onClicked: viewModel.skipOpeningCommand.execute()
+        OverlayHeader {
+            id: header
+            objectName: "overlayHeader"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            viewModel: overlay.viewModel
+            playerWindow: overlay.playerWindow
+            opacity: (viewModel ? viewModel.isControlsVisible : false) ? 1 : 0
+            visible: opacity > 0
+            Behavior on opacity { NumberAnimation { duration: 150 } }
         }
-        Button {
-            objectName: "skipEndingButton"
-            visible: (viewModel ? viewModel.isEndingSkipButtonVisible : false)
-            enabled: player !== null && player.isPlaybackInitialized
-            text: qsTr("Skip ending")
-            focusPolicy: Qt.NoFocus
-            onClicked: viewModel.skipEndingCommand.execute()
+
+        // Opening and ending skip buttons.
+        Column {
+            anchors.right: parent.right
+            anchors.bottom: transport.top
+            anchors.margins: 24
+            spacing: 8
+            Button {
+                objectName: "skipOpeningButton"
+                visible: (viewModel ? viewModel.isOpeningSkipButtonVisible : false)
+                enabled: player !== null && player.isPlaybackInitialized
+                text: Strings.text("SkipOpening")
+                focusPolicy: Qt.NoFocus
+                onClicked: viewModel.skipOpeningCommand.execute()
+            }
+            Button {
+                objectName: "skipEndingButton"
+                visible: (viewModel ? viewModel.isEndingSkipButtonVisible : false)
+                enabled: player !== null && player.isPlaybackInitialized
+                text: Strings.text("SkipEnding")
+                focusPolicy: Qt.NoFocus
+                onClicked: viewModel.skipEndingCommand.execute()
+            }
         }
-    }
 
-    NextTip {
-        anchors.right: parent.right
-        anchors.bottom: transport.top
-        anchors.margins: 24
-        viewModel: overlay.viewModel
-    }
+        NextTip {
+            anchors.right: parent.right
+            anchors.bottom: transport.top
+            anchors.margins: 24
+            viewModel: overlay.viewModel
+        }
 
-    OverlayTransportControls {
-        id: transport
-        objectName: "transportControls"
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        viewModel: overlay.viewModel
-        opacity: (viewModel ? viewModel.isControlsVisible : false) ? 1 : 0
-        visible: opacity > 0
-        Behavior on opacity { NumberAnimation { duration: 150 } }
-    }
+        // The bottom strip of compact overlay and full screen: position and duration, volume and
+        // speed over the thin progress bar.
+        Item {
+            id: bottomStrip
+            objectName: "bottomStrip"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: stripTexts.implicitHeight + 12 + thinBar.height
+            visible: overlay.isBottomProgressShouldDisplay(overlay.player !== null && overlay.player.isCompactOverlay,
+                                                           overlay.player !== null && overlay.player.isFullScreen,
+                                                           overlay.player !== null && overlay.player.isLoading,
+                                                           overlay.player ? overlay.player.playbackState : 0)
+            Rectangle {
+                anchors.fill: parent
+                gradient: Gradient {
+                    GradientStop { position: 0; color: "#00000000" }
+                    GradientStop { position: 1; color: "#99000000" }
+                }
+            }
+            RowLayout {
+                id: stripTexts
+                objectName: "stripTexts"
+                // Under the transport bar while the controls show.
+                opacity: overlay.viewModel && overlay.viewModel.isControlsVisible ? 0 : 1
+                Behavior on opacity { NumberAnimation { duration: 150 } }
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: thinBar.top
+                anchors.leftMargin: 12
+                anchors.rightMargin: 12
+                anchors.bottomMargin: 4
+                spacing: 6
+                Label {
+                    objectName: "stripPositionText"
+                    text: overlay.getTimeText(overlay.player ? overlay.player.position : 0)
+                    font.pixelSize: 12
+                }
+                Label {
+                    text: "/"
+                    opacity: 0.7
+                    font.pixelSize: 12
+                }
+                Label {
+                    objectName: "stripDurationText"
+                    text: overlay.getTimeText(overlay.player ? overlay.player.duration : 0)
+                    opacity: 0.7
+                    font.pixelSize: 12
+                }
+                Item { Layout.fillWidth: true }
+                PlayerIcon {
+                    Layout.preferredWidth: 14
+                    Layout.preferredHeight: 14
+                    name: "volume"
+                }
+                Label {
+                    objectName: "stripVolumeText"
+                    text: overlay.getVolumeText(overlay.player ? overlay.player.volume : 0)
+                    font.pixelSize: 12
+                }
+                PlayerIcon {
+                    Layout.leftMargin: 6
+                    Layout.preferredWidth: 14
+                    Layout.preferredHeight: 14
+                    name: "speed"
+                }
+                Label {
+                    objectName: "stripSpeedText"
+                    text: overlay.getSpeedText(overlay.player ? overlay.player.playbackRate : 1)
+                    font.pixelSize: 12
+                }
+            }
+            ProgressBar {
+                id: thinBar
+                objectName: "thinProgressBar"
+                readonly property bool paused: overlay.isPaused(overlay.player ? overlay.player.playbackState : 0)
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                from: 0
+                to: overlay.player && overlay.player.duration > 0 ? overlay.player.duration : 1
+                value: overlay.player ? overlay.player.position : 0
+                indeterminate: overlay.isLoading(overlay.player ? overlay.player.playbackState : 0,
+                                                 overlay.player !== null && overlay.player.isLoading)
+                visible: overlay.viewModel ? overlay.viewModel.isBottomProgressBarVisible : false
+                Material.accent: paused ? "#f9a825" : Material.LightBlue
+            }
+        }
 
-    // The thin progress line while the controls are hidden.
-    Rectangle {
-        anchors.left: parent.left
-        anchors.bottom: parent.bottom
-        height: 3
-        visible: (viewModel ? viewModel.isBottomProgressBarVisible : false) && player && player.duration > 0
-        width: player && player.duration > 0 ? parent.width * player.position / player.duration : 0
-        color: Material.accent
+        OverlayTransportControls {
+            id: transport
+            objectName: "transportControls"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            viewModel: overlay.viewModel
+            opacity: (viewModel ? viewModel.isControlsVisible : false) ? 1 : 0
+            visible: opacity > 0
+            Behavior on opacity { NumberAnimation { duration: 150 } }
+        }
     }
 
     SubtitleSettingsPanel {

@@ -1,7 +1,9 @@
+import QtCore
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Dialogs
 import QtQuick.Layouts
+import RarezoRurozo.App
 
 // Subtitle style: on or off, positions of the primary and secondary subtitle, font size and
 // family, delay, and the local subtitle file of the current season, series or folder. Opens while
@@ -11,10 +13,22 @@ Popup {
     objectName: "subtitleSettingsPanel"
     property var viewModel
     readonly property var player: viewModel ? viewModel.player : null
-    readonly property bool ready: player !== null && player.isPlaybackInitialized
+    // The sliders and the font list act on a playing player only.
+    readonly property bool ready: player !== null && player !== undefined && player.isPlaybackInitialized
+    readonly property bool subtitleEnabled: viewModel ? viewModel.isSubtitleEnabled : false
+    // Picking needs a place to keep the file (a season, series or folder of the current item).
+    readonly property bool canPick: viewModel ? viewModel.canPickLocalSubtitle !== false : false
+    readonly property string localSubtitlePath: viewModel ? viewModel.localSubtitlePath : ""
+    readonly property bool vertical: viewModel ? viewModel.isVerticalScreen : false
 
-    width: 340
+    function orientationLabel(key) {
+        return Strings.text(key) + " (" + Strings.text(vertical ? "VerticalScreen" : "HorizontalScreen") + ")"
+    }
+
+    width: 380
     padding: 16
+    // Kept inside the window; the content scrolls when the window is low.
+    margins: 8
     modal: false
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     background: Rectangle {
@@ -24,7 +38,7 @@ Popup {
     }
     onClosed: if (viewModel && viewModel.isSubtitleSettingsVisible) viewModel.isSubtitleSettingsVisible = false
     Connections {
-        target: panel.viewModel
+        target: panel.viewModel ? panel.viewModel : null
         function onIsSubtitleSettingsVisibleChanged() {
             if (panel.viewModel.isSubtitleSettingsVisible) panel.open()
             else panel.close()
@@ -45,7 +59,7 @@ Popup {
         spacing: 0
         RowLayout {
             Layout.fillWidth: true
-            Label { Layout.fillWidth: true; text: setting.label }
+            Label { Layout.fillWidth: true; text: setting.label; elide: Text.ElideRight }
             Label { text: setting.valueText; opacity: 0.7 }
         }
         Slider {
@@ -59,154 +73,174 @@ Popup {
         }
     }
 
-    ColumnLayout {
-        anchors.left: parent.left
-        anchors.right: parent.right
-        spacing: 6
+    contentItem: Flickable {
+        id: scroller
+        implicitHeight: content.implicitHeight
+        contentHeight: content.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        readonly property bool overflows: contentHeight > height + 1
+        ScrollBar.vertical: ScrollBar { policy: scroller.overflows ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff }
 
-        RowLayout {
-            Layout.fillWidth: true
-            Label {
-                Layout.fillWidth: true
-                text: qsTr("Subtitles")
-                font.pixelSize: 16
-                font.weight: Font.DemiBold
-            }
-            Switch {
-                objectName: "subtitleEnabledSwitch"
-                checked: panel.viewModel ? panel.viewModel.isSubtitleEnabled : true
-                focusPolicy: Qt.NoFocus
-                onToggled: panel.viewModel.isSubtitleEnabled = checked
-            }
-        }
         ColumnLayout {
-            Layout.fillWidth: true
+            id: content
+            width: scroller.width - (scroller.overflows ? 14 : 0)
             spacing: 6
-            visible: panel.viewModel ? panel.viewModel.isSubtitleEnabled : true
-            enabled: panel.ready
 
-            SettingSlider {
-                objectName: "subtitlePositionSlider"
-                label: panel.viewModel && panel.viewModel.isVerticalScreen ? qsTr("Position (portrait)") : qsTr("Position")
-                valueText: Math.round(value)
-                from: 0
-                to: 150
-                value: panel.viewModel ? panel.viewModel.subtitlePosition : 100
-                onMoved: v => {
-                    if (panel.ready && v !== panel.viewModel.subtitlePosition)
-                        panel.viewModel.changeSubtitlePositionCommand.execute(v)
-                }
-            }
-            SettingSlider {
-                objectName: "secondarySubtitlePositionSlider"
-                label: panel.viewModel && panel.viewModel.isVerticalScreen ? qsTr("Secondary position (portrait)")
-                                                                          : qsTr("Secondary position")
-                valueText: Math.round(value)
-                from: 0
-                to: 150
-                value: panel.viewModel ? panel.viewModel.secondarySubtitlePosition : 100
-                onMoved: v => {
-                    if (panel.ready && v !== panel.viewModel.secondarySubtitlePosition)
-                        panel.viewModel.changeSecondarySubtitlePositionCommand.execute(v)
-                }
-            }
-            SettingSlider {
-                objectName: "subtitleFontSizeSlider"
-                label: qsTr("Font size")
-                valueText: Number(value).toLocaleString(Qt.locale(), "f", 0)
-                from: 10
-                to: 120
-                value: panel.viewModel ? panel.viewModel.subtitleFontSize : 32
-                onMoved: v => {
-                    if (panel.ready && v !== panel.viewModel.subtitleFontSize)
-                        panel.viewModel.changeSubtitleFontSizeCommand.execute(v)
-                }
-            }
-            Label { text: qsTr("Font") }
-            ComboBox {
-                id: fontBox
-                objectName: "subtitleFontComboBox"
-                Layout.fillWidth: true
-                model: panel.viewModel ? panel.viewModel.fonts : []
-                currentIndex: panel.viewModel ? model.indexOf(panel.viewModel.subtitleFontFamily) : -1
-                displayText: currentIndex >= 0 ? currentText : (panel.viewModel ? panel.viewModel.subtitleFontFamily : "")
-                focusPolicy: Qt.NoFocus
-                delegate: ItemDelegate {
-                    required property var modelData
-                    required property int index
-                    width: fontBox.width
-                    text: modelData
-                    font.family: modelData
-                    highlighted: fontBox.highlightedIndex === index
-                }
-                onActivated: index => {
-                    let family = model[index]
-                    if (panel.ready && family && family !== panel.viewModel.subtitleFontFamily)
-                        panel.viewModel.changeSubtitleFontFamilyCommand.execute(family)
-                }
-            }
             RowLayout {
                 Layout.fillWidth: true
                 Label {
                     Layout.fillWidth: true
-                    text: qsTr("Delay (seconds)")
+                    text: Strings.text("SubtitleSetting")
+                    font.pixelSize: 16
+                    font.weight: Font.DemiBold
                 }
-                SpinBox {
-                    id: delayBox
-                    objectName: "subtitleDelayBox"
-                    // Tenths of a second.
-                    from: -6000
-                    to: 6000
-                    stepSize: 1
-                    editable: true
-                    value: panel.viewModel ? Math.round(panel.viewModel.subtitleDelaySeconds * 10) : 0
-                    textFromValue: (v, locale) => Number(v / 10).toLocaleString(locale, "f", 1)
-                    valueFromText: (text, locale) => Math.round(Number.fromLocaleString(locale, text) * 10)
-                    onValueModified: {
-                        let seconds = value / 10
-                        if (seconds !== panel.viewModel.subtitleDelaySeconds)
-                            panel.viewModel.setSubtitleDelaySecondsCommand.execute(seconds)
+                Switch {
+                    objectName: "subtitleEnabledSwitch"
+                    checked: panel.subtitleEnabled
+                    focusPolicy: Qt.NoFocus
+                    onToggled: if (panel.viewModel) panel.viewModel.isSubtitleEnabled = checked
+                }
+            }
+            ColumnLayout {
+                objectName: "subtitleSettingsContent"
+                Layout.fillWidth: true
+                spacing: 6
+                visible: panel.subtitleEnabled
+
+                SettingSlider {
+                    objectName: "subtitlePositionSlider"
+                    enabled: panel.ready && panel.subtitleEnabled
+                    label: panel.orientationLabel("SubtitlePosition")
+                    valueText: Math.round(value)
+                    from: 0
+                    to: 150
+                    value: panel.viewModel ? panel.viewModel.subtitlePosition : 100
+                    onMoved: v => {
+                        if (panel.ready && v !== panel.viewModel.subtitlePosition)
+                            panel.viewModel.changeSubtitlePositionCommand.execute(v)
                     }
                 }
-            }
-
-            // The local subtitle file of this season, series or folder.
-            Label {
-                Layout.topMargin: 6
-                text: qsTr("Local subtitle file")
-            }
-            RowLayout {
-                Layout.fillWidth: true
-                visible: panel.viewModel !== null && panel.viewModel.localSubtitlePath !== ""
+                SettingSlider {
+                    objectName: "secondarySubtitlePositionSlider"
+                    enabled: panel.ready && panel.subtitleEnabled
+                    label: panel.orientationLabel("SecondarySubtitlePosition")
+                    valueText: Math.round(value)
+                    from: 0
+                    to: 150
+                    value: panel.viewModel ? panel.viewModel.secondarySubtitlePosition : 100
+                    onMoved: v => {
+                        if (panel.ready && v !== panel.viewModel.secondarySubtitlePosition)
+                            panel.viewModel.changeSecondarySubtitlePositionCommand.execute(v)
+                    }
+                }
+                SettingSlider {
+                    objectName: "subtitleFontSizeSlider"
+                    enabled: panel.ready && panel.subtitleEnabled
+                    label: Strings.text("SubtitleFontSize")
+                    valueText: Number(value).toLocaleString(Qt.locale(), "f", 0)
+                    from: 10
+                    to: 120
+                    value: panel.viewModel ? panel.viewModel.subtitleFontSize : 32
+                    onMoved: v => {
+                        if (panel.ready && v !== panel.viewModel.subtitleFontSize)
+                            panel.viewModel.changeSubtitleFontSizeCommand.execute(v)
+                    }
+                }
                 Label {
-                    objectName: "localSubtitlePath"
+                    text: Strings.text("SubtitleFontFamily")
+                    enabled: fontBox.enabled
+                }
+                ComboBox {
+                    id: fontBox
+                    objectName: "subtitleFontComboBox"
                     Layout.fillWidth: true
-                    text: panel.viewModel ? panel.viewModel.localSubtitlePath : ""
-                    elide: Text.ElideMiddle
-                    opacity: 0.8
+                    enabled: panel.ready && panel.subtitleEnabled
+                    model: panel.viewModel ? panel.viewModel.fonts : []
+                    currentIndex: panel.viewModel ? model.indexOf(panel.viewModel.subtitleFontFamily) : -1
+                    displayText: currentIndex >= 0 ? currentText : (panel.viewModel ? panel.viewModel.subtitleFontFamily : "")
+                    focusPolicy: Qt.NoFocus
+                    delegate: ItemDelegate {
+                        required property var modelData
+                        required property int index
+                        width: fontBox.width
+                        text: modelData
+                        font.family: modelData
+                        highlighted: fontBox.highlightedIndex === index
+                    }
+                    onActivated: index => {
+                        let family = model[index]
+                        if (panel.ready && family && family !== panel.viewModel.subtitleFontFamily)
+                            panel.viewModel.changeSubtitleFontFamilyCommand.execute(family)
+                    }
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    Label {
+                        Layout.fillWidth: true
+                        text: Strings.text("SubtitleDelaySeconds")
+                        elide: Text.ElideRight
+                    }
+                    // Usable before playback starts: the delay is handed to every new client.
+                    SpinBox {
+                        id: delayBox
+                        objectName: "subtitleDelayBox"
+                        enabled: panel.subtitleEnabled
+                        // Tenths of a second.
+                        from: -6000
+                        to: 6000
+                        stepSize: 1
+                        editable: true
+                        value: panel.viewModel ? Math.round(panel.viewModel.subtitleDelaySeconds * 10) : 0
+                        textFromValue: (v, locale) => Number(v / 10).toLocaleString(locale, "f", 1)
+                        valueFromText: (text, locale) => Math.round(Number.fromLocaleString(locale, text) * 10)
+                        onValueModified: {
+                            let seconds = value / 10
+                            if (panel.viewModel && seconds !== panel.viewModel.subtitleDelaySeconds)
+                                panel.viewModel.setSubtitleDelaySecondsCommand.execute(seconds)
+                        }
+                    }
+                }
+
+                // The local subtitle file of this season, series or folder.
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.topMargin: 6
+                    visible: panel.localSubtitlePath !== ""
+                    Label {
+                        objectName: "localSubtitlePath"
+                        Layout.fillWidth: true
+                        text: panel.localSubtitlePath
+                        elide: Text.ElideMiddle
+                        opacity: 0.8
+                    }
+                    Button {
+                        objectName: "removeLocalSubtitleButton"
+                        text: Strings.text("RemoveSubtitle")
+                        flat: true
+                        onClicked: if (panel.viewModel) panel.viewModel.removeLocalSubtitlePathCommand.execute()
+                    }
                 }
                 Button {
-                    objectName: "removeLocalSubtitleButton"
-                    text: qsTr("Remove")
+                    objectName: "pickLocalSubtitleButton"
+                    Layout.topMargin: 6
+                    visible: panel.localSubtitlePath === ""
+                    enabled: panel.canPick
+                    text: Strings.text("LoadLocalSubtitle")
                     flat: true
-                    onClicked: panel.viewModel.removeLocalSubtitlePathCommand.execute()
+                    onClicked: fileDialog.open()
                 }
-            }
-            Button {
-                objectName: "pickLocalSubtitleButton"
-                visible: panel.viewModel !== null && panel.viewModel.localSubtitlePath === ""
-                text: qsTr("Choose a file…")
-                flat: true
-                onClicked: fileDialog.open()
             }
         }
     }
 
     FileDialog {
         id: fileDialog
-        title: qsTr("Subtitle file")
+        objectName: "localSubtitleDialog"
+        title: Strings.text("LoadLocalSubtitle")
         fileMode: FileDialog.OpenFile
-        nameFilters: [qsTr("Subtitles") + " (*.srt *.ssa *.ass *.vtt *.sup)"]
-        onAccepted: panel.viewModel.pickAndSetLocalSubtitleCommand.execute(selectedFile)
+        currentFolder: StandardPaths.writableLocation(StandardPaths.DownloadLocation)
+        nameFilters: [Strings.text("Subtitle") + " (*.srt *.ssa *.ass *.vtt *.sup)"]
+        onAccepted: if (panel.viewModel) panel.viewModel.pickAndSetLocalSubtitleCommand.execute(selectedFile)
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import RarezoRurozo.App
 
 // A list of audio or subtitle tracks; the selected one is checked. Subtitles add an on/off switch.
 Menu {
@@ -16,7 +17,7 @@ Menu {
     MenuItem {
         visible: menu.showSwitch
         height: visible ? implicitHeight : 0
-        text: qsTr("Show subtitles")
+        text: Strings.text("SubtitleEnabled")
         checkable: true
         checked: menu.switchOn
         onTriggered: menu.switchToggled(checked)
