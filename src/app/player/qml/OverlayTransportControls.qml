@@ -259,7 +259,7 @@ Pane {
                 id: barButton
                 property string iconName
                 focusPolicy: Qt.NoFocus
-                implicitWidth: 40
+                implicitWidth: bar.narrow ? 36 : 40
                 implicitHeight: 40
                 contentItem: PlayerIcon {
                     name: barButton.iconName
@@ -325,8 +325,11 @@ Pane {
                        : bar.clock(bar.player ? bar.player.position : 0))
                       + " / " + bar.clock(bar.player ? bar.player.duration : 0)
                 font.pixelSize: 14
+                // Takes the free space, and gives way before the buttons do.
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
+                elide: Text.ElideRight
             }
-            Item { Layout.fillWidth: true }
             // The connector's playlist.
             BarButton {
                 objectName: "playlistButton"
