@@ -25,22 +25,19 @@ LocalStorageItemViewModel::OpenWithFunc CurrentOpenWith() {
     std::lock_guard lock(g_openWithMutex);
     return g_openWith ? g_openWith : LocalStorageItemViewModel::OpenWithFunc(&FileLauncher::OpenWithChooser);
 }
+
+// A folder path given with a trailing separator still shows its own name.
+std::string NameOf(const std::filesystem::path& path) {
+    auto name = path.filename().string();
+    return name.empty() ? path.parent_path().filename().string() : name;
+}
 }  // namespace
 
 LocalStorageItemViewModel::LocalStorageItemViewModel(std::filesystem::path path, bool isFolder, kit::Kernel& kernel,
                                                      ItemFunc activateFunc, ItemFunc deleteFunc, QObject* parent)
-    : ViewModelBase(parent),
-      _data(std::move(path)),
-      _kernel(kernel),
-      _activateFunc(std::move(activateFunc)),
-      _deleteFunc(std::move(deleteFunc)),
-      _isFolder(isFolder),
-      _name(_data.filename().string()),
-      _pathText(_data.string()) {
-    if (!_activateFunc) throw std::invalid_argument("A storage item needs an activation function.");
-    // A folder path given with a trailing separator still shows its own name.
-    if (_name.empty()) _name = _data.parent_path().filename().string();
-}
+    : StorageItemViewModelBase(path.string(), NameOf(path), isFolder, kernel, Adapt(std::move(activateFunc)),
+                               Adapt(std::move(deleteFunc)), "Failed to add media library for", parent),
+      _data(std::move(path)) {}
 
 LocalStorageItemViewModel::~LocalStorageItemViewModel() { _alive->store(false); }
 
@@ -50,7 +47,7 @@ void LocalStorageItemViewModel::SetOpenWith(OpenWithFunc openWith) {
 }
 
 std::optional<std::filesystem::path> LocalStorageItemViewModel::File() const {
-    if (_isFolder) return std::nullopt;
+    if (IsFolder()) return std::nullopt;
     return _data;
 }
 
@@ -62,69 +59,38 @@ void LocalStorageItemViewModel::SetDuration(double v) {
 
 QString LocalStorageItemViewModel::DurationText() const { return MediaDuration::GetDurationText(_duration); }
 
-void LocalStorageItemViewModel::SetProgress(double v) {
-    if (StorageItemSupport::SameNumber(_progress, v)) return;
-    _progress = v;
-    emit progressChanged();
-}
-
-double LocalStorageItemViewModel::SafeProgress() const { return MediaDuration::GetSafeValue(_progress); }
-
-QString LocalStorageItemViewModel::Emoji() const {
-    return _isFolder ? QStringLiteral("\U0001F4C1") : QStringLiteral("\U0001F3AC");
-}
-
 void LocalStorageItemViewModel::onImageFailed() {
     SetCover({});
     SetIsCoverFailed(true);
 }
 
-QCoro::Task<> LocalStorageItemViewModel::ActivateAsync() {
-    auto activate = _activateFunc;
-    co_await activate(this);
-}
-
-QCoro::Task<> LocalStorageItemViewModel::DeleteAsync() {
-    if (!_deleteFunc) co_return;
-    auto remove = _deleteFunc;
-    co_await remove(this);
-}
-
-QCoro::Task<> LocalStorageItemViewModel::AddToMediaLibraryAsync() {
-    co_await StorageItemSupport::AddToMediaLibraryAsync(_kernel, _pathText, _isFolder, _name,
-                                                        "Failed to add media library for");
-}
-
 QCoro::Task<> LocalStorageItemViewModel::OpenInFileExplorerAsync() {
-    co_await AppToolkit::OpenAndSelectFileInExplorerAsync(_data, _isFolder);
+    co_await AppToolkit::OpenAndSelectFileInExplorerAsync(_data, IsFolder());
 }
 
 QCoro::Task<bool> LocalStorageItemViewModel::OpenWithAsync() {
-    if (_isFolder) co_return false;
+    if (IsFolder()) co_return false;
     auto launch = [open = CurrentOpenWith(), file = _data] { return open(file); };
     co_return co_await kit::background(launch);
 }
 
 QCoro::Task<> LocalStorageItemViewModel::TryLoadVideoPropertiesAsync() {
-    if (_isFolder) co_return;
+    if (IsFolder()) co_return;
     QPointer<LocalStorageItemViewModel> self(this);
-    kit::Kernel& kernel = _kernel;
     if (_duration == 0) {
         auto probe = [file = _data] { return MediaDuration::Probe(file); };
         auto length = co_await RunItemWork(probe, _alive);
         if (!self || !length) co_return;
         if (*length) SetDuration(**length);
     }
-    auto progress = co_await StorageItemSupport::LoadProgressAsync(kernel, _pathText);
-    if (!self) co_return;
-    if (progress) SetProgress(*progress);
+    co_await LoadProgressAsync();
 }
 
 QCoro::Task<> LocalStorageItemViewModel::TryLoadThumbnailAsync() {
     if (_isCoverFailed) SetIsCoverFailed(false);
-    if (_isFolder || !_cover.isEmpty()) co_return;
+    if (IsFolder() || !_cover.isEmpty()) co_return;
     QPointer<LocalStorageItemViewModel> self(this);
-    std::string path = _pathText;
+    std::string path = Path();
     try {
         auto make = [file = _data] { return VideoThumbnail::GetOrCreate(file); };
         auto thumbnail = co_await RunItemWork(make, _alive);
@@ -139,23 +105,6 @@ QCoro::Task<> LocalStorageItemViewModel::TryLoadThumbnailAsync() {
     }
 }
 
-kit::Command* LocalStorageItemViewModel::Lazy(kit::Command*& slot, const char* name,
-                                              std::function<QCoro::Task<>()> body) {
-    if (!slot)
-        slot = new kit::Command(
-            name, kit::Command::AsyncBody([body = std::move(body)](QVariant) { return body(); }), {}, this);
-    return slot;
-}
-
-kit::Command* LocalStorageItemViewModel::ActivateCommand() {
-    return Lazy(_activateCommand, "ActivateCommand", [this] { return ActivateAsync(); });
-}
-kit::Command* LocalStorageItemViewModel::DeleteCommand() {
-    return Lazy(_deleteCommand, "DeleteCommand", [this] { return DeleteAsync(); });
-}
-kit::Command* LocalStorageItemViewModel::AddToMediaLibraryCommand() {
-    return Lazy(_addToMediaLibraryCommand, "AddToMediaLibraryCommand", [this] { return AddToMediaLibraryAsync(); });
-}
 kit::Command* LocalStorageItemViewModel::OpenInFileExplorerCommand() {
     return Lazy(_openInFileExplorerCommand, "OpenInFileExplorerCommand", [this] { return OpenInFileExplorerAsync(); });
 }

@@ -27,22 +27,8 @@ namespace {
 
 using mpv::test::MpvFixtures;
 
-// The player window with the program's English texts.
-class PanelsTest : public PlayerWindowTest {
+class PanelsTest : public EnglishPlayerWindowTest {
 protected:
-    PanelsTest() : previousKernel(kit::ShareDependencies::GetKernel()) {
-        auto assets = std::filesystem::weakly_canonical(std::filesystem::path(__FILE__).parent_path() / "../../../assets");
-        qputenv("RZ_ASSETS", QByteArray::fromStdString(assets.string()));
-        kit::KernelBuilder builder;
-        builder.AddSingleton<kit::ISettingsToolkit, SettingsToolkit>().AddSingleton<kit::IResourceToolkit, ResourceToolkit>();
-        kit::ShareDependencies::SetKernel(builder.Build());
-        SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::AppLanguage, "en-US");
-    }
-    ~PanelsTest() override {
-        kit::ShareDependencies::SetKernel(previousKernel);
-        qunsetenv("RZ_ASSETS");
-    }
-    std::shared_ptr<kit::Kernel> previousKernel;
     void Open(const std::filesystem::path& file, std::vector<std::filesystem::path> playlist = {}) {
         h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(h.Snapshot(file, std::move(playlist))));
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -12,7 +14,11 @@
 
 #include "PlayerTestSupport.h"
 #include "app/player/PlayerWindow.h"
+#include "app/shell/ResourceToolkit.h"
+#include "app/shell/SettingsToolkit.h"
 #include "support/TempHome.h"
+#include "ui-kit/Kernel.h"
+#include "ui-kit/ShareDependencies.h"
 
 namespace rz::app::test {
 
@@ -60,6 +66,24 @@ protected:
     rz::test::TempHome home;
     PlayerHarness h;
     PlayerWindow* Window = nullptr;
+};
+
+// The player window with the program's packaged English texts, as the application registers them.
+class EnglishPlayerWindowTest : public PlayerWindowTest {
+protected:
+    EnglishPlayerWindowTest() : previousKernel(kit::ShareDependencies::GetKernel()) {
+        auto assets = std::filesystem::weakly_canonical(std::filesystem::path(__FILE__).parent_path() / "../../../assets");
+        qputenv("RZ_ASSETS", QByteArray::fromStdString(assets.string()));
+        kit::KernelBuilder builder;
+        builder.AddSingleton<kit::ISettingsToolkit, SettingsToolkit>().AddSingleton<kit::IResourceToolkit, ResourceToolkit>();
+        kit::ShareDependencies::SetKernel(builder.Build());
+        SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::AppLanguage, "en-US");
+    }
+    ~EnglishPlayerWindowTest() override {
+        kit::ShareDependencies::SetKernel(previousKernel);
+        qunsetenv("RZ_ASSETS");
+    }
+    std::shared_ptr<kit::Kernel> previousKernel;
 };
 
 // QML warnings of the current test ("Cannot read property ... of null" and the like).

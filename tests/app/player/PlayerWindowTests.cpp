@@ -329,23 +329,11 @@ TEST_F(PlayerWindowTest, ProgressPieCountsDown) {
     EXPECT_DOUBLE_EQ(pie->property("rate").toDouble(), 16);
 }
 
-// The overlay with the packaged English texts, as the application registers them. The screen's
-// pointer rests outside the window, so that only the test's own movements count.
-class OverlayTest : public PlayerWindowTest {
+// The overlay with the packaged English texts. The screen's pointer rests outside the window, so
+// that only the test's own movements count.
+class OverlayTest : public EnglishPlayerWindowTest {
 protected:
-    OverlayTest() : previousKernel(kit::ShareDependencies::GetKernel()) {
-        auto assets = std::filesystem::weakly_canonical(std::filesystem::path(__FILE__).parent_path() / "../../../assets");
-        qputenv("RZ_ASSETS", QByteArray::fromStdString(assets.string()));
-        kit::KernelBuilder builder;
-        builder.AddSingleton<kit::ISettingsToolkit, SettingsToolkit>().AddSingleton<kit::IResourceToolkit, ResourceToolkit>();
-        kit::ShareDependencies::SetKernel(builder.Build());
-        SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::AppLanguage, "en-US");
-        QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
-    }
-    ~OverlayTest() override {
-        kit::ShareDependencies::SetKernel(previousKernel);
-        qunsetenv("RZ_ASSETS");
-    }
+    OverlayTest() { QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight()); }
 
     // Opens the test video and pauses it.
     void OpenPaused() {
@@ -399,8 +387,6 @@ protected:
                 if (qGray(image.pixel(x, y)) > 200) ++bright;
         return bright;
     }
-
-    std::shared_ptr<kit::Kernel> previousKernel;
 };
 
 TEST_F(OverlayTest, CompactOverlayShowsOnlyTheReturnButton) {
