@@ -40,6 +40,12 @@ public:
     Command(std::string name, AsyncBody body, Predicate canExecute = {}, QObject* parent = nullptr);
     Command(std::string name, SyncBody body, Predicate canExecute = {}, QObject* parent = nullptr);
 
+    // The command held in `slot`, made on first use and owned by `parent`.
+    static Command* Lazy(Command*& slot, QObject* parent, std::string name, AsyncBody body) {
+        if (!slot) slot = new Command(std::move(name), std::move(body), {}, parent);
+        return slot;
+    }
+
     const std::string& Name() const noexcept { return _name; }
     bool IsRunning() const noexcept { return _running; }
     bool CanExecute() const { return canExecuteWith(QVariant()); }

@@ -32,17 +32,12 @@ std::shared_ptr<data::CoreDataService> MediaListPageViewModel::Store() const {
 AppViewModel& MediaListPageViewModel::App() const { return *_kernel.GetRequiredService<AppViewModel>(); }
 
 kit::Command* MediaListPageViewModel::InitializeCommand() {
-    if (!_initializeCommand)
-        _initializeCommand = new kit::Command(
-            "InitializeCommand", kit::Command::AsyncBody([this](QVariant) { return InitializeAsync(); }), {}, this);
-    return _initializeCommand;
+    return kit::Command::Lazy(_initializeCommand, this, "InitializeCommand",
+                              [this](QVariant) { return InitializeAsync(); });
 }
 
 kit::Command* MediaListPageViewModel::RefreshCommand() {
-    if (!_refreshCommand)
-        _refreshCommand = new kit::Command(
-            "RefreshCommand", kit::Command::AsyncBody([this](QVariant) { return RefreshAsync(); }), {}, this);
-    return _refreshCommand;
+    return kit::Command::Lazy(_refreshCommand, this, "RefreshCommand", [this](QVariant) { return RefreshAsync(); });
 }
 
 void MediaListPageViewModel::SetLayoutType(app::LayoutType value) {

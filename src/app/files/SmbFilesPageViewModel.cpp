@@ -260,19 +260,13 @@ void SmbFilesPageViewModel::ClearState() {
 }
 
 kit::Command* SmbFilesPageViewModel::InitializeCommand() {
-    if (!_initializeCommand)
-        _initializeCommand = new kit::Command(
-            "InitializeCommand", kit::Command::AsyncBody([this](QVariant) { return InitializeAsync(); }), {}, this);
-    return _initializeCommand;
+    return kit::Command::Lazy(_initializeCommand, this, "InitializeCommand",
+                              [this](QVariant) { return InitializeAsync(); });
 }
 
 kit::Command* SmbFilesPageViewModel::LoadPathCommand() {
-    if (!_loadPathCommand)
-        _loadPathCommand = new kit::Command(
-            "LoadPathCommand",
-            kit::Command::AsyncBody([this](QVariant path) { return LoadPathAsync(path.toString().toStdString()); }), {},
-            this);
-    return _loadPathCommand;
+    return kit::Command::Lazy(_loadPathCommand, this, "LoadPathCommand",
+                              [this](QVariant path) { return LoadPathAsync(path.toString().toStdString()); });
 }
 
 }  // namespace rz::app

@@ -59,10 +59,7 @@ QCoro::Task<> StorageItemViewModelBase::LoadProgressAsync() {
 
 kit::Command* StorageItemViewModelBase::Lazy(kit::Command*& slot, const char* name,
                                              std::function<QCoro::Task<>()> body) {
-    if (!slot)
-        slot = new kit::Command(
-            name, kit::Command::AsyncBody([body = std::move(body)](QVariant) { return body(); }), {}, this);
-    return slot;
+    return kit::Command::Lazy(slot, this, name, [body = std::move(body)](QVariant) { return body(); });
 }
 
 kit::Command* StorageItemViewModelBase::ActivateCommand() {

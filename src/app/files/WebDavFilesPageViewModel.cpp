@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "app/connectors/ConnectorSupport.h"
+#include "app/files/MediaPageSupport.h"
 #include "app/shell/AppToolkit.h"
 #include "app/shell/AppViewModel.h"
 #include "app/shell/ResourceToolkit.h"
@@ -34,16 +35,6 @@ WebDavFilesPageViewModel::WebDavFilesPageViewModel(kit::Kernel& kernel)
 
 WebDavFilesPageViewModel::~WebDavFilesPageViewModel() = default;
 
-webdav::WebDavServerConfig WebDavFilesPageViewModel::ServerConfigOf(const WebDavConfig& config) {
-    webdav::WebDavServerConfig server;
-    server.Host = config.Host.value_or("");
-    server.Path = config.Path.value_or("");
-    server.Port = config.Port;
-    server.UserName = config.UserName.value_or("");
-    server.Password = config.Password.value_or("");
-    return server;
-}
-
 QList<QObject*> WebDavFilesPageViewModel::ItemObjects() const {
     if (!_items) return {};
     return {_items->begin(), _items->end()};
@@ -64,7 +55,7 @@ QCoro::Task<> WebDavFilesPageViewModel::InitializeAsync() {
     QPointer<WebDavFilesPageViewModel> self(this);
     if (!(_sourceConfig && _webdavConfig && StorageItemSupport::IsSameConfig(*_sourceConfig, *config))) {
         auto webdavConfig = connectors::ReadConfigDetail<WebDavConfig>(*config);
-        auto server = ServerConfigOf(webdavConfig);
+        auto server = ToServerConfig(webdavConfig);
         std::string root = server.RootUrl();
         while (!root.empty() && root.back() == '/') root.pop_back();
         _service->Initialize(server);
@@ -193,26 +184,17 @@ void WebDavFilesPageViewModel::ClearState() {
 }
 
 kit::Command* WebDavFilesPageViewModel::InitializeCommand() {
-    if (!_initializeCommand)
-        _initializeCommand = new kit::Command(
-            "InitializeCommand", kit::Command::AsyncBody([this](QVariant) { return InitializeAsync(); }), {}, this);
-    return _initializeCommand;
+    return kit::Command::Lazy(_initializeCommand, this, "InitializeCommand",
+                              [this](QVariant) { return InitializeAsync(); });
 }
 
 kit::Command* WebDavFilesPageViewModel::RefreshCommand() {
-    if (!_refreshCommand)
-        _refreshCommand = new kit::Command(
-            "RefreshCommand", kit::Command::AsyncBody([this](QVariant) { return RefreshAsync(); }), {}, this);
-    return _refreshCommand;
+    return kit::Command::Lazy(_refreshCommand, this, "RefreshCommand", [this](QVariant) { return RefreshAsync(); });
 }
 
 kit::Command* WebDavFilesPageViewModel::LoadPathCommand() {
-    if (!_loadPathCommand)
-        _loadPathCommand = new kit::Command(
-            "LoadPathCommand",
-            kit::Command::AsyncBody([this](QVariant path) { return LoadPathAsync(path.toString().toStdString()); }), {},
-            this);
-    return _loadPathCommand;
+    return kit::Command::Lazy(_loadPathCommand, this, "LoadPathCommand",
+                              [this](QVariant path) { return LoadPathAsync(path.toString().toStdString()); });
 }
 
 }  // namespace rz::app

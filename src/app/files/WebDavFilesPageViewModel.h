@@ -19,7 +19,6 @@
 #include "app/models/ConnectorConfig.h"
 #include "app/models/WebDavConfig.h"
 #include "app/shell/IPrimaryPageViewModel.h"
-#include "fileshare/webdav/WebDavServerConfig.h"
 #include "ui-kit/Command.h"
 #include "ui-kit/Kernel.h"
 #include "ui-kit/ViewModelBase.h"
@@ -69,8 +68,6 @@ public:
 
     void SetOpenPlayer(StorageItemSupport::OpenPlayerFunc openPlayer) { _openPlayer = std::move(openPlayer); }
 
-    // The service's view of the stored settings.
-    static webdav::WebDavServerConfig ServerConfigOf(const WebDavConfig& config);
 
 signals:
     void segmentsChanged();

@@ -6,8 +6,6 @@
 
 #include "app/shell/AppViewModel.h"
 #include "app/shell/SettingsToolkit.h"
-#include "app/startup/ConnectorConfigText.h"
-#include "core/EnumNames.h"
 #include "data-center/CoreDataService.h"
 #include "ui-kit/Background.h"
 
@@ -76,15 +74,8 @@ void ConfigSwitcherViewModel::ReloadSearchResult() {
         return;
     }
     QString keyword = _searchKeyword.trimmed();
-    for (auto* item : _configs) {
-        const auto& config = item->Data();
-        // Only what the card shows, the non-secret settings and the kind's name are searched:
-        // passwords, tokens and cookies never match.
-        bool match = item->DisplayName().contains(keyword, Qt::CaseInsensitive) ||
-                     QString::fromStdString(SearchableConfigDetails(config)).contains(keyword, Qt::CaseInsensitive) ||
-                     QString::fromUtf8(core::EnumName(config.Type)).contains(keyword, Qt::CaseInsensitive);
-        if (match) _searchResult.append(item);
-    }
+    for (auto* item : _configs)
+        if (item->MatchesSearch(keyword)) _searchResult.append(item);
     emit searchResultChanged();
     SetProperty(_isNoSearchResult, _searchResult.isEmpty(), &ConfigSwitcherViewModel::isNoSearchResultChanged);
 }

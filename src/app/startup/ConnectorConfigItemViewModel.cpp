@@ -7,6 +7,7 @@
 #include "app/shell/AppViewModel.h"
 #include "app/shell/ResourceToolkit.h"
 #include "app/startup/ConnectorConfigText.h"
+#include "core/EnumNames.h"
 #include "core/Logging.h"
 #include "core/Paths.h"
 #include "data-center/CoreDataService.h"
@@ -132,6 +133,12 @@ QUrl ConnectorConfigItemViewModel::DefaultIconOf(ConnectorType type) {
     if (!file) throw std::logic_error("No picture for connector type " + std::to_string(static_cast<int>(type)) + ".");
     auto path = core::AssetsFolder() / "icons" / "connectors" / file;
     return QUrl::fromLocalFile(QString::fromStdString(path.string()));
+}
+
+bool ConnectorConfigItemViewModel::MatchesSearch(const QString& keyword) const {
+    return DisplayName().contains(keyword, Qt::CaseInsensitive) ||
+           QString::fromStdString(SearchableConfigDetails(Data())).contains(keyword, Qt::CaseInsensitive) ||
+           QString::fromUtf8(core::EnumName(Data().Type)).contains(keyword, Qt::CaseInsensitive);
 }
 
 }  // namespace rz::app

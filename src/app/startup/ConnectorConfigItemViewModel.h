@@ -64,6 +64,9 @@ public:
     QString Id() const { return QString::fromStdString(Data().Id.value_or("")); }
     int ConnectorTypeValue() const { return static_cast<int>(Data().Type); }
     QString DisplayName() const { return _displayName; }
+    // Whether a search for `keyword` (trimmed, not empty) finds this card: its name, its kind's name
+    // or a non-secret setting contains it, ignoring case. Passwords, tokens and cookies never match.
+    bool MatchesSearch(const QString& keyword) const;
     QString LastOpenTime() const { return _lastOpenTime; }
     QString ExtraTitle() const { return _extraTitle; }
     QString ToolTip() const { return _toolTip; }

@@ -11,12 +11,10 @@
 #include "app/shell/SettingsToolkit.h"
 #include "app/startup/ConfigPackageImporter.h"
 #include "app/startup/ConnectorConfigItemViewModel.h"
-#include "app/startup/ConnectorConfigText.h"
 #include "app/startup/EmbyConfigPanelViewModel.h"
 #include "app/startup/JellyfinConfigPanelViewModel.h"
 #include "app/startup/SmbConfigPanelViewModel.h"
 #include "app/startup/WebDavConfigPanelViewModel.h"
-#include "core/EnumNames.h"
 #include "core/Logging.h"
 #include "core/Paths.h"
 #include "data-center/CoreDataService.h"
@@ -94,14 +92,8 @@ void StartupPageViewModel::ReloadSearchResult() {
     _searchResult.clear();
     const QString keyword = _searchKeyword.trimmed();
     if (!_searchKeyword.isEmpty()) {
-        for (auto* item : _configs) {
-            const auto& config = item->Data();
-            // Only what the card shows and the non-secret settings: passwords and tokens never match.
-            bool match = item->DisplayName().contains(keyword, Qt::CaseInsensitive) ||
-                         QString::fromStdString(SearchableConfigDetails(config)).contains(keyword, Qt::CaseInsensitive) ||
-                         QString::fromUtf8(core::EnumName(config.Type)).contains(keyword, Qt::CaseInsensitive);
-            if (match) _searchResult.append(item);
-        }
+        for (auto* item : _configs)
+            if (item->MatchesSearch(keyword)) _searchResult.append(item);
         emit searchResultChanged();
         SetProperty(_isNoSearchResult, _searchResult.isEmpty(), &StartupPageViewModel::isNoSearchResultChanged);
     } else {
