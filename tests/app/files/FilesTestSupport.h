@@ -15,6 +15,7 @@
 
 #include "app/shell/AppViewModel.h"
 #include "app/shell/ShellWindow.h"
+#include "app/TipRecordingWindow.h"
 #include "support/TempHome.h"
 #include "ui-kit/Kernel.h"
 
@@ -27,20 +28,7 @@ void Await(QCoro::Task<> task);
 // Runs the event loop until the predicate holds or the time is up; whether it held.
 bool WaitUntil(const std::function<bool()>& predicate, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
-// A main window that records the tips it is asked to show.
-class TipWindow : public QObject, public IShellWindow {
-public:
-    WindowKind Kind() const override { return WindowKind::Main; }
-    void Activate() override {}
-    void Hide() override {}
-    void Close() override {}
-    void ChangeTheme(kit::ElementTheme) override {}
-    QCoro::Task<> ShowTipAsync(QString text, kit::InfoType type) override {
-        Tips.push_back({text, type});
-        co_return;
-    }
-    std::vector<std::pair<QString, kit::InfoType>> Tips;
-};
+using TipWindow = TipRecordingWindow;
 
 // A fresh home and a container with the application's view model, the data store and the files
 // pages' services. Configurations become current through SetConfig.

@@ -24,6 +24,7 @@
 #include "app/shell/ResourceToolkit.h"
 #include "app/shell/SettingsToolkit.h"
 #include "app/shell/ShellWindow.h"
+#include "app/TipRecordingWindow.h"
 #include "app/startup/SharedClientsDependencies.h"
 #include "data-center/CoreDataService.h"
 #include "support/TempHome.h"
@@ -38,33 +39,7 @@ std::filesystem::path SourceAssets();
 
 namespace rz::app::sharedtest {
 
-class TipWindow : public IShellWindow {
-public:
-    explicit TipWindow(AppViewModel& app) : _app(app) {
-        _app.AddWindow(this);
-        _app.SetActivatedWindow(this);
-    }
-    ~TipWindow() override { _app.RemoveWindow(this); }
-    WindowKind Kind() const override { return WindowKind::Main; }
-    void Activate() override {}
-    void Hide() override {}
-    void Close() override {}
-    void ChangeTheme(kit::ElementTheme) override {}
-    QCoro::Task<> ShowTipAsync(QString text, kit::InfoType type) override {
-        Tips.emplace_back(std::move(text), type);
-        co_return;
-    }
-    std::vector<QString> TipsOf(kit::InfoType type) const {
-        std::vector<QString> out;
-        for (const auto& [text, t] : Tips)
-            if (t == type) out.push_back(text);
-        return out;
-    }
-    std::vector<std::pair<QString, kit::InfoType>> Tips;
-
-private:
-    AppViewModel& _app;
-};
+using TipWindow = test::TipRecordingWindow;
 
 inline QString Text(StringNames key) { return ResourceToolkit::Text(key); }
 
@@ -139,7 +114,7 @@ public:
         };
         hooks.ExitApplication = [this](int code) { Events.push_back("exit:" + std::to_string(code)); };
         hooks.TestConnection = [](ConnectorConfig, std::optional<BackupLine>) -> QCoro::Task<bool> { co_return true; };
-        _window = std::make_unique<TipWindow>(*_app);
+        _window = std::make_unique<TipWindow>(WindowKind::Main, _app.get());
         RegisterSharedClientViewModels(*_kernel);
     }
     ~SharedClientsFixture() {

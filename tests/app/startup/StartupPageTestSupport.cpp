@@ -55,7 +55,7 @@ StartupFixture::StartupFixture() {
         return StartSucceeds;
     };
     hooks.ExitApplication = [this](int code) { Events.push_back("exit:" + std::to_string(code)); };
-    _window = std::make_unique<RecordingWindow>(*_app);
+    _window = std::make_unique<RecordingWindow>(WindowKind::Startup, _app.get());
     _page = _kernel->GetRequiredService<StartupPageViewModel>();
 }
 

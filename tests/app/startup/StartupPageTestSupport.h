@@ -13,6 +13,7 @@
 
 #include "app/shell/AppViewModel.h"
 #include "app/shell/ShellWindow.h"
+#include "app/TipRecordingWindow.h"
 #include "app/shell/StringNames.h"
 #include "app/startup/StartupPageViewModel.h"
 #include "data-center/CoreDataService.h"
@@ -25,34 +26,7 @@ QApplication& EnsureApplication();
 std::filesystem::path SourceAssets();
 
 // The startup window as the application view model sees it: records the tips it is asked to show.
-class RecordingWindow : public IShellWindow {
-public:
-    explicit RecordingWindow(AppViewModel& app) : _app(app) {
-        _app.AddWindow(this);
-        _app.SetActivatedWindow(this);
-    }
-    ~RecordingWindow() override { _app.RemoveWindow(this); }
-    WindowKind Kind() const override { return WindowKind::Startup; }
-    void Activate() override {}
-    void Hide() override {}
-    void Close() override {}
-    void ChangeTheme(kit::ElementTheme) override {}
-    QCoro::Task<> ShowTipAsync(QString text, kit::InfoType type) override {
-        Tips.emplace_back(std::move(text), type);
-        co_return;
-    }
-    // The texts of the tips of one kind, in order.
-    std::vector<QString> TipsOf(kit::InfoType type) const {
-        std::vector<QString> out;
-        for (const auto& [text, t] : Tips)
-            if (t == type) out.push_back(text);
-        return out;
-    }
-    std::vector<std::pair<QString, kit::InfoType>> Tips;
-
-private:
-    AppViewModel& _app;
-};
+using RecordingWindow = TipRecordingWindow;
 
 // A fresh home with the store, the shell's toolkits, the application view model (its restart
 // recorded) and the startup page view model.
