@@ -65,7 +65,8 @@ std::string LanguageText(const std::optional<std::string>& language) {
     // The culture's display name: the language, with the region when the tag names one.
     QString name = QLocale::languageToString(locale.language());
     if (name.isEmpty()) return *language;
-    auto parts = Q(*language).split(QRegularExpression("[-_]"), Qt::SkipEmptyParts);
+    static const QRegularExpression separators("[-_]");
+    auto parts = Q(*language).split(separators, Qt::SkipEmptyParts);
     bool hasRegion = std::any_of(parts.begin() + std::min<qsizetype>(1, parts.size()), parts.end(),
                                  [](const QString& part) { return part.size() == 2 || (part.size() == 3 && part[0].isDigit()); });
     if (hasRegion && locale.territory() != QLocale::AnyTerritory)
@@ -150,20 +151,15 @@ kit::Command* PlayerViewModel::MakeSyncCommand(const char* name, std::function<v
     return slot;
 }
 
-#define RZ_ASYNC_COMMAND(Name, call) \
+#define RZ_COMMAND_MADE_BY(maker, Name, call) \
     kit::Command* PlayerViewModel::Name##Command() { \
-        return MakeCommand(#Name "Command", [this](QVariant parameter) -> QCoro::Task<> { \
+        return maker(#Name "Command", [this](QVariant parameter) -> QCoro::Task<> { \
             Q_UNUSED(parameter); \
             co_await call; \
         }); \
     }
-
-#define RZ_LATEST_VALUE_COMMAND(Name, call) \
-    kit::Command* PlayerViewModel::Name##Command() { \
-        return MakeLatestValueCommand(#Name "Command", [this](QVariant parameter) -> QCoro::Task<> { \
-            co_await call; \
-        }); \
-    }
+#define RZ_ASYNC_COMMAND(Name, call) RZ_COMMAND_MADE_BY(MakeCommand, Name, call)
+#define RZ_LATEST_VALUE_COMMAND(Name, call) RZ_COMMAND_MADE_BY(MakeLatestValueCommand, Name, call)
 
 RZ_ASYNC_COMMAND(Initialize, InitializeAsync(parameter.value<MediaSnapshotPtr>()))
 RZ_ASYNC_COMMAND(PlayNext, PlayNextAsync())
