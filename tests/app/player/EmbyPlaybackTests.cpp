@@ -146,24 +146,25 @@ TEST_F(EmbyPlaybackTest, SourcesAndTracksReachThePlayer) {
 }
 
 TEST_F(EmbyPlaybackTest, ReloadOpensTheSelectedSourceAgain) {
-    server.On("POST", "/emby/Items/100/PlaybackInfo", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content(Info("ps", {Source("a", "Movie 1080p"), Source("b", "Movie 720p")}), "application/json");
-    });
-    ServeStream(false);
+    // Reload is offered with an error: here every stream fails.
+    server.OnJson("POST", "/emby/Items/100/PlaybackInfo",
+                  Info("ps", {Source("a", "Movie 1080p"), Source("b", "Movie 720p")}));
+    server.On("GET", "/emby/videos/100/stream.mkv",
+              [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
     auto snapshot = Snapshot();
     snapshot->PreferSourceId = "b";
     h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(snapshot));
-    ASSERT_TRUE(WaitPlaying()) << h.ViewModel->ErrorMessage().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->ErrorMessage().isEmpty(); }, 15s));
     auto streams = server.RequestsTo("/emby/videos/100/stream.mkv").size();
 
     // The reload replaces the source entries while it runs; the chosen id survives it.
     h.ViewModel->ReloadCurrentSourceCommand()->execute();
     ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->ReloadCurrentSourceCommand()->IsRunning(); }, 15s));
-    ASSERT_TRUE(WaitPlaying()) << h.ViewModel->ErrorMessage().toStdString();
-    EXPECT_GT(server.RequestsTo("/emby/videos/100/stream.mkv").size(), streams);
+    ASSERT_TRUE(WaitFor([&] { return server.RequestsTo("/emby/videos/100/stream.mkv").size() > streams; }, 15s));
     EXPECT_EQ(snapshot->PreferSourceId.value_or(""), "b");
     ASSERT_EQ(h.ViewModel->Sources().size(), 2u);
     EXPECT_EQ(h.ViewModel->SelectedSourceObject(), h.ViewModel->Sources()[1]);
+    EXPECT_NE(server.RequestsTo("/emby/videos/100/stream.mkv").back().Target.find("MediaSourceId=b"), std::string::npos);
 }
 
 TEST_F(EmbyPlaybackTest, FallsBackToTheBackupSourceWhenThePrimaryFailsToLoad) {
