@@ -16,6 +16,8 @@ function(rz_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_options(${name} PRIVATE -Wall -Wextra)
+  # The source tree's assets, absolute whatever the compiler cache does to __FILE__.
+  target_compile_definitions(${name} PRIVATE RZ_SOURCE_ASSETS="${PROJECT_SOURCE_DIR}/assets")
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)

@@ -29,7 +29,7 @@ QApplication& EnsureApplication() {
     if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // The packaged texts of the source tree.
-    const auto assets = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "assets";
+    const auto assets = std::filesystem::path(RZ_SOURCE_ASSETS);
     qputenv("RZ_ASSETS", QByteArray::fromStdString(std::filesystem::weakly_canonical(assets).string()));
     static int argc = 1;
     static char name[] = "rz_app_files_tests";

@@ -21,7 +21,7 @@ namespace {
 
 using mpv::test::MpvFixtures;
 
-const std::filesystem::path SourceAssets = std::filesystem::path(__FILE__).parent_path() / "../../../assets";
+const std::filesystem::path SourceAssets = std::filesystem::path(RZ_SOURCE_ASSETS);
 
 TEST(PlayerWindowFrameTest, GeometryForFrameTakesTheMarginsOff) {
     struct Case {

@@ -72,7 +72,7 @@ protected:
 class EnglishPlayerWindowTest : public PlayerWindowTest {
 protected:
     EnglishPlayerWindowTest() : previousKernel(kit::ShareDependencies::GetKernel()) {
-        auto assets = std::filesystem::weakly_canonical(std::filesystem::path(__FILE__).parent_path() / "../../../assets");
+        auto assets = std::filesystem::path(RZ_SOURCE_ASSETS);
         qputenv("RZ_ASSETS", QByteArray::fromStdString(assets.string()));
         kit::KernelBuilder builder;
         builder.AddSingleton<kit::ISettingsToolkit, SettingsToolkit>().AddSingleton<kit::IResourceToolkit, ResourceToolkit>();

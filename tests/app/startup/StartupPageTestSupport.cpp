@@ -11,7 +11,7 @@
 namespace rz::app::test {
 
 std::filesystem::path SourceAssets() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "assets";
+    return std::filesystem::path(RZ_SOURCE_ASSETS);
 }
 
 QApplication& EnsureApplication() {
