@@ -90,14 +90,12 @@ std::size_t SMB2FileReader::Read(std::uint64_t offset, std::span<std::uint8_t> b
         const std::uint64_t at = offset + done;
         if (!(at >= _windowOffset && at < _windowOffset + _window.size())) {
             std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(_readAhead, _size - at));
-            _window.resize(length);
+            // Filled apart from the window: a reconnect on the way tears the window down.
+            std::vector<std::uint8_t> fresh(length);
+            _window.clear();
+            fresh.resize(ReadWithRetry(at, fresh, token));
+            _window = std::move(fresh);
             _windowOffset = at;
-            try {
-                _window.resize(ReadWithRetry(at, _window, token));
-            } catch (...) {
-                _window.clear();
-                throw;
-            }
             if (_window.empty()) break;  // the file ended early
         }
         std::size_t from = static_cast<std::size_t>(at - _windowOffset);
