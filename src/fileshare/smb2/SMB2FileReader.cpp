@@ -58,6 +58,7 @@ void SMB2FileReader::Connect(const core::CancelToken& token) {
     if (!created.Handle) throw SMB2Error("Cannot open " + where + ": " + ToString(created.Code), created.Code);
     _handle = created.Handle;
     _size = created.EndOfFile;
+    _sessionGeneration = _client->SessionGeneration();
 }
 
 void SMB2FileReader::Teardown() {
@@ -125,8 +126,11 @@ std::size_t SMB2FileReader::ReadWithRetry(std::uint64_t offset, std::span<std::u
 
 std::size_t SMB2FileReader::ReadOnce(std::uint64_t offset, std::span<std::uint8_t> buffer,
                                      const core::CancelToken& token) {
-    if (!_client || !_client->IsConnected() || !_handle)
-        throw ConnectionLostError(_client ? _client->LastError() : "not connected");
+    // A client that signed in again on its own has dropped the handle with the old session.
+    auto sessionLost = [&] {
+        return !_client->IsConnected() || _client->SessionGeneration() != _sessionGeneration;
+    };
+    if (!_client || !_handle || sessionLost()) throw ConnectionLostError(_client ? _client->LastError() : "not connected");
     if (offset >= _size || buffer.empty()) return 0;
     const std::uint64_t end = std::min<std::uint64_t>(offset + buffer.size(), _size);
     const std::uint32_t chunk = std::max<std::uint32_t>(_client->MaxReadSize(), 65536);
@@ -149,7 +153,7 @@ std::size_t SMB2FileReader::ReadOnce(std::uint64_t offset, std::span<std::uint8_
                 auto length = static_cast<std::uint32_t>(std::min<std::uint64_t>(chunk, end - next));
                 std::uint16_t charge = _client->Dialect() == SMB2Dialect::SMB202 ? 1 : SMB2FileStore::CreditChargeFor(length);
                 if (!inFlight.empty() && _client->AvailableCredits() < charge) break;
-                if (!_client->IsConnected()) throw ConnectionLostError(_client->LastError());
+                if (sessionLost()) throw ConnectionLostError(_client->LastError());
                 std::uint64_t id = _store->SendRead(*_handle, next, length);
                 inFlight.push_back({id, next, length});
                 next += length;
@@ -162,7 +166,7 @@ std::size_t SMB2FileReader::ReadOnce(std::uint64_t offset, std::span<std::uint8_
                 shortRead = true;
                 continue;
             }
-            if (status == NTStatus::STATUS_INVALID_SMB || (status == NTStatus::STATUS_IO_TIMEOUT && !_client->IsConnected()))
+            if (status == NTStatus::STATUS_INVALID_SMB || (status != NTStatus::STATUS_SUCCESS && sessionLost()))
                 throw ConnectionLostError(_client->LastError());
             if (status != NTStatus::STATUS_SUCCESS || !data)
                 throw SMB2Error("Reading " + _path + " at offset " + std::to_string(request.Offset) +

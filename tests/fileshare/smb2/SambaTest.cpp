@@ -384,3 +384,59 @@ TEST(SambaRestart, ReaderReturnsTheFileBytesWhenItsConnectionIsKilledMidFile) {
     while (firstWrong < all.size() && all[firstWrong] == expected[firstWrong]) ++firstWrong;
     EXPECT_EQ(firstWrong, all.size()) << "the bytes read differ from the file from offset " << firstWrong;
 }
+
+namespace {
+
+// Bounded wait until the client has noticed that its connection is gone.
+bool NoticesLoss(SMB2Client& client) {
+    for (int i = 0; i < 500 && client.IsConnected(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return !client.IsConnected();
+}
+
+}  // namespace
+
+TEST(SambaRestart, SignedInClientConnectsAndSignsInAgainAfterItsServerWasGone) {
+    auto server = StartServerWithMovie({"server signing = mandatory"});
+    const auto& user = server->Config().User;
+    const auto& password = server->Config().Password;
+    SMB2Client client;
+    ASSERT_TRUE(client.Connect("127.0.0.1", server->Port())) << client.LastError();
+    ASSERT_EQ(client.Login("127.0.0.1", user, password), NTStatus::STATUS_SUCCESS) << client.LastError();
+    auto [store, status] = client.TreeConnect("data");
+    ASSERT_TRUE(store) << ToString(status);
+    const std::set<std::string> rootNames{MovieName};
+
+    // The serving process killed, the server still listening: the store's next request signs in
+    // again and connects its share again.
+    ASSERT_EQ(server->KillConnections(), 1);
+    ASSERT_TRUE(NoticesLoss(client));
+    EXPECT_EQ(Names(ListFolder(*store, "")), rootNames);
+    EXPECT_TRUE(client.IsSignedInAs("127.0.0.1", server->Port(), "127.0.0.1", user, password));
+    EXPECT_TRUE(client.SigningRequired());
+
+    // Stopped and started again on the same port: the share list and a new share work.
+    server->Stop();
+    ASSERT_TRUE(NoticesLoss(client));
+    server->Start();
+    auto [shares, listStatus] = client.ListShares();
+    ASSERT_EQ(listStatus, NTStatus::STATUS_SUCCESS) << client.LastError();
+    EXPECT_EQ(*shares, std::vector<std::string>{"data"});
+
+    // The server stays away: each request tries once and fails clearly.
+    server->Stop();
+    ASSERT_TRUE(NoticesLoss(client));
+    try {
+        client.TreeConnect("data");
+        FAIL() << "the server is down";
+    } catch (const ReconnectError& e) {
+        EXPECT_EQ(e.Status, NTStatus::STATUS_SUCCESS);
+        const std::string text = e.what();
+        EXPECT_NE(text.find("connecting again failed"), std::string::npos) << text;
+        EXPECT_NE(text.find("Connection refused"), std::string::npos) << text;
+    }
+    EXPECT_THROW(ListFolder(*store, ""), ReconnectError);
+
+    // Back again: the same store serves again.
+    server->Start();
+    EXPECT_EQ(Names(ListFolder(*store, "")), rootNames);
+}
