@@ -72,6 +72,7 @@ std::optional<Bytes> NTLMAuthenticationClient::InitializeSecurityContext(ByteSpa
 }
 
 bool NTLMAuthenticationClient::VerifyFinalToken(ByteSpan blob) {
+    if (_sessionKey.empty()) return false;  // success before the AUTHENTICATE message
     if (blob.empty()) return true;
     if (!_usedSpnego) return false;
     try {

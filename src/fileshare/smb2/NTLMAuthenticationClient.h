@@ -15,7 +15,8 @@ public:
     virtual std::optional<Bytes> InitializeSecurityContext(ByteSpan securityBlob) = 0;
     virtual Bytes GetSessionKey() const = 0;
     // Checks the server's final security buffer (an empty one is accepted). False when it rejects or
-    // carries a mechanism-list MIC that does not verify.
+    // carries a mechanism-list MIC that does not verify, or when the exchange never got to the client's
+    // proof of the credentials.
     virtual bool VerifyFinalToken(ByteSpan securityBlob) = 0;
 };
 
@@ -32,6 +33,8 @@ public:
 
     // Fixed inputs for known-answer tests.
     void SetInputs(NTLMAuthenticateInputs inputs) { _inputs = std::move(inputs); }
+    // Signs in with the NTOWFv2 key of the credentials instead of the password (give no password).
+    void SetResponseKey(Bytes key) { _inputs.ResponseKey = std::move(key); }
 
 private:
     std::string _domainName;

@@ -97,15 +97,16 @@ std::optional<Bytes> NTLMAuthenticationHelper::GetAuthenticateMessage(
     temp.U32(0);  // padded form
     Bytes tempPadded = temp.Take();
 
-    Bytes proof = NTLMCryptography::ComputeNTLMv2Proof(challenge->ServerChallenge, tempPadded, pass, user, domainName);
+    const Bytes responseKey = inputs.ResponseKey.value_or(NTLMCryptography::NTOWFv2(pass, user, domainName));
+    Bytes proof = NTLMCryptography::ComputeNTLMv2Proof(challenge->ServerChallenge, tempPadded, responseKey);
     if (anonymous) {
         m.LmChallengeResponse = Bytes(1, 0);
     } else {
         m.LmChallengeResponse =
-            NTLMCryptography::ComputeLMv2Response(challenge->ServerChallenge, clientChallenge, pass, user, domainName);
+            NTLMCryptography::ComputeLMv2Response(challenge->ServerChallenge, clientChallenge, responseKey);
         m.NtChallengeResponse = ByteUtils::Concatenate(proof, tempPadded);
     }
-    Bytes sessionBaseKey = CryptoPrimitives::HmacMd5(NTLMCryptography::NTOWFv2(pass, user, domainName), proof);
+    Bytes sessionBaseKey = CryptoPrimitives::HmacMd5(responseKey, proof);
     Bytes keyExchangeKey = sessionBaseKey;
 
     if (challenge->NegotiateFlags & NegotiateFlags::KeyExchange) {

@@ -19,6 +19,7 @@ struct NTLMAuthenticateInputs {
     std::optional<Bytes> ClientChallenge;       // 8 bytes
     std::optional<Bytes> ExportedSessionKey;    // 16 bytes, used with key exchange
     std::optional<std::string> Workstation;     // the local computer name otherwise
+    std::optional<Bytes> ResponseKey;           // NTOWFv2 of the credentials, instead of the password
 };
 
 struct NTLMAuthenticationHelper {

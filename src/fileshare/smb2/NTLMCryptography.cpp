@@ -30,16 +30,23 @@ Bytes NTLMCryptography::NTOWFv2(const std::string& password, const std::string& 
 Bytes NTLMCryptography::ComputeLMv2Response(ByteSpan serverChallenge, ByteSpan clientChallenge,
                                             const std::string& password, const std::string& user,
                                             const std::string& domain) {
-    Bytes key = NTOWFv2(password, user, domain);
-    Bytes hash = CryptoPrimitives::HmacMd5(key, ByteUtils::Concatenate(serverChallenge, clientChallenge));
+    return ComputeLMv2Response(serverChallenge, clientChallenge, NTOWFv2(password, user, domain));
+}
+
+Bytes NTLMCryptography::ComputeLMv2Response(ByteSpan serverChallenge, ByteSpan clientChallenge, ByteSpan responseKey) {
+    Bytes hash = CryptoPrimitives::HmacMd5(responseKey, ByteUtils::Concatenate(serverChallenge, clientChallenge));
     return ByteUtils::Concatenate(hash, clientChallenge);
 }
 
 Bytes NTLMCryptography::ComputeNTLMv2Proof(ByteSpan serverChallenge, ByteSpan clientChallengeStructurePadded,
                                            const std::string& password, const std::string& user,
                                            const std::string& domain) {
-    Bytes key = NTOWFv2(password, user, domain);
-    return CryptoPrimitives::HmacMd5(key, ByteUtils::Concatenate(serverChallenge, clientChallengeStructurePadded));
+    return ComputeNTLMv2Proof(serverChallenge, clientChallengeStructurePadded, NTOWFv2(password, user, domain));
+}
+
+Bytes NTLMCryptography::ComputeNTLMv2Proof(ByteSpan serverChallenge, ByteSpan clientChallengeStructurePadded,
+                                           ByteSpan responseKey) {
+    return CryptoPrimitives::HmacMd5(responseKey, ByteUtils::Concatenate(serverChallenge, clientChallengeStructurePadded));
 }
 
 Bytes NTLMCryptography::ComputeSignKey(ByteSpan key, bool isClient) {

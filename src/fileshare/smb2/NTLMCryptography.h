@@ -17,6 +17,10 @@ struct NTLMCryptography {
     // HMAC-MD5(NTOWFv2, server challenge || padded client-challenge structure).
     static Bytes ComputeNTLMv2Proof(ByteSpan serverChallenge, ByteSpan clientChallengeStructurePadded,
                                     const std::string& password, const std::string& user, const std::string& domain);
+    // The same two from the NTOWFv2 key instead of the credentials.
+    static Bytes ComputeLMv2Response(ByteSpan serverChallenge, ByteSpan clientChallenge, ByteSpan responseKey);
+    static Bytes ComputeNTLMv2Proof(ByteSpan serverChallenge, ByteSpan clientChallengeStructurePadded,
+                                    ByteSpan responseKey);
     static Bytes ComputeSignKey(ByteSpan exportedSessionKey, bool isClient);
     static Bytes ComputeSealKey(ByteSpan exportedSessionKey, bool isClient);
     // The 16-byte NTLMSSP signature over a message, as used for the SPNEGO mechListMIC.

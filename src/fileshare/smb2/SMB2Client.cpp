@@ -12,7 +12,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include <spdlog/spdlog.h>
+
 #include "fileshare/smb2/CryptoPrimitives.h"
+#include "fileshare/smb2/NTLMCryptography.h"
 #include "fileshare/smb2/NameServiceClient.h"
 #include "fileshare/smb2/SMB2Cryptography.h"
 #include "fileshare/smb2/SMB2FileStore.h"
@@ -29,6 +32,7 @@ struct SMB2Client::Connection {
     std::atomic<bool> Alive{true};
     std::atomic<bool> Closing{false};
     std::atomic<bool> LossHandled{false};
+    std::atomic<bool> UnsolicitedLogged{false};
     // The answer to a NetBIOS session request (guarded by the client's queue mutex).
     std::optional<SessionPacket> SessionResponse;
 };
@@ -168,10 +172,23 @@ std::shared_ptr<SMB2Client::Connection> SMB2Client::CurrentConnection() const {
 
 bool SMB2Client::Connect(const std::string& host, std::uint16_t port, const core::CancelToken& token,
                          SMBTransportType transport) {
+    std::lock_guard state(_stateMutex);
     if (_isConnected && host == _host && port == _port) return true;
+    ForgetRelogin();
+    return ConnectCore(host, port, token, transport);
+}
+
+void SMB2Client::ForgetRelogin() {
+    std::lock_guard lock(_sessionMutex);
+    _relogin.reset();
+}
+
+bool SMB2Client::ConnectCore(const std::string& host, std::uint16_t port, const core::CancelToken& token,
+                             SMBTransportType transport) {
     CloseConnection();
     _host = host;
     _port = port;
+    _transport = transport;
     {
         std::lock_guard lock(_sessionMutex);
         _serverName = host;
@@ -185,7 +202,8 @@ bool SMB2Client::Connect(const std::string& host, std::uint16_t port, const core
     }
     {
         std::lock_guard lock(_queueMutex);
-        _incomingQueue.clear();
+        _awaited.clear();
+        _responses.clear();
         _abandoned.clear();
     }
     auto connection = OpenConnection(host, port, token);
@@ -334,6 +352,8 @@ void SMB2Client::CloseConnection() {
 }
 
 void SMB2Client::Disconnect() {
+    std::lock_guard state(_stateMutex);
+    ForgetRelogin();
     CloseConnection();
     ResetSession();
     std::lock_guard lock(_sendMutex);
@@ -437,11 +457,34 @@ void SMB2Client::ProcessPacket(Connection& connection, SessionPacket packet) {
         message = std::move(packet.Trailer);
     }
     if (!SMB2Header::IsValidSMB2Header(message)) throw std::runtime_error("The server sent a message that is not SMB2");
-    // Credits count for every response, also for one that is dropped.
-    std::uint16_t granted = LittleEndianConverter::ToUInt16(message, 14);
-    _availableCredits.fetch_add(granted);
-    std::uint64_t messageId = LittleEndianConverter::ToUInt64(message, 24);
-    if (messageId == UnsolicitedMessageId) return;  // oplock and lease breaks: we request none
+    const std::uint16_t granted = LittleEndianConverter::ToUInt16(message, 14);
+    const std::uint64_t messageId = LittleEndianConverter::ToUInt64(message, 24);
+    if (messageId == UnsolicitedMessageId) {  // oplock and lease breaks: we request none
+        AddCredits(granted);
+        return;
+    }
+    const auto status = static_cast<NTStatus>(LittleEndianConverter::ToUInt32(message, 8));
+    const bool interim = (LittleEndianConverter::ToUInt32(message, 16) & SMB2PacketHeaderFlags::AsyncCommand) &&
+                         status == NTStatus::STATUS_PENDING;
+    {
+        // Only a request's response counts; one nobody asked for is dropped before it is parsed.
+        std::lock_guard lock(_queueMutex);
+        if (_abandoned.count(messageId)) {
+            // Its credits still count; an interim response keeps the id abandoned for the final one.
+            if (!interim) _abandoned.erase(messageId);
+            AddCredits(granted);
+            return;
+        }
+        if (!_awaited.count(messageId)) {
+            if (!connection.UnsolicitedLogged.exchange(true))
+                spdlog::warn("The SMB server {} sent a response with message id {} that no request waits for; "
+                             "such responses are dropped",
+                             _host, messageId);
+            return;
+        }
+    }
+    AddCredits(granted);
+    if (interim) return;  // the final response follows under the same id
 
     auto response = SMB2Command::ReadResponse(message, 0);
     if (auto* negotiate = dynamic_cast<NegotiateResponse*>(response.get())) {
@@ -455,14 +498,21 @@ void SMB2Client::ProcessPacket(Connection& connection, SessionPacket packet) {
     response->RawBytes = std::move(message);
     response->Encrypted = encrypted;
     std::lock_guard lock(_queueMutex);
-    if (_abandoned.count(messageId)) {
-        // Nobody waits for it any more; an interim response keeps the id abandoned for the final one.
-        if (!(response->Header.IsAsync() && response->Header.Status == NTStatus::STATUS_PENDING))
-            _abandoned.erase(messageId);
+    if (_awaited.erase(messageId) == 0) {
+        _abandoned.erase(messageId);  // the waiter gave up while the response was read
         return;
     }
-    _incomingQueue.push_back(std::move(response));
+    _responses[messageId] = std::move(response);
     _queueSignal.notify_all();
+}
+
+void SMB2Client::AddCredits(std::uint16_t granted) {
+    // Saturates: a server cannot wrap the count around.
+    std::uint16_t current = _availableCredits.load();
+    std::uint16_t next;
+    do {
+        next = static_cast<std::uint16_t>(std::min<std::uint32_t>(0xFFFFu, std::uint32_t{current} + granted));
+    } while (!_availableCredits.compare_exchange_weak(current, next));
 }
 
 void SMB2Client::TrySendCommand(SMB2Command& request, std::optional<bool> encryptOption) {
@@ -515,6 +565,10 @@ void SMB2Client::TrySendCommand(SMB2Command& request, std::optional<bool> encryp
         _isConnected = false;
         return;
     }
+    {
+        std::lock_guard lock(_queueMutex);
+        _awaited.insert(header.MessageId);
+    }
     Bytes frame = SessionPacket::Message(std::move(message)).GetBytes();
     if (!SendAll(connection->Socket, frame.data(), frame.size()))
         ConnectionLost(*connection, "Sending to the server failed: " + ErrnoText(errno));
@@ -544,16 +598,17 @@ std::unique_ptr<SMB2Command> SMB2Client::WaitForCommand(std::uint64_t messageId,
                                                         const core::CancelToken& token) {
     connectionTerminated = false;
     auto deadline = std::chrono::steady_clock::now() + _responseTimeout;
+    // The request went out on this connection; a later one reuses message ids.
+    const std::shared_ptr<Connection> sentOn = CurrentConnection();
     std::unique_lock lock(_queueMutex);
+    // A response that is still to come is dropped when it arrives; its credits count.
+    auto giveUp = [&] {
+        if (_awaited.erase(messageId)) _abandoned.insert(messageId);
+    };
     while (true) {
-        for (auto it = _incomingQueue.begin(); it != _incomingQueue.end();) {
-            if ((*it)->Header.MessageId != messageId) {
-                ++it;
-                continue;
-            }
-            std::unique_ptr<SMB2Command> response = std::move(*it);
-            it = _incomingQueue.erase(it);
-            if (response->Header.IsAsync() && response->Header.Status == NTStatus::STATUS_PENDING) continue;
+        if (auto it = _responses.find(messageId); it != _responses.end()) {
+            std::unique_ptr<SMB2Command> response = std::move(it->second);
+            _responses.erase(it);
             lock.unlock();
             if (!CheckResponseSignature(*response)) {
                 if (auto connection = CurrentConnection())
@@ -563,34 +618,33 @@ std::unique_ptr<SMB2Command> SMB2Client::WaitForCommand(std::uint64_t messageId,
             }
             return response;
         }
-        auto connection = CurrentConnection();
-        if (!connection || !connection->Alive) {
+        if (!sentOn || !sentOn->Alive || CurrentConnection() != sentOn) {
+            _awaited.erase(messageId);
             connectionTerminated = true;
             return nullptr;
         }
         if (token.IsCancellationRequested()) {
-            _abandoned.insert(messageId);
+            giveUp();
             throw core::OperationCanceled();
         }
         auto now = std::chrono::steady_clock::now();
         if (now >= deadline) {
-            _abandoned.insert(messageId);
+            giveUp();
             return nullptr;
         }
         _queueSignal.wait_for(lock, std::min<std::chrono::steady_clock::duration>(deadline - now, std::chrono::milliseconds(100)));
     }
 }
 
+std::size_t SMB2Client::QueuedResponseCount() {
+    std::lock_guard lock(_queueMutex);
+    return _responses.size();
+}
+
 void SMB2Client::AbandonCommand(std::uint64_t messageId) {
     std::lock_guard lock(_queueMutex);
-    for (auto it = _incomingQueue.begin(); it != _incomingQueue.end(); ++it) {
-        if ((*it)->Header.MessageId == messageId &&
-            !((*it)->Header.IsAsync() && (*it)->Header.Status == NTStatus::STATUS_PENDING)) {
-            _incomingQueue.erase(it);
-            return;
-        }
-    }
-    _abandoned.insert(messageId);
+    if (_responses.erase(messageId)) return;
+    if (_awaited.erase(messageId)) _abandoned.insert(messageId);
 }
 
 namespace {
@@ -606,14 +660,59 @@ Bytes SessionIdentityOf(const std::string& host, std::uint16_t port, const std::
 
 NTStatus SMB2Client::Login(const std::string& domainName, const std::string& userName, const std::string& password,
                            const core::CancelToken& token) {
+    std::lock_guard state(_stateMutex);
+    ForgetRelogin();
     NTLMAuthenticationClient client(domainName, userName, password, "cifs/" + ServerName());
-    NTStatus status = Login(client, token);
+    NTStatus status = LoginCore(client, token);
     if (status == NTStatus::STATUS_SUCCESS) {
-        Bytes identity = SessionIdentityOf(_host, _port, domainName, userName, password);
+        Relogin relogin;
+        relogin.Host = _host;
+        relogin.Port = _port;
+        relogin.Transport = _transport;
+        relogin.DomainName = domainName;
+        relogin.UserName = userName;
+        relogin.Anonymous = userName.empty() && password.empty();
+        if (!relogin.Anonymous) relogin.ResponseKey = NTLMCryptography::NTOWFv2(password, userName, domainName);
+        relogin.Identity = SessionIdentityOf(_host, _port, domainName, userName, password);
         std::lock_guard lock(_sessionMutex);
-        _sessionIdentity = std::move(identity);
+        _sessionIdentity = relogin.Identity;
+        _relogin = std::move(relogin);
     }
     return status;
+}
+
+bool SMB2Client::EnsureSession(const core::CancelToken& token) {
+    if (_isConnected && _isLoggedIn) return true;
+    std::lock_guard state(_stateMutex);
+    if (_isConnected && _isLoggedIn) return true;
+    std::optional<Relogin> relogin;
+    {
+        std::lock_guard lock(_sessionMutex);
+        relogin = _relogin;
+    }
+    if (!relogin) return false;
+    Reconnect(*relogin, token);
+    return true;
+}
+
+void SMB2Client::Reconnect(const Relogin& relogin, const core::CancelToken& token) {
+    const std::string where = "The connection to the SMB server " + relogin.Host + " port " + std::to_string(relogin.Port);
+    if (!ConnectCore(relogin.Host, relogin.Port, token, relogin.Transport))
+        throw ReconnectError(where + " was lost, and connecting again failed: " + LastError(), NTStatus::STATUS_SUCCESS);
+    std::optional<std::string> password;
+    if (relogin.Anonymous) password = "";
+    NTLMAuthenticationClient client(relogin.DomainName, relogin.UserName, password, "cifs/" + ServerName());
+    if (!relogin.Anonymous) client.SetResponseKey(relogin.ResponseKey);
+    NTStatus status = LoginCore(client, token);
+    if (status != NTStatus::STATUS_SUCCESS) {
+        std::string reason = ToString(status);
+        if (!LastError().empty()) reason += " (" + LastError() + ")";
+        CloseConnection();
+        ResetSession();
+        throw ReconnectError(where + " was lost, and signing in again failed: " + reason, status);
+    }
+    std::lock_guard lock(_sessionMutex);
+    _sessionIdentity = relogin.Identity;
 }
 
 bool SMB2Client::IsSignedInAs(const std::string& host, std::uint16_t port, const std::string& domainName,
@@ -625,6 +724,12 @@ bool SMB2Client::IsSignedInAs(const std::string& host, std::uint16_t port, const
 }
 
 NTStatus SMB2Client::Login(IAuthenticationClient& auth, const core::CancelToken& token) {
+    std::lock_guard state(_stateMutex);
+    ForgetRelogin();
+    return LoginCore(auth, token);
+}
+
+NTStatus SMB2Client::LoginCore(IAuthenticationClient& auth, const core::CancelToken& token) {
     if (!_isConnected) throw InvalidOperation("A connection must be successfully established before attempting login");
     Bytes blob;
     {
@@ -645,7 +750,14 @@ NTStatus SMB2Client::Login(IAuthenticationClient& auth, const core::CancelToken&
     if (!nextToken) return NTStatus::SEC_E_INVALID_TOKEN;
 
     std::unique_ptr<SMB2Command> response;
-    while (true) {
+    for (int round = 1;; ++round) {
+        if (round > MaxSessionSetupRounds) {
+            SetLastError("The server did not finish the login within " + std::to_string(MaxSessionSetupRounds) +
+                         " session setup exchanges");
+            std::lock_guard lock(_sessionMutex);
+            _sessionId = 0;
+            return NTStatus::SEC_E_INVALID_TOKEN;
+        }
         SessionSetupRequest request;
         request.SecurityMode = 0x01;
         request.SecurityBuffer = std::move(*nextToken);
@@ -667,6 +779,7 @@ NTStatus SMB2Client::Login(IAuthenticationClient& auth, const core::CancelToken&
         return response->Header.Status;
     }
     const bool guest = setup->SessionFlags & SessionFlags::IsGuest;
+    const bool anonymous = setup->SessionFlags & SessionFlags::IsNull;
     const SMB2Dialect dialect = _dialect;
     Bytes sessionKey = auth.GetSessionKey();
     bool finalTokenValid = auth.VerifyFinalToken(setup->SecurityBuffer);
@@ -681,6 +794,8 @@ NTStatus SMB2Client::Login(IAuthenticationClient& auth, const core::CancelToken&
             _signingKey = SMB2Cryptography::GenerateSigningKey(sessionKey, dialect);
             if (setup->Header.IsSigned() && !setup->Encrypted)
                 signatureValid = SMB2Cryptography::VerifySignature(setup->RawBytes, _signingKey, dialect);
+            else if (_signingRequired && !anonymous && !setup->Encrypted)
+                signatureValid = false;  // only the signature proves that the server knows the session key
         }
         if (IsSMB3(dialect)) {
             _encryptSessionData = (setup->SessionFlags & SessionFlags::EncryptData) != 0;
@@ -690,15 +805,19 @@ NTStatus SMB2Client::Login(IAuthenticationClient& auth, const core::CancelToken&
     }
     if (!finalTokenValid || !signatureValid) {
         SetLastError(!finalTokenValid ? "The server's final authentication token was rejected or did not verify"
-                                      : "The signature of the server's session setup response did not verify");
+                     : setup->Header.IsSigned()
+                         ? "The signature of the server's session setup response did not verify"
+                         : "The server's session setup response is not signed although signing is required");
         ResetSession();
         return NTStatus::SEC_E_INVALID_TOKEN;
     }
+    ++_sessionGeneration;
     _isLoggedIn = true;
     return NTStatus::STATUS_SUCCESS;
 }
 
 NTStatus SMB2Client::Logoff(const core::CancelToken& token) {
+    std::lock_guard state(_stateMutex);
     if (!_isConnected)
         throw InvalidOperation("A login session must be successfully established before attempting logoff");
     LogoffRequest request;
@@ -707,13 +826,16 @@ NTStatus SMB2Client::Logoff(const core::CancelToken& token) {
     auto response = WaitForCommand(request.Header.MessageId, terminated, token);
     if (!response) return NTStatus::STATUS_INVALID_SMB;
     _isLoggedIn = response->Header.Status != NTStatus::STATUS_SUCCESS;
-    if (!_isLoggedIn) ResetSession();
+    if (!_isLoggedIn) {
+        ResetSession();
+        ForgetRelogin();
+    }
     return response->Header.Status;
 }
 
 std::pair<std::shared_ptr<SMB2FileStore>, NTStatus> SMB2Client::TreeConnect(const std::string& shareName,
                                                                            const core::CancelToken& token) {
-    if (!_isConnected || !_isLoggedIn)
+    if (!EnsureSession(token))
         throw InvalidOperation("A login session must be successfully established before connecting to a share");
     TreeConnectRequest request;
     request.Path = "\\\\" + ServerName() + "\\" + shareName;
@@ -724,11 +846,12 @@ std::pair<std::shared_ptr<SMB2FileStore>, NTStatus> SMB2Client::TreeConnect(cons
     auto* tree = dynamic_cast<TreeConnectResponse*>(response.get());
     if (!tree || tree->Header.Status != NTStatus::STATUS_SUCCESS) return {nullptr, response->Header.Status};
     bool encrypt = (tree->ShareFlags & ShareFlags::EncryptData) != 0 || EncryptSessionData();
-    return {std::make_shared<SMB2FileStore>(*this, tree->Header.TreeId, encrypt), NTStatus::STATUS_SUCCESS};
+    return {std::make_shared<SMB2FileStore>(*this, tree->Header.TreeId, encrypt, shareName, SessionGeneration()),
+            NTStatus::STATUS_SUCCESS};
 }
 
 std::pair<std::optional<std::vector<std::string>>, NTStatus> SMB2Client::ListShares(const core::CancelToken& token) {
-    if (!_isConnected || !_isLoggedIn)
+    if (!EnsureSession(token))
         throw InvalidOperation("A login session must be successfully established before retrieving share list");
     auto [store, status] = TreeConnect("IPC$", token);
     if (!store) return {std::nullopt, status};

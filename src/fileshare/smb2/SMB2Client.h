@@ -3,13 +3,13 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/CancelToken.h"
@@ -32,6 +32,14 @@ public:
     using std::logic_error::logic_error;
 };
 
+// A signed-in client lost its connection, and connecting or signing in again failed. Status is the
+// server's answer to the new login, or STATUS_SUCCESS when the server could not be reached.
+class ReconnectError : public InvalidOperation {
+public:
+    ReconnectError(const std::string& message, NTStatus status) : InvalidOperation(message), Status(status) {}
+    NTStatus Status;
+};
+
 // One SMB 2.x connection over direct TCP: dialects 2.0.2, 2.1 and 3.0, NTLMv2 (bare or in SPNEGO),
 // signing and AES-128-CCM encryption.
 //
@@ -39,14 +47,22 @@ public:
 // them and queues the responses. Requests may be sent and awaited from any number of threads at once
 // (TrySendCommand serialises the wire; WaitForCommand picks its own response by message id), so
 // several file stores of one client can be used concurrently. Connect, Disconnect, Login and Logoff
-// change the connection and session state and must not run concurrently with each other or with
-// requests of the same client. All blocking calls are bounded by the response time-out (5 s by
-// default) and stop early, with core::OperationCanceled, when their CancelToken is cancelled.
+// change the connection and session state; they are serialised with each other and with the
+// automatic reconnect. All blocking calls are bounded by the response time-out (5 s by default) and
+// stop early, with core::OperationCanceled, when their CancelToken is cancelled.
+//
+// A session opened by Login(domain, user, password) survives the loss of its connection: the next
+// TreeConnect, ListShares or request of a file store connects and signs in again (once per request;
+// ReconnectError when that fails). Stores re-connect their share after such a new login. Disconnect,
+// Logoff, another Connect or another Login end this. Instead of the password the client keeps only
+// its NTLMv2 key.
 class SMB2Client {
 public:
     static constexpr std::uint16_t DefaultPort = 445;
     static constexpr std::uint32_t ClientMaxTransactSize = 1048576;
     static constexpr std::size_t LargeBufferSlack = 260;
+    // A login that needs more SESSION_SETUP exchanges than this fails.
+    static constexpr int MaxSessionSetupRounds = 8;
 
     SMB2Client();
     ~SMB2Client();
@@ -66,10 +82,18 @@ public:
     NTStatus Login(IAuthenticationClient& authenticationClient, const core::CancelToken& token = {});
     // True while the client is connected and signed in with a session that Login(domain, user, password)
     // opened for exactly this end point and these credentials. Any disconnect, loss, logoff, new login
-    // or connection to another end point ends that. Only a digest of the credentials is kept.
+    // or connection to another end point ends that; the automatic new login after a loss restores it.
+    // Only a digest of the credentials is kept for this.
     bool IsSignedInAs(const std::string& host, std::uint16_t port, const std::string& domainName,
                       const std::string& userName, const std::string& password) const;
     NTStatus Logoff(const core::CancelToken& token = {});
+    // True when signed in; when the connection of a Login(domain, user, password) session was lost,
+    // connects and signs in again first. False when there is no session to restore. Throws
+    // ReconnectError when connecting or signing in again fails.
+    bool EnsureSession(const core::CancelToken& token = {});
+    // Counts the successful logins: a store made under an older value belongs to an ended session.
+    std::uint64_t SessionGeneration() const { return _sessionGeneration.load(); }
+
     // The store of a share, or nothing with the server's status.
     std::pair<std::shared_ptr<SMB2FileStore>, NTStatus> TreeConnect(const std::string& shareName,
                                                                     const core::CancelToken& token = {});
@@ -81,12 +105,15 @@ public:
     // std::runtime_error("Not enough credits") when the charge exceeds the credits granted.
     void TrySendCommand(SMB2Command& request, std::optional<bool> encrypt = std::nullopt);
     // The response with the message id (interim STATUS_PENDING responses are skipped), or nothing on
-    // time-out or when the connection ended (connectionTerminated set).
+    // time-out or when the connection ended (connectionTerminated set). Responses whose message id no
+    // request waits for are dropped on arrival.
     std::unique_ptr<SMB2Command> WaitForCommand(std::uint64_t messageId, bool& connectionTerminated,
                                                 const core::CancelToken& token = {});
 
     // Drops the response of a request nobody will wait for (credits still count).
     void AbandonCommand(std::uint64_t messageId);
+    // Responses that arrived and wait to be taken.
+    std::size_t QueuedResponseCount();
 
     bool IsConnected() const { return _isConnected.load(); }
     bool IsLoggedIn() const { return _isLoggedIn.load(); }
@@ -111,7 +138,23 @@ public:
 
 private:
     struct Connection;
+    // What a new login after a lost connection needs: the end point and the NTLMv2 key, no password.
+    struct Relogin {
+        std::string Host;
+        std::uint16_t Port = 0;
+        SMBTransportType Transport = SMBTransportType::DirectTCPTransport;
+        std::string DomainName, UserName;
+        Bytes ResponseKey;  // empty for an anonymous login
+        bool Anonymous = false;
+        Bytes Identity;
+    };
 
+    bool ConnectCore(const std::string& host, std::uint16_t port, const core::CancelToken& token,
+                     SMBTransportType transport);
+    NTStatus LoginCore(IAuthenticationClient& authenticationClient, const core::CancelToken& token);
+    void Reconnect(const Relogin& relogin, const core::CancelToken& token);
+    void ForgetRelogin();
+    void AddCredits(std::uint16_t granted);
     bool NegotiateDialect(const core::CancelToken& token);
     std::shared_ptr<Connection> OpenConnection(const std::string& host, std::uint16_t port,
                                                const core::CancelToken& token);
@@ -128,8 +171,10 @@ private:
 
     std::shared_ptr<Connection> _connection;  // guarded by _connectionMutex
     mutable std::mutex _connectionMutex;
+    std::mutex _stateMutex;  // Connect, Disconnect, Login, Logoff and the automatic reconnect
     std::string _host;
     std::uint16_t _port = 0;
+    SMBTransportType _transport = SMBTransportType::DirectTCPTransport;
     bool _negotiatedSigningRequired = false;
     std::uint16_t _nameServicePort = 137;
     mutable std::mutex _sendMutex;     // wire order, message ids, credit charge
@@ -141,11 +186,14 @@ private:
     bool _encryptSessionData = false;
     std::string _lastError;
     Bytes _sessionIdentity;  // digest of end point and credentials of the current session; empty when none
+    std::optional<Relogin> _relogin;
+    std::atomic<std::uint64_t> _sessionGeneration{0};
 
     std::mutex _queueMutex;
     std::condition_variable _queueSignal;
-    std::deque<std::unique_ptr<SMB2Command>> _incomingQueue;
-    std::set<std::uint64_t> _abandoned;
+    std::unordered_set<std::uint64_t> _awaited;  // sent; the final response has not come
+    std::unordered_map<std::uint64_t, std::unique_ptr<SMB2Command>> _responses;  // came; not yet taken
+    std::unordered_set<std::uint64_t> _abandoned;  // nobody waits; a late response still grants credits
 
     std::atomic<bool> _isConnected{false};
     std::atomic<bool> _isLoggedIn{false};

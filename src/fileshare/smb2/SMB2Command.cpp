@@ -21,6 +21,15 @@ void FileID::WriteBytes(std::span<std::uint8_t> b, std::size_t o) const {
     LittleEndianWriter::WriteUInt64(b, o + 8, Volatile);
 }
 
+void SMB2Command::CheckFixedPart(ByteSpan b, std::size_t o, std::size_t fixedLength, const char* name) {
+    if (o > b.size() || b.size() - o < H + fixedLength) {
+        char text[128];
+        std::snprintf(text, sizeof text, "The SMB2 %s is %zu bytes long, shorter than its header and %zu-byte fixed part",
+                      name, o > b.size() ? std::size_t{0} : b.size() - o, fixedLength);
+        throw std::out_of_range(text);
+    }
+}
+
 Bytes SMB2Command::GetBytes() const {
     Bytes b(H + CommandLength());
     Header.WriteBytes(b, 0);
@@ -145,6 +154,7 @@ void QueryDirectoryRequest::WriteCommandBytes(std::span<std::uint8_t> b, std::si
 // ---- responses ----
 
 ErrorResponse::ErrorResponse(ByteSpan b, std::size_t o) : SMB2Command(SMB2CommandName::Negotiate) {
+    CheckFixedPart(b, o, 8, "error response");
     Header = SMB2Header::Read(b, o);
     ErrorContextCount = b[o + H + 2];
     std::uint32_t count = LittleEndianConverter::ToUInt32(b, o + H + 4);
@@ -160,6 +170,7 @@ void ErrorResponse::WriteCommandBytes(std::span<std::uint8_t> b, std::size_t o) 
 }
 
 NegotiateResponse::NegotiateResponse(ByteSpan b, std::size_t o) : SMB2Command(SMB2CommandName::Negotiate) {
+    CheckFixedPart(b, o, 64, "NEGOTIATE response");
     Header = SMB2Header::Read(b, o);
     std::size_t p = o + H;
     SecurityMode = LittleEndianConverter::ToUInt16(b, p + 2);
@@ -200,6 +211,7 @@ void NegotiateResponse::WriteCommandBytes(std::span<std::uint8_t> b, std::size_t
 }
 
 SessionSetupResponse::SessionSetupResponse(ByteSpan b, std::size_t o) : SMB2Command(SMB2CommandName::SessionSetup) {
+    CheckFixedPart(b, o, 8, "SESSION_SETUP response");
     Header = SMB2Header::Read(b, o);
     SessionFlags = LittleEndianConverter::ToUInt16(b, o + H + 2);
     std::uint16_t offset = LittleEndianConverter::ToUInt16(b, o + H + 4);
@@ -216,6 +228,7 @@ void SessionSetupResponse::WriteCommandBytes(std::span<std::uint8_t> b, std::siz
 }
 
 TreeConnectResponse::TreeConnectResponse(ByteSpan b, std::size_t o) : SMB2Command(SMB2CommandName::TreeConnect) {
+    CheckFixedPart(b, o, 16, "TREE_CONNECT response");
     Header = SMB2Header::Read(b, o);
     ShareType = b[o + H + 2];
     ShareFlags = LittleEndianConverter::ToUInt32(b, o + H + 4);
@@ -233,6 +246,7 @@ void TreeConnectResponse::WriteCommandBytes(std::span<std::uint8_t> b, std::size
 }
 
 CreateResponse::CreateResponse(ByteSpan b, std::size_t o) : SMB2Command(SMB2CommandName::Create) {
+    CheckFixedPart(b, o, 88, "CREATE response");
     Header = SMB2Header::Read(b, o);
     std::size_t p = o + H;
     OplockLevel = b[p + 2];
@@ -285,6 +299,7 @@ void CreateResponse::WriteCommandBytes(std::span<std::uint8_t> b, std::size_t o)
 }
 
 CloseResponse::CloseResponse(ByteSpan b, std::size_t o) : SMB2Command(SMB2CommandName::Close) {
+    CheckFixedPart(b, o, 60, "CLOSE response");
     Header = SMB2Header::Read(b, o);
     std::size_t p = o + H;
     Flags = b[p + 2];
@@ -311,8 +326,9 @@ void CloseResponse::WriteCommandBytes(std::span<std::uint8_t> b, std::size_t o) 
 }
 
 ReadResponse::ReadResponse(ByteSpan b, std::size_t o) : SMB2Command(SMB2CommandName::Read) {
+    CheckFixedPart(b, o, 16, "READ response");
     Header = SMB2Header::Read(b, o);
-    std::uint8_t offset = b.size() > o + H + 2 ? b[o + H + 2] : throw std::out_of_range("READ response too short");
+    std::uint8_t offset = b[o + H + 2];
     std::uint32_t length = LittleEndianConverter::ToUInt32(b, o + H + 4);
     DataRemaining = LittleEndianConverter::ToUInt32(b, o + H + 8);
     LittleEndianConverter::ToUInt32(b, o + H + 12);
@@ -330,6 +346,7 @@ void ReadResponse::WriteCommandBytes(std::span<std::uint8_t> b, std::size_t o) c
 }
 
 WriteResponse::WriteResponse(ByteSpan b, std::size_t o) : SMB2Command(SMB2CommandName::Write) {
+    CheckFixedPart(b, o, 16, "WRITE response");
     Header = SMB2Header::Read(b, o);
     Count = LittleEndianConverter::ToUInt32(b, o + H + 4);
     Remaining = LittleEndianConverter::ToUInt32(b, o + H + 8);
@@ -349,6 +366,7 @@ void WriteResponse::WriteCommandBytes(std::span<std::uint8_t> b, std::size_t o) 
 }
 
 IOCtlResponse::IOCtlResponse(ByteSpan b, std::size_t o) : SMB2Command(SMB2CommandName::IOCtl) {
+    CheckFixedPart(b, o, 48, "IOCTL response");
     Header = SMB2Header::Read(b, o);
     std::size_t p = o + H;
     CtlCode = LittleEndianConverter::ToUInt32(b, p + 4);

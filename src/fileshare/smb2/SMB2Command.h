@@ -38,6 +38,9 @@ public:
 
 protected:
     explicit SMB2Command(SMB2CommandName command) : Header(command) {}
+    // Throws std::out_of_range unless the message at offset holds the header and a body of at least
+    // fixedLength bytes: every fixed field is read after this check.
+    static void CheckFixedPart(ByteSpan buffer, std::size_t offset, std::size_t fixedLength, const char* name);
 };
 
 // ---- requests ----
@@ -73,8 +76,8 @@ class SimpleCommand : public SMB2Command {
 public:
     SimpleCommand() : SMB2Command(C) {}
     SimpleCommand(ByteSpan b, std::size_t o) : SMB2Command(C) {
+        CheckFixedPart(b, o, 4, "response");
         Header = SMB2Header::Read(b, o);
-        LittleEndianConverter::ToUInt16(b, o + 64 + 2);
     }
     std::size_t CommandLength() const override { return 4; }
     void WriteCommandBytes(std::span<std::uint8_t> b, std::size_t o) const override {
@@ -305,6 +308,7 @@ public:
     Bytes OutputBuffer;
     OutputBufferResponse() : SMB2Command(C) {}
     OutputBufferResponse(ByteSpan b, std::size_t o) : SMB2Command(C) {
+        CheckFixedPart(b, o, 8, "response");
         Header = SMB2Header::Read(b, o);
         std::uint16_t offset = LittleEndianConverter::ToUInt16(b, o + 64 + 2);
         std::uint32_t length = LittleEndianConverter::ToUInt32(b, o + 64 + 4);
@@ -326,8 +330,8 @@ class SetInfoResponse : public SMB2Command {
 public:
     SetInfoResponse() : SMB2Command(SMB2CommandName::SetInfo) {}
     SetInfoResponse(ByteSpan b, std::size_t o) : SMB2Command(SMB2CommandName::SetInfo) {
+        CheckFixedPart(b, o, 2, "SET_INFO response");
         Header = SMB2Header::Read(b, o);
-        LittleEndianConverter::ToUInt16(b, o + 64);
     }
     std::size_t CommandLength() const override { return 2; }
     void WriteCommandBytes(std::span<std::uint8_t> b, std::size_t o) const override {

@@ -58,6 +58,7 @@ void SMB2FileReader::Connect(const core::CancelToken& token) {
     if (!created.Handle) throw SMB2Error("Cannot open " + where + ": " + ToString(created.Code), created.Code);
     _handle = created.Handle;
     _size = created.EndOfFile;
+    _sessionGeneration = _client->SessionGeneration();
 }
 
 void SMB2FileReader::Teardown() {
@@ -90,14 +91,12 @@ std::size_t SMB2FileReader::Read(std::uint64_t offset, std::span<std::uint8_t> b
         const std::uint64_t at = offset + done;
         if (!(at >= _windowOffset && at < _windowOffset + _window.size())) {
             std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(_readAhead, _size - at));
-            _window.resize(length);
+            // Filled apart from the window: a reconnect on the way tears the window down.
+            std::vector<std::uint8_t> fresh(length);
+            _window.clear();
+            fresh.resize(ReadWithRetry(at, fresh, token));
+            _window = std::move(fresh);
             _windowOffset = at;
-            try {
-                _window.resize(ReadWithRetry(at, _window, token));
-            } catch (...) {
-                _window.clear();
-                throw;
-            }
             if (_window.empty()) break;  // the file ended early
         }
         std::size_t from = static_cast<std::size_t>(at - _windowOffset);
@@ -127,8 +126,11 @@ std::size_t SMB2FileReader::ReadWithRetry(std::uint64_t offset, std::span<std::u
 
 std::size_t SMB2FileReader::ReadOnce(std::uint64_t offset, std::span<std::uint8_t> buffer,
                                      const core::CancelToken& token) {
-    if (!_client || !_client->IsConnected() || !_handle)
-        throw ConnectionLostError(_client ? _client->LastError() : "not connected");
+    // A client that signed in again on its own has dropped the handle with the old session.
+    auto sessionLost = [&] {
+        return !_client->IsConnected() || _client->SessionGeneration() != _sessionGeneration;
+    };
+    if (!_client || !_handle || sessionLost()) throw ConnectionLostError(_client ? _client->LastError() : "not connected");
     if (offset >= _size || buffer.empty()) return 0;
     const std::uint64_t end = std::min<std::uint64_t>(offset + buffer.size(), _size);
     const std::uint32_t chunk = std::max<std::uint32_t>(_client->MaxReadSize(), 65536);
@@ -151,7 +153,7 @@ std::size_t SMB2FileReader::ReadOnce(std::uint64_t offset, std::span<std::uint8_
                 auto length = static_cast<std::uint32_t>(std::min<std::uint64_t>(chunk, end - next));
                 std::uint16_t charge = _client->Dialect() == SMB2Dialect::SMB202 ? 1 : SMB2FileStore::CreditChargeFor(length);
                 if (!inFlight.empty() && _client->AvailableCredits() < charge) break;
-                if (!_client->IsConnected()) throw ConnectionLostError(_client->LastError());
+                if (sessionLost()) throw ConnectionLostError(_client->LastError());
                 std::uint64_t id = _store->SendRead(*_handle, next, length);
                 inFlight.push_back({id, next, length});
                 next += length;
@@ -164,7 +166,7 @@ std::size_t SMB2FileReader::ReadOnce(std::uint64_t offset, std::span<std::uint8_
                 shortRead = true;
                 continue;
             }
-            if (status == NTStatus::STATUS_INVALID_SMB || (status == NTStatus::STATUS_IO_TIMEOUT && !_client->IsConnected()))
+            if (status == NTStatus::STATUS_INVALID_SMB || (status != NTStatus::STATUS_SUCCESS && sessionLost()))
                 throw ConnectionLostError(_client->LastError());
             if (status != NTStatus::STATUS_SUCCESS || !data)
                 throw SMB2Error("Reading " + _path + " at offset " + std::to_string(request.Offset) +

@@ -81,6 +81,7 @@ private:
     std::vector<std::uint8_t> _window;  // file bytes from _windowOffset
     std::uint64_t _windowOffset = 0;
     int _reconnects = 0;
+    std::uint64_t _sessionGeneration = 0;  // the client's login the handle belongs to
 };
 
 }  // namespace rz::smb2

@@ -4,13 +4,31 @@
 
 namespace rz::smb2 {
 
-SMB2FileStore::SMB2FileStore(SMB2Client& client, std::uint32_t treeId, bool encryptShareData)
-    : _client(client), _treeId(treeId), _encryptShareData(encryptShareData) {}
+SMB2FileStore::SMB2FileStore(SMB2Client& client, std::uint32_t treeId, bool encryptShareData, std::string shareName,
+                             std::uint64_t sessionGeneration)
+    : _client(client),
+      _treeId(treeId),
+      _encryptShareData(encryptShareData),
+      _shareName(std::move(shareName)),
+      _sessionGeneration(sessionGeneration) {}
 
-void SMB2FileStore::TrySendCommand(SMB2Command& request) {
-    if (!_client.IsConnected()) throw InvalidOperation("The client is no longer connected");
+void SMB2FileStore::TrySendCommand(SMB2Command& request, const core::CancelToken& token) {
+    if (!_client.EnsureSession(token)) throw InvalidOperation("The client is no longer connected");
+    if (!_shareName.empty() && _client.SessionGeneration() != _sessionGeneration) ReconnectShare(token);
     request.Header.TreeId = _treeId;
     _client.TrySendCommand(request, _encryptShareData);
+}
+
+void SMB2FileStore::ReconnectShare(const core::CancelToken& token) {
+    std::lock_guard lock(_reconnectMutex);
+    if (_client.SessionGeneration() == _sessionGeneration) return;
+    auto [store, status] = _client.TreeConnect(_shareName, token);
+    if (!store)
+        throw ReconnectError("Connecting the share " + _shareName + " again after a new login failed: " + ToString(status),
+                             status);
+    _treeId = store->TreeId();
+    _encryptShareData = store->EncryptShareData();
+    _sessionGeneration = store->_sessionGeneration.load();
 }
 
 NTStatus SMB2FileStore::NoResponseStatus(bool connectionTerminated) const {
@@ -33,7 +51,7 @@ CreateFileResult SMB2FileStore::CreateFile(const std::string& path, std::uint32_
     request.CreateDisposition = createDisposition;
     request.CreateOptions = createOptions;
     request.ImpersonationLevel = 2;
-    TrySendCommand(request);
+    TrySendCommand(request, token);
     bool terminated = false;
     auto response = _client.WaitForCommand(request.Header.MessageId, terminated, token);
     CreateFileResult result;
@@ -60,7 +78,7 @@ CreateFileResult SMB2FileStore::CreateFile(const std::string& path, std::uint32_
 NTStatus SMB2FileStore::CloseFile(const FileID& handle, const core::CancelToken& token) {
     CloseRequest request;
     request.FileId = handle;
-    TrySendCommand(request);
+    TrySendCommand(request, token);
     bool terminated = false;
     auto response = _client.WaitForCommand(request.Header.MessageId, terminated, token);
     return response ? response->Header.Status : NoResponseStatus(terminated);
@@ -105,7 +123,7 @@ DirectoryListing SMB2FileStore::QueryDirectory(const FileID& handle, const std::
     const std::uint16_t charge = request.Header.CreditCharge;
     while (true) {
         token.ThrowIfCancellationRequested();
-        TrySendCommand(request);
+        TrySendCommand(request, token);
         bool terminated = false;
         auto response = _client.WaitForCommand(request.Header.MessageId, terminated, token);
         if (!response) {
@@ -135,7 +153,7 @@ std::pair<std::optional<Bytes>, NTStatus> SMB2FileStore::DeviceIOControl(const F
     request.Input = input;
     request.MaxOutputResponse = maxOutputLength;
     request.Flags = 0x00000001;
-    TrySendCommand(request);
+    TrySendCommand(request, token);
     bool terminated = false;
     auto response = _client.WaitForCommand(request.Header.MessageId, terminated, token);
     if (!response) return {std::nullopt, NoResponseStatus(terminated)};
@@ -148,7 +166,7 @@ std::pair<std::optional<Bytes>, NTStatus> SMB2FileStore::DeviceIOControl(const F
 
 NTStatus SMB2FileStore::Disconnect(const core::CancelToken& token) {
     TreeDisconnectRequest request;
-    TrySendCommand(request);
+    TrySendCommand(request, token);
     bool terminated = false;
     auto response = _client.WaitForCommand(request.Header.MessageId, terminated, token);
     return response ? response->Header.Status : NTStatus::STATUS_INVALID_SMB;

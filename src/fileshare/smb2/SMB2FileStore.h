@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,10 +52,13 @@ struct DirectoryListing {
 };
 
 // One connected share (tree) of a client. The client must outlive its stores. Thread-safe as far as
-// the client is: stores of one client may be used from several threads at once.
+// the client is: stores of one client may be used from several threads at once. A store that knows
+// its share connects it again when the client has signed in anew since (after a lost connection);
+// handles opened before stay invalid.
 class SMB2FileStore {
 public:
-    SMB2FileStore(SMB2Client& client, std::uint32_t treeId, bool encryptShareData);
+    SMB2FileStore(SMB2Client& client, std::uint32_t treeId, bool encryptShareData, std::string shareName = {},
+                  std::uint64_t sessionGeneration = 0);
 
     CreateFileResult CreateFile(const std::string& path, std::uint32_t desiredAccess, std::uint32_t fileAttributes,
                                 std::uint32_t shareAccess, std::uint32_t createDisposition,
@@ -74,17 +79,21 @@ public:
     // The credits one READ of count bytes is charged.
     static std::uint16_t CreditChargeFor(std::uint32_t length);
 
-    std::uint32_t TreeId() const { return _treeId; }
-    bool EncryptShareData() const { return _encryptShareData; }
+    std::uint32_t TreeId() const { return _treeId.load(); }
+    bool EncryptShareData() const { return _encryptShareData.load(); }
     SMB2Client& Client() const { return _client; }
 
 private:
-    void TrySendCommand(SMB2Command& request);
+    void TrySendCommand(SMB2Command& request, const core::CancelToken& token = {});
+    void ReconnectShare(const core::CancelToken& token);
     NTStatus NoResponseStatus(bool connectionTerminated) const;
 
     SMB2Client& _client;
-    std::uint32_t _treeId;
-    bool _encryptShareData;
+    std::atomic<std::uint32_t> _treeId;
+    std::atomic<bool> _encryptShareData;
+    const std::string _shareName;  // empty: the store is not connected again
+    std::atomic<std::uint64_t> _sessionGeneration;
+    std::mutex _reconnectMutex;
 };
 
 }  // namespace rz::smb2

@@ -78,6 +78,39 @@ TEST(Smb2Messages, ResponseClassFollowsCommandSizeAndStatus) {
     EXPECT_THROW(SMB2Command::ReadResponse(truncated, 0), std::out_of_range);
 }
 
+TEST(Smb2Messages, RepliesShorterThanTheirFixedPartAreAClearError) {
+    struct Case {
+        const char* Name;
+        Bytes Full;
+        std::size_t KeptBody;  // body bytes left after the structure size
+    };
+    const Case cases[] = {
+        {"error", ResponseBytes(ErrorResponse(SMB2CommandName::Create), NTStatus::STATUS_OBJECT_NAME_NOT_FOUND), 2},
+        {"error cut in its byte count", ResponseBytes(ErrorResponse(SMB2CommandName::Read), NTStatus::STATUS_ACCESS_DENIED), 6},
+        {"tree connect", ResponseBytes(TreeConnectResponse()), 2},
+        {"create", ResponseBytes(CreateResponse()), 2},
+        {"create without its contexts", ResponseBytes(CreateResponse()), 80},
+        {"close", ResponseBytes(CloseResponse()), 2},
+        {"read", ResponseBytes(ReadResponse()), 2},
+        {"negotiate", ResponseBytes(NegotiateResponse()), 40},
+        {"session setup", ResponseBytes(SessionSetupResponse(), NTStatus::STATUS_MORE_PROCESSING_REQUIRED), 4},
+        {"ioctl", ResponseBytes(IOCtlResponse()), 30},
+        {"query directory", ResponseBytes(QueryDirectoryResponse()), 6},
+        {"logoff", ResponseBytes(LogoffResponse()), 2},
+    };
+    for (const auto& c : cases) {
+        Bytes shortReply(c.Full.begin(), c.Full.begin() + 64 + static_cast<std::ptrdiff_t>(c.KeptBody));
+        try {
+            SMB2Command::ReadResponse(shortReply, 0);
+            ADD_FAILURE() << c.Name << ": accepted";
+        } catch (const std::out_of_range& e) {
+            EXPECT_NE(std::string(e.what()).find("shorter than its header and"), std::string::npos) << c.Name << ": " << e.what();
+        }
+        // The whole reply still reads.
+        EXPECT_NO_THROW(SMB2Command::ReadResponse(c.Full, 0)) << c.Name;
+    }
+}
+
 TEST(Smb2Messages, AsyncHeaderCarriesAsyncIdInsteadOfTreeId) {
     ErrorResponse pending(SMB2CommandName::Read);
     pending.Header.Flags = SMB2PacketHeaderFlags::ServerToRedir | SMB2PacketHeaderFlags::AsyncCommand;

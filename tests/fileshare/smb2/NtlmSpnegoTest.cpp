@@ -232,3 +232,65 @@ TEST(Spnego, ReqFlagsAndUnknownTagsAreRefused) {
     Bytes unknown{0xA1, 0x05, 0x30, 0x03, 0xA7, 0x01, 0x00};
     EXPECT_THROW(SimpleProtectedNegotiationTokenResponse(unknown, 1), std::runtime_error);
 }
+
+TEST(Spnego, FinalTokenRejectsWhatItCannotTrustAndToleratesWhatServersLeaveOut) {
+    SimpleProtectedNegotiationTokenInit2 offer;
+    offer.MechanismTypeList = std::vector<Bytes>{Oids::NTLMSSP};
+    NTLMAuthenticationClient client("d", std::string("u"), std::string("p"), "cifs/h");
+    NTLMAuthenticationClient unfinished("d", std::string("u"), std::string("p"), "cifs/h");
+    ASSERT_TRUE(client.InitializeSecurityContext(offer.GetBytes(true)));
+    ASSERT_TRUE(unfinished.InitializeSecurityContext(offer.GetBytes(true)));
+    // Only the first client answers the challenge.
+    SimpleProtectedNegotiationTokenResponse challenge;
+    challenge.State = SimpleProtectedNegotiationTokenResponse::AcceptIncomplete;
+    challenge.SupportedMechanism = Oids::NTLMSSP;
+    challenge.ResponseToken = ExampleChallenge().GetBytes();
+    ASSERT_TRUE(client.InitializeSecurityContext(challenge.GetBytes()));
+
+    const Bytes mechList = SimpleProtectedNegotiationTokenInit::GetMechanismTypeListBytes({Oids::NTLMSSP});
+    const Bytes serverMic = NTLMCryptography::ComputeMechListMIC(client.GetSessionKey(), mechList, 0, false);
+    auto final = [&](std::optional<std::uint8_t> state, std::optional<Bytes> mic) {
+        SimpleProtectedNegotiationTokenResponse t;
+        t.State = state;
+        t.MechanismListMIC = std::move(mic);
+        return t.GetBytes();
+    };
+    Bytes forgedMic = serverMic;
+    forgedMic[7] ^= 1;
+    using R = SimpleProtectedNegotiationTokenResponse;
+    struct Case {
+        const char* Name;
+        Bytes Blob;
+        bool Accepted;
+    } cases[] = {
+        {"no final token (some NAS servers)", {}, true},
+        {"completed with a MIC that verifies", final(R::AcceptCompleted, serverMic), true},
+        {"completed without a MIC", final(R::AcceptCompleted, std::nullopt), true},
+        {"no state after the first reply", final(std::nullopt, std::nullopt), true},
+        {"rejected", final(R::Reject, std::nullopt), false},
+        {"rejected with a good MIC", final(R::Reject, serverMic), false},
+        {"still incomplete", final(R::AcceptIncomplete, serverMic), false},
+        {"MIC that does not verify", final(R::AcceptCompleted, forgedMic), false},
+        {"not a SPNEGO token", Bytes{0x05, 0x01, 0x00}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(client.VerifyFinalToken(c.Blob), c.Accepted) << c.Name;
+    // Success before the client proved its credentials: nothing was authenticated.
+    EXPECT_FALSE(unfinished.VerifyFinalToken({}));
+    EXPECT_FALSE(unfinished.VerifyFinalToken(final(R::AcceptCompleted, std::nullopt)));
+}
+
+TEST(Ntlm, ResponseKeyGivesTheSameMessageAsThePassword) {
+    Bytes negotiate = NTLMAuthenticationHelper::GetNegotiateMessage("Domain", std::string("User"), std::nullopt);
+    Bytes challenge = ExampleChallenge().GetBytes();
+    Bytes withPassword, withKey;
+    auto fromPassword = NTLMAuthenticationHelper::GetAuthenticateMessage(
+        negotiate, challenge, "Domain", std::string("User"), std::string("Password"), "", withPassword, ExampleInputs());
+    NTLMAuthenticateInputs inputs = ExampleInputs();
+    inputs.ResponseKey = NTLMCryptography::NTOWFv2("Password", "User", "Domain");
+    auto fromKey = NTLMAuthenticationHelper::GetAuthenticateMessage(negotiate, challenge, "Domain", std::string("User"),
+                                                                    std::nullopt, "", withKey, inputs);
+    ASSERT_TRUE(fromPassword);
+    ASSERT_TRUE(fromKey);
+    EXPECT_EQ(*fromKey, *fromPassword);
+    EXPECT_EQ(withKey, withPassword);
+}

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -58,6 +59,19 @@ int Run(const std::vector<std::string>& argv, const std::string& input, const fs
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The contents of a /proc file; empty when the process is gone (reading the file of a process that
+// exits meanwhile fails, and a stream would throw from deep inside).
+std::string ReadProcFile(const std::string& path) {
+    std::string text;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+    close(fd);
+    return n < 0 ? std::string() : text;
+}
+
 // The processes started for this server: smbd detaches its RPC helpers (samba-dcerpcd, rpcd_*) into
 // their own sessions, but each names our private smb.conf on its command line.
 std::vector<pid_t> ProcessesUsing(const std::string& configPath) {
@@ -66,8 +80,7 @@ std::vector<pid_t> ProcessesUsing(const std::string& configPath) {
     for (const auto& entry : fs::directory_iterator("/proc", error)) {
         const std::string name = entry.path().filename().string();
         if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-        std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string cmdline = ReadProcFile((entry.path() / "cmdline").string());
         if (cmdline.find(configPath) != std::string::npos) pids.push_back(static_cast<pid_t>(std::stoi(name)));
     }
     return pids;
@@ -79,6 +92,45 @@ void StopHelpers(const std::string& configPath) {
     while (!ProcessesUsing(configPath).empty() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     for (pid_t pid : ProcessesUsing(configPath)) kill(pid, SIGKILL);
+}
+
+// Inodes of the established TCP connections whose local port is the given one.
+std::set<std::string> EstablishedSocketInodes(std::uint16_t port) {
+    std::set<std::string> inodes;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::istringstream in(ReadProcFile(table));
+        std::string line;
+        std::getline(in, line);  // column titles
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+            fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+            auto colon = local.rfind(':');
+            if (colon == std::string::npos || state != "01") continue;  // 01: established
+            if (std::stoul(local.substr(colon + 1), nullptr, 16) == port) inodes.insert(inode);
+        }
+    }
+    return inodes;
+}
+
+pid_t ParentOf(pid_t pid) {
+    const std::string text = ReadProcFile("/proc/" + std::to_string(pid) + "/stat");
+    auto end = text.rfind(')');
+    if (end == std::string::npos) return -1;
+    std::istringstream rest(text.substr(end + 1));
+    std::string state;
+    pid_t parent = -1;
+    rest >> state >> parent;
+    return parent;
+}
+
+bool HoldsSocket(pid_t pid, const std::set<std::string>& inodes) {
+    std::error_code error;
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        std::string target = fs::read_symlink(fd.path(), error).string();
+        if (target.rfind("socket:[", 0) == 0 && inodes.count(target.substr(8, target.size() - 9))) return true;
+    }
+    return false;
 }
 
 bool PortAnswers(std::uint16_t port) {
@@ -225,6 +277,21 @@ void SambaServer::Stop() {
     deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (PortAnswers(_port) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+int SambaServer::KillConnections() {
+    if (_pid <= 0) return 0;
+    const auto inodes = EstablishedSocketInodes(_port);
+    int killed = 0;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const auto pid = static_cast<pid_t>(std::stoi(name));
+        if (ParentOf(pid) != _pid || !HoldsSocket(pid, inodes)) continue;
+        if (kill(pid, SIGKILL) == 0) ++killed;
+    }
+    return killed;
 }
 
 std::string SambaServer::LogTail() const {

@@ -33,6 +33,9 @@ public:
 
     void Start();
     void Stop();
+    // Kills (SIGKILL) the smbd children serving client connections; the server keeps listening.
+    // Returns how many were killed.
+    int KillConnections();
     std::uint16_t Port() const { return _port; }
     const std::filesystem::path& Root() const { return _root; }
     std::filesystem::path Folder(const std::string& folder) const { return _root / folder; }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <set>
+#include <thread>
 
 #include "SambaFixture.h"
 #include "fileshare/smb2/SMB2FileReader.h"
@@ -39,6 +41,20 @@ std::vector<std::uint8_t> ReadAll(SMB2FileReader& reader, std::size_t chunk) {
     }
     all.resize(done);
     return all;
+}
+
+// A private server of its own (the tests kill and restart it) with the movie in its "data" share.
+std::unique_ptr<SambaServer> StartServerWithMovie(std::vector<std::string> global = {}) {
+    SambaConfig config;
+    config.Global = std::move(global);
+    config.Shares.push_back({"data", "data", {}});
+    auto server = std::make_unique<SambaServer>(config);
+    auto bytes = MovieBytes();
+    std::ofstream out(server->Folder("data") / MovieName, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    server->Start();
+    return server;
 }
 
 SMB2ConnectionSettings SettingsFor(SambaVariant variant) {
@@ -344,4 +360,83 @@ TEST(SambaRestart, ReaderReconnectsOnceAfterTheServerRestarts) {
     // A server that stays away makes the read fail clearly instead of hanging.
     server.Stop();
     EXPECT_THROW(reader.Read(0, buffer), SMB2Error);
+}
+
+TEST(SambaRestart, ReaderReturnsTheFileBytesWhenItsConnectionIsKilledMidFile) {
+    auto server = StartServerWithMovie();
+    SMB2FileReader reader({"127.0.0.1", server->Port(), "", server->Config().User, server->Config().Password}, "data",
+                          MovieName);
+    reader.Open();
+    reader.SetReadAhead(1024 * 1024);
+    const auto expected = MovieBytes();
+    std::vector<std::uint8_t> all(reader.Size());
+    constexpr std::size_t chunk = 65536;
+    int killed = 0;
+    for (std::size_t done = 0; done < all.size();) {
+        if (done == 1536 * 1024) killed = server->KillConnections();  // within the second window
+        std::size_t n = reader.Read(done, std::span(all.data() + done, std::min(chunk, all.size() - done)));
+        ASSERT_GT(n, 0u) << done;
+        done += n;
+    }
+    ASSERT_EQ(killed, 1);
+    EXPECT_EQ(reader.ReconnectCount(), 1);
+    std::size_t firstWrong = 0;
+    while (firstWrong < all.size() && all[firstWrong] == expected[firstWrong]) ++firstWrong;
+    EXPECT_EQ(firstWrong, all.size()) << "the bytes read differ from the file from offset " << firstWrong;
+}
+
+namespace {
+
+// Bounded wait until the client has noticed that its connection is gone.
+bool NoticesLoss(SMB2Client& client) {
+    for (int i = 0; i < 500 && client.IsConnected(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return !client.IsConnected();
+}
+
+}  // namespace
+
+TEST(SambaRestart, SignedInClientConnectsAndSignsInAgainAfterItsServerWasGone) {
+    auto server = StartServerWithMovie({"server signing = mandatory"});
+    const auto& user = server->Config().User;
+    const auto& password = server->Config().Password;
+    SMB2Client client;
+    ASSERT_TRUE(client.Connect("127.0.0.1", server->Port())) << client.LastError();
+    ASSERT_EQ(client.Login("127.0.0.1", user, password), NTStatus::STATUS_SUCCESS) << client.LastError();
+    auto [store, status] = client.TreeConnect("data");
+    ASSERT_TRUE(store) << ToString(status);
+    const std::set<std::string> rootNames{MovieName};
+
+    // The serving process killed, the server still listening: the store's next request signs in
+    // again and connects its share again.
+    ASSERT_EQ(server->KillConnections(), 1);
+    ASSERT_TRUE(NoticesLoss(client));
+    EXPECT_EQ(Names(ListFolder(*store, "")), rootNames);
+    EXPECT_TRUE(client.IsSignedInAs("127.0.0.1", server->Port(), "127.0.0.1", user, password));
+    EXPECT_TRUE(client.SigningRequired());
+
+    // Stopped and started again on the same port: the share list and a new share work.
+    server->Stop();
+    ASSERT_TRUE(NoticesLoss(client));
+    server->Start();
+    auto [shares, listStatus] = client.ListShares();
+    ASSERT_EQ(listStatus, NTStatus::STATUS_SUCCESS) << client.LastError();
+    EXPECT_EQ(*shares, std::vector<std::string>{"data"});
+
+    // The server stays away: each request tries once and fails clearly.
+    server->Stop();
+    ASSERT_TRUE(NoticesLoss(client));
+    try {
+        client.TreeConnect("data");
+        FAIL() << "the server is down";
+    } catch (const ReconnectError& e) {
+        EXPECT_EQ(e.Status, NTStatus::STATUS_SUCCESS);
+        const std::string text = e.what();
+        EXPECT_NE(text.find("connecting again failed"), std::string::npos) << text;
+        EXPECT_NE(text.find("Connection refused"), std::string::npos) << text;
+    }
+    EXPECT_THROW(ListFolder(*store, ""), ReconnectError);
+
+    // Back again: the same store serves again.
+    server->Start();
+    EXPECT_EQ(Names(ListFolder(*store, "")), rootNames);
 }

@@ -139,7 +139,10 @@ bool PeerConnection::AcceptLogin(SMB2Dialect dialect, std::uint16_t securityMode
     }
     done.SessionFlags = sessionFlags;
     Bytes reply = BuildReply(*second, done, NTStatus::STATUS_SUCCESS, credits);
-    if (securityMode & 0x0002) SMB2Cryptography::SignMessage(reply, Session.SigningKey, dialect);
+    if ((securityMode & 0x0002) && FinalSetupSignature != FinalSignature::None) {
+        SMB2Cryptography::SignMessage(reply, Session.SigningKey, dialect);
+        if (FinalSetupSignature == FinalSignature::Forged) reply[50] ^= 0x01;
+    }
     SendMessage(reply);
     return true;
 }

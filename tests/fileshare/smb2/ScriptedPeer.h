@@ -44,6 +44,9 @@ public:
                      const std::string& password, std::uint32_t maxTransactSize = 65536,
                      std::uint16_t credits = 64);
     PeerSession Session;
+    // How AcceptLogin signs its final SESSION_SETUP response when the security mode requires signing.
+    enum class FinalSignature { AsRequired, None, Forged };
+    FinalSignature FinalSetupSignature = FinalSignature::AsRequired;
 
 private:
     int _socket;

@@ -10,6 +10,11 @@
 #include <mutex>
 #include <thread>
 
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
+
+#include <sstream>
+
 #include "core/CancelToken.h"
 
 #include "ScriptedPeer.h"
@@ -21,6 +26,8 @@
 #include "fileshare/smb2/NameServiceClient.h"
 #include "fileshare/smb2/SessionPacket.h"
 #include "fileshare/smb2/NetBiosUtils.h"
+#include "fileshare/smb2/ChallengeMessage.h"
+#include "fileshare/smb2/TextEncoding.h"
 
 using namespace rz::smb2;
 using namespace rz::smb2::test;
@@ -645,6 +652,197 @@ TEST(ScriptedPeer, NetBiosSessionRequestBeforeNegotiate) {
             EXPECT_TRUE(responder->QueryWasForStar);
         }
     }
+}
+
+namespace {
+
+// Adds a sink to the default logger for the life of the object.
+class CapturedLog {
+public:
+    CapturedLog() : _sink(std::make_shared<spdlog::sinks::ostream_sink_mt>(_text)) {
+        spdlog::default_logger()->sinks().push_back(_sink);
+    }
+    ~CapturedLog() { spdlog::default_logger()->sinks().pop_back(); }
+    int Count(const std::string& part) const {
+        const std::string text = _text.str();
+        int count = 0;
+        for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+        return count;
+    }
+
+private:
+    std::ostringstream _text;
+    std::shared_ptr<spdlog::sinks::ostream_sink_mt> _sink;
+};
+
+Bytes ChallengeBytes(std::uint64_t serverChallenge) {
+    ChallengeMessage challenge;
+    challenge.TargetName = "PEER";
+    challenge.NegotiateFlags = NegotiateFlags::Unicode | NegotiateFlags::NTLMSessionSecurity |
+                               NegotiateFlags::ExtendedSessionSecurity | NegotiateFlags::TargetInfo |
+                               NegotiateFlags::Use128BitEncryption | NegotiateFlags::Sign;
+    auto value = LittleEndianConverter::GetBytes(serverChallenge);
+    challenge.ServerChallenge.assign(value.begin(), value.end());
+    challenge.TargetInfo = {{AVPairKey::NbDomainName, TextEncoding::ToUtf16LE("PEER")}};
+    return challenge.GetBytes();
+}
+
+void AnswerNegotiate(PeerConnection& c) {
+    auto negotiate = c.Receive();
+    if (!negotiate) throw std::runtime_error("no NEGOTIATE");
+    NegotiateResponse nr;
+    nr.DialectRevision = SMB2Dialect::SMB210;
+    nr.MaxTransactSize = nr.MaxReadSize = nr.MaxWriteSize = 65536;
+    c.Reply(*negotiate, nr);
+}
+
+}  // namespace
+
+TEST(ScriptedPeer, RepliesNoRequestWaitsForAreDroppedAndLoggedOnce) {
+    constexpr int flood = 50000;
+    ScriptedPeer peer([](PeerConnection& c) {
+        if (!c.AcceptLogin(SMB2Dialect::SMB210, 1, 0, Password)) return;
+        Bytes request = Expect(c, SMB2CommandName::TreeConnect);
+        TreeConnectResponse tree;
+        Bytes reply = c.BuildReply(request, tree);
+        // Well-formed replies to ids never sent and repeats of answered ones, each granting credits.
+        Bytes stray = reply;
+        for (int i = 0; i < flood; ++i) {
+            LittleEndianWriter::WriteUInt64(stray, 24, i % 2 ? 1 : 1000 + static_cast<std::uint64_t>(i));
+            c.SendMessage(stray);
+        }
+        c.SendMessage(reply);
+        Drain(c);
+    });
+    CapturedLog log;
+    Client c(peer.Port());
+    const std::uint16_t creditsBefore = c.client.AvailableCredits();
+    auto [store, status] = c.client.TreeConnect("a");
+    ASSERT_TRUE(store) << ToString(status) << " " << c.client.LastError();
+    EXPECT_EQ(c.client.QueuedResponseCount(), 0u);
+    // One credit charged for the request, 64 granted by its reply; the strays grant nothing.
+    EXPECT_EQ(c.client.AvailableCredits(), creditsBefore - 1 + 64);
+    EXPECT_EQ(log.Count("that no request waits for"), 1);
+    EXPECT_TRUE(c.client.IsConnected());
+}
+
+TEST(ScriptedPeer, LoginThatNeverFinishesStopsAfterABoundedNumberOfRounds) {
+    std::atomic<int> rounds{0};
+    ScriptedPeer peer([&](PeerConnection& c) {
+        AnswerNegotiate(c);
+        // A fresh challenge for every SESSION_SETUP; the peer itself gives up after 50.
+        while (rounds < 50) {
+            auto setup = c.Receive();
+            if (!setup) return;
+            ++rounds;
+            SessionSetupResponse more;
+            more.SecurityBuffer = ChallengeBytes(0x0102030405060708ull + static_cast<std::uint64_t>(rounds.load()));
+            c.Reply(*setup, more, NTStatus::STATUS_MORE_PROCESSING_REQUIRED);
+        }
+    });
+    SMB2Client client;
+    ASSERT_TRUE(client.Connect("127.0.0.1", peer.Port())) << client.LastError();
+    EXPECT_EQ(client.Login("d", "u", "p"), NTStatus::SEC_E_INVALID_TOKEN);
+    EXPECT_FALSE(client.IsLoggedIn());
+    EXPECT_NE(client.LastError().find("did not finish the login within 8 session setup exchanges"), std::string::npos)
+        << client.LastError();
+    client.Disconnect();
+    ASSERT_TRUE(peer.WaitIdle());
+    EXPECT_EQ(rounds, SMB2Client::MaxSessionSetupRounds);
+}
+
+TEST(ScriptedPeer, FinalSessionSetupMustBeSignedWhereSigningIsRequired) {
+    using Signature = PeerConnection::FinalSignature;
+    struct Case {
+        const char* Name;
+        Signature Sign;
+        std::uint16_t SessionFlags;
+        bool Accepted;
+        const char* Error;
+    } cases[] = {
+        {"signed", Signature::AsRequired, 0, true, ""},
+        {"unsigned", Signature::None, 0, false, "is not signed although signing is required"},
+        {"forged", Signature::Forged, 0, false, "did not verify"},
+        {"unsigned guest session", Signature::None, SessionFlags::IsGuest, true, ""},
+    };
+    for (const auto& k : cases) {
+        ScriptedPeer peer([&](PeerConnection& c) {
+            c.FinalSetupSignature = k.Sign;
+            if (!c.AcceptLogin(SMB2Dialect::SMB210, 0x0003, k.SessionFlags, Password)) return;
+            Drain(c);
+        });
+        SMB2Client client;
+        ASSERT_TRUE(client.Connect("127.0.0.1", peer.Port())) << k.Name;
+        NTStatus status = client.Login("127.0.0.1", "user", Password);
+        EXPECT_EQ(status == NTStatus::STATUS_SUCCESS, k.Accepted) << k.Name << ": " << ToString(status);
+        EXPECT_EQ(client.IsLoggedIn(), k.Accepted) << k.Name;
+        if (!k.Accepted) {
+            EXPECT_EQ(status, NTStatus::SEC_E_INVALID_TOKEN) << k.Name;
+            EXPECT_NE(client.LastError().find(k.Error), std::string::npos) << k.Name << ": " << client.LastError();
+            EXPECT_EQ(client.SessionId(), 0u) << k.Name;
+        }
+        client.Disconnect();
+    }
+}
+
+TEST(ScriptedPeer, SuccessBeforeTheClientProvedItsCredentialsIsRefused) {
+    ScriptedPeer peer([](PeerConnection& c) {
+        AnswerNegotiate(c);
+        auto setup = c.Receive();
+        if (!setup) return;
+        SessionSetupResponse done;
+        c.Reply(*setup, done);
+        Drain(c);
+    });
+    SMB2Client client;
+    ASSERT_TRUE(client.Connect("127.0.0.1", peer.Port())) << client.LastError();
+    EXPECT_EQ(client.Login("d", "u", "p"), NTStatus::SEC_E_INVALID_TOKEN);
+    EXPECT_FALSE(client.IsLoggedIn());
+}
+
+TEST(ScriptedPeer, LostConnectionSignsInAgainWithTheKeptKeyOrFailsClearly) {
+    // First connection: a session, then the server drops it. Second: the password changed meanwhile.
+    // Third: the old password again.
+    std::atomic<int> connections{0};
+    std::atomic<int> treeConnects{0};
+    ScriptedPeer peer([&](PeerConnection& c) {
+        const int number = ++connections;
+        if (!c.AcceptLogin(SMB2Dialect::SMB210, 1, 0, number == 2 ? "changed" : Password)) return;
+        while (auto message = c.Receive()) {
+            if (HeaderOf(*message).Command != SMB2CommandName::TreeConnect) continue;
+            ++treeConnects;
+            TreeConnectResponse tree;
+            c.Reply(*message, tree);
+            if (number == 1) return;  // drop the connection after the first share
+        }
+    });
+    Client c(peer.Port());
+    auto [store, status] = c.client.TreeConnect("a");
+    ASSERT_TRUE(store) << ToString(status);
+    for (int i = 0; i < 500 && c.client.IsConnected(); ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_FALSE(c.client.IsConnected());
+
+    try {
+        c.client.TreeConnect("a");
+        FAIL() << "the changed password should be refused";
+    } catch (const ReconnectError& e) {
+        EXPECT_EQ(e.Status, NTStatus::STATUS_LOGON_FAILURE);
+        EXPECT_NE(std::string(e.what()).find("signing in again failed: STATUS_LOGON_FAILURE"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_FALSE(c.client.IsLoggedIn());
+
+    auto [again, againStatus] = c.client.TreeConnect("a");
+    EXPECT_TRUE(again) << ToString(againStatus);
+    EXPECT_TRUE(c.client.IsSignedInAs("127.0.0.1", peer.Port(), "127.0.0.1", "user", Password));
+    EXPECT_EQ(connections, 3);
+    EXPECT_EQ(treeConnects, 2);
+    c.client.Disconnect();
+    // Disconnecting ends the session for good: nothing to restore.
+    EXPECT_THROW(c.client.TreeConnect("a"), InvalidOperation);
+    EXPECT_EQ(connections, 3);
+    ASSERT_TRUE(peer.WaitIdle());
+    EXPECT_EQ(peer.Failure(), "");
 }
 
 TEST(Smb2ClientMisuse, OperationsOutOfOrderFailWithFixedMessages) {
