@@ -559,6 +559,19 @@ const std::array<std::string_view, StringNamesCount> StringNamesKeys{
     "WebSignIn",
     "Writer",
     "Yes",
+    "FileConnectionLost",
+    "FileFolderNotFound",
+    "FileInvalidAddress",
+    "FileLoadFailed",
+    "FileLoadFailedUnknown",
+    "FileLoginRefused",
+    "FileAccessDenied",
+    "FileNoShares",
+    "FileServerErrorTemplate",
+    "FileServerTimedOut",
+    "FileServerUnreachable",
+    "FileShareNotFound",
+    "Retry",
 };
 
 std::string_view KeyOf(StringNames key) {
