@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import RarezoRurozo.Kit
+import RarezoRurozo.App
 
 // The refresh button beside a files page's path bar: runs the page's refresh command.
 ToolButton {
