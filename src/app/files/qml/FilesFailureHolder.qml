@@ -10,7 +10,7 @@ EmptyHolder {
 
     signal retry()
 
-    emoji: "\u{26A0}\u{FE0F}"
+    emoji: "\u{1F615}"
     title: Strings.text("FileLoadFailed")
     actionElement: Component {
         Button {
