@@ -571,6 +571,7 @@ const std::array<std::string_view, StringNamesCount> StringNamesKeys{
     "FileServerTimedOut",
     "FileServerUnreachable",
     "FileShareNotFound",
+    "PickFolder",
     "Retry",
 };
 

@@ -575,10 +575,11 @@ enum class StringNames {
     FileServerTimedOut = 563,
     FileServerUnreachable = 564,
     FileShareNotFound = 565,
-    Retry = 566,
+    PickFolder = 566,
+    Retry = 567,
 };
 
-inline constexpr std::size_t StringNamesCount = 567;
+inline constexpr std::size_t StringNamesCount = 568;
 
 // The member names, in declaration order.
 extern const std::array<std::string_view, StringNamesCount> StringNamesKeys;
