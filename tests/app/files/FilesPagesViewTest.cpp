@@ -51,6 +51,7 @@ public:
         if (!_window) throw std::runtime_error(component.errorString().toStdString());
     }
     QQuickWindow& Window() { return *_window; }
+    QQmlEngine& Engine() { return _engine; }
     template <class T = QQuickItem>
     T* Find(const QString& name) {
         return _window->findChild<T*>(name);
@@ -177,6 +178,24 @@ TEST(FilesPagesView, BackspaceAndAltUpOpenTheFolderAbove) {
         QTest::keyClick(&window.Window(), key, modifiers);
         ASSERT_TRUE(WaitUntil([&] { return vm->Segments().size() == 1 && vm->Items() && vm->Items()->size() == 6; }));
     }
+    // Backspace in a text box edits the text and stays in the folder.
+    vm->LoadPathCommand()->execute(extras);
+    ASSERT_TRUE(WaitUntil([&] { return vm->Segments().size() == 2 && vm->Items() && !vm->IsLoading(); }));
+    QQmlComponent field(&window.Engine());
+    field.setData("import QtQuick.Controls\nTextField { text: \"abc\" }", QUrl());
+    std::unique_ptr<QQuickItem> box(qobject_cast<QQuickItem*>(field.create()));
+    ASSERT_TRUE(box) << field.errorString().toStdString();
+    box->setParentItem(window.Window().contentItem());
+    box->forceActiveFocus();
+    box->setProperty("cursorPosition", 3);
+    QTest::keyClick(&window.Window(), Qt::Key_Backspace);
+    WaitUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(box->property("text").toString(), "ab");
+    EXPECT_EQ(vm->Segments().size(), 2u);
+    box.reset();
+    vm->LoadPathCommand()->execute(QString::fromStdString(root.string()));
+    ASSERT_TRUE(WaitUntil([&] { return vm->Segments().size() == 1 && vm->Items() && !vm->IsLoading(); }));
+
     // At the root there is nothing above.
     QTest::keyClick(&window.Window(), Qt::Key_Backspace);
     WaitUntil([] { return false; }, std::chrono::milliseconds(100));
