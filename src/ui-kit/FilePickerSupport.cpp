@@ -1,10 +1,24 @@
 #include "ui-kit/FilePickerSupport.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QQuickItem>
 #include <QStandardPaths>
 
+#include "ui-kit/ShareDependencies.h"
 #include "ui-kit/SharedFileToolkit.h"
+#include "ui-kit/SharedSettingsToolkit.h"
 
 namespace rz::kit {
+namespace {
+
+std::shared_ptr<ISettingsToolkit> Settings() {
+    auto kernel = ShareDependencies::GetKernel();
+    if (!kernel || !kernel->IsRegistered<ISettingsToolkit>()) return nullptr;
+    return kernel->GetRequiredService<ISettingsToolkit>();
+}
+
+}  // namespace
 
 QStringList FilePickerSupport::nameFilters(const QString& fileTypes) const {
     QStringList filters;
@@ -13,10 +27,30 @@ QStringList FilePickerSupport::nameFilters(const QString& fileTypes) const {
     return filters;
 }
 
-QUrl FilePickerSupport::desktopFolder() const {
-    auto desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (desktop.isEmpty()) desktop = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
-    return QUrl::fromLocalFile(desktop);
+QUrl FilePickerSupport::startFolder() const {
+    if (auto settings = Settings()) {
+        auto last = QString::fromStdString(settings->ReadLocalSetting<std::string>(LastFolderKey, std::string()));
+        if (!last.isEmpty() && QFileInfo(last).isDir()) return QUrl::fromLocalFile(last);
+    }
+    auto home = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+    if (home.isEmpty() || !QFileInfo(home).isDir()) home = QDir::homePath();
+    return QUrl::fromLocalFile(home);
+}
+
+void FilePickerSupport::remember(const QUrl& picked, bool isFolder) const {
+    if (!picked.isLocalFile()) return;
+    auto path = picked.toLocalFile();
+    QString folder = isFolder ? path : QFileInfo(path).absolutePath();
+    if (folder.isEmpty()) return;
+    if (auto settings = Settings()) settings->WriteLocalSetting<std::string>(LastFolderKey, folder.toStdString());
+}
+
+void FilePickerSupport::paintPathBars(QObject* window, const QColor& color) const {
+    if (!window) return;
+    for (auto* item : window->findChildren<QQuickItem*>())
+        if (item->inherits("QQuickFolderBreadcrumbBar"))
+            if (auto* background = item->property("background").value<QQuickItem*>())
+                background->setProperty("color", color);
 }
 
 }  // namespace rz::kit

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
@@ -14,10 +15,19 @@ class FilePickerSupport : public QObject {
     QML_SINGLETON
 public:
     using QObject::QObject;
+
+    // The setting that keeps the folder of the last pick.
+    static constexpr const char* LastFolderKey = "LastPickedFolder";
+
     // ".json,,.txt" → ["*.json", "*.txt"].
     Q_INVOKABLE QStringList nameFilters(const QString& fileTypes) const;
-    // The user's desktop folder (the home folder when there is none).
-    Q_INVOKABLE QUrl desktopFolder() const;
+    // Where a picker opens: the folder of the last pick while it exists, else the home folder.
+    Q_INVOKABLE QUrl startFolder() const;
+    // Keeps where a pick was made: the picked folder itself, or the folder of the picked file.
+    Q_INVOKABLE void remember(const QUrl& picked, bool isFolder) const;
+    // Qt's own dialogs draw with the window's palette, but their path bar has a fixed white
+    // background: give the path bars of the dialogs open in the window this colour.
+    Q_INVOKABLE void paintPathBars(QObject* window, const QColor& color) const;
 };
 
 }  // namespace rz::kit

@@ -1,11 +1,14 @@
 #include "ui-kit/Converters.h"
+#include "ui-kit/FilePickerSupport.h"
 #include "ui-kit/KitStrings.h"
 #include "ui-kit/ShareDependencies.h"
 #include "ui-kit/SharedAppToolkit.h"
 #include "ui-kit/SharedFileToolkit.h"
 #include "ui-kit/SharedFontToolkit.h"
 #include "ui-kit/SharedResourceToolkit.h"
+#include "ui-kit/SharedSettingsToolkit.h"
 
+#include <QDir>
 #include <QJSValue>
 
 #include <gtest/gtest.h>
@@ -140,6 +143,31 @@ TEST(ResourceToolkitTest, QmlStringsUseTheRegisteredToolkit) {
     ShareDependencies::SetKernel(builder.Build());
     EXPECT_EQ(strings.get("Hide"), QString::fromUtf8("隐藏"));
     EXPECT_EQ(strings.get("Missing"), "Missing");
+    ShareDependencies::SetKernel(nullptr);
+}
+
+// --- pickers ---
+
+TEST(FilePickerSupportTest, PickersOpenWhereTheLastPickWasElseAtHome) {
+    test::TempHome home;
+    KernelBuilder builder;
+    builder.AddSingletonInstance<ISettingsToolkit>(std::make_shared<SharedSettingsToolkit>());
+    ShareDependencies::SetKernel(builder.Build());
+    FilePickerSupport picker;
+    const QUrl homeFolder = QUrl::fromLocalFile(QDir::homePath());
+    EXPECT_EQ(picker.startFolder(), homeFolder) << "never the process's working folder";
+
+    auto films = home.Path() / "Films";
+    std::filesystem::create_directories(films / "Old");
+    auto url = [](const std::filesystem::path& p) { return QUrl::fromLocalFile(QString::fromStdString(p.string())); };
+    picker.remember(url(films / "Old"), true);
+    EXPECT_EQ(picker.startFolder(), url(films / "Old"));
+    picker.remember(url(films / "package.xqv"), false);
+    EXPECT_EQ(picker.startFolder(), url(films)) << "a picked file: its folder";
+    picker.remember(QUrl("https://example.com/x/"), true);
+    EXPECT_EQ(picker.startFolder(), url(films)) << "only local folders are kept";
+    std::filesystem::remove_all(films);
+    EXPECT_EQ(picker.startFolder(), homeFolder) << "a folder that is gone: home again";
     ShareDependencies::SetKernel(nullptr);
 }
 

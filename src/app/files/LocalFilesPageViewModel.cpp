@@ -5,6 +5,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "app/connectors/ConnectorSupport.h"
 #include "app/shell/AppToolkit.h"
@@ -169,9 +170,19 @@ void LocalFilesPageViewModel::SetItems(std::optional<std::vector<LocalStorageIte
     emit itemsChanged();
 }
 
+void LocalFilesPageViewModel::SetFailure(std::optional<FileFailure> failure) {
+    bool was = _failure.has_value();
+    QString text = failure ? failure->Text() : QString();
+    _failure = std::move(failure);
+    if (was != _failure.has_value()) emit isLoadFailedChanged();
+    SetProperty(_failureText, text, &LocalFilesPageViewModel::failureTextChanged);
+}
+
 QCoro::Task<> LocalFilesPageViewModel::LoadPathAsync(std::string path) {
     UpdateSegments(path);
     SetItems(std::nullopt);
+    SetFailure(std::nullopt);
+    SetIsItemsEmpty(false);
     SetIsLoading(true);
     const std::uint64_t generation = ++_generation;
     QPointer<LocalFilesPageViewModel> self(this);
@@ -189,13 +200,11 @@ QCoro::Task<> LocalFilesPageViewModel::LoadPathAsync(std::string path) {
         if (_isGridLayout)
             for (auto* item : *_items) item->TryLoadThumbnailCommand()->execute();
     } catch (const std::exception& error) {
-        if (self && generation == _generation) {
-            StorageItemSupport::ReportLoadFailure(_kernel, error, path);
-        }
+        if (self && generation == _generation) SetFailure(StorageItemSupport::ReportLoadFailure(_kernel, error, path));
     }
     if (!self || generation != _generation) co_return;
     SetIsLoading(false);
-    SetIsItemsEmpty(!_items || _items->empty());
+    SetIsItemsEmpty(!_failure && (!_items || _items->empty()));
 }
 
 QCoro::Task<> LocalFilesPageViewModel::OpenAsync(LocalStorageItemViewModel* entry) {
@@ -216,6 +225,11 @@ QCoro::Task<> LocalFilesPageViewModel::OpenAsync(LocalStorageItemViewModel* entr
     co_await openPlayer(snapshot);
 }
 
+QCoro::Task<> LocalFilesPageViewModel::RefreshAsync() {
+    if (_segments.empty()) throw std::logic_error("There is no folder to refresh.");
+    co_await LoadPathAsync(_segments.back()->Data());
+}
+
 void LocalFilesPageViewModel::ClearState() {
     ++_generation;
     _sourceConfig.reset();
@@ -227,12 +241,17 @@ void LocalFilesPageViewModel::ClearState() {
     }
     SetItems(std::nullopt);
     SetIsItemsEmpty(false);
+    SetFailure(std::nullopt);
     SetIsLoading(false);
 }
 
 kit::Command* LocalFilesPageViewModel::InitializeCommand() {
     return kit::Command::Lazy(_initializeCommand, this, "InitializeCommand",
                               [this](QVariant) { return InitializeAsync(); });
+}
+
+kit::Command* LocalFilesPageViewModel::RefreshCommand() {
+    return kit::Command::Lazy(_refreshCommand, this, "RefreshCommand", [this](QVariant) { return RefreshAsync(); });
 }
 
 kit::Command* LocalFilesPageViewModel::LoadPathCommand() {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/files/FileFailure.h"
 #include "app/files/LayoutType.h"
 #include "app/files/LocalStorageItemViewModel.h"
 #include "app/files/PathSegmentItemViewModel.h"
@@ -35,10 +36,13 @@ class LocalFilesPageViewModel : public kit::ViewModelBase, public IPrimaryPageVi
     Q_PROPERTY(QList<QObject*> items READ ItemObjects NOTIFY itemsChanged)
     Q_PROPERTY(bool isLoading READ IsLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool isItemsEmpty READ IsItemsEmpty NOTIFY isItemsEmptyChanged)
+    Q_PROPERTY(bool isLoadFailed READ IsLoadFailed NOTIFY isLoadFailedChanged)
+    Q_PROPERTY(QString failureText READ FailureText NOTIFY failureTextChanged)
     Q_PROPERTY(int layoutType READ LayoutTypeValue WRITE SetLayoutTypeValue NOTIFY layoutTypeChanged)
     Q_PROPERTY(bool isListLayout READ IsListLayout NOTIFY isListLayoutChanged)
     Q_PROPERTY(bool isGridLayout READ IsGridLayout NOTIFY isGridLayoutChanged)
     Q_PROPERTY(rz::kit::Command* initializeCommand READ InitializeCommand CONSTANT)
+    Q_PROPERTY(rz::kit::Command* refreshCommand READ RefreshCommand CONSTANT)
     Q_PROPERTY(rz::kit::Command* loadPathCommand READ LoadPathCommand CONSTANT)
 public:
     explicit LocalFilesPageViewModel(kit::Kernel& kernel);
@@ -51,6 +55,10 @@ public:
     QList<QObject*> ItemObjects() const;
     bool IsLoading() const { return _isLoading; }
     bool IsItemsEmpty() const { return _isItemsEmpty; }
+    // The folder could not be listed; FailureText says why, for the user.
+    bool IsLoadFailed() const { return _failure.has_value(); }
+    const QString& FailureText() const { return _failureText; }
+    const std::optional<FileFailure>& Failure() const { return _failure; }
     LayoutType GetLayoutType() const { return _layoutType; }
     void SetLayoutType(LayoutType value);
     int LayoutTypeValue() const { return static_cast<int>(_layoutType); }
@@ -62,10 +70,13 @@ public:
     QCoro::Task<> InitializeAsync();
     QCoro::Task<> LoadPathAsync(std::string path);
     QCoro::Task<> OpenAsync(LocalStorageItemViewModel* entry);
+    // Lists the current folder again.
+    QCoro::Task<> RefreshAsync();
     void CheckLayout();
     void ClearState() override;
 
     kit::Command* InitializeCommand();
+    kit::Command* RefreshCommand();
     kit::Command* LoadPathCommand();
 
     // Where playback requests go (the application's OpenPlayerCommand by default).
@@ -84,6 +95,8 @@ signals:
     void itemsChanged();
     void isLoadingChanged();
     void isItemsEmptyChanged();
+    void isLoadFailedChanged();
+    void failureTextChanged();
     void layoutTypeChanged();
     void isListLayoutChanged();
     void isGridLayoutChanged();
@@ -95,6 +108,7 @@ private:
     void SetItems(std::optional<std::vector<LocalStorageItemViewModel*>> items);
     void SetIsLoading(bool v) { SetProperty(_isLoading, v, &LocalFilesPageViewModel::isLoadingChanged); }
     void SetIsItemsEmpty(bool v) { SetProperty(_isItemsEmpty, v, &LocalFilesPageViewModel::isItemsEmptyChanged); }
+    void SetFailure(std::optional<FileFailure> failure);
 
     kit::Kernel& _kernel;
     StorageItemSupport::OpenPlayerFunc _openPlayer;
@@ -104,11 +118,14 @@ private:
     std::optional<std::vector<LocalStorageItemViewModel*>> _items;
     bool _isLoading = false;
     bool _isItemsEmpty = false;
+    std::optional<FileFailure> _failure;
+    QString _failureText;
     LayoutType _layoutType = LayoutType::Grid;
     bool _isListLayout = false;
     bool _isGridLayout = false;
     std::uint64_t _generation = 0;  // of the listing in flight; a newer one supersedes it
     kit::Command* _initializeCommand = nullptr;
+    kit::Command* _refreshCommand = nullptr;
     kit::Command* _loadPathCommand = nullptr;
 };
 

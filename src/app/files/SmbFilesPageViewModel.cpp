@@ -5,6 +5,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "app/connectors/ConnectorSupport.h"
 #include "app/files/SmbToolkit.h"
@@ -70,6 +71,22 @@ void SmbFilesPageViewModel::SetItems(std::optional<std::vector<SmbStorageItemVie
     emit itemsChanged();
 }
 
+void SmbFilesPageViewModel::SetFailure(std::optional<FileFailure> failure, bool isConnect) {
+    QString text = failure ? failure->Text() : QString();
+    _failure = std::move(failure);
+    SetIsConnectFailed(_failure && isConnect);
+    SetProperty(_isLoadFailed, _failure && !isConnect, &SmbFilesPageViewModel::isLoadFailedChanged);
+    SetProperty(_failureText, text, &SmbFilesPageViewModel::failureTextChanged);
+}
+
+void SmbFilesPageViewModel::Fail(const FileFailure& failure, bool isConnect, const std::string& path,
+                                 const std::string& detail) {
+    spdlog::error("Failed to load path {}: {}", path, detail);
+    SetFailure(failure, isConnect);
+    auto tip = _kernel.GetRequiredService<AppViewModel>()->ShowTipAsync(failure.Text(), kit::InfoType::Error);
+    (void)tip;
+}
+
 QCoro::Task<> SmbFilesPageViewModel::InitializeAsync() {
     auto app = _kernel.GetRequiredService<AppViewModel>();
     const auto& config = app->Config();
@@ -84,40 +101,45 @@ QCoro::Task<> SmbFilesPageViewModel::InitializeAsync() {
     }
     _sourceConfig = *config;
     _smbConfig = connectors::ReadConfigDetail<SmbConnectorConfig>(*config);
-    SetIsLoading(true);
-    const std::uint64_t generation = ++_generation;
-    bool connected = false;
-    std::exception_ptr failure;
-    try {
-        connected = co_await SmbToolkit::TryConnectSmbAsync(_kernel);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || !IsCurrent(generation)) co_return;
-    if (failure) {
-        // An address the client cannot use: the page shows that it could not connect.
-        SetIsConnectFailed(true);
-        SetIsLoading(false);
-        std::rethrow_exception(failure);
-    }
-    if (!connected) {
-        SetIsConnectFailed(true);
-        SetIsLoading(false);
-        co_return;
-    }
-    if (!RedirectPath.empty()) {
-        co_await LoadPathAsync(RedirectPath);
-        if (self) RedirectPath.clear();
-    } else {
-        co_await LoadPathAsync("");
-    }
+    _currentShare.clear();
+    _fileStore.reset();
+    std::string path = RedirectPath;
+    co_await LoadPathAsync(path);
+    if (self && !path.empty()) RedirectPath.clear();
 }
 
 QCoro::Task<> SmbFilesPageViewModel::LoadPathAsync(std::string path) {
     const std::uint64_t generation = ++_generation;
+    QPointer<SmbFilesPageViewModel> self(this);
+    _requestedPath = path;
     SetItems(std::nullopt);
     SetIsLoading(true);
     SetIsItemsEmpty(false);
+    SetFailure(std::nullopt, false);
+
+    // The shared client may have lost its session (the server restarted, another page signed in
+    // elsewhere): sign in again before listing.
+    SmbToolkit::ConnectOutcome outcome;
+    std::string detail;
+    try {
+        outcome = co_await SmbToolkit::ConnectSmbAsync(_kernel);
+    } catch (const std::invalid_argument& error) {
+        outcome.Failure = FileFailure{FileFailureKind::InvalidAddress};
+        detail = error.what();
+    } catch (const std::exception& error) {
+        outcome.Failure = FileFailure::FromException(error);
+        detail = error.what();
+    }
+    if (!self || !IsCurrent(generation)) co_return;
+    if (outcome.Failure) {
+        Fail(*outcome.Failure, true, path, detail.empty() ? "the connection or sign-in failed" : detail);
+        SetIsLoading(false);
+        co_return;
+    }
+    if (outcome.NewSession) {
+        _currentShare.clear();
+        _fileStore.reset();
+    }
     if (path.empty())
         co_await LoadRootAsync(generation);
     else
@@ -138,13 +160,16 @@ QCoro::Task<> SmbFilesPageViewModel::LoadRootAsync(std::uint64_t generation) {
     }
     if (!self || !IsCurrent(generation)) co_return;
     if (failure) {
-        SetIsConnectFailed(true);
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& error) {
+            Fail(FileFailure::FromException(error), true, "", error.what());
+        }
         SetIsLoading(false);
-        std::rethrow_exception(failure);
+        co_return;
     }
     if (status != smb2::NTStatus::STATUS_SUCCESS) {
-        spdlog::error("SMB share list failed, status: {}", smb2::ToString(status));
-        SetIsConnectFailed(true);
+        Fail(FileFailure::FromSmbStatus(status), true, "", "share list status " + smb2::ToString(status));
         SetIsLoading(false);
         co_return;
     }
@@ -155,9 +180,8 @@ QCoro::Task<> SmbFilesPageViewModel::LoadRootAsync(std::uint64_t generation) {
             if (AppToolkit::IsAvailableShare(name))
                 items.push_back(new SmbStorageItemViewModel(name, true, _kernel, open, {}, this));
     if (items.empty()) {
-        SetIsConnectFailed(true);
+        Fail(FileFailure{FileFailureKind::NoShares}, true, "", "the share list is empty");
         SetIsLoading(false);
-        spdlog::error("SMB share list is empty.");
         co_return;
     }
     SetItems(std::move(items));
@@ -168,63 +192,80 @@ QCoro::Task<> SmbFilesPageViewModel::LoadRootAsync(std::uint64_t generation) {
 
 QCoro::Task<> SmbFilesPageViewModel::LoadFolderAsync(std::string path, std::uint64_t generation) {
     QPointer<SmbFilesPageViewModel> self(this);
+    auto parts = core::Split(path, '\\');
+    std::erase_if(parts, [](const std::string& part) { return part.empty(); });
+    if (parts.empty()) parts.push_back(path);
+    const std::string share = parts.front();
+    auto showSegments = [&](const std::string& shareName) {
+        std::vector<std::string> data{"", shareName};
+        for (std::size_t i = 1; i < parts.size(); ++i) data.push_back(data.back() + "\\" + parts[i]);
+        ResetSegments(data);
+    };
+    // The folder's entries, or the status that kept them back.
+    struct Listing {
+        std::optional<std::vector<smb2::QueryDirectoryFileInformation>> Entries;
+        smb2::NTStatus Status = smb2::NTStatus::STATUS_SUCCESS;
+    };
     try {
-        auto parts = core::Split(path, '\\');
-        std::string share = parts.empty() ? path : parts.front();
-        bool connected = true;
         if (!(_fileStore && !_currentShare.empty() && core::EqualsIgnoreCaseAscii(_currentShare, share))) {
             auto connect = [client = _client, share] { return client->TreeConnect(share); };
             auto [store, status] = co_await kit::background(connect);
             if (!self || !IsCurrent(generation)) co_return;
             if (status != smb2::NTStatus::STATUS_SUCCESS || !store) {
-                connected = false;
-            } else {
-                _currentShare = share;
-                _fileStore = store;
+                showSegments(share);
+                if (status == smb2::NTStatus::STATUS_SUCCESS) status = smb2::NTStatus::STATUS_INVALID_SMB;
+                Fail(FileFailure::FromSmbStatus(status), false, path, "tree connect status " + smb2::ToString(status));
+                SetIsLoading(false);
+                co_return;
             }
+            _currentShare = share;
+            _fileStore = store;
         }
-        if (connected) {
-            std::vector<std::string> data{"", _currentShare};
-            for (std::size_t i = 1; i < parts.size(); ++i) data.push_back(data.back() + "\\" + parts[i]);
-            ResetSegments(data);
+        showSegments(_currentShare);
 
-            std::string inShare = path.substr(std::min(path.size(), _currentShare.size()));
-            inShare.erase(0, inShare.find_first_not_of('\\') == std::string::npos ? inShare.size()
-                                                                                   : inShare.find_first_not_of('\\'));
-            auto list = [store = _fileStore, inShare]() -> std::optional<std::vector<smb2::QueryDirectoryFileInformation>> {
-                auto opened = store->CreateFile(inShare, smb2::AccessMask::GenericRead, smb2::FileAttributes::Directory,
-                                                FileShareRead, smb2::FILE_OPEN, smb2::CreateOptions::DirectoryFile);
-                if (opened.Code != smb2::NTStatus::STATUS_SUCCESS ||
-                    opened.Status == smb2::FileStatus::FILE_DOES_NOT_EXIST || !opened.Handle) {
-                    if (opened.Handle) store->CloseFile(*opened.Handle);
-                    return std::nullopt;
-                }
-                auto listing = store->QueryDirectory(*opened.Handle, "*", smb2::FileInformationClass::FileDirectoryInformation);
-                store->CloseFile(*opened.Handle);
-                return SortEntries(std::move(listing.Entries));
-            };
-            auto entries = co_await kit::background(list);
-            if (!self || !IsCurrent(generation)) co_return;
-            if (entries) {
-                std::string prefix = _currentShare + "\\" + (inShare.empty() ? "" : inShare + "\\");
-                std::vector<SmbStorageItemViewModel*> items;
-                items.reserve(entries->size());
-                auto open = [this](SmbStorageItemViewModel* entry) { return OpenAsync(entry); };
-                for (const auto& entry : *entries)
-                    items.push_back(
-                        new SmbStorageItemViewModel(prefix + entry.FileName, entry.IsDirectory(), _kernel, open, {}, this));
-                SetItems(std::move(items));
-                for (auto* item : *_items) item->UpdatePropertiesCommand()->execute();
+        std::string inShare;
+        for (std::size_t i = 1; i < parts.size(); ++i) inShare += (inShare.empty() ? "" : "\\") + parts[i];
+        auto list = [store = _fileStore, inShare]() -> Listing {
+            auto opened = store->CreateFile(inShare, smb2::AccessMask::GenericRead, smb2::FileAttributes::Directory,
+                                            FileShareRead, smb2::FILE_OPEN, smb2::CreateOptions::DirectoryFile);
+            if (opened.Code != smb2::NTStatus::STATUS_SUCCESS || !opened.Handle) {
+                if (opened.Handle) store->CloseFile(*opened.Handle);
+                auto code = opened.Code != smb2::NTStatus::STATUS_SUCCESS ? opened.Code
+                                                                           : smb2::NTStatus::STATUS_OBJECT_NAME_NOT_FOUND;
+                return {std::nullopt, code};
             }
+            auto listing = store->QueryDirectory(*opened.Handle, "*", smb2::FileInformationClass::FileDirectoryInformation);
+            store->CloseFile(*opened.Handle);
+            // A listing ends with "no more files" ("no such file" when nothing matches); anything
+            // else cut it short.
+            if (listing.Code != smb2::NTStatus::STATUS_NO_MORE_FILES && listing.Code != smb2::NTStatus::STATUS_NO_SUCH_FILE)
+                return {std::nullopt, listing.Code};
+            return {SortEntries(std::move(listing.Entries)), listing.Code};
+        };
+        auto listing = co_await kit::background(list);
+        if (!self || !IsCurrent(generation)) co_return;
+        if (!listing.Entries) {
+            Fail(FileFailure::FromSmbStatus(listing.Status), false, path, "listing status " + smb2::ToString(listing.Status));
+            SetIsLoading(false);
+            co_return;
         }
+        std::string prefix = _currentShare + "\\" + (inShare.empty() ? "" : inShare + "\\");
+        std::vector<SmbStorageItemViewModel*> items;
+        items.reserve(listing.Entries->size());
+        auto open = [this](SmbStorageItemViewModel* entry) { return OpenAsync(entry); };
+        for (const auto& entry : *listing.Entries)
+            items.push_back(new SmbStorageItemViewModel(prefix + entry.FileName, entry.IsDirectory(), _kernel, open, {}, this));
+        SetItems(std::move(items));
+        for (auto* item : *_items) item->UpdatePropertiesCommand()->execute();
     } catch (const std::exception& error) {
         if (self && IsCurrent(generation)) {
-            StorageItemSupport::ReportLoadFailure(_kernel, error, path);
+            if (_segments.size() < 2) showSegments(share);
+            SetFailure(StorageItemSupport::ReportLoadFailure(_kernel, error, path), false);
         }
     }
     if (!self || !IsCurrent(generation)) co_return;
     SetIsLoading(false);
-    SetIsItemsEmpty(!_items || _items->empty());
+    SetIsItemsEmpty(!_isLoadFailed && (!_items || _items->empty()));
 }
 
 QCoro::Task<> SmbFilesPageViewModel::OpenAsync(SmbStorageItemViewModel* entry) {
@@ -245,14 +286,20 @@ QCoro::Task<> SmbFilesPageViewModel::OpenAsync(SmbStorageItemViewModel* entry) {
     co_await openPlayer(snapshot);
 }
 
+QCoro::Task<> SmbFilesPageViewModel::RefreshAsync() {
+    if (!_sourceConfig) throw std::logic_error("There is no folder to refresh.");
+    co_await LoadPathAsync(_requestedPath);
+}
+
 void SmbFilesPageViewModel::ClearState() {
     ++_generation;
+    _requestedPath.clear();
     _smbConfig.reset();
     _sourceConfig.reset();
     _currentShare.clear();
     _fileStore.reset();
     SetItems(std::nullopt);
-    SetIsConnectFailed(false);
+    SetFailure(std::nullopt, false);
     SetIsItemsEmpty(false);
     // A load the clearing overtook will not finish its own flags.
     SetIsLoading(false);
@@ -262,6 +309,10 @@ void SmbFilesPageViewModel::ClearState() {
 kit::Command* SmbFilesPageViewModel::InitializeCommand() {
     return kit::Command::Lazy(_initializeCommand, this, "InitializeCommand",
                               [this](QVariant) { return InitializeAsync(); });
+}
+
+kit::Command* SmbFilesPageViewModel::RefreshCommand() {
+    return kit::Command::Lazy(_refreshCommand, this, "RefreshCommand", [this](QVariant) { return RefreshAsync(); });
 }
 
 kit::Command* SmbFilesPageViewModel::LoadPathCommand() {

@@ -2,6 +2,8 @@
 
 #include <arpa/inet.h>
 
+#include <spdlog/spdlog.h>
+
 #include <mutex>
 #include <stdexcept>
 
@@ -32,8 +34,14 @@ std::pair<std::string, std::uint16_t> SmbToolkit::EndPointOf(const SmbConnectorC
 }
 
 QCoro::Task<bool> SmbToolkit::TryConnectSmbAsync(kit::Kernel& kernel) {
+    auto outcome = co_await ConnectSmbAsync(kernel);
+    co_return !outcome.Failure;
+}
+
+QCoro::Task<SmbToolkit::ConnectOutcome> SmbToolkit::ConnectSmbAsync(kit::Kernel& kernel) {
     auto app = kernel.GetRequiredService<AppViewModel>();
-    if (app->GetConnectorType() != ConnectorType::Smb || !app->Config()) co_return false;
+    if (app->GetConnectorType() != ConnectorType::Smb || !app->Config())
+        co_return ConnectOutcome{FileFailure{FileFailureKind::Unknown}, false};
     auto client = kernel.GetRequiredService<smb2::SMB2Client>();
     auto config = connectors::ReadConfigDetail<SmbConnectorConfig>(*app->Config());
     auto [host, port] = EndPointOf(config);
@@ -41,18 +49,23 @@ QCoro::Task<bool> SmbToolkit::TryConnectSmbAsync(kit::Kernel& kernel) {
     std::string user = config.UserName.value_or("");
     std::string password = config.Password.value_or("");
 
-    auto connect = [client, host, port, domain, user, password] {
+    auto connect = [client, host, port, domain, user, password]() -> ConnectOutcome {
         std::lock_guard lock(g_connectMutex);
         // The client itself knows whom its session belongs to: a session another caller moved to
         // another server, logged off or lost does not count.
-        if (client->IsSignedInAs(host, port, domain, user, password)) return true;
+        if (client->IsSignedInAs(host, port, domain, user, password)) return {};
         if (client->IsConnected()) client->Disconnect();
-        if (!client->Connect(host, port)) return false;
-        if (client->Login(domain, user, password) != smb2::NTStatus::STATUS_SUCCESS) {
-            client->Disconnect();
-            return false;
+        if (!client->Connect(host, port)) {
+            spdlog::warn("SMB connection to {} port {} failed: {}", host, port, client->LastError());
+            return {FileFailure{FileFailureKind::Unreachable}, false};
         }
-        return true;
+        auto status = client->Login(domain, user, password);
+        if (status != smb2::NTStatus::STATUS_SUCCESS) {
+            spdlog::warn("SMB sign-in to {} port {} failed, status: {}", host, port, smb2::ToString(status));
+            client->Disconnect();
+            return {FileFailure::FromSmbStatus(status), false};
+        }
+        return {std::nullopt, true};
     };
     co_return co_await kit::background(connect);
 }

@@ -3,9 +3,11 @@
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "app/files/FileFailure.h"
 #include "app/models/ConnectorConfig.h"
 #include "ui-kit/Kernel.h"
 
@@ -15,6 +17,14 @@ namespace rz::app {
 // signed-in state for the current SMB configuration.
 class SmbToolkit {
 public:
+    struct ConnectOutcome {
+        std::optional<FileFailure> Failure;  // none when connected and signed in
+        bool NewSession = false;             // signed in anew: tree connections of before are gone
+    };
+
+    // As TryConnectSmbAsync, with the reason of a failure (logged too) and whether a new session began.
+    static QCoro::Task<ConnectOutcome> ConnectSmbAsync(kit::Kernel& kernel);
+
     // True when the container's SMB2Client is connected and signed in for the current configuration
     // (connector type Smb). A session the client itself reports as opened for the same address, port
     // and credentials is reused; otherwise the client disconnects, connects to IP (an IP literal, no

@@ -59,11 +59,14 @@ QCoro::Task<std::optional<double>> StorageItemSupport::LoadProgressAsync(kit::Ke
     co_return record->Position * 100.0 / record->Duration;
 }
 
-void StorageItemSupport::ReportLoadFailure(kit::Kernel& kernel, const std::exception& error, const std::string& path) {
+FileFailure StorageItemSupport::ReportLoadFailure(kit::Kernel& kernel, const std::exception& error,
+                                                  const std::string& path) {
     core::LogException(spdlog::level::err, error, "Failed to load path " + path);
+    auto failure = FileFailure::FromException(error);
     auto app = kernel.GetRequiredService<AppViewModel>();
-    auto tip = app->ShowTipAsync(QString::fromStdString(error.what()), kit::InfoType::Error);
+    auto tip = app->ShowTipAsync(failure.Text(), kit::InfoType::Error);
     (void)tip;
+    return failure;
 }
 
 }  // namespace rz::app

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "app/files/FileFailure.h"
 #include "app/models/ConnectorConfig.h"
 #include "app/player/MediaSnapshot.h"
 #include "ui-kit/Kernel.h"
@@ -41,9 +42,9 @@ public:
     using OpenPlayerFunc = std::function<QCoro::Task<>(MediaSnapshotPtr)>;
     static OpenPlayerFunc AppOpenPlayer(kit::Kernel& kernel);
 
-    // A failed folder listing: an error log line "Failed to load path <path>" and an error tip with the
-    // failure's own message.
-    static void ReportLoadFailure(kit::Kernel& kernel, const std::exception& error, const std::string& path);
+    // A failed folder listing: an error log line "Failed to load path <path>" with the failure's own
+    // message, and an error tip with the user's sentence for it. Returns that failure.
+    static FileFailure ReportLoadFailure(kit::Kernel& kernel, const std::exception& error, const std::string& path);
 
     // Equal for notification purposes: numerically equal, or both not numbers.
     static bool SameNumber(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }

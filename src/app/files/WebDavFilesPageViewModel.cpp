@@ -7,6 +7,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "app/connectors/ConnectorSupport.h"
 #include "app/files/MediaPageSupport.h"
@@ -55,10 +56,21 @@ QCoro::Task<> WebDavFilesPageViewModel::InitializeAsync() {
     QPointer<WebDavFilesPageViewModel> self(this);
     if (!(_sourceConfig && _webdavConfig && StorageItemSupport::IsSameConfig(*_sourceConfig, *config))) {
         auto webdavConfig = connectors::ReadConfigDetail<WebDavConfig>(*config);
-        auto server = ToServerConfig(webdavConfig);
-        std::string root = server.RootUrl();
+        std::string root;
+        try {
+            auto server = ToServerConfig(webdavConfig);
+            root = server.RootUrl();
+            if (root.empty()) throw std::invalid_argument("The WebDAV server address is empty.");
+            _service->Initialize(server);
+        } catch (const std::invalid_argument& error) {
+            // An address the service cannot use: the page says so; a retry binds again.
+            core::LogException(spdlog::level::err, error, "Failed to bind the WebDAV configuration");
+            ClearState();
+            _sourceConfig = *config;
+            SetFailure(FileFailure{FileFailureKind::InvalidAddress});
+            co_return;
+        }
         while (!root.empty() && root.back() == '/') root.pop_back();
-        _service->Initialize(server);
         _sourceConfig = *config;
         _webdavConfig = std::move(webdavConfig);
         _rootUrl = root;
@@ -110,6 +122,7 @@ QCoro::Task<> WebDavFilesPageViewModel::LoadPathAsync(std::string path) {
     std::string relative = path.substr(_rootUrl.size());
     relative.erase(0, std::min(relative.size(), relative.find_first_not_of('/')));
     SetIsItemsEmpty(false);
+    SetFailure(std::nullopt);
     UpdateSegments(path, relative);
     SetIsLoading(true);
     SetItems(std::nullopt);
@@ -136,13 +149,11 @@ QCoro::Task<> WebDavFilesPageViewModel::LoadPathAsync(std::string path) {
         SetItems(std::move(items));
         for (auto* item : *_items) item->UpdatePropertiesCommand()->execute();
     } catch (const std::exception& error) {
-        if (self && generation == _generation) {
-            StorageItemSupport::ReportLoadFailure(_kernel, error, path);
-        }
+        if (self && generation == _generation) SetFailure(StorageItemSupport::ReportLoadFailure(_kernel, error, path));
     }
     if (!self || generation != _generation) co_return;
     SetIsLoading(false);
-    SetIsItemsEmpty(!_items || _items->empty());
+    SetIsItemsEmpty(!_failure && (!_items || _items->empty()));
 }
 
 QCoro::Task<> WebDavFilesPageViewModel::OpenAsync(WebDavStorageItemViewModel* entry) {
@@ -163,7 +174,20 @@ QCoro::Task<> WebDavFilesPageViewModel::OpenAsync(WebDavStorageItemViewModel* en
     co_await openPlayer(snapshot);
 }
 
+void WebDavFilesPageViewModel::SetFailure(std::optional<FileFailure> failure) {
+    bool was = _failure.has_value();
+    QString text = failure ? failure->Text() : QString();
+    _failure = std::move(failure);
+    if (was != _failure.has_value()) emit isLoadFailedChanged();
+    SetProperty(_failureText, text, &WebDavFilesPageViewModel::failureTextChanged);
+}
+
 QCoro::Task<> WebDavFilesPageViewModel::RefreshAsync() {
+    if (_segments.empty() && _sourceConfig && _failure) {
+        _sourceConfig.reset();
+        co_await InitializeAsync();
+        co_return;
+    }
     if (_segments.empty()) throw std::logic_error("There is no folder to refresh.");
     co_await LoadPathAsync(_segments.back()->Data());
 }
@@ -176,6 +200,7 @@ void WebDavFilesPageViewModel::ClearState() {
     SetIsLoading(false);
     SetItems(std::nullopt);
     SetIsItemsEmpty(false);
+    SetFailure(std::nullopt);
     if (!_segments.empty()) {
         for (auto* segment : _segments) segment->deleteLater();
         _segments.clear();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/files/FileFailure.h"
 #include "app/files/PathSegmentItemViewModel.h"
 #include "app/files/StorageItemSupport.h"
 #include "app/files/WebDavStorageItemViewModel.h"
@@ -39,6 +40,8 @@ class WebDavFilesPageViewModel : public kit::ViewModelBase, public IPrimaryPageV
     Q_PROPERTY(QList<QObject*> items READ ItemObjects NOTIFY itemsChanged)
     Q_PROPERTY(bool isLoading READ IsLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool isItemsEmpty READ IsItemsEmpty NOTIFY isItemsEmptyChanged)
+    Q_PROPERTY(bool isLoadFailed READ IsLoadFailed NOTIFY isLoadFailedChanged)
+    Q_PROPERTY(QString failureText READ FailureText NOTIFY failureTextChanged)
     Q_PROPERTY(rz::kit::Command* initializeCommand READ InitializeCommand CONSTANT)
     Q_PROPERTY(rz::kit::Command* refreshCommand READ RefreshCommand CONSTANT)
     Q_PROPERTY(rz::kit::Command* loadPathCommand READ LoadPathCommand CONSTANT)
@@ -52,6 +55,10 @@ public:
     QList<QObject*> ItemObjects() const;
     bool IsLoading() const { return _isLoading; }
     bool IsItemsEmpty() const { return _isItemsEmpty; }
+    // The folder could not be listed; FailureText says why, for the user.
+    bool IsLoadFailed() const { return _failure.has_value(); }
+    const QString& FailureText() const { return _failureText; }
+    const std::optional<FileFailure>& Failure() const { return _failure; }
     // The root URL of the bound configuration (no trailing "/"); empty when unbound.
     const std::string& RootUrl() const { return _rootUrl; }
     std::string RedirectPath;
@@ -59,6 +66,7 @@ public:
     QCoro::Task<> InitializeAsync();
     QCoro::Task<> LoadPathAsync(std::string path);
     QCoro::Task<> OpenAsync(WebDavStorageItemViewModel* entry);
+    // Lists the current folder again; binds the configuration again when that failed.
     QCoro::Task<> RefreshAsync();
     void ClearState() override;
 
@@ -74,12 +82,15 @@ signals:
     void itemsChanged();
     void isLoadingChanged();
     void isItemsEmptyChanged();
+    void isLoadFailedChanged();
+    void failureTextChanged();
 
 private:
     void UpdateSegments(const std::string& path, const std::string& relative);
     void SetItems(std::optional<std::vector<WebDavStorageItemViewModel*>> items);
     void SetIsLoading(bool v) { SetProperty(_isLoading, v, &WebDavFilesPageViewModel::isLoadingChanged); }
     void SetIsItemsEmpty(bool v) { SetProperty(_isItemsEmpty, v, &WebDavFilesPageViewModel::isItemsEmptyChanged); }
+    void SetFailure(std::optional<FileFailure> failure);
 
     kit::Kernel& _kernel;
     std::shared_ptr<webdav::WebDavService> _service;
@@ -91,6 +102,8 @@ private:
     std::optional<std::vector<WebDavStorageItemViewModel*>> _items;
     bool _isLoading = false;
     bool _isItemsEmpty = false;
+    std::optional<FileFailure> _failure;
+    QString _failureText;
     std::uint64_t _generation = 0;
     kit::Command* _initializeCommand = nullptr;
     kit::Command* _refreshCommand = nullptr;

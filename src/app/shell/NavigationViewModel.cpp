@@ -17,7 +17,7 @@ constexpr const char* OverlayMissing = "The overlay frame is not initialised.";
 std::vector<MenuItemSpec> FileMenu(const QString& prefix) {
     return {{prefix + "RecentPage", StringNames::RecentPlay, "History"},
             {prefix + "FilesPage", StringNames::FileLibrary, "AppsListDetail"},
-            {prefix + "MediaPage", StringNames::Favorites, "StarLineHorizontal3"}};
+            {prefix + "MediaPage", StringNames::MediaLibrary, "StarLineHorizontal3"}};
 }
 }  // namespace
 

@@ -36,6 +36,8 @@ QmlWindow::QmlWindow(QQmlEngine& engine, const QString& typeName, const QVariant
     }
     QQmlEngine::setObjectOwnership(_window, QQmlEngine::CppOwnership);
     _window->installEventFilter(this);
+    auto icon = core::AssetsFolder() / "icons" / "logo.png";
+    if (std::filesystem::exists(icon)) _window->setIcon(QIcon(QString::fromStdString(icon.string())));
 }
 
 bool QmlWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -253,8 +255,6 @@ StartupWindow::StartupWindow(QQmlEngine& engine, kit::Kernel& kernel, QObject* p
     : QmlWindow(WithStartupModule(engine), QStringLiteral("StartupWindow"), StartupWindowProperties(kernel), parent),
       _app(kernel.GetRequiredService<AppViewModel>()) {
     _window->setTitle(ResourceToolkit::Text(StringNames::AppName));
-    auto icon = core::AssetsFolder() / "icons" / "logo.png";
-    if (std::filesystem::exists(icon)) _window->setIcon(QIcon(QString::fromStdString(icon.string())));
     // Fixed size, minimisable, not maximisable.
     _window->setMinimumSize(QSize(860, 500));
     _window->setMaximumSize(QSize(860, 500));

@@ -559,6 +559,20 @@ const std::array<std::string_view, StringNamesCount> StringNamesKeys{
     "WebSignIn",
     "Writer",
     "Yes",
+    "FileConnectionLost",
+    "FileFolderNotFound",
+    "FileInvalidAddress",
+    "FileLoadFailed",
+    "FileLoadFailedUnknown",
+    "FileLoginRefused",
+    "FileAccessDenied",
+    "FileNoShares",
+    "FileServerErrorTemplate",
+    "FileServerTimedOut",
+    "FileServerUnreachable",
+    "FileShareNotFound",
+    "PickFolder",
+    "Retry",
 };
 
 std::string_view KeyOf(StringNames key) {

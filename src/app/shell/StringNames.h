@@ -562,9 +562,24 @@ enum class StringNames {
     WebSignIn = 551,
     Writer = 552,
     Yes = 553,
+    // Failures of the files pages.
+    FileConnectionLost = 554,
+    FileFolderNotFound = 555,
+    FileInvalidAddress = 556,
+    FileLoadFailed = 557,
+    FileLoadFailedUnknown = 558,
+    FileLoginRefused = 559,
+    FileAccessDenied = 560,
+    FileNoShares = 561,
+    FileServerErrorTemplate = 562,
+    FileServerTimedOut = 563,
+    FileServerUnreachable = 564,
+    FileShareNotFound = 565,
+    PickFolder = 566,
+    Retry = 567,
 };
 
-inline constexpr std::size_t StringNamesCount = 554;
+inline constexpr std::size_t StringNamesCount = 568;
 
 // The member names, in declaration order.
 extern const std::array<std::string_view, StringNamesCount> StringNamesKeys;

@@ -24,9 +24,12 @@ R ReadDetail(const ConnectorConfig& config) {
     return json::Read<R>(config.DetailJson.value_or(""), json::AppContract);
 }
 
-std::string AccountOr(const json::Text& userName, std::string fallback) {
-    if (userName && !userName->empty()) return ConnectorConfigItemViewModel::NormalizeUserName(*userName);
-    return fallback;
+// The second line of every card: the kind, then the account when the settings name one that the
+// first line does not already show.
+std::string KindAndAccount(ConnectorType type, const json::Text& userName) {
+    std::string kind = ConnectorKindName(type);
+    if (!userName || userName->empty()) return kind;
+    return kind + " \u00B7 " + ConnectorConfigItemViewModel::NormalizeUserName(*userName);
 }
 
 // The WebDAV server without path: scheme, host and port (80 when none is set).
@@ -70,48 +73,48 @@ ConnectorConfigText ReadConnectorConfigText(const ConnectorConfig& config) {
     case ConnectorType::Local: {
         auto local = ReadDetail<LocalConnectorConfig>(config);
         text.DisplayName = LastSegment(local.Path.value_or(""));
-        text.ExtraTitle = Localized(StringNames::LocalFiles);
+        text.ExtraTitle = KindAndAccount(config.Type, std::nullopt);
         text.ToolTip = local.Path.value_or("");
         break;
     }
     case ConnectorType::WebDav: {
         auto webDav = ReadDetail<WebDavConfig>(config);
         text.DisplayName = webDav.Name.value_or("");
-        text.ExtraTitle = AccountOr(webDav.UserName, "WebDAV");
+        text.ExtraTitle = KindAndAccount(config.Type, webDav.UserName);
         text.ToolTip = WebDavServer(webDav);
         break;
     }
     case ConnectorType::Smb: {
         auto smb = ReadDetail<SmbConnectorConfig>(config);
         text.DisplayName = smb.Name.value_or("");
-        text.ExtraTitle = AccountOr(smb.UserName, "SMB");
+        text.ExtraTitle = KindAndAccount(config.Type, smb.UserName);
         text.ToolTip = smb.IP.value_or("");
         break;
     }
     case ConnectorType::Emby: {
         auto emby = ReadDetail<EmbyConnectorConfig>(config);
         text.DisplayName = emby.Name.value_or("");
-        text.ExtraTitle = AccountOr(emby.UserName, "");
+        text.ExtraTitle = KindAndAccount(config.Type, emby.UserName);
         text.ToolTip = emby.Host.value_or("");
         break;
     }
     case ConnectorType::Jellyfin: {
         auto jellyfin = ReadDetail<JellyfinConnectorConfig>(config);
         text.DisplayName = jellyfin.Name.value_or("");
-        text.ExtraTitle = AccountOr(jellyfin.UserName, "");
+        text.ExtraTitle = KindAndAccount(config.Type, jellyfin.UserName);
         text.ToolTip = jellyfin.Host.value_or("");
         break;
     }
     case ConnectorType::BiliBili: {
         auto bili = ReadDetail<BiliConnectorConfig>(config);
         text.DisplayName = bili.UserName.value_or("");
-        text.ExtraTitle = Localized(StringNames::BiliBili);
+        text.ExtraTitle = KindAndAccount(config.Type, std::nullopt);
         break;
     }
     case ConnectorType::OneOneFive: {
         auto drive = ReadDetail<OneOneFiveConnectorConfig>(config);
         text.DisplayName = drive.UserName.value_or("");
-        text.ExtraTitle = Localized(StringNames::OneOneFive);
+        text.ExtraTitle = KindAndAccount(config.Type, std::nullopt);
         break;
     }
     default: throw std::logic_error("Unknown connector type: " + std::to_string(static_cast<int>(config.Type)));

@@ -2,9 +2,10 @@ import QtQuick
 import RarezoRurozo.Kit
 import QtQuick.Dialogs
 
-// The file and folder pickers, starting at the desktop. `fileTypes` is a comma-separated list of
-// extensions (".json,.txt"; empty entries are dropped). Each call ends in `picked(url)` or, when the
-// user cancels, `cancelled()`.
+// The file and folder pickers, with a title, starting in the folder of the last pick (the home
+// folder at first). `fileTypes` is a comma-separated list of extensions (".json,.txt"; empty entries
+// are dropped). Each call ends in `picked(url)` or, when the user cancels, `cancelled()`. The
+// dialogs take their colours from the window's palette (WindowBase).
 Item {
     id: root
 
@@ -14,27 +15,42 @@ Item {
     function pickFile(fileTypes) {
         fileDialog.fileMode = FileDialog.OpenFile
         fileDialog.nameFilters = FilePickerSupport.nameFilters(fileTypes)
+        fileDialog.currentFolder = FilePickerSupport.startFolder()
         fileDialog.open()
+        Qt.callLater(paintPathBars)
     }
     function saveFile(fileTypes) {
         fileDialog.fileMode = FileDialog.SaveFile
         fileDialog.nameFilters = FilePickerSupport.nameFilters(fileTypes)
+        fileDialog.currentFolder = FilePickerSupport.startFolder()
         fileDialog.open()
+        Qt.callLater(paintPathBars)
     }
     function pickFolder() {
+        folderDialog.currentFolder = FilePickerSupport.startFolder()
         folderDialog.open()
+        Qt.callLater(paintPathBars)
     }
+    function paintPathBars() { FilePickerSupport.paintPathBars(root.Window.window, Theme.surfaceRaised) }
 
     FileDialog {
         id: fileDialog
-        currentFolder: FilePickerSupport.desktopFolder()
-        onAccepted: root.picked(selectedFile)
+        objectName: "fileDialog"
+        title: KitStrings.get("PickFile")
+        onAccepted: {
+            FilePickerSupport.remember(selectedFile, false)
+            root.picked(selectedFile)
+        }
         onRejected: root.cancelled()
     }
     FolderDialog {
         id: folderDialog
-        currentFolder: FilePickerSupport.desktopFolder()
-        onAccepted: root.picked(selectedFolder)
+        objectName: "folderDialog"
+        title: KitStrings.get("PickFolder")
+        onAccepted: {
+            FilePickerSupport.remember(selectedFolder, true)
+            root.picked(selectedFolder)
+        }
         onRejected: root.cancelled()
     }
 }

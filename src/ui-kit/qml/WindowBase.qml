@@ -14,6 +14,26 @@ ApplicationWindow {
     Material.background: Theme.background
     Material.foreground: Theme.textPrimary
     font: Theme.bodyFont
+    // Controls outside the Material style (Qt's own file and folder dialogs) draw with the palette.
+    palette.window: Theme.surface
+    palette.windowText: Theme.textPrimary
+    palette.base: Theme.surfaceRaised
+    palette.alternateBase: Theme.surfaceHover
+    palette.text: Theme.textPrimary
+    palette.placeholderText: Theme.textSecondary
+    palette.button: Theme.textDisabled
+    palette.buttonText: Theme.textPrimary
+    palette.brightText: Theme.textPrimary
+    palette.light: Theme.surface
+    palette.midlight: Theme.surfaceHover
+    palette.mid: Theme.stroke
+    palette.dark: Theme.stroke
+    palette.shadow: Theme.shadow
+    palette.highlight: Theme.accent
+    palette.highlightedText: Theme.textPrimary
+    palette.link: Theme.accent
+    palette.toolTipBase: Theme.surfaceRaised
+    palette.toolTipText: Theme.textPrimary
     minimumWidth: 640
     minimumHeight: 480
 

@@ -7,6 +7,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <filesystem>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "ApacheDavServer.h"
 #include "FilesTestSupport.h"
 #include "SambaServer.h"
+#include "app/files/FileFailure.h"
 #include "app/files/FilesModule.h"
 #include "app/files/LocalFilesPageViewModel.h"
 #include "app/files/SmbFilesPageViewModel.h"
@@ -49,6 +51,7 @@ public:
         if (!_window) throw std::runtime_error(component.errorString().toStdString());
     }
     QQuickWindow& Window() { return *_window; }
+    QQmlEngine& Engine() { return _engine; }
     template <class T = QQuickItem>
     T* Find(const QString& name) {
         return _window->findChild<T*>(name);
@@ -74,6 +77,26 @@ QQuickItem* BodyView(PageWindow& window) {
 
 int CountDelegates(QQuickItem* view) {
     return view ? view->property("count").toInt() : -1;
+}
+
+QQuickItem* ScrollBarOf(QQuickItem* view) {
+    for (auto* child : view->childItems())
+        if (child->inherits("QQuickScrollBar")) return child;
+    return nullptr;
+}
+
+// The right edge of the rightmost delegate, in the view's coordinates.
+qreal DelegatesRight(QQuickItem* view) {
+    auto* content = view->property("contentItem").value<QQuickItem*>();
+    qreal right = 0;
+    for (auto* child : content->childItems())
+        if (child->isVisible() && child->width() > 0) right = std::max(right, child->mapToItem(view, QPointF(child->width(), 0)).x());
+    return right;
+}
+
+bool Activate(QQuickWindow& window) {
+    window.requestActivate();
+    return QTest::qWaitForWindowActive(&window);
 }
 
 TEST(FilesPagesView, LocalPageShowsTheGridThenTheList) {
@@ -114,6 +137,102 @@ TEST(FilesPagesView, LocalPageShowsTheGridThenTheList) {
     vm->SetLayoutType(LayoutType::Grid);
 }
 
+TEST(FilesPagesView, TheScrollBarHasItsOwnGutterBesideTheCards) {
+    FilesFixture fixture;
+    auto root = fixture.Home() / "Videos";
+    MakeTree(root);
+    for (int i = 0; i < 24; ++i) fs::copy_file(FixtureVideo(), root / ("Clip " + std::to_string(i) + ".mp4"));
+    fixture.SetConfig(FilesFixture::MakeConfig("local-s", ConnectorType::Local, "{\"Path\":\"" + root.string() + "\"}"));
+    auto vm = fixture.Get<LocalFilesPageViewModel>();
+    for (auto layout : {LayoutType::Grid, LayoutType::List}) {
+        SCOPED_TRACE(layout == LayoutType::Grid ? "grid" : "list");
+        vm->SetLayoutType(layout);
+        PageWindow window(QStringLiteral("LocalFilesPage"), 640, 480);
+        ASSERT_TRUE(WaitUntil([&] { return CountDelegates(BodyView(window)) == 30 && !vm->IsLoading(); }));
+        auto* view = BodyView(window);
+        auto* bar = ScrollBarOf(view);
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return bar->isVisible() && DelegatesRight(view) > 0; }));
+        EXPECT_LE(DelegatesRight(view), bar->x());
+        // And the cards still use the width: no more than the gutter and a small gap is left.
+        EXPECT_GT(DelegatesRight(view), bar->x() - 2 * bar->width());
+        window.Shot(layout == LayoutType::Grid ? "local-grid-scroll" : "local-list-scroll");
+    }
+    vm->SetLayoutType(LayoutType::Grid);
+}
+
+TEST(FilesPagesView, BackspaceAndAltUpOpenTheFolderAbove) {
+    FilesFixture fixture;
+    auto root = fixture.Home() / "Videos";
+    MakeTree(root);
+    fixture.SetConfig(FilesFixture::MakeConfig("local-k", ConnectorType::Local, "{\"Path\":\"" + root.string() + "\"}"));
+    auto vm = fixture.Get<LocalFilesPageViewModel>();
+    PageWindow window(QStringLiteral("LocalFilesPage"));
+    ASSERT_TRUE(WaitUntil([&] { return vm->Items() && !vm->IsLoading(); }));
+    ASSERT_TRUE(Activate(window.Window()));
+    const QString extras = QString::fromStdString((root / "Extras").string());
+    for (auto [key, modifiers] : {std::pair{Qt::Key_Backspace, Qt::NoModifier}, std::pair{Qt::Key_Up, Qt::AltModifier}}) {
+        SCOPED_TRACE(key);
+        vm->LoadPathCommand()->execute(extras);
+        ASSERT_TRUE(WaitUntil([&] { return vm->Segments().size() == 2 && vm->Items() && !vm->IsLoading(); }));
+        QTest::keyClick(&window.Window(), key, modifiers);
+        ASSERT_TRUE(WaitUntil([&] { return vm->Segments().size() == 1 && vm->Items() && vm->Items()->size() == 6; }));
+    }
+    // Backspace in a text box edits the text and stays in the folder.
+    vm->LoadPathCommand()->execute(extras);
+    ASSERT_TRUE(WaitUntil([&] { return vm->Segments().size() == 2 && vm->Items() && !vm->IsLoading(); }));
+    QQmlComponent field(&window.Engine());
+    field.setData("import QtQuick.Controls\nTextField { text: \"abc\" }", QUrl());
+    std::unique_ptr<QQuickItem> box(qobject_cast<QQuickItem*>(field.create()));
+    ASSERT_TRUE(box) << field.errorString().toStdString();
+    box->setParentItem(window.Window().contentItem());
+    box->forceActiveFocus();
+    box->setProperty("cursorPosition", 3);
+    QTest::keyClick(&window.Window(), Qt::Key_Backspace);
+    WaitUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(box->property("text").toString(), "ab");
+    EXPECT_EQ(vm->Segments().size(), 2u);
+    box.reset();
+    vm->LoadPathCommand()->execute(QString::fromStdString(root.string()));
+    ASSERT_TRUE(WaitUntil([&] { return vm->Segments().size() == 1 && vm->Items() && !vm->IsLoading(); }));
+
+    // At the root there is nothing above.
+    QTest::keyClick(&window.Window(), Qt::Key_Backspace);
+    WaitUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(vm->Segments().size(), 1u);
+    EXPECT_FALSE(vm->IsLoading());
+}
+
+TEST(FilesPagesView, AFolderThatCannotBeListedShowsWhyAndARetry) {
+    FilesFixture fixture;
+    auto root = fixture.Home() / "Videos";
+    MakeTree(root);
+    fixture.SetConfig(FilesFixture::MakeConfig("local-f", ConnectorType::Local, "{\"Path\":\"" + root.string() + "\"}"));
+    auto vm = fixture.Get<LocalFilesPageViewModel>();
+    PageWindow window(QStringLiteral("LocalFilesPage"), 640, 480);
+    ASSERT_TRUE(WaitUntil([&] { return vm->Items() && !vm->IsLoading(); }));
+    vm->LoadPathCommand()->execute(QString::fromStdString((root / "Later").string()));
+    ASSERT_TRUE(WaitUntil([&] { return vm->IsLoadFailed() && !vm->IsLoading(); }));
+    auto* holder = window.Find("failureHolder");
+    ASSERT_NE(holder, nullptr);
+    EXPECT_TRUE(holder->isVisible());
+    EXPECT_FALSE(window.Find("emptyHolder")->isVisible());
+    auto* description = holder->findChild<QQuickItem*>("description");
+    ASSERT_NE(description, nullptr);
+    EXPECT_EQ(description->property("text").toString(), FileFailure(FileFailureKind::FolderNotFound).Text());
+    window.Shot("local-failed-640x480");
+
+    fs::create_directories(root / "Later");
+    fs::copy_file(FixtureVideo(), root / "Later" / "a.mp4");
+    auto* retry = holder->findChild<QQuickItem*>("retry");
+    ASSERT_NE(retry, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return retry->isVisible() && retry->width() > 0; }));
+    QTest::mouseClick(&window.Window(), Qt::LeftButton, Qt::NoModifier,
+                      retry->mapToScene(QPointF(retry->width() / 2, retry->height() / 2)).toPoint());
+    ASSERT_TRUE(WaitUntil([&] { return !vm->IsLoadFailed() && vm->Items() && vm->Items()->size() == 1; }));
+    EXPECT_FALSE(holder->isVisible());
+}
+
 TEST(FilesPagesView, SmbPageListsSharesAndFolders) {
     std::string reason;
     if (!smb2::test::SambaServer::CanRunSamba(reason)) GTEST_SKIP() << reason;
@@ -148,6 +267,12 @@ TEST(FilesPagesView, SmbPageShowsWhenTheServerCannotBeReached) {
     auto* holder = window.Find("connectFailedHolder");
     ASSERT_NE(holder, nullptr);
     EXPECT_TRUE(holder->isVisible());
+    auto* description = holder->findChild<QQuickItem*>("description");
+    ASSERT_NE(description, nullptr);
+    EXPECT_EQ(description->property("text").toString(), FileFailure(FileFailureKind::Unreachable).Text());
+    auto* retry = holder->findChild<QQuickItem*>("retry");
+    ASSERT_NE(retry, nullptr);
+    EXPECT_TRUE(retry->isVisible());
     window.Shot("smb-failed");
 }
 

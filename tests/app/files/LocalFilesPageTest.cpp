@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FilesTestSupport.h"
+#include "app/files/FileFailure.h"
 #include "app/files/LocalFilesPageViewModel.h"
 #include "app/files/VideoThumbnail.h"
 #include "app/shell/SettingsToolkit.h"
@@ -97,14 +98,27 @@ TEST_F(LocalFilesPageTest, RedirectTwoLevelsDownBuildsEveryLevelAndIsConsumed) {
     EXPECT_EQ(page->Segments().size(), 3u);
 }
 
-TEST_F(LocalFilesPageTest, MissingFolderShowsAnErrorTipAndClearsLoading) {
+TEST_F(LocalFilesPageTest, MissingFolderShowsAnErrorTipAndTheReasonAndClearsLoading) {
     Await(page->InitializeAsync());
     Await(page->LoadPathAsync((root / "gone").string()));
     EXPECT_FALSE(page->IsLoading());
-    EXPECT_TRUE(page->IsItemsEmpty());
+    // Not an empty folder: the reason shows instead.
+    EXPECT_FALSE(page->IsItemsEmpty());
+    ASSERT_TRUE(page->IsLoadFailed());
+    EXPECT_EQ(page->Failure()->Kind, FileFailureKind::FolderNotFound);
+    EXPECT_EQ(page->FailureText(), FileFailure(FileFailureKind::FolderNotFound).Text());
     EXPECT_FALSE(page->Items().has_value());
     ASSERT_EQ(fixture.Window().Tips.size(), 1u);
     EXPECT_EQ(fixture.Window().Tips[0].second, kit::InfoType::Error);
+    EXPECT_EQ(fixture.Window().Tips[0].first, page->FailureText());
+
+    // The folder appears; the retry lists it.
+    fs::create_directories(root / "gone");
+    fs::copy_file(FixtureVideo(), root / "gone" / "a.mp4");
+    Await(page->RefreshAsync());
+    EXPECT_FALSE(page->IsLoadFailed());
+    EXPECT_TRUE(page->FailureText().isEmpty());
+    EXPECT_EQ(Names(*page), std::vector<std::string>{"a.mp4"});
 }
 
 TEST_F(LocalFilesPageTest, PlayingAFileSendsTheFolderMediaFilesAsPlaylist) {

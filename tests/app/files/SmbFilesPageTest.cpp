@@ -6,6 +6,7 @@
 
 #include "FilesTestSupport.h"
 #include "SambaServer.h"
+#include "app/files/FileFailure.h"
 #include "app/files/SmbFilesPageViewModel.h"
 #include "app/files/SmbToolkit.h"
 #include "fileshare/smb2/SMB2Client.h"
@@ -124,19 +125,73 @@ TEST_F(SmbFilesPageTest, PlayingAFileSendsTheSmbPathsOfTheFolderFiles) {
                                                   "Movies\\Episode 10.mkv", "Movies\\Movie.MKV"}));
 }
 
-TEST_F(SmbFilesPageTest, EmptyOrMissingPlacesListAsEmptyAndClearLoading) {
+TEST_F(SmbFilesPageTest, AnEmptyShareListsAsEmpty) {
     Await(page->InitializeAsync());
     Await(page->LoadPathAsync("Backup"));
     EXPECT_TRUE(page->IsItemsEmpty());
+    EXPECT_FALSE(page->IsLoadFailed());
     EXPECT_FALSE(page->IsLoading());
-    Await(page->LoadPathAsync("Movies\\nowhere"));
-    EXPECT_TRUE(page->IsItemsEmpty());
-    EXPECT_FALSE(page->IsLoading());
-    EXPECT_EQ(SegmentData(*page).back(), "Movies\\nowhere");
-    Await(page->LoadPathAsync("NoSuchShare\\x"));
-    EXPECT_TRUE(page->IsItemsEmpty());
-    EXPECT_FALSE(page->IsLoading());
+    EXPECT_TRUE(fixture.Window().Tips.empty());
+}
+
+TEST_F(SmbFilesPageTest, PlacesThatCannotBeListedShowTheReasonNotAnEmptyFolder) {
+    struct Case {
+        const char* Path;
+        FileFailureKind Kind;
+        std::vector<std::string> Segments;
+    };
+    const Case cases[] = {
+        {"Movies\\nowhere", FileFailureKind::FolderNotFound, {"", "Movies", "Movies\\nowhere"}},
+        {"Movies\\Episode 2.mkv", FileFailureKind::FolderNotFound, {"", "Movies", "Movies\\Episode 2.mkv"}},
+        {"NoSuchShare\\x", FileFailureKind::ShareNotFound, {"", "NoSuchShare", "NoSuchShare\\x"}},
+    };
+    Await(page->InitializeAsync());
+    Await(page->LoadPathAsync("Movies"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path);
+        fixture.Window().Tips.clear();
+        Await(page->LoadPathAsync(c.Path));
+        EXPECT_FALSE(page->IsLoading());
+        EXPECT_FALSE(page->IsItemsEmpty());
+        EXPECT_FALSE(page->IsConnectFailed());
+        ASSERT_TRUE(page->IsLoadFailed());
+        EXPECT_EQ(page->Failure()->Kind, c.Kind);
+        EXPECT_EQ(page->FailureText(), FileFailure(c.Kind).Text());
+        // The path bar still leads back up.
+        EXPECT_EQ(SegmentData(*page), c.Segments);
+        ASSERT_EQ(fixture.Window().Tips.size(), 1u);
+        EXPECT_EQ(fixture.Window().Tips[0], std::make_pair(FileFailure(c.Kind).Text(), kit::InfoType::Error));
+    }
+    // A share that is not there leaves the open one in place.
     EXPECT_EQ(page->CurrentShare(), "Movies");
+
+    // The folder appears; the retry lists it.
+    fs::create_directories(server->Folder("movies") / "nowhere");
+    Await(page->LoadPathAsync("Movies\\nowhere"));
+    EXPECT_FALSE(page->IsLoadFailed());
+    fs::remove(server->Folder("movies") / "nowhere");
+    Await(page->RefreshAsync());
+    ASSERT_TRUE(page->IsLoadFailed());
+    fs::create_directories(server->Folder("movies") / "nowhere");
+    Await(page->RefreshAsync());
+    EXPECT_FALSE(page->IsLoadFailed());
+    EXPECT_TRUE(page->FailureText().isEmpty());
+    EXPECT_TRUE(page->IsItemsEmpty());
+    fs::remove(server->Folder("movies") / "nowhere");
+}
+
+TEST_F(SmbFilesPageTest, ALostSessionIsSignedInAgainInsteadOfFailingTheListing) {
+    Await(page->InitializeAsync());
+    ASSERT_EQ(fixture.Get<smb2::SMB2Client>()->Logoff(), smb2::NTStatus::STATUS_SUCCESS);
+    Await(page->LoadPathAsync("Movies"));
+    EXPECT_FALSE(page->IsLoadFailed());
+    EXPECT_EQ(Paths(*page).size(), 8u);
+
+    // The tree connection of the old session is not reused.
+    ASSERT_EQ(fixture.Get<smb2::SMB2Client>()->Logoff(), smb2::NTStatus::STATUS_SUCCESS);
+    Await(page->LoadPathAsync("Movies\\电影"));
+    EXPECT_EQ(Paths(*page), std::vector<std::string>{"Movies\\电影\\第一集.mkv"});
+    EXPECT_TRUE(fixture.Window().Tips.empty());
 }
 
 TEST_F(SmbFilesPageTest, WrongPasswordShowsConnectFailedAndIsNotRetriedUntilCleared) {
@@ -145,17 +200,60 @@ TEST_F(SmbFilesPageTest, WrongPasswordShowsConnectFailedAndIsNotRetriedUntilClea
     Await(page->InitializeAsync());
     EXPECT_TRUE(page->IsConnectFailed());
     EXPECT_FALSE(page->IsLoading());
+    EXPECT_FALSE(page->IsItemsEmpty());
+    ASSERT_TRUE(page->Failure());
+    EXPECT_EQ(page->Failure()->Kind, FileFailureKind::LoginRefused);
+    EXPECT_EQ(page->FailureText(), FileFailure(FileFailureKind::LoginRefused).Text());
     EXPECT_FALSE(fixture.Get<smb2::SMB2Client>()->IsConnected());
+    // The tip says the reason, never the client's own words.
+    ASSERT_EQ(fixture.Window().Tips.size(), 1u);
+    EXPECT_EQ(fixture.Window().Tips[0].first, page->FailureText());
+    Await(page->InitializeAsync());
+    EXPECT_EQ(fixture.Window().Tips.size(), 1u);
     page->ClearState();
     EXPECT_FALSE(page->IsConnectFailed());
+    EXPECT_TRUE(page->FailureText().isEmpty());
 }
 
-TEST_F(SmbFilesPageTest, AnAddressThatIsNoIpFailsTheCommandButClearsLoading) {
+TEST_F(SmbFilesPageTest, AnAddressThatIsNoIpShowsTheReasonAndClearsLoading) {
     fixture.SetConfig(FilesFixture::MakeConfig("smb-3", ConnectorType::Smb,
                                                "{\"Name\":\"nas\",\"IP\":\"nas.local\",\"UserName\":\"u\",\"Password\":\"p\"}"));
-    EXPECT_THROW(Await(page->InitializeAsync()), std::invalid_argument);
+    Await(page->InitializeAsync());
     EXPECT_FALSE(page->IsLoading());
     EXPECT_TRUE(page->IsConnectFailed());
+    ASSERT_TRUE(page->Failure());
+    EXPECT_EQ(page->Failure()->Kind, FileFailureKind::InvalidAddress);
+    // A retry fails the same way, without throwing.
+    Await(page->RefreshAsync());
+    EXPECT_TRUE(page->IsConnectFailed());
+    EXPECT_FALSE(page->IsLoading());
+}
+
+TEST_F(SmbFilesPageTest, AServerThatIsDownCannotBeReachedAndTheRetryConnects) {
+    SambaConfig config;
+    config.Shares.push_back({"Films", "films", {}});
+    SambaServer later(config);
+    fixture.SetConfig(FilesFixture::MakeConfig("smb-4", ConnectorType::Smb,
+                                               SmbDetail(later.Port(), config.User, config.Password)));
+    Await(page->InitializeAsync());
+    EXPECT_TRUE(page->IsConnectFailed());
+    ASSERT_TRUE(page->Failure());
+    EXPECT_EQ(page->Failure()->Kind, FileFailureKind::Unreachable);
+    EXPECT_EQ(page->FailureText(), FileFailure(FileFailureKind::Unreachable).Text());
+    EXPECT_FALSE(page->IsLoading());
+
+    later.Start();
+    Await(page->RefreshAsync());
+    EXPECT_FALSE(page->IsConnectFailed());
+    EXPECT_FALSE(page->Failure());
+    auto shares = Paths(*page);
+    EXPECT_NE(std::find(shares.begin(), shares.end(), "Films"), shares.end());
+}
+
+TEST_F(SmbFilesPageTest, RefreshWithoutABindingFails) {
+    page->ClearState();
+    EXPECT_THROW(Await(page->RefreshAsync()), std::logic_error);
+    EXPECT_FALSE(page->IsLoading());
 }
 
 TEST_F(SmbFilesPageTest, TheClientKnowsWhomItsSessionBelongsTo) {

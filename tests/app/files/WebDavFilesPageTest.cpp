@@ -7,6 +7,7 @@
 
 #include "ApacheDavServer.h"
 #include "FilesTestSupport.h"
+#include "app/files/FileFailure.h"
 #include "app/files/WebDavFilesPageViewModel.h"
 
 namespace rz::app::test {
@@ -108,15 +109,65 @@ TEST_F(WebDavFilesPageTest, PlayingAFileSendsTheFolderFilesAsStorageItems) {
     EXPECT_EQ(playlist, (std::vector<std::string>{".secret.mp4", "Episode 2.mkv", "Episode 10.mkv", "Movie.MKV"}));
 }
 
-TEST_F(WebDavFilesPageTest, AFailedListingShowsOneErrorTipAndTheEmptyState) {
+TEST_F(WebDavFilesPageTest, AFailedListingShowsOneErrorTipAndTheReasonNotAnEmptyFolder) {
     Await(page->InitializeAsync());
     fixture.SetConfig(FilesFixture::MakeConfig("dav-2", ConnectorType::WebDav, DavDetail(1, "/media")));
     page->ClearState();
     Await(page->InitializeAsync());
     EXPECT_FALSE(page->IsLoading());
-    EXPECT_TRUE(page->IsItemsEmpty());
+    EXPECT_FALSE(page->IsItemsEmpty());
+    ASSERT_TRUE(page->IsLoadFailed());
+    EXPECT_EQ(page->Failure()->Kind, FileFailureKind::Unreachable);
+    EXPECT_EQ(page->FailureText(), FileFailure(FileFailureKind::Unreachable).Text());
     ASSERT_EQ(fixture.Window().Tips.size(), 1u);
     EXPECT_EQ(fixture.Window().Tips[0].second, kit::InfoType::Error);
+    EXPECT_EQ(fixture.Window().Tips[0].first, page->FailureText());
+}
+
+TEST_F(WebDavFilesPageTest, ARefusedPasswordAndAMissingFolderSayWhy) {
+    fixture.SetConfig(FilesFixture::MakeConfig(
+        "dav-3", ConnectorType::WebDav,
+        "{\"Id\":\"dav\",\"Name\":\"dav\",\"Host\":\"http://127.0.0.1\",\"Path\":\"/media\",\"Port\":" +
+            std::to_string(server->Port()) + ",\"UserName\":\"user\",\"Password\":\"wrong\"}"));
+    Await(page->InitializeAsync());
+    ASSERT_TRUE(page->IsLoadFailed());
+    EXPECT_EQ(page->Failure()->Kind, FileFailureKind::LoginRefused);
+    EXPECT_FALSE(page->IsItemsEmpty());
+
+    fixture.SetConfig(FilesFixture::MakeConfig("dav-1", ConnectorType::WebDav, DavDetail(server->Port(), "/media")));
+    Await(page->InitializeAsync());
+    ASSERT_FALSE(page->IsLoadFailed());
+    std::string gone = page->RootUrl() + "/Later";
+    Await(page->LoadPathAsync(gone));
+    ASSERT_TRUE(page->IsLoadFailed());
+    EXPECT_EQ(page->Failure()->Kind, FileFailureKind::FolderNotFound);
+    EXPECT_EQ(page->Segments().back()->Data(), gone);
+
+    // The folder appears; the retry lists it.
+    fs::create_directories(server->Root() / "media" / "Later");
+    fs::copy_file(FixtureVideo(), server->Root() / "media" / "Later" / "b.mp4");
+    Await(page->RefreshAsync());
+    EXPECT_FALSE(page->IsLoadFailed());
+    EXPECT_TRUE(page->FailureText().isEmpty());
+    EXPECT_EQ(Names(*page), std::vector<std::string>{"b.mp4"});
+    fs::remove_all(server->Root() / "media" / "Later");
+}
+
+TEST_F(WebDavFilesPageTest, AnUnusableAddressShowsTheReasonInsteadOfFailingTheCommand) {
+    fixture.SetConfig(FilesFixture::MakeConfig("dav-4", ConnectorType::WebDav,
+                                               "{\"Id\":\"d\",\"Name\":\"d\",\"Host\":\"\",\"Path\":\"/\"}"));
+    Await(page->InitializeAsync());
+    ASSERT_TRUE(page->IsLoadFailed());
+    EXPECT_EQ(page->Failure()->Kind, FileFailureKind::InvalidAddress);
+    EXPECT_FALSE(page->IsLoading());
+    Await(page->RefreshAsync());
+    EXPECT_TRUE(page->IsLoadFailed());
+
+    // A usable configuration afterwards lists as usual.
+    fixture.SetConfig(FilesFixture::MakeConfig("dav-1", ConnectorType::WebDav, DavDetail(server->Port(), "/media")));
+    Await(page->InitializeAsync());
+    EXPECT_FALSE(page->IsLoadFailed());
+    EXPECT_EQ(Names(*page).size(), 9u);
 }
 
 TEST_F(WebDavFilesPageTest, RefreshWithoutABindingFailsAndChangesNothing) {

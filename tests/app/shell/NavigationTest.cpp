@@ -4,6 +4,7 @@
 
 #include "ShellTestSupport.h"
 #include "app/shell/NavigationViewModel.h"
+#include "app/shell/ResourceToolkit.h"
 #include "app/shell/SettingsToolkit.h"
 
 namespace rz::app::test {
@@ -49,6 +50,22 @@ INSTANTIATE_TEST_SUITE_P(
                  {"OneOneFiveRecentPage", "OneOneFiveFilesPage", "OneOneFiveMediaPage"},
                  "OneOneFiveFilesPage"},
         MenuCase{ConnectorType::BiliBili, {}, ""}));
+
+TEST(MenuTitlesTest, FileSourcesNameEachPageAsThePageTitlesIt) {
+    ShellFixture f;
+    auto nav = f.Kernel()->GetRequiredService<NavigationViewModel>();
+    for (auto type : {ConnectorType::Local, ConnectorType::WebDav, ConnectorType::Smb, ConnectorType::OneOneFive}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        std::vector<QString> titles;
+        for (auto* item : nav->GetMenuItems(type)) titles.push_back(item->Title());
+        // The media-library pages are headed "MediaLibrary"; their saved entries are no favourites.
+        EXPECT_EQ(titles, (std::vector<QString>{ResourceToolkit::Text(StringNames::RecentPlay),
+                                                ResourceToolkit::Text(StringNames::FileLibrary),
+                                                ResourceToolkit::Text(StringNames::MediaLibrary)}));
+    }
+    // The media servers keep their favourites page.
+    EXPECT_EQ(nav->GetMenuItems(ConnectorType::Emby)[1]->Title(), ResourceToolkit::Text(StringNames::Favorites));
+}
 
 TEST(MenuSelectionTest, RememberedPageWinsAndHiddenFirstItemIsSkipped) {
     ShellFixture f;

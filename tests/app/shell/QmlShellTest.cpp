@@ -59,6 +59,8 @@ TEST_F(QmlShellTest, MainWindowShowsTheMenuOfTheConfiguration) {
     ASSERT_NE(empty, nullptr);
     EXPECT_TRUE(empty->isVisible()) << "no page type is registered yet, so the frame shows its empty state";
     EXPECT_EQ(window->Window()->minimumWidth(), 640);
+    // The window list and the task bar show the program's icon, as for the other windows.
+    EXPECT_FALSE(window->Window()->icon().isNull());
     EXPECT_EQ(f.App().MainWindow(), window);
     QCoro::waitFor(f.App().ShowTipAsync("hello", kit::InfoType::Information));
     delete window;

@@ -5,7 +5,8 @@ import RarezoRurozo.Kit
 import RarezoRurozo.App
 
 // The files page of a local folder: the path bar and the layout switch above the current folder's
-// subfolders and media files, as a grid of covers or as a list.
+// subfolders and media files, as a grid of covers or as a list, or the reason the folder could not
+// be listed and a retry.
 Item {
     id: page
     objectName: "LocalFilesPage"
@@ -15,6 +16,11 @@ Item {
 
     function initialize() { if (viewModel) viewModel.initializeCommand.execute() }
     Component.onCompleted: initialize()
+
+    FolderUpShortcut {
+        viewModel: page.viewModel
+        active: page.visible
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -30,6 +36,10 @@ Item {
                 segments: page.viewModel ? page.viewModel.segments : []
                 enabled: page.viewModel !== null && !page.viewModel.isLoading
                 onSegmentClicked: (data) => page.viewModel.loadPathCommand.execute(data)
+            }
+            FilesRefreshButton {
+                objectName: "refresh"
+                command: page.viewModel ? page.viewModel.refreshCommand : null
             }
             LayoutSwitch {
                 objectName: "layoutSwitch"
@@ -57,6 +67,14 @@ Item {
                 title: Strings.text("FolderEmpty")
                 description: Strings.text("FolderEmptyDescription")
             }
+            FilesFailureHolder {
+                objectName: "failureHolder"
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 2 * Theme.spacingLarge, 480)
+                visible: page.viewModel !== null && page.viewModel.isLoadFailed && !page.viewModel.isLoading
+                description: page.viewModel ? page.viewModel.failureText : ""
+                onRetry: page.viewModel.refreshCommand.execute()
+            }
             LoadingWidget {
                 objectName: "loading"
                 anchors.centerIn: parent
@@ -71,14 +89,16 @@ Item {
         GridView {
             id: grid
             objectName: "grid"
-            readonly property int columns: Math.max(1, Math.floor(width / 220))
+            // The cells leave a gutter on the right for the scroll bar.
+            readonly property real usableWidth: width - gridBar.width - Theme.spacingSmall
+            readonly property int columns: Math.max(1, Math.floor(usableWidth / 220))
             clip: true
             model: page.viewModel ? page.viewModel.items : []
-            cellWidth: Math.floor(width / columns)
+            cellWidth: Math.floor(usableWidth / columns)
             cellHeight: (cellWidth - 2 * Theme.spacing) / Theme.backdropRatio + Theme.bodySize * 2.9 + 4 * Theme.spacing
             cacheBuffer: 400
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: ScrollBar { id: gridBar }
             delegate: Item {
                 required property var modelData
                 width: grid.cellWidth
@@ -102,10 +122,10 @@ Item {
             model: page.viewModel ? page.viewModel.items : []
             cacheBuffer: 400
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: ScrollBar { id: listBar }
             delegate: StorageItemRow {
                 required property var modelData
-                width: ListView.view.width - Theme.spacing
+                width: ListView.view.width - listBar.width - Theme.spacingSmall
                 item: modelData
                 isLocal: true
             }

@@ -46,15 +46,17 @@ Item {
         GridView {
             id: grid
             objectName: "grid"
-            readonly property int columns: Math.max(1, Math.floor(width / 220))
+            // The cells leave a gutter on the right for the scroll bar.
+            readonly property real usableWidth: width - gridBar.width - Theme.spacingSmall
+            readonly property int columns: Math.max(1, Math.floor(usableWidth / 220))
             clip: true
             model: body.items
-            cellWidth: Math.floor(width / columns)
+            cellWidth: Math.floor(usableWidth / columns)
             cellHeight: (cellWidth - 2 * Theme.spacing) / Theme.backdropRatio + Theme.bodySize * 2.9 + 4 * Theme.spacing
             cacheBuffer: 400
             boundsBehavior: Flickable.StopAtBounds
             keyNavigationEnabled: true
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: ScrollBar { id: gridBar }
             delegate: Item {
                 id: cell
                 required property var model
@@ -80,10 +82,10 @@ Item {
             cacheBuffer: 400
             boundsBehavior: Flickable.StopAtBounds
             keyNavigationEnabled: true
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: ScrollBar { id: listBar }
             delegate: StorageItemRow {
                 required property var model
-                width: ListView.view.width - Theme.spacing
+                width: ListView.view.width - listBar.width - Theme.spacingSmall
                 item: model.item
                 isLocal: body.isLocal
             }

@@ -4,8 +4,10 @@ import QtQuick.Layouts
 import RarezoRurozo.Kit
 import RarezoRurozo.App
 
-// The files page of an SMB server: the path bar above the server's shares, or the current folder's
-// subfolders and media files; a placeholder replaces the list when the server cannot be reached.
+// The files page of an SMB server: the path bar and a refresh button above the server's shares, or
+// the current folder's subfolders and media files. When the server cannot be reached or refuses the
+// sign-in, the reason and a retry replace the page; a share or folder that cannot be listed shows
+// the reason in place of the list.
 Item {
     id: page
     objectName: "SmbFilesPage"
@@ -15,18 +17,31 @@ Item {
     function initialize() { if (viewModel) viewModel.initializeCommand.execute() }
     Component.onCompleted: initialize()
 
+    FolderUpShortcut {
+        viewModel: page.viewModel
+        active: page.visible
+    }
+
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: Theme.spacingLarge
         spacing: Theme.spacing
         visible: page.viewModel !== null && !page.viewModel.isConnectFailed
 
-        FilesPathBar {
-            objectName: "pathBar"
+        RowLayout {
             Layout.fillWidth: true
-            segments: page.viewModel ? page.viewModel.segments : []
-            enabled: page.viewModel !== null && !page.viewModel.isLoading
-            onSegmentClicked: (data) => Qt.callLater(() => page.viewModel.loadPathCommand.execute(data))
+            spacing: Theme.spacing
+            FilesPathBar {
+                objectName: "pathBar"
+                Layout.fillWidth: true
+                segments: page.viewModel ? page.viewModel.segments : []
+                enabled: page.viewModel !== null && !page.viewModel.isLoading
+                onSegmentClicked: (data) => Qt.callLater(() => page.viewModel.loadPathCommand.execute(data))
+            }
+            FilesRefreshButton {
+                objectName: "refresh"
+                command: page.viewModel ? page.viewModel.refreshCommand : null
+            }
         }
 
         Item {
@@ -42,10 +57,10 @@ Item {
                 model: page.viewModel ? page.viewModel.items : []
                 cacheBuffer: 400
                 boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar {}
+                ScrollBar.vertical: ScrollBar { id: listBar }
                 delegate: StorageItemRow {
                     required property var modelData
-                    width: ListView.view.width - Theme.spacing
+                    width: ListView.view.width - listBar.width - Theme.spacingSmall
                     item: modelData
                 }
             }
@@ -58,6 +73,14 @@ Item {
                 title: Strings.text("FolderEmpty")
                 description: Strings.text("FolderEmptyDescription")
             }
+            FilesFailureHolder {
+                objectName: "failureHolder"
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 2 * Theme.spacingLarge, 480)
+                visible: page.viewModel !== null && page.viewModel.isLoadFailed && !page.viewModel.isLoading
+                description: page.viewModel ? page.viewModel.failureText : ""
+                onRetry: page.viewModel.refreshCommand.execute()
+            }
             LoadingWidget {
                 objectName: "loading"
                 anchors.centerIn: parent
@@ -67,12 +90,14 @@ Item {
         }
     }
 
-    EmptyHolder {
+    FilesFailureHolder {
         objectName: "connectFailedHolder"
         anchors.centerIn: parent
         width: Math.min(parent.width - 2 * Theme.spacingLarge, 480)
         visible: page.viewModel !== null && page.viewModel.isConnectFailed
         emoji: "\u{1F50C}"
         title: Strings.text("SmbConnectFailed")
+        description: page.viewModel ? page.viewModel.failureText : ""
+        onRetry: page.viewModel.refreshCommand.execute()
     }
 }

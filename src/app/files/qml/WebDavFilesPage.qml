@@ -5,7 +5,7 @@ import RarezoRurozo.Kit
 import RarezoRurozo.App
 
 // The files page of a WebDAV server: the path bar and a refresh button above the current folder's
-// subfolders and media files.
+// subfolders and media files, or the reason it could not be listed and a retry.
 Item {
     id: page
     objectName: "WebDavFilesPage"
@@ -14,6 +14,11 @@ Item {
 
     function initialize() { if (viewModel) viewModel.initializeCommand.execute() }
     Component.onCompleted: initialize()
+
+    FolderUpShortcut {
+        viewModel: page.viewModel
+        active: page.visible
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -30,20 +35,9 @@ Item {
                 enabled: page.viewModel !== null && !page.viewModel.isLoading
                 onSegmentClicked: (data) => Qt.callLater(() => page.viewModel.loadPathCommand.execute(data))
             }
-            ToolButton {
-                id: refreshButton
+            FilesRefreshButton {
                 objectName: "refresh"
-                enabled: page.viewModel !== null && page.viewModel.refreshCommand.canExecute
-                onClicked: page.viewModel.refreshCommand.execute()
-                Accessible.name: Strings.text("Refresh")
-                ToolTip.visible: hovered
-                ToolTip.text: Strings.text("Refresh")
-                ToolTip.delay: 500
-                contentItem: KitIcon {
-                    name: "Refresh"
-                    size: 16
-                    color: refreshButton.enabled ? Theme.textPrimary : Theme.textDisabled
-                }
+                command: page.viewModel ? page.viewModel.refreshCommand : null
             }
         }
 
@@ -60,10 +54,10 @@ Item {
                 model: page.viewModel ? page.viewModel.items : []
                 cacheBuffer: 400
                 boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar {}
+                ScrollBar.vertical: ScrollBar { id: listBar }
                 delegate: StorageItemRow {
                     required property var modelData
-                    width: ListView.view.width - Theme.spacing
+                    width: ListView.view.width - listBar.width - Theme.spacingSmall
                     item: modelData
                 }
             }
@@ -75,6 +69,14 @@ Item {
                 emoji: "\u{1F4C2}"
                 title: Strings.text("FolderEmpty")
                 description: Strings.text("FolderEmptyDescription")
+            }
+            FilesFailureHolder {
+                objectName: "failureHolder"
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 2 * Theme.spacingLarge, 480)
+                visible: page.viewModel !== null && page.viewModel.isLoadFailed && !page.viewModel.isLoading
+                description: page.viewModel ? page.viewModel.failureText : ""
+                onRetry: page.viewModel.refreshCommand.execute()
             }
             LoadingWidget {
                 objectName: "loading"

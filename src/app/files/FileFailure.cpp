@@ -1,0 +1,123 @@
+#include "app/files/FileFailure.h"
+
+#include <QStringList>
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/shell/ResourceToolkit.h"
+#include "app/shell/StringNames.h"
+#include "core/HttpClient.h"
+#include "fileshare/smb2/SMB2Client.h"
+#include "fileshare/smb2/SMB2FileReader.h"
+
+namespace rz::app {
+
+QString FileFailure::Text() const {
+    switch (Kind) {
+    case FileFailureKind::Unreachable: return ResourceToolkit::Text(StringNames::FileServerUnreachable);
+    case FileFailureKind::TimedOut: return ResourceToolkit::Text(StringNames::FileServerTimedOut);
+    case FileFailureKind::ConnectionLost: return ResourceToolkit::Text(StringNames::FileConnectionLost);
+    case FileFailureKind::LoginRefused: return ResourceToolkit::Text(StringNames::FileLoginRefused);
+    case FileFailureKind::AccessDenied: return ResourceToolkit::Text(StringNames::FileAccessDenied);
+    case FileFailureKind::ShareNotFound: return ResourceToolkit::Text(StringNames::FileShareNotFound);
+    case FileFailureKind::FolderNotFound: return ResourceToolkit::Text(StringNames::FileFolderNotFound);
+    case FileFailureKind::NoShares: return ResourceToolkit::Text(StringNames::FileNoShares);
+    case FileFailureKind::InvalidAddress: return ResourceToolkit::Text(StringNames::FileInvalidAddress);
+    case FileFailureKind::ServerError:
+        if (HttpStatus)
+            return ResourceToolkit::Format(StringNames::FileServerErrorTemplate, QStringList{QString::number(*HttpStatus)});
+        break;
+    case FileFailureKind::Unknown: break;
+    }
+    return ResourceToolkit::Text(StringNames::FileLoadFailedUnknown);
+}
+
+FileFailure FileFailure::FromSmbStatus(smb2::NTStatus status) {
+    using smb2::NTStatus;
+    switch (status) {
+    case NTStatus::STATUS_LOGON_FAILURE:
+    case NTStatus::STATUS_WRONG_PASSWORD:
+    case NTStatus::STATUS_ACCOUNT_RESTRICTION:
+    case NTStatus::STATUS_INVALID_LOGON_HOURS:
+    case NTStatus::STATUS_INVALID_WORKSTATION:
+    case NTStatus::STATUS_PASSWORD_EXPIRED:
+    case NTStatus::STATUS_PASSWORD_MUST_CHANGE:
+    case NTStatus::STATUS_ACCOUNT_DISABLED:
+    case NTStatus::STATUS_ACCOUNT_EXPIRED:
+    case NTStatus::STATUS_ACCOUNT_LOCKED_OUT:
+    case NTStatus::STATUS_LOGON_TYPE_NOT_GRANTED: return {FileFailureKind::LoginRefused};
+    case NTStatus::STATUS_ACCESS_DENIED:
+    case NTStatus::STATUS_PRIVILEGE_NOT_HELD: return {FileFailureKind::AccessDenied};
+    case NTStatus::STATUS_BAD_NETWORK_NAME: return {FileFailureKind::ShareNotFound};
+    case NTStatus::STATUS_OBJECT_NAME_NOT_FOUND:
+    case NTStatus::STATUS_OBJECT_PATH_NOT_FOUND:
+    case NTStatus::STATUS_OBJECT_NAME_INVALID:
+    case NTStatus::STATUS_OBJECT_PATH_INVALID:
+    case NTStatus::STATUS_OBJECT_PATH_SYNTAX_BAD:
+    case NTStatus::STATUS_NO_SUCH_FILE:
+    case NTStatus::STATUS_NOT_A_DIRECTORY:
+    case NTStatus::STATUS_NOT_FOUND:
+    case NTStatus::STATUS_DELETE_PENDING: return {FileFailureKind::FolderNotFound};
+    case NTStatus::STATUS_IO_TIMEOUT: return {FileFailureKind::TimedOut};
+    // The store's stand-in for "the connection ended before the answer", and a session or tree the
+    // server dropped.
+    case NTStatus::STATUS_INVALID_SMB:
+    case NTStatus::STATUS_NETWORK_NAME_DELETED:
+    case NTStatus::STATUS_USER_SESSION_DELETED:
+    case NTStatus::STATUS_SMB_BAD_TID: return {FileFailureKind::ConnectionLost};
+    default: return {FileFailureKind::Unknown};
+    }
+}
+
+FileFailure FileFailure::FromHttpStatus(int status) {
+    switch (status) {
+    case 401:
+    case 407: return {FileFailureKind::LoginRefused, status};
+    case 403: return {FileFailureKind::AccessDenied, status};
+    case 404:
+    case 410: return {FileFailureKind::FolderNotFound, status};
+    case 408:
+    case 504: return {FileFailureKind::TimedOut, status};
+    default: return {FileFailureKind::ServerError, status};
+    }
+}
+
+FileFailure FileFailure::FromException(const std::exception& error) {
+    if (const auto* http = dynamic_cast<const core::HttpException*>(&error)) {
+        if (auto status = http->StatusCode()) return FromHttpStatus(*status);
+        // Without a status the request never got an answer: curl failed to resolve, connect,
+        // secure the connection, or ran out of time.
+        return {http->IsTimeout() ? FileFailureKind::TimedOut : FileFailureKind::Unreachable};
+    }
+    if (const auto* smb = dynamic_cast<const smb2::SMB2Error*>(&error)) {
+        if (smb->Status != smb2::NTStatus::STATUS_SUCCESS) return FromSmbStatus(smb->Status);
+        return {FileFailureKind::Unknown};
+    }
+    // The shared client lost its session (another page or the server ended it).
+    if (dynamic_cast<const smb2::InvalidOperation*>(&error)) return {FileFailureKind::ConnectionLost};
+    if (const auto* fs = dynamic_cast<const std::filesystem::filesystem_error*>(&error)) {
+        const auto code = fs->code();
+        if (code == std::errc::no_such_file_or_directory || code == std::errc::not_a_directory)
+            return {FileFailureKind::FolderNotFound};
+        if (code == std::errc::permission_denied || code == std::errc::operation_not_permitted)
+            return {FileFailureKind::AccessDenied};
+        if (code == std::errc::timed_out) return {FileFailureKind::TimedOut};
+        if (code == std::errc::host_unreachable || code == std::errc::network_unreachable ||
+            code == std::errc::network_down)
+            return {FileFailureKind::Unreachable};
+    }
+    return {FileFailureKind::Unknown};
+}
+
+FileFailure FileFailure::FromException(const std::exception_ptr& error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return FromException(e);
+    } catch (...) {
+    }
+    return {FileFailureKind::Unknown};
+}
+
+}  // namespace rz::app

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <optional>
+
+#include "fileshare/smb2/NTStatus.h"
+
+namespace rz::app {
+
+// Why a files page could not show a place, in the terms the user acts on.
+enum class FileFailureKind {
+    Unreachable,     // no connection: address, port, server down, name lookup
+    TimedOut,        // connected, but no answer in time
+    ConnectionLost,  // the connection ended during the request
+    LoginRefused,    // user name or password refused
+    AccessDenied,    // signed in, but this account may not open the place
+    ShareNotFound,
+    FolderNotFound,
+    NoShares,        // the server lists no share this account can use
+    InvalidAddress,  // the configuration's address cannot be used
+    ServerError,     // an unsuccessful HTTP status with no better meaning
+    Unknown,
+};
+
+struct FileFailure {
+    FileFailure(FileFailureKind kind = FileFailureKind::Unknown, std::optional<int> httpStatus = std::nullopt)
+        : Kind(kind), HttpStatus(httpStatus) {}
+
+    FileFailureKind Kind;
+    std::optional<int> HttpStatus;  // set for HTTP failures
+
+    friend bool operator==(const FileFailure&, const FileFailure&) = default;
+
+    // The sentence shown to the user (localised).
+    QString Text() const;
+
+    // From an SMB status of a connect, sign-in, tree connect, open or listing.
+    static FileFailure FromSmbStatus(smb2::NTStatus status);
+    // From an HTTP status of an unsuccessful answer.
+    static FileFailure FromHttpStatus(int status);
+    // From a failure thrown by the SMB or WebDAV clients, the HTTP client or the file system.
+    static FileFailure FromException(const std::exception& error);
+    static FileFailure FromException(const std::exception_ptr& error);
+};
+
+}  // namespace rz::app

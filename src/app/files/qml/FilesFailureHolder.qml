@@ -1,0 +1,23 @@
+import QtQuick
+import QtQuick.Controls
+import RarezoRurozo.Kit
+import RarezoRurozo.App
+
+// The state of a place a files page could not show: what failed, why in the user's words, and a
+// button that tries again.
+EmptyHolder {
+    id: root
+
+    signal retry()
+
+    emoji: "\u{1F615}"
+    title: Strings.text("FileLoadFailed")
+    actionElement: Component {
+        Button {
+            objectName: "retry"
+            text: Strings.text("Retry")
+            highlighted: true
+            onClicked: root.retry()
+        }
+    }
+}
