@@ -404,7 +404,12 @@ TEST(EmbyRecords, SignInResultReadsUnknownNamesInTheSessionAsZero) {
 TEST(EmbyRecords, SignInResultReadsManyUnknownNamesInTheSession) {
     // A newer server may send many names this build does not know: far more than a few dozen.
     std::string reasons;
-    for (int i = 0; i < 5000; ++i) reasons += (i ? ",\"" : "\"") + std::string(i % 2 ? "Future" : "Later") + std::to_string(i) + "\"";
+    for (int i = 0; i < 5000; ++i) {
+        if (i > 0) reasons += ',';
+        reasons += i % 2 ? "\"Future" : "\"Later";
+        reasons += std::to_string(i);
+        reasons += '"';
+    }
     auto result = ReadEmby<AuthenticationAuthenticationResult>(
         R"({"SessionInfo": {"Id": "s1", "PlayState": {"PlayMethod": "Teleport", "RepeatMode": "Spiral"},
                             "TranscodingInfo": {"TranscodeReasons": [)" + reasons + R"(, "ContainerNotSupported"]}},

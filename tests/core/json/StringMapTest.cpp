@@ -8,13 +8,20 @@
 namespace rz::json::test {
 namespace {
 
-std::string Key(std::size_t i) { return "k" + std::to_string(i); }
+std::string Key(std::size_t i) {
+    std::string key = "k";
+    key += std::to_string(i);
+    return key;
+}
 
 // An object with keys k0..k(n-1), then every third key once more with a new value.
 std::string ObjectWithRepeats(std::size_t n) {
     std::string text = "{";
-    for (std::size_t i = 0; i < n; ++i) text += "\"" + Key(i) + "\":\"first" + std::to_string(i) + "\",";
-    for (std::size_t i = 0; i < n; i += 3) text += "\"" + Key(i) + "\":\"later" + std::to_string(i) + "\",";
+    auto member = [&](std::size_t i, const char* value) {
+        text.append("\"").append(Key(i)).append("\":\"").append(value).append(std::to_string(i)).append("\",");
+    };
+    for (std::size_t i = 0; i < n; ++i) member(i, "first");
+    for (std::size_t i = 0; i < n; i += 3) member(i, "later");
     text.back() = '}';
     return text;
 }
