@@ -148,11 +148,19 @@ struct HopContext {
     CURL* Easy = nullptr;
     std::optional<bool> Discard;
     std::exception_ptr Error;
+    std::optional<std::size_t> MaxSize;
+    std::size_t HeaderBytes = 0;
+    bool TooLarge = false;
 };
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     auto* ctx = static_cast<HopContext*>(user);
     const size_t total = size * count;
+    ctx->HeaderBytes += total;
+    if (ctx->MaxSize && ctx->HeaderBytes > *ctx->MaxSize) {
+        ctx->TooLarge = true;
+        return 0;
+    }
     std::string_view line(data, total);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     auto& response = *ctx->Response;
@@ -197,6 +205,10 @@ size_t OnWrite(char* data, size_t size, size_t count, void* user) {
             return 0;
         }
         return total;
+    }
+    if (ctx->MaxSize && total > *ctx->MaxSize - std::min(*ctx->MaxSize, ctx->Response->Body.size())) {
+        ctx->TooLarge = true;
+        return 0;
     }
     ctx->Response->Body.append(data, total);
     return total;
@@ -369,6 +381,7 @@ HttpResponse HttpClient::Impl::Perform(const HttpRequest& request, const ParsedU
     ctx.Response = &response;
     ctx.Sink = &request.BodySink;
     ctx.Follow = follow;
+    ctx.MaxSize = request.MaxBodySize ? request.MaxBodySize : Options.MaxBodySize;
 
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, &curl_slist_free_all);
     auto addHeader = [&](const std::string& line) {
@@ -474,6 +487,10 @@ HttpResponse HttpClient::Impl::Perform(const HttpRequest& request, const ParsedU
         if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy) result = msg->data.result;
     }
     if (ctx.Error) std::rethrow_exception(ctx.Error);
+    if (ctx.TooLarge)
+        throw HttpException(fmt::format("The reply from {} is larger than the limit of {} bytes.", url.Display(),
+                                        *ctx.MaxSize),
+                            false, std::nullopt, true);
     if (result != CURLE_OK) {
         const std::string detail = errorBuffer[0] ? std::string(errorBuffer) : curl_easy_strerror(result);
         const bool timeout = result == CURLE_OPERATION_TIMEDOUT;

@@ -3,6 +3,7 @@
 #include "core/CancelToken.h"
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,16 +34,29 @@ using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 class HttpException : public std::runtime_error {
 public:
     explicit HttpException(const std::string& message, bool isTimeout = false,
-                           std::optional<int> statusCode = std::nullopt)
-        : std::runtime_error(message), _isTimeout(isTimeout), _statusCode(statusCode) {}
+                           std::optional<int> statusCode = std::nullopt, bool isTooLarge = false)
+        : std::runtime_error(message), _isTimeout(isTimeout), _isTooLarge(isTooLarge), _statusCode(statusCode) {}
 
     bool IsTimeout() const noexcept { return _isTimeout; }
+    // The reply was larger than the client's MaxBodySize.
+    bool IsTooLarge() const noexcept { return _isTooLarge; }
     // Set when the failure is an unsuccessful HTTP status.
     std::optional<int> StatusCode() const noexcept { return _statusCode; }
 
 private:
     bool _isTimeout;
+    bool _isTooLarge;
     std::optional<int> _statusCode;
+};
+
+// Limits of the requests made to a server's API (not of media streams): the time of a whole
+// request and the size of its reply. The API clients use these defaults unless told otherwise.
+struct HttpApiLimits {
+    static constexpr std::chrono::seconds DefaultTotalTimeout{100};
+    static constexpr std::size_t DefaultMaxBodySize = 64 * 1024 * 1024;
+
+    std::chrono::milliseconds TotalTimeout = DefaultTotalTimeout;
+    std::size_t MaxBodySize = DefaultMaxBodySize;
 };
 
 struct HttpRequest {
@@ -58,6 +72,7 @@ struct HttpRequest {
     std::optional<std::chrono::seconds> LowSpeedTime;
     std::optional<std::chrono::milliseconds> TotalTimeout;
     std::optional<bool> FollowRedirects;
+    std::optional<std::size_t> MaxBodySize;
 
     // Extra header names (besides Authorization, Proxy-Authorization and Cookie) that are dropped
     // when a followed redirect leaves the original scheme, host and port.
@@ -110,6 +125,9 @@ struct HttpClientOptions {
     std::chrono::seconds LowSpeedTime{30};
     // Whole request, redirects included; none by default.
     std::optional<std::chrono::milliseconds> TotalTimeout;
+    // Largest response kept in HttpResponse::Body (and largest header block); a longer one fails
+    // the request with an HttpException (IsTooLarge). Bodies handed to a BodySink are not limited.
+    std::optional<std::size_t> MaxBodySize = HttpApiLimits::DefaultMaxBodySize;
     bool FollowRedirects = false;
     int MaxRedirects = 10;
     // No User-Agent header unless set.

@@ -1,6 +1,9 @@
 #include "core/Logging.h"
 
 #include <cxxabi.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
@@ -14,6 +17,7 @@
 #include <spdlog/sinks/base_sink.h>
 
 #include "core/Paths.h"
+#include "core/Url.h"
 
 namespace rz::core {
 namespace fs = std::filesystem;
@@ -35,8 +39,14 @@ public:
 class LimitedFileSink final : public spdlog::sinks::base_sink<std::mutex> {
 public:
     LimitedFileSink(const fs::path& path, std::uintmax_t limit) : _limit(limit) {
-        _file = std::fopen(path.c_str(), "ab");
-        if (!_file) throw std::system_error(errno, std::generic_category(), "Cannot open log file " + path.string());
+        // Readable by the user alone, also when an earlier start made the file with other rights.
+        int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+        if (fd >= 0) (void)::fchmod(fd, 0600);  // a file system without modes keeps its own
+        if (fd < 0 || !(_file = ::fdopen(fd, "ab"))) {
+            const int error = errno;
+            if (fd >= 0) ::close(fd);
+            throw std::system_error(error, std::generic_category(), "Cannot open log file " + path.string());
+        }
         std::error_code ec;
         _size = fs::file_size(path, ec);
         if (ec) _size = 0;
@@ -50,8 +60,10 @@ protected:
         if (_size >= _limit) return;
         spdlog::memory_buf_t buf;
         formatter_->format(msg, buf);
-        if (std::fwrite(buf.data(), 1, buf.size(), _file) == buf.size()) {
-            _size += buf.size();
+        // Every line, libmpv's included, loses the access tokens of the addresses it names.
+        const std::string line = RedactSecrets(std::string_view(buf.data(), buf.size()));
+        if (std::fwrite(line.data(), 1, line.size(), _file) == line.size()) {
+            _size += line.size();
             std::fflush(_file);
         }
     }
@@ -82,7 +94,13 @@ fs::path InitializeLogging(const LogOptions& options) {
     if (!g_logPath.empty()) return g_logPath;
 
     fs::path folder = options.Folder.empty() ? LocalFolder() / "Logger" : options.Folder;
-    fs::create_directories(folder);
+    // The logs name servers, users and items: the folder is the user's alone. A folder given by the
+    // caller keeps its rights when it exists already.
+    const bool created = fs::create_directories(folder);
+    if (created || options.Folder.empty()) {
+        std::error_code ignored;  // a file system without modes keeps its own
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ignored);
+    }
     fs::path path = folder / LogFileName(std::chrono::system_clock::now());
 
     auto sink = std::make_shared<LimitedFileSink>(path, options.FileSizeLimit);

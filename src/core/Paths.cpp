@@ -19,9 +19,14 @@ fs::path HomeFolder() {
     return home.empty() ? fs::temp_directory_path() : home;
 }
 
+// Creates the folder and keeps it private (0700): it holds settings, logs and caches of the user's
+// servers and media.
 fs::path Ensure(fs::path p) {
     std::error_code ec;
     fs::create_directories(p, ec);
+    auto status = fs::status(p, ec);
+    if (!ec && fs::is_directory(status) && status.permissions() != fs::perms::owner_all)
+        fs::permissions(p, fs::perms::owner_all, fs::perm_options::replace, ec);
     return p;
 }
 

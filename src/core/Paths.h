@@ -6,7 +6,8 @@ namespace rz::core {
 
 // The program's folders. RZ_HOME, when set, roots both: RZ_HOME/local and RZ_HOME/cache.
 // Otherwise $XDG_DATA_HOME/RarezoRurozo and $XDG_CACHE_HOME/RarezoRurozo (with the XDG defaults
-// ~/.local/share and ~/.cache). The folders are created on first use.
+// ~/.local/share and ~/.cache). The folders are created on first use and kept private to the
+// user (mode 0700).
 std::filesystem::path LocalFolder();
 std::filesystem::path CacheFolder();
 

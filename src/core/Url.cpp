@@ -21,6 +21,31 @@ std::optional<std::string> Part(CURLU* u, CURLUPart part) {
     return out;
 }
 
+bool IsParameterNameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+           c == '.';
+}
+
+bool EndsParameterValue(char c) {
+    return static_cast<unsigned char>(c) <= ' ' || c == '&' || c == '#' || c == ';' || c == '"' || c == '\'' ||
+           c == '<' || c == '>' || c == '`' || c == 0x7F;
+}
+
+// The parameter name lower-cased without '_', '-' and '.'.
+bool IsSecretParameter(std::string_view name) {
+    static constexpr std::string_view kSecret[] = {"apikey",       "accesstoken", "accesskey",
+                                                   "xembytoken",   "xmediabrowsertoken",
+                                                   "xembyauthorization", "token", "authtoken"};
+    std::string folded;
+    for (char c : name) {
+        if (c == '_' || c == '-' || c == '.') continue;
+        folded += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    for (auto secret : kSecret)
+        if (folded == secret) return true;
+    return false;
+}
+
 bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 }  // namespace
@@ -60,6 +85,37 @@ std::string EscapeUrlPath(std::string_view path) {
             out += kHex[c & 15];
         }
     }
+    return out;
+}
+
+std::string RedactSecrets(std::string_view text) {
+    std::string out;
+    std::size_t copied = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // A parameter name starts at the beginning or after a character that cannot be part of one.
+        if (!IsParameterNameChar(text[i]) || (i > 0 && IsParameterNameChar(text[i - 1]))) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && IsParameterNameChar(text[end])) ++end;
+        if (end >= text.size() || text[end] != '=' || !IsSecretParameter(text.substr(i, end - i))) {
+            i = end;
+            continue;
+        }
+        std::size_t valueStart = end + 1;
+        std::size_t valueEnd = valueStart;
+        while (valueEnd < text.size() && !EndsParameterValue(text[valueEnd])) ++valueEnd;
+        if (valueEnd > valueStart) {
+            out.append(text, copied, valueStart - copied);
+            out += "***";
+            copied = valueEnd;
+        }
+        i = valueEnd;
+    }
+    if (copied == 0) return std::string(text);
+    out.append(text, copied, std::string_view::npos);
     return out;
 }
 

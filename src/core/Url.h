@@ -22,4 +22,11 @@ std::optional<UrlParts> ParseAbsoluteUrl(std::string_view text);
 // existing %XX escapes stay.
 std::string EscapeUrlPath(std::string_view path);
 
+// The text with the value of every access-token parameter ("name=value": api_key, ApiKey,
+// X-Emby-Token, X-MediaBrowser-Token, access_token, AccessToken, access_key, token, ...; names
+// compared ignoring ASCII case, '_', '-' and '.') replaced by "***", wherever it stands: in a URL's
+// query or in free text such as a log line. The value ends at '&', '#', ';', a quote, '<', '>' or a
+// blank.
+std::string RedactSecrets(std::string_view text);
+
 }  // namespace rz::core

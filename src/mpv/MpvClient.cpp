@@ -12,6 +12,8 @@
 #include <mpv/stream_cb.h>
 #include <spdlog/spdlog.h>
 
+#include "core/Url.h"
+
 namespace rz::mpv {
 
 namespace {
@@ -275,7 +277,8 @@ void MpvClient::HandleEvent(const mpv_event& event) {
         std::string level = message && message->level ? message->level : "";
         std::string text = message && message->text ? message->text : "";
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-        _log->info("[MPV] Log message: {} - {}", level, text);
+        // libmpv names the stream address, whose query may carry the server's access token.
+        _log->info("[MPV] Log message: {} - {}", level, core::RedactSecrets(text));
         if (message)
             if (auto error = MapLogMessage(static_cast<MpvLogLevel>(message->log_level), text))
                 ErrorOccurred.Raise(*error);

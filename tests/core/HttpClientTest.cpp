@@ -647,6 +647,131 @@ TEST_F(HttpClientTest, MalformedRequestsAreRejected) {
     }
 }
 
+// A body of `total` bytes sent in chunks of `chunk` bytes (chunked transfer, no length known in advance).
+void ServeChunked(httplib::Response& res, std::size_t total, std::size_t chunk = 64 * 1024) {
+    res.set_chunked_content_provider("application/octet-stream", [total, chunk](size_t offset, httplib::DataSink& sink) {
+        if (offset >= total) {
+            sink.done();
+            return true;
+        }
+        const std::string block(std::min(chunk, total - offset), 'x');
+        return sink.write(block.data(), block.size());
+    });
+}
+
+TEST_F(HttpClientTest, RepliesLargerThanTheLimitFail) {
+    constexpr std::size_t kMiB = 1024 * 1024;
+    HttpTestServer server;
+    server.Server().Get("/sized", [](const httplib::Request& req, httplib::Response& res) {
+        ServeChunked(res, std::stoul(req.get_param_value("n")));
+    });
+    // Far beyond the default limit: a server that never stops sending.
+    server.Server().Get("/endless", [](const httplib::Request&, httplib::Response& res) { ServeChunked(res, 96 * kMiB); });
+    server.Server().Get("/zeros", [](const httplib::Request&, httplib::Response& res) {
+        // 4 MiB that gzip packs into a few KiB: the limit counts the decoded bytes.
+        std::string packed;
+        z_stream z{};
+        deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+        std::string plain(4 * kMiB, '\0');
+        packed.resize(deflateBound(&z, plain.size()));
+        z.next_in = reinterpret_cast<Bytef*>(plain.data());
+        z.avail_in = static_cast<uInt>(plain.size());
+        z.next_out = reinterpret_cast<Bytef*>(packed.data());
+        z.avail_out = static_cast<uInt>(packed.size());
+        deflate(&z, Z_FINISH);
+        packed.resize(z.total_out);
+        deflateEnd(&z);
+        res.set_header("Content-Encoding", "gzip");
+        res.set_content(packed, "application/octet-stream");
+    });
+    server.Server().Get("/headers", [](const httplib::Request&, httplib::Response& res) {
+        for (int i = 0; i < 2000; ++i) res.set_header("X-Filler-" + std::to_string(i), std::string(100, 'h'));
+        res.set_content("ok", "text/plain");
+    });
+    server.Start();
+
+    struct Case {
+        const char* Name;
+        std::optional<std::size_t> Limit;  // none: the default options
+        std::string Path;
+        bool Fails;
+    };
+    const std::vector<Case> cases = {
+        {"default limit, endless body", std::nullopt, "/endless", true},
+        {"default limit, ordinary body", std::nullopt, "/sized?n=1048576", false},
+        {"exactly the limit", 100000, "/sized?n=100000", false},
+        {"one byte over", 100000, "/sized?n=100001", true},
+        {"decoded size counts", 1 * kMiB, "/zeros", true},
+        {"header block counts", 100000, "/headers", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        HttpClientOptions options;
+        if (c.Limit) options.MaxBodySize = c.Limit;
+        HttpClient client(options);
+        auto outcome = Bounded([&]() -> std::optional<HttpException> {
+            try {
+                auto response = client.Get(server.Url(c.Path + (c.Path.find('?') == std::string::npos ? "?" : "&") +
+                                                      "api_key=secret"));
+                EXPECT_EQ(response.StatusCode, 200);
+            } catch (const HttpException& e) {
+                return e;
+            }
+            return std::nullopt;
+        });
+        ASSERT_EQ(outcome.has_value(), c.Fails) << (outcome ? outcome->what() : "");
+        if (!outcome) continue;
+        EXPECT_TRUE(outcome->IsTooLarge());
+        EXPECT_FALSE(outcome->IsTimeout());
+        const std::string message = outcome->what();
+        EXPECT_NE(message.find("127.0.0.1"), std::string::npos) << message;
+        EXPECT_NE(message.find("larger than"), std::string::npos) << message;
+        EXPECT_EQ(message.find("secret"), std::string::npos) << message;
+    }
+
+    // A request may set its own limit; a body handed to a sink is never limited.
+    HttpClient client;
+    HttpRequest request = HttpRequest::Get(server.Url("/sized?n=5000"));
+    request.MaxBodySize = 4999;
+    EXPECT_THROW(Bounded([&] { return client.Send(request); }), HttpException);
+    HttpClientOptions small;
+    small.MaxBodySize = 1000;
+    HttpClient smallClient(small);
+    std::size_t received = 0;
+    HttpRequest streamed = HttpRequest::Get(server.Url("/sized?n=3000000"));
+    streamed.BodySink = [&](std::string_view chunk) { received += chunk.size(); };
+    EXPECT_EQ(Bounded([&] { return smallClient.Send(streamed); }).StatusCode, 200);
+    EXPECT_EQ(received, 3000000u);
+}
+
+// A server that sends a byte now and then stays above any low-speed floor: only the total limit ends it.
+TEST_F(HttpClientTest, DrippingServerEndsAtTheTotalLimit) {
+    HttpTestServer server;
+    server.Server().Get("/drip", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/plain", [&](size_t, httplib::DataSink& sink) {
+            if (server.WaitForRelease(200ms)) return false;
+            return sink.write("x", 1);
+        });
+    });
+    server.Start();
+    HttpClientOptions options;
+    options.LowSpeedLimit = 1;
+    options.LowSpeedTime = 1s;
+    options.TotalTimeout = 1500ms;
+    HttpClient client(options);
+    auto error = Bounded([&]() -> std::optional<HttpException> {
+        try {
+            client.Get(server.Url("/drip"));
+        } catch (const HttpException& e) {
+            return e;
+        }
+        return std::nullopt;
+    });
+    server.Release();
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->IsTimeout());
+}
+
 TEST_F(HttpClientTest, BodySinkReceivesTheBodyInChunks) {
     const std::string big(1 << 20, 'x');
     HttpTestServer server;

@@ -23,8 +23,20 @@ TEST(LoggingTest, FileNameIsLocalDate) {
 
 // One process-wide logger: this test owns the initialisation for the whole executable.
 TEST(LoggingTest, WritesLinesInTheFileOfTheDay) {
+    namespace fs = std::filesystem;
     rz::test::TempHome home;
+    // Today's file as an earlier start left it: readable by everyone.
+    const auto earlier = LocalFolder() / "Logger" / LogFileName(std::chrono::system_clock::now());
+    fs::create_directories(earlier.parent_path());
+    fs::permissions(earlier.parent_path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read |
+                                                fs::perms::group_exec | fs::perms::others_exec);
+    rz::test::WriteFile(earlier, "");
+    fs::permissions(earlier, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                 fs::perms::others_read);
     auto path = InitializeLogging();
+    // Logs name servers, users and items: only the user may read them.
+    EXPECT_EQ(fs::status(path.parent_path()).permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(path.parent_path(), LocalFolder() / "Logger");
     EXPECT_EQ(path.filename().string(), LogFileName(std::chrono::system_clock::now()));
     EXPECT_EQ(InitializeLogging(), path);  // a second call changes nothing
@@ -52,6 +64,14 @@ TEST(LoggingTest, WritesLinesInTheFileOfTheDay) {
     EXPECT_EQ(messages[0], "App version: 1.2.3.0");
     EXPECT_EQ(messages[2], "Unhandled exception occurred.|std::runtime_error: boom");
     EXPECT_EQ(text.back(), '\n');
+
+    // Every line loses the access tokens of the addresses it names, whoever wrote it.
+    spdlog::info("[MPV] Log message: error - Failed to open http://h/Videos/1/stream?api_key=Secret1&Static=true");
+    spdlog::error("Request to http://h/Items?X-Emby-Token=Secret2 failed");
+    text = rz::test::ReadFile(path);
+    EXPECT_EQ(text.find("Secret"), std::string::npos) << text;
+    EXPECT_NE(text.find("stream?api_key=***&Static=true"), std::string::npos) << text;
+    EXPECT_NE(text.find("Items?X-Emby-Token=*** failed"), std::string::npos) << text;
 }
 
 }  // namespace

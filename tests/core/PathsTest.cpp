@@ -34,5 +34,16 @@ TEST(PathsTest, XdgFoldersWithoutRzHome) {
     if (!oldRz.empty()) ::setenv("RZ_HOME", oldRz.c_str(), 1);
 }
 
+TEST(PathsTest, DataFoldersArePrivateToTheUser) {
+    namespace fs = std::filesystem;
+    rz::test::TempHome home;
+    // A fresh folder, and one that an earlier version left open to everyone.
+    fs::create_directories(home.Path() / "cache");
+    fs::permissions(home.Path() / "cache", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                               fs::perms::others_read | fs::perms::others_exec);
+    for (const auto& folder : {LocalFolder(), CacheFolder()})
+        EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all) << folder;
+}
+
 }  // namespace
 }  // namespace rz::core

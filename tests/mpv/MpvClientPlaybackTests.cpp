@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <spdlog/sinks/ostream_sink.h>
+
+#include <sstream>
 
 #include "MpvFixtures.h"
 #include "mpv/MpvClient.h"
@@ -329,6 +332,34 @@ TEST_F(MpvPlaybackTest, LogMessagesBecomeErrors) {
             return std::find(errors.begin(), errors.end(), MpvError::VoInitFailed) != errors.end();
         },
         5s));
+}
+
+TEST(MpvClientLog, LibmpvLinesLoseTheAccessTokensOfAddresses) {
+    std::ostringstream logText;
+    auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(logText);
+    auto logger = std::make_shared<spdlog::logger>("mpv-test", sink);
+    logger->set_level(spdlog::level::info);
+    MpvInitializeOptions options;
+    options.Config = false;
+    options.AudioOutput = "null";
+    auto client = MpvClient::CreateAsync(options, logger);
+    ASSERT_TRUE(client->SetVideoOutputAsync(VideoOutputType::Null).IsSuccess());
+    ASSERT_TRUE(client->SetLogLevelAsync(MpvLogLevel::Error).IsSuccess());
+    std::atomic<bool> failed{false};
+    client->ErrorOccurred.Subscribe([&](MpvError error) {
+        if (error == MpvError::VoInitFailed) failed = true;
+    });
+    MpvPlayOptions play;
+    play.Ytdl = false;
+    // Nothing listens on the discard port: libmpv reports the address it could not open.
+    client->PlayAsync("http://127.0.0.1:9/Videos/1/stream.mkv?Static=true&api_key=SecretOne&X-Emby-Token=SecretTwo",
+                      play);
+    ASSERT_TRUE(WaitFor([&] { return failed.load(); }, 5s));
+    client->DisposeAsync();
+    logger->flush();
+    const std::string text = logText.str();
+    EXPECT_NE(text.find("stream.mkv?Static=true&api_key=***&X-Emby-Token=***"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Secret"), std::string::npos) << text;
 }
 
 TEST_F(MpvPlaybackTest, DiscImagesOpenAsBluRayOrDvd) {

@@ -8,6 +8,7 @@
 #include "app/files/WebDavFilesPageViewModel.h"
 #include "app/shell/AppViewModel.h"
 #include "app/shell/PageFrames.h"
+#include "app/shell/SettingsToolkit.h"
 #include "fileshare/smb2/SMB2Client.h"
 #include "fileshare/webdav/WebDavService.h"
 #include "ui-kit/ViewModels.h"
@@ -30,7 +31,8 @@ void RegisterFilesPage(kit::Kernel& kernel, AppViewModel& app, ConnectorType typ
 
 void AddFilesServices(kit::KernelBuilder& builder) {
     builder.AddSingleton<smb2::SMB2Client>()
-        .AddSingleton<webdav::WebDavService>()
+        .AddSingleton<webdav::WebDavService>(
+            [](kit::Kernel&) { return std::make_shared<webdav::WebDavService>(SettingsToolkit::ApiLimits()); })
         .AddSingleton<LocalFilesPageViewModel>()
         .AddSingleton<SmbFilesPageViewModel>()
         .AddSingleton<WebDavFilesPageViewModel>();

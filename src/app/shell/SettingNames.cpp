@@ -5,7 +5,7 @@
 namespace rz::app {
 namespace {
 using K = SettingKind;
-constexpr std::array<SettingSpec, 107> kSpecs = {{
+constexpr std::array<SettingSpec, 109> kSpecs = {{
     {K::Enum, "Default", "ElementTheme"},  // AppTheme
     {K::String, "", ""},  // AppVersion
     {K::Bool, "false", ""},  // HideWhenCloseWindow
@@ -113,6 +113,8 @@ constexpr std::array<SettingSpec, 107> kSpecs = {{
     {K::Bool, "false", ""},  // ShowTipWhenMediaEnd
     {K::Bool, "true", ""},  // IsMediaCollectionVisible
     {K::Double, "100", ""},  // MaxVolume
+    {K::Int32, "100", ""},  // ApiRequestTimeoutSeconds
+    {K::Int32, "64", ""},  // ApiMaxReplyMegabytes
 }};
 }  // namespace
 

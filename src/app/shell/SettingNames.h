@@ -117,6 +117,9 @@ enum class SettingNames {
     ShowTipWhenMediaEnd = 104,
     IsMediaCollectionVisible = 105,
     MaxVolume = 106,
+    // Limits of the requests to a server's API (Emby, Jellyfin, WebDAV listings), not of media streams.
+    ApiRequestTimeoutSeconds = 107,
+    ApiMaxReplyMegabytes = 108,
 };
 
 // The kind of value a fixed key holds; Enum values are stored as member names.
@@ -161,4 +164,5 @@ RZ_ENUM_NAMES(rz::app::SettingNames, AppTheme, AppVersion, HideWhenCloseWindow, 
               DanDanCustomEndpoint, TraktAccessToken, TraktRefreshToken, TraktExpiresTimestamp, UseStrmPlayDirectly,
               TraktUserSlug, HrSeek, CustomMpvIpcServerName, DanmakuAutoTrack, IsBottomProgressBarVisible,
               IsChapterVisible, DanmakuOutlineSize, IsMediaCollectionTitleVisible, MediaLibraryOrderIndependent,
-              RestartWhenReloadConfig, ShowTipWhenMediaEnd, IsMediaCollectionVisible, MaxVolume)
+              RestartWhenReloadConfig, ShowTipWhenMediaEnd, IsMediaCollectionVisible, MaxVolume,
+              ApiRequestTimeoutSeconds, ApiMaxReplyMegabytes)

@@ -37,4 +37,15 @@ void SettingsToolkit::WrongDefaultType(SettingNames key) {
     throw std::logic_error("The setting " + KeyName(key) + " has no default of the asked type.");
 }
 
+core::HttpApiLimits SettingsToolkit::ApiLimits() {
+    auto read = [](SettingNames key) {
+        const auto value = ReadLocalSetting<std::int32_t>(key);
+        return value >= 1 ? value : DefaultOf<std::int32_t>(key);
+    };
+    core::HttpApiLimits limits;
+    limits.TotalTimeout = std::chrono::seconds(read(SettingNames::ApiRequestTimeoutSeconds));
+    limits.MaxBodySize = static_cast<std::size_t>(read(SettingNames::ApiMaxReplyMegabytes)) * 1024 * 1024;
+    return limits;
+}
+
 }  // namespace rz::app

@@ -6,6 +6,7 @@
 
 #include "app/shell/SettingNames.h"
 #include "core/EnumNames.h"
+#include "core/HttpClient.h"
 #include "core/Text.h"
 #include "ui-kit/SharedSettingsToolkit.h"
 
@@ -56,6 +57,10 @@ public:
     static T DefaultOf(SettingNames key);
 
     static std::string KeyName(SettingNames key) { return std::string(core::EnumName(key)); }
+    // The limits of API requests from ApiRequestTimeoutSeconds and ApiMaxReplyMegabytes; a value
+    // below 1 gives the key's default.
+    static core::HttpApiLimits ApiLimits();
+
     static bool IsProtectedKey(SettingNames key) {
         return key == SettingNames::TraktAccessToken || key == SettingNames::TraktRefreshToken;
     }

@@ -6,6 +6,7 @@
 
 #include "app/shell/AppViewModel.h"
 #include "app/shell/ResourceToolkit.h"
+#include "app/shell/SettingsToolkit.h"
 #include "app/startup/ConfigWriteBack.h"
 #include "connectors/emby/ApiClient.h"
 #include "connectors/emby/EmbyAuthInfo.h"
@@ -65,7 +66,8 @@ QCoro::Task<std::shared_ptr<emby::ApiClient>> EmbyClientFactory::GetOrCreateClie
                 },
                 Qt::QueuedConnection);
         });
-        client = std::make_shared<emby::ApiClient>(GetServer(), authenticator, id.UserAgent());
+        client = std::make_shared<emby::ApiClient>(GetServer(), authenticator, id.UserAgent(),
+                                                   SettingsToolkit::ApiLimits());
     } catch (...) {
         // The settings or the address cannot make a client: nothing waits for this creation any more.
         creation->Marker->Complete(false);

@@ -8,6 +8,7 @@
 
 #include "app/shell/AppViewModel.h"
 #include "app/shell/ResourceToolkit.h"
+#include "app/shell/SettingsToolkit.h"
 #include "app/startup/ConfigWriteBack.h"
 #include "connectors/jellyfin/JellyfinClient.h"
 #include "connectors/jellyfin/UserRecords.h"
@@ -59,6 +60,7 @@ QCoro::Task<std::shared_ptr<jellyfin::JellyfinClient>> JellyfinClientFactory::Ge
         options.ServerUrl = GetServer();
         while (!options.ServerUrl.empty() && options.ServerUrl.back() == '/') options.ServerUrl.pop_back();
         options.Identity = {id.ClientName, id.DeviceName, id.DeviceId, id.Version};
+        options.Limits = SettingsToolkit::ApiLimits();
         if (!expired && _config->AccessToken && !_config->AccessToken->empty()) options.AccessToken = _config->AccessToken;
         options.UserName = _config->UserName.value_or("");
         options.Password = _config->Password.value_or("");

@@ -65,7 +65,8 @@ bool IsAbsoluteUri(std::string_view p) {
 
 }  // namespace
 
-ApiClient::ApiClient(std::string baseUrl, std::shared_ptr<IEmbyAuthenticator> authenticator, std::string userAgent)
+ApiClient::ApiClient(std::string baseUrl, std::shared_ptr<IEmbyAuthenticator> authenticator, std::string userAgent,
+                     core::HttpApiLimits limits)
     : _authenticator(std::move(authenticator)) {
     if (!_authenticator) throw std::invalid_argument("Value cannot be null. (Parameter 'authenticator')");
     if (!IsUserAgentText(userAgent)) throw std::invalid_argument("The format of value '" + userAgent + "' is invalid.");
@@ -73,6 +74,8 @@ ApiClient::ApiClient(std::string baseUrl, std::shared_ptr<IEmbyAuthenticator> au
     core::HttpClientOptions options;
     options.FollowRedirects = true;
     options.UserAgent = std::move(userAgent);
+    options.TotalTimeout = limits.TotalTimeout;
+    options.MaxBodySize = limits.MaxBodySize;
     _http = core::HttpClient::Create(options);
 }
 

@@ -27,8 +27,10 @@ namespace rz::emby {
 class ApiClient {
 public:
     // userAgent: "RarezoRurozo/<version>"; fails (std::invalid_argument) when it is no product-token text
-    // or the authenticator is missing.
-    ApiClient(std::string baseUrl, std::shared_ptr<IEmbyAuthenticator> authenticator, std::string userAgent);
+    // or the authenticator is missing. A request that takes longer than the limits' time or whose reply
+    // is larger than their size fails with core::HttpException.
+    ApiClient(std::string baseUrl, std::shared_ptr<IEmbyAuthenticator> authenticator, std::string userAgent,
+              core::HttpApiLimits limits = {});
 
     // The server's REST root without a trailing '/', e.g. "http://host:8096/emby".
     const std::string& BasePath() const { return _basePath; }

@@ -1,8 +1,7 @@
 #include "connectors/emby/EmbyServerAddress.h"
 
-#include <array>
-
 #include "core/Text.h"
+#include "core/Url.h"
 
 namespace rz::emby {
 namespace {
@@ -31,27 +30,6 @@ std::string EmbyBasePath(std::string_view serverAddress) {
     return trimmed + "/emby";
 }
 
-std::string RedactUrlForLog(std::string_view url) {
-    static constexpr std::array<std::string_view, 4> kSecretKeys = {"x-emby-token", "api_key", "x-emby-authorization",
-                                                                     "accesstoken"};
-    std::size_t q = url.find('?');
-    if (q == std::string_view::npos) return std::string(url);
-    std::string out(url.substr(0, q + 1));
-    std::string_view query = url.substr(q + 1);
-    bool first = true;
-    for (const std::string& pair : core::Split(query, '&')) {
-        if (!first) out += '&';
-        first = false;
-        std::size_t eq = pair.find('=');
-        std::string_view key = std::string_view(pair).substr(0, eq);
-        bool secret = false;
-        for (auto k : kSecretKeys) secret = secret || core::EqualsIgnoreCaseAscii(key, k);
-        if (secret && eq != std::string::npos)
-            out.append(key).append("=***");
-        else
-            out += pair;
-    }
-    return out;
-}
+std::string RedactUrlForLog(std::string_view url) { return core::RedactSecrets(url); }
 
 }  // namespace rz::emby

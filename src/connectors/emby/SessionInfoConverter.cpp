@@ -9,21 +9,8 @@ namespace {
 
 using Value = std::optional<SessionSessionInfo>;
 
-constexpr std::string_view kUnknownEnumName = "names no member of the enumeration";
-constexpr int kMaxReplacements = 64;
-
-// Replaces the JSON string that starts at offset with the number 0; false when no string starts there.
-bool ReplaceStringWithZero(std::string& text, std::size_t offset) {
-    if (offset >= text.size() || text[offset] != '"') return false;
-    std::size_t i = offset + 1;
-    while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
-    if (i >= text.size()) return false;
-    std::string replaced = text.substr(0, offset);
-    replaced += '0';
-    replaced.append(text, i + 1, std::string::npos);
-    text = std::move(replaced);
-    return true;
-}
+// How many of the unknown names one read lists in the log; the rest are only counted.
+constexpr std::size_t kLoggedNames = 5;
 
 void Write(json::Writer& w, const void* p) { json::CodecFor<Value>().write(w, p); }
 
@@ -33,21 +20,25 @@ void Read(json::Reader& r, void* p) {
         value.reset();
         return;
     }
-    std::string text(r.CaptureValue());
-    const json::Codec& codec = json::CodecFor<SessionSessionInfo>();
-    for (int attempt = 0;; ++attempt) {
-        SessionSessionInfo session;
-        try {
-            json::ReadInto(text, &session, codec, r.Options());
-            value = std::move(session);
-            return;
-        } catch (const json::JsonError& e) {
-            if (attempt >= kMaxReplacements || e.Description().find(kUnknownEnumName) == std::string::npos ||
-                !ReplaceStringWithZero(text, e.Offset()))
-                throw;
-            spdlog::warn("Emby sign-in: {} at SessionInfo{}; read as 0", e.Description(), e.Path().substr(1));
-        }
-    }
+    // One pass: every name that names no member reads as 0; any other fault still fails the read.
+    std::size_t unknown = 0;
+    std::string names;
+    const json::Reader::UnknownEnumNameHandler readAsZero = [&](std::string_view name) {
+        if (unknown++ < kLoggedNames) names += (names.empty() ? "'" : ", '") + std::string(name) + "'";
+        return true;
+    };
+    struct Restore {
+        json::Reader& R;
+        const json::Reader::UnknownEnumNameHandler* Previous;
+        ~Restore() { R.SetUnknownEnumNameHandler(Previous); }
+    } restore{r, r.SetUnknownEnumNameHandler(&readAsZero)};
+
+    SessionSessionInfo session;
+    json::CodecFor<SessionSessionInfo>().read(r, &session);
+    value = std::move(session);
+    if (unknown > 0)
+        spdlog::warn("Emby sign-in: {} enumeration name(s) in SessionInfo name no member ({}{}); read as 0", unknown,
+                     names, unknown > kLoggedNames ? ", ..." : "");
 }
 
 }  // namespace

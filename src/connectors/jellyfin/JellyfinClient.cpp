@@ -177,6 +177,8 @@ core::HttpResponse JellyfinClient::SendOnce(const Call& call, const std::optiona
         request.Body = *call.Body;
         request.ContentType = kJson;
     }
+    request.TotalTimeout = _options.Limits.TotalTimeout;
+    request.MaxBodySize = _options.Limits.MaxBodySize;
     return _http->Send(std::move(request), cancel);
 }
 

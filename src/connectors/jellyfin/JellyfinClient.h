@@ -18,12 +18,8 @@
 
 #include "connectors/jellyfin/JellyfinQueries.h"
 #include "core/CancelToken.h"
+#include "core/HttpClient.h"
 #include "core/json/Guid.h"
-
-namespace rz::core {
-class HttpClient;
-struct HttpResponse;
-}  // namespace rz::core
 
 namespace rz::jellyfin {
 
@@ -67,6 +63,8 @@ struct JellyfinClientOptions {
     // Called after every sign-in made by SignIn (also the one after a 401) with its reply, so the owner
     // can store the new token. Runs on the calling thread, after the client took the token.
     std::function<void(const AuthenticationResult&)> SignedIn;
+    // Time of a whole request and size of a reply; exceeding either fails the request.
+    core::HttpApiLimits Limits;
 };
 
 class JellyfinClient {

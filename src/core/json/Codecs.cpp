@@ -298,6 +298,7 @@ void ReadEnum(Reader& r, void* value, const Codec& codec) {
                 return codec.enumSet(value, text[0] == '-' ? -n : n);
         }
         if (auto v = codec.enumFromName(text, true)) return codec.enumSet(value, *v);
+        if (auto* handler = r.UnknownEnumName(); handler && (*handler)(text)) return codec.enumSet(value, 0);
         throw JsonError("the text '" + std::string(text) + "' names no member of the enumeration", at);
     }
     r.FailExpected(r.Options().EnumsFrom == EnumRead::NameOrNumber ? "an enumeration name or number"

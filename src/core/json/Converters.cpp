@@ -1,6 +1,8 @@
 #include "core/json/Converters.h"
 
 #include <charconv>
+#include <unordered_map>
+#include <vector>
 
 namespace rz::json {
 namespace {
@@ -22,6 +24,13 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
         if (x != y) return false;
     }
     return true;
+}
+
+std::string LowerAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
 }
 
 // ---- IntOrString (int32) ----
@@ -127,7 +136,9 @@ void ReadIds(Reader& r, void* p) {
         out.reset();
         return;
     }
-    StringMap map;
+    // Keys that differ only in ASCII case share one entry: its first spelling and position, the last value.
+    std::vector<StringMap::Entry> entries;
+    std::unordered_map<std::string, std::size_t> positions;
     if (r.BeginObject()) {
         std::string keyScratch, valueScratch;
         for (;;) {
@@ -149,18 +160,17 @@ void ReadIds(Reader& r, void* p) {
                 e.PrependKey(key);
                 throw;
             }
-            bool merged = false;
-            for (auto& entry : map.Entries())
-                if (EqualsIgnoreCase(entry.first, key)) {
-                    entry.second = std::move(value);
-                    merged = true;
-                    break;
-                }
-            if (!merged) map.Append(std::move(key), std::move(value));
+            auto [at, added] = positions.try_emplace(LowerAscii(key), entries.size());
+            if (added)
+                entries.emplace_back(std::move(key), std::move(value));
+            else
+                entries[at->second].second = std::move(value);
             if (r.Peek() == Reader::Token::End) r.Fail("Unexpected end when reading dictionary.");
             if (!r.NextMember()) break;
         }
     }
+    StringMap map;
+    for (auto& [key, value] : entries) map.Append(std::move(key), std::move(value));
     out = std::move(map);
 }
 

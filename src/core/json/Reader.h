@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,17 @@ public:
     Reader(std::string_view input, const Contract& contract);
 
     const Contract& Options() const { return _contract; }
+
+    // Asked by the enumeration codecs about a name that names no member: true reads it as 0
+    // instead of failing. Installed by a codec around the values it reads leniently; returns the
+    // handler it replaces (none by default). The handler must outlive its installation.
+    using UnknownEnumNameHandler = std::function<bool(std::string_view name)>;
+    const UnknownEnumNameHandler* SetUnknownEnumNameHandler(const UnknownEnumNameHandler* handler) {
+        auto* previous = _unknownEnumName;
+        _unknownEnumName = handler;
+        return previous;
+    }
+    const UnknownEnumNameHandler* UnknownEnumName() const { return _unknownEnumName; }
     std::string_view Input() const { return {_begin, static_cast<std::size_t>(_end - _begin)}; }
     std::size_t Offset() const { return static_cast<std::size_t>(_p - _begin); }
 
@@ -80,6 +92,7 @@ private:
     const char* _end;
     const Contract& _contract;
     int _depth = 0;
+    const UnknownEnumNameHandler* _unknownEnumName = nullptr;
 };
 
 const char* TokenName(Reader::Token token);

@@ -62,7 +62,8 @@ WebDavDispatcher::WebDavDispatcher(WebDavClientParams params)
     }
     core::HttpClientOptions options;
     options.FollowRedirects = true;
-    options.TotalTimeout = params.Timeout.value_or(std::chrono::seconds(100));
+    options.TotalTimeout = params.Timeout.value_or(core::HttpApiLimits::DefaultTotalTimeout);
+    options.MaxBodySize = params.MaxResponseSize;
     _http = core::HttpClient::Create(options);
 }
 

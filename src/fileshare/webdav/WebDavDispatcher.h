@@ -35,6 +35,8 @@ struct WebDavClientParams {
     bool PreAuthenticate = true;
     // Time-out of a whole request, redirects included; 100 seconds when unset.
     std::optional<std::chrono::milliseconds> Timeout;
+    // Largest reply; a larger one fails the request (core::HttpException, IsTooLarge).
+    std::size_t MaxResponseSize = core::HttpApiLimits::DefaultMaxBodySize;
 };
 
 // What the dispatcher puts on one request.

@@ -81,6 +81,8 @@ std::string RootWithoutSlash(const WebDavServerConfig& config) {
 
 void WebDavService::Initialize(const WebDavServerConfig& config) {
     WebDavClientParams params;
+    params.Timeout = _limits.TotalTimeout;
+    params.MaxResponseSize = _limits.MaxBodySize;
     // The credentials are bound to the server's own origin; a host that does not parse leaves the
     // client without them, and the listing then fails on the same host.
     if (auto host = WebDavUrl::TryParse(config.Host)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CancelToken.h"
+#include "core/HttpClient.h"
 #include "fileshare/webdav/WebDavClient.h"
 #include "fileshare/webdav/WebDavResource.h"
 #include "fileshare/webdav/WebDavServerConfig.h"
@@ -19,7 +20,8 @@ namespace rz::webdav {
 // and client that were current when it started. Thread-safe.
 class WebDavService {
 public:
-    WebDavService() = default;
+    // The clients it makes keep to these limits for every request.
+    explicit WebDavService(core::HttpApiLimits limits = {}) : _limits(limits) {}
     WebDavService(const WebDavService&) = delete;
     WebDavService& operator=(const WebDavService&) = delete;
 
@@ -48,6 +50,7 @@ public:
                                                                 std::string_view path);
 
 private:
+    core::HttpApiLimits _limits;
     mutable std::mutex _mutex;
     std::shared_ptr<const WebDavServerConfig> _config;
     std::shared_ptr<WebDavClient> _client;

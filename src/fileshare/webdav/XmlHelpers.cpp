@@ -49,10 +49,21 @@ bool NameMatches(pugi::xml_node child, std::string_view localName, bool ignoreCa
     return ignoreCase ? core::EqualsIgnoreCaseAscii(local, localName) : local == localName;
 }
 
-void AppendText(pugi::xml_node node, std::string& out) {
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) out += child.value();
-        else if (child.type() == pugi::node_element) AppendText(child, out);
+// Walks the subtree without recursion: a hostile reply may nest elements deeper than the stack.
+void AppendText(pugi::xml_node root, std::string& out) {
+    pugi::xml_node node = root.first_child();
+    while (node) {
+        if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
+            out += node.value();
+        } else if (node.type() == pugi::node_element && node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (!node.next_sibling()) {
+            node = node.parent();
+            if (node == root) return;
+        }
+        node = node.next_sibling();
     }
 }
 

@@ -17,6 +17,7 @@
 #include "app/connectors/WebDavMediaSourceResolver.h"
 #include "app/models/WebDavConfig.h"
 #include "data-center/CoreDataService.h"
+#include "support/PeerTests.h"
 
 namespace rz::app::test {
 namespace {
@@ -177,7 +178,7 @@ private:
 
 TEST_F(FileSourceTest, WebDavFilePlaysThroughApacheWithBasicAuth) {
     if (!::getpwnam("www-data") || std::system("command -v apache2 >/dev/null") != 0)
-        GTEST_SKIP() << "Apache is not installed.";
+        RZ_PEER_UNAVAILABLE("Apache is not installed (packages apache2, apache2-utils).");
     ApacheDav dav;
     std::string url = dav.Origin() + "/videos/Clip%20One.mkv";
     auto good = FileSnapshot(url, "Clip One", ConnectorType::WebDav, "cfg", DavDetail(dav.Origin(), "user", "pw"));

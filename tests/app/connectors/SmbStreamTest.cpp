@@ -9,6 +9,7 @@
 #include "app/connectors/SmbMediaSourceResolver.h"
 #include "app/connectors/SmbStreamProtocol.h"
 #include "core/Text.h"
+#include "support/PeerTests.h"
 
 namespace rz::app::test {
 namespace {
@@ -58,8 +59,7 @@ TEST(SmbStreamUrlTest, RefusesClimbingAndMalformedUrls) {
 class SmbStreamTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string reason;
-        if (!smb2::test::SambaServer::CanRunSamba(reason)) return;
+        if (!smb2::test::SambaServer::CanRunSamba(unavailable)) return;
         smb2::test::SambaConfig config;
         config.Shares.push_back({"Media", "media", {"read only = yes"}});
         server = new smb2::test::SambaServer(config);
@@ -77,7 +77,7 @@ protected:
         server = nullptr;
     }
     void SetUp() override {
-        if (!server) GTEST_SKIP() << "Samba cannot run here";
+        if (!server) RZ_PEER_UNAVAILABLE(unavailable);
         App();
         env = TestEnvironment(home.Path());
     }
@@ -100,6 +100,7 @@ protected:
     }
 
     static inline smb2::test::SambaServer* server = nullptr;
+    static inline std::string unavailable;  // why Samba cannot run
     static inline std::vector<char> bytes;
     rz::test::TempHome home;
     ResolverEnvironment env;

@@ -22,6 +22,7 @@
 #include "app/files/SmbFilesPageViewModel.h"
 #include "app/files/WebDavFilesPageViewModel.h"
 #include "app/shell/App.h"
+#include "support/PeerTests.h"
 
 namespace rz::app::test {
 namespace {
@@ -235,7 +236,7 @@ TEST(FilesPagesView, AFolderThatCannotBeListedShowsWhyAndARetry) {
 
 TEST(FilesPagesView, SmbPageListsSharesAndFolders) {
     std::string reason;
-    if (!smb2::test::SambaServer::CanRunSamba(reason)) GTEST_SKIP() << reason;
+    if (!smb2::test::SambaServer::CanRunSamba(reason)) RZ_PEER_UNAVAILABLE(reason);
     smb2::test::SambaConfig config;
     config.Shares.push_back({"Movies", "movies", {}});
     smb2::test::SambaServer server(config);

@@ -16,6 +16,7 @@
 #include "app/files/WebDavFilesPageViewModel.h"
 #include "app/files/WebDavMediaPageViewModel.h"
 #include "app/files/WebDavRecentPageViewModel.h"
+#include "support/PeerTests.h"
 
 namespace rz::app::mediatest {
 namespace {
@@ -92,8 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, SmbConnectFailureTest, ::testing::Bool(),
 class SmbPagesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string reason;
-        if (!smb2::test::SambaServer::CanRunSamba(reason)) return;
+        if (!smb2::test::SambaServer::CanRunSamba(unavailable)) return;
         smb2::test::SambaConfig config;
         config.Shares.push_back({"Movies", "movies", {"read only = no"}});
         server = std::make_unique<smb2::test::SambaServer>(config);
@@ -107,7 +107,7 @@ protected:
     static void TearDownTestSuite() { server.reset(); }
 
     void SetUp() override {
-        if (!server) GTEST_SKIP() << "smbd cannot run here";
+        if (!server) RZ_PEER_UNAVAILABLE(unavailable);
         f.Open(MakeConfig("smb-1", ConnectorType::Smb, SmbDetail(server->Port())));
     }
 
@@ -118,6 +118,7 @@ protected:
     }
 
     static inline std::unique_ptr<smb2::test::SambaServer> server;
+    static inline std::string unavailable;  // why Samba cannot run
     MediaFixture f;
 };
 

@@ -10,6 +10,7 @@
 #include "app/files/SmbFilesPageViewModel.h"
 #include "app/files/SmbToolkit.h"
 #include "fileshare/smb2/SMB2Client.h"
+#include "support/PeerTests.h"
 
 namespace rz::app::test {
 namespace {
@@ -62,7 +63,7 @@ protected:
 
     void SetUp() override {
         std::string reason;
-        if (!SambaServer::CanRunSamba(reason)) GTEST_SKIP() << reason;
+        if (!SambaServer::CanRunSamba(reason)) RZ_PEER_UNAVAILABLE(reason);
         const auto& config = server->Config();
         fixture.SetConfig(FilesFixture::MakeConfig("smb-1", ConnectorType::Smb,
                                                    SmbDetail(server->Port(), config.User, config.Password)));

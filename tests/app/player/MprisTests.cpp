@@ -3,6 +3,7 @@
 
 #include "PlayerTestSupport.h"
 #include "app/player/MprisMediaControls.h"
+#include "support/PeerTests.h"
 
 namespace rz::app::test {
 namespace {
@@ -36,8 +37,9 @@ protected:
         }
     }
     void SetUp() override {
-        if (address.isEmpty()) GTEST_SKIP() << "dbus-daemon cannot be started";
-        if (QProcess::execute("playerctl", {"--version"}) != 0) GTEST_SKIP() << "playerctl is not installed";
+        if (address.isEmpty()) RZ_PEER_UNAVAILABLE("dbus-daemon cannot be started (package dbus)");
+        if (QProcess::execute("playerctl", {"--version"}) != 0)
+            RZ_PEER_UNAVAILABLE("playerctl is not installed (package playerctl)");
     }
 
     static inline QProcess* bus = nullptr;

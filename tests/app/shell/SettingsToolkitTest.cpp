@@ -51,6 +51,28 @@ TEST_F(SettingsToolkitTest, DeleteThenReadStoresTheEmptyDefault) {
     SettingsToolkit::DeleteLocalSetting(SettingNames::AppVersion);  // missing: nothing happens
 }
 
+TEST_F(SettingsToolkitTest, ApiLimitsComeFromTheirSettings) {
+    struct Case {
+        std::optional<std::int32_t> Seconds, Megabytes;  // none: not set
+        std::chrono::milliseconds Timeout;
+        std::size_t MaxBody;
+    };
+    const std::vector<Case> cases = {
+        {std::nullopt, std::nullopt, std::chrono::seconds(100), 64u * 1024 * 1024},
+        {30, 8, std::chrono::seconds(30), 8u * 1024 * 1024},
+        {0, -5, std::chrono::seconds(100), 64u * 1024 * 1024},  // nonsense gives the defaults
+    };
+    for (const auto& c : cases) {
+        SettingsToolkit::DeleteLocalSetting(SettingNames::ApiRequestTimeoutSeconds);
+        SettingsToolkit::DeleteLocalSetting(SettingNames::ApiMaxReplyMegabytes);
+        if (c.Seconds) SettingsToolkit::WriteLocalSetting(SettingNames::ApiRequestTimeoutSeconds, *c.Seconds);
+        if (c.Megabytes) SettingsToolkit::WriteLocalSetting(SettingNames::ApiMaxReplyMegabytes, *c.Megabytes);
+        const auto limits = SettingsToolkit::ApiLimits();
+        EXPECT_EQ(limits.TotalTimeout, c.Timeout);
+        EXPECT_EQ(limits.MaxBodySize, c.MaxBody);
+    }
+}
+
 TEST_F(SettingsToolkitTest, TraktTokensAreProtectedAtRest) {
     SettingsToolkit::WriteLocalSetting(SettingNames::TraktAccessToken, "secret-token");
     auto stored = v1->Get<std::string>("TraktAccessToken");
@@ -79,7 +101,7 @@ TEST_F(SettingsToolkitTest, EveryDefaultFitsItsKind) {
             case SettingKind::Unused: break;
         }
     }
-    EXPECT_EQ(core::EnumMembers<SettingNames>().size(), 107u);
+    EXPECT_EQ(core::EnumMembers<SettingNames>().size(), 109u);
     EXPECT_EQ(core::EnumName(SettingNames::MaxVolume), "MaxVolume");
     EXPECT_EQ(static_cast<int>(SettingNames::MaxVolume), 106);
     EXPECT_EQ(SettingsToolkit::DefaultOf<testing::ElementTheme>(SettingNames::AppTheme), testing::ElementTheme::Default);

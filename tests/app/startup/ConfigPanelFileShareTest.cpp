@@ -17,6 +17,7 @@
 #include "app/startup/SmbConfigPanelViewModel.h"
 #include "app/startup/WebDavConfigPanelViewModel.h"
 #include "support/TempHome.h"
+#include "support/PeerTests.h"
 
 namespace rz::app::test {
 namespace {
@@ -42,7 +43,7 @@ QString RunTest(StartupFixture& f, StartupPageControlBase& panel) {
 
 TEST(ConfigPanelSmb, ConnectionTestAgainstSamba) {
     std::string reason;
-    if (!SambaServer::CanRunSamba(reason)) GTEST_SKIP() << reason;
+    if (!SambaServer::CanRunSamba(reason)) RZ_PEER_UNAVAILABLE(reason);
     SambaConfig config;
     config.Shares = {{"media", "media", {}}};
     SambaServer server(config);

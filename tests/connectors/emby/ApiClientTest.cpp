@@ -1,4 +1,5 @@
 // Transport, identity and sign-in of the Emby client against a fake server.
+#include <atomic>
 #include <chrono>
 #include <sstream>
 #include <thread>
@@ -198,6 +199,39 @@ TEST_F(Fixture, PasswordSignInThenAuthenticatedRequest) {
     EXPECT_EQ(call.Header("User-Agent"), kUserAgent);
     EXPECT_EQ(call.Header("No-Cache"), "true");
     EXPECT_EQ(call.Target.find("tok-1"), std::string::npos);
+}
+
+TEST_F(Fixture, RequestsEndAtTheTimeAndSizeLimits) {
+    std::atomic<bool> stop{false};
+    // One byte every 200 ms keeps any low-speed floor happy for ever.
+    server.On("GET", "/emby/System/Info", [&stop](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/json", [&stop](size_t, httplib::DataSink& sink) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            return !stop && sink.write(" ", 1);
+        });
+    });
+    // A reply larger than the limit.
+    server.On("GET", "/emby/System/Ping", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(2 * 1024 * 1024, ' '), "application/json");
+    });
+    rz::core::HttpApiLimits limits;
+    limits.TotalTimeout = std::chrono::milliseconds(1200);
+    limits.MaxBodySize = 1024 * 1024;
+    SystemServiceApi api(std::make_shared<ApiClient>(
+        server.Url(), std::make_shared<EmbyKnownTokenAuthenticator>(Identity(), "known"), kUserAgent, limits));
+    try {
+        api.GetSystemInfoAsync();
+        ADD_FAILURE() << "the dripping reply was read to its end";
+    } catch (const rz::core::HttpException& e) {
+        EXPECT_TRUE(e.IsTimeout()) << e.what();
+    }
+    stop = true;
+    try {
+        api.GetSystemPingAsync();
+        ADD_FAILURE() << "the oversized reply was read";
+    } catch (const rz::core::HttpException& e) {
+        EXPECT_TRUE(e.IsTooLarge()) << e.what();
+    }
 }
 
 TEST_F(Fixture, KnownTokenIsSentAndA401FailsWithoutSignIn) {

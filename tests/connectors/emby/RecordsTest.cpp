@@ -401,6 +401,32 @@ TEST(EmbyRecords, SignInResultReadsUnknownNamesInTheSessionAsZero) {
     EXPECT_EQ(static_cast<int>(reasons[1]), 0);
 }
 
+TEST(EmbyRecords, SignInResultReadsManyUnknownNamesInTheSession) {
+    // A newer server may send many names this build does not know: far more than a few dozen.
+    std::string reasons;
+    for (int i = 0; i < 5000; ++i) {
+        if (i > 0) reasons += ',';
+        reasons += i % 2 ? "\"Future" : "\"Later";
+        reasons += std::to_string(i);
+        reasons += '"';
+    }
+    auto result = ReadEmby<AuthenticationAuthenticationResult>(
+        R"({"SessionInfo": {"Id": "s1", "PlayState": {"PlayMethod": "Teleport", "RepeatMode": "Spiral"},
+                            "TranscodingInfo": {"TranscodeReasons": [)" + reasons + R"(, "ContainerNotSupported"]}},
+            "AccessToken": "tok"})");
+    EXPECT_EQ(result.AccessToken, "tok");
+    ASSERT_TRUE(result.SessionInfo);
+    EXPECT_EQ(result.SessionInfo->PlayState->RepeatMode, RepeatMode{});
+    const auto& read = *result.SessionInfo->TranscodingInfo->TranscodeReasons;
+    ASSERT_EQ(read.size(), 5001u);
+    EXPECT_EQ(static_cast<int>(read[4999]), 0);
+    EXPECT_EQ(read[5000], TranscodeReason::ContainerNotSupported);
+    // The lenient reading ends with the session: an unknown name after it still fails.
+    EXPECT_THROW(ReadEmby<AuthenticationAuthenticationResult>(
+                     R"({"SessionInfo": {"PlayState": {"PlayMethod": "Teleport"}}, "User": {"ConnectLinkType": "Alien"}})"),
+                 json::JsonError);
+}
+
 TEST(EmbyRecords, SignInResultStaysStrictOutsideTheSession) {
     // The user record is used: an unknown name there still fails.
     EXPECT_THROW(ReadEmby<AuthenticationAuthenticationResult>(R"({"User":{"ConnectLinkType":"Alien"}})"),

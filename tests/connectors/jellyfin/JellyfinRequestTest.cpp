@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "FakeJellyfinServer.h"
 #include "connectors/jellyfin/ItemRecords.h"
@@ -290,6 +292,36 @@ TEST_F(JellyfinRequestTest, EachOperationSendsItsPathAndQuery) {
         EXPECT_EQ(seen.Path, c.path);
         EXPECT_EQ(Sorted(seen.Query), Sorted(c.query));
         EXPECT_EQ(seen.Body, "");
+    }
+}
+
+TEST_F(JellyfinRequestTest, RequestsEndAtTheTimeAndSizeLimits) {
+    server.Reply("GET", "/System/Info", FakeReply{200, std::string(2 * 1024 * 1024, ' ')});
+    server.Handle("GET", "/Users/" + U, [](const test::RecordedRequest&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        return FakeReply{200, "{}"};
+    });
+    JellyfinClientOptions options;
+    options.ServerUrl = server.Url();
+    options.Identity = {"RarezoRurozo", "desk", "machine-1", "1.2.3.4"};
+    options.AccessToken = "tok";
+    options.Limits.TotalTimeout = std::chrono::milliseconds(500);
+    options.Limits.MaxBodySize = 1024 * 1024;
+    // Also over an HTTP client shared with others, which has limits of its own.
+    for (auto http : {std::shared_ptr<core::HttpClient>(), core::HttpClient::Create()}) {
+        JellyfinClient client(options, http);
+        try {
+            client.GetSystemInfo();
+            ADD_FAILURE() << "the oversized reply was read";
+        } catch (const core::HttpException& e) {
+            EXPECT_TRUE(e.IsTooLarge()) << e.what();
+        }
+        try {
+            client.GetUserById(*json::Guid::Parse(U));
+            ADD_FAILURE() << "the late reply was waited for";
+        } catch (const core::HttpException& e) {
+            EXPECT_TRUE(e.IsTimeout()) << e.what();
+        }
     }
 }
 

@@ -90,6 +90,26 @@ TEST(JsonConverters, IdsDictionaryMergesKeysThatDifferOnlyInCase) {
     EXPECT_EQ(*l.Ids, (StringMap{{"Trakt", "2"}, {"slug", "s"}}));
 }
 
+TEST(JsonConverters, IdsDictionaryMergesCaseVariantsOfAWideObject) {
+    // 200,000 keys, then each tenth again in upper case with a number: a look-up that grows with the
+    // map makes this read take minutes.
+    constexpr int n = 200000;
+    std::string doc = R"({"ids": {)";
+    for (int i = 0; i < n; ++i) doc += "\"id" + std::to_string(i) + "\": \"v" + std::to_string(i) + "\",";
+    for (int i = 0; i < n; i += 10) doc += "\"ID" + std::to_string(i) + "\": " + std::to_string(i) + ",";
+    doc.back() = '}';
+    doc += "}";
+    auto l = Read<Lenient>(doc);
+    ASSERT_TRUE(l.Ids);
+    ASSERT_EQ(l.Ids->size(), static_cast<std::size_t>(n));
+    const auto& entries = l.Ids->Entries();
+    for (int i : {0, 1, 10, n - 10, n - 1}) {
+        EXPECT_EQ(entries[i].first, "id" + std::to_string(i)) << "the first spelling at its first place";
+        EXPECT_EQ(entries[i].second, i % 10 == 0 ? std::to_string(i) : "v" + std::to_string(i)) << "the later value";
+    }
+    EXPECT_EQ(*l.Ids->Find("id20"), "20");
+}
+
 TEST(JsonConverters, IdsDictionaryReadFailures) {
     struct Row {
         const char* doc;

@@ -60,6 +60,16 @@ std::string Response(const std::string& href, const std::string& props, const st
            "</D:status></D:propstat></D:response>";
 }
 
+// The text wrapped in that many nested elements.
+std::string Nested(std::size_t depth, const std::string& text) {
+    std::string out;
+    out.reserve(depth * 7 + text.size());
+    for (std::size_t i = 0; i < depth; ++i) out += "<x>";
+    out += text;
+    for (std::size_t i = 0; i < depth; ++i) out += "</x>";
+    return out;
+}
+
 const std::vector<ParserCase>& Cases() {
     static const std::vector<ParserCase> cases = {
         {"ApacheReplyWithSeveralPrefixesForDav", ApacheReply,
@@ -162,6 +172,17 @@ const std::vector<ParserCase>& Cases() {
              ASSERT_EQ(r.Resources.at(0).PropertyStatuses.size(), 1u);
              EXPECT_EQ(r.Resources.at(0).PropertyStatuses[0].StatusCode, 0);
          }},
+        {"DeeplyNestedTextIsGatheredWithoutExhaustingTheStack",
+         Multistatus(Response(Nested(200000, "/dav/deep.mkv"),
+                              "<D:displayname>" + Nested(200000, "Deep") + "</D:displayname>")),
+         [](const PropfindResponse& r) {
+             ASSERT_EQ(r.Resources.size(), 1u);
+             EXPECT_EQ(r.Resources[0].Uri, "/dav/deep.mkv");
+             EXPECT_EQ(r.Resources[0].DisplayName, "Deep");
+         }},
+        {"TextOfMixedNestingKeepsDocumentOrder",
+         Multistatus(Response("/a<x>b<y>c</y><z/>d</x>e<![CDATA[f]]>", "")),
+         [](const PropfindResponse& r) { EXPECT_EQ(r.Resources.at(0).Uri, "/abcdef"); }},
         {"EmptyBody", "", [](const PropfindResponse& r) { EXPECT_TRUE(r.Resources.empty()); }},
         {"NotXml", "<html><body>Unauthorized", [](const PropfindResponse& r) { EXPECT_TRUE(r.Resources.empty()); }},
         {"ExternalEntitiesAreNeverLoaded",

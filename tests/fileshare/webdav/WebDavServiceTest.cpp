@@ -185,6 +185,33 @@ TEST(WebDavService, AListingKeepsTheConfigurationItStartedWith) {
     EXPECT_EQ(service.GetWebDavServer(""), server.Origin() + "/b/");
 }
 
+TEST(WebDavService, ListingsKeepToTheServiceLimits) {
+    // A listing of 3,000 entries, about 300 KB.
+    std::string body = R"(<D:multistatus xmlns:D="DAV:">)";
+    for (int i = 0; i < 3000; ++i) body += "<D:response><D:href>/a/file-" + std::to_string(i) + ".mkv</D:href></D:response>";
+    body += "</D:multistatus>";
+    rz::test::FakeHttpServer server([&](const rz::test::FakeRequest&) {
+        rz::test::FakeResponse r;
+        r.Status = 207;
+        r.Body = body;
+        return r;
+    });
+    rz::core::HttpApiLimits limits;
+    limits.MaxBodySize = body.size() - 1;
+    WebDavService small(limits);
+    small.Initialize(Config("http://127.0.0.1", server.Port(), "/a"));
+    try {
+        small.GetItemsAsync("");
+        ADD_FAILURE() << "the oversized listing was read";
+    } catch (const rz::core::HttpException& e) {
+        EXPECT_TRUE(e.IsTooLarge()) << e.what();
+    }
+    limits.MaxBodySize = body.size();
+    WebDavService enough(limits);
+    enough.Initialize(Config("http://127.0.0.1", server.Port(), "/a"));
+    EXPECT_EQ(enough.GetItemsAsync("").size(), 3000u);
+}
+
 TEST(WebDavStorageItem, Extension) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"a.MKV", ".mkv"}, {"a.b.Mp4", ".mp4"}, {"noext", ""}, {"trailing.", ""}, {".hidden", ".hidden"}, {"x.ÉÄ", ".éä"}};
