@@ -559,6 +559,17 @@ const std::array<std::string_view, StringNamesCount> StringNamesKeys{
     "WebSignIn",
     "Writer",
     "Yes",
+    "FailureCannotReach",
+    "FailureTimedOut",
+    "FailureRefusedCredentials",
+    "FailureNotFound",
+    "FailureServerError",
+    "FailureUnreadableReply",
+    "FailureNeedsSignIn",
+    "FailureCanceled",
+    "FailureUnknown",
+    "EmptyUserName",
+    "ClickToRetry",
 };
 
 std::string_view KeyOf(StringNames key) {

@@ -562,9 +562,20 @@ enum class StringNames {
     WebSignIn = 551,
     Writer = 552,
     Yes = 553,
+    FailureCannotReach = 554,
+    FailureTimedOut = 555,
+    FailureRefusedCredentials = 556,
+    FailureNotFound = 557,
+    FailureServerError = 558,
+    FailureUnreadableReply = 559,
+    FailureNeedsSignIn = 560,
+    FailureCanceled = 561,
+    FailureUnknown = 562,
+    EmptyUserName = 563,
+    ClickToRetry = 564,
 };
 
-inline constexpr std::size_t StringNamesCount = 554;
+inline constexpr std::size_t StringNamesCount = 565;
 
 // The member names, in declaration order.
 extern const std::array<std::string_view, StringNamesCount> StringNamesKeys;
