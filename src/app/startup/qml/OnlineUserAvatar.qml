@@ -101,7 +101,9 @@ Item {
         font.pixelSize: 18
         Accessible.name: Strings.text("Refresh")
         ToolTip.visible: hovered
-        ToolTip.text: Strings.text("Error")
+        ToolTip.text: root.viewModel && root.viewModel.errorText.length > 0
+                      ? root.viewModel.errorText + "\n" + Strings.text("ClickToRetry")
+                      : Strings.text("ClickToRetry")
         onClicked: root.viewModel.initializeCommand.execute()
     }
 
