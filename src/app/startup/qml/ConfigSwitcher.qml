@@ -168,7 +168,8 @@ Item {
                             required property var modelData
                             objectName: "BackupLine"
                             Layout.fillWidth: true
-                            implicitHeight: 40
+                            // Name and address in two rows: as tall as they need.
+                            implicitHeight: Math.max(40, implicitContentHeight + topPadding + bottomPadding)
                             hoverEnabled: true
                             onClicked: if (!modelData.isSelected) activate()
                             function activate() {
