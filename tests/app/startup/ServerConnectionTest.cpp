@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 
 #include "FakeEmbyServer.h"
 #include "SharedClientsTestSupport.h"
@@ -58,6 +60,7 @@ public:
     }
     // The first activation's test, backup lines included.
     void Test() { Await(_window->LoadLastOpenConfigAsync(true)); }
+    QQuickWindow* Window() const { return _window->Window(); }
 
 private:
     SharedClientsFixture& _f;
@@ -165,6 +168,68 @@ TEST(ServerConnectionTest, JellyfinSignInRefusedIsSaidSo) {
     EXPECT_FALSE(client);
     EXPECT_EQ(FailureTextKey(f.Get<JellyfinClientFactory>()->LastFailure()), StringNames::FailureRefusedCredentials);
     EXPECT_EQ(f.Window().TipsOf(kit::InfoType::Error), std::vector<QString>{Text(StringNames::FailureRefusedCredentials)});
+}
+
+QQuickItem* FindItem(QQuickItem* root, const QString& name) {
+    if (root->objectName() == name && root->isVisible()) return root;
+    for (auto* child : root->childItems())
+        if (auto* found = FindItem(child, name)) return found;
+    return nullptr;
+}
+
+TEST(ServerConnectionTest, TheTitleBarShowsTheWholeAvatarAndTheSwitcherTheWholeLines) {
+    FakeEmbyServer lineB;
+    SharedClientsFixture f;
+    ServeEmbyUser(lineB);
+    f.StoreConfig(MakeConfig("other", ConnectorType::Emby, EmbyDetail("http://127.0.0.1", DeadPort, "t")));
+    f.Open(EmbyWithLines(DeadPort, {Line("a", "Line A", DeadPort), Line("b", "Line B", PortOf(lineB))}));
+    MainWindowOpening opening(f);
+    opening.Test();
+    auto user = f.Get<OnlineUserViewModel>();
+    ASSERT_TRUE(WaitUntil([&] { return UserSettled(*user); }));
+    auto* window = opening.Window();
+    for (QSize size : {QSize(640, 480), QSize(1280, 800)}) {
+        window->resize(size);
+        window->show();
+        WaitUntil([] { return false; }, std::chrono::milliseconds(300));
+        auto* avatar = FindItem(window->contentItem(), "AvatarButton");
+        ASSERT_TRUE(avatar);
+        // The clip of the title bar's content: the avatar's button lies inside it.
+        auto* content = FindItem(window->contentItem(), "content");
+        ASSERT_TRUE(content);
+        QRectF button = avatar->mapRectToItem(content, QRectF(0, 0, avatar->width(), avatar->height()));
+        EXPECT_GE(button.top(), 0) << size.width();
+        EXPECT_LE(button.bottom(), content->height()) << size.width();
+        auto dir = qEnvironmentVariable("RZ_SHOT_DIR");
+        if (!dir.isEmpty()) window->grabWindow().save(dir + QStringLiteral("/main-%1.png").arg(size.width()));
+    }
+
+    // The switcher's lines: each address above the divider that ends the list.
+    auto* switcher = FindItem(window->contentItem(), "ConfigSwitcher");
+    ASSERT_TRUE(switcher);
+    auto* flyout = switcher->property("flyout").value<QObject*>();
+    ASSERT_TRUE(flyout);
+    QMetaObject::invokeMethod(flyout, "open");
+    WaitUntil([] { return false; }, std::chrono::milliseconds(400));
+    std::vector<QQuickItem*> urls;
+    QQuickItem* divider = nullptr;
+    std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+        if (item->objectName() == "BackupLineUrl" && item->isVisible()) urls.push_back(item);
+        if (item->objectName() == "BackupLinesDivider" && item->isVisible()) divider = item;
+        for (auto* child : item->childItems()) collect(child);
+    };
+    collect(window->contentItem());
+    ASSERT_EQ(urls.size(), 2u);
+    ASSERT_TRUE(divider);
+    for (auto* url : urls) {
+        QRectF box = url->mapRectToScene(QRectF(0, 0, url->width(), url->height()));
+        auto* line = url->parentItem()->parentItem();  // the row of the line's delegate
+        QRectF row = line->mapRectToScene(QRectF(0, 0, line->width(), line->height()));
+        EXPECT_LE(box.bottom(), divider->mapToScene(QPointF(0, 0)).y()) << url->property("text").toString().toStdString();
+        EXPECT_LE(box.bottom(), row.bottom() + 0.5);
+    }
+    auto dir = qEnvironmentVariable("RZ_SHOT_DIR");
+    if (!dir.isEmpty()) window->grabWindow().save(dir + QStringLiteral("/switcher.png"));
 }
 
 }  // namespace

@@ -200,6 +200,7 @@ Item {
                                         Layout.fillWidth: true
                                     }
                                     Label {
+                                        objectName: "BackupLineUrl"
                                         text: lineItem.modelData.url
                                         font: Theme.captionFont
                                         color: Theme.textSecondary
@@ -218,6 +219,7 @@ Item {
                         }
                     }
                     Rectangle {
+                        objectName: "BackupLinesDivider"
                         Layout.fillWidth: true
                         implicitHeight: 1
                         color: Theme.stroke
