@@ -52,11 +52,9 @@ QCoro::Task<bool> TestServerConnectionAsync(ConnectorConfig config, std::optiona
         options.TotalTimeout = std::chrono::seconds(10);
         options.FollowRedirects = true;
         auto client = core::HttpClient::Create(options);
-        try {
-            return client->Get(server + "/System/Info/Public").IsSuccessStatusCode();
-        } catch (const std::exception&) {
-            return false;
-        }
+        // A failure tells the caller why the server cannot be used.
+        client->Get(server + "/System/Info/Public").EnsureSuccess();
+        return true;
     };
     co_return co_await kit::background(probe);
 }

@@ -46,7 +46,7 @@ private:
 // Makes `import RarezoRurozo.App` (and the kit) work in the engine.
 void InitializeAppModule(QQmlEngine& engine);
 
-// Whether the server of the configuration (or of the backup line) answers.
+// Whether the server of the configuration (or of the backup line) answers; fails with the reason when not.
 QCoro::Task<bool> TestServerConnectionAsync(ConnectorConfig config, std::optional<BackupLine> line);
 
 }  // namespace rz::app

@@ -232,25 +232,55 @@ QCoro::Task<> AppViewModel::ActiveBackupLineAsync(BackupLineViewModel* vm) {
     co_await ClearCurrentAppStatesAsync();
 }
 
+void AppViewModel::BeginConnectionTest() {
+    if (IsConnectionTestPending()) return;
+    _connectionTest = PendingMarker::Create();
+    _connectionFailure = nullptr;
+}
+
+void AppViewModel::EndConnectionTest(std::exception_ptr failure) {
+    if (!IsConnectionTestPending()) return;
+    _connectionFailure = std::move(failure);
+    _connectionTest->Complete(!_connectionFailure);
+}
+
+QCoro::Task<> AppViewModel::WaitForConnectionTestAsync() {
+    while (IsConnectionTestPending()) {
+        auto marker = _connectionTest;
+        try {
+            co_await marker->Wait();
+        } catch (const core::OperationCanceled&) {
+        }
+    }
+}
+
 void AppViewModel::AddStateClearer(ConnectorType type, std::function<void()> clear) {
     _stateClearers[type].push_back(std::move(clear));
 }
 
 QCoro::Task<> AppViewModel::ClearCurrentAppStatesAsync() {
+    // The shared clients wait for the new test: none is built against an address before it is tested.
+    BeginConnectionTest();
     auto navigation = _kernel.GetRequiredService<NavigationViewModel>();
-    navigation->TryClearOverlayPages();
-    co_await ReloadConfigAsync();
-    // Players of the previous configuration close; copies, since a closing player leaves the list.
-    auto players = _players;
-    for (const auto& player : players) player->Close();
-    auto externalPlayers = _externalPlayers;
-    for (const auto& player : externalPlayers) player->Close();
-    if (_config) {
-        auto it = _stateClearers.find(_config->Type);
-        if (it != _stateClearers.end())
-            for (const auto& clear : it->second) clear();
+    try {
+        navigation->TryClearOverlayPages();
+        co_await ReloadConfigAsync();
+        // Players of the previous configuration close; copies, since a closing player leaves the list.
+        auto players = _players;
+        for (const auto& player : players) player->Close();
+        auto externalPlayers = _externalPlayers;
+        for (const auto& player : externalPlayers) player->Close();
+        if (_config) {
+            auto it = _stateClearers.find(_config->Type);
+            if (it != _stateClearers.end())
+                for (const auto& clear : it->second) clear();
+        }
+        if (auto* main = MainWindow()) co_await main->LoadLastOpenConfigAsync(false);
+    } catch (...) {
+        EndConnectionTest(nullptr);
+        throw;
     }
-    if (auto* main = MainWindow()) co_await main->LoadLastOpenConfigAsync(false);
+    EndConnectionTest(nullptr);  // when no window tested
     navigation->ReinitializePrimaryPage();
 }
 

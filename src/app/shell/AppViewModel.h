@@ -21,6 +21,7 @@
 #include "app/player/MediaSnapshot.h"
 #include "app/shell/BackupLineViewModel.h"
 #include "app/shell/ShellWindow.h"
+#include "app/startup/PendingMarker.h"
 #include "ui-kit/Command.h"
 #include "ui-kit/ElementTheme.h"
 #include "ui-kit/InfoType.h"
@@ -47,7 +48,8 @@ struct ShellHooks {
     std::function<void(int)> ExitApplication;
     // Shows an error when no window can (a failed launch); blocking is fine.
     std::function<void(const QString& message)> ShowFatalError;
-    // Tests whether the configuration's server (or the backup line) answers.
+    // Tests whether the configuration's server (or the backup line) answers: false or a failure
+    // (the reason) when it does not.
     std::function<QCoro::Task<bool>(ConnectorConfig config, std::optional<BackupLine> line)> TestConnection;
     // Opens an address with the system's default handler.
     std::function<void(const QString& url)> OpenUrl;
@@ -149,6 +151,16 @@ public:
     void SetConnectionPreparer(std::function<QCoro::Task<bool>(ConnectorType)> prepare) {
         _connectionPreparer = std::move(prepare);
     }
+    // The main window's connection test of the open configuration (and its backup-line fallback):
+    // Begin marks it pending, End records its failure (none when the server answered) and releases
+    // the waiters. Begin while one is pending and End while none is pending do nothing.
+    void BeginConnectionTest();
+    void EndConnectionTest(std::exception_ptr failure);
+    bool IsConnectionTestPending() const { return _connectionTest && !_connectionTest->IsCompleted(); }
+    // Completes once no connection test is pending.
+    QCoro::Task<> WaitForConnectionTestAsync();
+    // The failure of the last connection test, once: who takes it reports it instead of asking again.
+    std::exception_ptr TakeConnectionFailure() { return std::exchange(_connectionFailure, nullptr); }
     // Saves the main window, gives the key up and starts a new process, then exits. When the new
     // process cannot be started the key is taken back, an error tip is shown and false returned.
     bool Restart();
@@ -243,6 +255,8 @@ private:
     bool _isLinesEmpty = true;
     std::map<ConnectorType, std::vector<std::function<void()>>> _stateClearers;
     std::function<QCoro::Task<bool>(ConnectorType)> _connectionPreparer;
+    std::shared_ptr<PendingMarker> _connectionTest;
+    std::exception_ptr _connectionFailure;
     std::vector<std::shared_ptr<PlayerViewModel>> _players;
     std::vector<std::shared_ptr<ExternalPlayerViewModel>> _externalPlayers;
 

@@ -12,12 +12,14 @@
 #include <stdexcept>
 
 #include "app/shell/AppViewModel.h"
+#include "app/shell/FailureText.h"
 #include "app/shell/NavigationViewModel.h"
 #include "app/shell/ResourceToolkit.h"
 #include "app/shell/SettingsToolkit.h"
 #include "app/shell/WindowPlacement.h"
 #include "app/startup/StartupModule.h"
 #include "app/startup/StartupPageViewModel.h"
+#include "core/HttpClient.h"
 #include "core/Paths.h"
 #include "core/Logging.h"
 #include "ui-kit/SharedAppToolkit.h"
@@ -114,6 +116,8 @@ MainWindow::MainWindow(QQmlEngine& engine, kit::Kernel& kernel, QObject* parent)
             Qt::SingleShotConnection);
 }
 
+MainWindow::~MainWindow() { _app->EndConnectionTest(nullptr); }
+
 void MainWindow::Activate() {
     if (_isFirstActivated) MoveAndResize();
     QmlWindow::Activate();
@@ -181,19 +185,54 @@ void MainWindow::UnregisterAndSaveState() {
     SaveCurrentWindowStats();
 }
 
+namespace {
+// Why a connection test failed; none when the server answered.
+struct TestOutcome {
+    std::exception_ptr Failure;
+};
+
+QCoro::Task<TestOutcome> TryConnectAsync(const ShellHooks& hooks, ConnectorConfig config,
+                                         std::optional<BackupLine> line) {
+    std::exception_ptr failure;
+    try {
+        if (co_await hooks.TestConnection(std::move(config), std::move(line))) co_return TestOutcome{};
+        failure = std::make_exception_ptr(core::HttpException("The server did not answer the connection test."));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        core::LogException(spdlog::level::warn, error, "The connection test failed.");
+    }
+    co_return TestOutcome{failure};
+}
+
+void MarkSelectedLine(AppViewModel& app, const std::optional<BackupLine>& line) {
+    for (auto* item : app.Lines()) item->SetIsSelected(line && item->Data().Id == line->Id);
+}
+}  // namespace
+
 QCoro::Task<> MainWindow::LoadLastOpenConfigAsync(bool autoSwitch) {
     auto app = _app;
-    const auto& test = app->Hooks().TestConnection;
-    if (!app->Config() || !test) co_return;
+    if (!app->Config() || !app->Hooks().TestConnection) {
+        app->EndConnectionTest(nullptr);
+        co_return;
+    }
+    // The shared clients wait for this test, so that they are built against the line it chose.
+    app->BeginConnectionTest();
     app->SetIsOverallLoading(true);
+    std::exception_ptr failure;
     try {
         auto config = *app->Config();
         bool online = config.Type == ConnectorType::Emby || config.Type == ConnectorType::Jellyfin;
         app->SetIsEmby(config.Type == ConnectorType::Emby);
         app->SetIsJellyfin(config.Type == ConnectorType::Jellyfin);
-        bool connected = !online || co_await test(config, app->SelectedBackupLine());
-        if (!connected && autoSwitch && !app->Lines().isEmpty()) {
+        auto start = app->SelectedBackupLine();
+        if (online) failure = (co_await TryConnectAsync(app->Hooks(), config, start)).Failure;
+        if (failure && autoSwitch && !app->Lines().isEmpty()) {
             auto lines = app->Lines();
+            bool found = false;
             for (auto* line : lines) {
                 auto data = line->Data();
                 app->SetSelectedBackupLine(data);
@@ -201,17 +240,34 @@ QCoro::Task<> MainWindow::LoadLastOpenConfigAsync(bool autoSwitch) {
                     ResourceToolkit::Format(StringNames::AutoSwitchOtherLineTipTemplate, {line->Name()}),
                     kit::InfoType::Information);
                 (void)tip;
-                if (!co_await test(config, data)) continue;
+                auto lineFailure = (co_await TryConnectAsync(app->Hooks(), config, data)).Failure;
+                if (lineFailure) {
+                    failure = lineFailure;
+                    continue;
+                }
                 SettingsToolkit::Shared()->WriteLocalSetting<std::string>(config.Id.value_or("") + "_LastSelectedLineId",
                                                                           data.Id.value_or(""));
-                for (auto* item : app->Lines()) item->SetIsSelected(item->Data().Id == data.Id);
+                MarkSelectedLine(*app, data);
+                failure = nullptr;
+                found = true;
                 break;
+            }
+            // Nothing answered: back to where the test started, in the title and the switcher alike.
+            if (!found) {
+                app->SetSelectedBackupLine(start);
+                MarkSelectedLine(*app, start);
             }
         }
     } catch (const std::exception& error) {
         core::LogException(spdlog::level::err, error, "The connection test failed.");
+        failure = std::current_exception();
     }
     app->SetIsOverallLoading(false);
+    app->EndConnectionTest(failure);
+    if (failure) {
+        auto tip = app->ShowTipAsync(FailureText(failure), kit::InfoType::Error);
+        (void)tip;
+    }
 }
 
 void MainWindow::OnClosing() {
@@ -280,6 +336,9 @@ void StartupWindow::OnClosing() {
 
 IShellWindow* QmlWindowFactory::CreateMainWindow() {
     auto app = _kernel.GetRequiredService<AppViewModel>();
+    // The window's controls ask for the shared clients as they load; the window's first activation
+    // tests the connection, and the clients wait for that test.
+    if (app->Config() && app->Hooks().TestConnection) app->BeginConnectionTest();
     return new MainWindow(_engine, _kernel, app.get());
 }
 

@@ -44,6 +44,8 @@ class MainWindow : public QmlWindow {
     Q_OBJECT
 public:
     MainWindow(QQmlEngine& engine, kit::Kernel& kernel, QObject* parent);
+    // Releases whoever waits for a connection test this window did not run.
+    ~MainWindow() override;
 
     WindowKind Kind() const override { return WindowKind::Main; }
     void Activate() override;

@@ -573,6 +573,17 @@ const std::array<std::string_view, StringNamesCount> StringNamesKeys{
     "FileShareNotFound",
     "PickFolder",
     "Retry",
+    "FailureCannotReach",
+    "FailureTimedOut",
+    "FailureRefusedCredentials",
+    "FailureNotFound",
+    "FailureServerError",
+    "FailureUnreadableReply",
+    "FailureNeedsSignIn",
+    "FailureCanceled",
+    "FailureUnknown",
+    "EmptyUserName",
+    "ClickToRetry",
 };
 
 std::string_view KeyOf(StringNames key) {

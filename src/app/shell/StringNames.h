@@ -577,9 +577,21 @@ enum class StringNames {
     FileShareNotFound = 565,
     PickFolder = 566,
     Retry = 567,
+    // Failure sentences shared by every area.
+    FailureCannotReach = 568,
+    FailureTimedOut = 569,
+    FailureRefusedCredentials = 570,
+    FailureNotFound = 571,
+    FailureServerError = 572,
+    FailureUnreadableReply = 573,
+    FailureNeedsSignIn = 574,
+    FailureCanceled = 575,
+    FailureUnknown = 576,
+    EmptyUserName = 577,
+    ClickToRetry = 578,
 };
 
-inline constexpr std::size_t StringNamesCount = 568;
+inline constexpr std::size_t StringNamesCount = 579;
 
 // The member names, in declaration order.
 extern const std::array<std::string_view, StringNamesCount> StringNamesKeys;

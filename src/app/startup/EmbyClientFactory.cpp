@@ -5,6 +5,7 @@
 #include <spdlog/spdlog.h>
 
 #include "app/shell/AppViewModel.h"
+#include "app/shell/FailureText.h"
 #include "app/shell/ResourceToolkit.h"
 #include "app/shell/SettingsToolkit.h"
 #include "app/startup/ConfigWriteBack.h"
@@ -13,6 +14,7 @@
 #include "connectors/emby/EmbyPasswordAuthenticator.h"
 #include "connectors/emby/SystemServiceApi.h"
 #include "core/Logging.h"
+#include "core/Text.h"
 #include "data-center/CoreDataService.h"
 #include "ui-kit/Background.h"
 
@@ -46,10 +48,28 @@ QCoro::Task<std::shared_ptr<emby::ApiClient>> EmbyClientFactory::GetOrCreateClie
     _marker = creation->Marker;
     _creation = creation;
 
+    // The window's connection test chooses the line: the client is built against its choice, and a
+    // failed test is reported by the window, not asked again.
+    std::exception_ptr failure;
+    if (app->IsConnectionTestPending()) {
+        co_await app->WaitForConnectionTestAsync();
+        if (_creation != creation) {
+            creation->Marker->Cancel();
+            throw core::OperationCanceled();
+        }
+        if (auto tested = app->TakeConnectionFailure()) {
+            _lastFailure = tested;
+            creation->Marker->Complete(false);
+            co_return std::shared_ptr<emby::ApiClient>();
+        }
+    }
+
     std::shared_ptr<emby::ApiClient> client;
     std::shared_ptr<emby::EmbyPasswordAuthenticator> authenticator;
     try {
         _config = json::Read<EmbyConnectorConfig>(app->Config()->DetailJson.value_or(""), json::AppContract);
+        if (core::Trim(_config->UserId.value_or("")).empty())
+            throw SignInRequiredError("The Emby configuration has no user id.");
         const auto& id = Identity();
         emby::EmbyAuthInfo authInfo(emby::ApiClient::UrlEncode(_config->UserId.value_or("")), id.ClientName,
                                     id.EscapedDeviceName(), id.DeviceId, id.Version);
@@ -68,6 +88,10 @@ QCoro::Task<std::shared_ptr<emby::ApiClient>> EmbyClientFactory::GetOrCreateClie
         });
         client = std::make_shared<emby::ApiClient>(GetServer(), authenticator, id.UserAgent(),
                                                    SettingsToolkit::ApiLimits());
+    } catch (const SignInRequiredError& error) {
+        // A configuration the user must sign in to again: said once, like a failed ping.
+        core::LogException(spdlog::level::err, error, "The Emby client cannot be created.");
+        failure = std::current_exception();
     } catch (...) {
         // The settings or the address cannot make a client: nothing waits for this creation any more.
         creation->Marker->Complete(false);
@@ -75,14 +99,15 @@ QCoro::Task<std::shared_ptr<emby::ApiClient>> EmbyClientFactory::GetOrCreateClie
         throw;
     }
 
-    bool ok = false;
-    try {
-        auto ping = [client] { return emby::SystemServiceApi(client).GetSystemPingAsync(); };
-        auto response = co_await kit::background(ping);
-        ok = response.StatusCode >= 200 && response.StatusCode < 300;
-        if (!ok) spdlog::error("Test Emby connection failed.");
-    } catch (const std::exception& error) {
-        core::LogException(spdlog::level::err, error, "Test Emby connection failed.");
+    if (!failure) {
+        try {
+            auto ping = [client] { return emby::SystemServiceApi(client).GetSystemPingAsync(); };
+            auto response = co_await kit::background(ping);
+            response.EnsureSuccess();
+        } catch (const std::exception& error) {
+            core::LogException(spdlog::level::err, error, "Test Emby connection failed.");
+            failure = std::current_exception();
+        }
     }
 
     if (_creation != creation) {
@@ -90,13 +115,15 @@ QCoro::Task<std::shared_ptr<emby::ApiClient>> EmbyClientFactory::GetOrCreateClie
         creation->Marker->Cancel();
         throw core::OperationCanceled();
     }
-    if (ok) {
+    if (!failure) {
         _client = client;
         _authenticator = authenticator;
+        _lastFailure = nullptr;
         creation->Marker->Complete(true);
         co_return client;
     }
-    ShowFailure();
+    _lastFailure = failure;
+    ShowFailure(failure);
     creation->Marker->Complete(false);
     co_return std::shared_ptr<emby::ApiClient>();
 }
@@ -154,6 +181,7 @@ std::string EmbyClientFactory::GetEmbyAuthorizeHeader() const {
 
 void EmbyClientFactory::Clear() {
     _config.reset();
+    _lastFailure = nullptr;
     _client.reset();
     _authenticator.reset();
     _creation.reset();
@@ -161,10 +189,10 @@ void EmbyClientFactory::Clear() {
     _marker.reset();
 }
 
-void EmbyClientFactory::ShowFailure() {
+void EmbyClientFactory::ShowFailure(const std::exception_ptr& failure) {
     auto app = _kernel.GetRequiredService<AppViewModel>();
     // Not awaited: the caller gets its answer at once.
-    auto tip = app->ShowTipAsync(ResourceToolkit::Text(StringNames::EmbyConnectionFailed), kit::InfoType::Error);
+    auto tip = app->ShowTipAsync(FailureText(failure), kit::InfoType::Error);
     (void)tip;
 }
 

@@ -2,6 +2,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,8 +28,9 @@ class EmbyClientFactory {
 public:
     explicit EmbyClientFactory(kit::Kernel& kernel);
 
-    // The shared client, or none when the server did not answer the ping (then a tip is shown and
-    // the next call tries again). Fails with core::OperationCanceled when Clear runs meanwhile, and
+    // The shared client, or none when the server did not answer the ping, the window's connection
+    // test failed or the configuration needs signing in again (then a tip says why, LastFailure
+    // keeps it, and the next call tries again). Waits for a pending connection test first. Fails with core::OperationCanceled when Clear runs meanwhile, and
     // with the error when the client cannot be built from the settings.
     QCoro::Task<std::shared_ptr<emby::ApiClient>> GetOrCreateClientAsync();
 
@@ -45,6 +47,8 @@ public:
     // Forgets the client and settings; a waiting creation ends with core::OperationCanceled.
     void Clear();
 
+    // Why the last creation gave no client (none after a success).
+    std::exception_ptr LastFailure() const { return _lastFailure; }
     // The settings read at the last creation.
     const std::optional<EmbyConnectorConfig>& Settings() const { return _config; }
     // Replaces the identity sent to the server (tests).
@@ -53,7 +57,7 @@ public:
 private:
     struct Creation;
     const ServerClientIdentity& Identity();
-    void ShowFailure();
+    void ShowFailure(const std::exception_ptr& failure);
     void OnNewToken(const std::shared_ptr<Creation>& creation, const std::string& token);
 
     kit::Kernel& _kernel;
@@ -63,6 +67,7 @@ private:
     std::shared_ptr<emby::EmbyPasswordAuthenticator> _authenticator;
     std::shared_ptr<PendingMarker> _marker;
     std::shared_ptr<Creation> _creation;
+    std::exception_ptr _lastFailure;
 };
 
 }  // namespace rz::app

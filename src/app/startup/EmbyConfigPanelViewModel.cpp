@@ -3,6 +3,10 @@
 #include <QSysInfo>
 #include <QUrl>
 
+#include <spdlog/spdlog.h>
+
+#include <chrono>
+
 #include "app/shell/AppToolkit.h"
 #include "app/shell/ResourceToolkit.h"
 #include "app/startup/StartupPageViewModel.h"
@@ -11,6 +15,7 @@
 #include "connectors/emby/EmbyPasswordAuthenticator.h"
 #include "connectors/emby/SystemServiceApi.h"
 #include "connectors/emby/UserServiceApi.h"
+#include "core/Logging.h"
 #include "ui-kit/Background.h"
 #include "ui-kit/InfoType.h"
 
@@ -22,34 +27,40 @@ std::string Encoded(const QString& text) { return QUrl::toPercentEncoding(text).
 
 struct EmbySignIn {
     std::string Host, User, Password, EncodedUser, EncodedDevice, DeviceId, Version, LoginHeader;
-    bool NeedServerName = false;
 };
 
-struct EmbySignInOutcome {
-    StartupPageControlBase::SignInResult Result;
-    std::string ServerName;
-};
-
-// Blocking: the sign-in request and, when the form has no name yet, the server's name.
-EmbySignInOutcome SignInToEmby(const EmbySignIn& in) {
+// Blocking: the sign-in request.
+StartupPageControlBase::SignInResult SignInToEmby(const EmbySignIn& in, const core::CancelToken& cancel) {
     emby::EmbyAuthInfo identity(in.EncodedUser, ClientName, in.EncodedDevice, in.DeviceId, in.Version);
     auto authenticator = std::make_shared<emby::EmbyPasswordAuthenticator>(identity, in.User, in.Password);
     auto client = std::make_shared<const emby::ApiClient>(in.Host, authenticator, std::string(ClientName) + "/" + in.Version);
     emby::AuthenticateUserByName body;
     body.Username = in.User;
     body.Pw = in.Password;
-    auto reply = emby::UserServiceApi(client).PostUsersAuthenticatebynameAsync(body, in.LoginHeader);
-    EmbySignInOutcome out;
+    auto reply = emby::UserServiceApi(client).PostUsersAuthenticatebynameAsync(body, in.LoginHeader, cancel);
+    StartupPageControlBase::SignInResult out;
     if (reply) {
-        out.Result.AccessToken = reply->AccessToken.value_or("");
-        if (reply->User) out.Result.UserId = reply->User->Id.value_or("");
-    }
-    if (in.NeedServerName && !out.Result.AccessToken.empty()) {
-        // The sign-in's token serves the server query: no second sign-in.
-        authenticator->SetAccessToken(out.Result.AccessToken);
-        if (auto info = emby::SystemServiceApi(client).GetSystemInfoAsync()) out.ServerName = info->ServerName.value_or("");
+        out.AccessToken = reply->AccessToken.value_or("");
+        if (reply->User) out.UserId = reply->User->Id.value_or("");
     }
     return out;
+}
+
+// Blocking: the server's name with the sign-in's token; empty when the server does not tell it in time.
+std::string EmbyServerName(const EmbySignIn& in, const std::string& token, const core::CancelToken& cancel,
+                            std::chrono::milliseconds timeout) {
+    try {
+        emby::EmbyAuthInfo identity(in.EncodedUser, ClientName, in.EncodedDevice, in.DeviceId, in.Version);
+        auto authenticator = std::make_shared<emby::EmbyPasswordAuthenticator>(identity, in.User, in.Password);
+        authenticator->SetAccessToken(token);
+        auto client =
+            std::make_shared<const emby::ApiClient>(in.Host, authenticator, std::string(ClientName) + "/" + in.Version);
+        auto info = emby::SystemServiceApi(client).GetSystemInfoAsync(cancel, timeout);
+        return info ? info->ServerName.value_or("") : std::string();
+    } catch (const std::exception& error) {
+        core::LogException(spdlog::level::warn, error, "The Emby server's name could not be read.");
+        return {};
+    }
 }
 }  // namespace
 
@@ -59,13 +70,14 @@ QCoro::Task<bool> CheckMediaServerForm(StartupPageViewModel& page, QString host,
         co_return false;
     }
     if (userName.isEmpty()) {
-        co_await page.ShowTipAsync(ResourceToolkit::Text(StringNames::InvalidUserNameOrPassword), kit::InfoType::Error);
+        co_await page.ShowTipAsync(ResourceToolkit::Text(StringNames::EmptyUserName), kit::InfoType::Error);
         co_return false;
     }
     co_return true;
 }
 
 QCoro::Task<bool> EmbyConfigPanelViewModel::CheckConfigValidAsync() {
+    SetHost(NormalizeHttpAddress(Host()));
     return CheckMediaServerForm(_page, Host(), UserName());
 }
 
@@ -92,7 +104,7 @@ QCoro::Task<> EmbyConfigPanelViewModel::TestAsync() {
 }
 
 QCoro::Task<> EmbyConfigPanelViewModel::InitializeAsync() {
-    SetIsConnecting(true);
+    auto attempt = BeginConnecting();
     const auto version = FormVersion();
     EmbySignIn request{Host().toStdString(),
                        UserName().toStdString(),
@@ -101,25 +113,31 @@ QCoro::Task<> EmbyConfigPanelViewModel::InitializeAsync() {
                        Encoded(QSysInfo::machineHostName()),
                        AppToolkit::GetMachineGuid(),
                        _page.PackageVersion(),
-                       GetTempAuthHeader(),
-                       ConfigName().isEmpty()};
-    auto signIn = [request] { return SignInToEmby(request); };
-    std::optional<EmbySignInOutcome> out;
+                       GetTempAuthHeader()};
+    auto cancel = attempt.Cancel;
+    auto signIn = [request, cancel] { return SignInToEmby(request, cancel); };
+    std::optional<SignInResult> result;
     try {
-        out = co_await kit::background(signIn);
+        result = co_await kit::background(signIn);
     } catch (const std::exception& error) {
-        ReportTestFailure(error, "Test Emby connection failed.");
+        if (IsCurrent(attempt)) ReportTestFailure(error, "Test Emby connection failed.");
     }
-    if (out) {
-        if (version == FormVersion()) SetAuthResult(out->Result);
-        if (out->Result.AccessToken.empty()) {
+    // The name is a nicety: it neither fails the test nor holds it up for long.
+    if (result && !result->AccessToken.empty() && ConfigName().isEmpty() && IsCurrent(attempt)) {
+        auto token = result->AccessToken;
+        auto timeout = LookUpTimeout();
+        auto lookUp = [request, token, cancel, timeout] { return EmbyServerName(request, token, cancel, timeout); };
+        auto name = co_await kit::background(lookUp);
+        if (IsCurrent(attempt) && ConfigName().isEmpty() && !name.empty()) SetConfigName(QString::fromStdString(name));
+    }
+    if (!EndConnecting(attempt)) co_return;  // cancelled, or the panel was shown again
+    if (result) {
+        if (version == FormVersion()) SetAuthResult(*result);
+        if (result->AccessToken.empty())
             co_await ShowErrorTipAsync(StringNames::EmbyConnectionFailed);
-        } else {
-            if (ConfigName().isEmpty() && !out->ServerName.empty()) SetConfigName(QString::fromStdString(out->ServerName));
+        else
             co_await ShowTipAsync(StringNames::TestConnectionSuccess, static_cast<int>(kit::InfoType::Success));
-        }
     }
-    SetIsConnecting(false);
 }
 
 QCoro::Task<> EmbyConfigPanelViewModel::SaveAsync() {
@@ -141,7 +159,7 @@ QCoro::Task<> EmbyConfigPanelViewModel::SaveAsync() {
     settings.Password = Password().toStdString();
     settings.AccessToken = AuthResult()->AccessToken;
     settings.BackupLinesJson = _backupLineJson;
-    co_await _page.CreateEmbyConfigAsync(std::move(settings));
+    co_await StoreAsync(_page.CreateEmbyConfigAsync(std::move(settings)));
 }
 
 }  // namespace rz::app

@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "app/shell/AppViewModel.h"
+#include "app/shell/FailureText.h"
 #include "app/shell/ResourceToolkit.h"
 #include "app/shell/SettingsToolkit.h"
 #include "app/startup/ConfigWriteBack.h"
@@ -50,10 +51,27 @@ QCoro::Task<std::shared_ptr<jellyfin::JellyfinClient>> JellyfinClientFactory::Ge
     _creation = creation;
     _authResult.reset();
 
+    // The window's connection test chooses the line: the client is built against its choice, and a
+    // failed test is reported by the window, not asked again.
+    if (app->IsConnectionTestPending()) {
+        co_await app->WaitForConnectionTestAsync();
+        if (_creation != creation) {
+            creation->Marker->Cancel();
+            throw core::OperationCanceled();
+        }
+        if (auto tested = app->TakeConnectionFailure()) {
+            _lastFailure = tested;
+            creation->Marker->Complete(false);
+            co_return std::shared_ptr<jellyfin::JellyfinClient>();
+        }
+    }
+
     std::shared_ptr<jellyfin::JellyfinClient> client;
     bool expired = true;
+    std::exception_ptr failure;
     try {
         _config = json::Read<JellyfinConnectorConfig>(app->Config()->DetailJson.value_or(""), json::AppContract);
+        if (!_config->UserId) throw SignInRequiredError("The Jellyfin configuration has no user id.");
         expired = _config->IsExpiredToken();
         const auto& id = Identity();
         jellyfin::JellyfinClientOptions options;
@@ -80,15 +98,17 @@ QCoro::Task<std::shared_ptr<jellyfin::JellyfinClient>> JellyfinClientFactory::Ge
                 Qt::QueuedConnection);
         };
         client = std::make_shared<jellyfin::JellyfinClient>(std::move(options));
+    } catch (const SignInRequiredError& error) {
+        core::LogException(spdlog::level::err, error, "The Jellyfin client cannot be created.");
+        failure = std::current_exception();
+        expired = false;
     } catch (...) {
         creation->Marker->Complete(false);
         if (_marker == creation->Marker) _marker.reset();
         throw;
     }
 
-    bool ok = true;
     if (expired) {
-        ok = false;
         try {
             creation->FirstSignIn = true;
             auto signIn = [client] { return client->SignIn(); };
@@ -100,7 +120,7 @@ QCoro::Task<std::shared_ptr<jellyfin::JellyfinClient>> JellyfinClientFactory::Ge
             }
             _authResult = std::make_unique<jellyfin::AuthenticationResult>(result);
             if (!result.AccessToken || result.AccessToken->empty()) {
-                spdlog::error("Test Jellyfin connection failed.");
+                throw std::runtime_error("The Jellyfin server answered the sign-in without an access token.");
             } else {
                 auto token = *result.AccessToken;
                 auto time = json::DateTimeOffset::Now();
@@ -116,13 +136,13 @@ QCoro::Task<std::shared_ptr<jellyfin::JellyfinClient>> JellyfinClientFactory::Ge
                     WriteBackSettings(*store, configId, change);
                 };
                 co_await kit::background(save);
-                ok = true;
             }
         } catch (const core::OperationCanceled&) {
             throw;
         } catch (const std::exception& error) {
             creation->FirstSignIn = false;
             core::LogException(spdlog::level::err, error, "Test Jellyfin connection failed.");
+            failure = std::current_exception();
         }
     }
 
@@ -130,12 +150,14 @@ QCoro::Task<std::shared_ptr<jellyfin::JellyfinClient>> JellyfinClientFactory::Ge
         creation->Marker->Cancel();
         throw core::OperationCanceled();
     }
-    if (ok) {
+    if (!failure) {
         _client = client;
+        _lastFailure = nullptr;
         creation->Marker->Complete(true);
         co_return client;
     }
-    ShowFailure();
+    _lastFailure = failure;
+    ShowFailure(failure);
     creation->Marker->Complete(false);
     co_return std::shared_ptr<jellyfin::JellyfinClient>();
 }
@@ -183,6 +205,7 @@ std::string JellyfinClientFactory::GetAccessToken() const {
 
 void JellyfinClientFactory::Clear() {
     _config.reset();
+    _lastFailure = nullptr;
     _client.reset();
     _authResult.reset();
     _creation.reset();
@@ -190,9 +213,9 @@ void JellyfinClientFactory::Clear() {
     _marker.reset();
 }
 
-void JellyfinClientFactory::ShowFailure() {
+void JellyfinClientFactory::ShowFailure(const std::exception_ptr& failure) {
     auto app = _kernel.GetRequiredService<AppViewModel>();
-    auto tip = app->ShowTipAsync(ResourceToolkit::Text(StringNames::JellyfinConnectionFailed), kit::InfoType::Error);
+    auto tip = app->ShowTipAsync(FailureText(failure), kit::InfoType::Error);
     (void)tip;
 }
 

@@ -2,6 +2,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,8 +29,9 @@ public:
     explicit JellyfinClientFactory(kit::Kernel& kernel);
     ~JellyfinClientFactory();
 
-    // The shared client, or none when the sign-in failed (then a tip is shown and the next call
-    // tries again). Fails with core::OperationCanceled when Clear runs meanwhile, and with the error
+    // The shared client, or none when the sign-in or the window's connection test failed or the
+    // configuration needs signing in again (then a tip says why, LastFailure keeps it, and the next
+    // call tries again). Waits for a pending connection test first. Fails with core::OperationCanceled when Clear runs meanwhile, and with the error
     // when the client cannot be built from the settings.
     QCoro::Task<std::shared_ptr<jellyfin::JellyfinClient>> GetOrCreateClientAsync();
 
@@ -44,13 +46,15 @@ public:
     std::shared_ptr<jellyfin::JellyfinClient> GetClient() const { return _client; }
     void Clear();
 
+    // Why the last creation gave no client (none after a success).
+    std::exception_ptr LastFailure() const { return _lastFailure; }
     const std::optional<JellyfinConnectorConfig>& Settings() const { return _config; }
     void SetIdentity(ServerClientIdentity identity) { _identity = std::move(identity); }
 
 private:
     struct Creation;
     const ServerClientIdentity& Identity();
-    void ShowFailure();
+    void ShowFailure(const std::exception_ptr& failure);
     void OnSignedIn(const std::shared_ptr<Creation>& creation, const std::string& token, json::DateTimeOffset time);
 
     kit::Kernel& _kernel;
@@ -60,6 +64,7 @@ private:
     std::unique_ptr<jellyfin::AuthenticationResult> _authResult;
     std::shared_ptr<PendingMarker> _marker;
     std::shared_ptr<Creation> _creation;
+    std::exception_ptr _lastFailure;
 };
 
 }  // namespace rz::app

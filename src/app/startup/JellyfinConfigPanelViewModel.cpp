@@ -2,11 +2,16 @@
 
 #include <QSysInfo>
 
+#include <spdlog/spdlog.h>
+
+#include <chrono>
+
 #include "app/shell/AppToolkit.h"
 #include "app/startup/EmbyConfigPanelViewModel.h"
 #include "app/startup/StartupPageViewModel.h"
 #include "connectors/jellyfin/JellyfinClient.h"
 #include "connectors/jellyfin/UserRecords.h"
+#include "core/Logging.h"
 #include "ui-kit/Background.h"
 #include "ui-kit/InfoType.h"
 
@@ -16,36 +21,41 @@ namespace {
 struct JellyfinSignIn {
     jellyfin::JellyfinClientOptions Options;
     std::string User, Password;
-    bool NeedServerName = false;
 };
 
-struct JellyfinSignInOutcome {
-    StartupPageControlBase::SignInResult Result;
-    std::string ServerName;
-};
-
-// Blocking: the sign-in request and, when the form has no name yet, the server's name.
-JellyfinSignInOutcome SignInToJellyfin(const JellyfinSignIn& in) {
+// Blocking: the sign-in request.
+StartupPageControlBase::SignInResult SignInToJellyfin(const JellyfinSignIn& in, const core::CancelToken& cancel) {
     jellyfin::JellyfinClient client(in.Options);
     jellyfin::AuthenticateUserByName body;
     body.Username = in.User;
     body.Pw = in.Password;
-    auto reply = client.AuthenticateUserByName(body);
-    JellyfinSignInOutcome out;
+    auto reply = client.AuthenticateUserByName(body, cancel);
+    StartupPageControlBase::SignInResult out;
     if (reply) {
-        out.Result.AccessToken = reply->AccessToken.value_or("");
-        if (reply->User) out.Result.UserGuid = reply->User->Id;
-    }
-    if (in.NeedServerName && !out.Result.AccessToken.empty()) {
-        client.SetAccessToken(out.Result.AccessToken);
-        if (auto info = client.GetSystemInfo()) out.ServerName = info->ServerName.value_or("");
+        out.AccessToken = reply->AccessToken.value_or("");
+        if (reply->User) out.UserGuid = reply->User->Id;
     }
     return out;
+}
+
+// Blocking: the server's name with the sign-in's token; empty when the server does not tell it in time.
+std::string JellyfinServerName(const JellyfinSignIn& in, const std::string& token, const core::CancelToken& cancel,
+                            std::chrono::milliseconds timeout) {
+    try {
+        jellyfin::JellyfinClient client(in.Options);
+        client.SetAccessToken(token);
+        auto info = client.GetSystemInfo(cancel, timeout);
+        return info ? info->ServerName.value_or("") : std::string();
+    } catch (const std::exception& error) {
+        core::LogException(spdlog::level::warn, error, "The Jellyfin server's name could not be read.");
+        return {};
+    }
 }
 
 }  // namespace
 
 QCoro::Task<bool> JellyfinConfigPanelViewModel::CheckConfigValidAsync() {
+    SetHost(NormalizeHttpAddress(Host()));
     return CheckMediaServerForm(_page, Host(), UserName());
 }
 
@@ -66,7 +76,7 @@ QCoro::Task<> JellyfinConfigPanelViewModel::TestAsync() {
 }
 
 QCoro::Task<> JellyfinConfigPanelViewModel::InitializeAsync() {
-    SetIsConnecting(true);
+    auto attempt = BeginConnecting();
     const auto version = FormVersion();
     JellyfinSignIn request;
     request.Options.ServerUrl = Host().toStdString();
@@ -74,25 +84,31 @@ QCoro::Task<> JellyfinConfigPanelViewModel::InitializeAsync() {
                                 _page.PackageVersion()};
     request.User = UserName().toStdString();
     request.Password = Password().toStdString();
-    request.NeedServerName = ConfigName().isEmpty();
-    auto signIn = [request] { return SignInToJellyfin(request); };
-    std::optional<JellyfinSignInOutcome> out;
+    auto cancel = attempt.Cancel;
+    auto signIn = [request, cancel] { return SignInToJellyfin(request, cancel); };
+    std::optional<SignInResult> result;
     try {
-        out = co_await kit::background(signIn);
+        result = co_await kit::background(signIn);
     } catch (const std::exception& error) {
-        ReportTestFailure(error, "Test Jellyfin connection failed.");
+        if (IsCurrent(attempt)) ReportTestFailure(error, "Test Jellyfin connection failed.");
     }
-    if (out) {
-        if (version == FormVersion()) SetAuthResult(out->Result);
-        if (out->Result.AccessToken.empty()) {
+    // The name is a nicety: it neither fails the test nor holds it up for long.
+    if (result && !result->AccessToken.empty() && ConfigName().isEmpty() && IsCurrent(attempt)) {
+        auto token = result->AccessToken;
+        auto timeout = LookUpTimeout();
+        auto lookUp = [request, token, cancel, timeout] { return JellyfinServerName(request, token, cancel, timeout); };
+        auto name = co_await kit::background(lookUp);
+        if (IsCurrent(attempt) && ConfigName().isEmpty())
+            SetConfigName(name.empty() ? TimeStampName({}) : QString::fromStdString(name));
+    }
+    if (!EndConnecting(attempt)) co_return;  // cancelled, or the panel was shown again
+    if (result) {
+        if (version == FormVersion()) SetAuthResult(*result);
+        if (result->AccessToken.empty())
             co_await ShowErrorTipAsync(StringNames::JellyfinConnectionFailed);
-        } else {
-            if (ConfigName().isEmpty())
-            SetConfigName(out->ServerName.empty() ? TimeStampName({}) : QString::fromStdString(out->ServerName));
+        else
             co_await ShowTipAsync(StringNames::TestConnectionSuccess, static_cast<int>(kit::InfoType::Success));
-        }
     }
-    SetIsConnecting(false);
 }
 
 QCoro::Task<> JellyfinConfigPanelViewModel::SaveAsync() {
@@ -115,7 +131,7 @@ QCoro::Task<> JellyfinConfigPanelViewModel::SaveAsync() {
     settings.AccessToken = AuthResult()->AccessToken;
     settings.LastTokenTime = json::DateTimeOffset::Now();
     settings.BackupLinesJson = _backupLineJson;
-    co_await _page.CreateJellyfinConfigAsync(std::move(settings));
+    co_await StoreAsync(_page.CreateJellyfinConfigAsync(std::move(settings)));
 }
 
 }  // namespace rz::app

@@ -5,6 +5,7 @@
 #include <spdlog/spdlog.h>
 
 #include "app/shell/AppViewModel.h"
+#include "app/shell/FailureText.h"
 #include "app/startup/EmbyClientFactory.h"
 #include "app/startup/JellyfinClientFactory.h"
 #include "app/startup/OnlineUtil.h"
@@ -31,6 +32,8 @@ Settings CurrentSettings(const AppViewModel& app) {
 OnlineUserViewModel::OnlineUserViewModel(kit::Kernel& kernel) : _kernel(kernel) {
     _initializeCommand =
         new Command("InitializeCommand", Command::AsyncBody([this](QVariant) { return InitializeAsync(); }), {}, this);
+    // A switch asks again while the previous configuration's load is still ending.
+    _initializeCommand->SetKeepsLatest(true);
     _initializeStatisticsCommand = new Command(
         "InitializeStatisticsCommand", Command::AsyncBody([this](QVariant) { return InitializeStatisticsAsync(); }), {},
         this);
@@ -55,9 +58,34 @@ QCoro::Task<> OnlineUserViewModel::InitializeAsync() {
     SetProperty(_isLoading, true, &OnlineUserViewModel::isLoadingChanged);
     SetProperty(_isError, false, &OnlineUserViewModel::isErrorChanged);
     auto app = _kernel.GetRequiredService<AppViewModel>();
-    co_await OnlineUtil::DispatchAsyncCallAsync(
-        *app, [this] { return InitializeEmbyUserAsync(); }, [this] { return InitializeJellyfinUserAsync(); });
+    try {
+        co_await OnlineUtil::DispatchAsyncCallAsync(
+            *app, [this] { return InitializeEmbyUserAsync(); }, [this] { return InitializeJellyfinUserAsync(); });
+    } catch (const std::exception& error) {
+        // No client could be made from the settings: say so instead of loading forever.
+        core::LogException(spdlog::level::err, error, "Failed to load the signed-in user.");
+        auto failure = std::current_exception();
+        SetFailure(failure);
+        auto tip = app->ShowTipAsync(FailureText(failure), kit::InfoType::Error);
+        (void)tip;
+    }
     SetProperty(_isLoading, false, &OnlineUserViewModel::isLoadingChanged);
+}
+
+void OnlineUserViewModel::SetFailure(const std::exception_ptr& failure) {
+    SetProperty(_errorText, failure ? FailureText(failure) : QString(), &OnlineUserViewModel::errorTextChanged);
+    SetProperty(_isError, true, &OnlineUserViewModel::isErrorChanged);
+}
+
+void OnlineUserViewModel::Reset() {
+    ++_userGeneration;
+    SetProperty(_userName, QString(), &OnlineUserViewModel::userNameChanged);
+    SetProperty(_subtitle, QString(), &OnlineUserViewModel::subtitleChanged);
+    SetProperty(_avatar, QUrl(), &OnlineUserViewModel::avatarChanged);
+    SetProperty(_isError, false, &OnlineUserViewModel::isErrorChanged);
+    SetProperty(_errorText, QString(), &OnlineUserViewModel::errorTextChanged);
+    SetProperty(_isStaticsShown, false, &OnlineUserViewModel::isStaticsShownChanged);
+    SetCounts(std::nullopt, std::nullopt, std::nullopt);
 }
 
 QCoro::Task<> OnlineUserViewModel::InitializeEmbyUserAsync() {
@@ -72,7 +100,7 @@ QCoro::Task<> OnlineUserViewModel::InitializeEmbyUserAsync() {
     if (!IsCurrent(ticket)) co_return;
     if (!client) {
         SetProperty(_isLoading, false, &OnlineUserViewModel::isLoadingChanged);
-        SetProperty(_isError, true, &OnlineUserViewModel::isErrorChanged);
+        SetFailure(factory->LastFailure());
         co_return;
     }
     try {
@@ -107,7 +135,7 @@ QCoro::Task<> OnlineUserViewModel::InitializeJellyfinUserAsync() {
     if (!IsCurrent(ticket)) co_return;
     if (!client) {
         SetProperty(_isLoading, false, &OnlineUserViewModel::isLoadingChanged);
-        SetProperty(_isError, true, &OnlineUserViewModel::isErrorChanged);
+        SetFailure(factory->LastFailure());
         co_return;
     }
     try {

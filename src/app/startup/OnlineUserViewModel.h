@@ -19,8 +19,8 @@
 namespace rz::app {
 
 // The signed-in user of the open media server (name, picture) and its library statistics, for the
-// main window's account avatar. A container singleton; values of an earlier server stay until a
-// load of the current one replaces them. Loads that a newer load or a configuration switch has
+// main window's account avatar. A container singleton; an in-place switch resets it (Reset) before
+// the new configuration's user loads. Loads that a newer load or a configuration switch has
 // overtaken change nothing.
 class OnlineUserViewModel : public kit::ViewModelBase {
     Q_OBJECT
@@ -31,6 +31,8 @@ class OnlineUserViewModel : public kit::ViewModelBase {
     Q_PROPERTY(QString episodeCount READ EpisodeCount NOTIFY episodeCountChanged)
     Q_PROPERTY(bool isLoading READ IsLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool isError READ IsError NOTIFY isErrorChanged)
+    // Why the user could not be loaded (while isError).
+    Q_PROPERTY(QString errorText READ ErrorText NOTIFY errorTextChanged)
     Q_PROPERTY(QString userName READ UserName NOTIFY userNameChanged)
     Q_PROPERTY(QString subtitle READ Subtitle NOTIFY subtitleChanged)
     Q_PROPERTY(double totalSapce READ TotalSapceValue NOTIFY totalSapceChanged)
@@ -48,6 +50,7 @@ public:
     QString EpisodeCount() const { return _episodeCount; }
     bool IsLoading() const { return _isLoading; }
     bool IsError() const { return _isError; }
+    QString ErrorText() const { return _errorText; }
     QString UserName() const { return _userName; }
     QString Subtitle() const { return _subtitle; }
     std::int64_t TotalSapce() const { return _totalSapce; }
@@ -60,8 +63,12 @@ public:
     kit::Command* InitializeCommand() const { return _initializeCommand; }
     kit::Command* InitializeStatisticsCommand() const { return _initializeStatisticsCommand; }
 
-    // Loads the user of the open configuration (Emby or Jellyfin).
+    // Loads the user of the open configuration (Emby or Jellyfin); the loading flag is cleared on
+    // every path.
     QCoro::Task<> InitializeAsync();
+    // Forgets the user and statistics of the configuration that was open (in-place switch); loads
+    // still running change nothing afterwards.
+    void Reset();
     // Loads the library statistics; a load waits for the one still running.
     QCoro::Task<> InitializeStatisticsAsync();
 
@@ -79,6 +86,7 @@ signals:
     void episodeCountChanged();
     void isLoadingChanged();
     void isErrorChanged();
+    void errorTextChanged();
     void userNameChanged();
     void subtitleChanged();
     void totalSapceChanged();
@@ -96,6 +104,8 @@ private:
     Ticket TakeUserTicket();
     bool IsCurrent(const Ticket& ticket) const;
     std::string CurrentConfigId() const;
+    // The error state with the text of the failure.
+    void SetFailure(const std::exception_ptr& failure);
     void SetCounts(std::optional<std::int32_t> movies, std::optional<std::int32_t> series,
                    std::optional<std::int32_t> episodes);
 
@@ -107,6 +117,7 @@ private:
     QString _episodeCount = QStringLiteral("--");
     bool _isLoading = false;
     bool _isError = false;
+    QString _errorText;
     QString _userName;
     QString _subtitle;
     std::int64_t _totalSapce = 0;

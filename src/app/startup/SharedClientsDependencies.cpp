@@ -29,6 +29,13 @@ void RegisterSharedClientViewModels(kit::Kernel& kernel) {
     app->AddStateClearer(ConnectorType::Emby, [&kernel] { kernel.GetRequiredService<EmbyClientFactory>()->Clear(); });
     app->AddStateClearer(ConnectorType::Jellyfin,
                          [&kernel] { kernel.GetRequiredService<JellyfinClientFactory>()->Clear(); });
+    // The account of the configuration that was open goes; the new one loads once its client is ready.
+    for (auto type : {ConnectorType::Emby, ConnectorType::Jellyfin})
+        app->AddStateClearer(type, [&kernel] {
+            auto user = kernel.GetRequiredService<OnlineUserViewModel>();
+            user->Reset();
+            user->InitializeCommand()->execute();
+        });
 }
 
 }  // namespace rz::app

@@ -2,6 +2,8 @@
 
 #include <QHostAddress>
 
+#include <optional>
+
 #include "app/startup/StartupPageViewModel.h"
 #include "fileshare/smb2/SMB2Client.h"
 #include "ui-kit/Background.h"
@@ -40,7 +42,7 @@ QCoro::Task<bool> SmbConfigPanelViewModel::CheckConfigValidAsync() {
 
 QCoro::Task<> SmbConfigPanelViewModel::TestAsync() {
     if (!co_await CheckConfigValidAsync()) co_return;
-    SetIsConnecting(true);
+    auto attempt = BeginConnecting();
     enum class Outcome { ConnectFailed, LoginFailed, NoShares, Success };
     const std::string host = Host().toStdString(), user = UserName().toStdString(), password = Password().toStdString();
     const std::uint16_t port = _testPort;
@@ -58,19 +60,21 @@ QCoro::Task<> SmbConfigPanelViewModel::TestAsync() {
         return status == smb2::NTStatus::STATUS_SUCCESS && shares && !shares->empty() ? Outcome::Success
                                                                                       : Outcome::NoShares;
     };
+    std::optional<Outcome> outcome;
     try {
-        switch (co_await kit::background(test)) {
-            case Outcome::ConnectFailed: co_await ShowErrorTipAsync(StringNames::SmbConnectFailed); break;
-            case Outcome::LoginFailed: co_await ShowErrorTipAsync(StringNames::SmbLoginFailed); break;
-            case Outcome::NoShares: co_await ShowErrorTipAsync(StringNames::NoValidItems); break;
-            case Outcome::Success:
-                co_await ShowTipAsync(StringNames::TestConnectionSuccess, static_cast<int>(kit::InfoType::Success));
-                break;
-        }
+        outcome = co_await kit::background(test);
     } catch (const std::exception& error) {
-        ReportTestFailure(error, "Test SMB connection failed.");
+        if (IsCurrent(attempt)) ReportTestFailure(error, "Test SMB connection failed.");
     }
-    SetIsConnecting(false);
+    if (!EndConnecting(attempt) || !outcome) co_return;  // failed, cancelled, or the panel was shown again
+    switch (*outcome) {
+        case Outcome::ConnectFailed: co_await ShowErrorTipAsync(StringNames::SmbConnectFailed); break;
+        case Outcome::LoginFailed: co_await ShowErrorTipAsync(StringNames::SmbLoginFailed); break;
+        case Outcome::NoShares: co_await ShowErrorTipAsync(StringNames::NoValidItems); break;
+        case Outcome::Success:
+            co_await ShowTipAsync(StringNames::TestConnectionSuccess, static_cast<int>(kit::InfoType::Success));
+            break;
+    }
 }
 
 QCoro::Task<> SmbConfigPanelViewModel::SaveAsync() {
@@ -81,7 +85,7 @@ QCoro::Task<> SmbConfigPanelViewModel::SaveAsync() {
     settings.ProxyPort = SmbPort;
     settings.UserName = UserName().toStdString();
     settings.Password = Password().toStdString();
-    co_await _page.CreateSmbConfigAsync(std::move(settings));
+    co_await StoreAsync(_page.CreateSmbConfigAsync(std::move(settings)));
 }
 
 }  // namespace rz::app

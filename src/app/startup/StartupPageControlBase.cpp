@@ -5,6 +5,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "app/shell/FailureText.h"
 #include "app/shell/ResourceToolkit.h"
 #include "app/startup/StartupPageViewModel.h"
 #include "core/Logging.h"
@@ -29,6 +30,12 @@ std::optional<HttpAddress> ParseHttpAddress(const QString& text) {
     return address;
 }
 
+QString NormalizeHttpAddress(const QString& text) {
+    QString address = text.trimmed();
+    if (!address.isEmpty() && !address.contains(QStringLiteral("://"))) address.prepend(QStringLiteral("http://"));
+    return address;
+}
+
 QString ComposeAddress(const json::Text& host, std::int32_t port, const json::Text& path) {
     const QString hostText = QString::fromStdString(host.value_or(""));
     QUrl url(hostText);
@@ -45,8 +52,10 @@ StartupPageControlBase::StartupPageControlBase(StartupPageViewModel& page, QObje
     auto idle = [this](const QVariant&) { return !_isConnecting; };
     _testCommand = new kit::Command("TestConnectionCommand",
                                     kit::Command::AsyncBody([this](QVariant) { return TestAsync(); }), idle, this);
-    _saveCommand =
-        new kit::Command("SaveCommand", kit::Command::AsyncBody([this](QVariant) { return SaveAsync(); }), idle, this);
+    _saveCommand = new kit::Command("SaveCommand", kit::Command::AsyncBody([this](QVariant) { return SaveAsync(); }),
+                                    [this](const QVariant&) { return !_isConnecting && !_isCreated; }, this);
+    _cancelCommand = new kit::Command("CancelCommand", kit::Command::SyncBody([this](QVariant) { CancelConnecting(); }),
+                                      [this](const QVariant&) { return _isConnecting; }, this);
 }
 
 void StartupPageControlBase::SetConfigName(const QString& value) {
@@ -71,6 +80,9 @@ void StartupPageControlBase::FormChanged() {
 }
 
 void StartupPageControlBase::onShown() {
+    CancelConnecting();
+    _isCreated = false;
+    _saveCommand->NotifyCanExecuteChanged();
     const auto& config = _page.NeedModifyConfig();
     SetProperty(_isEditing, config.has_value(), &StartupPageControlBase::isEditingChanged);
     if (config) {
@@ -85,10 +97,51 @@ void StartupPageControlBase::onShown() {
     FormChanged();
 }
 
+QCoro::Task<> StartupPageControlBase::StoreAsync(QCoro::Task<> store) {
+    const bool creating = !_page.NeedModifyConfig();
+    if (creating) {
+        _isCreated = true;
+        _saveCommand->NotifyCanExecuteChanged();
+    }
+    try {
+        co_await std::move(store);
+    } catch (...) {
+        if (creating) {
+            _isCreated = false;
+            _saveCommand->NotifyCanExecuteChanged();
+        }
+        throw;
+    }
+}
+
+void StartupPageControlBase::onHidden() { CancelConnecting(); }
+
+void StartupPageControlBase::CancelConnecting() {
+    ++_session;
+    if (_cancel) _cancel->Cancel();
+    _cancel.reset();
+    SetIsConnecting(false);
+}
+
+StartupPageControlBase::Attempt StartupPageControlBase::BeginConnecting() {
+    if (_cancel) _cancel->Cancel();
+    _cancel = std::make_shared<core::CancelSource>();
+    SetIsConnecting(true);
+    return {++_session, _cancel->Token()};
+}
+
+bool StartupPageControlBase::EndConnecting(const Attempt& attempt) {
+    if (!IsCurrent(attempt)) return false;
+    _cancel.reset();
+    SetIsConnecting(false);
+    return true;
+}
+
 void StartupPageControlBase::SetIsConnecting(bool value) {
     if (!SetProperty(_isConnecting, value, &StartupPageControlBase::isConnectingChanged)) return;
     _testCommand->NotifyCanExecuteChanged();
     _saveCommand->NotifyCanExecuteChanged();
+    _cancelCommand->NotifyCanExecuteChanged();
 }
 
 QCoro::Task<> StartupPageControlBase::ShowErrorTipAsync(StringNames key) {
@@ -101,7 +154,7 @@ QCoro::Task<> StartupPageControlBase::ShowTipAsync(StringNames key, int infoType
 
 void StartupPageControlBase::ReportTestFailure(const std::exception& error, const char* logMessage) {
     core::LogException(spdlog::level::err, error, logMessage);
-    emit errorDialogRequested(ResourceToolkit::Text(StringNames::TestConnectionFailed), QString::fromUtf8(error.what()));
+    emit errorDialogRequested(ResourceToolkit::Text(StringNames::TestConnectionFailed), FailureText(error));
 }
 
 QString StartupPageControlBase::TimeStampName(const QString& prefix) {

@@ -6,13 +6,16 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "app/models/ConnectorConfig.h"
 #include "app/shell/StringNames.h"
+#include "core/CancelToken.h"
 #include "core/json/Guid.h"
 #include "ui-kit/Command.h"
 #include "ui-kit/ViewModelBase.h"
@@ -30,6 +33,8 @@ struct HttpAddress {
 
 // The address when the text is an absolute http or https URL with a host; none otherwise.
 std::optional<HttpAddress> ParseHttpAddress(const QString& text);
+// The address as typed without surrounding blanks, "http://" put in front when it names no scheme.
+QString NormalizeHttpAddress(const QString& text);
 // "scheme://host:port/path" of stored parts, the port written out; the host text alone when it
 // does not parse.
 QString ComposeAddress(const json::Text& host, std::int32_t port, const json::Text& path);
@@ -53,6 +58,8 @@ class StartupPageControlBase : public kit::ViewModelBase {
     Q_PROPERTY(bool isEditing READ IsEditing NOTIFY isEditingChanged)
     Q_PROPERTY(rz::kit::Command* testCommand READ TestCommand CONSTANT)
     Q_PROPERTY(rz::kit::Command* saveCommand READ SaveCommand CONSTANT)
+    // Stops a running test or save at once; it then reports nothing.
+    Q_PROPERTY(rz::kit::Command* cancelCommand READ CancelCommand CONSTANT)
 public:
     // The result of a media-server sign-in that Save may use.
     struct SignInResult {
@@ -75,9 +82,17 @@ public:
     bool IsEditing() const { return _isEditing; }
     kit::Command* TestCommand() const { return _testCommand; }
     kit::Command* SaveCommand() const { return _saveCommand; }
+    kit::Command* CancelCommand() const { return _cancelCommand; }
 
-    // Fills the form from the page's NeedModifyConfig, or clears it; drops a kept sign-in.
+    // Fills the form from the page's NeedModifyConfig, or clears it; drops a kept sign-in and stops a
+    // test still running for the form shown before.
     Q_INVOKABLE void onShown();
+    // The panel was left: a running test stops and reports nothing.
+    Q_INVOKABLE void onHidden();
+    void CancelConnecting();
+    // The limit of optional look-ups made during a test (the server's name); changed by tests.
+    void SetLookUpTimeout(std::chrono::milliseconds timeout) { _lookUpTimeout = timeout; }
+    std::chrono::milliseconds LookUpTimeout() const { return _lookUpTimeout; }
 
     // The form check: shows the first problem as an error tip and returns false.
     virtual QCoro::Task<bool> CheckConfigValidAsync() = 0;
@@ -106,9 +121,23 @@ protected:
     std::uint64_t FormVersion() const { return _formVersion; }
 
     void SetIsConnecting(bool value);
+    // A connection attempt: BeginConnecting sets isConnecting and gives the attempt's cancel token;
+    // EndConnecting clears isConnecting and is true while the attempt is still the panel's own (not
+    // cancelled, panel not shown again), so that it may report its result.
+    struct Attempt {
+        std::uint64_t Session = 0;
+        core::CancelToken Cancel;
+    };
+    Attempt BeginConnecting();
+    bool IsCurrent(const Attempt& attempt) const { return attempt.Session == _session; }
+    bool EndConnecting(const Attempt& attempt);
     QCoro::Task<> ShowErrorTipAsync(StringNames key);
     QCoro::Task<> ShowTipAsync(StringNames key, int infoType);
-    // Logs the failure and asks the view for the error dialog.
+    // Runs the page's creation or update of the configuration. A new configuration is created once:
+    // Save stays unavailable until the panel is shown again, unless the creation fails.
+    QCoro::Task<> StoreAsync(QCoro::Task<> store);
+
+    // Logs the failure and asks the view for the error dialog with the failure's sentence.
     void ReportTestFailure(const std::exception& error, const char* logMessage);
     // "<prefix>yyyyMMdd_HHmmss" of the current local time.
     static QString TimeStampName(const QString& prefix);
@@ -123,8 +152,13 @@ private:
     bool _isEditing = false;
     std::optional<SignInResult> _authResult;
     std::uint64_t _formVersion = 0;
+    std::uint64_t _session = 0;
+    bool _isCreated = false;
+    std::chrono::milliseconds _lookUpTimeout{5000};
+    std::shared_ptr<core::CancelSource> _cancel;
     kit::Command* _testCommand;
     kit::Command* _saveCommand;
+    kit::Command* _cancelCommand;
 };
 
 }  // namespace rz::app

@@ -2,11 +2,13 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "app/models/WebDavConfig.h"
 #include "app/startup/SmbConfigPanelViewModel.h"
 #include "app/startup/StartupPageViewModel.h"
+#include "core/HttpClient.h"
 #include "fileshare/webdav/WebDavService.h"
 #include "ui-kit/Background.h"
 #include "ui-kit/InfoType.h"
@@ -22,6 +24,7 @@ void WebDavConfigPanelViewModel::FillForm(const ConnectorConfig& config) {
 }
 
 QCoro::Task<bool> WebDavConfigPanelViewModel::CheckConfigValidAsync() {
+    SetHost(Host().trimmed());
     if (!ParseHttpAddress(Host())) {
         co_await ShowErrorTipAsync(StringNames::InvalidUrl);
         co_return false;
@@ -40,7 +43,7 @@ QCoro::Task<bool> WebDavConfigPanelViewModel::CheckConfigValidAsync() {
 QCoro::Task<> WebDavConfigPanelViewModel::TestAsync() {
     if (!co_await CheckConfigValidAsync()) co_return;
     auto address = ParseHttpAddress(Host());
-    SetIsConnecting(true);
+    auto attempt = BeginConnecting();
     webdav::WebDavServerConfig config;
     config.Host = address->Host;
     config.Path = address->Path;
@@ -48,7 +51,8 @@ QCoro::Task<> WebDavConfigPanelViewModel::TestAsync() {
     config.UserName = UserName().toStdString();
     config.Password = Password().toStdString();
     const auto timeout = _timeout;
-    auto test = [config, timeout]() {
+    auto abort = attempt.Cancel;
+    auto test = [config, timeout, abort]() {
         // A service of the test's own: the shared one keeps serving the pages meanwhile.
         webdav::WebDavService service;
         struct Releaser {
@@ -57,6 +61,7 @@ QCoro::Task<> WebDavConfigPanelViewModel::TestAsync() {
         } releaser{service};
         service.Initialize(config);
         core::CancelSource cancel;
+        auto stopping = abort.OnCancel([&cancel] { cancel.Cancel(); });
         std::mutex mutex;
         std::condition_variable_any wake;
         std::jthread timer([&](std::stop_token stop) {
@@ -64,18 +69,25 @@ QCoro::Task<> WebDavConfigPanelViewModel::TestAsync() {
             wake.wait_for(lock, stop, timeout, [] { return false; });
             if (!stop.stop_requested()) cancel.Cancel();
         });
-        auto items = service.GetItemsAsync("/", cancel.Token());
-        return !items.empty();
+        try {
+            auto items = service.GetItemsAsync("/", cancel.Token());
+            return !items.empty();
+        } catch (const core::OperationCanceled&) {
+            if (abort.IsCancellationRequested()) throw;
+            throw core::HttpException("The WebDAV server did not answer in time.", true);
+        }
     };
+    std::optional<bool> found;
     try {
-        if (co_await kit::background(test))
-            co_await ShowTipAsync(StringNames::TestConnectionSuccess, static_cast<int>(kit::InfoType::Success));
-        else
-            co_await ShowErrorTipAsync(StringNames::NoValidItems);
+        found = co_await kit::background(test);
     } catch (const std::exception& error) {
-        ReportTestFailure(error, "Test WebDav connection failed.");
+        if (IsCurrent(attempt)) ReportTestFailure(error, "Test WebDav connection failed.");
     }
-    SetIsConnecting(false);
+    if (!EndConnecting(attempt) || !found) co_return;  // failed, cancelled, or the panel was shown again
+    if (*found)
+        co_await ShowTipAsync(StringNames::TestConnectionSuccess, static_cast<int>(kit::InfoType::Success));
+    else
+        co_await ShowErrorTipAsync(StringNames::NoValidItems);
 }
 
 QCoro::Task<> WebDavConfigPanelViewModel::SaveAsync() {
@@ -90,7 +102,7 @@ QCoro::Task<> WebDavConfigPanelViewModel::SaveAsync() {
     settings.Port = address->Port;
     settings.UserName = UserName().toStdString();
     settings.Password = Password().toStdString();
-    co_await _page.CreateWebDavConfigAsync(std::move(settings));
+    co_await StoreAsync(_page.CreateWebDavConfigAsync(std::move(settings)));
 }
 
 }  // namespace rz::app

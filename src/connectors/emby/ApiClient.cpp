@@ -113,6 +113,7 @@ core::HttpResponse ApiClient::SendUnauthenticated(ApiRequest request, const core
     for (auto& header : request.Headers) http.Headers.push_back(std::move(header));
     http.Body = std::move(request.Body);
     http.ContentType = std::move(request.ContentType);
+    http.TotalTimeout = request.TotalTimeout;
     http.SensitiveHeaders = {"X-Emby-Authorization"};
     std::string logUrl = RedactUrlForLog(http.Url);
     std::string method = http.Method;

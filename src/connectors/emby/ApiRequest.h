@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,8 @@ struct ApiRequest {
     core::HttpHeaders Headers;
     std::string Body;
     std::optional<std::string> ContentType;
+    // Limits this request alone; the client's limits otherwise.
+    std::optional<std::chrono::milliseconds> TotalTimeout;
 };
 
 }  // namespace rz::emby

@@ -12,9 +12,12 @@ core::HttpResponse SystemServiceApi::GetSystemPingAsync(const core::CancelToken&
     return client.SendAsync(client.CreateRequest("GET", "/System/Ping"), cancel);
 }
 
-std::optional<SystemInfo> SystemServiceApi::GetSystemInfoAsync(const core::CancelToken& cancel) const {
+std::optional<SystemInfo> SystemServiceApi::GetSystemInfoAsync(const core::CancelToken& cancel,
+                                                              std::optional<std::chrono::milliseconds> timeout) const {
     const ApiClient& client = Checked(_client);
-    return client.ExecuteAsync<SystemInfo>(client.CreateRequest("GET", "/System/Info"), cancel);
+    auto request = client.CreateRequest("GET", "/System/Info");
+    request.TotalTimeout = timeout;
+    return client.ExecuteAsync<SystemInfo>(std::move(request), cancel);
 }
 
 }  // namespace rz::emby

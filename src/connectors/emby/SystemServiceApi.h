@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,8 +18,9 @@ public:
 
     // GET /System/Ping; the answer body is not read.
     core::HttpResponse GetSystemPingAsync(const core::CancelToken& cancel = {}) const;
-    // GET /System/Info
-    std::optional<SystemInfo> GetSystemInfoAsync(const core::CancelToken& cancel = {}) const;
+    // GET /System/Info; a time-out limits this request alone.
+    std::optional<SystemInfo> GetSystemInfoAsync(const core::CancelToken& cancel = {},
+                                                 std::optional<std::chrono::milliseconds> timeout = std::nullopt) const;
 
 private:
     std::shared_ptr<const ApiClient> _client;

@@ -139,6 +139,7 @@ struct JellyfinClient::Call {
     std::string QueryText;
     std::optional<std::string> Body;
     bool Anonymous;  // sent without a token and never renewed (the sign-in itself)
+    std::optional<std::chrono::milliseconds> TotalTimeout;  // the client's limits otherwise
 };
 
 JellyfinClient::JellyfinClient(JellyfinClientOptions options, std::shared_ptr<core::HttpClient> http)
@@ -177,7 +178,7 @@ core::HttpResponse JellyfinClient::SendOnce(const Call& call, const std::optiona
         request.Body = *call.Body;
         request.ContentType = kJson;
     }
-    request.TotalTimeout = _options.Limits.TotalTimeout;
+    request.TotalTimeout = call.TotalTimeout ? call.TotalTimeout : std::optional(_options.Limits.TotalTimeout);
     request.MaxBodySize = _options.Limits.MaxBodySize;
     return _http->Send(std::move(request), cancel);
 }
@@ -224,8 +225,11 @@ std::optional<AuthenticationResult> JellyfinClient::AuthenticateUserByName(
     return ReadReply<AuthenticationResult>(Send(call, cancel));
 }
 
-std::optional<SystemInfo> JellyfinClient::GetSystemInfo(const core::CancelToken& cancel) {
-    return ReadReply<SystemInfo>(Send(Call{core::HttpMethod::Get, "/System/Info"}, cancel));
+std::optional<SystemInfo> JellyfinClient::GetSystemInfo(const core::CancelToken& cancel,
+                                                       std::optional<std::chrono::milliseconds> timeout) {
+    Call call{core::HttpMethod::Get, "/System/Info"};
+    call.TotalTimeout = timeout;
+    return ReadReply<SystemInfo>(Send(call, cancel));
 }
 
 std::optional<UserDto> JellyfinClient::GetUserById(const json::Guid& userId, const core::CancelToken& cancel) {

@@ -7,6 +7,7 @@
 // status; a reply that does not read as the expected record throws json::JsonError; an empty reply
 // body (or JSON null) gives no value.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -91,8 +92,9 @@ public:
     // POST /Users/AuthenticateByName. Only sends the request: the token is not taken.
     std::optional<AuthenticationResult> AuthenticateUserByName(const jellyfin::AuthenticateUserByName& body,
                                                                const core::CancelToken& cancel = {});
-    // GET /System/Info
-    std::optional<SystemInfo> GetSystemInfo(const core::CancelToken& cancel = {});
+    // GET /System/Info; a time-out limits this request alone.
+    std::optional<SystemInfo> GetSystemInfo(const core::CancelToken& cancel = {},
+                                            std::optional<std::chrono::milliseconds> timeout = std::nullopt);
     // GET /Users/{userId}
     std::optional<UserDto> GetUserById(const json::Guid& userId, const core::CancelToken& cancel = {});
 

@@ -6,9 +6,12 @@
 
 #include "ShellTestSupport.h"
 #include "app/shell/App.h"
+#include "app/shell/FailureText.h"
+#include "app/shell/ResourceToolkit.h"
 #include "app/shell/QmlWindows.h"
 #include "app/shell/SettingsToolkit.h"
 #include "app/shell/TrayMenu.h"
+#include "core/HttpClient.h"
 
 namespace rz::app::test {
 namespace {
@@ -57,10 +60,11 @@ TEST(MainWindowConnectionTest, FallsBackToTheFirstBackupLineThatAnswers) {
     delete window;
 }
 
-TEST(MainWindowConnectionTest, WhenEveryLineFailsTheLastOneStaysSelected) {
+TEST(MainWindowConnectionTest, WhenEveryLineFailsTheStartingAddressStaysSelectedAndTheReasonIsShown) {
     ShellFixture f;
     QQmlEngine engine;
     InitializeAppModule(engine);
+    auto* tips = f.Windows().Make(WindowKind::Startup);
     f.App().Hooks().TestConnection = [](ConnectorConfig, std::optional<BackupLine>) -> QCoro::Task<bool> {
         co_return false;
     };
@@ -69,11 +73,58 @@ TEST(MainWindowConnectionTest, WhenEveryLineFailsTheLastOneStaysSelected) {
     ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync()));
     QmlWindowFactory factory(engine, *f.Kernel());
     auto* window = dynamic_cast<MainWindow*>(factory.CreateMainWindow());
+    f.App().SetActivatedWindow(tips);
     QCoro::waitFor(window->LoadLastOpenConfigAsync(true));
-    EXPECT_EQ(f.App().SelectedBackupLineName(), "B");
+    // One truth: the title names no line and the switcher marks none.
+    EXPECT_EQ(f.App().SelectedBackupLineName(), "");
+    EXPECT_FALSE(f.App().SelectedBackupLine());
+    for (auto* line : f.App().Lines()) EXPECT_FALSE(line->IsSelected()) << line->Name().toStdString();
     EXPECT_EQ(SettingsToolkit::Shared()->ReadLocalSetting<std::string>("e_LastSelectedLineId", ""), "");
     EXPECT_FALSE(f.App().IsOverallLoading());
+    ASSERT_FALSE(tips->Tips.empty());
+    EXPECT_EQ(tips->Tips.back(), std::make_pair(ResourceToolkit::Text(StringNames::FailureCannotReach), kit::InfoType::Error));
+    EXPECT_FALSE(f.App().IsConnectionTestPending());
     delete window;
+}
+
+TEST(MainWindowConnectionTest, AFailedTestSaysWhatHappened) {
+    struct Case {
+        const char* Name;
+        std::function<void()> Fail;
+        StringNames Text;
+    };
+    const std::vector<Case> cases{
+        {"hanging", [] { throw core::HttpException("HTTP request to x timed out: Operation too slow", true); },
+         StringNames::FailureTimedOut},
+        {"down", [] { throw core::HttpException("HTTP request to x failed: Connection refused"); },
+         StringNames::FailureCannotReach},
+        {"error status", [] { throw core::HttpException("status 502", false, 502); }, StringNames::FailureServerError},
+    };
+    for (const auto& c : cases) {
+        ShellFixture f;
+        QQmlEngine engine;
+        InitializeAppModule(engine);
+        auto* tips = f.Windows().Make(WindowKind::Startup);
+        auto fail = c.Fail;
+        f.App().Hooks().TestConnection = [fail](ConnectorConfig, std::optional<BackupLine>) -> QCoro::Task<bool> {
+            fail();
+            co_return true;
+        };
+        f.StoreConfig(MakeConfig("e", ConnectorType::Emby, EmbyWithTwoLines));
+        SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "e");
+        ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync()));
+        QmlWindowFactory factory(engine, *f.Kernel());
+        auto* window = dynamic_cast<MainWindow*>(factory.CreateMainWindow());
+        EXPECT_TRUE(f.App().IsConnectionTestPending()) << c.Name << ": the clients wait from the window's start";
+        f.App().SetActivatedWindow(tips);
+        QCoro::waitFor(window->LoadLastOpenConfigAsync(false));
+        EXPECT_FALSE(f.App().IsConnectionTestPending()) << c.Name;
+        ASSERT_EQ(tips->Tips.size(), 1u) << c.Name;
+        EXPECT_EQ(tips->Tips[0], std::make_pair(ResourceToolkit::Text(c.Text), kit::InfoType::Error)) << c.Name;
+        // Kept for the shared clients, which report it instead of asking the server again.
+        EXPECT_EQ(FailureTextKey(f.App().TakeConnectionFailure()), c.Text) << c.Name;
+        delete window;
+    }
 }
 
 }  // namespace

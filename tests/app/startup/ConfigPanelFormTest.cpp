@@ -66,9 +66,9 @@ TEST(ConfigPanelForm, MediaServerFormNeedsAnHttpAddressAndAUserName) {
     RunFormCases(f, f.Page().EmbyPanel(),
                  {
                      {"empty address", "", "", "u", "", StringNames::InvalidUrl},
-                     {"no scheme", "nas:8096", "", "u", "", StringNames::InvalidUrl},
+                     {"no scheme: http is put in front", " nas:8096 ", "", "u", "", std::nullopt},
                      {"ftp", "ftp://nas", "", "u", "p", StringNames::InvalidUrl},
-                     {"no user", "http://nas", "", "", "p", StringNames::InvalidUserNameOrPassword},
+                     {"no user", "http://nas", "", "", "p", StringNames::EmptyUserName},
                      {"empty password and name are fine", "http://nas", "", "u", "", std::nullopt},
                      {"blank user name passes", "HTTPS://NAS:8920/emby/", "", "   ", "", std::nullopt},
                  });

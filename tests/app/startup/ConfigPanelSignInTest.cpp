@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSignalSpy>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include "FakeEmbyServer.h"
 #include "StartupPageTestSupport.h"
@@ -27,6 +33,43 @@ void Fill(StartupPageControlBase& panel, const std::string& host, const QString&
 }
 
 std::vector<ConnectorConfig> Stored(StartupFixture& f) { return f.Store().GetConnectorConfigsAsync(); }
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(8)) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > limit.count()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// A request handler that does not answer until released (or 10 s passed); released when it goes.
+class Hold {
+public:
+    ~Hold() { Release(); }
+    void Release() {
+        std::lock_guard lock(_mutex);
+        _released = true;
+        _wake.notify_all();
+    }
+    FakeEmbyServer::Handler Handler(std::string reply, int status = 200) {
+        return [this, reply, status](const httplib::Request&, httplib::Response& res) {
+            std::unique_lock lock(_mutex);
+            _wake.wait_for(lock, std::chrono::seconds(10), [this] { return _released; });
+            res.status = status;
+            res.set_content(reply, "application/json");
+        };
+    }
+
+private:
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    bool _released = false;
+};
+
+// Port 1 on the loopback: nothing listens, connections are refused at once.
+const std::string DeadServer = "http://127.0.0.1:1";
 
 class EmbyPanelTest : public ::testing::Test {
 protected:
@@ -120,7 +163,7 @@ TEST_F(EmbyPanelTest, RefusedSignInShowsTheErrorDialog) {
     QCoro::waitFor(panel().TestAsync());
     ASSERT_EQ(dialogs.count(), 1);
     EXPECT_EQ(dialogs[0][0].toString(), Text(StringNames::TestConnectionFailed));
-    EXPECT_TRUE(dialogs[0][1].toString().contains("401"));
+    EXPECT_EQ(dialogs[0][1].toString(), Text(StringNames::FailureRefusedCredentials));
     EXPECT_TRUE(f.Window().TipsOf(kit::InfoType::Success).empty());
     EXPECT_FALSE(panel().IsConnecting());
 }
@@ -144,6 +187,126 @@ TEST_F(EmbyPanelTest, EditingShowsThePortAndKeepsBackupLines) {
     EXPECT_EQ(saved.AccessToken, "token-a");
     EXPECT_EQ(saved.BackupLinesJson, stored.BackupLinesJson);
     EXPECT_EQ(Stored(f).size(), 1u);
+}
+
+TEST_F(EmbyPanelTest, AHangingServerNameLookUpNeitherFailsNorHoldsUpTheTest) {
+    Hold hold;
+    server.On("GET", "/emby/System/Info", hold.Handler("{\"ServerName\":\"Late\"}"));
+    panel().SetLookUpTimeout(std::chrono::milliseconds(300));
+    QSignalSpy dialogs(&panel(), &StartupPageControlBase::errorDialogRequested);
+    Fill(panel(), server.Url());
+    panel().TestCommand()->execute();
+    bool finished = WaitUntil([&] { return !panel().TestCommand()->IsRunning(); });
+    hold.Release();
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(dialogs.count(), 0);
+    EXPECT_EQ(f.Window().TipsOf(kit::InfoType::Success), std::vector<QString>{Text(StringNames::TestConnectionSuccess)});
+    EXPECT_TRUE(panel().ConfigName().isEmpty());
+    EXPECT_FALSE(panel().IsConnecting());
+    QCoro::waitFor(panel().SaveAsync());  // the sign-in is kept: no second one
+    EXPECT_EQ(server.RequestsTo(SignInPath).size(), 1u);
+    EXPECT_EQ(Stored(f).size(), 1u);
+}
+
+TEST_F(EmbyPanelTest, ALongTestCanBeCancelledAndThenReportsNothing) {
+    Hold hold;
+    server.On("POST", SignInPath, hold.Handler(AuthReply("token-a", "user-a")));
+    QSignalSpy dialogs(&panel(), &StartupPageControlBase::errorDialogRequested);
+    Fill(panel(), server.Url(), "Mine");
+    EXPECT_FALSE(panel().CancelCommand()->CanExecute());
+    panel().TestCommand()->execute();
+    ASSERT_TRUE(panel().IsConnecting());
+    ASSERT_TRUE(panel().CancelCommand()->CanExecute());
+    panel().CancelCommand()->execute();
+    EXPECT_FALSE(panel().IsConnecting());
+    // The request stops without waiting for the server.
+    EXPECT_TRUE(WaitUntil([&] { return !panel().TestCommand()->IsRunning(); }, std::chrono::seconds(5)));
+    hold.Release();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.count(), 0);
+    EXPECT_TRUE(f.Window().Tips.empty());
+    EXPECT_TRUE(panel().TestCommand()->CanExecute());
+    EXPECT_TRUE(panel().SaveCommand()->CanExecute());
+}
+
+TEST_F(EmbyPanelTest, ReopeningThePanelDuringATestGivesAUsableFormWithoutTheOldDialog) {
+    Hold hold;
+    server.On("POST", SignInPath, hold.Handler("{\"error\":\"no\"}", 401));
+    QSignalSpy dialogs(&panel(), &StartupPageControlBase::errorDialogRequested);
+    Fill(panel(), server.Url(), "Mine");
+    panel().TestCommand()->execute();
+    ASSERT_TRUE(panel().IsConnecting());
+    panel().onHidden();  // back to the list, then the panel again
+    panel().onShown();
+    EXPECT_FALSE(panel().IsConnecting());
+    bool finished = WaitUntil([&] { return !panel().TestCommand()->IsRunning(); }, std::chrono::seconds(5));
+    hold.Release();
+    ASSERT_TRUE(finished);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.count(), 0);
+    EXPECT_TRUE(panel().TestCommand()->CanExecute());
+    EXPECT_TRUE(panel().SaveCommand()->CanExecute());
+}
+
+TEST_F(EmbyPanelTest, ASecondSaveAfterTheFirstCreatedTheConfigurationCreatesNoOther) {
+    Fill(panel(), server.Url(), "Mine");
+    QCoro::waitFor(panel().SaveCommand()->ExecuteAsync());
+    ASSERT_EQ(Stored(f).size(), 1u);
+    // The second click of a double click comes once the first save has finished.
+    QCoro::waitFor(panel().SaveCommand()->ExecuteAsync());
+    EXPECT_EQ(Stored(f).size(), 1u);
+    EXPECT_EQ(server.RequestsTo(SignInPath).size(), 1u);
+    EXPECT_FALSE(panel().SaveCommand()->CanExecute());
+    panel().onShown();  // a new form may be saved again
+    EXPECT_TRUE(panel().SaveCommand()->CanExecute());
+}
+
+TEST_F(EmbyPanelTest, TheAddressIsTrimmedAndGetsAScheme) {
+    auto port = QUrl(QString::fromStdString(server.Url())).port();
+    Fill(panel(), "  127.0.0.1:" + std::to_string(port) + " ", "Mine");
+    QCoro::waitFor(panel().TestAsync());
+    EXPECT_EQ(panel().Host().toStdString(), "http://127.0.0.1:" + std::to_string(port));
+    EXPECT_EQ(f.Window().TipsOf(kit::InfoType::Success), std::vector<QString>{Text(StringNames::TestConnectionSuccess)});
+}
+
+TEST_F(EmbyPanelTest, AnEmptyUserNameIsCalledSo) {
+    Fill(panel(), server.Url(), "Mine");
+    panel().SetUserName({});
+    QCoro::waitFor(panel().TestAsync());
+    EXPECT_EQ(f.Window().TipsOf(kit::InfoType::Error), std::vector<QString>{Text(StringNames::EmptyUserName)});
+    EXPECT_TRUE(server.RequestsTo(SignInPath).empty());
+}
+
+// What the test dialog says for each kind of failure, for both media servers.
+TEST(MediaServerPanel, FailuresAreShortSentences) {
+    struct Case {
+        const char* Name;
+        int Status;         // the sign-in's answer; 0: no server at all
+        const char* Reply;
+        StringNames Text;
+    };
+    const std::vector<Case> cases{
+        {"wrong password", 401, "{\"error\":\"no\"}", StringNames::FailureRefusedCredentials},
+        {"server down", 0, "", StringNames::FailureCannotReach},
+        {"unreadable reply", 200, "<html>not a server</html>", StringNames::FailureUnreadableReply},
+        {"server error", 500, "{}", StringNames::FailureServerError},
+    };
+    for (bool jellyfin : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + (jellyfin ? " (Jellyfin)" : " (Emby)"));
+            StartupFixture f;
+            FakeEmbyServer server;
+            server.OnJson("POST", jellyfin ? "/Users/AuthenticateByName" : SignInPath, c.Reply, c.Status);
+            StartupPageControlBase& panel = jellyfin ? static_cast<StartupPageControlBase&>(f.Page().JellyfinPanel())
+                                                     : f.Page().EmbyPanel();
+            panel.onShown();
+            QSignalSpy dialogs(&panel, &StartupPageControlBase::errorDialogRequested);
+            Fill(panel, c.Status ? server.Url() : DeadServer, "Mine");
+            QCoro::waitFor(panel.TestAsync());
+            ASSERT_EQ(dialogs.count(), 1);
+            EXPECT_EQ(dialogs[0][1].toString(), Text(c.Text));
+        }
+    }
 }
 
 TEST(JellyfinPanel, SignsInAndSavesUserGuidAndTokenTime) {

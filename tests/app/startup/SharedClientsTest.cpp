@@ -83,7 +83,7 @@ TEST_F(SharedClientsTest, FailedPingShowsOneTipAndTheNextCallPingsAgain) {
     auto factory = Emby();
     EXPECT_EQ(Await(factory->GetOrCreateClientAsync()), nullptr);
     WaitUntil([&] { return !fx.Window().Tips.empty(); });
-    EXPECT_EQ(fx.Window().TipsOf(kit::InfoType::Error), std::vector<QString>{Text(StringNames::EmbyConnectionFailed)});
+    EXPECT_EQ(fx.Window().TipsOf(kit::InfoType::Error), std::vector<QString>{Text(StringNames::FailureServerError)});
     EXPECT_EQ(Await(factory->GetOrCreateClientAsync()), nullptr);
     EXPECT_EQ(server.RequestsTo("/emby/System/Ping").size(), 2u);
 }
@@ -239,14 +239,14 @@ TEST_F(SharedClientsTest, RefusedJellyfinSignInShowsTheTipAndGivesNoClient) {
     EXPECT_EQ(Await(factory->GetOrCreateClientAsync()), nullptr);
     WaitUntil([&] { return !fx.Window().Tips.empty(); });
     EXPECT_EQ(fx.Window().TipsOf(kit::InfoType::Error),
-              std::vector<QString>{Text(StringNames::JellyfinConnectionFailed)});
+              std::vector<QString>{Text(StringNames::FailureRefusedCredentials)});
     EXPECT_EQ(StoredJellyfin("j1")->AccessToken, "");
 }
 
 TEST_F(SharedClientsTest, SettingsThatMakeNoClientFailTheCallerWithoutLeavingAPendingCreation) {
-    // An empty user id cannot make a client identity.
+    // An address that cannot be read makes no client.
     auto settings = json::Read<EmbyConnectorConfig>(EmbyDetail(Host(), Port(), "t"));
-    settings.UserId = "";
+    settings.Host = "";
     fx.Open(MakeConfig("e1", ConnectorType::Emby, json::Write(settings)));
     auto factory = Emby();
     EXPECT_TRUE(IsFailure<std::invalid_argument>(AwaitFailure(factory->GetOrCreateClientAsync())));

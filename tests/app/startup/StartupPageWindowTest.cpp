@@ -5,6 +5,11 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "StartupPageTestSupport.h"
 #include "app/shell/App.h"
 #include "app/shell/QmlWindows.h"
@@ -123,6 +128,51 @@ TEST_F(StartupPageWindowTest, FixedWindowWithTheListAndTheMenu) {
     shell->Close();
     EXPECT_FALSE(f.App().Windows().contains(shell));
     delete shell;
+}
+
+TEST_F(StartupPageWindowTest, ALongTestShowsItsProgressWithAWayToCancel) {
+    // A listening socket that never answers: the sign-in waits.
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(fd, 4), 0);
+    socklen_t length = sizeof(address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+
+    QmlWindowFactory factory(engine, f.Kernel());
+    auto* shell = dynamic_cast<StartupWindow*>(factory.CreateStartupWindow());
+    ASSERT_NE(shell, nullptr);
+    shell->Activate();
+    auto* window = shell->Window();
+    f.InitializePage();
+    f.Page().clearModifyConfig();
+    f.Page().SetCurrentConnectorType(ConnectorType::Emby);
+    QTest::qWait(100);
+    auto& panel = f.Page().EmbyPanel();
+    // The Emby form's own controls (the Jellyfin form has the same names).
+    auto* form = FindItem(window, "embyConfigPanel");
+    ASSERT_NE(form, nullptr);
+    auto control = [form](const char* name) { return FindItem(form, name); };
+    auto shown = [&](const char* name) { return control(name) && control(name)->isVisible(); };
+    panel.SetConfigName("Living room");
+    panel.SetHost(QStringLiteral("http://127.0.0.1:%1").arg(ntohs(address.sin_port)));
+    panel.SetUserName("alice");
+    panel.TestCommand()->execute();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("cancelConnectingButton"); }, 3000));
+    EXPECT_FALSE(control("testConnectionButton")->isEnabled());
+    EXPECT_FALSE(control("saveButton")->isEnabled());
+    Shot(window, "emby-connecting");
+    QMetaObject::invokeMethod(control("cancelConnectingButton"), "clicked");
+    EXPECT_FALSE(panel.IsConnecting());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.TestCommand()->IsRunning(); }, 5000));
+    EXPECT_FALSE(shown("cancelConnectingButton"));
+    EXPECT_TRUE(control("testConnectionButton")->isEnabled());
+    EXPECT_TRUE(control("saveButton")->isEnabled());
+    Shot(window, "emby-cancelled");
+    ::close(fd);
 }
 
 TEST_F(StartupPageWindowTest, EmptyListSaysWhatToDo) {

@@ -168,7 +168,8 @@ Item {
                             required property var modelData
                             objectName: "BackupLine"
                             Layout.fillWidth: true
-                            implicitHeight: 40
+                            // Name and address in two rows: as tall as they need.
+                            implicitHeight: Math.max(40, implicitContentHeight + topPadding + bottomPadding)
                             hoverEnabled: true
                             onClicked: if (!modelData.isSelected) activate()
                             function activate() {
@@ -199,6 +200,7 @@ Item {
                                         Layout.fillWidth: true
                                     }
                                     Label {
+                                        objectName: "BackupLineUrl"
                                         text: lineItem.modelData.url
                                         font: Theme.captionFont
                                         color: Theme.textSecondary
@@ -217,6 +219,7 @@ Item {
                         }
                     }
                     Rectangle {
+                        objectName: "BackupLinesDivider"
                         Layout.fillWidth: true
                         implicitHeight: 1
                         color: Theme.stroke

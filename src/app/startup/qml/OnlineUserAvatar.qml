@@ -87,6 +87,13 @@ Item {
         visible: !!root.viewModel && !root.viewModel.isLoading && !root.viewModel.isError
         flat: true
         padding: 2
+        // No style insets: the button is no taller than the title bar gives it, so the picture stays round.
+        topInset: 0
+        bottomInset: 0
+        leftInset: 0
+        rightInset: 0
+        width: root.size + 2 * padding
+        height: root.size + 2 * padding
         Accessible.name: root.viewModel ? root.viewModel.userName : ""
         contentItem: AvatarPicture { side: root.size }
         onClicked: flyout.visible ? flyout.close() : flyout.open()
@@ -97,11 +104,17 @@ Item {
         anchors.centerIn: parent
         visible: !!root.viewModel && !root.viewModel.isLoading && root.viewModel.isError
         flat: true
+        topInset: 0
+        bottomInset: 0
+        width: root.size + 4
+        height: root.size + 4
         text: "⟳"
         font.pixelSize: 18
         Accessible.name: Strings.text("Refresh")
         ToolTip.visible: hovered
-        ToolTip.text: Strings.text("Error")
+        ToolTip.text: root.viewModel && root.viewModel.errorText.length > 0
+                      ? root.viewModel.errorText + "\n" + Strings.text("ClickToRetry")
+                      : Strings.text("ClickToRetry")
         onClicked: root.viewModel.initializeCommand.execute()
     }
 

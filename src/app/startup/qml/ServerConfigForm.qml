@@ -17,7 +17,12 @@ Item {
     property string namePlaceholder
 
     onVisibleChanged: {
-        if (!visible || !panel) return
+        if (!panel) return
+        if (!visible) {
+            errorDialog.close()
+            panel.onHidden()
+            return
+        }
         panel.onShown()
         nameBox.forceActiveFocus()
     }
@@ -139,9 +144,16 @@ Item {
                 }
                 Item { Layout.fillWidth: true }
                 Button {
+                    objectName: "cancelConnectingButton"
+                    text: Strings.text("Cancel")
+                    visible: root.panel && root.panel.isConnecting
+                    flat: true
+                    onClicked: root.panel.cancelCommand.execute()
+                }
+                Button {
                     objectName: "testConnectionButton"
                     text: Strings.text("TestConnection")
-                    enabled: root.panel && !root.panel.isConnecting
+                    enabled: root.panel && root.panel.testCommand.canExecute
                     flat: true
                     onClicked: root.panel.testCommand.execute()
                 }
@@ -149,7 +161,7 @@ Item {
                     id: saveButton
                     objectName: "saveButton"
                     text: Strings.text("Save")
-                    enabled: root.panel && !root.panel.isConnecting
+                    enabled: root.panel && root.panel.saveCommand.canExecute
                     highlighted: true
                     onClicked: root.panel.saveCommand.execute()
                 }

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "ShellTestSupport.h"
+#include "app/shell/FailureText.h"
+#include "app/shell/ResourceToolkit.h"
+#include "connectors/emby/ApiException.h"
+#include "core/CancelToken.h"
+#include "core/HttpClient.h"
+#include "core/json/JsonError.h"
+
+namespace rz::app::test {
+namespace {
+
+struct FailureCase {
+    const char* Name;
+    std::exception_ptr Failure;
+    FailureKind Kind;
+};
+
+TEST(FailureTextTest, EveryFailureOfTheClientsHasItsKind) {
+    const std::vector<FailureCase> cases{
+        {"refused port", std::make_exception_ptr(core::HttpException("HTTP request to x failed: Connection refused")),
+         FailureKind::CannotReach},
+        {"slow", std::make_exception_ptr(core::HttpException("Operation too slow", true)), FailureKind::TimedOut},
+        {"401", std::make_exception_ptr(core::HttpException("answered 401", false, 401)),
+         FailureKind::RefusedCredentials},
+        {"403", std::make_exception_ptr(core::HttpException("answered 403", false, 403)),
+         FailureKind::RefusedCredentials},
+        {"404", std::make_exception_ptr(core::HttpException("answered 404", false, 404)), FailureKind::NotFound},
+        {"504", std::make_exception_ptr(core::HttpException("answered 504", false, 504)), FailureKind::TimedOut},
+        {"500", std::make_exception_ptr(core::HttpException("answered 500", false, 500)), FailureKind::ServerError},
+        {"400", std::make_exception_ptr(core::HttpException("answered 400", false, 400)), FailureKind::ServerError},
+        {"emby 401", std::make_exception_ptr(emby::ApiException(401, "Unauthorized", "")),
+         FailureKind::RefusedCredentials},
+        {"emby 404", std::make_exception_ptr(emby::ApiException(404, "Not Found")), FailureKind::NotFound},
+        {"emby refused before sending", std::make_exception_ptr(emby::ApiException(0, "bad header")),
+         FailureKind::Unknown},
+        {"json", std::make_exception_ptr(json::JsonError("'<' is an invalid start of a value.", 0)),
+         FailureKind::UnreadableReply},
+        {"cancelled", std::make_exception_ptr(core::OperationCanceled()), FailureKind::Canceled},
+        {"no user id", std::make_exception_ptr(SignInRequiredError("no user id")), FailureKind::NeedsSignIn},
+        {"other", std::make_exception_ptr(std::runtime_error("boom")), FailureKind::Unknown},
+        {"not an exception", std::make_exception_ptr(42), FailureKind::Unknown},
+        {"none", nullptr, FailureKind::Unknown},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ClassifyFailure(c.Failure), c.Kind) << c.Name;
+}
+
+TEST(FailureTextTest, EachKindHasItsOwnSentenceAndNoRawText) {
+    ShellFixture f;
+    const std::vector<FailureKind> kinds{FailureKind::CannotReach,        FailureKind::TimedOut,
+                                         FailureKind::RefusedCredentials, FailureKind::NotFound,
+                                         FailureKind::ServerError,        FailureKind::UnreadableReply,
+                                         FailureKind::NeedsSignIn,        FailureKind::Canceled,
+                                         FailureKind::Unknown};
+    std::set<QString> texts;
+    for (auto kind : kinds) {
+        auto text = ResourceToolkit::Text(FailureTextKey(kind));
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_NE(text, QString::fromUtf8(KeyOf(FailureTextKey(kind)).data())) << "no text for the key";
+        texts.insert(text);
+    }
+    EXPECT_EQ(texts.size(), kinds.size());
+    core::HttpException refused("HTTP request to http://127.0.0.1:1 failed: Couldn't connect to server");
+    EXPECT_EQ(FailureText(refused), ResourceToolkit::Text(StringNames::FailureCannotReach));
+    EXPECT_FALSE(FailureText(refused).contains("127.0.0.1"));
+}
+
+}  // namespace
+}  // namespace rz::app::test
