@@ -43,6 +43,10 @@ private:
     std::unique_ptr<TrayMenu> _trayMenu;
 };
 
+// Installs Qt's own translations (the texts of its dialogs and standard buttons) for the interface
+// language ("zh-CN"); false when Qt has none for it.
+bool InstallQtTranslations(QCoreApplication& application, const std::string& language);
+
 // Makes `import RarezoRurozo.App` (and the kit) work in the engine.
 void InitializeAppModule(QQmlEngine& engine);
 

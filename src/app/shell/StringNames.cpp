@@ -559,6 +559,22 @@ const std::array<std::string_view, StringNamesCount> StringNamesKeys{
     "WebSignIn",
     "Writer",
     "Yes",
+    "ConfigsLocked",
+    "ConfigLocked",
+    "LastConfigUnreadable",
+    "SettingsFileResetTemplate",
+    "NavigationFrameNotInitialized",
+    "OverlayFrameNotInitialized",
+    "ImportProblemNotAPackage",
+    "ImportProblemUnsafeEntryTemplate",
+    "ImportProblemDuplicateEntryTemplate",
+    "ImportProblemDamagedEntryTemplate",
+    "ImportProblemEntryTooLargeTemplate",
+    "ImportProblemPackageTooLargeTemplate",
+    "ImportProblemInvalidListTemplate",
+    "ImportProblemInvalidIdTemplate",
+    "ImportProblemUnknownKindTemplate",
+    "ImportProblemUnreadableSettingsTemplate",
 };
 
 std::string_view KeyOf(StringNames key) {

@@ -562,9 +562,25 @@ enum class StringNames {
     WebSignIn = 551,
     Writer = 552,
     Yes = 553,
+    ConfigsLocked = 554,
+    ConfigLocked = 555,
+    LastConfigUnreadable = 556,
+    SettingsFileResetTemplate = 557,
+    NavigationFrameNotInitialized = 558,
+    OverlayFrameNotInitialized = 559,
+    ImportProblemNotAPackage = 560,
+    ImportProblemUnsafeEntryTemplate = 561,
+    ImportProblemDuplicateEntryTemplate = 562,
+    ImportProblemDamagedEntryTemplate = 563,
+    ImportProblemEntryTooLargeTemplate = 564,
+    ImportProblemPackageTooLargeTemplate = 565,
+    ImportProblemInvalidListTemplate = 566,
+    ImportProblemInvalidIdTemplate = 567,
+    ImportProblemUnknownKindTemplate = 568,
+    ImportProblemUnreadableSettingsTemplate = 569,
 };
 
-inline constexpr std::size_t StringNamesCount = 554;
+inline constexpr std::size_t StringNamesCount = 570;
 
 // The member names, in declaration order.
 extern const std::array<std::string_view, StringNamesCount> StringNamesKeys;
