@@ -29,8 +29,27 @@ void qml_register_types_RarezoRurozo_App();
 
 namespace rz::app {
 
+namespace {
+// The labels of Qt Quick's own dialogs that Qt's catalogs leave out, from our string tables.
+class DialogTextTranslator : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* sourceText, const char* disambiguation,
+                      int n) const override {
+        (void)disambiguation;
+        (void)n;
+        if (qstrcmp(context, "FileDialog") != 0) return {};
+        if (qstrcmp(sourceText, "Filter") == 0) return ResourceToolkit::Text(StringNames::DialogFilter);
+        if (qstrcmp(sourceText, "File name") == 0) return ResourceToolkit::Text(StringNames::DialogFileName);
+        return {};
+    }
+};
+}  // namespace
+
 bool InstallQtTranslations(QCoreApplication& application, const std::string& language) {
     if (language.empty()) return false;
+    QCoreApplication::installTranslator(new DialogTextTranslator(&application));
     auto translator = std::make_unique<QTranslator>(&application);
     QLocale locale(QString::fromStdString(language));
     if (!translator->load(locale, QStringLiteral("qt"), QStringLiteral("_"),

@@ -44,7 +44,8 @@ private:
 };
 
 // Installs Qt's own translations (the texts of its dialogs and standard buttons) for the interface
-// language ("zh-CN"); false when Qt has none for it.
+// language ("zh-CN"), and our texts for the dialog labels those leave out; false when Qt has none
+// for the language.
 bool InstallQtTranslations(QCoreApplication& application, const std::string& language);
 
 // Makes `import RarezoRurozo.App` (and the kit) work in the engine.

@@ -575,6 +575,8 @@ const std::array<std::string_view, StringNamesCount> StringNamesKeys{
     "ImportProblemInvalidIdTemplate",
     "ImportProblemUnknownKindTemplate",
     "ImportProblemUnreadableSettingsTemplate",
+    "DialogFileName",
+    "DialogFilter",
 };
 
 std::string_view KeyOf(StringNames key) {

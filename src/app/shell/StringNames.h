@@ -578,9 +578,11 @@ enum class StringNames {
     ImportProblemInvalidIdTemplate = 567,
     ImportProblemUnknownKindTemplate = 568,
     ImportProblemUnreadableSettingsTemplate = 569,
+    DialogFileName = 570,
+    DialogFilter = 571,
 };
 
-inline constexpr std::size_t StringNamesCount = 570;
+inline constexpr std::size_t StringNamesCount = 572;
 
 // The member names, in declaration order.
 extern const std::array<std::string_view, StringNamesCount> StringNamesKeys;

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QTranslator>
 
 #include "StartupPageTestSupport.h"
+#include "support/LockedRows.h"
 #include "app/shell/App.h"
 #include "app/shell/QmlWindows.h"
 #include "app/startup/ConnectorConfigItemViewModel.h"
@@ -196,6 +200,67 @@ TEST_F(StartupPageWindowTest, TheWaitingTipEndsWhenTheImportEnds) {
     Shot(window, "imported-tip");
     QCoro::waitFor(shell->ShowTipAsync(QStringLiteral("Another"), kit::InfoType::Information));
     EXPECT_EQ(ShownTipKinds(window->contentItem()), (std::vector<int>{3, 0})) << "finished tips stay their time";
+    shell->Close();
+    delete shell;
+}
+
+// Every visible button's text under the item.
+void ButtonTexts(QQuickItem* root, QStringList& texts) {
+    if (!root || !root->isVisible()) return;
+    if (root->inherits("QQuickAbstractButton")) texts << root->property("text").toString();
+    for (auto* child : root->childItems()) ButtonTexts(child, texts);
+}
+
+TEST(StartupPageWindowChineseTest, TheFilePickerSpeaksTheInterfaceLanguage) {
+    StartupFixture f("zh-CN");
+    QQmlEngine engine;
+    InitializeAppModule(engine);
+    ASSERT_TRUE(InstallQtTranslations(EnsureApplication(), "zh-CN"));
+    QmlWindowFactory factory(engine, f.Kernel());
+    auto* shell = dynamic_cast<StartupWindow*>(factory.CreateStartupWindow());
+    shell->Activate();
+    auto* window = shell->Window();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Page().IsLoading(), 5000);
+    Shot(window, "zh-list");
+    auto* importDialog = window->findChild<QObject*>("importDialog");
+    ASSERT_NE(importDialog, nullptr);
+    QMetaObject::invokeMethod(importDialog, "accept");  // confirmed: the package picker opens
+    QTest::qWait(300);
+    QStringList texts;
+    ButtonTexts(window->contentItem()->parentItem(), texts);
+    const auto filter = QCoreApplication::translate("FileDialog", "Filter");
+    Shot(window, "zh-file-picker");
+    for (auto* translator : EnsureApplication().findChildren<QTranslator*>()) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+    EXPECT_FALSE(texts.contains("Cancel")) << texts.join(", ").toStdString();
+    EXPECT_FALSE(texts.contains("Open")) << texts.join(", ").toStdString();
+    EXPECT_EQ(filter, Text(StringNames::DialogFilter));
+    EXPECT_NE(filter, "Filter");
+    shell->Close();
+    delete shell;
+}
+
+TEST_F(StartupPageWindowTest, LockedEntriesAndARefusedPackageSayWhy) {
+    f.StoreConfig(MakeConfig("e1", ConnectorType::Emby, R"({"Name":"Living room","Host":"http://nas","UserName":"ann"})"));
+    f.StoreConfig(MakeConfig("w1", ConnectorType::WebDav, R"({"Name":"Photos","Host":"https://dav.example"})"));
+    rz::test::LockConfigRow(AppViewModel::DatabasePath(), "e1");
+    QmlWindowFactory factory(engine, f.Kernel());
+    auto* shell = dynamic_cast<StartupWindow*>(factory.CreateStartupWindow());
+    shell->Activate();
+    auto* window = shell->Window();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Page().IsLoading() && f.Page().Configs().size() == 2, 5000);
+    EXPECT_EQ(ShownTipKinds(window->contentItem()), std::vector<int>{2});
+    Shot(window, "locked");
+
+    auto package = f.Home() / "broken.xqv";
+    rz::test::WriteFile(package, "not a package");
+    QCoro::waitFor(f.Page().ImportConfigAsync(QString::fromStdString(package.string())));
+    auto kinds = ShownTipKinds(window->contentItem());
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), 4), 0) << "the waiting tip has ended";
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), 1), 1);
+    Shot(window, "import-refused");
     shell->Close();
     delete shell;
 }
