@@ -113,6 +113,7 @@ TEST(QtTranslationsTest, QtsOwnDialogTextsFollowTheInterfaceLanguage) {
     EXPECT_FALSE(InstallQtTranslations(app, "en-US")) << "English needs none";
     ASSERT_TRUE(InstallQtTranslations(app, "zh-CN"));
     EXPECT_EQ(cancel(), QString::fromUtf8("取消"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Close"), QString::fromUtf8("关闭")) << "the error dialog's";
     for (auto* translator : app.findChildren<QTranslator*>()) {
         QCoreApplication::removeTranslator(translator);
         delete translator;
