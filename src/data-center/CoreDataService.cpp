@@ -160,7 +160,7 @@ void CoreDataService::ReplaceAll(const TableInfo& table, const std::vector<R>& r
     tx.commit();
 }
 
-void CoreDataService::ReplaceTablesAsync(const ReplacementSet& set) {
+void CoreDataService::ReplaceTablesAsync(const ReplacementSet& set, const std::function<void()>& beforeCommit) {
     std::vector<MediaHistory> histories;
     if (set.Histories) {
         histories = *set.Histories;
@@ -171,11 +171,20 @@ void CoreDataService::ReplaceTablesAsync(const ReplacementSet& set) {
     }
     std::lock_guard lock(_mutex);
     SQLite::Transaction tx(Db());
-    if (set.Configs) ReplaceRows(_tables->Configs, *set.Configs);
+    if (set.Configs && set.KeepLocalConfigs) {
+        // Only the other kinds are deleted; a package row with a local row's id updates it.
+        Delete(_tables->Configs, "\"Type\" IS NOT ?", ConnectorType::Local);
+        std::vector<const ConnectorConfig*> ptrs;
+        for (const auto& c : *set.Configs) ptrs.push_back(&c);
+        Upsert<ConnectorConfig>(_tables->Configs, ptrs);
+    } else if (set.Configs) {
+        ReplaceRows(_tables->Configs, *set.Configs);
+    }
     if (set.Histories) ReplaceRows(_tables->Histories, histories);
     if (set.DanmakuCaches) ReplaceRows(_tables->Caches, *set.DanmakuCaches);
     if (set.DanmakuLinks) ReplaceRows(_tables->Links, *set.DanmakuLinks);
     if (set.IconSources) ReplaceRows(_tables->Icons, *set.IconSources);
+    if (beforeCommit) beforeCommit();
     tx.commit();
 }
 
@@ -197,6 +206,24 @@ AllData CoreDataService::GetAllDataAsync() {
 std::vector<ConnectorConfig> CoreDataService::GetConnectorConfigsAsync() {
     std::lock_guard lock(_mutex);
     return Select<ConnectorConfig>(_tables->Configs, "");
+}
+
+ConnectorConfigRows CoreDataService::GetConnectorConfigRowsAsync() {
+    std::lock_guard lock(_mutex);
+    TableInfo stored = _tables->Configs;
+    stored.Unprotect = nullptr;
+    ConnectorConfigRows rows;
+    for (auto& c : Select<ConnectorConfig>(stored, "")) {
+        try {
+            if (c.DetailJson) c.DetailJson = _tables->Configs.Unprotect("DetailJson", *c.DetailJson);
+        } catch (const platform::DataProtectionError&) {
+            c.DetailJson.reset();
+            rows.Locked.push_back(std::move(c));
+            continue;
+        }
+        rows.Readable.push_back(std::move(c));
+    }
+    return rows;
 }
 
 std::optional<ConnectorConfig> CoreDataService::GetConnectorConfigByIdAsync(const std::string& id) {

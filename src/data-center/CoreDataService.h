@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -27,9 +28,18 @@ struct AllData {
     std::vector<OnlineIconSource> IconSources;
 };
 
+// The stored configurations one by one: a row whose protected settings cannot be opened (a lost or
+// replaced key) is listed in Locked with DetailJson unset.
+struct ConnectorConfigRows {
+    std::vector<ConnectorConfig> Readable;
+    std::vector<ConnectorConfig> Locked;
+};
+
 // The tables a configuration import replaces; a table left unset keeps its rows.
 struct ReplacementSet {
     std::optional<std::vector<ConnectorConfig>> Configs;
+    // With Configs: the stored local-folder configurations whose ids Configs lacks stay as they are.
+    bool KeepLocalConfigs = false;
     std::optional<std::vector<MediaHistory>> Histories;
     std::optional<std::vector<DanmakuCache>> DanmakuCaches;
     std::optional<std::vector<DanmakuLink>> DanmakuLinks;
@@ -58,12 +68,16 @@ public:
     AllData GetAllDataAsync();
 
     std::vector<ConnectorConfig> GetConnectorConfigsAsync();
+    // Like GetConnectorConfigsAsync, but a row that cannot be unlocked does not fail the others.
+    ConnectorConfigRows GetConnectorConfigRowsAsync();
     std::optional<ConnectorConfig> GetConnectorConfigByIdAsync(const std::string& id);
     void AddOrUpdateConnectorConfigAsync(const ConnectorConfig& config);
     void DeleteConnectorConfigAsync(const ConnectorConfig& config);
     void OverrideConnectorConfigsAsync(const std::vector<ConnectorConfig>& configs);
     // Replaces every table of the set in one transaction: all of them, or none on failure.
-    void ReplaceTablesAsync(const ReplacementSet& set);
+    // beforeCommit runs inside the transaction, after the rows are written; when it throws, nothing
+    // is replaced and its error is passed on.
+    void ReplaceTablesAsync(const ReplacementSet& set, const std::function<void()>& beforeCommit = {});
 
     std::vector<OnlineIconSource> GetOnlineIconSourcesAsync();
     void AddOrUpdateOnlineIconSourceAsync(const OnlineIconSource& source);

@@ -12,6 +12,8 @@
 #include <system_error>
 #include <vector>
 
+#include <spdlog/spdlog.h>
+
 #include "core/Paths.h"
 
 namespace rz::platform {
@@ -187,6 +189,7 @@ Key LoadOrCreateKey(const fs::path& path) {
                 ::fsync(dir);
                 ::close(dir);
             }
+            spdlog::info("Created the data protection key {}.", path.string());
             return key;
         }
         OPENSSL_cleanse(key.data(), key.size());
@@ -213,14 +216,22 @@ DataProtection::~DataProtection() {
     if (_key) OPENSSL_cleanse(_key->data(), _key->size());
 }
 
-const std::array<unsigned char, 32>& DataProtection::Key() const {
+const std::array<unsigned char, 32>& DataProtection::Key(bool create) const {
     std::lock_guard lock(_mutex);
-    if (!_key) _key = LoadOrCreateKey(_keyFile);
+    if (!_key) {
+        if (create)
+            _key = LoadOrCreateKey(_keyFile);
+        else if (auto existing = ReadKeyFile(_keyFile))
+            _key = *existing;
+        else
+            throw DataProtectionKeyMissing("The data protection key " + _keyFile.string() +
+                                           " is missing: the values protected with it cannot be opened.");
+    }
     return *_key;
 }
 
 std::string DataProtection::Protect(std::string_view plain) const {
-    const auto& key = Key();
+    const auto& key = Key(true);
     Bytes out(kNonceSize + plain.size() + kTagSize);
     if (RAND_bytes(out.data(), static_cast<int>(kNonceSize)) != 1) Fail("Cannot generate a random nonce.");
 
@@ -253,7 +264,7 @@ std::string DataProtection::Unprotect(std::string_view text) const {
     auto data = Base64Decode(text.substr(Prefix.size()));
     if (!data) Fail("The protected value is damaged: it is not valid Base64.");
     if (data->size() < kNonceSize + kTagSize) Fail("The protected value is damaged: it is too short.");
-    const auto& key = Key();
+    const auto& key = Key(false);
     std::size_t cipherSize = data->size() - kNonceSize - kTagSize;
     const unsigned char* nonce = data->data();
     const unsigned char* cipher = nonce + kNonceSize;

@@ -18,10 +18,17 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Raised by Unprotect when the key file does not exist: values made with a lost key stay closed.
+class DataProtectionKeyMissing : public DataProtectionError {
+public:
+    using DataProtectionError::DataProtectionError;
+};
+
 // Per-user protection of stored credentials: AES-256-GCM with a random 32-byte key kept in a key file
 // (mode 0600) of the local folder. A protected value is text: "rzdp1:" + Base64(nonce | ciphertext |
-// tag). The key file is created on the first Protect (or Unprotect of a protected value); a key file
-// of the wrong size is an error and is never replaced, since that would lose every protected value.
+// tag). The key file is created on the first Protect, never by Unprotect (a missing key cannot open
+// anything); a key file of the wrong size is an error and is never replaced, since that would lose
+// every protected value.
 // Thread-safe.
 class DataProtection {
 public:
@@ -47,7 +54,7 @@ public:
     static bool IsProtected(std::string_view text) noexcept { return text.starts_with(Prefix); }
 
 private:
-    const std::array<unsigned char, 32>& Key() const;
+    const std::array<unsigned char, 32>& Key(bool create) const;
 
     std::filesystem::path _keyFile;
     mutable std::mutex _mutex;

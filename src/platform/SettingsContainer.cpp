@@ -11,7 +11,9 @@
 #include <ctime>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <spdlog/spdlog.h>
 #include <system_error>
+#include <utility>
 
 #include "core/Paths.h"
 
@@ -101,7 +103,10 @@ std::string Timestamp() {
     return buf;
 }
 
-// Renames a damaged file aside without replacing an earlier one.
+std::mutex g_setAsideMutex;
+std::vector<fs::path> g_setAside;
+
+// Renames a damaged file aside without replacing an earlier one, and remembers where it went.
 void MoveAside(const fs::path& file) {
     auto base = file.string() + ".bad-" + Timestamp();
     auto target = base;
@@ -109,6 +114,10 @@ void MoveAside(const fs::path& file) {
     if (::rename(file.c_str(), target.c_str()) != 0)
         throw std::runtime_error("Cannot move the damaged settings file " + file.string() + " aside: " +
                                  ErrnoText(errno));
+    spdlog::warn("The settings file {} is damaged; it was moved to {} and the settings start empty.", file.string(),
+                 target);
+    std::lock_guard lock(g_setAsideMutex);
+    g_setAside.emplace_back(target);
 }
 
 void WriteAll(int fd, const std::string& text, const fs::path& file) {
@@ -251,6 +260,11 @@ void SettingsContainer::Save(const std::map<std::string, SettingValue>& values) 
         ::fsync(dir);
         ::close(dir);
     }
+}
+
+std::vector<fs::path> SettingsContainer::TakeSetAsideFiles() {
+    std::lock_guard lock(g_setAsideMutex);
+    return std::exchange(g_setAside, {});
 }
 
 bool SettingsContainer::Contains(const std::string& key) const {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <type_traits>
 #include <variant>
+#include <vector>
 
 #include "core/EnumNames.h"
 
@@ -33,8 +34,9 @@ std::string_view SettingTypeName(SettingType type);
 //
 // Each value keeps its type: an int32 stays distinct from an int64 or a double after a reload.
 // Every change rewrites the file atomically (a temporary file in the same folder, then a rename)
-// with mode 0600. A file that is not a valid container is renamed to "<name>.json.bad-<time>" and
-// the container starts empty. All members are thread-safe.
+// with mode 0600. A file that is not a valid container is renamed to "<name>.json.bad-<time>" (the
+// move is logged and remembered for TakeSetAsideFiles) and the container starts empty. All members
+// are thread-safe.
 class SettingsContainer {
 public:
     // The process-wide instance of the named container in the current local folder. It stays shared
@@ -63,6 +65,10 @@ public:
 
     // Removes the key; false when it was not stored.
     bool Remove(const std::string& key);
+
+    // Where the damaged files moved aside since the last call were kept, oldest first; each is
+    // returned once.
+    static std::vector<std::filesystem::path> TakeSetAsideFiles();
 
 private:
     SettingsContainer(std::string name, std::filesystem::path file);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -143,6 +144,53 @@ TEST_F(CoreDataServiceTest, ReplaceTablesReplacesEveryTableOfTheSetOrNone) {
     ASSERT_EQ(store.GetConnectorConfigsAsync().size(), 1u);
     EXPECT_EQ(store.GetConnectorConfigsAsync()[0].Id, "q");
     EXPECT_EQ(store.GetOnlineIconSourcesAsync().size(), 1u);
+}
+
+TEST_F(CoreDataServiceTest, RowsThatCannotBeUnlockedAreListedApartAndLeftAsTheyAre) {
+    store.OverrideConnectorConfigsAsync({Config("a"), Config("b", ConnectorType::Smb), Config("c")});
+    // "b" was protected with a key that is gone.
+    const auto lost = platform::DataProtection(home.Path() / "lost.key").Protect(R"({"Name":"b"})");
+    {
+        SQLite::Database d(path.string(), SQLite::OPEN_READWRITE);
+        SQLite::Statement st(d, "UPDATE ConnectorConfig SET DetailJson = ? WHERE Id = 'b'");
+        st.bind(1, lost);
+        st.exec();
+    }
+    EXPECT_THROW(store.GetConnectorConfigsAsync(), platform::DataProtectionError);
+
+    auto rows = store.GetConnectorConfigRowsAsync();
+    ASSERT_EQ(rows.Readable.size(), 2u);
+    EXPECT_EQ(rows.Readable[0].DetailJson, Config("a").DetailJson);
+    ASSERT_EQ(rows.Locked.size(), 1u);
+    EXPECT_EQ(rows.Locked[0].Id, "b");
+    EXPECT_EQ(rows.Locked[0].Type, ConnectorType::Smb);
+    EXPECT_EQ(rows.Locked[0].Icon, "icon");
+    EXPECT_FALSE(rows.Locked[0].DetailJson) << "the protected text is not handed out";
+    EXPECT_EQ(RawColumn("SELECT DetailJson FROM ConnectorConfig WHERE Id = 'b'"), lost);
+}
+
+TEST_F(CoreDataServiceTest, ReplaceTablesCanKeepLocalFoldersAndRunsItsHookInsideTheTransaction) {
+    store.OverrideConnectorConfigsAsync({Config("l", ConnectorType::Local), Config("m", ConnectorType::Local), Config("e")});
+    const auto localRaw = RawColumn("SELECT DetailJson FROM ConnectorConfig WHERE Id = 'l'");
+    auto replacedLocal = Config("m", ConnectorType::Local);
+    replacedLocal.Icon = "package";
+    ReplacementSet set;
+    set.Configs = {Config("n"), replacedLocal};
+    set.KeepLocalConfigs = true;
+
+    EXPECT_THROW(store.ReplaceTablesAsync(set, [] { throw std::runtime_error("side file"); }), std::runtime_error);
+    EXPECT_EQ(store.GetConnectorConfigsAsync().size(), 3u);
+    EXPECT_TRUE(store.GetConnectorConfigByIdAsync("e")) << "a failing hook rolls the tables back";
+
+    int hooks = 0;
+    store.ReplaceTablesAsync(set, [&] { ++hooks; });
+    EXPECT_EQ(hooks, 1);
+    std::vector<std::string> ids;
+    for (auto& c : store.GetConnectorConfigsAsync()) ids.push_back(*c.Id);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<std::string>{"l", "m", "n"}));
+    EXPECT_EQ(store.GetConnectorConfigByIdAsync("m")->Icon, "package") << "the package's row of the same id wins";
+    EXPECT_EQ(RawColumn("SELECT DetailJson FROM ConnectorConfig WHERE Id = 'l'"), localRaw) << "kept untouched";
 }
 
 TEST_F(CoreDataServiceTest, ExportLeavesOutLocalConfigurations) {

@@ -15,6 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using rz::platform::DataProtection;
 using rz::platform::DataProtectionError;
+using rz::platform::DataProtectionKeyMissing;
 
 TEST(DataProtection, ProtectedValuesRoundTrip) {
     rz::test::TempHome home;
@@ -101,6 +102,20 @@ TEST(DataProtection, KeyFileIsPrivateAndStableAcrossInstances) {
 
     rz::test::TempHome otherUser;
     EXPECT_THROW(DataProtection::ForCurrentUser()->Unprotect(text), DataProtectionError) << "another key";
+}
+
+TEST(DataProtection, AMissingKeyOpensNothingAndIsOnlyMadeToProtect) {
+    rz::test::TempHome home;
+    auto text = DataProtection(home.Path() / "lost.key").Protect("token");
+    auto keyFile = home.Path() / "new.key";
+    DataProtection dp(keyFile);
+    EXPECT_THROW(dp.Unprotect(text), DataProtectionKeyMissing);
+    EXPECT_FALSE(fs::exists(keyFile)) << "reading makes no key";
+    EXPECT_EQ(dp.Unprotect("plain"), "plain");
+    auto fresh = dp.Protect("new token");
+    EXPECT_TRUE(fs::exists(keyFile));
+    EXPECT_EQ(dp.Unprotect(fresh), "new token");
+    EXPECT_THROW(dp.Unprotect(text), DataProtectionError) << "the old value stays closed";
 }
 
 TEST(DataProtection, KeyFileOfTheWrongSizeIsAnErrorAndKept) {

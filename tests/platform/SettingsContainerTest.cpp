@@ -224,6 +224,23 @@ TEST(SettingsContainer, DamagedFilesAreNeverOverwrittenByALaterOne) {
     EXPECT_EQ(contents, (std::set<std::string>{"broken 0", "broken 1", "broken 2"}));
 }
 
+TEST(SettingsContainer, EachDamagedFileMovedAsideIsReportedOnce) {
+    rz::test::TempHome home;
+    SettingsContainer::TakeSetAsideFiles();  // earlier tests' files
+    rz::test::WriteFile(SettingsFolder() / "v1.json", "{}");
+    SettingsContainer::Open("v1");
+    EXPECT_TRUE(SettingsContainer::TakeSetAsideFiles().empty()) << "a sound file is not reported";
+
+    rz::test::WriteFile(SettingsFolder() / "v2.json", "{\"a\": ");
+    SettingsContainer::Open("v2");
+    auto reported = SettingsContainer::TakeSetAsideFiles();
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0].parent_path(), SettingsFolder());
+    EXPECT_THAT(reported[0].filename().string(), ::testing::StartsWith("v2.json.bad-"));
+    EXPECT_EQ(rz::test::ReadFile(reported[0]), "{\"a\": ");
+    EXPECT_TRUE(SettingsContainer::TakeSetAsideFiles().empty()) << "reported once";
+}
+
 TEST(SettingsContainer, FileIsPrivateAndReplacedAtomically) {
     rz::test::TempHome home;
     rz::test::WriteFile(SettingsFolder() / "v1.json", "{}");

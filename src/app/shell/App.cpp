@@ -2,8 +2,11 @@
 
 #include <QDesktopServices>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QProcess>
+#include <QTranslator>
 #include <QUrl>
 
 #include <spdlog/spdlog.h>
@@ -25,6 +28,35 @@
 void qml_register_types_RarezoRurozo_App();
 
 namespace rz::app {
+
+namespace {
+// The labels of Qt Quick's own dialogs that Qt's catalogs leave out, from our string tables.
+class DialogTextTranslator : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* sourceText, const char* disambiguation,
+                      int n) const override {
+        (void)disambiguation;
+        (void)n;
+        if (qstrcmp(context, "FileDialog") != 0) return {};
+        if (qstrcmp(sourceText, "Filter") == 0) return ResourceToolkit::Text(StringNames::DialogFilter);
+        if (qstrcmp(sourceText, "File name") == 0) return ResourceToolkit::Text(StringNames::DialogFileName);
+        return {};
+    }
+};
+}  // namespace
+
+bool InstallQtTranslations(QCoreApplication& application, const std::string& language) {
+    if (language.empty()) return false;
+    QCoreApplication::installTranslator(new DialogTextTranslator(&application));
+    auto translator = std::make_unique<QTranslator>(&application);
+    QLocale locale(QString::fromStdString(language));
+    if (!translator->load(locale, QStringLiteral("qt"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    return QCoreApplication::installTranslator(translator.release());
+}
 
 void InitializeAppModule(QQmlEngine& engine) {
     kit::InitializeKit(engine);
@@ -189,6 +221,12 @@ int App::Run() {
         return 1;
     }
     spdlog::info("Started, process {}.", applicationPid());
+    if (auto resources = std::dynamic_pointer_cast<kit::SharedResourceToolkit>(
+            kernel->GetRequiredService<kit::IResourceToolkit>())) {
+        auto language = resources->LoadedLanguage();
+        if (!InstallQtTranslations(*this, language) && language != kit::SharedResourceToolkit::FallbackLanguage)
+            spdlog::info("Qt has no translations for {}.", language);
+    }
     auto app = kernel->GetRequiredService<AppViewModel>();
     connect(&_instance, &platform::SingleInstance::Activated, this,
             [app](const QStringList&) { app->CheckActivateArgumentsCommand()->execute(); });

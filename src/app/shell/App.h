@@ -43,6 +43,11 @@ private:
     std::unique_ptr<TrayMenu> _trayMenu;
 };
 
+// Installs Qt's own translations (the texts of its dialogs and standard buttons) for the interface
+// language ("zh-CN"), and our texts for the dialog labels those leave out; false when Qt has none
+// for the language.
+bool InstallQtTranslations(QCoreApplication& application, const std::string& language);
+
 // Makes `import RarezoRurozo.App` (and the kit) work in the engine.
 void InitializeAppModule(QQmlEngine& engine);
 

@@ -16,6 +16,7 @@
 #include "core/Paths.h"
 #include "core/Url.h"
 #include "data-center/CoreDataService.h"
+#include "platform/SettingsContainer.h"
 #include "ui-kit/Background.h"
 #include "ui-kit/SharedAppToolkit.h"
 
@@ -117,10 +118,24 @@ QCoro::Task<> AppViewModel::LaunchAsync() {
         bool switching = SettingsToolkit::ReadLocalSetting<bool>(SettingNames::RestartBecauseSwitchConfig, false);
         if (switching || (withLast && !last.empty())) {
             SettingsToolkit::DeleteLocalSetting(SettingNames::RestartBecauseSwitchConfig);
-            if (co_await ReloadConfigAsync()) {
+            bool loaded = false;
+            bool unreadable = false;
+            try {
+                loaded = co_await ReloadConfigAsync();
+            } catch (const std::exception& error) {
+                // The configuration is stored but cannot be opened: the startup page can remove it.
+                core::LogException(spdlog::level::err, error, "The last configuration could not be opened.");
+                unreadable = true;
+            }
+            if (loaded) {
                 if (!_windowFactory) throw std::logic_error("No window factory is set.");
                 auto* window = _windowFactory->CreateMainWindow();
                 window->Activate();
+            } else if (unreadable) {
+                SettingsToolkit::DeleteLocalSetting(SettingNames::LastOpenConfig);
+                OpenStartupWindow();
+                auto tip = ShowTipAsync(ResourceToolkit::Text(StringNames::LastConfigUnreadable), kit::InfoType::Error);
+                (void)tip;
             } else {
                 spdlog::warn("The last configuration could not be found; restarting into the startup window.");
                 SettingsToolkit::DeleteLocalSetting(SettingNames::LastOpenConfig);
@@ -129,8 +144,18 @@ QCoro::Task<> AppViewModel::LaunchAsync() {
         } else {
             OpenStartupWindow();
         }
+        ReportSetAsideSettings();
     } catch (const std::exception& error) {
         FailLaunch(error);
+    }
+}
+
+void AppViewModel::ReportSetAsideSettings() {
+    for (const auto& file : platform::SettingsContainer::TakeSetAsideFiles()) {
+        auto tip = ShowTipAsync(
+            ResourceToolkit::Format(StringNames::SettingsFileResetTemplate, {QString::fromStdString(file.string())}),
+            kit::InfoType::Warning);
+        (void)tip;
     }
 }
 
@@ -348,7 +373,17 @@ void AppViewModel::ShowUpdate() {
 
 void AppViewModel::CheckActivateArguments() {
     spdlog::info("A later launch handed its activation over.");
-    if (auto* main = MainWindow(); main && !_isClosed) main->Activate();
+    if (_isClosed) return;
+    // The main window when there is one, else the startup window.
+    if (auto* main = MainWindow()) {
+        main->Activate();
+        return;
+    }
+    for (auto* window : _windows)
+        if (window->Kind() == WindowKind::Startup) {
+            window->Activate();
+            return;
+        }
 }
 
 void AppViewModel::SetIsClosed() {

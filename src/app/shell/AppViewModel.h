@@ -138,6 +138,8 @@ public:
 
     // Operations
     QCoro::Task<> LaunchAsync();
+    // Tells the user where each damaged settings file was kept (once per file).
+    void ReportSetAsideSettings();
     QCoro::Task<> CheckCoreDbExistAsync();
     QCoro::Task<bool> ReloadConfigAsync();
     void ReloadLines();

@@ -11,8 +11,8 @@
 
 namespace rz::app {
 namespace {
-constexpr const char* FrameMissing = "The navigation frame is not initialised.";
-constexpr const char* OverlayMissing = "The overlay frame is not initialised.";
+std::string FrameMissing() { return ResourceToolkit::GetLocalizedString(StringNames::NavigationFrameNotInitialized); }
+std::string OverlayMissing() { return ResourceToolkit::GetLocalizedString(StringNames::OverlayFrameNotInitialized); }
 
 std::vector<MenuItemSpec> FileMenu(const QString& prefix) {
     return {{prefix + "RecentPage", StringNames::RecentPlay, "History"},
@@ -111,7 +111,7 @@ QString NavigationViewModel::CurrentOverlayPageType() const {
 }
 
 void NavigationViewModel::navigateTo(const QString& pageKey, const QVariant& parameter) {
-    if (!_mainFrame) throw std::logic_error(FrameMissing);
+    if (!_mainFrame) throw std::logic_error(FrameMissing());
     ActiveMainWindow();
     auto key = LastPageKey(_connectorType);
     auto last = QString::fromStdString(SettingsToolkit::Shared()->ReadLocalSetting<std::string>(key, ""));
@@ -135,7 +135,7 @@ void NavigationViewModel::navigateTo(const QString& pageKey, const QVariant& par
 }
 
 void NavigationViewModel::navigateToOverlay(const QString& pageKey, const QVariant& parameter) {
-    if (!_overlayFrame) throw std::logic_error(OverlayMissing);
+    if (!_overlayFrame) throw std::logic_error(OverlayMissing());
     ActiveMainWindow();
     if (!_overlayFrame->navigateTo(pageKey, parameter)) return;
     SetIsOverlayOpen(true);
@@ -166,7 +166,7 @@ void NavigationViewModel::tryRefreshCurrentPage(bool force) {
 }
 
 void NavigationViewModel::ReinitializePrimaryPage() {
-    if (!_mainFrame) throw std::logic_error(FrameMissing);
+    if (!_mainFrame) throw std::logic_error(FrameMissing());
     ActiveMainWindow();
     int row = _mainFrame->CurrentRow();
     if (row < 0) return;
@@ -184,7 +184,7 @@ void NavigationViewModel::back() {
 }
 
 void NavigationViewModel::search(const QString& keyword) {
-    if (!_overlayFrame) throw std::logic_error(OverlayMissing);
+    if (!_overlayFrame) throw std::logic_error(OverlayMissing());
     auto trimmed = keyword.trimmed();
     SetProperty(_keyword, trimmed, &NavigationViewModel::keywordChanged);
     if (trimmed.isEmpty()) return;

@@ -56,6 +56,9 @@ QmlWindow::~QmlWindow() { delete _window.data(); }
 void QmlWindow::Activate() {
     if (!_window) return;
     if (!_window->isVisible()) _window->show();
+    // A minimised window comes back as it was (maximised or not).
+    if (_window->windowStates() & Qt::WindowMinimized)
+        _window->setWindowStates(_window->windowStates() & ~Qt::WindowMinimized);
     _window->raise();
     _window->requestActivate();
 }

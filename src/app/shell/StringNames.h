@@ -589,9 +589,28 @@ enum class StringNames {
     FailureUnknown = 576,
     EmptyUserName = 577,
     ClickToRetry = 578,
+    // Start-up, configurations and package import.
+    ConfigsLocked = 579,
+    ConfigLocked = 580,
+    LastConfigUnreadable = 581,
+    SettingsFileResetTemplate = 582,
+    NavigationFrameNotInitialized = 583,
+    OverlayFrameNotInitialized = 584,
+    ImportProblemNotAPackage = 585,
+    ImportProblemUnsafeEntryTemplate = 586,
+    ImportProblemDuplicateEntryTemplate = 587,
+    ImportProblemDamagedEntryTemplate = 588,
+    ImportProblemEntryTooLargeTemplate = 589,
+    ImportProblemPackageTooLargeTemplate = 590,
+    ImportProblemInvalidListTemplate = 591,
+    ImportProblemInvalidIdTemplate = 592,
+    ImportProblemUnknownKindTemplate = 593,
+    ImportProblemUnreadableSettingsTemplate = 594,
+    DialogFileName = 595,
+    DialogFilter = 596,
 };
 
-inline constexpr std::size_t StringNamesCount = 579;
+inline constexpr std::size_t StringNamesCount = 597;
 
 // The member names, in declaration order.
 extern const std::array<std::string_view, StringNamesCount> StringNamesKeys;

@@ -17,6 +17,8 @@
 #include <set>
 #include <system_error>
 
+#include "app/models/ConnectorConfig.h"
+#include "app/models/WebDavConfig.h"
 #include "core/Logging.h"
 #include "core/json/Json.h"
 #include "data-center/CoreDataService.h"
@@ -25,6 +27,12 @@ namespace rz::app {
 namespace fs = std::filesystem;
 
 namespace {
+using Problem = ConfigPackageProblem;
+
+[[noreturn]] void Refuse(Problem problem, const std::string& entry, const std::string& message,
+                         std::string detail = {}) {
+    throw ConfigPackageError(problem, entry, message, std::move(detail));
+}
 
 struct ZipCloser {
     void operator()(zip_t* archive) const { zip_discard(archive); }
@@ -43,33 +51,44 @@ ZipPtr OpenArchive(const fs::path& file) {
         zip_error_init_with_code(&error, code);
         std::string reason = zip_error_strerror(&error);
         zip_error_fini(&error);
-        throw ConfigPackageError("The file is not a readable configuration package: " + reason);
+        Refuse(Problem::NotAPackage, {}, "The file is not a readable configuration package: " + reason);
     }
     return ZipPtr(archive);
 }
 
-std::string ReadEntry(zip_t* archive, zip_uint64_t index, const std::string& name) {
+zip_uint64_t EntrySize(zip_t* archive, zip_uint64_t index, const std::string& name) {
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
-        throw ConfigPackageError("The package entry \"" + name + "\" cannot be read.");
-    if (stat.size > ConfigPackageImporter::MaxEntrySize)
-        throw ConfigPackageError("The package entry \"" + name + "\" is too large.");
+        Refuse(Problem::DamagedEntry, name, "The package entry \"" + name + "\" cannot be read.");
+    return stat.size;
+}
+
+// The entry's bytes; it must unpack to exactly its recorded size, and its checksum is verified at
+// its end.
+std::string ReadEntry(zip_t* archive, zip_uint64_t index, const std::string& name, zip_uint64_t size) {
     ZipFilePtr file(zip_fopen_index(archive, index, 0));
     if (!file)
-        throw ConfigPackageError("The package entry \"" + name + "\" cannot be opened: " +
-                                 zip_strerror(archive));
-    std::string data(static_cast<std::size_t>(stat.size), '\0');
+        Refuse(Problem::DamagedEntry, name,
+               "The package entry \"" + name + "\" cannot be opened: " + zip_strerror(archive));
+    std::string data(static_cast<std::size_t>(size), '\0');
     std::size_t done = 0;
+    auto damaged = [&] {
+        Refuse(Problem::DamagedEntry, name,
+               "The package entry \"" + name + "\" is damaged: " + zip_file_strerror(file.get()));
+    };
     while (done < data.size()) {
         zip_int64_t n = zip_fread(file.get(), data.data() + done, data.size() - done);
-        if (n < 0)
-            throw ConfigPackageError("The package entry \"" + name + "\" is damaged: " +
-                                     zip_file_strerror(file.get()));
+        if (n < 0) damaged();
         if (n == 0) break;
         done += static_cast<std::size_t>(n);
     }
-    if (done != data.size()) throw ConfigPackageError("The package entry \"" + name + "\" is truncated.");
+    if (done != data.size()) Refuse(Problem::DamagedEntry, name, "The package entry \"" + name + "\" is truncated.");
+    // Reading on to the end makes the archive compare the checksum.
+    char extra = 0;
+    zip_int64_t n = zip_fread(file.get(), &extra, 1);
+    if (n < 0) damaged();
+    if (n > 0) Refuse(Problem::DamagedEntry, name, "The package entry \"" + name + "\" is larger than recorded.");
     return data;
 }
 
@@ -85,7 +104,8 @@ std::string DecodeText(const std::string& bytes, const std::string& name) {
     if (starts({0xEF, 0xBB, 0xBF})) return bytes.substr(3);
     bool le = starts({0xFF, 0xFE}), be = starts({0xFE, 0xFF});
     if (!le && !be) return bytes;
-    if (bytes.size() % 2 != 0) throw ConfigPackageError("The package entry \"" + name + "\" is not valid UTF-16.");
+    if (bytes.size() % 2 != 0)
+        Refuse(Problem::InvalidList, name, "The package entry \"" + name + "\" is not valid UTF-16.");
     std::u16string units;
     for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
         auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
@@ -99,7 +119,7 @@ std::vector<R> ParseList(const std::string& text, const std::string& name) {
     try {
         return json::Read<std::vector<R>>(text, json::AppContract);
     } catch (const std::exception& error) {
-        throw ConfigPackageError("The package entry \"" + name + "\" is not a valid list: " + error.what());
+        Refuse(Problem::InvalidList, name, "The package entry \"" + name + "\" is not a valid list: " + error.what());
     }
 }
 
@@ -109,12 +129,14 @@ void CheckKeys(const std::vector<R>& records, const std::string& name, const std
     std::set<std::string> seen;
     for (const auto& record : records) {
         auto value = key(record);
-        if (!value || value->empty()) throw ConfigPackageError("The package entry \"" + name + "\" has a record without id.");
+        if (!value || value->empty())
+            Refuse(Problem::InvalidId, name, "The package entry \"" + name + "\" has a record without id.");
         for (unsigned char c : *value)
             if (c < 0x20 || c == 0x7F)
-                throw ConfigPackageError("The package entry \"" + name + "\" has an id with control characters.");
+                Refuse(Problem::InvalidId, name, "The package entry \"" + name + "\" has an id with control characters.");
         if (!seen.insert(*value).second)
-            throw ConfigPackageError("The package entry \"" + name + "\" has the id \"" + *value + "\" twice.");
+            Refuse(Problem::InvalidId, name, "The package entry \"" + name + "\" has the id \"" + *value + "\" twice.",
+                   *value);
     }
 }
 
@@ -123,15 +145,42 @@ bool IsKnownType(data::ConnectorType type) {
     return n >= 0 && n <= static_cast<int>(data::ConnectorType::OneOneFive);
 }
 
-// A side file written beside its target and renamed over it later.
+// Reads the configuration's settings the way the program opens it: as its kind's record, with the
+// backup lines of a media server.
+void ReadSettings(const data::ConnectorConfig& config) {
+    const std::string detail = config.DetailJson.value_or("");
+    switch (config.Type) {
+    case data::ConnectorType::Local: json::Read<LocalConnectorConfig>(detail, json::AppContract); break;
+    case data::ConnectorType::WebDav: json::Read<WebDavConfig>(detail, json::AppContract); break;
+    case data::ConnectorType::Smb: json::Read<SmbConnectorConfig>(detail, json::AppContract); break;
+    case data::ConnectorType::Emby:
+        ReadBackupLines(json::Read<EmbyConnectorConfig>(detail, json::AppContract).BackupLinesJson);
+        break;
+    case data::ConnectorType::Jellyfin:
+        ReadBackupLines(json::Read<JellyfinConnectorConfig>(detail, json::AppContract).BackupLinesJson);
+        break;
+    case data::ConnectorType::BiliBili: json::Read<BiliConnectorConfig>(detail, json::AppContract); break;
+    case data::ConnectorType::OneOneFive: json::Read<OneOneFiveConnectorConfig>(detail, json::AppContract); break;
+    }
+}
+
+void SyncFolder(const fs::path& folder) {
+    if (int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+// A side file written beside its target. Commit puts it in place and keeps the old target as a
+// backup (a hard link, so the target never goes missing); Restore puts the old target back; Finish
+// drops the backup.
 class PendingFile {
 public:
     PendingFile(const fs::path& target, const std::string& text) : _target(target) {
         fs::create_directories(target.parent_path());
-        std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-        int fd = ::mkstemp(pattern.data());
-        if (fd < 0) throw std::system_error(errno, std::generic_category(), "Cannot create a file beside " + target.string());
-        _temp = pattern;
+        _temp = Create(".XXXXXX");
+        int fd = ::open(_temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd < 0) throw std::system_error(errno, std::generic_category(), "Cannot open " + _temp.string());
         std::size_t done = 0;
         while (done < text.size()) {
             ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -149,18 +198,69 @@ public:
     ~PendingFile() {
         std::error_code ignored;
         if (!_temp.empty()) fs::remove(_temp, ignored);
+        if (!_backup.empty() && !_committed) fs::remove(_backup, ignored);
     }
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
 
     void Commit() {
-        fs::rename(_temp, _target);
+        if (::link(_target.c_str(), (_backup = Reserve(".old-XXXXXX")).c_str()) != 0) {
+            int e = errno;
+            std::error_code ignored;
+            fs::remove(_backup, ignored);
+            _backup.clear();
+            if (e != ENOENT)
+                throw std::system_error(e, std::generic_category(), "Cannot keep a copy of " + _target.string());
+        }
+        if (::rename(_temp.c_str(), _target.c_str()) != 0) {
+            int e = errno;
+            std::error_code ignored;
+            if (!_backup.empty()) fs::remove(_backup, ignored);
+            _backup.clear();
+            throw std::system_error(e, std::generic_category(), "Cannot replace " + _target.string());
+        }
         _temp.clear();
+        _committed = true;
+    }
+
+    void Restore() noexcept {
+        if (!_committed) return;
+        if (!_backup.empty()) {
+            if (::rename(_backup.c_str(), _target.c_str()) != 0)
+                spdlog::error("Cannot put {} back from {}.", _target.string(), _backup.string());
+        } else {
+            ::unlink(_target.c_str());
+        }
+        _backup.clear();
+        _committed = false;
+    }
+
+    void Finish() noexcept {
+        if (!_backup.empty()) ::unlink(_backup.c_str());
+        _backup.clear();
+        _committed = false;
     }
 
 private:
+    // A new empty file beside the target, named after it with the suffix pattern.
+    fs::path Create(const char* suffix) const {
+        std::string pattern = (_target.parent_path() / ("." + _target.filename().string() + suffix)).string();
+        int fd = ::mkstemp(pattern.data());
+        if (fd < 0) throw std::system_error(errno, std::generic_category(), "Cannot create a file beside " + _target.string());
+        ::close(fd);
+        return pattern;
+    }
+    // A free name beside the target (hard links need a name that does not exist).
+    fs::path Reserve(const char* suffix) const {
+        auto path = Create(suffix);
+        ::unlink(path.c_str());
+        return path;
+    }
+
     fs::path _target;
     fs::path _temp;
+    fs::path _backup;
+    bool _committed = false;
 };
 
 }  // namespace
@@ -188,28 +288,40 @@ bool ConfigPackageImporter::IsSafeEntryName(const std::string& name) {
     return true;
 }
 
-ConfigPackage ConfigPackageImporter::Read(const fs::path& file) {
+ConfigPackage ConfigPackageImporter::Read(const fs::path& file) { return Read(file, ConfigPackageLimits()); }
+
+ConfigPackage ConfigPackageImporter::Read(const fs::path& file, ConfigPackageLimits limits) {
     ZipPtr archive = OpenArchive(file);
     zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-    if (count < 0) throw ConfigPackageError("The package's entries cannot be listed.");
+    if (count < 0) Refuse(Problem::NotAPackage, {}, "The package's entries cannot be listed.");
 
     const std::set<std::string> known = {ConfigEntry,    HistoryEntry,   DanmakuCacheEntry,       DanmakuLinkEntry,
                                          IconSourceEntry, MpvConfigEntry, PreferVideoKeywordsEntry};
-    std::map<std::string, zip_uint64_t> entries;
+    std::map<std::string, std::pair<zip_uint64_t, zip_uint64_t>> entries;  // name -> index, size
+    std::uint64_t total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* raw = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
-        if (!raw) throw ConfigPackageError("A package entry has no readable name.");
+        if (!raw) Refuse(Problem::NotAPackage, {}, "A package entry has no readable name.");
         std::string name(raw);
         if (!IsSafeEntryName(name))
-            throw ConfigPackageError("The package entry \"" + name + "\" points outside the package.");
-        if (known.contains(name) && !entries.emplace(name, static_cast<zip_uint64_t>(i)).second)
-            throw ConfigPackageError("The package holds the entry \"" + name + "\" twice.");
+            Refuse(Problem::UnsafeEntry, name, "The package entry \"" + name + "\" points outside the package.");
+        if (!known.contains(name)) continue;
+        auto size = EntrySize(archive.get(), static_cast<zip_uint64_t>(i), name);
+        if (size > limits.EntrySize)
+            Refuse(Problem::EntryTooLarge, name, "The package entry \"" + name + "\" is too large.",
+                   std::to_string(limits.EntrySize));
+        if (!entries.emplace(name, std::make_pair(static_cast<zip_uint64_t>(i), size)).second)
+            Refuse(Problem::DuplicateEntry, name, "The package holds the entry \"" + name + "\" twice.");
+        total += size;
+        if (total > limits.PackageSize)
+            Refuse(Problem::PackageTooLarge, {}, "The package unpacks to more than " +
+                   std::to_string(limits.PackageSize) + " bytes.", std::to_string(limits.PackageSize));
     }
 
     auto text = [&](const char* name) -> std::optional<std::string> {
         auto it = entries.find(name);
         if (it == entries.end()) return std::nullopt;
-        return DecodeText(ReadEntry(archive.get(), it->second, name), name);
+        return DecodeText(ReadEntry(archive.get(), it->second.first, name, it->second.second), name);
     };
 
     ConfigPackage package;
@@ -217,12 +329,21 @@ ConfigPackage ConfigPackageImporter::Read(const fs::path& file) {
         package.Configs = ParseList<data::ConnectorConfig>(*t, ConfigEntry);
         for (const auto& config : *package.Configs) {
             if (!config.Id || !IsWellFormedConfigId(*config.Id))
-                throw ConfigPackageError("The package has a configuration whose id \"" + config.Id.value_or("") +
-                                         "\" is not well formed.");
+                Refuse(Problem::InvalidId, ConfigEntry, "The package has a configuration whose id \"" +
+                       config.Id.value_or("") + "\" is not well formed.", config.Id.value_or(""));
             if (!IsKnownType(config.Type))
-                throw ConfigPackageError("The configuration \"" + *config.Id + "\" has an unknown kind.");
+                Refuse(Problem::UnknownKind, ConfigEntry, "The configuration \"" + *config.Id + "\" has an unknown kind.",
+                       *config.Id);
         }
         CheckKeys<data::ConnectorConfig>(*package.Configs, ConfigEntry, [](const auto& r) { return r.Id; });
+        for (const auto& config : *package.Configs) {
+            try {
+                ReadSettings(config);
+            } catch (const std::exception& error) {
+                Refuse(Problem::UnreadableSettings, ConfigEntry,
+                       "The settings of configuration \"" + *config.Id + "\" do not read: " + error.what(), *config.Id);
+            }
+        }
     }
     if (auto t = text(HistoryEntry)) {
         package.Histories = ParseList<data::MediaHistory>(*t, HistoryEntry);
@@ -247,7 +368,8 @@ ConfigPackage ConfigPackageImporter::Read(const fs::path& file) {
 
 void ConfigPackageImporter::Apply(const ConfigPackage& package, data::CoreDataService& store,
                                   const fs::path& localFolder) {
-    // The side files first, beside their targets, so a full disk stops the import before any table changes.
+    // The side files are written beside their targets first, so a full disk stops the import
+    // before anything changes.
     std::vector<std::unique_ptr<PendingFile>> files;
     if (package.MpvConfig)
         files.push_back(std::make_unique<PendingFile>(localFolder / MpvConfigEntry, *package.MpvConfig));
@@ -255,42 +377,29 @@ void ConfigPackageImporter::Apply(const ConfigPackage& package, data::CoreDataSe
         files.push_back(
             std::make_unique<PendingFile>(localFolder / PreferVideoKeywordsEntry, *package.PreferVideoKeywords));
 
-    // Every table of the package in one transaction; the side files after it, and the tables back
-    // when a side file cannot be put in place.
     data::ReplacementSet set;
-    auto oldConfigs = store.GetConnectorConfigsAsync();
-    if (package.Configs) {
-        std::vector<data::ConnectorConfig> configs = *package.Configs;
-        for (const auto& config : oldConfigs)
-            if (config.Type == data::ConnectorType::Local &&
-                std::find(configs.begin(), configs.end(), config) == configs.end())
-                configs.push_back(config);
-        set.Configs = std::move(configs);
-    }
+    set.Configs = package.Configs;
+    set.KeepLocalConfigs = true;
     set.Histories = package.Histories;
     set.DanmakuCaches = package.DanmakuCaches;
     set.DanmakuLinks = package.DanmakuLinks;
     set.IconSources = package.IconSources;
 
-    auto old = store.GetAllDataAsync();
-    data::ReplacementSet previous;
-    if (set.Configs) previous.Configs = oldConfigs;
-    if (set.Histories) previous.Histories = old.Histories;
-    if (set.DanmakuCaches) previous.DanmakuCaches = old.DanmakuCaches;
-    if (set.DanmakuLinks) previous.DanmakuLinks = old.DanmakuLinks;
-    if (set.IconSources) previous.IconSources = old.IconSources;
-
-    store.ReplaceTablesAsync(set);
+    // The side files replace their targets inside the tables' transaction: a failed file rolls the
+    // tables back, a failed commit puts the files back.
+    auto restore = [&files] {
+        for (auto& file : files) file->Restore();
+    };
     try {
-        for (auto& file : files) file->Commit();
+        store.ReplaceTablesAsync(set, [&] {
+            for (auto& file : files) file->Commit();
+            SyncFolder(localFolder);
+        });
     } catch (...) {
-        try {
-            store.ReplaceTablesAsync(previous);
-        } catch (const std::exception& error) {
-            core::LogException(spdlog::level::err, error, "Putting the tables back after a failed import failed.");
-        }
+        restore();
         throw;
     }
+    for (auto& file : files) file->Finish();
 }
 
 }  // namespace rz::app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -14,11 +15,35 @@ class CoreDataService;
 
 namespace rz::app {
 
-// A configuration package that cannot be imported: no ZIP archive, an unsafe entry name, an entry
-// that is not a valid list of its records, an id that is not well formed.
+// Why a package is refused.
+enum class ConfigPackageProblem {
+    NotAPackage,         // not a ZIP archive, or its entries cannot be listed
+    UnsafeEntry,         // an entry name that leaves the package
+    DuplicateEntry,      // a known entry twice
+    DamagedEntry,        // an entry that does not unpack to its recorded size and checksum
+    EntryTooLarge,       // an entry above MaxEntrySize
+    PackageTooLarge,     // the known entries together above MaxPackageSize
+    InvalidList,         // an entry that is not a valid list of its records
+    InvalidId,           // a record id that is missing, repeated or not well formed
+    UnknownKind,         // a configuration of an unknown kind
+    UnreadableSettings,  // a configuration whose settings do not read as its kind's
+};
+
+// A configuration package that cannot be imported. Entry names the package entry at fault (empty
+// for the whole package), Detail the record id or the size limit where one applies.
 class ConfigPackageError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    ConfigPackageError(ConfigPackageProblem problem, std::string entry, const std::string& message,
+                       std::string detail = {})
+        : std::runtime_error(message), _problem(problem), _entry(std::move(entry)), _detail(std::move(detail)) {}
+    ConfigPackageProblem Problem() const noexcept { return _problem; }
+    const std::string& Entry() const noexcept { return _entry; }
+    const std::string& Detail() const noexcept { return _detail; }
+
+private:
+    ConfigPackageProblem _problem;
+    std::string _entry;
+    std::string _detail;
 };
 
 // What a package holds; an entry the package lacks stays empty, and its table or file is kept.
@@ -32,9 +57,16 @@ struct ConfigPackage {
     std::optional<std::string> PreferVideoKeywords;                    // "PreferVideoKeywords.json"
 };
 
+// How much a package may unpack to: each entry, and all known entries together.
+struct ConfigPackageLimits {
+    std::uint64_t EntrySize = 256ull * 1024 * 1024;
+    std::uint64_t PackageSize = 256ull * 1024 * 1024;
+};
+
 // Restores a ".xqv" package written by the configuration export. Everything is read and checked
-// before anything is changed; then the tables are replaced and the side files written, and a failure
-// there puts back what was replaced. Blocking: run it through background().
+// before anything is changed; then the tables are replaced and the side files put in place as one
+// step: a failure in either leaves the tables and every side file as they were. Blocking: run it
+// through background().
 class ConfigPackageImporter {
 public:
     static constexpr const char* ConfigEntry = "config.json";
@@ -44,19 +76,23 @@ public:
     static constexpr const char* IconSourceEntry = "iconSources.json";
     static constexpr const char* MpvConfigEntry = "mpv.conf";
     static constexpr const char* PreferVideoKeywordsEntry = "PreferVideoKeywords.json";
-    // The largest entry read, unpacked.
-    static constexpr std::uint64_t MaxEntrySize = 256ull * 1024 * 1024;
+    // The largest entry read, unpacked, and the most all known entries may unpack to together.
+    static constexpr std::uint64_t MaxEntrySize = ConfigPackageLimits().EntrySize;
+    static constexpr std::uint64_t MaxPackageSize = ConfigPackageLimits().PackageSize;
 
     // Reads and checks the package: every entry name must stay inside the package (no absolute
-    // path, no "..", no backslash); each known entry must appear once and parse as its list (text
-    // entries: UTF-8, or UTF-16 with its byte-order mark); configuration ids must be well formed and
-    // every record key present and unique. Throws ConfigPackageError.
+    // path, no "..", no backslash); each known entry must appear once, unpack to its recorded size
+    // and checksum within the limits and parse as its list (text entries: UTF-8, or UTF-16 with its
+    // byte-order mark); configuration ids must be well formed, every record key present and unique,
+    // and every configuration's settings must read as its kind's. Throws ConfigPackageError.
     static ConfigPackage Read(const std::filesystem::path& file);
+    static ConfigPackage Read(const std::filesystem::path& file, ConfigPackageLimits limits);
 
-    // Replaces the tables the package holds and writes its side files into the local folder (each
-    // through a temporary file and a rename). The local-folder configurations, which an export leaves
-    // out, are kept unless the package has one with the same id. On failure the tables already
-    // replaced get their old rows back, no side file is changed, and the error is rethrown.
+    // Replaces the tables the package holds and writes its side files into the local folder. Every
+    // side file is written beside its target first; they replace their targets only inside the
+    // tables' transaction, and are put back when anything later fails. The local-folder
+    // configurations, which an export leaves out, are kept unless the package has one with the same
+    // id. On failure nothing is changed and the error is rethrown.
     static void Apply(const ConfigPackage& package, data::CoreDataService& store,
                       const std::filesystem::path& localFolder);
 

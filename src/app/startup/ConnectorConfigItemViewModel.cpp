@@ -56,27 +56,41 @@ void ConnectorConfigItemViewModel::UpdateProperties() {
                                         : ResourceToolkit::Text(StringNames::NeverOpen);
     SetProperty(_lastOpenTime, lastOpen, &ConnectorConfigItemViewModel::lastOpenTimeChanged);
     bool broken = false;
-    try {
-        auto text = ReadConnectorConfigText(config);
-        SetProperty(_displayName, QString::fromStdString(text.DisplayName),
-                    &ConnectorConfigItemViewModel::displayNameChanged);
-        SetProperty(_extraTitle, QString::fromStdString(text.ExtraTitle), &ConnectorConfigItemViewModel::extraTitleChanged);
-        if (text.ToolTip)
-            SetProperty(_toolTip, QString::fromStdString(*text.ToolTip), &ConnectorConfigItemViewModel::toolTipChanged);
-    } catch (const std::exception& error) {
-        // Still listed, so that it can be removed: the kind's name stands in for the unreadable one.
+    if (_isLocked || !config.DetailJson) {
+        // Nothing to read: the kind's name stands in, and the card says why.
         broken = true;
-        spdlog::warn("The settings of configuration {} do not read: {}", config.Id.value_or(""), error.what());
         SetProperty(_displayName, QString::fromStdString(ConnectorKindName(config.Type)),
                     &ConnectorConfigItemViewModel::displayNameChanged);
-        SetProperty(_extraTitle, ResourceToolkit::Text(StringNames::Error),
+        SetProperty(_extraTitle, ResourceToolkit::Text(_isLocked ? StringNames::ConfigLocked : StringNames::Error),
                     &ConnectorConfigItemViewModel::extraTitleChanged);
         SetProperty(_toolTip, QString(), &ConnectorConfigItemViewModel::toolTipChanged);
+    } else {
+        try {
+            auto text = ReadConnectorConfigText(config);
+            SetProperty(_displayName, QString::fromStdString(text.DisplayName),
+                        &ConnectorConfigItemViewModel::displayNameChanged);
+            SetProperty(_extraTitle, QString::fromStdString(text.ExtraTitle), &ConnectorConfigItemViewModel::extraTitleChanged);
+            if (text.ToolTip)
+                SetProperty(_toolTip, QString::fromStdString(*text.ToolTip), &ConnectorConfigItemViewModel::toolTipChanged);
+        } catch (const std::exception& error) {
+            // Still listed, so that it can be removed: the kind's name stands in for the unreadable one.
+            broken = true;
+            spdlog::warn("The settings of configuration {} do not read: {}", config.Id.value_or(""), error.what());
+            SetProperty(_displayName, QString::fromStdString(ConnectorKindName(config.Type)),
+                        &ConnectorConfigItemViewModel::displayNameChanged);
+            SetProperty(_extraTitle, ResourceToolkit::Text(StringNames::Error),
+                        &ConnectorConfigItemViewModel::extraTitleChanged);
+            SetProperty(_toolTip, QString(), &ConnectorConfigItemViewModel::toolTipChanged);
+        }
     }
     SetProperty(_isBroken, broken, &ConnectorConfigItemViewModel::isBrokenChanged);
-    bool editable = !broken && config.Type != ConnectorType::Local && config.Type != ConnectorType::BiliBili;
+    bool editable = (!broken || _isLocked) && config.Type != ConnectorType::Local && config.Type != ConnectorType::BiliBili;
     SetProperty(_isModifyEnabled, editable, &ConnectorConfigItemViewModel::isModifyEnabledChanged);
     SetProperty(_isInUse, IsOpenConfig(config), &ConnectorConfigItemViewModel::isInUseChanged);
+}
+
+void ConnectorConfigItemViewModel::SetIsLocked(bool locked) {
+    if (SetProperty(_isLocked, locked, &ConnectorConfigItemViewModel::isLockedChanged)) UpdateProperties();
 }
 
 void ConnectorConfigItemViewModel::Activate() {

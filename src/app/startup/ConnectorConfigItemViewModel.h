@@ -22,7 +22,9 @@ namespace rz::app {
 // removal mean is the owner's (the actions below).
 //
 // A configuration whose settings do not read as its kind's record still shows (with the kind's
-// name as its display name and IsBroken set) and can be removed; it cannot be edited.
+// name as its display name and IsBroken set) and can be removed; it cannot be edited. A locked one
+// (its settings could not be unlocked) shows the same way with IsLocked set; editing it means
+// entering its settings again.
 class ConnectorConfigItemViewModel : public kit::DataViewModelBase<ConnectorConfig> {
     Q_OBJECT
     QML_ELEMENT
@@ -36,6 +38,7 @@ class ConnectorConfigItemViewModel : public kit::DataViewModelBase<ConnectorConf
     Q_PROPERTY(bool isModifyEnabled READ IsModifyEnabled NOTIFY isModifyEnabledChanged)
     Q_PROPERTY(bool enableContextMenu READ EnableContextMenu CONSTANT)
     Q_PROPERTY(bool isBroken READ IsBroken NOTIFY isBrokenChanged)
+    Q_PROPERTY(bool isLocked READ IsLocked NOTIFY isLockedChanged)
     Q_PROPERTY(bool isInUse READ IsInUse NOTIFY isInUseChanged)
     Q_PROPERTY(QUrl icon READ Icon NOTIFY iconChanged)
     Q_PROPERTY(rz::kit::Command* activateCommand READ ActivateCommand CONSTANT)
@@ -73,6 +76,9 @@ public:
     bool IsModifyEnabled() const { return _isModifyEnabled; }
     bool EnableContextMenu() const { return _enableContextMenu; }
     bool IsBroken() const { return _isBroken; }
+    bool IsLocked() const { return _isLocked; }
+    // Marks the configuration as one whose settings could not be unlocked; updates the display.
+    void SetIsLocked(bool locked);
     // The configuration is the one the application has open: it cannot be removed from its card.
     bool IsInUse() const { return _isInUse; }
     QUrl Icon() const { return _icon; }
@@ -105,6 +111,7 @@ signals:
     void toolTipChanged();
     void isModifyEnabledChanged();
     void isBrokenChanged();
+    void isLockedChanged();
     void isInUseChanged();
     void iconChanged();
 
@@ -120,6 +127,7 @@ private:
     bool _isModifyEnabled = false;
     bool _enableContextMenu = false;
     bool _isBroken = false;
+    bool _isLocked = false;
     bool _isInUse = false;
     QUrl _icon;
     kit::Command* _activateCommand;

@@ -32,12 +32,12 @@ std::string KindAndAccount(ConnectorType type, const json::Text& userName) {
     return kind + " \u00B7 " + ConnectorConfigItemViewModel::NormalizeUserName(*userName);
 }
 
-// The WebDAV server without path: scheme, host and port (80 when none is set).
+// The WebDAV server without path: scheme, host and port (the scheme's default when none is set).
 std::string WebDavServer(const WebDavConfig& config) {
     if (!config.Host || config.Host->empty()) return {};
     auto url = core::ParseAbsoluteUrl(*config.Host);
     if (!url) return *config.Host;
-    return url->Scheme + "://" + url->Host + ":" + std::to_string(config.Port.value_or(80));
+    return url->Scheme + "://" + url->Host + ":" + std::to_string(config.EffectivePort());
 }
 
 bool IsSearchableKind(const json::Codec* codec) {

@@ -29,6 +29,35 @@ std::string LocalPath(const QString& folder) {
     QUrl url(folder);
     return (url.isLocalFile() ? url.toLocalFile() : folder).toStdString();
 }
+
+// The reason a package was refused, as the user reads it.
+QString ImportProblemText(const ConfigPackageError& error) {
+    const QString entry = QString::fromStdString(error.Entry());
+    const QString detail = QString::fromStdString(error.Detail());
+    switch (error.Problem()) {
+    case ConfigPackageProblem::NotAPackage: return ResourceToolkit::Text(StringNames::ImportProblemNotAPackage);
+    case ConfigPackageProblem::UnsafeEntry:
+        return ResourceToolkit::Format(StringNames::ImportProblemUnsafeEntryTemplate, {entry});
+    case ConfigPackageProblem::DuplicateEntry:
+        return ResourceToolkit::Format(StringNames::ImportProblemDuplicateEntryTemplate, {entry});
+    case ConfigPackageProblem::DamagedEntry:
+        return ResourceToolkit::Format(StringNames::ImportProblemDamagedEntryTemplate, {entry});
+    case ConfigPackageProblem::EntryTooLarge:
+        return ResourceToolkit::Format(StringNames::ImportProblemEntryTooLargeTemplate, {entry});
+    case ConfigPackageProblem::PackageTooLarge:
+        return ResourceToolkit::Format(StringNames::ImportProblemPackageTooLargeTemplate,
+                                       {QString::number(detail.toULongLong() / (1024 * 1024))});
+    case ConfigPackageProblem::InvalidList:
+        return ResourceToolkit::Format(StringNames::ImportProblemInvalidListTemplate, {entry});
+    case ConfigPackageProblem::InvalidId:
+        return ResourceToolkit::Format(StringNames::ImportProblemInvalidIdTemplate, {entry});
+    case ConfigPackageProblem::UnknownKind:
+        return ResourceToolkit::Format(StringNames::ImportProblemUnknownKindTemplate, {entry, detail});
+    case ConfigPackageProblem::UnreadableSettings:
+        return ResourceToolkit::Format(StringNames::ImportProblemUnreadableSettingsTemplate, {entry, detail});
+    }
+    return {};
+}
 }  // namespace
 
 StartupPageViewModel::StartupPageViewModel(kit::Kernel& kernel)
@@ -124,26 +153,41 @@ QCoro::Task<> StartupPageViewModel::ReloadConfigsAsync() {
     const auto generation = ++_reloadGeneration;
     SetProperty(_isLoading, true, &StartupPageViewModel::isLoadingChanged);
     ClearConfigs();
-    std::vector<ConnectorConfig> configs;
+    data::ConnectorConfigRows rows;
     try {
         auto store = _store;
-        auto load = [store] { return store->GetConnectorConfigsAsync(); };
-        configs = co_await kit::background(load);
+        auto load = [store] { return store->GetConnectorConfigRowsAsync(); };
+        rows = co_await kit::background(load);
     } catch (...) {
         if (generation == _reloadGeneration) SetProperty(_isLoading, false, &StartupPageViewModel::isLoadingChanged);
         throw;
     }
     if (generation != _reloadGeneration) co_return;
-    std::stable_sort(configs.begin(), configs.end(), [](const ConnectorConfig& a, const ConnectorConfig& b) {
+    // Locked rows are listed with the others (to be removed or entered again), never rewritten.
+    std::vector<std::pair<ConnectorConfig, bool>> configs;
+    for (auto& config : rows.Readable) configs.emplace_back(std::move(config), false);
+    for (auto& config : rows.Locked) configs.emplace_back(std::move(config), true);
+    std::stable_sort(configs.begin(), configs.end(), [](const auto& x, const auto& y) {
+        const auto& a = x.first;
+        const auto& b = y.first;
         if (!a.LastOpenTime || !b.LastOpenTime) return a.LastOpenTime.has_value() && !b.LastOpenTime.has_value();
         return *a.LastOpenTime > *b.LastOpenTime;
     });
-    for (auto& config : configs) _configs.append(CreateItem(std::move(config)));
+    for (auto& [config, locked] : configs) {
+        auto* item = CreateItem(std::move(config));
+        if (locked) item->SetIsLocked(true);
+        _configs.append(item);
+    }
     emit configsChanged();
     SetProperty(_isLotsOfConfigs, _configs.size() > LotsOfConfigs, &StartupPageViewModel::isLotsOfConfigsChanged);
     SetProperty(_isConfigsEmpty, _configs.isEmpty(), &StartupPageViewModel::isConfigsEmptyChanged);
     SetProperty(_isLoading, false, &StartupPageViewModel::isLoadingChanged);
     ReloadSearchResult();
+    if (!rows.Locked.empty()) {
+        spdlog::warn("{} stored configuration(s) cannot be unlocked with the current data protection key.",
+                     rows.Locked.size());
+        co_await ShowTipAsync(ResourceToolkit::Text(StringNames::ConfigsLocked), kit::InfoType::Warning);
+    }
 }
 
 ConnectorConfigItemViewModel* StartupPageViewModel::CreateItem(ConnectorConfig config) {
@@ -165,13 +209,35 @@ void StartupPageViewModel::RemoveItem(ConnectorConfigItemViewModel* item) {
 
 void StartupPageViewModel::ModifyConfig(ConnectorConfigItemViewModel* item) {
     if (!item) return;
-    // The panel reads NeedModifyConfig as it becomes visible, so it is set first.
-    _needModifyConfig = item->Data();
+    // The panel reads NeedModifyConfig as it becomes visible, so it is set first. A locked entry's
+    // settings are unknown: its panel opens empty, and what is saved replaces the entry.
+    if (item->IsLocked()) {
+        _needModifyConfig.reset();
+        _reenterConfig = item->Data();
+    } else {
+        _needModifyConfig = item->Data();
+        _reenterConfig.reset();
+    }
     SetCurrentConnectorType(item->Data().Type);
+}
+
+void StartupPageViewModel::clearModifyConfig() {
+    _needModifyConfig.reset();
+    _reenterConfig.reset();
 }
 
 void StartupPageViewModel::ActiveConfig(ConnectorConfigItemViewModel* item) {
     if (!item) return;
+    // A locked entry cannot be opened: it asks for its settings instead.
+    if (item->IsLocked()) {
+        if (item->IsModifyEnabled()) {
+            ModifyConfig(item);
+        } else {
+            auto tip = ShowTipAsync(ResourceToolkit::Text(StringNames::ConfigsLocked), kit::InfoType::Warning);
+            (void)tip;
+        }
+        return;
+    }
     SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, item->Data().Id.value_or(""));
     _showMainWindowCommand->execute();
 }
@@ -200,10 +266,10 @@ std::string StartupPageViewModel::NewConfigId() {
 template <class T>
 QCoro::Task<> StartupPageViewModel::CreateOrUpdateAsync(ConnectorType type, const T& settings,
                                                         std::optional<std::string> newId) {
-    const bool editing = _needModifyConfig.has_value();
+    const bool editing = _needModifyConfig.has_value() || _reenterConfig.has_value();
     ConnectorConfig target;
     if (editing) {
-        target = *_needModifyConfig;
+        target = _needModifyConfig ? *_needModifyConfig : *_reenterConfig;
     } else {
         target.Type = type;
         target.Id = newId ? *newId : NewConfigId();
@@ -219,6 +285,7 @@ QCoro::Task<> StartupPageViewModel::CreateOrUpdateAsync(ConnectorType type, cons
 }
 
 QCoro::Task<> StartupPageViewModel::CreateWebDavConfigAsync(WebDavConfig settings) {
+    if (_reenterConfig) settings.Id = _reenterConfig->Id;
     co_await CreateOrUpdateAsync(ConnectorType::WebDav, settings, settings.Id);
 }
 QCoro::Task<> StartupPageViewModel::CreateSmbConfigAsync(SmbConnectorConfig settings) {
@@ -268,7 +335,7 @@ QCoro::Task<> StartupPageViewModel::SaveConfigInternalAsync(ConnectorConfig conf
         ReloadSearchResult();
         break;
     }
-    _needModifyConfig.reset();
+    clearModifyConfig();
     SetCurrentConnectorType(std::nullopt);
 }
 
@@ -278,6 +345,7 @@ QCoro::Task<> StartupPageViewModel::ImportConfigAsync(QString packagePath) {
     auto tip = ShowTipAsync(ResourceToolkit::Text(StringNames::OperatingNeedTime), kit::InfoType::Loading);
     (void)tip;
     bool imported = false;
+    QString reason;
     try {
         auto store = _store;
         auto import = [store, path] {
@@ -286,11 +354,16 @@ QCoro::Task<> StartupPageViewModel::ImportConfigAsync(QString packagePath) {
         };
         co_await kit::background(import);
         imported = true;
+    } catch (const ConfigPackageError& error) {
+        core::LogException(spdlog::level::err, error, "Failed to import connector config.");
+        reason = ImportProblemText(error);
     } catch (const std::exception& error) {
         core::LogException(spdlog::level::err, error, "Failed to import connector config.");
     }
     if (!imported) {
-        co_await ShowTipAsync(ResourceToolkit::Text(StringNames::ImportConfigFailed), kit::InfoType::Error);
+        auto text = ResourceToolkit::Text(StringNames::ImportConfigFailed);
+        if (!reason.isEmpty()) text += QLatin1Char(' ') + reason;
+        co_await ShowTipAsync(text, kit::InfoType::Error);
         co_return;
     }
     co_await ShowTipAsync(ResourceToolkit::Text(StringNames::Imported), kit::InfoType::Success);

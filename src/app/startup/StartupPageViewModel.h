@@ -97,7 +97,9 @@ public:
     const std::optional<ConnectorConfig>& NeedModifyConfig() const { return _needModifyConfig; }
     void SetNeedModifyConfig(std::optional<ConnectorConfig> config) { _needModifyConfig = std::move(config); }
     // The connector menu creates a new configuration: no configuration is being edited.
-    Q_INVOKABLE void clearModifyConfig() { _needModifyConfig.reset(); }
+    Q_INVOKABLE void clearModifyConfig();
+    // The locked configuration whose settings are being entered again (its panel opens empty).
+    const std::optional<ConnectorConfig>& ReenterConfig() const { return _reenterConfig; }
 
     const QList<ConnectorType>& MenuItems() const { return _menuItems; }
     QVariantList MenuItemValues() const;
@@ -178,6 +180,7 @@ private:
     bool _isNoSearchResult = false;
     bool _isLoading = false;
     std::optional<ConnectorConfig> _needModifyConfig;
+    std::optional<ConnectorConfig> _reenterConfig;
     QList<ConnectorType> _menuItems;
     QList<ConnectorConfigItemViewModel*> _configs;
     QList<ConnectorConfigItemViewModel*> _searchResult;

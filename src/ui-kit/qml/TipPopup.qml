@@ -18,6 +18,13 @@ LayoutItem {
     implicitWidth: Math.min(tip.implicitWidth, 480)
     implicitHeight: tip.implicitHeight
 
+    // Hides the popup now (its pending waits then find it hidden).
+    function dismiss() {
+        if (!visible) return
+        visible = false
+        hidden()
+    }
+
     function show(type) {
         tip.status = type
         visible = true

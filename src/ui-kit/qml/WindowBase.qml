@@ -37,8 +37,13 @@ ApplicationWindow {
     minimumWidth: 640
     minimumHeight: 480
 
-    // Shows a transient notice at the bottom of the window for 3.5 seconds.
+    // Shows a transient notice at the bottom of the window for 3.5 seconds. A new notice ends the
+    // "in progress" ones still showing: their work has come to its result.
     function showTip(text, type) {
+        for (let i = 0; i < tipHost.children.length; ++i) {
+            const shown = tipHost.children[i]
+            if (shown.visible && shown.status === 4) shown.dismiss()
+        }
         const tip = tipComponent.createObject(tipHost, { text: text })
         tip.hidden.connect(() => tip.destroy())
         tip.show(type)

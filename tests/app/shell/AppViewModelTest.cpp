@@ -2,7 +2,11 @@
 
 #include "ShellTestSupport.h"
 #include "app/shell/SettingsToolkit.h"
+#include "app/shell/ResourceToolkit.h"
+#include "core/Paths.h"
 #include "data-center/CoreDataService.h"
+#include "platform/SettingsContainer.h"
+#include "support/LockedRows.h"
 
 namespace rz::app::test {
 namespace {
@@ -92,13 +96,53 @@ TEST_F(AppViewModelTest, CorruptDatabaseShowsTheErrorAndExits) {
     EXPECT_TRUE(f.Windows().Created.empty());
 }
 
-TEST_F(AppViewModelTest, UnreadableConfigurationShowsTheErrorAndExits) {
-    f.StoreConfig(MakeConfig("bad", ConnectorType::Emby, "{not json"));
-    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "bad");
+TEST_F(AppViewModelTest, UnreadableLastConfigurationOpensTheStartupPageWithTheErrorAndIsForgotten) {
+    struct Case {
+        const char* Name;
+        bool Locked;  // else damaged settings
+    };
+    for (const Case& c : {Case{"damaged settings", false}, Case{"settings locked by a lost key", true}}) {
+        SCOPED_TRACE(c.Name);
+        ShellFixture shell;
+        shell.StoreConfig(MakeConfig("bad", ConnectorType::Emby, c.Locked ? EmbyDetail : "{not json"));
+        std::string stored;
+        if (c.Locked) stored = rz::test::LockConfigRow(AppViewModel::DatabasePath(), "bad");
+        SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "bad");
+        QCoro::waitFor(shell.App().LaunchAsync());
+        EXPECT_TRUE(shell.Events.empty()) << "no fatal error, no exit, no restart";
+        EXPECT_EQ(shell.Windows().CountOf(WindowKind::Main), 0);
+        ASSERT_EQ(shell.Windows().CountOf(WindowKind::Startup), 1);
+        auto* startup = shell.Windows().Created[0].get();
+        EXPECT_EQ(startup->Activations, 1);
+        ASSERT_EQ(startup->Tips.size(), 1u);
+        EXPECT_EQ(startup->Tips[0].first, ResourceToolkit::Text(StringNames::LastConfigUnreadable));
+        EXPECT_EQ(startup->Tips[0].second, kit::InfoType::Error);
+        EXPECT_FALSE(SettingsToolkit::IsSettingKeyExist(SettingNames::LastOpenConfig)) << "the next start is normal";
+        EXPECT_FALSE(shell.App().Config().has_value());
+        auto store = shell.Kernel()->GetRequiredService<data::CoreDataService>();
+        if (c.Locked)
+            EXPECT_EQ(rz::test::StoredDetail(AppViewModel::DatabasePath(), "bad"), stored) << "left as it is";
+        else
+            EXPECT_TRUE(store->GetConnectorConfigByIdAsync("bad")) << "kept for the startup page to remove";
+    }
+}
+
+TEST_F(AppViewModelTest, ADamagedSettingsFileIsToldOnceWithWhereItWasKept) {
+    platform::SettingsContainer::TakeSetAsideFiles();  // earlier tests' files
+    rz::test::WriteFile(core::LocalFolder() / "Settings" / "damaged.json", "{\"a\": ");
+    platform::SettingsContainer::Open("damaged");
     Launch();
-    EXPECT_EQ(f.Events, (std::vector<std::string>{"fatal", "exit:1"}));
-    EXPECT_TRUE(f.Windows().Created.empty());
-    EXPECT_FALSE(f.App().Config().has_value());
+    ASSERT_EQ(f.Windows().CountOf(WindowKind::Startup), 1);
+    auto& tips = f.Windows().Created[0]->Tips;
+    ASSERT_EQ(tips.size(), 1u);
+    EXPECT_EQ(tips[0].second, kit::InfoType::Warning);
+    EXPECT_TRUE(tips[0].first.contains(QString::fromStdString((core::LocalFolder() / "Settings").string()) +
+                                       "/damaged.json.bad-"))
+        << tips[0].first.toStdString();
+
+    Launch();  // told once
+    ASSERT_EQ(f.Windows().CountOf(WindowKind::Startup), 2);
+    EXPECT_TRUE(f.Windows().Created[1]->Tips.empty());
 }
 
 TEST_F(AppViewModelTest, BackupLinesFollowTheRememberedLine) {
@@ -186,6 +230,18 @@ TEST_F(AppViewModelTest, ActivationFromALaterLaunchBringsTheMainWindowForwardUnl
     f.App().SetIsClosed();
     f.App().CheckActivateArguments();
     EXPECT_EQ(main->Activations, 1);
+}
+
+TEST_F(AppViewModelTest, ActivationFromALaterLaunchBringsTheStartupWindowForwardWhenItIsTheOneShown) {
+    auto* other = f.Windows().Make(WindowKind::Other);
+    auto* startup = f.Windows().Make(WindowKind::Startup);
+    f.App().CheckActivateArguments();
+    EXPECT_EQ(startup->Activations, 1);
+    EXPECT_EQ(other->Activations, 0);
+    auto* main = f.Windows().Make(WindowKind::Main);
+    f.App().CheckActivateArguments();
+    EXPECT_EQ(main->Activations, 1) << "the main window, when there is one";
+    EXPECT_EQ(startup->Activations, 1);
 }
 
 TEST_F(AppViewModelTest, UpdateNoticeShowsOnceAfterEveryNewVersion) {

@@ -2,6 +2,12 @@
 
 #include <QSignalSpy>
 
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
 #include "ShellTestSupport.h"
 #include "app/shell/NavigationViewModel.h"
 #include "app/shell/ResourceToolkit.h"
@@ -153,6 +159,26 @@ TEST_F(NavigationTest, CallsBeforeInitialisationFail) {
     EXPECT_THROW(nav->navigateToOverlay("PageA"), std::logic_error);
     EXPECT_THROW(nav->search("x"), std::logic_error);
     EXPECT_NO_THROW(nav->back());
+}
+
+TEST_F(NavigationTest, TheFailuresBeforeInitialisationCarryTheirTableTexts) {
+    auto message = [](const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const std::logic_error& error) {
+            return std::string(error.what());
+        }
+        return std::string();
+    };
+    EXPECT_EQ(message([&] { nav->navigateTo("PageA"); }),
+              ResourceToolkit::GetLocalizedString(StringNames::NavigationFrameNotInitialized));
+    EXPECT_EQ(message([&] { nav->navigateToOverlay("PageA"); }),
+              ResourceToolkit::GetLocalizedString(StringNames::OverlayFrameNotInitialized));
+    // The Chinese table holds the texts as they were given.
+    std::ifstream in(std::filesystem::path(RZ_SOURCE_ASSETS) / "strings" / "zh-CN.json");
+    auto zh = nlohmann::json::parse(in);
+    EXPECT_EQ(zh["NavigationFrameNotInitialized"], "导航框架未初始化.");
+    EXPECT_EQ(zh["OverlayFrameNotInitialized"], "叠加框架未初始化.");
 }
 
 TEST_F(NavigationTest, NavigatingRemembersTheLastPageOfTheConnectorType) {

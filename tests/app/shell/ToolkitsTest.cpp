@@ -5,6 +5,11 @@
 #include <fstream>
 #include <map>
 
+#include <QCoreApplication>
+#include <QTranslator>
+
+#include "ShellTestSupport.h"
+#include "app/shell/App.h"
 #include "app/shell/AppToolkit.h"
 #include "app/shell/LayoutToolkit.h"
 #include "app/shell/StaticExtensions.h"
@@ -98,6 +103,22 @@ TEST(StaticExtensionsTest, HashAndCaseInsensitiveLookUp) {
     EXPECT_FALSE(StaticExtensions::ContainsKey2(map, "content"));
     EXPECT_EQ(StaticExtensions::GetValueOrDefault2(map, "x"), 2);
     EXPECT_EQ(StaticExtensions::GetValueOrDefault2(map, "y"), 0);
+}
+
+TEST(QtTranslationsTest, QtsOwnDialogTextsFollowTheInterfaceLanguage) {
+    auto& app = test::EnsureApplication();
+    auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    ASSERT_EQ(cancel(), "Cancel");
+    EXPECT_FALSE(InstallQtTranslations(app, "")) << "no language";
+    EXPECT_FALSE(InstallQtTranslations(app, "en-US")) << "English needs none";
+    ASSERT_TRUE(InstallQtTranslations(app, "zh-CN"));
+    EXPECT_EQ(cancel(), QString::fromUtf8("取消"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Close"), QString::fromUtf8("关闭")) << "the error dialog's";
+    for (auto* translator : app.findChildren<QTranslator*>()) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+    EXPECT_EQ(cancel(), "Cancel");
 }
 
 TEST(StringNamesTest, EveryKeyHasATextInEveryLanguageAndNothingElse) {

@@ -31,10 +31,16 @@ TEST_F(ConfigItemTest, DisplayFieldsFollowTheKind) {
     webDav.Name = "NAS";
     webDav.Host = "https://dav.example";
     webDav.Port = 5006;
+    WebDavConfig httpsNoPort = webDav, httpNoPort = webDav;
+    httpsNoPort.Port.reset();
+    httpNoPort.Port.reset();
+    httpNoPort.Host = "http://dav.example";
     const Case cases[] = {
         {ConnectorType::Local, R"({"Path":"/home/me/Videos/"})", "Videos", Text(StringNames::LocalFiles),
          "/home/me/Videos/", false},
         {ConnectorType::WebDav, json::Write(webDav), "NAS", "WebDAV", "https://dav.example:5006", true},
+        {ConnectorType::WebDav, json::Write(httpsNoPort), "NAS", "WebDAV", "https://dav.example:443", true},
+        {ConnectorType::WebDav, json::Write(httpNoPort), "NAS", "WebDAV", "http://dav.example:80", true},
         {ConnectorType::Smb, R"({"Name":"Box","IP":"10.0.0.2","UserName":""})", "Box", "SMB", "10.0.0.2", true},
         // One rule for the second line: the kind, then the account the first line does not show.
         {ConnectorType::Smb, R"({"Name":"Box","IP":"10.0.0.2","UserName":"joe@corp"})", "Box", "SMB \u00B7 joe",

@@ -3,28 +3,35 @@
 #include <zip.h>
 
 #include <map>
+#include <optional>
 #include <stdexcept>
 
 #include "StartupPageTestSupport.h"
+#include "app/shell/ResourceToolkit.h"
 #include "app/startup/ConfigPackageImporter.h"
 #include "core/Paths.h"
+#include "support/LockedRows.h"
 
 namespace rz::app::test {
 namespace {
 namespace fs = std::filesystem;
 
-// Writes a ZIP archive holding the entries (name → content) in the given order.
-void WriteZip(const fs::path& file, const std::vector<std::pair<std::string, std::string>>& entries) {
+// Writes a ZIP archive holding the entries (name → content) in the given order; stored entries
+// keep their bytes as they are in the file.
+void WriteZip(const fs::path& file, const std::vector<std::pair<std::string, std::string>>& entries,
+              bool stored = false) {
     int error = 0;
     zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!archive) throw std::runtime_error("zip_open failed");
     for (const auto& [name, content] : entries) {
         zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
-        if (!source || zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+        zip_int64_t index = source ? zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
+        if (index < 0) {
             zip_source_free(source);
             zip_discard(archive);
             throw std::runtime_error("zip_file_add failed for " + name);
         }
+        if (stored) zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
     }
     if (zip_close(archive) != 0) throw std::runtime_error("zip_close failed");
 }
@@ -135,35 +142,124 @@ TEST_F(PackageImportTest, ConfigOnlyPackageLeavesEverythingElse) {
 TEST_F(PackageImportTest, BrokenOrUnsafePackagesChangeNothing) {
     const std::string good = ConfigsJson({Config("newemby", ConnectorType::Emby, "new")});
     auto badId = [](const std::string& id) { return ConfigsJson({Config(id, ConnectorType::Emby, "x")}); };
+    using P = ConfigPackageProblem;
     struct Case {
         const char* Name;
         std::vector<std::pair<std::string, std::string>> Entries;
+        P Problem;
+        std::string Entry, Detail;
     };
     const std::vector<Case> cases = {
-        {"malformed history after a good config", {{"config.json", good}, {"history.json", "[{\"Id\": "}, {"mpv.conf", "x"}}},
-        {"history of the wrong shape", {{"config.json", good}, {"history.json", "{\"Id\":\"a\"}"}}},
-        {"null record", {{"config.json", "[null]"}}},
-        {"entry leaving the package", {{"config.json", good}, {"../mpv.conf", "evil"}}},
-        {"entry in a parent folder", {{"config.json", good}, {"a/../../x", "evil"}}},
-        {"absolute entry", {{"config.json", good}, {"/tmp/mpv.conf", "evil"}}},
-        {"backslash entry", {{"config.json", good}, {"..\\mpv.conf", "evil"}}},
-        {"id with a path", {{"config.json", badId("../../etc")}}},
-        {"id with a space", {{"config.json", badId("a b")}}},
-        {"empty id", {{"config.json", badId("")}}},
-        {"overlong id", {{"config.json", badId(std::string(65, 'a'))}}},
-        {"duplicate ids", {{"config.json", ConfigsJson({Config("a", ConnectorType::Emby, "1"), Config("a", ConnectorType::Smb, "2")})}}},
-        {"unknown kind", {{"config.json", "[{\"Id\":\"a\",\"Type\":42}]"}}},
+        {"malformed history after a good config", {{"config.json", good}, {"history.json", "[{\"Id\": "}, {"mpv.conf", "x"}},
+         P::InvalidList, "history.json", ""},
+        {"history of the wrong shape", {{"config.json", good}, {"history.json", "{\"Id\":\"a\"}"}}, P::InvalidList, "history.json", ""},
+        {"null record", {{"config.json", "[null]"}}, P::InvalidList, "config.json", ""},
+        {"entry leaving the package", {{"config.json", good}, {"../mpv.conf", "evil"}}, P::UnsafeEntry, "../mpv.conf", ""},
+        {"entry in a parent folder", {{"config.json", good}, {"a/../../x", "evil"}}, P::UnsafeEntry, "a/../../x", ""},
+        {"absolute entry", {{"config.json", good}, {"/tmp/mpv.conf", "evil"}}, P::UnsafeEntry, "/tmp/mpv.conf", ""},
+        {"backslash entry", {{"config.json", good}, {"..\\mpv.conf", "evil"}}, P::UnsafeEntry, "..\\mpv.conf", ""},
+        {"id with a path", {{"config.json", badId("../../etc")}}, P::InvalidId, "config.json", "../../etc"},
+        {"id with a space", {{"config.json", badId("a b")}}, P::InvalidId, "config.json", "a b"},
+        {"empty id", {{"config.json", badId("")}}, P::InvalidId, "config.json", ""},
+        {"overlong id", {{"config.json", badId(std::string(65, 'a'))}}, P::InvalidId, "config.json", std::string(65, 'a')},
+        {"duplicate ids", {{"config.json", ConfigsJson({Config("a", ConnectorType::Emby, "1"), Config("a", ConnectorType::Smb, "2")})}},
+         P::InvalidId, "config.json", "a"},
+        {"unknown kind", {{"config.json", "[{\"Id\":\"a\",\"Type\":42}]"}}, P::UnknownKind, "config.json", "a"},
+        {"settings that do not read", {{"config.json", ConfigsJson({MakeConfig("s1", ConnectorType::Emby, "{not json")})}},
+         P::UnreadableSettings, "config.json", "s1"},
+        {"settings of another kind", {{"config.json", ConfigsJson({MakeConfig("s2", ConnectorType::Smb, "[1,2]")})}},
+         P::UnreadableSettings, "config.json", "s2"},
+        {"backup lines that do not read",
+         {{"config.json", ConfigsJson({MakeConfig("s3", ConnectorType::Jellyfin, R"({"Name":"J","BackupLinesJson":"[{"})")})}},
+         P::UnreadableSettings, "config.json", "s3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         WriteZip(package, c.Entries);
-        EXPECT_THROW(Import(), ConfigPackageError);
+        try {
+            Import();
+            ADD_FAILURE() << "imported";
+        } catch (const ConfigPackageError& error) {
+            EXPECT_EQ(error.Problem(), c.Problem) << error.what();
+            EXPECT_EQ(error.Entry(), c.Entry);
+            EXPECT_EQ(error.Detail(), c.Detail);
+        }
         ExpectUnchanged();
     }
     EXPECT_FALSE(fs::exists(core::LocalFolder().parent_path() / "mpv.conf"));
     rz::test::WriteFile(package, "this is not a zip archive");
     EXPECT_THROW(Import(), ConfigPackageError);
     ExpectUnchanged();
+}
+
+TEST_F(PackageImportTest, AnEntryThatFailsItsChecksumIsRefused) {
+    const std::string good = ConfigsJson({Config("newemby", ConnectorType::Emby, "abcdef")});
+    WriteZip(package, {{"config.json", good}}, true);
+    auto bytes = rz::test::ReadFile(package);
+    auto at = bytes.find("abcdef");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at] = 'x';  // still a valid list, with another name
+    rz::test::WriteFile(package, bytes);
+    try {
+        Import();
+        ADD_FAILURE() << "imported";
+    } catch (const ConfigPackageError& error) {
+        EXPECT_EQ(error.Problem(), ConfigPackageProblem::DamagedEntry) << error.what();
+        EXPECT_EQ(error.Entry(), "config.json");
+    }
+    ExpectUnchanged();
+}
+
+TEST_F(PackageImportTest, EntriesAndTheWholePackageHaveASizeCap) {
+    const std::string hundred(100, ' ');
+    struct Case {
+        const char* Name;
+        std::vector<std::pair<std::string, std::string>> Entries;
+        std::optional<ConfigPackageProblem> Problem;
+    };
+    const Case cases[] = {
+        {"within both caps", {{"mpv.conf", hundred}}, std::nullopt},
+        {"one entry above its cap", {{"mpv.conf", hundred + "x"}}, ConfigPackageProblem::EntryTooLarge},
+        {"entries within their cap, above the package's",
+         {{"mpv.conf", hundred}, {"PreferVideoKeywords.json", std::string(60, ' ')}}, ConfigPackageProblem::PackageTooLarge},
+        {"unknown entries are never unpacked", {{"mpv.conf", hundred}, {"notes.txt", hundred + hundred}}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteZip(package, c.Entries);
+        try {
+            ConfigPackageImporter::Read(package, {.EntrySize = 100, .PackageSize = 150});
+            EXPECT_FALSE(c.Problem);
+        } catch (const ConfigPackageError& error) {
+            EXPECT_EQ(error.Problem(), c.Problem) << error.what();
+        }
+    }
+}
+
+TEST_F(PackageImportTest, ASideFileThatCannotBePutInPlaceChangesNoFileAndNoTable) {
+    // The second side file's place is taken by a folder, so it cannot be replaced.
+    fs::remove(core::LocalFolder() / "PreferVideoKeywords.json");
+    fs::create_directories(core::LocalFolder() / "PreferVideoKeywords.json" / "inside");
+    WriteZip(package, {{"config.json", ConfigsJson({Config("newemby", ConnectorType::Emby, "new")})},
+                       {"mpv.conf", "volume=50\n"},
+                       {"PreferVideoKeywords.json", "[\"2160p\"]"}});
+    EXPECT_ANY_THROW(Import());
+    EXPECT_EQ(rz::test::ReadFile(core::LocalFolder() / "mpv.conf"), "old-mpv") << "the first side file is put back";
+    EXPECT_EQ(ConfigIds(f.Store()), (std::vector<std::string>{"mylocal", "oldemby"}));
+    EXPECT_TRUE(fs::is_directory(core::LocalFolder() / "PreferVideoKeywords.json"));
+    for (auto& entry : fs::directory_iterator(core::LocalFolder()))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << "left a temporary file: " << entry.path();
+}
+
+TEST_F(PackageImportTest, ALocalFolderThatCannotBeUnlockedIsKeptAsItIs) {
+    const auto locked = rz::test::LockConfigRow(AppViewModel::DatabasePath(), "mylocal");
+    WriteZip(package, {{"config.json", ConfigsJson({Config("newemby", ConnectorType::Emby, "new")})}});
+    Import();
+    EXPECT_EQ(rz::test::StoredDetail(AppViewModel::DatabasePath(), "mylocal"), locked);
+    auto rows = f.Store().GetConnectorConfigRowsAsync();
+    ASSERT_EQ(rows.Readable.size(), 1u);
+    EXPECT_EQ(rows.Readable[0].Id, "newemby");
+    ASSERT_EQ(rows.Locked.size(), 1u);
 }
 
 TEST_F(PackageImportTest, EntryNamesAndIdsAreJudgedStrictly) {
@@ -201,7 +297,10 @@ TEST_F(PackageImportTest, ThePageTipsAndReloadsTheList) {
     WriteZip(package, {{"config.json", "not json"}});
     // As the view hands it over: the picked file's URL.
     QCoro::waitFor(f.Page().ImportConfigCommand()->ExecuteAsync(QUrl::fromLocalFile(QString::fromStdString(package.string())).toString()));
-    EXPECT_EQ(f.Window().TipsOf(kit::InfoType::Error).back(), Text(StringNames::ImportConfigFailed));
+    EXPECT_EQ(f.Window().TipsOf(kit::InfoType::Error).back(),
+              Text(StringNames::ImportConfigFailed) + " " +
+                  ResourceToolkit::Format(StringNames::ImportProblemInvalidListTemplate, {"config.json"}))
+        << "says which entry and why";
     EXPECT_EQ(ConfigIds(f.Store()), (std::vector<std::string>{"a1", "a2", "mylocal"}));
 }
 

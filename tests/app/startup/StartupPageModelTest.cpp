@@ -4,12 +4,14 @@
 #include <QTest>
 
 #include <algorithm>
+#include <map>
 #include <ctime>
 
 #include "StartupPageTestSupport.h"
 #include "app/models/WebDavConfig.h"
 #include "app/shell/SettingsToolkit.h"
 #include "app/startup/ConnectorConfigItemViewModel.h"
+#include "support/LockedRows.h"
 
 namespace rz::app::test {
 namespace {
@@ -232,6 +234,71 @@ TEST(StartupPageModel, TheConfigurationInUseIsNotRemovedFromItsCard) {
     EXPECT_TRUE(f.Stored("e1"));
     EXPECT_EQ(f.Page().Configs().size(), 1);
     EXPECT_FALSE(f.Window().TipsOf(kit::InfoType::Error).empty());
+}
+
+TEST(StartupPageModel, LockedEntriesAreListedWithTheOthersAndKeptUntilRemovedOrEnteredAgain) {
+    StartupFixture f;
+    auto created = json::DateTimeOffset::FromParts(2023, 1, 2, 3, 4, 5);
+    auto locked = MakeConfig("e2", ConnectorType::Emby, EmbyJson("Locked", "http://h"));
+    locked.CreatedTime = created;
+    locked.Icon = "https://icons.example/e2.png";
+    f.StoreConfig(MakeConfig("e1", ConnectorType::Emby, EmbyJson("Readable", "http://h")));
+    f.StoreConfig(locked);
+    f.StoreConfig(MakeConfig("l1", ConnectorType::Local, R"({"Path":"/srv/media"})"));
+    const auto db = AppViewModel::DatabasePath();
+    const auto lockedText = rz::test::LockConfigRow(db, "e2");
+    rz::test::LockConfigRow(db, "l1");
+
+    f.InitializePage();
+    auto& page = f.Page();
+    ASSERT_EQ(page.Configs().size(), 3);
+    EXPECT_FALSE(page.IsConfigsEmpty());
+    std::map<std::string, ConnectorConfigItemViewModel*> items;
+    for (auto* item : page.Configs()) items[item->Data().Id.value_or("")] = item;
+    EXPECT_FALSE(items["e1"]->IsLocked());
+    EXPECT_EQ(items["e1"]->DisplayName(), "Readable");
+    for (const char* id : {"e2", "l1"}) {
+        EXPECT_TRUE(items[id]->IsLocked()) << id;
+        EXPECT_EQ(items[id]->ExtraTitle(), Text(StringNames::ConfigLocked)) << id;
+    }
+    EXPECT_EQ(items["e2"]->DisplayName(), "Emby");
+    EXPECT_TRUE(items["e2"]->IsModifyEnabled()) << "its settings can be entered again";
+    EXPECT_FALSE(items["l1"]->IsModifyEnabled());
+    EXPECT_EQ(f.Window().TipsOf(kit::InfoType::Warning), std::vector<QString>{Text(StringNames::ConfigsLocked)});
+    EXPECT_EQ(rz::test::StoredDetail(db, "e2"), lockedText) << "listing never rewrites a locked row";
+
+    // Opening a locked entry asks for its settings: an empty panel, and no restart.
+    items["e2"]->ActivateCommand()->execute();
+    EXPECT_EQ(page.CurrentConnectorType(), ConnectorType::Emby);
+    EXPECT_FALSE(page.NeedModifyConfig().has_value()) << "the panel opens empty";
+    EXPECT_TRUE(f.Events.empty());
+    EXPECT_EQ(rz::test::StoredDetail(db, "e2"), lockedText);
+
+    EmbyConnectorConfig settings;
+    settings.Name = "Entered again";
+    settings.Host = "http://h";
+    settings.Password = "new";
+    QCoro::waitFor(page.CreateEmbyConfigAsync(settings));
+    auto saved = f.Stored("e2");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(json::Read<EmbyConnectorConfig>(*saved->DetailJson).Name, "Entered again");
+    EXPECT_EQ(saved->CreatedTime, created);
+    EXPECT_EQ(saved->Icon, locked.Icon);
+    EXPECT_TRUE(f.Events.empty()) << "saved in place, no restart";
+    EXPECT_FALSE(page.CurrentConnectorType().has_value());
+    ConnectorConfigItemViewModel* reentered = nullptr;
+    for (auto* item : page.Configs())
+        if (item->Data().Id == "e2") reentered = item;
+    ASSERT_NE(reentered, nullptr);
+    EXPECT_FALSE(reentered->IsLocked());
+    EXPECT_EQ(reentered->DisplayName(), "Entered again");
+
+    // A locked local folder can only be removed.
+    for (auto* item : page.Configs())
+        if (item->Data().Id == "l1") QCoro::waitFor(item->RemoveAsync());
+    EXPECT_FALSE(f.Stored("l1"));
+    EXPECT_EQ(page.Configs().size(), 2);
+    EXPECT_EQ(f.Store().GetConnectorConfigsAsync().size(), 2u);
 }
 
 TEST(StartupPageModel, NewIdsAreLowerCaseHex) {

@@ -26,7 +26,7 @@ QApplication& EnsureApplication() {
     return *app;
 }
 
-StartupFixture::StartupFixture() {
+StartupFixture::StartupFixture(const std::string& language) {
     EnsureApplication();
     kit::KernelBuilder builder;
     builder.AddSingleton<kit::ISettingsToolkit, SettingsToolkit>()
@@ -40,7 +40,7 @@ StartupFixture::StartupFixture() {
     AddStartupServices(builder);
     _kernel = builder.Build();
     kit::ShareDependencies::SetKernel(_kernel);
-    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::AppLanguage, "en-US");
+    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::AppLanguage, language);
     _store = _kernel->GetRequiredService<data::CoreDataService>();
     _store->InitializeAsync(AppViewModel::DatabasePath());
     _app = _kernel->GetRequiredService<AppViewModel>();

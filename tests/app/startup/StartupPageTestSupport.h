@@ -32,7 +32,8 @@ using RecordingWindow = TipRecordingWindow;
 // recorded) and the startup page view model.
 class StartupFixture {
 public:
-    StartupFixture();
+    // The interface texts in the language ("en-US", "zh-CN").
+    explicit StartupFixture(const std::string& language = "en-US");
     ~StartupFixture();
 
     kit::Kernel& Kernel() { return *_kernel; }

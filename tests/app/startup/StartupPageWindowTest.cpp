@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QTranslator>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -11,6 +14,7 @@
 #include <unistd.h>
 
 #include "StartupPageTestSupport.h"
+#include "support/LockedRows.h"
 #include "app/shell/App.h"
 #include "app/shell/QmlWindows.h"
 #include "app/startup/ConnectorConfigItemViewModel.h"
@@ -127,6 +131,142 @@ TEST_F(StartupPageWindowTest, FixedWindowWithTheListAndTheMenu) {
     f.Page().SetCurrentConnectorType(std::nullopt);
     shell->Close();
     EXPECT_FALSE(f.App().Windows().contains(shell));
+    delete shell;
+}
+
+// The tips the window shows now (TipPopup items), as their kinds.
+std::vector<int> ShownTipKinds(QQuickItem* root) {
+    std::vector<int> kinds;
+    if (!root) return kinds;
+    if (root->property("displayMs").isValid() && root->isVisible()) kinds.push_back(root->property("status").toInt());
+    for (auto* child : root->childItems())
+        for (int kind : ShownTipKinds(child)) kinds.push_back(kind);
+    return kinds;
+}
+
+TEST_F(StartupPageWindowTest, AMinimisedWindowComesBackWhenActivated) {
+    QmlWindowFactory factory(engine, f.Kernel());
+    auto* shell = dynamic_cast<StartupWindow*>(factory.CreateStartupWindow());
+    ASSERT_NE(shell, nullptr);
+    shell->Activate();
+    auto* window = shell->Window();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Page().IsLoading(), 5000);  // the page's load ends before the page does
+    window->setWindowStates(Qt::WindowMinimized);
+    ASSERT_TRUE(window->windowStates() & Qt::WindowMinimized);
+    shell->Activate();
+    EXPECT_FALSE(window->windowStates() & Qt::WindowMinimized);
+    EXPECT_TRUE(window->isVisible());
+    shell->Close();
+    delete shell;
+}
+
+TEST_F(StartupPageWindowTest, MenuDescriptionsAreWholeAndTheSearchTextIsNotCut) {
+    for (int i = 0; i < 7; ++i)
+        f.StoreConfig(MakeConfig("s" + std::to_string(i), ConnectorType::Smb,
+                                 "{\"Name\":\"Share " + std::to_string(i) + "\",\"IP\":\"10.0.0." + std::to_string(i) + "\"}"));
+    QmlWindowFactory factory(engine, f.Kernel());
+    auto* shell = dynamic_cast<StartupWindow*>(factory.CreateStartupWindow());
+    shell->Activate();
+    auto* window = shell->Window();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Page().IsLoading() && f.Page().Configs().size() == 7, 5000);
+    for (int type : {0, 1, 2, 3, 4}) {
+        auto* card = FindItem(window, ("menuItem" + std::to_string(type)).c_str());
+        ASSERT_NE(card, nullptr) << type;
+        auto* description = FindItem(card, QStringLiteral("description"));
+        ASSERT_NE(description, nullptr) << type;
+        EXPECT_FALSE(description->property("truncated").toBool())
+            << description->property("text").toString().toStdString();
+        EXPECT_LE(description->mapToItem(card, QPointF(0, description->height())).y(), card->height()) << type;
+    }
+
+    auto* search = FindItem(window, "searchBox");
+    ASSERT_TRUE(search && search->isVisible());
+    search->setProperty("text", QStringLiteral("Share"));
+    EXPECT_EQ(f.Page().SearchKeyword(), "Share");
+    // The typed line fits between the field's paddings.
+    const double inner = search->height() - search->property("topPadding").toDouble() -
+                         search->property("bottomPadding").toDouble();
+    EXPECT_GE(inner + 0.5, search->property("contentHeight").toDouble());
+    Shot(window, "search-typed");
+    shell->Close();
+    delete shell;
+}
+
+TEST_F(StartupPageWindowTest, TheWaitingTipEndsWhenTheImportEnds) {
+    QmlWindowFactory factory(engine, f.Kernel());
+    auto* shell = dynamic_cast<StartupWindow*>(factory.CreateStartupWindow());
+    shell->Activate();
+    auto* window = shell->Window();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Page().IsLoading(), 5000);
+    QCoro::waitFor(shell->ShowTipAsync(Text(StringNames::OperatingNeedTime), kit::InfoType::Loading));
+    EXPECT_EQ(ShownTipKinds(window->contentItem()), std::vector<int>{4});
+    QCoro::waitFor(shell->ShowTipAsync(Text(StringNames::Imported), kit::InfoType::Success));
+    EXPECT_EQ(ShownTipKinds(window->contentItem()), std::vector<int>{3});
+    Shot(window, "imported-tip");
+    QCoro::waitFor(shell->ShowTipAsync(QStringLiteral("Another"), kit::InfoType::Information));
+    EXPECT_EQ(ShownTipKinds(window->contentItem()), (std::vector<int>{3, 0})) << "finished tips stay their time";
+    shell->Close();
+    delete shell;
+}
+
+// Every visible button's text under the item.
+void ButtonTexts(QQuickItem* root, QStringList& texts) {
+    if (!root || !root->isVisible()) return;
+    if (root->inherits("QQuickAbstractButton")) texts << root->property("text").toString();
+    for (auto* child : root->childItems()) ButtonTexts(child, texts);
+}
+
+TEST(StartupPageWindowChineseTest, TheFilePickerSpeaksTheInterfaceLanguage) {
+    StartupFixture f("zh-CN");
+    QQmlEngine engine;
+    InitializeAppModule(engine);
+    ASSERT_TRUE(InstallQtTranslations(EnsureApplication(), "zh-CN"));
+    QmlWindowFactory factory(engine, f.Kernel());
+    auto* shell = dynamic_cast<StartupWindow*>(factory.CreateStartupWindow());
+    shell->Activate();
+    auto* window = shell->Window();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Page().IsLoading(), 5000);
+    Shot(window, "zh-list");
+    auto* importDialog = window->findChild<QObject*>("importDialog");
+    ASSERT_NE(importDialog, nullptr);
+    QMetaObject::invokeMethod(importDialog, "accept");  // confirmed: the package picker opens
+    QTest::qWait(300);
+    QStringList texts;
+    ButtonTexts(window->contentItem()->parentItem(), texts);
+    const auto filter = QCoreApplication::translate("FileDialog", "Filter");
+    Shot(window, "zh-file-picker");
+    for (auto* translator : EnsureApplication().findChildren<QTranslator*>()) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+    EXPECT_FALSE(texts.contains("Cancel")) << texts.join(", ").toStdString();
+    EXPECT_FALSE(texts.contains("Open")) << texts.join(", ").toStdString();
+    EXPECT_EQ(filter, Text(StringNames::DialogFilter));
+    EXPECT_NE(filter, "Filter");
+    shell->Close();
+    delete shell;
+}
+
+TEST_F(StartupPageWindowTest, LockedEntriesAndARefusedPackageSayWhy) {
+    f.StoreConfig(MakeConfig("e1", ConnectorType::Emby, R"({"Name":"Living room","Host":"http://nas","UserName":"ann"})"));
+    f.StoreConfig(MakeConfig("w1", ConnectorType::WebDav, R"({"Name":"Photos","Host":"https://dav.example"})"));
+    rz::test::LockConfigRow(AppViewModel::DatabasePath(), "e1");
+    QmlWindowFactory factory(engine, f.Kernel());
+    auto* shell = dynamic_cast<StartupWindow*>(factory.CreateStartupWindow());
+    shell->Activate();
+    auto* window = shell->Window();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Page().IsLoading() && f.Page().Configs().size() == 2, 5000);
+    EXPECT_EQ(ShownTipKinds(window->contentItem()), std::vector<int>{2});
+    Shot(window, "locked");
+
+    auto package = f.Home() / "broken.xqv";
+    rz::test::WriteFile(package, "not a package");
+    QCoro::waitFor(f.Page().ImportConfigAsync(QString::fromStdString(package.string())));
+    auto kinds = ShownTipKinds(window->contentItem());
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), 4), 0) << "the waiting tip has ended";
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), 1), 1);
+    Shot(window, "import-refused");
+    shell->Close();
     delete shell;
 }
 

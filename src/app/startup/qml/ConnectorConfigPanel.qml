@@ -55,6 +55,9 @@ Item {
             text: root.viewModel ? root.viewModel.searchKeyword : ""
             onTextChanged: if (root.viewModel && root.viewModel.searchKeyword !== text) root.viewModel.searchKeyword = text
             selectByMouse: true
+            // Even paddings: the style's deeper bottom one leaves the typed line no room at this height.
+            topPadding: Theme.spacing
+            bottomPadding: Theme.spacing
             Layout.fillWidth: true
             Layout.preferredHeight: Theme.controlHeight + Theme.spacingSmall
             Keys.onEscapePressed: text = ""

@@ -49,7 +49,8 @@ Item {
                 required property int modelData
                 objectName: "menuItem" + modelData
                 width: ListView.view.width
-                height: 64
+                // Grows for a description that needs a second line.
+                height: Math.max(64, implicitContentHeight + topPadding + bottomPadding)
                 Accessible.name: Connectors.title(modelData)
                 onClicked: root.choose(modelData)
                 contentItem: RowLayout {
@@ -70,9 +71,12 @@ Item {
                             Layout.fillWidth: true
                         }
                         Label {
+                            objectName: "description"
                             text: Connectors.description(card.modelData)
                             font: Theme.captionFont
                             color: Theme.textSecondary
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 2
                             elide: Text.ElideRight
                             Layout.fillWidth: true
                         }
