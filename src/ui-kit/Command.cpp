@@ -27,7 +27,7 @@ void ReportCommandError(const std::exception& error, std::string_view commandNam
     }
     if (!tip) return;
     try {
-        tip(error.what());
+        tip(error);
     } catch (const std::exception& tipError) {
         core::LogException(spdlog::level::err, tipError, "Showing the failure tip failed.");
     }

@@ -14,11 +14,12 @@
 
 namespace rz::kit {
 
-// Where a command's failure goes besides the log: the application sets it to show an error tip.
-using CommandErrorTip = std::function<void(const std::string& message)>;
+// Where a command's failure goes besides the log: the application sets it to show an error tip
+// in the user's words.
+using CommandErrorTip = std::function<void(const std::exception& error)>;
 void SetCommandErrorTip(CommandErrorTip tip);
 
-// Logs the failure at Error level and passes its message to the error tip, if one is set.
+// Logs the failure at Error level and passes it to the error tip, if one is set.
 void ReportCommandError(const std::exception& error, std::string_view commandName);
 
 // A command bound from QML: `restartCommand.execute()`, `enabled: restartCommand.canExecute`,

@@ -112,7 +112,7 @@ TEST(ViewModelBaseTest, DataViewModelsCompareByDataAndNotifyOnce) {
 struct TipCapture {
     std::vector<std::string> Tips;
     TipCapture() {
-        SetCommandErrorTip([this](const std::string& m) { Tips.push_back(m); });
+        SetCommandErrorTip([this](const std::exception& e) { Tips.push_back(e.what()); });
     }
     ~TipCapture() { SetCommandErrorTip({}); }
 };

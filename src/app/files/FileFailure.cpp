@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/shell/FailureText.h"
 #include "app/shell/ResourceToolkit.h"
 #include "app/shell/StringNames.h"
 #include "core/HttpClient.h"
@@ -108,6 +109,11 @@ FileFailure FileFailure::FromException(const std::exception& error) {
             return {FileFailureKind::Unreachable};
     }
     return {FileFailureKind::Unknown};
+}
+
+QString UserFailureText(const std::exception& error) {
+    if (auto failure = FileFailure::FromException(error); failure.Kind != FileFailureKind::Unknown) return failure.Text();
+    return FailureText(error);
 }
 
 FileFailure FileFailure::FromException(const std::exception_ptr& error) {

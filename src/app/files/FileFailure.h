@@ -45,4 +45,8 @@ struct FileFailure {
     static FileFailure FromException(const std::exception_ptr& error);
 };
 
+// The sentence for any failure a command reports: a file source's reason where there is one,
+// else the reason of a server request, else that something went wrong.
+QString UserFailureText(const std::exception& error);
+
 }  // namespace rz::app

@@ -20,6 +20,7 @@
 #include "core/Logging.h"
 #include "core/Paths.h"
 #include "ui-kit/Background.h"
+#include "app/files/FileFailure.h"
 #include "app/files/FilesModule.h"
 #include "app/startup/StartupModule.h"
 #include "ui-kit/KitModule.h"
@@ -96,9 +97,10 @@ App::App(int& argc, char** argv) : QApplication(argc, argv) {
     setOrganizationName(QStringLiteral("RarezoRurozo"));
     setDesktopFileName(QStringLiteral("rarezorurozo"));
     setQuitOnLastWindowClosed(false);
-    kit::SetCommandErrorTip([](const std::string& message) {
+    kit::SetCommandErrorTip([](const std::exception& error) {
+        // The log has the details; the tip says what happened in the user's words.
         auto kernel = GlobalDependencies::Kernel();
-        auto task = kernel->GetRequiredService<AppViewModel>()->ShowTipAsync(QString::fromStdString(message),
+        auto task = kernel->GetRequiredService<AppViewModel>()->ShowTipAsync(UserFailureText(error),
                                                                            kit::InfoType::Error);
         (void)task;
     });

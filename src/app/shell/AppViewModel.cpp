@@ -9,6 +9,7 @@
 #include "app/player/ExternalPlayerViewModel.h"
 #include "app/player/PlayerViewModel.h"
 #include "app/shell/NavigationViewModel.h"
+#include "app/shell/FailureText.h"
 #include "app/shell/ResourceToolkit.h"
 #include "app/shell/SettingsToolkit.h"
 #include "core/EnumNames.h"
@@ -166,7 +167,7 @@ void AppViewModel::OpenStartupWindow() {
 
 void AppViewModel::FailLaunch(const std::exception& error) {
     core::LogException(spdlog::level::err, error, "The launch failed.");
-    auto message = ResourceToolkit::Text(StringNames::Error) + QStringLiteral(": ") + QString::fromUtf8(error.what());
+    auto message = ResourceToolkit::Text(StringNames::Error) + QStringLiteral(": ") + FailureText(error);
     if (_hooks.ShowFatalError) _hooks.ShowFatalError(message);
     if (_hooks.ExitApplication) _hooks.ExitApplication(1);
 }

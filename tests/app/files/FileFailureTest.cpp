@@ -12,6 +12,7 @@
 #include "app/files/FileFailure.h"
 #include "app/shell/ResourceToolkit.h"
 #include "core/HttpClient.h"
+#include "core/json/JsonError.h"
 #include "fileshare/smb2/SMB2Client.h"
 #include "fileshare/smb2/SMB2FileReader.h"
 
@@ -110,6 +111,32 @@ TEST(FileFailureTest, EveryReasonHasItsOwnSentence) {
     // A server error without a status says only that something went wrong.
     EXPECT_EQ(FileFailure(K::ServerError).Text(), FileFailure(K::Unknown).Text());
     EXPECT_EQ(FileFailure(K::LoginRefused).Text(), ResourceToolkit::Text(StringNames::FileLoginRefused));
+}
+
+TEST(FileFailureTest, ACommandFailureIsToldInTheUsersWordsNeverAsTheRawText) {
+    FilesFixture fixture;
+    const struct {
+        const char* Name;
+        std::function<void()> Throw;
+        QString Expected;
+    } cases[] = {
+        {"SMB sign-in refused", [] { throw smb2::SMB2Error("session setup failed", NTStatus::STATUS_LOGON_FAILURE); },
+         ResourceToolkit::Text(StringNames::FileLoginRefused)},
+        {"unreadable reply", [] { throw json::JsonError("'<' is an invalid start of a value.", 0); },
+         ResourceToolkit::Text(StringNames::FailureUnreadableReply)},
+        {"anything else", [] { throw std::runtime_error("vector::_M_range_check: __n (which is 3) >= size"); },
+         ResourceToolkit::Text(StringNames::FailureUnknown)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        try {
+            c.Throw();
+        } catch (const std::exception& error) {
+            QString text = UserFailureText(error);
+            EXPECT_EQ(text, c.Expected);
+            EXPECT_FALSE(text.contains(QString::fromUtf8(error.what())));
+        }
+    }
 }
 
 }  // namespace

@@ -93,6 +93,8 @@ TEST_F(AppViewModelTest, CorruptDatabaseShowsTheErrorAndExits) {
     Launch();
     EXPECT_EQ(f.Events, (std::vector<std::string>{"fatal", "exit:1"}));
     EXPECT_FALSE(f.FatalMessage.isEmpty());
+    // The user reads a sentence; SQLite's own text stays in the log.
+    EXPECT_FALSE(f.FatalMessage.contains(QStringLiteral("database"), Qt::CaseInsensitive)) << f.FatalMessage.toStdString();
     EXPECT_TRUE(f.Windows().Created.empty());
 }
 
