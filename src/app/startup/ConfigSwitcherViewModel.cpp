@@ -42,7 +42,8 @@ void ConfigSwitcherViewModel::SetSearchKeyword(const QString& value) {
 QCoro::Task<> ConfigSwitcherViewModel::InitializeAsync() {
     int generation = _generation;
     auto store = _kernel.GetRequiredService<data::CoreDataService>();
-    auto load = [store] { return store->GetConnectorConfigsAsync(); };
+    // Configurations that cannot be unlocked are entered again on the startup page, not opened here.
+    auto load = [store] { return store->GetConnectorConfigRowsAsync().Readable; };
     auto configs = co_await kit::background(load);
     if (generation != _generation) co_return;  // emptied meanwhile: a newer load fills the list
 

@@ -5,6 +5,7 @@
 
 #include "SharedClientsTestSupport.h"
 #include "app/startup/ConfigSwitcherViewModel.h"
+#include "support/LockedRows.h"
 
 namespace rz::app::sharedtest {
 namespace {
@@ -37,6 +38,15 @@ TEST_F(ConfigSwitcherTest, ListsTheOtherConfigurationsLatestOpenedFirst) {
     EXPECT_FALSE(vm->IsNoOtherConfigs());
     EXPECT_FALSE(vm->IsLotsOfConfigs());
     for (auto* item : vm->Configs()) EXPECT_FALSE(item->EnableContextMenu());
+}
+
+TEST_F(ConfigSwitcherTest, AConfigurationThatCannotBeUnlockedLeavesTheOthersListed) {
+    fx.StoreConfig(Local("readable", "r", 3));
+    fx.StoreConfig(Local("locked", "l", 4));
+    rz::test::LockConfigRow(AppViewModel::DatabasePath(), "locked");
+    fx.Open(Local("current", "c", 5));
+    Await(vm->InitializeAsync());
+    EXPECT_EQ(ListedIds(vm->Configs()), (std::vector<std::string>{"readable"}));
 }
 
 TEST_F(ConfigSwitcherTest, NoOtherConfigurationUnlessBackupLinesExist) {
