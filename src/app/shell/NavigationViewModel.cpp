@@ -17,7 +17,7 @@ std::string OverlayMissing() { return ResourceToolkit::GetLocalizedString(String
 std::vector<MenuItemSpec> FileMenu(const QString& prefix) {
     return {{prefix + "RecentPage", StringNames::RecentPlay, "History"},
             {prefix + "FilesPage", StringNames::FileLibrary, "AppsListDetail"},
-            {prefix + "MediaPage", StringNames::MediaLibrary, "StarLineHorizontal3"}};
+            {prefix + "MediaPage", StringNames::Favorites, "StarLineHorizontal3"}};
 }
 }  // namespace
 

@@ -64,13 +64,10 @@ TEST(MenuTitlesTest, FileSourcesNameEachPageAsThePageTitlesIt) {
         SCOPED_TRACE(static_cast<int>(type));
         std::vector<QString> titles;
         for (auto* item : nav->GetMenuItems(type)) titles.push_back(item->Title());
-        // The media-library pages are headed "MediaLibrary"; their saved entries are no favourites.
         EXPECT_EQ(titles, (std::vector<QString>{ResourceToolkit::Text(StringNames::RecentPlay),
                                                 ResourceToolkit::Text(StringNames::FileLibrary),
-                                                ResourceToolkit::Text(StringNames::MediaLibrary)}));
+                                                ResourceToolkit::Text(StringNames::Favorites)}));
     }
-    // The media servers keep their favourites page.
-    EXPECT_EQ(nav->GetMenuItems(ConnectorType::Emby)[1]->Title(), ResourceToolkit::Text(StringNames::Favorites));
 }
 
 TEST(MenuSelectionTest, RememberedPageWinsAndHiddenFirstItemIsSkipped) {

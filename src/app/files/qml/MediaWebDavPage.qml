@@ -24,7 +24,7 @@ Item {
             objectName: "header"
             Layout.fillWidth: true
             viewModel: page.viewModel
-            title: Strings.text("MediaLibrary")
+            title: Strings.text("Favorites")
             hasLayout: false
         }
         Item {
