@@ -67,7 +67,8 @@ QCoro::Task<> MediaListPageViewModel::InitializeAsync() {
     }
     const auto& current = App().Config();
     if (!current) co_return;
-    if (_isParsed && _sourceConfig && SameConfig(*_sourceConfig, *current)) {
+    // A page whose connection failed connects again: that is its retry.
+    if (_isParsed && _sourceConfig && SameConfig(*_sourceConfig, *current) && !_isConnectFailed) {
         if (RefreshOnRevisit()) RefreshCommand()->execute();
         co_return;
     }
@@ -81,6 +82,7 @@ QCoro::Task<> MediaListPageViewModel::InitializeAsync() {
     _isParsed = true;
 
     SetIsLoading(true);
+    SetIsConnectFailed(false);
     const std::uint64_t token = ++_loadingToken;
     try {
         bool connected = co_await ConnectAsync();

@@ -47,6 +47,8 @@ class MediaListPageViewModel : public kit::ViewModelBase, public IPrimaryPageVie
     Q_PROPERTY(bool isLoading READ IsLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool isItemsEmpty READ IsItemsEmpty NOTIFY isItemsEmptyChanged)
     Q_PROPERTY(bool isConnectFailed READ IsConnectFailed NOTIFY isConnectFailedChanged)
+    // Why the connection failed, in the user's words (empty when no reason is known).
+    Q_PROPERTY(QString connectFailureText READ ConnectFailureText NOTIFY connectFailureTextChanged)
     Q_PROPERTY(int layoutType READ LayoutTypeValue WRITE SetLayoutTypeValue NOTIFY layoutTypeChanged)
     Q_PROPERTY(bool isListLayout READ IsListLayout NOTIFY isListLayoutChanged)
     Q_PROPERTY(bool isGridLayout READ IsGridLayout NOTIFY isGridLayoutChanged)
@@ -64,6 +66,7 @@ public:
     bool IsLoading() const { return _isLoading; }
     bool IsItemsEmpty() const { return _isItemsEmpty; }
     bool IsConnectFailed() const { return _isConnectFailed; }
+    QString ConnectFailureText() const { return _connectFailureText; }
     app::LayoutType LayoutType() const { return _layoutType; }
     int LayoutTypeValue() const { return static_cast<int>(_layoutType); }
     // A new value is stored in the shared local setting, the flags follow, and the grid starts the
@@ -95,6 +98,7 @@ signals:
     void isLoadingChanged();
     void isItemsEmptyChanged();
     void isConnectFailedChanged();
+    void connectFailureTextChanged();
     void layoutTypeChanged();
     void isListLayoutChanged();
     void isGridLayoutChanged();
@@ -136,6 +140,9 @@ protected:
     void SetIsConnectFailed(bool value) {
         SetProperty(_isConnectFailed, value, &MediaListPageViewModel::isConnectFailedChanged);
     }
+    void SetConnectFailureText(const QString& value) {
+        SetProperty(_connectFailureText, value, &MediaListPageViewModel::connectFailureTextChanged);
+    }
     // The base of ClearState: forgets the configuration, drops work in flight and clears the list.
     void ForgetConfigAndItems();
     void ShowTip(const QString& text, kit::InfoType type) const;
@@ -161,6 +168,7 @@ private:
     bool _isLoading = false;
     bool _isItemsEmpty = false;
     bool _isConnectFailed = false;
+    QString _connectFailureText;
     app::LayoutType _layoutType = app::LayoutType::Grid;
     bool _isListLayout = false;
     bool _isGridLayout = false;

@@ -1,5 +1,7 @@
 #include "app/files/SmbMediaPageViewModel.h"
 
+#include <QPointer>
+
 #include "app/files/MediaListReconciler.h"
 #include "app/files/MediaPageSupport.h"
 #include "app/files/MediaRecords.h"
@@ -17,7 +19,10 @@ void SmbMediaPageViewModel::ParseConfig(const ConnectorConfig& config) {
 }
 
 QCoro::Task<bool> SmbMediaPageViewModel::ConnectAsync() {
-    co_return co_await SmbToolkit::TryConnectSmbAsync(Kernel());
+    QPointer<SmbMediaPageViewModel> self(this);
+    auto outcome = co_await SmbToolkit::ConnectSmbAsync(Kernel());
+    if (self) SetConnectFailureText(outcome.Failure ? outcome.Failure->Text() : QString());
+    co_return !outcome.Failure;
 }
 
 std::string SmbMediaPageViewModel::KeyOf(QObject* item) const {

@@ -1,5 +1,7 @@
 #include "app/files/SmbRecentPageViewModel.h"
 
+#include <QPointer>
+
 #include <algorithm>
 
 #include "app/files/MediaListReconciler.h"
@@ -31,7 +33,10 @@ void SmbRecentPageViewModel::ParseConfig(const ConnectorConfig& config) {
 }
 
 QCoro::Task<bool> SmbRecentPageViewModel::ConnectAsync() {
-    co_return co_await SmbToolkit::TryConnectSmbAsync(Kernel());
+    QPointer<SmbRecentPageViewModel> self(this);
+    auto outcome = co_await SmbToolkit::ConnectSmbAsync(Kernel());
+    if (self) SetConnectFailureText(outcome.Failure ? outcome.Failure->Text() : QString());
+    co_return !outcome.Failure;
 }
 
 std::string SmbRecentPageViewModel::KeyOf(QObject* item) const {

@@ -11,6 +11,7 @@
 #include "app/files/LocalMediaPageViewModel.h"
 #include "app/files/LocalRecentPageViewModel.h"
 #include "app/files/SmbFilesPageViewModel.h"
+#include "app/files/FileFailure.h"
 #include "app/files/SmbMediaPageViewModel.h"
 #include "app/files/SmbRecentPageViewModel.h"
 #include "app/files/WebDavFilesPageViewModel.h"
@@ -70,6 +71,7 @@ TEST_P(SmbConnectFailureTest, AnUnreachableServerShowsTheFailedStateUntilTheConf
     auto& page = Page();
     f.Initialize(page);
     EXPECT_TRUE(page.IsConnectFailed());
+    EXPECT_EQ(page.ConnectFailureText(), FileFailure(FileFailureKind::Unreachable).Text());
     EXPECT_FALSE(page.IsLoading());
     EXPECT_EQ(page.Items().Count(), 0);
     page.ClearState();
@@ -121,6 +123,23 @@ protected:
     static inline std::string unavailable;  // why Samba cannot run
     MediaFixture f;
 };
+
+TEST_F(SmbPagesTest, APageWhoseServerWasDownConnectsWhenItIsOpenedAgain) {
+    for (bool media : {true, false}) {
+        SCOPED_TRACE(media ? "media" : "recent");
+        MediaListPageViewModel& page = media ? static_cast<MediaListPageViewModel&>(f.Get<SmbMediaPageViewModel>())
+                                             : f.Get<SmbRecentPageViewModel>();
+        f.Store().SaveMaterialAsync("smb-1", "Movies\\a.mkv", false, "a.mkv", {});
+        server->Stop();
+        f.Initialize(page);
+        EXPECT_TRUE(page.IsConnectFailed());
+        EXPECT_FALSE(page.ConnectFailureText().isEmpty());
+        server->Start();
+        f.Initialize(page);  // the failed state's retry
+        EXPECT_FALSE(page.IsConnectFailed());
+        EXPECT_FALSE(page.IsLoading());
+    }
+}
 
 TEST_F(SmbPagesTest, TheMediaLibraryListsFoldersFirstAndPlaysItsFiles) {
     auto& page = f.Get<SmbMediaPageViewModel>();

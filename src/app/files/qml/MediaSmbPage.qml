@@ -41,13 +41,15 @@ Item {
                 emptyDescription: Strings.text("NoMediaInLibraryDescription")
                 emptyEmoji: "\u{1F4DA}"
             }
-            EmptyHolder {
+            FilesFailureHolder {
                 objectName: "connectFailedHolder"
                 anchors.centerIn: parent
-                width: Math.min(parent.width, 520)
-                visible: page.viewModel !== null && page.viewModel.isConnectFailed
+                width: Math.min(parent.width - 2 * Theme.spacingLarge, 480)
+                visible: page.viewModel !== null && page.viewModel.isConnectFailed && !page.viewModel.isLoading
                 emoji: "\u{1F50C}"
                 title: Strings.text("SmbConnectFailed")
+                description: page.viewModel ? page.viewModel.connectFailureText : ""
+                onRetry: page.viewModel.initializeCommand.execute()
             }
         }
     }
