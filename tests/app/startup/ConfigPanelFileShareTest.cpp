@@ -2,11 +2,6 @@
 
 #include <QSignalSpy>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <thread>
 
@@ -18,6 +13,7 @@
 #include "app/startup/WebDavConfigPanelViewModel.h"
 #include "support/TempHome.h"
 #include "support/PeerTests.h"
+#include "support/SilentListener.h"
 
 namespace rz::app::test {
 namespace {
@@ -100,24 +96,15 @@ TEST(ConfigPanelWebDav, ConnectionTestAgainstApache) {
 
 TEST(ConfigPanelWebDav, SilentServerEndsInTheErrorDialog) {
     // A listening socket that never answers: the connection is made, the reply never comes.
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    ASSERT_EQ(::listen(fd, 4), 0);
-    socklen_t length = sizeof(address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    rz::test::SilentListener silent;
 
     StartupFixture f;
     auto& panel = f.Page().WebDavPanel();
     panel.SetTestTimeout(std::chrono::milliseconds(300));
-    Fill(panel, "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)), "", "");
+    Fill(panel, "http://127.0.0.1:" + std::to_string(silent.Port()), "", "");
     auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(RunTest(f, panel), QStringLiteral("dialog"));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
-    ::close(fd);
 }
 
 TEST(ConfigPanelWebDav, NewConfigurationGetsAFreshIdAndSavesWithoutConnecting) {

@@ -8,13 +8,9 @@
 #include <QTest>
 #include <QTranslator>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "StartupPageTestSupport.h"
 #include "support/LockedRows.h"
+#include "support/SilentListener.h"
 #include "app/shell/App.h"
 #include "app/shell/QmlWindows.h"
 #include "app/startup/ConnectorConfigItemViewModel.h"
@@ -272,15 +268,7 @@ TEST_F(StartupPageWindowTest, LockedEntriesAndARefusedPackageSayWhy) {
 
 TEST_F(StartupPageWindowTest, ALongTestShowsItsProgressWithAWayToCancel) {
     // A listening socket that never answers: the sign-in waits.
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    ASSERT_EQ(::listen(fd, 4), 0);
-    socklen_t length = sizeof(address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    rz::test::SilentListener silent;
 
     QmlWindowFactory factory(engine, f.Kernel());
     auto* shell = dynamic_cast<StartupWindow*>(factory.CreateStartupWindow());
@@ -298,7 +286,7 @@ TEST_F(StartupPageWindowTest, ALongTestShowsItsProgressWithAWayToCancel) {
     auto control = [form](const char* name) { return FindItem(form, name); };
     auto shown = [&](const char* name) { return control(name) && control(name)->isVisible(); };
     panel.SetConfigName("Living room");
-    panel.SetHost(QStringLiteral("http://127.0.0.1:%1").arg(ntohs(address.sin_port)));
+    panel.SetHost(QStringLiteral("http://127.0.0.1:%1").arg(silent.Port()));
     panel.SetUserName("alice");
     panel.TestCommand()->execute();
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown("cancelConnectingButton"); }, 3000));
@@ -312,7 +300,6 @@ TEST_F(StartupPageWindowTest, ALongTestShowsItsProgressWithAWayToCancel) {
     EXPECT_TRUE(control("testConnectionButton")->isEnabled());
     EXPECT_TRUE(control("saveButton")->isEnabled());
     Shot(window, "emby-cancelled");
-    ::close(fd);
 }
 
 TEST_F(StartupPageWindowTest, EmptyListSaysWhatToDo) {
