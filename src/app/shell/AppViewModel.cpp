@@ -1,5 +1,6 @@
 #include "app/shell/AppViewModel.h"
 
+#include <QPointer>
 #include <QUrl>
 #include <QVariantList>
 
@@ -199,8 +200,9 @@ QCoro::Task<bool> AppViewModel::ReloadConfigAsync() {
     auto store = _kernel.GetRequiredService<data::CoreDataService>();
     auto id = SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::LastOpenConfig, "");
     auto find = [store, id] { return store->GetConnectorConfigByIdAsync(id); };
+    QPointer<AppViewModel> self(this);
     auto found = co_await kit::background(find);
-    if (!found) co_return false;
+    if (!self || !found) co_return false;
 
     // Decode first, so an unreadable configuration changes nothing.
     auto name = ConfigDisplayName(*found);
@@ -219,6 +221,7 @@ QCoro::Task<bool> AppViewModel::ReloadConfigAsync() {
     updated.LastOpenTime = json::DateTimeOffset::Now();
     auto save = [store, updated] { store->AddOrUpdateConnectorConfigAsync(updated); };
     co_await kit::background(save);
+    if (!self) co_return false;
     _config = updated;
     ReloadLines();
     emit configReloaded();
