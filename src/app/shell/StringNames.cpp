@@ -559,6 +559,12 @@ const std::array<std::string_view, StringNamesCount> StringNamesKeys{
     "WebSignIn",
     "Writer",
     "Yes",
+    "ExternalMpvCannotPlaySmb",
+    "MpvFailureConnectionRefused",
+    "MpvFailureFileNotFound",
+    "MpvFailureHttpStatus",
+    "MpvFailureSignInRefused",
+    "MpvFailureSignInRefusedHttp",
 };
 
 std::string_view KeyOf(StringNames key) {

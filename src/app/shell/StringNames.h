@@ -562,9 +562,15 @@ enum class StringNames {
     WebSignIn = 551,
     Writer = 552,
     Yes = 553,
+    ExternalMpvCannotPlaySmb = 554,
+    MpvFailureConnectionRefused = 555,
+    MpvFailureFileNotFound = 556,
+    MpvFailureHttpStatus = 557,
+    MpvFailureSignInRefused = 558,
+    MpvFailureSignInRefusedHttp = 559,
 };
 
-inline constexpr std::size_t StringNamesCount = 554;
+inline constexpr std::size_t StringNamesCount = 560;
 
 // The member names, in declaration order.
 extern const std::array<std::string_view, StringNamesCount> StringNamesKeys;
