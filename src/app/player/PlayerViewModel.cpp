@@ -244,7 +244,7 @@ void PlayerViewModel::SetIsControlsVisible(bool value) {
     if (_window) _window->SetCaptionButtonVisibility(value);
     CheckBottomProgressBarVisible();
     // The subtitles stay above the transport bar while it shows.
-    ApplySubtitlePositionAsync();
+    SendSubtitlePositionAsync(false);
 }
 
 void PlayerViewModel::SetIsSubtitleEnabled(bool value) {
@@ -475,7 +475,8 @@ QCoro::Task<> PlayerViewModel::InitializeInternalAsync() {
         logger->flush_on(_log->flush_level());
         auto create = [options, logger] { return mpv::MpvClient::CreateAsync(options, logger); };
         _client = co_await kit::background(create);
-        _appliedSubtitlePosition.reset();
+        _primaryPosition.Applied.reset();
+        _secondaryPosition.Applied.reset();
         // SMB files that no desktop mount serves play through our own stream protocol.
         SmbMediaSourceResolver::RegisterStreamProtocol(*_client);
         auto alive = std::weak_ptr<Alive>(_alive);
@@ -1655,22 +1656,24 @@ QCoro::Task<> PlayerViewModel::ChangeSubtitlePositionAsync(double position) {
     if (!_client || !_player || std::abs(SubtitlePosition() - position) < 1) co_return;
     (IsVerticalScreen() ? _verticalSubtitlePosition : _horizontalSubtitlePosition) = position;
     SetSubtitlePosition(position);
-    _appliedSubtitlePosition.reset();
-    co_await ApplySubtitlePositionAsync();
+    _primaryPosition.Applied.reset();
+    // Not awaited: the calls to libmpv go one at a time, and the command is free for the next value.
+    SendSubtitlePositionAsync(false);
 }
 
 QCoro::Task<> PlayerViewModel::ResetSubtitlePositionAsync() {
     if (!_client || !_player) co_return;
     double position = IsVerticalScreen() ? _verticalSubtitlePosition : _horizontalSubtitlePosition;
     SetSubtitlePosition(position);
-    _appliedSubtitlePosition.reset();
-    co_await ApplySubtitlePositionAsync();
+    _primaryPosition.Applied.reset();
+    // Not awaited: the calls to libmpv go one at a time, and the command is free for the next value.
+    SendSubtitlePositionAsync(false);
 }
 
 void PlayerViewModel::SetControlsBottomInset(double value) {
     if (!std::isfinite(value)) value = 0;
     if (SetProperty(_controlsBottomInset, std::clamp(value, 0.0, 1.0), &PlayerViewModel::controlsBottomInsetChanged))
-        ApplySubtitlePositionAsync();
+        SendSubtitlePositionAsync(false);
 }
 
 int PlayerViewModel::EffectiveSubtitlePosition() const {
@@ -1681,41 +1684,44 @@ int PlayerViewModel::EffectiveSubtitlePosition() const {
     return std::min(position, aboveBar);
 }
 
-QCoro::Task<> PlayerViewModel::ApplySubtitlePositionAsync() {
+QCoro::Task<> PlayerViewModel::SendSubtitlePositionAsync(bool secondary) {
     // One call at a time, so that libmpv gets the values in order; the running one reads the state
     // again when its call ends.
-    if (_applyingSubtitlePosition) co_return;
-    _applyingSubtitlePosition = true;
+    auto& sender = secondary ? _secondaryPosition : _primaryPosition;
+    if (sender.Sending) co_return;
+    sender.Sending = true;
     auto alive = std::weak_ptr<Alive>(_alive);
     try {
         while (_client && _player && !_disposed) {
-            int value = EffectiveSubtitlePosition();
-            if (_appliedSubtitlePosition == value) break;
-            _appliedSubtitlePosition = value;
-            RZ_MPV(SetSubtitlePositionAsync(value));
+            int value = secondary ? std::clamp(core::RoundHalfEvenToInt(SecondarySubtitlePosition()), 0, 150)
+                                  : EffectiveSubtitlePosition();
+            if (sender.Applied == value) break;
+            sender.Applied = value;
+            if (secondary) RZ_MPV(SetSecondarySubtitlePositionAsync(value));
+            else RZ_MPV(SetSubtitlePositionAsync(value));
             if (alive.expired()) co_return;
         }
     } catch (const std::exception& e) {
         if (alive.expired()) co_return;
         _log->error("Failed to set the subtitle position: {}", e.what());
     }
-    _applyingSubtitlePosition = false;
+    sender.Sending = false;
 }
 
 QCoro::Task<> PlayerViewModel::ChangeSecondarySubtitlePositionAsync(double position) {
     if (!_client || !_player || std::abs(SecondarySubtitlePosition() - position) < 1) co_return;
     (IsVerticalScreen() ? _verticalSecondarySubtitlePosition : _horizontalSecondarySubtitlePosition) = position;
     SetSecondarySubtitlePosition(position);
-    int value = core::RoundHalfEvenToInt(position);
-    RZ_MPV(SetSecondarySubtitlePositionAsync(value));
+    _secondaryPosition.Applied.reset();
+    SendSubtitlePositionAsync(true);
 }
 
 QCoro::Task<> PlayerViewModel::ResetSecondarySubtitlePositionAsync() {
     if (!_client || !_player) co_return;
     double position = IsVerticalScreen() ? _verticalSecondarySubtitlePosition : _horizontalSecondarySubtitlePosition;
     SetSecondarySubtitlePosition(position);
-    int value = core::RoundHalfEvenToInt(position);
-    RZ_MPV(SetSecondarySubtitlePositionAsync(value));
+    _secondaryPosition.Applied.reset();
+    SendSubtitlePositionAsync(true);
 }
 
 QCoro::Task<> PlayerViewModel::ChangeSubtitleFontSizeAsync(double size) {

@@ -248,8 +248,8 @@ public:
     QCoro::Task<> ChangeSubtitleFontSizeAsync(double size);
     QCoro::Task<> SetSubtitleDelaySecondsAsync(double seconds);
     QCoro::Task<> ResetSubtitlePositionAsync();
-    // Gives libmpv the effective subtitle position when it changed.
-    QCoro::Task<> ApplySubtitlePositionAsync();
+    // Gives libmpv the (effective) position of the primary or secondary subtitle when it changed.
+    QCoro::Task<> SendSubtitlePositionAsync(bool secondary);
     QCoro::Task<> ResetSecondarySubtitlePositionAsync();
     QCoro::Task<> ChangeSubtitleFontFamilyAsync(const QString& family);
     QCoro::Task<> ReloadFontsAsync();
@@ -649,8 +649,12 @@ private:
     double _secondarySubtitlePosition = 0;
     double _subtitleFontSize = 0;
     double _controlsBottomInset = 0;
-    std::optional<int> _appliedSubtitlePosition;
-    bool _applyingSubtitlePosition = false;
+    // The subtitle position libmpv was last given, and whether a call is on its way.
+    struct PositionSender {
+        std::optional<int> Applied;
+        bool Sending = false;
+    };
+    PositionSender _primaryPosition, _secondaryPosition;
     double _verticalSubtitlePosition = 100, _horizontalSubtitlePosition = 100;
     double _verticalSecondarySubtitlePosition = 100, _horizontalSecondarySubtitlePosition = 100;
     QStringList _fonts;

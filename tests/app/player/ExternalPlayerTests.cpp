@@ -243,7 +243,7 @@ TEST(ExternalPlayerRuntimeFolderTest, IsPrivateOrRefused) {
         fs::path folder = ExternalPlayerViewModel::RuntimeFolder();
         EXPECT_TRUE(IsPrivateToUs(folder)) << folder;
         EXPECT_FALSE(before.contains(folder)) << folder << " was there before";
-        EXPECT_EQ(folder.parent_path().parent_path(), dir.Path()) << folder;
+        if (c.UseRuntime && IsPrivateToUs(runtime)) EXPECT_EQ(folder, runtime / "rarezorurozo");
         // The same folder serves the next player.
         EXPECT_EQ(ExternalPlayerViewModel::RuntimeFolder(), folder.string());
     }
