@@ -16,6 +16,7 @@
 #include "core/Text.h"
 #include "ui-kit/Background.h"
 #include "fileshare/webdav/WebDavStorageItem.h"
+#include "fileshare/webdav/WebDavUrl.h"
 
 namespace rz::app {
 
@@ -165,7 +166,8 @@ void SmbPlayerConnectorViewModel::ReadCurrent(const MediaSnapshot& snapshot) {
     std::string path = snapshot.Path.value_or("");
     _currentKey = path;
     _containerId = core::HashPath(connectors::DirectoryOf(path));
-    SetTexts(connectors::FileStemOf(path), path);
+    // The name, not the share's internal path.
+    SetTexts(connectors::FileStemOf(path), connectors::FileNameOf(path));
 }
 
 FilePlayerConnectorViewModel::Element SmbPlayerConnectorViewModel::ReadElement(const std::any& element) const {
@@ -192,7 +194,8 @@ void WebDavPlayerConnectorViewModel::ReadCurrent(const MediaSnapshot& snapshot) 
         folded += s;
     }
     _containerId = core::HashPath(folded);
-    SetTexts(snapshot.Name, url);
+    // The file's name as the user reads it, not its percent-encoded address.
+    SetTexts(snapshot.Name, webdav::PercentDecode(connectors::FileNameOf(url.substr(0, url.find_first_of("?#")))));
 }
 
 FilePlayerConnectorViewModel::Element WebDavPlayerConnectorViewModel::ReadElement(const std::any& element) const {

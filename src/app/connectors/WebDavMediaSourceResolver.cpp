@@ -9,6 +9,7 @@
 #include "app/connectors/ConnectorSupport.h"
 #include "app/models/WebDavConfig.h"
 #include "core/Text.h"
+#include "fileshare/webdav/WebDavUrl.h"
 
 namespace rz::app {
 
@@ -48,7 +49,7 @@ mpv::MpvMediaSource WebDavMediaSourceResolver::BuildSource() const {
     options.HttpHeaders = std::move(headers);
     options.Ytdl = false;
     options.Cookies = false;
-    options.Title = connectors::FileStemOf(path.substr(0, path.find_first_of("?#")));
+    options.Title = webdav::PercentDecode(connectors::FileStemOf(path.substr(0, path.find_first_of("?#"))));
     mpv::MpvMediaSource source;
     source.Url = path;
     source.Id = path;

@@ -1,17 +1,21 @@
 #include "app/player/ExternalPlayerViewModel.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <coroutine>
 #include <filesystem>
 #include <set>
 #include <utility>
 
 #include <QCoreApplication>
-#include <QStandardPaths>
 #include <qcoro/qcorofuture.h>
 #include <spdlog/spdlog.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "app/connectors/SmbStreamProtocol.h"
 #include "app/shell/AppToolkit.h"
 #include "app/shell/ResourceToolkit.h"
 #include "app/shell/SettingsToolkit.h"
@@ -112,6 +116,12 @@ struct PollResult {
     double Position = -1, Duration = -1;
 };
 
+// A source of a stream protocol registered in this process (an SMB share without a desktop mount).
+bool IsInProcessStream(const std::string& url) {
+    const std::string prefix = std::string(SmbStreamProtocol::Scheme) + "://";
+    return core::StartsWithIgnoreCaseAscii(url, prefix);
+}
+
 void ShowTip(const ExternalPlayerServices& services, StringNames text) {
     if (services.ShowError) services.ShowError(ResourceToolkit::GetLocalizedString(text));
 }
@@ -128,13 +138,55 @@ ExternalPlayerViewModel::ExternalPlayerViewModel(ExternalPlayerServices services
 
 ExternalPlayerViewModel::~ExternalPlayerViewModel() { Dispose(); }
 
+namespace {
+
+// Whether only the current user can enter the folder: a real folder (not a link), owned by the
+// user, with no rights for group or others.
+bool IsPrivateFolder(const std::filesystem::path& folder) {
+    struct stat st {};
+    return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
+void CheckPrivateFolder(const std::filesystem::path& folder) {
+    if (!IsPrivateFolder(folder))
+        throw std::runtime_error(folder.string() + " is not a private folder of the current user.");
+}
+
+// The folder made by mkdtemp for this process when there is no runtime folder; removed at exit
+// when it is empty.
+struct TemporaryRuntimeFolder {
+    std::filesystem::path Path;
+    ~TemporaryRuntimeFolder() {
+        if (!Path.empty()) ::rmdir(Path.c_str());
+    }
+};
+
+}  // namespace
+
 std::string ExternalPlayerViewModel::RuntimeFolder() {
-    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (base.isEmpty()) base = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-    std::filesystem::path folder = std::filesystem::path(base.toStdString()) / "rarezorurozo";
-    std::filesystem::create_directories(folder);
-    ::chmod(folder.c_str(), 0700);
-    return folder.string();
+    // A private $XDG_RUNTIME_DIR belongs to the user alone: a fixed name inside it is safe once checked.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime && std::filesystem::path(runtime).is_absolute() && IsPrivateFolder(runtime)) {
+        auto folder = std::filesystem::path(runtime) / "rarezorurozo";
+        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+            throw std::runtime_error("Cannot create " + folder.string() + ": " + std::strerror(errno));
+        CheckPrivateFolder(folder);
+        return folder.string();
+    }
+    // Elsewhere (/tmp) any user may create a name first: a new folder with a unique name.
+    static TemporaryRuntimeFolder temporary;
+    std::error_code error;
+    if (!temporary.Path.empty() && std::filesystem::is_directory(std::filesystem::symlink_status(temporary.Path, error))) {
+        CheckPrivateFolder(temporary.Path);
+        return temporary.Path.string();
+    }
+    std::string pattern = (std::filesystem::temp_directory_path() / "rarezorurozo-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("Cannot create a folder in " + std::filesystem::temp_directory_path().string() + ": " +
+                                 std::strerror(errno));
+    temporary.Path = pattern;
+    CheckPrivateFolder(temporary.Path);
+    return temporary.Path.string();
 }
 
 std::vector<std::string> ExternalPlayerViewModel::BuildArguments(const std::string& socketPath, const std::string& title,
@@ -163,6 +215,13 @@ QCoro::Task<> ExternalPlayerViewModel::InitializeAsync(MediaSnapshotPtr snapshot
     auto sourceTask = Await(sourceResolver->GetSourceAsync());
     auto source = co_await sourceTask;
     if (alive.expired() || _disposed) co_return;
+    if (IsInProcessStream(source.Url)) {
+        // Only this process can read the stream; no mpv is started for it.
+        _log->error("The external mpv cannot open {} streams.", SmbStreamProtocol::Scheme);
+        ShowTip(_services, StringNames::ExternalMpvCannotPlaySmb);
+        Dispose();
+        co_return;
+    }
     double start = 0;
     if (historyResolver) {
         auto startTask = Await(historyResolver->GetStartPositionAsync());
@@ -173,8 +232,17 @@ QCoro::Task<> ExternalPlayerViewModel::InitializeAsync(MediaSnapshotPtr snapshot
 
     std::string executable = SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::ExternalMpvPath, "");
     if (executable.empty()) executable = "mpv";
+    std::string folder;
+    try {
+        folder = RuntimeFolder();
+    } catch (const std::exception& e) {
+        _log->error("Failed to prepare the folder of the mpv ipc socket: {}", e.what());
+        ShowTip(_services, StringNames::LaunchExternalMpvFailed);
+        Dispose();
+        co_return;
+    }
     _socketName = ClaimSocketName(SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::CustomMpvIpcServerName, ""));
-    _socketPath = (std::filesystem::path(RuntimeFolder()) / _socketName).string();
+    _socketPath = (std::filesystem::path(folder) / _socketName).string();
     std::error_code ignored;
     std::filesystem::remove(_socketPath, ignored);
     bool proxyOn = SettingsToolkit::ReadLocalSetting<bool>(SettingNames::AutoPassSystemProxyWhenUsingExternalMpv, true);

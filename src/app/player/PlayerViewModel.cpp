@@ -5,6 +5,8 @@
 #include <fstream>
 #include <regex>
 
+#include <QFont>
+#include <QFontInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QUrl>
@@ -17,6 +19,7 @@
 #include "app/connectors/SmbMediaSourceResolver.h"
 #include "app/player/ChapterItemViewModel.h"
 #include "app/player/IMediaControls.h"
+#include "app/player/LoadFailureReason.h"
 #include "app/player/PlayerEnums.h"
 #include "app/player/SourceItemViewModel.h"
 #include "app/player/TrackItemViewModel.h"
@@ -240,6 +243,8 @@ void PlayerViewModel::SetIsControlsVisible(bool value) {
     if (!SetProperty(_isControlsVisible, value, &PlayerViewModel::isControlsVisibleChanged)) return;
     if (_window) _window->SetCaptionButtonVisibility(value);
     CheckBottomProgressBarVisible();
+    // The subtitles stay above the transport bar while it shows.
+    SendSubtitlePositionAsync(false);
 }
 
 void PlayerViewModel::SetIsSubtitleEnabled(bool value) {
@@ -374,12 +379,14 @@ QCoro::Task<> PlayerViewModel::InitializeAsync(MediaSnapshotPtr snapshot) {
     }
     _player->DiscKind.clear();
 
+    if (_failureReasons) _failureReasons->Clear();
     try {
         co_await Await(_player->InitializeAsync(true));
     } catch (const std::exception& error) {
         if (alive.expired()) co_return;
+        // The details go to the log only.
         _log->error("Failed to open media: {}", error.what());
-        SetErrorMessage(Q(error.what()));
+        SetErrorMessage(FailureText(StringNames::MpvErrorLoadingFailed));
         CheckBlackBackgroundVisible();
         co_return;
     }
@@ -460,9 +467,16 @@ QCoro::Task<> PlayerViewModel::InitializeInternalAsync() {
         }
         auto options = _services.ClientOptions;
         options.Config = false;
-        auto logger = _log;
+        // The client's log lines also go to a sink that remembers why a load failed.
+        if (!_failureReasons) _failureReasons = std::make_shared<LoadFailureReasonSink>();
+        auto logger = std::make_shared<spdlog::logger>(_log->name(), _log->sinks().begin(), _log->sinks().end());
+        logger->sinks().push_back(_failureReasons);
+        logger->set_level(_log->level());
+        logger->flush_on(_log->flush_level());
         auto create = [options, logger] { return mpv::MpvClient::CreateAsync(options, logger); };
         _client = co_await kit::background(create);
+        _primaryPosition.Applied.reset();
+        _secondaryPosition.Applied.reset();
         // SMB files that no desktop mount serves play through our own stream protocol.
         SmbMediaSourceResolver::RegisterStreamProtocol(*_client);
         auto alive = std::weak_ptr<Alive>(_alive);
@@ -669,6 +683,12 @@ QCoro::Task<> PlayerViewModel::OnPlaybackInitializedAsync() {
     }
 }
 
+QString PlayerViewModel::FailureText(StringNames error) const {
+    QString text = ResourceToolkit::Text(error);
+    if (auto reason = _failureReasons ? _failureReasons->Last() : std::nullopt) text += " " + reason->Text();
+    return text;
+}
+
 void PlayerViewModel::OnClientError(mpv::MpvError error) { HandleClientErrorAsync(error); }
 
 QCoro::Task<> PlayerViewModel::HandleClientErrorAsync(mpv::MpvError error) {
@@ -699,7 +719,7 @@ QCoro::Task<> PlayerViewModel::HandleClientErrorAsync(mpv::MpvError error) {
     }
     auto text = ErrorText(error);
     if (text && _player->Duration() < 1) {
-        SetErrorMessage(ResourceToolkit::Text(*text));
+        SetErrorMessage(FailureText(*text));
     } else {
         emit warningOccurred(ResourceToolkit::Text(StringNames::MpvErrorGeneric));
     }
@@ -744,8 +764,15 @@ QCoro::Task<> PlayerViewModel::PlayPreviousAsync() {
 }
 
 QCoro::Task<> PlayerViewModel::ReloadCurrentSourceAsync() {
+    if (!_snapshot || IsWindowClosed()) co_return;
     auto it = std::find_if(_sources.begin(), _sources.end(), [](auto* s) { return s->IsSelected(); });
-    if (it == _sources.end() || !_snapshot) co_return;
+    if (it == _sources.end()) {
+        // Items without server sources (files, single-source items) open again as they were asked for.
+        _log->info("Reloading the current item.");
+        auto snapshot = _snapshot;
+        co_await InitializeAsync(snapshot);
+        co_return;
+    }
     // The item may be replaced while the source opens again: keep its id.
     auto id = (*it)->Id();
     auto alive = std::weak_ptr<Alive>(_alive);
@@ -1629,32 +1656,72 @@ QCoro::Task<> PlayerViewModel::ChangeSubtitlePositionAsync(double position) {
     if (!_client || !_player || std::abs(SubtitlePosition() - position) < 1) co_return;
     (IsVerticalScreen() ? _verticalSubtitlePosition : _horizontalSubtitlePosition) = position;
     SetSubtitlePosition(position);
-    int value = core::RoundHalfEvenToInt(position);
-    RZ_MPV(SetSubtitlePositionAsync(value));
+    _primaryPosition.Applied.reset();
+    // Not awaited: the calls to libmpv go one at a time, and the command is free for the next value.
+    SendSubtitlePositionAsync(false);
 }
 
 QCoro::Task<> PlayerViewModel::ResetSubtitlePositionAsync() {
     if (!_client || !_player) co_return;
     double position = IsVerticalScreen() ? _verticalSubtitlePosition : _horizontalSubtitlePosition;
     SetSubtitlePosition(position);
-    int value = core::RoundHalfEvenToInt(position);
-    RZ_MPV(SetSubtitlePositionAsync(value));
+    _primaryPosition.Applied.reset();
+    // Not awaited: the calls to libmpv go one at a time, and the command is free for the next value.
+    SendSubtitlePositionAsync(false);
+}
+
+void PlayerViewModel::SetControlsBottomInset(double value) {
+    if (!std::isfinite(value)) value = 0;
+    if (SetProperty(_controlsBottomInset, std::clamp(value, 0.0, 1.0), &PlayerViewModel::controlsBottomInsetChanged))
+        SendSubtitlePositionAsync(false);
+}
+
+int PlayerViewModel::EffectiveSubtitlePosition() const {
+    int position = std::clamp(core::RoundHalfEvenToInt(SubtitlePosition()), 0, 150);
+    if (!IsControlsVisible() || _controlsBottomInset <= 0) return position;
+    // 100 is the bottom line; each percent lifts it by a percent of the window's height.
+    int aboveBar = std::max(0, static_cast<int>(std::floor(100 - _controlsBottomInset * 100)));
+    return std::min(position, aboveBar);
+}
+
+QCoro::Task<> PlayerViewModel::SendSubtitlePositionAsync(bool secondary) {
+    // One call at a time, so that libmpv gets the values in order; the running one reads the state
+    // again when its call ends.
+    auto& sender = secondary ? _secondaryPosition : _primaryPosition;
+    if (sender.Sending) co_return;
+    sender.Sending = true;
+    auto alive = std::weak_ptr<Alive>(_alive);
+    try {
+        while (_client && _player && !_disposed) {
+            int value = secondary ? std::clamp(core::RoundHalfEvenToInt(SecondarySubtitlePosition()), 0, 150)
+                                  : EffectiveSubtitlePosition();
+            if (sender.Applied == value) break;
+            sender.Applied = value;
+            if (secondary) RZ_MPV(SetSecondarySubtitlePositionAsync(value));
+            else RZ_MPV(SetSubtitlePositionAsync(value));
+            if (alive.expired()) co_return;
+        }
+    } catch (const std::exception& e) {
+        if (alive.expired()) co_return;
+        _log->error("Failed to set the subtitle position: {}", e.what());
+    }
+    sender.Sending = false;
 }
 
 QCoro::Task<> PlayerViewModel::ChangeSecondarySubtitlePositionAsync(double position) {
     if (!_client || !_player || std::abs(SecondarySubtitlePosition() - position) < 1) co_return;
     (IsVerticalScreen() ? _verticalSecondarySubtitlePosition : _horizontalSecondarySubtitlePosition) = position;
     SetSecondarySubtitlePosition(position);
-    int value = core::RoundHalfEvenToInt(position);
-    RZ_MPV(SetSecondarySubtitlePositionAsync(value));
+    _secondaryPosition.Applied.reset();
+    SendSubtitlePositionAsync(true);
 }
 
 QCoro::Task<> PlayerViewModel::ResetSecondarySubtitlePositionAsync() {
     if (!_client || !_player) co_return;
     double position = IsVerticalScreen() ? _verticalSecondarySubtitlePosition : _horizontalSecondarySubtitlePosition;
     SetSecondarySubtitlePosition(position);
-    int value = core::RoundHalfEvenToInt(position);
-    RZ_MPV(SetSecondarySubtitlePositionAsync(value));
+    _secondaryPosition.Applied.reset();
+    SendSubtitlePositionAsync(true);
 }
 
 QCoro::Task<> PlayerViewModel::ChangeSubtitleFontSizeAsync(double size) {
@@ -1673,9 +1740,15 @@ QCoro::Task<> PlayerViewModel::ChangeSubtitleFontFamilyAsync(const QString& fami
     RZ_MPV(SetSubtitleFontFamilyAsync(name));
 }
 
+QString PlayerViewModel::DefaultSubtitleFontFamily() {
+    // The family fontconfig resolves the generic sans-serif name to.
+    QFont font(QStringLiteral("sans-serif"));
+    font.setStyleHint(QFont::SansSerif);
+    return QFontInfo(font).family();
+}
+
 QCoro::Task<> PlayerViewModel::ReloadFontsAsync() {
     if (!_fonts.isEmpty()) co_return;
-    static const QString fallback = QStringLiteral("Segoe UI");
     auto toolkit = _services.FontToolkit;
     if (!toolkit) {
         static auto shared = std::make_shared<kit::SharedFontToolkit>();
@@ -1685,8 +1758,9 @@ QCoro::Task<> PlayerViewModel::ReloadFontsAsync() {
     // window draws text.
     for (const auto& font : toolkit->GetFonts()) _fonts.append(Q(font));
     emit fontsChanged();
-    auto stored = Q(Settings::ReadLocalSetting<std::string>(SettingNames::SubtitleFontFamily, fallback.toStdString()));
-    ChangeSubtitleFontFamilyCommand()->execute(_fonts.contains(stored) ? stored : fallback);
+    // A saved family that is still installed stays; else the system's sans-serif family.
+    auto stored = Q(Settings::ReadLocalSetting<std::string>(SettingNames::SubtitleFontFamily, ""));
+    ChangeSubtitleFontFamilyCommand()->execute(_fonts.contains(stored) ? stored : DefaultSubtitleFontFamily());
 }
 
 QCoro::Task<> PlayerViewModel::SetSubtitleDelaySecondsAsync(double seconds) {

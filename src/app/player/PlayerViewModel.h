@@ -20,6 +20,7 @@
 #include "app/player/MediaSnapshot.h"
 #include "app/player/OpeningEndingSkip.h"
 #include "app/player/PlayerTrackRules.h"
+#include "app/shell/StringNames.h"
 #include "mpv/MpvClient.h"
 #include "mpv/MpvPlayer.h"
 #include "ui-kit/Command.h"
@@ -31,6 +32,7 @@ namespace rz::app {
 
 class ChapterItemViewModel;
 class IMediaControls;
+class LoadFailureReasonSink;
 class SourceItemViewModel;
 class TrackItemViewModel;
 
@@ -116,6 +118,8 @@ class PlayerViewModel : public kit::ViewModelBase {
     Q_PROPERTY(double maxVolume READ MaxVolume WRITE SetMaxVolume NOTIFY maxVolumeChanged)
     Q_PROPERTY(double subtitlePosition READ SubtitlePosition WRITE SetSubtitlePosition NOTIFY subtitlePositionChanged)
     Q_PROPERTY(double secondarySubtitlePosition READ SecondarySubtitlePosition WRITE SetSecondarySubtitlePosition NOTIFY secondarySubtitlePositionChanged)
+    // The share of the window's height that the transport bar covers while it shows (set by the overlay).
+    Q_PROPERTY(double controlsBottomInset READ ControlsBottomInset WRITE SetControlsBottomInset NOTIFY controlsBottomInsetChanged)
     Q_PROPERTY(double subtitleFontSize READ SubtitleFontSize WRITE SetSubtitleFontSize NOTIFY subtitleFontSizeChanged)
     Q_PROPERTY(double subtitleDelaySeconds READ SubtitleDelaySeconds WRITE SetSubtitleDelaySeconds NOTIFY subtitleDelaySecondsChanged)
     Q_PROPERTY(rz::mpv::MpvPlayer* player READ Player NOTIFY playerChanged)
@@ -184,6 +188,8 @@ public:
 
     // ---- session
     QCoro::Task<> InitializeAsync(MediaSnapshotPtr snapshot);
+    // The subtitle font family when none is saved: the system's sans-serif family.
+    static QString DefaultSubtitleFontFamily();
     QCoro::Task<> PlayNextAsync();
     QCoro::Task<> PlayPreviousAsync();
     QCoro::Task<> ReloadCurrentSourceAsync();
@@ -242,6 +248,8 @@ public:
     QCoro::Task<> ChangeSubtitleFontSizeAsync(double size);
     QCoro::Task<> SetSubtitleDelaySecondsAsync(double seconds);
     QCoro::Task<> ResetSubtitlePositionAsync();
+    // Gives libmpv the (effective) position of the primary or secondary subtitle when it changed.
+    QCoro::Task<> SendSubtitlePositionAsync(bool secondary);
     QCoro::Task<> ResetSecondarySubtitlePositionAsync();
     QCoro::Task<> ChangeSubtitleFontFamilyAsync(const QString& family);
     QCoro::Task<> ReloadFontsAsync();
@@ -397,6 +405,10 @@ public:
     void SetSubtitlePosition(double value) { SetProperty(_subtitlePosition, value, &PlayerViewModel::subtitlePositionChanged); }
     double SecondarySubtitlePosition() const { return _secondarySubtitlePosition; }
     void SetSecondarySubtitlePosition(double value) { SetProperty(_secondarySubtitlePosition, value, &PlayerViewModel::secondarySubtitlePositionChanged); }
+    double ControlsBottomInset() const { return _controlsBottomInset; }
+    void SetControlsBottomInset(double value);
+    // The position libmpv draws the subtitle at: the user's, lifted above the transport bar while it shows.
+    int EffectiveSubtitlePosition() const;
     double SubtitleFontSize() const { return _subtitleFontSize; }
     void SetSubtitleFontSize(double value) { SetProperty(_subtitleFontSize, value, &PlayerViewModel::subtitleFontSizeChanged); }
     double SubtitleDelaySeconds() const { return _subtitleDelaySeconds; }
@@ -494,6 +506,7 @@ signals:
     void maxVolumeChanged();
     void subtitlePositionChanged();
     void secondarySubtitlePositionChanged();
+    void controlsBottomInsetChanged();
     void subtitleFontSizeChanged();
     void subtitleDelaySecondsChanged();
     void playerChanged();
@@ -538,6 +551,8 @@ private:
     void OnPlayerTrackUpdated(const mpv::MpvTrackUpdatedEventArgs& args);
     QCoro::Task<> UpdateTracksAsync(std::vector<mpv::MpvTrackInfo> tracks);
     void OnClientError(mpv::MpvError error);
+    // The error's text, with the reason the client's log gave for the failed load when it gave one.
+    QString FailureText(StringNames error) const;
     QCoro::Task<> HandleClientErrorAsync(mpv::MpvError error);
     void OnPlaylistInitialized(const PlaylistInitializedEventArgs& args);
     QCoro::Task<> OnNewMediaRequestAsync(MediaSnapshotPtr snapshot);
@@ -560,6 +575,7 @@ private:
     std::shared_ptr<mpv::IMpvMediaSourceResolver> _sourceResolver;
     std::shared_ptr<mpv::IMpvMediaHistoryResolver> _historyResolver;
     std::shared_ptr<mpv::MpvClient> _client;
+    std::shared_ptr<LoadFailureReasonSink> _failureReasons;
     mpv::MpvPlayer* _player = nullptr;
     IPlayerConnectorViewModel* _connector = nullptr;
     std::unique_ptr<IPlayerWindow> _window;
@@ -632,6 +648,13 @@ private:
     double _subtitlePosition = 0;
     double _secondarySubtitlePosition = 0;
     double _subtitleFontSize = 0;
+    double _controlsBottomInset = 0;
+    // The subtitle position libmpv was last given, and whether a call is on its way.
+    struct PositionSender {
+        std::optional<int> Applied;
+        bool Sending = false;
+    };
+    PositionSender _primaryPosition, _secondaryPosition;
     double _verticalSubtitlePosition = 100, _horizontalSubtitlePosition = 100;
     double _verticalSecondarySubtitlePosition = 100, _horizontalSecondarySubtitlePosition = 100;
     QStringList _fonts;

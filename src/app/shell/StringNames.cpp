@@ -602,6 +602,12 @@ const std::array<std::string_view, StringNamesCount> StringNamesKeys{
     "ImportProblemUnreadableSettingsTemplate",
     "DialogFileName",
     "DialogFilter",
+    "ExternalMpvCannotPlaySmb",
+    "MpvFailureConnectionRefused",
+    "MpvFailureFileNotFound",
+    "MpvFailureHttpStatus",
+    "MpvFailureSignInRefused",
+    "MpvFailureSignInRefusedHttp",
 };
 
 std::string_view KeyOf(StringNames key) {

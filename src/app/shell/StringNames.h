@@ -608,9 +608,16 @@ enum class StringNames {
     ImportProblemUnreadableSettingsTemplate = 594,
     DialogFileName = 595,
     DialogFilter = 596,
+    // The player.
+    ExternalMpvCannotPlaySmb = 597,
+    MpvFailureConnectionRefused = 598,
+    MpvFailureFileNotFound = 599,
+    MpvFailureHttpStatus = 600,
+    MpvFailureSignInRefused = 601,
+    MpvFailureSignInRefusedHttp = 602,
 };
 
-inline constexpr std::size_t StringNamesCount = 597;
+inline constexpr std::size_t StringNamesCount = 603;
 
 // The member names, in declaration order.
 extern const std::array<std::string_view, StringNamesCount> StringNamesKeys;

@@ -10,6 +10,7 @@
 #include "app/connectors/JellyfinPlayerConnectorViewModel.h"
 #include "app/connectors/LocalMediaSourceResolver.h"
 #include "app/connectors/LocalPlayerConnectorViewModel.h"
+#include "app/connectors/SmbPlayerConnectorViewModel.h"
 #include "app/connectors/WebDavPlayerConnectorViewModel.h"
 #include "connectors/emby/ApiClient.h"
 #include "connectors/emby/EmbyKnownTokenAuthenticator.h"
@@ -146,6 +147,37 @@ TEST(WebDavConnectorTest, EntriesAreWebDavItemsKeyedByFullPath) {
     ASSERT_EQ(events.Requests.size(), 1u);
     EXPECT_EQ(events.Requests[0]->Path, "http://h/v/B.mkv");
     EXPECT_EQ(events.Requests[0]->Name, "B.mkv");
+}
+
+// The header shows what the user knows the file as: its name, decoded, never the share's path or
+// the encoded address.
+TEST(FileConnectorTextsTest, TitleAndSubtitleAreTheDisplayName) {
+    App();
+    struct Case {
+        const char* Name;
+        ConnectorType Type;
+        std::string Path, SnapshotName, Title, Subtitle;
+    };
+    const std::string cjk = "\xE6\xB7\xB1\xE5\xA4\x9C\xE9\xA3\x9F\xE5\xA0\x82";  // a CJK name, UTF-8
+    const std::vector<Case> cases = {
+        {"SmbPath", ConnectorType::Smb, "media\\Movies\\Heat (1995).mkv", "Heat (1995).mkv", "Heat (1995)", "Heat (1995).mkv"},
+        {"WebDavEncoded", ConnectorType::WebDav, "http://dav.local/v/%E6%B7%B1%E5%A4%9C%E9%A3%9F%E5%A0%82%2001.mkv",
+         cjk + " 01.mkv", cjk + " 01.mkv", cjk + " 01.mkv"},
+        {"WebDavQuery", ConnectorType::WebDav, "http://dav.local/v/a%20b.mkv?token=x", "a b.mkv", "a b.mkv", "a b.mkv"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::unique_ptr<FilePlayerConnectorViewModel> vm;
+        if (c.Type == ConnectorType::Smb) vm = std::make_unique<SmbPlayerConnectorViewModel>();
+        else vm = std::make_unique<WebDavPlayerConnectorViewModel>();
+        auto s = std::make_shared<MediaSnapshot>();
+        s->Type = c.Type;
+        s->Path = c.Path;
+        s->Name = c.SnapshotName;
+        RunTask(vm->InitializeAsync(s, nullptr));
+        EXPECT_EQ(vm->Title(), c.Title);
+        EXPECT_EQ(vm->Subtitle(), c.Subtitle);
+    }
 }
 
 // ---- Emby

@@ -107,6 +107,11 @@ TEST_F(FileSourceTest, WebDavAuthorizationHeader) {
         EXPECT_EQ(source.Options.Ytdl, false);
         EXPECT_EQ(source.Options.Cookies, false);
     }
+    // The title libmpv and the external player show is the decoded file name.
+    auto encoded = FileSnapshot("http://dav.local/v/%E6%B7%B1%E5%A4%9C%2001.mkv?x=1", "N", ConnectorType::WebDav, "cfg",
+                                DavDetail("http://dav.local", "", ""));
+    EXPECT_EQ(Wait(std::make_shared<WebDavMediaSourceResolver>(encoded, env)->GetSourceAsync()).Options.Title,
+              "\xE6\xB7\xB1\xE5\xA4\x9C 01");
     auto broken = FileSnapshot("http://dav.local/a.mkv", "A", ConnectorType::WebDav, "cfg", "{not json");
     EXPECT_ANY_THROW(Wait(std::make_shared<WebDavMediaSourceResolver>(broken, env)->GetSourceAsync()));
 }

@@ -72,7 +72,7 @@ TEST_F(SmbSourceTest, ConnectorTitlesAndEntries) {
     request->Playlist = {std::string("Videos\\Series\\E01.mkv"), std::string("Videos\\Series\\E02.mkv")};
     RunTask(vm.InitializeAsync(request, nullptr));
     EXPECT_EQ(vm.Title(), "E01");
-    EXPECT_EQ(vm.Subtitle(), "Videos\\Series\\E01.mkv");
+    EXPECT_EQ(vm.Subtitle(), "E01.mkv");  // the name, not the share's path
     EXPECT_EQ(vm.Playlist()[0]->Name(), "E01.mkv");
     EXPECT_EQ(vm.ContainerId(), core::HashPath("Videos\\Series"));
     ASSERT_EQ(raised.size(), 1u);

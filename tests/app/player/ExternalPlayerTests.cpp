@@ -3,18 +3,21 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <spdlog/sinks/ringbuffer_sink.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include "PlayerTestSupport.h"
 #include "app/shell/ResourceToolkit.h"
 #include "app/shell/SettingsToolkit.h"
+#include "app/connectors/SmbMediaSourceResolver.h"
 #include "app/player/ExternalPlayerViewModel.h"
 #include "app/player/MpvIpcClient.h"
 #include "support/TempHome.h"
@@ -160,6 +163,90 @@ TEST(ExternalPlayerTest, ArgumentsCarryNoSecretsAndNoFile) {
     }
     auto folder = ExternalPlayerViewModel::RuntimeFolder();
     EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+}
+
+// Sets an environment variable for the scope (unset when the value is null) and restores it after.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : _name(name) {
+        if (const char* old = std::getenv(name)) _old = old;
+        if (value) ::setenv(name, value, 1);
+        else ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (_old) ::setenv(_name, _old->c_str(), 1);
+        else ::unsetenv(_name);
+    }
+
+private:
+    const char* _name;
+    std::optional<std::string> _old;
+};
+
+bool IsPrivateToUs(const std::filesystem::path& folder) {
+    struct stat st {};
+    return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 0777) == 0700;
+}
+
+// The folder of the control sockets is the user's alone, or it is refused; names that another user
+// could have made first are never used.
+TEST(ExternalPlayerRuntimeFolderTest, IsPrivateOrRefused) {
+    namespace fs = std::filesystem;
+    // As root the planted folders belong to another user, as another user would make them.
+    auto plant = [](const fs::path& folder, fs::perms mode) {
+        fs::create_directories(folder);
+        fs::permissions(folder, mode);
+        if (::geteuid() == 0) EXPECT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    };
+    struct Case {
+        const char* Name;
+        std::function<void(const fs::path& runtime, const fs::path& temp)> Prepare;
+        bool UseRuntime;  // XDG_RUNTIME_DIR names `runtime`
+        bool Refused;
+    };
+    const std::vector<Case> cases = {
+        {"RuntimeFolder", [](const auto&, const auto&) {}, true, false},
+        {"LinkInTheRuntimeFolder",
+         [](const fs::path& runtime, const fs::path& temp) {
+             fs::create_directories(temp / "elsewhere");
+             fs::create_directory_symlink(temp / "elsewhere", runtime / "rarezorurozo");
+         },
+         true, true},
+        {"OpenFolderInTheRuntimeFolder",
+         [&](const fs::path& runtime, const fs::path&) { plant(runtime / "rarezorurozo", fs::perms::all); }, true, true},
+        {"NoRuntimeFolderAndPlantedNames",
+         [&](const fs::path&, const fs::path& temp) {
+             plant(temp / "rarezorurozo", fs::perms::all);
+             plant(temp / ("runtime-" + std::string(std::getenv("USER") ? std::getenv("USER") : "root")), fs::perms::all);
+         },
+         false, false},
+        {"RuntimeFolderOpenToOthers",
+         [](const fs::path& runtime, const fs::path&) { fs::permissions(runtime, fs::perms::all); }, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        rz::test::TempDir dir;
+        auto runtime = dir.Path() / "run", temp = dir.Path() / "tmp";
+        fs::create_directories(runtime);
+        fs::create_directories(temp);
+        fs::permissions(runtime, fs::perms::owner_all);
+        fs::permissions(temp, fs::perms::all | fs::perms::sticky_bit);
+        c.Prepare(runtime, temp);
+        std::set<fs::path> before;
+        for (const auto& entry : fs::recursive_directory_iterator(dir.Path())) before.insert(entry.path());
+        ScopedEnv xdg("XDG_RUNTIME_DIR", c.UseRuntime ? runtime.c_str() : nullptr);
+        ScopedEnv tmp("TMPDIR", temp.c_str());
+        if (c.Refused) {
+            EXPECT_ANY_THROW(ExternalPlayerViewModel::RuntimeFolder());
+            continue;
+        }
+        fs::path folder = ExternalPlayerViewModel::RuntimeFolder();
+        EXPECT_TRUE(IsPrivateToUs(folder)) << folder;
+        EXPECT_FALSE(before.contains(folder)) << folder << " was there before";
+        if (c.UseRuntime && IsPrivateToUs(runtime)) EXPECT_EQ(folder, runtime / "rarezorurozo");
+        // The same folder serves the next player.
+        EXPECT_EQ(ExternalPlayerViewModel::RuntimeFolder(), folder.string());
+    }
 }
 
 // Debian's mpv plays a fixture clip; progress is reported while it plays and once more when mpv exits.
@@ -434,6 +521,28 @@ TEST_F(FakeMpvTest, MissingExecutableShowsTheFailureTipAndStays) {
     player->Dispose();
     EXPECT_EQ(removed, 2);
     EXPECT_TRUE(tips.size() == 1);
+}
+
+// A file of an SMB share that no desktop mount serves is read by this process only: the user is
+// told at once, and no mpv starts.
+TEST_F(FakeMpvTest, SmbFileWithoutMountIsRefusedAtOnce) {
+    services.LaunchTimeout = std::chrono::seconds(10);
+    services.CreateSourceResolver = [this](const MediaSnapshotPtr& s) {
+        return std::make_shared<SmbMediaSourceResolver>(s, ResolverEnvironment::Current(), home.Path() / "no-mounts",
+                                                        home.Path() / "no-gvfs", std::make_shared<SmbStreamProtocol>());
+    };
+    player = Make();
+    auto snapshot = std::make_shared<MediaSnapshot>();
+    snapshot->Type = ConnectorType::Smb;
+    snapshot->Path = "Videos\\clip.mkv";
+    snapshot->Name = "clip.mkv";
+    snapshot->Config.DetailJson = R"({"IP":"127.0.0.1","UserName":"u","Password":"p"})";
+    task.emplace(player->InitializeAsync(snapshot));
+    ASSERT_TRUE(WaitFor([&] { return task->isReady(); }, std::chrono::seconds(2)));
+    EXPECT_EQ(tips, std::vector<std::string>{TipText(StringNames::ExternalMpvCannotPlaySmb)});
+    EXPECT_EQ(removed, 1);
+    EXPECT_FALSE(player);
+    EXPECT_FALSE(std::filesystem::exists(SocketPath()));
 }
 
 QString IpcArgument(const ExternalPlayerViewModel& p) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <memory>
 
 #include "MpvFixtures.h"
 #include "PlayerTestSupport.h"
@@ -17,6 +19,17 @@ namespace {
 
 using mpv::MpvPlayerState;
 using Settings = SettingsToolkit;
+
+// The family fontconfig itself resolves "sans-serif" to.
+QString SystemSansSerif() {
+    static const QString family = [] {
+        std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen("fc-match -f '%{family[0]}' sans-serif", "r"), pclose);
+        char buffer[256] = {};
+        size_t n = pipe ? fread(buffer, 1, sizeof buffer - 1, pipe.get()) : 0;
+        return QString::fromUtf8(buffer, static_cast<qsizetype>(n)).trimmed();
+    }();
+    return family;
+}
 
 class FixedFonts : public kit::IFontToolkit {
 public:
@@ -107,8 +120,32 @@ TEST_F(PlayerSettingsTest, MissingStoredFontFallsBack) {
     Settings::WriteLocalSetting<std::string>(SettingNames::SubtitleFontFamily, "Not Installed");
     Open(h.Snapshot(PlayerFixtures::Get().Long1));
     ASSERT_TRUE(WaitPlaying("player-first"));
-    ASSERT_TRUE(WaitFor([&] { return vm().SubtitleFontFamily() == "Segoe UI"; }));
-    EXPECT_EQ(Settings::ReadLocalSetting<std::string>(SettingNames::SubtitleFontFamily, ""), "Segoe UI");
+    ASSERT_TRUE(WaitFor([&] { return vm().SubtitleFontFamily() == SystemSansSerif(); }));
+    EXPECT_EQ(Settings::ReadLocalSetting<std::string>(SettingNames::SubtitleFontFamily, ""), SystemSansSerif().toStdString());
+}
+
+// Without a saved family the subtitles use the family the system resolves sans-serif to; a saved
+// family that is installed stays.
+TEST_F(PlayerSettingsTest, DefaultFontIsTheSystemsSansSerif) {
+    ASSERT_FALSE(SystemSansSerif().isEmpty());
+    Open(h.Snapshot(PlayerFixtures::Get().Long1));
+    ASSERT_TRUE(WaitPlaying("player-first"));
+    ASSERT_TRUE(WaitFor([&] { return !vm().SubtitleFontFamily().isEmpty(); }));
+    EXPECT_EQ(vm().SubtitleFontFamily(), SystemSansSerif());
+    EXPECT_TRUE(vm().Fonts().contains(vm().SubtitleFontFamily()));
+
+    // A saved choice among the installed families is kept by the next player.
+    const QStringList fonts = vm().Fonts();
+    auto other = std::find_if(fonts.begin(), fonts.end(), [](const QString& f) { return f != SystemSansSerif(); });
+    ASSERT_NE(other, fonts.end());
+    QString saved = *other;
+    Settings::WriteLocalSetting<std::string>(SettingNames::SubtitleFontFamily, saved.toStdString());
+    vm().DisposeAsync();
+    ASSERT_TRUE(WaitFor([&] { return vm().IsDisposed(); }));
+    Recreate();
+    Open(h.Snapshot(PlayerFixtures::Get().Long1));
+    ASSERT_TRUE(WaitPlaying("player-first"));
+    ASSERT_TRUE(WaitFor([&] { return vm().SubtitleFontFamily() == saved; }));
 }
 
 TEST_F(PlayerSettingsTest, LocalSubtitleIsKeptPerContainer) {

@@ -13,6 +13,8 @@ Item {
     property var player
     property bool hasCover: false
     property bool opensPanel: false
+    // Lines the subtitle may take; the file sources show one line.
+    property int subtitleLines: 2
 
     readonly property bool isLoading: opensPanel && !!viewModel && viewModel.isLoading
     readonly property string coverSource: hasCover && viewModel && viewModel.cover ? viewModel.cover : ""
@@ -85,7 +87,7 @@ Item {
                         Layout.fillWidth: true
                         visible: root.subtitleText !== ""
                         text: root.subtitleText
-                        maxLines: 2
+                        maxLines: root.subtitleLines
                         font: Theme.captionFont
                         color: Theme.textSecondary
                     }

@@ -3,21 +3,27 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import RarezoRurozo.Kit
 
-// The playlist of a player connector: a button that opens a flyout listing the entries. The entry
-// that plays is checked, a click on another asks the connector to play it. Episode numbers and
-// played marks show for connectors whose entries carry them. Hidden while the playlist holds fewer
-// than two entries.
+// The playlist of a player connector: one popup listing the entries, opened and closed by its
+// host's button. The entry that plays is checked, a click on another asks the connector to
+// play it and closes the list. Episode numbers and played marks show for connectors whose entries
+// carry them. Hidden, and not available, while the playlist holds fewer than two entries.
 Item {
     id: root
 
     property var viewModel
     property var player
     property bool showsEpisodeNumbers: false
+    // The item the list stays above (the transport bar); without one the list opens above or below
+    // the selector, wherever the window has more room.
+    property Item bottomLimit: null
 
     readonly property var entries: viewModel && viewModel.playlist ? viewModel.playlist : []
+    readonly property bool available: !!viewModel && viewModel.isPlaylistAvailable
     readonly property alias isOpen: flyout.opened
+    // The list's popup, for the host's button.
+    readonly property alias flyout: flyout
 
-    function open() { flyout.open() }
+    function open() { if (available) flyout.open() }
     function close() { flyout.close() }
 
     // The flyout opens at the playing entry: the scrollable height times its share of the list.
@@ -29,46 +35,44 @@ Item {
         scrollAnimation.restart()
     }
 
-    visible: !!viewModel && viewModel.isPlaylistAvailable
-    implicitWidth: button.implicitWidth
-    implicitHeight: button.implicitHeight
-
-    ToolButton {
-        id: button
-        objectName: "playlistButton"
-        anchors.fill: parent
-        focusPolicy: Qt.NoFocus
-        ToolTip.visible: hovered && !flyout.opened
-        ToolTip.text: qsTr("Playlist")
-        ToolTip.delay: 500
-        contentItem: KitIcon {
-            name: "Menu"
-            size: 20
-            color: "white"
-        }
-        onClicked: flyout.opened ? flyout.close() : flyout.open()
-    }
+    visible: available
+    onAvailableChanged: if (!available) flyout.close()
 
     Popup {
         id: flyout
         objectName: "playlistFlyout"
-        // Placed when it opens: above the button in the lower half of the window, below it in the
-        // upper half, and no wider or taller than the window allows.
-        property bool above: false
-        property real windowWidth: 800
-        property real windowHeight: 600
-        width: Math.min(380, windowWidth - 32)
-        height: Math.min(list.contentHeight + topPadding + bottomPadding, windowHeight * 0.6)
-        x: Math.min(0, root.width - width)
-        y: above ? -height - Theme.spacing : root.height + Theme.spacing
+        readonly property int gap: Theme.spacing
+        // Placed when it opens, inside the window: its bottom above the limit item (or its top below
+        // the selector when that leaves more room), its right edge at the selector's.
+        property real maxHeight: 400
+        property bool above: true
+        property real limitY: 0
+        width: Math.min(380, (root.Window.window ? root.Window.window.width : 412) - 2 * margins)
+        height: Math.min(list.contentHeight + topPadding + bottomPadding, maxHeight)
+        x: root.width - width
+        y: above ? limitY - height - gap : root.height + gap
+        margins: Theme.spacing
         padding: Theme.spacingSmall
+        // A press outside only closes the list, and a press on the host's button does not open it again.
+        modal: true
+        dim: false
         focus: true
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         onAboutToShow: {
             const window = root.Window.window
             if (!window) return
-            windowWidth = window.width
-            windowHeight = window.height
-            above = root.mapToItem(null, 0, 0).y > window.height / 2
+            const top = root.mapToItem(null, 0, 0).y
+            if (root.bottomLimit) {
+                above = true
+                limitY = root.mapFromItem(root.bottomLimit, 0, 0).y
+                maxHeight = Math.max(0, Math.min(root.bottomLimit.mapToItem(null, 0, 0).y - gap - 2 * margins,
+                                                 window.height * 0.7))
+            } else {
+                above = top > window.height / 2
+                limitY = 0
+                maxHeight = above ? top - gap - margins : window.height - top - root.height - gap - margins
+                maxHeight = Math.max(0, Math.min(maxHeight, window.height * 0.6))
+            }
         }
         onOpened: root.scrollToCurrent()
 

@@ -100,6 +100,8 @@ Pane {
             Menu {
                 id: sourceMenu
                 y: parent.height
+                modal: true
+                dim: false
                 Material.theme: Material.Dark
                 Material.accent: Material.LightBlue
                 Repeater {
@@ -128,6 +130,8 @@ Pane {
                 id: settingsMenu
                 objectName: "headerSettingsMenu"
                 y: parent.height
+                modal: true
+                dim: false
                 x: parent.width - width
                 Material.theme: Material.Dark
                 Material.accent: Material.LightBlue

@@ -16,7 +16,8 @@ Pane {
     property bool isSkipButtonsVisible: true
     readonly property var player: viewModel ? viewModel.player : null
     readonly property bool menuOpen: audioMenu.opened || subtitleMenu.opened || volumePopup.opened
-                                     || speedPopup.opened || playlistPopup.opened || overflowMenu.opened
+                                     || speedPopup.opened || overflowMenu.opened
+                                     || (playlistHost.item !== null && playlistHost.item.isOpen)
     readonly property alias pointerInside: hover.hovered
     readonly property string connectorKind: viewModel && viewModel.connector && viewModel.connector.viewKind
                                             ? viewModel.connector.viewKind : ""
@@ -175,6 +176,7 @@ Pane {
 
         // Progress row.
         Item {
+            id: progressRow
             Layout.fillWidth: true
             Layout.preferredHeight: 28
             Repeater {
@@ -259,15 +261,26 @@ Pane {
                 id: barButton
                 property string iconName
                 focusPolicy: Qt.NoFocus
-                implicitWidth: bar.narrow ? 36 : 40
+                implicitWidth: bar.narrow ? 32 : 40
                 implicitHeight: 40
                 contentItem: PlayerIcon {
                     name: barButton.iconName
                     color: barButton.enabled ? "white" : "#66ffffff"
                 }
-                ToolTip.visible: hovered && ToolTip.text !== ""
+                // No tip over an open menu.
+                ToolTip.visible: hovered && ToolTip.text !== "" && !bar.menuOpen
                 ToolTip.delay: 500
                 Accessible.name: ToolTip.text
+                // The popup the button opens and closes. Whether it showed is taken at the press:
+                // a press that closed it must not open it again on release.
+                property var popup: null
+                property bool popupShownAtPress: false
+                onPressed: popupShownAtPress = popup !== null && popup.visible
+                function togglePopup() {
+                    if (!popup) return
+                    if (popupShownAtPress || popup.visible) popup.close()
+                    else popup.open()
+                }
             }
             BarButton {
                 objectName: "prevButton"
@@ -318,45 +331,51 @@ Pane {
                 onClicked: bar.viewModel.skipForwardCommand.execute()
             }
             Label {
+                id: timeText
+                objectName: "timeText"
+                readonly property string position: (bar.viewModel ? bar.viewModel.isProgressChanging : false) || (bar.viewModel ? bar.viewModel.isPreviewProgressChanging : false)
+                                                   ? bar.clock(bar.viewModel.isPreviewProgressChanging ? bar.viewModel.previewPosition
+                                                                                                       : bar.player ? bar.player.position : 0)
+                                                   : bar.clock(bar.player ? bar.player.position : 0)
+                readonly property string full: position + " / " + bar.clock(bar.player ? bar.player.duration : 0)
                 Layout.leftMargin: 8
-                text: ((bar.viewModel ? bar.viewModel.isProgressChanging : false) || (bar.viewModel ? bar.viewModel.isPreviewProgressChanging : false)
-                       ? bar.clock(bar.viewModel.isPreviewProgressChanging ? bar.viewModel.previewPosition
-                                                                           : bar.player ? bar.player.position : 0)
-                       : bar.clock(bar.player ? bar.player.position : 0))
-                      + " / " + bar.clock(bar.player ? bar.player.duration : 0)
                 font.pixelSize: 14
-                // Takes the free space, and gives way before the buttons do.
+                // The position and the duration where they fit, else the position alone; never cut.
+                text: width >= Math.ceil(fullSample.advanceWidth) ? full : position
                 Layout.fillWidth: true
-                Layout.minimumWidth: 0
-                elide: Text.ElideRight
+                Layout.minimumWidth: Math.ceil(positionSample.advanceWidth)
+                Layout.preferredWidth: Math.ceil(positionSample.advanceWidth)
+                TextMetrics {
+                    id: positionSample
+                    font: timeText.font
+                    text: "00:00:00"
+                }
+                TextMetrics {
+                    id: fullSample
+                    font: timeText.font
+                    text: "00:00:00 / 00:00:00"
+                }
             }
-            // The connector's playlist.
+            // The connector's playlist: the button opens and closes the selector's list.
             BarButton {
+                id: playlistButton
                 objectName: "playlistButton"
-                visible: bar.connectorKind !== ""
+                readonly property var selector: playlistHost.item
+                visible: bar.connectorKind !== "" && !!selector && selector.available
                 iconName: "playlist"
                 ToolTip.text: Strings.text("Playlist")
-                onClicked: playlistPopup.opened ? playlistPopup.close() : playlistPopup.open()
-                Popup {
-                    id: playlistPopup
-                    background: Rectangle { color: "#ee262626"; radius: 8; border.color: "#33ffffff" }
-                    objectName: "playlistPopup"
-                    y: -height - 8
-                    x: parent.width - width
-                    width: 360
-                    height: Math.min(480, bar.parent ? bar.parent.height - 200 : 480)
-                    padding: 0
-                    Material.theme: Material.Dark
-                    Material.accent: Material.LightBlue
-                    Loader {
-                        objectName: "playlistSelectorHost"
-                        anchors.fill: parent
-                        active: bar.connectorKind !== ""
-                        source: bar.connectorKind !== "" ? bar.connectorKind + "PlaylistSelector.qml" : ""
-                        onLoaded: {
-                            item.viewModel = Qt.binding(() => bar.viewModel ? bar.viewModel.connector : null)
-                            item.player = Qt.binding(() => bar.viewModel)
-                        }
+                popup: selector ? selector.flyout : null
+                onClicked: togglePopup()
+                Loader {
+                    id: playlistHost
+                    objectName: "playlistSelectorHost"
+                    anchors.fill: parent
+                    active: bar.connectorKind !== ""
+                    source: bar.connectorKind !== "" ? bar.connectorKind + "PlaylistSelector.qml" : ""
+                    onLoaded: {
+                        item.viewModel = Qt.binding(() => bar.viewModel ? bar.viewModel.connector : null)
+                        item.player = Qt.binding(() => bar.viewModel)
+                        item.bottomLimit = progressRow
                     }
                 }
             }
@@ -390,9 +409,14 @@ Pane {
                 visible: !bar.inlineVolume
                 iconName: "volume"
                 ToolTip.text: bar.player ? Strings.text("CurrentVolume") + ": " + String(bar.roundHalfToEven(bar.player.volume, 0)) : ""
-                onClicked: volumePopup.opened ? volumePopup.close() : volumePopup.open()
+                popup: volumePopup
+                onClicked: togglePopup()
                 Popup {
                     id: volumePopup
+                    // Inside the window; a press outside only closes it.
+                    margins: 8
+                    modal: true
+                    dim: false
                     objectName: "volumePopup"
                     background: Rectangle { color: "#ee262626"; radius: 8; border.color: "#33ffffff" }
                     y: -height - 8
@@ -425,9 +449,14 @@ Pane {
                 objectName: "speedButton"
                 iconName: "speed"
                 ToolTip.text: bar.getSpeedText(bar.player ? bar.player.playbackRate : 1)
-                onClicked: speedPopup.opened ? speedPopup.close() : speedPopup.open()
+                popup: speedPopup
+                onClicked: togglePopup()
                 Popup {
                     id: speedPopup
+                    // Inside the window; a press outside only closes it.
+                    margins: 8
+                    modal: true
+                    dim: false
                     background: Rectangle { color: "#ee262626"; radius: 8; border.color: "#33ffffff" }
                     objectName: "speedPopup"
                     y: -height - 8
@@ -500,9 +529,10 @@ Pane {
                 visible: (bar.viewModel ? bar.viewModel.isAudioSelectable : false)
                 iconName: "audio"
                 ToolTip.text: Strings.text("Audio")
+                popup: audioMenu
                 onClicked: {
-                    bar.viewModel.verifyAudioAndSubtitleTrackCommand.execute()
-                    audioMenu.open()
+                    if (!popupShownAtPress) bar.viewModel.verifyAudioAndSubtitleTrackCommand.execute()
+                    togglePopup()
                 }
                 TrackMenu {
                     id: audioMenu
@@ -517,9 +547,10 @@ Pane {
                 visible: !(bar.viewModel ? bar.viewModel.isSubtitleEmpty : false)
                 iconName: "subtitles"
                 ToolTip.text: Strings.text("Subtitle")
+                popup: subtitleMenu
                 onClicked: {
-                    bar.viewModel.verifyAudioAndSubtitleTrackCommand.execute()
-                    subtitleMenu.open()
+                    if (!popupShownAtPress) bar.viewModel.verifyAudioAndSubtitleTrackCommand.execute()
+                    togglePopup()
                 }
                 TrackMenu {
                     id: subtitleMenu
@@ -552,10 +583,13 @@ Pane {
                 visible: bar.narrow
                 iconName: "more"
                 ToolTip.text: Strings.text("MoreOptions")
-                onClicked: overflowMenu.opened ? overflowMenu.close() : overflowMenu.open()
+                popup: overflowMenu
+                onClicked: togglePopup()
                 Menu {
                     id: overflowMenu
                     objectName: "overflowMenu"
+                    modal: true
+                    dim: false
                     width: 300
                     y: -height
                     x: parent.width - width

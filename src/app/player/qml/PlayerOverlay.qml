@@ -370,6 +370,14 @@ Item {
             visible: opacity > 0
             Behavior on opacity { NumberAnimation { duration: 150 } }
         }
+        // How much of the window the bar covers: the subtitles are lifted above it while it shows.
+        Binding {
+            target: overlay.viewModel ? overlay.viewModel : null
+            when: !!overlay.viewModel
+            property: "controlsBottomInset"
+            value: overlay.height > 0 ? transport.height / overlay.height : 0
+            restoreMode: Binding.RestoreNone
+        }
     }
 
     SubtitleSettingsPanel {

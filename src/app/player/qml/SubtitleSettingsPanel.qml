@@ -29,7 +29,9 @@ Popup {
     padding: 16
     // Kept inside the window; the content scrolls when the window is low.
     margins: 8
-    modal: false
+    // A press outside only closes the panel.
+    modal: true
+    dim: false
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     background: Rectangle {
         color: Material.dialogColor

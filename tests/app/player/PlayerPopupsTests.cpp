@@ -1,0 +1,407 @@
+// The overlay's popups, the subtitles under the transport bar and the header of file sources, in
+// real player windows.
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+#include "MpvFixtures.h"
+#include "PlayerWindowTestSupport.h"
+#include "app/connectors/LocalPlayerConnectorViewModel.h"
+#include "app/connectors/SmbPlayerConnectorViewModel.h"
+#include "app/connectors/WebDavPlayerConnectorViewModel.h"
+#include "app/player/TrackItemViewModel.h"
+#include "app/shell/ResourceToolkit.h"
+
+namespace rz::app::test {
+namespace {
+
+using mpv::test::MpvFixtures;
+
+class PopupsTest : public EnglishPlayerWindowTest {
+protected:
+    PopupsTest() { QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight()); }
+
+    // The player with a real connector of the kind (the overlay loads that kind's views).
+    void UseConnector(std::function<IPlayerConnectorViewModel*(QObject* parent)> make) {
+        h.Services.CreateConnector = [make](ConnectorType, QObject* parent) { return make(parent); };
+        h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
+    }
+    void Open(const MediaSnapshotPtr& snapshot, const std::string& title) {
+        h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(snapshot));
+        ASSERT_TRUE(WaitPlaying(title)) << h.ViewModel->ErrorMessage().toStdString();
+    }
+    void Pause() {
+        h.ViewModel->PlayPauseCommand()->execute();
+        ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->Player()->IsPlaying(); }));
+    }
+    QQuickView* View() { return Window->View(); }
+    void Resize(QSize size) {
+        View()->resize(size);
+        auto* overlay = Find<QQuickItem>("playerOverlay");
+        ASSERT_TRUE(WaitFor([&] { return overlay->width() == size.width() && overlay->height() == size.height(); }));
+    }
+    // A real mouse movement to a point where the controls show (or hide); waits until they have
+    // finished fading.
+    void Hover(QPoint point, bool shown) {
+        QTest::mouseMove(View(), point + QPoint(1, 0));
+        QTest::mouseMove(View(), point);
+        auto* transport = Find<QQuickItem>("transportControls");
+        ASSERT_TRUE(WaitFor([&] { return h.ViewModel->IsControlsVisible() == shown && transport->opacity() == (shown ? 1 : 0); }, 5s))
+            << "controls " << (shown ? "not shown" : "not hidden");
+    }
+    void ShowControls() { Hover({View()->width() / 2, View()->height() - 10}, true); }
+    void Wait(std::chrono::milliseconds time) { WaitFor([] { return false; }, time); }
+    static QPoint Centre(QQuickItem* item) { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint(); }
+    static QRectF SceneRect(QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
+    // Items of the name in the visual tree below the item.
+    static QList<QQuickItem*> ItemsNamed(QQuickItem* root, const QString& name) {
+        QList<QQuickItem*> found;
+        for (auto* child : root->childItems()) {
+            if (child->objectName() == name) found << child;
+            found << ItemsNamed(child, name);
+        }
+        return found;
+    }
+    // Tool tips shown in the window: the popups of the window's overlay that are tool tips.
+    int ShownToolTips() {
+        int shown = 0;
+        for (auto* layer : View()->contentItem()->childItems())
+            if (layer->inherits("QQuickOverlay"))
+                for (auto* popup : layer->childItems())
+                    if (popup->isVisible() && popup->opacity() > 0 && popup->parent() && popup->parent()->inherits("QQuickToolTip"))
+                        ++shown;
+        return shown;
+    }
+    // The visual item of a popup.
+    QQuickItem* PopupItem(const char* name) { return Find(name)->property("contentItem").value<QQuickItem*>()->parentItem(); }
+    bool Opened(const char* name) { return Find(name)->property("opened").toBool(); }
+};
+
+// ---- subtitles and the transport bar
+
+// Rows in which two pictures differ, first and last; -1 when none do.
+std::pair<int, int> DifferingRows(const QImage& a, const QImage& b) {
+    int first = -1, last = -1;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
+            QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 90) {
+                if (first < 0) first = y;
+                last = y;
+                break;
+            }
+        }
+    return {first, last};
+}
+
+// The rows of the subtitle where it stands now: the picture against one with the subtitle moved to
+// the top of the window; of the rows that differ, those of the lower half.
+std::pair<int, int> SubtitleRows(PlayerViewModel& vm, const std::function<QImage()>& grab) {
+    QImage here = grab();
+    vm.ChangeSubtitlePositionCommand()->execute(15.0);
+    WaitFor([] { return false; }, 500ms);
+    QImage top = grab();
+    vm.ChangeSubtitlePositionCommand()->execute(100.0);
+    WaitFor([] { return false; }, 500ms);
+    QImage lower = here.copy(0, here.height() / 2, here.width(), here.height() - here.height() / 2);
+    auto rows = DifferingRows(lower, top.copy(lower.rect().translated(0, here.height() / 2)));
+    if (rows.first < 0) return rows;
+    return {rows.first + here.height() / 2, rows.second + here.height() / 2};
+}
+
+// While the transport bar shows, the subtitle is drawn above it, and back at the bottom when the
+// bar hides: in a window, in full screen and in compact overlay.
+TEST_F(PopupsTest, SubtitlesStayAboveTheTransportBar) {
+    Open(h.Snapshot(MpvFixtures::Get().Rich), "rich");
+    Pause();
+    ASSERT_TRUE(WaitFor([&] {
+        auto subtitles = h.ViewModel->Subtitles();
+        return std::any_of(subtitles.begin(), subtitles.end(), [](auto* s) { return s->IsSelected(); });
+    }));
+    struct Mode {
+        const char* Name;
+        std::function<void()> Enter;
+    } modes[] = {
+        {"window", [] {}},
+        {"full-screen", [&] { h.ViewModel->ToggleFullScreenCommand()->execute(); }},
+        {"compact-overlay",
+         [&] {
+             h.ViewModel->ToggleFullScreenCommand()->execute();
+             ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->Player()->IsFullScreen(); }));
+             h.ViewModel->ToggleCompactOverlayCommand()->execute();
+         }},
+    };
+    auto* transport = Find<QQuickItem>("transportControls");
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.Name);
+        mode.Enter();
+        Wait(800ms);
+        ShowControls();
+        Wait(300ms);
+        double barTop = SceneRect(transport).top();
+        Grab().save(ScreenshotPath((std::string("popups-subtitle-above-bar-") + mode.Name + ".png").c_str()));
+        auto shown = SubtitleRows(*h.ViewModel, [&] { return Grab(); });
+        ASSERT_GE(shown.first, 0) << "no subtitle drawn";
+        EXPECT_LT(shown.second, barTop) << "the subtitle reaches into the bar";
+
+        // Controls hidden: the subtitle goes back down, into the band the bar covered. (The pointer
+        // rests between the bands that show the controls.)
+        Hover({View()->width() / 2, 90}, false);
+        Wait(300ms);
+        auto hidden = SubtitleRows(*h.ViewModel, [&] { return Grab(); });
+        ASSERT_GE(hidden.first, 0) << "no subtitle drawn";
+        EXPECT_GT(hidden.second, barTop);
+    }
+}
+
+// ---- playlist
+
+// One list, inside the window and above the transport bar, opened and closed by its button; Escape
+// closes it.
+TEST_F(PopupsTest, PlaylistIsOnePopupToggledByItsButton) {
+    rz::test::TempDir folder;
+    std::vector<std::string> paths;
+    for (int i = 1; i <= 24; ++i) {
+        auto path = folder.Path() / ("Episode " + std::to_string(i) + " with a rather long file name.mkv");
+        std::filesystem::copy_file(PlayerFixtures::Get().Long1, path);
+        paths.push_back(path.string());
+    }
+    UseConnector([](QObject* parent) {
+        return new LocalPlayerConnectorViewModel(parent, [](const std::filesystem::path&) { return std::optional<std::filesystem::path>(); });
+    });
+    auto snapshot = h.Snapshot(paths[11]);
+    for (const auto& p : paths) snapshot->Playlist.push_back(p);
+    Open(snapshot, "Episode 12 with a rather long file name");
+    Pause();
+
+    for (QSize size : {QSize(1120, 740), QSize(640, 480)}) {
+        SCOPED_TRACE(size.width());
+        Resize(size);
+        ShowControls();
+        auto* button = Find<QQuickItem>("playlistButton");
+        auto* selector = Find<QQuickItem>("playlistSelectorHost")->property("item").value<QQuickItem*>();
+        ASSERT_NE(selector, nullptr);
+        ASSERT_TRUE(button && button->isVisible());
+
+        QTest::mouseClick(View(), Qt::LeftButton, {}, Centre(button));
+        ASSERT_TRUE(WaitFor([&] { return selector->property("isOpen").toBool(); }, 5s));
+        Wait(400ms);
+        auto* list = Find<QQuickItem>("playlistList");
+        ASSERT_TRUE(list && list->isVisible());
+        QRectF popup = SceneRect(list->parentItem());
+        QRectF progress = SceneRect(Find<QQuickItem>("progressSlider"));
+        EXPECT_GE(popup.left(), 0);
+        EXPECT_GE(popup.top(), 0);
+        EXPECT_LE(popup.right(), size.width());
+        EXPECT_LE(popup.bottom(), progress.top()) << "over the transport bar";
+        EXPECT_GT(popup.height(), 150);
+        EXPECT_GT(list->property("count").toInt(), 20);
+        Grab().save(ScreenshotPath(size.width() > 700 ? "popups-playlist-1120x740.png" : "popups-playlist-640x480.png"));
+
+        // The button closes what it opened, and does not open it again.
+        auto* flyout = selector->property("flyout").value<QObject*>();
+        QTest::mouseClick(View(), Qt::LeftButton, {}, Centre(button));
+        ASSERT_TRUE(WaitFor([&] { return !flyout->property("visible").toBool(); }, 5s));
+        Wait(1s);
+        EXPECT_FALSE(flyout->property("visible").toBool());
+
+        // Escape closes the list.
+        QTest::mouseClick(View(), Qt::LeftButton, {}, Centre(button));
+        ASSERT_TRUE(WaitFor([&] { return selector->property("isOpen").toBool(); }, 5s));
+        QTest::keyClick(View(), Qt::Key_Escape);
+        ASSERT_TRUE(WaitFor([&] { return !selector->property("isOpen").toBool(); }, 5s));
+        EXPECT_FALSE(h.ViewModel->Player()->IsPlaying());
+        ASSERT_TRUE(WaitFor([&] { return !flyout->property("visible").toBool(); }, 5s));
+    }
+}
+
+// ---- a click that closes a popup
+
+// A click outside an open popup closes it and does nothing else: playback neither starts nor stops,
+// also at the end of the file.
+TEST_F(PopupsTest, ClickThatClosesAPopupDoesNothingElse) {
+    UseConnector([](QObject* parent) {
+        return new LocalPlayerConnectorViewModel(parent, [](const std::filesystem::path&) { return std::optional<std::filesystem::path>(); });
+    });
+    // The end of the file stays the end: no next item starts.
+    SettingsToolkit::WriteLocalSetting<bool>(SettingNames::AutoPlayNext, false);
+    const auto& f = PlayerFixtures::Get();
+    auto snapshot = h.Snapshot(f.Long1);
+    snapshot->Playlist = {f.Long1.string(), f.Long2.string()};
+    Open(snapshot, "player-first");
+    Pause();
+    struct Case {
+        const char* Name;
+        std::function<void()> Open;
+        std::function<bool()> IsOpen;
+    };
+    auto open = [&](const char* name) {
+        return [this, name] { QMetaObject::invokeMethod(Find(name), "open"); };
+    };
+    auto opened = [&](const char* name) { return [this, name] { return Opened(name); }; };
+    auto selector = [&] { return Find<QQuickItem>("playlistSelectorHost")->property("item").value<QObject*>(); };
+    const std::vector<Case> cases = {
+        {"speed", open("speedPopup"), opened("speedPopup")},
+        {"audio", open("audioMenu"), opened("audioMenu")},
+        {"overflow", open("overflowMenu"), opened("overflowMenu")},
+        {"headerSettings", open("headerSettingsMenu"), opened("headerSettingsMenu")},
+        {"playlist", [&] { QMetaObject::invokeMethod(selector(), "open"); },
+         [&] { return selector()->property("isOpen").toBool(); }},
+        {"subtitleSettings", [&] { h.ViewModel->SetIsSubtitleSettingsVisible(true); }, opened("subtitleSettingsPanel")},
+    };
+    QPoint video(View()->width() / 3, View()->height() / 2);
+    auto closeEach = [&](const char* when) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + when);
+            ShowControls();
+            c.Open();
+            ASSERT_TRUE(WaitFor(c.IsOpen, 5s));
+            auto state = h.ViewModel->Player()->PlaybackState();
+            double position = h.ViewModel->Player()->Position();
+            QTest::mouseClick(View(), Qt::LeftButton, {}, video);
+            ASSERT_TRUE(WaitFor([&] { return !c.IsOpen(); }, 5s));
+            Wait(500ms);
+            EXPECT_EQ(h.ViewModel->Player()->PlaybackState(), state);
+            EXPECT_NEAR(h.ViewModel->Player()->Position(), position, 0.3);
+        }
+    };
+    closeEach(" while paused");
+    // With nothing open a click plays, as before.
+    QTest::mouseClick(View(), Qt::LeftButton, {}, video);
+    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->Player()->IsPlaying(); }, 3s));
+
+    // At the end of the file.
+    h.ViewModel->SeekCommand()->execute(7.5);
+    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->Player()->PlaybackState() == mpv::MpvPlayerState::End; }, 5s));
+    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->IsEnd(); }, 5s));
+    closeEach(" at the end");
+}
+
+// ---- clipping
+
+// The speed popup stays inside a 1120-pixel window; the time is never cut in the 480-pixel compact
+// overlay; check boxes keep clear of the track names, and no tool tip covers an open menu.
+TEST_F(PopupsTest, NothingIsCutAtSmallerWidths) {
+    Open(h.Snapshot(MpvFixtures::Get().Rich), "rich");
+    Pause();
+    Resize({1120, 740});
+    ShowControls();
+
+    auto* speed = Find("speedPopup");
+    QMetaObject::invokeMethod(speed, "open");
+    ASSERT_TRUE(WaitFor([&] { return speed->property("opened").toBool(); }));
+    Wait(400ms);
+    QRectF popup = SceneRect(PopupItem("speedPopup"));
+    EXPECT_GE(popup.left(), 0);
+    EXPECT_LE(popup.right(), 1120);
+    for (auto* child : Find<QQuickItem>("quickSpeeds")->childItems())
+        if (child->objectName() == "quickSpeed3") EXPECT_LE(SceneRect(child).right(), 1120);
+    EXPECT_LE(SceneRect(Find<QQuickItem>("speedSlider")).right(), 1120);
+    Grab().save(ScreenshotPath("popups-speed-1120x740.png"));
+    QMetaObject::invokeMethod(speed, "close");
+    ASSERT_TRUE(WaitFor([&] { return !speed->property("opened").toBool(); }));
+
+    // The audio menu: its tool tip goes when the menu opens, and every check box keeps clear of its name.
+    auto* audio = Find<QQuickItem>("audioButton");
+    ASSERT_TRUE(audio && audio->isVisible());
+    QTest::mouseMove(View(), Centre(audio) + QPoint(1, 0));
+    QTest::mouseMove(View(), Centre(audio));
+    ASSERT_TRUE(WaitFor([&] { return ShownToolTips() == 1; }, 5s));
+    QTest::mouseClick(View(), Qt::LeftButton, {}, Centre(audio));
+    ASSERT_TRUE(WaitFor([&] { return Opened("audioMenu"); }));
+    EXPECT_TRUE(WaitFor([&] { return ShownToolTips() == 0; }, 3s)) << "a tip covers the menu";
+    Wait(600ms);
+    EXPECT_EQ(ShownToolTips(), 0) << "a tip covers the menu";
+    Grab().save(ScreenshotPath("popups-audio-menu.png"));
+    auto names = ItemsNamed(PopupItem("audioMenu"), "trackName");
+    ASSERT_EQ(names.size(), 2);
+    for (auto* name : names) {
+        auto* entry = name->parentItem()->parentItem();
+        auto* box = entry->property("indicator").value<QQuickItem*>();
+        ASSERT_TRUE(box && box->isVisible());
+        double textLeft = SceneRect(name).left() + name->property("leftPadding").toDouble();
+        EXPECT_LE(SceneRect(box).right(), textLeft) << name->property("text").toString().toStdString();
+        EXPECT_LE(name->property("contentWidth").toDouble() + textLeft, SceneRect(entry).right());
+    }
+    QTest::keyClick(View(), Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([&] { return !Opened("audioMenu"); }));
+
+    // The compact overlay: the time is whole, and every button of the bar is inside the window.
+    h.ViewModel->ToggleCompactOverlayCommand()->execute();
+    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->Player()->IsCompactOverlay() && View()->size() == QSize(480, 270); }));
+    Wait(500ms);
+    ShowControls();
+    auto* time = Find<QQuickItem>("timeText");
+    ASSERT_NE(time, nullptr);
+    EXPECT_FALSE(time->property("truncated").toBool()) << time->property("text").toString().toStdString();
+    EXPECT_TRUE(time->property("text").toString().startsWith("00:00:0")) << time->property("text").toString().toStdString();
+    EXPECT_LE(time->property("contentWidth").toDouble(), time->width());
+    for (const char* name : {"playPauseButton", "backwardButton", "forwardButton", "slimVolumeButton", "speedButton",
+                             "audioButton", "subtitleButton", "overflowButton"}) {
+        auto* item = Find<QQuickItem>(name);
+        ASSERT_TRUE(item && item->isVisible()) << name;
+        QRectF rect = SceneRect(item);
+        EXPECT_GE(rect.left(), 0) << name;
+        EXPECT_LE(rect.right(), 480) << name;
+        EXPECT_GE(item->width(), 30) << name;
+        EXPECT_FALSE(rect.intersects(SceneRect(time))) << name;
+    }
+    Grab().save(ScreenshotPath("popups-compact-overlay-480x270.png"));
+}
+
+// ---- header of file sources
+
+// The header shows the file's name, decoded, on one line; never the share's path or the encoded
+// address.
+TEST_F(PopupsTest, HeaderShowsTheDisplayNameOnOneLine) {
+    const std::string cjk = "\xE6\xB7\xB1\xE5\xA4\x9C\xE9\xA3\x9F\xE5\xA0\x82";
+    const std::string encoded = "%E6%B7%B1%E5%A4%9C%E9%A3%9F%E5%A0%82";
+    struct Case {
+        const char* Name;
+        ConnectorType Type;
+        std::string Path, SnapshotName, Subtitle;
+    } cases[] = {
+        {"smb", ConnectorType::Smb, "media\\Movies\\" + cjk + " - a long name of a film in a folder.mkv",
+         cjk + " - a long name of a film in a folder.mkv", cjk + " - a long name of a film in a folder.mkv"},
+        {"webdav", ConnectorType::WebDav, "http://dav.local/media/Movies/" + encoded + "%20-%20episode%2001.mkv",
+         cjk + " - episode 01.mkv", cjk + " - episode 01.mkv"},
+    };
+    const auto clip = PlayerFixtures::Get().Long1.string();
+    h.Services.CreateSourceResolver = [clip](const MediaSnapshotPtr&) { return std::make_shared<LocalFileResolver>(clip); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        UseConnector([type = c.Type](QObject* parent) -> IPlayerConnectorViewModel* {
+            if (type == ConnectorType::Smb) return new SmbPlayerConnectorViewModel(parent);
+            return new WebDavPlayerConnectorViewModel(parent);
+        });
+        auto snapshot = h.Snapshot(clip);
+        snapshot->Type = c.Type;
+        snapshot->Path = c.Path;
+        snapshot->Name = c.SnapshotName;
+        Open(snapshot, c.SnapshotName);
+        Pause();
+        for (QSize size : {QSize(1120, 740), QSize(640, 480)}) {
+            Resize(size);
+            Hover({size.width() / 2, 20}, true);
+            auto* subtitle = Find<QQuickItem>("widgetSubtitle");
+            ASSERT_TRUE(WaitFor([&] { return subtitle && subtitle->isVisible(); }));
+            EXPECT_EQ(subtitle->property("text").toString().toStdString(), c.Subtitle);
+            EXPECT_EQ(subtitle->property("lineCount").toInt(), 1);
+            auto* header = Find<QQuickItem>("overlayHeader");
+            EXPECT_LE(SceneRect(subtitle).right(), SceneRect(header).right());
+            Grab().save(ScreenshotPath(
+                (std::string("popups-header-") + c.Name + "-" + std::to_string(size.width()) + ".png").c_str()));
+        }
+        Window->Close();
+        ASSERT_TRUE(WaitFor([&] { return h.ViewModel->IsDisposed(); }));
+    }
+}
+
+}  // namespace
+}  // namespace rz::app::test

@@ -1,0 +1,163 @@
+// Reloading the current item after a failed load, for every kind of source, and the reason of a
+// failure in the error text.
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "PlayerTestSupport.h"
+#include "app/player/LoadFailureReason.h"
+#include "app/shell/ResourceToolkit.h"
+#include "support/TempHome.h"
+
+namespace rz::app::test {
+namespace {
+
+using Reason = LoadFailureReason;
+using Kind = LoadFailureReason::Kind;
+
+TEST(LoadFailureReasonTest, ReadsTheReasonFromLogLines) {
+    struct Case {
+        const char* Line;
+        std::optional<Reason> Expected;
+    } cases[] = {
+        {"[MPV] Log message: error - tcp: Connection to tcp://127.0.0.1:8096 failed: Connection refused",
+         Reason{Kind::ConnectionRefused}},
+        {"[MPV] Opening a rzsmb stream failed: Cannot connect to the SMB server nas: Cannot connect to nas port 445: "
+         "Connection refused",
+         Reason{Kind::ConnectionRefused}},
+        {"[MPV] Log message: warn - http: HTTP error 401 Unauthorized", Reason{Kind::SignInRefused, 401}},
+        {"[MPV] Log message: warn - http: HTTP error 403 Forbidden", Reason{Kind::SignInRefused, 403}},
+        {"[MPV] Log message: warn - http: HTTP error 503 Service Unavailable", Reason{Kind::HttpStatus, 503}},
+        {"[MPV] Opening a rzsmb stream failed: Session setup failed: STATUS_LOGON_FAILURE (0xC000006D)",
+         Reason{Kind::SignInRefused}},
+        {"[MPV] Log message: error - Cannot open file '/media/a.mkv': No such file or directory", Reason{Kind::FileNotFound}},
+        {"[MPV] Opening a rzsmb stream failed: Create failed: STATUS_OBJECT_NAME_NOT_FOUND (0xC0000034)",
+         Reason{Kind::FileNotFound}},
+        // Lines that name no reason of a failed load.
+        {"[MPV] Log message: error - Failed to open http://127.0.0.1:8096/a.mkv.", std::nullopt},
+        {"[MPV] Log message: warn - No such file or directory", std::nullopt},
+        {"[MPV] Log message: warn - http: HTTP error 4011", std::nullopt},
+        {"[MPV] Log message: info - HTTP error 200 is not an error", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Reason::FromLogLine(c.Line), c.Expected) << c.Line;
+}
+
+// A port on which nothing listens, until a server is started on it.
+int FreePort() {
+    int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    socklen_t size = sizeof(address);
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
+    ::close(s);
+    return ntohs(address.sin_port);
+}
+
+// Serves one clip on 127.0.0.1; refuses the sign-in (401) while `refuse` is set.
+class ClipServer {
+public:
+    ClipServer(int port, const std::filesystem::path& clip, bool refuse) : _refuse(refuse) {
+        std::ifstream in(clip, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        _clip = bytes.str();
+        _server.Get("/clip.mkv", [this](const httplib::Request&, httplib::Response& res) {
+            if (_refuse) {
+                // As a WebDAV server with Basic authentication answers.
+                res.status = 401;
+                res.set_header("WWW-Authenticate", "Basic realm=\"dav\"");
+                return;
+            }
+            res.set_content(_clip, "video/x-matroska");
+        });
+        _thread = std::thread([this, port] { _server.listen("127.0.0.1", port); });
+        WaitFor([this] { return _server.is_running(); }, 5s);
+    }
+    ~ClipServer() {
+        _server.stop();
+        _thread.join();
+    }
+    void Accept() { _refuse = false; }
+
+private:
+    httplib::Server _server;
+    std::string _clip;
+    std::atomic<bool> _refuse;
+    std::thread _thread;
+};
+
+bool WaitPlaying(PlayerViewModel& vm, const std::string& name) {
+    return WaitFor([&] {
+        auto* p = vm.Player();
+        return p && p->IsPlaybackInitialized() && p->IsPlaying() && !vm.IsConnecting() && vm.Title().toStdString() == name &&
+               vm.ErrorMessage().isEmpty();
+    });
+}
+
+// The file cannot be had until the test makes it available; then the overlay's reload plays it. The
+// error names the reason, which only the log had.
+TEST(PlayerReloadTest, ReloadPlaysTheItemOnceItCanBeHad) {
+    rz::test::TempHome home;
+    const auto clip = PlayerFixtures::Get().Long1;
+    struct Case {
+        const char* Name;
+        ConnectorType Type;
+        QString Reason;
+        // Returns the address of the item, which cannot be loaded yet, and the step that makes it available.
+        std::function<std::string(std::function<void()>& makeAvailable)> Prepare;
+    };
+    std::unique_ptr<ClipServer> server;
+    const std::vector<Case> cases = {
+        {"MissingLocalFile", ConnectorType::Local, ResourceToolkit::Text(StringNames::MpvFailureFileNotFound),
+         [&](std::function<void()>& makeAvailable) {
+             auto path = home.Path() / "clip.mkv";
+             makeAvailable = [=] { std::filesystem::copy_file(clip, path); };
+             return path.string();
+         }},
+        {"ServerDown", ConnectorType::WebDav, ResourceToolkit::Text(StringNames::MpvFailureConnectionRefused),
+         [&](std::function<void()>& makeAvailable) {
+             int port = FreePort();
+             makeAvailable = [&, port] { server = std::make_unique<ClipServer>(port, clip, false); };
+             return "http://127.0.0.1:" + std::to_string(port) + "/clip.mkv";
+         }},
+        {"SignInRefused", ConnectorType::WebDav, ResourceToolkit::Format(StringNames::MpvFailureSignInRefusedHttp, {"401"}),
+         [&](std::function<void()>& makeAvailable) {
+             int port = FreePort();
+             server = std::make_unique<ClipServer>(port, clip, true);
+             makeAvailable = [&] { server->Accept(); };
+             return "http://127.0.0.1:" + std::to_string(port) + "/clip.mkv";
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        PlayerHarness h;
+        std::function<void()> makeAvailable;
+        auto snapshot = h.Snapshot(c.Prepare(makeAvailable));
+        snapshot->Type = c.Type;
+        h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(snapshot));
+        ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->ErrorMessage().isEmpty(); }, 15s));
+        auto message = h.ViewModel->ErrorMessage();
+        EXPECT_TRUE(message.endsWith(" " + c.Reason)) << message.toStdString();
+
+        makeAvailable();
+        h.ViewModel->ReloadCurrentSourceCommand()->execute();
+        ASSERT_TRUE(WaitPlaying(*h.ViewModel, "clip")) << h.ViewModel->ErrorMessage().toStdString();
+        h.ViewModel->Close();
+        ASSERT_TRUE(WaitFor([&] { return h.ViewModel->IsDisposed(); }));
+        server.reset();
+    }
+}
+
+}  // namespace
+}  // namespace rz::app::test
