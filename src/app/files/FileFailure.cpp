@@ -87,6 +87,8 @@ FileFailure FileFailure::FromHttpStatus(int status) {
 FileFailure FileFailure::FromException(const std::exception& error) {
     if (const auto* http = dynamic_cast<const core::HttpException*>(&error)) {
         if (auto status = http->StatusCode()) return FromHttpStatus(*status);
+        // An oversized answer is no failure of the connection: the general sentence tells it.
+        if (http->IsTooLarge()) return {FileFailureKind::Unknown};
         // Without a status the request never got an answer: curl failed to resolve, connect,
         // secure the connection, or ran out of time.
         return {http->IsTimeout() ? FileFailureKind::TimedOut : FileFailureKind::Unreachable};

@@ -26,6 +26,8 @@ FailureKind ClassifyFailure(const std::exception& error) {
     if (dynamic_cast<const json::JsonError*>(&error)) return FailureKind::UnreadableReply;
     if (const auto* http = dynamic_cast<const core::HttpException*>(&error)) {
         if (http->IsTimeout()) return FailureKind::TimedOut;
+        // An answer larger than any reply of the API: not the server that was meant.
+        if (http->IsTooLarge()) return FailureKind::UnreadableReply;
         if (http->StatusCode()) return ClassifyStatus(*http->StatusCode());
         return FailureKind::CannotReach;
     }

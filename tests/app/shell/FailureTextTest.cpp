@@ -24,6 +24,8 @@ TEST(FailureTextTest, EveryFailureOfTheClientsHasItsKind) {
         {"refused port", std::make_exception_ptr(core::HttpException("HTTP request to x failed: Connection refused")),
          FailureKind::CannotReach},
         {"slow", std::make_exception_ptr(core::HttpException("Operation too slow", true)), FailureKind::TimedOut},
+        {"endless reply", std::make_exception_ptr(core::HttpException("larger than the limit", false, std::nullopt, true)),
+         FailureKind::UnreadableReply},
         {"401", std::make_exception_ptr(core::HttpException("answered 401", false, 401)),
          FailureKind::RefusedCredentials},
         {"403", std::make_exception_ptr(core::HttpException("answered 403", false, 403)),
