@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "FakeEmbyServer.h"
+#include "SharedClientsTestSupport.h"
 #include "StartupPageTestSupport.h"
 #include "app/shell/SettingsToolkit.h"
 #include "app/startup/EmbyConfigPanelViewModel.h"
@@ -34,15 +35,7 @@ void Fill(StartupPageControlBase& panel, const std::string& host, const QString&
 
 std::vector<ConnectorConfig> Stored(StartupFixture& f) { return f.Store().GetConnectorConfigsAsync(); }
 
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(8)) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limit.count()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using sharedtest::WaitUntil;
 
 // A request handler that does not answer until released (or 10 s passed); released when it goes.
 class Hold {
