@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "connectors/emby/Records.h"
+#include "clients/emby/Records.h"
 
 namespace {
 

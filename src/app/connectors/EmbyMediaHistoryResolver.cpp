@@ -5,7 +5,7 @@
 #include <spdlog/spdlog.h>
 
 #include "app/connectors/EmbySessionReports.h"
-#include "connectors/emby/PlaystateServiceApi.h"
+#include "clients/emby/PlaystateServiceApi.h"
 #include "core/Text.h"
 #include "ui-kit/Background.h"
 

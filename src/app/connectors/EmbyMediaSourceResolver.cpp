@@ -10,8 +10,8 @@
 
 #include "app/connectors/TrackRules.h"
 #include "app/shell/SettingsToolkit.h"
-#include "connectors/emby/MediaInfoServiceApi.h"
-#include "connectors/emby/UserLibraryServiceApi.h"
+#include "clients/emby/MediaInfoServiceApi.h"
+#include "clients/emby/UserLibraryServiceApi.h"
 #include "core/FuzzyMatcher.h"
 #include "core/Text.h"
 #include "ui-kit/Background.h"

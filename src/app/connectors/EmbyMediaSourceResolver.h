@@ -16,7 +16,7 @@
 #include "app/models/ConnectorConfig.h"
 #include "app/models/PreferVideoKeyword.h"
 #include "app/player/MediaSnapshot.h"
-#include "connectors/emby/Records.h"
+#include "clients/emby/Records.h"
 #include "core/CancelToken.h"
 
 namespace rz::app {

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "connectors/emby/UserLibraryServiceApi.h"
+#include "clients/emby/UserLibraryServiceApi.h"
 #include "core/EnumNames.h"
 #include "core/Text.h"
 #include "ui-kit/Background.h"

@@ -4,8 +4,8 @@
 #include <memory>
 #include <optional>
 
-#include "connectors/emby/ApiClient.h"
-#include "connectors/emby/Records.h"
+#include "clients/emby/ApiClient.h"
+#include "clients/emby/Records.h"
 #include "core/json/Json.h"
 
 namespace rz::app {

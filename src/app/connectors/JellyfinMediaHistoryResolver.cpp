@@ -4,8 +4,8 @@
 
 #include <spdlog/spdlog.h>
 
-#include "connectors/jellyfin/JellyfinClient.h"
-#include "connectors/jellyfin/SessionRecords.h"
+#include "clients/jellyfin/JellyfinClient.h"
+#include "clients/jellyfin/SessionRecords.h"
 #include "ui-kit/Background.h"
 
 namespace rz::app {

@@ -8,7 +8,7 @@
 
 #include "app/connectors/TrackRules.h"
 #include "app/shell/SettingsToolkit.h"
-#include "connectors/jellyfin/JellyfinClient.h"
+#include "clients/jellyfin/JellyfinClient.h"
 #include "core/FuzzyMatcher.h"
 #include "core/Text.h"
 #include "ui-kit/Background.h"

@@ -15,8 +15,8 @@
 #include "app/connectors/ResolverEnvironment.h"
 #include "app/models/ConnectorConfig.h"
 #include "app/player/MediaSnapshot.h"
-#include "connectors/jellyfin/ItemRecords.h"
-#include "connectors/jellyfin/MediaRecords.h"
+#include "clients/jellyfin/ItemRecords.h"
+#include "clients/jellyfin/MediaRecords.h"
 #include "core/CancelToken.h"
 
 namespace rz::app {

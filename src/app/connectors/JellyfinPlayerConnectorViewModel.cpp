@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "connectors/jellyfin/JellyfinClient.h"
+#include "clients/jellyfin/JellyfinClient.h"
 #include "core/EnumNames.h"
 #include "core/Text.h"
 #include "ui-kit/Background.h"

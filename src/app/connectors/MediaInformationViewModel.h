@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "connectors/emby/Records.h"
-#include "connectors/jellyfin/MediaRecords.h"
+#include "clients/emby/Records.h"
+#include "clients/jellyfin/MediaRecords.h"
 
 namespace rz::app {
 

@@ -2,8 +2,8 @@
 
 #include "app/shell/AppToolkit.h"
 #include "app/shell/SettingsToolkit.h"
-#include "connectors/emby/ApiClient.h"
-#include "connectors/jellyfin/JellyfinClient.h"
+#include "clients/emby/ApiClient.h"
+#include "clients/jellyfin/JellyfinClient.h"
 #include "core/Paths.h"
 
 namespace rz::app {

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "connectors/emby/EmbyServerAddress.h"
+#include "clients/emby/EmbyServerAddress.h"
 #include "core/Text.h"
 #include "core/Url.h"
 

@@ -1,7 +1,7 @@
 #include "app/shell/FailureText.h"
 
 #include "app/shell/ResourceToolkit.h"
-#include "connectors/emby/ApiException.h"
+#include "clients/emby/ApiException.h"
 #include "core/CancelToken.h"
 #include "core/HttpClient.h"
 #include "core/json/JsonError.h"

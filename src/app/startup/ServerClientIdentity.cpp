@@ -4,7 +4,7 @@
 #include <QSysInfo>
 
 #include "app/connectors/ResolverEnvironment.h"
-#include "connectors/emby/ApiClient.h"
+#include "clients/emby/ApiClient.h"
 
 namespace rz::app {
 

@@ -12,9 +12,9 @@
 #include "app/connectors/LocalPlayerConnectorViewModel.h"
 #include "app/connectors/SmbPlayerConnectorViewModel.h"
 #include "app/connectors/WebDavPlayerConnectorViewModel.h"
-#include "connectors/emby/ApiClient.h"
-#include "connectors/emby/EmbyKnownTokenAuthenticator.h"
-#include "connectors/jellyfin/JellyfinClient.h"
+#include "clients/emby/ApiClient.h"
+#include "clients/emby/EmbyKnownTokenAuthenticator.h"
+#include "clients/jellyfin/JellyfinClient.h"
 #include "core/Text.h"
 #include "fileshare/webdav/WebDavStorageItem.h"
 

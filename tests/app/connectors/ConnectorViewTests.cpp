@@ -20,9 +20,9 @@
 #include "app/connectors/PlayerWidgetTemplateSelector.h"
 #include "app/connectors/SmbPlayerConnectorViewModel.h"
 #include "app/connectors/WebDavPlayerConnectorViewModel.h"
-#include "connectors/emby/ApiClient.h"
-#include "connectors/emby/EmbyKnownTokenAuthenticator.h"
-#include "connectors/jellyfin/JellyfinClient.h"
+#include "clients/emby/ApiClient.h"
+#include "clients/emby/EmbyKnownTokenAuthenticator.h"
+#include "clients/jellyfin/JellyfinClient.h"
 #include "ui-kit/KitModule.h"
 
 namespace rz::app::test {

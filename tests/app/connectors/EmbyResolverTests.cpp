@@ -8,8 +8,8 @@
 #include "FakeServer.h"
 #include "app/connectors/EmbyMediaHistoryResolver.h"
 #include "app/connectors/EmbyMediaSourceResolver.h"
-#include "connectors/emby/ApiClient.h"
-#include "connectors/emby/EmbyKnownTokenAuthenticator.h"
+#include "clients/emby/ApiClient.h"
+#include "clients/emby/EmbyKnownTokenAuthenticator.h"
 
 namespace rz::app::test {
 namespace {

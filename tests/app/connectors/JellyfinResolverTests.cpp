@@ -4,7 +4,7 @@
 #include "FakeServer.h"
 #include "app/connectors/JellyfinMediaHistoryResolver.h"
 #include "app/connectors/JellyfinMediaSourceResolver.h"
-#include "connectors/jellyfin/JellyfinClient.h"
+#include "clients/jellyfin/JellyfinClient.h"
 
 namespace rz::app::test {
 namespace {

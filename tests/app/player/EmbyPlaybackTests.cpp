@@ -9,8 +9,8 @@
 #include "app/player/SourceItemViewModel.h"
 #include "app/player/TrackItemViewModel.h"
 #include "app/shell/SettingsToolkit.h"
-#include "connectors/emby/ApiClient.h"
-#include "connectors/emby/EmbyKnownTokenAuthenticator.h"
+#include "clients/emby/ApiClient.h"
+#include "clients/emby/EmbyKnownTokenAuthenticator.h"
 #include "core/json/Contract.h"
 #include "support/TempHome.h"
 

@@ -8,10 +8,10 @@
 #include "PlayerTestSupport.h"
 #include "app/shell/SettingsToolkit.h"
 #include "app/player/TrackItemViewModel.h"
-#include "connectors/emby/ApiClient.h"
-#include "connectors/emby/Records.h"
-#include "connectors/jellyfin/JellyfinContract.h"
-#include "connectors/jellyfin/ItemRecords.h"
+#include "clients/emby/ApiClient.h"
+#include "clients/emby/Records.h"
+#include "clients/jellyfin/JellyfinContract.h"
+#include "clients/jellyfin/ItemRecords.h"
 #include "support/TempHome.h"
 
 namespace rz::app::test {

@@ -9,8 +9,8 @@
 #include "app/startup/EmbyClientFactory.h"
 #include "app/startup/JellyfinClientFactory.h"
 #include "app/startup/OnlineUtil.h"
-#include "connectors/emby/ApiClient.h"
-#include "connectors/jellyfin/JellyfinClient.h"
+#include "clients/emby/ApiClient.h"
+#include "clients/jellyfin/JellyfinClient.h"
 
 namespace rz::app::sharedtest {
 namespace {

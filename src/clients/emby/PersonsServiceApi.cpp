@@ -1,0 +1,18 @@
+#include "clients/emby/PersonsServiceApi.h"
+#include "clients/emby/ServiceSupport.h"
+
+namespace rz::emby {
+
+using detail::Checked;
+using detail::PutQuery;
+using detail::Require;
+
+std::optional<QueryResultBaseItemDto> PersonsServiceApi::GetPersonsAsync(const ItemQuery& query,
+                                                                         const core::CancelToken& cancel) const {
+    QueryParameters params;
+    AppendItemQuery(params, query, ItemQueryForm::WithUserId);
+    const ApiClient& client = Checked(_client);
+    return client.ExecuteAsync<QueryResultBaseItemDto>(client.CreateRequest("GET", "/Persons", &params), cancel);
+}
+
+}  // namespace rz::emby

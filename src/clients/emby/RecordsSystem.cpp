@@ -1,0 +1,382 @@
+// Descriptors of the Emby records: users, sign-in and server administration.
+#include "clients/emby/Records.h"
+#include "clients/emby/SessionInfoConverter.h"
+
+using rz::emby::LenientSessionInfoConverter;
+
+RZ_RECORD(rz::emby::ProcessRunMetricsProcessMetricPoint,
+          RZ_FIELD(Time),
+          RZ_FIELD(CpuPercent),
+          RZ_FIELD(VirtualMemory),
+          RZ_FIELD(WorkingSet))
+RZ_EMBY_DEFINE_RECORD(rz::emby::ProcessRunMetricsProcessMetricPoint)
+
+RZ_RECORD(rz::emby::ProcessRunMetricsProcessStatistics,
+          RZ_FIELD(CurrentCpu),
+          RZ_FIELD(AverageCpu),
+          RZ_FIELD(CurrentVirtualMemory),
+          RZ_FIELD(CurrentWorkingSet),
+          RZ_FIELD(Metrics))
+RZ_EMBY_DEFINE_RECORD(rz::emby::ProcessRunMetricsProcessStatistics)
+
+RZ_RECORD(rz::emby::AuthenticateUserByName,
+          RZ_FIELD(Username),
+          RZ_FIELD(Pw, Secret))
+RZ_EMBY_DEFINE_RECORD(rz::emby::AuthenticateUserByName)
+
+RZ_RECORD(rz::emby::UserConfiguration,
+          RZ_FIELD(AudioLanguagePreference),
+          RZ_FIELD(PlayDefaultAudioTrack),
+          RZ_FIELD(SubtitleLanguagePreference),
+          RZ_FIELD(ProfilePin, Secret),
+          RZ_FIELD(DisplayMissingEpisodes),
+          RZ_FIELD(SubtitleMode),
+          RZ_FIELD(OrderedViews),
+          RZ_FIELD(LatestItemsExcludes),
+          RZ_FIELD(MyMediaExcludes),
+          RZ_FIELD(HidePlayedInLatest),
+          RZ_FIELD(HidePlayedInMoreLikeThis),
+          RZ_FIELD(HidePlayedInSuggestions),
+          RZ_FIELD(RememberAudioSelections),
+          RZ_FIELD(RememberSubtitleSelections),
+          RZ_FIELD(EnableNextEpisodeAutoPlay),
+          RZ_FIELD(ResumeRewindSeconds),
+          RZ_FIELD(IntroSkipMode),
+          RZ_FIELD(EnableLocalPassword))
+RZ_EMBY_DEFINE_RECORD(rz::emby::UserConfiguration)
+
+RZ_RECORD(rz::emby::AccessSchedule,
+          RZ_FIELD(DayOfWeek),
+          RZ_FIELD(StartHour),
+          RZ_FIELD(EndHour))
+RZ_EMBY_DEFINE_RECORD(rz::emby::AccessSchedule)
+
+RZ_RECORD(rz::emby::UserPolicy,
+          RZ_FIELD(IsAdministrator),
+          RZ_FIELD(IsHidden),
+          RZ_FIELD(IsHiddenRemotely),
+          RZ_FIELD(IsHiddenFromUnusedDevices),
+          RZ_FIELD(IsDisabled),
+          RZ_FIELD(LockedOutDate),
+          RZ_FIELD(MaxParentalRating),
+          RZ_FIELD(AllowTagOrRating),
+          RZ_FIELD(BlockedTags),
+          RZ_FIELD(IsTagBlockingModeInclusive),
+          RZ_FIELD(IncludeTags),
+          RZ_FIELD(EnableUserPreferenceAccess),
+          RZ_FIELD(AccessSchedules),
+          RZ_FIELD(BlockUnratedItems),
+          RZ_FIELD(EnableRemoteControlOfOtherUsers),
+          RZ_FIELD(EnableSharedDeviceControl),
+          RZ_FIELD(EnableRemoteAccess),
+          RZ_FIELD(EnableLiveTvManagement),
+          RZ_FIELD(EnableLiveTvAccess),
+          RZ_FIELD(EnableMediaPlayback),
+          RZ_FIELD(EnableAudioPlaybackTranscoding),
+          RZ_FIELD(EnableVideoPlaybackTranscoding),
+          RZ_FIELD(EnablePlaybackRemuxing),
+          RZ_FIELD(EnableContentDeletion),
+          RZ_FIELD(RestrictedFeatures),
+          RZ_FIELD(EnableContentDeletionFromFolders),
+          RZ_FIELD(EnableContentDownloading),
+          RZ_FIELD(EnableSubtitleDownloading),
+          RZ_FIELD(EnableSubtitleManagement),
+          RZ_FIELD(EnableSyncTranscoding),
+          RZ_FIELD(EnableMediaConversion),
+          RZ_FIELD(EnabledChannels),
+          RZ_FIELD(EnableAllChannels),
+          RZ_FIELD(EnabledFolders),
+          RZ_FIELD(EnableAllFolders),
+          RZ_FIELD(InvalidLoginAttemptCount),
+          RZ_FIELD(EnablePublicSharing),
+          RZ_FIELD(RemoteClientBitrateLimit),
+          RZ_FIELD(AuthenticationProviderId),
+          RZ_FIELD(ExcludedSubFolders),
+          RZ_FIELD(SimultaneousStreamLimit),
+          RZ_FIELD(EnabledDevices),
+          RZ_FIELD(EnableAllDevices),
+          RZ_FIELD(AllowCameraUpload),
+          RZ_FIELD(AllowSharingPersonalItems))
+RZ_EMBY_DEFINE_RECORD(rz::emby::UserPolicy)
+
+RZ_RECORD(rz::emby::UserDto,
+          RZ_FIELD(Name),
+          RZ_FIELD(ServerId),
+          RZ_FIELD(ServerName),
+          RZ_FIELD(Prefix),
+          RZ_FIELD(ConnectUserName),
+          RZ_FIELD(DateCreated),
+          RZ_FIELD(ConnectLinkType),
+          RZ_FIELD(Id),
+          RZ_FIELD(PrimaryImageTag),
+          RZ_FIELD(HasPassword),
+          RZ_FIELD(HasConfiguredPassword),
+          RZ_FIELD(EnableAutoLogin),
+          RZ_FIELD(LastLoginDate),
+          RZ_FIELD(LastActivityDate),
+          RZ_FIELD(Configuration),
+          RZ_FIELD(Policy),
+          RZ_FIELD(PrimaryImageAspectRatio),
+          RZ_FIELD(HasConfiguredEasyPassword),
+          RZ_FIELD(UserItemShareLevel))
+RZ_EMBY_DEFINE_RECORD(rz::emby::UserDto)
+
+RZ_RECORD(rz::emby::AuthenticationAuthenticationResult,
+          RZ_FIELD(User),
+          RZ_FIELD(SessionInfo, LenientSessionInfoConverter),
+          RZ_FIELD(AccessToken, Secret),
+          RZ_FIELD(ServerId))
+RZ_EMBY_DEFINE_RECORD(rz::emby::AuthenticationAuthenticationResult)
+
+RZ_RECORD(rz::emby::InstallationInfo,
+          RZ_FIELD(Id),
+          RZ_FIELD(Name),
+          RZ_FIELD(AssemblyGuid),
+          RZ_FIELD(Version),
+          RZ_FIELD(UpdateClass),
+          RZ_FIELD(PercentComplete))
+RZ_EMBY_DEFINE_RECORD(rz::emby::InstallationInfo)
+
+RZ_RECORD(rz::emby::WakeOnLanInfo,
+          RZ_FIELD(MacAddress),
+          RZ_FIELD(BroadcastAddress),
+          RZ_FIELD(Port))
+RZ_EMBY_DEFINE_RECORD(rz::emby::WakeOnLanInfo)
+
+RZ_RECORD(rz::emby::SystemInfo,
+          RZ_FIELD(SystemUpdateLevel),
+          RZ_FIELD(OperatingSystemDisplayName),
+          RZ_FIELD(PackageName),
+          RZ_FIELD(HasPendingRestart),
+          RZ_FIELD(IsShuttingDown),
+          RZ_FIELD(HasImageEnhancers),
+          RZ_FIELD(OperatingSystem),
+          RZ_FIELD(SupportsLibraryMonitor),
+          RZ_FIELD(SupportsLocalPortConfiguration),
+          RZ_FIELD(SupportsWakeServer),
+          RZ_FIELD(WebSocketPortNumber),
+          RZ_FIELD(CompletedInstallations),
+          RZ_FIELD(CanSelfRestart),
+          RZ_FIELD(CanSelfUpdate),
+          RZ_FIELD(CanLaunchWebBrowser),
+          RZ_FIELD(ProgramDataPath),
+          RZ_FIELD(ItemsByNamePath),
+          RZ_FIELD(CachePath),
+          RZ_FIELD(LogPath),
+          RZ_FIELD(InternalMetadataPath),
+          RZ_FIELD(TranscodingTempPath),
+          RZ_FIELD(HttpServerPortNumber),
+          RZ_FIELD(SupportsHttps),
+          RZ_FIELD(HttpsPortNumber),
+          RZ_FIELD(HasUpdateAvailable),
+          RZ_FIELD(SupportsAutoRunAtStartup),
+          RZ_FIELD(HardwareAccelerationRequiresPremiere),
+          RZ_FIELD(WakeOnLanInfo),
+          RZ_FIELD(LocalAddress),
+          RZ_FIELD(LocalAddresses),
+          RZ_FIELD(WanAddress),
+          RZ_FIELD(RemoteAddresses),
+          RZ_FIELD(ServerName),
+          RZ_FIELD(Version),
+          RZ_FIELD(Id))
+RZ_EMBY_DEFINE_RECORD(rz::emby::SystemInfo)
+
+RZ_RECORD(rz::emby::PathSubstitution,
+          RZ_FIELD(From),
+          RZ_FIELD(To))
+RZ_EMBY_DEFINE_RECORD(rz::emby::PathSubstitution)
+
+RZ_RECORD(rz::emby::ServerConfiguration,
+          RZ_FIELD(EnableUPnP),
+          RZ_FIELD(PublicPort),
+          RZ_FIELD(PublicHttpsPort),
+          RZ_FIELD(HttpServerPortNumber),
+          RZ_FIELD(HttpsPortNumber),
+          RZ_FIELD(EnableHttps),
+          RZ_FIELD(CertificatePath),
+          RZ_FIELD(CertificatePassword, Secret),
+          RZ_FIELD(IsPortAuthorized),
+          RZ_FIELD(AutoRunWebApp),
+          RZ_FIELD(EnableRemoteAccess),
+          RZ_FIELD(LogAllQueryTimes),
+          RZ_FIELD(DisableOutgoingIPv6),
+          RZ_FIELD(EnableCaseSensitiveItemIds),
+          RZ_FIELD(MetadataPath),
+          RZ_FIELD(MetadataNetworkPath),
+          RZ_FIELD(PreferredMetadataLanguage),
+          RZ_FIELD(MetadataCountryCode),
+          RZ_FIELD(SortRemoveWords),
+          RZ_FIELD(LibraryMonitorDelaySeconds),
+          RZ_FIELD(EnableDashboardResponseCaching),
+          RZ_FIELD(DashboardSourcePath),
+          RZ_FIELD(ImageSavingConvention),
+          RZ_FIELD(EnableAutomaticRestart),
+          RZ_FIELD(ServerName),
+          RZ_FIELD(PreferredDetectedRemoteAddressFamily),
+          RZ_FIELD(WanDdns),
+          RZ_FIELD(UICulture),
+          RZ_FIELD(RemoteClientBitrateLimit),
+          RZ_FIELD(LocalNetworkSubnets),
+          RZ_FIELD(LocalNetworkAddresses),
+          RZ_FIELD(EnableExternalContentInSuggestions),
+          RZ_FIELD(RequireHttps),
+          RZ_FIELD(IsBehindProxy),
+          RZ_FIELD(RemoteIPFilter),
+          RZ_FIELD(IsRemoteIPFilterBlacklist),
+          RZ_FIELD(ImageExtractionTimeoutMs),
+          RZ_FIELD(PathSubstitutions),
+          RZ_FIELD(UninstalledPlugins),
+          RZ_FIELD(CollapseVideoFolders),
+          RZ_FIELD(EnableOriginalTrackTitles),
+          RZ_FIELD(VacuumDatabaseOnStartup),
+          RZ_FIELD(SimultaneousStreamLimit),
+          RZ_FIELD(DatabaseCacheSizeMB),
+          RZ_FIELD(EnableSqLiteMmio),
+          RZ_FIELD(PlaylistsUpgradedToM3U),
+          RZ_FIELD(ImageExtractorUpgraded1),
+          RZ_FIELD(EnablePeopleLetterSubFolders),
+          RZ_FIELD(OptimizeDatabaseOnShutdown),
+          RZ_FIELD(DatabaseAnalysisLimit),
+          RZ_FIELD(MaxLibraryDbConnections),
+          RZ_FIELD(MaxAuthDbConnections),
+          RZ_FIELD(MaxOtherDbConnections),
+          RZ_FIELD(DisableAsyncIO),
+          RZ_FIELD(MigratedToUserItemShares8),
+          RZ_FIELD(MigratedLibraryOptionsToDb),
+          RZ_FIELD(AllowLegacyLocalNetworkPassword),
+          RZ_FIELD(EnableSavedMetadataForPeople),
+          RZ_FIELD(TvChannelsRefreshed),
+          RZ_FIELD(ProxyHeaderMode),
+          RZ_FIELD(EnableDebugLevelLogging),
+          RZ_FIELD(RevertDebugLogging),
+          RZ_FIELD(EnableAutoUpdate),
+          RZ_FIELD(LogFileRetentionDays),
+          RZ_FIELD(RunAtStartup),
+          RZ_FIELD(IsStartupWizardCompleted),
+          RZ_FIELD(CachePath))
+RZ_EMBY_DEFINE_RECORD(rz::emby::ServerConfiguration)
+
+RZ_RECORD(rz::emby::DevicesDeviceInfo,
+          RZ_FIELD(Name),
+          RZ_FIELD(Id),
+          RZ_FIELD(InternalId),
+          RZ_FIELD(ReportedDeviceId),
+          RZ_FIELD(LastUserName),
+          RZ_FIELD(AppName),
+          RZ_FIELD(AppVersion),
+          RZ_FIELD(LastUserId),
+          RZ_FIELD(DateLastActivity),
+          RZ_FIELD(IconUrl),
+          RZ_FIELD(IpAddress))
+RZ_EMBY_DEFINE_RECORD(rz::emby::DevicesDeviceInfo)
+
+RZ_RECORD(rz::emby::QueryResultDevicesDeviceInfo,
+          RZ_FIELD(Items),
+          RZ_FIELD(TotalRecordCount))
+RZ_EMBY_DEFINE_RECORD(rz::emby::QueryResultDevicesDeviceInfo)
+
+RZ_RECORD(rz::emby::DevicesDeviceOptions,
+          RZ_FIELD(CustomName))
+RZ_EMBY_DEFINE_RECORD(rz::emby::DevicesDeviceOptions)
+
+RZ_RECORD(rz::emby::DevicesLocalFileInfo,
+          RZ_FIELD(Name),
+          RZ_FIELD(Id),
+          RZ_FIELD(Album),
+          RZ_FIELD(MimeType))
+RZ_EMBY_DEFINE_RECORD(rz::emby::DevicesLocalFileInfo)
+
+RZ_RECORD(rz::emby::DevicesContentUploadHistory,
+          RZ_FIELD(DeviceId),
+          RZ_FIELD(FilesUploaded))
+RZ_EMBY_DEFINE_RECORD(rz::emby::DevicesContentUploadHistory)
+
+RZ_RECORD(rz::emby::MBBackupBackupInfo,
+          RZ_FIELD(ServerVersion),
+          RZ_FIELD(PluginVersion),
+          RZ_FIELD(Name),
+          RZ_FIELD(CanRestore),
+          RZ_FIELD(IsFullBackup),
+          RZ_FIELD(DateCreated),
+          RZ_FIELD(Users))
+RZ_EMBY_DEFINE_RECORD(rz::emby::MBBackupBackupInfo)
+
+RZ_RECORD(rz::emby::MBBackupApiAllBackupsInfo,
+          RZ_FIELD(FullBackupInfo),
+          RZ_FIELD(LightBackups))
+RZ_EMBY_DEFINE_RECORD(rz::emby::MBBackupApiAllBackupsInfo)
+
+RZ_RECORD(rz::emby::MBBackupApiRestoreOptions,
+          RZ_FIELD(RestoreServerId),
+          RZ_FIELD(UseFiles))
+RZ_EMBY_DEFINE_RECORD(rz::emby::MBBackupApiRestoreOptions)
+
+RZ_RECORD(rz::emby::MBBackupApiUserRestoreInfo,
+          RZ_FIELD(SourceUserId),
+          RZ_FIELD(TargetUserId))
+RZ_EMBY_DEFINE_RECORD(rz::emby::MBBackupApiUserRestoreInfo)
+
+RZ_RECORD(rz::emby::MBBackupApiDataRestoreOptions,
+          RZ_FIELD(Users))
+RZ_EMBY_DEFINE_RECORD(rz::emby::MBBackupApiDataRestoreOptions)
+
+RZ_RECORD(rz::emby::ActivityLogEntry,
+          RZ_FIELD(Id),
+          RZ_FIELD(Name),
+          RZ_FIELD(Overview),
+          RZ_FIELD(ShortOverview),
+          RZ_FIELD(Type),
+          RZ_FIELD(ItemId),
+          RZ_FIELD(Date),
+          RZ_FIELD(UserId),
+          RZ_FIELD(UserPrimaryImageTag),
+          RZ_FIELD(Severity))
+RZ_EMBY_DEFINE_RECORD(rz::emby::ActivityLogEntry)
+
+RZ_RECORD(rz::emby::QueryResultActivityLogEntry,
+          RZ_FIELD(Items),
+          RZ_FIELD(TotalRecordCount))
+RZ_EMBY_DEFINE_RECORD(rz::emby::QueryResultActivityLogEntry)
+
+RZ_RECORD(rz::emby::PersistenceIntroDebugInfo,
+          RZ_FIELD(Id),
+          RZ_FIELD(Path),
+          RZ_FIELD(Start),
+          RZ_FIELD(End))
+RZ_EMBY_DEFINE_RECORD(rz::emby::PersistenceIntroDebugInfo)
+
+RZ_RECORD(rz::emby::ConnectUserLinkResult,
+          RZ_FIELD(IsPending),
+          RZ_FIELD(IsNewUserInvitation),
+          RZ_FIELD(GuestDisplayName))
+RZ_EMBY_DEFINE_RECORD(rz::emby::ConnectUserLinkResult)
+
+RZ_RECORD(rz::emby::ConnectConnectAuthenticationExchangeResult,
+          RZ_FIELD(LocalUserId),
+          RZ_FIELD(AccessToken, Secret))
+RZ_EMBY_DEFINE_RECORD(rz::emby::ConnectConnectAuthenticationExchangeResult)
+
+RZ_RECORD(rz::emby::Version,
+          RZ_FIELD(Major),
+          RZ_FIELD(Minor),
+          RZ_FIELD(Build),
+          RZ_FIELD(Revision),
+          RZ_FIELD(MajorRevision),
+          RZ_FIELD(MinorRevision))
+RZ_EMBY_DEFINE_RECORD(rz::emby::Version)
+
+RZ_RECORD(rz::emby::BrandingBrandingOptions,
+          RZ_FIELD(LoginDisclaimer),
+          RZ_FIELD(CustomCss))
+RZ_EMBY_DEFINE_RECORD(rz::emby::BrandingBrandingOptions)
+
+RZ_RECORD(rz::emby::NetEndPointInfo,
+          RZ_FIELD(IsLocal),
+          RZ_FIELD(IsInNetwork))
+RZ_EMBY_DEFINE_RECORD(rz::emby::NetEndPointInfo)
+
+RZ_RECORD(rz::emby::FeatureInfo,
+          RZ_FIELD(Name),
+          RZ_FIELD(Id),
+          RZ_FIELD(FeatureType))
+RZ_EMBY_DEFINE_RECORD(rz::emby::FeatureInfo)
