@@ -1,11 +1,12 @@
 #pragma once
 
 // The records the data store keeps as table rows, and the danmaku items a cache holds as JSON.
+#include "core/ConnectorType.h"
 #include "core/json/Json.h"
 
 namespace rz::data {
 
-enum class ConnectorType { Local = 0, WebDav = 1, Smb = 2, Emby = 3, Jellyfin = 4, BiliBili = 5, OneOneFive = 6 };
+using core::ConnectorType;
 
 // Equal (and hashed) by Id alone; likewise MediaHistory, DanmakuCache and DanmakuItem, and
 // OnlineIconSource by Source.
@@ -88,7 +89,6 @@ struct OnlineIconSource {
 
 }  // namespace rz::data
 
-RZ_ENUM_NAMES(rz::data::ConnectorType, Local, WebDav, Smb, Emby, Jellyfin, BiliBili, OneOneFive)
 RZ_RECORD(rz::data::ConnectorConfig, RZ_FIELD(Id), RZ_FIELD(Type), RZ_FIELD(LastOpenTime), RZ_FIELD(CreatedTime),
           RZ_FIELD(LastUpdateTime), RZ_FIELD(Icon), RZ_FIELD(DetailJson))
 RZ_RECORD(rz::data::MediaHistory, RZ_FIELD(Id), RZ_FIELD(Position), RZ_FIELD(Duration), RZ_FIELD(LastUpdateTime),
