@@ -14,6 +14,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "core/Base64.h"
 #include "core/Paths.h"
 
 namespace rz::platform {
@@ -33,60 +34,6 @@ using Key = std::array<unsigned char, kKeySize>;
 std::string ErrnoText(int error) { return std::system_category().message(error); }
 
 [[noreturn]] void Fail(const std::string& message) { throw DataProtectionError(message); }
-
-constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-std::string Base64Encode(const Bytes& data) {
-    std::string out;
-    out.reserve((data.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 3 <= data.size(); i += 3) {
-        unsigned v = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
-        out += kBase64[(v >> 18) & 63];
-        out += kBase64[(v >> 12) & 63];
-        out += kBase64[(v >> 6) & 63];
-        out += kBase64[v & 63];
-    }
-    if (std::size_t rest = data.size() - i; rest > 0) {
-        unsigned v = data[i] << 16;
-        if (rest == 2) v |= data[i + 1] << 8;
-        out += kBase64[(v >> 18) & 63];
-        out += kBase64[(v >> 12) & 63];
-        out += rest == 2 ? kBase64[(v >> 6) & 63] : '=';
-        out += '=';
-    }
-    return out;
-}
-
-// Strict standard Base64 with padding; nullopt on any other text.
-std::optional<Bytes> Base64Decode(std::string_view text) {
-    if (text.size() % 4 != 0) return std::nullopt;
-    auto value = [](char c) -> int {
-        if (c >= 'A' && c <= 'Z') return c - 'A';
-        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-        if (c >= '0' && c <= '9') return c - '0' + 52;
-        if (c == '+') return 62;
-        if (c == '/') return 63;
-        return -1;
-    };
-    Bytes out;
-    out.reserve(text.size() / 4 * 3);
-    for (std::size_t i = 0; i < text.size(); i += 4) {
-        bool last = i + 4 == text.size();
-        int pad = 0;
-        if (last && text[i + 3] == '=') pad = text[i + 2] == '=' ? 2 : 1;
-        unsigned v = 0;
-        for (int j = 0; j < 4; ++j) {
-            int d = j >= 4 - pad ? 0 : value(text[i + j]);
-            if (d < 0) return std::nullopt;
-            v = (v << 6) | static_cast<unsigned>(d);
-        }
-        out.push_back(static_cast<unsigned char>(v >> 16));
-        if (pad < 2) out.push_back(static_cast<unsigned char>(v >> 8));
-        if (pad < 1) out.push_back(static_cast<unsigned char>(v));
-    }
-    return out;
-}
 
 struct CipherContext {
     EVP_CIPHER_CTX* Ctx = EVP_CIPHER_CTX_new();
@@ -256,13 +203,15 @@ std::string DataProtection::Protect(std::string_view plain) const {
         EVP_CIPHER_CTX_ctrl(c.Ctx, EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagSize),
                             out.data() + kNonceSize + plain.size()) != 1)
         Fail("Cannot encrypt the value.");
-    return std::string(Prefix) + Base64Encode(out);
+    return std::string(Prefix) + core::Base64Encode(std::string_view(reinterpret_cast<const char*>(out.data()), out.size()));
 }
 
 std::string DataProtection::Unprotect(std::string_view text) const {
     if (!IsProtected(text)) return std::string(text);
-    auto data = Base64Decode(text.substr(Prefix.size()));
-    if (!data) Fail("The protected value is damaged: it is not valid Base64.");
+    auto decoded = core::Base64Decode(text.substr(Prefix.size()));
+    if (!decoded) Fail("The protected value is damaged: it is not valid Base64.");
+    Bytes bytes(decoded->begin(), decoded->end());
+    Bytes* data = &bytes;
     if (data->size() < kNonceSize + kTagSize) Fail("The protected value is damaged: it is too short.");
     const auto& key = Key(false);
     std::size_t cipherSize = data->size() - kNonceSize - kTagSize;

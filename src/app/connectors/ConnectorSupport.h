@@ -119,8 +119,6 @@ void CheckHeader(std::string_view name, std::string_view value);
 // Sets the header (replacing one of exactly the same name) after CheckHeader.
 void SetHeader(std::vector<std::pair<std::string, std::string>>& headers, std::string name, std::string value);
 
-// Standard Base64 (RFC 4648) with padding.
-std::string Base64Encode(std::string_view bytes);
 
 // The connector type's member name ("Emby", "WebDav", ...), the prefix of "_Volume" / "_Speed".
 std::string ConnectorTypeName(ConnectorType type);

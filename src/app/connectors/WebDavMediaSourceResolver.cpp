@@ -1,5 +1,7 @@
 #include "app/connectors/WebDavMediaSourceResolver.h"
 
+#include "core/Base64.h"
+
 #include <QUrl>
 #include <QFuture>
 #include <QPromise>
@@ -44,7 +46,7 @@ mpv::MpvMediaSource WebDavMediaSourceResolver::BuildSource() const {
     const auto& user = config.UserName;
     const auto& password = config.Password;
     if (user && !user->empty() && password && !password->empty() && IsOnServer(path, config))
-        connectors::SetHeader(headers, "Authorization", "Basic " + connectors::Base64Encode(*user + ":" + *password));
+        connectors::SetHeader(headers, "Authorization", "Basic " + core::Base64Encode(*user + ":" + *password));
     options.WindowHandle = WindowHandle;
     options.HttpHeaders = std::move(headers);
     options.Ytdl = false;

@@ -1,5 +1,6 @@
 #include "fileshare/webdav/WebDavDispatcher.h"
 
+#include "core/Base64.h"
 #include "core/Text.h"
 
 #include <stdexcept>
@@ -7,34 +8,6 @@
 namespace rz::webdav {
 
 namespace {
-
-std::string Base64(std::string_view bytes) {
-    static constexpr char table[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        const unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8) |
-                           static_cast<unsigned char>(bytes[i + 2]);
-        out += table[v >> 18];
-        out += table[(v >> 12) & 63];
-        out += table[(v >> 6) & 63];
-        out += table[v & 63];
-    }
-    if (i + 1 == bytes.size()) {
-        const unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
-        out += table[v >> 18];
-        out += table[(v >> 12) & 63];
-        out += "==";
-    } else if (i + 2 == bytes.size()) {
-        const unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
-        out += table[v >> 18];
-        out += table[(v >> 12) & 63];
-        out += table[(v >> 6) & 63];
-        out += '=';
-    }
-    return out;
-}
 
 // True when one of the WWW-Authenticate challenges is Basic.
 bool OffersBasic(const core::HttpResponse& response) {
@@ -58,7 +31,7 @@ WebDavDispatcher::WebDavDispatcher(WebDavClientParams params)
             throw std::invalid_argument("WebDAV credentials need a base address: they are only sent to that server.");
         const auto& c = *params.Credentials;
         const std::string user = c.Domain.empty() ? c.UserName : c.Domain + "\\" + c.UserName;
-        _authorization = "Basic " + Base64(user + ":" + c.Password);
+        _authorization = "Basic " + core::Base64Encode(user + ":" + c.Password);
     }
     core::HttpClientOptions options;
     options.FollowRedirects = true;
