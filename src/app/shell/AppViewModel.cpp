@@ -291,9 +291,11 @@ QCoro::Task<> AppViewModel::ClearCurrentAppStatesAsync() {
     // The shared clients wait for the new test: none is built against an address before it is tested.
     BeginConnectionTest();
     auto navigation = _kernel.GetRequiredService<NavigationViewModel>();
+    QPointer<AppViewModel> self(this);
     try {
         navigation->TryClearOverlayPages();
         co_await ReloadConfigAsync();
+        if (!self) co_return;
         // Players of the previous configuration close; copies, since a closing player leaves the list.
         auto players = _players;
         for (const auto& player : players) player->Close();
@@ -305,8 +307,9 @@ QCoro::Task<> AppViewModel::ClearCurrentAppStatesAsync() {
                 for (const auto& clear : it->second) clear();
         }
         if (auto* main = MainWindow()) co_await main->LoadLastOpenConfigAsync(false);
+        if (!self) co_return;
     } catch (...) {
-        EndConnectionTest(nullptr);
+        if (self) EndConnectionTest(nullptr);
         throw;
     }
     EndConnectionTest(nullptr);  // when no window tested
