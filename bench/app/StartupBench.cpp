@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "app/shell/AppViewModel.h"
-#include "app/shell/SettingsToolkit.h"
+#include "app/common/SettingsToolkit.h"
 #include "data-center/CoreDataService.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <spdlog/spdlog.h>
 
 #include "SambaServer.h"
-#include "app/connectors/SmbStreamProtocol.h"
+#include "app/sources/smb/SmbStreamProtocol.h"
 #include "mpv/MpvClient.h"
 
 using namespace rz;

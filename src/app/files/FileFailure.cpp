@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/shell/FailureText.h"
-#include "app/shell/ResourceToolkit.h"
-#include "app/shell/StringNames.h"
+#include "app/common/FailureText.h"
+#include "app/common/ResourceToolkit.h"
+#include "app/common/StringNames.h"
 #include "core/HttpClient.h"
 #include "fileshare/smb2/SMB2Client.h"
 #include "fileshare/smb2/SMB2FileReader.h"

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/connectors/ConnectorSupport.h"
-#include "app/shell/AppToolkit.h"
+#include "app/common/ConnectorSupport.h"
+#include "app/common/AppToolkit.h"
 #include "app/shell/AppViewModel.h"
-#include "app/shell/SettingsToolkit.h"
+#include "app/common/SettingsToolkit.h"
 #include "core/Logging.h"
 #include "core/Text.h"
 #include "ui-kit/Background.h"

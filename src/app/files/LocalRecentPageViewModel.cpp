@@ -7,7 +7,7 @@
 #include "app/files/MediaListReconciler.h"
 #include "app/files/MediaPageSupport.h"
 #include "app/files/MediaRecords.h"
-#include "app/shell/AppToolkit.h"
+#include "app/common/AppToolkit.h"
 #include "core/Text.h"
 #include "data-center/CoreDataService.h"
 #include "ui-kit/Background.h"

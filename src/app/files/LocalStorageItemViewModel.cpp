@@ -12,7 +12,7 @@
 #include "app/files/MediaDuration.h"
 #include "app/files/StorageItemSupport.h"
 #include "app/files/VideoThumbnail.h"
-#include "app/shell/AppToolkit.h"
+#include "app/common/AppToolkit.h"
 #include "core/Logging.h"
 #include "ui-kit/Background.h"
 

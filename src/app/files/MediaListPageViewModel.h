@@ -14,9 +14,9 @@
 
 #include "app/files/LayoutType.h"
 #include "app/files/MediaItemList.h"
-#include "app/models/ConnectorConfig.h"
-#include "app/player/MediaSnapshot.h"
-#include "app/shell/IPrimaryPageViewModel.h"
+#include "app/common/models/ConnectorConfig.h"
+#include "app/common/MediaSnapshot.h"
+#include "app/common/IPrimaryPageViewModel.h"
 #include "ui-kit/Command.h"
 #include "ui-kit/InfoType.h"
 #include "ui-kit/Kernel.h"

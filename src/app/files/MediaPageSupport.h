@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/connectors/ConnectorSupport.h"
-#include "app/models/ConnectorConfig.h"
-#include "app/models/WebDavConfig.h"
+#include "app/common/ConnectorSupport.h"
+#include "app/common/models/ConnectorConfig.h"
+#include "app/common/models/WebDavConfig.h"
 #include "fileshare/webdav/WebDavServerConfig.h"
 #include "ui-kit/Kernel.h"
 

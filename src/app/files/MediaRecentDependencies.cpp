@@ -9,7 +9,7 @@
 #include "app/files/WebDavMediaPageViewModel.h"
 #include "app/files/WebDavRecentPageViewModel.h"
 #include "app/shell/AppViewModel.h"
-#include "app/shell/PageFrames.h"
+#include "app/common/PageFrames.h"
 #include "ui-kit/ViewModels.h"
 
 namespace rz::app {

@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/connectors/ConnectorSupport.h"
+#include "app/common/ConnectorSupport.h"
 #include "app/files/SmbToolkit.h"
-#include "app/shell/AppToolkit.h"
+#include "app/common/AppToolkit.h"
 #include "app/shell/AppViewModel.h"
-#include "app/shell/ResourceToolkit.h"
-#include "app/shell/StringNames.h"
+#include "app/common/ResourceToolkit.h"
+#include "app/common/StringNames.h"
 #include "core/Logging.h"
 #include "core/Text.h"
 #include "fileshare/smb2/SMB2Client.h"

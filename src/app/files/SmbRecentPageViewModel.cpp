@@ -8,7 +8,7 @@
 #include "app/files/MediaPageSupport.h"
 #include "app/files/MediaRecords.h"
 #include "app/files/SmbToolkit.h"
-#include "app/shell/AppToolkit.h"
+#include "app/common/AppToolkit.h"
 #include "core/Text.h"
 #include "data-center/CoreDataService.h"
 #include "fileshare/smb2/SMB2Client.h"

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "app/connectors/ConnectorSupport.h"
+#include "app/common/ConnectorSupport.h"
 #include "app/shell/AppViewModel.h"
 #include "fileshare/smb2/SMB2Client.h"
 #include "ui-kit/Background.h"

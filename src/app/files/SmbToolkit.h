@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "app/files/FileFailure.h"
-#include "app/models/ConnectorConfig.h"
+#include "app/common/models/ConnectorConfig.h"
 #include "ui-kit/Kernel.h"
 
 namespace rz::app {

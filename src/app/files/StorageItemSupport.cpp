@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "app/shell/AppViewModel.h"
-#include "app/shell/ResourceToolkit.h"
-#include "app/shell/StringNames.h"
+#include "app/common/ResourceToolkit.h"
+#include "app/common/StringNames.h"
 #include "core/Logging.h"
 #include "data-center/CoreDataService.h"
 #include "ui-kit/Background.h"

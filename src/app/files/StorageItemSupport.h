@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/files/FileFailure.h"
-#include "app/models/ConnectorConfig.h"
-#include "app/player/MediaSnapshot.h"
+#include "app/common/models/ConnectorConfig.h"
+#include "app/common/MediaSnapshot.h"
 #include "ui-kit/Kernel.h"
 
 namespace rz::app {

@@ -4,7 +4,7 @@
 
 #include "app/files/MediaListPageViewModel.h"
 #include "app/files/WebDavStorageItemViewModel.h"
-#include "app/models/WebDavConfig.h"
+#include "app/common/models/WebDavConfig.h"
 
 namespace rz::app {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/shell/ResourceToolkit.h"
+#include "app/common/ResourceToolkit.h"
 
 namespace rz::app {
 

@@ -15,10 +15,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/connectors/SmbStreamProtocol.h"
-#include "app/shell/AppToolkit.h"
-#include "app/shell/ResourceToolkit.h"
-#include "app/shell/SettingsToolkit.h"
+#include "app/sources/smb/SmbStreamProtocol.h"
+#include "app/common/AppToolkit.h"
+#include "app/common/ResourceToolkit.h"
+#include "app/common/SettingsToolkit.h"
 #include "core/Text.h"
 #include "ui-kit/Background.h"
 

@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <spdlog/logger.h>
 
-#include "app/player/MediaSnapshot.h"
+#include "app/common/MediaSnapshot.h"
 #include "app/player/MpvIpcClient.h"
 #include "mpv/IMpvMediaHistoryResolver.h"
 #include "mpv/IMpvMediaSourceResolver.h"

@@ -8,7 +8,7 @@
 #include <QString>
 #include <qcoro/qcorotask.h>
 
-#include "app/player/PlayerEnums.h"
+#include "app/common/PlayerEnums.h"
 #include "mpv/MpvClient.h"
 
 namespace rz::app {

@@ -6,7 +6,7 @@
 
 #include <QStringList>
 
-#include "app/shell/ResourceToolkit.h"
+#include "app/common/ResourceToolkit.h"
 #include "core/Text.h"
 
 namespace rz::app {

@@ -14,18 +14,18 @@
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotimer.h>
 
-#include "app/connectors/EmbyMediaSourceResolver.h"
-#include "app/connectors/JellyfinMediaSourceResolver.h"
-#include "app/connectors/SmbMediaSourceResolver.h"
+#include "app/sources/emby/EmbyMediaSourceResolver.h"
+#include "app/sources/jellyfin/JellyfinMediaSourceResolver.h"
+#include "app/sources/smb/SmbMediaSourceResolver.h"
 #include "app/player/ChapterItemViewModel.h"
 #include "app/player/IMediaControls.h"
 #include "app/player/LoadFailureReason.h"
-#include "app/player/PlayerEnums.h"
+#include "app/common/PlayerEnums.h"
 #include "app/player/SourceItemViewModel.h"
 #include "app/player/TrackItemViewModel.h"
-#include "app/shell/AppToolkit.h"
-#include "app/shell/ResourceToolkit.h"
-#include "app/shell/SettingsToolkit.h"
+#include "app/common/AppToolkit.h"
+#include "app/common/ResourceToolkit.h"
+#include "app/common/SettingsToolkit.h"
 #include "core/Text.h"
 #include "ui-kit/Background.h"
 

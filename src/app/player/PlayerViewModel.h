@@ -15,12 +15,12 @@
 #include <QTimer>
 #include <spdlog/logger.h>
 
-#include "app/player/IPlayerConnectorViewModel.h"
+#include "app/common/IPlayerConnectorViewModel.h"
 #include "app/player/IPlayerWindow.h"
-#include "app/player/MediaSnapshot.h"
+#include "app/common/MediaSnapshot.h"
 #include "app/player/OpeningEndingSkip.h"
 #include "app/player/PlayerTrackRules.h"
-#include "app/shell/StringNames.h"
+#include "app/common/StringNames.h"
 #include "mpv/MpvClient.h"
 #include "mpv/MpvPlayer.h"
 #include "ui-kit/Command.h"

@@ -13,7 +13,7 @@
 #include <qcoro/qcorosignal.h>
 
 #include "app/player/PlayerViewModel.h"
-#include "app/shell/SettingsToolkit.h"
+#include "app/common/SettingsToolkit.h"
 #include "core/Paths.h"
 #include "core/Text.h"
 #include "mpv/quick/MpvVideoItem.h"

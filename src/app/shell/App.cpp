@@ -15,7 +15,7 @@
 
 #include "app/shell/AppViewModel.h"
 #include "app/shell/GlobalDependencies.h"
-#include "app/shell/ResourceToolkit.h"
+#include "app/common/ResourceToolkit.h"
 #include "core/HttpClient.h"
 #include "core/Logging.h"
 #include "core/Paths.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/models/ConnectorConfig.h"
+#include "app/common/models/ConnectorConfig.h"
 #include "app/shell/QmlWindows.h"
 #include "app/shell/TrayMenu.h"
 #include "platform/SingleInstance.h"

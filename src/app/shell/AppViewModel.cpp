@@ -6,13 +6,13 @@
 
 #include <spdlog/spdlog.h>
 
-#include "app/models/WebDavConfig.h"
+#include "app/common/models/WebDavConfig.h"
 #include "app/player/ExternalPlayerViewModel.h"
 #include "app/player/PlayerViewModel.h"
 #include "app/shell/NavigationViewModel.h"
-#include "app/shell/FailureText.h"
-#include "app/shell/ResourceToolkit.h"
-#include "app/shell/SettingsToolkit.h"
+#include "app/common/FailureText.h"
+#include "app/common/ResourceToolkit.h"
+#include "app/common/SettingsToolkit.h"
 #include "core/EnumNames.h"
 #include "core/Logging.h"
 #include "core/Paths.h"

@@ -16,12 +16,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/models/ConnectorConfig.h"
-#include "app/player/IPlayerConnectorViewModel.h"  // the MediaSnapshotPtr meta type
-#include "app/player/MediaSnapshot.h"
+#include "app/common/models/ConnectorConfig.h"
+#include "app/common/IPlayerConnectorViewModel.h"  // the MediaSnapshotPtr meta type
+#include "app/common/MediaSnapshot.h"
 #include "app/shell/BackupLineViewModel.h"
 #include "app/shell/ShellWindow.h"
-#include "app/startup/PendingMarker.h"
+#include "app/common/PendingMarker.h"
 #include "ui-kit/Command.h"
 #include "ui-kit/ElementTheme.h"
 #include "ui-kit/InfoType.h"

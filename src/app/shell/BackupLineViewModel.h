@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "app/models/ConnectorConfig.h"
+#include "app/common/models/ConnectorConfig.h"
 #include "ui-kit/Command.h"
 #include "ui-kit/ViewModelBase.h"
 

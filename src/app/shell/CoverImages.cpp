@@ -3,8 +3,8 @@
 #include <QSysInfo>
 
 #include "app/shell/AppViewModel.h"
-#include "app/shell/AppToolkit.h"
-#include "app/shell/CoverEffects.h"
+#include "app/common/AppToolkit.h"
+#include "app/common/CoverEffects.h"
 #include "ui-kit/ImageCache.h"
 #include "ui-kit/ShareDependencies.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/models/ConnectorConfig.h"
+#include "app/common/models/ConnectorConfig.h"
 #include "ui-kit/ImageEx.h"
 
 namespace rz::app {

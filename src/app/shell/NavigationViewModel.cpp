@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "app/shell/AppViewModel.h"
-#include "app/shell/ResourceToolkit.h"
-#include "app/shell/SettingsToolkit.h"
+#include "app/common/ResourceToolkit.h"
+#include "app/common/SettingsToolkit.h"
 #include "core/EnumNames.h"
 
 namespace rz::app {

@@ -8,9 +8,9 @@
 
 #include <vector>
 
-#include "app/models/ConnectorConfig.h"
-#include "app/shell/PageFrames.h"
-#include "app/shell/StringNames.h"
+#include "app/common/models/ConnectorConfig.h"
+#include "app/common/PageFrames.h"
+#include "app/common/StringNames.h"
 #include "ui-kit/AppNavigationItemViewModel.h"
 #include "ui-kit/Kernel.h"
 #include "ui-kit/ViewModelBase.h"

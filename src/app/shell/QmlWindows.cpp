@@ -12,10 +12,10 @@
 #include <stdexcept>
 
 #include "app/shell/AppViewModel.h"
-#include "app/shell/FailureText.h"
+#include "app/common/FailureText.h"
 #include "app/shell/NavigationViewModel.h"
-#include "app/shell/ResourceToolkit.h"
-#include "app/shell/SettingsToolkit.h"
+#include "app/common/ResourceToolkit.h"
+#include "app/common/SettingsToolkit.h"
 #include "app/shell/WindowPlacement.h"
 #include "app/startup/StartupModule.h"
 #include "app/startup/StartupPageViewModel.h"

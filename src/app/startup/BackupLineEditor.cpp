@@ -3,7 +3,7 @@
 #include <QUrl>
 
 #include "app/shell/AppViewModel.h"
-#include "app/shell/ResourceToolkit.h"
+#include "app/common/ResourceToolkit.h"
 #include "core/Url.h"
 #include "ui-kit/ShareDependencies.h"
 

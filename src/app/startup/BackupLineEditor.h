@@ -6,8 +6,8 @@
 
 #include <optional>
 
-#include "app/models/ConnectorConfig.h"
-#include "app/shell/StringNames.h"
+#include "app/common/models/ConnectorConfig.h"
+#include "app/common/StringNames.h"
 #include "ui-kit/ViewModelBase.h"
 
 namespace rz::app {

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "app/shell/AppViewModel.h"
-#include "app/shell/ResourceToolkit.h"
+#include "app/common/ResourceToolkit.h"
 #include "core/HttpClient.h"
 #include "core/Logging.h"
 #include "core/Text.h"

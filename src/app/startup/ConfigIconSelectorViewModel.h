@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "app/models/OnlineIcon.h"
+#include "app/common/models/OnlineIcon.h"
 #include "app/startup/OnlineIconSourceViewModel.h"
 #include "app/startup/OnlineIconViewModel.h"
 #include "ui-kit/Command.h"

@@ -17,8 +17,8 @@
 #include <set>
 #include <system_error>
 
-#include "app/models/ConnectorConfig.h"
-#include "app/models/WebDavConfig.h"
+#include "app/common/models/ConnectorConfig.h"
+#include "app/common/models/WebDavConfig.h"
 #include "core/Logging.h"
 #include "core/json/Json.h"
 #include "data-center/CoreDataService.h"

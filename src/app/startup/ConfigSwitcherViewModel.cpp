@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "app/shell/AppViewModel.h"
-#include "app/shell/SettingsToolkit.h"
+#include "app/common/SettingsToolkit.h"
 #include "data-center/CoreDataService.h"
 #include "ui-kit/Background.h"
 

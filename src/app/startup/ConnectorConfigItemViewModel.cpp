@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "app/shell/AppViewModel.h"
-#include "app/shell/ResourceToolkit.h"
+#include "app/common/ResourceToolkit.h"
 #include "app/startup/ConnectorConfigText.h"
 #include "core/EnumNames.h"
 #include "core/Logging.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/models/ConnectorConfig.h"
+#include "app/common/models/ConnectorConfig.h"
 #include "ui-kit/Command.h"
 #include "ui-kit/ViewModelBase.h"
 

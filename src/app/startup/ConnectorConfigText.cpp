@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "app/models/WebDavConfig.h"
-#include "app/shell/ResourceToolkit.h"
+#include "app/common/models/WebDavConfig.h"
+#include "app/common/ResourceToolkit.h"
 #include "app/startup/ConnectorConfigItemViewModel.h"
 #include "core/Url.h"
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "app/models/ConnectorConfig.h"
+#include "app/common/models/ConnectorConfig.h"
 
 namespace rz::app {
 

@@ -2,7 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "app/shell/ResourceToolkit.h"
+#include "app/common/ResourceToolkit.h"
 #include "core/Paths.h"
 
 namespace rz::app {

@@ -7,7 +7,7 @@
 
 #include <stdexcept>
 
-#include "app/models/ConnectorConfig.h"
+#include "app/common/models/ConnectorConfig.h"
 
 namespace rz::app {
 

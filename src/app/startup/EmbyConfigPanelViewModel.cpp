@@ -7,8 +7,8 @@
 
 #include <chrono>
 
-#include "app/shell/AppToolkit.h"
-#include "app/shell/ResourceToolkit.h"
+#include "app/common/AppToolkit.h"
+#include "app/common/ResourceToolkit.h"
 #include "app/startup/StartupPageViewModel.h"
 #include "clients/emby/ApiClient.h"
 #include "clients/emby/EmbyAuthInfo.h"

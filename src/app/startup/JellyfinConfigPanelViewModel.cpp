@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-#include "app/shell/AppToolkit.h"
+#include "app/common/AppToolkit.h"
 #include "app/startup/EmbyConfigPanelViewModel.h"
 #include "app/startup/StartupPageViewModel.h"
 #include "clients/jellyfin/JellyfinClient.h"

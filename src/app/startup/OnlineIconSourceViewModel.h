@@ -3,7 +3,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include "app/models/OnlineIcon.h"
+#include "app/common/models/OnlineIcon.h"
 #include "ui-kit/ViewModelBase.h"
 
 namespace rz::app {

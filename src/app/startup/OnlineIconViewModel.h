@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "app/models/OnlineIcon.h"
+#include "app/common/models/OnlineIcon.h"
 #include "ui-kit/Command.h"
 #include "ui-kit/ViewModelBase.h"
 

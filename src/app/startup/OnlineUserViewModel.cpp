@@ -5,10 +5,10 @@
 #include <spdlog/spdlog.h>
 
 #include "app/shell/AppViewModel.h"
-#include "app/shell/FailureText.h"
-#include "app/startup/EmbyClientFactory.h"
-#include "app/startup/JellyfinClientFactory.h"
-#include "app/startup/OnlineUtil.h"
+#include "app/common/FailureText.h"
+#include "app/servers/EmbyClientFactory.h"
+#include "app/servers/JellyfinClientFactory.h"
+#include "app/servers/OnlineUtil.h"
 #include "clients/emby/ApiClient.h"
 #include "clients/emby/LibraryServiceApi.h"
 #include "clients/emby/UserServiceApi.h"

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "app/startup/PendingMarker.h"
+#include "app/common/PendingMarker.h"
 #include "ui-kit/Command.h"
 #include "ui-kit/Kernel.h"
 #include "ui-kit/ViewModelBase.h"

@@ -3,8 +3,8 @@
 #include "app/shell/AppViewModel.h"
 #include "app/startup/ConfigIconSelectorViewModel.h"
 #include "app/startup/ConfigSwitcherViewModel.h"
-#include "app/startup/EmbyClientFactory.h"
-#include "app/startup/JellyfinClientFactory.h"
+#include "app/servers/EmbyClientFactory.h"
+#include "app/servers/JellyfinClientFactory.h"
 #include "app/startup/OnlineUserViewModel.h"
 #include "ui-kit/ViewModels.h"
 

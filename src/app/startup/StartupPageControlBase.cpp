@@ -5,8 +5,8 @@
 
 #include <spdlog/spdlog.h>
 
-#include "app/shell/FailureText.h"
-#include "app/shell/ResourceToolkit.h"
+#include "app/common/FailureText.h"
+#include "app/common/ResourceToolkit.h"
 #include "app/startup/StartupPageViewModel.h"
 #include "core/Logging.h"
 #include "ui-kit/InfoType.h"

@@ -13,8 +13,8 @@
 #include <optional>
 #include <string>
 
-#include "app/models/ConnectorConfig.h"
-#include "app/shell/StringNames.h"
+#include "app/common/models/ConnectorConfig.h"
+#include "app/common/StringNames.h"
 #include "core/CancelToken.h"
 #include "core/json/Guid.h"
 #include "ui-kit/Command.h"

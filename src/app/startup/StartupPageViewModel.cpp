@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "app/shell/AppViewModel.h"
-#include "app/shell/ResourceToolkit.h"
-#include "app/shell/SettingsToolkit.h"
+#include "app/common/ResourceToolkit.h"
+#include "app/common/SettingsToolkit.h"
 #include "app/startup/ConfigPackageImporter.h"
 #include "app/startup/ConnectorConfigItemViewModel.h"
 #include "app/startup/EmbyConfigPanelViewModel.h"

@@ -13,8 +13,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/models/ConnectorConfig.h"
-#include "app/models/WebDavConfig.h"
+#include "app/common/models/ConnectorConfig.h"
+#include "app/common/models/WebDavConfig.h"
 #include "ui-kit/Command.h"
 #include "ui-kit/InfoType.h"
 #include "ui-kit/Kernel.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <thread>
 
-#include "app/models/WebDavConfig.h"
+#include "app/common/models/WebDavConfig.h"
 #include "app/startup/SmbConfigPanelViewModel.h"
 #include "app/startup/StartupPageViewModel.h"
 #include "core/HttpClient.h"

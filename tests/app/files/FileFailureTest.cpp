@@ -10,7 +10,7 @@
 
 #include "FilesTestSupport.h"
 #include "app/files/FileFailure.h"
-#include "app/shell/ResourceToolkit.h"
+#include "app/common/ResourceToolkit.h"
 #include "core/HttpClient.h"
 #include "core/json/JsonError.h"
 #include "fileshare/smb2/SMB2Client.h"

@@ -10,10 +10,10 @@
 #include <stdexcept>
 
 #include "app/files/FilesDependencies.h"
-#include "app/shell/AppToolkit.h"
+#include "app/common/AppToolkit.h"
 #include "app/shell/NavigationViewModel.h"
-#include "app/shell/ResourceToolkit.h"
-#include "app/shell/SettingsToolkit.h"
+#include "app/common/ResourceToolkit.h"
+#include "app/common/SettingsToolkit.h"
 #include "data-center/CoreDataService.h"
 #include "ui-kit/ShareDependencies.h"
 

@@ -10,7 +10,7 @@
 #include "app/files/FileFailure.h"
 #include "app/files/LocalFilesPageViewModel.h"
 #include "app/files/VideoThumbnail.h"
-#include "app/shell/SettingsToolkit.h"
+#include "app/common/SettingsToolkit.h"
 #include "data-center/CoreDataService.h"
 
 namespace rz::app::test {

@@ -9,7 +9,7 @@
 #include "app/files/LocalFilesPageViewModel.h"
 #include "app/files/LocalMediaPageViewModel.h"
 #include "app/files/LocalRecentPageViewModel.h"
-#include "app/shell/SettingsToolkit.h"
+#include "app/common/SettingsToolkit.h"
 
 namespace rz::app::mediatest {
 namespace {

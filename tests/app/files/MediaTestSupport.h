@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/player/MediaSnapshot.h"
+#include "app/common/MediaSnapshot.h"
 #include "app/shell/AppViewModel.h"
-#include "app/shell/PageFrames.h"
+#include "app/common/PageFrames.h"
 #include "data-center/CoreDataService.h"
 #include "support/TempHome.h"
 #include "ui-kit/Kernel.h"

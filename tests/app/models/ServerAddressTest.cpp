@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/models/ConnectorConfig.h"
+#include "app/common/models/ConnectorConfig.h"
 #include "core/Url.h"
 
 namespace rz::app {

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "app/models/AppRecords.h"
+#include "app/common/models/AppRecords.h"
 
 namespace rz::app {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/models/AppRecords.h"
+#include "app/common/models/AppRecords.h"
 
 namespace rz::app {
 namespace {

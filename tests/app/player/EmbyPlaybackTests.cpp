@@ -5,10 +5,10 @@
 
 #include "FakeEmbyServer.h"
 #include "PlayerTestSupport.h"
-#include "app/connectors/EmbyMediaSourceResolver.h"
+#include "app/sources/emby/EmbyMediaSourceResolver.h"
 #include "app/player/SourceItemViewModel.h"
 #include "app/player/TrackItemViewModel.h"
-#include "app/shell/SettingsToolkit.h"
+#include "app/common/SettingsToolkit.h"
 #include "clients/emby/ApiClient.h"
 #include "clients/emby/EmbyKnownTokenAuthenticator.h"
 #include "core/json/Contract.h"

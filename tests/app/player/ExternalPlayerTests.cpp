@@ -15,9 +15,9 @@
 #include <unistd.h>
 
 #include "PlayerTestSupport.h"
-#include "app/shell/ResourceToolkit.h"
-#include "app/shell/SettingsToolkit.h"
-#include "app/connectors/SmbMediaSourceResolver.h"
+#include "app/common/ResourceToolkit.h"
+#include "app/common/SettingsToolkit.h"
+#include "app/sources/smb/SmbMediaSourceResolver.h"
 #include "app/player/ExternalPlayerViewModel.h"
 #include "app/player/MpvIpcClient.h"
 #include "support/TempHome.h"

@@ -15,9 +15,9 @@
 
 #include "MpvFixtures.h"
 #include "PlayerWindowTestSupport.h"
-#include "app/shell/ResourceToolkit.h"
-#include "app/shell/SettingsToolkit.h"
-#include "app/shell/StringNames.h"
+#include "app/common/ResourceToolkit.h"
+#include "app/common/SettingsToolkit.h"
+#include "app/common/StringNames.h"
 #include "ui-kit/Command.h"
 #include "ui-kit/Kernel.h"
 #include "ui-kit/ShareDependencies.h"

@@ -12,11 +12,11 @@
 
 #include "MpvFixtures.h"
 #include "PlayerWindowTestSupport.h"
-#include "app/connectors/LocalPlayerConnectorViewModel.h"
-#include "app/connectors/SmbPlayerConnectorViewModel.h"
-#include "app/connectors/WebDavPlayerConnectorViewModel.h"
+#include "app/sources/local/LocalPlayerConnectorViewModel.h"
+#include "app/sources/smb/SmbPlayerConnectorViewModel.h"
+#include "app/sources/webdav/WebDavPlayerConnectorViewModel.h"
 #include "app/player/TrackItemViewModel.h"
-#include "app/shell/ResourceToolkit.h"
+#include "app/common/ResourceToolkit.h"
 
 namespace rz::app::test {
 namespace {

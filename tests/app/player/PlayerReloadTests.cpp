@@ -15,7 +15,7 @@
 
 #include "PlayerTestSupport.h"
 #include "app/player/LoadFailureReason.h"
-#include "app/shell/ResourceToolkit.h"
+#include "app/common/ResourceToolkit.h"
 #include "support/TempHome.h"
 
 namespace rz::app::test {

@@ -6,7 +6,7 @@
 
 #include "MpvFixtures.h"
 #include "PlayerTestSupport.h"
-#include "app/shell/SettingsToolkit.h"
+#include "app/common/SettingsToolkit.h"
 #include "app/player/TrackItemViewModel.h"
 #include "clients/emby/ApiClient.h"
 #include "clients/emby/Records.h"

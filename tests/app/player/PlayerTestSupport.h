@@ -8,7 +8,7 @@
 
 #include <QPromise>
 
-#include "app/player/IPlayerConnectorViewModel.h"
+#include "app/common/IPlayerConnectorViewModel.h"
 #include "app/player/IPlayerWindow.h"
 #include "app/player/PlayerViewModel.h"
 #include "mpv/IMpvMediaHistoryResolver.h"

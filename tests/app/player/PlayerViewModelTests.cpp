@@ -4,8 +4,8 @@
 #include "PlayerTestSupport.h"
 #include "app/player/ChapterItemViewModel.h"
 #include "app/player/TrackItemViewModel.h"
-#include "app/shell/AppToolkit.h"
-#include "app/shell/SettingsToolkit.h"
+#include "app/common/AppToolkit.h"
+#include "app/common/SettingsToolkit.h"
 #include <fstream>
 #include "core/Paths.h"
 #include "support/TempHome.h"

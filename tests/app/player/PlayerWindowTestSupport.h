@@ -14,8 +14,8 @@
 
 #include "PlayerTestSupport.h"
 #include "app/player/PlayerWindow.h"
-#include "app/shell/ResourceToolkit.h"
-#include "app/shell/SettingsToolkit.h"
+#include "app/common/ResourceToolkit.h"
+#include "app/common/SettingsToolkit.h"
 #include "support/TempHome.h"
 #include "ui-kit/Kernel.h"
 #include "ui-kit/ShareDependencies.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ShellTestSupport.h"
-#include "app/shell/SettingsToolkit.h"
-#include "app/shell/ResourceToolkit.h"
+#include "app/common/SettingsToolkit.h"
+#include "app/common/ResourceToolkit.h"
 #include "core/Paths.h"
 #include "data-center/CoreDataService.h"
 #include "platform/SettingsContainer.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "ShellTestSupport.h"
-#include "app/shell/CoverEffects.h"
+#include "app/common/CoverEffects.h"
 #include "app/shell/CoverImages.h"
-#include "app/shell/SettingsToolkit.h"
+#include "app/common/SettingsToolkit.h"
 
 namespace rz::app::test {
 namespace {

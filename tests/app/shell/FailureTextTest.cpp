@@ -3,8 +3,8 @@
 #include <set>
 
 #include "ShellTestSupport.h"
-#include "app/shell/FailureText.h"
-#include "app/shell/ResourceToolkit.h"
+#include "app/common/FailureText.h"
+#include "app/common/ResourceToolkit.h"
 #include "clients/emby/ApiException.h"
 #include "core/CancelToken.h"
 #include "core/HttpClient.h"

@@ -10,8 +10,8 @@
 
 #include "ShellTestSupport.h"
 #include "app/shell/NavigationViewModel.h"
-#include "app/shell/ResourceToolkit.h"
-#include "app/shell/SettingsToolkit.h"
+#include "app/common/ResourceToolkit.h"
+#include "app/common/SettingsToolkit.h"
 
 namespace rz::app::test {
 namespace {

@@ -9,14 +9,14 @@
 #include <functional>
 
 #include "ShellTestSupport.h"
-#include "app/connectors/EmbyPlayerConnectorViewModel.h"
-#include "app/connectors/JellyfinPlayerConnectorViewModel.h"
-#include "app/connectors/LocalPlayerConnectorViewModel.h"
-#include "app/connectors/SmbPlayerConnectorViewModel.h"
-#include "app/connectors/WebDavPlayerConnectorViewModel.h"
+#include "app/sources/emby/EmbyPlayerConnectorViewModel.h"
+#include "app/sources/jellyfin/JellyfinPlayerConnectorViewModel.h"
+#include "app/sources/local/LocalPlayerConnectorViewModel.h"
+#include "app/sources/smb/SmbPlayerConnectorViewModel.h"
+#include "app/sources/webdav/WebDavPlayerConnectorViewModel.h"
 #include "app/player/ExternalPlayerViewModel.h"
 #include "app/player/PlayerViewModel.h"
-#include "app/shell/SettingsToolkit.h"
+#include "app/common/SettingsToolkit.h"
 #include "core/EnumNames.h"
 
 namespace rz::app::test {

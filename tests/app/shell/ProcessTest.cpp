@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "ShellTestSupport.h"
-#include "app/shell/SettingsToolkit.h"
+#include "app/common/SettingsToolkit.h"
 
 namespace rz::app::test {
 namespace {

@@ -9,8 +9,8 @@
 #include "app/shell/App.h"
 #include "app/shell/NavigationViewModel.h"
 #include "app/shell/QmlWindows.h"
-#include "app/shell/ScrollRules.h"
-#include "app/shell/SettingsToolkit.h"
+#include "app/common/ScrollRules.h"
+#include "app/common/SettingsToolkit.h"
 
 namespace rz::app::test {
 namespace {

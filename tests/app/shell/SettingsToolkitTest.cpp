@@ -1,4 +1,4 @@
-#include "app/shell/SettingsToolkit.h"
+#include "app/common/SettingsToolkit.h"
 
 #include <gtest/gtest.h>
 

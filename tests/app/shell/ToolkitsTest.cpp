@@ -10,10 +10,10 @@
 
 #include "ShellTestSupport.h"
 #include "app/shell/App.h"
-#include "app/shell/AppToolkit.h"
-#include "app/shell/LayoutToolkit.h"
-#include "app/shell/StaticExtensions.h"
-#include "app/shell/StringNames.h"
+#include "app/common/AppToolkit.h"
+#include "app/common/LayoutToolkit.h"
+#include "app/common/StaticExtensions.h"
+#include "app/common/StringNames.h"
 #include "app/shell/WindowPlacement.h"
 
 namespace rz::app {

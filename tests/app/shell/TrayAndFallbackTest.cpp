@@ -6,10 +6,10 @@
 
 #include "ShellTestSupport.h"
 #include "app/shell/App.h"
-#include "app/shell/FailureText.h"
-#include "app/shell/ResourceToolkit.h"
+#include "app/common/FailureText.h"
+#include "app/common/ResourceToolkit.h"
 #include "app/shell/QmlWindows.h"
-#include "app/shell/SettingsToolkit.h"
+#include "app/common/SettingsToolkit.h"
 #include "app/shell/TrayMenu.h"
 #include "core/HttpClient.h"
 

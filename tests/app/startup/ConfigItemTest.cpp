@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "SharedClientsTestSupport.h"
-#include "app/models/WebDavConfig.h"
+#include "app/common/models/WebDavConfig.h"
 #include "app/shell/BackupLineViewModel.h"
 #include "app/startup/BackupLineEditor.h"
 #include "app/startup/ConnectorConfigItemViewModel.h"

@@ -8,7 +8,7 @@
 #include "ApacheDavServer.h"
 #include "SambaServer.h"
 #include "StartupPageTestSupport.h"
-#include "app/models/WebDavConfig.h"
+#include "app/common/models/WebDavConfig.h"
 #include "app/startup/SmbConfigPanelViewModel.h"
 #include "app/startup/WebDavConfigPanelViewModel.h"
 #include "support/TempHome.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "StartupPageTestSupport.h"
-#include "app/models/WebDavConfig.h"
+#include "app/common/models/WebDavConfig.h"
 #include "app/startup/EmbyConfigPanelViewModel.h"
 #include "app/startup/SmbConfigPanelViewModel.h"
 #include "app/startup/WebDavConfigPanelViewModel.h"

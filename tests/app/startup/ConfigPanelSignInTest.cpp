@@ -11,7 +11,7 @@
 #include "FakeEmbyServer.h"
 #include "SharedClientsTestSupport.h"
 #include "StartupPageTestSupport.h"
-#include "app/shell/SettingsToolkit.h"
+#include "app/common/SettingsToolkit.h"
 #include "app/startup/EmbyConfigPanelViewModel.h"
 #include "app/startup/JellyfinConfigPanelViewModel.h"
 

@@ -5,8 +5,8 @@
 
 #include "FakeEmbyServer.h"
 #include "SharedClientsTestSupport.h"
-#include "app/startup/EmbyClientFactory.h"
-#include "app/startup/JellyfinClientFactory.h"
+#include "app/servers/EmbyClientFactory.h"
+#include "app/servers/JellyfinClientFactory.h"
 #include "app/startup/OnlineUserViewModel.h"
 
 namespace rz::app::sharedtest {

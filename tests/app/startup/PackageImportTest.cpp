@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "StartupPageTestSupport.h"
-#include "app/shell/ResourceToolkit.h"
+#include "app/common/ResourceToolkit.h"
 #include "app/startup/ConfigPackageImporter.h"
 #include "core/Paths.h"
 #include "support/LockedRows.h"

@@ -9,11 +9,11 @@
 #include "FakeEmbyServer.h"
 #include "SharedClientsTestSupport.h"
 #include "app/shell/App.h"
-#include "app/shell/FailureText.h"
+#include "app/common/FailureText.h"
 #include "app/shell/QmlWindows.h"
 #include "app/startup/ConfigSwitcherViewModel.h"
-#include "app/startup/EmbyClientFactory.h"
-#include "app/startup/JellyfinClientFactory.h"
+#include "app/servers/EmbyClientFactory.h"
+#include "app/servers/JellyfinClientFactory.h"
 #include "app/startup/OnlineUserViewModel.h"
 
 namespace rz::app::sharedtest {

@@ -6,9 +6,9 @@
 
 #include "FakeEmbyServer.h"
 #include "SharedClientsTestSupport.h"
-#include "app/startup/EmbyClientFactory.h"
-#include "app/startup/JellyfinClientFactory.h"
-#include "app/startup/OnlineUtil.h"
+#include "app/servers/EmbyClientFactory.h"
+#include "app/servers/JellyfinClientFactory.h"
+#include "app/servers/OnlineUtil.h"
 #include "clients/emby/ApiClient.h"
 #include "clients/jellyfin/JellyfinClient.h"
 

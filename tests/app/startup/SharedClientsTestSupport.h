@@ -18,11 +18,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/shell/AppToolkit.h"
+#include "app/common/AppToolkit.h"
 #include "app/shell/AppViewModel.h"
 #include "app/shell/NavigationViewModel.h"
-#include "app/shell/ResourceToolkit.h"
-#include "app/shell/SettingsToolkit.h"
+#include "app/common/ResourceToolkit.h"
+#include "app/common/SettingsToolkit.h"
 #include "app/shell/ShellWindow.h"
 #include "app/TipRecordingWindow.h"
 #include "app/startup/SharedClientsDependencies.h"

@@ -8,8 +8,8 @@
 #include <ctime>
 
 #include "StartupPageTestSupport.h"
-#include "app/models/WebDavConfig.h"
-#include "app/shell/SettingsToolkit.h"
+#include "app/common/models/WebDavConfig.h"
+#include "app/common/SettingsToolkit.h"
 #include "app/startup/ConnectorConfigItemViewModel.h"
 #include "support/LockedRows.h"
 

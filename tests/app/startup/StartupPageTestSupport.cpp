@@ -2,9 +2,9 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "app/shell/AppToolkit.h"
-#include "app/shell/ResourceToolkit.h"
-#include "app/shell/SettingsToolkit.h"
+#include "app/common/AppToolkit.h"
+#include "app/common/ResourceToolkit.h"
+#include "app/common/SettingsToolkit.h"
 #include "app/startup/StartupDependencies.h"
 #include "ui-kit/ShareDependencies.h"
 

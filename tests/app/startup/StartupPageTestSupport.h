@@ -14,7 +14,7 @@
 #include "app/shell/AppViewModel.h"
 #include "app/shell/ShellWindow.h"
 #include "app/TipRecordingWindow.h"
-#include "app/shell/StringNames.h"
+#include "app/common/StringNames.h"
 #include "app/startup/StartupPageViewModel.h"
 #include "data-center/CoreDataService.h"
 #include "support/TempHome.h"

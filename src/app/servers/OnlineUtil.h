@@ -1,0 +1,51 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "app/common/models/ConnectorConfig.h"
+
+namespace rz::app {
+
+class AppViewModel;
+
+// The failure of a dispatch on a connector type that has no variant of the operation.
+class UnsupportedConnectorError : public std::runtime_error {
+public:
+    explicit UnsupportedConnectorError(ConnectorType type);
+};
+
+// Runs the Emby or the Jellyfin variant of an operation by the open configuration's connector type
+// (AppViewModel::GetConnectorType); any other type fails with UnsupportedConnectorError
+// ("Unsupported connector type: <name>"). A failure of the chosen call passes through unchanged.
+class OnlineUtil {
+public:
+    using Action = std::function<void()>;
+    template <class T = void>
+    using Call = std::function<QCoro::Task<T>()>;
+
+    static void DispatchAsyncCall(ConnectorType type, const Action& emby, const Action& jellyfin);
+    static void DispatchAsyncCall(const AppViewModel& app, const Action& emby, const Action& jellyfin);
+
+    static QCoro::Task<> DispatchAsyncCallAsync(ConnectorType type, Call<> emby, Call<> jellyfin);
+    static QCoro::Task<> DispatchAsyncCallAsync(const AppViewModel& app, Call<> emby, Call<> jellyfin);
+
+    template <class T>
+    static QCoro::Task<T> DispatchAsyncCallAsync(ConnectorType type, Call<T> emby, Call<T> jellyfin) {
+        if (type == ConnectorType::Emby) co_return co_await emby();
+        if (type == ConnectorType::Jellyfin) co_return co_await jellyfin();
+        throw UnsupportedConnectorError(type);
+    }
+    template <class T>
+    static QCoro::Task<T> DispatchAsyncCallAsync(const AppViewModel& app, Call<T> emby, Call<T> jellyfin) {
+        return DispatchAsyncCallAsync<T>(TypeOf(app), std::move(emby), std::move(jellyfin));
+    }
+
+private:
+    static ConnectorType TypeOf(const AppViewModel& app);
+};
+
+}  // namespace rz::app

@@ -1,0 +1,109 @@
+#include "ConnectorTestSupport.h"
+
+#include <QGuiApplication>
+#include <QThread>
+
+#include "app/common/SettingsToolkit.h"
+#include "core/Paths.h"
+
+namespace rz::app::test {
+
+QCoreApplication& App() {
+    static int argc = 1;
+    static char name[] = "rz_app_sources_tests";
+    static char* argv[] = {name, nullptr};
+    // A GUI application: the view tests load QML; without a display it draws offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static auto* app = new QGuiApplication(argc, argv);
+    return *app;
+}
+
+bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    App();
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+ResolverEnvironment TestEnvironment(const std::filesystem::path& home) {
+    ResolverEnvironment env;
+    env.Settings = std::make_shared<SettingsToolkit>();
+    env.PackageVersion = "1.2.3.4";
+    env.DeviceId = "device-1";
+    env.LocalFolder = home;
+    return env;
+}
+
+}  // namespace rz::app::test
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <unistd.h>
+
+#include "mpv/MpvClient.h"
+
+namespace rz::app::test {
+
+const std::filesystem::path& Clip() {
+    static std::filesystem::path clip = [] {
+        auto folder = std::filesystem::temp_directory_path() / ("rz-connector-clip-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        auto path = folder / "clip.mkv";
+        std::string command = "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=d=3:s=160x90:r=25 -f lavfi -i "
+                              "sine=d=3 -c:v libx264 -preset ultrafast -c:a aac '" + path.string() + "' 2>&1";
+        if (std::system(command.c_str()) != 0) throw std::runtime_error("ffmpeg could not make the clip.");
+        static auto remove = folder;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(remove, ignored);
+        });
+        return path;
+    }();
+    return clip;
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+PlayOutcome PlayWithMpv(const mpv::MpvMediaSource& source) {
+    mpv::MpvInitializeOptions options;
+    options.Config = false;
+    options.AudioOutput = "null";
+    auto client = mpv::MpvClient::CreateAsync(options);
+    client->SetVideoOutputAsync(mpv::VideoOutputType::Null);
+    if (std::getenv("RZ_MPV_DEBUG")) client->SetLogLevelAsync(mpv::MpvLogLevel::V);
+    std::atomic<bool> loaded{false}, ended{false};
+    client->ReachFileLoaded.Subscribe([&] { loaded = true; });
+    client->ReachFileEnd.Subscribe([&] { ended = true; });
+    PlayOutcome outcome;
+    client->PlayAsync(source.Url, source.Options);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!loaded && !ended && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    outcome.Loaded = loaded;
+    outcome.Failed = !loaded;
+    if (loaded) {
+        for (int i = 0; i < 200 && outcome.Duration <= 0; ++i) {
+            auto duration = client->GetDurationAsync();
+            if (duration.IsSuccess()) outcome.Duration = duration.Value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    client->DisposeAsync();
+    return outcome;
+}
+
+}  // namespace rz::app::test

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QFuture>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <qcoro/qcorotask.h>
+
+#include "app/servers/ResolverEnvironment.h"
+#include "support/TempHome.h"
+
+namespace rz::app::test {
+
+// The process's QCoreApplication (made on first use).
+QCoreApplication& App();
+
+// Processes events until the condition holds or the timeout passes; returns the condition.
+bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+// Waits (pumping events) for the future and returns its result; rethrows its exception.
+template <class T>
+T Wait(QFuture<T> future) {
+    PumpUntil([&] { return future.isFinished(); });
+    if (!future.isFinished()) throw std::runtime_error("The future did not finish in time.");
+    if constexpr (std::is_void_v<T>) {
+        future.waitForFinished();
+    } else {
+        return future.result();
+    }
+}
+
+// Runs the coroutine to its end (pumping events) and returns its result.
+template <class T>
+T RunTask(QCoro::Task<T> task);
+
+// A resolver environment on a settings container in the temporary home.
+ResolverEnvironment TestEnvironment(const std::filesystem::path& home);
+
+}  // namespace rz::app::test
+
+#include "app/common/ConnectorSupport.h"
+
+template <class T>
+T rz::app::test::RunTask(QCoro::Task<T> task) {
+    return Wait(rz::app::connectors::AsFuture(std::move(task)));
+}
+
+#include "mpv/MpvMediaSource.h"
+
+namespace rz::app::test {
+
+// A 3-second 160x90 clip with audio, made with ffmpeg once per process.
+const std::filesystem::path& Clip();
+std::string ReadAll(const std::filesystem::path& path);
+
+// What libmpv made of one source: whether the file loaded and its duration.
+struct PlayOutcome {
+    bool Loaded = false;
+    bool Failed = false;
+    double Duration = 0;
+};
+// Plays the source in a fresh libmpv client (vo=null, ao=null) as the player does and waits until
+// the file has loaded or failed (bounded).
+PlayOutcome PlayWithMpv(const mpv::MpvMediaSource& source);
+
+}  // namespace rz::app::test

@@ -1,0 +1,470 @@
+// The connectors' view side: the template choice, the stream descriptions, the local cover, and
+// the player views (widgets, playlist selectors, panels) loaded with real connectors.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+
+#include <fstream>
+
+#include "ConnectorTestSupport.h"
+#include "FakeServer.h"
+#include "app/sources/emby/EmbyPlayerConnectorViewModel.h"
+#include "app/sources/jellyfin/JellyfinPlayerConnectorViewModel.h"
+#include "app/sources/local/LocalPlayerConnectorViewModel.h"
+#include "app/sources/MediaInformationViewModel.h"
+#include "app/sources/PlayerWidgetTemplateSelector.h"
+#include "app/sources/smb/SmbPlayerConnectorViewModel.h"
+#include "app/sources/webdav/WebDavPlayerConnectorViewModel.h"
+#include "clients/emby/ApiClient.h"
+#include "clients/emby/EmbyKnownTokenAuthenticator.h"
+#include "clients/jellyfin/JellyfinClient.h"
+#include "ui-kit/KitModule.h"
+
+namespace rz::app::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// ---- template choice
+
+class DerivedLocalConnector : public LocalPlayerConnectorViewModel {
+public:
+    using LocalPlayerConnectorViewModel::LocalPlayerConnectorViewModel;
+};
+
+TEST(PlayerWidgetTemplateSelectorTest, ChoosesByTheExactClass) {
+    App();
+    EmbyPlayerConnectorViewModel emby(EmbyConnection{});
+    JellyfinPlayerConnectorViewModel jellyfin(JellyfinConnection{});
+    LocalPlayerConnectorViewModel local;
+    SmbPlayerConnectorViewModel smb;
+    WebDavPlayerConnectorViewModel webDav;
+    DerivedLocalConnector derived;
+    QObject other;
+
+    auto selector = PlayerWidgetTemplateSelector::ViewKinds();
+    struct Case {
+        const QObject* Item;
+        QVariant Expected;
+    };
+    const std::vector<Case> cases = {{&emby, "Emby"},   {&jellyfin, "Jellyfin"}, {&local, "Local"},
+                                     {&smb, "Smb"},     {&webDav, "WebDav"},     {&derived, QVariant()},
+                                     {&other, QVariant()}, {nullptr, QVariant()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Item ? c.Item->metaObject()->className() : "null");
+        EXPECT_EQ(selector.SelectTemplateCore(c.Item), c.Expected);
+        if (auto* connector = qobject_cast<const IPlayerConnectorViewModel*>(c.Item)) {
+            EXPECT_EQ(connector->property("viewKind").toString(), c.Expected.toString());
+        }
+    }
+    // A template that was never set gives none, whatever else is set.
+    PlayerWidgetTemplateSelector partial;
+    partial.EmbyTemplate = 1;
+    EXPECT_EQ(partial.SelectTemplateCore(&emby), QVariant(1));
+    EXPECT_FALSE(partial.SelectTemplateCore(&local).isValid());
+}
+
+// ---- stream descriptions
+
+std::map<std::string, std::string> RowsOf(const MediaInformationViewModel& media) {
+    std::map<std::string, std::string> rows;
+    for (const auto& row : media.Rows()) rows[row.Name] = row.Value;
+    return rows;
+}
+
+TEST(MediaInformationTest, DescribesWhatTheServerSaysAndNothingElse) {
+    App();
+    emby::MediaStream video;
+    video.Type = emby::MediaStreamType::Video;
+    video.Codec = "hevc";
+    video.Profile = "Main 10";
+    video.DisplayTitle = "4K HEVC";
+    video.Width = 3840;
+    video.Height = 2160;
+    video.AverageFrameRate = 23.976f;
+    video.BitRate = 18'500'000;
+    video.IsDefault = true;
+    MediaInformationViewModel media(video);
+    EXPECT_EQ(media.TypeName(), "Video");
+    EXPECT_EQ(media.TypeSymbol(), "video");
+    EXPECT_EQ(media.Title(), "4K HEVC");
+    auto rows = RowsOf(media);
+    // Labels are the localised texts; without a loaded language they are the keys.
+    EXPECT_EQ(rows["Codec"], "HEVC (Main 10)");
+    EXPECT_EQ(rows["Resolution"], "3840 × 2160");
+    EXPECT_EQ(rows["FrameRate"], "23.976 fps");
+    EXPECT_EQ(rows["BitRate"], "18.5 Mbps");
+    EXPECT_EQ(rows["Default"], "Yes");
+    for (const char* absent : {"Language", "SampleRate", "Channel", "Force", "External", "EmbeddTitle"})
+        EXPECT_EQ(rows.count(absent), 0u) << absent;
+
+    jellyfin::MediaStream untyped;
+    untyped.Title = "  commentary  ";
+    untyped.Channels = 2;
+    untyped.SampleRate = 48000;
+    MediaInformationViewModel plain(untyped);
+    EXPECT_EQ(plain.TypeName(), "");
+    EXPECT_EQ(plain.TypeSymbol(), "");
+    EXPECT_EQ(plain.Title(), "commentary");
+    rows = RowsOf(plain);
+    EXPECT_EQ(rows["Channel"], "2");
+    EXPECT_EQ(rows["SampleRate"], "48000 Hz");
+    EXPECT_EQ(plain.rows().size(), static_cast<qsizetype>(plain.Rows().size()));
+}
+
+TEST(MediaInformationTest, TypeOrderIsVideoAudioSubtitleThenTheRest) {
+    std::vector<std::string> names = {"Subtitle", "", "EmbeddedImage", "audio", "Audio", "Video", "Lyric"};
+    std::stable_sort(names.begin(), names.end(), MediaInformationViewModel::MediaTypeLess);
+    EXPECT_EQ(names, (std::vector<std::string>{"Video", "Audio", "Subtitle", "", "audio", "EmbeddedImage", "Lyric"}));
+}
+
+// ---- Emby and Jellyfin connectors' stream lists
+
+std::string EmbyStream(const char* type, int index) {
+    return R"({"Type":")" + std::string(type) + R"(","Index":)" + std::to_string(index) + R"(,"Codec":"c)" +
+           std::to_string(index) + R"("})";
+}
+
+class EmbyMediasTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App();
+        env = TestEnvironment(home.Path());
+        emby::EmbyAuthInfo auth("u1", "RarezoRurozo", "test", "device-1", "1.2.3.4");
+        connection.Client = std::make_shared<emby::ApiClient>(
+            server.Url() + "/emby", std::make_shared<emby::EmbyKnownTokenAuthenticator>(auth, "tok"), "RarezoRurozo/1.2.3.4");
+        server.OnJson("GET", "/emby/Users/u1/Items/m1",
+                      R"({"Id":"m1","Name":"Heat","Type":"Movie","Overview":"A heist.","ImageTags":{"Primary":"t"}})");
+        // Server order: subtitle, audio, video, attachment, embedded image; a second source.
+        server.OnJson("POST", "/emby/Items/m1/PlaybackInfo",
+                      R"({"PlaySessionId":"ps","MediaSources":[{"Id":"a","Name":"A","MediaStreams":[)" +
+                          EmbyStream("Subtitle", 3) + "," + EmbyStream("Audio", 1) + "," + EmbyStream("Video", 0) +
+                          "," + EmbyStream("Attachment", 4) + "," + EmbyStream("EmbeddedImage", 5) + "," +
+                          EmbyStream("Audio", 2) + R"(]},{"Id":"b","Name":"B","MediaStreams":[)" +
+                          EmbyStream("Video", 0) + "]}]}");
+    }
+    std::vector<std::string> Medias(const std::optional<std::string>& prefer) {
+        auto s = std::make_shared<MediaSnapshot>();
+        emby::BaseItemDto item;
+        item.Id = "m1";
+        item.Name = "Heat";
+        item.Type = "Movie";
+        s->Data = item;
+        s->Config.DetailJson = R"({"UserId":"u1","Port":1})";
+        s->Type = ConnectorType::Emby;
+        s->PreferSourceId = prefer;
+        EmbyPlayerConnectorViewModel vm(connection);
+        RunTask(vm.InitializeAsync(s, std::make_shared<EmbyMediaSourceResolver>(s, connection, env)));
+        PumpUntil([&] { return !vm.Medias().empty() && !vm.IsLoading(); }, 5s);
+        std::vector<std::string> out;
+        for (auto* media : vm.Medias()) out.push_back(media->TypeName() + ":" + media->Title());
+        EXPECT_EQ(vm.medias().size(), static_cast<qsizetype>(out.size()));
+        return out;
+    }
+    rz::test::TempHome home;
+    ResolverEnvironment env;
+    FakeServer server;
+    EmbyConnection connection;
+};
+
+TEST_F(EmbyMediasTest, ListsThePreferredSourcesStreamsByType) {
+    const std::vector<std::string> first = {"Video:Video", "Audio:Audio", "Audio:Audio", "Subtitle:Subtitle",
+                                            "EmbeddedImage:EmbeddedImage"};
+    EXPECT_EQ(Medias(std::nullopt), first);
+    EXPECT_EQ(Medias("b"), std::vector<std::string>{"Video:Video"});
+    EXPECT_EQ(Medias("nope"), first);  // a preference that matches nothing gives the first source
+}
+
+TEST(JellyfinMediasTest, DropsDataStreamsAndOrdersTheRest) {
+    App();
+    rz::test::TempHome home;
+    auto env = TestEnvironment(home.Path());
+    FakeServer server;
+    jellyfin::JellyfinClientOptions options;
+    options.ServerUrl = server.Url();
+    options.Identity = {"RarezoRurozo", "test", "device-1", "1.2.3.4"};
+    options.AccessToken = "jt";
+    JellyfinConnection connection{std::make_shared<jellyfin::JellyfinClient>(options)};
+    const std::string id = "00000000-0000-0000-0000-000000000001";
+    server.OnJson("GET", "/Items/" + id, R"({"Id":")" + id + R"(","Name":"Pilot","Type":"Movie"})");
+    server.OnJson("POST", "/Items/" + id + "/PlaybackInfo",
+                  R"({"PlaySessionId":"p","MediaSources":[{"Id":"s","MediaStreams":[{"Type":"Subtitle","Title":"S"},)"
+                  R"({"Type":"Data","Title":"D"},{"Type":"Audio","Title":"A"},{"Title":"N"},{"Type":"Video","Title":"V"}]}]})");
+    auto s = std::make_shared<MediaSnapshot>();
+    jellyfin::BaseItemDto item;
+    item.Id = json::Guid::Parse(id);
+    item.Type = jellyfin::BaseItemKind::Movie;
+    s->Data = item;
+    s->Config.DetailJson = R"({"Port":1})";
+    JellyfinPlayerConnectorViewModel vm(connection);
+    RunTask(vm.InitializeAsync(s, std::make_shared<JellyfinMediaSourceResolver>(s, connection, env)));
+    std::vector<std::string> titles;
+    for (auto* media : vm.Medias()) titles.push_back(media->Title());
+    EXPECT_EQ(titles, (std::vector<std::string>{"V", "A", "S", "N"}));  // awaited by the initialisation
+}
+
+// ---- the local cover
+
+MediaSnapshotPtr LocalRequest(const std::string& path, const std::vector<std::string>& playlist = {}) {
+    auto s = std::make_shared<MediaSnapshot>();
+    s->Path = path;
+    s->Name = fs::path(path).filename().string();
+    s->Type = ConnectorType::Local;
+    for (const auto& p : playlist) s->Playlist.emplace_back(p);
+    return s;
+}
+
+TEST(LocalCoverTest, TheThumbnailOfTheSharedCacheIsTheCover) {
+    App();
+    rz::test::TempHome home;
+    auto cache = home.Path() / "xdg-cache";
+    qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(cache.string()));
+    auto video = home.Path() / "clip.mkv";
+    fs::copy_file(Clip(), video);
+
+    LocalPlayerConnectorViewModel vm;
+    std::vector<QVariant> covers;
+    QObject::connect(&vm, &IPlayerConnectorViewModel::propertiesUpdated,
+                     [&](const PlayerInformationUpdatedEventArgs& a) { covers.push_back(a.Cover); });
+    RunTask(vm.InitializeAsync(LocalRequest(video.string()), nullptr));
+    ASSERT_EQ(covers.size(), 1u);
+    EXPECT_EQ(covers[0].toString(), vm.cover());
+    QUrl url(vm.cover());
+    ASSERT_TRUE(url.isLocalFile()) << vm.cover().toStdString();
+    auto file = fs::path(url.toLocalFile().toStdString());
+    EXPECT_EQ(file.parent_path(), cache / "thumbnails" / "large");
+    QImage image(QString::fromStdString(file.string()));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_LE(std::max(image.width(), image.height()), 256);
+    EXPECT_EQ(image.text("Thumb::URI"), QUrl::fromLocalFile(QString::fromStdString(video.string())).toString(QUrl::FullyEncoded));
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    qunsetenv("XDG_CACHE_HOME");
+}
+
+TEST(LocalCoverTest, NoThumbnailMeansNoCoverAndAStaleOneIsNotShown) {
+    App();
+    rz::test::TempHome home;
+    for (const char* name : {"a.mkv", "b.mkv"}) std::ofstream(home.Path() / name) << "x";
+    const std::string a = (home.Path() / "a.mkv").string(), b = (home.Path() / "b.mkv").string();
+    // a.mkv has a thumbnail, b.mkv has none.
+    LocalPlayerConnectorViewModel vm(nullptr, [&](const fs::path& video) -> std::optional<fs::path> {
+        if (video == a) return home.Path() / "a.png";
+        return std::nullopt;
+    });
+    std::vector<QVariant> covers;
+    QObject::connect(&vm, &IPlayerConnectorViewModel::propertiesUpdated,
+                     [&](const PlayerInformationUpdatedEventArgs& a) { covers.push_back(a.Cover); });
+    RunTask(vm.InitializeAsync(LocalRequest(a, {a, b}), nullptr));
+    EXPECT_EQ(vm.cover(), QUrl::fromLocalFile(QString::fromStdString((home.Path() / "a.png").string())).toString());
+    RunTask(vm.InitializeAsync(LocalRequest(b, {a, b}), nullptr));
+    EXPECT_EQ(vm.cover(), "");  // the previous file's cover is not kept
+    ASSERT_EQ(covers.size(), 2u);
+    EXPECT_FALSE(covers[1].isValid());
+}
+
+// ---- the views
+
+class PlayerViewsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App();
+        view = std::make_unique<QQuickView>();
+        kit::InitializeKit(*view->engine());
+        view->setColor(QColor("#101014"));
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
+        // The player window's theme: dark Material.
+        QQmlComponent root(view->engine());
+        root.setData("import QtQuick\nimport QtQuick.Controls.Material\n"
+                     "Item { Material.theme: Material.Dark; Material.accent: Material.LightBlue }", QUrl());
+        view->setContent(QUrl(), &root, root.create());
+        view->resize(900, 640);
+        view->show();
+        for (const char* name : {"a.mkv", "b.mkv", "c.mkv"}) std::ofstream(home.Path() / name) << "x";
+    }
+    std::string P(const char* name) { return (home.Path() / name).string(); }
+
+    // Loads a player view as the overlay does: the file of its kind with the connector as viewModel.
+    QQuickItem* Load(const QString& file, QObject* connector, QPointF at = {16, 16}, qreal width = 0) {
+        QQmlComponent component(view->engine(), QUrl("qrc:/qt/qml/RarezoRurozo/Player/" + file));
+        auto* object = component.createWithInitialProperties(
+            {{"viewModel", QVariant::fromValue(connector)}, {"player", QVariant()}});
+        EXPECT_TRUE(object) << component.errorString().toStdString();
+        auto* item = qobject_cast<QQuickItem*>(object);
+        if (!item) return nullptr;
+        QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
+        item->setParentItem(view->rootObject());
+        item->setPosition(at);
+        if (width > 0) item->setWidth(width);
+        items.emplace_back(item);
+        Pump();
+        return item;
+    }
+    static void Pump() { PumpUntil([] { return false; }, 60ms); }
+    template <class T = QQuickItem>
+    T* Find(QQuickItem* root, const char* name) {
+        return root->findChild<T*>(name);
+    }
+    // Where screenshots go when RZ_CONNECTOR_SCREENSHOTS names a folder.
+    void Shot(const char* name) {
+        QString folder = qEnvironmentVariable("RZ_CONNECTOR_SCREENSHOTS");
+        if (folder.isEmpty()) return;
+        QDir().mkpath(folder);
+        PumpUntil([] { return false; }, 400ms);
+        view->grabWindow().save(folder + "/" + name);
+    }
+
+    rz::test::TempHome home;
+    std::unique_ptr<QQuickView> view;
+    std::vector<std::unique_ptr<QQuickItem>> items;
+};
+
+TEST_F(PlayerViewsTest, FileWidgetsShowTitleSubtitleAndOnlyTheLocalCover) {
+    fs::path png = home.Path() / "cover.png";
+    QImage picture(256, 144, QImage::Format_RGB888);
+    picture.fill(QColor("#3a7bd5"));
+    picture.save(QString::fromStdString(png.string()));
+    LocalPlayerConnectorViewModel local(nullptr, [&](const fs::path&) { return std::optional<fs::path>(png); });
+    RunTask(local.InitializeAsync(LocalRequest(P("a.mkv"), {P("a.mkv"), P("b.mkv")}), nullptr));
+    SmbPlayerConnectorViewModel smb;
+    auto smbRequest = std::make_shared<MediaSnapshot>();
+    smbRequest->Path = "Videos\\Series\\E01.mkv";
+    RunTask(smb.InitializeAsync(smbRequest, nullptr));
+
+    auto* localWidget = Load("LocalPlayerWidget.qml", &local, {16, 16}, 420);
+    auto* smbWidget = Load("SmbPlayerWidget.qml", &smb, {16, 120}, 420);
+    ASSERT_TRUE(localWidget && smbWidget);
+    EXPECT_EQ(Find(localWidget, "widgetTitle")->property("text").toString(), "a.mkv");
+    EXPECT_EQ(Find(localWidget, "widgetSubtitle")->property("text").toString(), QString::fromStdString(P("a.mkv")));
+    ASSERT_TRUE(PumpUntil([&] { return Find(localWidget, "widgetCover")->isVisible(); }, 2s));
+    EXPECT_EQ(Find(smbWidget, "widgetTitle")->property("text").toString(), "E01");
+    EXPECT_FALSE(Find(smbWidget, "widgetCover")->isVisible());
+    EXPECT_TRUE(Find(smbWidget, "widgetSubtitle")->isVisible());
+    // The file widgets do not open the side panel.
+    EXPECT_FALSE(Find(localWidget, "widgetButton")->property("enabled").toBool());
+    Shot("file-widgets.png");
+
+    // An empty subtitle collapses its line; the widget follows the connector.
+    smbRequest = std::make_shared<MediaSnapshot>();
+    smbRequest->Path = "";
+    RunTask(smb.InitializeAsync(smbRequest, nullptr));
+    Pump();
+    EXPECT_FALSE(Find(smbWidget, "widgetSubtitle")->isVisible());
+}
+
+TEST_F(PlayerViewsTest, SelectorListsTheEntriesScrollsToThePlayingOneAndPlaysAPick) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 30; ++i) {
+        paths.push_back(P("") + "episode " + std::to_string(i + 1) + ".mkv");
+        std::ofstream(paths.back()) << "x";
+    }
+    LocalPlayerConnectorViewModel vm(nullptr, [](const fs::path&) { return std::optional<fs::path>(); });
+    std::vector<MediaSnapshotPtr> requests;
+    QObject::connect(&vm, &IPlayerConnectorViewModel::newMediaRequest, [&](MediaSnapshotPtr s) { requests.push_back(s); });
+    RunTask(vm.InitializeAsync(LocalRequest(paths[15], paths), nullptr));
+
+    auto* selector = Load("LocalPlaylistSelector.qml", &vm, {820, 560});
+    ASSERT_TRUE(selector);
+    EXPECT_TRUE(selector->isVisible());
+    QMetaObject::invokeMethod(selector, "open");
+    ASSERT_TRUE(PumpUntil([&] { return selector->property("isOpen").toBool(); }, 2s));
+    auto* list = Find(selector, "playlistList");
+    ASSERT_TRUE(list);
+    // Entry 16 of 30: 15/30 of the scrollable height.
+    const double scrollable = list->property("contentHeight").toDouble() - list->height();
+    ASSERT_GT(scrollable, 0);
+    ASSERT_TRUE(PumpUntil([&] { return std::abs(list->property("contentY").toDouble() - scrollable * 0.5) < 1; }, 2s))
+        << list->property("contentY").toDouble() << " of " << scrollable;
+    Shot("local-playlist.png");
+
+    // Picking an entry plays it and closes the flyout.
+    auto entries = vm.playlist();
+    QMetaObject::invokeMethod(entries[17]->property("activeCommand").value<QObject*>(), "execute");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0]->Path, paths[17]);
+
+    // A playlist of one hides the selector.
+    RunTask(vm.InitializeAsync(LocalRequest(paths[0], {paths[0]}), nullptr));
+    Pump();
+    EXPECT_FALSE(selector->isVisible());
+}
+
+TEST_F(PlayerViewsTest, MediaServerWidgetLoadsThenOpensThePanel) {
+    rz::test::TempHome serverHome;
+    auto env = TestEnvironment(serverHome.Path());
+    FakeServer server;
+    emby::EmbyAuthInfo auth("u1", "RarezoRurozo", "test", "device-1", "1.2.3.4");
+    EmbyConnection connection;
+    connection.Client = std::make_shared<emby::ApiClient>(
+        server.Url() + "/emby", std::make_shared<emby::EmbyKnownTokenAuthenticator>(auth, "tok"), "RarezoRurozo/1.2.3.4");
+    std::atomic<bool> release{false};
+    server.On("GET", "/emby/Users/u1/Items/e2", [&](const httplib::Request&, httplib::Response& res) {
+        while (!release) std::this_thread::sleep_for(5ms);
+        res.set_content(R"({"Id":"e2","Name":"The Long Night","Type":"Episode","ParentIndexNumber":1,"IndexNumber":2,)"
+                        R"("Overview":"The crew crosses the pass before the storm closes it, and an old debt comes due.",)"
+                        R"("UserData":{"Played":true}})",
+                        "application/json");
+    });
+    server.OnJson("POST", "/emby/Items/e2/PlaybackInfo",
+                  R"({"PlaySessionId":"ps","MediaSources":[{"Id":"a","MediaStreams":[)"
+                  R"({"Type":"Video","Codec":"h264","Profile":"High","Width":1920,"Height":1080,"AverageFrameRate":23.976,"BitRate":8500000,"DisplayTitle":"1080p H264"},)"
+                  R"({"Type":"Audio","Codec":"eac3","Language":"eng","Channels":6,"ChannelLayout":"5.1","SampleRate":48000,"DisplayTitle":"English 5.1","IsDefault":true},)"
+                  R"({"Type":"Subtitle","Codec":"srt","Language":"jpn","DisplayTitle":"Japanese","IsExternal":true}]}]})");
+    auto request = std::make_shared<MediaSnapshot>();
+    std::vector<emby::BaseItemDto> episodes;
+    for (int i = 1; i <= 12; ++i) {
+        emby::BaseItemDto e;
+        e.Id = "e" + std::to_string(i);
+        e.Name = i == 7 ? "An episode whose name is long enough to need a second line in the list" : "Episode " + std::to_string(i);
+        e.Type = "Episode";
+        e.IndexNumber = i;
+        e.ParentIndexNumber = 1;
+        if (i < 2) {
+            e.UserData.emplace();
+            e.UserData->Played = true;
+        }
+        episodes.push_back(e);
+        request->Playlist.emplace_back(e);
+    }
+    request->Data = episodes[1];
+    request->Config.DetailJson = R"({"UserId":"u1","Port":1})";
+    request->Type = ConnectorType::Emby;
+    EmbyPlayerConnectorViewModel vm(connection);
+    int panelRequests = 0;
+    QObject::connect(&vm, &IPlayerConnectorViewModel::requestOpenExtraPanel, [&] { ++panelRequests; });
+    RunTask(vm.InitializeAsync(request, std::make_shared<EmbyMediaSourceResolver>(request, connection, env)));
+
+    auto* widget = Load("EmbyPlayerWidget.qml", &vm, {16, 16}, 440);
+    auto* selector = Load("EmbyPlaylistSelector.qml", &vm, {470, 16});
+    auto* panel = Load("EmbyPlayerPanel.qml", &vm, {520, 0}, 380);
+    ASSERT_TRUE(widget && selector && panel);
+    panel->setHeight(640);
+    // While the item reloads: the shimmer, no button.
+    ASSERT_TRUE(vm.IsLoading());
+    EXPECT_TRUE(Find(widget, "widgetShimmer")->isVisible());
+    EXPECT_EQ(Find(widget, "widgetButton"), nullptr);
+    release = true;
+    ASSERT_TRUE(PumpUntil([&] { return !vm.IsLoading() && Find(widget, "widgetButton"); }, 5s));
+    EXPECT_FALSE(Find(widget, "widgetShimmer")->isVisible());
+    EXPECT_EQ(Find(widget, "widgetTitle")->property("text").toString(), "S1E2 \u00B7 The Long Night");
+    EXPECT_FALSE(Find(widget, "widgetCover")->isVisible());  // no primary image
+    ASSERT_TRUE(PumpUntil([&] { return vm.Medias().size() == 3; }, 5s));
+    Pump();
+    EXPECT_EQ(Find(panel, "panelTitle")->property("text").toString(), "S1E2 \u00B7 The Long Night");
+    EXPECT_EQ(Find(panel, "mediaRepeater")->property("count").toInt(), 3);
+
+    QMetaObject::invokeMethod(Find(widget, "widgetButton"), "clicked");
+    EXPECT_EQ(panelRequests, 1);
+    QMetaObject::invokeMethod(selector, "open");
+    ASSERT_TRUE(PumpUntil([&] { return selector->property("isOpen").toBool(); }, 2s));
+    Shot("emby-views.png");
+}
+
+}  // namespace
+}  // namespace rz::app::test
+
