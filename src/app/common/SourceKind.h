@@ -1,0 +1,55 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/ConnectorType.h"
+#include "core/EnumNames.h"
+
+namespace rz::app {
+
+using core::ConnectorType;
+
+// What the program knows of one kind of media source (local folders, SMB, WebDAV, Emby, Jellyfin,
+// ...). The areas ask the kind instead of switching on its type; each area fills in the parts it
+// owns when the kinds are registered at start-up.
+struct SourceKind {
+    ConnectorType Type = ConnectorType::Local;
+};
+
+// The registered kinds, by type.
+class SourceKinds {
+public:
+    // Adds or replaces the kind of its type.
+    void Register(SourceKind kind) {
+        auto type = kind.Type;
+        _kinds[type] = std::make_shared<SourceKind>(std::move(kind));
+    }
+
+    // The kind of a type, or null when none is registered.
+    const SourceKind* Find(ConnectorType type) const {
+        auto it = _kinds.find(type);
+        return it == _kinds.end() ? nullptr : it->second.get();
+    }
+
+    // The kind of a type; throws std::out_of_range when none is registered.
+    const SourceKind& Get(ConnectorType type) const {
+        if (const auto* kind = Find(type)) return *kind;
+        throw std::out_of_range("No source kind is registered for " + std::string(core::EnumName(type)) + ".");
+    }
+
+    // Every registered kind, in the order of their types.
+    std::vector<const SourceKind*> All() const {
+        std::vector<const SourceKind*> kinds;
+        for (const auto& [type, kind] : _kinds) kinds.push_back(kind.get());
+        return kinds;
+    }
+
+private:
+    std::map<ConnectorType, std::shared_ptr<SourceKind>> _kinds;
+};
+
+}  // namespace rz::app
