@@ -4,7 +4,7 @@
 
 #include "clients/emby/ApiClient.h"
 #include "clients/emby/ApiException.h"
-#include "clients/emby/Records.h"
+#include "clients/emby/RecordsUsers.h"
 
 namespace rz::emby {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "clients/emby/ApiClient.h"
 #include "clients/emby/ItemQuery.h"
-#include "clients/emby/Records.h"
+#include "clients/emby/RecordsLibrary.h"
 
 namespace rz::emby {
 

@@ -6,7 +6,8 @@
 
 #include "clients/emby/ApiClient.h"
 #include "clients/emby/ItemQuery.h"
-#include "clients/emby/Records.h"
+#include "clients/emby/RecordsLibrary.h"
+#include "clients/emby/RecordsPlayback.h"
 
 namespace rz::emby {
 

@@ -1,6 +1,6 @@
-// Descriptors of the Emby records: library items, people, user data, pages.
+// Descriptors of the Emby records: library items, people, user data, tags, counts, collections and playlists.
+#include "clients/emby/RecordsLibrary.h"
 #include "core/json/Converters.h"
-#include "clients/emby/Records.h"
 
 using rz::json::FlexibleLongConverter;
 
@@ -11,14 +11,6 @@ RZ_RECORD(rz::emby::BaseItemPerson,
           RZ_FIELD(Type),
           RZ_FIELD(PrimaryImageTag))
 RZ_EMBY_DEFINE_RECORD(rz::emby::BaseItemPerson)
-
-RZ_RECORD(rz::emby::ChapterInfo,
-          RZ_FIELD(StartPositionTicks),
-          RZ_FIELD(Name),
-          RZ_FIELD(ImageTag),
-          RZ_FIELD(MarkerType),
-          RZ_FIELD(ChapterIndex))
-RZ_EMBY_DEFINE_RECORD(rz::emby::ChapterInfo)
 
 RZ_RECORD(rz::emby::ExternalUrl,
           RZ_FIELD(Name),
@@ -235,19 +227,6 @@ RZ_RECORD(rz::emby::NameValuePair,
           RZ_FIELD(Value))
 RZ_EMBY_DEFINE_RECORD(rz::emby::NameValuePair)
 
-RZ_RECORD(rz::emby::ExternalIdInfo,
-          RZ_FIELD(Name),
-          RZ_FIELD(Key),
-          RZ_FIELD(Website),
-          RZ_FIELD(UrlFormatString),
-          RZ_FIELD(IsSupportedAsIdentifier))
-RZ_EMBY_DEFINE_RECORD(rz::emby::ExternalIdInfo)
-
-RZ_RECORD(rz::emby::ParentalRating,
-          RZ_FIELD(Name),
-          RZ_FIELD(Value))
-RZ_EMBY_DEFINE_RECORD(rz::emby::ParentalRating)
-
 RZ_RECORD(rz::emby::ImageOption,
           RZ_FIELD(Type),
           RZ_FIELD(Limit),
@@ -321,20 +300,3 @@ RZ_RECORD(rz::emby::PlaylistsPlaylistCreationResult,
           RZ_FIELD(Name),
           RZ_FIELD(ItemAddedCount))
 RZ_EMBY_DEFINE_RECORD(rz::emby::PlaylistsPlaylistCreationResult)
-
-RZ_RECORD(rz::emby::GlobalizationCountryInfo,
-          RZ_FIELD(Name),
-          RZ_FIELD(DisplayName),
-          RZ_FIELD(EnglishName),
-          RZ_FIELD(TwoLetterISORegionName),
-          RZ_FIELD(ThreeLetterISORegionName))
-RZ_EMBY_DEFINE_RECORD(rz::emby::GlobalizationCountryInfo)
-
-RZ_RECORD(rz::emby::GlobalizationCultureDto,
-          RZ_FIELD(Name),
-          RZ_FIELD(DisplayName),
-          RZ_FIELD(TwoLetterISOLanguageName),
-          RZ_FIELD(ThreeLetterISOLanguageName),
-          RZ_FIELD(ThreeLetterISOLanguageNames),
-          RZ_FIELD(TwoLetterISOLanguageNames))
-RZ_EMBY_DEFINE_RECORD(rz::emby::GlobalizationCultureDto)

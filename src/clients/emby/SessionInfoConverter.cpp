@@ -2,7 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "clients/emby/Records.h"
+#include "clients/emby/RecordsSessions.h"
 
 namespace rz::emby {
 namespace {

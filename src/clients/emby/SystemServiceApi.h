@@ -7,7 +7,7 @@
 
 #include "clients/emby/ApiClient.h"
 #include "clients/emby/ItemQuery.h"
-#include "clients/emby/Records.h"
+#include "clients/emby/RecordsSystem.h"
 
 namespace rz::emby {
 

@@ -1,0 +1,124 @@
+// Descriptors of the Emby records: sessions, their player state and transcoding.
+#include "clients/emby/RecordsSessions.h"
+
+RZ_RECORD(rz::emby::PlayerStateInfo,
+          RZ_FIELD(PositionTicks),
+          RZ_FIELD(CanSeek),
+          RZ_FIELD(IsPaused),
+          RZ_FIELD(IsMuted),
+          RZ_FIELD(VolumeLevel),
+          RZ_FIELD(AudioStreamIndex),
+          RZ_FIELD(SubtitleStreamIndex),
+          RZ_FIELD(MediaSourceId),
+          RZ_FIELD(MediaSource),
+          RZ_FIELD(PlayMethod),
+          RZ_FIELD(RepeatMode),
+          RZ_FIELD(SleepTimerMode),
+          RZ_FIELD(SleepTimerEndTime),
+          RZ_FIELD(SubtitleOffset),
+          RZ_FIELD(Shuffle),
+          RZ_FIELD(PlaybackRate))
+RZ_EMBY_DEFINE_RECORD(rz::emby::PlayerStateInfo)
+
+RZ_RECORD(rz::emby::SessionUserInfo,
+          RZ_FIELD(UserId),
+          RZ_FIELD(UserName),
+          RZ_FIELD(UserInternalId))
+RZ_EMBY_DEFINE_RECORD(rz::emby::SessionUserInfo)
+
+RZ_RECORD(rz::emby::ProcessRunMetricsProcessMetricPoint,
+          RZ_FIELD(Time),
+          RZ_FIELD(CpuPercent),
+          RZ_FIELD(VirtualMemory),
+          RZ_FIELD(WorkingSet))
+RZ_EMBY_DEFINE_RECORD(rz::emby::ProcessRunMetricsProcessMetricPoint)
+
+RZ_RECORD(rz::emby::ProcessRunMetricsProcessStatistics,
+          RZ_FIELD(CurrentCpu),
+          RZ_FIELD(AverageCpu),
+          RZ_FIELD(CurrentVirtualMemory),
+          RZ_FIELD(CurrentWorkingSet),
+          RZ_FIELD(Metrics))
+RZ_EMBY_DEFINE_RECORD(rz::emby::ProcessRunMetricsProcessStatistics)
+
+RZ_RECORD(rz::emby::TranscodingVpStepInfo,
+          RZ_FIELD(StepType),
+          RZ_FIELD(StepTypeName),
+          RZ_FIELD(HardwareContextName),
+          RZ_FIELD(IsHardwareContext),
+          RZ_FIELD(Name),
+          RZ_FIELD(_Short),
+          RZ_FIELD(FfmpegName),
+          RZ_FIELD(FfmpegDescription),
+          RZ_FIELD(FfmpegOptions),
+          RZ_FIELD(Param),
+          RZ_FIELD(ParamShort))
+RZ_EMBY_DEFINE_RECORD(rz::emby::TranscodingVpStepInfo)
+
+RZ_RECORD(rz::emby::TupleDoubleDouble,
+          RZ_FIELD(Item1),
+          RZ_FIELD(Item2))
+RZ_EMBY_DEFINE_RECORD(rz::emby::TupleDoubleDouble)
+
+RZ_RECORD(rz::emby::TranscodingInfo,
+          RZ_FIELD(AudioCodec),
+          RZ_FIELD(VideoCodec),
+          RZ_FIELD(SubProtocol),
+          RZ_FIELD(Container),
+          RZ_FIELD(IsVideoDirect),
+          RZ_FIELD(IsAudioDirect),
+          RZ_FIELD(Bitrate),
+          RZ_FIELD(AudioBitrate),
+          RZ_FIELD(VideoBitrate),
+          RZ_FIELD(Framerate),
+          RZ_FIELD(CompletionPercentage),
+          RZ_FIELD(TranscodingPositionTicks),
+          RZ_FIELD(TranscodingStartPositionTicks),
+          RZ_FIELD(Width),
+          RZ_FIELD(Height),
+          RZ_FIELD(AudioChannels),
+          RZ_FIELD(TranscodeReasons),
+          RZ_FIELD(CurrentCpuUsage),
+          RZ_FIELD(AverageCpuUsage),
+          RZ_FIELD(CpuHistory),
+          RZ_FIELD(ProcessStatistics),
+          RZ_FIELD(CurrentThrottle),
+          RZ_FIELD(VideoDecoder),
+          RZ_FIELD(VideoDecoderIsHardware),
+          RZ_FIELD(VideoDecoderMediaType),
+          RZ_FIELD(VideoDecoderHwAccel),
+          RZ_FIELD(VideoEncoder),
+          RZ_FIELD(VideoEncoderIsHardware),
+          RZ_FIELD(VideoEncoderMediaType),
+          RZ_FIELD(VideoEncoderHwAccel),
+          RZ_FIELD(VideoPipelineInfo),
+          RZ_FIELD(SubtitlePipelineInfos))
+RZ_EMBY_DEFINE_RECORD(rz::emby::TranscodingInfo)
+
+RZ_RECORD(rz::emby::SessionSessionInfo,
+          RZ_FIELD(PlayState),
+          RZ_FIELD(AdditionalUsers),
+          RZ_FIELD(RemoteEndPoint),
+          RZ_FIELD(Protocol),
+          RZ_FIELD(PlayableMediaTypes),
+          RZ_FIELD(PlaylistItemId),
+          RZ_FIELD(PlaylistIndex),
+          RZ_FIELD(PlaylistLength),
+          RZ_FIELD(Id),
+          RZ_FIELD(ServerId),
+          RZ_FIELD(UserId),
+          RZ_FIELD(UserName),
+          RZ_FIELD(UserPrimaryImageTag),
+          RZ_FIELD(_Client),
+          RZ_FIELD(LastActivityDate),
+          RZ_FIELD(DeviceName),
+          RZ_FIELD(DeviceType),
+          RZ_FIELD(NowPlayingItem),
+          RZ_FIELD(InternalDeviceId),
+          RZ_FIELD(DeviceId),
+          RZ_FIELD(ApplicationVersion),
+          RZ_FIELD(AppIconUrl),
+          RZ_FIELD(SupportedCommands),
+          RZ_FIELD(TranscodingInfo),
+          RZ_FIELD(SupportsRemoteControl))
+RZ_EMBY_DEFINE_RECORD(rz::emby::SessionSessionInfo)
