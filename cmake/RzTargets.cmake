@@ -24,3 +24,35 @@ function(rz_test name)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()
+
+# rz_app_area(NAME DIRS folder... [URI module] [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# One area of the application as a static library: the .h/.cpp files of the listed folders (each read
+# without recursion, so a new folder joins no target by accident). With URI, the area is also a QML
+# module: its C++ types marked QML_ELEMENT and the files of <first folder>/qml/*.qml. No plugin: the
+# area's Initialize...Module function registers it with an engine.
+function(rz_app_area name)
+  cmake_parse_arguments(ARG "" "URI" "DIRS;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  set(sources)
+  foreach(dir ${ARG_DIRS})
+    file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+    list(APPEND sources ${found})
+  endforeach()
+  rz_library(${name} SOURCES ${sources} PUBLIC_LIBS ${ARG_PUBLIC_LIBS} PRIVATE_LIBS ${ARG_PRIVATE_LIBS})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  if(ARG_URI)
+    list(GET ARG_DIRS 0 home)
+    file(GLOB qml_files CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${home}/qml/*.qml)
+    foreach(qml_file ${qml_files})
+      get_filename_component(qml_name ${qml_file} NAME)
+      set_source_files_properties(${qml_file} PROPERTIES QT_RESOURCE_ALIAS ${qml_name})
+    endforeach()
+    # The generated type registrations include the area's headers by file name.
+    target_include_directories(${name} PRIVATE ${ARG_DIRS})
+    qt_add_qml_module(${name}
+      URI ${ARG_URI}
+      VERSION 1.0
+      RESOURCE_PREFIX /qt/qml
+      NO_PLUGIN
+      QML_FILES ${qml_files})
+  endif()
+endfunction()

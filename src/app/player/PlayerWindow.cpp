@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <qcoro/qcorosignal.h>
 
+#include "app/common/CommonModule.h"
 #include "app/player/PlayerViewModel.h"
 #include "app/common/SettingsToolkit.h"
 #include "core/Paths.h"
@@ -24,7 +25,7 @@ using Settings = SettingsToolkit;
 
 PlayerWindow::PlayerWindow() : _view(std::make_unique<QQuickView>()) {
     mpv::MpvVideoItem::RegisterQmlType();
-    _view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    InitializeCommonModule(*_view->engine());
     _view->setColor(Qt::black);
     _view->setResizeMode(QQuickView::SizeRootObjectToView);
     _view->setMinimumSize(QSize(WindowMinWidth, WindowMinHeight));

@@ -13,6 +13,7 @@
 
 #include <chrono>
 
+#include "app/common/CommonModule.h"
 #include "app/shell/AppViewModel.h"
 #include "app/shell/GlobalDependencies.h"
 #include "app/common/ResourceToolkit.h"
@@ -60,7 +61,7 @@ bool InstallQtTranslations(QCoreApplication& application, const std::string& lan
 }
 
 void InitializeAppModule(QQmlEngine& engine) {
-    kit::InitializeKit(engine);
+    InitializeCommonModule(engine);
     InitializeStartupModule(engine);
     InitializeFilesModule(engine);
     static const bool registered = [] {

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import RarezoRurozo.Kit
-import RarezoRurozo.App
+import RarezoRurozo.Common
 
 // The state of a place a files page could not show: what failed, why in the user's words, and a
 // button that tries again.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import RarezoRurozo.Kit
-import RarezoRurozo.App
+import RarezoRurozo.Common
 
 // The refresh button beside a files page's path bar: runs the page's refresh command.
 ToolButton {

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import RarezoRurozo.Kit
-import RarezoRurozo.App
+import RarezoRurozo.Common
 
 // The files page of a local folder: the path bar and the layout switch above the current folder's
 // subfolders and media files, as a grid of covers or as a list, or the reason the folder could not

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import RarezoRurozo.Kit
-import RarezoRurozo.App
+import RarezoRurozo.Common
 
 // The body of a media-library or recently-played page: the entries as a grid of covers (local
 // pages in the grid layout) or as a list, with the empty-state holder and the loading indicator,

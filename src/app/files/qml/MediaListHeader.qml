@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import RarezoRurozo.Kit
-import RarezoRurozo.App
+import RarezoRurozo.Common
 
 // The header of a media-library or recently-played page: its title, the grid/list switch of the
 // local pages and the refresh button (disabled while the page loads or refreshes).

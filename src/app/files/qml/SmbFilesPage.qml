@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import RarezoRurozo.Kit
-import RarezoRurozo.App
+import RarezoRurozo.Common
 
 // The files page of an SMB server: the path bar and a refresh button above the server's shares, or
 // the current folder's subfolders and media files. When the server cannot be reached or refuses the

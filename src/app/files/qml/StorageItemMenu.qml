@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import RarezoRurozo.App
+import RarezoRurozo.Common
 
 // The context menu of a storage item card. Entries show by the item's flags: add to the media
 // library (not already there), show in the file manager and open with (local items), and remove

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import RarezoRurozo.Kit
-import RarezoRurozo.App
+import RarezoRurozo.Common
 
 // The files page of a WebDAV server: the path bar and a refresh button above the current folder's
 // subfolders and media files, or the reason it could not be listed and a retry.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import RarezoRurozo.App
+import RarezoRurozo.Common
 
 // "Up next" card near the end of an item: plays the next item after an 8-second countdown unless
 // the user plays it or dismisses the card first. The countdown follows the clock, not the ticks.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import RarezoRurozo.App
+import RarezoRurozo.Common
 
 // Settings of opening and ending skipping for the current season, series or folder. Opens while
 // the view model asks for it; Save writes the settings, any other way out writes nothing.

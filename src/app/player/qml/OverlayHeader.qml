@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import RarezoRurozo.App
+import RarezoRurozo.Common
 
 // Title row: back button (integrated mode), the connector's widget, the title, cache speed, the
 // source selector, the settings menu and, in full screen, a close button. In compact overlay the

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import RarezoRurozo.App
+import RarezoRurozo.Common
 
 // The transport bar: progress with cache ranges and chapter marks, then play/pause, previous and
 // next, skips, time, the connector's playlist, volume, speed, audio and subtitle lists, full screen

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import RarezoRurozo.Kit
-import RarezoRurozo.App
+import RarezoRurozo.Common
 
 // Everything over the video: gestures, header, loading, error and end states, indicators, skip
 // buttons, the next-item tip, the bottom strip, the transport controls, the subtitle settings, the

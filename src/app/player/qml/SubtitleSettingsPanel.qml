@@ -3,7 +3,7 @@ import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Dialogs
 import QtQuick.Layouts
-import RarezoRurozo.App
+import RarezoRurozo.Common
 
 // Subtitle style: on or off, positions of the primary and secondary subtitle, font size and
 // family, delay, and the local subtitle file of the current season, series or folder. Opens while

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import RarezoRurozo.App
+import RarezoRurozo.Common
 
 // A list of audio or subtitle tracks; the selected one is checked. Subtitles add an on/off switch.
 // A press outside only closes the list.

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import RarezoRurozo.Kit
-import RarezoRurozo.App
+import RarezoRurozo.Common
 
 // Picks the open configuration's icon from an online icon source: a source menu (choose, add by
 // address, delete), an icon search, the icon grid, "use the default icon" and Confirm (enabled while

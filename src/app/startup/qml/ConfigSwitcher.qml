@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import RarezoRurozo.Kit
-import RarezoRurozo.App
+import RarezoRurozo.Common
 import RarezoRurozo.Startup
 
 // The main window's configuration switcher: a title-bar button whose flyout lists the backup lines

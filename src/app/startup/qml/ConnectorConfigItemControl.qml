@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import RarezoRurozo.Kit
-import RarezoRurozo.App
+import RarezoRurozo.Common
 
 // The card of one stored configuration (a ConnectorConfigItemViewModel): picture, name, account and
 // last opening. A click (or Enter) opens it; the context menu (right click, Menu key or Shift+F10)

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import RarezoRurozo.Kit
-import RarezoRurozo.App
+import RarezoRurozo.Common
 import RarezoRurozo.Startup
 
 // The stored configurations, most recently opened first; a search box replaces the header once

@@ -1,6 +1,6 @@
 import QtQuick
 import RarezoRurozo.Kit
-import RarezoRurozo.App
+import RarezoRurozo.Common
 import RarezoRurozo.Startup
 
 // The picture of a connector kind; a coloured tile with the kind's initial while the picture is

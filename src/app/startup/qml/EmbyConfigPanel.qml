@@ -1,5 +1,5 @@
 import QtQuick
-import RarezoRurozo.App
+import RarezoRurozo.Common
 import RarezoRurozo.Startup
 
 // The Emby configuration panel of the startup page.

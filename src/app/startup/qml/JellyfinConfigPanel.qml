@@ -1,5 +1,5 @@
 import QtQuick
-import RarezoRurozo.App
+import RarezoRurozo.Common
 import RarezoRurozo.Startup
 
 // The Jellyfin configuration panel of the startup page.

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import RarezoRurozo.Kit
-import RarezoRurozo.App
+import RarezoRurozo.Common
 import RarezoRurozo.Startup
 
 // The form of one configuration panel: name, address, user name and password, Test and Save. The

@@ -1,5 +1,5 @@
 import QtQuick
-import RarezoRurozo.App
+import RarezoRurozo.Common
 import RarezoRurozo.Startup
 
 // The Smb configuration panel of the startup page.

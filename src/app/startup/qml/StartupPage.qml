@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import RarezoRurozo.Kit
-import RarezoRurozo.App
+import RarezoRurozo.Common
 import RarezoRurozo.Startup
 
 // The startup page: the stored configurations and the kinds to create on the main section, one panel

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import RarezoRurozo.App
+import RarezoRurozo.Common
 
 // A vertical scroller that asks for more items when the user nears the end, and tells the rest of
 // the interface (ScrollState.isScrollIdle) whether a scroll is still moving.
