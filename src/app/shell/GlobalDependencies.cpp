@@ -33,6 +33,7 @@
 #include "core/EnumNames.h"
 #include "core/Logging.h"
 #include "data-center/CoreDataService.h"
+#include "platform/DataProtection.h"
 #include "ui-kit/ShareDependencies.h"
 #include "ui-kit/SharedFileToolkit.h"
 #include "ui-kit/SharedFontToolkit.h"
@@ -84,7 +85,15 @@ void AddShareToolkits(kit::KernelBuilder& builder) {
         .AddSingleton<kit::IFontToolkit, kit::SharedFontToolkit>();
 }
 
-void AddDataServices(kit::KernelBuilder& builder) { builder.AddSingleton<data::CoreDataService>(); }
+// The store's secrets are protected for the current user (the key file of the local folder).
+void AddDataServices(kit::KernelBuilder& builder) {
+    builder.AddSingleton<data::CoreDataService>([](kit::Kernel&) {
+        data::DataProtector protector{
+            [](std::string_view plain) { return platform::DataProtection::ForCurrentUser()->Protect(plain); },
+            [](std::string_view text) { return platform::DataProtection::ForCurrentUser()->Unprotect(text); }};
+        return std::make_shared<data::CoreDataService>(std::move(protector));
+    });
+}
 
 void AddViewModels(kit::KernelBuilder& builder) {
     builder.AddSingleton<AppViewModel>().AddSingleton<NavigationViewModel>();
