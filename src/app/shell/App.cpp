@@ -152,12 +152,12 @@ void App::CreateTray() {
     try {
         QIcon icon(QString::fromStdString((core::AssetsFolder() / "icons" / "logo.png").string()));
         if (icon.availableSizes().isEmpty()) throw std::runtime_error("The tray icon file cannot be read.");
-        _trayMenu = std::make_unique<TrayMenu>(icon, ResourceToolkit::Text(StringNames::AppName));
+        _trayMenu = std::make_unique<platform::TrayMenu>(icon, ResourceToolkit::Text(StringNames::AppName));
         auto* show = _trayMenu->AddItem(ResourceToolkit::Text(StringNames::Show));
-        connect(show, &TrayMenuItem::click, this, [] { ShowWindowsInternal(); });
+        connect(show, &platform::TrayMenuItem::click, this, [] { ShowWindowsInternal(); });
         auto* exitItem = _trayMenu->AddItem(ResourceToolkit::Text(StringNames::Exit));
-        connect(exitItem, &TrayMenuItem::click, this, [this] { OnTrayExitItemClick(); });
-        connect(_trayMenu.get(), &TrayMenu::doubleClick, this, [] { ShowWindowsInternal(); });
+        connect(exitItem, &platform::TrayMenuItem::click, this, [this] { OnTrayExitItemClick(); });
+        connect(_trayMenu.get(), &platform::TrayMenu::doubleClick, this, [] { ShowWindowsInternal(); });
         app->SetIsTraySupported(true);
     } catch (const std::exception& error) {
         spdlog::info("Running without a tray icon: {}", error.what());

@@ -17,7 +17,7 @@
 #include "app/connectors/WebDavPlayerConnectorViewModel.h"
 #include "app/files/FilesDependencies.h"
 #include "app/files/MediaRecentDependencies.h"
-#include "app/player/MprisMediaControls.h"
+#include "app/player/PlayerMediaControls.h"
 #include "app/player/PlayerWindow.h"
 #include "app/shell/AppToolkit.h"
 #include "app/shell/AppViewModel.h"
@@ -156,7 +156,7 @@ void GlobalDependencies::AddPlayers(kit::KernelBuilder& builder, PlayerSetup set
         };
         services.CreateSourceResolver = &CreateSourceResolver;
         services.CreateHistoryResolver = HistoryResolverFactory(kernel);
-        services.CreateMediaControls = []() -> std::unique_ptr<IMediaControls> { return MprisMediaControls::Create(); };
+        services.CreateMediaControls = []() -> std::unique_ptr<IMediaControls> { return PlayerMediaControls::Create(); };
         services.Removed = [app](PlayerViewModel* player) { app->OnPlayerRemoved(player); };
         if (kernel.IsRegistered<kit::IFontToolkit>()) services.FontToolkit = kernel.GetRequiredService<kit::IFontToolkit>();
         // The place is handed over as outer rectangles. The main window's frame margins are taken
