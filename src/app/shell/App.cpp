@@ -5,7 +5,6 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
-#include <QProcess>
 #include <QTranslator>
 #include <QUrl>
 
@@ -19,6 +18,7 @@
 #include "core/HttpClient.h"
 #include "core/Logging.h"
 #include "core/Paths.h"
+#include "platform/RestartLauncher.h"
 #include "ui-kit/Background.h"
 #include "app/files/FileFailure.h"
 #include "app/files/FilesModule.h"
@@ -177,20 +177,7 @@ void App::FillHooks(AppViewModel& app) {
             return false;
         }
     };
-    hooks.StartNewProcess = [] {
-        auto program = QString::fromStdString(core::ExecutablePath().string());
-        // The new process must not inherit our output channels: whoever reads them may stop
-        // reading once we exit, and a write to a closed pipe would end the new process.
-        QProcess process;
-        process.setProgram(program);
-        process.setStandardInputFile(QProcess::nullDevice());
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.setStandardErrorFile(QProcess::nullDevice());
-        qint64 pid = 0;
-        bool started = process.startDetached(&pid);
-        if (started) spdlog::info("Started the new process {}.", pid);
-        return started;
-    };
+    hooks.StartNewProcess = [] { return platform::RestartLauncher::StartNewInstance(); };
     hooks.ExitApplication = [](int code) {
         QMetaObject::invokeMethod(
             qApp, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
