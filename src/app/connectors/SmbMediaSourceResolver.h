@@ -8,6 +8,7 @@
 #include "app/connectors/ResolverEnvironment.h"
 #include "app/connectors/SmbStreamProtocol.h"
 #include "app/player/MediaSnapshot.h"
+#include "platform/SmbMountLookup.h"
 
 namespace rz::app {
 
@@ -41,8 +42,7 @@ public:
 private:
     MediaSnapshotPtr _snapshot;
     ResolverEnvironment _env;
-    std::filesystem::path _mountsFile;
-    std::optional<std::filesystem::path> _gvfsFolder;
+    platform::SmbMountLookup _mounts;
     std::shared_ptr<SmbStreamProtocol> _protocol;
 };
 
