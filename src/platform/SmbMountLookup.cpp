@@ -44,7 +44,8 @@ SmbMountLookup::SmbMountLookup(std::filesystem::path mountsFile, std::optional<s
 
 std::optional<std::string> SmbMountLookup::FindMountedPath(const std::string& server, const std::string& share,
                                                            const std::string& relativePath) const {
-    // Nothing of the request may climb out of the mount.
+    // Nothing of the request may climb out of the mount, nor replace it with an absolute path.
+    if (relativePath.starts_with('/')) return std::nullopt;
     for (const auto& part : core::Split(relativePath, '/'))
         if (part == "..") return std::nullopt;
     std::ifstream mounts(_mountsFile);

@@ -54,6 +54,15 @@ TEST_F(SmbMountLookupTest, NothingClimbsOutOfTheMount) {
     EXPECT_EQ(lookup.FindMountedPath("nas.lan", "music", "../../secret"), std::nullopt);
 }
 
+TEST_F(SmbMountLookupTest, AnAbsolutePathDoesNotLeaveTheMount) {
+    // An empty part after the share in the request ("Videos", "", "etc") makes the path absolute.
+    auto secret = dir.Path() / "secret";
+    rz::test::WriteFile(secret, "x");
+    SmbMountLookup lookup(mounts, gvfs);
+    EXPECT_EQ(lookup.FindMountedPath("127.0.0.1", "Videos", secret.string()), std::nullopt);
+    EXPECT_EQ(lookup.FindMountedPath("nas.lan", "music", secret.string()), std::nullopt);
+}
+
 TEST_F(SmbMountLookupTest, TheGvfsFolderDefaultsToTheRuntimeFolder) {
     const char* old = std::getenv("XDG_RUNTIME_DIR");
     std::string saved = old ? old : "";
