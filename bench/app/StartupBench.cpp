@@ -21,6 +21,7 @@
 #include "app/shell/AppViewModel.h"
 #include "app/common/SettingsToolkit.h"
 #include "data-center/CoreDataService.h"
+#include "platform/DataProtection.h"
 
 namespace {
 
@@ -77,7 +78,9 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     qputenv("RZ_HOME", home.path().toUtf8());
     {
-        rz::data::CoreDataService store;
+        rz::data::CoreDataService store(rz::data::DataProtector{
+            [](std::string_view plain) { return rz::platform::DataProtection::ForCurrentUser()->Protect(plain); },
+            [](std::string_view text) { return rz::platform::DataProtection::ForCurrentUser()->Unprotect(text); }});
         store.InitializeAsync(rz::app::AppViewModel::DatabasePath());
         rz::data::ConnectorConfig config;
         config.Id = "bench";

@@ -11,6 +11,7 @@
 #include <SQLiteCpp/Transaction.h>
 
 #include "data-center/CoreDataService.h"
+#include "platform/DataProtection.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -23,7 +24,9 @@ int main() {
     fs::create_directories(dir);
     ::setenv("RZ_HOME", dir.c_str(), 1);
 
-    rz::data::CoreDataService store;
+    rz::data::CoreDataService store(rz::data::DataProtector{
+        [](std::string_view plain) { return rz::platform::DataProtection::ForCurrentUser()->Protect(plain); },
+        [](std::string_view text) { return rz::platform::DataProtection::ForCurrentUser()->Unprotect(text); }});
     store.InitializeAsync(dir / "core.sqlite");
     auto t0 = Clock::now();
     for (int i = 0; i < N; ++i)

@@ -14,7 +14,7 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "app/player/MprisMediaControls.h"
+#include "app/player/PlayerMediaControls.h"
 #include "app/player/PlayerViewModel.h"
 #include "app/player/PlayerWindow.h"
 #include "mpv/quick/MpvVideoItem.h"
@@ -45,7 +45,7 @@ PlayerServices Services() {
     services.CreateSourceResolver = [](const MediaSnapshotPtr& s) {
         return std::make_shared<FileResolver>(s->Path.value_or(""));
     };
-    services.CreateMediaControls = [] { return std::unique_ptr<IMediaControls>(MprisMediaControls::Create()); };
+    services.CreateMediaControls = [] { return std::unique_ptr<IMediaControls>(PlayerMediaControls::Create()); };
     return services;
 }
 

@@ -14,7 +14,6 @@
 
 #include "core/Text.h"
 #include "data-center/TableMapping.h"
-#include "platform/DataProtection.h"
 
 namespace rz::data {
 namespace fs = std::filesystem;
@@ -27,13 +26,13 @@ struct CoreDataService::Tables {
     TableInfo Links = MakeTable<DanmakuLink>("Id");
     TableInfo Icons = MakeTable<OnlineIconSource>("Source");
 
-    Tables() {
+    explicit Tables(DataProtector protector) {
         Configs.ProtectedColumns = {"DetailJson"};
-        Configs.Protect = [](std::string_view, const std::string& v) {
-            return platform::DataProtection::ForCurrentUser()->Protect(v);
+        Configs.Protect = [protect = std::move(protector.Protect)](std::string_view, const std::string& v) {
+            return protect(v);
         };
-        Configs.Unprotect = [](std::string_view, const std::string& v) {
-            return platform::DataProtection::ForCurrentUser()->Unprotect(v);
+        Configs.Unprotect = [unprotect = std::move(protector.Unprotect)](std::string_view, const std::string& v) {
+            return unprotect(v);
         };
     }
 };
@@ -64,7 +63,11 @@ double Finite(double v) { return std::isfinite(v) ? v : 0.0; }
 
 }  // namespace
 
-CoreDataService::CoreDataService() : _tables(std::make_unique<Tables>()) {}
+CoreDataService::CoreDataService(DataProtector protector) {
+    if (!protector.Protect || !protector.Unprotect)
+        throw std::invalid_argument("The data store needs both functions of its protector.");
+    _tables = std::make_unique<Tables>(std::move(protector));
+}
 CoreDataService::~CoreDataService() = default;
 
 bool CoreDataService::IsInitialized() const {
@@ -216,7 +219,7 @@ ConnectorConfigRows CoreDataService::GetConnectorConfigRowsAsync() {
     for (auto& c : Select<ConnectorConfig>(stored, "")) {
         try {
             if (c.DetailJson) c.DetailJson = _tables->Configs.Unprotect("DetailJson", *c.DetailJson);
-        } catch (const platform::DataProtectionError&) {
+        } catch (const std::runtime_error&) {
             c.DetailJson.reset();
             rows.Locked.push_back(std::move(c));
             continue;

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data-center/Records.h"
@@ -26,6 +27,15 @@ struct AllData {
     std::vector<DanmakuCache> DanmakuCaches;
     std::vector<DanmakuLink> DanmakuLinks;
     std::vector<OnlineIconSource> IconSources;
+};
+
+// How the store keeps protected columns at rest. Protect turns plain text into the stored text.
+// Unprotect gives the plain text back (text stored before protection existed comes back as it is)
+// and throws a std::runtime_error when a value cannot be opened (a lost or replaced key, damage).
+// Both are called from any thread.
+struct DataProtector {
+    std::function<std::string(std::string_view)> Protect;
+    std::function<std::string(std::string_view)> Unprotect;
 };
 
 // The stored configurations one by one: a row whose protected settings cannot be opened (a lost or
@@ -51,10 +61,11 @@ struct ReplacementSet {
 // database. Failures are exceptions, passed through unchanged; nothing is logged or retried here.
 // A look-up that finds nothing gives none, an empty list or false. Every write is a whole-record
 // insert-or-update by key; a replace-all runs in one transaction and keeps the old rows on failure.
-// The DetailJson of a configuration is protected at rest and read back as plain text.
+// The DetailJson of a configuration is protected at rest with the protector and read back as plain text.
 class CoreDataService {
 public:
-    CoreDataService();
+    // Throws std::invalid_argument when a function of the protector is missing.
+    explicit CoreDataService(DataProtector protector);
     ~CoreDataService();
     CoreDataService(const CoreDataService&) = delete;
     CoreDataService& operator=(const CoreDataService&) = delete;

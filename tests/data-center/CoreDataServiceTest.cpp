@@ -10,6 +10,7 @@
 #include <SQLiteCpp/Database.h>
 
 #include "platform/DataProtection.h"
+#include "support/DataStore.h"
 #include "support/TempHome.h"
 
 namespace rz::data {
@@ -55,7 +56,7 @@ protected:
 
     rz::test::TempHome home;
     std::filesystem::path path = home.Path() / "local" / "core.sqlite";
-    CoreDataService store;
+    CoreDataService store{rz::test::UserDataProtector()};
 };
 
 TEST_F(CoreDataServiceTest, ConfigurationsRoundTripAndUpsertWholeRecords) {
@@ -167,6 +168,47 @@ TEST_F(CoreDataServiceTest, RowsThatCannotBeUnlockedAreListedApartAndLeftAsTheyA
     EXPECT_EQ(rows.Locked[0].Icon, "icon");
     EXPECT_FALSE(rows.Locked[0].DetailJson) << "the protected text is not handed out";
     EXPECT_EQ(RawColumn("SELECT DetailJson FROM ConnectorConfig WHERE Id = 'b'"), lost);
+}
+
+// The store protects with the functions it is given, and only with them.
+TEST(CoreDataServiceProtectorTest, TheGivenFunctionsProtectAndOpenTheSettings) {
+    rz::test::TempHome home;
+    auto path = home.Path() / "local" / "core.sqlite";
+    DataProtector marks{[](std::string_view plain) { return "mark:" + std::string(plain); },
+                        [](std::string_view text) -> std::string {
+                            if (text == "mark:locked") throw std::runtime_error("cannot be opened");
+                            if (text.starts_with("mark:")) return std::string(text.substr(5));
+                            return std::string(text);
+                        }};
+    CoreDataService store(marks);
+    store.InitializeAsync(path);
+    ConnectorConfig a;
+    a.Id = "a";
+    a.Type = ConnectorType::Emby;
+    a.DetailJson = R"({"Password":"p"})";
+    auto b = a;
+    b.Id = "b";
+    b.DetailJson = "locked";
+    store.OverrideConnectorConfigsAsync({a, b});
+    {
+        SQLite::Database d(path.string());
+        SQLite::Statement st(d, "SELECT DetailJson FROM ConnectorConfig WHERE Id = 'a'");
+        ASSERT_TRUE(st.executeStep());
+        EXPECT_EQ(st.getColumn(0).getString(), R"(mark:{"Password":"p"})");
+    }
+    EXPECT_EQ(store.GetConnectorConfigByIdAsync("a")->DetailJson, a.DetailJson);
+    EXPECT_THROW(store.GetConnectorConfigsAsync(), std::runtime_error);
+    auto rows = store.GetConnectorConfigRowsAsync();
+    ASSERT_EQ(rows.Readable.size(), 1u);
+    EXPECT_EQ(rows.Readable[0].DetailJson, a.DetailJson);
+    ASSERT_EQ(rows.Locked.size(), 1u);
+    EXPECT_EQ(rows.Locked[0].Id, "b");
+    EXPECT_FALSE(rows.Locked[0].DetailJson);
+    EXPECT_FALSE(std::filesystem::exists(home.Path() / "local" / "DataProtection.key"))
+        << "nothing else protected the settings";
+
+    EXPECT_THROW(CoreDataService(DataProtector{marks.Protect, nullptr}), std::invalid_argument);
+    EXPECT_THROW(CoreDataService(DataProtector{nullptr, marks.Unprotect}), std::invalid_argument);
 }
 
 TEST_F(CoreDataServiceTest, ReplaceTablesCanKeepLocalFoldersAndRunsItsHookInsideTheTransaction) {

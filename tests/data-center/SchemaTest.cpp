@@ -8,6 +8,7 @@
 #include <SQLiteCpp/Database.h>
 
 #include "data-center/CoreDataService.h"
+#include "support/DataStore.h"
 #include "support/TempHome.h"
 
 namespace rz::data {
@@ -39,7 +40,7 @@ protected:
 };
 
 TEST_F(SchemaTest, FreshFileGetsTheSixTablesAndIndexes) {
-    CoreDataService store;
+    CoreDataService store{rz::test::UserDataProtector()};
     store.InitializeAsync(db);
     struct stat st{};
     ASSERT_EQ(::stat(db.c_str(), &st), 0);
@@ -71,7 +72,7 @@ TEST_F(SchemaTest, MigrationAddsOnlyMissingColumnsAndKeepsRows) {
                   "LastUpdateTime" TEXT, "Link" TEXT, "Name" TEXT, "ConfigId" TEXT, "Extra" TEXT))");
         d.exec(R"(INSERT INTO "MediaHistory" VALUES ('c1_a', 12.5, 100, '2026-01-02T03:04:05+08:00', 'a', 'A', 'c1', 'x'))");
     }
-    CoreDataService store;
+    CoreDataService store{rz::test::UserDataProtector()};
     store.InitializeAsync(db);
     EXPECT_EQ(Columns("MediaHistory"),
               (std::vector<std::string>{"Id TEXT", "position NUMERIC", "Duration NUMERIC", "LastUpdateTime TEXT",
@@ -83,7 +84,7 @@ TEST_F(SchemaTest, MigrationAddsOnlyMissingColumnsAndKeepsRows) {
     EXPECT_EQ(h->LastUpdateTime.ToIso(), "2026-01-02T03:04:05+08:00");
 
     // A second start changes nothing.
-    CoreDataService again;
+    CoreDataService again{rz::test::UserDataProtector()};
     again.InitializeAsync(db);
     EXPECT_EQ(Columns("MediaHistory").size(), 9u);
 }
@@ -95,7 +96,7 @@ TEST_F(SchemaTest, MissingKeyColumnFailsAndLeavesTheFileUntouched) {
         d.exec(R"(INSERT INTO "OnlineIconSource" VALUES ('n', 'd'))");
     }
     const std::string before = rz::test::ReadFile(db);
-    CoreDataService store;
+    CoreDataService store{rz::test::UserDataProtector()};
     try {
         store.InitializeAsync(db);
         FAIL() << "expected a failure";
@@ -111,7 +112,7 @@ TEST_F(SchemaTest, MissingKeyColumnFailsAndLeavesTheFileUntouched) {
 }
 
 TEST_F(SchemaTest, InitialiseTwiceAndForce) {
-    CoreDataService store;
+    CoreDataService store{rz::test::UserDataProtector()};
     store.InitializeAsync(db);
     auto other = home.Path() / "other.sqlite";
     store.InitializeAsync(other);  // already initialised: nothing happens

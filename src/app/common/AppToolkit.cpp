@@ -1,16 +1,13 @@
 #include "app/common/AppToolkit.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDesktopServices>
 #include <QGuiApplication>
-#include <QUrl>
 
 #include <algorithm>
 #include <array>
 #include <fstream>
 
 #include "core/Paths.h"
+#include "platform/FileLauncher.h"
 #include "platform/MachineId.h"
 #include "platform/SystemProxy.h"
 
@@ -74,16 +71,7 @@ QCoro::Task<> AppToolkit::OpenAndSelectFileInExplorerAsync(std::filesystem::path
     std::error_code ec;
     bool exists = isDirectory ? std::filesystem::is_directory(path, ec) : std::filesystem::exists(path, ec);
     if (!exists) co_return;
-    auto url = QUrl::fromLocalFile(QString::fromStdString(path.string())).toString();
-    auto message = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
-                                                  QStringLiteral("/org/freedesktop/FileManager1"),
-                                                  QStringLiteral("org.freedesktop.FileManager1"),
-                                                  QStringLiteral("ShowItems"));
-    message << QStringList{url} << QString();
-    auto reply = QDBusConnection::sessionBus().call(message, QDBus::Block, 3000);
-    if (reply.type() == QDBusMessage::ReplyMessage) co_return;
-    auto folder = isDirectory ? path : path.parent_path();
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string()))))
+    if (!platform::FileLauncher::ShowInFileManager(path, isDirectory))
         throw std::runtime_error("No file manager could show " + path.string() + ".");
 }
 

@@ -7,13 +7,13 @@
 
 #include <mutex>
 
-#include "app/files/FileLauncher.h"
 #include "app/files/ItemWorkQueue.h"
 #include "app/files/MediaDuration.h"
 #include "app/files/StorageItemSupport.h"
 #include "app/files/VideoThumbnail.h"
 #include "app/common/AppToolkit.h"
 #include "core/Logging.h"
+#include "platform/FileLauncher.h"
 #include "ui-kit/Background.h"
 
 namespace rz::app {
@@ -23,7 +23,7 @@ LocalStorageItemViewModel::OpenWithFunc g_openWith;
 
 LocalStorageItemViewModel::OpenWithFunc CurrentOpenWith() {
     std::lock_guard lock(g_openWithMutex);
-    return g_openWith ? g_openWith : LocalStorageItemViewModel::OpenWithFunc(&FileLauncher::OpenWithChooser);
+    return g_openWith ? g_openWith : LocalStorageItemViewModel::OpenWithFunc(&platform::FileLauncher::OpenWithChooser);
 }
 
 // A folder path given with a trailing separator still shows its own name.

@@ -5,7 +5,6 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
-#include <QProcess>
 #include <QTranslator>
 #include <QUrl>
 
@@ -20,6 +19,7 @@
 #include "core/HttpClient.h"
 #include "core/Logging.h"
 #include "core/Paths.h"
+#include "platform/RestartLauncher.h"
 #include "ui-kit/Background.h"
 #include "app/files/FileFailure.h"
 #include "app/files/FilesModule.h"
@@ -153,12 +153,12 @@ void App::CreateTray() {
     try {
         QIcon icon(QString::fromStdString((core::AssetsFolder() / "icons" / "logo.png").string()));
         if (icon.availableSizes().isEmpty()) throw std::runtime_error("The tray icon file cannot be read.");
-        _trayMenu = std::make_unique<TrayMenu>(icon, ResourceToolkit::Text(StringNames::AppName));
+        _trayMenu = std::make_unique<platform::TrayMenu>(icon, ResourceToolkit::Text(StringNames::AppName));
         auto* show = _trayMenu->AddItem(ResourceToolkit::Text(StringNames::Show));
-        connect(show, &TrayMenuItem::click, this, [] { ShowWindowsInternal(); });
+        connect(show, &platform::TrayMenuItem::click, this, [] { ShowWindowsInternal(); });
         auto* exitItem = _trayMenu->AddItem(ResourceToolkit::Text(StringNames::Exit));
-        connect(exitItem, &TrayMenuItem::click, this, [this] { OnTrayExitItemClick(); });
-        connect(_trayMenu.get(), &TrayMenu::doubleClick, this, [] { ShowWindowsInternal(); });
+        connect(exitItem, &platform::TrayMenuItem::click, this, [this] { OnTrayExitItemClick(); });
+        connect(_trayMenu.get(), &platform::TrayMenu::doubleClick, this, [] { ShowWindowsInternal(); });
         app->SetIsTraySupported(true);
     } catch (const std::exception& error) {
         spdlog::info("Running without a tray icon: {}", error.what());
@@ -178,20 +178,7 @@ void App::FillHooks(AppViewModel& app) {
             return false;
         }
     };
-    hooks.StartNewProcess = [] {
-        auto program = QString::fromStdString(core::ExecutablePath().string());
-        // The new process must not inherit our output channels: whoever reads them may stop
-        // reading once we exit, and a write to a closed pipe would end the new process.
-        QProcess process;
-        process.setProgram(program);
-        process.setStandardInputFile(QProcess::nullDevice());
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.setStandardErrorFile(QProcess::nullDevice());
-        qint64 pid = 0;
-        bool started = process.startDetached(&pid);
-        if (started) spdlog::info("Started the new process {}.", pid);
-        return started;
-    };
+    hooks.StartNewProcess = [] { return platform::RestartLauncher::StartNewInstance(); };
     hooks.ExitApplication = [](int code) {
         QMetaObject::invokeMethod(
             qApp, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);

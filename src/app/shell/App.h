@@ -7,8 +7,8 @@
 
 #include "app/common/models/ConnectorConfig.h"
 #include "app/shell/QmlWindows.h"
-#include "app/shell/TrayMenu.h"
 #include "platform/SingleInstance.h"
+#include "platform/TrayMenu.h"
 
 namespace rz::app {
 
@@ -40,7 +40,7 @@ private:
     platform::SingleInstance _instance;
     std::unique_ptr<QQmlEngine> _engine;
     std::unique_ptr<QmlWindowFactory> _windowFactory;
-    std::unique_ptr<TrayMenu> _trayMenu;
+    std::unique_ptr<platform::TrayMenu> _trayMenu;
 };
 
 // Installs Qt's own translations (the texts of its dialogs and standard buttons) for the interface

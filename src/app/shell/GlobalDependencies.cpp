@@ -17,7 +17,7 @@
 #include "app/sources/webdav/WebDavPlayerConnectorViewModel.h"
 #include "app/files/FilesDependencies.h"
 #include "app/files/MediaRecentDependencies.h"
-#include "app/player/MprisMediaControls.h"
+#include "app/player/PlayerMediaControls.h"
 #include "app/player/PlayerWindow.h"
 #include "app/common/AppToolkit.h"
 #include "app/shell/AppViewModel.h"
@@ -33,6 +33,7 @@
 #include "core/EnumNames.h"
 #include "core/Logging.h"
 #include "data-center/CoreDataService.h"
+#include "platform/DataProtection.h"
 #include "ui-kit/ShareDependencies.h"
 #include "ui-kit/SharedFileToolkit.h"
 #include "ui-kit/SharedFontToolkit.h"
@@ -84,7 +85,15 @@ void AddShareToolkits(kit::KernelBuilder& builder) {
         .AddSingleton<kit::IFontToolkit, kit::SharedFontToolkit>();
 }
 
-void AddDataServices(kit::KernelBuilder& builder) { builder.AddSingleton<data::CoreDataService>(); }
+// The store's secrets are protected for the current user (the key file of the local folder).
+void AddDataServices(kit::KernelBuilder& builder) {
+    builder.AddSingleton<data::CoreDataService>([](kit::Kernel&) {
+        data::DataProtector protector{
+            [](std::string_view plain) { return platform::DataProtection::ForCurrentUser()->Protect(plain); },
+            [](std::string_view text) { return platform::DataProtection::ForCurrentUser()->Unprotect(text); }};
+        return std::make_shared<data::CoreDataService>(std::move(protector));
+    });
+}
 
 void AddViewModels(kit::KernelBuilder& builder) {
     builder.AddSingleton<AppViewModel>().AddSingleton<NavigationViewModel>();
@@ -147,7 +156,7 @@ void GlobalDependencies::AddPlayers(kit::KernelBuilder& builder, PlayerSetup set
         };
         services.CreateSourceResolver = &CreateSourceResolver;
         services.CreateHistoryResolver = HistoryResolverFactory(kernel);
-        services.CreateMediaControls = []() -> std::unique_ptr<IMediaControls> { return MprisMediaControls::Create(); };
+        services.CreateMediaControls = []() -> std::unique_ptr<IMediaControls> { return PlayerMediaControls::Create(); };
         services.Removed = [app](PlayerViewModel* player) { app->OnPlayerRemoved(player); };
         if (kernel.IsRegistered<kit::IFontToolkit>()) services.FontToolkit = kernel.GetRequiredService<kit::IFontToolkit>();
         // The place is handed over as outer rectangles. The main window's frame margins are taken

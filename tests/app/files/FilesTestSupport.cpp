@@ -15,6 +15,7 @@
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
 #include "data-center/CoreDataService.h"
+#include "support/DataStore.h"
 #include "ui-kit/ShareDependencies.h"
 
 namespace rz::app::test {
@@ -69,7 +70,7 @@ FilesFixture::FilesFixture() {
             return std::make_shared<ResourceToolkit>(k.GetRequiredService<kit::ISettingsToolkit>(),
                                                      std::filesystem::path(RZ_SOURCE_ASSETS) / "strings");
         })
-        .AddSingleton<data::CoreDataService>()
+        .AddSingleton<data::CoreDataService>([](kit::Kernel&) { return rz::test::NewDataStore(); })
         .AddSingleton<AppViewModel>()
         .AddSingleton<NavigationViewModel>();
     AddFilesServices(builder);

@@ -21,6 +21,7 @@
 #include "app/shell/ShellWindow.h"
 #include "fileshare/smb2/SMB2Client.h"
 #include "fileshare/webdav/WebDavService.h"
+#include "support/DataStore.h"
 #include "ui-kit/ShareDependencies.h"
 
 namespace rz::app::mediatest {
@@ -95,7 +96,7 @@ MediaFixture::MediaFixture() {
     builder.AddSingleton<kit::ISettingsToolkit, SettingsToolkit>()
         .AddSingleton<kit::IAppToolkit, AppToolkit>()
         .AddSingleton<kit::IResourceToolkit, ResourceToolkit>()
-        .AddSingleton<data::CoreDataService>()
+        .AddSingleton<data::CoreDataService>([](kit::Kernel&) { return rz::test::NewDataStore(); })
         .AddSingleton<smb2::SMB2Client>()
         .AddSingleton<webdav::WebDavService>()
         .AddSingleton<AppViewModel>()

@@ -14,6 +14,7 @@
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
 #include "data-center/CoreDataService.h"
+#include "support/DataStore.h"
 #include "ui-kit/ShareDependencies.h"
 
 namespace rz::app::test {
@@ -237,7 +238,7 @@ protected:
                 return std::make_shared<ResourceToolkit>(k.GetRequiredService<kit::ISettingsToolkit>(),
                                                          SourceAssets / "strings");
             })
-            .AddSingleton<data::CoreDataService>()
+            .AddSingleton<data::CoreDataService>([](kit::Kernel&) { return rz::test::NewDataStore(); })
             .AddSingleton<AppViewModel>()
             .AddSingleton<NavigationViewModel>()
             .AddSingleton<INotificationViewModel, NotificationViewModel>();

@@ -8,6 +8,7 @@
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
 #include "data-center/CoreDataService.h"
+#include "support/DataStore.h"
 #include "ui-kit/ShareDependencies.h"
 
 namespace rz::app::test {
@@ -33,7 +34,7 @@ ShellFixture::ShellFixture(PlayerSetup setup) {
             return std::make_shared<ResourceToolkit>(k.GetRequiredService<kit::ISettingsToolkit>(),
                                                      std::filesystem::path(RZ_SOURCE_ASSETS) / "strings");
         })
-        .AddSingleton<data::CoreDataService>()
+        .AddSingleton<data::CoreDataService>([](kit::Kernel&) { return rz::test::NewDataStore(); })
         .AddSingleton<AppViewModel>()
         .AddSingleton<NavigationViewModel>()
         .AddSingleton<INotificationViewModel, NotificationViewModel>();

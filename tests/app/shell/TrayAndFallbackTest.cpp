@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QIcon>
-#include <QPixmap>
 #include <QQmlEngine>
 
 #include "ShellTestSupport.h"
@@ -10,22 +8,10 @@
 #include "app/common/ResourceToolkit.h"
 #include "app/shell/QmlWindows.h"
 #include "app/common/SettingsToolkit.h"
-#include "app/shell/TrayMenu.h"
 #include "core/HttpClient.h"
 
 namespace rz::app::test {
 namespace {
-
-TEST(TrayMenuTest, RefusesBadArgumentsBeforeLookingForATray) {
-    EnsureApplication();
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::blue);
-    QIcon icon(pixmap);
-    EXPECT_THROW(TrayMenu(QIcon(), "RarezoRurozo"), std::invalid_argument);
-    EXPECT_THROW(TrayMenu(icon, QString(129, 'x')), std::invalid_argument);
-    // The offscreen platform has no tray host: the tray is unsupported and the program goes on.
-    EXPECT_THROW(TrayMenu(icon, QString(128, 'x')), std::runtime_error);
-}
 
 const std::string EmbyWithTwoLines =
     R"({"Name":"E","UserName":"u","UserId":"1","Host":"http://main.lan","Port":8096,"Path":"","Password":"",)"

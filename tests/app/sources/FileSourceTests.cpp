@@ -18,6 +18,7 @@
 #include "app/common/models/WebDavConfig.h"
 #include "data-center/CoreDataService.h"
 #include "support/PeerTests.h"
+#include "support/DataStore.h"
 
 namespace rz::app::test {
 namespace {
@@ -200,7 +201,7 @@ class BasicHistoryTest : public FileSourceTest {
 protected:
     void SetUp() override {
         FileSourceTest::SetUp();
-        store = std::make_shared<data::CoreDataService>();
+        store = rz::test::NewDataStore();
         store->InitializeAsync(home.Path() / "core.sqlite");
     }
     std::shared_ptr<BasicMediaHistoryResolver> Resolver(const std::string& path, const std::string& config = "cfg") {

@@ -27,6 +27,7 @@
 #include "app/TipRecordingWindow.h"
 #include "app/startup/SharedClientsDependencies.h"
 #include "data-center/CoreDataService.h"
+#include "support/DataStore.h"
 #include "support/TempHome.h"
 #include "ui-kit/Kernel.h"
 #include "ui-kit/ShareDependencies.h"
@@ -95,7 +96,7 @@ public:
                 return std::make_shared<ResourceToolkit>(k.GetRequiredService<kit::ISettingsToolkit>(),
                                                          rz::app::test::SourceAssets() / "strings");
             })
-            .AddSingleton<data::CoreDataService>()
+            .AddSingleton<data::CoreDataService>([](kit::Kernel&) { return rz::test::NewDataStore(); })
             .AddSingleton<AppViewModel>()
             .AddSingleton<NavigationViewModel>();
         AddSharedClientServices(builder);

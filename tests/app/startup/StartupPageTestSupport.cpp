@@ -6,6 +6,7 @@
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
 #include "app/startup/StartupDependencies.h"
+#include "support/DataStore.h"
 #include "ui-kit/ShareDependencies.h"
 
 namespace rz::app::test {
@@ -35,7 +36,7 @@ StartupFixture::StartupFixture(const std::string& language) {
             return std::make_shared<ResourceToolkit>(k.GetRequiredService<kit::ISettingsToolkit>(),
                                                      SourceAssets() / "strings");
         })
-        .AddSingleton<data::CoreDataService>()
+        .AddSingleton<data::CoreDataService>([](kit::Kernel&) { return rz::test::NewDataStore(); })
         .AddSingleton<AppViewModel>();
     AddStartupServices(builder);
     _kernel = builder.Build();

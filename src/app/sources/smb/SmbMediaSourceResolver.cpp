@@ -5,9 +5,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "app/common/ConnectorSupport.h"
@@ -17,29 +14,6 @@
 namespace rz::app {
 
 namespace {
-
-// /proc/mounts escapes blanks and backslashes as octal (\040, \134).
-std::string Unescape(const std::string& field) {
-    std::string out;
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size()) {
-            int value = 0;
-            bool octal = true;
-            for (int k = 1; k <= 3; ++k) {
-                char c = field[i + k];
-                if (c < '0' || c > '7') octal = false;
-                value = value * 8 + (c - '0');
-            }
-            if (octal) {
-                out += static_cast<char>(value);
-                i += 3;
-                continue;
-            }
-        }
-        out += field[i];
-    }
-    return out;
-}
 
 // "host", "host:port" or "[address]:port".
 std::pair<std::string, std::uint16_t> SplitEndPoint(const std::string& text) {
@@ -73,41 +47,14 @@ SmbMediaSourceResolver::SmbMediaSourceResolver(MediaSnapshotPtr snapshot, Resolv
                                                std::shared_ptr<SmbStreamProtocol> protocol)
     : _snapshot(std::move(snapshot)),
       _env(std::move(environment)),
-      _mountsFile(std::move(mountsFile)),
-      _gvfsFolder(std::move(gvfsFolder)),
+      _mounts(std::move(mountsFile), std::move(gvfsFolder)),
       _protocol(protocol ? std::move(protocol) : SmbStreamProtocol::Shared()) {
     if (!_snapshot) throw std::invalid_argument("Value cannot be null. (Parameter 'snapshot')");
-    if (!_gvfsFolder)
-        if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
-            _gvfsFolder = std::filesystem::path(runtime) / "gvfs";
 }
 
 std::optional<std::string> SmbMediaSourceResolver::FindMountedPath(const std::string& server, const std::string& share,
                                                                    const std::string& relativePath) const {
-    // Nothing of the request may climb out of the mount.
-    for (const auto& part : core::Split(relativePath, '/'))
-        if (part == "..") return std::nullopt;
-    std::ifstream mounts(_mountsFile);
-    std::string line;
-    std::string wanted = "//" + server + "/" + share;
-    while (std::getline(mounts, line)) {
-        std::istringstream fields(line);
-        std::string source, target, type;
-        if (!(fields >> source >> target >> type)) continue;
-        if (type != "cifs" && type != "smb3") continue;
-        source = Unescape(source);
-        while (source.size() > 2 && source.back() == '/') source.pop_back();
-        if (!core::EqualsIgnoreCaseAscii(source, wanted)) continue;
-        auto path = std::filesystem::path(Unescape(target)) / relativePath;
-        std::error_code error;
-        if (std::filesystem::exists(path, error)) return path.string();
-    }
-    if (_gvfsFolder) {
-        auto folder = *_gvfsFolder / ("smb-share:server=" + core::ToLowerAscii(server) + ",share=" + core::ToLowerAscii(share));
-        std::error_code error;
-        if (std::filesystem::is_directory(folder, error)) return (folder / relativePath).string();
-    }
-    return std::nullopt;
+    return _mounts.FindMountedPath(server, share, relativePath);
 }
 
 mpv::MpvMediaSource SmbMediaSourceResolver::BuildSource() const {
@@ -157,7 +104,7 @@ QFuture<mpv::MpvMediaSource> SmbMediaSourceResolver::GetSourceAsync() {
 }
 
 std::shared_ptr<MediaSourceResolverBase> SmbMediaSourceResolver::CloneResolver() const {
-    return std::make_shared<SmbMediaSourceResolver>(_snapshot, _env, _mountsFile, _gvfsFolder, _protocol);
+    return std::make_shared<SmbMediaSourceResolver>(_snapshot, _env, _mounts.MountsFile(), _mounts.GvfsFolder(), _protocol);
 }
 
 void SmbMediaSourceResolver::RegisterStreamProtocol(mpv::MpvClient& client) {

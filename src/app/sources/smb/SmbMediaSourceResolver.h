@@ -4,10 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "app/sources/MediaSourceResolverBase.h"
-#include "app/servers/ResolverEnvironment.h"
-#include "app/sources/smb/SmbStreamProtocol.h"
 #include "app/common/MediaSnapshot.h"
+#include "app/servers/ResolverEnvironment.h"
+#include "app/sources/MediaSourceResolverBase.h"
+#include "app/sources/smb/SmbStreamProtocol.h"
+#include "platform/SmbMountLookup.h"
 
 namespace rz::app {
 
@@ -41,8 +42,7 @@ public:
 private:
     MediaSnapshotPtr _snapshot;
     ResolverEnvironment _env;
-    std::filesystem::path _mountsFile;
-    std::optional<std::filesystem::path> _gvfsFolder;
+    platform::SmbMountLookup _mounts;
     std::shared_ptr<SmbStreamProtocol> _protocol;
 };
 

@@ -10,7 +10,7 @@
 class QMenu;
 class QSystemTrayIcon;
 
-namespace rz::app {
+namespace rz::platform {
 
 // One entry of the tray menu.
 class TrayMenuItem : public QObject {
@@ -55,4 +55,4 @@ private:
     std::vector<TrayMenuItem*> _items;
 };
 
-}  // namespace rz::app
+}  // namespace rz::platform

@@ -1,11 +1,12 @@
-#include "app/shell/TrayMenu.h"
+#include "platform/TrayMenu.h"
 
 #include <QMenu>
 #include <QSystemTrayIcon>
 
+#include <algorithm>
 #include <stdexcept>
 
-namespace rz::app {
+namespace rz::platform {
 
 void TrayMenuItem::SetContent(const QString& content) {
     if (_content == content) return;
@@ -51,4 +52,4 @@ void TrayMenu::RemoveItem(TrayMenuItem* item) {
     delete item;
 }
 
-}  // namespace rz::app
+}  // namespace rz::platform

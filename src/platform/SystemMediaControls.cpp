@@ -1,4 +1,4 @@
-#include "app/player/MprisMediaControls.h"
+#include "platform/SystemMediaControls.h"
 
 #include <atomic>
 
@@ -9,7 +9,7 @@
 #include <QDBusObjectPath>
 #include <QStringList>
 
-namespace rz::app {
+namespace rz::platform {
 
 namespace {
 
@@ -57,7 +57,7 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(bool CanSeek READ False)
     Q_PROPERTY(bool CanControl READ True)
 public:
-    MprisPlayerAdaptor(MprisMediaControls* controls) : QDBusAbstractAdaptor(controls), _controls(controls) {}
+    explicit MprisPlayerAdaptor(SystemMediaControls* controls) : QDBusAbstractAdaptor(controls), _controls(controls) {}
     QString PlaybackStatus() const { return _controls->PlaybackStatus(); }
     QVariantMap Metadata() const { return _controls->Metadata(); }
     double One() const { return 1; }
@@ -79,17 +79,16 @@ public slots:
     void OpenUri(const QString&) {}
 
 private:
-    MprisMediaControls* _controls;
+    SystemMediaControls* _controls;
 };
 
-std::unique_ptr<MprisMediaControls> MprisMediaControls::Create() {
+std::unique_ptr<SystemMediaControls> SystemMediaControls::Create() {
     static std::atomic<int> instances{0};
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return nullptr;
+    if (!QDBusConnection::sessionBus().isConnected()) return nullptr;
     QString service = QStringLiteral("org.mpris.MediaPlayer2.rarezorurozo.instance%1_%2")
                           .arg(QCoreApplication::applicationPid())
                           .arg(instances++);
-    std::unique_ptr<MprisMediaControls> controls(new MprisMediaControls(bus, service));
+    std::unique_ptr<SystemMediaControls> controls(new SystemMediaControls(service));
     new MprisRootAdaptor(controls.get());
     new MprisPlayerAdaptor(controls.get());
     // Each player has its own connection so that every one can own the same object path.
@@ -98,47 +97,44 @@ std::unique_ptr<MprisMediaControls> MprisMediaControls::Create() {
     return controls;
 }
 
-MprisMediaControls::MprisMediaControls(QDBusConnection bus, QString service)
-    : _bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, service)), _service(std::move(service)) {
-    Q_UNUSED(bus);
-}
+SystemMediaControls::SystemMediaControls(QString service)
+    : _bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, service)), _service(std::move(service)) {}
 
-MprisMediaControls::~MprisMediaControls() {
+SystemMediaControls::~SystemMediaControls() {
     _bus.unregisterService(_service);
     _bus.unregisterObject(ObjectPath);
     QDBusConnection::disconnectFromBus(_service);
 }
 
-void MprisMediaControls::NotifyChanged(const QVariantMap& changed) {
+void SystemMediaControls::NotifyChanged(const QVariantMap& changed) {
     auto signal = QDBusMessage::createSignal(ObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
                                              QStringLiteral("PropertiesChanged"));
     signal << QStringLiteral("org.mpris.MediaPlayer2.Player") << changed << QStringList();
     _bus.send(signal);
 }
 
-void MprisMediaControls::SetPlaybackState(mpv::MpvPlayerState state) {
-    using S = mpv::MpvPlayerState;
-    QString status = state == S::Playing ? QStringLiteral("Playing")
-                     : state == S::Paused || state == S::Buffering ? QStringLiteral("Paused")
-                                                                   : QStringLiteral("Stopped");
+void SystemMediaControls::SetPlaybackStatus(MediaPlaybackStatus state) {
+    QString status = state == MediaPlaybackStatus::Playing  ? QStringLiteral("Playing")
+                     : state == MediaPlaybackStatus::Paused ? QStringLiteral("Paused")
+                                                            : QStringLiteral("Stopped");
     if (status == _status) return;
     _status = status;
     NotifyChanged({{QStringLiteral("PlaybackStatus"), status}});
 }
 
-void MprisMediaControls::SetCanGoNext(bool value) {
+void SystemMediaControls::SetCanGoNext(bool value) {
     if (value == _canNext) return;
     _canNext = value;
     NotifyChanged({{QStringLiteral("CanGoNext"), value}});
 }
 
-void MprisMediaControls::SetCanGoPrevious(bool value) {
+void SystemMediaControls::SetCanGoPrevious(bool value) {
     if (value == _canPrevious) return;
     _canPrevious = value;
     NotifyChanged({{QStringLiteral("CanGoPrevious"), value}});
 }
 
-void MprisMediaControls::SetMetadata(const QString& id, const QString& title, const QString& subtitle,
+void SystemMediaControls::SetMetadata(const QString& id, const QString& title, const QString& subtitle,
                                      const QString& artUrl) {
     QString safe = id;
     for (auto& c : safe)
@@ -152,6 +148,6 @@ void MprisMediaControls::SetMetadata(const QString& id, const QString& title, co
     NotifyChanged({{QStringLiteral("Metadata"), metadata}});
 }
 
-}  // namespace rz::app
+}  // namespace rz::platform
 
-#include "MprisMediaControls.moc"
+#include "SystemMediaControls.moc"
