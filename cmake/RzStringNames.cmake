@@ -16,5 +16,7 @@ function(rz_string_names target strings)
     VERBATIM)
   set_source_files_properties(${out}/StringNames.h ${out}/StringNames.cpp PROPERTIES SKIP_AUTOGEN ON)
   target_sources(${target} PRIVATE ${out}/StringNames.stamp ${out}/StringNames.h ${out}/StringNames.cpp)
+  # Other targets that include the header wait for it (rz_app_area adds the dependency).
+  add_custom_target(rz_string_names_generated DEPENDS ${out}/StringNames.stamp)
   target_include_directories(${target} PUBLIC ${root})
 endfunction()
