@@ -8,7 +8,7 @@
 
 #include "FilesTestSupport.h"
 #include "app/files/FileFailure.h"
-#include "app/files/LocalFilesPageViewModel.h"
+#include "app/files/FilesPageViewModel.h"
 #include "media/VideoThumbnail.h"
 #include "app/shell/SettingsToolkit.h"
 #include "data-center/CoreDataService.h"

@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "MediaTestSupport.h"
-#include "app/files/LocalFilesPageViewModel.h"
-#include "app/files/LocalMediaPageViewModel.h"
-#include "app/files/LocalRecentPageViewModel.h"
+#include "app/files/FilesPageViewModel.h"
+#include "app/files/MediaLibraryPageViewModel.h"
+#include "app/files/RecentPageViewModel.h"
 #include "app/shell/SettingsToolkit.h"
 
 namespace rz::app::mediatest {
