@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/files/FileFailure.h"
@@ -26,6 +27,9 @@ enum class FileList { Folder, Library, Recent };
 // A file or folder of a source before it has a view model: its key (the full path or URL that names
 // it in the data store), whether it can be opened now, and the source's own record of it (WebDAV).
 struct FileEntry {
+    FileEntry(std::string key, bool isFolder, bool canOpen = true, std::any data = {})
+        : Key(std::move(key)), IsFolder(isFolder), CanOpen(canOpen), Data(std::move(data)) {}
+
     std::string Key;
     bool IsFolder = false;
     bool CanOpen = true;

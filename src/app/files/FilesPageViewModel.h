@@ -54,7 +54,7 @@ class FilesPageViewModel : public kit::ViewModelBase, public IPrimaryPageViewMod
     // The page has the list/grid switch (local files).
     Q_PROPERTY(bool hasLayout READ HasLayout CONSTANT)
     // The items are local files (their menu offers the file manager and other applications).
-    Q_PROPERTY(bool isLocal READ HasLayout CONSTANT)
+    Q_PROPERTY(bool isLocal READ IsLocal CONSTANT)
     Q_PROPERTY(rz::kit::Command* initializeCommand READ InitializeCommand CONSTANT)
     Q_PROPERTY(rz::kit::Command* refreshCommand READ RefreshCommand CONSTANT)
     Q_PROPERTY(rz::kit::Command* loadPathCommand READ LoadPathCommand CONSTANT)
@@ -75,6 +75,7 @@ public:
     const QString& FailureText() const { return _failureText; }
     const std::optional<FileFailure>& Failure() const { return _failure; }
     bool HasLayout() const { return _source->IsLocal(); }
+    bool IsLocal() const { return _source->IsLocal(); }
     LayoutType GetLayoutType() const { return _layoutType; }
     // A new value is stored in the shared local setting, the flags follow, and the grid starts the
     // thumbnail loads of every item.

@@ -27,6 +27,13 @@ std::string PercentDecoded(const std::string& text) {
     return QUrl::fromPercentEncoding(QByteArray::fromStdString(text)).toStdString();
 }
 
+// A folder below the base folder as the service lists it: no slash around it, "/" for the base.
+std::string ServiceFolderOf(std::string relative) {
+    relative.erase(0, std::min(relative.size(), relative.find_first_not_of('/')));
+    while (!relative.empty() && relative.back() == '/') relative.pop_back();
+    return relative.empty() ? std::string("/") : relative;
+}
+
 WebDavStorageItemViewModel* AsWebDav(StorageItemViewModelBase* item) {
     return static_cast<WebDavStorageItemViewModel*>(item);
 }
@@ -98,10 +105,7 @@ std::optional<std::vector<PathSegment>> WebDavFileSource::SegmentsFor(const std:
 
 QCoro::Task<FolderListing> WebDavFileSource::ListFolderAsync(std::string path, IsCurrentFunc isCurrent,
                                                              ShowSegmentsFunc) {
-    std::string folder = path.substr(_rootUrl.size());
-    folder.erase(0, std::min(folder.size(), folder.find_first_not_of('/')));
-    while (!folder.empty() && folder.back() == '/') folder.pop_back();
-    if (folder.empty()) folder = "/";
+    const std::string folder = ServiceFolderOf(path.substr(_rootUrl.size()));
     auto list = [service = _service, folder] { return service->GetItemsAsync(folder); };
     auto found = co_await kit::background(list);
     FolderListing listing;
