@@ -10,9 +10,10 @@
 #include "app/files/ItemWorkQueue.h"
 #include "app/files/MediaDuration.h"
 #include "app/files/StorageItemSupport.h"
-#include "app/files/VideoThumbnail.h"
 #include "app/common/AppToolkit.h"
 #include "core/Logging.h"
+#include "media/MediaProbe.h"
+#include "media/VideoThumbnail.h"
 #include "platform/FileLauncher.h"
 #include "ui-kit/Background.h"
 
@@ -78,7 +79,7 @@ QCoro::Task<> LocalStorageItemViewModel::TryLoadVideoPropertiesAsync() {
     if (IsFolder()) co_return;
     QPointer<LocalStorageItemViewModel> self(this);
     if (_duration == 0) {
-        auto probe = [file = _data] { return MediaDuration::Probe(file); };
+        auto probe = [file = _data] { return media::MediaProbe::Duration(file); };
         auto length = co_await RunItemWork(probe, _alive);
         if (!self || !length) co_return;
         if (*length) SetDuration(**length);
@@ -92,7 +93,7 @@ QCoro::Task<> LocalStorageItemViewModel::TryLoadThumbnailAsync() {
     QPointer<LocalStorageItemViewModel> self(this);
     std::string path = Path();
     try {
-        auto make = [file = _data] { return VideoThumbnail::GetOrCreate(file); };
+        auto make = [file = _data] { return media::VideoThumbnail::GetOrCreate(file); };
         auto thumbnail = co_await RunItemWork(make, _alive);
         if (!self || !thumbnail || !*thumbnail) co_return;
         SetCover(QUrl::fromLocalFile(QString::fromStdString((*thumbnail)->string())).toString());

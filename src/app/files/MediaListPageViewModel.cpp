@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "app/files/FileSources.h"
+#include "app/files/MediaListReconciler.h"
 #include "app/shell/AppViewModel.h"
 #include "app/common/SettingsToolkit.h"
 #include "data-center/CoreDataService.h"
@@ -17,9 +19,12 @@ bool SameConfig(const ConnectorConfig& a, const ConnectorConfig& b) {
 }
 }  // namespace
 
-MediaListPageViewModel::MediaListPageViewModel(kit::Kernel& kernel, ConnectorType sourceType, std::string className)
+MediaListPageViewModel::MediaListPageViewModel(kit::Kernel& kernel, ConnectorType sourceType, FileList list,
+                                               std::string className)
     : _kernel(kernel),
       _sourceType(sourceType),
+      _list(list),
+      _source(CreateFileSource(sourceType, kernel)),
       _logger(spdlog::default_logger()->clone(std::move(className))),
       _items(new MediaItemList(this)) {}
 
@@ -73,11 +78,11 @@ QCoro::Task<> MediaListPageViewModel::InitializeAsync() {
         co_return;
     }
     ConnectorConfig config = *current;
-    ForgetParsedConfig();
+    _source->Unbind();
     _isParsed = false;
     _sourceConfig.reset();
     const std::uint64_t generation = ++_generation;
-    ParseConfig(config);
+    if (_source->Bind(config)) throw std::invalid_argument("The address of the configuration cannot be used.");
     _sourceConfig = config;
     _isParsed = true;
 
@@ -85,12 +90,15 @@ QCoro::Task<> MediaListPageViewModel::InitializeAsync() {
     SetIsConnectFailed(false);
     const std::uint64_t token = ++_loadingToken;
     try {
-        bool connected = co_await ConnectAsync();
+        QPointer<MediaListPageViewModel> self(this);
+        auto failure = co_await _source->ConnectAsync();
+        if (!self) co_return;
+        SetConnectFailureText(failure ? failure->Text() : QString());
         if (!IsCurrent(generation)) {
             FinishLoading(token);
             co_return;
         }
-        if (!connected) {
+        if (failure) {
             SetIsConnectFailed(true);
             FinishLoading(token);
             co_return;
@@ -114,26 +122,69 @@ QCoro::Task<> MediaListPageViewModel::RefreshAsync() {
     co_await LoadItemsAsync(_sourceConfig->Id.value_or(""), generation);
 }
 
+QCoro::Task<> MediaListPageViewModel::LoadItemsAsync(std::string configId, std::uint64_t generation) {
+    auto load = [store = Store(), source = _source, list = _list, configId] {
+        if (list == FileList::Library) return source->ListLibrary(store->GetMaterialsAsync(configId));
+        return source->ListRecent(store->GetHistoriesByConfigIdAsync(configId));
+    };
+    auto wanted = co_await kit::background(load);
+    if (!IsCurrent(generation) || !_source->IsBound()) co_return;
+
+    MediaListReconciler<StorageItemViewModelBase, FileEntry> reconciler;
+    reconciler.KeyOfItem = [](const StorageItemViewModelBase& item) { return item.Key(); };
+    reconciler.KeyOfWanted = [](const FileEntry& entry) { return entry.Key; };
+    reconciler.Create = [this](const FileEntry& entry) -> StorageItemViewModelBase* {
+        if (!entry.CanOpen) {
+            Logger()->error("Failed to found file: {}", entry.Key);
+            return nullptr;
+        }
+        return _source->CreateItem(
+            entry, _list, [this](StorageItemViewModelBase* item) { return OpenAsync(item); },
+            [this](StorageItemViewModelBase* item) { return RemoveAsync(item); }, nullptr);
+    };
+    reconciler.Apply(Items(), wanted);
+
+    for (auto* item : Items().ItemsAs<StorageItemViewModelBase>()) {
+        if (_list == FileList::Library)
+            item->SetIsInMediaLibrary(true);
+        else
+            item->SetIsInRecent(true);
+        _source->LoadDetails(item);
+    }
+    if (IsGridLayout()) LoadThumbnails();
+    SetIsItemsEmpty(Items().IsEmpty());
+}
+
+void MediaListPageViewModel::LoadThumbnails() {
+    for (auto* item : Items().ItemsAs<StorageItemViewModelBase>()) _source->LoadThumbnail(item);
+}
+
 QCoro::Task<> MediaListPageViewModel::RemoveAsync(QObject* item) {
     if (!item || !_sourceConfig) co_return;
     QPointer<QObject> guarded(item);
     const std::string configId = _sourceConfig->Id.value_or("");
-    const std::string key = KeyOf(item);
+    const std::string key = static_cast<StorageItemViewModelBase*>(item)->Key();
     try {
         auto store = Store();
-        auto remove = [this, store, configId, key] { RemoveRecord(*store, configId, key); };
+        auto remove = [store, list = _list, configId, key] {
+            if (list == FileList::Library)
+                store->RemoveMaterialAsync(configId, key);
+            else
+                store->RemoveHistoryAsync(configId, key);
+        };
         co_await kit::background(remove);
         if (guarded) _items->Remove(guarded.data());
         SetIsItemsEmpty(_items->IsEmpty());
     } catch (const std::exception& error) {
         ShowTip(QString::fromUtf8(error.what()), kit::InfoType::Error);
-        _logger->error("{} {}: {}", RemoveFailureMessage(), key, error.what());
+        const char* message = _list == FileList::Library ? "Failed to remove media for" : "Failed to remove history for";
+        _logger->error("{} {}: {}", message, key, error.what());
     }
 }
 
 void MediaListPageViewModel::ForgetConfigAndItems() {
     ++_generation;
-    ForgetParsedConfig();
+    _source->Unbind();
     _isParsed = false;
     _sourceConfig.reset();
     _items->Clear();
@@ -141,7 +192,9 @@ void MediaListPageViewModel::ForgetConfigAndItems() {
 
 void MediaListPageViewModel::ClearState() {
     ForgetConfigAndItems();
-    ResetFlagsOnClear();
+    SetIsLoading(false);
+    SetIsItemsEmpty(_source->IsEmptyAfterClear(_list));
+    SetIsConnectFailed(false);
 }
 
 void MediaListPageViewModel::ShowTip(const QString& text, kit::InfoType type) const {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "app/files/FileSource.h"
 #include "app/files/LayoutType.h"
 #include "app/files/MediaItemList.h"
 #include "app/common/models/ConnectorConfig.h"
@@ -33,12 +34,12 @@ namespace rz::app {
 
 class AppViewModel;
 
-// What the media-library and recently-played page view models share: the list of item view models,
-// the loading, empty and connection flags, the local layout, the initialise and refresh commands and
-// the configuration they were loaded for.
+// What the media-library and recently-played page view models share over their file source: the list
+// of item view models, the loading, empty and connection flags, the local layout, the initialise and
+// refresh commands and the configuration they were loaded for.
 //
 // Initialisation: a configuration seen before only refreshes (or does nothing, see
-// RefreshOnRevisit); another one is parsed, the loading flag set, the source connected (SMB) and the
+// RefreshOnRevisit); another one is bound, the loading flag set, the source connected (SMB) and the
 // list loaded. The loading flag is cleared on every way out, failures included. Work that a newer
 // initialisation, refresh or ClearState has overtaken drops its result after each await.
 class MediaListPageViewModel : public kit::ViewModelBase, public IPrimaryPageViewModel {
@@ -52,13 +53,17 @@ class MediaListPageViewModel : public kit::ViewModelBase, public IPrimaryPageVie
     Q_PROPERTY(int layoutType READ LayoutTypeValue WRITE SetLayoutTypeValue NOTIFY layoutTypeChanged)
     Q_PROPERTY(bool isListLayout READ IsListLayout NOTIFY isListLayoutChanged)
     Q_PROPERTY(bool isGridLayout READ IsGridLayout NOTIFY isGridLayoutChanged)
+    // The page has the list/grid switch (local files).
+    Q_PROPERTY(bool hasLayout READ HasLayout CONSTANT)
+    // The items are local files (their menu offers the file manager and other applications).
+    Q_PROPERTY(bool isLocal READ IsLocal CONSTANT)
     Q_PROPERTY(rz::kit::Command* initializeCommand READ InitializeCommand CONSTANT)
     Q_PROPERTY(rz::kit::Command* refreshCommand READ RefreshCommand CONSTANT)
 public:
     // Plays a request; the application's player by default.
     using PlayerOpener = std::function<QCoro::Task<>(MediaSnapshotPtr)>;
 
-    MediaListPageViewModel(kit::Kernel& kernel, ConnectorType sourceType, std::string className);
+    MediaListPageViewModel(kit::Kernel& kernel, ConnectorType sourceType, FileList list, std::string className);
     ~MediaListPageViewModel() override;
 
     MediaItemList& Items() { return *_items; }
@@ -76,6 +81,8 @@ public:
     bool IsListLayout() const { return _isListLayout; }
     bool IsGridLayout() const { return _isGridLayout; }
     void CheckLayout();
+    bool HasLayout() const { return _source->IsLocal(); }
+    bool IsLocal() const { return _source->IsLocal(); }
 
     kit::Command* InitializeCommand();
     kit::Command* RefreshCommand();
@@ -104,31 +111,13 @@ signals:
     void isGridLayoutChanged();
 
 protected:
-    // ---- what a source adds
-    // Whether the page has the list/grid switch (Local).
-    virtual bool HasLayout() const { return false; }
+    // ---- what a page kind adds
     // Whether an initialisation with the configuration already loaded refreshes the list.
     virtual bool RefreshOnRevisit() const { return true; }
-    // Reads the source's settings from DetailJson (throws when they cannot be read) and binds the
-    // source's services to them.
-    virtual void ParseConfig(const ConnectorConfig& config) = 0;
-    virtual void ForgetParsedConfig() = 0;
-    // SMB: brings the shared client into a signed-in state; false when that failed.
-    virtual QCoro::Task<bool> ConnectAsync() { co_return true; }
-    // Loads the records of the configuration and reconciles Items; must return without touching
-    // state when IsCurrent(generation) is false after an await.
-    virtual QCoro::Task<> LoadItemsAsync(std::string configId, std::uint64_t generation) = 0;
-    // The record key of an item and the removal of its record (blocking, off the UI thread).
-    virtual std::string KeyOf(QObject* item) const = 0;
-    virtual void RemoveRecord(data::CoreDataService& store, const std::string& configId, const std::string& key) = 0;
-    virtual std::string RemoveFailureMessage() const = 0;
-    // The thumbnail loads of every item (Local, grid layout).
-    virtual void LoadThumbnails() {}
-    // What ClearState resets besides the configuration and the list (the sources differ).
-    virtual void ResetFlagsOnClear() = 0;
 
-    // ---- helpers for the sources
+    // ---- helpers
     bool IsCurrent(std::uint64_t generation) const { return generation == _generation; }
+    IFileSource& Source() const { return *_source; }
     kit::Kernel& Kernel() const { return _kernel; }
     std::shared_ptr<data::CoreDataService> Store() const;
     AppViewModel& App() const;
@@ -156,9 +145,15 @@ public:
 
 private:
     void FinishLoading(std::uint64_t token);
+    // Loads the records of the configuration and reconciles Items.
+    QCoro::Task<> LoadItemsAsync(std::string configId, std::uint64_t generation);
+    void LoadThumbnails();
 
     kit::Kernel& _kernel;
     ConnectorType _sourceType;
+    FileList _list;
+    // Shared with the record loads in flight on the thread pool.
+    std::shared_ptr<IFileSource> _source;
     std::shared_ptr<spdlog::logger> _logger;
     MediaItemList* _items;
     std::optional<ConnectorConfig> _sourceConfig;

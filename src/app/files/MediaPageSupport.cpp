@@ -2,10 +2,6 @@
 
 #include <stdexcept>
 
-#include "app/files/LocalFilesPageViewModel.h"
-#include "app/files/SmbFilesPageViewModel.h"
-#include "app/files/WebDavFilesPageViewModel.h"
-#include "app/shell/NavigationViewModel.h"
 
 namespace rz::app {
 
@@ -53,21 +49,6 @@ SmbLocation SmbParentFolderOf(std::string_view smbPath) {
     while (!folder.empty() && folder.back() == '\\') folder.remove_suffix(1);
     location.Folder = std::string(folder);
     return location;
-}
-
-void RedirectLocalFilesPage(kit::Kernel& kernel, const std::string& folder) {
-    kernel.GetRequiredService<LocalFilesPageViewModel>()->RedirectPath = folder;
-    kernel.GetRequiredService<NavigationViewModel>()->navigateTo(QStringLiteral("LocalFilesPage"));
-}
-
-void RedirectSmbFilesPage(kit::Kernel& kernel, const std::string& folder) {
-    kernel.GetRequiredService<SmbFilesPageViewModel>()->RedirectPath = folder;
-    kernel.GetRequiredService<NavigationViewModel>()->navigateTo(QStringLiteral("SmbFilesPage"));
-}
-
-void RedirectWebDavFilesPage(kit::Kernel& kernel, const std::string& folder) {
-    kernel.GetRequiredService<WebDavFilesPageViewModel>()->RedirectPath = folder;
-    kernel.GetRequiredService<NavigationViewModel>()->navigateTo(QStringLiteral("WebDavFilesPage"));
 }
 
 }  // namespace rz::app

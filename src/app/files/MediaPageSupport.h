@@ -1,7 +1,7 @@
 #pragma once
 
-// Helpers of the media-library and recently-played page view models: reading a configuration's
-// settings, the WebDAV addresses they work with, and opening a folder on a files page.
+// Helpers of the file sources: reading a configuration's settings and the WebDAV and SMB addresses
+// they work with.
 
 #include <string>
 #include <string_view>
@@ -10,7 +10,6 @@
 #include "app/common/models/ConnectorConfig.h"
 #include "app/common/models/WebDavConfig.h"
 #include "fileshare/webdav/WebDavServerConfig.h"
-#include "ui-kit/Kernel.h"
 
 namespace rz::app {
 
@@ -37,10 +36,5 @@ struct SmbLocation {
     std::string Folder;
 };
 SmbLocation SmbParentFolderOf(std::string_view smbPath);
-
-// Opens the source's files page at a folder: sets the page view model's RedirectPath and navigates.
-void RedirectLocalFilesPage(kit::Kernel& kernel, const std::string& folder);
-void RedirectSmbFilesPage(kit::Kernel& kernel, const std::string& folder);
-void RedirectWebDavFilesPage(kit::Kernel& kernel, const std::string& folder);
 
 }  // namespace rz::app

@@ -4,15 +4,16 @@
 
 namespace rz::app {
 
-// The media-library and recently-played page view models of the local, SMB and WebDAV sources, as
-// container singletons.
+// The media-library and recently-played page view models of each kind of file source, as container
+// singletons.
 void AddMediaRecentServices(kit::KernelBuilder& builder);
 
-// Their QML names (ViewModels.get("LocalMediaPageViewModel") ...), their pages ("LocalMediaPage",
-// "SmbMediaPage", "WebDavMediaPage", "LocalRecentPage", "SmbRecentPage", "WebDavRecentPage") and
-// their state clearers, media library before recently played. The files pages' clearers are added
-// before these, so that a configuration change clears files, media library and recently played in
-// that order.
+// Their QML names (ViewModels.get("LocalMediaPageViewModel") ..., and "MediaPageViewModel" and
+// "RecentPageViewModel" for the kind of the configuration open), their pages ("LocalMediaPage",
+// "SmbMediaPage", "WebDavMediaPage", shown by MediaPage.qml; "LocalRecentPage", "SmbRecentPage",
+// "WebDavRecentPage", shown by RecentPage.qml) and their state clearers, media library before
+// recently played. The files pages' clearers are added before these, so that a configuration change
+// clears files, media library and recently played in that order.
 void RegisterMediaRecentViewModels(kit::Kernel& kernel);
 
 }  // namespace rz::app

@@ -34,6 +34,8 @@ class StorageItemViewModelBase : public kit::ViewModelBase {
 public:
     using ItemFunc = std::function<QCoro::Task<>(StorageItemViewModelBase*)>;
 
+    // The full path or URL that names the item in the history and media-library tables.
+    const std::string& Key() const { return _key; }
     const std::string& Name() const { return _name; }
     QString NameText() const { return QString::fromStdString(_name); }
     bool IsFolder() const { return _isFolder; }
@@ -78,7 +80,6 @@ protected:
         return [func = std::move(func)](StorageItemViewModelBase* item) { return func(static_cast<Derived*>(item)); };
     }
 
-    const std::string& Key() const { return _key; }
     kit::Kernel& Kernel() const { return _kernel; }
     // The watched progress of a file from the history (folders have none).
     QCoro::Task<> LoadProgressAsync();

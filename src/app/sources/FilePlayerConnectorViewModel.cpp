@@ -12,8 +12,8 @@
 #include "app/sources/local/LocalPlayerConnectorViewModel.h"
 #include "app/sources/smb/SmbPlayerConnectorViewModel.h"
 #include "app/sources/webdav/WebDavPlayerConnectorViewModel.h"
-#include "app/files/VideoThumbnail.h"
 #include "core/Text.h"
+#include "media/VideoThumbnail.h"
 #include "ui-kit/Background.h"
 #include "fileshare/webdav/WebDavStorageItem.h"
 #include "fileshare/webdav/WebDavUrl.h"
@@ -110,7 +110,7 @@ void FilePlayerConnectorViewModel::PlayItem(PlaylistEntryViewModel* entry) {
 
 LocalPlayerConnectorViewModel::LocalPlayerConnectorViewModel(QObject* parent, Thumbnailer thumbnailer)
     : FilePlayerConnectorViewModel(parent),
-      _thumbnailer(thumbnailer ? std::move(thumbnailer) : Thumbnailer(&VideoThumbnail::GetOrCreate)) {}
+      _thumbnailer(thumbnailer ? std::move(thumbnailer) : Thumbnailer(&media::VideoThumbnail::GetOrCreate)) {}
 
 void LocalPlayerConnectorViewModel::SetCover(const QString& cover) {
     if (_cover == cover) return;

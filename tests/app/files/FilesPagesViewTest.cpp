@@ -18,9 +18,7 @@
 #include "SambaServer.h"
 #include "app/files/FileFailure.h"
 #include "app/files/FilesModule.h"
-#include "app/files/LocalFilesPageViewModel.h"
-#include "app/files/SmbFilesPageViewModel.h"
-#include "app/files/WebDavFilesPageViewModel.h"
+#include "app/files/FilesPageViewModel.h"
 #include "app/shell/App.h"
 #include "support/PeerTests.h"
 
@@ -106,7 +104,7 @@ TEST(FilesPagesView, LocalPageShowsTheGridThenTheList) {
     MakeTree(root);
     fixture.SetConfig(FilesFixture::MakeConfig("local-v", ConnectorType::Local, "{\"Path\":\"" + root.string() + "\"}"));
     auto vm = fixture.Get<LocalFilesPageViewModel>();
-    PageWindow window(QStringLiteral("LocalFilesPage"));
+    PageWindow window(QStringLiteral("FilesPage"));
     ASSERT_TRUE(WaitUntil([&] { return vm->Items() && !vm->IsLoading(); }));
     ASSERT_TRUE(WaitUntil([&] { return CountDelegates(BodyView(window)) == 6 && BodyView(window)->objectName() == "grid"; }));
     WaitUntil([&] {
@@ -148,7 +146,7 @@ TEST(FilesPagesView, TheScrollBarHasItsOwnGutterBesideTheCards) {
     for (auto layout : {LayoutType::Grid, LayoutType::List}) {
         SCOPED_TRACE(layout == LayoutType::Grid ? "grid" : "list");
         vm->SetLayoutType(layout);
-        PageWindow window(QStringLiteral("LocalFilesPage"), 640, 480);
+        PageWindow window(QStringLiteral("FilesPage"), 640, 480);
         ASSERT_TRUE(WaitUntil([&] { return CountDelegates(BodyView(window)) == 30 && !vm->IsLoading(); }));
         auto* view = BodyView(window);
         auto* bar = ScrollBarOf(view);
@@ -168,7 +166,7 @@ TEST(FilesPagesView, BackspaceAndAltUpOpenTheFolderAbove) {
     MakeTree(root);
     fixture.SetConfig(FilesFixture::MakeConfig("local-k", ConnectorType::Local, "{\"Path\":\"" + root.string() + "\"}"));
     auto vm = fixture.Get<LocalFilesPageViewModel>();
-    PageWindow window(QStringLiteral("LocalFilesPage"));
+    PageWindow window(QStringLiteral("FilesPage"));
     ASSERT_TRUE(WaitUntil([&] { return vm->Items() && !vm->IsLoading(); }));
     ASSERT_TRUE(Activate(window.Window()));
     const QString extras = QString::fromStdString((root / "Extras").string());
@@ -210,7 +208,7 @@ TEST(FilesPagesView, AFolderThatCannotBeListedShowsWhyAndARetry) {
     MakeTree(root);
     fixture.SetConfig(FilesFixture::MakeConfig("local-f", ConnectorType::Local, "{\"Path\":\"" + root.string() + "\"}"));
     auto vm = fixture.Get<LocalFilesPageViewModel>();
-    PageWindow window(QStringLiteral("LocalFilesPage"), 640, 480);
+    PageWindow window(QStringLiteral("FilesPage"), 640, 480);
     ASSERT_TRUE(WaitUntil([&] { return vm->Items() && !vm->IsLoading(); }));
     vm->LoadPathCommand()->execute(QString::fromStdString((root / "Later").string()));
     ASSERT_TRUE(WaitUntil([&] { return vm->IsLoadFailed() && !vm->IsLoading(); }));
@@ -248,7 +246,7 @@ TEST(FilesPagesView, SmbPageListsSharesAndFolders) {
         "{\"Name\":\"nas\",\"IP\":\"127.0.0.1\",\"ProxyPort\":" + std::to_string(server.Port()) + ",\"UserName\":\"" +
             config.User + "\",\"Password\":\"" + config.Password + "\"}"));
     auto vm = fixture.Get<SmbFilesPageViewModel>();
-    PageWindow window(QStringLiteral("SmbFilesPage"));
+    PageWindow window(QStringLiteral("FilesPage"));
     ASSERT_TRUE(WaitUntil([&] { return vm->Items() && !vm->IsLoading(); }));
     window.Shot("smb-shares");
     vm->LoadPathCommand()->execute(QStringLiteral("Movies"));
@@ -263,7 +261,7 @@ TEST(FilesPagesView, SmbPageShowsWhenTheServerCannotBeReached) {
         "{\"Name\":\"nas\",\"IP\":\"127.0.0.1\",\"ProxyPort\":" + std::to_string(smb2::test::SambaServer::FreePort()) +
             ",\"UserName\":\"u\",\"Password\":\"p\"}"));
     auto vm = fixture.Get<SmbFilesPageViewModel>();
-    PageWindow window(QStringLiteral("SmbFilesPage"));
+    PageWindow window(QStringLiteral("FilesPage"));
     ASSERT_TRUE(WaitUntil([&] { return vm->IsConnectFailed(); }));
     auto* holder = window.Find("connectFailedHolder");
     ASSERT_NE(holder, nullptr);
@@ -285,7 +283,7 @@ TEST(FilesPagesView, WebDavPageListsTheBaseFolder) {
         "{\"Id\":\"d\",\"Name\":\"d\",\"Host\":\"http://127.0.0.1\",\"Path\":\"/media\",\"Port\":" +
             std::to_string(server.Port()) + ",\"UserName\":\"user\",\"Password\":\"pw\"}"));
     auto vm = fixture.Get<WebDavFilesPageViewModel>();
-    PageWindow window(QStringLiteral("WebDavFilesPage"), 640, 480);
+    PageWindow window(QStringLiteral("FilesPage"), 640, 480);
     ASSERT_TRUE(WaitUntil([&] { return vm->Items() && !vm->IsLoading(); }));
     ASSERT_TRUE(WaitUntil([&] { return CountDelegates(window.Find("list")) == static_cast<int>(vm->Items()->size()); }));
     window.Shot("webdav-640x480");

@@ -8,9 +8,9 @@
 
 #include "FilesTestSupport.h"
 #include "app/files/FileFailure.h"
-#include "app/files/LocalFilesPageViewModel.h"
-#include "app/files/VideoThumbnail.h"
 #include "app/common/SettingsToolkit.h"
+#include "app/files/FilesPageViewModel.h"
+#include "media/VideoThumbnail.h"
 #include "data-center/CoreDataService.h"
 
 namespace rz::app::test {
@@ -148,7 +148,7 @@ TEST_F(LocalFilesPageTest, EntriesLoadLengthProgressAndThumbnail) {
     EXPECT_DOUBLE_EQ(movie->Progress(), 50.0);
     // The cover is the freedesktop cache file of the video.
     EXPECT_TRUE(movie->Cover().endsWith(
-        QString::fromStdString(VideoThumbnail::CacheFileOf(root / "Movie.MKV", "large").filename().string())));
+        QString::fromStdString(media::VideoThumbnail::CacheFileOf(root / "Movie.MKV", "large").filename().string())));
     auto* folder = Find(*page, "Extras");
     EXPECT_EQ(folder->Duration(), 0);
     EXPECT_TRUE(folder->Cover().isEmpty());

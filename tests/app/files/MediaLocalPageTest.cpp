@@ -6,10 +6,10 @@
 #include <filesystem>
 
 #include "MediaTestSupport.h"
-#include "app/files/LocalFilesPageViewModel.h"
-#include "app/files/LocalMediaPageViewModel.h"
-#include "app/files/LocalRecentPageViewModel.h"
 #include "app/common/SettingsToolkit.h"
+#include "app/files/FilesPageViewModel.h"
+#include "app/files/MediaLibraryPageViewModel.h"
+#include "app/files/RecentPageViewModel.h"
 
 namespace rz::app::mediatest {
 namespace {

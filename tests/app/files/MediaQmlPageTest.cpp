@@ -11,10 +11,9 @@
 #include "MediaTestSupport.h"
 #include "SambaServer.h"
 #include "app/files/FilesModule.h"
-#include "app/files/LocalMediaPageViewModel.h"
-#include "app/files/LocalRecentPageViewModel.h"
+#include "app/files/MediaLibraryPageViewModel.h"
+#include "app/files/RecentPageViewModel.h"
 #include "app/files/MediaRecentDependencies.h"
-#include "app/files/SmbMediaPageViewModel.h"
 #include "app/shell/App.h"
 #include "ui-kit/ViewModels.h"
 
@@ -42,7 +41,8 @@ protected:
     ~MediaQmlPageTest() override {
         page.reset();
         for (auto name : {"LocalMediaPageViewModel", "SmbMediaPageViewModel", "WebDavMediaPageViewModel",
-                          "LocalRecentPageViewModel", "SmbRecentPageViewModel", "WebDavRecentPageViewModel"})
+                          "LocalRecentPageViewModel", "SmbRecentPageViewModel", "WebDavRecentPageViewModel",
+                          "MediaPageViewModel", "RecentPageViewModel"})
             kit::ViewModels::Unregister(QString::fromLatin1(name));
     }
 
@@ -90,7 +90,7 @@ TEST_F(MediaQmlPageTest, TheLocalLibraryShowsOneViewOfItsEntriesAndFollowsTheLay
     Library();
     auto& vm = f.Get<LocalMediaPageViewModel>();
     vm.SetLayoutType(LayoutType::Grid);
-    ASSERT_TRUE(Load("MediaLocalPage"));
+    ASSERT_TRUE(Load("MediaPage"));
     ASSERT_TRUE(WaitFor([&] { return vm.Items().Count() == 8 && !vm.IsLoading(); }));
     EXPECT_TRUE(Find("grid"));
     EXPECT_FALSE(Find("list")) << "only the view of the active layout exists";
@@ -111,7 +111,7 @@ TEST_F(MediaQmlPageTest, TheLocalLibraryShowsOneViewOfItsEntriesAndFollowsTheLay
 TEST_F(MediaQmlPageTest, AnEmptyRecentListSaysWhatToDoAndTheGridOfPlayedFilesShowsThem) {
     f.Open(MakeConfig("local-1", ConnectorType::Local, LocalDetail(tree.Path())));
     auto& vm = f.Get<LocalRecentPageViewModel>();
-    ASSERT_TRUE(Load("RecentLocalPage"));
+    ASSERT_TRUE(Load("RecentPage"));
     ASSERT_TRUE(WaitFor([&] { return vm.IsItemsEmpty() && !vm.IsLoading(); }));
     EXPECT_TRUE(Shows("emptyHolder"));
     EXPECT_TRUE(Shows("layoutSelector"));
@@ -134,7 +134,7 @@ TEST_F(MediaQmlPageTest, AFailedSmbConnectionHidesTheListBehindItsHolder) {
                       R"({"Name":"nas","IP":"127.0.0.1","ProxyPort":)" +
                           std::to_string(smb2::test::SambaServer::FreePort()) + "}"));
     auto& vm = f.Get<SmbMediaPageViewModel>();
-    ASSERT_TRUE(Load("MediaSmbPage"));
+    ASSERT_TRUE(Load("MediaPage"));
     ASSERT_TRUE(WaitFor([&] { return vm.IsConnectFailed() && !vm.IsLoading(); }));
     EXPECT_TRUE(Shows("connectFailedHolder"));
     EXPECT_FALSE(Shows("body"));

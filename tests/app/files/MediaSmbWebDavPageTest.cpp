@@ -8,15 +8,10 @@
 
 #include "MediaTestSupport.h"
 #include "SambaServer.h"
-#include "app/files/LocalMediaPageViewModel.h"
-#include "app/files/LocalRecentPageViewModel.h"
-#include "app/files/SmbFilesPageViewModel.h"
+#include "app/files/MediaLibraryPageViewModel.h"
+#include "app/files/RecentPageViewModel.h"
+#include "app/files/FilesPageViewModel.h"
 #include "app/files/FileFailure.h"
-#include "app/files/SmbMediaPageViewModel.h"
-#include "app/files/SmbRecentPageViewModel.h"
-#include "app/files/WebDavFilesPageViewModel.h"
-#include "app/files/WebDavMediaPageViewModel.h"
-#include "app/files/WebDavRecentPageViewModel.h"
 #include "support/PeerTests.h"
 
 namespace rz::app::mediatest {

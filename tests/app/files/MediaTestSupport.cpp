@@ -3,16 +3,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-#include "app/files/LocalFilesPageViewModel.h"
-#include "app/files/LocalMediaPageViewModel.h"
-#include "app/files/LocalRecentPageViewModel.h"
+#include "app/files/FilesPageViewModel.h"
+#include "app/files/MediaLibraryPageViewModel.h"
+#include "app/files/RecentPageViewModel.h"
 #include "app/files/MediaRecentDependencies.h"
-#include "app/files/SmbFilesPageViewModel.h"
-#include "app/files/SmbMediaPageViewModel.h"
-#include "app/files/SmbRecentPageViewModel.h"
-#include "app/files/WebDavFilesPageViewModel.h"
-#include "app/files/WebDavMediaPageViewModel.h"
-#include "app/files/WebDavRecentPageViewModel.h"
 #include "app/common/AppToolkit.h"
 #include "app/shell/NavigationViewModel.h"
 #include "app/shell/NotificationViewModel.h"

@@ -11,8 +11,7 @@
 
 #include "ApacheDavServer.h"
 #include "MediaTestSupport.h"
-#include "app/files/LocalRecentPageViewModel.h"
-#include "app/files/WebDavRecentPageViewModel.h"
+#include "app/files/RecentPageViewModel.h"
 #include "fileshare/webdav/WebDavService.h"
 
 namespace rz::app::mediatest {

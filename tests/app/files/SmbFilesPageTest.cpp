@@ -7,7 +7,7 @@
 #include "FilesTestSupport.h"
 #include "SambaServer.h"
 #include "app/files/FileFailure.h"
-#include "app/files/SmbFilesPageViewModel.h"
+#include "app/files/FilesPageViewModel.h"
 #include "app/files/SmbToolkit.h"
 #include "fileshare/smb2/SMB2Client.h"
 #include "support/PeerTests.h"

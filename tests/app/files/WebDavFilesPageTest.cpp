@@ -8,7 +8,7 @@
 #include "ApacheDavServer.h"
 #include "FilesTestSupport.h"
 #include "app/files/FileFailure.h"
-#include "app/files/WebDavFilesPageViewModel.h"
+#include "app/files/FilesPageViewModel.h"
 
 namespace rz::app::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/files/VideoThumbnail.h"
+#include "media/VideoThumbnail.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -9,7 +9,6 @@ extern "C" {
 
 #include <QCryptographicHash>
 #include <QImage>
-#include <QImageReader>
 #include <QUrl>
 
 #include <sys/stat.h>
@@ -20,7 +19,7 @@ extern "C" {
 #include <memory>
 #include <random>
 
-namespace rz::app {
+namespace rz::media {
 namespace {
 
 long long MTimeOf(const std::filesystem::path& file) {
@@ -29,12 +28,13 @@ long long MTimeOf(const std::filesystem::path& file) {
     return static_cast<long long>(info.st_mtime);
 }
 
-// A cached thumbnail is current when its tags name this file and its modification time.
+// A cached thumbnail is current when its tags name this file and its modification time. The tags
+// are read from the decoded image: QImageReader::text splits keys at ':' and so misses "Thumb::URI".
 bool IsCurrent(const std::filesystem::path& thumbnail, const std::string& uri, long long mtime) {
-    QImageReader reader(QString::fromStdString(thumbnail.string()));
-    if (!reader.canRead()) return false;
-    return reader.text(QStringLiteral("Thumb::URI")).toStdString() == uri &&
-           reader.text(QStringLiteral("Thumb::MTime")).toLongLong() == mtime;
+    QImage image;
+    if (!image.load(QString::fromStdString(thumbnail.string()))) return false;
+    return image.text(QStringLiteral("Thumb::URI")).toStdString() == uri &&
+           image.text(QStringLiteral("Thumb::MTime")).toLongLong() == mtime;
 }
 
 struct FormatCloser {
@@ -159,4 +159,4 @@ std::optional<std::filesystem::path> VideoThumbnail::GetOrCreate(const std::file
     return target;
 }
 
-}  // namespace rz::app
+}  // namespace rz::media

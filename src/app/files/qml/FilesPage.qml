@@ -4,15 +4,17 @@ import QtQuick.Layouts
 import RarezoRurozo.Kit
 import RarezoRurozo.Common
 
-// The files page of a local folder: the path bar and the layout switch above the current folder's
-// subfolders and media files, as a grid of covers or as a list, or the reason the folder could not
-// be listed and a retry.
+// The files page of the configuration open: the path bar and a refresh button (local folders add
+// the layout switch) above the current folder's subfolders and media files, as a list or, for local
+// folders, as a grid of covers; or the reason the folder could not be listed and a retry. When an
+// SMB server cannot be reached or refuses the sign-in, the reason and a retry replace the page.
 Item {
     id: page
-    objectName: "LocalFilesPage"
+    objectName: "FilesPage"
 
-    property var viewModel: ViewModels.get("LocalFilesPageViewModel")
-    readonly property bool isGrid: viewModel ? viewModel.isGridLayout : true
+    property var viewModel: ViewModels.get("FilesPageViewModel")
+    readonly property bool hasLayout: viewModel !== null && viewModel.hasLayout
+    readonly property bool isGrid: viewModel ? hasLayout && viewModel.isGridLayout : true
 
     function initialize() { if (viewModel) viewModel.initializeCommand.execute() }
     Component.onCompleted: initialize()
@@ -26,6 +28,7 @@ Item {
         anchors.fill: parent
         anchors.margins: Theme.spacingLarge
         spacing: Theme.spacing
+        visible: !(page.viewModel !== null && page.viewModel.isConnectFailed)
 
         RowLayout {
             Layout.fillWidth: true
@@ -35,7 +38,7 @@ Item {
                 Layout.fillWidth: true
                 segments: page.viewModel ? page.viewModel.segments : []
                 enabled: page.viewModel !== null && !page.viewModel.isLoading
-                onSegmentClicked: (data) => page.viewModel.loadPathCommand.execute(data)
+                onSegmentClicked: (data) => Qt.callLater(() => page.viewModel.loadPathCommand.execute(data))
             }
             FilesRefreshButton {
                 objectName: "refresh"
@@ -43,6 +46,7 @@ Item {
             }
             LayoutSwitch {
                 objectName: "layoutSwitch"
+                visible: page.hasLayout
                 layoutType: page.viewModel ? page.viewModel.layoutType : 0
                 onLayoutSelected: (value) => { if (page.viewModel) page.viewModel.layoutType = value }
             }
@@ -82,6 +86,17 @@ Item {
                 text: Strings.text("Loading")
             }
         }
+    }
+
+    FilesFailureHolder {
+        objectName: "connectFailedHolder"
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 2 * Theme.spacingLarge, 480)
+        visible: page.viewModel !== null && page.viewModel.isConnectFailed
+        emoji: "\u{1F50C}"
+        title: Strings.text("SmbConnectFailed")
+        description: page.viewModel ? page.viewModel.failureText : ""
+        onRetry: page.viewModel.refreshCommand.execute()
     }
 
     Component {
@@ -127,7 +142,7 @@ Item {
                 required property var modelData
                 width: ListView.view.width - listBar.width - Theme.spacingSmall
                 item: modelData
-                isLocal: true
+                isLocal: page.viewModel !== null && page.viewModel.isLocal
             }
         }
     }

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace rz::app {
+namespace rz::media {
 
 // Video thumbnails in the freedesktop thumbnail cache ($XDG_CACHE_HOME/thumbnails, else
 // ~/.cache/thumbnails): a PNG named after the MD5 of the file's URI, tagged with that URI and the
@@ -25,4 +25,4 @@ public:
     static std::filesystem::path CacheFileOf(const std::filesystem::path& video, const std::string& size);
 };
 
-}  // namespace rz::app
+}  // namespace rz::media

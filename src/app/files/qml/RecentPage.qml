@@ -4,13 +4,14 @@ import QtQuick.Layouts
 import RarezoRurozo.Kit
 import RarezoRurozo.Common
 
-// The recently played files of a SMB share: the header above the entries.
-// Every visit runs the view model's initialisation.
+// The recently played files of the configuration open: the header above the entries, or, when an SMB server
+// cannot be reached or refuses the sign-in, the reason and a retry. Every visit runs the view
+// model's initialisation.
 Item {
     id: page
-    objectName: "RecentSmbPage"
+    objectName: "RecentPage"
 
-    property var viewModel: ViewModels.get("SmbRecentPageViewModel")
+    property var viewModel: ViewModels.get("RecentPageViewModel")
 
     function initialize() { if (viewModel) viewModel.initializeCommand.execute() }
     Component.onCompleted: initialize()
@@ -25,7 +26,7 @@ Item {
             Layout.fillWidth: true
             viewModel: page.viewModel
             title: Strings.text("RecentPlay")
-            hasLayout: false
+            hasLayout: page.viewModel !== null && page.viewModel.hasLayout
         }
         Item {
             Layout.fillWidth: true
@@ -36,7 +37,7 @@ Item {
                 anchors.fill: parent
                 visible: !(page.viewModel !== null && page.viewModel.isConnectFailed)
                 viewModel: page.viewModel
-                isLocal: false
+                isLocal: page.viewModel !== null && page.viewModel.isLocal
                 emptyTitle: Strings.text("NoHistory")
                 emptyDescription: Strings.text("NoHistoryDescription")
                 emptyEmoji: "\u{1F552}"

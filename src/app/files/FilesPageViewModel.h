@@ -1,0 +1,195 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/files/FileFailure.h"
+#include "app/files/FileSource.h"
+#include "app/files/LayoutType.h"
+#include "app/files/LocalStorageItemViewModel.h"
+#include "app/files/PathSegmentItemViewModel.h"
+#include "app/files/SmbFileSource.h"
+#include "app/files/SmbStorageItemViewModel.h"
+#include "app/files/StorageItemSupport.h"
+#include "app/files/WebDavFileSource.h"
+#include "app/files/WebDavStorageItemViewModel.h"
+#include "app/common/models/ConnectorConfig.h"
+#include "app/common/IPrimaryPageViewModel.h"
+#include "ui-kit/Command.h"
+#include "ui-kit/Kernel.h"
+#include "ui-kit/ViewModelBase.h"
+
+namespace rz::app {
+
+// The files page of a configuration over its file source: one folder at a time with a path bar from
+// the source's root down to it (local: the configured folder; SMB: the server's shares, "" for the
+// root, then "Share", "Share\Folder", ...; WebDAV: absolute folder URLs from the base folder), its
+// subfolders and media files, and the reason when it could not be listed. Local folders add the
+// grid/list switch. When an SMB server cannot be reached or refuses the sign-in, the page shows only
+// that (IsConnectFailed); a folder that cannot be listed keeps the path bar (IsLoadFailed).
+class FilesPageViewModel : public kit::ViewModelBase, public IPrimaryPageViewModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Page view models come from the service container.")
+    Q_PROPERTY(QList<QObject*> segments READ SegmentObjects NOTIFY segmentsChanged)
+    Q_PROPERTY(QList<QObject*> items READ ItemObjects NOTIFY itemsChanged)
+    Q_PROPERTY(bool isLoading READ IsLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(bool isItemsEmpty READ IsItemsEmpty NOTIFY isItemsEmptyChanged)
+    Q_PROPERTY(bool isConnectFailed READ IsConnectFailed NOTIFY isConnectFailedChanged)
+    Q_PROPERTY(bool isLoadFailed READ IsLoadFailed NOTIFY isLoadFailedChanged)
+    Q_PROPERTY(QString failureText READ FailureText NOTIFY failureTextChanged)
+    Q_PROPERTY(int layoutType READ LayoutTypeValue WRITE SetLayoutTypeValue NOTIFY layoutTypeChanged)
+    Q_PROPERTY(bool isListLayout READ IsListLayout NOTIFY isListLayoutChanged)
+    Q_PROPERTY(bool isGridLayout READ IsGridLayout NOTIFY isGridLayoutChanged)
+    // The page has the list/grid switch (local files).
+    Q_PROPERTY(bool hasLayout READ HasLayout CONSTANT)
+    // The items are local files (their menu offers the file manager and other applications).
+    Q_PROPERTY(bool isLocal READ IsLocal CONSTANT)
+    Q_PROPERTY(rz::kit::Command* initializeCommand READ InitializeCommand CONSTANT)
+    Q_PROPERTY(rz::kit::Command* refreshCommand READ RefreshCommand CONSTANT)
+    Q_PROPERTY(rz::kit::Command* loadPathCommand READ LoadPathCommand CONSTANT)
+public:
+    FilesPageViewModel(kit::Kernel& kernel, ConnectorType sourceType);
+    ~FilesPageViewModel() override;
+
+    const std::vector<PathSegmentItemViewModel*>& Segments() const { return _segments; }
+    QList<QObject*> SegmentObjects() const { return {_segments.begin(), _segments.end()}; }
+    // Null before the first listing, while one runs and after a failed one.
+    const std::optional<std::vector<StorageItemViewModelBase*>>& ItemViewModels() const { return _items; }
+    QList<QObject*> ItemObjects() const;
+    bool IsLoading() const { return _isLoading; }
+    bool IsItemsEmpty() const { return _isItemsEmpty; }
+    bool IsConnectFailed() const { return _isConnectFailed; }
+    bool IsLoadFailed() const { return _isLoadFailed; }
+    // The reason of the failure shown, for the user; empty without one.
+    const QString& FailureText() const { return _failureText; }
+    const std::optional<FileFailure>& Failure() const { return _failure; }
+    bool HasLayout() const { return _source->IsLocal(); }
+    bool IsLocal() const { return _source->IsLocal(); }
+    LayoutType GetLayoutType() const { return _layoutType; }
+    // A new value is stored in the shared local setting, the flags follow, and the grid starts the
+    // thumbnail loads of every item.
+    void SetLayoutType(LayoutType value);
+    int LayoutTypeValue() const { return static_cast<int>(_layoutType); }
+    void SetLayoutTypeValue(int value) { SetLayoutType(value == 1 ? LayoutType::List : LayoutType::Grid); }
+    bool IsListLayout() const { return _isListLayout; }
+    bool IsGridLayout() const { return _isGridLayout; }
+    void CheckLayout();
+    // Where the next initialisation opens the page (a folder of the media library).
+    std::string RedirectPath;
+
+    QCoro::Task<> InitializeAsync();
+    QCoro::Task<> LoadPathAsync(std::string path);
+    QCoro::Task<> OpenAsync(StorageItemViewModelBase* entry);
+    // Lists the current folder again; binds the configuration again when that failed.
+    QCoro::Task<> RefreshAsync();
+    void ClearState() override;
+
+    kit::Command* InitializeCommand();
+    kit::Command* RefreshCommand();
+    kit::Command* LoadPathCommand();
+
+    // Where playback requests go (the application's OpenPlayerCommand by default).
+    void SetOpenPlayer(StorageItemSupport::OpenPlayerFunc openPlayer) { _openPlayer = std::move(openPlayer); }
+
+signals:
+    void segmentsChanged();
+    void itemsChanged();
+    void isLoadingChanged();
+    void isItemsEmptyChanged();
+    void isConnectFailedChanged();
+    void isLoadFailedChanged();
+    void failureTextChanged();
+    void layoutTypeChanged();
+    void isListLayoutChanged();
+    void isGridLayoutChanged();
+
+protected:
+    IFileSource& Source() const { return *_source; }
+    // The items changed; a typed view of them follows.
+    virtual void OnItemsReplaced() {}
+
+private:
+    std::vector<PathSegment> SegmentData() const;
+    // Shows the segments, keeping the objects of the unchanged beginning.
+    void ShowSegments(const std::vector<PathSegment>& segments);
+    void SetItems(std::optional<std::vector<StorageItemViewModelBase*>> items);
+    void SetIsLoading(bool v) { SetProperty(_isLoading, v, &FilesPageViewModel::isLoadingChanged); }
+    void SetIsItemsEmpty(bool v) { SetProperty(_isItemsEmpty, v, &FilesPageViewModel::isItemsEmptyChanged); }
+    // Shows the failure: as a failed connection or as a failed listing.
+    void SetFailure(std::optional<FileFailure> failure, bool isConnect);
+    void Fail(const FileFailure& failure, bool isConnect, const std::string& path, const std::string& detail);
+
+    kit::Kernel& _kernel;
+    ConnectorType _sourceType;
+    std::unique_ptr<IFileSource> _source;
+    StorageItemSupport::OpenPlayerFunc _openPlayer;
+    std::optional<ConnectorConfig> _sourceConfig;
+    std::vector<PathSegmentItemViewModel*> _segments;
+    std::optional<std::vector<StorageItemViewModelBase*>> _items;
+    bool _isLoading = false;
+    bool _isItemsEmpty = false;
+    bool _isConnectFailed = false;
+    bool _isLoadFailed = false;
+    std::optional<FileFailure> _failure;
+    QString _failureText;
+    LayoutType _layoutType = LayoutType::Grid;
+    bool _isListLayout = false;
+    bool _isGridLayout = false;
+    std::string _requestedPath;  // the place the page was asked for last
+    std::uint64_t _generation = 0;  // of the listing in flight; a newer one supersedes it
+    kit::Command* _initializeCommand = nullptr;
+    kit::Command* _refreshCommand = nullptr;
+    kit::Command* _loadPathCommand = nullptr;
+};
+
+// The files pages of the sources, by the names the container and the tests know, with typed views
+// of their items.
+template <class Item>
+class TypedFilesPageViewModel : public FilesPageViewModel {
+public:
+    using FilesPageViewModel::FilesPageViewModel;
+    const std::optional<std::vector<Item*>>& Items() const { return _typedItems; }
+
+protected:
+    void OnItemsReplaced() override {
+        _typedItems.reset();
+        if (!ItemViewModels()) return;
+        _typedItems.emplace();
+        for (auto* item : *ItemViewModels()) _typedItems->push_back(static_cast<Item*>(item));
+    }
+
+private:
+    std::optional<std::vector<Item*>> _typedItems;
+};
+
+class LocalFilesPageViewModel : public TypedFilesPageViewModel<LocalStorageItemViewModel> {
+public:
+    explicit LocalFilesPageViewModel(kit::Kernel& kernel) : TypedFilesPageViewModel(kernel, ConnectorType::Local) {}
+};
+
+class SmbFilesPageViewModel : public TypedFilesPageViewModel<SmbStorageItemViewModel> {
+public:
+    explicit SmbFilesPageViewModel(kit::Kernel& kernel) : TypedFilesPageViewModel(kernel, ConnectorType::Smb) {}
+    // The share whose tree connection the page holds; empty when none.
+    const std::string& CurrentShare() const { return static_cast<SmbFileSource&>(Source()).CurrentShare(); }
+};
+
+class WebDavFilesPageViewModel : public TypedFilesPageViewModel<WebDavStorageItemViewModel> {
+public:
+    explicit WebDavFilesPageViewModel(kit::Kernel& kernel) : TypedFilesPageViewModel(kernel, ConnectorType::WebDav) {}
+    // The root URL of the bound configuration (no trailing "/"); empty when unbound.
+    const std::string& RootUrl() const { return static_cast<WebDavFileSource&>(Source()).RootUrl(); }
+};
+
+}  // namespace rz::app

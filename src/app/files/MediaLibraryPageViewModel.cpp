@@ -1,0 +1,25 @@
+#include "app/files/MediaLibraryPageViewModel.h"
+
+#include "app/files/FileSources.h"
+
+namespace rz::app {
+
+MediaLibraryPageViewModel::MediaLibraryPageViewModel(kit::Kernel& kernel, ConnectorType sourceType,
+                                                     std::string className)
+    : MediaListPageViewModel(kernel, sourceType, FileList::Library, std::move(className)) {}
+
+QCoro::Task<> MediaLibraryPageViewModel::OpenAsync(QObject* object) {
+    auto* item = static_cast<StorageItemViewModelBase*>(object);
+    if (item->IsFolder()) {
+        RedirectFilesPage(Kernel(), SourceType(), item->Key());
+        co_return;
+    }
+    auto snapshot = NewSnapshot();
+    snapshot->Path = item->Key();
+    snapshot->Name = Source().PlayNameOf(item);
+    for (auto* entry : Items().ItemsAs<StorageItemViewModelBase>())
+        if (auto element = Source().PlaylistElementOf(entry)) snapshot->Playlist.push_back(std::move(*element));
+    co_await PlayAsync(std::move(snapshot));
+}
+
+}  // namespace rz::app

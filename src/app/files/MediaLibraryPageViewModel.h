@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/files/LocalStorageItemViewModel.h"
+#include "app/files/MediaListPageViewModel.h"
+#include "app/files/SmbStorageItemViewModel.h"
+#include "app/files/WebDavStorageItemViewModel.h"
+#include "app/common/models/WebDavConfig.h"
+
+namespace rz::app {
+
+// The media library of a configuration: its saved files and folders, folders first, then by name.
+// The local one lists only what still exists and has the grid/list switch; the SMB one signs the
+// shared client in first and shows the connection-failed state until the configuration changes; the
+// WebDAV one binds the shared service to the configuration.
+class MediaLibraryPageViewModel : public MediaListPageViewModel {
+    Q_OBJECT
+public:
+    MediaLibraryPageViewModel(kit::Kernel& kernel, ConnectorType sourceType, std::string className);
+
+    // A folder opens on the source's files page; a file plays with the library's files as playlist.
+    QCoro::Task<> OpenAsync(QObject* item) override;
+};
+
+// The media libraries of the sources, by the names the container and the tests know.
+class LocalMediaPageViewModel : public MediaLibraryPageViewModel {
+public:
+    explicit LocalMediaPageViewModel(kit::Kernel& kernel)
+        : MediaLibraryPageViewModel(kernel, ConnectorType::Local, "LocalMediaPageViewModel") {}
+};
+
+class SmbMediaPageViewModel : public MediaLibraryPageViewModel {
+public:
+    explicit SmbMediaPageViewModel(kit::Kernel& kernel)
+        : MediaLibraryPageViewModel(kernel, ConnectorType::Smb, "SmbMediaPageViewModel") {}
+};
+
+class WebDavMediaPageViewModel : public MediaLibraryPageViewModel {
+public:
+    explicit WebDavMediaPageViewModel(kit::Kernel& kernel)
+        : MediaLibraryPageViewModel(kernel, ConnectorType::WebDav, "WebDavMediaPageViewModel") {}
+};
+
+}  // namespace rz::app

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QString>
+
+#include <chrono>
+#include <filesystem>
+
+#include "MediaFixtures.h"
+#include "media/VideoThumbnail.h"
+#include "support/TempHome.h"
+
+namespace rz::media::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+QString Tag(const fs::path& png, const char* key) {
+    return QImage(QString::fromStdString(png.string())).text(QString::fromLatin1(key));
+}
+
+long long MTime(const fs::path& file) {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::file_clock::to_sys(fs::last_write_time(file)).time_since_epoch())
+        .count();
+}
+
+class VideoThumbnailTest : public ::testing::Test {
+protected:
+    VideoThumbnailTest() : cache("XDG_CACHE_HOME", (dir.Path() / "cache").string()) {
+        fs::create_directories(dir.Path() / "videos");
+        fs::copy_file(FixtureVideo(), video);
+    }
+
+    rz::test::TempDir dir;
+    ScopedEnv cache;
+    fs::path video = dir.Path() / "videos" / "My clip #1.mp4";
+};
+
+TEST(VideoThumbnailNames, TheCacheFileIsTheMd5OfTheEscapedUri) {
+    EXPECT_EQ(VideoThumbnail::FileUri("/home/jens/photos/me.png"), "file:///home/jens/photos/me.png");
+    EXPECT_EQ(VideoThumbnail::FileUri("/v/a b/#1 电影.mkv"), "file:///v/a%20b/%231%20%E7%94%B5%E5%BD%B1.mkv");
+    EXPECT_EQ(VideoThumbnail::FileUri("/v/./x/../clip.mkv"), "file:///v/clip.mkv");
+    ScopedEnv cache("XDG_CACHE_HOME", "/c");
+    EXPECT_EQ(VideoThumbnail::CacheFileOf("/home/jens/photos/me.png", "normal"),
+              fs::path("/c/thumbnails/normal/c6ee772d9e49320e97ec29a7eb5b1697.png"));
+}
+
+TEST(VideoThumbnailNames, ARelativeCacheHomeFallsBackToTheHomeFolder) {
+    ScopedEnv cache("XDG_CACHE_HOME", "relative/cache");
+    ScopedEnv home("HOME", "/home/someone");
+    EXPECT_EQ(VideoThumbnail::CacheFolder(), fs::path("/home/someone/.cache/thumbnails"));
+}
+
+TEST_F(VideoThumbnailTest, AFrameIsStoredLargeAndTaggedWithTheVideo) {
+    auto thumbnail = VideoThumbnail::GetOrCreate(video);
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(*thumbnail, VideoThumbnail::CacheFileOf(video, "large"));
+    QImage image(QString::fromStdString(thumbnail->string()));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.width(), VideoThumbnail::LargeSize);
+    EXPECT_EQ(image.height(), 144) << "the 16:9 frame keeps its shape";
+    EXPECT_EQ(Tag(*thumbnail, "Thumb::URI").toStdString(), VideoThumbnail::FileUri(video));
+    EXPECT_EQ(Tag(*thumbnail, "Thumb::MTime").toLongLong(), MTime(video));
+    EXPECT_EQ(fs::status(*thumbnail).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    // Nothing half-written stays beside it.
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(thumbnail->parent_path())) ++files;
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(VideoThumbnailTest, ACurrentThumbnailOfAnotherProgramIsReused) {
+    auto normal = VideoThumbnail::CacheFileOf(video, "normal");
+    fs::create_directories(normal.parent_path());
+    QImage image(128, 72, QImage::Format_RGB888);
+    image.fill(Qt::red);
+    image.setText(QStringLiteral("Thumb::URI"), QString::fromStdString(VideoThumbnail::FileUri(video)));
+    image.setText(QStringLiteral("Thumb::MTime"), QString::number(MTime(video)));
+    ASSERT_TRUE(image.save(QString::fromStdString(normal.string()), "PNG"));
+    EXPECT_EQ(VideoThumbnail::GetOrCreate(video), normal);
+    EXPECT_FALSE(fs::exists(VideoThumbnail::CacheFileOf(video, "large")));
+}
+
+TEST_F(VideoThumbnailTest, AChangedVideoGetsAFreshThumbnail) {
+    auto first = VideoThumbnail::GetOrCreate(video);
+    ASSERT_TRUE(first);
+    fs::last_write_time(video, fs::last_write_time(video) - std::chrono::hours(24));
+    auto second = VideoThumbnail::GetOrCreate(video);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(*second, *first);
+    EXPECT_EQ(Tag(*second, "Thumb::MTime").toLongLong(), MTime(video));
+}
+
+TEST_F(VideoThumbnailTest, NoFrameMeansNoThumbnail) {
+    auto text = dir.Path() / "videos" / "notes.mkv";
+    rz::test::WriteFile(text, "not a video");
+    EXPECT_FALSE(VideoThumbnail::GetOrCreate(text));
+    EXPECT_FALSE(VideoThumbnail::GetOrCreate(dir.Path() / "videos" / "missing.mkv"));
+    EXPECT_FALSE(fs::exists(VideoThumbnail::CacheFileOf(text, "large")));
+}
+
+}  // namespace
+}  // namespace rz::media::test
