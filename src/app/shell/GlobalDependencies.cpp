@@ -50,9 +50,9 @@ void AddViewModels(kit::KernelBuilder& builder) {
 void AddNotificationViewModel(kit::KernelBuilder& builder) {
     builder.AddSingleton<INotificationViewModel, NotificationViewModel>();
 }
-}  // namespace
 
-std::shared_ptr<SourceKinds> GlobalDependencies::CreateSourceKinds() {
+// Every kind of source with its parts: the one place that lists them.
+std::shared_ptr<SourceKinds> CreateSourceKinds() {
     auto kinds = std::make_shared<SourceKinds>();
     auto add = [&kinds](ConnectorType type, std::initializer_list<void (*)(SourceKind&)> parts) {
         SourceKind kind;
@@ -67,6 +67,20 @@ std::shared_ptr<SourceKinds> GlobalDependencies::CreateSourceKinds() {
     add(ConnectorType::Jellyfin, {&AddJellyfinPlayback});
     return kinds;
 }
+
+// The session a player of the type opens with: the kind's connection, or an empty session for kinds
+// that need none; null when the kind's server cannot be used now or the kind is not registered.
+QCoro::Task<PlaybackSessionPtr> OpenPlaybackSessionAsync(kit::Kernel& kernel, ConnectorType type) {
+    const auto* kind = kernel.GetRequiredService<SourceKinds>()->Find(type);
+    if (!kind) {
+        spdlog::error("No source kind is registered for {}.", core::EnumName(type));
+        co_return PlaybackSessionPtr();
+    }
+    if (!kind->OpenSessionAsync) co_return std::make_shared<PlaybackSession>();
+    auto open = kind->OpenSessionAsync(kernel);
+    co_return co_await open;
+}
+}  // namespace
 
 void GlobalDependencies::AddSourceKinds(kit::KernelBuilder& builder) {
     builder.AddSingleton<SourceKinds>([](kit::Kernel&) { return CreateSourceKinds(); });
@@ -85,17 +99,6 @@ void GlobalDependencies::AddPlayers(kit::KernelBuilder& builder, PlayerSetup set
 IPlayerConnectorViewModel* GlobalDependencies::CreatePlayerConnector(kit::Kernel& kernel, ConnectorType type,
                                                                      QObject* parent, PlaybackSessionPtr session) {
     return PlayerParts(kernel, std::move(session)).CreateConnector(type, parent);
-}
-
-QCoro::Task<PlaybackSessionPtr> GlobalDependencies::OpenPlaybackSessionAsync(kit::Kernel& kernel, ConnectorType type) {
-    const auto* kind = kernel.GetRequiredService<SourceKinds>()->Find(type);
-    if (!kind) {
-        spdlog::error("No source kind is registered for {}.", core::EnumName(type));
-        co_return PlaybackSessionPtr();
-    }
-    if (!kind->OpenSessionAsync) co_return std::make_shared<PlaybackSession>();
-    auto open = kind->OpenSessionAsync(kernel);
-    co_return co_await open;
 }
 
 std::shared_ptr<kit::Kernel> GlobalDependencies::Initialize() {

@@ -24,16 +24,10 @@ public:
     static void AddPlayers(kit::KernelBuilder& builder, PlayerSetup setup = {});
     // Registers SourceKinds with every kind of source and its parts.
     static void AddSourceKinds(kit::KernelBuilder& builder);
-    // The registered kinds: the one place that lists them.
-    static std::shared_ptr<SourceKinds> CreateSourceKinds();
     // A new connector of the type made with the session (null: an empty one), owned by parent; null
     // for types without one.
     static IPlayerConnectorViewModel* CreatePlayerConnector(kit::Kernel& kernel, ConnectorType type, QObject* parent,
                                                             PlaybackSessionPtr session = nullptr);
-    // Fetches the session a player of the type opens with: the kind's connection, or an empty
-    // session for kinds that need none; null when the kind's server cannot be used now or the kind
-    // is not registered.
-    static QCoro::Task<PlaybackSessionPtr> OpenPlaybackSessionAsync(kit::Kernel& kernel, ConnectorType type);
 
     template <class T>
     static std::shared_ptr<T> Get() {
