@@ -57,6 +57,7 @@ class MediaServerKindTest : public ::testing::Test {
 protected:
     void SetUp() override {
         App();
+        // The history factories take a kernel; the media-server parts use nothing of it.
         kit::KernelBuilder builder;
         builder.AddSingleton<SourceKinds>();
         kernel = builder.Build();
