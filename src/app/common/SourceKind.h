@@ -1,13 +1,22 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <qcoro/qcorotask.h>
+
+#include "app/common/IPlayerConnectorViewModel.h"
+#include "app/common/MediaSnapshot.h"
+#include "app/common/PlaybackSession.h"
 #include "core/ConnectorType.h"
 #include "core/EnumNames.h"
+#include "mpv/IMpvMediaHistoryResolver.h"
+#include "mpv/IMpvMediaSourceResolver.h"
+#include "ui-kit/Kernel.h"
 
 namespace rz::app {
 
@@ -18,6 +27,22 @@ using core::ConnectorType;
 // owns when the kinds are registered at start-up.
 struct SourceKind {
     ConnectorType Type = ConnectorType::Local;
+
+    // ---- Playback: what a player of the kind is made of.
+    // Fetches the kind's connection for one player as it opens (Emby, Jellyfin: the shared client of
+    // the open configuration); null when the server cannot be used now (the fetch tells the user
+    // why). Absent for kinds that need no connection: their players get an empty session.
+    std::function<QCoro::Task<PlaybackSessionPtr>(kit::Kernel& kernel)> OpenSessionAsync;
+    // A new source resolver of a request. Absent: the kind cannot be played.
+    std::function<std::shared_ptr<mpv::IMpvMediaSourceResolver>(const MediaSnapshotPtr& snapshot, PlaybackSession& session)>
+        CreateSourceResolver;
+    // The history resolver of a request played through the source resolver, or null.
+    std::function<std::shared_ptr<mpv::IMpvMediaHistoryResolver>(
+        kit::Kernel& kernel, const MediaSnapshotPtr& snapshot,
+        const std::shared_ptr<mpv::IMpvMediaSourceResolver>& source, PlaybackSession& session)>
+        CreateHistoryResolver;
+    // A new player connector, owned by parent. Absent: players of the kind have none.
+    std::function<IPlayerConnectorViewModel*(PlaybackSession& session, QObject* parent)> CreateConnector;
 };
 
 // The registered kinds, by type.

@@ -10,6 +10,7 @@
 #include "app/player/ExternalPlayerViewModel.h"
 #include "app/player/PlayerViewModel.h"
 #include "app/shell/NavigationViewModel.h"
+#include "app/shell/PlayerFactory.h"
 #include "app/common/FailureText.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
@@ -401,9 +402,11 @@ void AppViewModel::SetIsClosed() {
 QCoro::Task<> AppViewModel::OpenPlayerAsync(MediaSnapshotPtr snapshot) {
     if (!snapshot) throw std::invalid_argument("snapshot");
     bool online = snapshot->Type == ConnectorType::Emby || snapshot->Type == ConnectorType::Jellyfin;
+    PlaybackSessionPtr session;
     if (!snapshot->SourceResolver && online && _connectionPreparer) {
         auto prepare = _connectionPreparer(snapshot->Type);
-        if (!co_await prepare) co_return;
+        session = co_await prepare;
+        if (!session) co_return;
     } else if (!snapshot->SourceResolver && (online || snapshot->Type == ConnectorType::OneOneFive)) {
         // The 115 client is not connected to the players yet.
         std::string name(core::EnumName(snapshot->Type));
@@ -414,12 +417,13 @@ QCoro::Task<> AppViewModel::OpenPlayerAsync(MediaSnapshotPtr snapshot) {
                               kit::InfoType::Error);
         co_return;
     }
+    auto players = _kernel.GetRequiredService<PlayerFactory>();
     if (SettingsToolkit::ReadLocalSetting<bool>(SettingNames::UseExternalMpv, false)) {
-        auto player = _kernel.GetRequiredService<ExternalPlayerViewModel>();
+        auto player = players->CreateExternalPlayer(std::move(session));
         _externalPlayers.push_back(player);
         co_await player->InitializeAsync(std::move(snapshot));
     } else {
-        auto player = _kernel.GetRequiredService<PlayerViewModel>();
+        auto player = players->CreatePlayer(std::move(session));
         _players.push_back(player);
         co_await player->InitializeAsync(std::move(snapshot));
     }

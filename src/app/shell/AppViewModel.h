@@ -19,6 +19,7 @@
 #include "app/common/models/ConnectorConfig.h"
 #include "app/common/IPlayerConnectorViewModel.h"  // the MediaSnapshotPtr meta type
 #include "app/common/MediaSnapshot.h"
+#include "app/common/PlaybackSession.h"
 #include "app/shell/BackupLineViewModel.h"
 #include "app/shell/ShellWindow.h"
 #include "app/common/PendingMarker.h"
@@ -148,9 +149,10 @@ public:
     // What the in-place switch clears for a connector type (page states, shared clients), run in the
     // order added.
     void AddStateClearer(ConnectorType type, std::function<void()> clear);
-    // Readies the shared server client of a connector type before a player of it opens; false when
-    // the server cannot be used now (the preparer tells the user why).
-    void SetConnectionPreparer(std::function<QCoro::Task<bool>(ConnectorType)> prepare) {
+    // Fetches the playback session a player of a connector type opens with (for Emby and Jellyfin
+    // the shared client of the open configuration); null when the server cannot be used now (the
+    // preparer tells the user why).
+    void SetConnectionPreparer(std::function<QCoro::Task<PlaybackSessionPtr>(ConnectorType)> prepare) {
         _connectionPreparer = std::move(prepare);
     }
     // The main window's connection test of the open configuration (and its backup-line fallback):
@@ -256,7 +258,7 @@ private:
     QString _configName;
     bool _isLinesEmpty = true;
     std::map<ConnectorType, std::vector<std::function<void()>>> _stateClearers;
-    std::function<QCoro::Task<bool>(ConnectorType)> _connectionPreparer;
+    std::function<QCoro::Task<PlaybackSessionPtr>(ConnectorType)> _connectionPreparer;
     std::shared_ptr<PendingMarker> _connectionTest;
     std::exception_ptr _connectionFailure;
     std::vector<std::shared_ptr<PlayerViewModel>> _players;

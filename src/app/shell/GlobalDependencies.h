@@ -3,18 +3,11 @@
 #include <functional>
 #include <memory>
 
-#include "app/player/ExternalPlayerViewModel.h"
-#include "app/player/PlayerViewModel.h"
+#include "app/common/SourceKind.h"
+#include "app/shell/PlayerFactory.h"
 #include "ui-kit/Kernel.h"
 
 namespace rz::app {
-
-// Changes to the services of new players before they are built (tests: windows without video,
-// extra mpv arguments).
-struct PlayerSetup {
-    std::function<void(PlayerServices&)> AdjustPlayer;
-    std::function<void(ExternalPlayerServices&)> AdjustExternalPlayer;
-};
 
 // The composition root: one container with every service and view model of the program.
 class GlobalDependencies {
@@ -25,12 +18,16 @@ public:
     // Forgets the container (process end, tests).
     static void Reset();
 
-    // Registers the players and the per-source connectors as transients. Players report their
-    // removal to the container's AppViewModel. The connector of a type is
-    // CreatePlayerConnector(kernel, type, parent).
+    // Registers the source kinds (SourceKinds), the PlayerFactory and the players as transients
+    // (players with an empty playback session). Players report their removal to the container's
+    // AppViewModel.
     static void AddPlayers(kit::KernelBuilder& builder, PlayerSetup setup = {});
-    // A new connector of the type, owned by parent; null for types without one.
-    static IPlayerConnectorViewModel* CreatePlayerConnector(kit::Kernel& kernel, ConnectorType type, QObject* parent);
+    // Registers SourceKinds with every kind of source and its parts.
+    static void AddSourceKinds(kit::KernelBuilder& builder);
+    // A new connector of the type made with the session (null: an empty one), owned by parent; null
+    // for types without one.
+    static IPlayerConnectorViewModel* CreatePlayerConnector(kit::Kernel& kernel, ConnectorType type, QObject* parent,
+                                                            PlaybackSessionPtr session = nullptr);
 
     template <class T>
     static std::shared_ptr<T> Get() {

@@ -59,4 +59,10 @@ QCoro::Task<> BasicMediaHistoryResolver::SaveAfterAsync(QFuture<void> previous, 
     co_await kit::background(save);
 }
 
+std::shared_ptr<mpv::IMpvMediaHistoryResolver> CreateBasicHistoryResolver(
+    kit::Kernel& kernel, const MediaSnapshotPtr& snapshot, const std::shared_ptr<mpv::IMpvMediaSourceResolver>&,
+    PlaybackSession&) {
+    return std::make_shared<BasicMediaHistoryResolver>(snapshot, kernel.GetRequiredService<data::CoreDataService>());
+}
+
 }  // namespace rz::app

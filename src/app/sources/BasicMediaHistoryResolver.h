@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "app/common/MediaSnapshot.h"
+#include "app/common/PlaybackSession.h"
 #include "mpv/IMpvMediaHistoryResolver.h"
+#include "ui-kit/Kernel.h"
 
 namespace rz::data {
 class CoreDataService;
@@ -36,5 +38,10 @@ private:
     double _lastPosition = 0;
     QFuture<void> _lastSave;
 };
+
+// The history resolver of a file request, on the data store of the kernel.
+std::shared_ptr<mpv::IMpvMediaHistoryResolver> CreateBasicHistoryResolver(
+    kit::Kernel& kernel, const MediaSnapshotPtr& snapshot, const std::shared_ptr<mpv::IMpvMediaSourceResolver>& source,
+    PlaybackSession& session);
 
 }  // namespace rz::app

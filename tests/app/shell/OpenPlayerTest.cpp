@@ -17,7 +17,10 @@
 #include "app/player/ExternalPlayerViewModel.h"
 #include "app/player/PlayerViewModel.h"
 #include "app/common/SettingsToolkit.h"
+#include "clients/emby/ApiClient.h"
+#include "clients/emby/EmbyKnownTokenAuthenticator.h"
 #include "core/EnumNames.h"
+#include "core/json/Contract.h"
 
 namespace rz::app::test {
 namespace {
@@ -205,9 +208,9 @@ INSTANTIATE_TEST_SUITE_P(Sources, UnconnectedSourceTest,
 
 TEST_F(OpenPlayerTest, MediaServerRequestsWaitForTheSharedClientAndOpenNothingWithoutIt) {
     std::vector<ConnectorType> asked;
-    f.App().SetConnectionPreparer([&asked](ConnectorType type) -> QCoro::Task<bool> {
+    f.App().SetConnectionPreparer([&asked](ConnectorType type) -> QCoro::Task<PlaybackSessionPtr> {
         asked.push_back(type);
-        co_return false;
+        co_return PlaybackSessionPtr();
     });
     auto snapshot = std::make_shared<MediaSnapshot>();
     snapshot->Name = "Episode 1";
@@ -221,6 +224,39 @@ TEST_F(OpenPlayerTest, MediaServerRequestsWaitForTheSharedClientAndOpenNothingWi
     Open(LocalClip());
     EXPECT_EQ(asked.size(), 1u);
     EXPECT_EQ(f.App().Players().size(), 1u);
+}
+
+TEST_F(OpenPlayerTest, EachMediaServerPlayerKeepsTheSessionItsOpeningFetched) {
+    // Two openings of one configuration's items, the second after the shared client was replaced.
+    std::vector<EmbyConnection> connections(2);
+    for (auto& connection : connections) {
+        emby::EmbyAuthInfo auth("u1", "RarezoRurozo", "test", "device-1", "1.2.3.4");
+        connection.Client = std::make_shared<emby::ApiClient>(
+            "http://127.0.0.1:9/emby", std::make_shared<emby::EmbyKnownTokenAuthenticator>(auth, "tok"), "RarezoRurozo/1.2.3.4");
+    }
+    std::size_t asked = 0;
+    f.App().SetConnectionPreparer([&](ConnectorType) -> QCoro::Task<PlaybackSessionPtr> {
+        co_return std::make_shared<PlaybackSession>(connections.at(asked++));
+    });
+    auto request = [] {
+        auto snapshot = std::make_shared<MediaSnapshot>();
+        snapshot->Name = "Movie";
+        snapshot->Data = json::Read<emby::BaseItemDto>(R"({"Id":"100","Name":"Movie","Type":"Movie"})", json::EmbyContract);
+        snapshot->Config = MakeConfig("emby-1", ConnectorType::Emby, R"({"UserId":"u1","Port":9})");
+        snapshot->Type = ConnectorType::Emby;
+        return snapshot;
+    };
+    f.App().OpenPlayerAsync(request());
+    f.App().OpenPlayerAsync(request());
+    ASSERT_EQ(asked, 2u);
+    ASSERT_EQ(f.App().Players().size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        auto* player = f.App().Players()[i].get();
+        ASSERT_TRUE(WaitFor([&] { return player->Connector() != nullptr; }));
+        auto* connector = dynamic_cast<EmbyPlayerConnectorViewModel*>(player->Connector());
+        ASSERT_NE(connector, nullptr);
+        EXPECT_EQ(connector->Connection().Client, connections[i].Client) << "player " << i;
+    }
 }
 
 TEST_F(OpenPlayerTest, ConnectorsAreLookedUpByConnectorType) {

@@ -14,7 +14,9 @@ namespace rz::app {
 EmbyMediaHistoryResolver::EmbyMediaHistoryResolver(MediaSnapshotPtr snapshot,
                                                    std::shared_ptr<EmbyMediaSourceResolver> sourceResolver,
                                                    EmbyConnection connection)
-    : _snapshot(std::move(snapshot)), _sourceResolver(std::move(sourceResolver)), _connection(std::move(connection)) {}
+    : MediaServerHistoryResolver(std::move(snapshot)),
+      _sourceResolver(std::move(sourceResolver)),
+      _connection(std::move(connection)) {}
 
 std::int64_t EmbyMediaHistoryResolver::QueueIdOf(const std::optional<std::string>& itemId) {
     if (!itemId) return 0;
@@ -26,33 +28,10 @@ std::int64_t EmbyMediaHistoryResolver::QueueIdOf(const std::optional<std::string
     return value;
 }
 
-QCoro::Task<double> EmbyMediaHistoryResolver::StartPositionAsync() {
-    if (_snapshot && _snapshot->StartPosition)
-        co_return static_cast<double>(connectors::SecondsToTicks(*_snapshot->StartPosition)) / 10'000'000.0;
+std::optional<std::int64_t> EmbyMediaHistoryResolver::StoredPositionTicks() const {
     const auto& item = _sourceResolver->GetSourceItem();
-    if (item.UserData && item.UserData->PlaybackPositionTicks)
-        co_return static_cast<double>(*item.UserData->PlaybackPositionTicks) / 10'000'000.0;
-    co_return 0.0;
-}
-
-QFuture<double> EmbyMediaHistoryResolver::GetStartPositionAsync() { return connectors::AsFuture(StartPositionAsync()); }
-
-QFuture<void> EmbyMediaHistoryResolver::SaveHistoryAsync(double position, double duration, bool isExiting) {
-    _lastSave = connectors::AsFuture(SaveAfterAsync(_lastSave, position, duration, isExiting));
-    return _lastSave;
-}
-
-QCoro::Task<> EmbyMediaHistoryResolver::SaveAfterAsync(QFuture<void> previous, double position, double duration,
-                                                      bool isExiting) {
-    auto self = shared_from_this();
-    if (previous.isValid() && !previous.isFinished()) {
-        try {
-            co_await connectors::AwaitFinished(previous);
-        } catch (...) {
-            // The earlier save reported its own failure.
-        }
-    }
-    co_await SaveAsync(position, duration, isExiting);
+    if (item.UserData && item.UserData->PlaybackPositionTicks) return *item.UserData->PlaybackPositionTicks;
+    return std::nullopt;
 }
 
 QCoro::Task<> EmbyMediaHistoryResolver::SaveAsync(double position, double duration, bool isExiting) {

@@ -13,7 +13,9 @@ namespace rz::app {
 JellyfinMediaHistoryResolver::JellyfinMediaHistoryResolver(MediaSnapshotPtr snapshot,
                                                            std::shared_ptr<JellyfinMediaSourceResolver> sourceResolver,
                                                            JellyfinConnection connection)
-    : _snapshot(std::move(snapshot)), _sourceResolver(std::move(sourceResolver)), _connection(std::move(connection)) {}
+    : MediaServerHistoryResolver(std::move(snapshot)),
+      _sourceResolver(std::move(sourceResolver)),
+      _connection(std::move(connection)) {}
 
 std::int64_t JellyfinMediaHistoryResolver::LocalNowTicks() {
     auto now = QDateTime::currentDateTime();
@@ -21,35 +23,10 @@ std::int64_t JellyfinMediaHistoryResolver::LocalNowTicks() {
     return localMs * 10'000 + 621'355'968'000'000'000LL;
 }
 
-QCoro::Task<double> JellyfinMediaHistoryResolver::StartPositionAsync() {
-    if (_snapshot && _snapshot->StartPosition)
-        co_return static_cast<double>(connectors::SecondsToTicks(*_snapshot->StartPosition)) / 10'000'000.0;
+std::optional<std::int64_t> JellyfinMediaHistoryResolver::StoredPositionTicks() const {
     const auto& item = _sourceResolver->GetSourceItem();
-    if (item.UserData && item.UserData->PlaybackPositionTicks)
-        co_return static_cast<double>(*item.UserData->PlaybackPositionTicks) / 10'000'000.0;
-    co_return 0.0;
-}
-
-QFuture<double> JellyfinMediaHistoryResolver::GetStartPositionAsync() {
-    return connectors::AsFuture(StartPositionAsync());
-}
-
-QFuture<void> JellyfinMediaHistoryResolver::SaveHistoryAsync(double position, double duration, bool isExiting) {
-    _lastSave = connectors::AsFuture(SaveAfterAsync(_lastSave, position, duration, isExiting));
-    return _lastSave;
-}
-
-QCoro::Task<> JellyfinMediaHistoryResolver::SaveAfterAsync(QFuture<void> previous, double position, double duration,
-                                                          bool isExiting) {
-    auto self = shared_from_this();
-    if (previous.isValid() && !previous.isFinished()) {
-        try {
-            co_await connectors::AwaitFinished(previous);
-        } catch (...) {
-            // The earlier save reported its own failure.
-        }
-    }
-    co_await SaveAsync(position, duration, isExiting);
+    if (item.UserData && item.UserData->PlaybackPositionTicks) return *item.UserData->PlaybackPositionTicks;
+    return std::nullopt;
 }
 
 QCoro::Task<> JellyfinMediaHistoryResolver::SaveAsync(double position, double duration, bool isExiting) {

@@ -1,0 +1,34 @@
+#include "app/sources/MediaServerHistoryResolver.h"
+
+#include "app/common/ConnectorSupport.h"
+
+namespace rz::app {
+
+QCoro::Task<double> MediaServerHistoryResolver::StartPositionAsync() {
+    if (_snapshot && _snapshot->StartPosition)
+        co_return static_cast<double>(connectors::SecondsToTicks(*_snapshot->StartPosition)) / 10'000'000.0;
+    if (auto ticks = StoredPositionTicks()) co_return static_cast<double>(*ticks) / 10'000'000.0;
+    co_return 0.0;
+}
+
+QFuture<double> MediaServerHistoryResolver::GetStartPositionAsync() { return connectors::AsFuture(StartPositionAsync()); }
+
+QFuture<void> MediaServerHistoryResolver::SaveHistoryAsync(double position, double duration, bool isExiting) {
+    _lastSave = connectors::AsFuture(SaveAfterAsync(_lastSave, position, duration, isExiting));
+    return _lastSave;
+}
+
+QCoro::Task<> MediaServerHistoryResolver::SaveAfterAsync(QFuture<void> previous, double position, double duration,
+                                                         bool isExiting) {
+    auto self = shared_from_this();
+    if (previous.isValid() && !previous.isFinished()) {
+        try {
+            co_await connectors::AwaitFinished(previous);
+        } catch (...) {
+            // The earlier save reported its own failure.
+        }
+    }
+    co_await SaveAsync(position, duration, isExiting);
+}
+
+}  // namespace rz::app

@@ -1,0 +1,101 @@
+#include "app/sources/MediaServerPlayerConnectorViewModel.h"
+
+namespace rz::app {
+
+MediaServerPlayerConnectorViewModel::MediaServerPlayerConnectorViewModel(int missingIndex, QObject* parent)
+    : IPlayerConnectorViewModel(parent), _missingIndex(missingIndex) {}
+
+kit::Command* MediaServerPlayerConnectorViewModel::OpenPanelCommand() {
+    if (!_openPanelCommand)
+        _openPanelCommand = new kit::Command("OpenPanelCommand", kit::Command::SyncBody([this](QVariant) { OpenPanel(); }), {}, this);
+    return _openPanelCommand;
+}
+
+int MediaServerPlayerConnectorViewModel::GetCurrentIndex() const {
+    const std::string current = CurrentKey();
+    for (std::size_t i = 0; i < _playlist.size(); ++i)
+        if (_playlist[i]->Key() == current) return static_cast<int>(i);
+    return _missingIndex;
+}
+
+void MediaServerPlayerConnectorViewModel::PlayItem(PlaylistEntryViewModel* entry) {
+    if (!entry || !_snapshot || entry->Key() == CurrentKey()) return;
+    auto request = std::make_shared<MediaSnapshot>();
+    request->Data = entry->Data();
+    request->Name = entry->Name();
+    request->Config = _snapshot->Config;
+    request->Type = _snapshot->Type;
+    request->Playlist = _snapshot->Playlist;
+    request->PlayCallback = _snapshot->PlayCallback;
+    emit newMediaRequest(request);
+}
+
+void MediaServerPlayerConnectorViewModel::BeginInitialize(MediaSnapshotPtr snapshot) {
+    ++_generation;
+    for (auto* entry : _playlist) entry->deleteLater();
+    _playlist.clear();
+    _snapshot = std::move(snapshot);
+}
+
+void MediaServerPlayerConnectorViewModel::AddEntry(std::any data, std::string key, std::string name, int index,
+                                                   bool played, bool playing) {
+    auto* entry = new PlaylistEntryViewModel(std::move(data), std::move(key), std::move(name), index, played,
+                                             [this](PlaylistEntryViewModel* e) { PlayItem(e); }, this);
+    entry->SetIsPlaying(playing);
+    _playlist.push_back(entry);
+}
+
+void MediaServerPlayerConnectorViewModel::EndPlaylist() {
+    if (_snapshot && !_snapshot->Playlist.empty()) {
+        emit playlistChanged();
+        int p = GetCurrentIndex();
+        int count = static_cast<int>(_playlist.size());
+        PlaylistInitializedEventArgs args;
+        if (p > 0) args.PreviousName = _playlist[p - 1]->Name();
+        if (p < count - 1) args.NextName = _playlist[p + 1]->Name();
+        args.HasPrevious = p > 0;
+        args.HasNext = p < count - 1;
+        emit playlistInitialized(args);
+    }
+    bool available = _playlist.size() > 1;
+    if (available != _isPlaylistAvailable) {
+        _isPlaylistAvailable = available;
+        emit isPlaylistAvailableChanged();
+    }
+}
+
+void MediaServerPlayerConnectorViewModel::SetLoading(bool value) {
+    if (_isLoading == value) return;
+    _isLoading = value;
+    emit isLoadingChanged();
+}
+
+void MediaServerPlayerConnectorViewModel::ClearMedias() {
+    for (auto* media : _medias) media->deleteLater();
+    _medias.clear();
+    emit mediasChanged();
+}
+
+void MediaServerPlayerConnectorViewModel::ShowProperties(std::optional<std::string> title,
+                                                         std::optional<std::string> subtitle,
+                                                         std::optional<std::string> cover) {
+    if (title != _title) {
+        _title = std::move(title);
+        emit titleChanged();
+    }
+    if (subtitle != _subtitle) {
+        _subtitle = std::move(subtitle);
+        emit subtitleChanged();
+    }
+    if (cover && cover != _cover) {
+        _cover = std::move(cover);
+        emit coverChanged();
+    }
+    PlayerInformationUpdatedEventArgs info;
+    info.Title = _title.value_or("");
+    info.Subtitle = _subtitle;
+    if (_cover) info.Cover = QString::fromStdString(*_cover);
+    emit propertiesUpdated(info);
+}
+
+}  // namespace rz::app
