@@ -155,10 +155,10 @@ QCoro::Task<std::shared_ptr<Client>> ServerClientFactory<Client, SettingsRecord>
     }
     if (_client) co_return _client;
 
-    auto& shell = Shell();
-    if (!shell.Config()) throw std::logic_error("No configuration is open.");
+    auto shell = _kernel.template GetRequiredService<IAppShell>();
+    if (!shell->Config()) throw std::logic_error("No configuration is open.");
     auto creation = std::make_shared<Creation>();
-    creation->ConfigId = shell.Config()->Id.value_or("");
+    creation->ConfigId = shell->Config()->Id.value_or("");
     creation->Marker = PendingMarker::Create();
     _marker = creation->Marker;
     _creation = creation;
@@ -166,10 +166,10 @@ QCoro::Task<std::shared_ptr<Client>> ServerClientFactory<Client, SettingsRecord>
 
     // The window's connection test chooses the line: the client is built against its choice, and a
     // failed test is reported by the window, not asked again.
-    if (shell.IsConnectionTestPending()) {
-        co_await shell.WaitForConnectionTestAsync();
+    if (shell->IsConnectionTestPending()) {
+        co_await shell->WaitForConnectionTestAsync();
         if (!IsCurrent(creation)) Abandon(creation);
-        if (auto tested = shell.TakeConnectionFailure()) {
+        if (auto tested = shell->TakeConnectionFailure()) {
             _lastFailure = tested;
             creation->Marker->Complete(false);
             co_return std::shared_ptr<Client>();
@@ -179,7 +179,7 @@ QCoro::Task<std::shared_ptr<Client>> ServerClientFactory<Client, SettingsRecord>
     std::shared_ptr<Client> client;
     std::exception_ptr failure;
     try {
-        _config = json::Read<SettingsRecord>(shell.Config()->DetailJson.value_or(""), json::AppContract);
+        _config = json::Read<SettingsRecord>(shell->Config()->DetailJson.value_or(""), json::AppContract);
         client = Build(creation);
     } catch (const SignInRequiredError& error) {
         // A configuration the user must sign in to again: said once, like a failed connection.
