@@ -1,6 +1,5 @@
 #include "app/servers/OnlineUtil.h"
 
-#include "app/shell/AppViewModel.h"
 #include "core/EnumNames.h"
 
 namespace rz::app {
@@ -8,7 +7,7 @@ namespace rz::app {
 UnsupportedConnectorError::UnsupportedConnectorError(ConnectorType type)
     : std::runtime_error("Unsupported connector type: " + std::string(core::EnumName(type))) {}
 
-ConnectorType OnlineUtil::TypeOf(const AppViewModel& app) { return app.GetConnectorType(); }
+ConnectorType OnlineUtil::TypeOf(const IAppShell& app) { return app.GetConnectorType(); }
 
 void OnlineUtil::DispatchAsyncCall(ConnectorType type, const Action& emby, const Action& jellyfin) {
     if (type == ConnectorType::Emby) return emby();
@@ -16,7 +15,7 @@ void OnlineUtil::DispatchAsyncCall(ConnectorType type, const Action& emby, const
     throw UnsupportedConnectorError(type);
 }
 
-void OnlineUtil::DispatchAsyncCall(const AppViewModel& app, const Action& emby, const Action& jellyfin) {
+void OnlineUtil::DispatchAsyncCall(const IAppShell& app, const Action& emby, const Action& jellyfin) {
     DispatchAsyncCall(TypeOf(app), emby, jellyfin);
 }
 
@@ -26,7 +25,7 @@ QCoro::Task<> OnlineUtil::DispatchAsyncCallAsync(ConnectorType type, Call<> emby
     throw UnsupportedConnectorError(type);
 }
 
-QCoro::Task<> OnlineUtil::DispatchAsyncCallAsync(const AppViewModel& app, Call<> emby, Call<> jellyfin) {
+QCoro::Task<> OnlineUtil::DispatchAsyncCallAsync(const IAppShell& app, Call<> emby, Call<> jellyfin) {
     co_await DispatchAsyncCallAsync(TypeOf(app), std::move(emby), std::move(jellyfin));
 }
 

@@ -6,11 +6,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/common/IAppShell.h"
 #include "app/common/models/ConnectorConfig.h"
 
 namespace rz::app {
-
-class AppViewModel;
 
 // The failure of a dispatch on a connector type that has no variant of the operation.
 class UnsupportedConnectorError : public std::runtime_error {
@@ -19,7 +18,7 @@ public:
 };
 
 // Runs the Emby or the Jellyfin variant of an operation by the open configuration's connector type
-// (AppViewModel::GetConnectorType); any other type fails with UnsupportedConnectorError
+// (IAppShell::GetConnectorType); any other type fails with UnsupportedConnectorError
 // ("Unsupported connector type: <name>"). A failure of the chosen call passes through unchanged.
 class OnlineUtil {
 public:
@@ -28,10 +27,10 @@ public:
     using Call = std::function<QCoro::Task<T>()>;
 
     static void DispatchAsyncCall(ConnectorType type, const Action& emby, const Action& jellyfin);
-    static void DispatchAsyncCall(const AppViewModel& app, const Action& emby, const Action& jellyfin);
+    static void DispatchAsyncCall(const IAppShell& app, const Action& emby, const Action& jellyfin);
 
     static QCoro::Task<> DispatchAsyncCallAsync(ConnectorType type, Call<> emby, Call<> jellyfin);
-    static QCoro::Task<> DispatchAsyncCallAsync(const AppViewModel& app, Call<> emby, Call<> jellyfin);
+    static QCoro::Task<> DispatchAsyncCallAsync(const IAppShell& app, Call<> emby, Call<> jellyfin);
 
     template <class T>
     static QCoro::Task<T> DispatchAsyncCallAsync(ConnectorType type, Call<T> emby, Call<T> jellyfin) {
@@ -40,12 +39,12 @@ public:
         throw UnsupportedConnectorError(type);
     }
     template <class T>
-    static QCoro::Task<T> DispatchAsyncCallAsync(const AppViewModel& app, Call<T> emby, Call<T> jellyfin) {
+    static QCoro::Task<T> DispatchAsyncCallAsync(const IAppShell& app, Call<T> emby, Call<T> jellyfin) {
         return DispatchAsyncCallAsync<T>(TypeOf(app), std::move(emby), std::move(jellyfin));
     }
 
 private:
-    static ConnectorType TypeOf(const AppViewModel& app);
+    static ConnectorType TypeOf(const IAppShell& app);
 };
 
 }  // namespace rz::app

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/common/models/ConnectorConfig.h"
+#include "app/common/IAppShell.h"
 #include "app/common/IPlayerConnectorViewModel.h"  // the MediaSnapshotPtr meta type
 #include "app/common/MediaSnapshot.h"
 #include "app/common/PlaybackSession.h"
@@ -60,7 +61,7 @@ struct ShellHooks {
 
 // The application-wide view model: launch, current configuration and backup lines, windows,
 // restart, theme and in-app tips.
-class AppViewModel : public kit::ViewModelBase {
+class AppViewModel : public kit::ViewModelBase, public IAppShell {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The application view model comes from the service container.")

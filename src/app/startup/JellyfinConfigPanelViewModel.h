@@ -1,28 +1,24 @@
 #pragma once
 
-#include "app/startup/StartupPageControlBase.h"
+#include "app/startup/MediaServerConfigPanelViewModel.h"
 
 namespace rz::app {
 
-// The Jellyfin panel: as the Emby panel, signing in through the Jellyfin client.
-class JellyfinConfigPanelViewModel : public StartupPageControlBase {
+// The Jellyfin panel: the media-server panel signing in through the Jellyfin client.
+class JellyfinConfigPanelViewModel : public MediaServerConfigPanelViewModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Panels belong to the startup page.")
 public:
-    using StartupPageControlBase::StartupPageControlBase;
-
-    QCoro::Task<bool> CheckConfigValidAsync() override;
-    QCoro::Task<> TestAsync() override;
-    QCoro::Task<> SaveAsync() override;
-    QCoro::Task<> InitializeAsync();
+    using MediaServerConfigPanelViewModel::MediaServerConfigPanelViewModel;
 
 protected:
     void FillForm(const ConnectorConfig& config) override;
-    void ClearForm() override { _backupLineJson.clear(); }
-
-private:
-    std::string _backupLineJson;
+    ServerCalls MakeServerCalls() const override;
+    const char* KindName() const override { return "Jellyfin"; }
+    StringNames ConnectionFailedText() const override { return StringNames::JellyfinConnectionFailed; }
+    QString UnnamedConfigName() const override { return TimeStampName({}); }
+    QCoro::Task<> StoreConfigAsync(const SignInResult& signIn, const HttpAddress& address) override;
 };
 
 }  // namespace rz::app

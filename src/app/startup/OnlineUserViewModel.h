@@ -72,10 +72,9 @@ public:
     // Loads the library statistics; a load waits for the one still running.
     QCoro::Task<> InitializeStatisticsAsync();
 
-    QCoro::Task<> InitializeEmbyUserAsync();
-    QCoro::Task<> InitializeJellyfinUserAsync();
-    QCoro::Task<> LoadEmbyLibraryStatisticsAsync();
-    QCoro::Task<> LoadJellyfinLibraryStatisticsAsync();
+    // The user and the counts through the open media server.
+    QCoro::Task<> InitializeUserAsync();
+    QCoro::Task<> LoadLibraryStatisticsAsync();
 
     // A count as the view shows it: grouped digits in the current locale, "--" when absent.
     static QString FormatCount(std::optional<std::int32_t> count);

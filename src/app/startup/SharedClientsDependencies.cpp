@@ -5,14 +5,20 @@
 #include "app/startup/ConfigSwitcherViewModel.h"
 #include "app/servers/EmbyClientFactory.h"
 #include "app/servers/JellyfinClientFactory.h"
+#include "app/servers/MediaServerProvider.h"
 #include "app/startup/OnlineUserViewModel.h"
 #include "ui-kit/ViewModels.h"
 
 namespace rz::app {
 
 void AddSharedClientServices(kit::KernelBuilder& builder) {
+    // The shared clients reach the application through IAppShell.
+    builder.AddSingleton<IAppShell>([](kit::Kernel& k) -> std::shared_ptr<IAppShell> {
+        return k.GetRequiredService<AppViewModel>();
+    });
     builder.AddSingleton<EmbyClientFactory>()
         .AddSingleton<JellyfinClientFactory>()
+        .AddSingleton<MediaServerProvider>()
         .AddSingleton<ConfigSwitcherViewModel>()
         .AddSingleton<ConfigIconSelectorViewModel>()
         .AddSingleton<OnlineUserViewModel>();

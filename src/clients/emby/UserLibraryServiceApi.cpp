@@ -24,6 +24,16 @@ std::optional<BaseItemDto> UserLibraryServiceApi::GetUsersByUseridItemsByIdAsync
     return client.ExecuteAsync<BaseItemDto>(client.CreateRequest("GET", UserItemPath(userId, "Items", id)), cancel);
 }
 
+std::optional<std::vector<BaseItemDto>> UserLibraryServiceApi::GetUsersByUseridItemsLatestAsync(
+    const json::Text& userId, const ItemQuery& query, const core::CancelToken& cancel) const {
+    Require(userId, "userId", "UserLibraryServiceApi", "GetUsersByUseridItemsLatest");
+    QueryParameters params;
+    AppendItemQuery(params, query, ItemQueryForm::Plain);
+    const ApiClient& client = Checked(_client);
+    std::string path = "/Users/" + ApiClient::UrlEncode(*userId) + "/Items/Latest";
+    return client.ExecuteAsync<std::vector<BaseItemDto>>(client.CreateRequest("GET", path, &params), cancel);
+}
+
 std::optional<QueryResultBaseItemDto> UserLibraryServiceApi::GetVideosByIdAdditionalpartsAsync(
     const json::Text& userId, const json::Text& fields, const json::Text& id, std::optional<bool> enableImages,
     std::optional<std::int32_t> imageTypeLimit, const json::Text& enableImageTypes, std::optional<bool> enableUserData,

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "clients/emby/ApiClient.h"
 #include "clients/emby/ItemQuery.h"
@@ -18,6 +19,10 @@ public:
     // GET /Users/{userId}/Items/{id}
     std::optional<BaseItemDto> GetUsersByUseridItemsByIdAsync(const json::Text& userId, const json::Text& id,
                                                               const core::CancelToken& cancel = {}) const;
+    // GET /Users/{userId}/Items/Latest with the item query (a plain list, newest first)
+    std::optional<std::vector<BaseItemDto>> GetUsersByUseridItemsLatestAsync(const json::Text& userId,
+                                                                             const ItemQuery& query,
+                                                                             const core::CancelToken& cancel = {}) const;
     // GET /Videos/{id}/AdditionalParts
     std::optional<QueryResultBaseItemDto> GetVideosByIdAdditionalpartsAsync(
         const json::Text& userId, const json::Text& fields, const json::Text& id, std::optional<bool> enableImages,

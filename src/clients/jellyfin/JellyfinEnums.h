@@ -144,7 +144,7 @@ enum class ItemFields { ChildCount, CustomRating, MediaSourceCount, Overview, Pr
 enum class ImageType { Primary, Backdrop, Logo, Thumb };
 
 // Item filters of item queries (the ones the program uses).
-enum class ItemFilter { IsUnplayed, IsFavorite };
+enum class ItemFilter { IsUnplayed, IsFavorite, IsPlayed };
 
 // Media types of item queries (the one the program uses).
 enum class MediaType { Video };
@@ -203,7 +203,7 @@ RZ_ENUM_NAMES(rz::jellyfin::SortOrder, Ascending, Descending)
 RZ_ENUM_NAMES(rz::jellyfin::ItemFields, ChildCount, CustomRating, MediaSourceCount, Overview, PrimaryImageAspectRatio,
               SeasonUserData)
 RZ_ENUM_NAMES(rz::jellyfin::ImageType, Primary, Backdrop, Logo, Thumb)
-RZ_ENUM_NAMES(rz::jellyfin::ItemFilter, IsUnplayed, IsFavorite)
+RZ_ENUM_NAMES(rz::jellyfin::ItemFilter, IsUnplayed, IsFavorite, IsPlayed)
 RZ_ENUM_NAMES(rz::jellyfin::MediaType, Video)
 RZ_ENUM_NAMES(rz::jellyfin::PlayMethod, Transcode, DirectStream, DirectPlay)
 RZ_ENUM_NAMES(rz::jellyfin::DlnaProfileType, Audio, Video, Photo, Subtitle, Lyric)

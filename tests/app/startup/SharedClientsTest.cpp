@@ -8,6 +8,8 @@
 #include "SharedClientsTestSupport.h"
 #include "app/servers/EmbyClientFactory.h"
 #include "app/servers/JellyfinClientFactory.h"
+#include "app/common/FailureText.h"
+#include "app/servers/MediaServerProvider.h"
 #include "app/servers/OnlineUtil.h"
 #include "clients/emby/ApiClient.h"
 #include "clients/jellyfin/JellyfinClient.h"
@@ -254,6 +256,48 @@ TEST_F(SharedClientsTest, SettingsThatMakeNoClientFailTheCallerWithoutLeavingAPe
     EXPECT_TRUE(IsFailure<std::invalid_argument>(AwaitFailure(factory->GetOrCreateClientAsync())));
     EXPECT_TRUE(server.Requests().empty());
     EXPECT_TRUE(fx.Window().Tips.empty());
+}
+
+TEST_F(SharedClientsTest, TheMediaServerIsTheOpenConfigurationsOwn) {
+    struct Case {
+        const char* name;
+        ConnectorType type;
+        std::string detail;
+        int pingStatus;
+        const char* viewsPath;  // none: no server
+        std::string viewsQuery;
+    };
+    const std::string jellyfinUser = "0123abcd-0000-4000-8000-00000000beef";
+    const Case cases[] = {
+        {"emby", ConnectorType::Emby, EmbyDetail(Host(), Port(), "tok"), 200, "/emby/Users/u1/Views",
+         "IncludeExternalContent=False"},
+        {"jellyfin", ConnectorType::Jellyfin, JellyfinDetail(Host(), Port(), "tok", json::DateTimeOffset::Now()), 200,
+         "/UserViews", "userId=" + jellyfinUser},
+        {"emby without an answer", ConnectorType::Emby, EmbyDetail(Host(), Port(), "tok"), 500, nullptr, ""},
+    };
+    server.OnJson("GET", "/emby/Users/u1/Views", R"({"Items":[{"Name":"Films","Id":"v1"}]})");
+    server.OnJson("GET", "/UserViews", R"({"Items":[{"Name":"Films","Id":"f137a2dd-21bb-c1b9-9aa5-c0f6bf02a805"}]})");
+    auto provider = fx.Get<MediaServerProvider>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.OnJson("GET", "/emby/System/Ping", "{}", c.pingStatus);
+        fx.Open(MakeConfig(std::string("m-") + c.name, c.type, c.detail));
+        Emby()->Clear();
+        Jellyfin()->Clear();
+        auto media = Await(provider->GetAsync());
+        if (!c.viewsPath) {
+            EXPECT_EQ(media, nullptr);
+            EXPECT_EQ(FailureTextKey(provider->LastFailure()), StringNames::FailureServerError);
+            continue;
+        }
+        ASSERT_NE(media, nullptr);
+        EXPECT_FALSE(provider->LastFailure());
+        auto views = media->GetViews();
+        ASSERT_EQ(views.size(), 1u);
+        EXPECT_EQ(views[0].Name, "Films");
+        auto sent = server.Last();
+        EXPECT_EQ(sent.Target, std::string(c.viewsPath) + "?" + c.viewsQuery);
+    }
 }
 
 TEST(OnlineUtilTest, DispatchesByConnectorType) {

@@ -139,6 +139,9 @@ TEST_F(Services, EveryItemQueryOperationSendsItsKeySet) {
          "/emby/Users/u1/Items", With(k, "Genres", "GenreIds")},
         {"resume", [](auto c, auto& q) { ItemsServiceApi(c).GetUsersByUseridItemsResumeAsync(q, std::string("u1")); },
          "/emby/Users/u1/Items/Resume", k},
+        {"latest",
+         [](auto c, auto& q) { UserLibraryServiceApi(c).GetUsersByUseridItemsLatestAsync(std::string("u1"), q); },
+         "/emby/Users/u1/Items/Latest", k},
         {"genres", [](auto c, auto& q) { GenresServiceApi(c).GetGenresAsync(q); }, "/emby/Genres",
          With(k, "Path", "UserId")},
         {"persons", [](auto c, auto& q) { PersonsServiceApi(c).GetPersonsAsync(q); }, "/emby/Persons",
@@ -156,6 +159,7 @@ TEST_F(Services, EveryItemQueryOperationSendsItsKeySet) {
                              "/emby/Items/i1/Similar", "/emby/Shows/s1/Seasons", "/emby/Shows/s1/Episodes"})
         server.OnJson("GET", path, kPage);
     server.OnJson("GET", "/emby/ItemTypes", R"({"Items":[{"Name":"Movie","Id":"m"}],"TotalRecordCount":1})");
+    server.OnJson("GET", "/emby/Users/u1/Items/Latest", "[]");
     const ItemQuery query = FullQuery();
     for (const auto& c : cases) {
         c.Call(client, query);
@@ -263,6 +267,20 @@ TEST_F(Services, TypedResultsAreRead) {
     EXPECT_THROW(PlaystateServiceApi(client).PostUsersByUseridPlayeditemsByIdAsync(std::string("u1"), std::nullopt,
                                                                                    std::string("i1")),
                  rz::json::JsonError);
+}
+
+TEST_F(Services, LatestItemsAreAPlainList) {
+    server.OnJson("GET", "/emby/Users/u1/Items/Latest", R"([{"Name":"New","Id":"n1","Type":"Movie"},{"Name":"Older","Id":"n2"}])");
+    ItemQuery query;
+    query.ParentId = "v1";
+    query.Limit = 2;
+    auto items = UserLibraryServiceApi(client).GetUsersByUseridItemsLatestAsync(std::string("u1"), query);
+    ASSERT_TRUE(items);
+    ASSERT_EQ(items->size(), 2u);
+    EXPECT_EQ((*items)[0].Id, "n1");
+    EXPECT_EQ((*items)[1].Name, "Older");
+    EXPECT_EQ(server.Last().Target, "/emby/Users/u1/Items/Latest?Limit=2&ParentId=v1");
+    EXPECT_THROW(UserLibraryServiceApi(client).GetUsersByUseridItemsLatestAsync(std::nullopt, query), ApiException);
 }
 
 struct RefusalCase {

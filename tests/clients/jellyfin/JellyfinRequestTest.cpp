@@ -124,6 +124,14 @@ TEST_F(JellyfinRequestTest, EachOperationSendsItsPathAndQuery) {
           {"includeItemTypes", "Movie"}, {"recursive", "true"}, {"isFavorite", "false"},
           {"parentId", "f137a2dd-21bb-c1b9-9aa5-c0f6bf02a805"}, {"genreIds", "f1e2d3c4-b5a6-9788-7766-554433221100"},
           {"personIds", "11111111-2222-3333-4444-555566667777"}, {"fields", "PrimaryImageAspectRatio"}}},
+        {"played items",
+         [](JellyfinClient& c) {
+             GetItemsQuery q;
+             q.UserId = kUser;
+             q.Filters = {ItemFilter::IsPlayed};
+             c.GetItems(q);
+         },
+         "GET", "/Items", {{"userId", U}, {"filters", "IsPlayed"}}},
         {"search with a keyword that needs escaping",
          [](JellyfinClient& c) {
              GetItemsQuery q;

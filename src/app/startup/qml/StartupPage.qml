@@ -89,14 +89,16 @@ Item {
                 viewModel: root.viewModel
                 visible: root.viewModel && root.viewModel.isSmbVisible
             }
-            EmbyConfigPanel {
+            MediaServerConfigPanel {
                 objectName: "embyConfigPanel"
+                connectorType: 3
                 anchors.fill: parent
                 viewModel: root.viewModel
                 visible: root.viewModel && root.viewModel.isEmbyVisible
             }
-            JellyfinConfigPanel {
+            MediaServerConfigPanel {
                 objectName: "jellyfinConfigPanel"
+                connectorType: 4
                 anchors.fill: parent
                 viewModel: root.viewModel
                 visible: root.viewModel && root.viewModel.isJellyfinVisible

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <exception>
+#include <optional>
+
+#include "app/common/models/ConnectorConfig.h"
+#include "ui-kit/InfoType.h"
+
+namespace rz::app {
+
+// What the areas below the shell ask of the application: the open configuration and its selected
+// backup line, the main window's connection test and the in-app tips. Lives on the UI thread.
+class IAppShell {
+public:
+    virtual ~IAppShell() = default;
+
+    // The open configuration (none before the launch).
+    virtual const std::optional<ConnectorConfig>& Config() const = 0;
+    virtual ConnectorType GetConnectorType() const = 0;
+    // The backup line the user chose for the open media server, if any.
+    virtual const std::optional<BackupLine>& SelectedBackupLine() const = 0;
+
+    virtual bool IsConnectionTestPending() const = 0;
+    // Completes once no connection test is pending.
+    virtual QCoro::Task<> WaitForConnectionTestAsync() = 0;
+    // The failure of the last connection test, once: who takes it reports it instead of asking again.
+    virtual std::exception_ptr TakeConnectionFailure() = 0;
+
+    virtual QCoro::Task<> ShowTipAsync(QString text, kit::InfoType type) = 0;
+};
+
+}  // namespace rz::app

@@ -1,0 +1,212 @@
+#include "app/servers/EmbyMediaServer.h"
+
+#include "app/servers/MediaItemMapping.h"
+#include "clients/emby/ApiClient.h"
+#include "clients/emby/GenresServiceApi.h"
+#include "clients/emby/ItemsServiceApi.h"
+#include "clients/emby/LibraryServiceApi.h"
+#include "clients/emby/PersonsServiceApi.h"
+#include "clients/emby/PlaystateServiceApi.h"
+#include "clients/emby/TvShowsServiceApi.h"
+#include "clients/emby/UserLibraryServiceApi.h"
+#include "clients/emby/UserServiceApi.h"
+#include "clients/emby/UserViewsServiceApi.h"
+
+namespace rz::app {
+namespace {
+
+// The extra members the list pages show.
+constexpr const char* kListFields = "Overview,ChildCount,PrimaryImageAspectRatio";
+
+MediaItem ToItem(const emby::BaseItemDto& dto) {
+    return mapping::ToMediaItem(dto, dto.Type.value_or(""), dto.CollectionType.value_or(""));
+}
+
+std::vector<MediaItem> ToItems(const std::optional<emby::QueryResultBaseItemDto>& result) {
+    return result ? mapping::ToMediaItems(result->Items, ToItem) : std::vector<MediaItem>();
+}
+
+MediaItemPage ToPage(const std::optional<emby::QueryResultBaseItemDto>& result) {
+    MediaItemPage page;
+    page.Items = ToItems(result);
+    page.TotalCount = result && result->TotalRecordCount ? *result->TotalRecordCount
+                                                         : static_cast<std::int32_t>(page.Items.size());
+    return page;
+}
+
+json::Text Joined(const std::vector<std::string>& values) {
+    if (values.empty()) return std::nullopt;
+    std::string out;
+    for (const auto& v : values) out += (out.empty() ? "" : ",") + v;
+    return out;
+}
+
+json::Text NonEmpty(const std::string& text) { return text.empty() ? json::Text() : json::Text(text); }
+
+const char* SortName(MediaSortBy sort) {
+    switch (sort) {
+    case MediaSortBy::Default: return nullptr;
+    case MediaSortBy::SortName: return "SortName";
+    case MediaSortBy::DateCreated: return "DateCreated";
+    case MediaSortBy::PremiereDate: return "PremiereDate";
+    case MediaSortBy::ProductionYear: return "ProductionYear";
+    case MediaSortBy::CommunityRating: return "CommunityRating";
+    case MediaSortBy::DatePlayed: return "DatePlayed";
+    case MediaSortBy::Runtime: return "Runtime";
+    case MediaSortBy::Random: return "Random";
+    }
+    return nullptr;
+}
+
+MediaUserData ToUserData(const std::optional<emby::UserItemDataDto>& data) {
+    return data ? mapping::ToUserData(*data) : MediaUserData();
+}
+
+}  // namespace
+
+EmbyMediaServer::EmbyMediaServer(std::shared_ptr<const emby::ApiClient> client, std::string userId)
+    : _client(std::move(client)), _userId(std::move(userId)) {
+    if (!_client) throw std::invalid_argument("The Emby media server needs a client.");
+}
+
+std::vector<MediaItem> EmbyMediaServer::GetViews(const core::CancelToken& cancel) {
+    return ToItems(emby::UserViewsServiceApi(_client).GetUsersByUseridViewsAsync(_userId, false, cancel));
+}
+
+MediaItemPage EmbyMediaServer::GetItems(const MediaItemQuery& query, const core::CancelToken& cancel) {
+    emby::ItemQuery q;
+    q.ParentId = NonEmpty(query.ParentId);
+    std::vector<std::string> types;
+    for (auto kind : query.Types) types.emplace_back(MediaItemKindName(kind));
+    q.IncludeItemTypes = Joined(types);
+    q.Recursive = query.Recursive;
+    q.StartIndex = query.StartIndex;
+    q.Limit = query.Limit;
+    if (auto sort = SortName(query.SortBy)) {
+        q.SortBy = sort;
+        q.SortOrder = query.SortOrder == MediaSortOrder::Descending ? "Descending" : "Ascending";
+    }
+    q.IsFavorite = query.IsFavorite;
+    if (query.IsPlayed) q.Filters = *query.IsPlayed ? "IsPlayed" : "IsUnplayed";
+    q.SearchTerm = NonEmpty(query.SearchTerm);
+    q.GenreIds = Joined(query.GenreIds);
+    q.PersonIds = Joined(query.PersonIds);
+    q.Fields = kListFields;
+    q.EnableUserData = true;
+    return ToPage(emby::ItemsServiceApi(_client).GetUsersByUseridItemsAsync(q, _userId, cancel));
+}
+
+std::vector<MediaItem> EmbyMediaServer::GetLatest(const std::string& parentId, std::int32_t limit,
+                                                  const core::CancelToken& cancel) {
+    emby::ItemQuery q;
+    q.ParentId = NonEmpty(parentId);
+    q.Limit = limit;
+    q.Fields = kListFields;
+    q.EnableUserData = true;
+    auto items = emby::UserLibraryServiceApi(_client).GetUsersByUseridItemsLatestAsync(_userId, q, cancel);
+    std::vector<MediaItem> out;
+    if (items)
+        for (const auto& dto : *items) out.push_back(ToItem(dto));
+    return out;
+}
+
+MediaItemPage EmbyMediaServer::GetResume(std::int32_t limit, const core::CancelToken& cancel) {
+    emby::ItemQuery q;
+    q.Limit = limit;
+    q.MediaTypes = "Video";
+    q.Fields = kListFields;
+    q.EnableUserData = true;
+    return ToPage(emby::ItemsServiceApi(_client).GetUsersByUseridItemsResumeAsync(q, _userId, cancel));
+}
+
+MediaItemPage EmbyMediaServer::GetNextUp(const std::string& seriesId, std::int32_t limit,
+                                         const core::CancelToken& cancel) {
+    return ToPage(emby::TvShowsServiceApi(_client).GetShowsNextupAsync(_userId, std::nullopt, limit, kListFields,
+                                                                       NonEmpty(seriesId), std::nullopt, std::nullopt,
+                                                                       std::nullopt, std::nullopt, true, cancel));
+}
+
+std::optional<MediaItem> EmbyMediaServer::GetItem(const std::string& id, const core::CancelToken& cancel) {
+    auto dto = emby::UserLibraryServiceApi(_client).GetUsersByUseridItemsByIdAsync(_userId, id, cancel);
+    return dto ? std::optional(ToItem(*dto)) : std::nullopt;
+}
+
+std::vector<MediaItem> EmbyMediaServer::GetSeasons(const std::string& seriesId, const core::CancelToken& cancel) {
+    emby::ItemQuery q;
+    q.UserId = _userId;
+    q.Fields = kListFields;
+    return ToItems(emby::TvShowsServiceApi(_client).GetShowsByIdSeasonsAsync(seriesId, q, cancel));
+}
+
+std::vector<MediaItem> EmbyMediaServer::GetEpisodes(const std::string& seriesId, const std::string& seasonId,
+                                                    const core::CancelToken& cancel) {
+    emby::ItemQuery q;
+    q.SeasonId = NonEmpty(seasonId);
+    q.UserId = _userId;
+    q.Fields = kListFields;
+    return ToItems(emby::TvShowsServiceApi(_client).GetShowsByIdEpisodesAsync(seriesId, q, cancel));
+}
+
+std::vector<MediaItem> EmbyMediaServer::GetSimilar(const std::string& id, std::int32_t limit,
+                                                   const core::CancelToken& cancel) {
+    emby::ItemQuery q;
+    q.Limit = limit;
+    q.Fields = kListFields;
+    q.UserId = _userId;
+    return ToItems(emby::LibraryServiceApi(_client).GetItemsByIdSimilarAsync(id, q, cancel));
+}
+
+MediaItemPage EmbyMediaServer::GetPeople(bool favoritesOnly, std::optional<std::int32_t> startIndex,
+                                         std::optional<std::int32_t> limit, const core::CancelToken& cancel) {
+    emby::ItemQuery q;
+    q.StartIndex = startIndex;
+    q.Limit = limit;
+    if (favoritesOnly) q.IsFavorite = true;
+    q.UserId = _userId;
+    return ToPage(emby::PersonsServiceApi(_client).GetPersonsAsync(q, cancel));
+}
+
+MediaItemPage EmbyMediaServer::GetGenres(const std::string& parentId, std::optional<std::int32_t> startIndex,
+                                         std::optional<std::int32_t> limit, const core::CancelToken& cancel) {
+    emby::ItemQuery q;
+    q.StartIndex = startIndex;
+    q.Limit = limit;
+    q.SortBy = "SortName";
+    q.ParentId = NonEmpty(parentId);
+    q.UserId = _userId;
+    return ToPage(emby::GenresServiceApi(_client).GetGenresAsync(q, cancel));
+}
+
+MediaUserData EmbyMediaServer::SetPlayed(const std::string& id, bool played, const core::CancelToken& cancel) {
+    emby::PlaystateServiceApi api(_client);
+    return ToUserData(played ? api.PostUsersByUseridPlayeditemsByIdAsync(_userId, std::nullopt, id, cancel)
+                             : api.DeleteUsersByUseridPlayeditemsByIdAsync(_userId, id, cancel));
+}
+
+MediaUserData EmbyMediaServer::SetFavorite(const std::string& id, bool favorite, const core::CancelToken& cancel) {
+    emby::UserLibraryServiceApi api(_client);
+    return ToUserData(favorite ? api.PostUsersByUseridFavoriteitemsByIdAsync(_userId, id, cancel)
+                               : api.PostUsersByUseridFavoriteitemsByIdDeleteAsync(_userId, id, cancel));
+}
+
+MediaUser EmbyMediaServer::GetUser(const core::CancelToken& cancel) {
+    auto user = emby::UserServiceApi(_client).GetUsersByIdAsync(_userId, cancel);
+    MediaUser out;
+    out.Name = user ? user->Name.value_or("") : "";
+    if (user && user->PrimaryImageTag && !user->PrimaryImageTag->empty())
+        out.AvatarUrl = _client->BasePath() + "/Users/" + emby::ApiClient::UrlEncode(_userId) +
+                        "/Images/Primary?maxWidth=100&quality=90&tag=" + emby::ApiClient::UrlEncode(*user->PrimaryImageTag);
+    return out;
+}
+
+MediaItemCounts EmbyMediaServer::GetItemCounts(const core::CancelToken& cancel) {
+    auto counts = emby::LibraryServiceApi(_client).GetItemsCountsAsync(_userId, std::nullopt, cancel);
+    if (!counts) return {};
+    return {counts->MovieCount, counts->SeriesCount, counts->EpisodeCount};
+}
+
+std::string EmbyMediaServer::ImageUrl(const MediaImage& image, MediaImageKind kind, std::int32_t width) const {
+    return mapping::ImageAddress(_client->BasePath(), image, kind, width, "maxWidth");
+}
+
+}  // namespace rz::app

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/servers/IMediaServer.h"
+
+namespace rz::emby {
+class ApiClient;
+}
+
+namespace rz::app {
+
+// The library of an Emby server through its shared client, for one user.
+class EmbyMediaServer : public IMediaServer {
+public:
+    EmbyMediaServer(std::shared_ptr<const emby::ApiClient> client, std::string userId);
+
+    std::vector<MediaItem> GetViews(const core::CancelToken& cancel) override;
+    MediaItemPage GetItems(const MediaItemQuery& query, const core::CancelToken& cancel) override;
+    std::vector<MediaItem> GetLatest(const std::string& parentId, std::int32_t limit,
+                                     const core::CancelToken& cancel) override;
+    MediaItemPage GetResume(std::int32_t limit, const core::CancelToken& cancel) override;
+    MediaItemPage GetNextUp(const std::string& seriesId, std::int32_t limit, const core::CancelToken& cancel) override;
+    std::optional<MediaItem> GetItem(const std::string& id, const core::CancelToken& cancel) override;
+    std::vector<MediaItem> GetSeasons(const std::string& seriesId, const core::CancelToken& cancel) override;
+    std::vector<MediaItem> GetEpisodes(const std::string& seriesId, const std::string& seasonId,
+                                       const core::CancelToken& cancel) override;
+    std::vector<MediaItem> GetSimilar(const std::string& id, std::int32_t limit, const core::CancelToken& cancel) override;
+    MediaItemPage GetPeople(bool favoritesOnly, std::optional<std::int32_t> startIndex,
+                            std::optional<std::int32_t> limit, const core::CancelToken& cancel) override;
+    MediaItemPage GetGenres(const std::string& parentId, std::optional<std::int32_t> startIndex,
+                            std::optional<std::int32_t> limit, const core::CancelToken& cancel) override;
+    MediaUserData SetPlayed(const std::string& id, bool played, const core::CancelToken& cancel) override;
+    MediaUserData SetFavorite(const std::string& id, bool favorite, const core::CancelToken& cancel) override;
+    MediaUser GetUser(const core::CancelToken& cancel) override;
+    MediaItemCounts GetItemCounts(const core::CancelToken& cancel) override;
+    std::string ImageUrl(const MediaImage& image, MediaImageKind kind, std::int32_t width) const override;
+
+private:
+    std::shared_ptr<const emby::ApiClient> _client;
+    std::string _userId;
+};
+
+}  // namespace rz::app

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/servers/MediaServerRecords.h"
+#include "core/CancelToken.h"
+
+namespace rz::app {
+
+// The library of the open Emby or Jellyfin server for the signed-in user, in the program's own
+// records. Calls block (run them in the background), may be called from any thread and fail with
+// the client's error; ids are the server's own.
+class IMediaServer {
+public:
+    virtual ~IMediaServer() = default;
+
+    // The user's library views.
+    virtual std::vector<MediaItem> GetViews(const core::CancelToken& cancel = {}) = 0;
+    virtual MediaItemPage GetItems(const MediaItemQuery& query, const core::CancelToken& cancel = {}) = 0;
+    // The newest items below the parent (a view), newest first.
+    virtual std::vector<MediaItem> GetLatest(const std::string& parentId, std::int32_t limit,
+                                             const core::CancelToken& cancel = {}) = 0;
+    // Started videos, most recent first.
+    virtual MediaItemPage GetResume(std::int32_t limit, const core::CancelToken& cancel = {}) = 0;
+    // The next episodes to watch, of one series when seriesId is not empty.
+    virtual MediaItemPage GetNextUp(const std::string& seriesId, std::int32_t limit,
+                                    const core::CancelToken& cancel = {}) = 0;
+    // One item with its people and genres; none when the server has no such item.
+    virtual std::optional<MediaItem> GetItem(const std::string& id, const core::CancelToken& cancel = {}) = 0;
+    virtual std::vector<MediaItem> GetSeasons(const std::string& seriesId, const core::CancelToken& cancel = {}) = 0;
+    // The episodes of a series, of one season when seasonId is not empty.
+    virtual std::vector<MediaItem> GetEpisodes(const std::string& seriesId, const std::string& seasonId,
+                                               const core::CancelToken& cancel = {}) = 0;
+    virtual std::vector<MediaItem> GetSimilar(const std::string& id, std::int32_t limit,
+                                              const core::CancelToken& cancel = {}) = 0;
+    // People as items (Kind Person), the favourites only when favoritesOnly.
+    virtual MediaItemPage GetPeople(bool favoritesOnly, std::optional<std::int32_t> startIndex,
+                                    std::optional<std::int32_t> limit, const core::CancelToken& cancel = {}) = 0;
+    // Genres as items (Kind Genre), of a view when parentId is not empty.
+    virtual MediaItemPage GetGenres(const std::string& parentId, std::optional<std::int32_t> startIndex,
+                                    std::optional<std::int32_t> limit, const core::CancelToken& cancel = {}) = 0;
+
+    // The marks; the answer is the item's new user data.
+    virtual MediaUserData SetPlayed(const std::string& id, bool played, const core::CancelToken& cancel = {}) = 0;
+    virtual MediaUserData SetFavorite(const std::string& id, bool favorite, const core::CancelToken& cancel = {}) = 0;
+
+    // The signed-in user and the item counts of the libraries.
+    virtual MediaUser GetUser(const core::CancelToken& cancel = {}) = 0;
+    virtual MediaItemCounts GetItemCounts(const core::CancelToken& cancel = {}) = 0;
+
+    // The address of an image scaled to the width; empty for an image without item or tag.
+    virtual std::string ImageUrl(const MediaImage& image, MediaImageKind kind, std::int32_t width) const = 0;
+};
+
+}  // namespace rz::app

@@ -1,0 +1,228 @@
+#include "app/servers/JellyfinMediaServer.h"
+
+#include <cctype>
+
+#include "app/servers/MediaItemMapping.h"
+#include "clients/emby/ApiClient.h"
+#include "clients/jellyfin/ItemRecords.h"
+#include "clients/jellyfin/JellyfinClient.h"
+#include "clients/jellyfin/UserRecords.h"
+
+namespace rz::app {
+namespace {
+
+using jellyfin::ItemFields;
+
+// The extra members the list pages show.
+const std::vector<ItemFields> kListFields = {ItemFields::Overview, ItemFields::ChildCount,
+                                             ItemFields::PrimaryImageAspectRatio};
+
+std::string Lowered(std::string text) {
+    for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+MediaItem ToItem(const jellyfin::BaseItemDto& dto) {
+    // The server writes collection types in lower case ("tvshows").
+    return mapping::ToMediaItem(dto, mapping::Text(dto.Type), Lowered(mapping::Text(dto.CollectionType)));
+}
+
+std::vector<MediaItem> ToItems(const std::optional<jellyfin::BaseItemDtoQueryResult>& result) {
+    return result ? mapping::ToMediaItems(result->Items, ToItem) : std::vector<MediaItem>();
+}
+
+MediaItemPage ToPage(const std::optional<jellyfin::BaseItemDtoQueryResult>& result) {
+    MediaItemPage page;
+    page.Items = ToItems(result);
+    page.TotalCount = result && result->TotalRecordCount ? *result->TotalRecordCount
+                                                         : static_cast<std::int32_t>(page.Items.size());
+    return page;
+}
+
+json::Guid IdOf(const std::string& id) {
+    auto guid = json::Guid::Parse(id, true);
+    if (!guid) throw std::invalid_argument("\"" + id + "\" is no Jellyfin item id.");
+    return *guid;
+}
+
+std::optional<json::Guid> OptionalIdOf(const std::string& id) {
+    return id.empty() ? std::nullopt : std::optional(IdOf(id));
+}
+
+std::vector<json::Guid> IdsOf(const std::vector<std::string>& ids) {
+    std::vector<json::Guid> out;
+    for (const auto& id : ids) out.push_back(IdOf(id));
+    return out;
+}
+
+std::optional<jellyfin::ItemSortBy> SortOf(MediaSortBy sort) {
+    switch (sort) {
+    case MediaSortBy::Default: return std::nullopt;
+    case MediaSortBy::SortName: return jellyfin::ItemSortBy::SortName;
+    case MediaSortBy::DateCreated: return jellyfin::ItemSortBy::DateCreated;
+    case MediaSortBy::PremiereDate: return jellyfin::ItemSortBy::PremiereDate;
+    case MediaSortBy::ProductionYear: return jellyfin::ItemSortBy::ProductionYear;
+    case MediaSortBy::CommunityRating: return jellyfin::ItemSortBy::CommunityRating;
+    case MediaSortBy::DatePlayed: return jellyfin::ItemSortBy::DatePlayed;
+    case MediaSortBy::Runtime: return jellyfin::ItemSortBy::Runtime;
+    case MediaSortBy::Random: return jellyfin::ItemSortBy::Random;
+    }
+    return std::nullopt;
+}
+
+MediaUserData ToUserData(const std::optional<jellyfin::UserItemDataDto>& data) {
+    return data ? mapping::ToUserData(*data) : MediaUserData();
+}
+
+}  // namespace
+
+JellyfinMediaServer::JellyfinMediaServer(std::shared_ptr<jellyfin::JellyfinClient> client, json::Guid userId)
+    : _client(std::move(client)), _userId(userId) {
+    if (!_client) throw std::invalid_argument("The Jellyfin media server needs a client.");
+}
+
+std::vector<MediaItem> JellyfinMediaServer::GetViews(const core::CancelToken& cancel) {
+    jellyfin::GetUserViewsQuery q;
+    q.UserId = _userId;
+    return ToItems(_client->GetUserViews(q, cancel));
+}
+
+MediaItemPage JellyfinMediaServer::GetItems(const MediaItemQuery& query, const core::CancelToken& cancel) {
+    jellyfin::GetItemsQuery q;
+    q.UserId = _userId;
+    q.StartIndex = query.StartIndex;
+    q.Limit = query.Limit;
+    q.Recursive = query.Recursive;
+    if (!query.SearchTerm.empty()) q.SearchTerm = query.SearchTerm;
+    if (auto sort = SortOf(query.SortBy)) {
+        q.SortBy = {*sort};
+        q.SortOrder = {query.SortOrder == MediaSortOrder::Descending ? jellyfin::SortOrder::Descending
+                                                                     : jellyfin::SortOrder::Ascending};
+    }
+    q.ParentId = OptionalIdOf(query.ParentId);
+    q.Fields = kListFields;
+    for (auto kind : query.Types)
+        if (auto wire = jellyfin::ParseEnumIgnoreCase<jellyfin::BaseItemKind>(MediaItemKindName(kind)))
+            q.IncludeItemTypes.push_back(*wire);
+    if (query.IsPlayed) q.Filters = {*query.IsPlayed ? jellyfin::ItemFilter::IsPlayed : jellyfin::ItemFilter::IsUnplayed};
+    q.IsFavorite = query.IsFavorite;
+    q.GenreIds = IdsOf(query.GenreIds);
+    q.PersonIds = IdsOf(query.PersonIds);
+    return ToPage(_client->GetItems(q, cancel));
+}
+
+std::vector<MediaItem> JellyfinMediaServer::GetLatest(const std::string& parentId, std::int32_t limit,
+                                                      const core::CancelToken& cancel) {
+    jellyfin::GetLatestMediaQuery q;
+    q.UserId = _userId;
+    q.ParentId = OptionalIdOf(parentId);
+    q.Fields = kListFields;
+    q.Limit = limit;
+    auto items = _client->GetLatestMedia(q, cancel);
+    std::vector<MediaItem> out;
+    if (items)
+        for (const auto& dto : *items) out.push_back(ToItem(dto));
+    return out;
+}
+
+MediaItemPage JellyfinMediaServer::GetResume(std::int32_t limit, const core::CancelToken& cancel) {
+    jellyfin::GetResumeItemsQuery q;
+    q.UserId = _userId;
+    q.Limit = limit;
+    q.MediaTypes = {jellyfin::MediaType::Video};
+    return ToPage(_client->GetResumeItems(q, cancel));
+}
+
+MediaItemPage JellyfinMediaServer::GetNextUp(const std::string& seriesId, std::int32_t limit,
+                                             const core::CancelToken& cancel) {
+    jellyfin::GetNextUpQuery q;
+    q.UserId = _userId;
+    q.Limit = limit;
+    q.Fields = kListFields;
+    q.SeriesId = OptionalIdOf(seriesId);
+    return ToPage(_client->GetNextUp(q, cancel));
+}
+
+std::optional<MediaItem> JellyfinMediaServer::GetItem(const std::string& id, const core::CancelToken& cancel) {
+    auto dto = _client->GetItem(IdOf(id), _userId, cancel);
+    return dto ? std::optional(ToItem(*dto)) : std::nullopt;
+}
+
+std::vector<MediaItem> JellyfinMediaServer::GetSeasons(const std::string& seriesId, const core::CancelToken& cancel) {
+    jellyfin::GetSeasonsQuery q;
+    q.UserId = _userId;
+    return ToItems(_client->GetSeasons(IdOf(seriesId), q, cancel));
+}
+
+std::vector<MediaItem> JellyfinMediaServer::GetEpisodes(const std::string& seriesId, const std::string& seasonId,
+                                                        const core::CancelToken& cancel) {
+    jellyfin::GetEpisodesQuery q;
+    q.UserId = _userId;
+    q.Fields = kListFields;
+    q.SeasonId = OptionalIdOf(seasonId);
+    return ToItems(_client->GetEpisodes(IdOf(seriesId), q, cancel));
+}
+
+std::vector<MediaItem> JellyfinMediaServer::GetSimilar(const std::string& id, std::int32_t limit,
+                                                       const core::CancelToken& cancel) {
+    jellyfin::GetSimilarItemsQuery q;
+    q.UserId = _userId;
+    q.Limit = limit;
+    q.Fields = kListFields;
+    return ToItems(_client->GetSimilarItems(IdOf(id), q, cancel));
+}
+
+MediaItemPage JellyfinMediaServer::GetPeople(bool favoritesOnly, std::optional<std::int32_t> startIndex,
+                                             std::optional<std::int32_t> limit, const core::CancelToken& cancel) {
+    jellyfin::GetPersonsQuery q;
+    q.Limit = limit;
+    if (favoritesOnly) q.IsFavorite = true;
+    q.UserId = _userId;
+    q.ExtraStartIndex = startIndex;
+    return ToPage(_client->GetPersons(q, cancel));
+}
+
+MediaItemPage JellyfinMediaServer::GetGenres(const std::string& parentId, std::optional<std::int32_t> startIndex,
+                                             std::optional<std::int32_t> limit, const core::CancelToken& cancel) {
+    jellyfin::GetGenresQuery q;
+    q.StartIndex = startIndex;
+    q.Limit = limit;
+    q.ParentId = OptionalIdOf(parentId);
+    q.UserId = _userId;
+    q.SortBy = {jellyfin::ItemSortBy::SortName};
+    return ToPage(_client->GetGenres(q, cancel));
+}
+
+MediaUserData JellyfinMediaServer::SetPlayed(const std::string& id, bool played, const core::CancelToken& cancel) {
+    return ToUserData(played ? _client->MarkPlayedItem(IdOf(id), _userId, cancel)
+                             : _client->MarkUnplayedItem(IdOf(id), _userId, cancel));
+}
+
+MediaUserData JellyfinMediaServer::SetFavorite(const std::string& id, bool favorite, const core::CancelToken& cancel) {
+    return ToUserData(favorite ? _client->MarkFavoriteItem(IdOf(id), _userId, cancel)
+                               : _client->UnmarkFavoriteItem(IdOf(id), _userId, cancel));
+}
+
+MediaUser JellyfinMediaServer::GetUser(const core::CancelToken& cancel) {
+    auto user = _client->GetUserById(_userId, cancel);
+    MediaUser out;
+    // A user without a name shows as "--".
+    out.Name = user && user->Name ? *user->Name : "--";
+    // No picture without a tag: an empty tag builds no address either.
+    if (user && user->PrimaryImageTag && !user->PrimaryImageTag->empty())
+        out.AvatarUrl = _client->ServerUrl() + "/Users/" + _userId.ToString() +
+                        "/Images/Primary?fillWidth=100&quality=90&tag=" + emby::ApiClient::UrlEncode(*user->PrimaryImageTag);
+    return out;
+}
+
+MediaItemCounts JellyfinMediaServer::GetItemCounts(const core::CancelToken& cancel) {
+    auto counts = _client->GetItemCounts(_userId, cancel);
+    if (!counts) return {};
+    return {counts->MovieCount, counts->SeriesCount, counts->EpisodeCount};
+}
+
+std::string JellyfinMediaServer::ImageUrl(const MediaImage& image, MediaImageKind kind, std::int32_t width) const {
+    return mapping::ImageAddress(_client->ServerUrl(), image, kind, width, "fillWidth");
+}
+
+}  // namespace rz::app

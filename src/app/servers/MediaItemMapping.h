@@ -1,0 +1,132 @@
+#pragma once
+
+// Reads the Emby and Jellyfin item records into the program's MediaItem. Both servers name the members
+// alike; the overloads below bridge the few types that differ (text or GUID ids, enum or text kinds).
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "app/servers/MediaServerRecords.h"
+#include "core/EnumNames.h"
+#include "core/json/Guid.h"
+#include "core/json/StringMap.h"
+
+namespace rz::app::mapping {
+
+inline std::string Text(const std::optional<std::string>& value) { return value.value_or(""); }
+inline std::string Text(const std::optional<json::Guid>& value) { return value ? value->ToString() : std::string(); }
+template <class E>
+    requires std::is_enum_v<E>
+std::string Text(const std::optional<E>& value) {
+    return value ? std::string(core::EnumName(*value)) : std::string();
+}
+template <class E>
+    requires std::is_enum_v<E>
+std::string Text(E value) {
+    return std::string(core::EnumName(value));
+}
+
+// The element of a list entry, which may be optional.
+template <class T>
+const T* Element(const std::optional<T>& value) {
+    return value ? &*value : nullptr;
+}
+template <class T>
+const T* Element(const T& value) {
+    return &value;
+}
+
+template <class List>
+std::string FirstText(const List& list) {
+    if (!list) return {};
+    for (const auto& entry : *list)
+        if (auto* text = Element(entry); text && !text->empty()) return *text;
+    return {};
+}
+
+inline std::string MapTag(const std::optional<json::StringMap>& tags, std::string_view key) {
+    if (!tags) return {};
+    auto* value = tags->Find(key);
+    return value && *value ? **value : std::string();
+}
+
+template <class UserData>
+MediaUserData ToUserData(const UserData& data) {
+    MediaUserData out;
+    out.Played = data.Played.value_or(false);
+    out.IsFavorite = data.IsFavorite.value_or(false);
+    out.PlaybackPositionTicks = data.PlaybackPositionTicks;
+    out.PlayedPercentage = data.PlayedPercentage;
+    out.UnplayedItemCount = data.UnplayedItemCount;
+    out.LastPlayedDate = data.LastPlayedDate;
+    return out;
+}
+
+inline void PutImage(MediaItem& item, MediaImageKind kind, std::string owner, std::string tag) {
+    if (!owner.empty() && !tag.empty()) item.Images.emplace(kind, MediaImage{std::move(owner), std::move(tag)});
+}
+
+// The members the two servers share. The kind and collection names come from the caller.
+template <class Dto>
+MediaItem ToMediaItem(const Dto& dto, std::string typeName, std::string collectionType) {
+    MediaItem item;
+    item.Id = Text(dto.Id);
+    item.Name = Text(dto.Name);
+    item.TypeName = std::move(typeName);
+    item.Kind = MediaItemKindOf(item.TypeName);
+    item.CollectionType = std::move(collectionType);
+    item.IsFolder = dto.IsFolder.value_or(false);
+    item.Overview = Text(dto.Overview);
+    item.OfficialRating = Text(dto.OfficialRating);
+    item.CommunityRating = dto.CommunityRating;
+    item.ProductionYear = dto.ProductionYear;
+    item.PremiereDate = dto.PremiereDate;
+    item.RunTimeTicks = dto.RunTimeTicks;
+    item.IndexNumber = dto.IndexNumber;
+    item.ParentIndexNumber = dto.ParentIndexNumber;
+    item.ChildCount = dto.ChildCount;
+    item.ParentId = Text(dto.ParentId);
+    item.SeriesId = Text(dto.SeriesId);
+    item.SeriesName = Text(dto.SeriesName);
+    item.SeasonId = Text(dto.SeasonId);
+    item.SeasonName = Text(dto.SeasonName);
+    if (dto.GenreItems)
+        for (const auto& entry : *dto.GenreItems)
+            if (auto* genre = Element(entry); genre && genre->Name) item.Genres.push_back(*genre->Name);
+    if (dto.People)
+        for (const auto& entry : *dto.People) {
+            auto* person = Element(entry);
+            if (!person) continue;
+            item.People.push_back(
+                {Text(person->Id), Text(person->Name), Text(person->Role), Text(person->Type), Text(person->PrimaryImageTag)});
+        }
+    PutImage(item, MediaImageKind::Primary, item.Id, MapTag(dto.ImageTags, "Primary"));
+    PutImage(item, MediaImageKind::Logo, item.Id, MapTag(dto.ImageTags, "Logo"));
+    // Episodes and seasons show their series' backdrop and thumb when they have none of their own.
+    if (auto own = FirstText(dto.BackdropImageTags); !own.empty())
+        PutImage(item, MediaImageKind::Backdrop, item.Id, own);
+    else
+        PutImage(item, MediaImageKind::Backdrop, Text(dto.ParentBackdropItemId), FirstText(dto.ParentBackdropImageTags));
+    if (auto own = MapTag(dto.ImageTags, "Thumb"); !own.empty())
+        PutImage(item, MediaImageKind::Thumb, item.Id, own);
+    else
+        PutImage(item, MediaImageKind::Thumb, Text(dto.ParentThumbItemId), Text(dto.ParentThumbImageTag));
+    if (dto.UserData) item.UserData = ToUserData(*dto.UserData);
+    return item;
+}
+
+template <class List, class Convert>
+std::vector<MediaItem> ToMediaItems(const List& list, Convert convert) {
+    std::vector<MediaItem> out;
+    if (!list) return out;
+    for (const auto& entry : *list)
+        if (auto* dto = Element(entry)) out.push_back(convert(*dto));
+    return out;
+}
+
+// "scheme://host/…/Items/{id}/Images/{kind}?{widthKey}={width}&quality=90&tag={tag}"
+std::string ImageAddress(const std::string& server, const MediaImage& image, MediaImageKind kind, std::int32_t width,
+                         const char* widthKey);
+
+}  // namespace rz::app::mapping

@@ -1,0 +1,134 @@
+#pragma once
+
+// The program's own records of a media server's library, the same for Emby and Jellyfin: what the
+// library pages show of an item, a person, a user and the counts.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/json/DateTimeOffset.h"
+
+namespace rz::app {
+
+// The kinds of items the pages tell apart; Other for any kind they do not.
+enum class MediaItemKind {
+    Other,
+    Movie,
+    Series,
+    Season,
+    Episode,
+    Video,
+    Folder,
+    CollectionFolder,
+    UserView,
+    BoxSet,
+    Playlist,
+    Person,
+    Genre,
+    MusicVideo,
+    Trailer,
+};
+
+// The kind of the server's type name ("Movie", "Series", ...); Other for any other name.
+MediaItemKind MediaItemKindOf(std::string_view typeName);
+// The server's type name of a kind; empty for Other.
+std::string_view MediaItemKindName(MediaItemKind kind);
+
+enum class MediaImageKind { Primary, Backdrop, Thumb, Logo };
+
+// An image of an item: the item that owns it (the item itself, or its parent for inherited backdrops
+// and thumbs) and its tag.
+struct MediaImage {
+    std::string ItemId;
+    std::string Tag;
+
+    friend bool operator==(const MediaImage&, const MediaImage&) = default;
+};
+
+// The signed-in user's data of an item.
+struct MediaUserData {
+    bool Played = false;
+    bool IsFavorite = false;
+    std::optional<std::int64_t> PlaybackPositionTicks;
+    std::optional<double> PlayedPercentage;
+    std::optional<std::int32_t> UnplayedItemCount;
+    std::optional<json::DateTimeOffset> LastPlayedDate;
+};
+
+// A person credited on an item.
+struct MediaPerson {
+    std::string Id;
+    std::string Name;
+    std::string Role;
+    std::string Type;  // "Actor", "Director", ...
+    std::string PrimaryImageTag;
+};
+
+struct MediaItem {
+    std::string Id;
+    std::string Name;
+    MediaItemKind Kind = MediaItemKind::Other;
+    std::string TypeName;        // the server's own name of the kind
+    std::string CollectionType;  // of a library view: "movies", "tvshows", ...
+    bool IsFolder = false;
+    std::string Overview;
+    std::string OfficialRating;
+    std::optional<float> CommunityRating;
+    std::optional<std::int32_t> ProductionYear;
+    std::optional<json::DateTimeOffset> PremiereDate;
+    std::optional<std::int64_t> RunTimeTicks;
+    std::optional<std::int32_t> IndexNumber;        // episode or season number
+    std::optional<std::int32_t> ParentIndexNumber;  // season number of an episode
+    std::optional<std::int32_t> ChildCount;
+    std::string ParentId;
+    std::string SeriesId;
+    std::string SeriesName;
+    std::string SeasonId;
+    std::string SeasonName;
+    std::vector<std::string> Genres;
+    std::vector<MediaPerson> People;
+    std::map<MediaImageKind, MediaImage> Images;
+    MediaUserData UserData;
+};
+
+// One page of a list and the size of the whole list.
+struct MediaItemPage {
+    std::vector<MediaItem> Items;
+    std::int32_t TotalCount = 0;
+};
+
+enum class MediaSortBy { Default, SortName, DateCreated, PremiereDate, ProductionYear, CommunityRating, DatePlayed, Runtime, Random };
+enum class MediaSortOrder { Ascending, Descending };
+
+// A query of the library's items; members without a value are not sent.
+struct MediaItemQuery {
+    std::string ParentId;
+    std::vector<MediaItemKind> Types;
+    bool Recursive = true;
+    std::optional<std::int32_t> StartIndex;
+    std::optional<std::int32_t> Limit;
+    MediaSortBy SortBy = MediaSortBy::Default;
+    MediaSortOrder SortOrder = MediaSortOrder::Ascending;
+    std::optional<bool> IsFavorite;
+    std::optional<bool> IsPlayed;
+    std::string SearchTerm;
+    std::vector<std::string> GenreIds;
+    std::vector<std::string> PersonIds;
+};
+
+// The signed-in user as the account line shows it.
+struct MediaUser {
+    std::string Name;
+    std::string AvatarUrl;  // empty without a picture
+};
+
+struct MediaItemCounts {
+    std::optional<std::int32_t> Movies;
+    std::optional<std::int32_t> Series;
+    std::optional<std::int32_t> Episodes;
+};
+
+}  // namespace rz::app

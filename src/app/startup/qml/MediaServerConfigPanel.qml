@@ -1,0 +1,12 @@
+import QtQuick
+import RarezoRurozo.Common
+import RarezoRurozo.Startup
+
+// The Emby or Jellyfin configuration panel of the startup page, by connectorType (3 Emby, 4 Jellyfin).
+ServerConfigForm {
+    property var viewModel
+    readonly property bool isJellyfin: connectorType === 4
+    panel: viewModel ? (isJellyfin ? viewModel.jellyfinPanel : viewModel.embyPanel) : null
+    hostLabel: Strings.text("Url")
+    hostPlaceholder: Strings.text(isJellyfin ? "JellyfinUrlPlaceholderText" : "EmbyUrlPlaceholderText")
+}

@@ -1,0 +1,439 @@
+// The Emby and Jellyfin media servers against the fake servers: one table of calls, each answered by
+// both servers with the same item records, read into the same MediaItem records.
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <functional>
+#include <ostream>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "FakeEmbyServer.h"
+#include "FakeJellyfinServer.h"
+#include "app/servers/EmbyMediaServer.h"
+#include "app/servers/JellyfinMediaServer.h"
+#include "clients/emby/ApiClient.h"
+#include "clients/emby/EmbyAuthInfo.h"
+#include "clients/emby/EmbyKnownTokenAuthenticator.h"
+#include "clients/jellyfin/JellyfinClient.h"
+
+namespace rz::app {
+
+void PrintTo(const MediaImage& image, std::ostream* os) { *os << image.ItemId << " / " << image.Tag; }
+
+namespace {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+const std::string U = "0123abcd-0000-4000-8000-00000000beef";  // user
+const std::string V = "f137a2dd-21bb-c1b9-9aa5-c0f6bf02a805";  // library view
+const std::string S = "11111111-2222-3333-4444-555566667777";  // series
+const std::string SS = "22222222-3333-4444-5555-666677778888";  // season
+const std::string I = "33333333-4444-5555-6666-777788889999";  // item
+const std::string G = "f1e2d3c4-b5a6-9788-7766-554433221100";  // genre
+
+// An episode that shows its series' backdrop, with the user's marks.
+const std::string kEpisode = R"({"Name":"Ep 3","Id":")" + I + R"(","Type":"Episode","IndexNumber":3,"ParentIndexNumber":1,
+    "SeriesId":")" + S + R"(","SeriesName":"Show","SeasonId":")" + SS + R"(","SeasonName":"Season 1",
+    "RunTimeTicks":36000000000,"ImageTags":{"Primary":"ep"},"ParentBackdropItemId":")" + S + R"(",
+    "ParentBackdropImageTags":["sb"],"ParentThumbItemId":")" + S + R"(","ParentThumbImageTag":"st",
+    "UserData":{"Played":true,"IsFavorite":true,"PlaybackPositionTicks":100,"PlayedPercentage":12.5}})";
+const std::string kEpisodePage = R"({"Items":[)" + kEpisode + R"(],"TotalRecordCount":120})";
+const std::string kUserData = R"({"Played":false,"IsFavorite":true,"PlaybackPositionTicks":0})";
+
+void ExpectEpisode(const MediaItem& item) {
+    EXPECT_EQ(item.Id, I);
+    EXPECT_EQ(item.Name, "Ep 3");
+    EXPECT_EQ(item.Kind, MediaItemKind::Episode);
+    EXPECT_EQ(item.IndexNumber, 3);
+    EXPECT_EQ(item.ParentIndexNumber, 1);
+    EXPECT_EQ(item.SeriesId, S);
+    EXPECT_EQ(item.SeriesName, "Show");
+    EXPECT_EQ(item.SeasonId, SS);
+    EXPECT_EQ(item.SeasonName, "Season 1");
+    EXPECT_EQ(item.RunTimeTicks, 36000000000);
+    EXPECT_EQ(item.Images.at(MediaImageKind::Primary), (MediaImage{I, "ep"}));
+    EXPECT_EQ(item.Images.at(MediaImageKind::Backdrop), (MediaImage{S, "sb"}));
+    EXPECT_EQ(item.Images.at(MediaImageKind::Thumb), (MediaImage{S, "st"}));
+    EXPECT_FALSE(item.Images.count(MediaImageKind::Logo));
+    EXPECT_TRUE(item.UserData.Played);
+    EXPECT_TRUE(item.UserData.IsFavorite);
+    EXPECT_EQ(item.UserData.PlaybackPositionTicks, 100);
+    EXPECT_EQ(item.UserData.PlayedPercentage, 12.5);
+}
+
+void ExpectEpisodeList(const std::vector<MediaItem>& items) {
+    ASSERT_EQ(items.size(), 1u);
+    ExpectEpisode(items[0]);
+}
+
+void ExpectEpisodePage(const MediaItemPage& page) {
+    EXPECT_EQ(page.TotalCount, 120);
+    ExpectEpisodeList(page.Items);
+}
+
+// One request as one server sees it: method, path and the query pairs it must carry.
+struct Route {
+    std::string Method;
+    std::string Path;
+    Pairs Query;
+};
+
+struct ServerCase {
+    const char* Name;
+    std::function<void(IMediaServer&)> Call;  // calls and checks the answer
+    std::string Reply;
+    Route Emby;
+    Route Jellyfin;
+};
+
+const std::vector<ServerCase>& Cases() {
+    static const std::vector<ServerCase> cases = {
+        {"views",
+         [](IMediaServer& s) {
+             auto views = s.GetViews();
+             ASSERT_EQ(views.size(), 1u);
+             EXPECT_EQ(views[0].Id, V);
+             EXPECT_EQ(views[0].Kind, MediaItemKind::CollectionFolder);
+             EXPECT_EQ(views[0].CollectionType, "tvshows");
+             EXPECT_TRUE(views[0].IsFolder);
+             EXPECT_EQ(views[0].Images.at(MediaImageKind::Primary), (MediaImage{V, "vp"}));
+         },
+         R"({"Items":[{"Name":"Shows","Id":")" + V +
+             R"(","Type":"CollectionFolder","CollectionType":"tvshows","IsFolder":true,"ImageTags":{"Primary":"vp"}}],"TotalRecordCount":1})",
+         {"GET", "/emby/Users/" + U + "/Views", {{"IncludeExternalContent", "False"}}},
+         {"GET", "/UserViews", {{"userId", U}}}},
+        {"items with paging, sorting and filters",
+         [](IMediaServer& s) {
+             MediaItemQuery q;
+             q.ParentId = V;
+             q.Types = {MediaItemKind::Movie, MediaItemKind::Series};
+             q.StartIndex = 50;
+             q.Limit = 25;
+             q.SortBy = MediaSortBy::ProductionYear;
+             q.SortOrder = MediaSortOrder::Descending;
+             q.IsPlayed = false;
+             q.IsFavorite = true;
+             q.SearchTerm = "a b";
+             q.GenreIds = {G};
+             ExpectEpisodePage(s.GetItems(q));
+         },
+         kEpisodePage,
+         {"GET",
+          "/emby/Users/" + U + "/Items",
+          {{"ParentId", V}, {"IncludeItemTypes", "Movie,Series"}, {"StartIndex", "50"}, {"Limit", "25"},
+           {"SortBy", "ProductionYear"}, {"SortOrder", "Descending"}, {"Filters", "IsUnplayed"}, {"IsFavorite", "True"},
+           {"SearchTerm", "a b"}, {"GenreIds", G}, {"Recursive", "True"}}},
+         {"GET",
+          "/Items",
+          {{"userId", U}, {"parentId", V}, {"includeItemTypes", "Movie"}, {"includeItemTypes", "Series"},
+           {"startIndex", "50"}, {"limit", "25"}, {"sortBy", "ProductionYear"}, {"sortOrder", "Descending"},
+           {"filters", "IsUnplayed"}, {"isFavorite", "true"}, {"searchTerm", "a b"}, {"genreIds", G},
+           {"recursive", "true"}}}},
+        {"played items, default order",
+         [](IMediaServer& s) {
+             MediaItemQuery q;
+             q.IsPlayed = true;
+             q.PersonIds = {S};
+             ExpectEpisodePage(s.GetItems(q));
+         },
+         kEpisodePage,
+         {"GET", "/emby/Users/" + U + "/Items", {{"Filters", "IsPlayed"}, {"PersonIds", S}}},
+         {"GET", "/Items", {{"filters", "IsPlayed"}, {"personIds", S}}}},
+        {"latest",
+         [](IMediaServer& s) { ExpectEpisodeList(s.GetLatest(V, 16)); },
+         "[" + kEpisode + "]",
+         {"GET", "/emby/Users/" + U + "/Items/Latest", {{"ParentId", V}, {"Limit", "16"}}},
+         {"GET", "/Items/Latest", {{"userId", U}, {"parentId", V}, {"limit", "16"}}}},
+        {"resume",
+         [](IMediaServer& s) { ExpectEpisodePage(s.GetResume(12)); },
+         kEpisodePage,
+         {"GET", "/emby/Users/" + U + "/Items/Resume", {{"Limit", "12"}, {"MediaTypes", "Video"}}},
+         {"GET", "/UserItems/Resume", {{"userId", U}, {"limit", "12"}, {"mediaTypes", "Video"}}}},
+        {"next up of a series",
+         [](IMediaServer& s) { ExpectEpisodePage(s.GetNextUp(S, 5)); },
+         kEpisodePage,
+         {"GET", "/emby/Shows/NextUp", {{"UserId", U}, {"SeriesId", S}, {"Limit", "5"}}},
+         {"GET", "/Shows/NextUp", {{"userId", U}, {"seriesId", S}, {"limit", "5"}}}},
+        {"one item with people and genres",
+         [](IMediaServer& s) {
+             auto item = s.GetItem(I);
+             ASSERT_TRUE(item);
+             EXPECT_EQ(item->Kind, MediaItemKind::Movie);
+             EXPECT_EQ(item->Overview, "A film.");
+             EXPECT_EQ(item->OfficialRating, "PG-13");
+             EXPECT_EQ(item->ProductionYear, 1999);
+             EXPECT_EQ(item->CommunityRating, 7.5f);
+             ASSERT_TRUE(item->PremiereDate);
+             EXPECT_EQ(item->Genres, (std::vector<std::string>{"Drama", "Crime"}));
+             ASSERT_EQ(item->People.size(), 1u);
+             EXPECT_EQ(item->People[0].Id, S);
+             EXPECT_EQ(item->People[0].Name, "Ann");
+             EXPECT_EQ(item->People[0].Role, "Herself");
+             EXPECT_EQ(item->People[0].Type, "Actor");
+             EXPECT_EQ(item->People[0].PrimaryImageTag, "pp");
+             // Its own backdrop, thumb and logo win over the parent's.
+             EXPECT_EQ(item->Images.at(MediaImageKind::Backdrop), (MediaImage{I, "b1"}));
+             EXPECT_EQ(item->Images.at(MediaImageKind::Thumb), (MediaImage{I, "t1"}));
+             EXPECT_EQ(item->Images.at(MediaImageKind::Logo), (MediaImage{I, "l1"}));
+             EXPECT_FALSE(item->UserData.Played);
+         },
+         R"({"Name":"Film","Id":")" + I + R"(","Type":"Movie","Overview":"A film.","OfficialRating":"PG-13",
+             "ProductionYear":1999,"CommunityRating":7.5,"PremiereDate":"1999-10-15T00:00:00.0000000Z",
+             "GenreItems":[{"Name":"Drama"},{"Name":"Crime"}],
+             "People":[{"Name":"Ann","Id":")" + S + R"(","Role":"Herself","Type":"Actor","PrimaryImageTag":"pp"}],
+             "ImageTags":{"Thumb":"t1","Logo":"l1"},"BackdropImageTags":["b1","b2"],
+             "ParentBackdropItemId":")" + S + R"(","ParentBackdropImageTags":["sb"],"ParentThumbItemId":")" + S +
+             R"(","ParentThumbImageTag":"st"})",
+         {"GET", "/emby/Users/" + U + "/Items/" + I, {}},
+         {"GET", "/Items/" + I, {{"userId", U}}}},
+        {"seasons",
+         [](IMediaServer& s) { ExpectEpisodeList(s.GetSeasons(S)); },
+         kEpisodePage,
+         {"GET", "/emby/Shows/" + S + "/Seasons", {{"UserId", U}}},
+         {"GET", "/Shows/" + S + "/Seasons", {{"userId", U}}}},
+        {"episodes of a season",
+         [](IMediaServer& s) { ExpectEpisodeList(s.GetEpisodes(S, SS)); },
+         kEpisodePage,
+         {"GET", "/emby/Shows/" + S + "/Episodes", {{"SeasonId", SS}, {"UserId", U}}},
+         {"GET", "/Shows/" + S + "/Episodes", {{"userId", U}, {"seasonId", SS}}}},
+        {"similar",
+         [](IMediaServer& s) { ExpectEpisodeList(s.GetSimilar(I, 12)); },
+         kEpisodePage,
+         {"GET", "/emby/Items/" + I + "/Similar", {{"Limit", "12"}, {"UserId", U}}},
+         {"GET", "/Items/" + I + "/Similar", {{"userId", U}, {"limit", "12"}}}},
+        {"favourite people",
+         [](IMediaServer& s) {
+             auto page = s.GetPeople(true, 0, 20);
+             EXPECT_EQ(page.TotalCount, 1);
+             ASSERT_EQ(page.Items.size(), 1u);
+             EXPECT_EQ(page.Items[0].Kind, MediaItemKind::Person);
+             EXPECT_EQ(page.Items[0].Images.at(MediaImageKind::Primary), (MediaImage{S, "pp"}));
+         },
+         R"({"Items":[{"Name":"Ann","Id":")" + S + R"(","Type":"Person","ImageTags":{"Primary":"pp"}}]})",
+         {"GET", "/emby/Persons", {{"StartIndex", "0"}, {"Limit", "20"}, {"IsFavorite", "True"}, {"UserId", U}}},
+         {"GET", "/Persons", {{"limit", "20"}, {"isFavorite", "true"}, {"userId", U}, {"StartIndex", "0"}}}},
+        {"genres of a view",
+         [](IMediaServer& s) {
+             auto page = s.GetGenres(V, 0, 30);
+             EXPECT_EQ(page.TotalCount, 2);
+             ASSERT_EQ(page.Items.size(), 1u);
+             EXPECT_EQ(page.Items[0].Kind, MediaItemKind::Genre);
+             EXPECT_EQ(page.Items[0].Name, "Drama");
+         },
+         R"({"Items":[{"Name":"Drama","Id":")" + G + R"(","Type":"Genre"}],"TotalRecordCount":2})",
+         {"GET", "/emby/Genres", {{"StartIndex", "0"}, {"Limit", "30"}, {"ParentId", V}, {"SortBy", "SortName"}, {"UserId", U}}},
+         {"GET", "/Genres", {{"startIndex", "0"}, {"limit", "30"}, {"parentId", V}, {"userId", U}, {"sortBy", "SortName"}}}},
+        {"played mark",
+         [](IMediaServer& s) { EXPECT_TRUE(s.SetPlayed(I, true).IsFavorite); },
+         kUserData,
+         {"POST", "/emby/Users/" + U + "/PlayedItems/" + I, {}},
+         {"POST", "/UserPlayedItems/" + I, {{"userId", U}}}},
+        {"played mark removed",
+         [](IMediaServer& s) { EXPECT_FALSE(s.SetPlayed(I, false).Played); },
+         kUserData,
+         {"DELETE", "/emby/Users/" + U + "/PlayedItems/" + I, {}},
+         {"DELETE", "/UserPlayedItems/" + I, {{"userId", U}}}},
+        {"favourite mark",
+         [](IMediaServer& s) { EXPECT_TRUE(s.SetFavorite(I, true).IsFavorite); },
+         kUserData,
+         {"POST", "/emby/Users/" + U + "/FavoriteItems/" + I, {}},
+         {"POST", "/UserFavoriteItems/" + I, {{"userId", U}}}},
+        {"favourite mark removed",
+         [](IMediaServer& s) { EXPECT_EQ(s.SetFavorite(I, false).PlaybackPositionTicks, 0); },
+         kUserData,
+         {"POST", "/emby/Users/" + U + "/FavoriteItems/" + I + "/Delete", {}},
+         {"DELETE", "/UserFavoriteItems/" + I, {{"userId", U}}}},
+        {"item counts",
+         [](IMediaServer& s) {
+             auto counts = s.GetItemCounts();
+             EXPECT_EQ(counts.Movies, 3);
+             EXPECT_EQ(counts.Series, 1500);
+             EXPECT_FALSE(counts.Episodes);
+         },
+         R"({"MovieCount":3,"SeriesCount":1500})",
+         {"GET", "/emby/Items/Counts", {{"UserId", U}}},
+         {"GET", "/Items/Counts", {{"userId", U}}}},
+    };
+    return cases;
+}
+
+// The query pairs of a raw request target, decoded.
+Pairs QueryOf(const std::string& target) {
+    Pairs out;
+    auto question = target.find('?');
+    if (question == std::string::npos) return out;
+    std::string raw = target.substr(question + 1);
+    std::size_t start = 0;
+    while (start < raw.size()) {
+        auto end = raw.find('&', start);
+        if (end == std::string::npos) end = raw.size();
+        auto part = raw.substr(start, end - start);
+        auto eq = part.find('=');
+        out.emplace_back(httplib::detail::decode_url(part.substr(0, eq), true),
+                         eq == std::string::npos ? "" : httplib::detail::decode_url(part.substr(eq + 1), true));
+        start = end + 1;
+    }
+    return out;
+}
+
+void ExpectQueryHolds(const Pairs& sent, const Pairs& expected) {
+    for (const auto& pair : expected)
+        EXPECT_NE(std::find(sent.begin(), sent.end(), pair), sent.end()) << pair.first << "=" << pair.second;
+}
+
+// The two servers, each over its client and a fake server, behind the same interface.
+class Peer {
+public:
+    virtual ~Peer() = default;
+    virtual IMediaServer& Server() = 0;
+    virtual void Answer(const Route& route, const std::string& body, int status = 200) = 0;
+    // The last request: method, path and query pairs.
+    virtual Route Last() = 0;
+    virtual std::size_t RequestCount() = 0;
+    virtual const Route& RouteOf(const ServerCase& c) const = 0;
+    virtual std::string ImageRoot() const = 0;
+    virtual const char* WidthKey() const = 0;
+};
+
+class EmbyPeer : public Peer {
+public:
+    EmbyPeer() {
+        emby::EmbyAuthInfo info(U, "RarezoRurozo", "host", "dev-1", "1.2.3.4");
+        auto authenticator = std::make_shared<emby::EmbyKnownTokenAuthenticator>(info, "tok");
+        _server = std::make_unique<EmbyMediaServer>(
+            std::make_shared<emby::ApiClient>(_fake.Url(), authenticator, "RarezoRurozo/1.2.3.4"), U);
+    }
+    IMediaServer& Server() override { return *_server; }
+    void Answer(const Route& route, const std::string& body, int status) override {
+        _fake.OnJson(route.Method, route.Path, body, status);
+    }
+    Route Last() override {
+        auto last = _fake.Last();
+        return {last.Method, last.Target.substr(0, last.Target.find('?')), QueryOf(last.Target)};
+    }
+    std::size_t RequestCount() override { return _fake.Requests().size(); }
+    const Route& RouteOf(const ServerCase& c) const override { return c.Emby; }
+    std::string ImageRoot() const override { return _fake.Url() + "/emby"; }
+    const char* WidthKey() const override { return "maxWidth"; }
+
+private:
+    emby::test::FakeEmbyServer _fake;
+    std::unique_ptr<EmbyMediaServer> _server;
+};
+
+class JellyfinPeer : public Peer {
+public:
+    JellyfinPeer() {
+        jellyfin::JellyfinClientOptions options;
+        options.ServerUrl = _fake.Url() + "/";
+        options.Identity = {"RarezoRurozo", "host", "dev-1", "1.2.3.4"};
+        options.AccessToken = "tok";
+        _server = std::make_unique<JellyfinMediaServer>(std::make_shared<jellyfin::JellyfinClient>(std::move(options)),
+                                                        *json::Guid::Parse(U));
+    }
+    IMediaServer& Server() override { return *_server; }
+    void Answer(const Route& route, const std::string& body, int status) override {
+        _fake.Reply(route.Method, route.Path, {status, body});
+    }
+    Route Last() override {
+        auto last = _fake.LastRequest();
+        return {last.Method, last.Path, last.Query};
+    }
+    std::size_t RequestCount() override { return _fake.Requests().size(); }
+    const Route& RouteOf(const ServerCase& c) const override { return c.Jellyfin; }
+    std::string ImageRoot() const override { return _fake.Url(); }
+    const char* WidthKey() const override { return "fillWidth"; }
+
+private:
+    jellyfin::test::FakeJellyfinServer _fake;
+    std::unique_ptr<JellyfinMediaServer> _server;
+};
+
+class MediaServerTest : public ::testing::TestWithParam<const char*> {
+protected:
+    std::unique_ptr<Peer> peer = std::string(GetParam()) == "Emby" ? std::unique_ptr<Peer>(new EmbyPeer())
+                                                                     : std::unique_ptr<Peer>(new JellyfinPeer());
+};
+
+TEST_P(MediaServerTest, EachCallSendsItsRequestAndReadsTheAnswer) {
+    for (const auto& c : Cases()) {
+        SCOPED_TRACE(c.Name);
+        const auto& route = peer->RouteOf(c);
+        peer->Answer(route, c.Reply);
+        c.Call(peer->Server());
+        auto sent = peer->Last();
+        EXPECT_EQ(sent.Method, route.Method);
+        EXPECT_EQ(sent.Path, route.Path);
+        ExpectQueryHolds(sent.Query, route.Query);
+    }
+}
+
+TEST_P(MediaServerTest, AFailedAnswerFailsTheCall) {
+    struct Failure {
+        const char* Name;
+        int Status;
+        std::string Body;
+    };
+    const Failure failures[] = {{"server error", 500, "{}"}, {"no such item", 404, ""}, {"not JSON", 200, "<html>"}};
+    const auto& c = Cases()[1];  // the item query
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.Name);
+        peer->Answer(peer->RouteOf(c), f.Body, f.Status);
+        EXPECT_THROW(c.Call(peer->Server()), std::exception);
+    }
+}
+
+TEST_P(MediaServerTest, ImageAddressesNeedAnOwnerAndATag) {
+    auto& server = peer->Server();
+    EXPECT_EQ(server.ImageUrl({I, "t 1"}, MediaImageKind::Backdrop, 300),
+              peer->ImageRoot() + "/Items/" + I + "/Images/Backdrop?" + peer->WidthKey() + "=300&quality=90&tag=t%201");
+    EXPECT_EQ(server.ImageUrl({I, ""}, MediaImageKind::Primary, 300), "");
+    EXPECT_EQ(server.ImageUrl({"", "t"}, MediaImageKind::Primary, 300), "");
+}
+
+TEST_P(MediaServerTest, UnknownKindsReadAsOtherAndMissingListsAsEmpty) {
+    MediaItemQuery q;
+    peer->Answer(peer->RouteOf(Cases()[1]),
+                 R"({"Items":[{"Name":"Song","Id":")" + I + R"(","Type":"Audio"},{"Name":"New","Id":")" + S +
+                     R"(","Type":"SomethingNew"}]})");
+    auto page = peer->Server().GetItems(q);
+    ASSERT_EQ(page.Items.size(), 2u);
+    EXPECT_EQ(page.Items[0].Kind, MediaItemKind::Other);
+    EXPECT_EQ(page.Items[1].Kind, MediaItemKind::Other);
+    EXPECT_EQ(page.TotalCount, 2);  // no total given: the items' count
+    EXPECT_TRUE(page.Items[0].Images.empty());
+    EXPECT_FALSE(page.Items[0].UserData.Played);
+
+    peer->Answer(peer->RouteOf(Cases()[1]), R"({"TotalRecordCount":0})");
+    EXPECT_TRUE(peer->Server().GetItems(q).Items.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, MediaServerTest, ::testing::Values("Emby", "Jellyfin"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST(JellyfinMediaServerTest, AnIdThatIsNoGuidIsRefusedBeforeSending) {
+    JellyfinPeer peer;
+    EXPECT_THROW(peer.Server().GetItem("not-an-id"), std::invalid_argument);
+    MediaItemQuery q;
+    q.GenreIds = {"drama"};
+    EXPECT_THROW(peer.Server().GetItems(q), std::invalid_argument);
+    EXPECT_EQ(peer.RequestCount(), 0u);
+}
+
+TEST(MediaItemKindTest, NamesReadBack) {
+    for (auto kind : {MediaItemKind::Movie, MediaItemKind::Series, MediaItemKind::Season, MediaItemKind::Episode,
+                      MediaItemKind::Video, MediaItemKind::Folder, MediaItemKind::CollectionFolder,
+                      MediaItemKind::UserView, MediaItemKind::BoxSet, MediaItemKind::Playlist, MediaItemKind::Person,
+                      MediaItemKind::Genre, MediaItemKind::MusicVideo, MediaItemKind::Trailer})
+        EXPECT_EQ(MediaItemKindOf(MediaItemKindName(kind)), kind) << MediaItemKindName(kind);
+    EXPECT_EQ(MediaItemKindOf("movie"), MediaItemKind::Other);  // the servers' names are exact
+    EXPECT_EQ(MediaItemKindName(MediaItemKind::Other), "");
+}
+
+}  // namespace
+}  // namespace rz::app
