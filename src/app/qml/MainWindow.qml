@@ -5,8 +5,8 @@ import RarezoRurozo.Kit
 WindowBase {
     id: root
 
-    required property var appViewModel
-    required property var navigationViewModel
+    required property AppViewModel appViewModel
+    required property NavigationViewModel navigationViewModel
     property string appName
     property int elementTheme: 0
     property real maxPageWidth: 1846

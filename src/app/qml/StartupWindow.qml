@@ -9,7 +9,7 @@ WindowBase {
 
     property string appName
     property int elementTheme: 0
-    property var pageViewModel: null
+    property StartupPageViewModel pageViewModel: null
 
     width: 860
     height: 500

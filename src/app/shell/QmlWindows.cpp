@@ -228,9 +228,8 @@ QCoro::Task<> MainWindow::LoadLastOpenConfigAsync(bool autoSwitch) {
     std::exception_ptr failure;
     try {
         auto config = *app->Config();
-        bool online = config.Type == ConnectorType::Emby || config.Type == ConnectorType::Jellyfin;
-        app->SetIsEmby(config.Type == ConnectorType::Emby);
-        app->SetIsJellyfin(config.Type == ConnectorType::Jellyfin);
+        const auto* kind = app->Kind();
+        bool online = kind && kind->HasServerAccount;
         auto start = app->SelectedBackupLine();
         if (online) failure = (co_await TryConnectAsync(app->Hooks(), config, start)).Failure;
         if (failure && autoSwitch && !app->Lines().isEmpty()) {

@@ -44,7 +44,7 @@ TEST_F(QmlShellTest, EveryControlOfTheModuleLoads) {
 TEST_F(QmlShellTest, MainWindowShowsTheMenuOfTheConfiguration) {
     f.StoreConfig(MakeConfig("l", ConnectorType::Local, R"({"Path":"/srv/Films"})"));
     SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "l");
-    ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync()));
+    ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync("l")));
     QmlWindowFactory factory(engine, *f.Kernel());
     auto* window = dynamic_cast<MainWindow*>(factory.CreateMainWindow());
     ASSERT_NE(window, nullptr);
@@ -69,7 +69,7 @@ TEST_F(QmlShellTest, MainWindowShowsTheMenuOfTheConfiguration) {
 TEST_F(QmlShellTest, ClosingTheMainWindowSavesItAndExitsOnce) {
     f.StoreConfig(MakeConfig("l", ConnectorType::Local, R"({"Path":"/srv/Films"})"));
     SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "l");
-    ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync()));
+    ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync("l")));
     QmlWindowFactory factory(engine, *f.Kernel());
     auto* window = dynamic_cast<MainWindow*>(factory.CreateMainWindow());
     window->Activate();
@@ -87,7 +87,7 @@ TEST_F(QmlShellTest, HideOnCloseNeedsATrayAndIsSkippedByTrayExit) {
     SettingsToolkit::WriteLocalSetting<bool>(SettingNames::HideWhenCloseWindow, true);
     f.StoreConfig(MakeConfig("l", ConnectorType::Local, R"({"Path":"/srv/Films"})"));
     SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "l");
-    ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync()));
+    ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync("l")));
     QmlWindowFactory factory(engine, *f.Kernel());
     auto* window = dynamic_cast<MainWindow*>(factory.CreateMainWindow());
     window->Activate();

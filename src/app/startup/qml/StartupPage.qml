@@ -11,7 +11,7 @@ Item {
     id: root
     objectName: "startupPage"
 
-    property var viewModel: ViewModels.get("StartupPageViewModel")
+    property StartupPageViewModel viewModel: ViewModels.get("StartupPageViewModel")
     property string appName: Strings.text("AppName")
     property string pendingPick: ""
 
@@ -81,25 +81,25 @@ Item {
                 objectName: "webDavConfigPanel"
                 anchors.fill: parent
                 viewModel: root.viewModel
-                visible: root.viewModel && root.viewModel.isWebDavVisible
+                visible: root.viewModel && root.viewModel.shownPanel === objectName
             }
             SmbConfigPanel {
                 objectName: "smbConfigPanel"
                 anchors.fill: parent
                 viewModel: root.viewModel
-                visible: root.viewModel && root.viewModel.isSmbVisible
+                visible: root.viewModel && root.viewModel.shownPanel === objectName
             }
             EmbyConfigPanel {
                 objectName: "embyConfigPanel"
                 anchors.fill: parent
                 viewModel: root.viewModel
-                visible: root.viewModel && root.viewModel.isEmbyVisible
+                visible: root.viewModel && root.viewModel.shownPanel === objectName
             }
             JellyfinConfigPanel {
                 objectName: "jellyfinConfigPanel"
                 anchors.fill: parent
                 viewModel: root.viewModel
-                visible: root.viewModel && root.viewModel.isJellyfinVisible
+                visible: root.viewModel && root.viewModel.shownPanel === objectName
             }
         }
     }
