@@ -1,5 +1,6 @@
 import QtQuick
 import RarezoRurozo.Kit
+import RarezoRurozo.App
 
 // The window of an opened configuration: the root layout and the tips.
 WindowBase {

@@ -1,5 +1,6 @@
 import QtQuick
 import RarezoRurozo.Kit
+import RarezoRurozo.App
 import RarezoRurozo.Startup
 
 // The window shown when no configuration is opened at start: a fixed-size window that hosts the

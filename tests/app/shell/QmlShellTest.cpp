@@ -41,6 +41,20 @@ TEST_F(QmlShellTest, EveryControlOfTheModuleLoads) {
     }
 }
 
+// A window whose QML does not load fails with the reason; it never crashes.
+TEST_F(QmlShellTest, AWindowThatDoesNotLoadFailsWithItsReason) {
+    struct AnyWindow : QmlWindow {
+        using QmlWindow::QmlWindow;
+        WindowKind Kind() const override { return WindowKind::Main; }
+    };
+    try {
+        AnyWindow window(engine, "NoSuchWindow", {{"appName", "x"}}, nullptr);
+        ADD_FAILURE() << "the window loaded";
+    } catch (const std::runtime_error& error) {
+        EXPECT_TRUE(QString(error.what()).contains("NoSuchWindow")) << error.what();
+    }
+}
+
 TEST_F(QmlShellTest, MainWindowShowsTheMenuOfTheConfiguration) {
     f.StoreConfig(MakeConfig("l", ConnectorType::Local, R"({"Path":"/srv/Films"})"));
     SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "l");

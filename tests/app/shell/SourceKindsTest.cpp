@@ -8,6 +8,7 @@
 #include "app/common/SourceKind.h"
 #include "app/shell/App.h"
 #include "app/shell/NavigationViewModel.h"
+#include "app/shell/SourceKindPages.h"
 #include "app/startup/ConnectorConfigText.h"
 
 namespace rz::app::test {
@@ -95,7 +96,15 @@ TEST_F(OpenConfigurationTest, AnUnreadableConfigurationChangesNothing) {
     f.StoreConfig(MakeConfig("l", ConnectorType::Local, R"({"Path":"/srv/Films"})"));
     f.StoreConfig(MakeConfig("bad", ConnectorType::Smb, R"({"Name":)"));
     ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync("l")));
-    EXPECT_THROW(QCoro::waitFor(f.App().ReloadConfigAsync("bad")), std::exception);
+    bool failed = false;
+    QCoro::waitFor([](AppViewModel& app, bool& failed) -> QCoro::Task<> {
+        try {
+            co_await app.ReloadConfigAsync("bad");
+        } catch (const std::exception&) {
+            failed = true;
+        }
+    }(f.App(), failed));
+    EXPECT_TRUE(failed);
     EXPECT_EQ(f.App().Config()->Id, "l");
     ASSERT_TRUE(f.App().SettingsAs<LocalConnectorConfig>());
     EXPECT_EQ(f.App().SettingsAs<LocalConnectorConfig>()->Path, "/srv/Films");
