@@ -4,6 +4,8 @@
 #include <QUrl>
 #include <QVariantList>
 
+#include <mutex>
+
 #include <spdlog/spdlog.h>
 
 #include "app/player/ExternalPlayerViewModel.h"
@@ -44,7 +46,9 @@ std::string Origin(const std::string& address) {
 }  // namespace
 
 AppViewModel::AppViewModel(kit::Kernel& kernel) : _kernel(kernel) {
-    RegisterConfigurationParts();
+    // Once per process: the areas read the kinds from any thread afterwards.
+    static std::once_flag registered;
+    std::call_once(registered, [] { RegisterConfigurationParts(); });
     _launchCommand = new Command("LaunchCommand", Command::AsyncBody([this](QVariant) { return LaunchAsync(); }), {}, this);
     _reloadConfigCommand = new Command(
         "ReloadConfigCommand",
