@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,6 +15,8 @@
 #include "app/common/IPlayerConnectorViewModel.h"
 #include "app/common/MediaSnapshot.h"
 #include "app/common/PlaybackSession.h"
+#include "app/common/StringNames.h"
+#include "app/common/models/ConnectorSettings.h"
 #include "core/ConnectorType.h"
 #include "core/EnumNames.h"
 #include "mpv/IMpvMediaHistoryResolver.h"
@@ -43,6 +48,33 @@ struct SourceKind {
         CreateHistoryResolver;
     // A new player connector, owned by parent. Absent: players of the kind have none.
     std::function<IPlayerConnectorViewModel*(PlaybackSession& session, QObject* parent)> CreateConnector;
+
+    // Configuration: how a configuration of the kind is named, created, read and navigated.
+    struct Page {
+        QString PageKey;
+        StringNames Title;
+        QString Symbol;
+    };
+    std::function<QString()> Title;             // "WebDAV", or a localised name
+    std::optional<StringNames> Description;     // the startup page's line under the title
+    std::string IconName;                       // the picture's file stem in assets/icons/connectors
+    bool IsOffered = false;                     // the startup page offers to create one
+    bool PicksFolder = false;                   // created from a chosen folder, without a panel
+    bool IsEditable = false;                    // a stored one opens in its panel to be changed
+    QString PanelName;                          // object name of its startup page panel; empty: none
+    bool HasServerAccount = false;              // a media server: connection test, backup lines, search
+    bool ShowsAvatar = false;                   // the title bar shows the signed-in user
+    QString SearchPage;                         // the overlay page of a search; empty: no search
+    std::vector<Page> Pages;                    // the main window's menu
+    int DefaultPage = -1;                       // selected when none is remembered; -1: the first visible
+    // Reads DetailJson as the kind's settings; fails with the JSON error when it does not read.
+    std::function<ConnectorSettings(const std::string& detailJson)> ReadSettings;
+    // The backup lines kept in the settings (none when unset); fails when they do not read.
+    std::function<std::vector<BackupLine>(const ConnectorSettings&)> BackupLines;
+    // The primary server address (unset: the kind has no server).
+    std::function<std::string(const ConnectorSettings&)> ServerAddress;
+    // What a card and the title bar show of the settings.
+    std::function<ConnectorSummary(const ConnectorSettings&)> Summarize;
 };
 
 // The registered kinds, by type.
@@ -52,6 +84,16 @@ public:
     void Register(SourceKind kind) {
         auto type = kind.Type;
         _kinds[type] = std::make_shared<SourceKind>(std::move(kind));
+    }
+
+    // The kind of a type to fill in; an empty one of the type is added when none is registered.
+    SourceKind& Edit(ConnectorType type) {
+        auto& kind = _kinds[type];
+        if (!kind) {
+            kind = std::make_shared<SourceKind>();
+            kind->Type = type;
+        }
+        return *kind;
     }
 
     // The kind of a type, or null when none is registered.
@@ -70,6 +112,12 @@ public:
     std::vector<const SourceKind*> All() const {
         std::vector<const SourceKind*> kinds;
         for (const auto& [type, kind] : _kinds) kinds.push_back(kind.get());
+        return kinds;
+    }
+
+    // The kinds the program registers at start-up, asked by every area.
+    static SourceKinds& Shared() {
+        static SourceKinds kinds;
         return kinds;
     }
 

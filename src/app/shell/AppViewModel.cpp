@@ -4,13 +4,15 @@
 #include <QUrl>
 #include <QVariantList>
 
+#include <mutex>
+
 #include <spdlog/spdlog.h>
 
-#include "app/common/models/WebDavConfig.h"
 #include "app/player/ExternalPlayerViewModel.h"
 #include "app/player/PlayerViewModel.h"
 #include "app/shell/NavigationViewModel.h"
 #include "app/shell/PlayerFactory.h"
+#include "app/shell/SourceKindPages.h"
 #include "app/common/FailureText.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
@@ -27,10 +29,11 @@ namespace rz::app {
 namespace {
 using kit::Command;
 
-std::string LastSegment(std::string path) {
-    while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
-    auto pos = path.find_last_of("/\\");
-    return pos == std::string::npos ? path : path.substr(pos + 1);
+const SourceKind& KindOf(ConnectorType type) {
+    const auto* kind = SourceKinds::Shared().Find(type);
+    if (!kind || !kind->ReadSettings)
+        throw std::logic_error("No source kind reads configurations of type " + std::to_string(static_cast<int>(type)) + ".");
+    return *kind;
 }
 
 std::string LastLineKey(const ConnectorConfig& config) { return config.Id.value_or("") + "_LastSelectedLineId"; }
@@ -44,10 +47,14 @@ std::string Origin(const std::string& address) {
 }  // namespace
 
 AppViewModel::AppViewModel(kit::Kernel& kernel) : _kernel(kernel) {
+    // Once per process: the areas read the kinds from any thread afterwards.
+    static std::once_flag registered;
+    std::call_once(registered, [] { RegisterConfigurationParts(); });
     _launchCommand = new Command("LaunchCommand", Command::AsyncBody([this](QVariant) { return LaunchAsync(); }), {}, this);
     _reloadConfigCommand = new Command(
         "ReloadConfigCommand",
-        Command::AsyncBody([this](QVariant) -> QCoro::Task<> { co_await ReloadConfigAsync(); }), {}, this);
+        Command::AsyncBody([this](QVariant id) -> QCoro::Task<> { co_await ReloadConfigAsync(id.toString().toStdString()); }),
+        {}, this);
     _restartCommand = new Command("RestartCommand", Command::SyncBody([this](QVariant) { Restart(); }), {}, this);
     _hideAllWindowsCommand =
         new Command("HideAllWindowsCommand", Command::SyncBody([this](QVariant) { HideAllWindows(); }), {}, this);
@@ -70,7 +77,8 @@ AppViewModel::AppViewModel(kit::Kernel& kernel) : _kernel(kernel) {
         "CheckActivateArgumentsCommand", Command::SyncBody([this](QVariant) { CheckActivateArguments(); }), {}, this);
     _clearCurrentAppStatesCommand = new Command(
         "ClearCurrentAppStatesCommand",
-        Command::AsyncBody([this](QVariant) { return ClearCurrentAppStatesAsync(); }), {}, this);
+        Command::AsyncBody([this](QVariant id) { return ClearCurrentAppStatesAsync(id.toString().toStdString()); }), {},
+        this);
     _openPlayerCommand = new Command(
         "OpenPlayerCommand",
         Command::AsyncBody([this](QVariant parameter) { return OpenPlayerAsync(parameter.value<MediaSnapshotPtr>()); }),
@@ -124,7 +132,7 @@ QCoro::Task<> AppViewModel::LaunchAsync() {
             bool loaded = false;
             bool unreadable = false;
             try {
-                loaded = co_await ReloadConfigAsync();
+                loaded = co_await ReloadConfigAsync(last);
             } catch (const std::exception& error) {
                 // The configuration is stored but cannot be opened: the startup page can remove it.
                 core::LogException(spdlog::level::err, error, "The last configuration could not be opened.");
@@ -174,48 +182,37 @@ void AppViewModel::FailLaunch(const std::exception& error) {
     if (_hooks.ExitApplication) _hooks.ExitApplication(1);
 }
 
-std::optional<std::string> AppViewModel::ConfigDisplayName(const ConnectorConfig& config) {
-    const std::string detail = config.DetailJson.value_or("");
-    switch (config.Type) {
-        case ConnectorType::Local: {
-            auto local = json::Read<LocalConnectorConfig>(detail);
-            return LastSegment(local.Path.value_or(""));
-        }
-        case ConnectorType::WebDav: return json::Read<WebDavConfig>(detail).Name.value_or("");
-        case ConnectorType::Smb: return json::Read<SmbConnectorConfig>(detail).Name.value_or("");
-        case ConnectorType::Emby: return json::Read<EmbyConnectorConfig>(detail).Name.value_or("");
-        case ConnectorType::Jellyfin: return json::Read<JellyfinConnectorConfig>(detail).Name.value_or("");
-        default: return std::nullopt;
-    }
+std::optional<std::string> AppViewModel::ConfigDisplayName(const SourceKind& kind, const ConnectorSettings& settings) {
+    if (!kind.Summarize) return std::nullopt;
+    auto summary = kind.Summarize(settings);
+    if (summary.NameIsAccount) return std::nullopt;
+    return summary.Name;
 }
 
-std::vector<BackupLine> AppViewModel::BackupLinesOf(const ConnectorConfig& config) {
-    const std::string detail = config.DetailJson.value_or("");
-    if (config.Type == ConnectorType::Emby) return ReadBackupLines(json::Read<EmbyConnectorConfig>(detail).BackupLinesJson);
-    if (config.Type == ConnectorType::Jellyfin)
-        return ReadBackupLines(json::Read<JellyfinConnectorConfig>(detail).BackupLinesJson);
-    return {};
+std::vector<BackupLine> AppViewModel::BackupLinesOf(const SourceKind& kind, const ConnectorSettings& settings) {
+    return kind.BackupLines ? kind.BackupLines(settings) : std::vector<BackupLine>{};
 }
 
-QCoro::Task<bool> AppViewModel::ReloadConfigAsync() {
+QCoro::Task<bool> AppViewModel::ReloadConfigAsync(std::string configId) {
     auto store = _kernel.GetRequiredService<data::CoreDataService>();
-    auto id = SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::LastOpenConfig, "");
-    auto find = [store, id] { return store->GetConnectorConfigByIdAsync(id); };
+    auto find = [store, configId] { return store->GetConnectorConfigByIdAsync(configId); };
     QPointer<AppViewModel> self(this);
     auto found = co_await kit::background(find);
     if (!self || !found) co_return false;
 
-    // Decode first, so an unreadable configuration changes nothing.
-    auto name = ConfigDisplayName(*found);
-    (void)BackupLinesOf(*found);
+    // Read first, so an unreadable configuration changes nothing.
+    const auto& kind = KindOf(found->Type);
+    auto settings = kind.ReadSettings(found->DetailJson.value_or(""));
+    auto name = ConfigDisplayName(kind, settings);
+    (void)BackupLinesOf(kind, settings);
 
     _config = *found;
+    _settings = std::move(settings);
     _connectorType = found->Type;
     emit connectorTypeChanged();
-    bool online = _connectorType == ConnectorType::Emby || _connectorType == ConnectorType::Jellyfin;
-    Set(_isSearchSupport, online, &AppViewModel::isSearchSupportChanged);
-    Set(_isOnlineService, online, &AppViewModel::isOnlineServiceChanged);
-    Set(_isAvatarShown, online || _connectorType == ConnectorType::OneOneFive, &AppViewModel::isAvatarShownChanged);
+    Set(_isSearchSupport, !kind.SearchPage.isEmpty(), &AppViewModel::isSearchSupportChanged);
+    Set(_isOnlineService, kind.HasServerAccount, &AppViewModel::isOnlineServiceChanged);
+    Set(_isAvatarShown, kind.ShowsAvatar, &AppViewModel::isAvatarShownChanged);
     if (name) Set(_configName, QString::fromStdString(*name), &AppViewModel::configNameChanged);
 
     ConnectorConfig updated = *found;
@@ -234,7 +231,7 @@ void AppViewModel::ReloadLines() {
     _lines.clear();
     if (_isOnlineService && _config) {
         auto remembered = SettingsToolkit::Shared()->ReadLocalSetting<std::string>(LastLineKey(*_config), "");
-        for (auto& data : BackupLinesOf(*_config)) {
+        for (auto& data : BackupLinesOf(*Kind(), _settings)) {
             bool selected = _selectedBackupLine ? data.Id == _selectedBackupLine->Id : data.Id.value_or("") == remembered;
             auto* vm = new BackupLineViewModel(
                 data, [this](BackupLineViewModel* l) { return ActiveBackupLineAsync(l); }, this);
@@ -259,7 +256,7 @@ QCoro::Task<> AppViewModel::ActiveBackupLineAsync(BackupLineViewModel* vm) {
     for (auto* item : _lines) item->SetIsSelected(item->Data().Id == line.Id);
     SetSelectedBackupLine(line);
     SettingsToolkit::Shared()->WriteLocalSetting<std::string>(LastLineKey(*_config), line.Id.value_or(""));
-    co_await ClearCurrentAppStatesAsync();
+    co_await ClearCurrentAppStatesAsync(_config->Id.value_or(""));
 }
 
 void AppViewModel::BeginConnectionTest() {
@@ -288,14 +285,15 @@ void AppViewModel::AddStateClearer(ConnectorType type, std::function<void()> cle
     _stateClearers[type].push_back(std::move(clear));
 }
 
-QCoro::Task<> AppViewModel::ClearCurrentAppStatesAsync() {
+QCoro::Task<> AppViewModel::ClearCurrentAppStatesAsync(std::string configId) {
+    if (configId.empty() && _config) configId = _config->Id.value_or("");
     // The shared clients wait for the new test: none is built against an address before it is tested.
     BeginConnectionTest();
     auto navigation = _kernel.GetRequiredService<NavigationViewModel>();
     QPointer<AppViewModel> self(this);
     try {
         navigation->TryClearOverlayPages();
-        co_await ReloadConfigAsync();
+        co_await ReloadConfigAsync(configId);
         if (!self) co_return;
         // Players of the previous configuration close; copies, since a closing player leaves the list.
         auto players = _players;
@@ -454,10 +452,10 @@ std::vector<std::string> AppViewModel::ServerOrigins() const {
         if (!origin.empty()) origins.push_back(origin);
     };
     try {
-        const std::string detail = _config->DetailJson.value_or("");
-        if (_config->Type == ConnectorType::Emby) add(json::Read<EmbyConnectorConfig>(detail).GetServer());
-        if (_config->Type == ConnectorType::Jellyfin) add(json::Read<JellyfinConnectorConfig>(detail).GetServer());
-        for (const auto& line : BackupLinesOf(*_config)) add(line.GetServer(false));
+        const auto* kind = Kind();
+        if (!kind) return origins;
+        if (kind->ServerAddress) add(kind->ServerAddress(_settings));
+        for (const auto& line : BackupLinesOf(*kind, _settings)) add(line.GetServer(false));
     } catch (const std::exception&) {
     }
     return origins;

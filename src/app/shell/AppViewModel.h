@@ -17,7 +17,10 @@
 #include <vector>
 
 #include "app/common/models/ConnectorConfig.h"
+#include "app/common/ConnectorKinds.h"
 #include "app/common/IAppShell.h"
+#include "app/common/SourceKind.h"
+#include "app/common/models/ConnectorSettings.h"
 #include "app/common/IPlayerConnectorViewModel.h"  // the MediaSnapshotPtr meta type
 #include "app/common/MediaSnapshot.h"
 #include "app/common/PlaybackSession.h"
@@ -66,10 +69,8 @@ class AppViewModel : public kit::ViewModelBase, public IAppShell {
     QML_ELEMENT
     QML_UNCREATABLE("The application view model comes from the service container.")
     Q_PROPERTY(bool isTraySupported READ IsTraySupported NOTIFY isTraySupportedChanged)
-    Q_PROPERTY(int connectorType READ ConnectorTypeValue NOTIFY connectorTypeChanged)
+    Q_PROPERTY(rz::app::ConnectorKinds::Type connectorType READ ConnectorTypeValue NOTIFY connectorTypeChanged)
     Q_PROPERTY(bool isOverallLoading READ IsOverallLoading NOTIFY isOverallLoadingChanged)
-    Q_PROPERTY(bool isEmby READ IsEmby NOTIFY isEmbyChanged)
-    Q_PROPERTY(bool isJellyfin READ IsJellyfin NOTIFY isJellyfinChanged)
     Q_PROPERTY(bool isOnlineService READ IsOnlineService NOTIFY isOnlineServiceChanged)
     Q_PROPERTY(bool isSearchSupport READ IsSearchSupport NOTIFY isSearchSupportChanged)
     Q_PROPERTY(bool isAvatarShown READ IsAvatarShown NOTIFY isAvatarShownChanged)
@@ -109,8 +110,17 @@ public:
 
     // State
     const std::optional<ConnectorConfig>& Config() const { return _config; }
+    // The open configuration's settings, read once as it opened (std::monostate while none is open).
+    const ConnectorSettings& Settings() const { return _settings; }
+    // The open configuration's settings as R; null when none is open or it is of another kind.
+    template <class R>
+    const R* SettingsAs() const {
+        return std::get_if<R>(&_settings);
+    }
+    // The kind of the open configuration; null while none is open.
+    const SourceKind* Kind() const { return _config ? SourceKinds::Shared().Find(_connectorType) : nullptr; }
     ConnectorType GetConnectorType() const { return _connectorType; }
-    int ConnectorTypeValue() const { return static_cast<int>(_connectorType); }
+    ConnectorKinds::Type ConnectorTypeValue() const { return ConnectorKinds::From(_connectorType); }
     const std::optional<BackupLine>& SelectedBackupLine() const { return _selectedBackupLine; }
     void SetSelectedBackupLine(std::optional<BackupLine> line);
     const QList<BackupLineViewModel*>& Lines() const { return _lines; }
@@ -125,10 +135,8 @@ public:
     void SetIsTraySupported(bool v) { SetProperty(_isTraySupported, v, &AppViewModel::isTraySupportedChanged); }
     bool IsOverallLoading() const { return _isOverallLoading; }
     void SetIsOverallLoading(bool v) { SetProperty(_isOverallLoading, v, &AppViewModel::isOverallLoadingChanged); }
-    bool IsEmby() const { return _isEmby; }
-    void SetIsEmby(bool v) { SetProperty(_isEmby, v, &AppViewModel::isEmbyChanged); }
-    bool IsJellyfin() const { return _isJellyfin; }
-    void SetIsJellyfin(bool v) { SetProperty(_isJellyfin, v, &AppViewModel::isJellyfinChanged); }
+    bool IsEmby() const { return _config && _connectorType == ConnectorType::Emby; }
+    bool IsJellyfin() const { return _config && _connectorType == ConnectorType::Jellyfin; }
     bool IsOnlineService() const { return _isOnlineService; }
     bool IsSearchSupport() const { return _isSearchSupport; }
     bool IsAvatarShown() const { return _isAvatarShown; }
@@ -143,10 +151,14 @@ public:
     // Tells the user where each damaged settings file was kept (once per file).
     void ReportSetAsideSettings();
     QCoro::Task<> CheckCoreDbExistAsync();
-    QCoro::Task<bool> ReloadConfigAsync();
+    // Opens the stored configuration of the id as the current one: false when none is stored; fails,
+    // changing nothing, when its settings do not read.
+    QCoro::Task<bool> ReloadConfigAsync(std::string configId);
     void ReloadLines();
     QCoro::Task<> ActiveBackupLineAsync(BackupLineViewModel* line);
-    QCoro::Task<> ClearCurrentAppStatesAsync();
+    // Opens the configuration of the id in place (empty: the current one again) and clears what the
+    // previous one left. The command's parameter is the id.
+    QCoro::Task<> ClearCurrentAppStatesAsync(std::string configId = {});
     // What the in-place switch clears for a connector type (page states, shared clients), run in the
     // order added.
     void AddStateClearer(ConnectorType type, std::function<void()> clear);
@@ -204,10 +216,11 @@ public:
     // Argument: a MediaSnapshotPtr in the QVariant.
     kit::Command* OpenPlayerCommand() const { return _openPlayerCommand; }
 
-    // The display name of a configuration: the folder name of a local one, the Name of the others.
-    static std::optional<std::string> ConfigDisplayName(const ConnectorConfig& config);
-    // The backup lines stored with an Emby or Jellyfin configuration.
-    static std::vector<BackupLine> BackupLinesOf(const ConnectorConfig& config);
+    // The display name of a configuration of the kind: the folder name of a local one, the Name of
+    // the others; none when the kind names only the account.
+    static std::optional<std::string> ConfigDisplayName(const SourceKind& kind, const ConnectorSettings& settings);
+    // The backup lines stored with the settings of a media server.
+    static std::vector<BackupLine> BackupLinesOf(const SourceKind& kind, const ConnectorSettings& settings);
     // The origins (scheme, host, port) of the current server and its backup lines.
     std::vector<std::string> ServerOrigins() const;
 
@@ -217,8 +230,6 @@ signals:
     void isTraySupportedChanged();
     void connectorTypeChanged();
     void isOverallLoadingChanged();
-    void isEmbyChanged();
-    void isJellyfinChanged();
     void isOnlineServiceChanged();
     void isSearchSupportChanged();
     void isAvatarShownChanged();
@@ -243,6 +254,7 @@ private:
     IShellWindow* _activatedWindow = nullptr;
 
     std::optional<ConnectorConfig> _config;
+    ConnectorSettings _settings;
     ConnectorType _connectorType = ConnectorType::Local;
     std::optional<BackupLine> _selectedBackupLine;
     QList<BackupLineViewModel*> _lines;
@@ -250,8 +262,6 @@ private:
     bool _exitFromTray = false;
     bool _isTraySupported = false;
     bool _isOverallLoading = false;
-    bool _isEmby = false;
-    bool _isJellyfin = false;
     bool _isOnlineService = false;
     bool _isSearchSupport = false;
     bool _isAvatarShown = false;

@@ -55,11 +55,11 @@ core::HttpHeaders CoverRequest::HeadersFor(const QUrl& source) {
     if (kernel && kernel->IsRegistered<kit::IAppToolkit>())
         version = kernel->GetRequiredService<kit::IAppToolkit>()->GetPackageVersion();
     headers.emplace_back("User-Agent", "RarezoRurozo/" + version);
-    if (!app || !app->Config() || app->Config()->Type != ConnectorType::Emby) return headers;
+    const auto* emby = app ? app->SettingsAs<EmbyConnectorConfig>() : nullptr;
+    if (!emby) return headers;
     if (!ShouldSendEmbyAuthorization(source, app->ServerOrigins())) return headers;
     try {
-        auto emby = json::Read<EmbyConnectorConfig>(app->Config()->DetailJson.value_or(""));
-        auto value = EmbyAuthorizeHeader(emby, AppToolkit::GetMachineGuid(), version);
+        auto value = EmbyAuthorizeHeader(*emby, AppToolkit::GetMachineGuid(), version);
         if (!value.empty()) headers.emplace_back("X-Emby-Authorization", value);
     } catch (const std::exception&) {
     }

@@ -2,6 +2,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include <mutex>
+
 #include "app/sources/emby/EmbySourceKind.h"
 #include "app/sources/jellyfin/JellyfinSourceKind.h"
 #include "app/sources/local/LocalSourceKind.h"
@@ -12,6 +14,7 @@
 #include "app/common/AppToolkit.h"
 #include "app/shell/AppViewModel.h"
 #include "app/shell/NavigationViewModel.h"
+#include "app/shell/SourceKindPages.h"
 #include "app/shell/NotificationViewModel.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
@@ -61,20 +64,28 @@ void AddNotificationViewModel(kit::KernelBuilder& builder) {
 }
 
 // Every kind of source with its parts: the one place that lists them.
-std::shared_ptr<SourceKinds> CreateSourceKinds() {
-    auto kinds = std::make_shared<SourceKinds>();
+// The playback parts of every kind. The only place that names the kinds for them.
+void AddPlaybackParts(SourceKinds& kinds) {
     auto add = [&kinds](ConnectorType type, std::initializer_list<void (*)(SourceKind&)> parts) {
-        SourceKind kind;
-        kind.Type = type;
+        auto& kind = kinds.Edit(type);
         for (auto* part : parts) part(kind);
-        kinds->Register(std::move(kind));
     };
     add(ConnectorType::Local, {&AddLocalPlayback});
     add(ConnectorType::WebDav, {&AddWebDavPlayback});
     add(ConnectorType::Smb, {&AddSmbPlayback});
     add(ConnectorType::Emby, {&AddEmbyPlayback});
     add(ConnectorType::Jellyfin, {&AddJellyfinPlayback});
-    return kinds;
+}
+
+// The process's kinds, with their configuration and playback parts; the container does not own them.
+std::shared_ptr<SourceKinds> CreateSourceKinds() {
+    auto& kinds = SourceKinds::Shared();
+    static std::once_flag filled;
+    std::call_once(filled, [&kinds] {
+        RegisterConfigurationParts(kinds);
+        AddPlaybackParts(kinds);
+    });
+    return std::shared_ptr<SourceKinds>(&kinds, [](SourceKinds*) {});
 }
 
 // The session a player of the type opens with: the kind's connection, or an empty session for kinds

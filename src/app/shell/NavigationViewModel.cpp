@@ -7,6 +7,7 @@
 #include "app/shell/AppViewModel.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
+#include "app/common/SourceKind.h"
 #include "core/EnumNames.h"
 
 namespace rz::app {
@@ -14,11 +15,6 @@ namespace {
 std::string FrameMissing() { return ResourceToolkit::GetLocalizedString(StringNames::NavigationFrameNotInitialized); }
 std::string OverlayMissing() { return ResourceToolkit::GetLocalizedString(StringNames::OverlayFrameNotInitialized); }
 
-std::vector<MenuItemSpec> FileMenu(const QString& prefix) {
-    return {{prefix + "RecentPage", StringNames::RecentPlay, "History"},
-            {prefix + "FilesPage", StringNames::FileLibrary, "AppsListDetail"},
-            {prefix + "MediaPage", StringNames::Favorites, "StarLineHorizontal3"}};
-}
 }  // namespace
 
 NavigationViewModel::NavigationViewModel(kit::Kernel& kernel) : _kernel(kernel) {}
@@ -28,21 +24,10 @@ std::string NavigationViewModel::LastPageKey(ConnectorType type) {
 }
 
 std::vector<MenuItemSpec> NavigationViewModel::MenuSpecOf(ConnectorType type) {
-    std::vector<MenuItemSpec> media{{"MediaHomePage", StringNames::Home, "Home"},
-                                    {"MediaFavoritesPage", StringNames::Favorites, "Heart"},
-                                    {"MediaMoviePage", StringNames::Movie, "FilmstripPlay"},
-                                    {"MediaSeriesPage", StringNames::Series, "Tv"},
-                                    {"MediaBoxSetPage", StringNames::BoxSet, "Folder"},
-                                    {"MediaPlaylistPage", StringNames::Playlist, "TextBulletListSquare"}};
-    switch (type) {
-        case ConnectorType::Local: return FileMenu("Local");
-        case ConnectorType::WebDav: return FileMenu("WebDav");
-        case ConnectorType::Smb: return FileMenu("Smb");
-        case ConnectorType::Emby: return media;
-        case ConnectorType::Jellyfin: return {media.begin(), media.begin() + 4};
-        case ConnectorType::OneOneFive: return FileMenu("OneOneFive");
-        default: return {};
-    }
+    std::vector<MenuItemSpec> specs;
+    if (const auto* kind = SourceKinds::Shared().Find(type))
+        for (const auto& page : kind->Pages) specs.push_back({page.PageKey, page.Title, page.Symbol});
+    return specs;
 }
 
 kit::AppNavigationItemViewModel* NavigationViewModel::GetItem(const QString& pageKey, StringNames title,
@@ -62,8 +47,9 @@ QList<kit::AppNavigationItemViewModel*> NavigationViewModel::GetMenuItems(Connec
     bool anySelected = std::any_of(items.begin(), items.end(), [](auto* i) { return i->IsSelected(); });
     bool anyVisible = std::any_of(items.begin(), items.end(), [](auto* i) { return i->IsVisible(); });
     if (anySelected || !anyVisible) return items;
-    if (type == ConnectorType::Local || type == ConnectorType::WebDav || type == ConnectorType::OneOneFive) {
-        if (items.size() > 1) items[1]->SetIsSelected(true);
+    const auto* kind = SourceKinds::Shared().Find(type);
+    if (kind && kind->DefaultPage >= 0) {
+        if (items.size() > kind->DefaultPage) items[kind->DefaultPage]->SetIsSelected(true);
     } else {
         for (auto* item : items)
             if (item->IsVisible()) {
@@ -189,12 +175,14 @@ void NavigationViewModel::search(const QString& keyword) {
     SetProperty(_keyword, trimmed, &NavigationViewModel::keywordChanged);
     if (trimmed.isEmpty()) return;
     ActiveMainWindow();
+    // The kind's own search page, else the search page already open.
     auto current = CurrentOverlayPageType();
-    const QString embySearch = "EmbySearchPage", jellyfinSearch = "JellyfinSearchPage";
-    if (_connectorType == ConnectorType::Emby || current == embySearch)
-        navigateToOverlay(embySearch, trimmed);
-    else if (_connectorType == ConnectorType::Jellyfin || current == jellyfinSearch)
-        navigateToOverlay(jellyfinSearch, trimmed);
+    QString page;
+    if (const auto* kind = SourceKinds::Shared().Find(_connectorType)) page = kind->SearchPage;
+    if (page.isEmpty())
+        for (const auto* kind : SourceKinds::Shared().All())
+            if (!kind->SearchPage.isEmpty() && kind->SearchPage == current) page = current;
+    if (!page.isEmpty()) navigateToOverlay(page, trimmed);
 }
 
 void NavigationViewModel::SetNavItemVisibility(const QString& pageKey, bool visible) {

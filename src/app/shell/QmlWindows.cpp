@@ -29,6 +29,10 @@ namespace rz::app {
 QmlWindow::QmlWindow(QQmlEngine& engine, const QString& typeName, const QVariantMap& properties, QObject* parent)
     : QObject(parent) {
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/RarezoRurozo/App/%1.qml").arg(typeName)));
+    // Creating from a component that did not load crashes instead of failing.
+    if (!component.isReady())
+        throw std::runtime_error("The window " + typeName.toStdString() +
+                                 " could not be loaded: " + component.errorString().toStdString());
     QObject* object = component.createWithInitialProperties(properties);
     _window = qobject_cast<QQuickWindow*>(object);
     if (!_window) {
@@ -228,9 +232,8 @@ QCoro::Task<> MainWindow::LoadLastOpenConfigAsync(bool autoSwitch) {
     std::exception_ptr failure;
     try {
         auto config = *app->Config();
-        bool online = config.Type == ConnectorType::Emby || config.Type == ConnectorType::Jellyfin;
-        app->SetIsEmby(config.Type == ConnectorType::Emby);
-        app->SetIsJellyfin(config.Type == ConnectorType::Jellyfin);
+        const auto* kind = app->Kind();
+        bool online = kind && kind->HasServerAccount;
         auto start = app->SelectedBackupLine();
         if (online) failure = (co_await TryConnectAsync(app->Hooks(), config, start)).Failure;
         if (failure && autoSwitch && !app->Lines().isEmpty()) {

@@ -18,7 +18,7 @@
 #include <system_error>
 
 #include "app/common/models/ConnectorConfig.h"
-#include "app/common/models/WebDavConfig.h"
+#include "app/common/SourceKind.h"
 #include "core/Logging.h"
 #include "core/json/Json.h"
 #include "data-center/CoreDataService.h"
@@ -141,27 +141,16 @@ void CheckKeys(const std::vector<R>& records, const std::string& name, const std
 }
 
 bool IsKnownType(data::ConnectorType type) {
-    auto n = static_cast<int>(type);
-    return n >= 0 && n <= static_cast<int>(data::ConnectorType::OneOneFive);
+    const auto* kind = SourceKinds::Shared().Find(type);
+    return kind && kind->ReadSettings;
 }
 
 // Reads the configuration's settings the way the program opens it: as its kind's record, with the
 // backup lines of a media server.
 void ReadSettings(const data::ConnectorConfig& config) {
-    const std::string detail = config.DetailJson.value_or("");
-    switch (config.Type) {
-    case data::ConnectorType::Local: json::Read<LocalConnectorConfig>(detail, json::AppContract); break;
-    case data::ConnectorType::WebDav: json::Read<WebDavConfig>(detail, json::AppContract); break;
-    case data::ConnectorType::Smb: json::Read<SmbConnectorConfig>(detail, json::AppContract); break;
-    case data::ConnectorType::Emby:
-        ReadBackupLines(json::Read<EmbyConnectorConfig>(detail, json::AppContract).BackupLinesJson);
-        break;
-    case data::ConnectorType::Jellyfin:
-        ReadBackupLines(json::Read<JellyfinConnectorConfig>(detail, json::AppContract).BackupLinesJson);
-        break;
-    case data::ConnectorType::BiliBili: json::Read<BiliConnectorConfig>(detail, json::AppContract); break;
-    case data::ConnectorType::OneOneFive: json::Read<OneOneFiveConnectorConfig>(detail, json::AppContract); break;
-    }
+    const auto& kind = SourceKinds::Shared().Get(config.Type);
+    auto settings = kind.ReadSettings(config.DetailJson.value_or(""));
+    if (kind.BackupLines) kind.BackupLines(settings);
 }
 
 void SyncFolder(const fs::path& folder) {

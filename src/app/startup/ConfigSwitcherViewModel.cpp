@@ -115,6 +115,8 @@ void ConfigSwitcherViewModel::OpenConfig(ConnectorConfigItemViewModel* item) {
     if (!item) return;
     auto app = _kernel.GetRequiredService<AppViewModel>();
     const auto& config = item->Data();
+    const auto id = QString::fromStdString(config.Id.value_or(""));
+    // Kept for the next start; the switch in place is told the id.
     SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, config.Id.value_or(""));
     bool restartAlways = SettingsToolkit::ReadLocalSetting<bool>(SettingNames::RestartWhenReloadConfig, false);
     if (restartAlways || config.Type != app->GetConnectorType()) {
@@ -126,7 +128,7 @@ void ConfigSwitcherViewModel::OpenConfig(ConnectorConfigItemViewModel* item) {
     ClearConfigs();
     app->SetSelectedBackupLine(std::nullopt);
     StartInitialize();
-    app->ClearCurrentAppStatesCommand()->execute();
+    app->ClearCurrentAppStatesCommand()->execute(id);
 }
 
 void ConfigSwitcherViewModel::AddAnotherConfig() {

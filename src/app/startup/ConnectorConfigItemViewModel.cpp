@@ -6,6 +6,7 @@
 
 #include "app/shell/AppViewModel.h"
 #include "app/common/ResourceToolkit.h"
+#include "app/common/SourceKind.h"
 #include "app/startup/ConnectorConfigText.h"
 #include "core/EnumNames.h"
 #include "core/Logging.h"
@@ -84,7 +85,8 @@ void ConnectorConfigItemViewModel::UpdateProperties() {
         }
     }
     SetProperty(_isBroken, broken, &ConnectorConfigItemViewModel::isBrokenChanged);
-    bool editable = (!broken || _isLocked) && config.Type != ConnectorType::Local && config.Type != ConnectorType::BiliBili;
+    const auto* kind = SourceKinds::Shared().Find(config.Type);
+    bool editable = (!broken || _isLocked) && kind && kind->IsEditable;
     SetProperty(_isModifyEnabled, editable, &ConnectorConfigItemViewModel::isModifyEnabledChanged);
     SetProperty(_isInUse, IsOpenConfig(config), &ConnectorConfigItemViewModel::isInUseChanged);
 }
@@ -134,18 +136,10 @@ std::string ConnectorConfigItemViewModel::NormalizeUserName(std::string_view use
 }
 
 QUrl ConnectorConfigItemViewModel::DefaultIconOf(ConnectorType type) {
-    const char* file = nullptr;
-    switch (type) {
-    case ConnectorType::Local: file = "files.svg"; break;
-    case ConnectorType::WebDav: file = "webdav.svg"; break;
-    case ConnectorType::Smb: file = "smb.svg"; break;
-    case ConnectorType::Emby: file = "emby.svg"; break;
-    case ConnectorType::Jellyfin: file = "jellyfin.svg"; break;
-    case ConnectorType::BiliBili: file = "bilibili.svg"; break;
-    case ConnectorType::OneOneFive: file = "115.svg"; break;
-    }
-    if (!file) throw std::logic_error("No picture for connector type " + std::to_string(static_cast<int>(type)) + ".");
-    auto path = core::AssetsFolder() / "icons" / "connectors" / file;
+    const auto* kind = SourceKinds::Shared().Find(type);
+    if (!kind || kind->IconName.empty())
+        throw std::logic_error("No picture for connector type " + std::to_string(static_cast<int>(type)) + ".");
+    auto path = core::AssetsFolder() / "icons" / "connectors" / (kind->IconName + ".svg");
     return QUrl::fromLocalFile(QString::fromStdString(path.string()));
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/common/ConnectorKinds.h"
 #include "app/common/models/ConnectorConfig.h"
 #include "ui-kit/Command.h"
 #include "ui-kit/ViewModelBase.h"
@@ -30,7 +31,7 @@ class ConnectorConfigItemViewModel : public kit::DataViewModelBase<ConnectorConf
     QML_ELEMENT
     QML_UNCREATABLE("Configuration items are created by their lists.")
     Q_PROPERTY(QString id READ Id NOTIFY dataChanged)
-    Q_PROPERTY(int connectorType READ ConnectorTypeValue NOTIFY dataChanged)
+    Q_PROPERTY(rz::app::ConnectorKinds::Type connectorType READ ConnectorTypeValue NOTIFY dataChanged)
     Q_PROPERTY(QString displayName READ DisplayName NOTIFY displayNameChanged)
     Q_PROPERTY(QString lastOpenTime READ LastOpenTime NOTIFY lastOpenTimeChanged)
     Q_PROPERTY(QString extraTitle READ ExtraTitle NOTIFY extraTitleChanged)
@@ -65,7 +66,7 @@ public:
     void SetData(ConnectorConfig config);
 
     QString Id() const { return QString::fromStdString(Data().Id.value_or("")); }
-    int ConnectorTypeValue() const { return static_cast<int>(Data().Type); }
+    ConnectorKinds::Type ConnectorTypeValue() const { return ConnectorKinds::From(Data().Type); }
     QString DisplayName() const { return _displayName; }
     // Whether a search for `keyword` (trimmed, not empty) finds this card: its name, its kind's name
     // or a non-secret setting contains it, ignoring case. Passwords, tokens and cookies never match.

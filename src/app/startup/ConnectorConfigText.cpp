@@ -2,9 +2,12 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <type_traits>
+#include <variant>
 
 #include "app/common/models/WebDavConfig.h"
 #include "app/common/ResourceToolkit.h"
+#include "app/common/SourceKind.h"
 #include "app/startup/ConnectorConfigItemViewModel.h"
 #include "core/Url.h"
 
@@ -15,13 +18,6 @@ std::string LastSegment(std::string path) {
     while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
     auto pos = path.find_last_of("/\\");
     return pos == std::string::npos ? path : path.substr(pos + 1);
-}
-
-std::string Localized(StringNames key) { return ResourceToolkit::GetLocalizedString(key); }
-
-template <class R>
-R ReadDetail(const ConnectorConfig& config) {
-    return json::Read<R>(config.DetailJson.value_or(""), json::AppContract);
 }
 
 // The second line of every card: the kind, then the account when the settings name one that the
@@ -52,87 +48,68 @@ bool IsSearchableKind(const json::Codec* codec) {
     }
 }
 
-template <class R>
-std::string NonSecretValues(const ConnectorConfig& config) {
-    R record = ReadDetail<R>(config);
+const SourceKind& KindOf(const ConnectorConfig& config) {
+    const auto* kind = SourceKinds::Shared().Find(config.Type);
+    if (!kind || !kind->ReadSettings || !kind->Summarize)
+        throw std::logic_error("Unknown connector type: " + std::to_string(static_cast<int>(config.Type)));
+    return *kind;
+}
+
+std::string NonSecretValues(const ConnectorSettings& settings) {
     std::string out;
-    json::VisitFields(record, [&](const json::Field& field, const void* value) {
-        if (field.Has(json::Secret) || field.Has(json::NotInJson) || !IsSearchableKind(field.codec)) return;
-        if (field.codec->isNull && field.codec->isNull(value)) return;
-        field.codec->text(out, value);
-        out += '\n';
-    });
+    std::visit(
+        [&](const auto& record) {
+            if constexpr (!std::is_same_v<std::decay_t<decltype(record)>, std::monostate>) {
+                json::VisitFields(record, [&](const json::Field& field, const void* value) {
+                    if (field.Has(json::Secret) || field.Has(json::NotInJson) || !IsSearchableKind(field.codec)) return;
+                    if (field.codec->isNull && field.codec->isNull(value)) return;
+                    field.codec->text(out, value);
+                    out += '\n';
+                });
+            }
+        },
+        settings);
     return out;
 }
 
 }  // namespace
 
+ConnectorSummary SummaryOf(const LocalConnectorConfig& settings) {
+    return {LastSegment(settings.Path.value_or("")), std::nullopt, settings.Path.value_or("")};
+}
+ConnectorSummary SummaryOf(const WebDavConfig& settings) {
+    return {settings.Name.value_or(""), settings.UserName, WebDavServer(settings)};
+}
+ConnectorSummary SummaryOf(const SmbConnectorConfig& settings) {
+    return {settings.Name.value_or(""), settings.UserName, settings.IP.value_or("")};
+}
+ConnectorSummary SummaryOf(const EmbyConnectorConfig& settings) {
+    return {settings.Name.value_or(""), settings.UserName, settings.Host.value_or("")};
+}
+ConnectorSummary SummaryOf(const JellyfinConnectorConfig& settings) {
+    return {settings.Name.value_or(""), settings.UserName, settings.Host.value_or("")};
+}
+ConnectorSummary SummaryOf(const BiliConnectorConfig& settings) {
+    return {settings.UserName.value_or(""), std::nullopt, std::nullopt, true};
+}
+ConnectorSummary SummaryOf(const OneOneFiveConnectorConfig& settings) {
+    return {settings.UserName.value_or(""), std::nullopt, std::nullopt, true};
+}
+
 ConnectorConfigText ReadConnectorConfigText(const ConnectorConfig& config) {
+    const auto& kind = KindOf(config);
+    auto summary = kind.Summarize(kind.ReadSettings(config.DetailJson.value_or("")));
     ConnectorConfigText text;
-    switch (config.Type) {
-    case ConnectorType::Local: {
-        auto local = ReadDetail<LocalConnectorConfig>(config);
-        text.DisplayName = LastSegment(local.Path.value_or(""));
-        text.ExtraTitle = KindAndAccount(config.Type, std::nullopt);
-        text.ToolTip = local.Path.value_or("");
-        break;
-    }
-    case ConnectorType::WebDav: {
-        auto webDav = ReadDetail<WebDavConfig>(config);
-        text.DisplayName = webDav.Name.value_or("");
-        text.ExtraTitle = KindAndAccount(config.Type, webDav.UserName);
-        text.ToolTip = WebDavServer(webDav);
-        break;
-    }
-    case ConnectorType::Smb: {
-        auto smb = ReadDetail<SmbConnectorConfig>(config);
-        text.DisplayName = smb.Name.value_or("");
-        text.ExtraTitle = KindAndAccount(config.Type, smb.UserName);
-        text.ToolTip = smb.IP.value_or("");
-        break;
-    }
-    case ConnectorType::Emby: {
-        auto emby = ReadDetail<EmbyConnectorConfig>(config);
-        text.DisplayName = emby.Name.value_or("");
-        text.ExtraTitle = KindAndAccount(config.Type, emby.UserName);
-        text.ToolTip = emby.Host.value_or("");
-        break;
-    }
-    case ConnectorType::Jellyfin: {
-        auto jellyfin = ReadDetail<JellyfinConnectorConfig>(config);
-        text.DisplayName = jellyfin.Name.value_or("");
-        text.ExtraTitle = KindAndAccount(config.Type, jellyfin.UserName);
-        text.ToolTip = jellyfin.Host.value_or("");
-        break;
-    }
-    case ConnectorType::BiliBili: {
-        auto bili = ReadDetail<BiliConnectorConfig>(config);
-        text.DisplayName = bili.UserName.value_or("");
-        text.ExtraTitle = KindAndAccount(config.Type, std::nullopt);
-        break;
-    }
-    case ConnectorType::OneOneFive: {
-        auto drive = ReadDetail<OneOneFiveConnectorConfig>(config);
-        text.DisplayName = drive.UserName.value_or("");
-        text.ExtraTitle = KindAndAccount(config.Type, std::nullopt);
-        break;
-    }
-    default: throw std::logic_error("Unknown connector type: " + std::to_string(static_cast<int>(config.Type)));
-    }
+    text.DisplayName = std::move(summary.Name);
+    text.ExtraTitle = KindAndAccount(config.Type, summary.Account);
+    text.ToolTip = std::move(summary.Address);
     return text;
 }
 
 std::string SearchableConfigDetails(const ConnectorConfig& config) {
     try {
-        switch (config.Type) {
-        case ConnectorType::Local: return NonSecretValues<LocalConnectorConfig>(config);
-        case ConnectorType::WebDav: return NonSecretValues<WebDavConfig>(config);
-        case ConnectorType::Smb: return NonSecretValues<SmbConnectorConfig>(config);
-        case ConnectorType::Emby: return NonSecretValues<EmbyConnectorConfig>(config);
-        case ConnectorType::Jellyfin: return NonSecretValues<JellyfinConnectorConfig>(config);
-        case ConnectorType::BiliBili: return NonSecretValues<BiliConnectorConfig>(config);
-        case ConnectorType::OneOneFive: return NonSecretValues<OneOneFiveConnectorConfig>(config);
-        }
+        const auto& kind = KindOf(config);
+        return NonSecretValues(kind.ReadSettings(config.DetailJson.value_or("")));
     } catch (const std::exception&) {
         // Unreadable settings offer nothing to search.
     }
@@ -140,16 +117,9 @@ std::string SearchableConfigDetails(const ConnectorConfig& config) {
 }
 
 std::string ConnectorKindName(ConnectorType type) {
-    switch (type) {
-    case ConnectorType::Local: return Localized(StringNames::LocalFiles);
-    case ConnectorType::WebDav: return "WebDAV";
-    case ConnectorType::Smb: return "SMB";
-    case ConnectorType::Emby: return "Emby";
-    case ConnectorType::Jellyfin: return "Jellyfin";
-    case ConnectorType::BiliBili: return Localized(StringNames::BiliBili);
-    case ConnectorType::OneOneFive: return Localized(StringNames::OneOneFive);
-    }
-    return std::to_string(static_cast<int>(type));
+    const auto* kind = SourceKinds::Shared().Find(type);
+    if (!kind || !kind->Title) return std::to_string(static_cast<int>(type));
+    return kind->Title().toStdString();
 }
 
 std::string FormatClockTime(const json::DateTimeOffset& value) {

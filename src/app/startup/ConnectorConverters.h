@@ -26,7 +26,7 @@ QString ConnectorDescription(ConnectorType type);
 [[noreturn]] void ConvertConnectorBack();
 
 // The converters for QML: `Connectors.title(type)`, `Connectors.icon(type)`,
-// `Connectors.description(type)`. An unknown type gives an empty value and a warning.
+// `Connectors.description(type)`, with `type` a `ConnectorType` value. An unknown type gives an empty value and a warning.
 class ConnectorConverters : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(Connectors)
@@ -36,6 +36,8 @@ public:
     Q_INVOKABLE QString title(int type) const;
     Q_INVOKABLE QUrl icon(int type) const;
     Q_INVOKABLE QString description(int type) const;
+    // True for a kind whose configuration is made from a chosen folder instead of a panel.
+    Q_INVOKABLE bool picksFolder(int type) const;
 };
 
 }  // namespace rz::app

@@ -9,6 +9,7 @@
 #include "app/shell/AppViewModel.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
+#include "app/common/SourceKind.h"
 #include "app/startup/ConfigPackageImporter.h"
 #include "app/startup/ConnectorConfigItemViewModel.h"
 #include "app/startup/EmbyConfigPanelViewModel.h"
@@ -105,10 +106,17 @@ void StartupPageViewModel::SetCurrentConnectorType(std::optional<ConnectorType> 
 }
 
 void StartupPageViewModel::SetCurrentConnectorTypeValue(int type) {
-    if (type < 0 || type > static_cast<int>(ConnectorType::OneOneFive))
-        SetCurrentConnectorType(std::nullopt);
+    auto value = static_cast<ConnectorType>(type);
+    if (SourceKinds::Shared().Find(value))
+        SetCurrentConnectorType(value);
     else
-        SetCurrentConnectorType(static_cast<ConnectorType>(type));
+        SetCurrentConnectorType(std::nullopt);
+}
+
+QString StartupPageViewModel::ShownPanel() const {
+    if (!_currentConnectorType) return {};
+    const auto* kind = SourceKinds::Shared().Find(*_currentConnectorType);
+    return kind ? kind->PanelName : QString();
 }
 
 void StartupPageViewModel::CheckSectionVisible() { emit sectionVisibilityChanged(); }
@@ -134,9 +142,9 @@ void StartupPageViewModel::ReloadSearchResult() {
 QCoro::Task<> StartupPageViewModel::InitializeAsync() {
     SetProperty(_isConfigsEmpty, true, &StartupPageViewModel::isConfigsEmptyChanged);
     CheckSectionVisible();
-    // The 115 and Bilibili sign-in panels are not offered yet.
-    _menuItems = {ConnectorType::Local, ConnectorType::WebDav, ConnectorType::Smb, ConnectorType::Emby,
-                  ConnectorType::Jellyfin};
+    _menuItems.clear();
+    for (const auto* kind : SourceKinds::Shared().All())
+        if (kind->IsOffered) _menuItems.append(kind->Type);
     emit menuItemsChanged();
     co_await ReloadConfigsAsync();
 }

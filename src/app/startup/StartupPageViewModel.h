@@ -41,16 +41,12 @@ class StartupPageViewModel : public kit::ViewModelBase {
     QML_ELEMENT
     QML_UNCREATABLE("The startup page view model comes from the service container.")
     Q_PROPERTY(bool isConfigsEmpty READ IsConfigsEmpty NOTIFY isConfigsEmptyChanged)
-    // -1 when no panel is open.
+    // A ConnectorType; -1 when no kind is chosen.
     Q_PROPERTY(int currentConnectorType READ CurrentConnectorTypeValue WRITE SetCurrentConnectorTypeValue NOTIFY
                    currentConnectorTypeChanged)
     Q_PROPERTY(bool isMainVisible READ IsMainVisible NOTIFY sectionVisibilityChanged)
-    Q_PROPERTY(bool isWebDavVisible READ IsWebDavVisible NOTIFY sectionVisibilityChanged)
-    Q_PROPERTY(bool isSmbVisible READ IsSmbVisible NOTIFY sectionVisibilityChanged)
-    Q_PROPERTY(bool isEmbyVisible READ IsEmbyVisible NOTIFY sectionVisibilityChanged)
-    Q_PROPERTY(bool isJellyfinVisible READ IsJellyfinVisible NOTIFY sectionVisibilityChanged)
-    Q_PROPERTY(bool isBiliBiliVisible READ IsBiliBiliVisible NOTIFY sectionVisibilityChanged)
-    Q_PROPERTY(bool isOneOneFiveVisible READ IsOneOneFiveVisible NOTIFY sectionVisibilityChanged)
+    // The object name of the panel of the current kind; empty while the list shows.
+    Q_PROPERTY(QString shownPanel READ ShownPanel NOTIFY sectionVisibilityChanged)
     Q_PROPERTY(bool isLotsOfConfigs READ IsLotsOfConfigs NOTIFY isLotsOfConfigsChanged)
     Q_PROPERTY(QString searchKeyword READ SearchKeyword WRITE SetSearchKeyword NOTIFY searchKeywordChanged)
     Q_PROPERTY(bool isNoSearchResult READ IsNoSearchResult NOTIFY isNoSearchResultChanged)
@@ -80,13 +76,14 @@ public:
     void SetCurrentConnectorType(std::optional<ConnectorType> type);
     int CurrentConnectorTypeValue() const { return _currentConnectorType ? static_cast<int>(*_currentConnectorType) : -1; }
     void SetCurrentConnectorTypeValue(int type);
-    bool IsMainVisible() const { return !_currentConnectorType || *_currentConnectorType == ConnectorType::Local; }
-    bool IsWebDavVisible() const { return _currentConnectorType == ConnectorType::WebDav; }
-    bool IsSmbVisible() const { return _currentConnectorType == ConnectorType::Smb; }
-    bool IsEmbyVisible() const { return _currentConnectorType == ConnectorType::Emby; }
-    bool IsJellyfinVisible() const { return _currentConnectorType == ConnectorType::Jellyfin; }
-    bool IsBiliBiliVisible() const { return _currentConnectorType == ConnectorType::BiliBili; }
-    bool IsOneOneFiveVisible() const { return _currentConnectorType == ConnectorType::OneOneFive; }
+    QString ShownPanel() const;
+    bool IsMainVisible() const { return ShownPanel().isEmpty(); }
+    // The panel of the kind is open.
+    bool IsPanelShown(ConnectorType type) const { return _currentConnectorType == type && !IsMainVisible(); }
+    bool IsWebDavVisible() const { return IsPanelShown(ConnectorType::WebDav); }
+    bool IsSmbVisible() const { return IsPanelShown(ConnectorType::Smb); }
+    bool IsEmbyVisible() const { return IsPanelShown(ConnectorType::Emby); }
+    bool IsJellyfinVisible() const { return IsPanelShown(ConnectorType::Jellyfin); }
     bool IsLotsOfConfigs() const { return _isLotsOfConfigs; }
     QString SearchKeyword() const { return _searchKeyword; }
     void SetSearchKeyword(const QString& keyword);

@@ -98,7 +98,9 @@ void FilesFixture::SetConfig(const ConnectorConfig& config) {
     store->AddOrUpdateConnectorConfigAsync(config);
     SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, config.Id.value_or(""));
     bool loaded = false;
-    Await([](AppViewModel& app, bool& ok) -> QCoro::Task<> { ok = co_await app.ReloadConfigAsync(); }(*_app, loaded));
+    Await([](AppViewModel& app, std::string id, bool& ok) -> QCoro::Task<> {
+        ok = co_await app.ReloadConfigAsync(std::move(id));
+    }(*_app, config.Id.value_or(""), loaded));
     if (!loaded) throw std::runtime_error("The configuration did not load.");
 }
 

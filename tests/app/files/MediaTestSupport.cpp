@@ -146,7 +146,7 @@ QString MediaFixture::CurrentPage() const {
 void MediaFixture::Open(const ConnectorConfig& config) {
     _store->AddOrUpdateConnectorConfigAsync(config);
     SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, config.Id.value_or(""));
-    if (!QCoro::waitFor(_app->ReloadConfigAsync())) throw std::runtime_error("The configuration did not open.");
+    if (!QCoro::waitFor(_app->ReloadConfigAsync(config.Id.value_or("")))) throw std::runtime_error("The configuration did not open.");
 }
 
 ConnectorConfig MakeConfig(const std::string& id, ConnectorType type, const std::string& detailJson) {

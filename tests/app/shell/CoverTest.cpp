@@ -65,7 +65,7 @@ TEST(CoverRequestTest, HeadersOfTheOpenEmbyConfiguration) {
     f.StoreConfig(MakeConfig("e", ConnectorType::Emby,
                              R"({"Name":"E","UserName":"u","UserId":"9","Host":"http://media.lan","Port":8096,"Path":"","Password":"","AccessToken":"tok","BackupLinesJson":""})"));
     SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "e");
-    ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync()));
+    ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync("e")));
     auto own = CoverRequest::HeadersFor(QUrl("http://media.lan:8096/emby/Items/1/Images/Primary"));
     auto other = CoverRequest::HeadersFor(QUrl("http://cdn.example/emby/Items/1/Images/Primary"));
     ASSERT_EQ(own.size(), 2u);

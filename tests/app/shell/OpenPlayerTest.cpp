@@ -169,7 +169,7 @@ TEST_F(OpenPlayerTest, InPlaceSwitchClosesEveryPlayerAndClearsTheStatesOfItsType
     ASSERT_TRUE(WaitFor([&] { return external && external->Process() && external->Process()->processId() > 0; }));
 
     auto* command = f.App().ClearCurrentAppStatesCommand();
-    command->ExecuteAsync();
+    command->ExecuteAsync(QString("local-1"));
     ASSERT_TRUE(WaitFor([&] { return !command->IsRunning(); }));
     EXPECT_EQ(cleared, (std::vector<std::string>{"files", "recent"}));
     EXPECT_EQ(main->ConfigLoads, std::vector<bool>{false});

@@ -10,6 +10,7 @@
 #include "app/shell/NavigationViewModel.h"
 #include "app/shell/QmlWindows.h"
 #include "app/common/ScrollRules.h"
+#include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
 
 namespace rz::app::test {
@@ -41,10 +42,24 @@ TEST_F(QmlShellTest, EveryControlOfTheModuleLoads) {
     }
 }
 
+// A window whose QML does not load fails with the reason; it never crashes.
+TEST_F(QmlShellTest, AWindowThatDoesNotLoadFailsWithItsReason) {
+    struct AnyWindow : QmlWindow {
+        using QmlWindow::QmlWindow;
+        WindowKind Kind() const override { return WindowKind::Main; }
+    };
+    try {
+        AnyWindow window(engine, "NoSuchWindow", {{"appName", "x"}}, nullptr);
+        ADD_FAILURE() << "the window loaded";
+    } catch (const std::runtime_error& error) {
+        EXPECT_TRUE(QString(error.what()).contains("NoSuchWindow")) << error.what();
+    }
+}
+
 TEST_F(QmlShellTest, MainWindowShowsTheMenuOfTheConfiguration) {
     f.StoreConfig(MakeConfig("l", ConnectorType::Local, R"({"Path":"/srv/Films"})"));
     SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "l");
-    ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync()));
+    ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync("l")));
     QmlWindowFactory factory(engine, *f.Kernel());
     auto* window = dynamic_cast<MainWindow*>(factory.CreateMainWindow());
     ASSERT_NE(window, nullptr);
@@ -66,10 +81,61 @@ TEST_F(QmlShellTest, MainWindowShowsTheMenuOfTheConfiguration) {
     delete window;
 }
 
+// Grabs the window into $RZ_SHELL_SHOTS/<name>.png when that folder is set (run under Xvfb to look).
+void Shot(QQuickWindow* window, const QString& name) {
+    auto folder = qEnvironmentVariable("RZ_SHELL_SHOTS");
+    if (folder.isEmpty()) return;
+    QCoreApplication::processEvents();
+    window->grabWindow().save(folder + "/" + name + ".png");
+}
+
+struct SearchCase {
+    ConnectorType Type;
+    const char* Detail;
+    const char* Box;
+    StringNames Placeholder;
+    QString Subtitle;
+};
+
+class MainWindowSearchTest : public QmlShellTest, public ::testing::WithParamInterface<SearchCase> {};
+
+// The title bar names the kind, and a media server's window searches it with its own box.
+TEST_P(MainWindowSearchTest, TheTitleBarAndSearchBoxFollowTheKind) {
+    const auto& c = GetParam();
+    f.StoreConfig(MakeConfig("s", c.Type, c.Detail));
+    ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync("s")));
+    QmlWindowFactory factory(engine, *f.Kernel());
+    auto* window = dynamic_cast<MainWindow*>(factory.CreateMainWindow());
+    ASSERT_NE(window, nullptr);
+    window->Activate();
+    auto* root = window->Window();
+    auto* box = root->findChild<QQuickItem*>(c.Box);
+    ASSERT_NE(box, nullptr) << c.Box;
+    EXPECT_EQ(box->isVisible(), c.Type != ConnectorType::Local);
+    EXPECT_EQ(box->property("placeholderText").toString(), ResourceToolkit::Text(c.Placeholder));
+    auto* title = root->findChild<QQuickItem*>("MainTitleBar");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("subtitle").toString(), c.Subtitle);
+    Shot(root, QString("main-%1").arg(static_cast<int>(c.Type)));
+    delete window;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, MainWindowSearchTest,
+    ::testing::Values(
+        SearchCase{ConnectorType::Emby,
+                   R"({"Name":"Home","UserName":"u","UserId":"1","Host":"http://127.0.0.1","Port":8096,"Path":"","AccessToken":"t"})",
+                   "EmbySearchBox", StringNames::EmbySearchPlaceholder, "Emby"},
+        SearchCase{ConnectorType::Jellyfin,
+                   R"({"Name":"JF","UserName":"u","Host":"http://127.0.0.1","Port":8096,"Path":"","AccessToken":"t"})",
+                   "JellyfinSearchBox", StringNames::JellyfinSearchPlaceholder, "Jellyfin"},
+        SearchCase{ConnectorType::Local, R"({"Path":"/srv/Films"})", "JellyfinSearchBox",
+                   StringNames::EmbySearchPlaceholder, "Local files"}));
+
 TEST_F(QmlShellTest, ClosingTheMainWindowSavesItAndExitsOnce) {
     f.StoreConfig(MakeConfig("l", ConnectorType::Local, R"({"Path":"/srv/Films"})"));
     SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "l");
-    ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync()));
+    ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync("l")));
     QmlWindowFactory factory(engine, *f.Kernel());
     auto* window = dynamic_cast<MainWindow*>(factory.CreateMainWindow());
     window->Activate();
@@ -87,7 +153,7 @@ TEST_F(QmlShellTest, HideOnCloseNeedsATrayAndIsSkippedByTrayExit) {
     SettingsToolkit::WriteLocalSetting<bool>(SettingNames::HideWhenCloseWindow, true);
     f.StoreConfig(MakeConfig("l", ConnectorType::Local, R"({"Path":"/srv/Films"})"));
     SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "l");
-    ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync()));
+    ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync("l")));
     QmlWindowFactory factory(engine, *f.Kernel());
     auto* window = dynamic_cast<MainWindow*>(factory.CreateMainWindow());
     window->Activate();

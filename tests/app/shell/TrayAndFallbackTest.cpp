@@ -28,7 +28,7 @@ TEST(MainWindowConnectionTest, FallsBackToTheFirstBackupLineThatAnswers) {
     };
     f.StoreConfig(MakeConfig("e", ConnectorType::Emby, EmbyWithTwoLines));
     SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "e");
-    ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync()));
+    ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync("e")));
     QmlWindowFactory factory(engine, *f.Kernel());
     auto* window = dynamic_cast<MainWindow*>(factory.CreateMainWindow());
     QCoro::waitFor(window->LoadLastOpenConfigAsync(true));
@@ -56,7 +56,7 @@ TEST(MainWindowConnectionTest, WhenEveryLineFailsTheStartingAddressStaysSelected
     };
     f.StoreConfig(MakeConfig("e", ConnectorType::Emby, EmbyWithTwoLines));
     SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "e");
-    ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync()));
+    ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync("e")));
     QmlWindowFactory factory(engine, *f.Kernel());
     auto* window = dynamic_cast<MainWindow*>(factory.CreateMainWindow());
     f.App().SetActivatedWindow(tips);
@@ -98,7 +98,7 @@ TEST(MainWindowConnectionTest, AFailedTestSaysWhatHappened) {
         };
         f.StoreConfig(MakeConfig("e", ConnectorType::Emby, EmbyWithTwoLines));
         SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "e");
-        ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync()));
+        ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync("e")));
         QmlWindowFactory factory(engine, *f.Kernel());
         auto* window = dynamic_cast<MainWindow*>(factory.CreateMainWindow());
         EXPECT_TRUE(f.App().IsConnectionTestPending()) << c.Name << ": the clients wait from the window's start";

@@ -105,7 +105,7 @@ TEST(ServerConnectionTest, WhenNoLineAnswersTheUserIsToldOnceAndTheAvatarOffersA
     // The retry asks the server again: it answers now.
     ServeEmbyUser(revived);
     f.StoreConfig(EmbyWithLines(PortOf(revived), {}));
-    Await(f.App().ReloadConfigAsync());
+    Await(f.App().ReloadConfigAsync("e1"));
     Await(user->InitializeAsync());
     EXPECT_FALSE(user->IsError());
     EXPECT_EQ(user->UserName(), "alice");

@@ -146,7 +146,7 @@ public:
     }
     void OpenStored(const std::string& id) {
         SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, id);
-        bool ok = Await(_app->ReloadConfigAsync());
+        bool ok = Await(_app->ReloadConfigAsync(id));
         if (!ok) throw std::runtime_error("configuration " + id + " is not stored");
     }
 

@@ -228,7 +228,7 @@ TEST(StartupPageModel, TheConfigurationInUseIsNotRemovedFromItsCard) {
     StartupFixture f;
     f.StoreConfig(MakeConfig("e1", ConnectorType::Emby, EmbyJson("One", "http://h")));
     SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "e1");
-    ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync()));
+    ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync("e1")));
     f.InitializePage();
     QCoro::waitFor(f.Page().Configs().front()->RemoveAsync());
     EXPECT_TRUE(f.Stored("e1"));

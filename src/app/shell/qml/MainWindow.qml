@@ -1,12 +1,13 @@
 import QtQuick
 import RarezoRurozo.Kit
+import RarezoRurozo.App
 
 // The window of an opened configuration: the root layout and the tips.
 WindowBase {
     id: root
 
-    required property var appViewModel
-    required property var navigationViewModel
+    required property AppViewModel appViewModel
+    required property NavigationViewModel navigationViewModel
     property string appName
     property int elementTheme: 0
     property real maxPageWidth: 1846

@@ -11,8 +11,8 @@ import RarezoRurozo.Startup
 Item {
     id: root
 
-    property var appViewModel
-    property var navigationViewModel
+    property AppViewModel appViewModel
+    property NavigationViewModel navigationViewModel
     property string appName
     property real maxPageWidth: 1846
     // Narrow windows keep the pane to its icons; the pane button toggles it.
@@ -53,7 +53,7 @@ Item {
 
     TextField {
         id: searchBox
-        objectName: root.appViewModel.isEmby ? "EmbySearchBox" : "JellyfinSearchBox"
+        objectName: root.appViewModel.connectorType === ConnectorType.Emby ? "EmbySearchBox" : "JellyfinSearchBox"
         z: 10
         visible: root.appViewModel.isSearchSupport
         anchors.right: parent.right
@@ -62,8 +62,8 @@ Item {
         width: Math.max(120, Math.min(320, root.width * 0.28))
         topPadding: 6
         bottomPadding: 6
-        placeholderText: Strings.text(root.appViewModel.isJellyfin ? "JellyfinSearchPlaceholder"
-                                                                    : "EmbySearchPlaceholder")
+        placeholderText: Strings.text(root.appViewModel.connectorType === ConnectorType.Jellyfin
+                                      ? "JellyfinSearchPlaceholder" : "EmbySearchPlaceholder")
         font: Theme.bodyFont
         onAccepted: root.navigationViewModel.search(text)
     }
@@ -77,7 +77,7 @@ Item {
             objectName: "MainTitleBar"
             Layout.fillWidth: true
             title: root.appName
-            subtitle: Strings.connectorLabel(root.appViewModel.connectorType)
+            subtitle: Connectors.title(root.appViewModel.connectorType)
             isBackButtonVisible: root.navigationViewModel.isOverlayOpen
             isBackEnabled: true
             isPaneToggleButtonVisible: true

@@ -1,5 +1,6 @@
 import QtQuick
 import RarezoRurozo.Kit
+import RarezoRurozo.App
 import RarezoRurozo.Startup
 
 // The window shown when no configuration is opened at start: a fixed-size window that hosts the
@@ -9,7 +10,7 @@ WindowBase {
 
     property string appName
     property int elementTheme: 0
-    property var pageViewModel: null
+    property StartupPageViewModel pageViewModel: null
 
     width: 860
     height: 500

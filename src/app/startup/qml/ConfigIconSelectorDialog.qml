@@ -10,7 +10,7 @@ import RarezoRurozo.Common
 AppDialog {
     id: root
 
-    property var viewModel: ViewModels.get("ConfigIconSelectorViewModel")
+    property ConfigIconSelectorViewModel viewModel: ViewModels.get("ConfigIconSelectorViewModel")
 
     title: Strings.text("ChangeIcon")
     implicitWidth: 640

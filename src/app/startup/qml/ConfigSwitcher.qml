@@ -11,8 +11,8 @@ import RarezoRurozo.Startup
 Item {
     id: root
 
-    property var appViewModel
-    property var viewModel: ViewModels.get("ConfigSwitcherViewModel")
+    property AppViewModel appViewModel
+    property ConfigSwitcherViewModel viewModel: ViewModels.get("ConfigSwitcherViewModel")
     readonly property bool hasOtherConfigs: !!viewModel && !viewModel.isNoOtherConfigs
     readonly property alias flyout: mainFlyout
 

@@ -11,7 +11,7 @@ import RarezoRurozo.Common
 CardControl {
     id: root
 
-    property var viewModel
+    property ConnectorConfigItemViewModel viewModel
     // Compact: one line of text beside a small picture (the switcher's lists).
     property bool compact: false
 
@@ -65,7 +65,7 @@ CardControl {
                 visible: icon.status !== Image.Ready
                 Label {
                     anchors.centerIn: parent
-                    text: root.viewModel ? Strings.connectorLabel(root.viewModel.connectorType).slice(0, 2) : ""
+                    text: root.viewModel ? Connectors.title(root.viewModel.connectorType).slice(0, 2) : ""
                     font.pixelSize: picture.side * 0.36
                     font.weight: Font.DemiBold
                     color: Theme.accent

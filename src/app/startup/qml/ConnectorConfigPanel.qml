@@ -10,7 +10,7 @@ import RarezoRurozo.Startup
 Item {
     id: root
 
-    property var viewModel
+    property StartupPageViewModel viewModel
     readonly property bool searching: viewModel && viewModel.searchKeyword.length > 0
 
     // The card of one configuration (ConnectorConfigItemControl), loaded by URL so that the list

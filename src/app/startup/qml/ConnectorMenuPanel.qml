@@ -10,14 +10,14 @@ import RarezoRurozo.Startup
 Item {
     id: root
 
-    property var viewModel
+    property StartupPageViewModel viewModel
 
     signal localFolderRequested()
 
     function choose(type) {
         // A new configuration: the panel reads NeedModifyConfig as it opens, so it goes first.
         viewModel.clearModifyConfig()
-        if (type === 0) root.localFolderRequested()
+        if (Connectors.picksFolder(type)) root.localFolderRequested()
         else viewModel.currentConnectorType = type
     }
 

@@ -4,9 +4,9 @@ import RarezoRurozo.Startup
 
 // The Smb configuration panel of the startup page.
 ServerConfigForm {
-    property var viewModel
+    property StartupPageViewModel viewModel
     panel: viewModel ? viewModel.smbPanel : null
-    connectorType: 2
+    connectorType: ConnectorType.Smb
     hostLabel: Strings.text("IPAddress")
     hostPlaceholder: "192.168.1.10"
 }

@@ -11,7 +11,7 @@ Item {
     id: root
     objectName: "startupPage"
 
-    property var viewModel: ViewModels.get("StartupPageViewModel")
+    property StartupPageViewModel viewModel: ViewModels.get("StartupPageViewModel")
     property string appName: Strings.text("AppName")
     property string pendingPick: ""
 
@@ -81,27 +81,27 @@ Item {
                 objectName: "webDavConfigPanel"
                 anchors.fill: parent
                 viewModel: root.viewModel
-                visible: root.viewModel && root.viewModel.isWebDavVisible
+                visible: root.viewModel && root.viewModel.shownPanel === objectName
             }
             SmbConfigPanel {
                 objectName: "smbConfigPanel"
                 anchors.fill: parent
                 viewModel: root.viewModel
-                visible: root.viewModel && root.viewModel.isSmbVisible
+                visible: root.viewModel && root.viewModel.shownPanel === objectName
             }
             MediaServerConfigPanel {
                 objectName: "embyConfigPanel"
                 connectorType: 3
                 anchors.fill: parent
                 viewModel: root.viewModel
-                visible: root.viewModel && root.viewModel.isEmbyVisible
+                visible: root.viewModel && root.viewModel.shownPanel === objectName
             }
             MediaServerConfigPanel {
                 objectName: "jellyfinConfigPanel"
                 connectorType: 4
                 anchors.fill: parent
                 viewModel: root.viewModel
-                visible: root.viewModel && root.viewModel.isJellyfinVisible
+                visible: root.viewModel && root.viewModel.shownPanel === objectName
             }
         }
     }

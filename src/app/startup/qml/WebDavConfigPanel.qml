@@ -4,9 +4,9 @@ import RarezoRurozo.Startup
 
 // The WebDav configuration panel of the startup page.
 ServerConfigForm {
-    property var viewModel
+    property StartupPageViewModel viewModel
     panel: viewModel ? viewModel.webDavPanel : null
-    connectorType: 1
+    connectorType: ConnectorType.WebDav
     hostLabel: Strings.text("Url")
     hostPlaceholder: Strings.text("WebDavUrlPlaceholderText")
 }

@@ -1,0 +1,149 @@
+#include "app/shell/SourceKindPages.h"
+
+#include "app/common/ResourceToolkit.h"
+#include "app/startup/ConnectorConfigText.h"
+
+namespace rz::app {
+namespace {
+
+using Page = SourceKind::Page;
+
+template <class R>
+std::function<ConnectorSummary(const ConnectorSettings&)> Summarizer() {
+    return [](const ConnectorSettings& settings) { return SummaryOf(std::get<R>(settings)); };
+}
+
+template <class R>
+std::function<std::vector<BackupLine>(const ConnectorSettings&)> BackupLinesReader() {
+    return [](const ConnectorSettings& settings) { return ReadBackupLines(std::get<R>(settings).BackupLinesJson); };
+}
+
+template <class R>
+std::function<std::string(const ConnectorSettings&)> ServerReader() {
+    return [](const ConnectorSettings& settings) { return std::get<R>(settings).GetServer(); };
+}
+
+std::function<QString()> Fixed(const char* title) {
+    return [title] { return QString::fromLatin1(title); };
+}
+
+std::function<QString()> Localized(StringNames key) {
+    return [key] { return ResourceToolkit::Text(key); };
+}
+
+std::vector<Page> FilePages(const QString& prefix) {
+    return {{prefix + "RecentPage", StringNames::RecentPlay, "History"},
+            {prefix + "FilesPage", StringNames::FileLibrary, "AppsListDetail"},
+            {prefix + "MediaPage", StringNames::Favorites, "StarLineHorizontal3"}};
+}
+
+std::vector<Page> ServerPages(std::size_t count) {
+    std::vector<Page> pages{{"MediaHomePage", StringNames::Home, "Home"},
+                            {"MediaFavoritesPage", StringNames::Favorites, "Heart"},
+                            {"MediaMoviePage", StringNames::Movie, "FilmstripPlay"},
+                            {"MediaSeriesPage", StringNames::Series, "Tv"},
+                            {"MediaBoxSetPage", StringNames::BoxSet, "Folder"},
+                            {"MediaPlaylistPage", StringNames::Playlist, "TextBulletListSquare"}};
+    pages.resize(count);
+    return pages;
+}
+
+}  // namespace
+
+void RegisterConfigurationParts(SourceKinds& kinds) {
+    {
+        auto& kind = kinds.Edit(ConnectorType::Local);
+        kind.Title = Localized(StringNames::LocalFiles);
+        kind.Description = StringNames::LocalFilesDescription;
+        kind.IconName = "files";
+        kind.IsOffered = true;
+        kind.PicksFolder = true;
+        kind.Pages = FilePages("Local");
+        kind.DefaultPage = 1;
+        kind.ReadSettings = ReadSettingsAs<LocalConnectorConfig>;
+        kind.Summarize = Summarizer<LocalConnectorConfig>();
+    }
+    {
+        auto& kind = kinds.Edit(ConnectorType::WebDav);
+        kind.Title = Fixed("WebDAV");
+        kind.Description = StringNames::WebDavDescription;
+        kind.IconName = "webdav";
+        kind.IsOffered = true;
+        kind.IsEditable = true;
+        kind.PanelName = "webDavConfigPanel";
+        kind.Pages = FilePages("WebDav");
+        kind.DefaultPage = 1;
+        kind.ReadSettings = ReadSettingsAs<WebDavConfig>;
+        kind.Summarize = Summarizer<WebDavConfig>();
+    }
+    {
+        auto& kind = kinds.Edit(ConnectorType::Smb);
+        kind.Title = Fixed("SMB");
+        kind.Description = StringNames::SmbDescription;
+        kind.IconName = "smb";
+        kind.IsOffered = true;
+        kind.IsEditable = true;
+        kind.PanelName = "smbConfigPanel";
+        kind.Pages = FilePages("Smb");
+        kind.ReadSettings = ReadSettingsAs<SmbConnectorConfig>;
+        kind.Summarize = Summarizer<SmbConnectorConfig>();
+    }
+    {
+        auto& kind = kinds.Edit(ConnectorType::Emby);
+        kind.Title = Fixed("Emby");
+        kind.Description = StringNames::EmbyDescription;
+        kind.IconName = "emby";
+        kind.IsOffered = true;
+        kind.IsEditable = true;
+        kind.PanelName = "embyConfigPanel";
+        kind.HasServerAccount = true;
+        kind.ShowsAvatar = true;
+        kind.SearchPage = "EmbySearchPage";
+        kind.Pages = ServerPages(6);
+        kind.ReadSettings = ReadSettingsAs<EmbyConnectorConfig>;
+        kind.BackupLines = BackupLinesReader<EmbyConnectorConfig>();
+        kind.ServerAddress = ServerReader<EmbyConnectorConfig>();
+        kind.Summarize = Summarizer<EmbyConnectorConfig>();
+    }
+    {
+        auto& kind = kinds.Edit(ConnectorType::Jellyfin);
+        kind.Title = Fixed("Jellyfin");
+        kind.Description = StringNames::JellyfinDescription;
+        kind.IconName = "jellyfin";
+        kind.IsOffered = true;
+        kind.IsEditable = true;
+        kind.PanelName = "jellyfinConfigPanel";
+        kind.HasServerAccount = true;
+        kind.ShowsAvatar = true;
+        kind.SearchPage = "JellyfinSearchPage";
+        kind.Pages = ServerPages(4);
+        kind.ReadSettings = ReadSettingsAs<JellyfinConnectorConfig>;
+        kind.BackupLines = BackupLinesReader<JellyfinConnectorConfig>();
+        kind.ServerAddress = ServerReader<JellyfinConnectorConfig>();
+        kind.Summarize = Summarizer<JellyfinConnectorConfig>();
+    }
+    {
+        // Its sign-in panel is not offered yet.
+        auto& kind = kinds.Edit(ConnectorType::BiliBili);
+        kind.Title = Localized(StringNames::BiliBili);
+        kind.Description = StringNames::BiliBiliDescription;
+        kind.IconName = "bilibili";
+        kind.ReadSettings = ReadSettingsAs<BiliConnectorConfig>;
+        kind.Summarize = Summarizer<BiliConnectorConfig>();
+    }
+    {
+        // Its sign-in panel is not offered yet.
+        auto& kind = kinds.Edit(ConnectorType::OneOneFive);
+        kind.Title = Localized(StringNames::OneOneFive);
+        kind.Description = StringNames::OneOneFiveDescription;
+        kind.IconName = "115";
+        kind.IsEditable = true;
+        kind.ShowsAvatar = true;
+        kind.Pages = FilePages("OneOneFive");
+        kind.DefaultPage = 1;
+        kind.ReadSettings = ReadSettingsAs<OneOneFiveConnectorConfig>;
+        kind.Summarize = Summarizer<OneOneFiveConnectorConfig>();
+    }
+}
+
+}  // namespace rz::app
