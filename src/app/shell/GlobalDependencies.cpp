@@ -99,7 +99,7 @@ std::shared_ptr<T> Transient(T* object) {
     });
 }
 
-std::shared_ptr<mpv::IMpvMediaSourceResolver> CreateSourceResolver(const MediaSnapshotPtr& snapshot) {
+std::shared_ptr<IPlayerSourceResolver> CreateSourceResolver(const MediaSnapshotPtr& snapshot) {
     switch (snapshot->Type) {
     case ConnectorType::Local: return std::make_shared<LocalMediaSourceResolver>(snapshot);
     case ConnectorType::WebDav: return std::make_shared<WebDavMediaSourceResolver>(snapshot);

@@ -32,14 +32,14 @@ QCoro::Task<> EmbyPlayerConnectorViewModel::InitializeAsync(MediaSnapshotPtr sna
     for (auto* entry : _playlist) entry->deleteLater();
     _playlist.clear();
     _snapshot = snapshot;
-    auto* item = connectors::AnyAs<emby::BaseItemDto>(snapshot->Data);
+    auto* item = ItemAs<emby::BaseItemDto>(snapshot->Data);
     if (!item) throw std::logic_error("Snapshot data is not a BaseItemDto.");
     _currentItem = *item;
     _containerId = _currentItem.Type == "Episode" ? _currentItem.SeasonId : _currentItem.Id;
 
     if (!snapshot->Playlist.empty()) {
         for (const auto& element : snapshot->Playlist) {
-            auto* episode = connectors::AnyAs<emby::BaseItemDto>(element);
+            auto* episode = ItemAs<emby::BaseItemDto>(element);
             if (!episode) throw std::logic_error("A playlist element is not a BaseItemDto.");
             bool played = episode->UserData && episode->UserData->Played.value_or(false);
             auto* entry = new PlaylistEntryViewModel(*episode, episode->Id.value_or(""), episode->Name.value_or(""),

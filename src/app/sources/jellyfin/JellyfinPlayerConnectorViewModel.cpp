@@ -32,7 +32,7 @@ QCoro::Task<> JellyfinPlayerConnectorViewModel::InitializeAsync(
     for (auto* entry : _playlist) entry->deleteLater();
     _playlist.clear();
     _snapshot = snapshot;
-    auto* item = connectors::AnyAs<jellyfin::BaseItemDto>(snapshot->Data);
+    auto* item = ItemAs<jellyfin::BaseItemDto>(snapshot->Data);
     if (!item) throw std::logic_error("Snapshot data is not a BaseItemDto.");
     _currentItem = *item;
     if (_currentItem.Type == jellyfin::BaseItemKind::Episode)
@@ -42,7 +42,7 @@ QCoro::Task<> JellyfinPlayerConnectorViewModel::InitializeAsync(
 
     if (!snapshot->Playlist.empty()) {
         for (const auto& element : snapshot->Playlist) {
-            auto* episode = connectors::AnyAs<jellyfin::BaseItemDto>(element);
+            auto* episode = ItemAs<jellyfin::BaseItemDto>(element);
             if (!episode) throw std::logic_error("A playlist element is not a BaseItemDto.");
             bool played = episode->UserData && episode->UserData->Played.value_or(false);
             auto* entry = new PlaylistEntryViewModel(*episode, GuidText(episode->Id), episode->Name.value_or("--"),
