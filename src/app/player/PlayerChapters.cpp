@@ -96,8 +96,10 @@ std::optional<double> PlayerChapters::TryGetSkipTarget() {
                                          Settings::ReadLocalSetting<bool>(SettingNames::PreferOpEdSkip, true), chapters,
                                          ReadSavedTimes(), OpeningEndingSkip::Clock::now());
     // The rules may have hidden a button.
-    _vm.SetProperty(_vm._isOpeningSkipButtonVisible, _skip.IsOpeningButtonVisible, &PlayerViewModel::isOpeningSkipButtonVisibleChanged);
-    _vm.SetProperty(_vm._isEndingSkipButtonVisible, _skip.IsEndingButtonVisible, &PlayerViewModel::isEndingSkipButtonVisibleChanged);
+    _vm.SetProperty(_vm._isOpeningSkipButtonVisible, _skip.IsOpeningButtonVisible,
+                    &PlayerViewModel::isOpeningSkipButtonVisibleChanged);
+    _vm.SetProperty(_vm._isEndingSkipButtonVisible, _skip.IsEndingButtonVisible,
+                    &PlayerViewModel::isEndingSkipButtonVisibleChanged);
     return target;
 }
 
