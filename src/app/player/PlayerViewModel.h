@@ -77,7 +77,10 @@ struct PlayerServices {
 };
 
 // The view model of one built-in player window: opens requests in its window, configures the
-// libmpv client from the settings, follows the player and turns input into player actions.
+// libmpv client from the settings, follows the player and turns input into player actions. It holds
+// the session (request, resolvers, client, player, window, connector) and the values the overlay
+// binds to; each concern's state and logic is a part over that session (transport, tracks and
+// sources, chapters and skipping, subtitle style, presentation, system media controls, keys).
 class PlayerViewModel : public kit::ViewModelBase {
     Q_OBJECT
     Q_PROPERTY(QString title READ Title WRITE SetTitle NOTIFY titleChanged)
