@@ -8,7 +8,6 @@
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotask.h>
 
-#include <any>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -94,12 +93,6 @@ private:
 // Waits for a future on the UI thread and rethrows its exception; a cancelled future raises
 // core::OperationCanceled.
 QCoro::Task<> AwaitFinished(QFuture<void> future);
-
-// The value held by a std::any as T, or null when it holds something else.
-template <class T>
-const T* AnyAs(const std::any& value) {
-    return std::any_cast<T>(&value);
-}
 
 // The file name of a path or URL (after the last '/' or '\\') and the same without its extension.
 std::string FileNameOf(std::string_view path);

@@ -49,8 +49,7 @@ public:
     // Key of per-container settings (opening/ending times, local subtitle): a season, series or
     // folder; none when the connector has no container for the item.
     virtual std::optional<std::string> ContainerId() const = 0;
-    // Decided by PlayerWidgetTemplateSelector from the connector's exact class.
-    QString ViewKind() const;
+    virtual QString ViewKind() const = 0;
 
 signals:
     void playlistInitialized(const rz::app::PlaylistInitializedEventArgs& args);

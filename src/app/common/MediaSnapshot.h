@@ -1,6 +1,5 @@
 #pragma once
 
-#include <any>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -8,8 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/common/IPlayerSourceResolver.h"
+#include "app/common/MediaItem.h"
 #include "app/common/models/ConnectorConfig.h"
-#include "mpv/IMpvMediaSourceResolver.h"
 
 namespace rz::app {
 
@@ -18,16 +18,33 @@ namespace rz::app {
 struct MediaSnapshot {
     std::optional<std::string> Path;  // local path, share path or file URL of file sources
     std::string Name;                 // display name, the first window title
-    std::any Data;                    // the source's own record of the item (server or 115 item)
-    std::shared_ptr<mpv::IMpvMediaSourceResolver> SourceResolver;  // reused instead of a new one
+    MediaItem Data;                   // the source's own record of the item (a server item)
+    std::shared_ptr<IPlayerSourceResolver> SourceResolver;  // reused instead of a new one
     std::optional<std::string> PreferSourceId;
     ConnectorConfig Config;
-    std::vector<std::any> Playlist;  // neighbouring items offered as previous and next
+    std::vector<MediaItem> Playlist;  // neighbouring items offered as previous and next
     std::function<void(const std::string& itemId)> PlayCallback;
     ConnectorType Type = ConnectorType::Local;  // the connector type
     std::optional<std::int32_t> PreferSubtitleIndex;  // -1: subtitles off
     std::optional<std::int32_t> PreferAudioIndex;
     std::optional<double> StartPosition;  // seconds; absent: the stored progress decides
+
+    // True for a request of a media server (Emby, Jellyfin), whose item is the server's record.
+    bool IsServerRequest() const;
+    // True for a request of a file source (local folder, SMB share, WebDAV server).
+    bool IsFileRequest() const;
+    // The item's id: the server record's id, or a file's name. Throws std::logic_error when a
+    // server request holds no record of its server, std::runtime_error for other kinds.
+    std::string ItemId() const;
+    // The item's type name: the server record's type, "Video" for files.
+    std::string ItemType() const;
+    // The key part of the item's season (series: true, its series) for remembered choices: an
+    // episode's season or series id, else the item's own id; empty for items that are not server
+    // records.
+    std::string ItemContainer(bool series) const;
+    // Key of per-item settings: for files the configuration id and a hash of the full path; the
+    // item's id otherwise.
+    std::string ItemKey() const;
 };
 
 using MediaSnapshotPtr = std::shared_ptr<MediaSnapshot>;

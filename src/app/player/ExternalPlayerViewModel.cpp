@@ -15,7 +15,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/sources/smb/SmbStreamProtocol.h"
 #include "app/common/AppToolkit.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
@@ -116,12 +115,6 @@ struct PollResult {
     double Position = -1, Duration = -1;
 };
 
-// A source of a stream protocol registered in this process (an SMB share without a desktop mount).
-bool IsInProcessStream(const std::string& url) {
-    const std::string prefix = std::string(SmbStreamProtocol::Scheme) + "://";
-    return core::StartsWithIgnoreCaseAscii(url, prefix);
-}
-
 void ShowTip(const ExternalPlayerServices& services, StringNames text) {
     if (services.ShowError) services.ShowError(ResourceToolkit::GetLocalizedString(text));
 }
@@ -215,9 +208,9 @@ QCoro::Task<> ExternalPlayerViewModel::InitializeAsync(MediaSnapshotPtr snapshot
     auto sourceTask = Await(sourceResolver->GetSourceAsync());
     auto source = co_await sourceTask;
     if (alive.expired() || _disposed) co_return;
-    if (IsInProcessStream(source.Url)) {
+    if (sourceResolver->IsInProcessStream(source)) {
         // Only this process can read the stream; no mpv is started for it.
-        _log->error("The external mpv cannot open {} streams.", SmbStreamProtocol::Scheme);
+        _log->error("The external mpv cannot open {} streams.", source.Url.substr(0, source.Url.find(':')));
         ShowTip(_services, StringNames::ExternalMpvCannotPlaySmb);
         Dispose();
         co_return;

@@ -22,7 +22,7 @@ namespace rz::app {
 
 // What an external player takes from the rest of the program.
 struct ExternalPlayerServices {
-    std::function<std::shared_ptr<mpv::IMpvMediaSourceResolver>(const MediaSnapshotPtr&)> CreateSourceResolver;
+    std::function<std::shared_ptr<IPlayerSourceResolver>(const MediaSnapshotPtr&)> CreateSourceResolver;
     std::function<std::shared_ptr<mpv::IMpvMediaHistoryResolver>(
         const MediaSnapshotPtr&, const std::shared_ptr<mpv::IMpvMediaSourceResolver>&)>
         CreateHistoryResolver;
@@ -79,7 +79,7 @@ private:
     ExternalPlayerServices _services;
     std::shared_ptr<spdlog::logger> _log;
     MediaSnapshotPtr _snapshot;
-    std::shared_ptr<mpv::IMpvMediaSourceResolver> _sourceResolver;
+    std::shared_ptr<IPlayerSourceResolver> _sourceResolver;
     std::shared_ptr<mpv::IMpvMediaHistoryResolver> _historyResolver;
     std::unique_ptr<QProcess> _process;
     std::shared_ptr<MpvIpcClient> _ipc = std::make_shared<MpvIpcClient>();

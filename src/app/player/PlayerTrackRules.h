@@ -6,20 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "app/common/IServerMediaSource.h"
 #include "mpv/MpvModels.h"
 
 namespace rz::app {
-
-// The data of one audio or subtitle entry of the player's lists.
-struct TrackEntry {
-    std::int32_t Id = 0;
-    std::optional<std::string> Name;
-    std::string Subtitle;
-    std::optional<std::string> Language;
-    std::optional<std::string> ExternalUrl;
-    std::optional<std::int32_t> SourceIndex;
-    bool IsSelected = false;
-};
 
 // The list rules of the player's audio and subtitle tracks, free of libmpv and of the view model.
 class PlayerTrackRules {

@@ -18,7 +18,15 @@
 #include "app/common/IPlayerConnectorViewModel.h"
 #include "app/player/IPlayerWindow.h"
 #include "app/common/MediaSnapshot.h"
-#include "app/player/OpeningEndingSkip.h"
+#include "app/player/PlayerChapters.h"
+#include "app/player/PlayerKeys.h"
+#include "app/player/PlayerPart.h"
+#include "app/player/PlayerPresentation.h"
+#include "app/player/PlayerSubtitleStyle.h"
+#include "app/player/PlayerSystemControls.h"
+#include "app/player/PlayerTracks.h"
+#include "app/player/PlayerTransport.h"
+#include "app/player/SourceItemViewModel.h"
 #include "app/player/PlayerTrackRules.h"
 #include "app/common/StringNames.h"
 #include "mpv/MpvClient.h"
@@ -33,7 +41,6 @@ namespace rz::app {
 class ChapterItemViewModel;
 class IMediaControls;
 class LoadFailureReasonSink;
-class SourceItemViewModel;
 class TrackItemViewModel;
 
 // What a player view model takes from the rest of the program. The application fills it with the
@@ -43,7 +50,7 @@ struct PlayerServices {
     // The connector of a connector type; null for types without one.
     std::function<IPlayerConnectorViewModel*(ConnectorType type, QObject* parent)> CreateConnector;
     // A new source resolver for the request; throws for connector types without one.
-    std::function<std::shared_ptr<mpv::IMpvMediaSourceResolver>(const MediaSnapshotPtr& snapshot)> CreateSourceResolver;
+    std::function<std::shared_ptr<IPlayerSourceResolver>(const MediaSnapshotPtr& snapshot)> CreateSourceResolver;
     // The history resolver of the request, or null.
     std::function<std::shared_ptr<mpv::IMpvMediaHistoryResolver>(
         const MediaSnapshotPtr& snapshot, const std::shared_ptr<mpv::IMpvMediaSourceResolver>& source)>
@@ -70,7 +77,10 @@ struct PlayerServices {
 };
 
 // The view model of one built-in player window: opens requests in its window, configures the
-// libmpv client from the settings, follows the player and turns input into player actions.
+// libmpv client from the settings, follows the player and turns input into player actions. It holds
+// the session (request, resolvers, client, player, window, connector) and the values the overlay
+// binds to; each concern's state and logic is a part over that session (transport, tracks and
+// sources, chapters and skipping, subtitle style, presentation, system media controls, keys).
 class PlayerViewModel : public kit::ViewModelBase {
     Q_OBJECT
     Q_PROPERTY(QString title READ Title WRITE SetTitle NOTIFY titleChanged)
@@ -124,7 +134,7 @@ class PlayerViewModel : public kit::ViewModelBase {
     Q_PROPERTY(double subtitleDelaySeconds READ SubtitleDelaySeconds WRITE SetSubtitleDelaySeconds NOTIFY subtitleDelaySecondsChanged)
     Q_PROPERTY(rz::mpv::MpvPlayer* player READ Player NOTIFY playerChanged)
     Q_PROPERTY(rz::app::IPlayerConnectorViewModel* connector READ Connector NOTIFY connectorChanged)
-    Q_PROPERTY(QObject* selectedSource READ SelectedSourceObject NOTIFY selectedSourceChanged)
+    Q_PROPERTY(rz::app::SourceItemViewModel* selectedSource READ SelectedSourceObject NOTIFY selectedSourceChanged)
     Q_PROPERTY(QList<QObject*> sources READ SourceObjects NOTIFY sourcesChanged)
     Q_PROPERTY(QList<QObject*> audios READ AudioObjects NOTIFY audiosChanged)
     Q_PROPERTY(QList<QObject*> subtitles READ SubtitleObjects NOTIFY subtitlesChanged)
@@ -188,8 +198,6 @@ public:
 
     // ---- session
     QCoro::Task<> InitializeAsync(MediaSnapshotPtr snapshot);
-    // The subtitle font family when none is saved: the system's sans-serif family.
-    static QString DefaultSubtitleFontFamily();
     QCoro::Task<> PlayNextAsync();
     QCoro::Task<> PlayPreviousAsync();
     QCoro::Task<> ReloadCurrentSourceAsync();
@@ -202,85 +210,33 @@ public:
     std::string GetSnapshotItemType() const;
     // Key of per-item settings: for file sources the configuration id and a hash of the full path.
     std::string GetSnapshotItemKey() const;
-
-    // ---- transport
-    QCoro::Task<> IncreaseVolumeAsync();
-    QCoro::Task<> DecreaseVolumeAsync();
-    QCoro::Task<> ChangeVolumeAsync(double volume);
-    QCoro::Task<> IncreaseSpeedAsync();
-    QCoro::Task<> DecreaseSpeedAsync();
-    QCoro::Task<> TripleSpeedAsync();
-    QCoro::Task<> RestoreSpeedAsync();
-    QCoro::Task<> ChangePositionAsync(double position);
-    QCoro::Task<> SkipBackwardAsync();
-    QCoro::Task<> SkipForwardAsync();
-    QCoro::Task<> PlayPauseAsync();
-    QCoro::Task<> ToggleFullScreenAsync();
-    QCoro::Task<> ToggleCompactOverlayAsync();
-    QCoro::Task<> BackToDefaultModeAsync();
-    QCoro::Task<> ToggleStatsOverlayAsync();
-    QCoro::Task<> SendKeyAsync(std::string key);
-    void Back();
-    // A key release in the window (Qt key and modifiers).
-    void OnWindowKeyUp(int key, Qt::KeyboardModifiers modifiers);
-
-    // ---- sources and tracks
-    QCoro::Task<> SelectSourceAsync(SourceItemViewModel* item);
-    QCoro::Task<> SelectAudioAsync(TrackItemViewModel* item);
-    QCoro::Task<> SelectSubtitleAsync(TrackItemViewModel* item, bool toggle);
-    QCoro::Task<> VerifyAudioAndSubtitleTrackAsync();
-    QCoro::Task<> ToggleSubtitleEnabledAsync();
-    std::optional<std::string> GetOpEdContainerId() const;
     bool IsOnlineService() const;
 
-    // ---- chapters and skipping
-    QCoro::Task<> SwitchToPreviousChapterAsync();
-    QCoro::Task<> SwitchToNextChapterAsync();
-    QCoro::Task<> VerifyChaptersAsync();
-    QCoro::Task<> CheckSkipAsync();
-    QCoro::Task<> SkipOpeningAsync();
-    QCoro::Task<> SkipEndingAsync();
-    std::optional<double> TryGetSkipTarget();
+    // ---- the parts, one per concern; AddPart plugs in another (a danmaku layer), whose hooks are
+    // called as the session goes on.
+    PlayerTransport& Transport() { return _transport; }
+    PlayerTracks& Tracks() { return _tracks; }
+    PlayerChapters& ChapterSkip() { return _chapterSkip; }
+    PlayerSubtitleStyle& SubtitleStyle() { return _subtitleStyle; }
+    PlayerPresentation& Presentation() { return _presentation; }
+    PlayerSystemControls& SystemControls() { return _systemControls; }
+    void AddPart(std::unique_ptr<PlayerPart> part);
 
-    // ---- subtitle style
-    QCoro::Task<> ChangeSubtitlePositionAsync(double position);
-    QCoro::Task<> ChangeSecondarySubtitlePositionAsync(double position);
-    QCoro::Task<> ChangeSubtitleFontSizeAsync(double size);
-    QCoro::Task<> SetSubtitleDelaySecondsAsync(double seconds);
-    QCoro::Task<> ResetSubtitlePositionAsync();
-    // Gives libmpv the (effective) position of the primary or secondary subtitle when it changed.
-    QCoro::Task<> SendSubtitlePositionAsync(bool secondary);
-    QCoro::Task<> ResetSecondarySubtitlePositionAsync();
-    QCoro::Task<> ChangeSubtitleFontFamilyAsync(const QString& family);
-    QCoro::Task<> ReloadFontsAsync();
-    void RetrieveLocalSubtitle();
-    std::optional<std::string> GetLocalSubtitleSettingName() const;
-    // The picker lives in the overlay; it hands the chosen file here (empty: nothing chosen).
-    QCoro::Task<> PickAndSetLocalSubtitleAsync(const QString& path);
-    QCoro::Task<> LoadLocalSubtitlePathAsync();
-    QCoro::Task<> RemoveLocalSubtitlePathAsync();
-    const QStringList& Fonts() const { return _fonts; }
+    // A key release in the window (Qt key and modifiers).
+    void OnWindowKeyUp(int key, Qt::KeyboardModifiers modifiers) { _keys.OnKeyUp(key, modifiers); }
 
     // ---- opening and ending settings (the dialog is part of the overlay)
-    QCoro::Task<> ShowOpeningEndingDialogAsync();
     bool IsOpeningEndingDialogVisible() const { return _isOpeningEndingDialogVisible; }
     // Closing the dialog (false) re-reads the settings, runs a new check and resumes playback.
     void SetIsOpeningEndingDialogVisible(bool value);
     // The stored settings the dialog shows: enabled, preferOpEd, openingStart, openingEnd, ending,
     // behavior (index of SkipBehavior).
-    Q_INVOKABLE QVariantMap openingEndingSettings() const;
+    Q_INVOKABLE QVariantMap openingEndingSettings() const { return _chapterSkip.OpeningEndingSettings(); }
     // The dialog's save: times are rounded to whole seconds (ties to even).
     Q_INVOKABLE void saveOpeningEndingSettings(bool enabled, bool preferOpEd, double openingStart, double openingEnd,
-                                               double ending, int behavior);
-
-    // ---- direct player operations of the transport bar and the gesture panel
-    QCoro::Task<> SetSpeedAsync(double speed);
-    QCoro::Task<> SetVolumeAsync(double volume);
-    // Seeks to the position; after the end of the media, replays from it.
-    QCoro::Task<> SeekAsync(double position);
-    QCoro::Task<> PauseAsync();
-    QCoro::Task<> ResumeAsync();
-    QCoro::Task<> ReplayAsync();
+                                               double ending, int behavior) {
+        _chapterSkip.SaveOpeningEndingSettings(enabled, preferOpEd, openingStart, openingEnd, ending, behavior);
+    }
 
     // The gesture panel: a volume drag step shows the volume indicator.
     Q_INVOKABLE void markVolumeChanging();
@@ -288,28 +244,27 @@ public:
     Q_INVOKABLE void seekAndResume(double position);
     // Clears the volume, skip and speed indicators more than two seconds after their last change.
     Q_INVOKABLE void clearStaleIndicators();
-    std::optional<std::chrono::steady_clock::time_point> LastVolumeChangingTime, LastProgressChangingTime,
-        LastSpeedChangingTime;
 
     // ---- theme of the window's content
-    void UpdateTheme(kit::ElementTheme theme);
-    int ElementThemeValue() const { return static_cast<int>(_elementTheme); }
+    void UpdateTheme(kit::ElementTheme theme) { _presentation.UpdateTheme(theme); }
+    int ElementThemeValue() const { return static_cast<int>(_presentation.ElementTheme()); }
 
     std::shared_ptr<mpv::MpvClient> Client() const { return _client; }
     IPlayerWindow* Window() const { return _window.get(); }
     const MediaSnapshotPtr& Snapshot() const { return _snapshot; }
     mpv::MpvPlayer* Player() const { return _player; }
     IPlayerConnectorViewModel* Connector() const { return _connector; }
-    QObject* SelectedSourceObject() const;
+    SourceItemViewModel* SelectedSourceObject() const { return _tracks.SelectedSource(); }
     QList<QObject*> SourceObjects() const;
     QList<QObject*> AudioObjects() const;
     QList<QObject*> SubtitleObjects() const;
     QList<QObject*> ChapterObjects() const;
-    const std::vector<TrackItemViewModel*>& Audios() const { return _audios; }
-    const std::vector<TrackItemViewModel*>& Subtitles() const { return _subtitles; }
-    const std::vector<ChapterItemViewModel*>& Chapters() const { return _chapters; }
-    const std::vector<SourceItemViewModel*>& Sources() const { return _sources; }
-    IMediaControls* MediaControls() const { return _mediaControls.get(); }
+    const std::vector<TrackItemViewModel*>& Audios() const { return _tracks.Audios(); }
+    const std::vector<TrackItemViewModel*>& Subtitles() const { return _tracks.Subtitles(); }
+    const std::vector<ChapterItemViewModel*>& Chapters() const { return _chapterSkip.Chapters(); }
+    const std::vector<SourceItemViewModel*>& Sources() const { return _tracks.Sources(); }
+    const QStringList& Fonts() const { return _subtitleStyle.Fonts(); }
+    IMediaControls* MediaControls() const { return _systemControls.Controls(); }
 
     // The seekable (cached) ranges as {start, end} maps in seconds, for the cache bar.
     QVariantList CacheRanges() const { return _cacheRanges; }
@@ -407,8 +362,6 @@ public:
     void SetSecondarySubtitlePosition(double value) { SetProperty(_secondarySubtitlePosition, value, &PlayerViewModel::secondarySubtitlePositionChanged); }
     double ControlsBottomInset() const { return _controlsBottomInset; }
     void SetControlsBottomInset(double value);
-    // The position libmpv draws the subtitle at: the user's, lifted above the transport bar while it shows.
-    int EffectiveSubtitlePosition() const;
     double SubtitleFontSize() const { return _subtitleFontSize; }
     void SetSubtitleFontSize(double value) { SetProperty(_subtitleFontSize, value, &PlayerViewModel::subtitleFontSizeChanged); }
     double SubtitleDelaySeconds() const { return _subtitleDelaySeconds; }
@@ -530,77 +483,46 @@ signals:
     void disposed();
 
 private:
+    friend class PlayerChapters;
+    friend class PlayerKeys;
+    friend class PlayerPresentation;
+    friend class PlayerSubtitleStyle;
+    friend class PlayerSystemControls;
+    friend class PlayerTracks;
+    friend class PlayerTransport;
     struct Alive;
     kit::Command* MakeCommand(const char* name, std::function<QCoro::Task<>(QVariant)> body);
     kit::Command* MakeLatestValueCommand(const char* name, std::function<QCoro::Task<>(QVariant)> body);
     kit::Command* MakeSyncCommand(const char* name, std::function<void(QVariant)> body);
     QCoro::Task<> InitializeInternalAsync();
     QCoro::Task<> ConfigureClientAsync();
-    void ShowPlayerWindow();
-    QCoro::Task<> OnWindowDestroyingAsync();
-    QCoro::Task<> SeekAndResumeAsync(double position);
-    void ShowMainWindow();
     bool IsWindowClosed() const;
-    void CheckFullScreen();
-    void CheckCompactOverlay();
-    QCoro::Task<> ResetPlayerPresenterModeAsync();
-    void CheckBlackBackgroundVisible();
-    void CheckBottomProgressBarVisible();
-    void OnPlayerPositionChanged();
     QCoro::Task<> OnPlaybackInitializedAsync();
-    void OnPlayerTrackUpdated(const mpv::MpvTrackUpdatedEventArgs& args);
-    QCoro::Task<> UpdateTracksAsync(std::vector<mpv::MpvTrackInfo> tracks);
     void OnClientError(mpv::MpvError error);
     // The error's text, with the reason the client's log gave for the failed load when it gave one.
     QString FailureText(StringNames error) const;
     QCoro::Task<> HandleClientErrorAsync(mpv::MpvError error);
     void OnPlaylistInitialized(const PlaylistInitializedEventArgs& args);
     QCoro::Task<> OnNewMediaRequestAsync(MediaSnapshotPtr snapshot);
-    void SetTracks(std::vector<TrackItemViewModel*>& list, const std::vector<TrackEntry>& entries, bool audio);
-    void ClearChapters();
-    void SetChapters(const std::vector<mpv::MpvChapterInfo>& chapters);
-    std::string TrackContainer() const;
     std::string ItemContainer(bool series) const;
-    QCoro::Task<> LoadOnlineServicesAsync();
-    std::string PerContainerKey(const std::string& container, const char* suffix) const;
-    OpeningEndingSkip::SavedTimes ReadSavedTimes() const;
-    void OnOpEdTimerTick();
-    void UpdateMediaControlsStatus();
     void SaveRemembered(const char* suffix, double value);
 
     PlayerServices _services;
     std::shared_ptr<spdlog::logger> _log;
     std::shared_ptr<Alive> _alive;
     MediaSnapshotPtr _snapshot;
-    std::shared_ptr<mpv::IMpvMediaSourceResolver> _sourceResolver;
+    std::shared_ptr<IPlayerSourceResolver> _sourceResolver;
     std::shared_ptr<mpv::IMpvMediaHistoryResolver> _historyResolver;
     std::shared_ptr<mpv::MpvClient> _client;
     std::shared_ptr<LoadFailureReasonSink> _failureReasons;
     mpv::MpvPlayer* _player = nullptr;
     IPlayerConnectorViewModel* _connector = nullptr;
     std::unique_ptr<IPlayerWindow> _window;
-    std::unique_ptr<IMediaControls> _mediaControls;
-    std::unique_ptr<QTimer> _opedTimer;
     std::vector<int> _clientSubscriptions;
     std::map<std::string, kit::Command*> _commands;
-    std::vector<SourceItemViewModel*> _sources;
-    std::vector<TrackItemViewModel*> _audios;
-    std::vector<TrackItemViewModel*> _subtitles;
-    std::vector<ChapterItemViewModel*> _chapters;
-    SourceItemViewModel* _selectedSource = nullptr;
-    std::vector<mpv::MpvTrackInfo> _localSubtitleTracks;
-    OpeningEndingSkip _skip;
-    std::optional<double> _openingSkipSeconds, _endingSkipSeconds;
-    std::shared_ptr<QCoro::Task<>> _checkSkip;
-    bool _checkSkipRunning = false;
-    bool _skipEnabled = true;
-    bool _isFirstLoadTrackUpdated = true;
     bool _isBlueRayFailed = false, _isDvdFailed = false;
-    bool _uiElementSet = false;
     bool _disposed = false;
     bool _disposing = false;
-    std::optional<double> _continuePosition;
-    double _lastSpeed = 1;
     QVariantList _cacheRanges;
 
     QString _title;
@@ -649,19 +571,18 @@ private:
     double _secondarySubtitlePosition = 0;
     double _subtitleFontSize = 0;
     double _controlsBottomInset = 0;
-    // The subtitle position libmpv was last given, and whether a call is on its way.
-    struct PositionSender {
-        std::optional<int> Applied;
-        bool Sending = false;
-    };
-    PositionSender _primaryPosition, _secondaryPosition;
-    double _verticalSubtitlePosition = 100, _horizontalSubtitlePosition = 100;
-    double _verticalSecondarySubtitlePosition = 100, _horizontalSecondarySubtitlePosition = 100;
-    QStringList _fonts;
     bool _isOpeningEndingDialogVisible = false;
-    bool _resumeAfterOpeningEndingDialog = false;
-    kit::ElementTheme _elementTheme = kit::ElementTheme::Default;
     double _subtitleDelaySeconds = 0;
+
+    // The parts; declared last, so that they go first, while the session they refer to still stands.
+    PlayerTransport _transport{*this};
+    PlayerTracks _tracks{*this};
+    PlayerChapters _chapterSkip{*this};
+    PlayerSubtitleStyle _subtitleStyle{*this};
+    PlayerPresentation _presentation{*this};
+    PlayerSystemControls _systemControls{*this};
+    PlayerKeys _keys{*this};
+    std::vector<std::unique_ptr<PlayerPart>> _addedParts;
 };
 
 }  // namespace rz::app

@@ -144,11 +144,11 @@ void LocalPlayerConnectorViewModel::ReadCurrent(const MediaSnapshot& snapshot) {
     SetTexts(connectors::FileNameOf(path), path);
 }
 
-FilePlayerConnectorViewModel::Element LocalPlayerConnectorViewModel::ReadElement(const std::any& element) const {
+FilePlayerConnectorViewModel::Element LocalPlayerConnectorViewModel::ReadElement(const MediaItem& element) const {
     std::string path;
-    if (auto* text = std::any_cast<std::string>(&element))
+    if (auto* text = ItemAs<std::string>(element))
         path = *text;
-    else if (auto* file = std::any_cast<std::filesystem::path>(&element))
+    else if (auto* file = ItemAs<std::filesystem::path>(element))
         path = file->string();
     else
         throw std::invalid_argument("A playlist element is not a file path.");
@@ -170,8 +170,8 @@ void SmbPlayerConnectorViewModel::ReadCurrent(const MediaSnapshot& snapshot) {
     SetTexts(connectors::FileStemOf(path), connectors::FileNameOf(path));
 }
 
-FilePlayerConnectorViewModel::Element SmbPlayerConnectorViewModel::ReadElement(const std::any& element) const {
-    auto* path = std::any_cast<std::string>(&element);
+FilePlayerConnectorViewModel::Element SmbPlayerConnectorViewModel::ReadElement(const MediaItem& element) const {
+    auto* path = ItemAs<std::string>(element);
     if (!path) throw std::invalid_argument("A playlist element is not a share path.");
     return {*path, connectors::FileNameOf(*path)};
 }
@@ -198,8 +198,8 @@ void WebDavPlayerConnectorViewModel::ReadCurrent(const MediaSnapshot& snapshot) 
     SetTexts(snapshot.Name, webdav::PercentDecode(connectors::FileNameOf(url.substr(0, url.find_first_of("?#")))));
 }
 
-FilePlayerConnectorViewModel::Element WebDavPlayerConnectorViewModel::ReadElement(const std::any& element) const {
-    auto* item = std::any_cast<webdav::WebDavStorageItem>(&element);
+FilePlayerConnectorViewModel::Element WebDavPlayerConnectorViewModel::ReadElement(const MediaItem& element) const {
+    auto* item = ItemAs<webdav::WebDavStorageItem>(element);
     if (!item) throw std::invalid_argument("A playlist element is not a WebDAV item.");
     return {item->FullPath, item->Name};
 }

@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "mpv/IMpvMediaSourceResolver.h"
+#include "app/common/IPlayerSourceResolver.h"
 
 namespace rz::app {
 
 // The source resolver of every connector type: gives the stream the player opens. Lives on the UI
 // thread; GetSourceAsync may wait for a server in the background and completes there.
-class MediaSourceResolverBase : public mpv::IMpvMediaSourceResolver {
+class MediaSourceResolverBase : public IPlayerSourceResolver {
 public:
     // The player window's native handle; 0 until the player sets it.
     std::int64_t WindowHandle = 0;

@@ -2,7 +2,7 @@
 
 namespace rz::app {
 
-PlaylistEntryViewModel::PlaylistEntryViewModel(std::any data, std::string key, std::string name, int index, bool isPlayed,
+PlaylistEntryViewModel::PlaylistEntryViewModel(MediaItem data, std::string key, std::string name, int index, bool isPlayed,
                                                Activate activate, QObject* parent)
     : kit::ViewModelBase(parent),
       _data(std::move(data)),

@@ -131,7 +131,7 @@ TEST_F(LocalFilesPageTest, PlayingAFileSendsTheFolderMediaFilesAsPlaylist) {
     EXPECT_EQ(snapshot.Type, ConnectorType::Local);
     EXPECT_EQ(snapshot.Config.Id, "local-1");
     std::vector<std::string> playlist;
-    for (const auto& element : snapshot.Playlist) playlist.push_back(std::any_cast<fs::path>(element).string());
+    for (const auto& element : snapshot.Playlist) playlist.push_back(std::get<fs::path>(element).string());
     EXPECT_EQ(playlist, (std::vector<std::string>{(root / "Episode 2.mkv").string(), (root / "Episode 10.mkv").string(),
                                                   (root / "Movie.MKV").string()}));
 }

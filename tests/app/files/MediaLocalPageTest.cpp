@@ -2,7 +2,7 @@
 
 #include <QSignalSpy>
 
-#include <any>
+#include <variant>
 #include <filesystem>
 
 #include "MediaTestSupport.h"
@@ -91,7 +91,7 @@ TEST_F(MediaLocalPageTest, OpeningAFilePlaysItWithTheLibrarysFilesAndAFolderOpen
     EXPECT_EQ(snapshot.Type, ConnectorType::Local);
     EXPECT_EQ(snapshot.Config.Id, config.Id);
     std::vector<std::string> playlist;
-    for (const auto& element : snapshot.Playlist) playlist.push_back(std::any_cast<fs::path>(element).string());
+    for (const auto& element : snapshot.Playlist) playlist.push_back(std::get<fs::path>(element).string());
     EXPECT_EQ(playlist, (std::vector<std::string>{P("a.mkv"), P("b.mkv")}));
     EXPECT_FALSE(snapshot.StartPosition);
     EXPECT_FALSE(snapshot.SourceResolver);

@@ -2,7 +2,7 @@
 
 #include <QSignalSpy>
 
-#include <any>
+#include <variant>
 #include <filesystem>
 #include <memory>
 
@@ -110,7 +110,7 @@ protected:
 
     static std::vector<std::string> Playlist(const MediaSnapshot& snapshot) {
         std::vector<std::string> paths;
-        for (const auto& element : snapshot.Playlist) paths.push_back(std::any_cast<std::string>(element));
+        for (const auto& element : snapshot.Playlist) paths.push_back(std::get<std::string>(element));
         return paths;
     }
 
@@ -241,8 +241,8 @@ TEST(WebDavMediaPageTest, EntriesAreBuiltFromTheirRecordsAndPlayWithTheLibrarysF
     EXPECT_EQ(f.Played[0]->Path, root + "/Films/b%20c.mkv");
     EXPECT_EQ(f.Played[0]->Type, ConnectorType::WebDav);
     ASSERT_EQ(f.Played[0]->Playlist.size(), 2u);
-    EXPECT_EQ(std::any_cast<webdav::WebDavStorageItem>(f.Played[0]->Playlist[0]).FullPath, root + "/Films/b%20c.mkv");
-    EXPECT_EQ(std::any_cast<webdav::WebDavStorageItem>(f.Played[0]->Playlist[1]).FullPath, root + "/Show.2020");
+    EXPECT_EQ(std::get<webdav::WebDavStorageItem>(f.Played[0]->Playlist[0]).FullPath, root + "/Films/b%20c.mkv");
+    EXPECT_EQ(std::get<webdav::WebDavStorageItem>(f.Played[0]->Playlist[1]).FullPath, root + "/Show.2020");
 
     Await(page.OpenAsync(items[0]));
     EXPECT_EQ(f.Get<WebDavFilesPageViewModel>().RedirectPath, root + "/Films/");

@@ -6,7 +6,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <any>
+#include <variant>
 #include <filesystem>
 
 #include "ApacheDavServer.h"
@@ -113,7 +113,7 @@ TEST_F(RecentLocalPageTest, OpeningPlaysWithTheMediaFilesOfTheFolderInNaturalOrd
     EXPECT_EQ(snapshot.Type, ConnectorType::Local);
     EXPECT_EQ(snapshot.Config.Id, "local-1");
     std::vector<std::string> playlist;
-    for (const auto& element : snapshot.Playlist) playlist.push_back(std::any_cast<fs::path>(element).string());
+    for (const auto& element : snapshot.Playlist) playlist.push_back(std::get<fs::path>(element).string());
     EXPECT_EQ(playlist, (std::vector<std::string>{P("S1/e1.avi"), P("S1/e2.mkv"), P("S1/e10.mkv")}));
 }
 
@@ -178,7 +178,7 @@ TEST(RecentWebDavPageTest, AFolderNamedWithPercentHashAndQuestionMarkListsItsOwn
     EXPECT_EQ(f.Played[0]->Name, "b 2.mkv");
     std::vector<std::string> names;
     for (const auto& element : f.Played[0]->Playlist) {
-        const auto& item = std::any_cast<const webdav::WebDavStorageItem&>(element);
+        const auto& item = std::get<webdav::WebDavStorageItem>(element);
         names.push_back(item.Name);
         EXPECT_EQ(item.FullPath.rfind(fileUrl.substr(0, fileUrl.rfind('/') + 1), 0), 0u) << item.FullPath;
     }
@@ -187,7 +187,7 @@ TEST(RecentWebDavPageTest, AFolderNamedWithPercentHashAndQuestionMarkListsItsOwn
     Await(page.OpenAsync(items[1]));
     ASSERT_EQ(f.Played.size(), 2u);
     ASSERT_EQ(f.Played[1]->Playlist.size(), 1u) << "a file directly under the base address lists the base folder";
-    EXPECT_EQ(std::any_cast<webdav::WebDavStorageItem>(f.Played[1]->Playlist[0]).Name, "top.mkv");
+    EXPECT_EQ(std::get<webdav::WebDavStorageItem>(f.Played[1]->Playlist[0]).Name, "top.mkv");
 
     Await(page.RemoveAsync(items[1]));
     EXPECT_EQ(page.Items().Count(), 1);

@@ -121,7 +121,7 @@ TEST_F(SmbFilesPageTest, PlayingAFileSendsTheSmbPathsOfTheFolderFiles) {
     EXPECT_EQ(played[0]->Name, "Episode 2.mkv");
     EXPECT_EQ(played[0]->Type, ConnectorType::Smb);
     std::vector<std::string> playlist;
-    for (const auto& element : played[0]->Playlist) playlist.push_back(std::any_cast<std::string>(element));
+    for (const auto& element : played[0]->Playlist) playlist.push_back(std::get<std::string>(element));
     EXPECT_EQ(playlist, (std::vector<std::string>{"Movies\\.secret.mp4", "Movies\\Episode 2.mkv",
                                                   "Movies\\Episode 10.mkv", "Movies\\Movie.MKV"}));
 }

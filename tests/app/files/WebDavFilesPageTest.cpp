@@ -105,7 +105,7 @@ TEST_F(WebDavFilesPageTest, PlayingAFileSendsTheFolderFilesAsStorageItems) {
     EXPECT_EQ(played[0]->Type, ConnectorType::WebDav);
     std::vector<std::string> playlist;
     for (const auto& element : played[0]->Playlist)
-        playlist.push_back(std::any_cast<webdav::WebDavStorageItem>(element).Name);
+        playlist.push_back(std::get<webdav::WebDavStorageItem>(element).Name);
     EXPECT_EQ(playlist, (std::vector<std::string>{".secret.mp4", "Episode 2.mkv", "Episode 10.mkv", "Movie.MKV"}));
 }
 

@@ -16,6 +16,7 @@
 #include "PlayerTestSupport.h"
 #include "app/player/LoadFailureReason.h"
 #include "app/common/ResourceToolkit.h"
+#include "app/sources/smb/SmbMediaSourceResolver.h"
 #include "support/TempHome.h"
 
 namespace rz::app::test {
@@ -157,6 +158,29 @@ TEST(PlayerReloadTest, ReloadPlaysTheItemOnceItCanBeHad) {
         ASSERT_TRUE(WaitFor([&] { return h.ViewModel->IsDisposed(); }));
         server.reset();
     }
+}
+
+// A file of a share that no desktop mount serves is read through the stream protocol its resolver
+// readies on the player's client: the load reaches the share's server (nothing listens there), and
+// the error names that reason.
+TEST(PlayerReloadTest, ShareFileIsReadThroughTheStreamProtocolOfItsResolver) {
+    rz::test::TempHome home;
+    PlayerHarness h;
+    h.Services.CreateSourceResolver = [&](const MediaSnapshotPtr& s) {
+        return std::make_shared<SmbMediaSourceResolver>(s, ResolverEnvironment::Current(), home.Path() / "no-mounts",
+                                                        home.Path() / "no-gvfs");
+    };
+    h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
+    auto snapshot = h.Snapshot("clip.mkv");
+    snapshot->Type = ConnectorType::Smb;
+    snapshot->Path = "Videos\\clip.mkv";
+    snapshot->Config.DetailJson =
+        R"({"IP":"127.0.0.1:)" + std::to_string(FreePort()) + R"(","UserName":"u","Password":"p"})";
+    h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(snapshot));
+    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->ErrorMessage().isEmpty(); }, 15s));
+    auto message = h.ViewModel->ErrorMessage();
+    EXPECT_TRUE(message.endsWith(" " + ResourceToolkit::Text(StringNames::MpvFailureConnectionRefused)))
+        << message.toStdString();
 }
 
 }  // namespace

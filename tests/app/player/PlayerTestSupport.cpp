@@ -70,12 +70,12 @@ QCoro::Task<> FakeConnector::InitializeAsync(MediaSnapshotPtr snapshot, std::sha
     Current = snapshot;
     Index = -1;
     for (size_t i = 0; i < snapshot->Playlist.size(); ++i)
-        if (std::any_cast<std::string>(snapshot->Playlist[i]) == snapshot->Path) Index = static_cast<int>(i);
+        if (std::get<std::string>(snapshot->Playlist[i]) == snapshot->Path) Index = static_cast<int>(i);
     if (!snapshot->Playlist.empty()) {
         PlaylistInitializedEventArgs args;
         args.HasPrevious = Index > 0;
         args.HasNext = Index + 1 < static_cast<int>(snapshot->Playlist.size());
-        if (args.HasNext) args.NextName = std::filesystem::path(std::any_cast<std::string>(snapshot->Playlist[Index + 1])).stem().string();
+        if (args.HasNext) args.NextName = std::filesystem::path(std::get<std::string>(snapshot->Playlist[Index + 1])).stem().string();
         emit playlistInitialized(args);
     }
     co_return;
@@ -83,7 +83,7 @@ QCoro::Task<> FakeConnector::InitializeAsync(MediaSnapshotPtr snapshot, std::sha
 
 void FakeConnector::PlayAt(int index) {
     auto next = std::make_shared<MediaSnapshot>();
-    next->Path = std::any_cast<std::string>(Current->Playlist[index]);
+    next->Path = std::get<std::string>(Current->Playlist[index]);
     next->Name = std::filesystem::path(*next->Path).stem().string();
     next->Playlist = Current->Playlist;
     next->Config = Current->Config;

@@ -28,7 +28,7 @@ struct PlayerFixtures {
 };
 
 // Plays the request's Path as a local file; can be made to wait until Release().
-class LocalFileResolver : public mpv::IMpvMediaSourceResolver {
+class LocalFileResolver : public IPlayerSourceResolver {
 public:
     explicit LocalFileResolver(std::string path) : Path(std::move(path)) {}
     QFuture<mpv::MpvMediaSource> GetSourceAsync() override;
@@ -102,6 +102,7 @@ public:
     QCoro::Task<> PlayNextAsync() override;
     QCoro::Task<> PlayPreviousAsync() override;
     std::optional<std::string> ContainerId() const override { return Container; }
+    QString ViewKind() const override { return {}; }
     void PlayAt(int index);
 
     MediaSnapshotPtr Current;

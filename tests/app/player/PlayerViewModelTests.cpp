@@ -3,6 +3,7 @@
 #include "MpvFixtures.h"
 #include "PlayerTestSupport.h"
 #include "app/player/ChapterItemViewModel.h"
+#include "app/player/PlayerPart.h"
 #include "app/player/TrackItemViewModel.h"
 #include "app/common/AppToolkit.h"
 #include "app/common/SettingsToolkit.h"
@@ -66,6 +67,39 @@ TEST_F(PlayerViewModelTest, OpensPlaysPausesSeeksAndReportsHistory) {
     EXPECT_TRUE(h.Removed);
     ASSERT_TRUE(h.Reports->back().IsExiting);
     EXPECT_GT(h.Reports->back().Position, 4.5);
+}
+
+// A part plugged into the view model follows the session: the request, the start of playback, the
+// moving position and the end.
+class RecordingPart : public PlayerPart {
+public:
+    RecordingPart(PlayerViewModel& vm, std::shared_ptr<std::vector<std::string>> events)
+        : PlayerPart(vm), _events(std::move(events)) {}
+    void OnRequestOpening(const MediaSnapshotPtr& snapshot) override { _events->push_back("opening " + snapshot->Name); }
+    void OnPlaybackStarted() override { _events->push_back("started"); }
+    void OnPositionChanged(double position) override {
+        if (position > 1 && !_moved) _events->push_back("moved");
+        _moved = _moved || position > 1;
+    }
+    void OnDisposing() override { _events->push_back("disposing"); }
+
+private:
+    std::shared_ptr<std::vector<std::string>> _events;
+    bool _moved = false;
+};
+
+TEST_F(PlayerViewModelTest, AnAddedPartFollowsTheSession) {
+    auto events = std::make_shared<std::vector<std::string>>();
+    h.ViewModel->AddPart(std::make_unique<RecordingPart>(*h.ViewModel, events));
+    Open(h.Snapshot(PlayerFixtures::Get().Long1));
+    ASSERT_TRUE(WaitPlaying("player-first"));
+    ASSERT_TRUE(WaitFor([&] { return std::count(events->begin(), events->end(), "moved") == 1; }));
+    h.Window->Close();
+    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->IsDisposed(); }));
+    ASSERT_EQ(events->size(), 4u);
+    EXPECT_EQ(events->front(), "opening player-first");
+    EXPECT_EQ(std::count(events->begin(), events->end(), "started"), 1);
+    EXPECT_EQ(events->back(), "disposing");
 }
 
 TEST_F(PlayerViewModelTest, VolumeAndSpeedSteps) {

@@ -249,7 +249,7 @@ TEST_F(EmbyConnectorTest, NavigatesByEpisodeNumberThenPosition) {
         RunTask(vm.PlayNextAsync());
         RunTask(vm.PlayPreviousAsync());
         std::vector<std::string> got;
-        for (auto& r : events.Requests) got.push_back(std::any_cast<emby::BaseItemDto>(r->Data).Id.value_or(""));
+        for (auto& r : events.Requests) got.push_back(std::get<emby::BaseItemDto>(r->Data).Id.value_or(""));
         std::vector<std::string> expected;
         if (!c.Next.empty()) expected.push_back(c.Next);
         if (!c.Previous.empty()) expected.push_back(c.Previous);
@@ -350,8 +350,8 @@ TEST(JellyfinConnectorTest, NavigatesByPositionAndAwaitsTheReload) {
     RunTask(vm.PlayNextAsync());
     RunTask(vm.PlayPreviousAsync());
     ASSERT_EQ(events.Requests.size(), 2u);
-    EXPECT_EQ(std::any_cast<jellyfin::BaseItemDto>(events.Requests[0]->Data).Id, json::Guid::Parse(id(3)));
-    EXPECT_EQ(std::any_cast<jellyfin::BaseItemDto>(events.Requests[1]->Data).Id, json::Guid::Parse(id(1)));
+    EXPECT_EQ(std::get<jellyfin::BaseItemDto>(events.Requests[0]->Data).Id, json::Guid::Parse(id(3)));
+    EXPECT_EQ(std::get<jellyfin::BaseItemDto>(events.Requests[1]->Data).Id, json::Guid::Parse(id(1)));
 }
 
 }  // namespace

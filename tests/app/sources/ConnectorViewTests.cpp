@@ -1,4 +1,4 @@
-// The connectors' view side: the template choice, the stream descriptions, the local cover, and
+// The connectors' view side: the view kinds, the stream descriptions, the local cover, and
 // the player views (widgets, playlist selectors, panels) loaded with real connectors.
 #include <gtest/gtest.h>
 
@@ -17,7 +17,6 @@
 #include "app/sources/jellyfin/JellyfinPlayerConnectorViewModel.h"
 #include "app/sources/local/LocalPlayerConnectorViewModel.h"
 #include "app/sources/MediaInformationViewModel.h"
-#include "app/sources/PlayerWidgetTemplateSelector.h"
 #include "app/sources/smb/SmbPlayerConnectorViewModel.h"
 #include "app/sources/webdav/WebDavPlayerConnectorViewModel.h"
 #include "clients/emby/ApiClient.h"
@@ -31,14 +30,14 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// ---- template choice
+// ---- view kinds
 
 class DerivedLocalConnector : public LocalPlayerConnectorViewModel {
 public:
     using LocalPlayerConnectorViewModel::LocalPlayerConnectorViewModel;
 };
 
-TEST(PlayerWidgetTemplateSelectorTest, ChoosesByTheExactClass) {
+TEST(PlayerConnectorViewKindTest, EachConnectorNamesItsViews) {
     App();
     EmbyPlayerConnectorViewModel emby(EmbyConnection{});
     JellyfinPlayerConnectorViewModel jellyfin(JellyfinConnection{});
@@ -46,28 +45,18 @@ TEST(PlayerWidgetTemplateSelectorTest, ChoosesByTheExactClass) {
     SmbPlayerConnectorViewModel smb;
     WebDavPlayerConnectorViewModel webDav;
     DerivedLocalConnector derived;
-    QObject other;
 
-    auto selector = PlayerWidgetTemplateSelector::ViewKinds();
     struct Case {
-        const QObject* Item;
-        QVariant Expected;
+        const IPlayerConnectorViewModel* Connector;
+        QString Expected;
     };
-    const std::vector<Case> cases = {{&emby, "Emby"},   {&jellyfin, "Jellyfin"}, {&local, "Local"},
-                                     {&smb, "Smb"},     {&webDav, "WebDav"},     {&derived, QVariant()},
-                                     {&other, QVariant()}, {nullptr, QVariant()}};
+    const std::vector<Case> cases = {{&emby, "Emby"}, {&jellyfin, "Jellyfin"}, {&local, "Local"},
+                                     {&smb, "Smb"},   {&webDav, "WebDav"},     {&derived, "Local"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Item ? c.Item->metaObject()->className() : "null");
-        EXPECT_EQ(selector.SelectTemplateCore(c.Item), c.Expected);
-        if (auto* connector = qobject_cast<const IPlayerConnectorViewModel*>(c.Item)) {
-            EXPECT_EQ(connector->property("viewKind").toString(), c.Expected.toString());
-        }
+        SCOPED_TRACE(c.Connector->metaObject()->className());
+        EXPECT_EQ(c.Connector->ViewKind(), c.Expected);
+        EXPECT_EQ(c.Connector->property("viewKind").toString(), c.Expected);
     }
-    // A template that was never set gives none, whatever else is set.
-    PlayerWidgetTemplateSelector partial;
-    partial.EmbyTemplate = 1;
-    EXPECT_EQ(partial.SelectTemplateCore(&emby), QVariant(1));
-    EXPECT_FALSE(partial.SelectTemplateCore(&local).isValid());
 }
 
 // ---- stream descriptions

@@ -1,5 +1,6 @@
 #include "app/sources/emby/EmbyMediaSourceResolver.h"
 
+#include <QLocale>
 #include <QUrl>
 
 #include <fstream>
@@ -24,7 +25,7 @@ using connectors::ExtensionOf;
 namespace {
 
 const emby::BaseItemDto& ItemOf(const MediaSnapshotPtr& snapshot) {
-    if (auto* item = connectors::AnyAs<emby::BaseItemDto>(snapshot->Data)) return *item;
+    if (auto* item = ItemAs<emby::BaseItemDto>(snapshot->Data)) return *item;
     throw std::logic_error("Snapshot data is not a BaseItemDto.");
 }
 
@@ -497,6 +498,79 @@ void EmbyMediaSourceResolver::ResetCurrentSourceDefaultTrackIndex() {
     ResetDefaultAudioTrackInSource(*source);
     ResetDefaultSubtitleTrackInSource(*source);
     EnsureSingleDefaultTrack();
+}
+
+// ---- the player's lists
+
+bool EmbyMediaSourceResolver::ListsSources() const { return true; }
+
+QCoro::Task<std::vector<SourceEntry>> EmbyMediaSourceResolver::GetSourceEntriesAsync() {
+    auto self = shared_from_this();
+    auto sources = co_await GetSourcesAsync();
+    std::vector<SourceEntry> entries;
+    for (const auto& source : sources.value_or(std::vector<emby::MediaSourceInfo>{})) {
+        std::vector<std::string> parts;
+        if (source.MediaStreams) {
+            auto& streams = *source.MediaStreams;
+            auto video = std::find_if(streams.begin(), streams.end(),
+                                      [](const auto& m) { return m && m->Type == emby::MediaStreamType::Video; });
+            if (video != streams.end() && (*video)->DisplayTitle && !(*video)->DisplayTitle->empty())
+                parts.push_back(*(*video)->DisplayTitle);
+        }
+        if (source.Bitrate && *source.Bitrate > 0)
+            parts.push_back(QLocale().toString(core::RoundHalfEven(*source.Bitrate / 1048576.0, 1)).toStdString() + " Mbps");
+        if (source.Size && *source.Size > 0) parts.push_back(LocalizedByteSizeText(*source.Size));
+        std::optional<std::string> subtitle;
+        if (!parts.empty()) {
+            std::string joined;
+            for (const auto& part : parts) joined += (joined.empty() ? "" : " / ") + part;
+            subtitle = joined;
+        }
+        entries.push_back({source.Id.value_or(""), source.Name.value_or(""), subtitle,
+                           static_cast<double>(source.Bitrate.value_or(0))});
+    }
+    co_return entries;
+}
+
+std::optional<std::string> EmbyMediaSourceResolver::GetChosenSourceId() {
+    if (auto chosen = GetSourceInfo()) return chosen->Id.value_or("");
+    return std::nullopt;
+}
+
+QCoro::Task<std::optional<std::vector<TrackEntry>>> EmbyMediaSourceResolver::GetAudioEntriesAsync() {
+    auto self = shared_from_this();
+    auto audios = co_await GetAudiosAsync();
+    std::vector<TrackEntry> entries;
+    for (const auto& stream : audios.value_or(std::vector<emby::MediaStream>{}))
+        entries.push_back({static_cast<std::int32_t>(entries.size() + 1), stream.DisplayTitle, stream.Title.value_or(""),
+                           stream.Language, std::nullopt, stream.Index, stream.IsDefault.value_or(false)});
+    co_return entries;
+}
+
+QCoro::Task<std::optional<std::vector<TrackEntry>>> EmbyMediaSourceResolver::GetSubtitleEntriesAsync() {
+    auto self = shared_from_this();
+    auto subtitles = co_await GetSubtitlesAsync();
+    std::vector<TrackEntry> entries;
+    for (const auto& stream : subtitles.value_or(std::vector<emby::MediaStream>{})) {
+        std::optional<std::string> url;
+        if (stream.IsExternal.value_or(false)) url = GetSubtitleUrl(stream);
+        entries.push_back({static_cast<std::int32_t>(entries.size() + 1), stream.DisplayTitle, stream.Title.value_or(""),
+                           stream.Language, url, stream.Index, stream.IsDefault.value_or(false)});
+    }
+    co_return entries;
+}
+
+std::vector<mpv::MpvChapterInfo> EmbyMediaSourceResolver::GetChapterEntries() const {
+    std::vector<mpv::MpvChapterInfo> chapters;
+    for (const auto& c : GetChapters())
+        chapters.push_back({c.Name.value_or(""), static_cast<double>(c.StartPositionTicks.value_or(0)) / 10000000.0});
+    return chapters;
+}
+
+bool EmbyMediaSourceResolver::FallBackToNextSource() {
+    if (IsPrimaryPlaybackFailed()) return false;
+    MarkPrimaryPlaybackFailed();
+    return true;
 }
 
 }  // namespace rz::app

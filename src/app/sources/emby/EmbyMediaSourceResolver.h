@@ -27,6 +27,7 @@ namespace rz::app {
 // caller. Everything runs on the UI thread; the requests run in the background. Hold it by
 // shared_ptr (the loads keep it alive while they wait).
 class EmbyMediaSourceResolver : public MediaSourceResolverBase,
+                                public IServerMediaSource,
                                 public std::enable_shared_from_this<EmbyMediaSourceResolver> {
 public:
     // Throws std::invalid_argument without snapshot ("snapshot") and std::logic_error
@@ -36,6 +37,16 @@ public:
 
     QFuture<mpv::MpvMediaSource> GetSourceAsync() override;
     std::shared_ptr<MediaSourceResolverBase> CloneResolver() const override;
+
+    // The player's lists of the item.
+    IServerMediaSource* ServerMedia() override { return this; }
+    bool ListsSources() const override;
+    QCoro::Task<std::vector<SourceEntry>> GetSourceEntriesAsync() override;
+    std::optional<std::string> GetChosenSourceId() override;
+    QCoro::Task<std::optional<std::vector<TrackEntry>>> GetAudioEntriesAsync() override;
+    QCoro::Task<std::optional<std::vector<TrackEntry>>> GetSubtitleEntriesAsync() override;
+    std::vector<mpv::MpvChapterInfo> GetChapterEntries() const override;
+    bool FallBackToNextSource() override;
 
     QCoro::Task<std::optional<std::vector<emby::MediaSourceInfo>>> GetSourcesAsync();
     QCoro::Task<std::optional<std::vector<emby::MediaStream>>> GetAudiosAsync();

@@ -24,13 +24,13 @@ QCoro::Task<> EmbyPlayerConnectorViewModel::InitializeAsync(MediaSnapshotPtr sna
     if (!resolver) throw std::invalid_argument("Invalid source resolver type. (Parameter 'sourceResolver')");
     _sourceResolver = resolver;
     BeginInitialize(snapshot);
-    auto* item = connectors::AnyAs<emby::BaseItemDto>(snapshot->Data);
+    auto* item = ItemAs<emby::BaseItemDto>(snapshot->Data);
     if (!item) throw std::logic_error("Snapshot data is not a BaseItemDto.");
     _currentItem = *item;
     _containerId = _currentItem.Type == "Episode" ? _currentItem.SeasonId : _currentItem.Id;
 
     for (const auto& element : snapshot->Playlist) {
-        auto* episode = connectors::AnyAs<emby::BaseItemDto>(element);
+        auto* episode = ItemAs<emby::BaseItemDto>(element);
         if (!episode) throw std::logic_error("A playlist element is not a BaseItemDto.");
         bool played = episode->UserData && episode->UserData->Played.value_or(false);
         // Found by Id: two reads of one item are the same item.

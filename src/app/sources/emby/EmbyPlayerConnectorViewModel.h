@@ -19,6 +19,7 @@ public:
 
     QCoro::Task<> InitializeAsync(MediaSnapshotPtr snapshot,
                                   std::shared_ptr<mpv::IMpvMediaSourceResolver> sourceResolver) override;
+    QString ViewKind() const override { return QStringLiteral("Emby"); }
     QCoro::Task<> PlayNextAsync() override;
     QCoro::Task<> PlayPreviousAsync() override;
 

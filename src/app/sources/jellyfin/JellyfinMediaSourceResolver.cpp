@@ -22,7 +22,7 @@ std::string GuidText(const std::optional<json::Guid>& id) { return id ? id->ToSt
 namespace {
 
 const jellyfin::BaseItemDto& ItemOf(const MediaSnapshotPtr& snapshot) {
-    if (auto* item = connectors::AnyAs<jellyfin::BaseItemDto>(snapshot->Data)) return *item;
+    if (auto* item = ItemAs<jellyfin::BaseItemDto>(snapshot->Data)) return *item;
     throw std::logic_error("Snapshot data is not a BaseItemDto.");
 }
 
@@ -347,5 +347,50 @@ void JellyfinMediaSourceResolver::ResetCurrentSourceDefaultTrackIndex() {
     ResetDefaultTrackInSource(*source, jellyfin::MediaStreamType::Subtitle);
     EnsureSingleDefaultTrack();
 }
+
+// ---- the player's lists
+
+bool JellyfinMediaSourceResolver::ListsSources() const { return false; }
+
+QCoro::Task<std::vector<SourceEntry>> JellyfinMediaSourceResolver::GetSourceEntriesAsync() { co_return {}; }
+
+std::optional<std::string> JellyfinMediaSourceResolver::GetChosenSourceId() { return std::nullopt; }
+
+QCoro::Task<std::optional<std::vector<TrackEntry>>> JellyfinMediaSourceResolver::GetAudioEntriesAsync() {
+    auto self = shared_from_this();
+    auto audios = co_await GetAudiosAsync();
+    if (!audios || audios->empty()) co_return std::nullopt;
+    std::vector<TrackEntry> entries;
+    std::int32_t base = audios->front().Index.value_or(0);
+    for (const auto& stream : *audios)
+        entries.push_back({stream.Index.value_or(0) - (base - 1), stream.DisplayTitle.value_or("--"),
+                           stream.Title.value_or(""), stream.Language, std::nullopt, stream.Index,
+                           stream.IsDefault.value_or(false)});
+    co_return entries;
+}
+
+QCoro::Task<std::optional<std::vector<TrackEntry>>> JellyfinMediaSourceResolver::GetSubtitleEntriesAsync() {
+    auto self = shared_from_this();
+    auto subtitles = co_await GetSubtitlesAsync();
+    if (!subtitles || subtitles->empty()) co_return std::nullopt;
+    std::vector<TrackEntry> entries;
+    for (const auto& stream : *subtitles) {
+        std::optional<std::string> url;
+        if (stream.IsExternal.value_or(false)) url = GetSubtitleUrl(stream);
+        entries.push_back({static_cast<std::int32_t>(entries.size() + 1), stream.DisplayTitle.value_or("--"),
+                           stream.Title.value_or(""), stream.Language, url, stream.Index,
+                           stream.IsDefault.value_or(false)});
+    }
+    co_return entries;
+}
+
+std::vector<mpv::MpvChapterInfo> JellyfinMediaSourceResolver::GetChapterEntries() const {
+    std::vector<mpv::MpvChapterInfo> chapters;
+    for (const auto& c : GetChapters())
+        chapters.push_back({c.Name.value_or("--"), static_cast<double>(c.StartPositionTicks.value_or(0)) / 10000000.0});
+    return chapters;
+}
+
+bool JellyfinMediaSourceResolver::FallBackToNextSource() { return false; }
 
 }  // namespace rz::app

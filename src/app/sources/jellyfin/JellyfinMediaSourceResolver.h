@@ -29,6 +29,7 @@ std::string GuidText(const std::optional<json::Guid>& id);
 // and subtitle streams and the stream address with its headers. UI thread; requests in the
 // background. Hold it by shared_ptr.
 class JellyfinMediaSourceResolver : public MediaSourceResolverBase,
+                                    public IServerMediaSource,
                                     public std::enable_shared_from_this<JellyfinMediaSourceResolver> {
 public:
     // Throws std::invalid_argument without snapshot and std::logic_error
@@ -38,6 +39,16 @@ public:
 
     QFuture<mpv::MpvMediaSource> GetSourceAsync() override;
     std::shared_ptr<MediaSourceResolverBase> CloneResolver() const override;
+
+    // The player's lists of the item.
+    IServerMediaSource* ServerMedia() override { return this; }
+    bool ListsSources() const override;
+    QCoro::Task<std::vector<SourceEntry>> GetSourceEntriesAsync() override;
+    std::optional<std::string> GetChosenSourceId() override;
+    QCoro::Task<std::optional<std::vector<TrackEntry>>> GetAudioEntriesAsync() override;
+    QCoro::Task<std::optional<std::vector<TrackEntry>>> GetSubtitleEntriesAsync() override;
+    std::vector<mpv::MpvChapterInfo> GetChapterEntries() const override;
+    bool FallBackToNextSource() override;
 
     QCoro::Task<mpv::MpvMediaSource> BuildSourceAsync();
     QCoro::Task<std::optional<std::vector<jellyfin::MediaSourceInfo>>> GetSourcesAsync();

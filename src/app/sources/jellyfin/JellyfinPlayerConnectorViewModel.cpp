@@ -24,7 +24,7 @@ QCoro::Task<> JellyfinPlayerConnectorViewModel::InitializeAsync(
     if (!resolver) throw std::invalid_argument("Invalid source resolver type. (Parameter 'resolver')");
     _sourceResolver = resolver;
     BeginInitialize(snapshot);
-    auto* item = connectors::AnyAs<jellyfin::BaseItemDto>(snapshot->Data);
+    auto* item = ItemAs<jellyfin::BaseItemDto>(snapshot->Data);
     if (!item) throw std::logic_error("Snapshot data is not a BaseItemDto.");
     _currentItem = *item;
     if (_currentItem.Type == jellyfin::BaseItemKind::Episode)
@@ -33,7 +33,7 @@ QCoro::Task<> JellyfinPlayerConnectorViewModel::InitializeAsync(
         _containerId = GuidText(_currentItem.Id);
 
     for (const auto& element : snapshot->Playlist) {
-        auto* episode = connectors::AnyAs<jellyfin::BaseItemDto>(element);
+        auto* episode = ItemAs<jellyfin::BaseItemDto>(element);
         if (!episode) throw std::logic_error("A playlist element is not a BaseItemDto.");
         bool played = episode->UserData && episode->UserData->Played.value_or(false);
         AddEntry(*episode, GuidText(episode->Id), episode->Name.value_or("--"), episode->IndexNumber.value_or(0), played,

@@ -18,6 +18,7 @@ public:
 
     QCoro::Task<> InitializeAsync(MediaSnapshotPtr snapshot,
                                   std::shared_ptr<mpv::IMpvMediaSourceResolver> sourceResolver) override;
+    QString ViewKind() const override { return QStringLiteral("Jellyfin"); }
     QCoro::Task<> PlayNextAsync() override;
     QCoro::Task<> PlayPreviousAsync() override;
 

@@ -29,8 +29,9 @@ signals:
     void coverChanged();
 
 protected:
+    QString ViewKind() const override { return QStringLiteral("Local"); }
     void ReadCurrent(const MediaSnapshot& snapshot) override;
-    Element ReadElement(const std::any& element) const override;
+    Element ReadElement(const MediaItem& element) const override;
     void FillRequest(MediaSnapshot& request, const PlaylistEntryViewModel& entry) const override;
     QCoro::Task<QVariant> LoadCoverAsync() override;
 

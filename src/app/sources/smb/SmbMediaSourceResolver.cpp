@@ -111,4 +111,8 @@ void SmbMediaSourceResolver::RegisterStreamProtocol(mpv::MpvClient& client) {
     SmbStreamProtocol::Shared()->RegisterOn(client);
 }
 
+bool SmbMediaSourceResolver::IsInProcessStream(const mpv::MpvMediaSource& source) const {
+    return core::StartsWithIgnoreCaseAscii(source.Url, std::string(SmbStreamProtocol::Scheme) + "://");
+}
+
 }  // namespace rz::app

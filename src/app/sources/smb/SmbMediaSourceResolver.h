@@ -18,7 +18,7 @@ namespace rz::app {
 // protocol; the URL names the configuration's user, whose password the protocol keeps in memory
 // (never in the URL) for the server and user.
 // The configuration's IP is "host", "host:port" or "[v6-address]:port" (port 445 by default).
-// The player's client must have the protocol: call RegisterStreamProtocol once after creating it.
+// The player's client must have the protocol: PrepareClient registers it.
 class SmbMediaSourceResolver : public MediaSourceResolverBase {
 public:
     // mountsFile and gvfsFolder default to /proc/mounts and $XDG_RUNTIME_DIR/gvfs.
@@ -30,6 +30,10 @@ public:
 
     // Registers the protocol the resolvers use (SmbStreamProtocol::Shared) on the player's client.
     static void RegisterStreamProtocol(mpv::MpvClient& client);
+
+    void PrepareClient(mpv::MpvClient& client) const override { RegisterStreamProtocol(client); }
+    // True for "rzsmb" sources, which only this process can read.
+    bool IsInProcessStream(const mpv::MpvMediaSource& source) const override;
 
     QFuture<mpv::MpvMediaSource> GetSourceAsync() override;
     std::shared_ptr<MediaSourceResolverBase> CloneResolver() const override;

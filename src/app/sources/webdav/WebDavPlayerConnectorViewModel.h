@@ -11,8 +11,9 @@ public:
     using FilePlayerConnectorViewModel::FilePlayerConnectorViewModel;
 
 protected:
+    QString ViewKind() const override { return QStringLiteral("WebDav"); }
     void ReadCurrent(const MediaSnapshot& snapshot) override;
-    Element ReadElement(const std::any& element) const override;
+    Element ReadElement(const MediaItem& element) const override;
     void FillRequest(MediaSnapshot& request, const PlaylistEntryViewModel& entry) const override;
 };
 

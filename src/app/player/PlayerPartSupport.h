@@ -1,0 +1,51 @@
+#pragma once
+
+// Helpers of the player view model and its parts (their .cpp files only).
+
+#include <optional>
+#include <string>
+#include <type_traits>
+
+#include <QFuture>
+#include <QString>
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotask.h>
+
+#include "app/common/PlayerEnums.h"
+#include "app/player/PlayerTrackRules.h"
+#include "mpv/MpvPlayer.h"
+#include "ui-kit/Background.h"
+
+namespace rz::app::playersupport {
+
+template <class T>
+QCoro::Task<T> Await(QFuture<T> future) {
+    co_await future;
+    future.waitForFinished();  // rethrows the stored failure
+    if constexpr (!std::is_void_v<T>) co_return future.result();
+}
+
+inline QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+inline std::optional<mpv::MpvPlayerState> StateOf(mpv::MpvPlayer* player) {
+    if (!player) return std::nullopt;
+    return player->PlaybackState();
+}
+
+// Display text of a track's language tag: the culture's name, with its region when the tag names one.
+std::string LanguageText(const std::optional<std::string>& language);
+
+// The language rule of the first track choice, or none when unset.
+std::optional<PlayerTrackRules::LanguageMatch> LanguageRule(PlayerTrackLanguageKind kind);
+
+}  // namespace rz::app::playersupport
+
+// Runs one blocking call of the view model's client on the pool; the coroutine resumes on the UI
+// thread. For the parts' coroutines.
+#define RZ_PART_MPV(call)                                       \
+    do {                                                        \
+        if (auto mpvClient_ = _vm._client) {                    \
+            auto mpvWork_ = [=] { return mpvClient_->call; };   \
+            co_await kit::background(mpvWork_);                 \
+        }                                                       \
+    } while (0)

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+
+#include <QString>
+
+#include "app/player/IMediaControls.h"
+#include "app/player/PlayerPart.h"
+
+namespace rz::app {
+
+struct PlayerInformationUpdatedEventArgs;
+
+// The system media controls (MPRIS): created with the first client, told the state, the item and
+// whether there is a next and a previous item; their requests become player commands.
+class PlayerSystemControls : public PlayerPart {
+public:
+    using PlayerPart::PlayerPart;
+
+    // Creates the controls once, when the services give them.
+    void Create();
+    void UpdateStatus();
+    void UpdateNavigation(bool canGoNext, bool canGoPrevious);
+    // The connector's texts and cover of what plays.
+    void UpdateMetadata(const QString& id, const PlayerInformationUpdatedEventArgs& args);
+    void Release() { _mediaControls.reset(); }
+
+    IMediaControls* Controls() const { return _mediaControls.get(); }
+
+private:
+    std::unique_ptr<IMediaControls> _mediaControls;
+};
+
+}  // namespace rz::app
