@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QQuickFramebufferObject>
+#include <QtQml/qqmlregistration.h>
 
 #include "mpv/MpvClient.h"
 
@@ -13,6 +14,7 @@ namespace rz::mpv {
 // has nowhere to draw). The window must use OpenGL: call UseOpenGL() before the first window.
 class MpvVideoItem : public QQuickFramebufferObject {
     Q_OBJECT
+    QML_ELEMENT
 
 public:
     explicit MpvVideoItem(QQuickItem* parent = nullptr);
@@ -20,7 +22,8 @@ public:
 
     // Sets the graphics API of Qt Quick to OpenGL; call before any window is created.
     static void UseOpenGL();
-    // Registers the item for QML as RarezoRurozo.Mpv 1.0 MpvVideoItem.
+    // Registers the module RarezoRurozo.Mpv 1.0 (the item MpvVideoItem) with the process; once is
+    // enough, more calls do nothing.
     static void RegisterQmlType();
 
     void SetClient(std::shared_ptr<MpvClient> client);

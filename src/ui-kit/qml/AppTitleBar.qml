@@ -41,11 +41,13 @@ LayoutItem {
         property real threshold: 0
         function update() {
             if (!contentLoader.item || contentGrid.width <= 0) return
-            d.threshold = KitLayout.titleBarThreshold(d.threshold, root.width, contentLoader.item.implicitWidth,
+            d.threshold = KitLayout.titleBarThreshold(d.threshold, root.width,
+                                                      (contentLoader.item as Item).implicitWidth,
                                                       contentGrid.width, root.content !== null)
         }
     }
-    onWidthChanged: Qt.callLater(d.update)
+    // Qt 6.4's linter takes Qt.callLater for a QJSValue property: its "type" warning is off per line.
+    onWidthChanged: Qt.callLater(d.update) // qmllint disable type
 
     readonly property real partOpacity: isWindowActive ? 1.0 : 0.55
 
@@ -88,7 +90,8 @@ LayoutItem {
             objectName: "icon"
             source: root.iconSource
             visible: root.iconSource.length > 0
-            sourceSize: Qt.size(16, 16)
+            sourceSize.width: 16
+            sourceSize.height: 16
             Layout.preferredWidth: 16
             Layout.preferredHeight: 16
             Layout.leftMargin: Theme.spacingSmall
@@ -126,7 +129,7 @@ LayoutItem {
             id: contentGrid
             Layout.fillWidth: true
             Layout.fillHeight: true
-            onWidthChanged: Qt.callLater(d.update)
+            onWidthChanged: Qt.callLater(d.update) // qmllint disable type
             Loader {
                 id: contentLoader
                 objectName: "content"
@@ -136,8 +139,8 @@ LayoutItem {
                 opacity: root.partOpacity
                 clip: true
                 anchors.verticalCenter: parent.verticalCenter
-                width: item ? Math.min(item.implicitWidth, contentGrid.width) : 0
-                onItemChanged: Qt.callLater(d.update)
+                width: item ? Math.min((item as Item).implicitWidth, contentGrid.width) : 0
+                onItemChanged: Qt.callLater(d.update) // qmllint disable type
             }
         }
         Loader {

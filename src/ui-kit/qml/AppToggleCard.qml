@@ -1,6 +1,5 @@
 import QtQuick
 import RarezoRurozo.Kit
-import QtQuick.Controls
 
 // A card that shows a checked state. With `isEnableCheck` false (the default) a click never changes
 // `checked` by itself: the page binds it.

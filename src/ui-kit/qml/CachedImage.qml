@@ -49,11 +49,13 @@ LayoutItem {
         onImageFailed: root.imageFailed()
 
         layer.enabled: root.radius > 0
+        // Qt 6.4's linter does not see the file's ids inside an inline Component (the layer effect is
+        // one) and calls their use unqualified; that warning is silenced on these lines.
         layer.effect: OpacityMask {
             maskSource: Rectangle {
-                width: image.width
-                height: image.height
-                radius: root.radius
+                width: image.width // qmllint disable unqualified
+                height: image.height // qmllint disable unqualified
+                radius: root.radius // qmllint disable unqualified
             }
         }
     }

@@ -35,17 +35,19 @@ AbstractButton {
         Behavior on y { NumberAnimation { duration: root.shown.duration; easing.type: Easing.InOutQuad } }
     }
 
+    // No ids inside: an id would make the control create its background before it knows whether an
+    // instance replaces it.
     background: Item {
+        // The shape that casts the shadow.
         Rectangle {
-            id: shadowSource
             anchors.fill: parent
             radius: root.radius
             color: "black"
             visible: false
         }
         DropShadow {
-            anchors.fill: shadowSource
-            source: shadowSource
+            anchors.fill: parent
+            source: parent.children[0]
             transparentBorder: true
             horizontalOffset: 0
             verticalOffset: root.shown.shadowOffsetY

@@ -1,6 +1,5 @@
 import QtQuick
 import RarezoRurozo.Kit
-import QtQuick.Controls
 
 // The strip between a side column and the content: drag it to set `columnWidth` (kept between
 // `minColumnWidth` and `maxColumnWidth`), or fold the column with its button. The page binds

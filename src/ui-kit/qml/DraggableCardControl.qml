@@ -1,6 +1,5 @@
 import QtQuick
 import RarezoRurozo.Kit
-import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
 
 // A card that keeps its own pointer-over and pressed states (only the left button presses it, and

@@ -12,24 +12,25 @@ Item {
     signal picked(url url)
     signal cancelled()
 
+    // Qt 6.4's linter takes Qt.callLater for a QJSValue property: its "type" warning is off per line.
     function pickFile(fileTypes) {
         fileDialog.fileMode = FileDialog.OpenFile
         fileDialog.nameFilters = FilePickerSupport.nameFilters(fileTypes)
         fileDialog.currentFolder = FilePickerSupport.startFolder()
         fileDialog.open()
-        Qt.callLater(paintPathBars)
+        Qt.callLater(paintPathBars) // qmllint disable type
     }
     function saveFile(fileTypes) {
         fileDialog.fileMode = FileDialog.SaveFile
         fileDialog.nameFilters = FilePickerSupport.nameFilters(fileTypes)
         fileDialog.currentFolder = FilePickerSupport.startFolder()
         fileDialog.open()
-        Qt.callLater(paintPathBars)
+        Qt.callLater(paintPathBars) // qmllint disable type
     }
     function pickFolder() {
         folderDialog.currentFolder = FilePickerSupport.startFolder()
         folderDialog.open()
-        Qt.callLater(paintPathBars)
+        Qt.callLater(paintPathBars) // qmllint disable type
     }
     function paintPathBars() { FilePickerSupport.paintPathBars(root.Window.window, Theme.surfaceRaised) }
 

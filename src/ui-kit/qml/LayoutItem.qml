@@ -1,5 +1,4 @@
 import QtQuick
-import RarezoRurozo.Kit
 
 // The base of the kit's views. `controlLoaded` runs once, when the item first has a window;
 // `controlUnloaded` runs once, when it first loses it (or is destroyed while shown). An item shown

@@ -72,7 +72,12 @@ AbstractButton {
         anchors.fill: parent
     }
 
-    contentItem: ColumnLayout {
+    // The body holds the two places of the content slot, so it is made with the card: a plain child
+    // given to `contentItem` (ids inside that deferred property would make it so anyway).
+    contentItem: body
+
+    ColumnLayout {
+        id: body
         spacing: root.contentSpacing ? Theme.spacing : 0
 
         RowLayout {

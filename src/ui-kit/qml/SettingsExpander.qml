@@ -1,6 +1,5 @@
 import QtQuick
 import RarezoRurozo.Kit
-import QtQuick.Controls
 import QtQuick.Layouts
 
 // A foldable group of settings: the top line looks like a card (its children are the top line's

@@ -38,8 +38,10 @@ LayoutItem {
         }
     }
 
-    NumberAnimation on phase {
+    NumberAnimation {
         id: sweep
+        target: root
+        property: "phase"
         from: -0.4
         to: 1.0
         duration: root.duration

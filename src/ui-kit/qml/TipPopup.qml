@@ -1,6 +1,5 @@
 import QtQuick
 import RarezoRurozo.Kit
-import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
 
 // A transient notice: show(type) makes it visible for 3.5 seconds. Calls may overlap: each sets the
@@ -28,16 +27,18 @@ LayoutItem {
     function show(type) {
         tip.status = type
         visible = true
-        const timer = timerComponent.createObject(root)
+        const timer = timerComponent.createObject(root) as Timer
         timer.start()
     }
 
+    // Qt 6.4's linter does not see the file's ids inside an inline Component and calls their use
+    // unqualified; that warning is silenced on these lines.
     Component {
         id: timerComponent
         Timer {
-            interval: root.displayMs
+            interval: root.displayMs // qmllint disable unqualified
             onTriggered: {
-                root.visible = false
+                root.visible = false // qmllint disable unqualified
                 root.hidden()
                 destroy()
             }

@@ -27,9 +27,14 @@ LayoutItem {
     implicitWidth: 16
     implicitHeight: 48
 
-    // The strip gives way to the hidden column's edge.
+    // The strip gives way to the hidden column's edge: a parent that has `edgeMargins` (ColumnSplitter
+    // does) takes them. Any item may hold the button, hence the untyped handle on the parent.
+    QtObject {
+        id: d
+        property var host: root.parent
+    }
     function applyParentMargin() {
-        const p = root.parent
+        const p = d.host
         if (!p || p.edgeMargins === undefined) return
         p.edgeMargins = KitLayout.toggleParentMargin(isHide, direction)
     }
