@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/common/IPlayerSourceResolver.h"
-#include "app/common/MediaItem.h"
+#include "app/common/SnapshotItem.h"
 #include "app/common/models/ConnectorConfig.h"
 
 namespace rz::app {
@@ -18,11 +18,11 @@ namespace rz::app {
 struct MediaSnapshot {
     std::optional<std::string> Path;  // local path, share path or file URL of file sources
     std::string Name;                 // display name, the first window title
-    MediaItem Data;                   // the source's own record of the item (a server item)
+    SnapshotItem Data;                   // the source's own record of the item (a server item)
     std::shared_ptr<IPlayerSourceResolver> SourceResolver;  // reused instead of a new one
     std::optional<std::string> PreferSourceId;
     ConnectorConfig Config;
-    std::vector<MediaItem> Playlist;  // neighbouring items offered as previous and next
+    std::vector<SnapshotItem> Playlist;  // neighbouring items offered as previous and next
     std::function<void(const std::string& itemId)> PlayCallback;
     ConnectorType Type = ConnectorType::Local;  // the connector type
     std::optional<std::int32_t> PreferSubtitleIndex;  // -1: subtitles off

@@ -13,6 +13,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "app/common/IPlayerConnectorViewModel.h"
+#include "app/common/IPlayerSourceResolver.h"
 #include "app/common/MediaSnapshot.h"
 #include "app/common/PlaybackSession.h"
 #include "app/common/StringNames.h"
@@ -39,7 +40,7 @@ struct SourceKind {
     // why). Absent for kinds that need no connection: their players get an empty session.
     std::function<QCoro::Task<PlaybackSessionPtr>(kit::Kernel& kernel)> OpenSessionAsync;
     // A new source resolver of a request. Absent: the kind cannot be played.
-    std::function<std::shared_ptr<mpv::IMpvMediaSourceResolver>(const MediaSnapshotPtr& snapshot, PlaybackSession& session)>
+    std::function<std::shared_ptr<IPlayerSourceResolver>(const MediaSnapshotPtr& snapshot, PlaybackSession& session)>
         CreateSourceResolver;
     // The history resolver of a request played through the source resolver, or null.
     std::function<std::shared_ptr<mpv::IMpvMediaHistoryResolver>(

@@ -2,7 +2,6 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <any>
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,13 +26,13 @@ enum class FileList { Folder, Library, Recent };
 // A file or folder of a source before it has a view model: its key (the full path or URL that names
 // it in the data store), whether it can be opened now, and the source's own record of it (WebDAV).
 struct FileEntry {
-    FileEntry(std::string key, bool isFolder, bool canOpen = true, std::any data = {})
+    FileEntry(std::string key, bool isFolder, bool canOpen = true, SnapshotItem data = {})
         : Key(std::move(key)), IsFolder(isFolder), CanOpen(canOpen), Data(std::move(data)) {}
 
     std::string Key;
     bool IsFolder = false;
     bool CanOpen = true;
-    std::any Data;
+    SnapshotItem Data;
 };
 
 // One segment of a files page's path bar: the place it opens and the name it shows.
@@ -125,9 +124,9 @@ public:
     // The name a playback request gives the file.
     virtual std::string PlayNameOf(StorageItemViewModelBase* item) const = 0;
     // The playlist element of a listed item; nothing for folders.
-    virtual std::optional<std::any> PlaylistElementOf(StorageItemViewModelBase* item) const = 0;
+    virtual std::optional<SnapshotItem> PlaylistElementOf(StorageItemViewModelBase* item) const = 0;
     // The media files of the folder that holds the item, as playlist elements (recently played).
-    virtual QCoro::Task<std::vector<std::any>> SiblingPlaylistAsync(StorageItemViewModelBase* item,
+    virtual QCoro::Task<std::vector<SnapshotItem>> SiblingPlaylistAsync(StorageItemViewModelBase* item,
                                                                     std::shared_ptr<spdlog::logger> logger) = 0;
 };
 

@@ -156,14 +156,14 @@ std::string LocalFileSource::PlayNameOf(StorageItemViewModelBase* item) const {
     return std::filesystem::path(item->Key()).stem().string();
 }
 
-std::optional<std::any> LocalFileSource::PlaylistElementOf(StorageItemViewModelBase* item) const {
-    if (auto file = AsLocal(item)->File()) return std::any(*file);
+std::optional<SnapshotItem> LocalFileSource::PlaylistElementOf(StorageItemViewModelBase* item) const {
+    if (auto file = AsLocal(item)->File()) return SnapshotItem(*file);
     return std::nullopt;
 }
 
-QCoro::Task<std::vector<std::any>> LocalFileSource::SiblingPlaylistAsync(StorageItemViewModelBase* item,
+QCoro::Task<std::vector<SnapshotItem>> LocalFileSource::SiblingPlaylistAsync(StorageItemViewModelBase* item,
                                                                          std::shared_ptr<spdlog::logger> logger) {
-    std::vector<std::any> playlist;
+    std::vector<SnapshotItem> playlist;
     try {
         auto list = [path = item->Key()] { return MediaFilesIn(std::filesystem::path(path).parent_path()); };
         auto files = co_await kit::background(list);

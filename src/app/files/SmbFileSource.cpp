@@ -285,17 +285,17 @@ void SmbFileSource::LoadDetails(StorageItemViewModelBase* item) {
     static_cast<SmbStorageItemViewModel*>(item)->UpdatePropertiesCommand()->execute();
 }
 
-std::optional<std::any> SmbFileSource::PlaylistElementOf(StorageItemViewModelBase* item) const {
+std::optional<SnapshotItem> SmbFileSource::PlaylistElementOf(StorageItemViewModelBase* item) const {
     if (item->IsFolder()) return std::nullopt;
-    return std::any(item->Key());
+    return SnapshotItem(item->Key());
 }
 
-QCoro::Task<std::vector<std::any>> SmbFileSource::SiblingPlaylistAsync(StorageItemViewModelBase* item,
+QCoro::Task<std::vector<SnapshotItem>> SmbFileSource::SiblingPlaylistAsync(StorageItemViewModelBase* item,
                                                                        std::shared_ptr<spdlog::logger>) {
     kit::Kernel* kernel = &_kernel;
     auto list = [kernel, path = item->Key()] { return ListSiblingMediaFiles(*kernel, path); };
     auto paths = co_await kit::background(list);
-    std::vector<std::any> playlist;
+    std::vector<SnapshotItem> playlist;
     for (auto& path : paths) playlist.emplace_back(std::move(path));
     co_return playlist;
 }

@@ -161,7 +161,7 @@ StorageItemViewModelBase* WebDavFileSource::CreateItem(const FileEntry& entry, F
         if (!func) return {};
         return [func = std::move(func)](WebDavStorageItemViewModel* item) { return func(item); };
     };
-    auto data = std::any_cast<webdav::WebDavStorageItem>(entry.Data);
+    auto data = std::get<webdav::WebDavStorageItem>(entry.Data);
     // A saved entry's path below the base folder, as a listing would give it.
     if (list == FileList::Library && _config) data.Path = RemoveAll(data.FullPath, WebDavRootUrl(*_config));
     return new WebDavStorageItemViewModel(std::move(data), _kernel, typed(std::move(activate)),
@@ -170,14 +170,14 @@ StorageItemViewModelBase* WebDavFileSource::CreateItem(const FileEntry& entry, F
 
 void WebDavFileSource::LoadDetails(StorageItemViewModelBase* item) { AsWebDav(item)->UpdatePropertiesCommand()->execute(); }
 
-std::optional<std::any> WebDavFileSource::PlaylistElementOf(StorageItemViewModelBase* item) const {
+std::optional<SnapshotItem> WebDavFileSource::PlaylistElementOf(StorageItemViewModelBase* item) const {
     if (item->IsFolder()) return std::nullopt;
-    return std::any(AsWebDav(item)->Data());
+    return SnapshotItem(AsWebDav(item)->Data());
 }
 
-QCoro::Task<std::vector<std::any>> WebDavFileSource::SiblingPlaylistAsync(StorageItemViewModelBase* item,
+QCoro::Task<std::vector<SnapshotItem>> WebDavFileSource::SiblingPlaylistAsync(StorageItemViewModelBase* item,
                                                                           std::shared_ptr<spdlog::logger> logger) {
-    std::vector<std::any> playlist;
+    std::vector<SnapshotItem> playlist;
     try {
         if (!_config) throw std::logic_error("No WebDAV configuration is loaded.");
         const std::string folder = WebDavParentFolderOf(AsWebDav(item)->Data().FullPath, WebDavRootUrl(*_config));

@@ -45,8 +45,8 @@ public:
     void LoadDetails(StorageItemViewModelBase* item) override;
 
     std::string PlayNameOf(StorageItemViewModelBase* item) const override { return item->Name(); }
-    std::optional<std::any> PlaylistElementOf(StorageItemViewModelBase* item) const override;
-    QCoro::Task<std::vector<std::any>> SiblingPlaylistAsync(StorageItemViewModelBase* item,
+    std::optional<SnapshotItem> PlaylistElementOf(StorageItemViewModelBase* item) const override;
+    QCoro::Task<std::vector<SnapshotItem>> SiblingPlaylistAsync(StorageItemViewModelBase* item,
                                                             std::shared_ptr<spdlog::logger> logger) override;
 
 private:

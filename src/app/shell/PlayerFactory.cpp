@@ -36,7 +36,7 @@ PlayerParts::PlayerParts(kit::Kernel& kernel, PlaybackSessionPtr session)
       _kinds(kernel.GetRequiredService<SourceKinds>()),
       _session(session ? std::move(session) : std::make_shared<PlaybackSession>()) {}
 
-std::shared_ptr<mpv::IMpvMediaSourceResolver> PlayerParts::CreateSourceResolver(const MediaSnapshotPtr& snapshot) const {
+std::shared_ptr<IPlayerSourceResolver> PlayerParts::CreateSourceResolver(const MediaSnapshotPtr& snapshot) const {
     const auto* kind = _kinds->Find(snapshot->Type);
     if (!kind || !kind->CreateSourceResolver)
         throw std::runtime_error("不支持的类型: " + std::string(core::EnumName(snapshot->Type)) + ".");

@@ -26,7 +26,7 @@ public:
     PlayerParts(kit::Kernel& kernel, PlaybackSessionPtr session);
 
     // Throws std::runtime_error for a kind that is not registered or cannot be played.
-    std::shared_ptr<mpv::IMpvMediaSourceResolver> CreateSourceResolver(const MediaSnapshotPtr& snapshot) const;
+    std::shared_ptr<IPlayerSourceResolver> CreateSourceResolver(const MediaSnapshotPtr& snapshot) const;
     // Null for a kind without history.
     std::shared_ptr<mpv::IMpvMediaHistoryResolver> CreateHistoryResolver(
         const MediaSnapshotPtr& snapshot, const std::shared_ptr<mpv::IMpvMediaSourceResolver>& source) const;

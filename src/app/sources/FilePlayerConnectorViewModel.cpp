@@ -144,7 +144,7 @@ void LocalPlayerConnectorViewModel::ReadCurrent(const MediaSnapshot& snapshot) {
     SetTexts(connectors::FileNameOf(path), path);
 }
 
-FilePlayerConnectorViewModel::Element LocalPlayerConnectorViewModel::ReadElement(const MediaItem& element) const {
+FilePlayerConnectorViewModel::Element LocalPlayerConnectorViewModel::ReadElement(const SnapshotItem& element) const {
     std::string path;
     if (auto* text = ItemAs<std::string>(element))
         path = *text;
@@ -170,7 +170,7 @@ void SmbPlayerConnectorViewModel::ReadCurrent(const MediaSnapshot& snapshot) {
     SetTexts(connectors::FileStemOf(path), connectors::FileNameOf(path));
 }
 
-FilePlayerConnectorViewModel::Element SmbPlayerConnectorViewModel::ReadElement(const MediaItem& element) const {
+FilePlayerConnectorViewModel::Element SmbPlayerConnectorViewModel::ReadElement(const SnapshotItem& element) const {
     auto* path = ItemAs<std::string>(element);
     if (!path) throw std::invalid_argument("A playlist element is not a share path.");
     return {*path, connectors::FileNameOf(*path)};
@@ -198,7 +198,7 @@ void WebDavPlayerConnectorViewModel::ReadCurrent(const MediaSnapshot& snapshot) 
     SetTexts(snapshot.Name, webdav::PercentDecode(connectors::FileNameOf(url.substr(0, url.find_first_of("?#")))));
 }
 
-FilePlayerConnectorViewModel::Element WebDavPlayerConnectorViewModel::ReadElement(const MediaItem& element) const {
+FilePlayerConnectorViewModel::Element WebDavPlayerConnectorViewModel::ReadElement(const SnapshotItem& element) const {
     auto* item = ItemAs<webdav::WebDavStorageItem>(element);
     if (!item) throw std::invalid_argument("A playlist element is not a WebDAV item.");
     return {item->FullPath, item->Name};

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/common/MediaItem.h"
+#include "app/common/SnapshotItem.h"
 #include "app/sources/PlaylistEntryViewModel.h"
 #include "app/common/IPlayerConnectorViewModel.h"
 
@@ -68,7 +68,7 @@ protected:
     // The current item's key, title, subtitle and container (throws when the request is unusable).
     virtual void ReadCurrent(const MediaSnapshot& snapshot) = 0;
     // The key and name of one element of the request's playlist.
-    virtual Element ReadElement(const MediaItem& element) const = 0;
+    virtual Element ReadElement(const SnapshotItem& element) const = 0;
     // The fields of a new request for the entry (Path and Name).
     virtual void FillRequest(MediaSnapshot& request, const PlaylistEntryViewModel& entry) const = 0;
     // The cover step, after the playlist and before propertiesUpdated; the cover's address for it

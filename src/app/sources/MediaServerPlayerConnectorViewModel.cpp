@@ -37,7 +37,7 @@ void MediaServerPlayerConnectorViewModel::BeginInitialize(MediaSnapshotPtr snaps
     _snapshot = std::move(snapshot);
 }
 
-void MediaServerPlayerConnectorViewModel::AddEntry(std::any data, std::string key, std::string name, int index,
+void MediaServerPlayerConnectorViewModel::AddEntry(SnapshotItem data, std::string key, std::string name, int index,
                                                    bool played, bool playing) {
     auto* entry = new PlaylistEntryViewModel(std::move(data), std::move(key), std::move(name), index, played,
                                              [this](PlaylistEntryViewModel* e) { PlayItem(e); }, this);

@@ -5,7 +5,6 @@
 
 #include <spdlog/spdlog.h>
 
-#include <any>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "app/common/IPlayerConnectorViewModel.h"
+#include "app/common/SnapshotItem.h"
 #include "app/sources/MediaInformationViewModel.h"
 #include "app/sources/PlaylistEntryViewModel.h"
 #include "ui-kit/Background.h"
@@ -78,7 +78,7 @@ protected:
     // Starts an initialisation with the request: a new generation and an empty playlist.
     void BeginInitialize(MediaSnapshotPtr snapshot);
     // Adds the entry of a playlist item.
-    void AddEntry(std::any data, std::string key, std::string name, int index, bool played, bool playing);
+    void AddEntry(SnapshotItem data, std::string key, std::string name, int index, bool played, bool playing);
     // Announces the playlist the entries make (when the request has one) and whether it can be shown.
     void EndPlaylist();
     void SetLoading(bool value);

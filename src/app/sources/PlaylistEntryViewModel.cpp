@@ -2,7 +2,7 @@
 
 namespace rz::app {
 
-PlaylistEntryViewModel::PlaylistEntryViewModel(MediaItem data, std::string key, std::string name, int index, bool isPlayed,
+PlaylistEntryViewModel::PlaylistEntryViewModel(SnapshotItem data, std::string key, std::string name, int index, bool isPlayed,
                                                Activate activate, QObject* parent)
     : kit::ViewModelBase(parent),
       _data(std::move(data)),

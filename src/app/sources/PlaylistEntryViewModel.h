@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "app/common/MediaItem.h"
+#include "app/common/SnapshotItem.h"
 #include "ui-kit/Command.h"
 #include "ui-kit/ViewModelBase.h"
 
@@ -23,10 +23,10 @@ public:
     using Activate = std::function<void(PlaylistEntryViewModel*)>;
 
     // key: what identifies the element (an item id or a path).
-    PlaylistEntryViewModel(MediaItem data, std::string key, std::string name, int index, bool isPlayed, Activate activate,
+    PlaylistEntryViewModel(SnapshotItem data, std::string key, std::string name, int index, bool isPlayed, Activate activate,
                            QObject* parent = nullptr);
 
-    const MediaItem& Data() const { return _data; }
+    const SnapshotItem& Data() const { return _data; }
     const std::string& Key() const { return _key; }
     const std::string& Name() const { return _name; }
     int Index() const { return _index; }
@@ -44,7 +44,7 @@ signals:
     void isPlayingChanged();
 
 private:
-    MediaItem _data;
+    SnapshotItem _data;
     std::string _key, _name;
     int _index = 0;
     bool _isPlayed = false;

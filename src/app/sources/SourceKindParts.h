@@ -14,7 +14,7 @@ namespace rz::app {
 template <class SourceResolver, class Connector>
 void AddFilePlayback(SourceKind& kind) {
     kind.CreateSourceResolver = [](const MediaSnapshotPtr& snapshot,
-                                   PlaybackSession&) -> std::shared_ptr<mpv::IMpvMediaSourceResolver> {
+                                   PlaybackSession&) -> std::shared_ptr<IPlayerSourceResolver> {
         return std::make_shared<SourceResolver>(snapshot);
     };
     kind.CreateHistoryResolver = &CreateBasicHistoryResolver;
@@ -37,7 +37,7 @@ void AddMediaServerPlayback(SourceKind& kind) {
         co_return std::make_shared<PlaybackSession>(std::move(connection));
     };
     kind.CreateSourceResolver = [](const MediaSnapshotPtr& snapshot,
-                                   PlaybackSession& session) -> std::shared_ptr<mpv::IMpvMediaSourceResolver> {
+                                   PlaybackSession& session) -> std::shared_ptr<IPlayerSourceResolver> {
         return session.Keep(std::make_shared<SourceResolver>(snapshot, session.Connection<Connection>()));
     };
     kind.CreateHistoryResolver = [](kit::Kernel&, const MediaSnapshotPtr& snapshot,

@@ -22,7 +22,7 @@ TEST(MediaSnapshotTest, TheItemNamesItselfForThePlayer) {
     struct Case {
         const char* Name;
         ConnectorType Type;
-        MediaItem Item;
+        SnapshotItem Item;
         std::string Id, ItemType, Season, Series, Key;
     };
     const std::string fileKey = "config-1_" + core::HashPath("/media/a.mkv");

@@ -104,7 +104,7 @@ protected:
         snapshot->Name = "clip.mkv";
         snapshot->Type = ConnectorType::Local;
         snapshot->Config = MakeConfig("local-1", ConnectorType::Local, "{\"Path\":\"" + clip.parent_path().string() + "\"}");
-        snapshot->Playlist = {MediaItem(clip.string())};
+        snapshot->Playlist = {SnapshotItem(clip.string())};
         return snapshot;
     }
 

@@ -134,7 +134,7 @@ TEST(ConnectorTypeQmlTest, QmlNamesTheKindsWithTheStoredValues) {
     QQmlEngine engine;
     InitializeAppModule(engine);
     QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport RarezoRurozo.App\n"
+    component.setData("import QtQuick\nimport RarezoRurozo.Common\nimport RarezoRurozo.Startup\n"
                       "QtObject { property var values: [ConnectorType.Local, ConnectorType.WebDav, ConnectorType.Smb,"
                       " ConnectorType.Emby, ConnectorType.Jellyfin, ConnectorType.BiliBili, ConnectorType.OneOneFive]"
                       "; property string title: Connectors.title(ConnectorType.Jellyfin) }",

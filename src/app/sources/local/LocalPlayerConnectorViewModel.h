@@ -31,7 +31,7 @@ signals:
 protected:
     QString ViewKind() const override { return QStringLiteral("Local"); }
     void ReadCurrent(const MediaSnapshot& snapshot) override;
-    Element ReadElement(const MediaItem& element) const override;
+    Element ReadElement(const SnapshotItem& element) const override;
     void FillRequest(MediaSnapshot& request, const PlaylistEntryViewModel& entry) const override;
     QCoro::Task<QVariant> LoadCoverAsync() override;
 

@@ -13,7 +13,7 @@ public:
 protected:
     QString ViewKind() const override { return QStringLiteral("WebDav"); }
     void ReadCurrent(const MediaSnapshot& snapshot) override;
-    Element ReadElement(const MediaItem& element) const override;
+    Element ReadElement(const SnapshotItem& element) const override;
     void FillRequest(MediaSnapshot& request, const PlaylistEntryViewModel& entry) const override;
 };
 

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import RarezoRurozo.Kit
 import RarezoRurozo.Common
+import RarezoRurozo.Startup
 
 // Picks the open configuration's icon from an online icon source: a source menu (choose, add by
 // address, delete), an icon search, the icon grid, "use the default icon" and Confirm (enabled while

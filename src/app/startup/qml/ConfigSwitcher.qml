@@ -11,7 +11,7 @@ import RarezoRurozo.Startup
 Item {
     id: root
 
-    property AppViewModel appViewModel
+    property QtObject appViewModel
     property ConfigSwitcherViewModel viewModel: ViewModels.get("ConfigSwitcherViewModel")
     readonly property bool hasOtherConfigs: !!viewModel && !viewModel.isNoOtherConfigs
     readonly property alias flyout: mainFlyout

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import RarezoRurozo.Kit
 import RarezoRurozo.Common
+import RarezoRurozo.Startup
 
 // The card of one stored configuration (a ConnectorConfigItemViewModel): picture, name, account and
 // last opening. A click (or Enter) opens it; the context menu (right click, Menu key or Shift+F10)

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Qt5Compat.GraphicalEffects
 import RarezoRurozo.Kit
 import RarezoRurozo.Common
+import RarezoRurozo.Startup
 
 // The account avatar of the main window (Emby and Jellyfin servers): the signed-in user's picture;
 // its flyout shows the name and the library's movie, series and episode counts. Loads the user when

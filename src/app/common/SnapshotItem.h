@@ -14,12 +14,12 @@ namespace rz::app {
 // The source's own record of an item that a request plays or lists as its neighbour: nothing, a
 // path as text (a local file or a share path "share\\folder\\file"), a local file, a WebDAV entry,
 // or an Emby or Jellyfin item.
-using MediaItem = std::variant<std::monostate, std::string, std::filesystem::path, webdav::WebDavStorageItem,
-                               emby::BaseItemDto, jellyfin::BaseItemDto>;
+using SnapshotItem = std::variant<std::monostate, std::string, std::filesystem::path, webdav::WebDavStorageItem,
+                                  emby::BaseItemDto, jellyfin::BaseItemDto>;
 
 // The record held by the item as T, or null when it holds something else.
 template <class T>
-const T* ItemAs(const MediaItem& item) {
+const T* ItemAs(const SnapshotItem& item) {
     return std::get_if<T>(&item);
 }
 
@@ -33,6 +33,6 @@ struct ServerItemIdentity {
 };
 
 // The identity of an Emby or Jellyfin record; none for other items.
-std::optional<ServerItemIdentity> ServerIdentityOf(const MediaItem& item);
+std::optional<ServerItemIdentity> ServerIdentityOf(const SnapshotItem& item);
 
 }  // namespace rz::app

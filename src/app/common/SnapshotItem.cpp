@@ -1,10 +1,10 @@
-#include "app/common/MediaItem.h"
+#include "app/common/SnapshotItem.h"
 
 #include "core/EnumNames.h"
 
 namespace rz::app {
 
-std::optional<ServerItemIdentity> ServerIdentityOf(const MediaItem& item) {
+std::optional<ServerItemIdentity> ServerIdentityOf(const SnapshotItem& item) {
     if (const auto* emby = ItemAs<emby::BaseItemDto>(item)) {
         ServerItemIdentity identity{emby->Id.value_or(""), emby->Type.value_or(""), {}, {}};
         bool episode = emby->Type == "Episode";
