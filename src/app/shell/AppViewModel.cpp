@@ -12,7 +12,7 @@
 #include "app/player/PlayerViewModel.h"
 #include "app/shell/NavigationViewModel.h"
 #include "app/shell/PlayerFactory.h"
-#include "app/shell/SourceKindPages.h"
+#include "app/shell/SourceKindRegistration.h"
 #include "app/common/FailureText.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
@@ -49,7 +49,7 @@ std::string Origin(const std::string& address) {
 AppViewModel::AppViewModel(kit::Kernel& kernel) : _kernel(kernel) {
     // Once per process: the areas read the kinds from any thread afterwards.
     static std::once_flag registered;
-    std::call_once(registered, [] { RegisterConfigurationParts(); });
+    std::call_once(registered, [] { RegisterSourceKinds(); });
     _launchCommand = new Command("LaunchCommand", Command::AsyncBody([this](QVariant) { return LaunchAsync(); }), {}, this);
     _reloadConfigCommand = new Command(
         "ReloadConfigCommand",

@@ -4,17 +4,12 @@
 
 #include <mutex>
 
-#include "app/sources/emby/EmbySourceKind.h"
-#include "app/sources/jellyfin/JellyfinSourceKind.h"
-#include "app/sources/local/LocalSourceKind.h"
-#include "app/sources/smb/SmbSourceKind.h"
-#include "app/sources/webdav/WebDavSourceKind.h"
 #include "app/files/FilesDependencies.h"
 #include "app/files/MediaRecentDependencies.h"
 #include "app/common/AppToolkit.h"
 #include "app/shell/AppViewModel.h"
 #include "app/shell/NavigationViewModel.h"
-#include "app/shell/SourceKindPages.h"
+#include "app/shell/SourceKindRegistration.h"
 #include "app/shell/NotificationViewModel.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
@@ -63,28 +58,11 @@ void AddNotificationViewModel(kit::KernelBuilder& builder) {
     builder.AddSingleton<INotificationViewModel, NotificationViewModel>();
 }
 
-// Every kind of source with its parts: the one place that lists them.
-// The playback parts of every kind. The only place that names the kinds for them.
-void AddPlaybackParts(SourceKinds& kinds) {
-    auto add = [&kinds](ConnectorType type, std::initializer_list<void (*)(SourceKind&)> parts) {
-        auto& kind = kinds.Edit(type);
-        for (auto* part : parts) part(kind);
-    };
-    add(ConnectorType::Local, {&AddLocalPlayback});
-    add(ConnectorType::WebDav, {&AddWebDavPlayback});
-    add(ConnectorType::Smb, {&AddSmbPlayback});
-    add(ConnectorType::Emby, {&AddEmbyPlayback});
-    add(ConnectorType::Jellyfin, {&AddJellyfinPlayback});
-}
-
-// The process's kinds, with their configuration and playback parts; the container does not own them.
+// The process's kinds with all their parts (SourceKindRegistration); the container does not own them.
 std::shared_ptr<SourceKinds> CreateSourceKinds() {
     auto& kinds = SourceKinds::Shared();
     static std::once_flag filled;
-    std::call_once(filled, [&kinds] {
-        RegisterConfigurationParts(kinds);
-        AddPlaybackParts(kinds);
-    });
+    std::call_once(filled, [&kinds] { RegisterSourceKinds(kinds); });
     return std::shared_ptr<SourceKinds>(&kinds, [](SourceKinds*) {});
 }
 

@@ -8,7 +8,7 @@
 #include "app/common/SourceKind.h"
 #include "app/shell/App.h"
 #include "app/shell/NavigationViewModel.h"
-#include "app/shell/SourceKindPages.h"
+#include "app/shell/SourceKindRegistration.h"
 #include "app/startup/ConnectorConfigText.h"
 
 namespace rz::app::test {
@@ -61,8 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SourceKindsRegistry, RegisteringFillsTheRecordsInPlaceAndTwiceChangesNothing) {
     SourceKinds kinds;
     const SourceKind* smb = &kinds.Edit(ConnectorType::Smb);
-    RegisterConfigurationParts(kinds);
-    RegisterConfigurationParts(kinds);
+    RegisterSourceKinds(kinds);
+    RegisterSourceKinds(kinds);
     EXPECT_EQ(kinds.All().size(), 7u);
     EXPECT_EQ(kinds.Find(ConnectorType::Smb), smb);
     EXPECT_EQ(smb->IconName, "smb");

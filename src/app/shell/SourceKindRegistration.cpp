@@ -1,6 +1,11 @@
-#include "app/shell/SourceKindPages.h"
+#include "app/shell/SourceKindRegistration.h"
 
 #include "app/common/ResourceToolkit.h"
+#include "app/sources/emby/EmbySourceKind.h"
+#include "app/sources/jellyfin/JellyfinSourceKind.h"
+#include "app/sources/local/LocalSourceKind.h"
+#include "app/sources/smb/SmbSourceKind.h"
+#include "app/sources/webdav/WebDavSourceKind.h"
 #include "app/startup/ConnectorConfigText.h"
 
 namespace rz::app {
@@ -48,9 +53,30 @@ std::vector<Page> ServerPages(std::size_t count) {
     return pages;
 }
 
+// A media server's configuration parts: its panel, account, search page and the first pages of the
+// server menu.
+template <class R>
+void AddServerConfiguration(SourceKind& kind, const char* title, StringNames description, const char* icon,
+                            const char* panel, const char* searchPage, std::size_t pages) {
+    kind.Title = Fixed(title);
+    kind.Description = description;
+    kind.IconName = icon;
+    kind.IsOffered = true;
+    kind.IsEditable = true;
+    kind.PanelName = panel;
+    kind.HasServerAccount = true;
+    kind.ShowsAvatar = true;
+    kind.SearchPage = searchPage;
+    kind.Pages = ServerPages(pages);
+    kind.ReadSettings = ReadSettingsAs<R>;
+    kind.BackupLines = BackupLinesReader<R>();
+    kind.ServerAddress = ServerReader<R>();
+    kind.Summarize = Summarizer<R>();
+}
+
 }  // namespace
 
-void RegisterConfigurationParts(SourceKinds& kinds) {
+void RegisterSourceKinds(SourceKinds& kinds) {
     {
         auto& kind = kinds.Edit(ConnectorType::Local);
         kind.Title = Localized(StringNames::LocalFiles);
@@ -62,6 +88,7 @@ void RegisterConfigurationParts(SourceKinds& kinds) {
         kind.DefaultPage = 1;
         kind.ReadSettings = ReadSettingsAs<LocalConnectorConfig>;
         kind.Summarize = Summarizer<LocalConnectorConfig>();
+        AddLocalPlayback(kind);
     }
     {
         auto& kind = kinds.Edit(ConnectorType::WebDav);
@@ -75,6 +102,7 @@ void RegisterConfigurationParts(SourceKinds& kinds) {
         kind.DefaultPage = 1;
         kind.ReadSettings = ReadSettingsAs<WebDavConfig>;
         kind.Summarize = Summarizer<WebDavConfig>();
+        AddWebDavPlayback(kind);
     }
     {
         auto& kind = kinds.Edit(ConnectorType::Smb);
@@ -87,41 +115,15 @@ void RegisterConfigurationParts(SourceKinds& kinds) {
         kind.Pages = FilePages("Smb");
         kind.ReadSettings = ReadSettingsAs<SmbConnectorConfig>;
         kind.Summarize = Summarizer<SmbConnectorConfig>();
+        AddSmbPlayback(kind);
     }
-    {
-        auto& kind = kinds.Edit(ConnectorType::Emby);
-        kind.Title = Fixed("Emby");
-        kind.Description = StringNames::EmbyDescription;
-        kind.IconName = "emby";
-        kind.IsOffered = true;
-        kind.IsEditable = true;
-        kind.PanelName = "embyConfigPanel";
-        kind.HasServerAccount = true;
-        kind.ShowsAvatar = true;
-        kind.SearchPage = "EmbySearchPage";
-        kind.Pages = ServerPages(6);
-        kind.ReadSettings = ReadSettingsAs<EmbyConnectorConfig>;
-        kind.BackupLines = BackupLinesReader<EmbyConnectorConfig>();
-        kind.ServerAddress = ServerReader<EmbyConnectorConfig>();
-        kind.Summarize = Summarizer<EmbyConnectorConfig>();
-    }
-    {
-        auto& kind = kinds.Edit(ConnectorType::Jellyfin);
-        kind.Title = Fixed("Jellyfin");
-        kind.Description = StringNames::JellyfinDescription;
-        kind.IconName = "jellyfin";
-        kind.IsOffered = true;
-        kind.IsEditable = true;
-        kind.PanelName = "jellyfinConfigPanel";
-        kind.HasServerAccount = true;
-        kind.ShowsAvatar = true;
-        kind.SearchPage = "JellyfinSearchPage";
-        kind.Pages = ServerPages(4);
-        kind.ReadSettings = ReadSettingsAs<JellyfinConnectorConfig>;
-        kind.BackupLines = BackupLinesReader<JellyfinConnectorConfig>();
-        kind.ServerAddress = ServerReader<JellyfinConnectorConfig>();
-        kind.Summarize = Summarizer<JellyfinConnectorConfig>();
-    }
+    AddServerConfiguration<EmbyConnectorConfig>(kinds.Edit(ConnectorType::Emby), "Emby", StringNames::EmbyDescription,
+                                                 "emby", "embyConfigPanel", "EmbySearchPage", 6);
+    AddEmbyPlayback(kinds.Edit(ConnectorType::Emby));
+    AddServerConfiguration<JellyfinConnectorConfig>(kinds.Edit(ConnectorType::Jellyfin), "Jellyfin",
+                                                     StringNames::JellyfinDescription, "jellyfin", "jellyfinConfigPanel",
+                                                     "JellyfinSearchPage", 4);
+    AddJellyfinPlayback(kinds.Edit(ConnectorType::Jellyfin));
     {
         // Its sign-in panel is not offered yet.
         auto& kind = kinds.Edit(ConnectorType::BiliBili);

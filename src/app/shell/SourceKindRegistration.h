@@ -1,0 +1,12 @@
+#pragma once
+
+#include "app/common/SourceKind.h"
+
+namespace rz::app {
+
+// Fills in every kind's parts in the registry: its configuration (texts, picture, panel, settings,
+// pages) and its playback (resolvers, connector, session). The one place that names the kinds.
+// Running it again changes nothing.
+void RegisterSourceKinds(SourceKinds& kinds = SourceKinds::Shared());
+
+}  // namespace rz::app
