@@ -17,9 +17,7 @@
 #include "ApacheDavServer.h"
 #include "FilesTestSupport.h"
 #include "SambaServer.h"
-#include "app/files/LocalFilesPageViewModel.h"
-#include "app/files/SmbFilesPageViewModel.h"
-#include "app/files/WebDavFilesPageViewModel.h"
+#include "app/files/FilesPageViewModel.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
