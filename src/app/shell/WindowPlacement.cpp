@@ -15,6 +15,7 @@ RenderRect GetRenderRect(QPoint saved, double savedWidth, double savedHeight, do
     else
         result.MaxPageWidth = (bounds.height() * 16 / 9) / scale - 74;
     height = std::min(height, work.height() - 20);
+    width = std::min(width, work.width());
     int x = saved.x(), y = saved.y();
     if ((x == 0 && y == 0) || x < work.x() || y < work.y()) {
         x = static_cast<int>(std::nearbyint((work.width() - width) * 0.5));

@@ -11,8 +11,8 @@ struct RenderRect {
     double MaxPageWidth = 0;
 };
 
-// The saved size (device-independent) scaled to the display, its height kept 20 pixels inside the
-// work area, centred when the saved position is unset (0, 0) or lies left of or above the work
+// The saved size (device-independent) scaled to the display, no wider than the work area and its
+// height kept 20 pixels inside it, centred when the saved position is unset (0, 0) or lies left of or above the work
 // area, else at the saved position.
 RenderRect GetRenderRect(QPoint savedPosition, double savedWidth, double savedHeight, double scale,
                          const QRect& displayBounds, const QRect& workArea);

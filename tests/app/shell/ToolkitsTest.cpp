@@ -49,7 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"saved position left of the work area is centred", {-50, 300}, 800, 600, 1,
                       {0, 0, 1920, 1080}, {0, 0, 1920, 1040}, {560, 220, 800, 600}, 1846},
         PlacementCase{"saved position kept", {30, 40}, 1000, 700, 1, {0, 0, 1366, 768}, {0, 0, 1366, 740},
-                      {30, 40, 1000, 700}, 1365.0 - 74}));
+                      {30, 40, 1000, 700}, 1365.0 - 74},
+        PlacementCase{"a display narrower than the window gets a window as wide as its work area", {0, 0}, 1120, 740,
+                      1, {0, 0, 640, 480}, {0, 0, 640, 480}, {0, 10, 640, 460}, 853 - 74}));
 
 TEST(PlacementTest, TinySizesAreNeverStored) {
     EXPECT_TRUE(IsStorableSize(640, 480));

@@ -17,7 +17,8 @@ std::filesystem::path SourceAssets() {
 
 QApplication& EnsureApplication() {
     static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" RZ_OFFSCREEN_SCREEN);
         qputenv("RZ_ASSETS", QByteArray::fromStdString(SourceAssets().string()));
         static int argc = 1;
         static char name[] = "rz_app_startup_tests";

@@ -12,12 +12,15 @@ WindowBase {
     property int elementTheme: 0
     property StartupPageViewModel pageViewModel: null
 
-    width: 860
-    height: 500
-    minimumWidth: 860
-    maximumWidth: 860
-    minimumHeight: 500
-    maximumHeight: 500
+    // 860 x 500, or the work area of a smaller display.
+    readonly property int fixedWidth: Math.min(860, Screen.desktopAvailableWidth)
+    readonly property int fixedHeight: Math.min(500, Screen.desktopAvailableHeight)
+    width: fixedWidth
+    height: fixedHeight
+    minimumWidth: fixedWidth
+    maximumWidth: fixedWidth
+    minimumHeight: fixedHeight
+    maximumHeight: fixedHeight
     flags: Qt.Window | Qt.CustomizeWindowHint | Qt.WindowTitleHint | Qt.WindowMinimizeButtonHint
            | Qt.WindowCloseButtonHint
     onElementThemeChanged: Theme.elementTheme = elementTheme
