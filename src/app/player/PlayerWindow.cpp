@@ -51,7 +51,7 @@ PlayerWindow::~PlayerWindow() {
 }
 
 QRect PlayerWindow::GetRenderRect(const QRect& work, QSize saved, std::optional<QPoint> position) {
-    int width = saved.width();
+    int width = std::min(saved.width(), work.width());
     int height = std::min(saved.height(), work.height() - 20);
     if (position && *position != QPoint(0, 0) && position->x() >= work.x() && position->y() >= work.y())
         return QRect(position->x(), position->y(), width, height);

@@ -79,7 +79,10 @@ Pane {
         Label {
             objectName: "headerTitle"
             Layout.leftMargin: 8
-            Layout.maximumWidth: header.titleMaxWidth >= 0 ? Math.max(0, header.titleMaxWidth) : Number.POSITIVE_INFINITY
+            // Its own width where there is room, else what the row leaves (elided).
+            Layout.fillWidth: true
+            Layout.maximumWidth: Math.min(implicitWidth, header.titleMaxWidth >= 0 ? Math.max(0, header.titleMaxWidth)
+                                                                                   : Number.POSITIVE_INFINITY)
             text: (header.viewModel ? header.viewModel.title : "")
             elide: Text.ElideRight
             font.pixelSize: 18
