@@ -4,8 +4,6 @@
 #include <QUrl>
 #include <QVariantList>
 
-#include <mutex>
-
 #include <spdlog/spdlog.h>
 
 #include "app/player/ExternalPlayerViewModel.h"
@@ -47,9 +45,7 @@ std::string Origin(const std::string& address) {
 }  // namespace
 
 AppViewModel::AppViewModel(kit::Kernel& kernel) : _kernel(kernel) {
-    // Once per process: the areas read the kinds from any thread afterwards.
-    static std::once_flag registered;
-    std::call_once(registered, [] { RegisterSourceKinds(); });
+    RegisteredSourceKinds();
     _launchCommand = new Command("LaunchCommand", Command::AsyncBody([this](QVariant) { return LaunchAsync(); }), {}, this);
     _reloadConfigCommand = new Command(
         "ReloadConfigCommand",

@@ -2,8 +2,6 @@
 
 #include <spdlog/spdlog.h>
 
-#include <mutex>
-
 #include "app/files/FilesDependencies.h"
 #include "app/files/MediaRecentDependencies.h"
 #include "app/common/AppToolkit.h"
@@ -60,10 +58,7 @@ void AddNotificationViewModel(kit::KernelBuilder& builder) {
 
 // The process's kinds with all their parts (SourceKindRegistration); the container does not own them.
 std::shared_ptr<SourceKinds> CreateSourceKinds() {
-    auto& kinds = SourceKinds::Shared();
-    static std::once_flag filled;
-    std::call_once(filled, [&kinds] { RegisterSourceKinds(kinds); });
-    return std::shared_ptr<SourceKinds>(&kinds, [](SourceKinds*) {});
+    return std::shared_ptr<SourceKinds>(&RegisteredSourceKinds(), [](SourceKinds*) {});
 }
 
 // The session a player of the type opens with: the kind's connection, or an empty session for kinds

@@ -1,5 +1,7 @@
 #include "app/shell/SourceKindRegistration.h"
 
+#include <mutex>
+
 #include "app/common/ResourceToolkit.h"
 #include "app/sources/emby/EmbySourceKind.h"
 #include "app/sources/jellyfin/JellyfinSourceKind.h"
@@ -146,6 +148,12 @@ void RegisterSourceKinds(SourceKinds& kinds) {
         kind.ReadSettings = ReadSettingsAs<OneOneFiveConnectorConfig>;
         kind.Summarize = Summarizer<OneOneFiveConnectorConfig>();
     }
+}
+
+SourceKinds& RegisteredSourceKinds() {
+    static std::once_flag filled;
+    std::call_once(filled, [] { RegisterSourceKinds(SourceKinds::Shared()); });
+    return SourceKinds::Shared();
 }
 
 }  // namespace rz::app
