@@ -2,7 +2,9 @@
 #include "bilibili/app/archive/middleware/v1/middleware.pb.h"
 #include "bilibili/app/archive/v1/archive.pb.h"
 #include "bilibili/app/dynamic/common/common.pb.h"
+#include "bilibili/app/dynamic/v2/dynamic.pb.h"
 #include "bilibili/app/view/v1/view.pb.h"
+#include "bilibili/broadcast/message/main/main.pb.h"
 #include "bilibili/community/service/dm/v1/dm.pb.h"
 #include "bilibili/dagw/component/avatar/common/common.pb.h"
 #include "bilibili/dagw/component/avatar/v1/avatar.pb.h"
@@ -14,6 +16,7 @@
 #include "bilibili/metadata/network/network.pb.h"
 #include "bilibili/metadata/restriction/restriction.pb.h"
 #include "bilibili/pagination/pagination.pb.h"
+#include "bilibili/polymer/app/search/v1/search.pb.h"
 #include "bilibili/vas/garb/model/model.pb.h"
 #include "bilibili/vas/garb/service/service.pb.h"
 
@@ -29,6 +32,9 @@ using google::protobuf::Descriptor;
 using google::protobuf::FileDescriptor;
 namespace view = bilibili::app::view::v1;
 namespace dm = bilibili::community::service::dm::v1;
+namespace dynamic = bilibili::app::dynamic::v2;
+namespace broadcast = bilibili::broadcast::message::main;
+namespace search = bilibili::polymer::app::search::v1;
 
 struct Counts {
     int messages = 0;       // top level
@@ -91,6 +97,9 @@ TEST(BilibiliDescriptors, EveryFileHasTheMessagesEnumsOneofsMapsAndMethodsOfItsS
         {bilibili::dagw::component::avatar::v1::AvatarItem::descriptor()->file(), "bilibili.dagw.component.avatar.v1", {10, 2, 0, 2, 2, 2, 0}},
         {bilibili::vas::garb::model::ImageGroup::descriptor()->file(), "bilibili.vas.garb.model", {6, 1, 0, 0, 0, 0, 0}},
         {bilibili::vas::garb::service::UserCard::descriptor()->file(), "bilibili.vas.garb.service", {5, 2, 0, 0, 0, 2, 0}},
+        {dynamic::Paragraph::descriptor()->file(), "bilibili.app.dynamic.v2", {418, 10, 72, 7, 18, 6, 68}},
+        {broadcast::ChatResult::descriptor()->file(), "bilibili.broadcast.message.main", {18, 0, 1, 0, 1, 0, 3}},
+        {search::Item::descriptor()->file(), "bilibili.polymer.app.search.v1", {166, 6, 4, 0, 1, 4, 5}},
     };
     for (const FileCase& c : cases) {
         SCOPED_TRACE(c.package);
@@ -110,6 +119,9 @@ TEST(BilibiliDescriptors, EveryFileHasTheMessagesEnumsOneofsMapsAndMethodsOfItsS
 TEST(BilibiliDescriptors, MessagesStandAtTheirIndices) {
     const FileDescriptor* viewFile = view::ViewReply::descriptor()->file();
     const FileDescriptor* dmFile = dm::DanmakuElem::descriptor()->file();
+    const FileDescriptor* dynamicFile = dynamic::Paragraph::descriptor()->file();
+    const FileDescriptor* broadcastFile = broadcast::ChatResult::descriptor()->file();
+    const FileDescriptor* searchFile = search::Item::descriptor()->file();
     const struct {
         const FileDescriptor* file;
         int index;
@@ -120,6 +132,11 @@ TEST(BilibiliDescriptors, MessagesStandAtTheirIndices) {
         {viewFile, 178, "ViewReply"},      {viewFile, 179, "ViewReq"},    {viewFile, 185, "subTFPanel"},
         {dmFile, 0, "Avatar"},             {dmFile, 13, "DanmakuElem"},   {dmFile, 30, "DmSegMobileReply"},
         {dmFile, 31, "DmSegMobileReq"},    {dmFile, 84, "ViewHerdDmElem"},
+        {dynamicFile, 0, "AdParam"},       {dynamicFile, 3, "AdditionEsport"}, {dynamicFile, 89, "Config"},
+        {dynamicFile, 285, "NoReply"},     {dynamicFile, 286, "NoReq"},   {dynamicFile, 316, "Paragraph"},
+        {dynamicFile, 417, "WordNode"},    {broadcastFile, 3, "CardItem"}, {broadcastFile, 7, "DanmukuEvent"},
+        {broadcastFile, 17, "ViewPush"},   {searchFile, 0, "Args"},       {searchFile, 39, "Item"},
+        {searchFile, 116, "SearchPurchaseCard"}, {searchFile, 117, "SearchQACard"}, {searchFile, 165, "WatchedShow"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.file->message_type(c.index)->name(), c.name) << c.file->package() << " " << c.index;
@@ -127,6 +144,9 @@ TEST(BilibiliDescriptors, MessagesStandAtTheirIndices) {
     EXPECT_EQ(dm::DanmakuElem::descriptor()->field_count(), 18);
     EXPECT_EQ(dm::DanmakuElem::descriptor()->index(), 13);
     EXPECT_EQ(view::UgcSeason::descriptor()->index(), 156);
+    EXPECT_EQ(dynamic::Paragraph::descriptor()->nested_type(1), dynamic::Paragraph_ParagraphFormat::descriptor());
+    EXPECT_EQ(dynamic::WordNode::descriptor()->nested_type(0), dynamic::WordNode_UnderlineStyle::descriptor());
+    EXPECT_EQ(search::Disclaimer::descriptor()->nested_type(0), search::Disclaimer_Item::descriptor());
 }
 
 TEST(BilibiliDescriptors, OneofMembersComeFirstInDeclarationOrder) {
@@ -148,6 +168,26 @@ TEST(BilibiliDescriptors, OneofMembersComeFirstInDeclarationOrder) {
     message.mutable_jump();
     EXPECT_EQ(message.param_case(), view::OperationCardNew::kJump);
     EXPECT_EQ(static_cast<int>(message.param_case()), 11);
+
+    const Descriptor* cardItem = broadcast::CardItem::descriptor();
+    const char* cardFields[] = {"article", "av", "uri", "param", "goto"};
+    ASSERT_EQ(cardItem->field_count(), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(cardItem->field(i)->name(), cardFields[i]);
+    }
+    EXPECT_EQ(cardItem->FindFieldByNumber(1)->name(), "uri");
+
+    // The search result item: 54 card members declared ahead of its other fields.
+    const Descriptor* item = search::Item::descriptor();
+    ASSERT_EQ(item->real_oneof_decl_count(), 1);
+    EXPECT_EQ(item->oneof_decl(0)->name(), "card_item");
+    EXPECT_EQ(item->oneof_decl(0)->field_count(), 54);
+    EXPECT_EQ(item->field(0)->containing_oneof(), item->oneof_decl(0));
+    EXPECT_EQ(item->FindFieldByName("qa_card")->number(), 53);
+
+    const Descriptor* esport = dynamic::AdditionEsport::descriptor();
+    EXPECT_EQ(esport->field(0)->name(), "addition_esport_moba");
+    EXPECT_EQ(esport->field(0)->number(), 2);
 }
 
 TEST(BilibiliDescriptors, MapFieldsAndJsonNames) {
@@ -196,6 +236,12 @@ TEST(BilibiliDescriptors, NamesKeepTheSpellingsTheWireNeeds) {
     EXPECT_EQ(view::OnwerExt::descriptor()->full_name(), "bilibili.app.view.v1.OnwerExt");
     EXPECT_EQ(view::subTFPanel::descriptor()->full_name(), "bilibili.app.view.v1.subTFPanel");
     EXPECT_EQ(view::ViewReply::descriptor()->FindFieldByName("owner_ext")->message_type(), view::OnwerExt::descriptor());
+    EXPECT_EQ(broadcast::DanmukuEvent::descriptor()->full_name(), "bilibili.broadcast.message.main.DanmukuEvent");
+    EXPECT_NE(broadcast::EventItem::descriptor()->FindFieldByName("item_i_d"), nullptr);
+    EXPECT_EQ(broadcast::EventItem::descriptor()->FindFieldByName("item_id"), nullptr);
+    // Accessor names that would clash with their message's name.
+    EXPECT_NE(dynamic::RcmdReason::descriptor()->FindFieldByName("rcmd_reason"), nullptr);
+    EXPECT_NE(dynamic::SortType::descriptor()->FindFieldByName("sort_type"), nullptr);
     // A C++ keyword as a field name gets protoc's trailing underscore; the wire name stays.
     dm::DmPlayerConfigReq request;
     request.mutable_switch_()->set_value(true);
@@ -213,6 +259,11 @@ TEST(BilibiliDescriptors, SerializedDescriptorsHaveTheSchemaSize) {
         {"bilibili/app/archive/middleware/v1/middleware.proto", "bilibili/app/archive/middleware/v1.proto"},
         {"bilibili/app/archive/v1/archive.proto", "bilibili/app/archive/v1.proto"},
         {"bilibili/pagination/pagination.proto", "bilibili/pagination.proto"},
+        {"bilibili/app/dynamic/v2/dynamic.proto", "bilibili/app/dynamic/v2.proto"},
+        {"bilibili/app/dynamic/common/common.proto", "bilibili/app/dynamic/common.proto"},
+        {"bilibili/dagw/component/avatar/v1/avatar.proto", "bilibili/dagw/component/avatar/v1.proto"},
+        {"bilibili/vas/garb/service/service.proto", "bilibili/vas/garb/service.proto"},
+        {"bilibili/broadcast/message/main/main.proto", "bilibili/broadcast/message/main.proto"},
     };
     const struct {
         const FileDescriptor* file;
@@ -220,6 +271,8 @@ TEST(BilibiliDescriptors, SerializedDescriptorsHaveTheSchemaSize) {
     } cases[] = {
         {view::ViewReply::descriptor()->file(), 36936},
         {dm::DanmakuElem::descriptor()->file(), 17913},
+        {dynamic::Paragraph::descriptor()->file(), 95472},
+        {broadcast::ChatResult::descriptor()->file(), 3331},
     };
     for (const auto& c : cases) {
         google::protobuf::FileDescriptorProto proto;

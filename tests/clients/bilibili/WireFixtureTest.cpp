@@ -2,12 +2,15 @@
 
 #include "bilibili/account/service/v1/service.pb.h"
 #include "bilibili/app/archive/v1/archive.pb.h"
+#include "bilibili/app/dynamic/v2/dynamic.pb.h"
+#include "bilibili/broadcast/message/main/main.pb.h"
 #include "bilibili/app/view/v1/view.pb.h"
 #include "bilibili/community/service/dm/v1/dm.pb.h"
 #include "bilibili/dagw/component/avatar/common/common.pb.h"
 #include "bilibili/dagw/component/avatar/v1/avatar.pb.h"
 #include "bilibili/metadata/device/device.pb.h"
 #include "bilibili/pagination/pagination.pb.h"
+#include "bilibili/polymer/app/search/v1/search.pb.h"
 #include "clients/bilibili/grpc/MessageValue.h"
 #include "support/TempHome.h"
 
@@ -25,6 +28,8 @@ using rz::test::Encode;
 namespace view = bilibili::app::view::v1;
 namespace dm = bilibili::community::service::dm::v1;
 namespace avatar = bilibili::dagw::component::avatar;
+namespace dynamic = bilibili::app::dynamic::v2;
+namespace search = bilibili::polymer::app::search::v1;
 
 struct Fixture {
     const char* name;
@@ -151,6 +156,47 @@ const std::vector<Fixture>& Fixtures() {
          }),
          "08 01 12 08 0A 06 0A 01 6B 12 01 76",
          "config_type: TAG_CFG_GENERAL\ngeneral_config {\n  web_css_style {\n    key: \"k\"\n    value: \"v\"\n  }\n}\n"},
+        {"series search request",
+         Make<search::SearchByTypeRequest>([](auto& m) {
+             m.set_type(7);
+             m.set_keyword("abc");
+             m.mutable_pagination()->set_page_size(20);
+         }),
+         "08 07 12 03 61 62 63 3A 02 08 14", "type: 7\nkeyword: \"abc\"\npagination {\n  page_size: 20\n}\n"},
+        {"search item after its card members",
+         Make<search::Item>([](auto& m) { m.set_spread_id(1); }),
+         "C0 03 01", "spread_id: 1\n"},
+        {"search item holding a question card down to a feed paragraph",
+         Make<search::Item>([](auto& m) {
+             m.mutable_qa_card()->mutable_result()->add_bubbles()->add_paragraphs()->mutable_text();
+         }),
+         "AA 03 08 5A 06 1A 04 0A 02 1A 00",
+         "qa_card {\n  result {\n    bubbles {\n      paragraphs {\n        text {\n        }\n      }\n    }\n  }\n}\n"},
+        {"tips card field 134",
+         Make<search::SearchTipsCard>([](auto& m) { m.set_cover_night("x"); }),
+         "B2 08 01 78", "cover_night: \"x\"\n"},
+        {"broadcast history report field 16",
+         Make<bilibili::broadcast::message::main::HistoryReportEvent>([](auto& m) { m.set_start_ts(1); }),
+         "80 01 01", "start_ts: 1\n"},
+        {"feed bool in field 19",
+         Make<dynamic::AdditionUP>([](auto& m) { m.set_is_premiere(true); }),
+         "98 01 01", "is_premiere: true\n"},
+        {"feed map with an empty message value",
+         Make<dynamic::DynServerDetailsReply>([](auto& m) { (*m.mutable_items())[5]; }),
+         "0A 04 08 05 12 00", "items {\n  key: 5\n  value {\n  }\n}\n"},
+        {"feed oneof member written after the style",
+         Make<dynamic::MdlDynSubscriptionNew>([](auto& m) {
+             m.set_style(dynamic::mdl_dyn_subscription_new_style_live);
+             m.mutable_dyn_live_rcmd();
+         }),
+         "08 01 1A 00", "style: mdl_dyn_subscription_new_style_live\ndyn_live_rcmd {\n}\n"},
+        {"feed packed int32 list",
+         Make<dynamic::ModuleButtom>([](auto& m) {
+             m.add_interaction_icons(1);
+             m.add_interaction_icons(2);
+             m.add_interaction_icons(4);
+         }),
+         "22 03 01 02 04", "interaction_icons: 1\ninteraction_icons: 2\ninteraction_icons: 4\n"},
     };
     return fixtures;
 }
@@ -171,26 +217,43 @@ TEST(BilibiliWire, FixtureBytesDecodeToTheBuiltMessage) {
     }
 }
 
+// Runs protoc over the .proto files with `input` on its standard input and returns its output.
+std::string Protoc(const rz::test::TempDir& dir, const std::string& mode, const Message& type, const std::string& input) {
+    const auto inputFile = dir.Path() / "input";
+    rz::test::WriteFile(inputFile, input);
+    const std::string command = std::string(RZ_PROTOC) + " -I" RZ_BILIBILI_PROTO_DIR " -I" RZ_PROTOBUF_INCLUDE_DIR " --" +
+                                mode + "=" + type.GetDescriptor()->full_name() + " " +
+                                type.GetDescriptor()->file()->name() + " < " + inputFile.string();
+    FILE* pipe = popen(command.c_str(), "r");
+    EXPECT_NE(pipe, nullptr) << command;
+    if (pipe == nullptr) return {};
+    std::string output;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) {
+        output.append(buffer, n);
+    }
+    EXPECT_EQ(pclose(pipe), 0) << command;
+    return output;
+}
+
 // protoc reads the bytes with the .proto files alone, so a field whose number or type the
 // generated code and the schema disagree on shows here.
 TEST(BilibiliWire, ProtocDecodesTheFixturesFromTheSchemaFiles) {
     rz::test::TempDir dir;
     for (const Fixture& fixture : Fixtures()) {
+        EXPECT_EQ(Protoc(dir, "decode", *fixture.build(), Bytes(fixture.bytes)), fixture.decoded) << fixture.name;
+    }
+}
+
+// And back: protoc encodes the text to the bytes our code writes and reads.
+TEST(BilibiliWire, ProtocEncodesTheFixtureTextsToTheSameBytes) {
+    rz::test::TempDir dir;
+    for (const Fixture& fixture : Fixtures()) {
         const auto built = fixture.build();
-        const auto input = dir.Path() / "input.bin";
-        rz::test::WriteFile(input, Bytes(fixture.bytes));
-        const std::string command = std::string(RZ_PROTOC) + " -I" RZ_BILIBILI_PROTO_DIR " -I" RZ_PROTOBUF_INCLUDE_DIR
-                                    " --decode=" + built->GetDescriptor()->full_name() + " " +
-                                    built->GetDescriptor()->file()->name() + " < " + input.string();
-        FILE* pipe = popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr) << command;
-        std::string output;
-        char buffer[4096];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) {
-            output.append(buffer, n);
-        }
-        EXPECT_EQ(pclose(pipe), 0) << command;
-        EXPECT_EQ(output, fixture.decoded) << fixture.name;
+        const std::string bytes = Protoc(dir, "encode", *built, fixture.decoded);
+        EXPECT_EQ(rz::test::Hex(bytes), fixture.bytes) << fixture.name;
+        std::unique_ptr<Message> parsed(built->New());
+        EXPECT_TRUE(parsed->ParseFromString(bytes) && rz::bilibili::MessageEquals(*parsed, *built)) << fixture.name;
     }
 }
 
