@@ -76,6 +76,8 @@ struct ContractCase {
     const Codec* (*Find)(std::string_view);
 };
 
+void PrintTo(const ContractCase& c, std::ostream* os) { *os << c.File; }
+
 class BiliRecordKeys : public testing::TestWithParam<ContractCase> {};
 
 TEST_P(BiliRecordKeys, EveryRecordHasTheKeysAndKindsOfTheTableInOrder) {

@@ -102,8 +102,11 @@ class BiliMemberKinds : public testing::TestWithParam<KindCase> {};
 
 TEST_P(BiliMemberKinds, ReadOrFailTheWholeRecord) {
     const KindCase& c = GetParam();
-    if (c.Reads) EXPECT_NO_THROW(ReadKindCase(c)) << c.Members;
-    else EXPECT_THROW(ReadKindCase(c), JsonError) << c.Members;
+    if (c.Reads) {
+        EXPECT_NO_THROW(ReadKindCase(c)) << c.Members;
+    } else {
+        EXPECT_THROW(ReadKindCase(c), JsonError) << c.Members;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -188,7 +191,9 @@ TEST(BiliRecords, WrittenTextEscapesHtmlUnsafeAndNonAsciiCharacters) {
 template <class R>
 void ExpectSameKey(const R& a, const R& b, bool equal) {
     EXPECT_EQ(json::Equals(a, b), equal) << json::ToText(a) << " / " << json::ToText(b);
-    if (equal) EXPECT_EQ(json::Hash(a), json::Hash(b));
+    if (equal) {
+        EXPECT_EQ(json::Hash(a), json::Hash(b));
+    }
 }
 
 TEST(BiliRecords, QualityDescriptionsCompareByQualityAlone) {
