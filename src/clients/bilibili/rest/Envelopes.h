@@ -46,7 +46,8 @@ struct BiliResultResponse : BiliResponse {
 
 }  // namespace rz::bilibili
 
-RZ_RECORD(rz::bilibili::BiliResponse, RZ_FIELD_AS(Code, "code"), RZ_FIELD_AS(Message, "message"), RZ_FIELD_AS(TTL, "ttl"))
+RZ_RECORD(rz::bilibili::BiliResponse, RZ_FIELD_AS(Code, "code"), RZ_FIELD_AS(Message, "message"),
+          RZ_FIELD_AS(TTL, "ttl"))
 
 template <class T>
 struct rz::json::RecordOf<rz::bilibili::BiliDataResponse<T>> {

@@ -2,7 +2,7 @@
 
 // Media records of live rooms, areas and play addresses, DASH and FLV streams, the archive relation,
 // curated playlists and episode interaction.
-// Members in contract order (a derived record adds its own before the base's); descriptors in LiveMediaRecords.cpp.
+// Members in contract order (a derived record's own, then its base's); descriptors in LiveMediaRecords.cpp.
 
 #include <cstdint>
 #include <optional>
@@ -10,9 +10,8 @@
 #include <vector>
 
 #include "clients/bilibili/rest/SharedMediaRecords.h"
-#include "clients/bilibili/rest/RecordCodec.h"
-#include "core/json/Any.h"
 #include "core/json/Record.h"
+#include "core/json/RecordCodec.h"
 
 namespace rz::bilibili::media {
 
@@ -341,47 +340,47 @@ struct EnterRoomMessage {
 
 }  // namespace rz::bilibili::media
 
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::LiveCoverContent)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::LiveQualityDescription)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::LiveRoomBase)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::LiveFeedbackReason)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::LiveFeedback)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::LiveRoomCard)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::LiveFeedRoom)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::LiveFeedFollowUserList)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::LiveFeedCardData)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::LiveFeedCard)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::LiveFeedResponse)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::ArchiveRelationResponse)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::BuvidResponse)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::CuratedPlaylistReason)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::CuratedPlaylistVideo)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::CuratedPlaylistResponse)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::EpisodeInteractionResponse)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::SegmentBase)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::DashItem)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::DashVideo)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::FlvItem)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::LiveAppQualityDescription)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::LiveAppPlayUrl)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::LiveAppPlayCodec)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::LiveAppPlayFormat)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::LiveAppPlayStream)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::LiveAppPlayData)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::LiveAppPlayUrlInfo)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::LiveAppPlayResponse)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::LiveArea)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::LiveAreaGroup)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::LiveAreaResponse)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::LiveAreaDetailTag)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::LiveAreaDetailResponse)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::LiveMedalInformation)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::LiveUserBasicInformation)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::LiveLevelInformation)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::LiveRelationInformation)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::LiveAnchorInformation)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::LiveRoomInformation)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::LiveRoomDetailResponse)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::WebLiveDanmakuHost)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::LiveDanmakuResponse)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::EnterRoomMessage)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::LiveCoverContent)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::LiveQualityDescription)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::LiveRoomBase)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::LiveFeedbackReason)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::LiveFeedback)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::LiveRoomCard)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::LiveFeedRoom)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::LiveFeedFollowUserList)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::LiveFeedCardData)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::LiveFeedCard)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::LiveFeedResponse)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::ArchiveRelationResponse)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::BuvidResponse)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::CuratedPlaylistReason)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::CuratedPlaylistVideo)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::CuratedPlaylistResponse)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::EpisodeInteractionResponse)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::SegmentBase)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::DashItem)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::DashVideo)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::FlvItem)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::LiveAppQualityDescription)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::LiveAppPlayUrl)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::LiveAppPlayCodec)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::LiveAppPlayFormat)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::LiveAppPlayStream)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::LiveAppPlayData)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::LiveAppPlayUrlInfo)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::LiveAppPlayResponse)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::LiveArea)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::LiveAreaGroup)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::LiveAreaResponse)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::LiveAreaDetailTag)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::LiveAreaDetailResponse)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::LiveMedalInformation)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::LiveUserBasicInformation)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::LiveLevelInformation)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::LiveRelationInformation)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::LiveAnchorInformation)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::LiveRoomInformation)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::LiveRoomDetailResponse)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::WebLiveDanmakuHost)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::LiveDanmakuResponse)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::EnterRoomMessage)

@@ -138,7 +138,8 @@ const RecordEntry kEnvelopes[] = {
     {"BiliDataResponseArchiveRelationResponse", &json::CodecFor<BiliDataResponse<media::ArchiveRelationResponse>>()},
     {"BiliDataResponseBuvidResponse", &json::CodecFor<BiliDataResponse<media::BuvidResponse>>()},
     {"BiliDataResponseCuratedPlaylistResponse", &json::CodecFor<BiliDataResponse<media::CuratedPlaylistResponse>>()},
-    {"BiliDataResponseEpisodeInteractionResponse", &json::CodecFor<BiliDataResponse<media::EpisodeInteractionResponse>>()},
+    {"BiliDataResponseEpisodeInteractionResponse",
+     &json::CodecFor<BiliDataResponse<media::EpisodeInteractionResponse>>()},
     {"BiliDataResponseLiveAppPlayResponse", &json::CodecFor<BiliDataResponse<media::LiveAppPlayResponse>>()},
     {"BiliDataResponseLiveAreaDetailResponse", &json::CodecFor<BiliDataResponse<media::LiveAreaDetailResponse>>()},
     {"BiliDataResponseLiveAreaResponse", &json::CodecFor<BiliDataResponse<media::LiveAreaResponse>>()},
@@ -149,7 +150,8 @@ const RecordEntry kEnvelopes[] = {
     {"BiliDataResponsePlayerWbiResponse", &json::CodecFor<BiliDataResponse<media::PlayerWbiResponse>>()},
     {"BiliDataResponseSubtitleViewResponse", &json::CodecFor<BiliDataResponse<media::SubtitleViewResponse>>()},
     {"BiliDataResponseVideoPageResponse", &json::CodecFor<BiliDataResponse<media::VideoPageResponse>>()},
-    {"BiliDataResponsePgcIndexConditionResponse", &json::CodecFor<BiliDataResponse<media::PgcIndexConditionResponse>>()},
+    {"BiliDataResponsePgcIndexConditionResponse",
+     &json::CodecFor<BiliDataResponse<media::PgcIndexConditionResponse>>()},
     {"BiliDataResponsePgcIndexResultResponse", &json::CodecFor<BiliDataResponse<media::PgcIndexResultResponse>>()},
     {"BiliDataResponseRecommendVideoResponse", &json::CodecFor<BiliDataResponse<media::RecommendVideoResponse>>()},
     {"BiliDataResponseSubPartition", &json::CodecFor<BiliDataResponse<media::SubPartition>>()},
@@ -161,9 +163,15 @@ const RecordEntry kEnvelopes[] = {
 
 }  // namespace
 
-std::span<const RecordEntry> AllRecords() { return kRecords; }
-std::span<const RecordEntry> AllEnvelopes() { return kEnvelopes; }
-const json::Codec* FindCodec(std::string_view name) { return detail::Find(name, kRecords, kEnvelopes); }
+std::span<const RecordEntry> AllRecords() {
+    return kRecords;
+}
+std::span<const RecordEntry> AllEnvelopes() {
+    return kEnvelopes;
+}
+const json::Codec* FindCodec(std::string_view name) {
+    return detail::Find(name, kRecords, kEnvelopes);
+}
 
 }  // namespace media
 
@@ -236,11 +244,13 @@ const RecordEntry kRecords[] = {
 
 const RecordEntry kEnvelopes[] = {
     {"BiliDataResponseBoolean", &json::CodecFor<BiliDataResponse<bool>>()},
-    {"BiliDataResponseArticleFavoriteListResponse", &json::CodecFor<BiliDataResponse<user::ArticleFavoriteListResponse>>()},
+    {"BiliDataResponseArticleFavoriteListResponse",
+     &json::CodecFor<BiliDataResponse<user::ArticleFavoriteListResponse>>()},
     {"BiliDataResponseAtMessageResponse", &json::CodecFor<BiliDataResponse<user::AtMessageResponse>>()},
     {"BiliDataResponseChatMessageResponse", &json::CodecFor<BiliDataResponse<user::ChatMessageResponse>>()},
     {"BiliDataResponseChatSessionListResponse", &json::CodecFor<BiliDataResponse<user::ChatSessionListResponse>>()},
-    {"BiliDataResponseFavoriteDetailListResponse", &json::CodecFor<BiliDataResponse<user::FavoriteDetailListResponse>>()},
+    {"BiliDataResponseFavoriteDetailListResponse",
+     &json::CodecFor<BiliDataResponse<user::FavoriteDetailListResponse>>()},
     {"BiliDataResponseFavoriteListResponse", &json::CodecFor<BiliDataResponse<user::FavoriteListResponse>>()},
     {"BiliDataResponseLikeMessageResponse", &json::CodecFor<BiliDataResponse<user::LikeMessageResponse>>()},
     {"BiliDataResponseMine", &json::CodecFor<BiliDataResponse<user::Mine>>()},
@@ -252,7 +262,8 @@ const RecordEntry kEnvelopes[] = {
     {"BiliDataResponseUnreadMessage", &json::CodecFor<BiliDataResponse<user::UnreadMessage>>()},
     {"BiliDataResponseUserCardDetailResponse", &json::CodecFor<BiliDataResponse<user::UserCardDetailResponse>>()},
     {"BiliDataResponseUserRelationResponse", &json::CodecFor<BiliDataResponse<user::UserRelationResponse>>()},
-    {"BiliDataResponseVideoFavoriteGalleryResponse", &json::CodecFor<BiliDataResponse<user::VideoFavoriteGalleryResponse>>()},
+    {"BiliDataResponseVideoFavoriteGalleryResponse",
+     &json::CodecFor<BiliDataResponse<user::VideoFavoriteGalleryResponse>>()},
     {"BiliDataResponseVideoFavoriteListResponse", &json::CodecFor<BiliDataResponse<user::VideoFavoriteListResponse>>()},
     {"BiliDataResponseViewLaterSetResponse", &json::CodecFor<BiliDataResponse<user::ViewLaterSetResponse>>()},
     {"BiliDataResponseListBiliChatUser", &json::CodecFor<BiliDataResponse<std::vector<user::BiliChatUser>>>()},
@@ -263,9 +274,15 @@ const RecordEntry kEnvelopes[] = {
 
 }  // namespace
 
-std::span<const RecordEntry> AllRecords() { return kRecords; }
-std::span<const RecordEntry> AllEnvelopes() { return kEnvelopes; }
-const json::Codec* FindCodec(std::string_view name) { return detail::Find(name, kRecords, kEnvelopes); }
+std::span<const RecordEntry> AllRecords() {
+    return kRecords;
+}
+std::span<const RecordEntry> AllEnvelopes() {
+    return kEnvelopes;
+}
+const json::Codec* FindCodec(std::string_view name) {
+    return detail::Find(name, kRecords, kEnvelopes);
+}
 
 }  // namespace user
 }  // namespace rz::bilibili

@@ -5,7 +5,7 @@ RZ_RECORD(rz::bilibili::media::PublisherInfo,
           RZ_FIELD_AS(UserId, "mid"),
           RZ_FIELD_AS(Publisher, "name"),
           RZ_FIELD_AS(PublisherAvatar, "face"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::PublisherInfo)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::PublisherInfo)
 
 RZ_RECORD(rz::bilibili::media::VideoStatusInfo,
           RZ_FIELD_AS(Aid, "aid"),
@@ -19,10 +19,10 @@ RZ_RECORD(rz::bilibili::media::VideoStatusInfo,
           RZ_FIELD_AS(HistoryRanking, "his_rank"),
           RZ_FIELD_AS(LikeCount, "like"),
           RZ_FIELD_AS(DislikeCount, "dislike"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::VideoStatusInfo)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::VideoStatusInfo)
 
 RZ_RECORD(rz::bilibili::media::Dimension,
           RZ_FIELD_AS(width, "width"),
           RZ_FIELD_AS(height, "height"),
           RZ_FIELD_AS(rotate, "rotate"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::Dimension)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::Dimension)

@@ -1,16 +1,15 @@
 #pragma once
 
 // Media records that several video records embed: uploader, statistics and picture size.
-// Members in contract order (a derived record adds its own before the base's); descriptors in SharedMediaRecords.cpp.
+// Members in contract order (a derived record's own, then its base's); descriptors in SharedMediaRecords.cpp.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "clients/bilibili/rest/RecordCodec.h"
-#include "core/json/Any.h"
 #include "core/json/Record.h"
+#include "core/json/RecordCodec.h"
 
 namespace rz::bilibili::media {
 
@@ -42,6 +41,6 @@ struct Dimension {
 
 }  // namespace rz::bilibili::media
 
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::PublisherInfo)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::VideoStatusInfo)
-RZ_BILI_DECLARE_RECORD(rz::bilibili::media::Dimension)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::PublisherInfo)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::VideoStatusInfo)
+RZ_JSON_DECLARE_RECORD(rz::bilibili::media::Dimension)

@@ -3,7 +3,7 @@
 
 RZ_RECORD(rz::bilibili::user::MessageItem,
           RZ_FIELD_AS(Id, "id"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::MessageItem)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::MessageItem)
 
 RZ_RECORD(rz::bilibili::user::MessageItemDetail,
           RZ_FIELD_AS(Type, "type"),
@@ -12,7 +12,7 @@ RZ_RECORD(rz::bilibili::user::MessageItemDetail,
           RZ_FIELD_AS(Title, "title"),
           RZ_FIELD_AS(Image, "image"),
           RZ_FIELD_AS(Uri, "uri"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::MessageItemDetail)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::MessageItemDetail)
 
 RZ_RECORD(rz::bilibili::user::MessageUser,
           RZ_FIELD_AS(UserId, "mid"),
@@ -20,13 +20,13 @@ RZ_RECORD(rz::bilibili::user::MessageUser,
           RZ_FIELD_AS(UserName, "nickname"),
           RZ_FIELD_AS(Avatar, "avatar"),
           RZ_FIELD_AS(IsFollow, "follow"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::MessageUser)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::MessageUser)
 
 RZ_RECORD(rz::bilibili::user::MessageCursor,
           RZ_FIELD_AS(IsEnd, "is_end"),
           RZ_FIELD_AS(Id, "id"),
           RZ_FIELD_AS(Time, "time"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::MessageCursor)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::MessageCursor)
 
 RZ_RECORD(rz::bilibili::user::AtMessageItemDetail,
           RZ_FIELD_AS(SubjectId, "subject_id"),
@@ -39,19 +39,19 @@ RZ_RECORD(rz::bilibili::user::AtMessageItemDetail,
           RZ_FIELD_AS(Title, "title"),
           RZ_FIELD_AS(Image, "image"),
           RZ_FIELD_AS(Uri, "uri"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::AtMessageItemDetail)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::AtMessageItemDetail)
 
 RZ_RECORD(rz::bilibili::user::AtMessageItem,
           RZ_FIELD_AS(User, "user"),
           RZ_FIELD_AS(Item, "item"),
           RZ_FIELD_AS(AtTime, "at_time"),
           RZ_FIELD_AS(Id, "id"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::AtMessageItem)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::AtMessageItem)
 
 RZ_RECORD(rz::bilibili::user::AtMessageResponse,
           RZ_FIELD_AS(Cursor, "cursor"),
           RZ_FIELD_AS(Items, "items"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::AtMessageResponse)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::AtMessageResponse)
 
 RZ_RECORD(rz::bilibili::user::LikeMessageItemDetail,
           RZ_FIELD_AS(ItemId, "item_id"),
@@ -62,7 +62,7 @@ RZ_RECORD(rz::bilibili::user::LikeMessageItemDetail,
           RZ_FIELD_AS(Title, "title"),
           RZ_FIELD_AS(Image, "image"),
           RZ_FIELD_AS(Uri, "uri"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::LikeMessageItemDetail)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::LikeMessageItemDetail)
 
 RZ_RECORD(rz::bilibili::user::LikeMessageItem,
           RZ_FIELD_AS(Users, "users"),
@@ -71,22 +71,22 @@ RZ_RECORD(rz::bilibili::user::LikeMessageItem,
           RZ_FIELD_AS(LikeTime, "like_time"),
           RZ_FIELD_AS(IsLatest, "IsLatest"),
           RZ_FIELD_AS(Id, "id"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::LikeMessageItem)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::LikeMessageItem)
 
 RZ_RECORD(rz::bilibili::user::LikeMesageLatest,
           RZ_FIELD_AS(Items, "items"),
           RZ_FIELD_AS(LastViewTime, "last_view_at"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::LikeMesageLatest)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::LikeMesageLatest)
 
 RZ_RECORD(rz::bilibili::user::LikeMessageTotal,
           RZ_FIELD_AS(Cursor, "cursor"),
           RZ_FIELD_AS(Items, "items"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::LikeMessageTotal)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::LikeMessageTotal)
 
 RZ_RECORD(rz::bilibili::user::LikeMessageResponse,
           RZ_FIELD_AS(Latest, "lastest"),
           RZ_FIELD_AS(Total, "total"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::LikeMessageResponse)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::LikeMessageResponse)
 
 RZ_RECORD(rz::bilibili::user::ReplyMessageItemDetail,
           RZ_FIELD_AS(Description, "desc"),
@@ -100,7 +100,7 @@ RZ_RECORD(rz::bilibili::user::ReplyMessageItemDetail,
           RZ_FIELD_AS(Title, "title"),
           RZ_FIELD_AS(Image, "image"),
           RZ_FIELD_AS(Uri, "uri"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::ReplyMessageItemDetail)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::ReplyMessageItemDetail)
 
 RZ_RECORD(rz::bilibili::user::ReplyMessageItem,
           RZ_FIELD_AS(User, "user"),
@@ -109,13 +109,13 @@ RZ_RECORD(rz::bilibili::user::ReplyMessageItem,
           RZ_FIELD_AS(IsMultiple, "is_multi"),
           RZ_FIELD_AS(ReplyTime, "reply_time"),
           RZ_FIELD_AS(Id, "id"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::ReplyMessageItem)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::ReplyMessageItem)
 
 RZ_RECORD(rz::bilibili::user::ReplyMessageResponse,
           RZ_FIELD_AS(Cursor, "cursor"),
           RZ_FIELD_AS(Items, "items"),
           RZ_FIELD_AS(LastViewTime, "last_view_at"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::ReplyMessageResponse)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::ReplyMessageResponse)
 
 RZ_RECORD(rz::bilibili::user::UnreadMessage,
           RZ_FIELD_AS(At, "at"),
@@ -123,7 +123,7 @@ RZ_RECORD(rz::bilibili::user::UnreadMessage,
           RZ_FIELD_AS(Like, "like"),
           RZ_FIELD_AS(Reply, "reply"),
           RZ_FIELD_AS(SystemMessage, "sys_msg"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::UnreadMessage)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::UnreadMessage)
 
 RZ_RECORD(rz::bilibili::user::BiliChatMsg,
           RZ_FIELD_AS(SenderUid, "sender_uid"),
@@ -132,7 +132,7 @@ RZ_RECORD(rz::bilibili::user::BiliChatMsg,
           RZ_FIELD_AS(Timestamp, "timestamp"),
           RZ_FIELD_AS(Key, "msg_key"),
           RZ_FIELD_AS(Type, "msg_type"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::BiliChatMsg)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::BiliChatMsg)
 
 RZ_RECORD(rz::bilibili::user::BiliChatSession,
           RZ_FIELD_AS(TalkerId, "talker_id"),
@@ -143,19 +143,19 @@ RZ_RECORD(rz::bilibili::user::BiliChatSession,
           RZ_FIELD_AS(UnreadCount, "unread_count"),
           RZ_FIELD_AS(LastMessage, "last_msg"),
           RZ_FIELD_AS(SystemMessageType, "system_msg_type"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::BiliChatSession)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::BiliChatSession)
 
 RZ_RECORD(rz::bilibili::user::PublisherInfo,
           RZ_FIELD_AS(UserId, "mid"),
           RZ_FIELD_AS(Publisher, "name"),
           RZ_FIELD_AS(PublisherAvatar, "face"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::PublisherInfo)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::PublisherInfo)
 
 RZ_RECORD(rz::bilibili::user::Vip,
           RZ_FIELD_AS(Type, "type"),
           RZ_FIELD_AS(Status, "status"),
           RZ_FIELD_AS(DueDate, "due_date"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::Vip)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::Vip)
 
 RZ_RECORD(rz::bilibili::user::BiliChatUser,
           RZ_FIELD_AS(Level, "level"),
@@ -164,12 +164,12 @@ RZ_RECORD(rz::bilibili::user::BiliChatUser,
           RZ_FIELD_AS(UserId, "mid"),
           RZ_FIELD_AS(Publisher, "name"),
           RZ_FIELD_AS(PublisherAvatar, "face"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::BiliChatUser)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::BiliChatUser)
 
 RZ_RECORD(rz::bilibili::user::ChatEmoteInfo,
           RZ_FIELD_AS(Text, "text"),
           RZ_FIELD_AS(Url, "url"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::ChatEmoteInfo)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::ChatEmoteInfo)
 
 RZ_RECORD(rz::bilibili::user::ChatMessageResponse,
           RZ_FIELD_AS(MessageList, "messages"),
@@ -177,35 +177,35 @@ RZ_RECORD(rz::bilibili::user::ChatMessageResponse,
           RZ_FIELD_AS(MinSeqNo, "min_seqno"),
           RZ_FIELD_AS(MaxSeqNo, "max_seqno"),
           RZ_FIELD_AS(EmoteInfos, "e_infos"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::ChatMessageResponse)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::ChatMessageResponse)
 
 RZ_RECORD(rz::bilibili::user::ChatSessionListResponse,
           RZ_FIELD_AS(SessionList, "session_list"),
           RZ_FIELD_AS(HasMore, "has_more"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::ChatSessionListResponse)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::ChatSessionListResponse)
 
 RZ_RECORD(rz::bilibili::user::SendMessageResponse,
           RZ_FIELD_AS(Content, "msg_content"),
           RZ_FIELD_AS(EmoteInfos, "e_infos"),
           RZ_FIELD_AS(Key, "msg_key"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::SendMessageResponse)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::SendMessageResponse)
 
 RZ_RECORD(rz::bilibili::user::SendChatMessageContent,
           RZ_FIELD_AS(Content, "content"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::SendChatMessageContent)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::SendChatMessageContent)
 
 RZ_RECORD(rz::bilibili::user::RelatedTag,
           RZ_FIELD_AS(TagId, "tagid"),
           RZ_FIELD_AS(Name, "name"),
           RZ_FIELD_AS(Count, "count"),
           RZ_FIELD_AS(Tip, "tip"))
-RZ_BILI_DEFINE_KEYED_RECORD(rz::bilibili::user::RelatedTag, TagId)
+RZ_JSON_DEFINE_KEYED_RECORD(rz::bilibili::user::RelatedTag, TagId)
 
 RZ_RECORD(rz::bilibili::user::RelatedUserVip,
           RZ_FIELD_AS(Type, "type"),
           RZ_FIELD_AS(Status, "vipStatus"),
           RZ_FIELD_AS(DueDate, "vipDueDate"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::RelatedUserVip)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::RelatedUserVip)
 
 RZ_RECORD(rz::bilibili::user::RelatedUser,
           RZ_FIELD_AS(UserId, "mid"),
@@ -216,19 +216,19 @@ RZ_RECORD(rz::bilibili::user::RelatedUser,
           RZ_FIELD_AS(Avatar, "face"),
           RZ_FIELD_AS(Sign, "sign"),
           RZ_FIELD_AS(Vip, "vip"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::RelatedUser)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::RelatedUser)
 
 RZ_RECORD(rz::bilibili::user::RelatedUserResponse,
           RZ_FIELD_AS(UserList, "list"),
           RZ_FIELD_AS(TotalCount, "total"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::RelatedUserResponse)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::RelatedUserResponse)
 
 RZ_RECORD(rz::bilibili::user::UserRelationResponse,
           RZ_FIELD_AS(UserId, "mid"),
           RZ_FIELD_AS(FollowTime, "mtime"),
           RZ_FIELD_AS(Type, "attribute"),
           RZ_FIELD_AS(IsSpecialFollow, "special"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::UserRelationResponse)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::UserRelationResponse)
 
 RZ_RECORD(rz::bilibili::user::FavoriteListDetail,
           RZ_FIELD_AS(Id, "id"),
@@ -245,25 +245,25 @@ RZ_RECORD(rz::bilibili::user::FavoriteListDetail,
           RZ_FIELD_AS(ViewCount, "view_count"),
           RZ_FIELD_AS(Type, "type"),
           RZ_FIELD_AS(Link, "link"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::FavoriteListDetail)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::FavoriteListDetail)
 
 RZ_RECORD(rz::bilibili::user::FavoriteMediaList,
           RZ_FIELD_AS(Count, "count"),
           RZ_FIELD_AS(List, "list"),
           RZ_FIELD_AS(HasMore, "has_more"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::FavoriteMediaList)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::FavoriteMediaList)
 
 RZ_RECORD(rz::bilibili::user::FavoriteFolder,
           RZ_FIELD_AS(Id, "id"),
           RZ_FIELD_AS(Name, "name"),
           RZ_FIELD_AS(MediaList, "mediaListResponse"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::FavoriteFolder)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::FavoriteFolder)
 
 RZ_RECORD(rz::bilibili::user::FavoriteMediaStat,
           RZ_FIELD_AS(FavoriteCount, "collect"),
           RZ_FIELD_AS(PlayCount, "play"),
           RZ_FIELD_AS(DanmakuCount, "danmaku"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::FavoriteMediaStat)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::FavoriteMediaStat)
 
 RZ_RECORD(rz::bilibili::user::FavoriteMedia,
           RZ_FIELD_AS(Id, "id"),
@@ -281,19 +281,19 @@ RZ_RECORD(rz::bilibili::user::FavoriteMedia,
           RZ_FIELD_AS(PublishTime, "pubtime"),
           RZ_FIELD_AS(FavoriteTime, "fav_time"),
           RZ_FIELD_AS(BvId, "bvid"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::FavoriteMedia)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::FavoriteMedia)
 
 RZ_RECORD(rz::bilibili::user::VideoFavoriteListResponse,
           RZ_FIELD_AS(Detail, "folder_detail"),
           RZ_FIELD_AS(Information, "info"),
           RZ_FIELD_AS(Medias, "medias"),
           RZ_FIELD_AS(HasMore, "has_more"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::VideoFavoriteListResponse)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::VideoFavoriteListResponse)
 
 RZ_RECORD(rz::bilibili::user::VideoFavoriteGalleryResponse,
           RZ_FIELD_AS(FavoriteFolderList, "space_infos"),
           RZ_FIELD_AS(DefaultFavoriteList, "default_folder"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::VideoFavoriteGalleryResponse)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::VideoFavoriteGalleryResponse)
 
 RZ_RECORD(rz::bilibili::user::FavoriteMeta,
           RZ_FIELD_AS(Id, "id"),
@@ -302,17 +302,17 @@ RZ_RECORD(rz::bilibili::user::FavoriteMeta,
           RZ_FIELD_AS(Title, "title"),
           RZ_FIELD_AS(FavoriteState, "fav_state"),
           RZ_FIELD_AS(MediaCount, "media_count"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::FavoriteMeta)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::FavoriteMeta)
 
 RZ_RECORD(rz::bilibili::user::FavoriteListResponse,
           RZ_FIELD_AS(Count, "count"),
           RZ_FIELD_AS(List, "list"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::FavoriteListResponse)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::FavoriteListResponse)
 
 RZ_RECORD(rz::bilibili::user::FavoriteDetailListResponse,
           RZ_FIELD_AS(Count, "count"),
           RZ_FIELD_AS(List, "list"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::FavoriteDetailListResponse)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::FavoriteDetailListResponse)
 
 RZ_RECORD(rz::bilibili::user::FavoriteArticleItem,
           RZ_FIELD_AS(Id, "id"),
@@ -325,17 +325,17 @@ RZ_RECORD(rz::bilibili::user::FavoriteArticleItem,
           RZ_FIELD_AS(Url, "uri"),
           RZ_FIELD_AS(PublisherId, "up_mid"),
           RZ_FIELD_AS(BadgeText, "badge"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::FavoriteArticleItem)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::FavoriteArticleItem)
 
 RZ_RECORD(rz::bilibili::user::ArticleFavoriteListResponse,
           RZ_FIELD_AS(Count, "count"),
           RZ_FIELD_AS(Items, "items"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::ArticleFavoriteListResponse)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::ArticleFavoriteListResponse)
 
 RZ_RECORD(rz::bilibili::user::UgcSeasonStat,
           RZ_FIELD_AS(view, "view"),
           RZ_FIELD_AS(vt, "vt"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::UgcSeasonStat)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::UgcSeasonStat)
 
 RZ_RECORD(rz::bilibili::user::UgcSeasonArchive,
           RZ_FIELD_AS(aid, "aid"),
@@ -350,18 +350,18 @@ RZ_RECORD(rz::bilibili::user::UgcSeasonArchive,
           RZ_FIELD_AS(state, "state"),
           RZ_FIELD_AS(title, "title"),
           RZ_FIELD_AS(ugc_pay, "ugc_pay"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::UgcSeasonArchive)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::UgcSeasonArchive)
 
 RZ_RECORD(rz::bilibili::user::UgcSeasonPage,
           RZ_FIELD_AS(page_num, "page_num"),
           RZ_FIELD_AS(page_size, "page_size"),
           RZ_FIELD_AS(total, "total"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::UgcSeasonPage)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::UgcSeasonPage)
 
 RZ_RECORD(rz::bilibili::user::UgcSeasonDetailResponse,
           RZ_FIELD_AS(archives, "archives"),
           RZ_FIELD_AS(page, "page"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::UgcSeasonDetailResponse)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::UgcSeasonDetailResponse)
 
 RZ_RECORD(rz::bilibili::user::MyInfo,
           RZ_FIELD_AS(Mid, "mid"),
@@ -374,7 +374,7 @@ RZ_RECORD(rz::bilibili::user::MyInfo,
           RZ_FIELD_AS(Level, "level"),
           RZ_FIELD_AS(IsBlocking, "silence"),
           RZ_FIELD_AS(VIP, "vip"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::MyInfo)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::MyInfo)
 
 RZ_RECORD(rz::bilibili::user::Mine,
           RZ_FIELD_AS(Mid, "mid"),
@@ -387,11 +387,11 @@ RZ_RECORD(rz::bilibili::user::Mine,
           RZ_FIELD_AS(DynamicCount, "dynamic"),
           RZ_FIELD_AS(FollowCount, "following"),
           RZ_FIELD_AS(FansCount, "follower"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::Mine)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::Mine)
 
 RZ_RECORD(rz::bilibili::user::UserLevelInfo,
           RZ_FIELD_AS(CurrentLevel, "current_level"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::UserLevelInfo)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::UserLevelInfo)
 
 RZ_RECORD(rz::bilibili::user::UserCardDetail,
           RZ_FIELD_AS(Mid, "mid"),
@@ -403,36 +403,36 @@ RZ_RECORD(rz::bilibili::user::UserCardDetail,
           RZ_FIELD_AS(Level, "level_info"),
           RZ_FIELD_AS(Vip, "vip"),
           RZ_FIELD_AS(IsSeniorMember, "is_senior_member"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::UserCardDetail)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::UserCardDetail)
 
 RZ_RECORD(rz::bilibili::user::UserCardDetailResponse,
           RZ_FIELD_AS(Card, "card"),
           RZ_FIELD_AS(Following, "following"),
           RZ_FIELD_AS(FollowerCount, "follower"),
           RZ_FIELD_AS(LikeCount, "like_num"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::UserCardDetailResponse)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::UserCardDetailResponse)
 
 RZ_RECORD(rz::bilibili::user::PgcProgress,
           RZ_FIELD_AS(LastEpisodeId, "last_ep_id"),
           RZ_FIELD_AS(LastEpisodeIndex, "last_ep_index"),
           RZ_FIELD_AS(LastTime, "last_time"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::PgcProgress)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::PgcProgress)
 
 RZ_RECORD(rz::bilibili::user::PgcArea,
           RZ_FIELD_AS(Id, "id"),
           RZ_FIELD_AS(Name, "name"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::PgcArea)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::PgcArea)
 
 RZ_RECORD(rz::bilibili::user::PgcEpisode,
           RZ_FIELD_AS(Cover, "cover"),
           RZ_FIELD_AS(Id, "id"),
           RZ_FIELD_AS(DisplayText, "index_show"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::PgcEpisode)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::PgcEpisode)
 
 RZ_RECORD(rz::bilibili::user::PgcSeries,
           RZ_FIELD_AS(Id, "series_id"),
           RZ_FIELD_AS(Title, "series_title"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::PgcSeries)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::PgcSeries)
 
 RZ_RECORD(rz::bilibili::user::FavoritePgcItem,
           RZ_FIELD_AS(Areas, "areas"),
@@ -449,13 +449,13 @@ RZ_RECORD(rz::bilibili::user::FavoritePgcItem,
           RZ_FIELD_AS(SquareCover, "square_cover"),
           RZ_FIELD_AS(Title, "title"),
           RZ_FIELD_AS(Url, "url"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::FavoritePgcItem)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::FavoritePgcItem)
 
 RZ_RECORD(rz::bilibili::user::PgcFavoriteListResponse,
           RZ_FIELD_AS(FollowList, "follow_list"),
           RZ_FIELD_AS(HasMore, "has_next"),
           RZ_FIELD_AS(Total, "total"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::PgcFavoriteListResponse)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::PgcFavoriteListResponse)
 
 RZ_RECORD(rz::bilibili::user::VideoStatusInfo,
           RZ_FIELD_AS(Aid, "aid"),
@@ -469,7 +469,7 @@ RZ_RECORD(rz::bilibili::user::VideoStatusInfo,
           RZ_FIELD_AS(HistoryRanking, "his_rank"),
           RZ_FIELD_AS(LikeCount, "like"),
           RZ_FIELD_AS(DislikeCount, "dislike"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::VideoStatusInfo)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::VideoStatusInfo)
 
 RZ_RECORD(rz::bilibili::user::ViewLaterVideo,
           RZ_FIELD_AS(Aid, "aid"),
@@ -506,9 +506,9 @@ RZ_RECORD(rz::bilibili::user::ViewLaterVideo,
           RZ_FIELD_AS(LongTitle, "long_title"),
           RZ_FIELD_AS(IndexTitle, "index_title"),
           RZ_FIELD_AS(FirstFrame, "first_frame"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::ViewLaterVideo)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::ViewLaterVideo)
 
 RZ_RECORD(rz::bilibili::user::ViewLaterSetResponse,
           RZ_FIELD_AS(Count, "count"),
           RZ_FIELD_AS(List, "list"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::user::ViewLaterSetResponse)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::user::ViewLaterSetResponse)

@@ -4,12 +4,12 @@
 RZ_RECORD(rz::bilibili::media::PgcArea,
           RZ_FIELD_AS(Id, "id"),
           RZ_FIELD_AS(Name, "name"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::PgcArea)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::PgcArea)
 
 RZ_RECORD(rz::bilibili::media::PgcSeries,
           RZ_FIELD_AS(Id, "series_id"),
           RZ_FIELD_AS(Title, "series_title"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::PgcSeries)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::PgcSeries)
 
 RZ_RECORD(rz::bilibili::media::PgcInformationStat,
           RZ_FIELD_AS(CoinCount, "coins"),
@@ -22,7 +22,7 @@ RZ_RECORD(rz::bilibili::media::PgcInformationStat,
           RZ_FIELD_AS(ReplyCount, "reply"),
           RZ_FIELD_AS(ShareCount, "share"),
           RZ_FIELD_AS(PlayCount, "views"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::PgcInformationStat)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::PgcInformationStat)
 
 RZ_RECORD(rz::bilibili::media::PgcSeason,
           RZ_FIELD_AS(Badge, "badge"),
@@ -32,7 +32,7 @@ RZ_RECORD(rz::bilibili::media::PgcSeason,
           RZ_FIELD_AS(SeasonId, "season_id"),
           RZ_FIELD_AS(SeasonTitle, "season_title"),
           RZ_FIELD_AS(Title, "title"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::PgcSeason)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::PgcSeason)
 
 RZ_RECORD(rz::bilibili::media::PgcEpisodeStat,
           RZ_FIELD_AS(CoinCount, "coin"),
@@ -40,7 +40,7 @@ RZ_RECORD(rz::bilibili::media::PgcEpisodeStat,
           RZ_FIELD_AS(LikeCount, "likes"),
           RZ_FIELD_AS(PlayCount, "play"),
           RZ_FIELD_AS(ReplyCount, "reply"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::PgcEpisodeStat)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::PgcEpisodeStat)
 
 RZ_RECORD(rz::bilibili::media::PgcModuleReport,
           RZ_FIELD_AS(Aid, "aid"),
@@ -50,7 +50,7 @@ RZ_RECORD(rz::bilibili::media::PgcModuleReport,
           RZ_FIELD_AS(SeasonType, "season_type"),
           RZ_FIELD_AS(SectionId, "section_id"),
           RZ_FIELD_AS(SectionType, "section_type"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::PgcModuleReport)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::PgcModuleReport)
 
 RZ_RECORD(rz::bilibili::media::PgcEpisodeDetail,
           RZ_FIELD_AS(Aid, "aid"),
@@ -75,32 +75,32 @@ RZ_RECORD(rz::bilibili::media::PgcEpisodeDetail,
           RZ_FIELD_AS(BadgeText, "badge"),
           RZ_FIELD_AS(Stat, "stat"),
           RZ_FIELD_AS(Dimension, "dimension"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::PgcEpisodeDetail)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::PgcEpisodeDetail)
 
 RZ_RECORD(rz::bilibili::media::PgcDetailModuleData,
           RZ_FIELD_AS(Episodes, "episodes"),
           RZ_FIELD_AS(Seasons, "seasons"),
           RZ_FIELD_AS(Id, "id"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::PgcDetailModuleData)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::PgcDetailModuleData)
 
 RZ_RECORD(rz::bilibili::media::PgcDetailModule,
           RZ_FIELD_AS(Data, "data"),
           RZ_FIELD_AS(Id, "id"),
           RZ_FIELD_AS(Style, "style"),
           RZ_FIELD_AS(Title, "title"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::PgcDetailModule)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::PgcDetailModule)
 
 RZ_RECORD(rz::bilibili::media::PgcPlayerDialog,
           RZ_FIELD_AS(Code, "code"),
           RZ_FIELD_AS(Message, "msg"),
           RZ_FIELD_AS(Type, "type"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::PgcPlayerDialog)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::PgcPlayerDialog)
 
 RZ_RECORD(rz::bilibili::media::PgcIndex,
           RZ_FIELD_AS(Id, "id"),
           RZ_FIELD_AS(Name, "name"),
           RZ_FIELD_AS(Url, "url"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::PgcIndex)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::PgcIndex)
 
 RZ_RECORD(rz::bilibili::media::PgcCelebrity,
           RZ_FIELD_AS(Avatar, "avatar"),
@@ -108,7 +108,7 @@ RZ_RECORD(rz::bilibili::media::PgcCelebrity,
           RZ_FIELD_AS(Id, "id"),
           RZ_FIELD_AS(Name, "name"),
           RZ_FIELD_AS(ShortDescription, "short_desc"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::PgcCelebrity)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::PgcCelebrity)
 
 RZ_RECORD(rz::bilibili::media::PgcPublishInformation,
           RZ_FIELD_AS(IsFinish, "is_finish"),
@@ -118,30 +118,30 @@ RZ_RECORD(rz::bilibili::media::PgcPublishInformation,
           RZ_FIELD_AS(DisplayReleaseDate, "release_date_show"),
           RZ_FIELD_AS(DisplayProgress, "time_length_show"),
           RZ_FIELD_AS(UnknowPublishDate, "unknow_pub_date"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::PgcPublishInformation)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::PgcPublishInformation)
 
 RZ_RECORD(rz::bilibili::media::PgcRating,
           RZ_FIELD_AS(Count, "count"),
           RZ_FIELD_AS(Score, "score"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::PgcRating)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::PgcRating)
 
 RZ_RECORD(rz::bilibili::media::PgcProgress,
           RZ_FIELD_AS(LastEpisodeId, "last_ep_id"),
           RZ_FIELD_AS(LastEpisodeIndex, "last_ep_index"),
           RZ_FIELD_AS(LastTime, "last_time"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::PgcProgress)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::PgcProgress)
 
 RZ_RECORD(rz::bilibili::media::PgcUserStatus,
           RZ_FIELD_AS(IsFollow, "follow"),
           RZ_FIELD_AS(Pay, "pay"),
           RZ_FIELD_AS(Progress, "progress"),
           RZ_FIELD_AS(IsVip, "vip"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::PgcUserStatus)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::PgcUserStatus)
 
 RZ_RECORD(rz::bilibili::media::PgcStaff,
           RZ_FIELD_AS(Information, "info"),
           RZ_FIELD_AS(Title, "title"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::PgcStaff)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::PgcStaff)
 
 RZ_RECORD(rz::bilibili::media::PgcActivityTab,
           RZ_FIELD_AS(Id, "id"),
@@ -149,7 +149,7 @@ RZ_RECORD(rz::bilibili::media::PgcActivityTab,
           RZ_FIELD_AS(DisplayName, "show_name"),
           RZ_FIELD_AS(Title, "title"),
           RZ_FIELD_AS(Type, "type"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::PgcActivityTab)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::PgcActivityTab)
 
 RZ_RECORD(rz::bilibili::media::PgcDetailResponse,
           RZ_FIELD_AS(Actor, "actor"),
@@ -187,7 +187,7 @@ RZ_RECORD(rz::bilibili::media::PgcDetailResponse,
           RZ_FIELD_AS(Rating, "rating"),
           RZ_FIELD_AS(Celebrity, "celebrity"),
           RZ_FIELD_AS(Warning, "dialog"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::PgcDetailResponse)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::PgcDetailResponse)
 
 RZ_RECORD(rz::bilibili::media::PlayerWbiResponse,
           RZ_FIELD_AS(aid, "aid"),
@@ -197,14 +197,14 @@ RZ_RECORD(rz::bilibili::media::PlayerWbiResponse,
           RZ_FIELD_AS(last_play_time, "last_play_time"),
           RZ_FIELD_AS(last_play_cid, "last_play_cid"),
           RZ_FIELD_AS(online_count, "online_count"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::PlayerWbiResponse)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::PlayerWbiResponse)
 
 RZ_RECORD(rz::bilibili::media::VideoFormat,
           RZ_FIELD_AS(Quality, "quality"),
           RZ_FIELD_AS(Format, "format"),
           RZ_FIELD_AS(Description, "new_description"),
           RZ_FIELD_AS(Superscript, "superscript"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::VideoFormat)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::VideoFormat)
 
 RZ_RECORD(rz::bilibili::media::PlayerInformation,
           RZ_FIELD_AS(Quality, "quality"),
@@ -216,7 +216,7 @@ RZ_RECORD(rz::bilibili::media::PlayerInformation,
           RZ_FIELD_AS(VideoInformation, "dash"),
           RZ_FIELD_AS(FlvInformation, "durl"),
           RZ_FIELD_AS(SupportFormats, "support_formats"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::PlayerInformation)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::PlayerInformation)
 
 RZ_RECORD(rz::bilibili::media::SubtitleIndexItem,
           RZ_FIELD_AS(Id, "id"),
@@ -224,26 +224,26 @@ RZ_RECORD(rz::bilibili::media::SubtitleIndexItem,
           RZ_FIELD_AS(DisplayLanguage, "lan_doc"),
           RZ_FIELD_AS(Url, "subtitle_url"),
           RZ_FIELD_AS(Type, "type"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::SubtitleIndexItem)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::SubtitleIndexItem)
 
 RZ_RECORD(rz::bilibili::media::SubtitleIndexResponse,
           RZ_FIELD_AS(AllowSubmit, "allow_submit"),
           RZ_FIELD_AS(Subtitles, "subtitles"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::SubtitleIndexResponse)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::SubtitleIndexResponse)
 
 RZ_RECORD(rz::bilibili::media::SubtitleViewResponse,
           RZ_FIELD_AS(Subtitle, "subtitle"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::SubtitleViewResponse)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::SubtitleViewResponse)
 
 RZ_RECORD(rz::bilibili::media::SubtitleItem,
           RZ_FIELD_AS(From, "from"),
           RZ_FIELD_AS(To, "to"),
           RZ_FIELD_AS(Content, "content"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::SubtitleItem)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::SubtitleItem)
 
 RZ_RECORD(rz::bilibili::media::SubtitleDetailResponse,
           RZ_FIELD_AS(Body, "body"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::SubtitleDetailResponse)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::SubtitleDetailResponse)
 
 RZ_RECORD(rz::bilibili::media::VideoPagePart,
           RZ_FIELD_AS(cid, "cid"),
@@ -255,11 +255,11 @@ RZ_RECORD(rz::bilibili::media::VideoPagePart,
           RZ_FIELD_AS(weblink, "weblink"),
           RZ_FIELD_AS(dimension, "dimension"),
           RZ_FIELD_AS(first_frame, "first_frame"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::VideoPagePart)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::VideoPagePart)
 
 RZ_RECORD(rz::bilibili::media::Rights,
           RZ_FIELD_AS(is_stein_gate, "is_stein_gate"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::Rights)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::Rights)
 
 RZ_RECORD(rz::bilibili::media::VideoEpisodeArc,
           RZ_FIELD_AS(aid, "aid"),
@@ -279,7 +279,7 @@ RZ_RECORD(rz::bilibili::media::VideoEpisodeArc,
           RZ_FIELD_AS(is_blooper, "is_blooper"),
           RZ_FIELD_AS(enable_vt, "enable_vt"),
           RZ_FIELD_AS(vt_display, "vt_display"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::VideoEpisodeArc)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::VideoEpisodeArc)
 
 RZ_RECORD(rz::bilibili::media::VideoEpisode,
           RZ_FIELD_AS(season_id, "season_id"),
@@ -291,7 +291,7 @@ RZ_RECORD(rz::bilibili::media::VideoEpisode,
           RZ_FIELD_AS(attribute, "attribute"),
           RZ_FIELD_AS(arc, "arc"),
           RZ_FIELD_AS(bvid, "bvid"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::VideoEpisode)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::VideoEpisode)
 
 RZ_RECORD(rz::bilibili::media::VideoPageSection,
           RZ_FIELD_AS(season_id, "season_id"),
@@ -299,7 +299,7 @@ RZ_RECORD(rz::bilibili::media::VideoPageSection,
           RZ_FIELD_AS(title, "title"),
           RZ_FIELD_AS(type, "type"),
           RZ_FIELD_AS(episodes, "episodes"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::VideoPageSection)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::VideoPageSection)
 
 RZ_RECORD(rz::bilibili::media::UgcSeason,
           RZ_FIELD_AS(id, "id"),
@@ -314,7 +314,7 @@ RZ_RECORD(rz::bilibili::media::UgcSeason,
           RZ_FIELD_AS(season_type, "season_type"),
           RZ_FIELD_AS(is_pay_season, "is_pay_season"),
           RZ_FIELD_AS(enable_vt, "enable_vt"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::UgcSeason)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::UgcSeason)
 
 RZ_RECORD(rz::bilibili::media::VideoPageVideo,
           RZ_FIELD_AS(bvid, "bvid"),
@@ -350,18 +350,18 @@ RZ_RECORD(rz::bilibili::media::VideoPageVideo,
           RZ_FIELD_AS(disable_show_up_info, "disable_show_up_info"),
           RZ_FIELD_AS(is_story_play, "is_story_play"),
           RZ_FIELD_AS(rights, "rights"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::VideoPageVideo)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::VideoPageVideo)
 
 RZ_RECORD(rz::bilibili::media::Level_Info,
           RZ_FIELD_AS(current_level, "current_level"),
           RZ_FIELD_AS(current_min, "current_min"),
           RZ_FIELD_AS(current_exp, "current_exp"),
           RZ_FIELD_AS(next_exp, "next_exp"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::Level_Info)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::Level_Info)
 
 RZ_RECORD(rz::bilibili::media::Vip,
           RZ_FIELD_AS(type, "type"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::Vip)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::Vip)
 
 RZ_RECORD(rz::bilibili::media::VideoPageAuthorDetail,
           RZ_FIELD_AS(mid, "mid"),
@@ -388,7 +388,7 @@ RZ_RECORD(rz::bilibili::media::VideoPageAuthorDetail,
           RZ_FIELD_AS(vip, "vip"),
           RZ_FIELD_AS(is_senior_member, "is_senior_member"),
           RZ_FIELD_AS(name_render, "name_render"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::VideoPageAuthorDetail)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::VideoPageAuthorDetail)
 
 RZ_RECORD(rz::bilibili::media::VideoPageAuthor,
           RZ_FIELD_AS(card, "card"),
@@ -397,7 +397,7 @@ RZ_RECORD(rz::bilibili::media::VideoPageAuthor,
           RZ_FIELD_AS(article_count, "article_count"),
           RZ_FIELD_AS(follower, "follower"),
           RZ_FIELD_AS(like_num, "like_num"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::VideoPageAuthor)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::VideoPageAuthor)
 
 RZ_RECORD(rz::bilibili::media::VideoPageRelated,
           RZ_FIELD_AS(aid, "aid"),
@@ -430,7 +430,7 @@ RZ_RECORD(rz::bilibili::media::VideoPageRelated,
           RZ_FIELD_AS(enable_vt, "enable_vt"),
           RZ_FIELD_AS(mission_id, "mission_id"),
           RZ_FIELD_AS(season_id, "season_id"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::VideoPageRelated)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::VideoPageRelated)
 
 RZ_RECORD(rz::bilibili::media::VideoPageTag,
           RZ_FIELD_AS(tag_id, "tag_id"),
@@ -438,14 +438,14 @@ RZ_RECORD(rz::bilibili::media::VideoPageTag,
           RZ_FIELD_AS(music_id, "music_id"),
           RZ_FIELD_AS(tag_type, "tag_type"),
           RZ_FIELD_AS(jump_url, "jump_url"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::VideoPageTag)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::VideoPageTag)
 
 RZ_RECORD(rz::bilibili::media::VideoPageResponse,
           RZ_FIELD_AS(View, "View"),
           RZ_FIELD_AS(Card, "Card"),
           RZ_FIELD_AS(Tags, "Tags"),
           RZ_FIELD_AS(Related, "Related"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::VideoPageResponse)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::VideoPageResponse)
 
 RZ_RECORD(rz::bilibili::media::TimeLineEpisode,
           RZ_FIELD_AS(Cover, "cover"),
@@ -460,7 +460,7 @@ RZ_RECORD(rz::bilibili::media::TimeLineEpisode,
           RZ_FIELD_AS(SqureCover, "square_cover"),
           RZ_FIELD_AS(Title, "title"),
           RZ_FIELD_AS(Url, "url"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::TimeLineEpisode)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::TimeLineEpisode)
 
 RZ_RECORD(rz::bilibili::media::PgcTimeLineItem,
           RZ_FIELD_AS(Date, "date"),
@@ -469,39 +469,39 @@ RZ_RECORD(rz::bilibili::media::PgcTimeLineItem,
           RZ_FIELD_AS(HolderText, "day_update_text"),
           RZ_FIELD_AS(Episodes, "episodes"),
           RZ_FIELD_AS(IsToday, "is_today"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::PgcTimeLineItem)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::PgcTimeLineItem)
 
 RZ_RECORD(rz::bilibili::media::PgcTimeLineResponse,
           RZ_FIELD_AS(Subtitle, "current_time_text"),
           RZ_FIELD_AS(Data, "data"),
           RZ_FIELD_AS(Title, "navigation_title"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::PgcTimeLineResponse)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::PgcTimeLineResponse)
 
 RZ_RECORD(rz::bilibili::media::PgcIndexFilterValue,
           RZ_FIELD_AS(Keyword, "keyword"),
           RZ_FIELD_AS(Name, "name"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::PgcIndexFilterValue)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::PgcIndexFilterValue)
 
 RZ_RECORD(rz::bilibili::media::PgcIndexFilter,
           RZ_FIELD_AS(Field, "field"),
           RZ_FIELD_AS(Name, "name"),
           RZ_FIELD_AS(Values, "values"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::PgcIndexFilter)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::PgcIndexFilter)
 
 RZ_RECORD(rz::bilibili::media::PgcIndexOrder,
           RZ_FIELD_AS(Field, "field"),
           RZ_FIELD_AS(Name, "name"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::PgcIndexOrder)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::PgcIndexOrder)
 
 RZ_RECORD(rz::bilibili::media::PgcIndexConditionResponse,
           RZ_FIELD_AS(FilterList, "filter"),
           RZ_FIELD_AS(OrderList, "order"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::PgcIndexConditionResponse)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::PgcIndexConditionResponse)
 
 RZ_RECORD(rz::bilibili::media::PgcIndexFirstEpisode,
           RZ_FIELD_AS(Cover, "cover"),
           RZ_FIELD_AS(EpisodeId, "ep_id"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::PgcIndexFirstEpisode)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::PgcIndexFirstEpisode)
 
 RZ_RECORD(rz::bilibili::media::PgcIndexItem,
           RZ_FIELD_AS(BadgeText, "badge"),
@@ -516,7 +516,7 @@ RZ_RECORD(rz::bilibili::media::PgcIndexItem,
           RZ_FIELD_AS(Subtitle, "subTitle"),
           RZ_FIELD_AS(FirstEpisode, "first_ep"),
           RZ_FIELD_AS(Score, "score"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::PgcIndexItem)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::PgcIndexItem)
 
 RZ_RECORD(rz::bilibili::media::PgcIndexResultResponse,
           RZ_FIELD_AS(HasNext, "has_next"),
@@ -524,20 +524,20 @@ RZ_RECORD(rz::bilibili::media::PgcIndexResultResponse,
           RZ_FIELD_AS(PageNumber, "num"),
           RZ_FIELD_AS(PageSize, "size"),
           RZ_FIELD_AS(TotalCount, "total"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::PgcIndexResultResponse)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::PgcIndexResultResponse)
 
 RZ_RECORD(rz::bilibili::media::PlayerArgs,
           RZ_FIELD_AS(Aid, "aid"),
           RZ_FIELD_AS(Cid, "cid"),
           RZ_FIELD_AS(Type, "type"),
           RZ_FIELD_AS(Duration, "duration"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::PlayerArgs)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::PlayerArgs)
 
 RZ_RECORD(rz::bilibili::media::OverflowReason,
           RZ_FIELD_AS(Id, "id"),
           RZ_FIELD_AS(Name, "name"),
           RZ_FIELD_AS(Toast, "toast"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::OverflowReason)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::OverflowReason)
 
 RZ_RECORD(rz::bilibili::media::OverflowFlyoutItem,
           RZ_FIELD_AS(Title, "title"),
@@ -546,7 +546,7 @@ RZ_RECORD(rz::bilibili::media::OverflowFlyoutItem,
           RZ_FIELD_AS(Subtitle, "subtitle"),
           RZ_FIELD_AS(Reasons, "reasons"),
           RZ_FIELD_AS(Id, "id"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::OverflowFlyoutItem)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::OverflowFlyoutItem)
 
 RZ_RECORD(rz::bilibili::media::VideoArgs,
           RZ_FIELD_AS(UpId, "up_id"),
@@ -556,7 +556,7 @@ RZ_RECORD(rz::bilibili::media::VideoArgs,
           RZ_FIELD_AS(TagId, "tid"),
           RZ_FIELD_AS(TagName, "tname"),
           RZ_FIELD_AS(Aid, "aid"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::VideoArgs)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::VideoArgs)
 
 RZ_RECORD(rz::bilibili::media::RecommendCard,
           RZ_FIELD_AS(CardType, "card_type"),
@@ -572,11 +572,11 @@ RZ_RECORD(rz::bilibili::media::RecommendCard,
           RZ_FIELD_AS(DanmakuCountText, "cover_left_text_2"),
           RZ_FIELD_AS(DurationText, "cover_right_text"),
           RZ_FIELD_AS(RecommendReason, "rcmd_reason"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::RecommendCard)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::RecommendCard)
 
 RZ_RECORD(rz::bilibili::media::RecommendVideoResponse,
           RZ_FIELD_AS(Items, "items"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::RecommendVideoResponse)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::RecommendVideoResponse)
 
 RZ_RECORD(rz::bilibili::media::VideoPartition,
           RZ_FIELD_AS(Tid, "tid"),
@@ -585,7 +585,7 @@ RZ_RECORD(rz::bilibili::media::VideoPartition,
           RZ_FIELD_AS(Uri, "uri"),
           RZ_FIELD_AS(Children, "children"),
           RZ_FIELD_AS(IsBangumi, "is_bangumi"))
-RZ_BILI_DEFINE_KEYED_RECORD(rz::bilibili::media::VideoPartition, Tid)
+RZ_JSON_DEFINE_KEYED_RECORD(rz::bilibili::media::VideoPartition, Tid)
 
 RZ_RECORD(rz::bilibili::media::PartitionVideo,
           RZ_FIELD_AS(Title, "title"),
@@ -604,14 +604,14 @@ RZ_RECORD(rz::bilibili::media::PartitionVideo,
           RZ_FIELD_AS(PartitionId, "rid"),
           RZ_FIELD_AS(PartitionName, "rname"),
           RZ_FIELD_AS(LikeCount, "like"))
-RZ_BILI_DEFINE_KEYED_RECORD(rz::bilibili::media::PartitionVideo, Parameter)
+RZ_JSON_DEFINE_KEYED_RECORD(rz::bilibili::media::PartitionVideo, Parameter)
 
 RZ_RECORD(rz::bilibili::media::SubPartition,
           RZ_FIELD_AS(RecommendVideos, "recommend"),
           RZ_FIELD_AS(NewVideos, "new"),
           RZ_FIELD_AS(TopOffsetId, "ctop"),
           RZ_FIELD_AS(BottomOffsetId, "cbottom"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::SubPartition)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::SubPartition)
 
 RZ_RECORD(rz::bilibili::media::PartitionTag,
           RZ_FIELD_AS(TagId, "tid"),
@@ -620,4 +620,4 @@ RZ_RECORD(rz::bilibili::media::PartitionTag,
           RZ_FIELD_AS(SubPartitionName, "rname"),
           RZ_FIELD_AS(PartitionId, "reid"),
           RZ_FIELD_AS(PartitionName, "rename"))
-RZ_BILI_DEFINE_RECORD(rz::bilibili::media::PartitionTag)
+RZ_JSON_DEFINE_RECORD(rz::bilibili::media::PartitionTag)

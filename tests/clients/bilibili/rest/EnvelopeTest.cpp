@@ -1,7 +1,7 @@
 // Reading and writing the Bilibili REST envelopes, and the strict reading rules every record follows.
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "clients/bilibili/rest/Envelopes.h"
 #include "clients/bilibili/rest/UserRecords.h"
@@ -47,14 +47,14 @@ TEST_P(BiliEnvelopePayload, ReadsWithoutFailing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BiliEnvelopePayload,
-    testing::Values(PayloadCase{"DataNull", R"({"code":0,"data":null})", false},
-                    PayloadCase{"DataMissing", R"({"code":0,"message":"0"})", false},
-                    PayloadCase{"ResultInADataEnvelope", R"({"code":0,"result":{"season_id":1}})", false},
-                    PayloadCase{"KeyInOtherCase", R"({"Code":5,"DATA":{"season_id":1}})", false},
-                    PayloadCase{"EmptyObject", R"({"data":{}})", true},
-                    PayloadCase{"UndeclaredMembersAround",
-                                R"({"x":{"a":[1,{"b":null}]},"data":{"y":[[]],"season_id":2},"z":[{"c":"d"}],"code":0})",
-                                true}),
+    testing::Values(
+        PayloadCase{"DataNull", R"({"code":0,"data":null})", false},
+        PayloadCase{"DataMissing", R"({"code":0,"message":"0"})", false},
+        PayloadCase{"ResultInADataEnvelope", R"({"code":0,"result":{"season_id":1}})", false},
+        PayloadCase{"KeyInOtherCase", R"({"Code":5,"DATA":{"season_id":1}})", false},
+        PayloadCase{"EmptyObject", R"({"data":{}})", true},
+        PayloadCase{"UndeclaredMembersAround",
+                    R"({"x":{"a":[1,{"b":null}]},"data":{"y":[[]],"season_id":2},"z":[{"c":"d"}],"code":0})", true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(BiliEnvelope, MissingMembersKeepTheirDefaults) {
@@ -75,7 +75,8 @@ TEST(BiliEnvelope, TheTextNullIsNoEnvelope) {
 
 TEST(BiliEnvelope, ResultEnvelopeReadsResultAndSkipsData) {
     using Timeline = BiliResultResponse<media::PgcTimeLineResponse>;
-    auto reply = ReadReply<Timeline>(R"({"code":0,"data":{"current_time_text":"x"},"result":{"current_time_text":"y"}})");
+    auto reply =
+        ReadReply<Timeline>(R"({"code":0,"data":{"current_time_text":"x"},"result":{"current_time_text":"y"}})");
     ASSERT_TRUE(reply && reply->Result);
     EXPECT_EQ(reply->Result->Subtitle, "y");
     EXPECT_EQ(ReadReply<Timeline>(R"({"data":{}})")->Result, std::nullopt);
@@ -107,13 +108,14 @@ TEST_P(BiliEnvelopeFails, TheWholeReadFails) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BiliEnvelopeFails,
     testing::Values(FailCase{"CodeAsDigitText", R"({"code":"0"})"}, FailCase{"CodeWithFraction", R"({"code":1.5})"},
-                    FailCase{"CodeWithExponent", R"({"code":1e3})"}, FailCase{"CodeOverInt32", R"({"code":2147483648})"},
-                    FailCase{"CodeNull", R"({"code":null})"}, FailCase{"TtlNull", R"({"ttl":null})"},
-                    FailCase{"CodeTrue", R"({"code":true})"}, FailCase{"MessageNumber", R"({"message":5})"},
-                    FailCase{"DataString", R"({"data":"x"})"}, FailCase{"DataNumber", R"({"data":1})"},
-                    FailCase{"DataArray", R"({"data":[]})"}, FailCase{"TopLevelArray", "[]"},
-                    FailCase{"TopLevelNumber", "0"}, FailCase{"Comment", "{\"code\":0 /* c */}"},
-                    FailCase{"TrailingComma", R"({"code":0,})"}, FailCase{"TrailingCommaInSkipped", R"({"x":[1,]})"},
+                    FailCase{"CodeWithExponent", R"({"code":1e3})"},
+                    FailCase{"CodeOverInt32", R"({"code":2147483648})"}, FailCase{"CodeNull", R"({"code":null})"},
+                    FailCase{"TtlNull", R"({"ttl":null})"}, FailCase{"CodeTrue", R"({"code":true})"},
+                    FailCase{"MessageNumber", R"({"message":5})"}, FailCase{"DataString", R"({"data":"x"})"},
+                    FailCase{"DataNumber", R"({"data":1})"}, FailCase{"DataArray", R"({"data":[]})"},
+                    FailCase{"TopLevelArray", "[]"}, FailCase{"TopLevelNumber", "0"},
+                    FailCase{"Comment", "{\"code\":0 /* c */}"}, FailCase{"TrailingComma", R"({"code":0,})"},
+                    FailCase{"TrailingCommaInSkipped", R"({"x":[1,]})"},
                     FailCase{"TextAfterTheValue", R"({"code":0} {})"},
                     // A fault deep inside the payload fails the reply, with no partial record.
                     FailCase{"DeepFault", R"({"code":0,"data":{"modules":[{"data":{"episodes":[{"aid":"1"}]}}]}})"}),

@@ -1,8 +1,8 @@
 // Members whose kinds differ between records of similar shape, read from the wire; and the depth bound of
 // the recursive partition tree.
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "clients/bilibili/rest/Envelopes.h"
 #include "clients/bilibili/rest/UserRecords.h"
@@ -42,14 +42,16 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         MemberCase{"RelationFlagIsBool", &ReadOnly<media::ArchiveRelationResponse>, R"({"favorite":1})", false},
         MemberCase{"InteractionFlagIsNumber", &ReadOnly<media::EpisodeInteractionResponse>, R"({"favorite":1})", true},
-        MemberCase{"InteractionFlagNotBool", &ReadOnly<media::EpisodeInteractionResponse>, R"({"favorite":true})", false},
+        MemberCase{"InteractionFlagNotBool", &ReadOnly<media::EpisodeInteractionResponse>, R"({"favorite":true})",
+                   false},
         MemberCase{"LiveRoomIdIs32Bit", &ReadOnly<media::LiveAppPlayResponse>, R"({"room_id":2147483648})", false},
         MemberCase{"LiveUidIs64Bit", &ReadOnly<media::LiveAppPlayResponse>, R"({"uid":2147483648})", true},
         MemberCase{"AcceptQualityNullElement", &ReadOnly<media::LiveAppPlayCodec>, R"({"accept_qn":[1,null]})", false},
         MemberCase{"AreaIsNewNotNumber", &ReadOnly<media::LiveArea>, R"({"is_new":1})", false},
         MemberCase{"RowFactorIsFloat", &ReadOnly<media::LiveDanmakuResponse>, R"({"refresh_row_factor":0.5})", true},
         MemberCase{"RefreshRateIsInt", &ReadOnly<media::LiveDanmakuResponse>, R"({"refresh_rate":0.5})", false},
-        MemberCase{"LastPlayTimeIs32Bit", &ReadOnly<media::PlayerWbiResponse>, R"({"last_play_time":2147483648})", false},
+        MemberCase{"LastPlayTimeIs32Bit", &ReadOnly<media::PlayerWbiResponse>, R"({"last_play_time":2147483648})",
+                   false},
         MemberCase{"LastPlayCidIs64Bit", &ReadOnly<media::PlayerWbiResponse>, R"({"last_play_cid":2147483648})", true},
         MemberCase{"CardMidIsText", &ReadOnly<media::VideoPageAuthorDetail>, R"({"mid":"42"})", true},
         MemberCase{"CardMidNotNumber", &ReadOnly<media::VideoPageAuthorDetail>, R"({"mid":42})", false},

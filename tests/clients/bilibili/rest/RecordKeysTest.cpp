@@ -1,12 +1,12 @@
 // Every Bilibili REST record's JSON keys and value kinds, in contract order, against tables taken from the
 // record definitions; and the registries hold exactly the tabled records and the envelopes.
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "clients/bilibili/rest/RecordRegistry.h"
 #include "clients/bilibili/rest/UserGender.h"
@@ -23,7 +23,9 @@ struct Member {
     bool operator==(const Member&) const = default;
 };
 
-void PrintTo(const Member& m, std::ostream* os) { *os << m.Key << ':' << m.Kind; }
+void PrintTo(const Member& m, std::ostream* os) {
+    *os << m.Key << ':' << m.Kind;
+}
 
 // record -> members in order
 std::map<std::string, std::vector<Member>> LoadTable(const std::string& file) {
@@ -43,21 +45,28 @@ std::string ElementKind(const Codec& c);
 // The value kind of a member, in the words of the tables.
 std::string KindOf(const Codec& c) {
     switch (c.kind) {
-    case Kind::Bool: return "bool";
-    case Kind::Int32: return "int32";
-    case Kind::Int64: return "int64";
-    case Kind::Float: return "float";
-    case Kind::Double: return "double";
-    case Kind::Any: return "any";
-    case Kind::Nullable: {
-        const Codec& inner = *c.inner;
-        if (inner.kind == Kind::Text) return "string";
-        if (inner.kind == Kind::Record) return "record " + std::string(inner.label);
-        if (inner.kind == Kind::List) return "list " + ElementKind(*inner.inner);
-        if (inner.type == &rz::json::TypeTag<rz::bilibili::user::UserGender>) return "UserGender?";
-        return KindOf(inner) + "?";
-    }
-    default: return "unexpected " + std::string(c.label);
+        case Kind::Bool:
+            return "bool";
+        case Kind::Int32:
+            return "int32";
+        case Kind::Int64:
+            return "int64";
+        case Kind::Float:
+            return "float";
+        case Kind::Double:
+            return "double";
+        case Kind::Any:
+            return "any";
+        case Kind::Nullable: {
+            const Codec& inner = *c.inner;
+            if (inner.kind == Kind::Text) return "string";
+            if (inner.kind == Kind::Record) return "record " + std::string(inner.label);
+            if (inner.kind == Kind::List) return "list " + ElementKind(*inner.inner);
+            if (inner.type == &rz::json::TypeTag<rz::bilibili::user::UserGender>) return "UserGender?";
+            return KindOf(inner) + "?";
+        }
+        default:
+            return "unexpected " + std::string(c.label);
     }
 }
 
@@ -76,7 +85,9 @@ struct ContractCase {
     const Codec* (*Find)(std::string_view);
 };
 
-void PrintTo(const ContractCase& c, std::ostream* os) { *os << c.File; }
+void PrintTo(const ContractCase& c, std::ostream* os) {
+    *os << c.File;
+}
 
 class BiliRecordKeys : public testing::TestWithParam<ContractCase> {};
 
@@ -89,7 +100,8 @@ TEST_P(BiliRecordKeys, EveryRecordHasTheKeysAndKindsOfTheTableInOrder) {
         ASSERT_NE(codec, nullptr) << record;
         ASSERT_EQ(codec->kind, Kind::Record) << record;
         std::vector<Member> declared;
-        for (const auto& field : codec->record().Fields) declared.push_back({std::string(field.key), KindOf(*field.codec)});
+        for (const auto& field : codec->record().Fields)
+            declared.push_back({std::string(field.key), KindOf(*field.codec)});
         EXPECT_EQ(declared, members) << record;
     }
     std::set<std::string> registered;
@@ -121,12 +133,13 @@ TEST_P(BiliRecordKeys, EnvelopesPutThePayloadFirstAndAreFoundByName) {
     EXPECT_EQ(c.Find("Int32"), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Contracts, BiliRecordKeys,
-                         testing::Values(ContractCase{"media-keys.tsv", 108, 23, &rz::bilibili::media::AllRecords,
-                                                      &rz::bilibili::media::AllEnvelopes, &rz::bilibili::media::FindCodec},
-                                         ContractCase{"user-keys.tsv", 61, 24, &rz::bilibili::user::AllRecords,
-                                                      &rz::bilibili::user::AllEnvelopes, &rz::bilibili::user::FindCodec}),
-                         [](const auto& info) { return info.index == 0 ? "Media" : "User"; });
+INSTANTIATE_TEST_SUITE_P(
+    Contracts, BiliRecordKeys,
+    testing::Values(ContractCase{"media-keys.tsv", 108, 23, &rz::bilibili::media::AllRecords,
+                                 &rz::bilibili::media::AllEnvelopes, &rz::bilibili::media::FindCodec},
+                    ContractCase{"user-keys.tsv", 61, 24, &rz::bilibili::user::AllRecords,
+                                 &rz::bilibili::user::AllEnvelopes, &rz::bilibili::user::FindCodec}),
+    [](const auto& info) { return info.index == 0 ? "Media" : "User"; });
 
 TEST(BiliRecordKeys, NamesakesAreDistinctRecordsOfEachContract) {
     for (const char* name : {"Vip", "PublisherInfo", "VideoStatusInfo", "PgcArea", "PgcProgress", "PgcSeries"}) {

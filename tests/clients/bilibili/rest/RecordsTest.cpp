@@ -1,10 +1,10 @@
 // Bilibili REST records: derived records, strict member kinds, value equality of the keyed records, the
 // account gender, untyped members and the escaping of written text.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "clients/bilibili/rest/UserRecords.h"
 #include "clients/bilibili/rest/VideoMediaRecords.h"
@@ -32,10 +32,28 @@ std::vector<std::string> WrittenKeys(const std::string& json) {
 
 TEST(BiliRecords, DerivedRoomWritesItsOwnMembersThenTheBasesAsOneObject) {
     std::string text = json::Write(media::LiveFeedRoom{}, BiliContract);
-    std::vector<std::string> expected{"roomid", "uname", "face", "live_time", "area_v2_id", "area_v2_name",
-                                      "area_v2_parent_name", "area_v2_parent_id", "live_tag_name", "special_attention",
-                                      "official_verify", "uid", "cover", "title", "quality_description", "session_id",
-                                      "group_id", "online", "play_url", "play_url_h265", "current_quality", "pk_id",
+    std::vector<std::string> expected{"roomid",
+                                      "uname",
+                                      "face",
+                                      "live_time",
+                                      "area_v2_id",
+                                      "area_v2_name",
+                                      "area_v2_parent_name",
+                                      "area_v2_parent_id",
+                                      "live_tag_name",
+                                      "special_attention",
+                                      "official_verify",
+                                      "uid",
+                                      "cover",
+                                      "title",
+                                      "quality_description",
+                                      "session_id",
+                                      "group_id",
+                                      "online",
+                                      "play_url",
+                                      "play_url_h265",
+                                      "current_quality",
+                                      "pk_id",
                                       "link"};
     EXPECT_EQ(WrittenKeys(text), expected);
     EXPECT_NE(text.find("\"roomid\": 0,"), std::string::npos);
@@ -91,11 +109,16 @@ struct KindCase {
 void ReadKindCase(const KindCase& c) {
     std::string text = std::string("{") + c.Members + "}";
     std::string_view record = c.Record;
-    if (record == "player") json::Read<media::PlayerInformation>(text, BiliContract);
-    else if (record == "stat") json::Read<media::VideoStatusInfo>(text, BiliContract);
-    else if (record == "dash") json::Read<media::DashVideo>(text, BiliContract);
-    else if (record == "author") json::Read<media::VideoPageAuthorDetail>(text, BiliContract);
-    else FAIL() << record;
+    if (record == "player")
+        json::Read<media::PlayerInformation>(text, BiliContract);
+    else if (record == "stat")
+        json::Read<media::VideoStatusInfo>(text, BiliContract);
+    else if (record == "dash")
+        json::Read<media::DashVideo>(text, BiliContract);
+    else if (record == "author")
+        json::Read<media::VideoPageAuthorDetail>(text, BiliContract);
+    else
+        FAIL() << record;
 }
 
 class BiliMemberKinds : public testing::TestWithParam<KindCase> {};
@@ -109,40 +132,40 @@ TEST_P(BiliMemberKinds, ReadOrFailTheWholeRecord) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BiliMemberKinds,
-    testing::Values(KindCase{"Int32", "player", R"("quality":-5)", true},
-                    KindCase{"Int32Fraction", "player", R"("quality":1.5)", false},
-                    KindCase{"Int32Exponent", "player", R"("quality":1e3)", false},
-                    KindCase{"Int32Text", "player", R"("quality":"1")", false},
-                    KindCase{"Int32Over", "player", R"("quality":2147483648)", false},
-                    KindCase{"Int32Null", "player", R"("quality":null)", false},
-                    KindCase{"Int32Bool", "player", R"("quality":true)", false},
-                    KindCase{"Int64Wide", "stat", R"("aid":9007199254740993)", true},
-                    KindCase{"Int64Over", "stat", R"("aid":9223372036854775808)", false},
-                    KindCase{"Int64Null", "stat", R"("aid":null)", false},
-                    KindCase{"NullableInt64Null", "stat", R"("favorite":null)", true},
-                    KindCase{"NullableInt64Text", "stat", R"("favorite":"1")", false},
-                    KindCase{"BoolTrue", "author", R"("approve":true)", true},
-                    KindCase{"BoolNumber", "author", R"("approve":1)", false},
-                    KindCase{"BoolText", "author", R"("approve":"true")", false},
-                    KindCase{"BoolNull", "author", R"("approve":null)", false},
-                    KindCase{"FloatNumber", "dash", R"("minBufferTime":1.5e-3)", true},
-                    KindCase{"FloatNull", "dash", R"("minBufferTime":null)", false},
-                    KindCase{"FloatText", "dash", R"("minBufferTime":"NaN")", false},
-                    KindCase{"StringNull", "player", R"("format":null)", true},
-                    KindCase{"StringNumber", "player", R"("format":1)", false},
-                    KindCase{"StringObject", "player", R"("format":{})", false},
-                    KindCase{"StringListWithNull", "player", R"("accept_description":["a",null])", true},
-                    KindCase{"Int32ListWithNull", "player", R"("accept_quality":[1,null])", false},
-                    KindCase{"RecordNull", "player", R"("dash":null)", true},
-                    KindCase{"RecordArray", "player", R"("dash":[])", false},
-                    KindCase{"RecordNumber", "player", R"("dash":1)", false},
-                    KindCase{"ListNull", "player", R"("durl":null)", true},
-                    KindCase{"ListObject", "player", R"("durl":{})", false},
-                    KindCase{"ListElementWrongKind", "player", R"("durl":[{"size":1},2])", false},
-                    KindCase{"NestedFault", "player", R"("dash":{"video":[{"id":"1"}]})", false}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BiliMemberKinds,
+                         testing::Values(KindCase{"Int32", "player", R"("quality":-5)", true},
+                                         KindCase{"Int32Fraction", "player", R"("quality":1.5)", false},
+                                         KindCase{"Int32Exponent", "player", R"("quality":1e3)", false},
+                                         KindCase{"Int32Text", "player", R"("quality":"1")", false},
+                                         KindCase{"Int32Over", "player", R"("quality":2147483648)", false},
+                                         KindCase{"Int32Null", "player", R"("quality":null)", false},
+                                         KindCase{"Int32Bool", "player", R"("quality":true)", false},
+                                         KindCase{"Int64Wide", "stat", R"("aid":9007199254740993)", true},
+                                         KindCase{"Int64Over", "stat", R"("aid":9223372036854775808)", false},
+                                         KindCase{"Int64Null", "stat", R"("aid":null)", false},
+                                         KindCase{"NullableInt64Null", "stat", R"("favorite":null)", true},
+                                         KindCase{"NullableInt64Text", "stat", R"("favorite":"1")", false},
+                                         KindCase{"BoolTrue", "author", R"("approve":true)", true},
+                                         KindCase{"BoolNumber", "author", R"("approve":1)", false},
+                                         KindCase{"BoolText", "author", R"("approve":"true")", false},
+                                         KindCase{"BoolNull", "author", R"("approve":null)", false},
+                                         KindCase{"FloatNumber", "dash", R"("minBufferTime":1.5e-3)", true},
+                                         KindCase{"FloatNull", "dash", R"("minBufferTime":null)", false},
+                                         KindCase{"FloatText", "dash", R"("minBufferTime":"NaN")", false},
+                                         KindCase{"StringNull", "player", R"("format":null)", true},
+                                         KindCase{"StringNumber", "player", R"("format":1)", false},
+                                         KindCase{"StringObject", "player", R"("format":{})", false},
+                                         KindCase{"StringListWithNull", "player", R"("accept_description":["a",null])",
+                                                  true},
+                                         KindCase{"Int32ListWithNull", "player", R"("accept_quality":[1,null])", false},
+                                         KindCase{"RecordNull", "player", R"("dash":null)", true},
+                                         KindCase{"RecordArray", "player", R"("dash":[])", false},
+                                         KindCase{"RecordNumber", "player", R"("dash":1)", false},
+                                         KindCase{"ListNull", "player", R"("durl":null)", true},
+                                         KindCase{"ListObject", "player", R"("durl":{})", false},
+                                         KindCase{"ListElementWrongKind", "player", R"("durl":[{"size":1},2])", false},
+                                         KindCase{"NestedFault", "player", R"("dash":{"video":[{"id":"1"}]})", false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(BiliRecords, UntypedMembersHoldAnyValueWhole) {
     auto author = ReadAs<media::VideoPageAuthorDetail>(
