@@ -5,19 +5,13 @@
 #include "clients/bilibili/rest/VideoMediaRecords.h"
 
 namespace rz::bilibili {
-namespace detail {
-namespace {
 
-const json::Codec* Find(std::string_view name, std::span<const RecordEntry> records,
-                        std::span<const RecordEntry> envelopes) {
-    for (auto set : {records, envelopes})
+const json::Codec* RecordRegistry::Find(std::string_view name) const {
+    for (auto set : {Records, Envelopes})
         for (const RecordEntry& e : set)
             if (e.Name == name) return e.Codec;
     return nullptr;
 }
-
-}  // namespace
-}  // namespace detail
 
 namespace media {
 namespace {
@@ -163,14 +157,9 @@ const RecordEntry kEnvelopes[] = {
 
 }  // namespace
 
-std::span<const RecordEntry> AllRecords() {
-    return kRecords;
-}
-std::span<const RecordEntry> AllEnvelopes() {
-    return kEnvelopes;
-}
-const json::Codec* FindCodec(std::string_view name) {
-    return detail::Find(name, kRecords, kEnvelopes);
+const RecordRegistry& Registry() {
+    static const RecordRegistry registry{kRecords, kEnvelopes};
+    return registry;
 }
 
 }  // namespace media
@@ -274,14 +263,9 @@ const RecordEntry kEnvelopes[] = {
 
 }  // namespace
 
-std::span<const RecordEntry> AllRecords() {
-    return kRecords;
-}
-std::span<const RecordEntry> AllEnvelopes() {
-    return kEnvelopes;
-}
-const json::Codec* FindCodec(std::string_view name) {
-    return detail::Find(name, kRecords, kEnvelopes);
+const RecordRegistry& Registry() {
+    static const RecordRegistry registry{kRecords, kEnvelopes};
+    return registry;
 }
 
 }  // namespace user

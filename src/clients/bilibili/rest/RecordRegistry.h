@@ -16,18 +16,21 @@ struct RecordEntry {
     const json::Codec* Codec;
 };
 
+// The records and envelopes of one contract.
+struct RecordRegistry {
+    std::span<const RecordEntry> Records;
+    std::span<const RecordEntry> Envelopes;
+
+    // A record or envelope by name, or nullptr.
+    const json::Codec* Find(std::string_view name) const;
+};
+
 namespace media {
-std::span<const RecordEntry> AllRecords();
-std::span<const RecordEntry> AllEnvelopes();
-// A record or envelope of the media contract, or nullptr.
-const json::Codec* FindCodec(std::string_view name);
+const RecordRegistry& Registry();
 }  // namespace media
 
 namespace user {
-std::span<const RecordEntry> AllRecords();
-std::span<const RecordEntry> AllEnvelopes();
-// A record or envelope of the user contract, or nullptr.
-const json::Codec* FindCodec(std::string_view name);
+const RecordRegistry& Registry();
 }  // namespace user
 
 }  // namespace rz::bilibili

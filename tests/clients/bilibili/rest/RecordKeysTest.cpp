@@ -80,9 +80,7 @@ struct ContractCase {
     const char* File;
     std::size_t Records;
     std::size_t Envelopes;
-    std::span<const rz::bilibili::RecordEntry> (*All)();
-    std::span<const rz::bilibili::RecordEntry> (*Envelopes_)();
-    const Codec* (*Find)(std::string_view);
+    const rz::bilibili::RecordRegistry& (*Registry)();
 };
 
 void PrintTo(const ContractCase& c, std::ostream* os) {
@@ -96,7 +94,7 @@ TEST_P(BiliRecordKeys, EveryRecordHasTheKeysAndKindsOfTheTableInOrder) {
     auto table = LoadTable(c.File);
     ASSERT_EQ(table.size(), c.Records);
     for (const auto& [record, members] : table) {
-        const Codec* codec = c.Find(record);
+        const Codec* codec = c.Registry().Find(record);
         ASSERT_NE(codec, nullptr) << record;
         ASSERT_EQ(codec->kind, Kind::Record) << record;
         std::vector<Member> declared;
@@ -105,7 +103,7 @@ TEST_P(BiliRecordKeys, EveryRecordHasTheKeysAndKindsOfTheTableInOrder) {
         EXPECT_EQ(declared, members) << record;
     }
     std::set<std::string> registered;
-    for (const auto& e : c.All()) {
+    for (const auto& e : c.Registry().Records) {
         EXPECT_TRUE(table.contains(std::string(e.Name))) << "registered without a table: " << e.Name;
         EXPECT_EQ(e.Name, e.Codec->label);
         registered.emplace(e.Name);
@@ -115,9 +113,10 @@ TEST_P(BiliRecordKeys, EveryRecordHasTheKeysAndKindsOfTheTableInOrder) {
 
 TEST_P(BiliRecordKeys, EnvelopesPutThePayloadFirstAndAreFoundByName) {
     const ContractCase& c = GetParam();
-    ASSERT_EQ(c.Envelopes_().size(), c.Envelopes);
+    const auto& registry = c.Registry();
+    ASSERT_EQ(registry.Envelopes.size(), c.Envelopes);
     std::set<std::string_view> names;
-    for (const auto& e : c.Envelopes_()) {
+    for (const auto& e : registry.Envelopes) {
         names.insert(e.Name);
         const auto& fields = e.Codec->record().Fields;
         ASSERT_EQ(fields.size(), 4u) << e.Name;
@@ -126,25 +125,22 @@ TEST_P(BiliRecordKeys, EnvelopesPutThePayloadFirstAndAreFoundByName) {
         EXPECT_EQ(fields[1].key, "code");
         EXPECT_EQ(fields[2].key, "message");
         EXPECT_EQ(fields[3].key, "ttl");
-        EXPECT_EQ(c.Find(e.Name), e.Codec);
+        EXPECT_EQ(registry.Find(e.Name), e.Codec);
     }
     EXPECT_EQ(names.size(), c.Envelopes) << "two envelopes share a name";
-    EXPECT_EQ(c.Find("BiliDataResponse"), nullptr);
-    EXPECT_EQ(c.Find("Int32"), nullptr);
+    EXPECT_EQ(registry.Find("BiliDataResponse"), nullptr);
+    EXPECT_EQ(registry.Find("Int32"), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Contracts, BiliRecordKeys,
-    testing::Values(ContractCase{"media-keys.tsv", 108, 23, &rz::bilibili::media::AllRecords,
-                                 &rz::bilibili::media::AllEnvelopes, &rz::bilibili::media::FindCodec},
-                    ContractCase{"user-keys.tsv", 61, 24, &rz::bilibili::user::AllRecords,
-                                 &rz::bilibili::user::AllEnvelopes, &rz::bilibili::user::FindCodec}),
-    [](const auto& info) { return info.index == 0 ? "Media" : "User"; });
+INSTANTIATE_TEST_SUITE_P(Contracts, BiliRecordKeys,
+                         testing::Values(ContractCase{"media-keys.tsv", 108, 23, &rz::bilibili::media::Registry},
+                                         ContractCase{"user-keys.tsv", 61, 24, &rz::bilibili::user::Registry}),
+                         [](const auto& info) { return info.index == 0 ? "Media" : "User"; });
 
 TEST(BiliRecordKeys, NamesakesAreDistinctRecordsOfEachContract) {
     for (const char* name : {"Vip", "PublisherInfo", "VideoStatusInfo", "PgcArea", "PgcProgress", "PgcSeries"}) {
-        const Codec* media = rz::bilibili::media::FindCodec(name);
-        const Codec* user = rz::bilibili::user::FindCodec(name);
+        const Codec* media = rz::bilibili::media::Registry().Find(name);
+        const Codec* user = rz::bilibili::user::Registry().Find(name);
         ASSERT_NE(media, nullptr) << name;
         ASSERT_NE(user, nullptr) << name;
         EXPECT_NE(media->type, user->type) << name;
