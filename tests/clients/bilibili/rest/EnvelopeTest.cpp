@@ -68,6 +68,15 @@ TEST(BiliEnvelope, MissingMembersKeepTheirDefaults) {
     EXPECT_EQ(reply->Data->Modules, std::nullopt);
 }
 
+TEST(BiliEnvelope, AMemberSentTwiceKeepsTheLaterValue) {
+    auto reply =
+        ReadReply<PgcReply>(R"({"code":1,"data":{"season_id":1,"title":"a"},"code":2,"data":{"season_id":3}})");
+    ASSERT_TRUE(reply && reply->Data);
+    EXPECT_EQ(reply->Code, 2);
+    EXPECT_EQ(reply->Data->SeasonId, 3);
+    EXPECT_EQ(reply->Data->Title, std::nullopt);
+}
+
 TEST(BiliEnvelope, TheTextNullIsNoEnvelope) {
     EXPECT_EQ(ReadReply<PgcReply>(" null "), std::nullopt);
     EXPECT_EQ(json::Write(std::optional<PgcReply>{}, BiliContract), "null");
