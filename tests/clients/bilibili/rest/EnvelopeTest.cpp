@@ -77,6 +77,15 @@ TEST(BiliEnvelope, AMemberSentTwiceKeepsTheLaterValue) {
     EXPECT_EQ(reply->Data->Title, std::nullopt);
 }
 
+TEST(BiliEnvelope, TheStatusPartAloneReadsAnyReply) {
+    auto status = json::Read<BiliResponse>(R"({"data":{"x":[1]},"ttl":1,"code":-400,"message":"bad"})", BiliContract);
+    EXPECT_EQ(status.Code, -400);
+    EXPECT_EQ(status.Message, "bad");
+    EXPECT_EQ(status.TTL, 1);
+    EXPECT_EQ(json::Write(BiliResponse{}, BiliContract),
+              "{\r\n  \"code\": 0,\r\n  \"message\": null,\r\n  \"ttl\": 0\r\n}");
+}
+
 TEST(BiliEnvelope, TheTextNullIsNoEnvelope) {
     EXPECT_EQ(ReadReply<PgcReply>(" null "), std::nullopt);
     EXPECT_EQ(json::Write(std::optional<PgcReply>{}, BiliContract), "null");
