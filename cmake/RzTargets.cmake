@@ -28,13 +28,14 @@ function(rz_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
-# rz_app_area(NAME DIRS folder... [URI module] [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# rz_app_area(NAME DIRS folder... [URI module] [QML_DEPENDS module...] [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # One area of the application as a static library: the .h/.cpp files of the listed folders (each read
 # without recursion, so a new folder joins no target by accident). With URI, the area is also a QML
 # module: its C++ types marked QML_ELEMENT and the files of <first folder>/qml/*.qml. No plugin: the
-# area's Initialize...Module function registers it with an engine.
+# area's Initialize...Module function registers it with an engine. QML_DEPENDS names the modules whose
+# C++ types the area's view models use in their properties and methods, so that qmllint finds them.
 function(rz_app_area name)
-  cmake_parse_arguments(ARG "" "URI" "DIRS;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "URI" "DIRS;QML_DEPENDS;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   set(sources)
   foreach(dir ${ARG_DIRS})
     file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
@@ -60,6 +61,7 @@ function(rz_app_area name)
       VERSION 1.0
       RESOURCE_PREFIX /qt/qml
       NO_PLUGIN
+      DEPENDENCIES QtQuick ${ARG_QML_DEPENDS}
       QML_FILES ${qml_files})
   endif()
 endfunction()

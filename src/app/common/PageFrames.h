@@ -37,6 +37,7 @@ private:
 // The pages a frame hosts, all in one cell. QML instantiates each row's page and shows the visible one.
 class PageFrameModel : public QAbstractListModel {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(int count READ Count NOTIFY countChanged)
     Q_PROPERTY(bool isEmpty READ IsEmpty NOTIFY countChanged)
 public:
@@ -76,7 +77,7 @@ protected:
 };
 
 // Hosts the primary pages: one live page per page type, kept for the life of the window.
-class MainFrame : public PageFrameModel {
+class MainFrame : public rz::app::PageFrameModel {
     Q_OBJECT
     QML_ELEMENT
 public:
@@ -89,7 +90,7 @@ public:
 };
 
 // Hosts the overlay pages as a stack; each page type occurs at most once.
-class OverlayFrame : public PageFrameModel {
+class OverlayFrame : public rz::app::PageFrameModel {
     Q_OBJECT
     QML_ELEMENT
 public:

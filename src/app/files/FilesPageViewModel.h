@@ -37,7 +37,7 @@ namespace rz::app {
 // subfolders and media files, and the reason when it could not be listed. Local folders add the
 // grid/list switch. When an SMB server cannot be reached or refuses the sign-in, the page shows only
 // that (IsConnectFailed); a folder that cannot be listed keeps the path bar (IsLoadFailed).
-class FilesPageViewModel : public kit::ViewModelBase, public IPrimaryPageViewModel {
+class FilesPageViewModel : public rz::kit::ViewModelBase, public IPrimaryPageViewModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Page view models come from the service container.")

@@ -19,7 +19,7 @@ namespace rz::app {
 // One local file or folder on a card: activation and removal as its creator decides, adding to the
 // media library, showing it in the file manager, opening it with another application, and its
 // length, watched progress and thumbnail, fetched lazily.
-class LocalStorageItemViewModel : public StorageItemViewModelBase {
+class LocalStorageItemViewModel : public rz::app::StorageItemViewModelBase {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Storage items are created by the pages.")

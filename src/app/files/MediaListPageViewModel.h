@@ -42,7 +42,7 @@ class AppViewModel;
 // RefreshOnRevisit); another one is bound, the loading flag set, the source connected (SMB) and the
 // list loaded. The loading flag is cleared on every way out, failures included. Work that a newer
 // initialisation, refresh or ClearState has overtaken drops its result after each await.
-class MediaListPageViewModel : public kit::ViewModelBase, public IPrimaryPageViewModel {
+class MediaListPageViewModel : public rz::kit::ViewModelBase, public IPrimaryPageViewModel {
     Q_OBJECT
     Q_PROPERTY(QAbstractItemModel* items READ ItemsModel CONSTANT)
     Q_PROPERTY(bool isLoading READ IsLoading NOTIFY isLoadingChanged)

@@ -12,7 +12,7 @@ namespace rz::app {
 // One entry of a files page's path bar: the place it opens (Data: a local folder, an SMB path or a
 // WebDAV folder URL) and the text it shows (Name). Immutable after construction; two segments are
 // equal when their places are.
-class PathSegmentItemViewModel : public kit::ViewModelBase {
+class PathSegmentItemViewModel : public rz::kit::ViewModelBase {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Path segments are created by the files pages.")

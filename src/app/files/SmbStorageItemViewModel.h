@@ -14,7 +14,7 @@ namespace rz::app {
 
 // One share, folder or media file of an SMB server on a card, named by its SMB path (the share name,
 // then folder names, each after one backslash). Its creator decides what activation and removal do.
-class SmbStorageItemViewModel : public StorageItemViewModelBase {
+class SmbStorageItemViewModel : public rz::app::StorageItemViewModelBase {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Storage items are created by the pages.")

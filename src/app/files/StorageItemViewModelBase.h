@@ -17,7 +17,7 @@ namespace rz::app {
 // What every file or folder on a card has, whatever its source: name, kind, watched progress, the
 // marks the pages set, and activation and removal as its creator decides. Its key (the full path
 // or URL) names it in the history and media-library tables.
-class StorageItemViewModelBase : public kit::ViewModelBase {
+class StorageItemViewModelBase : public rz::kit::ViewModelBase {
     Q_OBJECT
     QML_ANONYMOUS
     Q_PROPERTY(bool isFolder READ IsFolder NOTIFY isFolderChanged)

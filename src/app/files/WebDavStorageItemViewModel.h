@@ -16,7 +16,7 @@ namespace rz::app {
 // One file or folder of a WebDAV server on a card. Its item key is the absolute URL Data().FullPath;
 // two view models over items with the same FullPath are equal. Its creator decides what activation
 // and removal do.
-class WebDavStorageItemViewModel : public StorageItemViewModelBase {
+class WebDavStorageItemViewModel : public rz::app::StorageItemViewModelBase {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Storage items are created by the pages.")

@@ -64,7 +64,7 @@ struct ShellHooks {
 
 // The application-wide view model: launch, current configuration and backup lines, windows,
 // restart, theme and in-app tips.
-class AppViewModel : public kit::ViewModelBase, public IAppShell {
+class AppViewModel : public rz::kit::ViewModelBase, public IAppShell {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The application view model comes from the service container.")

@@ -14,7 +14,7 @@ namespace rz::app {
 // One backup line (an alternative address of an Emby or Jellyfin server) for a list. What activating,
 // editing and deleting it mean is the owner's: the application shell activates lines, the settings
 // page edits and deletes them. IsSelected is set by the owner only.
-class BackupLineViewModel : public kit::ViewModelBase {
+class BackupLineViewModel : public rz::kit::ViewModelBase {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Backup lines are created by the application view model.")

@@ -28,7 +28,7 @@ public:
 };
 
 // A cover drawn at its decode width.
-class BasicCoverImage : public kit::ImageEx {
+class BasicCoverImage : public rz::kit::ImageEx {
     Q_OBJECT
     QML_ELEMENT
 public:
@@ -41,7 +41,7 @@ protected:
 };
 
 // A cover with a soft, blurred and mirrored extension that fades out of the picture.
-class BlurCoverImage : public kit::ImageEx {
+class BlurCoverImage : public rz::kit::ImageEx {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double offset READ Offset WRITE SetOffset NOTIFY offsetChanged)

@@ -26,7 +26,7 @@ struct MenuItemSpec {
 
 // The main window's navigation: the menu of the connector type, the main frame of primary pages,
 // the overlay stack above it, the last page per connector type, refresh, back and search.
-class NavigationViewModel : public kit::ViewModelBase {
+class NavigationViewModel : public rz::kit::ViewModelBase {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The navigation view model comes from the service container.")

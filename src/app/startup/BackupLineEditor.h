@@ -14,7 +14,7 @@ namespace rz::app {
 
 // The form behind the backup-line dialog: the line's name and address as typed, the check of both,
 // and the line they make (a new one, or the edited line with its Id kept).
-class BackupLineEditor : public kit::ViewModelBase {
+class BackupLineEditor : public rz::kit::ViewModelBase {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString title READ Title NOTIFY sourceChanged)

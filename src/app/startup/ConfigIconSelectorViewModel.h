@@ -24,7 +24,7 @@ namespace rz::app {
 // https address naming icons and their image addresses): add, select and delete sources, search
 // their icons, store the chosen icon or go back to the kind's own picture. A container singleton:
 // sources, fetched documents and the shown icons persist between openings of the dialog.
-class ConfigIconSelectorViewModel : public kit::ViewModelBase {
+class ConfigIconSelectorViewModel : public rz::kit::ViewModelBase {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The icon selector comes from the service container.")
@@ -36,7 +36,7 @@ class ConfigIconSelectorViewModel : public kit::ViewModelBase {
     Q_PROPERTY(bool isIconSelected READ IsIconSelected NOTIFY isIconSelectedChanged)
     Q_PROPERTY(QString currentIconSourceName READ CurrentIconSourceName NOTIFY currentIconSourceNameChanged)
     Q_PROPERTY(QString searchText READ SearchText WRITE SetSearchText NOTIFY searchTextChanged)
-    Q_PROPERTY(QObject* selectedSource READ SelectedSourceObject NOTIFY selectedSourceChanged)
+    Q_PROPERTY(rz::app::OnlineIconSourceViewModel* selectedSource READ SelectedSource NOTIFY selectedSourceChanged)
     Q_PROPERTY(rz::kit::Command* initializeCommand READ InitializeCommand CONSTANT)
     Q_PROPERTY(rz::kit::Command* selectIconSourceCommand READ SelectIconSourceCommand CONSTANT)
     Q_PROPERTY(rz::kit::Command* updateConfigIconCommand READ UpdateConfigIconCommand CONSTANT)
@@ -61,7 +61,6 @@ public:
     QString SearchText() const { return _searchText; }
     void SetSearchText(const QString& value);
     OnlineIconSourceViewModel* SelectedSource() const { return _selectedSource; }
-    QObject* SelectedSourceObject() const { return _selectedSource; }
 
     kit::Command* InitializeCommand() const { return _initializeCommand; }
     // Parameter: the OnlineIconSourceViewModel.

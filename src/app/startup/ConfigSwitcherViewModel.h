@@ -17,7 +17,7 @@ namespace rz::app {
 // The main window's configuration switcher: the other stored configurations (most recently opened
 // first) to open in place or by a restart, a search over them, the way to add another one, and the
 // return from a backup line to the configuration's own address. A container singleton.
-class ConfigSwitcherViewModel : public kit::ViewModelBase {
+class ConfigSwitcherViewModel : public rz::kit::ViewModelBase {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The switcher's view model comes from the service container.")

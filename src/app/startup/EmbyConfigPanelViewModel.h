@@ -5,7 +5,7 @@
 namespace rz::app {
 
 // The Emby panel: the media-server panel signing in through the Emby client.
-class EmbyConfigPanelViewModel : public MediaServerConfigPanelViewModel {
+class EmbyConfigPanelViewModel : public rz::app::MediaServerConfigPanelViewModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Panels belong to the startup page.")

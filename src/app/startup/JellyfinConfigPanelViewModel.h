@@ -5,7 +5,7 @@
 namespace rz::app {
 
 // The Jellyfin panel: the media-server panel signing in through the Jellyfin client.
-class JellyfinConfigPanelViewModel : public MediaServerConfigPanelViewModel {
+class JellyfinConfigPanelViewModel : public rz::app::MediaServerConfigPanelViewModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Panels belong to the startup page.")

@@ -11,7 +11,7 @@ namespace rz::app {
 // The panel of a media server (Emby, Jellyfin): server address, user name and password; Test signs
 // in, Save stores the configuration with the token of the kept sign-in (signing in first when there
 // is none). The kinds give the sign-in, the server-name look-up and the stored settings.
-class MediaServerConfigPanelViewModel : public StartupPageControlBase {
+class MediaServerConfigPanelViewModel : public rz::app::StartupPageControlBase {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Panels belong to the startup page.")

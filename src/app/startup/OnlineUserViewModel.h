@@ -22,7 +22,7 @@ namespace rz::app {
 // main window's account avatar. A container singleton; an in-place switch resets it (Reset) before
 // the new configuration's user loads. Loads that a newer load or a configuration switch has
 // overtaken change nothing.
-class OnlineUserViewModel : public kit::ViewModelBase {
+class OnlineUserViewModel : public rz::kit::ViewModelBase {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The signed-in user comes from the service container.")

@@ -9,7 +9,7 @@ namespace rz::app {
 // The SMB panel: a server IP address, a name and optional credentials. Test connects a client of
 // its own, signs in and lists the shares; the client is closed whatever the outcome. Save stores the
 // form without connecting.
-class SmbConfigPanelViewModel : public StartupPageControlBase {
+class SmbConfigPanelViewModel : public rz::app::StartupPageControlBase {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Panels belong to the startup page.")

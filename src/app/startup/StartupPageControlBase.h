@@ -46,7 +46,7 @@ QString ComposeAddress(const json::Text& host, std::int32_t port, const json::Te
 // A media-server panel keeps the result of its last sign-in for Save; the result is dropped whenever
 // the address, user name or password changes and whenever the panel is shown again, so a saved
 // configuration never carries a token of another server or account.
-class StartupPageControlBase : public kit::ViewModelBase {
+class StartupPageControlBase : public rz::kit::ViewModelBase {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Panels belong to the startup page.")

@@ -36,7 +36,7 @@ class WebDavConfigPanelViewModel;
 // The startup page: the stored configurations with their search, the kinds that can be created, the
 // creation and editing of a configuration of each kind, the package import, and the hand-over to the
 // main window (the application restarts into the chosen configuration). One instance per process.
-class StartupPageViewModel : public kit::ViewModelBase {
+class StartupPageViewModel : public rz::kit::ViewModelBase {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The startup page view model comes from the service container.")

@@ -9,7 +9,7 @@ namespace rz::app {
 // The WebDAV panel: server address, a name and optional credentials. Test lists the server's root
 // through a service of its own (released whatever the outcome) and gives up after 10 seconds. Save
 // stores the form without connecting; an edited configuration keeps its id.
-class WebDavConfigPanelViewModel : public StartupPageControlBase {
+class WebDavConfigPanelViewModel : public rz::app::StartupPageControlBase {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Panels belong to the startup page.")

@@ -17,7 +17,9 @@ EmptyHolder {
             objectName: "retry"
             text: Strings.text("Retry")
             highlighted: true
-            onClicked: root.retry()
+            // The button is made from a component, which sees the file's ids at run time; Qt 6.4's
+            // linter calls them unqualified.
+            onClicked: root.retry() // qmllint disable unqualified
         }
     }
 }

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import RarezoRurozo.Kit
 import RarezoRurozo.Common
+import RarezoRurozo.Files
 
 // The files page of the configuration open: the path bar and a refresh button (local folders add
 // the layout switch) above the current folder's subfolders and media files, as a list or, for local
@@ -12,7 +13,7 @@ Item {
     id: page
     objectName: "FilesPage"
 
-    property var viewModel: ViewModels.get("FilesPageViewModel")
+    property FilesPageViewModel viewModel: ViewModels.get("FilesPageViewModel") as FilesPageViewModel
     readonly property bool hasLayout: viewModel !== null && viewModel.hasLayout
     readonly property bool isGrid: viewModel ? hasLayout && viewModel.isGridLayout : true
 
@@ -108,20 +109,22 @@ Item {
             readonly property real usableWidth: width - gridBar.width - Theme.spacingSmall
             readonly property int columns: Math.max(1, Math.floor(usableWidth / 220))
             clip: true
-            model: page.viewModel ? page.viewModel.items : []
+            // A component sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
+            model: page.viewModel ? page.viewModel.items : [] // qmllint disable unqualified
             cellWidth: Math.floor(usableWidth / columns)
             cellHeight: (cellWidth - 2 * Theme.spacing) / Theme.backdropRatio + Theme.bodySize * 2.9 + 4 * Theme.spacing
             cacheBuffer: 400
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar { id: gridBar }
             delegate: Item {
+                id: cell
                 required property var modelData
-                width: grid.cellWidth
-                height: grid.cellHeight
+                width: (GridView.view as GridView).cellWidth
+                height: (GridView.view as GridView).cellHeight
                 LocalStorageGridItem {
                     anchors.fill: parent
                     anchors.margins: Theme.spacingSmall
-                    item: modelData
+                    item: cell.modelData
                 }
             }
         }
@@ -134,15 +137,16 @@ Item {
             objectName: "list"
             clip: true
             spacing: Theme.spacingSmall
-            model: page.viewModel ? page.viewModel.items : []
+            // A component sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
+            model: page.viewModel ? page.viewModel.items : [] // qmllint disable unqualified
             cacheBuffer: 400
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar { id: listBar }
             delegate: StorageItemRow {
                 required property var modelData
-                width: ListView.view.width - listBar.width - Theme.spacingSmall
+                width: ListView.view.width - listBar.width - Theme.spacingSmall // qmllint disable unqualified
                 item: modelData
-                isLocal: page.viewModel !== null && page.viewModel.isLocal
+                isLocal: page.viewModel !== null && page.viewModel.isLocal // qmllint disable unqualified
             }
         }
     }

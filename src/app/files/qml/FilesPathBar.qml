@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import RarezoRurozo.Kit
+import RarezoRurozo.Files
 
 // The path bar of a files page: one button per segment, root first, separated by chevrons. The last
 // segment is the current place. Scrolls sideways when the path is longer than the bar and keeps the
@@ -32,12 +33,15 @@ Item {
             Repeater {
                 model: root.segments
                 delegate: Row {
-                    required property var modelData
+                    id: segment
+                    required property PathSegmentItemViewModel modelData
                     required property int index
-                    readonly property bool isLast: index === root.segments.length - 1
-                    height: row.height
+                    // A component sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
+                    readonly property bool isLast: index === root.segments.length - 1 // qmllint disable unqualified
+                    readonly property FilesPathBar bar: root // qmllint disable unqualified
+                    height: row.height // qmllint disable unqualified
                     KitIcon {
-                        visible: index > 0
+                        visible: segment.index > 0
                         name: "ChevronRight"
                         size: 14
                         color: Theme.textSecondary
@@ -45,22 +49,22 @@ Item {
                     }
                     AbstractButton {
                         id: segmentButton
-                        objectName: "segment" + index
+                        objectName: "segment" + segment.index
                         height: Theme.controlHeight
                         anchors.verticalCenter: parent.verticalCenter
                         leftPadding: Theme.spacing
                         rightPadding: Theme.spacing
                         hoverEnabled: true
                         focusPolicy: Qt.StrongFocus
-                        enabled: root.enabled
+                        enabled: segment.bar.enabled
                         Keys.onReturnPressed: clicked()
                         Keys.onEnterPressed: clicked()
-                        onClicked: root.segmentClicked(modelData.data)
+                        onClicked: segment.bar.segmentClicked(segment.modelData.data)
                         contentItem: Label {
-                            text: modelData.name.length > 0 ? modelData.name : modelData.data
-                            font: isLast ? Theme.bodyStrongFont : Theme.bodyFont
-                            color: !root.enabled ? Theme.textDisabled
-                                                 : (isLast ? Theme.textPrimary : Theme.textSecondary)
+                            text: segment.modelData.name.length > 0 ? segment.modelData.name : segment.modelData.data
+                            font: segment.isLast ? Theme.bodyStrongFont : Theme.bodyFont
+                            color: !segment.bar.enabled ? Theme.textDisabled
+                                                 : (segment.isLast ? Theme.textPrimary : Theme.textSecondary)
                             elide: Text.ElideMiddle
                             width: Math.min(implicitWidth, 280)
                             verticalAlignment: Text.AlignVCenter

@@ -7,7 +7,7 @@ import RarezoRurozo.Common
 ToolButton {
     id: root
 
-    property var command: null
+    property Command command: null
 
     enabled: command !== null && command.canExecute
     onClicked: command.execute()

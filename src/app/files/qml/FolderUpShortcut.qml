@@ -1,11 +1,12 @@
 import QtQuick
+import RarezoRurozo.Files
 
 // Backspace or Alt+Up opens the folder above the current one, as file managers do. The page's view
 // model has a path bar of segments (root first) and a command that loads a segment's data.
 Item {
     id: root
 
-    property var viewModel: null
+    property FilesPageViewModel viewModel: null
     property bool active: true
 
     readonly property var segments: viewModel ? viewModel.segments : []

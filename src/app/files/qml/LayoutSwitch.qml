@@ -30,7 +30,8 @@ Rectangle {
                 id: option
                 required property var modelData
                 objectName: modelData.key
-                readonly property bool selected: root.layoutType === modelData.value
+                // A component sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
+                readonly property bool selected: root.layoutType === modelData.value // qmllint disable unqualified
                 width: 40
                 height: Theme.controlHeight - 4
                 hoverEnabled: true
@@ -41,7 +42,7 @@ Rectangle {
                 ToolTip.delay: 500
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
-                onClicked: if (!selected) root.layoutSelected(modelData.value)
+                onClicked: if (!selected) root.layoutSelected(modelData.value) // qmllint disable unqualified
                 contentItem: Label {
                     text: option.modelData.glyph
                     font.pixelSize: 16

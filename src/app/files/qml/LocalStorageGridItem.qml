@@ -16,70 +16,76 @@ CardControl {
     enabled: item !== null && item.activateCommand.canExecute
     Keys.onMenuPressed: menu.popup(card, Theme.spacingLarge, card.height / 2)
 
+    // The cover with the item's mark, length and watched progress.
+    component Cover: Rectangle {
+        id: coverArea
+        property var item: null
+        radius: Theme.cornerRadiusSmall
+        color: Theme.surfaceRaised
+        clip: true
+
+        KitIcon {
+            objectName: "mark"
+            anchors.centerIn: parent
+            visible: coverArea.item !== null && cover.status !== Image.Ready
+            name: coverArea.item && coverArea.item.isFolder ? "Folder" : "Video"
+            size: Math.max(24, coverArea.height * 0.36)
+            strokeWidth: 1.5
+            color: Theme.textSecondary
+            opacity: coverArea.item && coverArea.item.isFolder ? 1 : 0.55
+        }
+        Image {
+            id: cover
+            objectName: "cover"
+            anchors.fill: parent
+            visible: coverArea.item !== null && !coverArea.item.isFolder && !coverArea.item.isCoverFailed
+            source: coverArea.item && !coverArea.item.isFolder ? coverArea.item.cover : ""
+            fillMode: Image.PreserveAspectCrop
+            asynchronous: true
+            cache: false
+            sourceSize.width: 320
+            opacity: status === Image.Ready ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: Theme.fadeDuration } }
+            onStatusChanged: if (status === Image.Error && coverArea.item) coverArea.item.onImageFailed()
+        }
+        Label {
+            objectName: "durationBadge"
+            visible: coverArea.item !== null && coverArea.item.duration > 0
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: Theme.spacingSmall
+            leftPadding: Theme.spacing / 2
+            rightPadding: Theme.spacing / 2
+            topPadding: Theme.spacingSmall / 2
+            bottomPadding: Theme.spacingSmall / 2
+            text: coverArea.item ? coverArea.item.durationText : ""
+            font: Theme.captionFont
+            color: "white"
+            background: Rectangle {
+                radius: Theme.cornerRadiusSmall
+                color: Qt.rgba(0, 0, 0, 0.72)
+            }
+        }
+        ProgressBar {
+            objectName: "progress"
+            visible: coverArea.item !== null && coverArea.item.progress > 0
+            from: 0
+            to: 100
+            value: coverArea.item ? coverArea.item.safeProgress : 0
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: 3
+        }
+    }
+
     contentItem: ColumnLayout {
         spacing: Theme.spacing
 
-        Rectangle {
-            id: coverArea
+        Cover {
+            item: card.item
             Layout.fillWidth: true
             Layout.preferredHeight: width / Theme.backdropRatio
-            radius: Theme.cornerRadiusSmall
-            color: Theme.surfaceRaised
-            clip: true
-
-            KitIcon {
-                objectName: "mark"
-                anchors.centerIn: parent
-                visible: card.item !== null && cover.status !== Image.Ready
-                name: card.item && card.item.isFolder ? "Folder" : "Video"
-                size: Math.max(24, coverArea.height * 0.36)
-                strokeWidth: 1.5
-                color: Theme.textSecondary
-                opacity: card.item && card.item.isFolder ? 1 : 0.55
-            }
-            Image {
-                id: cover
-                objectName: "cover"
-                anchors.fill: parent
-                visible: card.item !== null && !card.item.isFolder && !card.item.isCoverFailed
-                source: card.item && !card.item.isFolder ? card.item.cover : ""
-                fillMode: Image.PreserveAspectCrop
-                asynchronous: true
-                cache: false
-                sourceSize.width: 320
-                opacity: status === Image.Ready ? 1 : 0
-                Behavior on opacity { NumberAnimation { duration: Theme.fadeDuration } }
-                onStatusChanged: if (status === Image.Error && card.item) card.item.onImageFailed()
-            }
-            Rectangle {
-                objectName: "durationBadge"
-                visible: card.item !== null && card.item.duration > 0
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                anchors.margins: Theme.spacingSmall
-                radius: Theme.cornerRadiusSmall
-                color: Qt.rgba(0, 0, 0, 0.72)
-                implicitWidth: durationLabel.implicitWidth + Theme.spacing
-                implicitHeight: durationLabel.implicitHeight + Theme.spacingSmall
-                Label {
-                    id: durationLabel
-                    anchors.centerIn: parent
-                    text: card.item ? card.item.durationText : ""
-                    font: Theme.captionFont
-                    color: "white"
-                }
-            }
-            ProgressBar {
-                objectName: "progress"
-                visible: card.item !== null && card.item.progress > 0
-                from: 0
-                to: 100
-                value: card.item ? card.item.safeProgress : 0
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                height: 3
-            }
         }
         TrimTextBlock {
             objectName: "name"

@@ -50,7 +50,8 @@ Item {
             readonly property real usableWidth: width - gridBar.width - Theme.spacingSmall
             readonly property int columns: Math.max(1, Math.floor(usableWidth / 220))
             clip: true
-            model: body.items
+            // A component sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
+            model: body.items // qmllint disable unqualified
             cellWidth: Math.floor(usableWidth / columns)
             cellHeight: (cellWidth - 2 * Theme.spacing) / Theme.backdropRatio + Theme.bodySize * 2.9 + 4 * Theme.spacing
             cacheBuffer: 400
@@ -60,8 +61,8 @@ Item {
             delegate: Item {
                 id: cell
                 required property var model
-                width: grid.cellWidth
-                height: grid.cellHeight
+                width: (GridView.view as GridView).cellWidth
+                height: (GridView.view as GridView).cellHeight
                 LocalStorageGridItem {
                     anchors.fill: parent
                     anchors.margins: Theme.spacingSmall
@@ -78,16 +79,17 @@ Item {
             objectName: "list"
             clip: true
             spacing: Theme.spacingSmall
-            model: body.items
+            // A component sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
+            model: body.items // qmllint disable unqualified
             cacheBuffer: 400
             boundsBehavior: Flickable.StopAtBounds
             keyNavigationEnabled: true
             ScrollBar.vertical: ScrollBar { id: listBar }
             delegate: StorageItemRow {
                 required property var model
-                width: ListView.view.width - listBar.width - Theme.spacingSmall
+                width: ListView.view.width - listBar.width - Theme.spacingSmall // qmllint disable unqualified
                 item: model.item
-                isLocal: body.isLocal
+                isLocal: body.isLocal // qmllint disable unqualified
             }
         }
     }

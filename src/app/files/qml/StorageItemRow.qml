@@ -38,20 +38,20 @@ CardControl {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
         }
-        Rectangle {
+        Label {
             objectName: "durationBadge"
             visible: card.item !== null && card.item.duration !== undefined && card.item.duration > 0
-            radius: Theme.cornerRadiusSmall
-            color: Theme.surfaceRaised
-            implicitWidth: durationLabel.implicitWidth + Theme.spacing * 2
-            implicitHeight: durationLabel.implicitHeight + Theme.spacingSmall
+            leftPadding: Theme.spacing
+            rightPadding: Theme.spacing
+            topPadding: Theme.spacingSmall / 2
+            bottomPadding: Theme.spacingSmall / 2
+            text: card.item && card.item.durationText !== undefined ? card.item.durationText : ""
+            font: Theme.captionFont
+            color: Theme.textSecondary
             Layout.alignment: Qt.AlignVCenter
-            Label {
-                id: durationLabel
-                anchors.centerIn: parent
-                text: card.item && card.item.durationText !== undefined ? card.item.durationText : ""
-                font: Theme.captionFont
-                color: Theme.textSecondary
+            background: Rectangle {
+                radius: Theme.cornerRadiusSmall
+                color: Theme.surfaceRaised
             }
         }
     }

@@ -92,20 +92,22 @@ Item {
                             }
                             contentItem: RowLayout {
                                 spacing: Theme.spacing
-                                Rectangle {
-                                    Layout.preferredWidth: kind.implicitWidth + Theme.spacing * 1.5
+                                Label {
+                                    Layout.preferredWidth: implicitWidth
                                     Layout.preferredHeight: 22
-                                    radius: Theme.cornerRadiusSmall
-                                    color: expander.modelData.typeSymbol === "video" ? Qt.rgba(0.31, 0.64, 0.97, 0.22)
-                                         : expander.modelData.typeSymbol === "audio" ? Qt.rgba(0.42, 0.80, 0.37, 0.22)
-                                         : expander.modelData.typeSymbol === "subtitles" ? Qt.rgba(0.99, 0.88, 0.0, 0.18)
-                                         : Qt.rgba(1, 1, 1, 0.08)
-                                    Label {
-                                        id: kind
-                                        anchors.centerIn: parent
-                                        text: expander.modelData.typeName
-                                        font: Theme.captionFont
-                                        color: Theme.textPrimary
+                                    leftPadding: Theme.spacing * 0.75
+                                    rightPadding: Theme.spacing * 0.75
+                                    horizontalAlignment: Text.AlignHCenter
+                                    verticalAlignment: Text.AlignVCenter
+                                    text: expander.modelData.typeName
+                                    font: Theme.captionFont
+                                    color: Theme.textPrimary
+                                    background: Rectangle {
+                                        radius: Theme.cornerRadiusSmall
+                                        color: expander.modelData.typeSymbol === "video" ? Qt.rgba(0.31, 0.64, 0.97, 0.22)
+                                             : expander.modelData.typeSymbol === "audio" ? Qt.rgba(0.42, 0.80, 0.37, 0.22)
+                                             : expander.modelData.typeSymbol === "subtitles" ? Qt.rgba(0.99, 0.88, 0.0, 0.18)
+                                             : Qt.rgba(1, 1, 1, 0.08)
                                     }
                                 }
                                 Label {

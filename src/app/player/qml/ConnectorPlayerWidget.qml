@@ -23,7 +23,7 @@ Item {
     readonly property int coverHeight: 54
 
     implicitWidth: 380
-    implicitHeight: buttonLoader.item ? buttonLoader.item.implicitHeight : coverHeight + 2 * Theme.spacing
+    implicitHeight: buttonLoader.item ? (buttonLoader.item as Item).implicitHeight : coverHeight + 2 * Theme.spacing
 
     Shimmer {
         objectName: "widgetShimmer"
@@ -39,11 +39,13 @@ Item {
         sourceComponent: AbstractButton {
             id: button
             objectName: "widgetButton"
-            enabled: root.opensPanel
-            hoverEnabled: root.opensPanel
-            focusPolicy: root.opensPanel ? Qt.StrongFocus : Qt.NoFocus
+            // A component sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
+            readonly property ConnectorPlayerWidget widget: root // qmllint disable unqualified
+            enabled: button.widget.opensPanel
+            hoverEnabled: button.widget.opensPanel
+            focusPolicy: button.widget.opensPanel ? Qt.StrongFocus : Qt.NoFocus
             padding: Theme.spacing
-            onClicked: if (root.viewModel) root.viewModel.openPanelCommand.execute()
+            onClicked: if (button.widget.viewModel) button.widget.viewModel.openPanelCommand.execute()
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
 
@@ -60,10 +62,10 @@ Item {
 
                 CachedImage {
                     objectName: "widgetCover"
-                    visible: root.coverSource !== ""
-                    source: root.coverSource
-                    Layout.preferredHeight: root.coverHeight
-                    Layout.preferredWidth: Math.round(root.coverHeight * Theme.backdropRatio)
+                    visible: button.widget.coverSource !== ""
+                    source: button.widget.coverSource
+                    Layout.preferredHeight: button.widget.coverHeight
+                    Layout.preferredWidth: Math.round(button.widget.coverHeight * Theme.backdropRatio)
                     radius: Theme.cornerRadiusSmall
                     decodeWidth: 192
                 }
@@ -76,7 +78,7 @@ Item {
                     Label {
                         objectName: "widgetTitle"
                         Layout.fillWidth: true
-                        text: root.titleText
+                        text: button.widget.titleText
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         font: Theme.bodyStrongFont
@@ -85,9 +87,9 @@ Item {
                     TrimTextBlock {
                         objectName: "widgetSubtitle"
                         Layout.fillWidth: true
-                        visible: root.subtitleText !== ""
-                        text: root.subtitleText
-                        maxLines: root.subtitleLines
+                        visible: button.widget.subtitleText !== ""
+                        text: button.widget.subtitleText
+                        maxLines: button.widget.subtitleLines
                         font: Theme.captionFont
                         color: Theme.textSecondary
                     }

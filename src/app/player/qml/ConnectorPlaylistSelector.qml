@@ -82,8 +82,9 @@ Item {
             border.color: Theme.stroke
         }
 
-        contentItem: ListView {
+        ListView {
             id: list
+            anchors.fill: parent
             objectName: "playlistList"
             clip: true
             spacing: Theme.spacingSmall
@@ -102,7 +103,8 @@ Item {
             delegate: AppToggleCard {
                 id: card
                 required property var modelData
-                width: ListView.view.width - (list.ScrollBar.vertical.visible ? list.ScrollBar.vertical.width : 0)
+                // A component sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
+                width: ListView.view.width - (list.ScrollBar.vertical.visible ? list.ScrollBar.vertical.width : 0) // qmllint disable unqualified
                 checked: modelData.isPlaying
                 padding: Theme.spacing
                 onClicked: {
@@ -113,18 +115,20 @@ Item {
                 contentItem: RowLayout {
                     spacing: Theme.spacing
 
-                    Rectangle {
-                        visible: root.showsEpisodeNumbers && card.modelData.index > 0
-                        Layout.preferredWidth: Math.max(28, number.implicitWidth + Theme.spacing)
+                    Label {
+                        visible: root.showsEpisodeNumbers && card.modelData.index > 0 // qmllint disable unqualified
+                        Layout.preferredWidth: Math.max(28, implicitWidth)
                         Layout.preferredHeight: 22
-                        radius: Theme.cornerRadiusSmall
-                        color: card.checked ? Theme.accent : Qt.rgba(1, 1, 1, 0.08)
-                        Label {
-                            id: number
-                            anchors.centerIn: parent
-                            text: card.modelData.index
-                            font: Theme.captionFont
-                            color: card.checked ? Theme.accentText : Theme.textSecondary
+                        leftPadding: Theme.spacing / 2
+                        rightPadding: Theme.spacing / 2
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        text: card.modelData.index
+                        font: Theme.captionFont
+                        color: card.checked ? Theme.accentText : Theme.textSecondary
+                        background: Rectangle {
+                            radius: Theme.cornerRadiusSmall
+                            color: card.checked ? Theme.accent : Qt.rgba(1, 1, 1, 0.08)
                         }
                     }
                     TrimTextBlock {

@@ -82,7 +82,7 @@ Pane {
             // Its own width where there is room, else what the row leaves (elided).
             Layout.fillWidth: true
             Layout.maximumWidth: Math.min(implicitWidth, header.titleMaxWidth >= 0 ? Math.max(0, header.titleMaxWidth)
-                                                                                   : Number.POSITIVE_INFINITY)
+                                                                                   : Infinity)
             text: (header.viewModel ? header.viewModel.title : "")
             elide: Text.ElideRight
             font.pixelSize: 18

@@ -17,7 +17,7 @@ Pane {
     readonly property var player: viewModel ? viewModel.player : null
     readonly property bool menuOpen: audioMenu.opened || subtitleMenu.opened || volumePopup.opened
                                      || speedPopup.opened || overflowMenu.opened
-                                     || (playlistHost.item !== null && playlistHost.item.isOpen)
+                                     || (playlistHost.item !== null && (playlistHost.item as ConnectorPlaylistSelector).isOpen)
     readonly property alias pointerInside: hover.hovered
     readonly property string connectorKind: viewModel && viewModel.connector && viewModel.connector.viewKind
                                             ? viewModel.connector.viewKind : ""
@@ -91,6 +91,11 @@ Pane {
     property var pendingVolume: undefined
     property var pendingSpeed: undefined
     property bool firstVolumeChange: true
+    // A speed picked directly replaces the one still settling.
+    function dropPendingSpeed() {
+        pendingSpeed = undefined
+        speedTimer.stop()
+    }
 
     Timer {
         id: progressTimer
@@ -183,10 +188,13 @@ Pane {
                 model: (bar.viewModel ? bar.viewModel.cacheRanges : [])
                 Rectangle {
                     required property var modelData
-                    readonly property real duration: bar.player && bar.player.duration > 0 ? bar.player.duration : 0
+                    // A component sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
+                    readonly property OverlayTransportControls host: bar // qmllint disable unqualified
+                    readonly property Slider track: progress // qmllint disable unqualified
+                    readonly property real duration: host.player && host.player.duration > 0 ? host.player.duration : 0
                     visible: duration > 0 && width >= 1
-                    x: progress.leftPadding + progress.availableWidth * modelData.start / Math.max(1, duration)
-                    width: progress.availableWidth * (modelData.end - modelData.start) / Math.max(1, duration)
+                    x: track.leftPadding + track.availableWidth * modelData.start / Math.max(1, duration)
+                    width: track.availableWidth * (modelData.end - modelData.start) / Math.max(1, duration)
                     anchors.verticalCenter: parent.verticalCenter
                     height: 4
                     radius: 2
@@ -233,9 +241,13 @@ Pane {
             Repeater {
                 model: bar.viewModel && bar.viewModel.isChapterVisible ? bar.viewModel.chapters : []
                 Rectangle {
+                    id: chapterMark
                     required property var modelData
-                    visible: bar.player && bar.player.duration > 0 && !modelData.isPlaying
-                    x: progress.leftPadding + progress.availableWidth * modelData.position / Math.max(1, bar.player ? bar.player.duration : 1) - 3
+                    // A component sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
+                    readonly property OverlayTransportControls host: bar // qmllint disable unqualified
+                    readonly property Slider track: progress // qmllint disable unqualified
+                    visible: host.player && host.player.duration > 0 && !modelData.isPlaying
+                    x: track.leftPadding + track.availableWidth * modelData.position / Math.max(1, host.player ? host.player.duration : 1) - 3
                     anchors.verticalCenter: parent.verticalCenter
                     width: 6
                     height: 6
@@ -246,8 +258,8 @@ Pane {
                         anchors.margins: -6
                         hoverEnabled: true
                         ToolTip.visible: containsMouse
-                        ToolTip.text: parent.modelData.title + "  " + bar.clock(parent.modelData.position)
-                        onClicked: bar.viewModel.changePositionCommand.execute(parent.modelData.position)
+                        ToolTip.text: chapterMark.modelData.title + "  " + chapterMark.host.clock(chapterMark.modelData.position)
+                        onClicked: chapterMark.host.viewModel.changePositionCommand.execute(chapterMark.modelData.position)
                     }
                 }
             }
@@ -261,14 +273,15 @@ Pane {
                 id: barButton
                 property string iconName
                 focusPolicy: Qt.NoFocus
-                implicitWidth: bar.narrow ? 32 : 40
+                // The inline component sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
+                implicitWidth: bar.narrow ? 32 : 40 // qmllint disable unqualified
                 implicitHeight: 40
                 contentItem: PlayerIcon {
                     name: barButton.iconName
                     color: barButton.enabled ? "white" : "#66ffffff"
                 }
                 // No tip over an open menu.
-                ToolTip.visible: hovered && ToolTip.text !== "" && !bar.menuOpen
+                ToolTip.visible: hovered && ToolTip.text !== "" && !bar.menuOpen // qmllint disable unqualified
                 ToolTip.delay: 500
                 Accessible.name: ToolTip.text
                 // The popup the button opens and closes. Whether it showed is taken at the press:
@@ -360,7 +373,7 @@ Pane {
             BarButton {
                 id: playlistButton
                 objectName: "playlistButton"
-                readonly property var selector: playlistHost.item
+                readonly property ConnectorPlaylistSelector selector: playlistHost.item as ConnectorPlaylistSelector
                 visible: bar.connectorKind !== "" && !!selector && selector.available
                 iconName: "playlist"
                 ToolTip.text: Strings.text("Playlist")
@@ -501,6 +514,8 @@ Pane {
                                 model: bar.quickSpeeds
                                 Button {
                                     required property real modelData
+                                    // A component sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
+                                    readonly property OverlayTransportControls host: bar // qmllint disable unqualified
                                     objectName: "quickSpeed" + modelData
                                     Layout.preferredWidth: 60
                                     font.capitalization: Font.MixedCase
@@ -508,15 +523,14 @@ Pane {
                                     highlighted: checked
                                     checkable: true
                                     focusPolicy: Qt.NoFocus
-                                    checked: bar.player !== null && Math.abs(bar.player.playbackRate - modelData) < 0.01
-                                    text: bar.speedText(modelData)
+                                    checked: host.player !== null && Math.abs(host.player.playbackRate - modelData) < 0.01
+                                    text: host.speedText(modelData)
                                     onClicked: {
-                                        bar.pendingSpeed = undefined
-                                        speedTimer.stop()
-                                        checked = Qt.binding(() => bar.player !== null
-                                                             && Math.abs(bar.player.playbackRate - modelData) < 0.01)
-                                        if (bar.player && Math.abs(modelData - bar.player.playbackRate) > 0.1)
-                                            bar.viewModel.setSpeedCommand.execute(modelData)
+                                        host.dropPendingSpeed()
+                                        checked = Qt.binding(() => host.player !== null
+                                                             && Math.abs(host.player.playbackRate - modelData) < 0.01)
+                                        if (host.player && Math.abs(modelData - host.player.playbackRate) > 0.1)
+                                            host.viewModel.setSpeedCommand.execute(modelData)
                                     }
                                 }
                             }

@@ -14,8 +14,8 @@ Item {
     property var viewModel
     property var playerWindow
     readonly property var player: viewModel ? viewModel.player : null
-    readonly property string connectorKind: viewModel && viewModel.connector && viewModel.connector.viewKind
-                                            ? viewModel.connector.viewKind : ""
+    readonly property string connectorKind: overlay.viewModel && overlay.viewModel.connector && overlay.viewModel.connector.viewKind
+                                            ? overlay.viewModel.connector.viewKind : ""
     readonly property bool hasSidePanel: connectorKind === "Emby" || connectorKind === "Jellyfin"
     // Depths of the bands at the top and the bottom in which the mouse reveals the controls.
     readonly property int headerBarHeight: 70
@@ -38,14 +38,14 @@ Item {
         isTouch = touch === true
         cursorTimer.stop()
         controlTimer.stop()
-        if (isTouch || !viewModel || viewModel.isExtraPanelVisible || menuOpen) return
+        if (isTouch || !overlay.viewModel || overlay.viewModel.isExtraPanelVisible || menuOpen) return
         let inBand = (y >= 0 && y <= headerBarHeight) || y >= height - transportControlsHeight
         if (inBand) {
             cursorTimer.start()
-            viewModel.isControlsVisible = true
+            overlay.viewModel.isControlsVisible = true
         } else {
             controlTimer.start()
-            if (!viewModel.isEnd) viewModel.isControlsVisible = false
+            if (!overlay.viewModel.isEnd) overlay.viewModel.isControlsVisible = false
         }
     }
     function isTouchDevice(device) {
@@ -66,8 +66,8 @@ Item {
 
     // The volume level bar follows the current volume.
     function updateVolumeBar() {
-        if (!viewModel || viewModel.maxVolume <= 0) return
-        volumeThumb.height = Math.max(0, viewModel.currentVolume / viewModel.maxVolume * volumeContainer.height)
+        if (!overlay.viewModel || overlay.viewModel.maxVolume <= 0) return
+        volumeThumb.height = Math.max(0, overlay.viewModel.currentVolume / overlay.viewModel.maxVolume * volumeContainer.height)
     }
 
     // Every warning gets a tip of its own for 3.5 s.
@@ -144,10 +144,10 @@ Item {
     Column {
         anchors.centerIn: parent
         spacing: 16
-        visible: (viewModel ? viewModel.isConnecting : false) || (player && player.isLoading) || (viewModel ? viewModel.errorMessage : "") !== ""
+        visible: (overlay.viewModel ? overlay.viewModel.isConnecting : false) || (overlay.player && overlay.player.isLoading) || (overlay.viewModel ? overlay.viewModel.errorMessage : "") !== ""
         BusyIndicator {
             anchors.horizontalCenter: parent.horizontalCenter
-            running: (viewModel ? viewModel.errorMessage : "") === "" && ((viewModel ? viewModel.isConnecting : false) || (player && player.isLoading))
+            running: (overlay.viewModel ? overlay.viewModel.errorMessage : "") === "" && ((overlay.viewModel ? overlay.viewModel.isConnecting : false) || (overlay.player && overlay.player.isLoading))
             visible: running
         }
         Label {
@@ -157,22 +157,22 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             visible: text !== ""
-            text: (viewModel ? viewModel.errorMessage : "")
+            text: (overlay.viewModel ? overlay.viewModel.errorMessage : "")
             color: "#ffb4a9"
             font.pixelSize: 16
         }
         Button {
             anchors.horizontalCenter: parent.horizontalCenter
             objectName: "reloadButton"
-            visible: (viewModel ? viewModel.errorMessage : "") !== ""
+            visible: (overlay.viewModel ? overlay.viewModel.errorMessage : "") !== ""
             flat: true
             text: Strings.text("Reload")
-            onClicked: viewModel.reloadCurrentSourceCommand.execute()
+            onClicked: overlay.viewModel.reloadCurrentSourceCommand.execute()
         }
     }
     Label {
         anchors.centerIn: parent
-        visible: (viewModel ? viewModel.isEnd : false) && (viewModel ? viewModel.errorMessage : "") === ""
+        visible: (overlay.viewModel ? overlay.viewModel.isEnd : false) && (overlay.viewModel ? overlay.viewModel.errorMessage : "") === ""
         text: Strings.text("PlayEnd")
         font.pixelSize: 20
         opacity: 0.8
@@ -191,12 +191,12 @@ Item {
         Label {
             objectName: "changeIndicator"
             anchors.centerIn: parent
-            visible: (viewModel ? viewModel.isVolumeChanging : false) || (viewModel ? viewModel.isSpeedChanging : false) || (viewModel ? viewModel.isHoldingSpeedChanging : false)
-                     || (viewModel ? viewModel.isProgressChanging : false)
-            text: (viewModel ? viewModel.isHoldingSpeedChanging : false) ? "3x ▶▶"
-                  : (viewModel ? viewModel.isSpeedChanging : false) && player ? transport.speedText(player.playbackRate)
-                  : (viewModel ? viewModel.isVolumeChanging : false) && player ? Strings.text("CurrentVolume") + " " + overlay.getVolumeText(player.volume)
-                  : player ? transport.clock(player.position) + " / " + transport.clock(player.duration) : ""
+            visible: (overlay.viewModel ? overlay.viewModel.isVolumeChanging : false) || (overlay.viewModel ? overlay.viewModel.isSpeedChanging : false) || (overlay.viewModel ? overlay.viewModel.isHoldingSpeedChanging : false)
+                     || (overlay.viewModel ? overlay.viewModel.isProgressChanging : false)
+            text: (overlay.viewModel ? overlay.viewModel.isHoldingSpeedChanging : false) ? "3x ▶▶"
+                  : (overlay.viewModel ? overlay.viewModel.isSpeedChanging : false) && overlay.player ? transport.speedText(overlay.player.playbackRate)
+                  : (overlay.viewModel ? overlay.viewModel.isVolumeChanging : false) && overlay.player ? Strings.text("CurrentVolume") + " " + overlay.getVolumeText(overlay.player.volume)
+                  : overlay.player ? transport.clock(overlay.player.position) + " / " + transport.clock(overlay.player.duration) : ""
             font.pixelSize: 28
             padding: 16
             background: Rectangle { color: "#99000000"; radius: 8 }
@@ -213,7 +213,7 @@ Item {
             height: Math.min(200, overlay.height * 0.4)
             radius: 4
             color: "#66ffffff"
-            visible: (viewModel ? viewModel.isVolumeChanging : false)
+            visible: (overlay.viewModel ? overlay.viewModel.isVolumeChanging : false)
             onHeightChanged: overlay.updateVolumeBar()
             Rectangle {
                 id: volumeThumb
@@ -234,7 +234,7 @@ Item {
             anchors.top: parent.top
             viewModel: overlay.viewModel
             playerWindow: overlay.playerWindow
-            opacity: (viewModel ? viewModel.isControlsVisible : false) ? 1 : 0
+            opacity: (overlay.viewModel ? overlay.viewModel.isControlsVisible : false) ? 1 : 0
             visible: opacity > 0
             Behavior on opacity { NumberAnimation { duration: 150 } }
         }
@@ -247,19 +247,19 @@ Item {
             spacing: 8
             Button {
                 objectName: "skipOpeningButton"
-                visible: (viewModel ? viewModel.isOpeningSkipButtonVisible : false)
-                enabled: player !== null && player.isPlaybackInitialized
+                visible: (overlay.viewModel ? overlay.viewModel.isOpeningSkipButtonVisible : false)
+                enabled: overlay.player !== null && overlay.player.isPlaybackInitialized
                 text: Strings.text("SkipOpening")
                 focusPolicy: Qt.NoFocus
-                onClicked: viewModel.skipOpeningCommand.execute()
+                onClicked: overlay.viewModel.skipOpeningCommand.execute()
             }
             Button {
                 objectName: "skipEndingButton"
-                visible: (viewModel ? viewModel.isEndingSkipButtonVisible : false)
-                enabled: player !== null && player.isPlaybackInitialized
+                visible: (overlay.viewModel ? overlay.viewModel.isEndingSkipButtonVisible : false)
+                enabled: overlay.player !== null && overlay.player.isPlaybackInitialized
                 text: Strings.text("SkipEnding")
                 focusPolicy: Qt.NoFocus
-                onClicked: viewModel.skipEndingCommand.execute()
+                onClicked: overlay.viewModel.skipEndingCommand.execute()
             }
         }
 
@@ -366,7 +366,7 @@ Item {
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             viewModel: overlay.viewModel
-            opacity: (viewModel ? viewModel.isControlsVisible : false) ? 1 : 0
+            opacity: (overlay.viewModel ? overlay.viewModel.isControlsVisible : false) ? 1 : 0
             visible: opacity > 0
             Behavior on opacity { NumberAnimation { duration: 150 } }
         }

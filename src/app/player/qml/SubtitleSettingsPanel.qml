@@ -75,8 +75,9 @@ Popup {
         }
     }
 
-    contentItem: Flickable {
+    Flickable {
         id: scroller
+        anchors.fill: parent
         implicitHeight: content.implicitHeight
         contentHeight: content.implicitHeight
         boundsBehavior: Flickable.StopAtBounds
@@ -165,10 +166,12 @@ Popup {
                     delegate: ItemDelegate {
                         required property var modelData
                         required property int index
-                        width: fontBox.width
+                        // A component sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
+                        readonly property ComboBox box: fontBox // qmllint disable unqualified
+                        width: box.width
                         text: modelData
                         font.family: modelData
-                        highlighted: fontBox.highlightedIndex === index
+                        highlighted: box.highlightedIndex === index
                     }
                     onActivated: index => {
                         let family = model[index]

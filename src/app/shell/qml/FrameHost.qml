@@ -20,19 +20,22 @@ Item {
             visible: pageVisible
             active: true
             Component.onCompleted: setSource(source)
-            onLoaded: if (item && item.setParameter) item.setParameter(parameter)
-            onParameterChanged: if (item && item.setParameter) item.setParameter(parameter)
+            // Pages are of many types; each has the functions its registration promises, which the
+            // linter cannot know.
+            onLoaded: if (item && item.setParameter) item.setParameter(parameter) // qmllint disable type
+            onParameterChanged: if (item && item.setParameter) item.setParameter(parameter) // qmllint disable type
 
             Connections {
-                target: root.frame
+                // A component sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
+                target: root.frame // qmllint disable unqualified
                 function onInitializeRequested(row) {
-                    if (row === page.index && page.item && page.item.initialize) page.item.initialize()
+                    if (row === page.index && page.item && page.item.initialize) page.item.initialize() // qmllint disable type
                 }
                 function onRefreshRequested(row, force) {
-                    if (row === page.index && page.item && page.item.refresh) page.item.refresh(force)
+                    if (row === page.index && page.item && page.item.refresh) page.item.refresh(force) // qmllint disable type
                 }
                 function onFocusRequested() {
-                    if (page.visible && page.item) page.item.forceActiveFocus()
+                    if (page.visible && page.item) (page.item as Item).forceActiveFocus()
                 }
             }
         }

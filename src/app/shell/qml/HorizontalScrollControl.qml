@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import RarezoRurozo.Kit
 import RarezoRurozo.Common
-import RarezoRurozo.App
 
 // A horizontal shelf: touch and pen pan it; a mouse scrolls it with the buttons shown on hover.
 Item {

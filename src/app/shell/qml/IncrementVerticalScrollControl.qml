@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import RarezoRurozo.Kit
 import RarezoRurozo.Common
 
 // A vertical scroller that asks for more items when the user nears the end, and tells the rest of
@@ -8,13 +9,14 @@ Item {
     id: root
 
     default property alias element: view.flickableData
-    property var loadMoreCommand: null
+    property Command loadMoreCommand: null
     readonly property alias view: view
 
-    function checkItemsCount() { Qt.callLater(d.check) }
+    // Qt 6.4's linter takes Qt.callLater for a QJSValue property: its "type" warning is off per line.
+    function checkItemsCount() { Qt.callLater(d.check) } // qmllint disable type
     function delayCheckItems() { delayTimer.restart() }
     function getScrollPosition() { return view.contentY }
-    function delayScrollToPosition(position) { Qt.callLater(() => { view.contentY = position }) }
+    function delayScrollToPosition(position) { Qt.callLater(() => { view.contentY = position }) } // qmllint disable type
 
     QtObject {
         id: d

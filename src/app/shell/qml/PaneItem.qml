@@ -7,7 +7,7 @@ import RarezoRurozo.Kit
 ItemDelegate {
     id: root
 
-    property var item: null
+    property AppNavigationItemViewModel item: null
     property bool compact: false
     readonly property bool isSelected: item ? item.isSelected : false
 

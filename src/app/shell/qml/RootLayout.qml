@@ -20,6 +20,8 @@ Item {
     property bool paneExpanded: !narrow
 
     onNarrowChanged: paneExpanded = !narrow
+    // The room the search box takes at the end of the title bar.
+    readonly property real searchSpace: searchBox.visible ? searchBox.width + Theme.spacing : 0
 
     function openSelectedPage() {
         const items = navigationViewModel.menuItems
@@ -85,10 +87,13 @@ Item {
             onPaneToggleRequested: root.paneExpanded = !root.paneExpanded
             content: Component {
                 RowLayout {
+                    id: titleRow
+                    // A component sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
+                    readonly property RootLayout layout: root // qmllint disable unqualified
                     spacing: Theme.spacing
                     Rectangle {
                         objectName: "configName"
-                        visible: root.appViewModel.configName.length > 0
+                        visible: titleRow.layout.appViewModel.configName.length > 0
                         radius: Theme.cornerRadiusSmall
                         color: Theme.surfaceRaised
                         border.color: Theme.stroke
@@ -97,32 +102,32 @@ Item {
                         Label {
                             id: configLabel
                             anchors.centerIn: parent
-                            text: root.appViewModel.configName
+                            text: titleRow.layout.appViewModel.configName
                             font: Theme.captionFont
                             color: Theme.textPrimary
                         }
                     }
                     TrimTextBlock {
                         objectName: "backupLine"
-                        visible: root.appViewModel.selectedBackupLineName.length > 0
-                        text: root.appViewModel.selectedBackupLineName
+                        visible: titleRow.layout.appViewModel.selectedBackupLineName.length > 0
+                        text: titleRow.layout.appViewModel.selectedBackupLineName
                         maxLines: 1
                         font: Theme.captionFont
                         color: Theme.textSecondary
-                        Layout.maximumWidth: root.narrow ? 96 : 160
+                        Layout.maximumWidth: titleRow.layout.narrow ? 96 : 160
                     }
                     ConfigSwitcher {
                         objectName: "ConfigSwitcher"
-                        appViewModel: root.appViewModel
+                        appViewModel: titleRow.layout.appViewModel
                         visible: hasOtherConfigs
                     }
                     Item { Layout.fillWidth: true; Layout.minimumWidth: 0 }
                     Loader {
-                        active: root.appViewModel.isAvatarShown
+                        active: titleRow.layout.appViewModel.isAvatarShown
                         visible: active
                         sourceComponent: OnlineUserAvatar {}
                     }
-                    Item { implicitWidth: searchBox.visible ? searchBox.width + Theme.spacing : 0 }
+                    Item { implicitWidth: titleRow.layout.searchSpace }
                 }
             }
         }
@@ -150,9 +155,10 @@ Item {
                     Repeater {
                         model: root.navigationViewModel.menuItems
                         delegate: PaneItem {
-                            required property var modelData
+                            required property AppNavigationItemViewModel modelData
                             item: modelData
-                            compact: !root.paneExpanded
+                            // A component sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
+                            compact: !root.paneExpanded // qmllint disable unqualified
                             Layout.fillWidth: true
                         }
                     }
@@ -165,9 +171,10 @@ Item {
                     Repeater {
                         model: root.navigationViewModel.footerItems
                         delegate: PaneItem {
-                            required property var modelData
+                            required property AppNavigationItemViewModel modelData
                             item: modelData
-                            compact: !root.paneExpanded
+                            // A component sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
+                            compact: !root.paneExpanded // qmllint disable unqualified
                             Layout.fillWidth: true
                         }
                     }

@@ -1,6 +1,5 @@
 import QtQuick
 import RarezoRurozo.Kit
-import RarezoRurozo.App
 import RarezoRurozo.Startup
 
 // The window shown when no configuration is opened at start: a fixed-size window that hosts the
@@ -29,6 +28,6 @@ WindowBase {
         anchors.fill: parent
         focus: true
         appName: root.appName
-        viewModel: root.pageViewModel ? root.pageViewModel : ViewModels.get("StartupPageViewModel")
+        viewModel: root.pageViewModel ? root.pageViewModel : ViewModels.get("StartupPageViewModel") as StartupPageViewModel
     }
 }

@@ -68,18 +68,19 @@ AppDialog {
         }
     }
 
+    // Qt 6.4's linter does not see the roles DialogButtonBox takes from the dialog helper.
     footer: DialogButtonBox {
         Button {
             objectName: "confirmButton"
             text: Strings.text("Confirm")
             highlighted: true
-            DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
+            DialogButtonBox.buttonRole: DialogButtonBox.ActionRole // qmllint disable type
             onClicked: root.submit()
         }
         Button {
             text: Strings.text("Cancel")
             flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable type
         }
     }
 }

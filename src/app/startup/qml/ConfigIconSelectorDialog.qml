@@ -11,7 +11,7 @@ import RarezoRurozo.Startup
 AppDialog {
     id: root
 
-    property ConfigIconSelectorViewModel viewModel: ViewModels.get("ConfigIconSelectorViewModel")
+    property ConfigIconSelectorViewModel viewModel: ViewModels.get("ConfigIconSelectorViewModel") as ConfigIconSelectorViewModel
 
     title: Strings.text("ChangeIcon")
     implicitWidth: 640
@@ -29,7 +29,8 @@ AppDialog {
         addSourcePopup.close()
     }
 
-    contentItem: Item {
+    Item {
+        anchors.fill: parent
         LoadingWidget {
             anchors.centerIn: parent
             visible: !!root.viewModel && root.viewModel.isInitializing
@@ -60,11 +61,12 @@ AppDialog {
                         Repeater {
                             model: root.viewModel ? root.viewModel.sources : []
                             delegate: MenuItem {
-                                required property var modelData
+                                required property OnlineIconSourceViewModel modelData
                                 text: modelData.name
                                 checkable: true
                                 checked: modelData.isSelected
-                                onTriggered: root.viewModel.selectIconSourceCommand.execute(modelData)
+                                // A component sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
+                                onTriggered: root.viewModel.selectIconSourceCommand.execute(modelData) // qmllint disable unqualified
                             }
                         }
                     }
@@ -91,7 +93,8 @@ AppDialog {
                             color: Theme.surfaceRaised
                             border.color: Theme.stroke
                         }
-                        contentItem: RowLayout {
+                        RowLayout {
+                            anchors.fill: parent
                             spacing: Theme.spacing
                             TextField {
                                 id: sourceBox
@@ -181,22 +184,23 @@ AppDialog {
                     model: root.viewModel && !root.viewModel.isRequesting ? root.viewModel.displayIcons : []
                     ScrollBar.vertical: ScrollBar {}
                     delegate: Item {
-                        required property var modelData
-                        width: iconGrid.cellWidth
-                        height: iconGrid.cellHeight
+                        id: cell
+                        required property OnlineIconViewModel modelData
+                        width: (GridView.view as GridView).cellWidth
+                        height: (GridView.view as GridView).cellHeight
                         AbstractButton {
                             id: tile
                             anchors.fill: parent
                             anchors.margins: Theme.spacingSmall
                             hoverEnabled: true
                             checkable: false
-                            Accessible.name: modelData.name
-                            onClicked: modelData.activateCommand.execute()
+                            Accessible.name: cell.modelData.name
+                            onClicked: cell.modelData.activateCommand.execute()
                             background: Rectangle {
                                 radius: Theme.cornerRadius
-                                color: modelData.isSelected ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.18)
+                                color: cell.modelData.isSelected ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.18)
                                                             : tile.hovered ? Theme.surfaceHover : "transparent"
-                                border.color: modelData.isSelected ? Theme.accent : "transparent"
+                                border.color: cell.modelData.isSelected ? Theme.accent : "transparent"
                                 border.width: 2
                             }
                             contentItem: ColumnLayout {
@@ -205,14 +209,14 @@ AppDialog {
                                     Layout.alignment: Qt.AlignHCenter
                                     Layout.preferredWidth: 56
                                     Layout.preferredHeight: 56
-                                    source: modelData.source
+                                    source: cell.modelData.source
                                     radius: Theme.cornerRadiusSmall
                                     decodeWidth: 112
                                 }
                                 Label {
                                     Layout.fillWidth: true
                                     horizontalAlignment: Text.AlignHCenter
-                                    text: modelData.name
+                                    text: cell.modelData.name
                                     elide: Text.ElideRight
                                     font: Theme.captionFont
                                     color: Theme.textPrimary
@@ -225,18 +229,19 @@ AppDialog {
         }
     }
 
+    // Qt 6.4's linter does not see the roles DialogButtonBox takes from the dialog helper.
     footer: DialogButtonBox {
         Button {
             objectName: "ConfirmButton"
             text: Strings.text("Confirm")
             highlighted: true
             enabled: !!root.viewModel && root.viewModel.isIconSelected
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole // qmllint disable type
         }
         Button {
             text: Strings.text("Cancel")
             flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable type
         }
     }
     onAccepted: if (viewModel) viewModel.updateConfigIconCommand.execute()

@@ -11,8 +11,9 @@ import RarezoRurozo.Startup
 Item {
     id: root
 
-    property QtObject appViewModel
-    property ConfigSwitcherViewModel viewModel: ViewModels.get("ConfigSwitcherViewModel")
+    // The application view model (the shell's type, which this area cannot name).
+    property var appViewModel
+    property ConfigSwitcherViewModel viewModel: ViewModels.get("ConfigSwitcherViewModel") as ConfigSwitcherViewModel
     readonly property bool hasOtherConfigs: !!viewModel && !viewModel.isNoOtherConfigs
     readonly property alias flyout: mainFlyout
 
@@ -124,8 +125,9 @@ Item {
             border.color: Theme.stroke
         }
 
-        contentItem: Flickable {
+        Flickable {
             id: flick
+            anchors.fill: parent
             implicitHeight: content.implicitHeight
             contentHeight: content.implicitHeight
             clip: true
@@ -173,7 +175,8 @@ Item {
                             hoverEnabled: true
                             onClicked: if (!modelData.isSelected) activate()
                             function activate() {
-                                mainFlyout.close()
+                                // A component sees the file's ids at run time; qmllint 6.4 calls them unqualified.
+                                mainFlyout.close() // qmllint disable unqualified
                                 modelData.activeCommand.execute()
                             }
                             background: Rectangle {

@@ -47,44 +47,52 @@ CardControl {
         }
     }
 
+    // The configuration's picture; the kind's initials stand in while it is missing or fails.
+    component ConfigPicture: Item {
+        id: picture
+        property int side
+        property string initials
+        property url source
+
+        Rectangle {
+            anchors.fill: parent
+            radius: Theme.cornerRadius
+            color: Theme.surfaceRaised
+            border.color: Theme.stroke
+            visible: icon.status !== Image.Ready
+            Label {
+                anchors.centerIn: parent
+                text: picture.initials
+                font.pixelSize: picture.side * 0.36
+                font.weight: Font.DemiBold
+                color: Theme.accent
+            }
+        }
+        Image {
+            id: icon
+            objectName: "configIcon"
+            anchors.fill: parent
+            source: picture.source
+            sourceSize.width: picture.side * 2
+            sourceSize.height: picture.side * 2
+            fillMode: Image.PreserveAspectFit
+            asynchronous: true
+            smooth: true
+            opacity: status === Image.Ready ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: Theme.fadeDuration } }
+        }
+    }
+
     contentItem: RowLayout {
         spacing: Theme.spacing + Theme.spacingSmall
 
-        Item {
-            id: picture
-            readonly property int side: root.compact ? 36 : 56
+        ConfigPicture {
+            side: root.compact ? 36 : 56
             Layout.preferredWidth: side
             Layout.preferredHeight: side
             Layout.alignment: Qt.AlignVCenter
-
-            // The kind's initials stand in while the picture is missing or fails.
-            Rectangle {
-                anchors.fill: parent
-                radius: Theme.cornerRadius
-                color: Theme.surfaceRaised
-                border.color: Theme.stroke
-                visible: icon.status !== Image.Ready
-                Label {
-                    anchors.centerIn: parent
-                    text: root.viewModel ? Connectors.title(root.viewModel.connectorType).slice(0, 2) : ""
-                    font.pixelSize: picture.side * 0.36
-                    font.weight: Font.DemiBold
-                    color: Theme.accent
-                }
-            }
-            Image {
-                id: icon
-                objectName: "configIcon"
-                anchors.fill: parent
-                source: root.viewModel && root.viewModel.icon.toString().length > 3 ? root.viewModel.icon : ""
-                sourceSize.width: picture.side * 2
-                sourceSize.height: picture.side * 2
-                fillMode: Image.PreserveAspectFit
-                asynchronous: true
-                smooth: true
-                opacity: status === Image.Ready ? 1 : 0
-                Behavior on opacity { NumberAnimation { duration: Theme.fadeDuration } }
-            }
+            initials: root.viewModel ? Connectors.title(root.viewModel.connectorType).slice(0, 2) : ""
+            source: root.viewModel && String(root.viewModel.icon).length > 3 ? root.viewModel.icon : ""
         }
 
         ColumnLayout {
@@ -151,17 +159,18 @@ CardControl {
             font: Theme.bodyFont
             color: Theme.textPrimary
         }
+        // Qt 6.4's linter does not see the roles DialogButtonBox takes from the dialog helper.
         footer: DialogButtonBox {
             Button {
                 objectName: "confirmRemove"
                 text: Strings.text("Confirm")
                 highlighted: true
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole // qmllint disable type
             }
             Button {
                 text: Strings.text("Cancel")
                 flat: true
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable type
             }
         }
         onAccepted: if (root.viewModel) root.viewModel.removeCommand.execute()

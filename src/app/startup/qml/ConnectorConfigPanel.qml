@@ -20,7 +20,7 @@ Item {
         Loader {
             required property var modelData
             width: ListView.view ? ListView.view.width - Theme.spacingSmall : 0
-            height: item ? item.implicitHeight : 0
+            height: item ? (item as Item).implicitHeight : 0
             source: Qt.resolvedUrl("ConnectorConfigItemControl.qml")
             onLoaded: {
                 item.width = Qt.binding(() => width)

@@ -52,7 +52,8 @@ Item {
                 // Grows for a description that needs a second line.
                 height: Math.max(64, implicitContentHeight + topPadding + bottomPadding)
                 Accessible.name: Connectors.title(modelData)
-                onClicked: root.choose(modelData)
+                // A component sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
+                onClicked: root.choose(modelData) // qmllint disable unqualified
                 contentItem: RowLayout {
                     spacing: Theme.spacing + Theme.spacingSmall
                     ConnectorGlyph {

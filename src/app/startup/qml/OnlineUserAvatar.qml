@@ -12,7 +12,7 @@ import RarezoRurozo.Startup
 Item {
     id: root
 
-    property var viewModel: ViewModels.get("OnlineUserViewModel")
+    property OnlineUserViewModel viewModel: ViewModels.get("OnlineUserViewModel") as OnlineUserViewModel
     readonly property alias flyout: flyout
     property int size: 32
 
@@ -24,52 +24,78 @@ Item {
     component AvatarPicture: Item {
         id: picture
         property int side: 32
+        property OnlineUserViewModel viewModel
+        // No tip while the flyout is open.
+        property bool flyoutOpen: false
         implicitWidth: side
         implicitHeight: side
-        readonly property bool hasAvatar: !!root.viewModel && root.viewModel.avatar.toString().length > 0
+        readonly property bool hasAvatar: !!viewModel && String(viewModel.avatar).length > 0
 
         // Placeholder: the first letter of the name on the accent colour.
         Rectangle {
             objectName: "avatarPlaceholder"
             anchors.fill: parent
             radius: width / 2
-            visible: !picture.hasAvatar || image.status !== Image.Ready
+            visible: !picture.hasAvatar || img.status !== Image.Ready
             color: Theme.accent
             Label {
                 anchors.centerIn: parent
-                text: root.viewModel && root.viewModel.userName ? root.viewModel.userName.charAt(0).toUpperCase() : "?"
+                text: picture.viewModel && picture.viewModel.userName ? picture.viewModel.userName.charAt(0).toUpperCase() : "?"
                 color: Theme.accentText
                 font.pixelSize: picture.side * 0.45
                 font.weight: Font.DemiBold
             }
         }
-        Loader {
+        // The picture is asked for only while there is one.
+        Item {
             anchors.fill: parent
-            active: picture.hasAvatar
-            sourceComponent: Item {
-                Image {
-                    id: img
-                    anchors.fill: parent
-                    source: root.viewModel.avatar
-                    sourceSize.width: picture.side * 2
-                    sourceSize.height: picture.side * 2
-                    fillMode: Image.PreserveAspectCrop
-                    asynchronous: true
-                    visible: false
-                    onStatusChanged: image.status = status
-                }
-                OpacityMask {
-                    anchors.fill: parent
-                    source: img
-                    maskSource: Rectangle { width: img.width; height: img.height; radius: width / 2 }
-                    visible: img.status === Image.Ready
-                }
+            visible: picture.hasAvatar
+            Image {
+                id: img
+                anchors.fill: parent
+                source: picture.hasAvatar ? picture.viewModel.avatar : ""
+                sourceSize.width: picture.side * 2
+                sourceSize.height: picture.side * 2
+                fillMode: Image.PreserveAspectCrop
+                asynchronous: true
+                visible: false
+            }
+            OpacityMask {
+                anchors.fill: parent
+                source: img
+                maskSource: Rectangle { width: img.width; height: img.height; radius: width / 2 }
+                visible: img.status === Image.Ready
             }
         }
-        QtObject { id: image; property int status: Image.Null }
-        ToolTip.visible: avatarHover.hovered && !!root.viewModel && !!root.viewModel.userName && !flyout.visible
-        ToolTip.text: root.viewModel ? root.viewModel.userName : ""
+        ToolTip.visible: avatarHover.hovered && !!picture.viewModel && !!picture.viewModel.userName && !picture.flyoutOpen
+        ToolTip.text: picture.viewModel ? picture.viewModel.userName : ""
         HoverHandler { id: avatarHover }
+    }
+
+    // One count of the flyout: the figure over its name.
+    component StatisticTile: Rectangle {
+        id: tile
+        property string key
+        property var value
+        implicitHeight: 64
+        radius: Theme.cornerRadiusSmall
+        color: Theme.surfaceRaised
+        ColumnLayout {
+            anchors.centerIn: parent
+            spacing: 2
+            Label {
+                Layout.alignment: Qt.AlignHCenter
+                text: tile.value
+                font: Theme.subtitleFont
+                color: Theme.textPrimary
+            }
+            Label {
+                Layout.alignment: Qt.AlignHCenter
+                text: Strings.text(tile.key)
+                font: Theme.captionFont
+                color: Theme.textSecondary
+            }
+        }
     }
 
     BusyIndicator {
@@ -96,7 +122,7 @@ Item {
         width: root.size + 2 * padding
         height: root.size + 2 * padding
         Accessible.name: root.viewModel ? root.viewModel.userName : ""
-        contentItem: AvatarPicture { side: root.size }
+        contentItem: AvatarPicture { side: root.size; viewModel: root.viewModel; flyoutOpen: flyout.visible }
         onClicked: flyout.visible ? flyout.close() : flyout.open()
     }
 
@@ -144,7 +170,7 @@ Item {
             RowLayout {
                 spacing: Theme.spacing + Theme.spacingSmall
                 Layout.fillWidth: true
-                AvatarPicture { side: 48 }
+                AvatarPicture { side: 48; viewModel: root.viewModel; flyoutOpen: flyout.visible }
                 ColumnLayout {
                     spacing: 2
                     Layout.fillWidth: true
@@ -177,28 +203,11 @@ Item {
                         { key: "Series", value: root.viewModel ? root.viewModel.seriesCount : "--" },
                         { key: "Episodes", value: root.viewModel ? root.viewModel.episodeCount : "--" }
                     ]
-                    delegate: Rectangle {
+                    delegate: StatisticTile {
                         required property var modelData
                         Layout.fillWidth: true
-                        implicitHeight: 64
-                        radius: Theme.cornerRadiusSmall
-                        color: Theme.surfaceRaised
-                        ColumnLayout {
-                            anchors.centerIn: parent
-                            spacing: 2
-                            Label {
-                                Layout.alignment: Qt.AlignHCenter
-                                text: modelData.value
-                                font: Theme.subtitleFont
-                                color: Theme.textPrimary
-                            }
-                            Label {
-                                Layout.alignment: Qt.AlignHCenter
-                                text: Strings.text(modelData.key)
-                                font: Theme.captionFont
-                                color: Theme.textSecondary
-                            }
-                        }
+                        key: modelData.key
+                        value: modelData.value
                     }
                 }
             }

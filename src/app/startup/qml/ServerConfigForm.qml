@@ -10,7 +10,7 @@ import RarezoRurozo.Startup
 Item {
     id: root
 
-    property var panel
+    property StartupPageControlBase panel
     property int connectorType: 3
     property string hostLabel: Strings.text("Url")
     property string hostPlaceholder: "http://192.168.1.10:8096"

@@ -11,7 +11,7 @@ Item {
     id: root
     objectName: "startupPage"
 
-    property StartupPageViewModel viewModel: ViewModels.get("StartupPageViewModel")
+    property StartupPageViewModel viewModel: ViewModels.get("StartupPageViewModel") as StartupPageViewModel
     property string appName: Strings.text("AppName")
     property string pendingPick: ""
 
@@ -119,16 +119,17 @@ Item {
             wrapMode: Text.Wrap
             color: Theme.textPrimary
         }
+        // Qt 6.4's linter does not see the roles DialogButtonBox takes from the dialog helper.
         footer: DialogButtonBox {
             Button {
                 text: Strings.text("Confirm")
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole // qmllint disable type
             }
             Button {
                 text: Strings.text("Cancel")
                 highlighted: true
                 focus: true
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable type
             }
         }
         onAccepted: {
