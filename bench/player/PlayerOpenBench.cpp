@@ -17,6 +17,7 @@
 #include "app/player/PlayerMediaControls.h"
 #include "app/player/PlayerViewModel.h"
 #include "app/player/PlayerWindow.h"
+#include "app/shell/SourceKindRegistration.h"
 #include "mpv/quick/MpvVideoItem.h"
 
 using namespace rz::app;
@@ -109,6 +110,7 @@ int main(int argc, char** argv) {
     }
     std::string mode = argv[1], file = std::filesystem::absolute(argv[2]).string();
     rz::mpv::MpvVideoItem::UseOpenGL();
+    rz::app::RegisteredSourceKinds();
     QGuiApplication app(argc, argv);
     if (mode == "--open") {
         auto vm = std::make_unique<PlayerViewModel>(Services());

@@ -5,15 +5,19 @@
 #include <qcoro/qcorotask.h>
 
 #include <exception>
+#include <functional>
 #include <optional>
 
+#include "app/common/MediaSnapshot.h"
 #include "app/common/models/ConnectorConfig.h"
+#include "ui-kit/Command.h"
 #include "ui-kit/InfoType.h"
 
 namespace rz::app {
 
 // What the areas below the shell ask of the application: the open configuration and its selected
-// backup line, the main window's connection test and the in-app tips. Lives on the UI thread.
+// backup line, switching and restarting, the main window's connection test, the players and the
+// in-app tips. The shell's AppViewModel implements it. Lives on the UI thread.
 class IAppShell {
 public:
     virtual ~IAppShell() = default;
@@ -23,12 +27,29 @@ public:
     virtual ConnectorType GetConnectorType() const = 0;
     // The backup line the user chose for the open media server, if any.
     virtual const std::optional<BackupLine>& SelectedBackupLine() const = 0;
+    virtual void SetSelectedBackupLine(std::optional<BackupLine> line) = 0;
+    // Whether the open media server offers backup lines to switch to.
+    virtual bool HasLines() const = 0;
+
+    // What the in-place switch of configurations clears for a connector type, run in the order added.
+    virtual void AddStateClearer(ConnectorType type, std::function<void()> clear) = 0;
+    // Opens the configuration of the id (the parameter) in place; empty: the current one again.
+    virtual kit::Command* ClearCurrentAppStatesCommand() const = 0;
+    // Starts a new process of the program and exits; false (with an error tip) when it cannot start.
+    virtual bool Restart() = 0;
+    virtual kit::Command* RestartCommand() const = 0;
 
     virtual bool IsConnectionTestPending() const = 0;
     // Completes once no connection test is pending.
     virtual QCoro::Task<> WaitForConnectionTestAsync() = 0;
     // The failure of the last connection test, once: who takes it reports it instead of asking again.
     virtual std::exception_ptr TakeConnectionFailure() = 0;
+
+    // Opens the request in a new player (external or built-in, by the settings); a request whose
+    // server is not connected yet shows an error tip and opens nothing.
+    virtual QCoro::Task<> OpenPlayerAsync(MediaSnapshotPtr snapshot) = 0;
+    // The same as a command; its argument is a MediaSnapshotPtr in the QVariant.
+    virtual kit::Command* OpenPlayerCommand() const = 0;
 
     virtual QCoro::Task<> ShowTipAsync(QString text, kit::InfoType type) = 0;
 };

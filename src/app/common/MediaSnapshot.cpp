@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "app/common/SourceKind.h"
 #include "core/EnumNames.h"
 #include "core/Text.h"
 
@@ -15,32 +16,26 @@ namespace {
 
 }  // namespace
 
-bool MediaSnapshot::IsServerRequest() const { return Type == ConnectorType::Emby || Type == ConnectorType::Jellyfin; }
+const SourceKind* MediaSnapshot::Kind() const { return SourceKinds::Shared().Find(Type); }
+
+bool MediaSnapshot::IsServerRequest() const {
+    const auto* kind = Kind();
+    return kind && kind->HasServerAccount;
+}
 
 bool MediaSnapshot::IsFileRequest() const {
-    return Type == ConnectorType::Local || Type == ConnectorType::WebDav || Type == ConnectorType::Smb;
+    const auto* kind = Kind();
+    return kind && kind->KeysItemsByPath;
 }
 
 std::string MediaSnapshot::ItemId() const {
-    if (IsFileRequest()) return Name;
-    if (Type == ConnectorType::Emby && !ItemAs<emby::BaseItemDto>(Data))
-        throw std::logic_error("Snapshot data is not a BaseItemDto.");
-    if (Type == ConnectorType::Jellyfin && !ItemAs<jellyfin::BaseItemDto>(Data))
-        throw std::logic_error("Snapshot data is not a BaseItemDto.");
+    if (const auto* kind = Kind(); kind && kind->ItemId) return kind->ItemId(*this);
     if (auto identity = ServerIdentityOf(Data)) return identity->Id;
-    if (Type == ConnectorType::OneOneFive) {
-        if (const auto* id = ItemAs<std::string>(Data)) return *id;
-        throw std::logic_error("Snapshot data is not a StorageItem.");
-    }
     Unsupported(Type);
 }
 
 std::string MediaSnapshot::ItemType() const {
-    if (IsFileRequest() || Type == ConnectorType::OneOneFive) return "Video";
-    if (Type == ConnectorType::Emby && !ItemAs<emby::BaseItemDto>(Data))
-        throw std::logic_error("Snapshot data is not a BaseItemDto.");
-    if (Type == ConnectorType::Jellyfin && !ItemAs<jellyfin::BaseItemDto>(Data))
-        throw std::logic_error("Snapshot data is not a BaseItemDto.");
+    if (const auto* kind = Kind(); kind && kind->ItemType) return kind->ItemType(*this);
     if (auto identity = ServerIdentityOf(Data)) return identity->Type;
     Unsupported(Type);
 }

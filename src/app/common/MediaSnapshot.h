@@ -13,6 +13,8 @@
 
 namespace rz::app {
 
+struct SourceKind;
+
 // One playback request. Plain data: the player keeps the one it plays (by shared pointer, so that a
 // request can be told apart from an equal copy) and writes only PreferSourceId.
 struct MediaSnapshot {
@@ -29,12 +31,15 @@ struct MediaSnapshot {
     std::optional<std::int32_t> PreferAudioIndex;
     std::optional<double> StartPosition;  // seconds; absent: the stored progress decides
 
+    // The registered kind of the request's type (SourceKinds::Shared), or null; it answers the
+    // questions below.
+    const SourceKind* Kind() const;
     // True for a request of a media server (Emby, Jellyfin), whose item is the server's record.
     bool IsServerRequest() const;
     // True for a request of a file source (local folder, SMB share, WebDAV server).
     bool IsFileRequest() const;
     // The item's id: the server record's id, or a file's name. Throws std::logic_error when a
-    // server request holds no record of its server, std::runtime_error for other kinds.
+    // server request holds no record of its server, std::runtime_error for kinds without items.
     std::string ItemId() const;
     // The item's type name: the server record's type, "Video" for files.
     std::string ItemType() const;

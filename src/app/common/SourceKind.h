@@ -2,12 +2,14 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <qcoro/qcorotask.h>
@@ -49,6 +51,16 @@ struct SourceKind {
         CreateHistoryResolver;
     // A new player connector, owned by parent. Absent: players of the kind have none.
     std::function<IPlayerConnectorViewModel*(PlaybackSession& session, QObject* parent)> CreateConnector;
+    // A player of the kind plays through the kind's client: without OpenSessionAsync (the client is
+    // not connected to the players yet) a request that brings no source resolver opens no player.
+    bool NeedsConnection = false;
+
+    // ---- The item of a request of the kind (MediaSnapshot::ItemId, ItemType, ItemKey).
+    // Its id and type name; absent: the server record's, when the item is one.
+    std::function<std::string(const MediaSnapshot&)> ItemId;
+    std::function<std::string(const MediaSnapshot&)> ItemType;
+    // Per-item settings are keyed by the configuration and the item's path (files).
+    bool KeysItemsByPath = false;
 
     // Configuration: how a configuration of the kind is named, created, read and navigated.
     struct Page {
@@ -70,10 +82,14 @@ struct SourceKind {
     int DefaultPage = -1;                       // selected when none is remembered; -1: the first visible
     // Reads DetailJson as the kind's settings; fails with the JSON error when it does not read.
     std::function<ConnectorSettings(const std::string& detailJson)> ReadSettings;
+    // The ConnectorSettings alternative that holds the kind's settings record.
+    std::size_t SettingsIndex = 0;
     // The backup lines kept in the settings (none when unset); fails when they do not read.
     std::function<std::vector<BackupLine>(const ConnectorSettings&)> BackupLines;
     // The primary server address (unset: the kind has no server).
     std::function<std::string(const ConnectorSettings&)> ServerAddress;
+    // The server address of one of its backup lines (set with ServerAddress).
+    std::function<std::string(const BackupLine&)> LineAddress;
     // What a card and the title bar show of the settings.
     std::function<ConnectorSummary(const ConnectorSettings&)> Summarize;
 };
@@ -107,6 +123,14 @@ public:
     const SourceKind& Get(ConnectorType type) const {
         if (const auto* kind = Find(type)) return *kind;
         throw std::out_of_range("No source kind is registered for " + std::string(core::EnumName(type)) + ".");
+    }
+
+    // The kind whose settings record the settings hold, or null (none read, or no kind registered).
+    const SourceKind* OfSettings(const ConnectorSettings& settings) const {
+        if (std::holds_alternative<std::monostate>(settings)) return nullptr;
+        for (const auto& [type, kind] : _kinds)
+            if (kind->ReadSettings && kind->SettingsIndex == settings.index()) return kind.get();
+        return nullptr;
     }
 
     // Every registered kind, in the order of their types.

@@ -8,7 +8,7 @@
 #include "app/files/RecentPageViewModel.h"
 #include "app/files/SmbFileSource.h"
 #include "app/files/WebDavFileSource.h"
-#include "app/shell/NavigationViewModel.h"
+#include "app/common/IPageNavigator.h"
 
 namespace rz::app {
 namespace {
@@ -67,7 +67,7 @@ void RedirectFilesPage(kit::Kernel& kernel, ConnectorType type, const std::strin
     const auto* kind = FindFileSourceKind(type);
     if (!kind) throw std::invalid_argument("The connector type has no files page.");
     kind->FilesPage(kernel)->RedirectPath = folder;
-    kernel.GetRequiredService<NavigationViewModel>()->navigateTo(kind->Name + QStringLiteral("FilesPage"));
+    kernel.GetRequiredService<IPageNavigator>()->NavigateTo(kind->Name + QStringLiteral("FilesPage"));
 }
 
 }  // namespace rz::app

@@ -5,7 +5,7 @@
 #include "app/files/FileSources.h"
 #include "app/files/FilesPageViewModel.h"
 #include "app/files/PageRegistration.h"
-#include "app/shell/AppViewModel.h"
+#include "app/common/IAppShell.h"
 #include "app/common/PageFrames.h"
 #include "app/common/SettingsToolkit.h"
 #include "fileshare/smb2/SMB2Client.h"
@@ -20,7 +20,7 @@ void AddFilesServices(kit::KernelBuilder& builder) {
 }
 
 void RegisterFilesViewModels(kit::Kernel& kernel) {
-    auto app = kernel.GetRequiredService<AppViewModel>();
+    auto app = kernel.GetRequiredService<IAppShell>();
     for (const auto& kind : FileSourceKinds()) {
         RegisterFilesAreaPage(kernel, kind.Name + QStringLiteral("FilesPage"), QStringLiteral("FilesPage"),
                               [&kind](kit::Kernel& k) -> QObject* { return kind.FilesPage(k).get(); });

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "app/files/FileSources.h"
-#include "app/shell/AppViewModel.h"
+#include "app/common/IAppShell.h"
 #include "app/common/SettingsToolkit.h"
 
 namespace rz::app {
@@ -82,7 +82,7 @@ void FilesPageViewModel::Fail(const FileFailure& failure, bool isConnect, const 
                               const std::string& detail) {
     spdlog::error("Failed to load path {}: {}", path, detail);
     SetFailure(failure, isConnect);
-    auto tip = _kernel.GetRequiredService<AppViewModel>()->ShowTipAsync(failure.Text(), kit::InfoType::Error);
+    auto tip = _kernel.GetRequiredService<IAppShell>()->ShowTipAsync(failure.Text(), kit::InfoType::Error);
     (void)tip;
 }
 
@@ -97,7 +97,7 @@ QCoro::Task<> FilesPageViewModel::InitializeAsync() {
         CheckLayout();
     }
 
-    auto app = _kernel.GetRequiredService<AppViewModel>();
+    auto app = _kernel.GetRequiredService<IAppShell>();
     const auto& config = app->Config();
     if (!config) throw std::runtime_error("No connector configuration is open.");
     QPointer<FilesPageViewModel> self(this);

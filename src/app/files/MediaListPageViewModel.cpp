@@ -6,7 +6,7 @@
 
 #include "app/files/FileSources.h"
 #include "app/files/MediaListReconciler.h"
-#include "app/shell/AppViewModel.h"
+#include "app/common/IAppShell.h"
 #include "app/common/SettingsToolkit.h"
 #include "data-center/CoreDataService.h"
 #include "ui-kit/Background.h"
@@ -34,7 +34,7 @@ std::shared_ptr<data::CoreDataService> MediaListPageViewModel::Store() const {
     return _kernel.GetRequiredService<data::CoreDataService>();
 }
 
-AppViewModel& MediaListPageViewModel::App() const { return *_kernel.GetRequiredService<AppViewModel>(); }
+IAppShell& MediaListPageViewModel::App() const { return *_kernel.GetRequiredService<IAppShell>(); }
 
 kit::Command* MediaListPageViewModel::InitializeCommand() {
     return kit::Command::Lazy(_initializeCommand, this, "InitializeCommand",

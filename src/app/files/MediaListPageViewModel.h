@@ -32,7 +32,7 @@ class CoreDataService;
 
 namespace rz::app {
 
-class AppViewModel;
+class IAppShell;
 
 // What the media-library and recently-played page view models share over their file source: the list
 // of item view models, the loading, empty and connection flags, the local layout, the initialise and
@@ -120,7 +120,7 @@ protected:
     IFileSource& Source() const { return *_source; }
     kit::Kernel& Kernel() const { return _kernel; }
     std::shared_ptr<data::CoreDataService> Store() const;
-    AppViewModel& App() const;
+    IAppShell& App() const;
     std::shared_ptr<spdlog::logger> Logger() const { return _logger; }
     void SetIsLoading(bool value) { SetProperty(_isLoading, value, &MediaListPageViewModel::isLoadingChanged); }
     void SetIsItemsEmpty(bool value) {

@@ -5,7 +5,7 @@
 #include "app/files/FileSources.h"
 #include "app/files/MediaListPageViewModel.h"
 #include "app/files/PageRegistration.h"
-#include "app/shell/AppViewModel.h"
+#include "app/common/IAppShell.h"
 #include "app/common/PageFrames.h"
 #include "ui-kit/ViewModels.h"
 
@@ -16,7 +16,7 @@ void AddMediaRecentServices(kit::KernelBuilder& builder) {
 }
 
 void RegisterMediaRecentViewModels(kit::Kernel& kernel) {
-    auto& app = *kernel.GetRequiredService<AppViewModel>();
+    auto& app = *kernel.GetRequiredService<IAppShell>();
     for (const auto& kind : FileSourceKinds()) {
         RegisterFilesAreaPage(kernel, kind.Name + QStringLiteral("MediaPage"), QStringLiteral("MediaPage"),
                               [&kind](kit::Kernel& k) -> QObject* { return kind.MediaPage(k).get(); });

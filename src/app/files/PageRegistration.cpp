@@ -2,7 +2,7 @@
 
 #include <QUrl>
 
-#include "app/shell/AppViewModel.h"
+#include "app/common/IAppShell.h"
 #include "app/common/PageFrames.h"
 #include "ui-kit/ViewModels.h"
 
@@ -21,7 +21,7 @@ void RegisterFilesAreaPage(kit::Kernel& kernel, const QString& pageKey, const QS
 void RegisterCurrentKindViewModel(kit::Kernel& kernel, const QString& name,
                                   std::function<QObject*(const FileSourceKind&, kit::Kernel&)> viewModel) {
     kit::ViewModels::Register(name, [&kernel, viewModel = std::move(viewModel)]() -> QObject* {
-        const auto& config = kernel.GetRequiredService<AppViewModel>()->Config();
+        const auto& config = kernel.GetRequiredService<IAppShell>()->Config();
         const auto* kind = config ? FindFileSourceKind(config->Type) : nullptr;
         return kind ? viewModel(*kind, kernel) : nullptr;
     });

@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "app/common/ConnectorSupport.h"
-#include "app/shell/AppViewModel.h"
+#include "app/common/IAppShell.h"
 #include "fileshare/smb2/SMB2Client.h"
 #include "ui-kit/Background.h"
 
@@ -39,7 +39,7 @@ QCoro::Task<bool> SmbToolkit::TryConnectSmbAsync(kit::Kernel& kernel) {
 }
 
 QCoro::Task<SmbToolkit::ConnectOutcome> SmbToolkit::ConnectSmbAsync(kit::Kernel& kernel) {
-    auto app = kernel.GetRequiredService<AppViewModel>();
+    auto app = kernel.GetRequiredService<IAppShell>();
     if (app->GetConnectorType() != ConnectorType::Smb || !app->Config())
         co_return ConnectOutcome{FileFailure{FileFailureKind::Unknown}, false};
     auto client = kernel.GetRequiredService<smb2::SMB2Client>();

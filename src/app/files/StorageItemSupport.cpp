@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "app/shell/AppViewModel.h"
+#include "app/common/IAppShell.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/StringNames.h"
 #include "core/Logging.h"
@@ -14,14 +14,14 @@
 namespace rz::app {
 
 std::string StorageItemSupport::CurrentConfigId(kit::Kernel& kernel) {
-    const auto& config = kernel.GetRequiredService<AppViewModel>()->Config();
+    const auto& config = kernel.GetRequiredService<IAppShell>()->Config();
     if (!config) throw std::runtime_error("No connector configuration is open.");
     return config->Id.value_or("");
 }
 
 QCoro::Task<> StorageItemSupport::AddToMediaLibraryAsync(kit::Kernel& kernel, std::string mediaId, bool isFolder,
                                                         std::string fileName, std::string logPrefix) {
-    auto app = kernel.GetRequiredService<AppViewModel>();
+    auto app = kernel.GetRequiredService<IAppShell>();
     try {
         std::string configId = CurrentConfigId(kernel);
         auto store = kernel.GetRequiredService<data::CoreDataService>();
@@ -45,7 +45,7 @@ QCoro::Task<> StorageItemSupport::AddToMediaLibraryAsync(kit::Kernel& kernel, st
 
 StorageItemSupport::OpenPlayerFunc StorageItemSupport::AppOpenPlayer(kit::Kernel& kernel) {
     return [&kernel](MediaSnapshotPtr snapshot) -> QCoro::Task<> {
-        auto app = kernel.GetRequiredService<AppViewModel>();
+        auto app = kernel.GetRequiredService<IAppShell>();
         co_await app->OpenPlayerCommand()->ExecuteAsync(QVariant::fromValue(snapshot));
     };
 }
@@ -63,7 +63,7 @@ FileFailure StorageItemSupport::ReportLoadFailure(kit::Kernel& kernel, const std
                                                   const std::string& path) {
     core::LogException(spdlog::level::err, error, "Failed to load path " + path);
     auto failure = FileFailure::FromException(error);
-    auto app = kernel.GetRequiredService<AppViewModel>();
+    auto app = kernel.GetRequiredService<IAppShell>();
     auto tip = app->ShowTipAsync(failure.Text(), kit::InfoType::Error);
     (void)tip;
     return failure;

@@ -13,10 +13,10 @@
 #include <qcoro/qcorosignal.h>
 
 #include "app/common/CommonModule.h"
+#include "app/common/WindowPlacement.h"
 #include "app/player/PlayerViewModel.h"
 #include "app/common/SettingsToolkit.h"
 #include "core/Paths.h"
-#include "core/Text.h"
 #include "mpv/quick/MpvVideoItem.h"
 
 namespace rz::app {
@@ -50,25 +50,16 @@ PlayerWindow::~PlayerWindow() {
     }
 }
 
-QRect PlayerWindow::GetRenderRect(const QRect& work, QSize saved, std::optional<QPoint> position) {
-    int width = std::min(saved.width(), work.width());
-    int height = std::min(saved.height(), work.height() - 20);
-    if (position && *position != QPoint(0, 0) && position->x() >= work.x() && position->y() >= work.y())
-        return QRect(position->x(), position->y(), width, height);
-    int x = core::RoundHalfEvenToInt((work.width() - width) * 0.5);
-    int y = core::RoundHalfEvenToInt((work.height() - height) * 0.5);
-    return QRect(x, y, width, height);
-}
-
 void PlayerWindow::MoveAndResize() {
     QPoint saved(Settings::ReadLocalSetting<std::int32_t>(SettingNames::PlayerWindowPositionLeft, 0),
                  Settings::ReadLocalSetting<std::int32_t>(SettingNames::PlayerWindowPositionTop, 0));
-    QSize size(core::RoundHalfEvenToInt(Settings::ReadLocalSetting<double>(SettingNames::PlayerWindowWidth, 1120)),
-               core::RoundHalfEvenToInt(Settings::ReadLocalSetting<double>(SettingNames::PlayerWindowHeight, 740)));
     QScreen* screen = QGuiApplication::screenAt(saved);
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return;
-    QRect rect = GetRenderRect(screen->availableGeometry(), size, saved);
+    QRect rect = GetRenderRect(saved, Settings::ReadLocalSetting<double>(SettingNames::PlayerWindowWidth, 1120),
+                               Settings::ReadLocalSetting<double>(SettingNames::PlayerWindowHeight, 740), 1.0,
+                               screen->geometry(), screen->availableGeometry())
+                     .Rect;
     _view->setGeometry(rect);
     _normalGeometry = rect;
     if (Settings::ReadLocalSetting<bool>(SettingNames::IsPlayerWindowMaximized, false))

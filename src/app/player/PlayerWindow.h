@@ -50,10 +50,6 @@ public:
     bool IsMaximized() const override;
 
     QQuickView* View() const { return _view.get(); }
-    // The rectangle a restored window takes on a screen's work area: the saved size (no wider than the
-    // work area, no higher than it less 20) at the saved position when that lies on the work area,
-    // else centred.
-    static QRect GetRenderRect(const QRect& workArea, QSize savedSize, std::optional<QPoint> savedPosition);
     // The geometry (client area) that gives a window with these frame margins the outer rectangle.
     static QRect GeometryForFrame(const QRect& frame, const QMargins& margins) { return frame.marginsRemoved(margins); }
 

@@ -11,11 +11,14 @@
 #include <spdlog/spdlog.h>
 
 #include <chrono>
+#include <stdexcept>
+#include <string>
 
 #include "app/common/CommonModule.h"
 #include "app/shell/AppViewModel.h"
 #include "app/shell/GlobalDependencies.h"
 #include "app/common/ResourceToolkit.h"
+#include "core/EnumNames.h"
 #include "core/HttpClient.h"
 #include "core/Logging.h"
 #include "core/Paths.h"
@@ -72,14 +75,11 @@ void InitializeAppModule(QQmlEngine& engine) {
 }
 
 QCoro::Task<bool> TestServerConnectionAsync(ConnectorConfig config, std::optional<BackupLine> line) {
-    bool isEmby = config.Type == ConnectorType::Emby;
-    std::string server;
-    if (line)
-        server = line->GetServer(isEmby);
-    else if (isEmby)
-        server = json::Read<EmbyConnectorConfig>(config.DetailJson.value_or("")).GetServer();
-    else
-        server = json::Read<JellyfinConnectorConfig>(config.DetailJson.value_or("")).GetServer();
+    const auto& kind = SourceKinds::Shared().Get(config.Type);
+    if (!kind.ServerAddress || !kind.LineAddress)
+        throw std::invalid_argument("A configuration of " + std::string(core::EnumName(config.Type)) + " has no server.");
+    std::string server = line ? kind.LineAddress(*line)
+                              : kind.ServerAddress(kind.ReadSettings(config.DetailJson.value_or("")));
     auto probe = [server]() -> bool {
         core::HttpClientOptions options;
         options.ConnectTimeout = std::chrono::seconds(5);

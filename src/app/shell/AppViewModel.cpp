@@ -395,14 +395,14 @@ void AppViewModel::SetIsClosed() {
 
 QCoro::Task<> AppViewModel::OpenPlayerAsync(MediaSnapshotPtr snapshot) {
     if (!snapshot) throw std::invalid_argument("snapshot");
-    bool online = snapshot->Type == ConnectorType::Emby || snapshot->Type == ConnectorType::Jellyfin;
+    const auto* kind = snapshot->Kind();
     PlaybackSessionPtr session;
-    if (!snapshot->SourceResolver && online && _connectionPreparer) {
+    if (!snapshot->SourceResolver && kind && kind->NeedsConnection && kind->OpenSessionAsync && _connectionPreparer) {
         auto prepare = _connectionPreparer(snapshot->Type);
         session = co_await prepare;
         if (!session) co_return;
-    } else if (!snapshot->SourceResolver && (online || snapshot->Type == ConnectorType::OneOneFive)) {
-        // The 115 client is not connected to the players yet.
+    } else if (!snapshot->SourceResolver && kind && kind->NeedsConnection) {
+        // The kind's client is not connected to the players yet (or nothing fetches the connection).
         std::string name(core::EnumName(snapshot->Type));
         spdlog::warn("No player connection for {} sources yet.", name);
         co_await ShowTipAsync(QStringLiteral("Playing from %1 is not available yet: its client is not connected to "

@@ -124,6 +124,7 @@ public:
     const std::optional<BackupLine>& SelectedBackupLine() const { return _selectedBackupLine; }
     void SetSelectedBackupLine(std::optional<BackupLine> line);
     const QList<BackupLineViewModel*>& Lines() const { return _lines; }
+    bool HasLines() const override { return !_lines.isEmpty(); }
     QList<QObject*> LineObjects() const { return {_lines.begin(), _lines.end()}; }
     bool IsClosed() const { return _isClosed; }
     // The main window's final close has begun: also disposes every external player.
@@ -135,8 +136,6 @@ public:
     void SetIsTraySupported(bool v) { SetProperty(_isTraySupported, v, &AppViewModel::isTraySupportedChanged); }
     bool IsOverallLoading() const { return _isOverallLoading; }
     void SetIsOverallLoading(bool v) { SetProperty(_isOverallLoading, v, &AppViewModel::isOverallLoadingChanged); }
-    bool IsEmby() const { return _config && _connectorType == ConnectorType::Emby; }
-    bool IsJellyfin() const { return _config && _connectorType == ConnectorType::Jellyfin; }
     bool IsOnlineService() const { return _isOnlineService; }
     bool IsSearchSupport() const { return _isSearchSupport; }
     bool IsAvatarShown() const { return _isAvatarShown; }

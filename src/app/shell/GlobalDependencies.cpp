@@ -50,6 +50,7 @@ void AddDataServices(kit::KernelBuilder& builder) {
 
 void AddViewModels(kit::KernelBuilder& builder) {
     builder.AddSingleton<AppViewModel>().AddSingleton<NavigationViewModel>();
+    GlobalDependencies::AddShellInterfaces(builder);
 }
 
 void AddNotificationViewModel(kit::KernelBuilder& builder) {
@@ -74,6 +75,13 @@ QCoro::Task<PlaybackSessionPtr> OpenPlaybackSessionAsync(kit::Kernel& kernel, Co
     co_return co_await open;
 }
 }  // namespace
+
+void GlobalDependencies::AddShellInterfaces(kit::KernelBuilder& builder) {
+    builder.AddSingleton<IAppShell>(
+        [](kit::Kernel& k) -> std::shared_ptr<IAppShell> { return k.GetRequiredService<AppViewModel>(); });
+    builder.AddSingleton<IPageNavigator>(
+        [](kit::Kernel& k) -> std::shared_ptr<IPageNavigator> { return k.GetRequiredService<NavigationViewModel>(); });
+}
 
 void GlobalDependencies::AddSourceKinds(kit::KernelBuilder& builder) {
     builder.AddSingleton<SourceKinds>([](kit::Kernel&) { return CreateSourceKinds(); });

@@ -18,6 +18,9 @@ public:
     // Forgets the container (process end, tests).
     static void Reset();
 
+    // Registers the container's AppViewModel as IAppShell and its NavigationViewModel as
+    // IPageNavigator, the interfaces the areas use.
+    static void AddShellInterfaces(kit::KernelBuilder& builder);
     // Registers the source kinds (SourceKinds), the PlayerFactory and the players as transients
     // (players with an empty playback session). Players report their removal to the container's
     // AppViewModel.

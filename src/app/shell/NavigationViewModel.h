@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "app/common/IPageNavigator.h"
 #include "app/common/models/ConnectorConfig.h"
 #include "app/common/PageFrames.h"
 #include "app/common/StringNames.h"
@@ -26,7 +27,7 @@ struct MenuItemSpec {
 
 // The main window's navigation: the menu of the connector type, the main frame of primary pages,
 // the overlay stack above it, the last page per connector type, refresh, back and search.
-class NavigationViewModel : public rz::kit::ViewModelBase {
+class NavigationViewModel : public rz::kit::ViewModelBase, public IPageNavigator {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The navigation view model comes from the service container.")
@@ -44,6 +45,7 @@ public:
         initialize(mainFrame, overlayFrame, static_cast<int>(type));
     }
     Q_INVOKABLE void navigateTo(const QString& pageKey, const QVariant& parameter = {});
+    void NavigateTo(const QString& pageKey) override { navigateTo(pageKey); }
     Q_INVOKABLE void navigateToOverlay(const QString& pageKey, const QVariant& parameter = {});
     Q_INVOKABLE void back();
     Q_INVOKABLE void search(const QString& keyword);

@@ -16,7 +16,7 @@
 #include "app/shell/NavigationViewModel.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
-#include "app/shell/WindowPlacement.h"
+#include "app/common/WindowPlacement.h"
 #include "app/startup/StartupModule.h"
 #include "app/startup/StartupPageViewModel.h"
 #include "core/HttpClient.h"

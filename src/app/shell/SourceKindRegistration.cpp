@@ -1,6 +1,9 @@
 #include "app/shell/SourceKindRegistration.h"
 
 #include <mutex>
+#include <stdexcept>
+#include <type_traits>
+#include <variant>
 
 #include "app/common/ResourceToolkit.h"
 #include "app/sources/emby/EmbySourceKind.h"
@@ -15,9 +18,12 @@ namespace {
 
 using Page = SourceKind::Page;
 
+// The kind's settings are the record R.
 template <class R>
-std::function<ConnectorSummary(const ConnectorSettings&)> Summarizer() {
-    return [](const ConnectorSettings& settings) { return SummaryOf(std::get<R>(settings)); };
+void UseSettings(SourceKind& kind) {
+    kind.ReadSettings = ReadSettingsAs<R>;
+    kind.SettingsIndex = ConnectorSettings(std::in_place_type<R>).index();
+    kind.Summarize = [](const ConnectorSettings& settings) { return SummaryOf(std::get<R>(settings)); };
 }
 
 template <class R>
@@ -28,6 +34,10 @@ std::function<std::vector<BackupLine>(const ConnectorSettings&)> BackupLinesRead
 template <class R>
 std::function<std::string(const ConnectorSettings&)> ServerReader() {
     return [](const ConnectorSettings& settings) { return std::get<R>(settings).GetServer(); };
+}
+
+std::function<std::string(const BackupLine&)> LineReader(bool forEmby) {
+    return [forEmby](const BackupLine& line) { return line.GetServer(forEmby); };
 }
 
 std::function<QString()> Fixed(const char* title) {
@@ -70,10 +80,10 @@ void AddServerConfiguration(SourceKind& kind, const char* title, StringNames des
     kind.ShowsAvatar = true;
     kind.SearchPage = searchPage;
     kind.Pages = ServerPages(pages);
-    kind.ReadSettings = ReadSettingsAs<R>;
+    UseSettings<R>(kind);
     kind.BackupLines = BackupLinesReader<R>();
     kind.ServerAddress = ServerReader<R>();
-    kind.Summarize = Summarizer<R>();
+    kind.LineAddress = LineReader(std::is_same_v<R, EmbyConnectorConfig>);
 }
 
 }  // namespace
@@ -88,8 +98,7 @@ void RegisterSourceKinds(SourceKinds& kinds) {
         kind.PicksFolder = true;
         kind.Pages = FilePages("Local");
         kind.DefaultPage = 1;
-        kind.ReadSettings = ReadSettingsAs<LocalConnectorConfig>;
-        kind.Summarize = Summarizer<LocalConnectorConfig>();
+        UseSettings<LocalConnectorConfig>(kind);
         AddLocalPlayback(kind);
     }
     {
@@ -102,8 +111,7 @@ void RegisterSourceKinds(SourceKinds& kinds) {
         kind.PanelName = "webDavConfigPanel";
         kind.Pages = FilePages("WebDav");
         kind.DefaultPage = 1;
-        kind.ReadSettings = ReadSettingsAs<WebDavConfig>;
-        kind.Summarize = Summarizer<WebDavConfig>();
+        UseSettings<WebDavConfig>(kind);
         AddWebDavPlayback(kind);
     }
     {
@@ -115,8 +123,7 @@ void RegisterSourceKinds(SourceKinds& kinds) {
         kind.IsEditable = true;
         kind.PanelName = "smbConfigPanel";
         kind.Pages = FilePages("Smb");
-        kind.ReadSettings = ReadSettingsAs<SmbConnectorConfig>;
-        kind.Summarize = Summarizer<SmbConnectorConfig>();
+        UseSettings<SmbConnectorConfig>(kind);
         AddSmbPlayback(kind);
     }
     AddServerConfiguration<EmbyConnectorConfig>(kinds.Edit(ConnectorType::Emby), "Emby", StringNames::EmbyDescription,
@@ -132,8 +139,7 @@ void RegisterSourceKinds(SourceKinds& kinds) {
         kind.Title = Localized(StringNames::BiliBili);
         kind.Description = StringNames::BiliBiliDescription;
         kind.IconName = "bilibili";
-        kind.ReadSettings = ReadSettingsAs<BiliConnectorConfig>;
-        kind.Summarize = Summarizer<BiliConnectorConfig>();
+        UseSettings<BiliConnectorConfig>(kind);
     }
     {
         // Its sign-in panel is not offered yet.
@@ -145,8 +151,15 @@ void RegisterSourceKinds(SourceKinds& kinds) {
         kind.ShowsAvatar = true;
         kind.Pages = FilePages("OneOneFive");
         kind.DefaultPage = 1;
-        kind.ReadSettings = ReadSettingsAs<OneOneFiveConnectorConfig>;
-        kind.Summarize = Summarizer<OneOneFiveConnectorConfig>();
+        UseSettings<OneOneFiveConnectorConfig>(kind);
+        // Its client is not connected to the players yet; a request's item is the file's id.
+        kind.NeedsConnection = true;
+        kind.ItemId = [](const MediaSnapshot& snapshot) {
+            if (auto identity = ServerIdentityOf(snapshot.Data)) return identity->Id;
+            if (const auto* id = ItemAs<std::string>(snapshot.Data)) return *id;
+            throw std::logic_error("Snapshot data is not a StorageItem.");
+        };
+        kind.ItemType = [](const MediaSnapshot&) { return std::string("Video"); };
     }
 }
 

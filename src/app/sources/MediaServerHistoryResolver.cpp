@@ -1,6 +1,11 @@
 #include "app/sources/MediaServerHistoryResolver.h"
 
+#include <spdlog/spdlog.h>
+
+#include <exception>
+
 #include "app/common/ConnectorSupport.h"
+#include "ui-kit/Background.h"
 
 namespace rz::app {
 
@@ -29,6 +34,35 @@ QCoro::Task<> MediaServerHistoryResolver::SaveAfterAsync(QFuture<void> previous,
         }
     }
     co_await SaveAsync(position, duration, isExiting);
+}
+
+QCoro::Task<> MediaServerHistoryResolver::SaveAsync(double position, double duration, bool isExiting) {
+    if (position <= 1 && duration <= 1) co_return;
+    const auto reports = MakeReports(position);
+
+    if (isExiting) {
+        auto stopped = reports.Stopped;
+        co_await kit::background(stopped);
+        _isSessionStarting = false;
+        co_return;
+    }
+
+    if (!_isSessionStarting) {
+        try {
+            auto started = reports.Started;
+            co_await kit::background(started);
+            _isSessionStarting = true;
+        } catch (const std::exception&) {
+            spdlog::error("Failed to start playback session for item {}.", reports.ItemText);
+        }
+    }
+
+    try {
+        auto progress = reports.Progress;
+        co_await kit::background(progress);
+    } catch (const std::exception&) {
+        spdlog::error("Failed to save playback progress for item {}.", reports.ItemText);
+    }
 }
 
 }  // namespace rz::app

@@ -3,11 +3,20 @@
 #include <spdlog/spdlog.h>
 
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "app/common/SourceKind.h"
 #include "app/sources/BasicMediaHistoryResolver.h"
 
 namespace rz::app {
+
+// The identity of a request's item, which must be a Record; throws std::logic_error when it is not.
+template <class Record>
+ServerItemIdentity ServerIdentity(const MediaSnapshot& snapshot) {
+    if (!ItemAs<Record>(snapshot.Data)) throw std::logic_error("Snapshot data is not a BaseItemDto.");
+    return *ServerIdentityOf(snapshot.Data);
+}
 
 // The playback parts of a kind of files (local folders, SMB, WebDAV): a source resolver of its own
 // type, the history of the data store and a connector made without a connection.
@@ -21,14 +30,21 @@ void AddFilePlayback(SourceKind& kind) {
     kind.CreateConnector = [](PlaybackSession&, QObject* parent) -> IPlayerConnectorViewModel* {
         return new Connector(parent);
     };
+    // A file is named by its name and keyed by its path.
+    kind.ItemId = [](const MediaSnapshot& snapshot) { return snapshot.Name; };
+    kind.ItemType = [](const MediaSnapshot&) { return std::string("Video"); };
+    kind.KeysItemsByPath = true;
 }
 
 // The playback parts of a media-server kind: the session holds the shared client of the open
 // configuration (ClientFactory::GetConnectionAsync gives it as a Connection); the source resolver,
 // the history resolver and the connector of a player all work with its session's client, and the
-// history resolver reads the source resolver the session made.
-template <class ClientFactory, class Connection, class SourceResolver, class HistoryResolver, class Connector>
+// history resolver reads the source resolver the session made. A request's item is the server's
+// Record.
+template <class ClientFactory, class Connection, class SourceResolver, class HistoryResolver, class Connector,
+          class Record>
 void AddMediaServerPlayback(SourceKind& kind) {
+    kind.NeedsConnection = true;
     kind.OpenSessionAsync = [](kit::Kernel& kernel) -> QCoro::Task<PlaybackSessionPtr> {
         auto factory = kernel.GetRequiredService<ClientFactory>();
         auto fetch = factory->GetConnectionAsync();
@@ -54,6 +70,8 @@ void AddMediaServerPlayback(SourceKind& kind) {
     kind.CreateConnector = [](PlaybackSession& session, QObject* parent) -> IPlayerConnectorViewModel* {
         return new Connector(session.Connection<Connection>(), parent);
     };
+    kind.ItemId = [](const MediaSnapshot& snapshot) { return ServerIdentity<Record>(snapshot).Id; };
+    kind.ItemType = [](const MediaSnapshot& snapshot) { return ServerIdentity<Record>(snapshot).Type; };
 }
 
 }  // namespace rz::app

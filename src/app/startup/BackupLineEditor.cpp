@@ -2,7 +2,7 @@
 
 #include <QUrl>
 
-#include "app/shell/AppViewModel.h"
+#include "app/common/IAppShell.h"
 #include "app/common/ResourceToolkit.h"
 #include "core/Url.h"
 #include "ui-kit/ShareDependencies.h"
@@ -92,8 +92,8 @@ BackupLine BackupLineEditor::MakeLine(const QString& host, const QString& lineNa
 bool BackupLineEditor::checkBackupLine() {
     auto problem = Check(_host, _lineName);
     if (!problem) return true;
-    if (auto kernel = kit::ShareDependencies::GetKernel(); kernel && kernel->IsRegistered<AppViewModel>()) {
-        auto tip = kernel->GetRequiredService<AppViewModel>()->ShowTipAsync(ResourceToolkit::Text(*problem),
+    if (auto kernel = kit::ShareDependencies::GetKernel(); kernel && kernel->IsRegistered<IAppShell>()) {
+        auto tip = kernel->GetRequiredService<IAppShell>()->ShowTipAsync(ResourceToolkit::Text(*problem),
                                                                              kit::InfoType::Error);
         (void)tip;
     }

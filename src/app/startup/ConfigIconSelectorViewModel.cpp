@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "app/shell/AppViewModel.h"
+#include "app/common/IAppShell.h"
 #include "app/common/ResourceToolkit.h"
 #include "core/HttpClient.h"
 #include "core/Logging.h"
@@ -62,7 +62,7 @@ void ConfigIconSelectorViewModel::showInvalidUrlTip() {
 }
 
 void ConfigIconSelectorViewModel::ShowTip(const QString& text, int infoType) {
-    auto tip = _kernel.GetRequiredService<AppViewModel>()->ShowTipAsync(text, static_cast<kit::InfoType>(infoType));
+    auto tip = _kernel.GetRequiredService<IAppShell>()->ShowTipAsync(text, static_cast<kit::InfoType>(infoType));
     (void)tip;
 }
 
@@ -198,7 +198,7 @@ void ConfigIconSelectorViewModel::ShowIcons() {
         if (!a.Name || !b.Name) return !a.Name && b.Name.has_value();
         return core::NaturalCompare(*a.Name, *b.Name) < 0;
     });
-    auto app = _kernel.GetRequiredService<AppViewModel>();
+    auto app = _kernel.GetRequiredService<IAppShell>();
     std::string current;
     if (app->Config()) {
         auto stored = _storedIcons.find(app->Config()->Id.value_or(""));
@@ -291,7 +291,7 @@ QCoro::Task<> ConfigIconSelectorViewModel::DeleteIconSourceAsync(OnlineIconSourc
 }
 
 QCoro::Task<> ConfigIconSelectorViewModel::StoreConfigIconAsync(std::string icon) {
-    auto app = _kernel.GetRequiredService<AppViewModel>();
+    auto app = _kernel.GetRequiredService<IAppShell>();
     if (!app->Config()) throw std::logic_error("No configuration is open.");
     // The configuration open now is the one that gets the icon, even if another opens meanwhile.
     auto configId = app->Config()->Id.value_or("");

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/shell/AppViewModel.h"
+#include "app/common/IAppShell.h"
 #include "app/common/SettingsToolkit.h"
 #include "data-center/CoreDataService.h"
 #include "ui-kit/Background.h"
@@ -62,7 +62,7 @@ QCoro::Task<> ConfigSwitcherViewModel::InitializeAsync() {
     }
     emit configsChanged();
     SetProperty(_isLotsOfConfigs, _configs.size() > 5, &ConfigSwitcherViewModel::isLotsOfConfigsChanged);
-    bool noOther = _configs.isEmpty() ? _kernel.GetRequiredService<AppViewModel>()->Lines().isEmpty() : false;
+    bool noOther = _configs.isEmpty() ? !_kernel.GetRequiredService<IAppShell>()->HasLines() : false;
     SetProperty(_isNoOtherConfigs, noOther, &ConfigSwitcherViewModel::isNoOtherConfigsChanged);
     if (!_searchKeyword.isEmpty()) ReloadSearchResult();
 }
@@ -113,7 +113,7 @@ void ConfigSwitcherViewModel::initializeForRootLayout() {
 
 void ConfigSwitcherViewModel::OpenConfig(ConnectorConfigItemViewModel* item) {
     if (!item) return;
-    auto app = _kernel.GetRequiredService<AppViewModel>();
+    auto app = _kernel.GetRequiredService<IAppShell>();
     const auto& config = item->Data();
     const auto id = QString::fromStdString(config.Id.value_or(""));
     // Kept for the next start; the switch in place is told the id.
@@ -133,11 +133,11 @@ void ConfigSwitcherViewModel::OpenConfig(ConnectorConfigItemViewModel* item) {
 
 void ConfigSwitcherViewModel::AddAnotherConfig() {
     SettingsToolkit::DeleteLocalSetting(SettingNames::LastOpenConfig);
-    _kernel.GetRequiredService<AppViewModel>()->RestartCommand()->execute();
+    _kernel.GetRequiredService<IAppShell>()->RestartCommand()->execute();
 }
 
 void ConfigSwitcherViewModel::ReloadCurrentConfig() {
-    auto app = _kernel.GetRequiredService<AppViewModel>();
+    auto app = _kernel.GetRequiredService<IAppShell>();
     if (!app->Config()) return;
     app->SetSelectedBackupLine(std::nullopt);
     SettingsToolkit::Shared()->DeleteLocalSetting(app->Config()->Id.value_or("") + "_LastSelectedLineId");

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "app/shell/AppViewModel.h"
+#include "app/common/IAppShell.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SourceKind.h"
 #include "app/startup/ConnectorConfigText.h"
@@ -19,14 +19,14 @@ namespace rz::app {
 namespace {
 using kit::Command;
 
-std::shared_ptr<AppViewModel> TryAppViewModel() {
+std::shared_ptr<IAppShell> TryAppShell() {
     auto kernel = kit::ShareDependencies::GetKernel();
-    if (!kernel || !kernel->IsRegistered<AppViewModel>()) return nullptr;
-    return kernel->GetRequiredService<AppViewModel>();
+    if (!kernel || !kernel->IsRegistered<IAppShell>()) return nullptr;
+    return kernel->GetRequiredService<IAppShell>();
 }
 
 bool IsOpenConfig(const ConnectorConfig& config) {
-    auto app = TryAppViewModel();
+    auto app = TryAppShell();
     return app && app->Config() && app->Config()->Id == config.Id;
 }
 }  // namespace
@@ -105,7 +105,7 @@ void ConnectorConfigItemViewModel::Modify() {
 
 QCoro::Task<> ConnectorConfigItemViewModel::RemoveAsync() {
     ConnectorConfig config = Data();
-    auto app = TryAppViewModel();
+    auto app = TryAppShell();
     if (IsOpenConfig(config)) {
         SetProperty(_isInUse, true, &ConnectorConfigItemViewModel::isInUseChanged);
         if (app)

@@ -1,6 +1,6 @@
 #include "app/startup/SharedClientsDependencies.h"
 
-#include "app/shell/AppViewModel.h"
+#include "app/common/IAppShell.h"
 #include "app/startup/ConfigIconSelectorViewModel.h"
 #include "app/startup/ConfigSwitcherViewModel.h"
 #include "app/servers/EmbyClientFactory.h"
@@ -12,10 +12,6 @@
 namespace rz::app {
 
 void AddSharedClientServices(kit::KernelBuilder& builder) {
-    // The shared clients reach the application through IAppShell.
-    builder.AddSingleton<IAppShell>([](kit::Kernel& k) -> std::shared_ptr<IAppShell> {
-        return k.GetRequiredService<AppViewModel>();
-    });
     builder.AddSingleton<EmbyClientFactory>()
         .AddSingleton<JellyfinClientFactory>()
         .AddSingleton<MediaServerProvider>()
@@ -31,7 +27,7 @@ void RegisterSharedClientViewModels(kit::Kernel& kernel) {
                               [&kernel] { return kernel.GetRequiredService<ConfigIconSelectorViewModel>().get(); });
     kit::ViewModels::Register(QStringLiteral("OnlineUserViewModel"),
                               [&kernel] { return kernel.GetRequiredService<OnlineUserViewModel>().get(); });
-    auto app = kernel.GetRequiredService<AppViewModel>();
+    auto app = kernel.GetRequiredService<IAppShell>();
     app->AddStateClearer(ConnectorType::Emby, [&kernel] { kernel.GetRequiredService<EmbyClientFactory>()->Clear(); });
     app->AddStateClearer(ConnectorType::Jellyfin,
                          [&kernel] { kernel.GetRequiredService<JellyfinClientFactory>()->Clear(); });

@@ -10,7 +10,7 @@ void AddSharedClientServices(kit::KernelBuilder& builder);
 
 // QML names of the view models ("ConfigSwitcherViewModel", "ConfigIconSelectorViewModel",
 // "OnlineUserViewModel") and the clearing of the shared clients when a configuration is switched in
-// place. Call once the container is built and the AppViewModel exists.
+// place. Call once the container is built and the IAppShell exists.
 void RegisterSharedClientViewModels(kit::Kernel& kernel);
 
 }  // namespace rz::app

@@ -5,8 +5,9 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <stdexcept>
 
-#include "app/shell/AppViewModel.h"
+#include "app/common/IAppShell.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
 #include "app/common/SourceKind.h"
@@ -251,7 +252,7 @@ void StartupPageViewModel::ActiveConfig(ConnectorConfigItemViewModel* item) {
 }
 
 QCoro::Task<> StartupPageViewModel::ShowMainWindowAsync() {
-    auto app = _kernel.GetRequiredService<AppViewModel>();
+    auto app = _kernel.GetRequiredService<IAppShell>();
     auto id = SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::LastOpenConfig, "");
     auto store = _store;
     auto find = [store, id] { return store->GetConnectorConfigByIdAsync(id); };
@@ -272,14 +273,15 @@ std::string StartupPageViewModel::NewConfigId() {
 }
 
 template <class T>
-QCoro::Task<> StartupPageViewModel::CreateOrUpdateAsync(ConnectorType type, const T& settings,
-                                                        std::optional<std::string> newId) {
+QCoro::Task<> StartupPageViewModel::CreateOrUpdateAsync(const T& settings, std::optional<std::string> newId) {
     const bool editing = _needModifyConfig.has_value() || _reenterConfig.has_value();
     ConnectorConfig target;
     if (editing) {
         target = _needModifyConfig ? *_needModifyConfig : *_reenterConfig;
     } else {
-        target.Type = type;
+        const auto* kind = SourceKinds::Shared().OfSettings(ConnectorSettings(settings));
+        if (!kind) throw std::logic_error("No source kind has these settings.");
+        target.Type = kind->Type;
         target.Id = newId ? *newId : NewConfigId();
         target.CreatedTime = json::DateTimeOffset::Now();
         target.LastOpenTime = target.CreatedTime;
@@ -294,16 +296,16 @@ QCoro::Task<> StartupPageViewModel::CreateOrUpdateAsync(ConnectorType type, cons
 
 QCoro::Task<> StartupPageViewModel::CreateWebDavConfigAsync(WebDavConfig settings) {
     if (_reenterConfig) settings.Id = _reenterConfig->Id;
-    co_await CreateOrUpdateAsync(ConnectorType::WebDav, settings, settings.Id);
+    co_await CreateOrUpdateAsync(settings, settings.Id);
 }
 QCoro::Task<> StartupPageViewModel::CreateSmbConfigAsync(SmbConnectorConfig settings) {
-    co_await CreateOrUpdateAsync(ConnectorType::Smb, settings, std::nullopt);
+    co_await CreateOrUpdateAsync(settings, std::nullopt);
 }
 QCoro::Task<> StartupPageViewModel::CreateEmbyConfigAsync(EmbyConnectorConfig settings) {
-    co_await CreateOrUpdateAsync(ConnectorType::Emby, settings, std::nullopt);
+    co_await CreateOrUpdateAsync(settings, std::nullopt);
 }
 QCoro::Task<> StartupPageViewModel::CreateJellyfinConfigAsync(JellyfinConnectorConfig settings) {
-    co_await CreateOrUpdateAsync(ConnectorType::Jellyfin, settings, std::nullopt);
+    co_await CreateOrUpdateAsync(settings, std::nullopt);
 }
 
 QCoro::Task<> StartupPageViewModel::CreateLocalConfigAsync(QString folderPath) {
@@ -379,7 +381,7 @@ QCoro::Task<> StartupPageViewModel::ImportConfigAsync(QString packagePath) {
 }
 
 QCoro::Task<> StartupPageViewModel::ShowTipAsync(QString text, kit::InfoType type) {
-    auto app = _kernel.GetRequiredService<AppViewModel>();
+    auto app = _kernel.GetRequiredService<IAppShell>();
     co_await app->ShowTipAsync(std::move(text), type);
 }
 

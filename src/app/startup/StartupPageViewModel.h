@@ -26,7 +26,6 @@ class CoreDataService;
 
 namespace rz::app {
 
-class AppViewModel;
 class ConnectorConfigItemViewModel;
 class EmbyConfigPanelViewModel;
 class JellyfinConfigPanelViewModel;
@@ -162,8 +161,10 @@ signals:
     void searchResultChanged();
 
 private:
+    // Stores the settings as a new configuration of the kind whose record they are, or into the one
+    // being edited or re-entered.
     template <class T>
-    QCoro::Task<> CreateOrUpdateAsync(ConnectorType type, const T& settings, std::optional<std::string> newId);
+    QCoro::Task<> CreateOrUpdateAsync(const T& settings, std::optional<std::string> newId);
     ConnectorConfigItemViewModel* CreateItem(ConnectorConfig config);
     void RemoveItem(ConnectorConfigItemViewModel* item);
     void ClearConfigs();

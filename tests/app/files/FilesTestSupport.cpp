@@ -9,6 +9,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "app/shell/GlobalDependencies.h"
 #include "app/files/FilesDependencies.h"
 #include "app/common/AppToolkit.h"
 #include "app/shell/NavigationViewModel.h"
@@ -73,6 +74,7 @@ FilesFixture::FilesFixture() {
         .AddSingleton<data::CoreDataService>([](kit::Kernel&) { return rz::test::NewDataStore(); })
         .AddSingleton<AppViewModel>()
         .AddSingleton<NavigationViewModel>();
+    GlobalDependencies::AddShellInterfaces(builder);
     AddFilesServices(builder);
     _kernel = builder.Build();
     kit::ShareDependencies::SetKernel(_kernel);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include "app/shell/GlobalDependencies.h"
 #include "app/files/FilesPageViewModel.h"
 #include "app/files/MediaLibraryPageViewModel.h"
 #include "app/files/RecentPageViewModel.h"
@@ -99,6 +100,7 @@ MediaFixture::MediaFixture() {
         .AddSingleton<LocalFilesPageViewModel>()
         .AddSingleton<SmbFilesPageViewModel>()
         .AddSingleton<WebDavFilesPageViewModel>();
+    GlobalDependencies::AddShellInterfaces(builder);
     AddMediaRecentServices(builder);
     _kernel = builder.Build();
     kit::ShareDependencies::SetKernel(_kernel);

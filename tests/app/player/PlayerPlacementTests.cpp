@@ -242,6 +242,7 @@ protected:
             .AddSingleton<AppViewModel>()
             .AddSingleton<NavigationViewModel>()
             .AddSingleton<INotificationViewModel, NotificationViewModel>();
+        GlobalDependencies::AddShellInterfaces(builder);
         PlayerSetup setup;
         setup.AdjustPlayer = [this](PlayerServices& services) {
             // Local files through the test's fakes; the window and the main-window hand-over are real.

@@ -37,18 +37,6 @@ namespace {
 
 using mpv::test::MpvFixtures;
 
-TEST(PlayerWindowRectTest, RenderRect) {
-    QRect work(0, 0, 1920, 1040);
-    EXPECT_EQ(PlayerWindow::GetRenderRect(work, {1120, 740}, std::nullopt), QRect(400, 150, 1120, 740));
-    EXPECT_EQ(PlayerWindow::GetRenderRect(work, {1120, 740}, QPoint(100, 80)), QRect(100, 80, 1120, 740));
-    // The height is capped to the work area less 20, in the same unit.
-    EXPECT_EQ(PlayerWindow::GetRenderRect(QRect(0, 0, 1280, 700), {1120, 740}, QPoint(0, 0)).height(), 680);
-    // A display narrower than the window gets a window as wide as its work area.
-    EXPECT_EQ(PlayerWindow::GetRenderRect(QRect(0, 0, 640, 480), {1120, 740}, std::nullopt), QRect(0, 10, 640, 460));
-    // A position left of the work area does not count.
-    EXPECT_EQ(PlayerWindow::GetRenderRect(QRect(100, 0, 1920, 1040), {1120, 740}, QPoint(50, 80)).topLeft(), QPoint(400, 150));
-}
-
 TEST_F(PlayerWindowTest, PlaysWithOverlayAndTrackSelector) {
     h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(h.Snapshot(MpvFixtures::Get().Rich)));
     ASSERT_TRUE(WaitPlaying("rich")) << h.ViewModel->ErrorMessage().toStdString();

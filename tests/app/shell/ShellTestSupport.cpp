@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include "app/shell/GlobalDependencies.h"
 #include "app/common/AppToolkit.h"
 #include "app/shell/NavigationViewModel.h"
 #include "app/shell/NotificationViewModel.h"
@@ -38,6 +39,7 @@ ShellFixture::ShellFixture(PlayerSetup setup) {
         .AddSingleton<AppViewModel>()
         .AddSingleton<NavigationViewModel>()
         .AddSingleton<INotificationViewModel, NotificationViewModel>();
+    GlobalDependencies::AddShellInterfaces(builder);
     GlobalDependencies::AddPlayers(builder, std::move(setup));
     _kernel = builder.Build();
     kit::ShareDependencies::SetKernel(_kernel);

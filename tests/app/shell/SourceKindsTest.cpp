@@ -42,6 +42,17 @@ TEST_P(SourceKindsTest, EveryKindReadsItsOwnSettingsAndNamesThem) {
     EXPECT_THROW(kind->ReadSettings("{\"Name\":"), std::exception);
 }
 
+// A new configuration's kind is found from its settings record: a kind registered with another
+// kind's index would store the settings under the wrong type.
+TEST_P(SourceKindsTest, TheSettingsNameTheirKind) {
+    ShellFixture f;
+    const auto& c = GetParam();
+    const auto* kind = SourceKinds::Shared().Find(c.Type);
+    ASSERT_TRUE(kind);
+    EXPECT_EQ(SourceKinds::Shared().OfSettings(kind->ReadSettings(c.Detail)), kind);
+    EXPECT_EQ(SourceKinds::Shared().OfSettings(ConnectorSettings()), nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SourceKindsTest,
     ::testing::Values(

@@ -14,50 +14,9 @@
 #include "app/common/LayoutToolkit.h"
 #include "app/common/StaticExtensions.h"
 #include "app/common/StringNames.h"
-#include "app/shell/WindowPlacement.h"
 
 namespace rz::app {
 namespace {
-
-struct PlacementCase {
-    const char* Name;
-    QPoint Saved;
-    double Width, Height, Scale;
-    QRect Bounds, Work;
-    QRect Expected;
-    double MaxPageWidth;
-};
-
-class PlacementTest : public ::testing::TestWithParam<PlacementCase> {};
-
-TEST_P(PlacementTest, RenderRect) {
-    const auto& c = GetParam();
-    auto r = GetRenderRect(c.Saved, c.Width, c.Height, c.Scale, c.Bounds, c.Work);
-    EXPECT_EQ(r.Rect, c.Expected) << c.Name;
-    EXPECT_DOUBLE_EQ(r.MaxPageWidth, c.MaxPageWidth) << c.Name;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PlacementTest,
-    ::testing::Values(
-        PlacementCase{"first start centred", {0, 0}, 1120, 740, 1, {0, 0, 1920, 1080}, {0, 0, 1920, 1040},
-                      {400, 150, 1120, 740}, 1846},
-        PlacementCase{"scaled and clipped to the work area", {0, 0}, 1120, 740, 1.5, {0, 0, 1920, 1080},
-                      {0, 0, 1920, 1040}, {120, 10, 1680, 1020}, 1920 / 1.5 - 74},
-        PlacementCase{"wide display uses the 16:9 width of its height", {100, 80}, 1120, 740, 1,
-                      {0, 0, 2560, 1080}, {0, 0, 2560, 1040}, {100, 80, 1120, 740}, 1846},
-        PlacementCase{"saved position left of the work area is centred", {-50, 300}, 800, 600, 1,
-                      {0, 0, 1920, 1080}, {0, 0, 1920, 1040}, {560, 220, 800, 600}, 1846},
-        PlacementCase{"saved position kept", {30, 40}, 1000, 700, 1, {0, 0, 1366, 768}, {0, 0, 1366, 740},
-                      {30, 40, 1000, 700}, 1365.0 - 74},
-        PlacementCase{"a display narrower than the window gets a window as wide as its work area", {0, 0}, 1120, 740,
-                      1, {0, 0, 640, 480}, {0, 0, 640, 480}, {0, 10, 640, 460}, 853 - 74}));
-
-TEST(PlacementTest, TinySizesAreNeverStored) {
-    EXPECT_TRUE(IsStorableSize(640, 480));
-    EXPECT_FALSE(IsStorableSize(639, 800));
-    EXPECT_FALSE(IsStorableSize(1000, 479));
-}
 
 TEST(LayoutToolkitTest, InterpolationIsClamped) {
     struct Case { double a, b, t, lerp, inverse; };

@@ -38,7 +38,7 @@ TEST(MainWindowConnectionTest, FallsBackToTheFirstBackupLineThatAnswers) {
     EXPECT_FALSE(f.App().Lines()[0]->IsSelected());
     EXPECT_EQ(SettingsToolkit::Shared()->ReadLocalSetting<std::string>("e_LastSelectedLineId", ""), "b");
     EXPECT_FALSE(f.App().IsOverallLoading());
-    EXPECT_TRUE(f.App().IsEmby());
+    EXPECT_TRUE(f.App().Config() && f.App().GetConnectorType() == ConnectorType::Emby);
 
     tried.clear();
     QCoro::waitFor(window->LoadLastOpenConfigAsync(false));

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/common/AppToolkit.h"
+#include "app/shell/GlobalDependencies.h"
 #include "app/shell/AppViewModel.h"
 #include "app/shell/NavigationViewModel.h"
 #include "app/common/ResourceToolkit.h"
@@ -99,6 +100,7 @@ public:
             .AddSingleton<data::CoreDataService>([](kit::Kernel&) { return rz::test::NewDataStore(); })
             .AddSingleton<AppViewModel>()
             .AddSingleton<NavigationViewModel>();
+        GlobalDependencies::AddShellInterfaces(builder);
         AddSharedClientServices(builder);
         _kernel = builder.Build();
         kit::ShareDependencies::SetKernel(_kernel);

@@ -2,6 +2,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "app/shell/GlobalDependencies.h"
 #include "app/common/AppToolkit.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
@@ -39,6 +40,7 @@ StartupFixture::StartupFixture(const std::string& language) {
         })
         .AddSingleton<data::CoreDataService>([](kit::Kernel&) { return rz::test::NewDataStore(); })
         .AddSingleton<AppViewModel>();
+    GlobalDependencies::AddShellInterfaces(builder);
     AddStartupServices(builder);
     _kernel = builder.Build();
     kit::ShareDependencies::SetKernel(_kernel);

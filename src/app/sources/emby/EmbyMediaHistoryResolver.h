@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/sources/MediaServerHistoryResolver.h"
 #include "app/sources/emby/EmbyMediaSourceResolver.h"
@@ -8,23 +11,19 @@
 namespace rz::app {
 
 // Start position and play-session reports of an Emby item: a playing report when a session starts,
-// progress reports while it runs and a stopped report at the end. The reports go out in the
-// background.
-class EmbyMediaHistoryResolver : public MediaServerHistoryResolver {
+// progress reports while it runs and a stopped report at the end (a failed one is logged). The
+// reports go out in the background.
+class EmbyMediaHistoryResolver : public ServerHistoryResolverOf<EmbyMediaSourceResolver, EmbyConnection> {
 public:
     EmbyMediaHistoryResolver(MediaSnapshotPtr snapshot, std::shared_ptr<EmbyMediaSourceResolver> sourceResolver,
-                             EmbyConnection connection);
+                             EmbyConnection connection)
+        : ServerHistoryResolverOf(std::move(snapshot), std::move(sourceResolver), std::move(connection)) {}
 
     // The queue id of an item id: its number (white space and a sign allowed), else 0.
     static std::int64_t QueueIdOf(const std::optional<std::string>& itemId);
 
 protected:
-    std::optional<std::int64_t> StoredPositionTicks() const override;
-    QCoro::Task<> SaveAsync(double position, double duration, bool isExiting) override;
-
-private:
-    std::shared_ptr<EmbyMediaSourceResolver> _sourceResolver;
-    EmbyConnection _connection;
+    Reports MakeReports(double position) override;
 };
 
 }  // namespace rz::app

@@ -9,7 +9,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "app/sources/TrackRules.h"
+#include "app/sources/ServerSourceSupport.h"
 #include "app/common/SettingsToolkit.h"
 #include "clients/emby/MediaInfoServiceApi.h"
 #include "clients/emby/UserLibraryServiceApi.h"
@@ -21,28 +21,14 @@ namespace rz::app {
 
 using connectors::CheckHeader;
 using connectors::ExtensionOf;
+using connectors::SourcesOf;
+using connectors::StreamsOf;
 
 namespace {
 
 const emby::BaseItemDto& ItemOf(const MediaSnapshotPtr& snapshot) {
     if (auto* item = ItemAs<emby::BaseItemDto>(snapshot->Data)) return *item;
     throw std::logic_error("Snapshot data is not a BaseItemDto.");
-}
-
-std::vector<emby::MediaSourceInfo*> SourcesOf(emby::PlaybackInfoResponse* response) {
-    std::vector<emby::MediaSourceInfo*> out;
-    if (response && response->MediaSources)
-        for (auto& source : *response->MediaSources)
-            if (source) out.push_back(&*source);
-    return out;
-}
-
-std::vector<emby::MediaStream*> StreamsOf(emby::MediaSourceInfo& source, emby::MediaStreamType type) {
-    std::vector<emby::MediaStream*> out;
-    if (source.MediaStreams)
-        for (auto& stream : *source.MediaStreams)
-            if (stream && stream->Type == type) out.push_back(&*stream);
-    return out;
 }
 
 // Keeps the sources that are no ".strm" sources, unless every source is one.
@@ -55,8 +41,6 @@ void DropStrmSources(emby::PlaybackInfoResponse* response) {
     }
     if (!kept.empty()) *response->MediaSources = std::move(kept);
 }
-
-std::string Number(const std::optional<std::int32_t>& value) { return value ? std::to_string(*value) : std::string(); }
 
 std::vector<PreferVideoKeyword> ReadKeywords(const std::filesystem::path& file) {
     std::string text = "[]";
@@ -422,8 +406,8 @@ QCoro::Task<mpv::MpvMediaSource> EmbyMediaSourceResolver::BuildSourceAsync() {
 
     std::string title = item.Name.value_or("");
     if (item.Type == "Episode")
-        title = item.SeriesName.value_or("") + " S" + Number(item.ParentIndexNumber) + ":E" + Number(item.IndexNumber) +
-                " - " + item.Name.value_or("");
+        title = item.SeriesName.value_or("") + " S" + connectors::NumberText(item.ParentIndexNumber) + ":E" +
+                connectors::NumberText(item.IndexNumber) + " - " + item.Name.value_or("");
     options.Title = title;
 
     if (source->MediaStreams)
@@ -442,37 +426,17 @@ QCoro::Task<mpv::MpvMediaSource> EmbyMediaSourceResolver::BuildSourceAsync() {
 QFuture<mpv::MpvMediaSource> EmbyMediaSourceResolver::GetSourceAsync() { return connectors::AsFuture(BuildSourceAsync()); }
 
 std::string EmbyMediaSourceResolver::GetSubtitleUrl(const emby::MediaStream& stream) {
-    std::string extension;
-    if (stream.Path && !stream.Path->empty())
-        extension = ExtensionOf(*stream.Path);
-    else if (stream.Codec && !stream.Codec->empty())
-        extension = "." + core::ToLowerAscii(*stream.Codec);
-    if (extension == ".pgssub") extension = ".sup";
     auto source = GetSourceInfo();
     std::string sourceId = source ? source->Id.value_or("") : std::string();
-    return _connection.Server() + "/Videos/" + _item->Id.value_or("") + "/" + sourceId + "/Subtitles/" +
-           Number(stream.Index) + "/Stream" + extension;
+    return connectors::SubtitleStreamUrl(_connection.Server(), _item->Id.value_or(""), sourceId, stream.Path, stream.Codec,
+                                         stream.Index);
 }
 
 void EmbyMediaSourceResolver::ResetDefaultTrackInSource(emby::MediaSourceInfo& source, emby::MediaStreamType type) {
-    bool audio = type == emby::MediaStreamType::Audio;
     bool episodeWithSeason = _item->Type == "Episode" && _item->SeasonId && !_item->SeasonId->empty();
     std::string seasonKey = episodeWithSeason ? *_item->SeasonId : _item->Id.value_or("");
-    std::string prefix = "1_" + ConfigId() + "_" + seasonKey;
-    const char* titleSuffix = audio ? "_AudioTitle" : "_SubtitleTitle";
-    const char* languageSuffix = audio ? "_AudioLanguage" : "_SubtitleLanguage";
-    connectors::TrackRuleInputs in;
-    in.PreferIndex = audio ? _snapshot->PreferAudioIndex : _snapshot->PreferSubtitleIndex;
-    in.Settings = _env.Settings.get();
-    in.TitleKey = prefix + titleSuffix;
-    in.LanguageKey = prefix + languageSuffix;
-    if (episodeWithSeason) {
-        in.RememberTitleKey = in.TitleKey;
-        in.RememberLanguageKey = in.LanguageKey;
-    }
-    auto settings = _env.Settings;
-    SettingNames preference = audio ? SettingNames::PreferAudioLanguage : SettingNames::PreferSubtitleLanguage;
-    in.PreferredCulture = [settings, preference] { return connectors::PreferredTrackCulture(*settings, preference); };
+    auto in = connectors::DefaultTrackInputs(*_snapshot, _env, seasonKey, episodeWithSeason,
+                                             type == emby::MediaStreamType::Audio);
     connectors::ResetDefaultTrack(StreamsOf(source, type), in);
 }
 
@@ -486,10 +450,7 @@ void EmbyMediaSourceResolver::ResetDefaultSubtitleTrackInSource(emby::MediaSourc
 
 void EmbyMediaSourceResolver::EnsureSingleDefaultTrack() {
     for (auto* response : {_playbackInfo.get(), _backupPlaybackInfo.get()})
-        for (auto* source : SourcesOf(response)) {
-            connectors::KeepFirstDefault(StreamsOf(*source, emby::MediaStreamType::Audio));
-            connectors::KeepFirstDefault(StreamsOf(*source, emby::MediaStreamType::Subtitle));
-        }
+        connectors::KeepFirstDefaults(SourcesOf(response), emby::MediaStreamType::Audio, emby::MediaStreamType::Subtitle);
 }
 
 void EmbyMediaSourceResolver::ResetCurrentSourceDefaultTrackIndex() {

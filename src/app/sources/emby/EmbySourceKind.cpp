@@ -10,7 +10,7 @@ namespace rz::app {
 
 void AddEmbyPlayback(SourceKind& kind) {
     AddMediaServerPlayback<EmbyClientFactory, EmbyConnection, EmbyMediaSourceResolver, EmbyMediaHistoryResolver,
-                           EmbyPlayerConnectorViewModel>(kind);
+                           EmbyPlayerConnectorViewModel, emby::BaseItemDto>(kind);
 }
 
 }  // namespace rz::app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "app/sources/MediaServerHistoryResolver.h"
@@ -7,22 +8,19 @@
 
 namespace rz::app {
 
-// Start position and play-session reports of a Jellyfin item; the reports go out in the background.
-class JellyfinMediaHistoryResolver : public MediaServerHistoryResolver {
+// Start position and play-session reports of a Jellyfin item (a failed stopped report fails the
+// save); the reports go out in the background.
+class JellyfinMediaHistoryResolver : public ServerHistoryResolverOf<JellyfinMediaSourceResolver, JellyfinConnection> {
 public:
     JellyfinMediaHistoryResolver(MediaSnapshotPtr snapshot, std::shared_ptr<JellyfinMediaSourceResolver> sourceResolver,
-                                 JellyfinConnection connection);
+                                 JellyfinConnection connection)
+        : ServerHistoryResolverOf(std::move(snapshot), std::move(sourceResolver), std::move(connection)) {}
 
     // The local wall-clock time in 100-ns ticks since the start of year 1.
     static std::int64_t LocalNowTicks();
 
 protected:
-    std::optional<std::int64_t> StoredPositionTicks() const override;
-    QCoro::Task<> SaveAsync(double position, double duration, bool isExiting) override;
-
-private:
-    std::shared_ptr<JellyfinMediaSourceResolver> _sourceResolver;
-    JellyfinConnection _connection;
+    Reports MakeReports(double position) override;
 };
 
 }  // namespace rz::app

@@ -6,7 +6,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "app/sources/TrackRules.h"
+#include "app/sources/ServerSourceSupport.h"
 #include "app/common/SettingsToolkit.h"
 #include "clients/jellyfin/JellyfinClient.h"
 #include "core/FuzzyMatcher.h"
@@ -15,7 +15,8 @@
 
 namespace rz::app {
 
-using connectors::ExtensionOf;
+using connectors::SourcesOf;
+using connectors::StreamsOf;
 
 std::string GuidText(const std::optional<json::Guid>& id) { return id ? id->ToString() : std::string(); }
 
@@ -25,23 +26,6 @@ const jellyfin::BaseItemDto& ItemOf(const MediaSnapshotPtr& snapshot) {
     if (auto* item = ItemAs<jellyfin::BaseItemDto>(snapshot->Data)) return *item;
     throw std::logic_error("Snapshot data is not a BaseItemDto.");
 }
-
-std::vector<jellyfin::MediaSourceInfo*> SourcesOf(jellyfin::PlaybackInfoResponse* response) {
-    std::vector<jellyfin::MediaSourceInfo*> out;
-    if (response && response->MediaSources)
-        for (auto& source : *response->MediaSources) out.push_back(&source);
-    return out;
-}
-
-std::vector<jellyfin::MediaStream*> StreamsOf(jellyfin::MediaSourceInfo& source, jellyfin::MediaStreamType type) {
-    std::vector<jellyfin::MediaStream*> out;
-    if (source.MediaStreams)
-        for (auto& stream : *source.MediaStreams)
-            if (stream.Type == type) out.push_back(&stream);
-    return out;
-}
-
-std::string Number(const std::optional<std::int32_t>& value) { return value ? std::to_string(*value) : std::string(); }
 
 }  // namespace
 
@@ -279,8 +263,8 @@ QCoro::Task<mpv::MpvMediaSource> JellyfinMediaSourceResolver::BuildSourceAsync()
 
     std::string title = _item.Name.value_or("");
     if (_item.Type == jellyfin::BaseItemKind::Episode)
-        title = _item.SeriesName.value_or("") + " S" + Number(_item.ParentIndexNumber) + ":E" +
-                Number(_item.IndexNumber) + " - " + _item.Name.value_or("");
+        title = _item.SeriesName.value_or("") + " S" + connectors::NumberText(_item.ParentIndexNumber) + ":E" +
+                connectors::NumberText(_item.IndexNumber) + " - " + _item.Name.value_or("");
     options.Title = title;
 
     if (source && source->MediaStreams)
@@ -301,43 +285,23 @@ QFuture<mpv::MpvMediaSource> JellyfinMediaSourceResolver::GetSourceAsync() {
 }
 
 std::string JellyfinMediaSourceResolver::GetSubtitleUrl(const jellyfin::MediaStream& stream) {
-    std::string extension;
-    if (stream.Path && !stream.Path->empty())
-        extension = ExtensionOf(*stream.Path);
-    else if (stream.Codec && !stream.Codec->empty())
-        extension = "." + core::ToLowerAscii(*stream.Codec);
-    if (extension == ".pgssub") extension = ".sup";
     auto source = GetSourceInfo();
-    return _connection.Server() + "/Videos/" + GuidText(_item.Id) + "/" + (source ? source->Id.value_or("") : "") +
-           "/Subtitles/" + Number(stream.Index) + "/Stream" + extension;
+    return connectors::SubtitleStreamUrl(_connection.Server(), GuidText(_item.Id), source ? source->Id.value_or("") : "",
+                                         stream.Path, stream.Codec, stream.Index);
 }
 
 void JellyfinMediaSourceResolver::ResetDefaultTrackInSource(jellyfin::MediaSourceInfo& source,
                                                            jellyfin::MediaStreamType type) {
-    bool audio = type == jellyfin::MediaStreamType::Audio;
     bool episodeWithSeason = _item.Type == jellyfin::BaseItemKind::Episode && _item.SeasonId && !_item.SeasonId->IsEmpty();
     std::string keyId = episodeWithSeason ? GuidText(_item.SeasonId) : GuidText(_item.Id);
-    std::string prefix = "1_" + ConfigId() + "_" + keyId;
-    connectors::TrackRuleInputs in;
-    in.PreferIndex = audio ? _snapshot->PreferAudioIndex : _snapshot->PreferSubtitleIndex;
-    in.Settings = _env.Settings.get();
-    in.TitleKey = prefix + (audio ? "_AudioTitle" : "_SubtitleTitle");
-    in.LanguageKey = prefix + (audio ? "_AudioLanguage" : "_SubtitleLanguage");
-    if (episodeWithSeason) {
-        in.RememberTitleKey = in.TitleKey;
-        in.RememberLanguageKey = in.LanguageKey;
-    }
-    auto settings = _env.Settings;
-    SettingNames preference = audio ? SettingNames::PreferAudioLanguage : SettingNames::PreferSubtitleLanguage;
-    in.PreferredCulture = [settings, preference] { return connectors::PreferredTrackCulture(*settings, preference); };
+    auto in = connectors::DefaultTrackInputs(*_snapshot, _env, keyId, episodeWithSeason,
+                                             type == jellyfin::MediaStreamType::Audio);
     connectors::ResetDefaultTrack(StreamsOf(source, type), in);
 }
 
 void JellyfinMediaSourceResolver::EnsureSingleDefaultTrack() {
-    for (auto* source : SourcesOf(_playbackInfo.get())) {
-        connectors::KeepFirstDefault(StreamsOf(*source, jellyfin::MediaStreamType::Audio));
-        connectors::KeepFirstDefault(StreamsOf(*source, jellyfin::MediaStreamType::Subtitle));
-    }
+    connectors::KeepFirstDefaults(SourcesOf(_playbackInfo.get()), jellyfin::MediaStreamType::Audio,
+                                  jellyfin::MediaStreamType::Subtitle);
 }
 
 void JellyfinMediaSourceResolver::ResetCurrentSourceDefaultTrackIndex() {

@@ -10,7 +10,7 @@ namespace rz::app {
 
 void AddJellyfinPlayback(SourceKind& kind) {
     AddMediaServerPlayback<JellyfinClientFactory, JellyfinConnection, JellyfinMediaSourceResolver,
-                           JellyfinMediaHistoryResolver, JellyfinPlayerConnectorViewModel>(kind);
+                           JellyfinMediaHistoryResolver, JellyfinPlayerConnectorViewModel, jellyfin::BaseItemDto>(kind);
 }
 
 }  // namespace rz::app

@@ -5,7 +5,8 @@
 
 namespace rz::app {
 
-// Where the main window opens, and the widest a page should grow on that display.
+// Where a restored window (the main window, a player) opens, and the widest a page should grow on
+// that display.
 struct RenderRect {
     QRect Rect;
     double MaxPageWidth = 0;
