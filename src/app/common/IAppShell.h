@@ -6,8 +6,10 @@
 
 #include <exception>
 #include <optional>
+#include <string>
 
 #include "app/common/models/ConnectorConfig.h"
+#include "ui-kit/ElementTheme.h"
 #include "ui-kit/InfoType.h"
 
 namespace rz::app {
@@ -31,6 +33,12 @@ public:
     virtual std::exception_ptr TakeConnectionFailure() = 0;
 
     virtual QCoro::Task<> ShowTipAsync(QString text, kit::InfoType type) = 0;
+
+    // Opens the stored configuration of the id again as the current one (after its settings were
+    // changed and stored): false when none is stored; fails, changing nothing, when they do not read.
+    virtual QCoro::Task<bool> ReloadConfigAsync(std::string configId) = 0;
+    // Shows every window in the theme.
+    virtual void ChangeTheme(kit::ElementTheme theme) = 0;
 };
 
 }  // namespace rz::app
