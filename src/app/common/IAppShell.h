@@ -7,10 +7,12 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "app/common/MediaSnapshot.h"
 #include "app/common/models/ConnectorConfig.h"
 #include "ui-kit/Command.h"
+#include "ui-kit/ElementTheme.h"
 #include "ui-kit/InfoType.h"
 
 namespace rz::app {
@@ -52,6 +54,12 @@ public:
     virtual kit::Command* OpenPlayerCommand() const = 0;
 
     virtual QCoro::Task<> ShowTipAsync(QString text, kit::InfoType type) = 0;
+
+    // Opens the stored configuration of the id again as the current one (after its settings were
+    // changed and stored): false when none is stored; fails, changing nothing, when they do not read.
+    virtual QCoro::Task<bool> ReloadConfigAsync(std::string configId) = 0;
+    // Shows every window in the theme.
+    virtual void ChangeTheme(kit::ElementTheme theme) = 0;
 };
 
 }  // namespace rz::app

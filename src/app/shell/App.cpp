@@ -26,6 +26,7 @@
 #include "ui-kit/Background.h"
 #include "app/files/FileFailure.h"
 #include "app/files/FilesModule.h"
+#include "app/settings/SettingsModule.h"
 #include "app/startup/StartupModule.h"
 #include "ui-kit/KitModule.h"
 #include "ui-kit/ShareDependencies.h"
@@ -67,6 +68,7 @@ void InitializeAppModule(QQmlEngine& engine) {
     InitializeCommonModule(engine);
     InitializeStartupModule(engine);
     InitializeFilesModule(engine);
+    InitializeSettingsModule(engine);
     static const bool registered = [] {
         qml_register_types_RarezoRurozo_App();
         return true;

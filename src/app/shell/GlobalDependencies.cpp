@@ -12,6 +12,7 @@
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
 #include "app/startup/SharedClientsDependencies.h"
+#include "app/settings/SettingsDependencies.h"
 #include "app/startup/StartupDependencies.h"
 #include "core/EnumNames.h"
 #include "core/Logging.h"
@@ -115,6 +116,7 @@ std::shared_ptr<kit::Kernel> GlobalDependencies::Initialize() {
     AddStartupServices(builder);
     AddFilesServices(builder);
     AddMediaRecentServices(builder);
+    AddSettingsServices(builder);
     g_kernel = builder.Build();
     kit::ShareDependencies::SetKernel(g_kernel);
     RegisterSharedClientViewModels(*g_kernel);
@@ -122,7 +124,10 @@ std::shared_ptr<kit::Kernel> GlobalDependencies::Initialize() {
     // Files pages first: a configuration change clears files, media library, recently played in order.
     RegisterFilesViewModels(*g_kernel);
     RegisterMediaRecentViewModels(*g_kernel);
+    RegisterSettingsPage(*g_kernel);
     auto* kernel = g_kernel.get();
+    for (const auto& [type, name] : core::EnumMembers<ConnectorType>())
+        g_kernel->GetRequiredService<AppViewModel>()->AddStateClearer(type, [kernel] { ClearSettingsPageState(*kernel); });
     g_kernel->GetRequiredService<AppViewModel>()->SetConnectionPreparer(
         [kernel](ConnectorType type) { return OpenPlaybackSessionAsync(*kernel, type); });
     return g_kernel;

@@ -8,6 +8,7 @@
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
 #include "app/common/SourceKind.h"
+#include "app/settings/SettingsDependencies.h"
 #include "core/EnumNames.h"
 
 namespace rz::app {
@@ -61,7 +62,7 @@ QList<kit::AppNavigationItemViewModel*> NavigationViewModel::GetMenuItems(Connec
 }
 
 QList<kit::AppNavigationItemViewModel*> NavigationViewModel::GetFooterItems(ConnectorType) {
-    return {GetItem("SettingsPage", StringNames::Settings, "Settings", false)};
+    return {GetItem(SettingsPageKey, StringNames::Settings, "Settings", false)};
 }
 
 void NavigationViewModel::initialize(MainFrame* mainFrame, OverlayFrame* overlayFrame, int connectorType) {

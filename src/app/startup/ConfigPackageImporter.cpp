@@ -1,7 +1,5 @@
 #include "app/startup/ConfigPackageImporter.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <zip.h>
 
 #include <QString>
@@ -19,6 +17,7 @@
 
 #include "app/common/models/ConnectorConfig.h"
 #include "app/common/SourceKind.h"
+#include "app/startup/ConfigPackageFormat.h"
 #include "core/Logging.h"
 #include "core/json/Json.h"
 #include "data-center/CoreDataService.h"
@@ -34,14 +33,7 @@ using Problem = ConfigPackageProblem;
     throw ConfigPackageError(problem, entry, message, std::move(detail));
 }
 
-struct ZipCloser {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-struct ZipFileCloser {
-    void operator()(zip_file_t* file) const { zip_fclose(file); }
-};
-using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
-using ZipFilePtr = std::unique_ptr<zip_file_t, ZipFileCloser>;
+using Format = ConfigPackageFormat;
 
 ZipPtr OpenArchive(const fs::path& file) {
     int code = 0;
@@ -153,105 +145,6 @@ void ReadSettings(const data::ConnectorConfig& config) {
     if (kind.BackupLines) kind.BackupLines(settings);
 }
 
-void SyncFolder(const fs::path& folder) {
-    if (int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-}
-
-// A side file written beside its target. Commit puts it in place and keeps the old target as a
-// backup (a hard link, so the target never goes missing); Restore puts the old target back; Finish
-// drops the backup.
-class PendingFile {
-public:
-    PendingFile(const fs::path& target, const std::string& text) : _target(target) {
-        fs::create_directories(target.parent_path());
-        _temp = Create(".XXXXXX");
-        int fd = ::open(_temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        if (fd < 0) throw std::system_error(errno, std::generic_category(), "Cannot open " + _temp.string());
-        std::size_t done = 0;
-        while (done < text.size()) {
-            ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                int e = errno;
-                ::close(fd);
-                throw std::system_error(e, std::generic_category(), "Cannot write " + _temp.string());
-            }
-            done += static_cast<std::size_t>(n);
-        }
-        if (::fsync(fd) != 0 || ::close(fd) != 0)
-            throw std::system_error(errno, std::generic_category(), "Cannot write " + _temp.string());
-    }
-    ~PendingFile() {
-        std::error_code ignored;
-        if (!_temp.empty()) fs::remove(_temp, ignored);
-        if (!_backup.empty() && !_committed) fs::remove(_backup, ignored);
-    }
-    PendingFile(const PendingFile&) = delete;
-    PendingFile& operator=(const PendingFile&) = delete;
-
-    void Commit() {
-        if (::link(_target.c_str(), (_backup = Reserve(".old-XXXXXX")).c_str()) != 0) {
-            int e = errno;
-            std::error_code ignored;
-            fs::remove(_backup, ignored);
-            _backup.clear();
-            if (e != ENOENT)
-                throw std::system_error(e, std::generic_category(), "Cannot keep a copy of " + _target.string());
-        }
-        if (::rename(_temp.c_str(), _target.c_str()) != 0) {
-            int e = errno;
-            std::error_code ignored;
-            if (!_backup.empty()) fs::remove(_backup, ignored);
-            _backup.clear();
-            throw std::system_error(e, std::generic_category(), "Cannot replace " + _target.string());
-        }
-        _temp.clear();
-        _committed = true;
-    }
-
-    void Restore() noexcept {
-        if (!_committed) return;
-        if (!_backup.empty()) {
-            if (::rename(_backup.c_str(), _target.c_str()) != 0)
-                spdlog::error("Cannot put {} back from {}.", _target.string(), _backup.string());
-        } else {
-            ::unlink(_target.c_str());
-        }
-        _backup.clear();
-        _committed = false;
-    }
-
-    void Finish() noexcept {
-        if (!_backup.empty()) ::unlink(_backup.c_str());
-        _backup.clear();
-        _committed = false;
-    }
-
-private:
-    // A new empty file beside the target, named after it with the suffix pattern.
-    fs::path Create(const char* suffix) const {
-        std::string pattern = (_target.parent_path() / ("." + _target.filename().string() + suffix)).string();
-        int fd = ::mkstemp(pattern.data());
-        if (fd < 0) throw std::system_error(errno, std::generic_category(), "Cannot create a file beside " + _target.string());
-        ::close(fd);
-        return pattern;
-    }
-    // A free name beside the target (hard links need a name that does not exist).
-    fs::path Reserve(const char* suffix) const {
-        auto path = Create(suffix);
-        ::unlink(path.c_str());
-        return path;
-    }
-
-    fs::path _target;
-    fs::path _temp;
-    fs::path _backup;
-    bool _committed = false;
-};
-
 }  // namespace
 
 bool ConfigPackageImporter::IsWellFormedConfigId(const std::string& id) {
@@ -284,8 +177,7 @@ ConfigPackage ConfigPackageImporter::Read(const fs::path& file, ConfigPackageLim
     zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     if (count < 0) Refuse(Problem::NotAPackage, {}, "The package's entries cannot be listed.");
 
-    const std::set<std::string> known = {ConfigEntry,    HistoryEntry,   DanmakuCacheEntry,       DanmakuLinkEntry,
-                                         IconSourceEntry, MpvConfigEntry, PreferVideoKeywordsEntry};
+    const std::set<std::string> known(Format::ImportedEntries.begin(), Format::ImportedEntries.end());
     std::map<std::string, std::pair<zip_uint64_t, zip_uint64_t>> entries;  // name -> index, size
     std::uint64_t total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -314,44 +206,44 @@ ConfigPackage ConfigPackageImporter::Read(const fs::path& file, ConfigPackageLim
     };
 
     ConfigPackage package;
-    if (auto t = text(ConfigEntry)) {
-        package.Configs = ParseList<data::ConnectorConfig>(*t, ConfigEntry);
+    if (auto t = text(Format::ConfigEntry)) {
+        package.Configs = ParseList<data::ConnectorConfig>(*t, Format::ConfigEntry);
         for (const auto& config : *package.Configs) {
             if (!config.Id || !IsWellFormedConfigId(*config.Id))
-                Refuse(Problem::InvalidId, ConfigEntry, "The package has a configuration whose id \"" +
+                Refuse(Problem::InvalidId, Format::ConfigEntry, "The package has a configuration whose id \"" +
                        config.Id.value_or("") + "\" is not well formed.", config.Id.value_or(""));
             if (!IsKnownType(config.Type))
-                Refuse(Problem::UnknownKind, ConfigEntry, "The configuration \"" + *config.Id + "\" has an unknown kind.",
+                Refuse(Problem::UnknownKind, Format::ConfigEntry, "The configuration \"" + *config.Id + "\" has an unknown kind.",
                        *config.Id);
         }
-        CheckKeys<data::ConnectorConfig>(*package.Configs, ConfigEntry, [](const auto& r) { return r.Id; });
+        CheckKeys<data::ConnectorConfig>(*package.Configs, Format::ConfigEntry, [](const auto& r) { return r.Id; });
         for (const auto& config : *package.Configs) {
             try {
                 ReadSettings(config);
             } catch (const std::exception& error) {
-                Refuse(Problem::UnreadableSettings, ConfigEntry,
+                Refuse(Problem::UnreadableSettings, Format::ConfigEntry,
                        "The settings of configuration \"" + *config.Id + "\" do not read: " + error.what(), *config.Id);
             }
         }
     }
-    if (auto t = text(HistoryEntry)) {
-        package.Histories = ParseList<data::MediaHistory>(*t, HistoryEntry);
-        CheckKeys<data::MediaHistory>(*package.Histories, HistoryEntry, [](const auto& r) { return r.Id; });
+    if (auto t = text(Format::HistoryEntry)) {
+        package.Histories = ParseList<data::MediaHistory>(*t, Format::HistoryEntry);
+        CheckKeys<data::MediaHistory>(*package.Histories, Format::HistoryEntry, [](const auto& r) { return r.Id; });
     }
-    if (auto t = text(DanmakuCacheEntry)) {
-        package.DanmakuCaches = ParseList<data::DanmakuCache>(*t, DanmakuCacheEntry);
-        CheckKeys<data::DanmakuCache>(*package.DanmakuCaches, DanmakuCacheEntry, [](const auto& r) { return r.Id; });
+    if (auto t = text(Format::DanmakuCacheEntry)) {
+        package.DanmakuCaches = ParseList<data::DanmakuCache>(*t, Format::DanmakuCacheEntry);
+        CheckKeys<data::DanmakuCache>(*package.DanmakuCaches, Format::DanmakuCacheEntry, [](const auto& r) { return r.Id; });
     }
-    if (auto t = text(DanmakuLinkEntry)) {
-        package.DanmakuLinks = ParseList<data::DanmakuLink>(*t, DanmakuLinkEntry);
-        CheckKeys<data::DanmakuLink>(*package.DanmakuLinks, DanmakuLinkEntry, [](const auto& r) { return r.Id; });
+    if (auto t = text(Format::DanmakuLinkEntry)) {
+        package.DanmakuLinks = ParseList<data::DanmakuLink>(*t, Format::DanmakuLinkEntry);
+        CheckKeys<data::DanmakuLink>(*package.DanmakuLinks, Format::DanmakuLinkEntry, [](const auto& r) { return r.Id; });
     }
-    if (auto t = text(IconSourceEntry)) {
-        package.IconSources = ParseList<data::OnlineIconSource>(*t, IconSourceEntry);
-        CheckKeys<data::OnlineIconSource>(*package.IconSources, IconSourceEntry, [](const auto& r) { return r.Source; });
+    if (auto t = text(Format::IconSourceEntry)) {
+        package.IconSources = ParseList<data::OnlineIconSource>(*t, Format::IconSourceEntry);
+        CheckKeys<data::OnlineIconSource>(*package.IconSources, Format::IconSourceEntry, [](const auto& r) { return r.Source; });
     }
-    package.MpvConfig = text(MpvConfigEntry);
-    package.PreferVideoKeywords = text(PreferVideoKeywordsEntry);
+    package.MpvConfig = text(Format::MpvConfigEntry);
+    package.PreferVideoKeywords = text(Format::PreferVideoKeywordsEntry);
     return package;
 }
 
@@ -361,10 +253,10 @@ void ConfigPackageImporter::Apply(const ConfigPackage& package, data::CoreDataSe
     // before anything changes.
     std::vector<std::unique_ptr<PendingFile>> files;
     if (package.MpvConfig)
-        files.push_back(std::make_unique<PendingFile>(localFolder / MpvConfigEntry, *package.MpvConfig));
+        files.push_back(std::make_unique<PendingFile>(localFolder / Format::MpvConfigEntry, *package.MpvConfig));
     if (package.PreferVideoKeywords)
         files.push_back(
-            std::make_unique<PendingFile>(localFolder / PreferVideoKeywordsEntry, *package.PreferVideoKeywords));
+            std::make_unique<PendingFile>(localFolder / Format::PreferVideoKeywordsEntry, *package.PreferVideoKeywords));
 
     data::ReplacementSet set;
     set.Configs = package.Configs;

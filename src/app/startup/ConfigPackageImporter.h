@@ -46,15 +46,16 @@ private:
     std::string _detail;
 };
 
-// What a package holds; an entry the package lacks stays empty, and its table or file is kept.
+// What a package holds (the entries of ConfigPackageFormat); an entry the package lacks stays empty,
+// and its table or file is kept.
 struct ConfigPackage {
-    std::optional<std::vector<data::ConnectorConfig>> Configs;         // "config.json"
-    std::optional<std::vector<data::MediaHistory>> Histories;          // "history.json"
-    std::optional<std::vector<data::DanmakuCache>> DanmakuCaches;      // "danmuCache.json"
-    std::optional<std::vector<data::DanmakuLink>> DanmakuLinks;        // "danmuLinks.json"
-    std::optional<std::vector<data::OnlineIconSource>> IconSources;    // "iconSources.json"
-    std::optional<std::string> MpvConfig;                              // "mpv.conf"
-    std::optional<std::string> PreferVideoKeywords;                    // "PreferVideoKeywords.json"
+    std::optional<std::vector<data::ConnectorConfig>> Configs;
+    std::optional<std::vector<data::MediaHistory>> Histories;
+    std::optional<std::vector<data::DanmakuCache>> DanmakuCaches;
+    std::optional<std::vector<data::DanmakuLink>> DanmakuLinks;
+    std::optional<std::vector<data::OnlineIconSource>> IconSources;
+    std::optional<std::string> MpvConfig;
+    std::optional<std::string> PreferVideoKeywords;
 };
 
 // How much a package may unpack to: each entry, and all known entries together.
@@ -69,13 +70,6 @@ struct ConfigPackageLimits {
 // through background().
 class ConfigPackageImporter {
 public:
-    static constexpr const char* ConfigEntry = "config.json";
-    static constexpr const char* HistoryEntry = "history.json";
-    static constexpr const char* DanmakuCacheEntry = "danmuCache.json";
-    static constexpr const char* DanmakuLinkEntry = "danmuLinks.json";
-    static constexpr const char* IconSourceEntry = "iconSources.json";
-    static constexpr const char* MpvConfigEntry = "mpv.conf";
-    static constexpr const char* PreferVideoKeywordsEntry = "PreferVideoKeywords.json";
     // The largest entry read, unpacked, and the most all known entries may unpack to together.
     static constexpr std::uint64_t MaxEntrySize = ConfigPackageLimits().EntrySize;
     static constexpr std::uint64_t MaxPackageSize = ConfigPackageLimits().PackageSize;

@@ -1,0 +1,27 @@
+#include "app/settings/SettingsDependencies.h"
+
+#include <QUrl>
+
+#include "app/common/PageFrames.h"
+#include "app/settings/SettingsPageViewModel.h"
+#include "ui-kit/Kernel.h"
+#include "ui-kit/ViewModels.h"
+
+namespace rz::app {
+
+void AddSettingsServices(kit::KernelBuilder& builder) { builder.AddSingleton<SettingsPageViewModel>(); }
+
+void RegisterSettingsPage(kit::Kernel& kernel) {
+    kit::ViewModels::Register(SettingsPageKey + QStringLiteral("ViewModel"),
+                              [&kernel] { return kernel.GetRequiredService<SettingsPageViewModel>().get(); });
+    PageType page;
+    page.Source = QUrl(QStringLiteral("qrc:/qt/qml/RarezoRurozo/Settings/SettingsPage.qml"));
+    page.Initializable = true;
+    PageRegistry::Instance().Register(SettingsPageKey, page);
+}
+
+void ClearSettingsPageState(kit::Kernel& kernel) {
+    if (kernel.IsRegistered<SettingsPageViewModel>()) kernel.GetRequiredService<SettingsPageViewModel>()->ClearState();
+}
+
+}  // namespace rz::app

@@ -1,0 +1,372 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import RarezoRurozo.Kit
+import RarezoRurozo.Common
+import RarezoRurozo.Startup
+import RarezoRurozo.Settings
+
+// The settings page: the current source (its card, icon, backup lines and the way back to the
+// startup page), then every stored setting by section, the preferred video keywords, mpv.conf, the
+// caches and the configuration export.
+Item {
+    id: page
+
+    property SettingsPageViewModel viewModel: ViewModels.get("SettingsPageViewModel")
+    readonly property int contentWidth: Math.min(960, width - 2 * Theme.spacingXLarge)
+
+    function initialize() { if (viewModel) viewModel.initializeCommand.execute() }
+    Component.onCompleted: initialize()
+
+    component SectionTitle: Label {
+        font: Theme.bodyStrongFont
+        color: Theme.textPrimary
+        topPadding: Theme.spacingLarge
+        Layout.fillWidth: true
+        elide: Text.ElideRight
+    }
+
+    ScrollView {
+        id: scroll
+        objectName: "settingsScroll"
+        anchors.fill: parent
+        contentWidth: availableWidth
+        clip: true
+
+        ColumnLayout {
+            x: Math.max(Theme.spacingXLarge, (scroll.availableWidth - page.contentWidth) / 2)
+            width: page.contentWidth
+            spacing: Theme.spacingSmall
+
+            Label {
+                text: Strings.text("Settings")
+                font: Theme.titleFont
+                color: Theme.textPrimary
+                topPadding: Theme.spacingXLarge
+                bottomPadding: Theme.spacing
+                Layout.fillWidth: true
+                elide: Text.ElideRight
+            }
+
+            // The current source.
+            SectionTitle { text: Strings.text("CurrentConfig") }
+            SettingsCard {
+                objectName: "currentConfig"
+                Layout.fillWidth: true
+                contentAlignment: SettingsCard.Vertical
+
+                Flow {
+                    width: parent.width
+                    spacing: Theme.spacing
+                    ConnectorConfigItemControl {
+                        objectName: "configCard"
+                        visible: !!page.viewModel && !!page.viewModel.config
+                        viewModel: page.viewModel ? page.viewModel.config : null
+                        width: Math.min(implicitWidth, parent.width)
+                    }
+                    Button {
+                        objectName: "changeIconButton"
+                        text: Strings.text("ChangeIcon")
+                        visible: !!page.viewModel && !!page.viewModel.config
+                        onClicked: iconDialog.open()
+                    }
+                    Button {
+                        objectName: "reselectConfigButton"
+                        text: Strings.text("AddAnotherConfig")
+                        onClicked: page.viewModel.reselectConfigCommand.execute()
+                    }
+                }
+            }
+
+            // Backup lines of a media server.
+            SettingsCard {
+                objectName: "backupLines"
+                visible: !!page.viewModel && page.viewModel.isBackupLineSupported
+                Layout.fillWidth: true
+                header: Strings.text("BackupLines")
+                description: Strings.text("BackupLineDescription")
+                contentAlignment: SettingsCard.Vertical
+
+                ColumnLayout {
+                    width: parent.width
+                    spacing: Theme.spacingSmall
+
+                    Label {
+                        visible: !!page.viewModel && page.viewModel.backupLines.length === 0
+                        text: Strings.text("NoBackupLines")
+                        color: Theme.textSecondary
+                        font: Theme.captionFont
+                    }
+                    Repeater {
+                        model: page.viewModel ? page.viewModel.backupLines : []
+                        delegate: RowLayout {
+                            id: lineRow
+                            required property var modelData
+                            Layout.fillWidth: true
+                            spacing: Theme.spacing
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 0
+                                Label {
+                                    text: lineRow.modelData.Name
+                                    font: Theme.bodyFont
+                                    color: Theme.textPrimary
+                                    elide: Text.ElideRight
+                                    Layout.fillWidth: true
+                                }
+                                Label {
+                                    text: lineRow.modelData.Url
+                                    font: Theme.captionFont
+                                    color: Theme.textSecondary
+                                    elide: Text.ElideMiddle
+                                    Layout.fillWidth: true
+                                }
+                            }
+                            Button {
+                                text: Strings.text("Edit")
+                                flat: true
+                                onClicked: lineDialog.openForEdit(lineRow.modelData)
+                            }
+                            Button {
+                                text: Strings.text("DeleteBackupLine")
+                                flat: true
+                                onClicked: confirm.ask(Strings.text("DeleteBackupLineWarn"), () =>
+                                    page.viewModel.deleteBackupLineCommand.execute(lineRow.modelData.Id))
+                            }
+                        }
+                    }
+                    Button {
+                        objectName: "addBackupLineButton"
+                        text: Strings.text("AddBackupLine")
+                        onClicked: lineDialog.openForNew()
+                    }
+                }
+            }
+
+            // The Bilibili and Trakt account sections go here, each a section of its own.
+
+            Repeater {
+                model: page.viewModel ? page.viewModel.groups : []
+                delegate: ColumnLayout {
+                    id: group
+                    required property SettingGroupViewModel modelData
+                    Layout.fillWidth: true
+                    spacing: Theme.spacingSmall
+
+                    SectionTitle {
+                        objectName: group.modelData.name
+                        text: group.modelData.title
+                    }
+                    Repeater {
+                        model: group.modelData.items
+                        delegate: SettingItemControl {
+                            required property SettingItemViewModel modelData
+                            item: modelData
+                            Layout.fillWidth: true
+                        }
+                    }
+
+                    // The keyword list and mpv.conf belong to playback, the caches to storage.
+                    Loader {
+                        active: group.modelData.name === "playback" || group.modelData.name === "storage"
+                        visible: active
+                        Layout.fillWidth: true
+                        sourceComponent: group.modelData.name === "playback" ? playbackExtras : storageExtras
+                    }
+                }
+            }
+
+            SectionTitle { text: Strings.text("ConfigurationBackup") }
+            SettingsCard {
+                objectName: "exportConfig"
+                Layout.fillWidth: true
+                header: Strings.text("ExportConfig")
+                description: Strings.text("ExportConfigTip")
+                Button {
+                    text: Strings.text("ExportConfig")
+                    enabled: !page.viewModel.exportConfigCommand.isRunning
+                    onClicked: picker.saveFile(".xqv")
+                }
+            }
+            Item { implicitHeight: Theme.spacingXLarge }
+        }
+    }
+
+    Component {
+        id: playbackExtras
+        ColumnLayout {
+            spacing: Theme.spacingSmall
+            SettingsCard {
+                objectName: "keywords"
+                Layout.fillWidth: true
+                header: Strings.text("VideoKeywords")
+                description: Strings.text("PreferVideoKeywordsDescription")
+                contentAlignment: SettingsCard.Vertical
+
+                ColumnLayout {
+                    width: parent.width
+                    spacing: Theme.spacingSmall
+                    Label {
+                        visible: !!page.viewModel && page.viewModel.keywords.length === 0
+                        text: Strings.text("NoKeywords")
+                        color: Theme.textSecondary
+                        font: Theme.captionFont
+                    }
+                    Repeater {
+                        model: page.viewModel ? page.viewModel.keywords : []
+                        delegate: RowLayout {
+                            id: keywordRow
+                            required property string modelData
+                            required property int index
+                            Layout.fillWidth: true
+                            Label {
+                                text: keywordRow.modelData
+                                color: Theme.textPrimary
+                                elide: Text.ElideRight
+                                Layout.fillWidth: true
+                            }
+                            Button {
+                                text: Strings.text("Edit")
+                                flat: true
+                                onClicked: keywordDialog.openFor(keywordRow.index, keywordRow.modelData)
+                            }
+                            Button {
+                                text: Strings.text("DeleteKeyword")
+                                flat: true
+                                onClicked: confirm.ask(Strings.text("DeletePreferVideoKeywordWarn"), () =>
+                                    page.viewModel.deleteKeyword(keywordRow.index))
+                            }
+                        }
+                    }
+                    Button {
+                        objectName: "addKeywordButton"
+                        text: Strings.text("AddKeyword")
+                        onClicked: keywordDialog.openFor(-1, "")
+                    }
+                }
+            }
+            SettingsCard {
+                objectName: "mpvConfig"
+                Layout.fillWidth: true
+                header: Strings.text("ModifyMpvConfig")
+                description: Strings.text("ModifyMpvConfigDescription")
+                Button {
+                    text: Strings.text("OpenInEditor")
+                    onClicked: page.viewModel.openMpvConfigCommand.execute()
+                }
+            }
+        }
+    }
+
+    Component {
+        id: storageExtras
+        ColumnLayout {
+            spacing: Theme.spacingSmall
+            SettingsCard {
+                objectName: "imageCache"
+                Layout.fillWidth: true
+                header: Strings.text("ImageCache") + (page.viewModel && page.viewModel.imageCacheSize.length > 0
+                                                      ? " · " + page.viewModel.imageCacheSize : "")
+                description: Strings.text("ImageCacheDescription")
+                Button {
+                    text: Strings.text("ClearCache")
+                    enabled: !page.viewModel.clearImageCacheCommand.isRunning
+                    onClicked: page.viewModel.clearImageCacheCommand.execute()
+                }
+            }
+            SettingsCard {
+                objectName: "danmakuCache"
+                Layout.fillWidth: true
+                header: Strings.text("Danmaku")
+                description: Strings.text("DanmakuCacheDescription")
+                Button {
+                    text: Strings.text("ClearCache")
+                    enabled: !page.viewModel.clearDanmakuCacheCommand.isRunning
+                    onClicked: page.viewModel.clearDanmakuCacheCommand.execute()
+                }
+            }
+        }
+    }
+
+    FilePicker {
+        id: picker
+        onPicked: (url) => page.viewModel.exportConfigCommand.execute(url.toString())
+    }
+
+    ConfigIconSelectorDialog { id: iconDialog }
+
+    BackupLineDialog {
+        id: lineDialog
+        onSubmitted: (line) => page.viewModel.saveBackupLineCommand.execute(line)
+    }
+
+    AppDialog {
+        id: keywordDialog
+        objectName: "keywordDialog"
+        property int index: -1
+        function openFor(i, keyword) {
+            index = i
+            keywordBox.text = keyword
+            open()
+        }
+        function submit() {
+            if (index < 0) page.viewModel.addKeyword(keywordBox.text)
+            else page.viewModel.editKeyword(index, keywordBox.text)
+            close()
+        }
+        title: Strings.text(index < 0 ? "AddKeyword" : "EditKeyword")
+        implicitWidth: 420
+        onOpened: keywordBox.forceActiveFocus()
+        TextField {
+            id: keywordBox
+            width: parent.width
+            placeholderText: Strings.text("KeywordPlaceholderText")
+            onAccepted: keywordDialog.submit()
+        }
+        footer: DialogButtonBox {
+            Button {
+                text: Strings.text("Confirm")
+                highlighted: true
+                enabled: keywordBox.text.trim().length > 0
+                DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
+                onClicked: keywordDialog.submit()
+            }
+            Button {
+                text: Strings.text("Cancel")
+                flat: true
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+        }
+    }
+
+    AppDialog {
+        id: confirm
+        objectName: "confirmDialog"
+        property var action: null
+        function ask(message, onConfirm) {
+            confirmText.text = message
+            action = onConfirm
+            open()
+        }
+        implicitWidth: 420
+        Label {
+            id: confirmText
+            width: parent.width
+            wrapMode: Text.Wrap
+            color: Theme.textPrimary
+        }
+        footer: DialogButtonBox {
+            Button {
+                text: Strings.text("Confirm")
+                highlighted: true
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+            Button {
+                text: Strings.text("Cancel")
+                flat: true
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+        }
+        onAccepted: if (action) action()
+    }
+}

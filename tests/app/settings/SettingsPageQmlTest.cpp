@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QThread>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+#include "SettingsTestSupport.h"
+#include "app/settings/PageSettings.h"
+#include "app/settings/SettingsModule.h"
+#include "app/common/SettingsToolkit.h"
+#include "app/shell/App.h"
+#include "ui-kit/ViewModels.h"
+
+namespace rz::app::test {
+namespace {
+
+bool WaitFor(const std::function<bool()>& condition, int ms = 10000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+void Settle() {
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+struct PageCase {
+    const char* language;
+    int width;
+    int height;
+};
+
+// The page as the main frame shows it, in a window of its own, with an Emby configuration open. With
+// RZ_SCREENSHOT_DIR set, the page is also saved there, scrolled through.
+class SettingsPageQmlTest : public ::testing::TestWithParam<PageCase> {
+protected:
+    SettingsPageQmlTest() : f(GetParam().language) {
+        f.Open(MakeConfig("emby1", ConnectorType::Emby,
+                          R"({"Name":"Living room","UserName":"ann@example.com","Host":"http://media.lan","Port":8096,)"
+                          R"("BackupLinesJson":"[{\"Id\":\"a\",\"Name\":\"Office\",\"Host\":\"https://office.example\",)"
+                          R"(\"Port\":443,\"Path\":\"emby\"}]"})"));
+        f.Page().addKeyword(QStringLiteral("Remux"));
+        f.Page().addKeyword(QStringLiteral("2160p"));
+        kit::ViewModels::Register(QStringLiteral("SettingsPageViewModel"), [this] { return &f.Page(); });
+        InitializeAppModule(engine);
+        InitializeSettingsModule(engine);
+        window.resize(GetParam().width, GetParam().height);
+        window.setColor(QColor("#121317"));
+    }
+    ~SettingsPageQmlTest() override {
+        page.reset();
+        kit::ViewModels::Unregister(QStringLiteral("SettingsPageViewModel"));
+    }
+
+    QQuickItem* Load() {
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/RarezoRurozo/Settings/SettingsPage.qml")));
+        page.reset(qobject_cast<QQuickItem*>(component.create()));
+        EXPECT_TRUE(page) << component.errorString().toStdString();
+        if (!page) return nullptr;
+        page->setParentItem(window.contentItem());
+        page->setSize(window.size());
+        window.show();
+        return page.get();
+    }
+    // Searches the visual tree (the delegates of repeaters included).
+    static QQuickItem* FindIn(QQuickItem* item, const QString& name) {
+        if (!item) return nullptr;
+        if (item->objectName() == name) return item;
+        for (auto* child : item->childItems())
+            if (auto* found = FindIn(child, name)) return found;
+        return nullptr;
+    }
+    QQuickItem* Find(const QString& name) const { return FindIn(page.get(), name); }
+
+    // Saves the page scrolled from top to bottom, one window height at a time.
+    void Shots(const std::string& name) {
+        auto dir = qEnvironmentVariable("RZ_SCREENSHOT_DIR");
+        if (dir.isEmpty()) return;
+        auto* scroll = Find(QStringLiteral("settingsScroll"));
+        ASSERT_TRUE(scroll);
+        auto* flick = scroll->property("contentItem").value<QQuickItem*>();
+        ASSERT_TRUE(flick);
+        int index = 0;
+        for (double y = 0; index < 40; y += window.height() * 0.9, ++index) {
+            const double total = flick->property("contentHeight").toDouble();
+            flick->setProperty("contentY", std::min(y, std::max(0.0, total - window.height())));
+            Settle();
+            QThread::msleep(100);
+            Settle();
+            window.grabWindow().save(dir + QStringLiteral("/%1-%2.png").arg(QString::fromStdString(name)).arg(index, 2, 10, QLatin1Char('0')));
+            if (y + window.height() >= total) break;
+        }
+    }
+
+    SettingsFixture f;
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> page;
+};
+
+TEST_P(SettingsPageQmlTest, EverySettingHasItsCardAndNothingLeavesThePageSides) {
+    ASSERT_TRUE(Load());
+    ASSERT_TRUE(WaitFor([&] { return f.Page().Config() != nullptr; })) << "the page initialises as it opens";
+    Settle();
+    const double width = page->width();
+    for (const auto& setting : PageSettings()) {
+        const auto key = QString::fromStdString(SettingsToolkit::KeyName(setting.Key));
+        SCOPED_TRACE(key.toStdString());
+        auto* card = Find(key);
+        ASSERT_TRUE(card);
+        auto topLeft = card->mapToItem(page.get(), QPointF(0, 0));
+        EXPECT_GE(topLeft.x(), 0);
+        EXPECT_LE(topLeft.x() + card->width(), width + 0.5);
+        for (const char* control : {"toggle", "choice", "number", "text"})
+            if (auto* c = FindIn(card, QString::fromLatin1(control))) {
+                auto left = c->mapToItem(page.get(), QPointF(0, 0)).x();
+                EXPECT_GE(left, topLeft.x()) << control;
+                EXPECT_LE(left + c->width(), topLeft.x() + card->width() + 0.5) << control << " inside its card";
+            }
+    }
+    for (const char* name : {"currentConfig", "configCard", "changeIconButton", "reselectConfigButton", "backupLines",
+                             "keywords", "mpvConfig", "imageCache", "danmakuCache", "exportConfig"}) {
+        auto* item = Find(QString::fromLatin1(name));
+        ASSERT_TRUE(item) << name;
+        EXPECT_TRUE(item->isVisible()) << name;
+        auto left = item->mapToItem(page.get(), QPointF(0, 0)).x();
+        EXPECT_LE(left + item->width(), width + 0.5) << name;
+    }
+    Shots(std::string("settings-") + GetParam().language + "-" + std::to_string(GetParam().width) + "x" +
+          std::to_string(GetParam().height));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SettingsPageQmlTest,
+                         ::testing::Values(PageCase{"en-US", 1120, 740}, PageCase{"en-US", 640, 480},
+                                           PageCase{"zh-CN", 1120, 740}, PageCase{"zh-CN", 640, 480}),
+                         [](const auto& info) {
+                             return std::string(info.param.language[0] == 'e' ? "English" : "Chinese") +
+                                    std::to_string(info.param.width);
+                         });
+
+}  // namespace
+}  // namespace rz::app::test
