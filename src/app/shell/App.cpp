@@ -23,6 +23,7 @@
 #include "ui-kit/Background.h"
 #include "app/files/FileFailure.h"
 #include "app/files/FilesModule.h"
+#include "app/library/LibraryModule.h"
 #include "app/startup/StartupModule.h"
 #include "ui-kit/KitModule.h"
 #include "ui-kit/ShareDependencies.h"
@@ -64,6 +65,7 @@ void InitializeAppModule(QQmlEngine& engine) {
     InitializeCommonModule(engine);
     InitializeStartupModule(engine);
     InitializeFilesModule(engine);
+    InitializeLibraryModule(engine);
     static const bool registered = [] {
         qml_register_types_RarezoRurozo_App();
         return true;

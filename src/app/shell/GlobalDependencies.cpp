@@ -4,6 +4,7 @@
 
 #include "app/files/FilesDependencies.h"
 #include "app/files/MediaRecentDependencies.h"
+#include "app/library/LibraryDependencies.h"
 #include "app/common/AppToolkit.h"
 #include "app/shell/AppViewModel.h"
 #include "app/shell/NavigationViewModel.h"
@@ -107,6 +108,11 @@ std::shared_ptr<kit::Kernel> GlobalDependencies::Initialize() {
     AddStartupServices(builder);
     AddFilesServices(builder);
     AddMediaRecentServices(builder);
+    AddLibraryServices(builder, [](kit::Kernel& kernel) -> KernelLibraryContext::OpenOverlayFunc {
+        return [&kernel](const QString& key, const QVariant& parameter) {
+            kernel.GetRequiredService<NavigationViewModel>()->navigateToOverlay(key, parameter);
+        };
+    });
     g_kernel = builder.Build();
     kit::ShareDependencies::SetKernel(g_kernel);
     RegisterSharedClientViewModels(*g_kernel);
@@ -114,7 +120,11 @@ std::shared_ptr<kit::Kernel> GlobalDependencies::Initialize() {
     // Files pages first: a configuration change clears files, media library, recently played in order.
     RegisterFilesViewModels(*g_kernel);
     RegisterMediaRecentViewModels(*g_kernel);
+    RegisterLibraryViewModels(*g_kernel);
     auto* kernel = g_kernel.get();
+    for (auto type : {ConnectorType::Emby, ConnectorType::Jellyfin})
+        g_kernel->GetRequiredService<AppViewModel>()->AddStateClearer(
+            type, [kernel] { kernel->GetRequiredService<LibraryViewModels>()->ClearState(); });
     g_kernel->GetRequiredService<AppViewModel>()->SetConnectionPreparer(
         [kernel](ConnectorType type) { return OpenPlaybackSessionAsync(*kernel, type); });
     return g_kernel;

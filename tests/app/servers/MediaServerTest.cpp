@@ -144,6 +144,24 @@ const std::vector<ServerCase>& Cases() {
          kEpisodePage,
          {"GET", "/emby/Users/" + U + "/Items", {{"Filters", "IsPlayed"}, {"PersonIds", S}}},
          {"GET", "/Items", {{"filters", "IsPlayed"}, {"personIds", S}}}},
+        {"items by the server's sort fields",
+         [](IMediaServer& s) {
+             MediaItemQuery q;
+             q.SortFields = "ProductionYear,PremiereDate,SortName";
+             q.SortOrder = MediaSortOrder::Descending;
+             q.Fields = "ProductionYear,CriticRating";
+             q.SortBy = MediaSortBy::Runtime;  // the fields win
+             ExpectEpisodePage(s.GetItems(q));
+         },
+         kEpisodePage,
+         {"GET",
+          "/emby/Users/" + U + "/Items",
+          {{"SortBy", "ProductionYear,PremiereDate,SortName"}, {"SortOrder", "Descending"},
+           {"Fields", "ProductionYear,CriticRating"}}},
+         {"GET",
+          "/Items",
+          {{"sortBy", "ProductionYear"}, {"sortBy", "PremiereDate"}, {"sortBy", "SortName"},
+           {"sortOrder", "Descending"}}}},
         {"latest",
          [](IMediaServer& s) { ExpectEpisodeList(s.GetLatest(V, 16)); },
          "[" + kEpisode + "]",
@@ -168,6 +186,10 @@ const std::vector<ServerCase>& Cases() {
              EXPECT_EQ(item->OfficialRating, "PG-13");
              EXPECT_EQ(item->ProductionYear, 1999);
              EXPECT_EQ(item->CommunityRating, 7.5f);
+             EXPECT_EQ(item->CriticRating, 85.0f);
+             ASSERT_TRUE(item->EndDate);
+             EXPECT_EQ(item->ProductionLocations, (std::vector<std::string>{"Oslo, Norway"}));
+             EXPECT_EQ(item->ExternalUrls, (std::vector<MediaLink>{{"IMDb", "https://example.org/t1"}}));
              ASSERT_TRUE(item->PremiereDate);
              EXPECT_EQ(item->Genres, (std::vector<std::string>{"Drama", "Crime"}));
              ASSERT_EQ(item->People.size(), 1u);
@@ -183,6 +205,8 @@ const std::vector<ServerCase>& Cases() {
              EXPECT_FALSE(item->UserData.Played);
          },
          R"({"Name":"Film","Id":")" + I + R"(","Type":"Movie","Overview":"A film.","OfficialRating":"PG-13",
+             "CriticRating":85,"EndDate":"2003-01-01T00:00:00.0000000Z","ProductionLocations":["Oslo, Norway"],
+             "ExternalUrls":[{"Name":"IMDb","Url":"https://example.org/t1"}],
              "ProductionYear":1999,"CommunityRating":7.5,"PremiereDate":"1999-10-15T00:00:00.0000000Z",
              "GenreItems":[{"Name":"Drama"},{"Name":"Crime"}],
              "People":[{"Name":"Ann","Id":")" + S + R"(","Role":"Herself","Type":"Actor","PrimaryImageTag":"pp"}],
@@ -422,6 +446,9 @@ TEST(JellyfinMediaServerTest, AnIdThatIsNoGuidIsRefusedBeforeSending) {
     MediaItemQuery q;
     q.GenreIds = {"drama"};
     EXPECT_THROW(peer.Server().GetItems(q), std::invalid_argument);
+    MediaItemQuery unknownSort;
+    unknownSort.SortFields = "Filename,SortName";  // Emby's field, unknown to Jellyfin
+    EXPECT_THROW(peer.Server().GetItems(unknownSort), std::invalid_argument);
     EXPECT_EQ(peer.RequestCount(), 0u);
 }
 
@@ -429,7 +456,7 @@ TEST(MediaItemKindTest, NamesReadBack) {
     for (auto kind : {MediaItemKind::Movie, MediaItemKind::Series, MediaItemKind::Season, MediaItemKind::Episode,
                       MediaItemKind::Video, MediaItemKind::Folder, MediaItemKind::CollectionFolder,
                       MediaItemKind::UserView, MediaItemKind::BoxSet, MediaItemKind::Playlist, MediaItemKind::Person,
-                      MediaItemKind::Genre, MediaItemKind::MusicVideo, MediaItemKind::Trailer})
+                      MediaItemKind::Genre, MediaItemKind::MusicVideo, MediaItemKind::Trailer, MediaItemKind::Tag})
         EXPECT_EQ(MediaItemKindOf(MediaItemKindName(kind)), kind) << MediaItemKindName(kind);
     EXPECT_EQ(MediaItemKindOf("movie"), MediaItemKind::Other);  // the servers' names are exact
     EXPECT_EQ(MediaItemKindName(MediaItemKind::Other), "");

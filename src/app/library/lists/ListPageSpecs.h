@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/library/lists/FilterConditionViewModel.h"
+#include "core/ConnectorType.h"
+
+namespace rz::app {
+
+// What a paged list page lists; the paging, the requests and the sort state are the view model's.
+struct ListPageSpec {
+    enum class Subject { None, Genre, Person, Playlist };
+
+    // The page part of the active filter key; empty: the item types.
+    std::string Identifier;
+    // The item types to list, server names joined by commas; empty: any. A genre page lists the
+    // types its genre card carries instead.
+    std::string IncludeTypes;
+    Subject SubjectKind = Subject::None;
+    // Favourites only (true), or no restriction (none).
+    std::optional<bool> IsFavorite;
+    // The sort filters offered on a server of the type, in menu order.
+    std::function<std::vector<FilterSpec>(core::ConnectorType)> Filters;
+    // The filter id active until the user picks one.
+    std::function<std::string(core::ConnectorType)> DefaultSortBy;
+    // Emby's extra fields for the sort id in force.
+    std::function<std::string(const std::string& sortId)> EmbyFields;
+    // The page asks for one page only (the playlists).
+    bool SinglePage = false;
+};
+
+// The library pages: movies, series, box sets, playlists, a genre's items, a person's movies and
+// series, a playlist's entries.
+ListPageSpec MoviesPageSpec();
+ListPageSpec SeriesPageSpec();
+ListPageSpec BoxSetsPageSpec();
+ListPageSpec PlaylistsPageSpec();
+ListPageSpec GenrePageSpec();
+ListPageSpec PersonMoviesPageSpec();
+ListPageSpec PersonSeriesPageSpec();
+ListPageSpec PlaylistEntriesPageSpec();
+
+}  // namespace rz::app

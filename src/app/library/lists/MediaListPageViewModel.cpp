@@ -1,0 +1,186 @@
+#include "app/library/lists/MediaListPageViewModel.h"
+
+#include <QPointer>
+
+#include <spdlog/spdlog.h>
+
+#include "core/Logging.h"
+#include "ui-kit/Background.h"
+
+namespace rz::app {
+namespace {
+
+using kit::Command;
+
+std::vector<MediaItemKind> KindsOf(const std::string& names) {
+    std::vector<MediaItemKind> kinds;
+    std::size_t start = 0;
+    while (start < names.size()) {
+        auto end = names.find(',', start);
+        if (end == std::string::npos) end = names.size();
+        if (auto kind = MediaItemKindOf(names.substr(start, end - start)); kind != MediaItemKind::Other)
+            kinds.push_back(kind);
+        start = end + 1;
+    }
+    return kinds;
+}
+
+}  // namespace
+
+MediaListPageViewModel::MediaListPageViewModel(LibraryContextPtr context, ListPageSpec spec, QObject* parent)
+    : ViewModelBase(parent),
+      _context(std::move(context)),
+      _spec(std::move(spec)),
+      _items(new kit::PagedListModel(kPageSize, this)) {}
+
+Command* MediaListPageViewModel::InitializeCommand() {
+    return Command::Lazy(_initializeCommand, this, "InitializeCommand", [this](QVariant) { return InitializeAsync(); });
+}
+Command* MediaListPageViewModel::LoadItemsCommand() {
+    return Command::Lazy(_loadItemsCommand, this, "LoadItemsCommand", [this](QVariant) { return LoadItemsAsync(); });
+}
+Command* MediaListPageViewModel::RefreshCommand() {
+    return Command::Lazy(_refreshCommand, this, "RefreshCommand", [this](QVariant) { return RefreshAsync(); });
+}
+
+std::string MediaListPageViewModel::ActiveFilterKey() const {
+    return sort_keys::ActiveFilter(*_context, _spec.Identifier.empty() ? _spec.IncludeTypes : _spec.Identifier);
+}
+
+QCoro::Task<> MediaListPageViewModel::InitializeAsync() {
+    if (_isInitialized || _isLoading) co_return;
+    auto type = _context->ServerType();
+    QPointer<MediaListPageViewModel> self(this);
+    FilterConditionViewModel::Handler handler = [self](FilterConditionViewModel* filter) -> QCoro::Task<> {
+        if (self) co_await self->HandleFilterActivatedAsync(filter);
+    };
+    AddFilters(_context, this, _spec.Filters(type), handler, _filters);
+    emit filtersChanged();
+    ActivateFilter(_filters, _context->Settings().ReadLocalSetting(ActiveFilterKey(), _spec.DefaultSortBy(type)));
+    auto generation = _stateGeneration;
+    co_await LoadItemsAsync();
+    // Initialized also after a failed first load; not when the page was emptied meanwhile.
+    if (self && generation == _stateGeneration) _isInitialized = true;
+}
+
+MediaItemQuery MediaListPageViewModel::BuildQuery(core::ConnectorType type) const {
+    MediaItemQuery query;
+    query.StartIndex = _items->NextStartIndex();
+    query.Limit = kPageSize;
+    query.Recursive = true;
+    query.IsFavorite = _spec.IsFavorite;
+    std::string sortId;
+    if (auto* active = ActiveFilter(_filters)) {
+        sortId = active->SortId();
+        query.SortFields = sortId;
+        query.SortOrder = active->IsAscending() ? MediaSortOrder::Ascending : MediaSortOrder::Descending;
+    } else if (type == core::ConnectorType::Jellyfin) {
+        // Jellyfin lists by name, newest letters first, when no filter is active.
+        query.SortFields = "SortName";
+        query.SortOrder = MediaSortOrder::Descending;
+    }
+    if (type == core::ConnectorType::Emby) query.Fields = _spec.EmbyFields(sortId.empty() ? _spec.DefaultSortBy(type) : sortId);
+    query.Types = KindsOf(_spec.SubjectKind == ListPageSpec::Subject::Genre && !_subjectTypes.empty() ? _subjectTypes
+                                                                                                      : _spec.IncludeTypes);
+    switch (_spec.SubjectKind) {
+    case ListPageSpec::Subject::Genre: query.GenreIds = {_subjectId}; break;
+    case ListPageSpec::Subject::Person:
+        if (!_subjectId.empty()) query.PersonIds = {_subjectId};
+        break;
+    case ListPageSpec::Subject::Playlist: query.ParentId = _subjectId; break;
+    case ListPageSpec::Subject::None: break;
+    }
+    return query;
+}
+
+void MediaListPageViewModel::SetLoading(bool loading, bool incremental) {
+    SetProperty(_isLoading, loading, &MediaListPageViewModel::isLoadingChanged);
+    SetProperty(_isIncrementalLoading, incremental, &MediaListPageViewModel::isIncrementalLoadingChanged);
+}
+
+QCoro::Task<> MediaListPageViewModel::LoadItemsAsync() {
+    if (_items->IsEnd() || _isLoading || _isIncrementalLoading) co_return;
+    bool first = _items->IsEmpty();
+    SetLoading(first, !first);
+    QPointer<MediaListPageViewModel> self(this);
+    auto ticket = _items->BeginLoad();
+    auto cancel = _cancel.Token();
+    auto context = _context;
+    try {
+        auto server = co_await context->GetServerAsync();
+        if (self && _items->IsCurrent(ticket) && server) {
+            auto query = BuildQuery(server->Type());
+            auto load = [server, query, cancel] { return server->GetItems(query, cancel); };
+            auto page = co_await kit::background(load);
+            if (self && _items->IsCurrent(ticket)) {
+                std::vector<QObject*> cards;
+                auto unfavorite = [this](ProductItemViewModel* card) { OnUnfavorite(card); };
+                for (auto& item : page.Items)
+                    cards.push_back(new ProductItemViewModel(context, *server, std::move(item), unfavorite));
+                bool added = !cards.empty();
+                _items->AppendPage(ticket, std::move(cards));
+                if (added) emit itemsUpdated();
+            }
+        }
+    } catch (const core::OperationCanceled&) {
+        // Dropped by a reset: the new state owns the flags.
+    } catch (const std::exception& error) {
+        core::LogException(spdlog::level::err, error, "Failed to get movies.");
+    }
+    if (!self || !_items->IsCurrent(ticket)) co_return;
+    SetLoading(false, false);
+    SetNoItems(_items->IsEmpty());
+}
+
+QCoro::Task<> MediaListPageViewModel::RefreshAsync() {
+    DropItems();
+    SetLoading(false, false);
+    SetNoItems(false);
+    co_await LoadItemsAsync();
+}
+
+QCoro::Task<> MediaListPageViewModel::HandleFilterActivatedAsync(FilterConditionViewModel* filter) {
+    ActivateFilter(_filters, filter->SortId());
+    _context->Settings().WriteLocalSetting(ActiveFilterKey(), filter->SortId());
+    co_await RefreshAsync();
+}
+
+void MediaListPageViewModel::DropItems() {
+    _cancel.Cancel();
+    _cancel = core::CancelSource();
+    _items->Reset();
+}
+
+void MediaListPageViewModel::Reset() {
+    ++_stateGeneration;
+    _isInitialized = false;
+    DropItems();
+    SetNoItems(false);
+    SetLoading(false, false);
+    auto filters = std::move(_filters);
+    _filters.clear();
+    emit filtersChanged();
+    for (auto* filter : filters) filter->deleteLater();
+}
+
+void MediaListPageViewModel::inject(const QVariant& parameter) {
+    MediaItem subject;
+    std::string types;
+    if (parameter.canConvert<GenreParameter>() && _spec.SubjectKind == ListPageSpec::Subject::Genre) {
+        auto genre = parameter.value<GenreParameter>();
+        subject = std::move(genre.Genre);
+        types = genre.ItemTypes.toStdString();
+    } else if (parameter.canConvert<MediaItem>()) {
+        subject = parameter.value<MediaItem>();
+    } else {
+        return;
+    }
+    // The person pages take people only.
+    if (_spec.SubjectKind == ListPageSpec::Subject::Person && subject.Kind != MediaItemKind::Person) return;
+    _subjectId = subject.Id;
+    _subjectTypes = types;
+    SetProperty(_name, QString::fromStdString(subject.Name), &MediaListPageViewModel::nameChanged);
+    Reset();
+}
+
+}  // namespace rz::app
