@@ -67,7 +67,7 @@ TEST_P(CollectionTest, SubViewsOfALibrary) {
         {"shows offer no movies, playlists or tags", "tvshows",
          R"(,"CollectionType":"tvshows","Subviews":["movies","series","playlists","tags","genres","folders"])",
          {Kind::Series, Kind::Genres, Kind::Folders}, {Kind::Series, Kind::Genres, Kind::Episodes}},
-        {"none listed", "", R"(,"CollectionType":"music")", {Kind::Movies, Kind::Series, Kind::Folders}, {}},
+        {"none listed", "music", R"(,"CollectionType":"music")", {Kind::Movies, Kind::Series, Kind::Folders}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -345,7 +345,7 @@ public:
     NoServerLibrary() : FakeLibrary(ConnectorType::Emby) {}
     QCoro::Task<std::shared_ptr<IMediaServer>> GetServerAsync() override {
         throw std::runtime_error("The Emby configuration cannot be read.");
-        co_return nullptr;
+        co_return std::shared_ptr<IMediaServer>();
     }
 };
 

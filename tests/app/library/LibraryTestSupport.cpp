@@ -142,8 +142,8 @@ QCoro::Task<bool> FakeLibrary::ConfirmAsync(QString, QString text) {
     co_return ConfirmAnswer;
 }
 
-bool WaitUntil(const std::function<bool()>& condition) {
-    QDeadlineTimer deadline(10000);
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
     while (!condition() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return condition();
 }

@@ -89,7 +89,7 @@ private:
     std::unique_ptr<FakeServer> _fake;
 };
 
-// Runs the event loop until the condition holds or 10 s passed; the condition's last value.
-bool WaitUntil(const std::function<bool()>& condition);
+// Runs the event loop until the condition holds or the time passed; the condition's last value.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
 
 }  // namespace rz::app::test

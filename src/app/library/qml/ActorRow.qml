@@ -56,10 +56,15 @@ ColumnLayout {
         model: root.model
         boundsBehavior: Flickable.StopAtBounds
         Behavior on contentX { NumberAnimation { duration: Theme.fadeDuration } }
-        delegate: ProductCard {
+        delegate: Item {
+            id: cell
             required property var item
             width: 160
             height: row.height
+            ProductCard {
+                anchors.fill: parent
+                item: cell.item
+            }
         }
     }
 }
