@@ -13,6 +13,7 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 
+#include <filesystem>
 #include <memory>
 
 #include "LibraryTestSupport.h"
@@ -21,6 +22,8 @@
 #include "app/library/lists/MediaActorPageViewModel.h"
 #include "app/library/lists/MediaListPageViewModel.h"
 #include "app/library/search/MediaSearchPageViewModel.h"
+#include "app/common/ResourceToolkit.h"
+#include "ui-kit/ShareDependencies.h"
 #include "ui-kit/ViewModels.h"
 
 namespace rz::app::test {
@@ -69,13 +72,23 @@ class LibraryPagesViewTest : public ::testing::Test {
 protected:
     LibraryPagesViewTest() {
         if (QQuickStyle::name().isEmpty()) QQuickStyle::setStyle(QStringLiteral("Material"));
+        // The texts of the string tables, as the program shows them.
+        kit::KernelBuilder builder;
+        builder.AddSingleton<kit::ISettingsToolkit, kit::SharedSettingsToolkit>().AddSingleton<kit::IResourceToolkit>(
+            [](kit::Kernel& k) -> std::shared_ptr<kit::IResourceToolkit> {
+                return std::make_shared<ResourceToolkit>(k.GetRequiredService<kit::ISettingsToolkit>(),
+                                                         std::filesystem::path(RZ_SOURCE_ASSETS) / "strings");
+            });
+        kernel = builder.Build();
+        kit::ShareDependencies::SetKernel(kernel);
         InitializeLibraryModule(engine);
         for (int i = 0; i < 130; ++i)
-            library->Fake().Route("GET", "/emby/Items/" + ItemId(i) + "/Images/Primary", Answer{200, Poster(i)});
+            library->Fake().Route("GET", "/emby/Items/" + ItemId(i) + "/Images/Primary", Answer{200, Poster(i), "image/png"});
     }
     ~LibraryPagesViewTest() override {
         window.reset();
         for (const auto& name : registered) kit::ViewModels::Unregister(name);
+        kit::ShareDependencies::SetKernel(nullptr);
     }
 
     void Register(const QString& name, QObject* viewModel) {
@@ -129,11 +142,12 @@ protected:
     void Shot(const std::string& name) {
         auto dir = qEnvironmentVariable("RZ_SCREENSHOT_DIR");
         if (dir.isEmpty()) return;
-        WaitUntil([] { return false; }, 800);
+        WaitUntil([] { return false; }, 2500);
         window->grabWindow().save(dir + "/" + QString::fromStdString(name) + ".png");
     }
 
     std::shared_ptr<FakeLibrary> library = std::make_shared<FakeLibrary>(core::ConnectorType::Emby);
+    std::shared_ptr<kit::Kernel> kernel;
     QQmlEngine engine;
     std::unique_ptr<QQuickWindow> window;
     std::vector<QString> registered;
@@ -234,7 +248,8 @@ TEST_F(LibraryPagesViewTest, SearchResultsInTheirPartition) {
     ASSERT_TRUE(Load(QStringLiteral("MediaSearchPage")));
     QMetaObject::invokeMethod(Find("page"), "setParameter", Q_ARG(QVariant, QVariant(QStringLiteral("the"))));
     ASSERT_TRUE(WaitUntil([&] { return GridCount() == 9; }));
-    EXPECT_TRUE(Find("productPartition")->property("highlighted").toBool());
+    EXPECT_TRUE(Find("productPartition")->property("selected").toBool());
+    EXPECT_FALSE(Find("episodePartition")->property("selected").toBool());
     ExpectHeaderFits();
     Shot("library-search");
 }

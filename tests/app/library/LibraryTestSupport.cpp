@@ -78,7 +78,7 @@ public:
         _fake.On(method, path, [answer, method](const httplib::Request& req, httplib::Response& res) {
             auto reply = answer({method, req.path, QueryOf(req.target)});
             res.status = reply.Status;
-            res.set_content(reply.Body, "application/json");
+            res.set_content(reply.Body, reply.ContentType);
         });
     }
     std::vector<SeenRequest> Requests() const override {

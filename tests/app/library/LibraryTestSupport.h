@@ -36,6 +36,7 @@ struct SeenRequest {
 struct Answer {
     int Status = 200;
     std::string Body;
+    std::string ContentType = "application/json";
 };
 
 // The server's side of a test: Emby or Jellyfin on 127.0.0.1.

@@ -60,7 +60,7 @@ ColumnLayout {
             id: cell
             required property var item
             width: 160
-            height: row.height
+            height: row.height // qmllint disable unqualified
             ProductCard {
                 anchors.fill: parent
                 item: cell.item

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import RarezoRurozo.Kit
 
 // The card of a genre or tag: its picture (a colour field without one) with the name on it.
@@ -8,6 +7,7 @@ CardControl {
     id: card
 
     property var item: null
+    property bool coverReady: false
 
     padding: Theme.spacingSmall
     onClicked: if (item) item.activeCommand.execute()
@@ -18,16 +18,16 @@ CardControl {
         color: Theme.surfaceRaised
         clip: true
         Image {
-            id: cover
             anchors.fill: parent
             source: card.item ? card.item.cover : ""
             fillMode: Image.PreserveAspectCrop
             asynchronous: true
             sourceSize.width: 300
+            onStatusChanged: card.coverReady = status === Image.Ready
         }
         Rectangle {
             anchors.fill: parent
-            color: Qt.rgba(0, 0, 0, cover.status === Image.Ready ? 0.45 : 0)
+            color: Qt.rgba(0, 0, 0, card.coverReady ? 0.45 : 0)
         }
         Label {
             objectName: "name"
@@ -35,7 +35,7 @@ CardControl {
             anchors.margins: Theme.spacing
             text: card.item ? card.item.name : ""
             font: Theme.bodyStrongFont
-            color: cover.status === Image.Ready ? "white" : Theme.textPrimary
+            color: card.coverReady ? "white" : Theme.textPrimary
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             wrapMode: Text.Wrap

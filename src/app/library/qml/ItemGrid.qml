@@ -47,32 +47,33 @@ Item {
         onMovementEnded: root.checkLoadMore()
         onContentYChanged: if (!moving) root.checkLoadMore()
         onWidthChanged: if (width > 100) loadCheck.restart()
+        // The linter of Qt 6.4 cannot see the ids around a delegate: the lines that use them say so.
         delegate: Item {
             id: cell
             required property var item
-            width: grid.cellWidth
-            height: grid.cellHeight
+            width: grid.cellWidth // qmllint disable unqualified
+            height: grid.cellHeight // qmllint disable unqualified
             Loader {
                 anchors.fill: parent
                 anchors.margins: Theme.spacingSmall
-                sourceComponent: root.genreCards ? genreCard : productCard
+                sourceComponent: root.genreCards ? genreCard : productCard // qmllint disable unqualified
                 Component {
                     id: productCard
-                    ProductCard { item: cell.item }
+                    ProductCard { item: cell.item } // qmllint disable unqualified
                 }
                 Component {
                     id: genreCard
-                    GenreCard { item: cell.item }
+                    GenreCard { item: cell.item } // qmllint disable unqualified
                 }
             }
         }
         footer: Item {
-            width: grid.width
-            height: root.isIncrementalLoading ? 56 : 0
+            width: grid.width // qmllint disable unqualified
+            height: root.isIncrementalLoading ? 56 : 0 // qmllint disable unqualified
             LoadingWidget {
                 objectName: "moreLoading"
                 anchors.centerIn: parent
-                visible: root.isIncrementalLoading
+                visible: root.isIncrementalLoading // qmllint disable unqualified
             }
         }
     }

@@ -93,7 +93,7 @@ Item {
                         maximumLineCount: 8
                         elide: Text.ElideRight
                     }
-                    Button {
+                    ChoiceButton {
                         objectName: "favoriteButton"
                         enabled: page.viewModel !== null && !page.viewModel.isFavoriting
                         text: page.viewModel && page.viewModel.isFavorited ? Strings.text("MarkAsUnfavorite")
@@ -128,10 +128,9 @@ Item {
                 spacing: Theme.spacing
                 Repeater {
                     model: page.viewModel ? page.viewModel.links : []
-                    delegate: Button {
+                    delegate: ChoiceButton {
                         required property var modelData
                         text: modelData.name
-                        flat: true
                         onClicked: Qt.openUrlExternally(modelData.url)
                     }
                 }

@@ -1,8 +1,6 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import RarezoRurozo.Kit
-import RarezoRurozo.Common
 
 // The page of a library view, folder or box set: its sub-views as toggle buttons (a folder or box
 // set has none), the current list's sort menu and the list.
@@ -39,13 +37,11 @@ Item {
             visible: page.viewModel !== null && page.viewModel.subViews.length > 0
             Repeater {
                 model: page.viewModel ? page.viewModel.subViews : []
-                delegate: Button {
+                delegate: ChoiceButton {
                     required property var modelData
                     objectName: "subView_" + modelData.name
                     text: modelData.name
-                    checkable: false
-                    highlighted: modelData.isSelected
-                    flat: !modelData.isSelected
+                    selected: modelData.isSelected
                     onClicked: modelData.activeCommand.execute()
                 }
             }

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import RarezoRurozo.Kit
-import RarezoRurozo.Common
 
 // A paged grid of server items (MediaListPageViewModel of the page key) under its header. Main pages
 // initialise on every visit, overlay pages when they get their subject.

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import RarezoRurozo.Kit
 import RarezoRurozo.Common
@@ -36,20 +35,18 @@ Item {
         RowLayout {
             Layout.fillWidth: true
             spacing: Theme.spacingSmall
-            Button {
+            ChoiceButton {
                 objectName: "productPartition"
                 text: Strings.text("Movie") + " / " + Strings.text("Series")
                 enabled: page.viewModel !== null && page.viewModel.isProductAvailable
-                highlighted: page.viewModel !== null && page.viewModel.isProductPartition
-                flat: !highlighted
+                selected: page.viewModel !== null && page.viewModel.isProductPartition
                 onClicked: page.viewModel.changePartitionCommand.execute(1)
             }
-            Button {
+            ChoiceButton {
                 objectName: "episodePartition"
                 text: Strings.text("Episodes")
                 enabled: page.viewModel !== null && page.viewModel.isEpisodeAvailable
-                highlighted: page.viewModel !== null && page.viewModel.isEpisodePartition
-                flat: !highlighted
+                selected: page.viewModel !== null && page.viewModel.isEpisodePartition
                 onClicked: page.viewModel.changePartitionCommand.execute(2)
             }
             Item { Layout.fillWidth: true }

@@ -11,6 +11,7 @@ CardControl {
     id: card
 
     property var item: null
+    property bool coverReady: false
 
     padding: Theme.spacingSmall
     onClicked: if (item) item.activateCommand.execute()
@@ -25,8 +26,8 @@ CardControl {
     contentItem: ColumnLayout {
         spacing: Theme.spacingSmall
 
+        // No ids inside: the control creates its content item only when no instance replaces it.
         Rectangle {
-            id: coverArea
             Layout.fillWidth: true
             Layout.preferredHeight: width / Theme.posterRatio
             radius: Theme.cornerRadiusSmall
@@ -36,22 +37,21 @@ CardControl {
             KitIcon {
                 objectName: "mark"
                 anchors.centerIn: parent
-                visible: cover.status !== Image.Ready
+                visible: !card.coverReady
                 name: card.item && card.item.isFolder ? "Folder" : "Video"
-                size: Math.max(24, coverArea.width * 0.3)
+                size: Math.max(24, parent.width * 0.3)
                 color: Theme.textSecondary
                 opacity: 0.6
             }
             Image {
-                id: cover
                 objectName: "cover"
                 anchors.fill: parent
                 source: card.item ? card.item.cover : ""
                 fillMode: Image.PreserveAspectCrop
                 asynchronous: true
                 sourceSize.width: 300
-                opacity: status === Image.Ready ? 1 : 0
-                Behavior on opacity { NumberAnimation { duration: Theme.fadeDuration } }
+                visible: status === Image.Ready
+                onStatusChanged: card.coverReady = status === Image.Ready
             }
             Row {
                 anchors.top: parent.top
