@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "FakeEmbyServer.h"
+#include "support/QueryPairs.h"
 #include "FakeJellyfinServer.h"
 #include "app/servers/EmbyMediaServer.h"
 #include "app/servers/JellyfinMediaServer.h"
@@ -46,24 +47,6 @@ std::string ItemsPage(int start, int count, const std::string& type) {
 
 namespace {
 
-Pairs QueryOf(const std::string& target) {
-    Pairs out;
-    auto question = target.find('?');
-    if (question == std::string::npos) return out;
-    std::string raw = target.substr(question + 1);
-    std::size_t start = 0;
-    while (start < raw.size()) {
-        auto end = raw.find('&', start);
-        if (end == std::string::npos) end = raw.size();
-        auto part = raw.substr(start, end - start);
-        auto eq = part.find('=');
-        out.emplace_back(httplib::detail::decode_url(part.substr(0, eq), true),
-                         eq == std::string::npos ? "" : httplib::detail::decode_url(part.substr(eq + 1), true));
-        start = end + 1;
-    }
-    return out;
-}
-
 class EmbyFake : public FakeServer {
 public:
     EmbyFake() {
@@ -76,7 +59,7 @@ public:
     std::shared_ptr<IMediaServer> Server() override { return _server; }
     void Route(const std::string& method, const std::string& path, std::function<Answer(const SeenRequest&)> answer) override {
         _fake.On(method, path, [answer, method](const httplib::Request& req, httplib::Response& res) {
-            auto reply = answer({method, req.path, QueryOf(req.target)});
+            auto reply = answer({method, req.path, rz::test::QueryPairs(req.target)});
             res.status = reply.Status;
             res.set_content(reply.Body, reply.ContentType);
         });
@@ -84,7 +67,7 @@ public:
     std::vector<SeenRequest> Requests() const override {
         std::vector<SeenRequest> out;
         for (const auto& r : _fake.Requests())
-            out.push_back({r.Method, r.Target.substr(0, r.Target.find('?')), QueryOf(r.Target)});
+            out.push_back({r.Method, r.Target.substr(0, r.Target.find('?')), rz::test::QueryPairs(r.Target)});
         return out;
     }
     std::string ImageRoot() const override { return _fake.Url() + "/emby"; }

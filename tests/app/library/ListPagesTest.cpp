@@ -239,7 +239,7 @@ TEST_P(ListPageTest, SettingsKeysCarryTheConfigurationWhenOrderIsPerConfiguratio
         {PersonSeriesPageSpec, true, "cfg-1_" + type + "_Series_ActiveFilter", "cfg-1_SortName_IsAscending"},
         {GenrePageSpec, false, type + "_GenreDetail_ActiveFilter", "SortName_IsAscending"},
         {PlaylistEntriesPageSpec, true, "cfg-1_" + type + "_PlaylistDetail_ActiveFilter", "cfg-1_SortName_IsAscending"},
-        {BoxSetsPageSpec, false, type + "_BoxSet_ActiveFilter", "SortName_IsAscending"},
+        {BoxSetsPageSpec, false, type + "_Boxset_ActiveFilter", "SortName_IsAscending"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ActiveKey);

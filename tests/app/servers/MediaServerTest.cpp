@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "FakeEmbyServer.h"
+#include "support/QueryPairs.h"
 #include "FakeJellyfinServer.h"
 #include "app/servers/EmbyMediaServer.h"
 #include "app/servers/JellyfinMediaServer.h"
@@ -286,25 +287,6 @@ const std::vector<ServerCase>& Cases() {
     return cases;
 }
 
-// The query pairs of a raw request target, decoded.
-Pairs QueryOf(const std::string& target) {
-    Pairs out;
-    auto question = target.find('?');
-    if (question == std::string::npos) return out;
-    std::string raw = target.substr(question + 1);
-    std::size_t start = 0;
-    while (start < raw.size()) {
-        auto end = raw.find('&', start);
-        if (end == std::string::npos) end = raw.size();
-        auto part = raw.substr(start, end - start);
-        auto eq = part.find('=');
-        out.emplace_back(httplib::detail::decode_url(part.substr(0, eq), true),
-                         eq == std::string::npos ? "" : httplib::detail::decode_url(part.substr(eq + 1), true));
-        start = end + 1;
-    }
-    return out;
-}
-
 void ExpectQueryHolds(const Pairs& sent, const Pairs& expected) {
     for (const auto& pair : expected)
         EXPECT_NE(std::find(sent.begin(), sent.end(), pair), sent.end()) << pair.first << "=" << pair.second;
@@ -338,7 +320,7 @@ public:
     }
     Route Last() override {
         auto last = _fake.Last();
-        return {last.Method, last.Target.substr(0, last.Target.find('?')), QueryOf(last.Target)};
+        return {last.Method, last.Target.substr(0, last.Target.find('?')), rz::test::QueryPairs(last.Target)};
     }
     std::size_t RequestCount() override { return _fake.Requests().size(); }
     const Route& RouteOf(const ServerCase& c) const override { return c.Emby; }

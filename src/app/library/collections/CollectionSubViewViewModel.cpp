@@ -3,12 +3,14 @@
 #include <stdexcept>
 
 #include "app/common/ResourceToolkit.h"
+#include "app/library/lists/ListPageSpecs.h"
 
 namespace rz::app {
 namespace {
 
 using core::ConnectorType;
 using Kind = CollectionSubViewKind;
+using namespace sort_filters;
 
 struct KindInfo {
     Kind K;
@@ -35,32 +37,16 @@ const KindInfo& InfoOf(Kind kind, ConnectorType type) {
     throw std::out_of_range("The collection has no such sub-view.");
 }
 
-const FilterSpec kFileName{"Filename", "FileName", true};
-const FilterSpec kTitle{"SortName", "Title", true};
-const FilterSpec kPublishDate{"ProductionYear,PremiereDate,SortName", "PublishDate", false};
-const FilterSpec kYear{"ProductionYear,SortName", "Year", false};
-const FilterSpec kDateCreated{"DateCreated,SortName", "DateCreated", false};
-const FilterSpec kContentAdded{"DateLastContentAdded,SortName", "DateLastContentAdded", false};
-const FilterSpec kCritic{"CriticRating,SortName", "CriticRating", false};
-const FilterSpec kImdb{"CommunityRating,SortName", "ImdbRating", false};
-const FilterSpec kCommunity{"CommunityRating,SortName", "CommunityRating", false};
-const FilterSpec kPlayed{"DatePlayed,SortName", "DatePlayed", false};
-const FilterSpec kRuntime{"Runtime,SortName", "Runtime", true};
-const FilterSpec kPlayCount{"PlayCount,SortName", "PlayCount", false};
 
 std::vector<FilterSpec> SpecsOf(Kind kind, ConnectorType type) {
-    bool emby = type != ConnectorType::Jellyfin;
     switch (kind) {
-    case Kind::Movies:
-        if (emby) return {kFileName, kTitle, kPublishDate, kYear, kDateCreated, kCritic, kImdb, kPlayed, kRuntime, kPlayCount};
-        return {kTitle, kPublishDate, kYear, kDateCreated, kCommunity, kPlayed, kRuntime, kPlayCount};
-    case Kind::Series:
-        if (emby) return {kTitle, kPublishDate, kYear, kDateCreated, kContentAdded, kCritic, kImdb, kPlayed, kRuntime};
-        return {kTitle, kPublishDate, kYear, kDateCreated, kContentAdded, kCommunity, kPlayed, kRuntime};
-    case Kind::Playlists: return {kTitle, kDateCreated, kRuntime, kCommunity};
+    // A library's movies and series sort as the movies and series pages do.
+    case Kind::Movies: return MovieFilterSpecs(type);
+    case Kind::Series: return SeriesFilterSpecs(type);
+    case Kind::Playlists: return {kTitle, kDateCreated, kRuntime, kCommunityRating};
     case Kind::Folders: return FolderFilterSpecs(type);
     case Kind::Episodes:
-        return {{"SeriesSortName,SortName", "Title", true}, kPublishDate, kYear, kDateCreated, kPlayed, kRuntime, kPlayCount};
+        return {{"SeriesSortName,SortName", "Title", true}, kPublishDate, kYear, kDateCreated, kDatePlayed, kRuntime, kPlayCount};
     case Kind::Tags:
     case Kind::Genres: break;
     }
@@ -72,8 +58,8 @@ std::vector<FilterSpec> SpecsOf(Kind kind, ConnectorType type) {
 std::vector<FilterSpec> FolderFilterSpecs(ConnectorType type) {
     std::vector<FilterSpec> out;
     if (type != ConnectorType::Jellyfin) out.push_back(kFileName);
-    out.insert(out.end(), {kTitle, {"ProductionYear,PremiereDate", "PublishDate", false}, kYear, kDateCreated, kCritic,
-                           kCommunity, kPlayed, kRuntime, kPlayCount});
+    out.insert(out.end(), {kTitle, {"ProductionYear,PremiereDate", "PublishDate", false}, kYear, kDateCreated, kCriticRating,
+                           kCommunityRating, kDatePlayed, kRuntime, kPlayCount});
     return out;
 }
 

@@ -7,46 +7,14 @@ namespace {
 
 using core::ConnectorType;
 
-const FilterSpec kFileName{"Filename", "FileName", true};
-const FilterSpec kTitle{"SortName", "Title", true};
-const FilterSpec kPublishDate{"ProductionYear,PremiereDate,SortName", "PublishDate", false};
-const FilterSpec kYear{"ProductionYear,SortName", "Year", false};
-const FilterSpec kDateCreated{"DateCreated,SortName", "DateCreated", false};
-const FilterSpec kContentAdded{"DateLastContentAdded,SortName", "DateLastContentAdded", false};
-const FilterSpec kCriticRating{"CriticRating,SortName", "CriticRating", false};
-const FilterSpec kImdbRating{"CommunityRating,SortName", "ImdbRating", false};
-const FilterSpec kCommunityRating{"CommunityRating,SortName", "CommunityRating", false};
-const FilterSpec kDatePlayed{"DatePlayed,SortName", "DatePlayed", false};
-const FilterSpec kRuntime{"Runtime,SortName", "Runtime", true};
-const FilterSpec kPlayCount{"PlayCount,SortName", "PlayCount", false};
+using namespace sort_filters;
+
 const FilterSpec kPlaylistOrder{"ListItemOrder", "PlaylistOrder", true};
 const FilterSpec kAlbum{"Album,ParentIndexNumber,IndexNumber", "Album", true};
 const FilterSpec kArtist{"Artist,Album,ParentIndexNumber,IndexNumber", "Artist", true};
 const FilterSpec kPlaylistPublishDate{"ProductionYear,SortName", "PublishDate", false};
 
 bool IsEmby(ConnectorType type) { return type == ConnectorType::Emby; }
-
-std::vector<FilterSpec> MovieFilters(ConnectorType type) {
-    std::vector<FilterSpec> out;
-    if (IsEmby(type)) out.push_back(kFileName);
-    out.insert(out.end(), {kTitle, kPublishDate, kYear, kDateCreated});
-    if (IsEmby(type))
-        out.insert(out.end(), {kCriticRating, kImdbRating});
-    else
-        out.push_back(kCommunityRating);
-    out.insert(out.end(), {kDatePlayed, kRuntime, kPlayCount});
-    return out;
-}
-
-std::vector<FilterSpec> SeriesFilters(ConnectorType type) {
-    std::vector<FilterSpec> out{kTitle, kPublishDate, kYear, kDateCreated, kContentAdded};
-    if (IsEmby(type))
-        out.insert(out.end(), {kCriticRating, kImdbRating});
-    else
-        out.push_back(kCommunityRating);
-    out.insert(out.end(), {kDatePlayed, kRuntime});
-    return out;
-}
 
 std::string SortName(ConnectorType) { return "SortName"; }
 
@@ -74,16 +42,41 @@ std::string SeriesFields(const std::string& sortId) {
 
 }  // namespace
 
-ListPageSpec MoviesPageSpec() { return Spec("Movie", MovieFilters, MovieFields); }
-ListPageSpec SeriesPageSpec() { return Spec("Series", SeriesFilters, SeriesFields); }
+std::vector<FilterSpec> MovieFilterSpecs(ConnectorType type) {
+    std::vector<FilterSpec> out;
+    if (IsEmby(type)) out.push_back(kFileName);
+    out.insert(out.end(), {kTitle, kPublishDate, kYear, kDateCreated});
+    if (IsEmby(type))
+        out.insert(out.end(), {kCriticRating, kImdbRating});
+    else
+        out.push_back(kCommunityRating);
+    out.insert(out.end(), {kDatePlayed, kRuntime, kPlayCount});
+    return out;
+}
+
+std::vector<FilterSpec> SeriesFilterSpecs(ConnectorType type) {
+    std::vector<FilterSpec> out{kTitle, kPublishDate, kYear, kDateCreated, kContentAdded};
+    if (IsEmby(type))
+        out.insert(out.end(), {kCriticRating, kImdbRating});
+    else
+        out.push_back(kCommunityRating);
+    out.insert(out.end(), {kDatePlayed, kRuntime});
+    return out;
+}
+
+ListPageSpec MoviesPageSpec() { return Spec("Movie", MovieFilterSpecs, MovieFields); }
+ListPageSpec SeriesPageSpec() { return Spec("Series", SeriesFilterSpecs, SeriesFields); }
 
 ListPageSpec BoxSetsPageSpec() {
-    return Spec(
+    auto spec = Spec(
         "BoxSet",
         [](ConnectorType) {
             return std::vector<FilterSpec>{kTitle, kPublishDate, kYear, kDateCreated, kDatePlayed, kRuntime, kPlayCount};
         },
         [](const std::string&) { return std::string("ChildCount,PrimaryImageAspectRatio"); });
+    // The key keeps the servers' own spelling of the type.
+    spec.Identifier = "Boxset";
+    return spec;
 }
 
 ListPageSpec PlaylistsPageSpec() {
@@ -95,7 +88,7 @@ ListPageSpec PlaylistsPageSpec() {
 }
 
 ListPageSpec GenrePageSpec() {
-    auto spec = Spec("Series,Movie,Video", MovieFilters,
+    auto spec = Spec("Series,Movie,Video", MovieFilterSpecs,
                      [](const std::string&) { return std::string("ProductionYear,EndDate,PrimaryImageAspectRatio"); });
     spec.Identifier = "GenreDetail";
     spec.SubjectKind = ListPageSpec::Subject::Genre;

@@ -10,6 +10,28 @@
 
 namespace rz::app {
 
+// The sort filters the library pages offer: the server's sort fields, the text key's suffix after
+// "Condition_" and the first direction.
+namespace sort_filters {
+inline const FilterSpec kFileName{"Filename", "FileName", true};
+inline const FilterSpec kTitle{"SortName", "Title", true};
+inline const FilterSpec kPublishDate{"ProductionYear,PremiereDate,SortName", "PublishDate", false};
+inline const FilterSpec kYear{"ProductionYear,SortName", "Year", false};
+inline const FilterSpec kDateCreated{"DateCreated,SortName", "DateCreated", false};
+inline const FilterSpec kContentAdded{"DateLastContentAdded,SortName", "DateLastContentAdded", false};
+inline const FilterSpec kCriticRating{"CriticRating,SortName", "CriticRating", false};
+// The community rating, named for IMDb on Emby.
+inline const FilterSpec kImdbRating{"CommunityRating,SortName", "ImdbRating", false};
+inline const FilterSpec kCommunityRating{"CommunityRating,SortName", "CommunityRating", false};
+inline const FilterSpec kDatePlayed{"DatePlayed,SortName", "DatePlayed", false};
+inline const FilterSpec kRuntime{"Runtime,SortName", "Runtime", true};
+inline const FilterSpec kPlayCount{"PlayCount,SortName", "PlayCount", false};
+}  // namespace sort_filters
+
+// The filters of a list of movies, and of series, on a server of the type.
+std::vector<FilterSpec> MovieFilterSpecs(core::ConnectorType type);
+std::vector<FilterSpec> SeriesFilterSpecs(core::ConnectorType type);
+
 // What a paged list page lists; the paging, the requests and the sort state are the view model's.
 struct ListPageSpec {
     enum class Subject { None, Genre, Person, Playlist };
