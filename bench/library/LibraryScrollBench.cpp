@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "LibraryTestSupport.h"
-#include "app/library/lists/MediaListPageViewModel.h"
+#include "app/library/lists/LibraryListPageViewModel.h"
 
 using Clock = std::chrono::steady_clock;
 using namespace rz::app;
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
         return Answer{200, ItemsPage(start, std::max(0, std::min(limit, Total - start)))};
     });
     long before = RssKiB();
-    MediaListPageViewModel page(library, MoviesPageSpec());
+    LibraryListPageViewModel page(library, MoviesPageSpec());
     std::vector<double> pages;
     auto start = Clock::now();
     QCoro::waitFor(page.InitializeAsync());

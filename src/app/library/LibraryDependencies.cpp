@@ -7,14 +7,14 @@
 #include "app/common/PageFrames.h"
 #include "app/library/collections/MediaCollectionPageViewModel.h"
 #include "app/library/lists/MediaActorPageViewModel.h"
-#include "app/library/lists/MediaListPageViewModel.h"
+#include "app/library/lists/LibraryListPageViewModel.h"
 #include "app/library/search/MediaSearchPageViewModel.h"
 #include "ui-kit/ViewModels.h"
 
 namespace rz::app {
 
 struct LibraryViewModels::Pages {
-    std::map<QString, std::unique_ptr<MediaListPageViewModel>> Lists;
+    std::map<QString, std::unique_ptr<LibraryListPageViewModel>> Lists;
     std::unique_ptr<MediaActorPageViewModel> Actor;
     std::unique_ptr<MediaCollectionPageViewModel> Collection;
     std::unique_ptr<MediaSearchPageViewModel> Search;
@@ -54,7 +54,7 @@ void RegisterPage(const QString& key, const QString& qmlPage, bool takesParamete
 LibraryViewModels::LibraryViewModels(LibraryContextPtr context)
     : _context(std::move(context)), _pages(std::make_unique<Pages>()) {
     for (const auto& page : kListPages)
-        _pages->Lists[QString::fromLatin1(page.Key)] = std::make_unique<MediaListPageViewModel>(_context, page.Spec());
+        _pages->Lists[QString::fromLatin1(page.Key)] = std::make_unique<LibraryListPageViewModel>(_context, page.Spec());
     _pages->Actor = std::make_unique<MediaActorPageViewModel>(_context);
     _pages->Collection = std::make_unique<MediaCollectionPageViewModel>(_context);
     _pages->Search = std::make_unique<MediaSearchPageViewModel>(_context);
@@ -62,7 +62,7 @@ LibraryViewModels::LibraryViewModels(LibraryContextPtr context)
 
 LibraryViewModels::~LibraryViewModels() = default;
 
-MediaListPageViewModel* LibraryViewModels::ListPage(const QString& pageKey) const {
+LibraryListPageViewModel* LibraryViewModels::ListPage(const QString& pageKey) const {
     auto it = _pages->Lists.find(pageKey);
     return it == _pages->Lists.end() ? nullptr : it->second.get();
 }

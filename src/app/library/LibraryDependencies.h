@@ -10,7 +10,7 @@ namespace rz::app {
 class MediaActorPageViewModel;
 class MediaCollectionPageViewModel;
 class MediaSearchPageViewModel;
-class MediaListPageViewModel;
+class LibraryListPageViewModel;
 
 // The library's page view models, one per page for both servers, made once with the application's
 // library context.
@@ -21,7 +21,7 @@ public:
 
     const LibraryContextPtr& Context() const noexcept { return _context; }
     // The list page of a page key ("MediaMoviePage", ...), or null.
-    MediaListPageViewModel* ListPage(const QString& pageKey) const;
+    LibraryListPageViewModel* ListPage(const QString& pageKey) const;
     MediaActorPageViewModel* ActorPage() const;
     MediaCollectionPageViewModel* CollectionPage() const;
     MediaSearchPageViewModel* SearchPage() const;

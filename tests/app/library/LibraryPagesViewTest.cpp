@@ -20,7 +20,7 @@
 #include "app/library/LibraryModule.h"
 #include "app/library/collections/MediaCollectionPageViewModel.h"
 #include "app/library/lists/MediaActorPageViewModel.h"
-#include "app/library/lists/MediaListPageViewModel.h"
+#include "app/library/lists/LibraryListPageViewModel.h"
 #include "app/library/search/MediaSearchPageViewModel.h"
 #include "app/common/ResourceToolkit.h"
 #include "ui-kit/ShareDependencies.h"
@@ -158,7 +158,7 @@ TEST_F(LibraryPagesViewTest, TheMoviesGridFillsTheWindowPageByPage) {
         int start = std::stoi(r.Value("StartIndex"));
         return Answer{200, Page(start, std::max(0, std::min(50, 130 - start)))};
     });
-    MediaListPageViewModel movies(library, MoviesPageSpec());
+    LibraryListPageViewModel movies(library, MoviesPageSpec());
     Register(QStringLiteral("MediaMoviePageViewModel"), &movies);
     ASSERT_TRUE(Load(QStringLiteral("MediaMoviePage")));
     ASSERT_TRUE(WaitUntil([&] { return GridCount() == 50; }));
@@ -183,7 +183,7 @@ TEST_F(LibraryPagesViewTest, TheMoviesGridFillsTheWindowPageByPage) {
 
 TEST_F(LibraryPagesViewTest, AnEmptyListSaysSo) {
     library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, R"({"Items":[]})"});
-    MediaListPageViewModel series(library, SeriesPageSpec());
+    LibraryListPageViewModel series(library, SeriesPageSpec());
     Register(QStringLiteral("MediaSeriesPageViewModel"), &series);
     ASSERT_TRUE(Load(QStringLiteral("MediaSeriesPage"), 640, 480));
     ASSERT_TRUE(WaitUntil([&] { return series.IsNoItems(); }));

@@ -10,7 +10,7 @@
 
 #include "LibraryTestSupport.h"
 #include "app/library/items/ProductItemViewModel.h"
-#include "app/library/lists/MediaListPageViewModel.h"
+#include "app/library/lists/LibraryListPageViewModel.h"
 
 namespace rz::app::test {
 namespace {
@@ -67,9 +67,9 @@ TEST_P(ListPageTest, PagesOfFiftyUntilAShortPage) {
         SCOPED_TRACE(c.Name);
         library = std::make_shared<FakeLibrary>(GetParam());
         ServeItems(c.Total);
-        MediaListPageViewModel page(library, MoviesPageSpec());
+        LibraryListPageViewModel page(library, MoviesPageSpec());
         int updates = 0;
-        QObject::connect(&page, &MediaListPageViewModel::itemsUpdated, [&] { ++updates; });
+        QObject::connect(&page, &LibraryListPageViewModel::itemsUpdated, [&] { ++updates; });
         QCoro::waitFor(page.InitializeAsync());
         for (int i = 1; i < c.Loads; ++i) QCoro::waitFor(page.LoadItemsAsync());
         EXPECT_EQ(page.Items()->Count(), c.Total);
@@ -145,7 +145,7 @@ TEST_P(ListPageTest, EachPageAsksForItsItems) {
         SCOPED_TRACE(c.Name);
         library = std::make_shared<FakeLibrary>(GetParam());
         ServeItems(3);
-        MediaListPageViewModel page(library, c.Spec());
+        LibraryListPageViewModel page(library, c.Spec());
         if (c.Subject.isValid()) page.inject(c.Subject);
         QCoro::waitFor(page.InitializeAsync());
         auto requests = ItemRequests();
@@ -162,7 +162,7 @@ TEST_P(ListPageTest, EachPageAsksForItsItems) {
 
 TEST_P(ListPageTest, EachFilterSendsItsSortFields) {
     ServeItems(0);
-    MediaListPageViewModel page(library, MoviesPageSpec());
+    LibraryListPageViewModel page(library, MoviesPageSpec());
     QCoro::waitFor(page.InitializeAsync());
     std::vector<std::string> names;
     for (auto* filter : page.Filters()) names.push_back(filter->Name().toStdString());
@@ -199,7 +199,7 @@ TEST_P(ListPageTest, TheActiveFilterAndItsDirectionAreRemembered) {
     ServeItems(0);
     const std::string type = IsEmby() ? "Emby" : "Jellyfin";
     {
-        MediaListPageViewModel page(library, MoviesPageSpec());
+        LibraryListPageViewModel page(library, MoviesPageSpec());
         QCoro::waitFor(page.InitializeAsync());
         auto* year = page.Filters()[IsEmby() ? 3 : 2];
         ASSERT_EQ(year->SortId(), "ProductionYear,SortName");
@@ -215,7 +215,7 @@ TEST_P(ListPageTest, TheActiveFilterAndItsDirectionAreRemembered) {
     EXPECT_EQ(settings.ReadLocalSetting(type + "_Movie_ActiveFilter", ""), "ProductionYear,SortName");
     EXPECT_TRUE(settings.ReadLocalSetting<bool>("ProductionYear,SortName_IsAscending", false));
     // A person's movies share the movies page's filter; a new page starts with it, ascending.
-    MediaListPageViewModel person(library, PersonMoviesPageSpec());
+    LibraryListPageViewModel person(library, PersonMoviesPageSpec());
     person.inject(QVariant::fromValue(Subject(MediaItemKind::Person, 8, "Ann")));
     QCoro::waitFor(person.InitializeAsync());
     auto* active = ActiveFilter(person.Filters());
@@ -244,7 +244,7 @@ TEST_P(ListPageTest, SettingsKeysCarryTheConfigurationWhenOrderIsPerConfiguratio
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ActiveKey);
         library->Settings().WriteLocalSetting<bool>("MediaLibraryOrderIndependent", c.PerConfig);
-        MediaListPageViewModel page(library, c.Spec());
+        LibraryListPageViewModel page(library, c.Spec());
         EXPECT_EQ(page.ActiveFilterKey(), c.ActiveKey);
         EXPECT_EQ(sort_keys::Direction(*library, "SortName"), c.DirectionKey);
     }
@@ -254,7 +254,7 @@ TEST_P(ListPageTest, AStoredFilterThePageLacksLeavesAllInactive) {
     ServeItems(0);
     library->Settings().WriteLocalSetting<std::string>(std::string(IsEmby() ? "Emby" : "Jellyfin") + "_Movie_ActiveFilter",
                                                        "Album");
-    MediaListPageViewModel page(library, MoviesPageSpec());
+    LibraryListPageViewModel page(library, MoviesPageSpec());
     QCoro::waitFor(page.InitializeAsync());
     EXPECT_EQ(ActiveFilter(page.Filters()), nullptr);
     const auto sent = ItemRequests().back();
@@ -269,7 +269,7 @@ TEST_P(ListPageTest, AStoredFilterThePageLacksLeavesAllInactive) {
 
 TEST_P(ListPageTest, AFailedLoadKeepsTheListAndClearsTheFlags) {
     ServeItems(60);
-    MediaListPageViewModel page(library, MoviesPageSpec());
+    LibraryListPageViewModel page(library, MoviesPageSpec());
     QCoro::waitFor(page.InitializeAsync());
     ASSERT_EQ(page.Items()->Count(), 50);
     library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{500, "{}"});
@@ -299,7 +299,7 @@ TEST_P(ListPageTest, ANewSubjectDropsTheLoadInFlight) {
         }
         return Answer{200, ItemsPage(200, 2)};
     });
-    MediaListPageViewModel page(library, GenrePageSpec());
+    LibraryListPageViewModel page(library, GenrePageSpec());
     page.inject(QVariant::fromValue(Subject(MediaItemKind::Genre, 1, "Drama")));
     auto firstLoad = page.InitializeAsync();
     ASSERT_TRUE(WaitUntil([&] { return held == 1; }));
@@ -325,7 +325,7 @@ TEST_P(ListPageTest, ANewSubjectDropsTheLoadInFlight) {
 
 TEST_P(ListPageTest, ThePersonPagesTakePeopleOnly) {
     ServeItems(1);
-    MediaListPageViewModel page(library, PersonSeriesPageSpec());
+    LibraryListPageViewModel page(library, PersonSeriesPageSpec());
     page.inject(QVariant::fromValue(Subject(MediaItemKind::Person, 8, "Ann")));
     page.inject(QVariant::fromValue(Subject(MediaItemKind::Movie, 9, "Film")));  // ignored
     page.inject(QVariant(QStringLiteral("Bob")));                                  // ignored
@@ -336,7 +336,7 @@ TEST_P(ListPageTest, ThePersonPagesTakePeopleOnly) {
 
 TEST_P(ListPageTest, AClearedPageInitializesAgainWithItsFilters) {
     ServeItems(3);
-    MediaListPageViewModel page(library, SeriesPageSpec());
+    LibraryListPageViewModel page(library, SeriesPageSpec());
     QCoro::waitFor(page.InitializeAsync());
     auto filters = page.Filters().size();
     QCoro::waitFor(page.InitializeAsync());  // initialized: nothing

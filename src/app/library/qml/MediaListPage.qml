@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import RarezoRurozo.Kit
 
-// A paged grid of server items (MediaListPageViewModel of the page key) under its header. Main pages
+// A paged grid of server items (LibraryListPageViewModel of the page key) under its header. Main pages
 // initialise on every visit, overlay pages when they get their subject.
 Item {
     id: page

@@ -1,4 +1,4 @@
-#include "app/library/lists/MediaListPageViewModel.h"
+#include "app/library/lists/LibraryListPageViewModel.h"
 
 #include <QPointer>
 
@@ -27,30 +27,30 @@ std::vector<MediaItemKind> KindsOf(const std::string& names) {
 
 }  // namespace
 
-MediaListPageViewModel::MediaListPageViewModel(LibraryContextPtr context, ListPageSpec spec, QObject* parent)
+LibraryListPageViewModel::LibraryListPageViewModel(LibraryContextPtr context, ListPageSpec spec, QObject* parent)
     : ViewModelBase(parent),
       _context(std::move(context)),
       _spec(std::move(spec)),
       _items(new kit::PagedListModel(kPageSize, this)) {}
 
-Command* MediaListPageViewModel::InitializeCommand() {
+Command* LibraryListPageViewModel::InitializeCommand() {
     return Command::Lazy(_initializeCommand, this, "InitializeCommand", [this](QVariant) { return InitializeAsync(); });
 }
-Command* MediaListPageViewModel::LoadItemsCommand() {
+Command* LibraryListPageViewModel::LoadItemsCommand() {
     return Command::Lazy(_loadItemsCommand, this, "LoadItemsCommand", [this](QVariant) { return LoadItemsAsync(); });
 }
-Command* MediaListPageViewModel::RefreshCommand() {
+Command* LibraryListPageViewModel::RefreshCommand() {
     return Command::Lazy(_refreshCommand, this, "RefreshCommand", [this](QVariant) { return RefreshAsync(); });
 }
 
-std::string MediaListPageViewModel::ActiveFilterKey() const {
+std::string LibraryListPageViewModel::ActiveFilterKey() const {
     return sort_keys::ActiveFilter(*_context, _spec.Identifier.empty() ? _spec.IncludeTypes : _spec.Identifier);
 }
 
-QCoro::Task<> MediaListPageViewModel::InitializeAsync() {
+QCoro::Task<> LibraryListPageViewModel::InitializeAsync() {
     if (_isInitialized || _isLoading) co_return;
     auto type = _context->ServerType();
-    QPointer<MediaListPageViewModel> self(this);
+    QPointer<LibraryListPageViewModel> self(this);
     FilterConditionViewModel::Handler handler = [self](FilterConditionViewModel* filter) -> QCoro::Task<> {
         if (self) co_await self->HandleFilterActivatedAsync(filter);
     };
@@ -63,7 +63,7 @@ QCoro::Task<> MediaListPageViewModel::InitializeAsync() {
     if (self && generation == _stateGeneration) _isInitialized = true;
 }
 
-MediaItemQuery MediaListPageViewModel::BuildQuery(core::ConnectorType type) const {
+MediaItemQuery LibraryListPageViewModel::BuildQuery(core::ConnectorType type) const {
     MediaItemQuery query;
     query.StartIndex = _items->NextStartIndex();
     query.Limit = kPageSize;
@@ -93,16 +93,16 @@ MediaItemQuery MediaListPageViewModel::BuildQuery(core::ConnectorType type) cons
     return query;
 }
 
-void MediaListPageViewModel::SetLoading(bool loading, bool incremental) {
-    SetProperty(_isLoading, loading, &MediaListPageViewModel::isLoadingChanged);
-    SetProperty(_isIncrementalLoading, incremental, &MediaListPageViewModel::isIncrementalLoadingChanged);
+void LibraryListPageViewModel::SetLoading(bool loading, bool incremental) {
+    SetProperty(_isLoading, loading, &LibraryListPageViewModel::isLoadingChanged);
+    SetProperty(_isIncrementalLoading, incremental, &LibraryListPageViewModel::isIncrementalLoadingChanged);
 }
 
-QCoro::Task<> MediaListPageViewModel::LoadItemsAsync() {
+QCoro::Task<> LibraryListPageViewModel::LoadItemsAsync() {
     if (_items->IsEnd() || _isLoading || _isIncrementalLoading) co_return;
     bool first = _items->IsEmpty();
     SetLoading(first, !first);
-    QPointer<MediaListPageViewModel> self(this);
+    QPointer<LibraryListPageViewModel> self(this);
     auto ticket = _items->BeginLoad();
     auto cancel = _cancel.Token();
     auto context = _context;
@@ -132,26 +132,26 @@ QCoro::Task<> MediaListPageViewModel::LoadItemsAsync() {
     SetNoItems(_items->IsEmpty());
 }
 
-QCoro::Task<> MediaListPageViewModel::RefreshAsync() {
+QCoro::Task<> LibraryListPageViewModel::RefreshAsync() {
     DropItems();
     SetLoading(false, false);
     SetNoItems(false);
     co_await LoadItemsAsync();
 }
 
-QCoro::Task<> MediaListPageViewModel::HandleFilterActivatedAsync(FilterConditionViewModel* filter) {
+QCoro::Task<> LibraryListPageViewModel::HandleFilterActivatedAsync(FilterConditionViewModel* filter) {
     ActivateFilter(_filters, filter->SortId());
     _context->Settings().WriteLocalSetting(ActiveFilterKey(), filter->SortId());
     co_await RefreshAsync();
 }
 
-void MediaListPageViewModel::DropItems() {
+void LibraryListPageViewModel::DropItems() {
     _cancel.Cancel();
     _cancel = core::CancelSource();
     _items->Reset();
 }
 
-void MediaListPageViewModel::Reset() {
+void LibraryListPageViewModel::Reset() {
     ++_stateGeneration;
     _isInitialized = false;
     DropItems();
@@ -163,7 +163,7 @@ void MediaListPageViewModel::Reset() {
     for (auto* filter : filters) filter->deleteLater();
 }
 
-void MediaListPageViewModel::inject(const QVariant& parameter) {
+void LibraryListPageViewModel::inject(const QVariant& parameter) {
     MediaItem subject;
     std::string types;
     if (parameter.canConvert<GenreParameter>() && _spec.SubjectKind == ListPageSpec::Subject::Genre) {
@@ -179,7 +179,7 @@ void MediaListPageViewModel::inject(const QVariant& parameter) {
     if (_spec.SubjectKind == ListPageSpec::Subject::Person && subject.Kind != MediaItemKind::Person) return;
     _subjectId = subject.Id;
     _subjectTypes = types;
-    SetProperty(_name, QString::fromStdString(subject.Name), &MediaListPageViewModel::nameChanged);
+    SetProperty(_name, QString::fromStdString(subject.Name), &LibraryListPageViewModel::nameChanged);
     Reset();
 }
 

@@ -28,7 +28,7 @@ namespace rz::app {
 // and stops at the first short page. The active filter and each filter's direction are remembered
 // in the settings (sort_keys). A reset, a new subject, a refresh and a configuration switch cancel
 // the request in flight; its items never land in the new list. UI thread; a container singleton.
-class MediaListPageViewModel : public kit::ViewModelBase, public IPrimaryPageViewModel {
+class LibraryListPageViewModel : public kit::ViewModelBase, public IPrimaryPageViewModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("List pages come from the service container.")
@@ -45,7 +45,7 @@ class MediaListPageViewModel : public kit::ViewModelBase, public IPrimaryPageVie
 public:
     static constexpr int kPageSize = 50;
 
-    MediaListPageViewModel(LibraryContextPtr context, ListPageSpec spec, QObject* parent = nullptr);
+    LibraryListPageViewModel(LibraryContextPtr context, ListPageSpec spec, QObject* parent = nullptr);
 
     kit::PagedListModel* Items() const noexcept { return _items; }
     const std::vector<FilterConditionViewModel*>& Filters() const noexcept { return _filters; }
@@ -96,7 +96,7 @@ protected:
 private:
     MediaItemQuery BuildQuery(core::ConnectorType type) const;
     void SetLoading(bool loading, bool incremental);
-    void SetNoItems(bool value) { SetProperty(_isNoItems, value, &MediaListPageViewModel::isNoItemsChanged); }
+    void SetNoItems(bool value) { SetProperty(_isNoItems, value, &LibraryListPageViewModel::isNoItemsChanged); }
     // Drops the items and makes a load in flight stale.
     void DropItems();
 
