@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
         return Answer{200, ItemsPage(start, std::max(0, std::min(limit, Total - start)))};
     });
     long before = RssKiB();
-    LibraryListPageViewModel page(library, MoviesPageSpec());
+    LibraryListPageViewModel page(library, MoviesPageKind());
     std::vector<double> pages;
     auto start = Clock::now();
     QCoro::waitFor(page.InitializeAsync());

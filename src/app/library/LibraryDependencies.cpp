@@ -24,19 +24,19 @@ namespace {
 
 struct ListPage {
     const char* Key;
-    ListPageSpec (*Spec)();
+    ListPageKind (*Kind)();
     bool Overlay;
 };
 
 const ListPage kListPages[] = {
-    {"MediaMoviePage", MoviesPageSpec, false},
-    {"MediaSeriesPage", SeriesPageSpec, false},
-    {"MediaBoxSetPage", BoxSetsPageSpec, false},
-    {"MediaPlaylistPage", PlaylistsPageSpec, false},
-    {"MediaGenreDetailPage", GenrePageSpec, true},
-    {"MediaPersonMoviePage", PersonMoviesPageSpec, true},
-    {"MediaPersonSeriesPage", PersonSeriesPageSpec, true},
-    {"MediaPlaylistDetailPage", PlaylistEntriesPageSpec, true},
+    {"MediaMoviePage", MoviesPageKind, false},
+    {"MediaSeriesPage", SeriesPageKind, false},
+    {"MediaBoxSetPage", BoxSetsPageKind, false},
+    {"MediaPlaylistPage", PlaylistsPageKind, false},
+    {"MediaGenreDetailPage", GenrePageKind, true},
+    {"MediaPersonMoviePage", PersonMoviesPageKind, true},
+    {"MediaPersonSeriesPage", PersonSeriesPageKind, true},
+    {"MediaPlaylistDetailPage", PlaylistEntriesPageKind, true},
 };
 
 void RegisterPage(const QString& key, const QString& qmlPage, bool takesParameter,
@@ -54,7 +54,7 @@ void RegisterPage(const QString& key, const QString& qmlPage, bool takesParamete
 LibraryViewModels::LibraryViewModels(LibraryContextPtr context)
     : _context(std::move(context)), _pages(std::make_unique<Pages>()) {
     for (const auto& page : kListPages)
-        _pages->Lists[QString::fromLatin1(page.Key)] = std::make_unique<LibraryListPageViewModel>(_context, page.Spec());
+        _pages->Lists[QString::fromLatin1(page.Key)] = std::make_unique<LibraryListPageViewModel>(_context, page.Kind());
     _pages->Actor = std::make_unique<MediaActorPageViewModel>(_context);
     _pages->Collection = std::make_unique<MediaCollectionPageViewModel>(_context);
     _pages->Search = std::make_unique<MediaSearchPageViewModel>(_context);

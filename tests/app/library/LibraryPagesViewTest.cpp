@@ -158,7 +158,7 @@ TEST_F(LibraryPagesViewTest, TheMoviesGridFillsTheWindowPageByPage) {
         int start = std::stoi(r.Value("StartIndex"));
         return Answer{200, Page(start, std::max(0, std::min(50, 130 - start)))};
     });
-    LibraryListPageViewModel movies(library, MoviesPageSpec());
+    LibraryListPageViewModel movies(library, MoviesPageKind());
     Register(QStringLiteral("MediaMoviePageViewModel"), &movies);
     ASSERT_TRUE(Load(QStringLiteral("MediaMoviePage")));
     ASSERT_TRUE(WaitUntil([&] { return GridCount() == 50; }));
@@ -183,7 +183,7 @@ TEST_F(LibraryPagesViewTest, TheMoviesGridFillsTheWindowPageByPage) {
 
 TEST_F(LibraryPagesViewTest, AnEmptyListSaysSo) {
     library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, R"({"Items":[]})"});
-    LibraryListPageViewModel series(library, SeriesPageSpec());
+    LibraryListPageViewModel series(library, SeriesPageKind());
     Register(QStringLiteral("MediaSeriesPageViewModel"), &series);
     ASSERT_TRUE(Load(QStringLiteral("MediaSeriesPage"), 640, 480));
     ASSERT_TRUE(WaitUntil([&] { return series.IsNoItems(); }));

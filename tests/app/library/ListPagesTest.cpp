@@ -67,7 +67,7 @@ TEST_P(ListPageTest, PagesOfFiftyUntilAShortPage) {
         SCOPED_TRACE(c.Name);
         library = std::make_shared<FakeLibrary>(GetParam());
         ServeItems(c.Total);
-        LibraryListPageViewModel page(library, MoviesPageSpec());
+        LibraryListPageViewModel page(library, MoviesPageKind());
         int updates = 0;
         QObject::connect(&page, &LibraryListPageViewModel::itemsUpdated, [&] { ++updates; });
         QCoro::waitFor(page.InitializeAsync());
@@ -85,7 +85,7 @@ TEST_P(ListPageTest, PagesOfFiftyUntilAShortPage) {
 // The request keys of each page under its default filter, per server.
 struct PageCase {
     const char* Name;
-    ListPageSpec (*Spec)();
+    ListPageKind (*Kind)();
     QVariant Subject;
     Pairs Emby;
     Pairs Jellyfin;
@@ -103,34 +103,34 @@ MediaItem Subject(MediaItemKind kind, int n, const char* name) {
 
 const std::vector<PageCase>& PageCases() {
     static const std::vector<PageCase> cases = {
-        {"movies", MoviesPageSpec, {},
+        {"movies", MoviesPageKind, {},
          {{"SortBy", "SortName"}, {"SortOrder", "Ascending"}, {"IncludeItemTypes", "Movie"}, {"Recursive", "True"},
           {"Fields", "ProductionYear,CommunityRating,PrimaryImageAspectRatio"}, {"StartIndex", "0"}, {"Limit", "50"}},
          {{"sortBy", "SortName"}, {"sortOrder", "Ascending"}, {"includeItemTypes", "Movie"}, {"recursive", "true"},
           {"startIndex", "0"}, {"limit", "50"}},
          {"ParentId", "GenreIds", "PersonIds", "IsFavorite"}, {"parentId", "genreIds", "personIds", "isFavorite"}},
-        {"series", SeriesPageSpec, {},
+        {"series", SeriesPageKind, {},
          {{"SortBy", "SortName"}, {"IncludeItemTypes", "Series"},
           {"Fields", "ChildCount,ProductionYear,CommunityRating,PrimaryImageAspectRatio"}},
          {{"sortBy", "SortName"}, {"includeItemTypes", "Series"}}, {}, {}},
-        {"box sets", BoxSetsPageSpec, {},
+        {"box sets", BoxSetsPageKind, {},
          {{"SortBy", "SortName"}, {"IncludeItemTypes", "BoxSet"}, {"Fields", "ChildCount,PrimaryImageAspectRatio"}},
          {{"sortBy", "SortName"}, {"includeItemTypes", "BoxSet"}}, {}, {}},
-        {"playlists: no filter, Jellyfin sorts by name descending", PlaylistsPageSpec, {},
+        {"playlists: no filter, Jellyfin sorts by name descending", PlaylistsPageKind, {},
          {{"IncludeItemTypes", "Playlist"}, {"Fields", "PrimaryImageAspectRatio"}},
          {{"includeItemTypes", "Playlist"}, {"sortBy", "SortName"}, {"sortOrder", "Descending"}},
          {"SortBy", "SortOrder"}, {}},
-        {"genre with the types of its card", GenrePageSpec,
+        {"genre with the types of its card", GenrePageKind,
          QVariant::fromValue(GenreParameter{Subject(MediaItemKind::Genre, 7, "Drama"), "Series"}),
          {{"GenreIds", ItemId(7)}, {"IncludeItemTypes", "Series"}, {"Fields", "ProductionYear,EndDate,PrimaryImageAspectRatio"}},
          {{"genreIds", ItemId(7)}, {"includeItemTypes", "Series"}}, {}, {}},
-        {"genre without types", GenrePageSpec, QVariant::fromValue(Subject(MediaItemKind::Genre, 7, "Drama")),
+        {"genre without types", GenrePageKind, QVariant::fromValue(Subject(MediaItemKind::Genre, 7, "Drama")),
          {{"GenreIds", ItemId(7)}, {"IncludeItemTypes", "Series,Movie,Video"}},
          {{"includeItemTypes", "Series"}, {"includeItemTypes", "Movie"}, {"includeItemTypes", "Video"}}, {}, {}},
-        {"a person's movies", PersonMoviesPageSpec, QVariant::fromValue(Subject(MediaItemKind::Person, 8, "Ann")),
+        {"a person's movies", PersonMoviesPageKind, QVariant::fromValue(Subject(MediaItemKind::Person, 8, "Ann")),
          {{"PersonIds", ItemId(8)}, {"IncludeItemTypes", "Movie"}}, {{"personIds", ItemId(8)}, {"includeItemTypes", "Movie"}},
          {}, {}},
-        {"a playlist's entries: Emby in playlist order", PlaylistEntriesPageSpec,
+        {"a playlist's entries: Emby in playlist order", PlaylistEntriesPageKind,
          QVariant::fromValue(Subject(MediaItemKind::Playlist, 9, "Mix")),
          {{"ParentId", ItemId(9)}, {"SortBy", "ListItemOrder"}, {"SortOrder", "Ascending"},
           {"Fields", "ChildCount,ProductionYear,PrimaryImageAspectRatio"}},
@@ -145,7 +145,7 @@ TEST_P(ListPageTest, EachPageAsksForItsItems) {
         SCOPED_TRACE(c.Name);
         library = std::make_shared<FakeLibrary>(GetParam());
         ServeItems(3);
-        LibraryListPageViewModel page(library, c.Spec());
+        LibraryListPageViewModel page(library, c.Kind());
         if (c.Subject.isValid()) page.inject(c.Subject);
         QCoro::waitFor(page.InitializeAsync());
         auto requests = ItemRequests();
@@ -162,7 +162,7 @@ TEST_P(ListPageTest, EachPageAsksForItsItems) {
 
 TEST_P(ListPageTest, EachFilterSendsItsSortFields) {
     ServeItems(0);
-    LibraryListPageViewModel page(library, MoviesPageSpec());
+    LibraryListPageViewModel page(library, MoviesPageKind());
     QCoro::waitFor(page.InitializeAsync());
     std::vector<std::string> names;
     for (auto* filter : page.Filters()) names.push_back(filter->Name().toStdString());
@@ -199,7 +199,7 @@ TEST_P(ListPageTest, TheActiveFilterAndItsDirectionAreRemembered) {
     ServeItems(0);
     const std::string type = IsEmby() ? "Emby" : "Jellyfin";
     {
-        LibraryListPageViewModel page(library, MoviesPageSpec());
+        LibraryListPageViewModel page(library, MoviesPageKind());
         QCoro::waitFor(page.InitializeAsync());
         auto* year = page.Filters()[IsEmby() ? 3 : 2];
         ASSERT_EQ(year->SortId(), "ProductionYear,SortName");
@@ -215,7 +215,7 @@ TEST_P(ListPageTest, TheActiveFilterAndItsDirectionAreRemembered) {
     EXPECT_EQ(settings.ReadLocalSetting(type + "_Movie_ActiveFilter", ""), "ProductionYear,SortName");
     EXPECT_TRUE(settings.ReadLocalSetting<bool>("ProductionYear,SortName_IsAscending", false));
     // A person's movies share the movies page's filter; a new page starts with it, ascending.
-    LibraryListPageViewModel person(library, PersonMoviesPageSpec());
+    LibraryListPageViewModel person(library, PersonMoviesPageKind());
     person.inject(QVariant::fromValue(Subject(MediaItemKind::Person, 8, "Ann")));
     QCoro::waitFor(person.InitializeAsync());
     auto* active = ActiveFilter(person.Filters());
@@ -227,24 +227,24 @@ TEST_P(ListPageTest, TheActiveFilterAndItsDirectionAreRemembered) {
 TEST_P(ListPageTest, SettingsKeysCarryTheConfigurationWhenOrderIsPerConfiguration) {
     const std::string type = IsEmby() ? "Emby" : "Jellyfin";
     struct Case {
-        ListPageSpec (*Spec)();
+        ListPageKind (*Kind)();
         bool PerConfig;
         std::string ActiveKey;
         std::string DirectionKey;  // of the title filter
     };
     const Case cases[] = {
-        {MoviesPageSpec, false, type + "_Movie_ActiveFilter", "SortName_IsAscending"},
-        {MoviesPageSpec, true, "cfg-1_" + type + "_Movie_ActiveFilter", "cfg-1_SortName_IsAscending"},
-        {SeriesPageSpec, false, type + "_Series_ActiveFilter", "SortName_IsAscending"},
-        {PersonSeriesPageSpec, true, "cfg-1_" + type + "_Series_ActiveFilter", "cfg-1_SortName_IsAscending"},
-        {GenrePageSpec, false, type + "_GenreDetail_ActiveFilter", "SortName_IsAscending"},
-        {PlaylistEntriesPageSpec, true, "cfg-1_" + type + "_PlaylistDetail_ActiveFilter", "cfg-1_SortName_IsAscending"},
-        {BoxSetsPageSpec, false, type + "_Boxset_ActiveFilter", "SortName_IsAscending"},
+        {MoviesPageKind, false, type + "_Movie_ActiveFilter", "SortName_IsAscending"},
+        {MoviesPageKind, true, "cfg-1_" + type + "_Movie_ActiveFilter", "cfg-1_SortName_IsAscending"},
+        {SeriesPageKind, false, type + "_Series_ActiveFilter", "SortName_IsAscending"},
+        {PersonSeriesPageKind, true, "cfg-1_" + type + "_Series_ActiveFilter", "cfg-1_SortName_IsAscending"},
+        {GenrePageKind, false, type + "_GenreDetail_ActiveFilter", "SortName_IsAscending"},
+        {PlaylistEntriesPageKind, true, "cfg-1_" + type + "_PlaylistDetail_ActiveFilter", "cfg-1_SortName_IsAscending"},
+        {BoxSetsPageKind, false, type + "_Boxset_ActiveFilter", "SortName_IsAscending"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ActiveKey);
         library->Settings().WriteLocalSetting<bool>("MediaLibraryOrderIndependent", c.PerConfig);
-        LibraryListPageViewModel page(library, c.Spec());
+        LibraryListPageViewModel page(library, c.Kind());
         EXPECT_EQ(page.ActiveFilterKey(), c.ActiveKey);
         EXPECT_EQ(sort_keys::Direction(*library, "SortName"), c.DirectionKey);
     }
@@ -254,7 +254,7 @@ TEST_P(ListPageTest, AStoredFilterThePageLacksLeavesAllInactive) {
     ServeItems(0);
     library->Settings().WriteLocalSetting<std::string>(std::string(IsEmby() ? "Emby" : "Jellyfin") + "_Movie_ActiveFilter",
                                                        "Album");
-    LibraryListPageViewModel page(library, MoviesPageSpec());
+    LibraryListPageViewModel page(library, MoviesPageKind());
     QCoro::waitFor(page.InitializeAsync());
     EXPECT_EQ(ActiveFilter(page.Filters()), nullptr);
     const auto sent = ItemRequests().back();
@@ -269,7 +269,7 @@ TEST_P(ListPageTest, AStoredFilterThePageLacksLeavesAllInactive) {
 
 TEST_P(ListPageTest, AFailedLoadKeepsTheListAndClearsTheFlags) {
     ServeItems(60);
-    LibraryListPageViewModel page(library, MoviesPageSpec());
+    LibraryListPageViewModel page(library, MoviesPageKind());
     QCoro::waitFor(page.InitializeAsync());
     ASSERT_EQ(page.Items()->Count(), 50);
     library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{500, "{}"});
@@ -299,7 +299,7 @@ TEST_P(ListPageTest, ANewSubjectDropsTheLoadInFlight) {
         }
         return Answer{200, ItemsPage(200, 2)};
     });
-    LibraryListPageViewModel page(library, GenrePageSpec());
+    LibraryListPageViewModel page(library, GenrePageKind());
     page.inject(QVariant::fromValue(Subject(MediaItemKind::Genre, 1, "Drama")));
     auto firstLoad = page.InitializeAsync();
     ASSERT_TRUE(WaitUntil([&] { return held == 1; }));
@@ -325,7 +325,7 @@ TEST_P(ListPageTest, ANewSubjectDropsTheLoadInFlight) {
 
 TEST_P(ListPageTest, ThePersonPagesTakePeopleOnly) {
     ServeItems(1);
-    LibraryListPageViewModel page(library, PersonSeriesPageSpec());
+    LibraryListPageViewModel page(library, PersonSeriesPageKind());
     page.inject(QVariant::fromValue(Subject(MediaItemKind::Person, 8, "Ann")));
     page.inject(QVariant::fromValue(Subject(MediaItemKind::Movie, 9, "Film")));  // ignored
     page.inject(QVariant(QStringLiteral("Bob")));                                  // ignored
@@ -336,7 +336,7 @@ TEST_P(ListPageTest, ThePersonPagesTakePeopleOnly) {
 
 TEST_P(ListPageTest, AClearedPageInitializesAgainWithItsFilters) {
     ServeItems(3);
-    LibraryListPageViewModel page(library, SeriesPageSpec());
+    LibraryListPageViewModel page(library, SeriesPageKind());
     QCoro::waitFor(page.InitializeAsync());
     auto filters = page.Filters().size();
     QCoro::waitFor(page.InitializeAsync());  // initialized: nothing

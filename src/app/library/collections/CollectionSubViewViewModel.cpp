@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "app/common/ResourceToolkit.h"
-#include "app/library/lists/ListPageSpecs.h"
+#include "app/library/lists/ListPageKinds.h"
 
 namespace rz::app {
 namespace {
@@ -38,13 +38,13 @@ const KindInfo& InfoOf(Kind kind, ConnectorType type) {
 }
 
 
-std::vector<FilterSpec> SpecsOf(Kind kind, ConnectorType type) {
+std::vector<FilterEntry> SpecsOf(Kind kind, ConnectorType type) {
     switch (kind) {
     // A library's movies and series sort as the movies and series pages do.
-    case Kind::Movies: return MovieFilterSpecs(type);
-    case Kind::Series: return SeriesFilterSpecs(type);
+    case Kind::Movies: return MovieFilterEntries(type);
+    case Kind::Series: return SeriesFilterEntries(type);
     case Kind::Playlists: return {kTitle, kDateCreated, kRuntime, kCommunityRating};
-    case Kind::Folders: return FolderFilterSpecs(type);
+    case Kind::Folders: return FolderFilterEntries(type);
     case Kind::Episodes:
         return {{"SeriesSortName,SortName", "Title", true}, kPublishDate, kYear, kDateCreated, kDatePlayed, kRuntime, kPlayCount};
     case Kind::Tags:
@@ -55,8 +55,8 @@ std::vector<FilterSpec> SpecsOf(Kind kind, ConnectorType type) {
 
 }  // namespace
 
-std::vector<FilterSpec> FolderFilterSpecs(ConnectorType type) {
-    std::vector<FilterSpec> out;
+std::vector<FilterEntry> FolderFilterEntries(ConnectorType type) {
+    std::vector<FilterEntry> out;
     if (type != ConnectorType::Jellyfin) out.push_back(kFileName);
     out.insert(out.end(), {kTitle, {"ProductionYear,PremiereDate", "PublishDate", false}, kYear, kDateCreated, kCriticRating,
                            kCommunityRating, kDatePlayed, kRuntime, kPlayCount});

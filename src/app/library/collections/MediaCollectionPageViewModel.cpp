@@ -127,7 +127,7 @@ QCoro::Task<> MediaCollectionPageViewModel::InitializeAsync(QVariant parameter) 
         FilterConditionViewModel::Handler handler = [self](FilterConditionViewModel* filter) -> QCoro::Task<> {
             if (self) co_await self->HandleFolderFilterActivatedAsync(filter);
         };
-        AddFilters(_context, this, FolderFilterSpecs(type), handler, _folderFilters);
+        AddFilters(_context, this, FolderFilterEntries(type), handler, _folderFilters);
         ActivateFilter(_folderFilters, _context->Settings().ReadLocalSetting(FolderActiveFilterKey(*_context), "SortName"));
     }
     SetFlags(true, false);

@@ -51,16 +51,16 @@ QCoro::Task<> FilterConditionViewModel::ActivateAsync() {
     }
 }
 
-void AddFilters(LibraryContextPtr context, QObject* owner, const std::vector<FilterSpec>& specs,
+void AddFilters(LibraryContextPtr context, QObject* owner, const std::vector<FilterEntry>& entries,
                 const FilterConditionViewModel::Handler& handler, std::vector<FilterConditionViewModel*>& filters) {
-    for (const auto& spec : specs) {
-        std::string id = spec.Id;
+    for (const auto& page : entries) {
+        std::string id = page.Id;
         bool present = false;
         for (auto* filter : filters) present = present || filter->SortId() == id;
         if (present) continue;
-        bool ascending = context->Settings().ReadLocalSetting<bool>(sort_keys::Direction(*context, id), spec.Ascending);
-        auto key = ParseStringName(std::string("Condition_") + spec.Name);
-        QString name = key ? ResourceToolkit::Text(*key) : QString::fromUtf8(spec.Name);
+        bool ascending = context->Settings().ReadLocalSetting<bool>(sort_keys::Direction(*context, id), page.Ascending);
+        auto key = ParseStringName(std::string("Condition_") + page.Name);
+        QString name = key ? ResourceToolkit::Text(*key) : QString::fromUtf8(page.Name);
         filters.push_back(new FilterConditionViewModel(context, id, name, ascending, handler, owner));
     }
 }

@@ -71,7 +71,7 @@ private:
 
 // One entry of a filter table: the sort id, the text key's suffix after "Condition_" and the
 // direction used until the user picks one.
-struct FilterSpec {
+struct FilterEntry {
     const char* Id;
     const char* Name;
     bool Ascending;
@@ -79,7 +79,7 @@ struct FilterSpec {
 
 // Builds the filters of a table into `filters` (an id present already is skipped), each with its
 // stored direction, all inactive.
-void AddFilters(LibraryContextPtr context, QObject* owner, const std::vector<FilterSpec>& specs,
+void AddFilters(LibraryContextPtr context, QObject* owner, const std::vector<FilterEntry>& entries,
                 const FilterConditionViewModel::Handler& handler, std::vector<FilterConditionViewModel*>& filters);
 // Marks active the filters whose id is `id`, every other one inactive.
 void ActivateFilter(const std::vector<FilterConditionViewModel*>& filters, const std::string& id);

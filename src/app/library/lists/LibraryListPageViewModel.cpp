@@ -27,10 +27,10 @@ std::vector<MediaItemKind> KindsOf(const std::string& names) {
 
 }  // namespace
 
-LibraryListPageViewModel::LibraryListPageViewModel(LibraryContextPtr context, ListPageSpec spec, QObject* parent)
+LibraryListPageViewModel::LibraryListPageViewModel(LibraryContextPtr context, ListPageKind page, QObject* parent)
     : ViewModelBase(parent),
       _context(std::move(context)),
-      _spec(std::move(spec)),
+      _page(std::move(page)),
       _items(new kit::PagedListModel(kPageSize, this)) {}
 
 Command* LibraryListPageViewModel::InitializeCommand() {
@@ -44,7 +44,7 @@ Command* LibraryListPageViewModel::RefreshCommand() {
 }
 
 std::string LibraryListPageViewModel::ActiveFilterKey() const {
-    return sort_keys::ActiveFilter(*_context, _spec.Identifier.empty() ? _spec.IncludeTypes : _spec.Identifier);
+    return sort_keys::ActiveFilter(*_context, _page.Identifier.empty() ? _page.IncludeTypes : _page.Identifier);
 }
 
 QCoro::Task<> LibraryListPageViewModel::InitializeAsync() {
@@ -54,9 +54,9 @@ QCoro::Task<> LibraryListPageViewModel::InitializeAsync() {
     FilterConditionViewModel::Handler handler = [self](FilterConditionViewModel* filter) -> QCoro::Task<> {
         if (self) co_await self->HandleFilterActivatedAsync(filter);
     };
-    AddFilters(_context, this, _spec.Filters(type), handler, _filters);
+    AddFilters(_context, this, _page.Filters(type), handler, _filters);
     emit filtersChanged();
-    ActivateFilter(_filters, _context->Settings().ReadLocalSetting(ActiveFilterKey(), _spec.DefaultSortBy(type)));
+    ActivateFilter(_filters, _context->Settings().ReadLocalSetting(ActiveFilterKey(), _page.DefaultSortBy(type)));
     auto generation = _stateGeneration;
     co_await LoadItemsAsync();
     // Initialized also after a failed first load; not when the page was emptied meanwhile.
@@ -68,7 +68,7 @@ MediaItemQuery LibraryListPageViewModel::BuildQuery(core::ConnectorType type) co
     query.StartIndex = _items->NextStartIndex();
     query.Limit = kPageSize;
     query.Recursive = true;
-    query.IsFavorite = _spec.IsFavorite;
+    query.IsFavorite = _page.IsFavorite;
     std::string sortId;
     if (auto* active = ActiveFilter(_filters)) {
         sortId = active->SortId();
@@ -79,16 +79,16 @@ MediaItemQuery LibraryListPageViewModel::BuildQuery(core::ConnectorType type) co
         query.SortFields = "SortName";
         query.SortOrder = MediaSortOrder::Descending;
     }
-    if (type == core::ConnectorType::Emby) query.Fields = _spec.EmbyFields(sortId.empty() ? _spec.DefaultSortBy(type) : sortId);
-    query.Types = KindsOf(_spec.SubjectKind == ListPageSpec::Subject::Genre && !_subjectTypes.empty() ? _subjectTypes
-                                                                                                      : _spec.IncludeTypes);
-    switch (_spec.SubjectKind) {
-    case ListPageSpec::Subject::Genre: query.GenreIds = {_subjectId}; break;
-    case ListPageSpec::Subject::Person:
+    if (type == core::ConnectorType::Emby) query.Fields = _page.EmbyFields(sortId.empty() ? _page.DefaultSortBy(type) : sortId);
+    query.Types = KindsOf(_page.SubjectKind == ListPageKind::Subject::Genre && !_subjectTypes.empty() ? _subjectTypes
+                                                                                                      : _page.IncludeTypes);
+    switch (_page.SubjectKind) {
+    case ListPageKind::Subject::Genre: query.GenreIds = {_subjectId}; break;
+    case ListPageKind::Subject::Person:
         if (!_subjectId.empty()) query.PersonIds = {_subjectId};
         break;
-    case ListPageSpec::Subject::Playlist: query.ParentId = _subjectId; break;
-    case ListPageSpec::Subject::None: break;
+    case ListPageKind::Subject::Playlist: query.ParentId = _subjectId; break;
+    case ListPageKind::Subject::None: break;
     }
     return query;
 }
@@ -166,7 +166,7 @@ void LibraryListPageViewModel::Reset() {
 void LibraryListPageViewModel::inject(const QVariant& parameter) {
     MediaItem subject;
     std::string types;
-    if (parameter.canConvert<GenreParameter>() && _spec.SubjectKind == ListPageSpec::Subject::Genre) {
+    if (parameter.canConvert<GenreParameter>() && _page.SubjectKind == ListPageKind::Subject::Genre) {
         auto genre = parameter.value<GenreParameter>();
         subject = std::move(genre.Genre);
         types = genre.ItemTypes.toStdString();
@@ -176,7 +176,7 @@ void LibraryListPageViewModel::inject(const QVariant& parameter) {
         return;
     }
     // The person pages take people only.
-    if (_spec.SubjectKind == ListPageSpec::Subject::Person && subject.Kind != MediaItemKind::Person) return;
+    if (_page.SubjectKind == ListPageKind::Subject::Person && subject.Kind != MediaItemKind::Person) return;
     _subjectId = subject.Id;
     _subjectTypes = types;
     SetProperty(_name, QString::fromStdString(subject.Name), &LibraryListPageViewModel::nameChanged);

@@ -14,7 +14,7 @@
 #include "app/common/IPrimaryPageViewModel.h"
 #include "app/library/items/ProductItemViewModel.h"
 #include "app/library/lists/FilterConditionViewModel.h"
-#include "app/library/lists/ListPageSpecs.h"
+#include "app/library/lists/ListPageKinds.h"
 #include "core/CancelToken.h"
 #include "ui-kit/Command.h"
 #include "ui-kit/PagedListModel.h"
@@ -24,7 +24,7 @@ namespace rz::app {
 
 // A paged, sortable list of server items (the movies, series, box sets and playlists pages, a
 // genre's items, a person's movies or series, a playlist's entries), the same for Emby and
-// Jellyfin: the page's spec says what to list. Loads 50 items a page, sorted by the active filter,
+// Jellyfin: the page's kind says what to list. Loads 50 items a page, sorted by the active filter,
 // and stops at the first short page. The active filter and each filter's direction are remembered
 // in the settings (sort_keys). A reset, a new subject, a refresh and a configuration switch cancel
 // the request in flight; its items never land in the new list. UI thread; a container singleton.
@@ -45,7 +45,7 @@ class LibraryListPageViewModel : public kit::ViewModelBase, public IPrimaryPageV
 public:
     static constexpr int kPageSize = 50;
 
-    LibraryListPageViewModel(LibraryContextPtr context, ListPageSpec spec, QObject* parent = nullptr);
+    LibraryListPageViewModel(LibraryContextPtr context, ListPageKind page, QObject* parent = nullptr);
 
     kit::PagedListModel* Items() const noexcept { return _items; }
     const std::vector<FilterConditionViewModel*>& Filters() const noexcept { return _filters; }
@@ -54,8 +54,8 @@ public:
     bool IsIncrementalLoading() const noexcept { return _isIncrementalLoading; }
     bool IsNoItems() const noexcept { return _isNoItems; }
     QString Name() const { return _name; }
-    bool LoadsMore() const noexcept { return !_spec.SinglePage; }
-    const ListPageSpec& Spec() const noexcept { return _spec; }
+    bool LoadsMore() const noexcept { return !_page.SinglePage; }
+    const ListPageKind& Page() const noexcept { return _page; }
 
     kit::Command* InitializeCommand();
     kit::Command* LoadItemsCommand();
@@ -101,7 +101,7 @@ private:
     void DropItems();
 
     LibraryContextPtr _context;
-    ListPageSpec _spec;
+    ListPageKind _page;
     kit::PagedListModel* _items;
     std::vector<FilterConditionViewModel*> _filters;
     bool _isInitialized = false;

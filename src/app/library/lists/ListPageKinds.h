@@ -13,27 +13,27 @@ namespace rz::app {
 // The sort filters the library pages offer: the server's sort fields, the text key's suffix after
 // "Condition_" and the first direction.
 namespace sort_filters {
-inline const FilterSpec kFileName{"Filename", "FileName", true};
-inline const FilterSpec kTitle{"SortName", "Title", true};
-inline const FilterSpec kPublishDate{"ProductionYear,PremiereDate,SortName", "PublishDate", false};
-inline const FilterSpec kYear{"ProductionYear,SortName", "Year", false};
-inline const FilterSpec kDateCreated{"DateCreated,SortName", "DateCreated", false};
-inline const FilterSpec kContentAdded{"DateLastContentAdded,SortName", "DateLastContentAdded", false};
-inline const FilterSpec kCriticRating{"CriticRating,SortName", "CriticRating", false};
+inline const FilterEntry kFileName{"Filename", "FileName", true};
+inline const FilterEntry kTitle{"SortName", "Title", true};
+inline const FilterEntry kPublishDate{"ProductionYear,PremiereDate,SortName", "PublishDate", false};
+inline const FilterEntry kYear{"ProductionYear,SortName", "Year", false};
+inline const FilterEntry kDateCreated{"DateCreated,SortName", "DateCreated", false};
+inline const FilterEntry kContentAdded{"DateLastContentAdded,SortName", "DateLastContentAdded", false};
+inline const FilterEntry kCriticRating{"CriticRating,SortName", "CriticRating", false};
 // The community rating, named for IMDb on Emby.
-inline const FilterSpec kImdbRating{"CommunityRating,SortName", "ImdbRating", false};
-inline const FilterSpec kCommunityRating{"CommunityRating,SortName", "CommunityRating", false};
-inline const FilterSpec kDatePlayed{"DatePlayed,SortName", "DatePlayed", false};
-inline const FilterSpec kRuntime{"Runtime,SortName", "Runtime", true};
-inline const FilterSpec kPlayCount{"PlayCount,SortName", "PlayCount", false};
+inline const FilterEntry kImdbRating{"CommunityRating,SortName", "ImdbRating", false};
+inline const FilterEntry kCommunityRating{"CommunityRating,SortName", "CommunityRating", false};
+inline const FilterEntry kDatePlayed{"DatePlayed,SortName", "DatePlayed", false};
+inline const FilterEntry kRuntime{"Runtime,SortName", "Runtime", true};
+inline const FilterEntry kPlayCount{"PlayCount,SortName", "PlayCount", false};
 }  // namespace sort_filters
 
 // The filters of a list of movies, and of series, on a server of the type.
-std::vector<FilterSpec> MovieFilterSpecs(core::ConnectorType type);
-std::vector<FilterSpec> SeriesFilterSpecs(core::ConnectorType type);
+std::vector<FilterEntry> MovieFilterEntries(core::ConnectorType type);
+std::vector<FilterEntry> SeriesFilterEntries(core::ConnectorType type);
 
 // What a paged list page lists; the paging, the requests and the sort state are the view model's.
-struct ListPageSpec {
+struct ListPageKind {
     enum class Subject { None, Genre, Person, Playlist };
 
     // The page part of the active filter key; empty: the item types.
@@ -45,7 +45,7 @@ struct ListPageSpec {
     // Favourites only (true), or no restriction (none).
     std::optional<bool> IsFavorite;
     // The sort filters offered on a server of the type, in menu order.
-    std::function<std::vector<FilterSpec>(core::ConnectorType)> Filters;
+    std::function<std::vector<FilterEntry>(core::ConnectorType)> Filters;
     // The filter id active until the user picks one.
     std::function<std::string(core::ConnectorType)> DefaultSortBy;
     // Emby's extra fields for the sort id in force.
@@ -56,13 +56,13 @@ struct ListPageSpec {
 
 // The library pages: movies, series, box sets, playlists, a genre's items, a person's movies and
 // series, a playlist's entries.
-ListPageSpec MoviesPageSpec();
-ListPageSpec SeriesPageSpec();
-ListPageSpec BoxSetsPageSpec();
-ListPageSpec PlaylistsPageSpec();
-ListPageSpec GenrePageSpec();
-ListPageSpec PersonMoviesPageSpec();
-ListPageSpec PersonSeriesPageSpec();
-ListPageSpec PlaylistEntriesPageSpec();
+ListPageKind MoviesPageKind();
+ListPageKind SeriesPageKind();
+ListPageKind BoxSetsPageKind();
+ListPageKind PlaylistsPageKind();
+ListPageKind GenrePageKind();
+ListPageKind PersonMoviesPageKind();
+ListPageKind PersonSeriesPageKind();
+ListPageKind PlaylistEntriesPageKind();
 
 }  // namespace rz::app
