@@ -7,6 +7,7 @@
 #include "clients/emby/LibraryServiceApi.h"
 #include "clients/emby/PersonsServiceApi.h"
 #include "clients/emby/PlaystateServiceApi.h"
+#include "clients/emby/TagServiceApi.h"
 #include "clients/emby/TvShowsServiceApi.h"
 #include "clients/emby/UserLibraryServiceApi.h"
 #include "clients/emby/UserServiceApi.h"
@@ -19,7 +20,11 @@ namespace {
 constexpr const char* kListFields = "Overview,ChildCount,PrimaryImageAspectRatio";
 
 MediaItem ToItem(const emby::BaseItemDto& dto) {
-    return mapping::ToMediaItem(dto, dto.Type.value_or(""), dto.CollectionType.value_or(""));
+    auto item = mapping::ToMediaItem(dto, dto.Type.value_or(""), dto.CollectionType.value_or(""));
+    if (dto.Subviews)
+        for (const auto& view : *dto.Subviews)
+            if (auto* name = mapping::Element(view)) item.SubViews.push_back(*name);
+    return item;
 }
 
 std::vector<MediaItem> ToItems(const std::optional<emby::QueryResultBaseItemDto>& result) {
@@ -82,7 +87,10 @@ MediaItemPage EmbyMediaServer::GetItems(const MediaItemQuery& query, const core:
     q.Recursive = query.Recursive;
     q.StartIndex = query.StartIndex;
     q.Limit = query.Limit;
-    if (auto sort = SortName(query.SortBy)) {
+    if (!query.SortFields.empty()) {
+        q.SortBy = query.SortFields;
+        q.SortOrder = query.SortOrder == MediaSortOrder::Descending ? "Descending" : "Ascending";
+    } else if (auto sort = SortName(query.SortBy)) {
         q.SortBy = sort;
         q.SortOrder = query.SortOrder == MediaSortOrder::Descending ? "Descending" : "Ascending";
     }
@@ -91,7 +99,7 @@ MediaItemPage EmbyMediaServer::GetItems(const MediaItemQuery& query, const core:
     q.SearchTerm = NonEmpty(query.SearchTerm);
     q.GenreIds = Joined(query.GenreIds);
     q.PersonIds = Joined(query.PersonIds);
-    q.Fields = kListFields;
+    q.Fields = query.Fields.empty() ? std::string(kListFields) : query.Fields;
     q.EnableUserData = true;
     return ToPage(emby::ItemsServiceApi(_client).GetUsersByUseridItemsAsync(q, _userId, cancel));
 }
@@ -204,6 +212,26 @@ MediaItemCounts EmbyMediaServer::GetItemCounts(const core::CancelToken& cancel) 
     if (!counts) return {};
     return {counts->MovieCount, counts->SeriesCount, counts->EpisodeCount};
 }
+
+std::optional<std::vector<std::string>> EmbyMediaServer::GetMatchingItemTypes(const std::string& keyword,
+                                                                              const core::CancelToken& cancel) {
+    emby::ItemQuery q;
+    q.SearchTerm = keyword;
+    q.Recursive = true;
+    q.Limit = 10;
+    q.SortBy = "SortName";
+    q.SortOrder = "Ascending";
+    q.UserId = _userId;
+    q.GroupProgramsBySeries = true;
+    auto reply = emby::TagServiceApi(_client).GetItemtypesAsync(q, cancel);
+    std::vector<std::string> types;
+    if (reply && reply->Items)
+        for (const auto& entry : *reply->Items)
+            if (auto* tag = mapping::Element(entry); tag && tag->Name) types.push_back(*tag->Name);
+    return types;
+}
+
+std::string EmbyMediaServer::ServerAddress() const { return _client->BasePath(); }
 
 std::string EmbyMediaServer::ImageUrl(const MediaImage& image, MediaImageKind kind, std::int32_t width) const {
     return mapping::ImageAddress(_client->BasePath(), image, kind, width, "maxWidth");

@@ -7,6 +7,7 @@
 
 #include "app/servers/MediaServerRecords.h"
 #include "core/CancelToken.h"
+#include "core/ConnectorType.h"
 
 namespace rz::app {
 
@@ -51,6 +52,14 @@ public:
     virtual MediaUser GetUser(const core::CancelToken& cancel = {}) = 0;
     virtual MediaItemCounts GetItemCounts(const core::CancelToken& cancel = {}) = 0;
 
+    // The item types that match a search, or none when the server cannot tell before the search.
+    virtual std::optional<std::vector<std::string>> GetMatchingItemTypes(const std::string& keyword,
+                                                                          const core::CancelToken& cancel = {}) = 0;
+
+    // Emby or Jellyfin.
+    virtual core::ConnectorType Type() const = 0;
+    // The server's base address without a trailing slash: the root of image addresses.
+    virtual std::string ServerAddress() const = 0;
     // The address of an image scaled to the width; empty for an image without item or tag.
     virtual std::string ImageUrl(const MediaImage& image, MediaImageKind kind, std::int32_t width) const = 0;
 };

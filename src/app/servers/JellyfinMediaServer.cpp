@@ -70,6 +70,22 @@ std::optional<jellyfin::ItemSortBy> SortOf(MediaSortBy sort) {
     return std::nullopt;
 }
 
+// "ProductionYear,SortName" as the library's sort fields; a name it does not know fails the query.
+std::vector<jellyfin::ItemSortBy> SortFieldsOf(const std::string& names) {
+    std::vector<jellyfin::ItemSortBy> out;
+    std::size_t start = 0;
+    while (start <= names.size()) {
+        auto end = names.find(',', start);
+        if (end == std::string::npos) end = names.size();
+        auto name = names.substr(start, end - start);
+        auto field = jellyfin::ParseEnumIgnoreCase<jellyfin::ItemSortBy>(name);
+        if (!field) throw std::invalid_argument("\"" + name + "\" is no Jellyfin sort field.");
+        out.push_back(*field);
+        start = end + 1;
+    }
+    return out;
+}
+
 MediaUserData ToUserData(const std::optional<jellyfin::UserItemDataDto>& data) {
     return data ? mapping::ToUserData(*data) : MediaUserData();
 }
@@ -94,7 +110,11 @@ MediaItemPage JellyfinMediaServer::GetItems(const MediaItemQuery& query, const c
     q.Limit = query.Limit;
     q.Recursive = query.Recursive;
     if (!query.SearchTerm.empty()) q.SearchTerm = query.SearchTerm;
-    if (auto sort = SortOf(query.SortBy)) {
+    if (!query.SortFields.empty()) {
+        q.SortBy = SortFieldsOf(query.SortFields);
+        q.SortOrder = {query.SortOrder == MediaSortOrder::Descending ? jellyfin::SortOrder::Descending
+                                                                     : jellyfin::SortOrder::Ascending};
+    } else if (auto sort = SortOf(query.SortBy)) {
         q.SortBy = {*sort};
         q.SortOrder = {query.SortOrder == MediaSortOrder::Descending ? jellyfin::SortOrder::Descending
                                                                      : jellyfin::SortOrder::Ascending};
@@ -220,6 +240,13 @@ MediaItemCounts JellyfinMediaServer::GetItemCounts(const core::CancelToken& canc
     if (!counts) return {};
     return {counts->MovieCount, counts->SeriesCount, counts->EpisodeCount};
 }
+
+std::optional<std::vector<std::string>> JellyfinMediaServer::GetMatchingItemTypes(const std::string&,
+                                                                                  const core::CancelToken&) {
+    return std::nullopt;
+}
+
+std::string JellyfinMediaServer::ServerAddress() const { return _client->ServerUrl(); }
 
 std::string JellyfinMediaServer::ImageUrl(const MediaImage& image, MediaImageKind kind, std::int32_t width) const {
     return mapping::ImageAddress(_client->ServerUrl(), image, kind, width, "fillWidth");

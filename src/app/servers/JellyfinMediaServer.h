@@ -36,6 +36,10 @@ public:
     MediaUserData SetFavorite(const std::string& id, bool favorite, const core::CancelToken& cancel) override;
     MediaUser GetUser(const core::CancelToken& cancel) override;
     MediaItemCounts GetItemCounts(const core::CancelToken& cancel) override;
+    std::optional<std::vector<std::string>> GetMatchingItemTypes(const std::string& keyword,
+                                                                  const core::CancelToken& cancel) override;
+    core::ConnectorType Type() const override { return core::ConnectorType::Jellyfin; }
+    std::string ServerAddress() const override;
     std::string ImageUrl(const MediaImage& image, MediaImageKind kind, std::int32_t width) const override;
 
 private:

@@ -80,8 +80,10 @@ MediaItem ToMediaItem(const Dto& dto, std::string typeName, std::string collecti
     item.Overview = Text(dto.Overview);
     item.OfficialRating = Text(dto.OfficialRating);
     item.CommunityRating = dto.CommunityRating;
+    item.CriticRating = dto.CriticRating;
     item.ProductionYear = dto.ProductionYear;
     item.PremiereDate = dto.PremiereDate;
+    item.EndDate = dto.EndDate;
     item.RunTimeTicks = dto.RunTimeTicks;
     item.IndexNumber = dto.IndexNumber;
     item.ParentIndexNumber = dto.ParentIndexNumber;
@@ -94,6 +96,12 @@ MediaItem ToMediaItem(const Dto& dto, std::string typeName, std::string collecti
     if (dto.GenreItems)
         for (const auto& entry : *dto.GenreItems)
             if (auto* genre = Element(entry); genre && genre->Name) item.Genres.push_back(*genre->Name);
+    if (dto.ProductionLocations)
+        for (const auto& entry : *dto.ProductionLocations)
+            if (auto* place = Element(entry)) item.ProductionLocations.push_back(*place);
+    if (dto.ExternalUrls)
+        for (const auto& entry : *dto.ExternalUrls)
+            if (auto* link = Element(entry)) item.ExternalUrls.push_back({Text(link->Name), Text(link->Url)});
     if (dto.People)
         for (const auto& entry : *dto.People) {
             auto* person = Element(entry);

@@ -9,7 +9,7 @@
 namespace rz::app {
 namespace {
 
-constexpr std::array<std::pair<MediaItemKind, std::string_view>, 14> kKindNames{{
+constexpr std::array<std::pair<MediaItemKind, std::string_view>, 15> kKindNames{{
     {MediaItemKind::Movie, "Movie"},
     {MediaItemKind::Series, "Series"},
     {MediaItemKind::Season, "Season"},
@@ -24,6 +24,7 @@ constexpr std::array<std::pair<MediaItemKind, std::string_view>, 14> kKindNames{
     {MediaItemKind::Genre, "Genre"},
     {MediaItemKind::MusicVideo, "MusicVideo"},
     {MediaItemKind::Trailer, "Trailer"},
+    {MediaItemKind::Tag, "Tag"},
 }};
 
 std::string_view ImageKindName(MediaImageKind kind) {

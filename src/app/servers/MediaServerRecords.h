@@ -30,6 +30,7 @@ enum class MediaItemKind {
     Genre,
     MusicVideo,
     Trailer,
+    Tag,
 };
 
 // The kind of the server's type name ("Movie", "Series", ...); Other for any other name.
@@ -58,6 +59,14 @@ struct MediaUserData {
     std::optional<json::DateTimeOffset> LastPlayedDate;
 };
 
+// A link of an item to another site.
+struct MediaLink {
+    std::string Name;
+    std::string Url;
+
+    friend bool operator==(const MediaLink&, const MediaLink&) = default;
+};
+
 // A person credited on an item.
 struct MediaPerson {
     std::string Id;
@@ -77,8 +86,10 @@ struct MediaItem {
     std::string Overview;
     std::string OfficialRating;
     std::optional<float> CommunityRating;
+    std::optional<float> CriticRating;
     std::optional<std::int32_t> ProductionYear;
     std::optional<json::DateTimeOffset> PremiereDate;
+    std::optional<json::DateTimeOffset> EndDate;
     std::optional<std::int64_t> RunTimeTicks;
     std::optional<std::int32_t> IndexNumber;        // episode or season number
     std::optional<std::int32_t> ParentIndexNumber;  // season number of an episode
@@ -89,6 +100,11 @@ struct MediaItem {
     std::string SeasonId;
     std::string SeasonName;
     std::vector<std::string> Genres;
+    std::vector<std::string> ProductionLocations;  // of a person: the birthplace first
+    std::vector<MediaLink> ExternalUrls;
+    // The lists a library view offers as the server names them ("movies", "series", "tags", ...);
+    // Emby only.
+    std::vector<std::string> SubViews;
     std::vector<MediaPerson> People;
     std::map<MediaImageKind, MediaImage> Images;
     MediaUserData UserData;
@@ -111,7 +127,13 @@ struct MediaItemQuery {
     std::optional<std::int32_t> StartIndex;
     std::optional<std::int32_t> Limit;
     MediaSortBy SortBy = MediaSortBy::Default;
+    // The server's sort fields joined by commas ("ProductionYear,SortName"); replaces SortBy when
+    // not empty. A Jellyfin server fails the query on a name it does not know.
+    std::string SortFields;
     MediaSortOrder SortOrder = MediaSortOrder::Ascending;
+    // Emby's extra members to return, joined by commas; empty: the list members. Jellyfin always
+    // returns its list members.
+    std::string Fields;
     std::optional<bool> IsFavorite;
     std::optional<bool> IsPlayed;
     std::string SearchTerm;

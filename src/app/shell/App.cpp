@@ -27,6 +27,7 @@
 #include "app/files/FileFailure.h"
 #include "app/files/FilesModule.h"
 #include "app/settings/SettingsModule.h"
+#include "app/library/LibraryModule.h"
 #include "app/startup/StartupModule.h"
 #include "ui-kit/KitModule.h"
 #include "ui-kit/ShareDependencies.h"
@@ -69,6 +70,7 @@ void InitializeAppModule(QQmlEngine& engine) {
     InitializeStartupModule(engine);
     InitializeFilesModule(engine);
     InitializeSettingsModule(engine);
+    InitializeLibraryModule(engine);
     static const bool registered = [] {
         qml_register_types_RarezoRurozo_App();
         return true;

@@ -4,6 +4,7 @@
 
 #include "app/files/FilesDependencies.h"
 #include "app/files/MediaRecentDependencies.h"
+#include "app/library/LibraryDependencies.h"
 #include "app/common/AppToolkit.h"
 #include "app/shell/AppViewModel.h"
 #include "app/shell/NavigationViewModel.h"
@@ -117,6 +118,11 @@ std::shared_ptr<kit::Kernel> GlobalDependencies::Initialize() {
     AddFilesServices(builder);
     AddMediaRecentServices(builder);
     AddSettingsServices(builder);
+    AddLibraryServices(builder, [](kit::Kernel& kernel) -> KernelLibraryContext::OpenOverlayFunc {
+        return [&kernel](const QString& key, const QVariant& parameter) {
+            kernel.GetRequiredService<NavigationViewModel>()->navigateToOverlay(key, parameter);
+        };
+    });
     g_kernel = builder.Build();
     kit::ShareDependencies::SetKernel(g_kernel);
     RegisterSharedClientViewModels(*g_kernel);
@@ -128,6 +134,10 @@ std::shared_ptr<kit::Kernel> GlobalDependencies::Initialize() {
     auto* kernel = g_kernel.get();
     for (const auto& [type, name] : core::EnumMembers<ConnectorType>())
         g_kernel->GetRequiredService<AppViewModel>()->AddStateClearer(type, [kernel] { ClearSettingsPageState(*kernel); });
+    RegisterLibraryViewModels(*g_kernel);
+    for (auto type : {ConnectorType::Emby, ConnectorType::Jellyfin})
+        g_kernel->GetRequiredService<AppViewModel>()->AddStateClearer(
+            type, [kernel] { kernel->GetRequiredService<LibraryViewModels>()->ClearState(); });
     g_kernel->GetRequiredService<AppViewModel>()->SetConnectionPreparer(
         [kernel](ConnectorType type) { return OpenPlaybackSessionAsync(*kernel, type); });
     return g_kernel;

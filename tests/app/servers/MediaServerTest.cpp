@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "FakeEmbyServer.h"
+#include "support/QueryPairs.h"
 #include "FakeJellyfinServer.h"
 #include "app/servers/EmbyMediaServer.h"
 #include "app/servers/JellyfinMediaServer.h"
@@ -144,6 +145,24 @@ const std::vector<ServerCase>& Cases() {
          kEpisodePage,
          {"GET", "/emby/Users/" + U + "/Items", {{"Filters", "IsPlayed"}, {"PersonIds", S}}},
          {"GET", "/Items", {{"filters", "IsPlayed"}, {"personIds", S}}}},
+        {"items by the server's sort fields",
+         [](IMediaServer& s) {
+             MediaItemQuery q;
+             q.SortFields = "ProductionYear,PremiereDate,SortName";
+             q.SortOrder = MediaSortOrder::Descending;
+             q.Fields = "ProductionYear,CriticRating";
+             q.SortBy = MediaSortBy::Runtime;  // the fields win
+             ExpectEpisodePage(s.GetItems(q));
+         },
+         kEpisodePage,
+         {"GET",
+          "/emby/Users/" + U + "/Items",
+          {{"SortBy", "ProductionYear,PremiereDate,SortName"}, {"SortOrder", "Descending"},
+           {"Fields", "ProductionYear,CriticRating"}}},
+         {"GET",
+          "/Items",
+          {{"sortBy", "ProductionYear"}, {"sortBy", "PremiereDate"}, {"sortBy", "SortName"},
+           {"sortOrder", "Descending"}}}},
         {"latest",
          [](IMediaServer& s) { ExpectEpisodeList(s.GetLatest(V, 16)); },
          "[" + kEpisode + "]",
@@ -168,6 +187,10 @@ const std::vector<ServerCase>& Cases() {
              EXPECT_EQ(item->OfficialRating, "PG-13");
              EXPECT_EQ(item->ProductionYear, 1999);
              EXPECT_EQ(item->CommunityRating, 7.5f);
+             EXPECT_EQ(item->CriticRating, 85.0f);
+             ASSERT_TRUE(item->EndDate);
+             EXPECT_EQ(item->ProductionLocations, (std::vector<std::string>{"Oslo, Norway"}));
+             EXPECT_EQ(item->ExternalUrls, (std::vector<MediaLink>{{"IMDb", "https://example.org/t1"}}));
              ASSERT_TRUE(item->PremiereDate);
              EXPECT_EQ(item->Genres, (std::vector<std::string>{"Drama", "Crime"}));
              ASSERT_EQ(item->People.size(), 1u);
@@ -183,6 +206,8 @@ const std::vector<ServerCase>& Cases() {
              EXPECT_FALSE(item->UserData.Played);
          },
          R"({"Name":"Film","Id":")" + I + R"(","Type":"Movie","Overview":"A film.","OfficialRating":"PG-13",
+             "CriticRating":85,"EndDate":"2003-01-01T00:00:00.0000000Z","ProductionLocations":["Oslo, Norway"],
+             "ExternalUrls":[{"Name":"IMDb","Url":"https://example.org/t1"}],
              "ProductionYear":1999,"CommunityRating":7.5,"PremiereDate":"1999-10-15T00:00:00.0000000Z",
              "GenreItems":[{"Name":"Drama"},{"Name":"Crime"}],
              "People":[{"Name":"Ann","Id":")" + S + R"(","Role":"Herself","Type":"Actor","PrimaryImageTag":"pp"}],
@@ -262,25 +287,6 @@ const std::vector<ServerCase>& Cases() {
     return cases;
 }
 
-// The query pairs of a raw request target, decoded.
-Pairs QueryOf(const std::string& target) {
-    Pairs out;
-    auto question = target.find('?');
-    if (question == std::string::npos) return out;
-    std::string raw = target.substr(question + 1);
-    std::size_t start = 0;
-    while (start < raw.size()) {
-        auto end = raw.find('&', start);
-        if (end == std::string::npos) end = raw.size();
-        auto part = raw.substr(start, end - start);
-        auto eq = part.find('=');
-        out.emplace_back(httplib::detail::decode_url(part.substr(0, eq), true),
-                         eq == std::string::npos ? "" : httplib::detail::decode_url(part.substr(eq + 1), true));
-        start = end + 1;
-    }
-    return out;
-}
-
 void ExpectQueryHolds(const Pairs& sent, const Pairs& expected) {
     for (const auto& pair : expected)
         EXPECT_NE(std::find(sent.begin(), sent.end(), pair), sent.end()) << pair.first << "=" << pair.second;
@@ -314,7 +320,7 @@ public:
     }
     Route Last() override {
         auto last = _fake.Last();
-        return {last.Method, last.Target.substr(0, last.Target.find('?')), QueryOf(last.Target)};
+        return {last.Method, last.Target.substr(0, last.Target.find('?')), rz::test::QueryPairs(last.Target)};
     }
     std::size_t RequestCount() override { return _fake.Requests().size(); }
     const Route& RouteOf(const ServerCase& c) const override { return c.Emby; }
@@ -422,6 +428,9 @@ TEST(JellyfinMediaServerTest, AnIdThatIsNoGuidIsRefusedBeforeSending) {
     MediaItemQuery q;
     q.GenreIds = {"drama"};
     EXPECT_THROW(peer.Server().GetItems(q), std::invalid_argument);
+    MediaItemQuery unknownSort;
+    unknownSort.SortFields = "Filename,SortName";  // Emby's field, unknown to Jellyfin
+    EXPECT_THROW(peer.Server().GetItems(unknownSort), std::invalid_argument);
     EXPECT_EQ(peer.RequestCount(), 0u);
 }
 
@@ -429,7 +438,7 @@ TEST(MediaItemKindTest, NamesReadBack) {
     for (auto kind : {MediaItemKind::Movie, MediaItemKind::Series, MediaItemKind::Season, MediaItemKind::Episode,
                       MediaItemKind::Video, MediaItemKind::Folder, MediaItemKind::CollectionFolder,
                       MediaItemKind::UserView, MediaItemKind::BoxSet, MediaItemKind::Playlist, MediaItemKind::Person,
-                      MediaItemKind::Genre, MediaItemKind::MusicVideo, MediaItemKind::Trailer})
+                      MediaItemKind::Genre, MediaItemKind::MusicVideo, MediaItemKind::Trailer, MediaItemKind::Tag})
         EXPECT_EQ(MediaItemKindOf(MediaItemKindName(kind)), kind) << MediaItemKindName(kind);
     EXPECT_EQ(MediaItemKindOf("movie"), MediaItemKind::Other);  // the servers' names are exact
     EXPECT_EQ(MediaItemKindName(MediaItemKind::Other), "");

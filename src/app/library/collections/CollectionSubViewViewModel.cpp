@@ -1,0 +1,116 @@
+#include "app/library/collections/CollectionSubViewViewModel.h"
+
+#include <stdexcept>
+
+#include "app/common/ResourceToolkit.h"
+#include "app/library/lists/ListPageKinds.h"
+
+namespace rz::app {
+namespace {
+
+using core::ConnectorType;
+using Kind = CollectionSubViewKind;
+using namespace sort_filters;
+
+struct KindInfo {
+    Kind K;
+    StringNames Name;
+    const char* Icon;
+    const char* JellyfinName;  // the kind's part of the Jellyfin key; null: not a Jellyfin kind
+    const char* EmbyKey;       // the Emby key; null: no filters or not an Emby kind
+    bool Emby;
+};
+
+const KindInfo kKinds[] = {
+    {Kind::Movies, StringNames::Movie, "MoviesAndTv", "Movies", "EmbyCollectionMovieActiveFilter", true},
+    {Kind::Series, StringNames::Series, "Tv", "Series", "EmbyCollectionSeriesActiveFilter", true},
+    {Kind::Playlists, StringNames::Playlist, "TextBulletListSquare", nullptr, "EmbyCollectionPlaylistsActiveFilter", true},
+    {Kind::Tags, StringNames::Tag, "Tag", nullptr, nullptr, true},
+    {Kind::Genres, StringNames::Genre, "Color", "Genres", nullptr, true},
+    {Kind::Folders, StringNames::Folder, "Folder", nullptr, "EmbyFolderActiveFilter", true},
+    {Kind::Episodes, StringNames::Episodes, "FilmstripPlay", "Episodes", nullptr, false},
+};
+
+const KindInfo& InfoOf(Kind kind, ConnectorType type) {
+    for (const auto& info : kKinds)
+        if (info.K == kind && (type == ConnectorType::Jellyfin ? info.JellyfinName != nullptr : info.Emby)) return info;
+    throw std::out_of_range("The collection has no such sub-view.");
+}
+
+
+std::vector<FilterEntry> SpecsOf(Kind kind, ConnectorType type) {
+    switch (kind) {
+    // A library's movies and series sort as the movies and series pages do.
+    case Kind::Movies: return MovieFilterEntries(type);
+    case Kind::Series: return SeriesFilterEntries(type);
+    case Kind::Playlists: return {kTitle, kDateCreated, kRuntime, kCommunityRating};
+    case Kind::Folders: return FolderFilterEntries(type);
+    case Kind::Episodes:
+        return {{"SeriesSortName,SortName", "Title", true}, kPublishDate, kYear, kDateCreated, kDatePlayed, kRuntime, kPlayCount};
+    case Kind::Tags:
+    case Kind::Genres: break;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::vector<FilterEntry> FolderFilterEntries(ConnectorType type) {
+    std::vector<FilterEntry> out;
+    if (type != ConnectorType::Jellyfin) out.push_back(kFileName);
+    out.insert(out.end(), {kTitle, {"ProductionYear,PremiereDate", "PublishDate", false}, kYear, kDateCreated, kCriticRating,
+                           kCommunityRating, kDatePlayed, kRuntime, kPlayCount});
+    return out;
+}
+
+std::string FolderActiveFilterKey(LibraryContext& context) {
+    return sort_keys::Prefixed(context, context.ServerType() == ConnectorType::Jellyfin ? "JellyfinFolderActiveFilter"
+                                                                                      : "EmbyFolderActiveFilter");
+}
+
+CollectionSubViewViewModel::CollectionSubViewViewModel(LibraryContextPtr context, CollectionSubViewKind kind,
+                                                       Callback reload, Callback select, QObject* parent)
+    : ViewModelBase(parent),
+      _context(std::move(context)),
+      _kind(kind),
+      _reload(std::move(reload)),
+      _select(std::move(select)),
+      _items(new kit::PagedListModel(kPageSize, this)) {
+    auto type = _context->ServerType();
+    const auto& info = InfoOf(kind, type);
+    _name = ResourceToolkit::Text(info.Name);
+    _icon = QString::fromLatin1(info.Icon);
+    FilterConditionViewModel::Handler handler = [this](FilterConditionViewModel* filter) {
+        return HandleFilterActivatedAsync(filter);
+    };
+    AddFilters(_context, this, SpecsOf(kind, type), handler, _filters);
+    if (!_filters.empty()) ActivateFilter(_filters, _context->Settings().ReadLocalSetting(ActiveFilterKey(), "SortName"));
+}
+
+std::string CollectionSubViewViewModel::ActiveFilterKey() const {
+    auto type = _context->ServerType();
+    const auto& info = InfoOf(_kind, type);
+    if (type == ConnectorType::Jellyfin)
+        return sort_keys::Prefixed(*_context, std::string("JellyfinCollection") + info.JellyfinName + "ActiveFilter");
+    return info.EmbyKey ? info.EmbyKey : "";
+}
+
+kit::Command* CollectionSubViewViewModel::ActiveCommand() {
+    return kit::Command::Lazy(_activeCommand, this, "ActiveCommand", [this](QVariant) { return ActiveAsync(); });
+}
+
+QCoro::Task<> CollectionSubViewViewModel::ActiveAsync() {
+    if (!_select) co_return;
+    auto select = _select(this);
+    co_await select;
+}
+
+QCoro::Task<> CollectionSubViewViewModel::HandleFilterActivatedAsync(FilterConditionViewModel* filter) {
+    ActivateFilter(_filters, filter->SortId());
+    _context->Settings().WriteLocalSetting(ActiveFilterKey(), filter->SortId());
+    if (!_reload) co_return;
+    auto reload = _reload(this);
+    co_await reload;
+}
+
+}  // namespace rz::app

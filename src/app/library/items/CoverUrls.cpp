@@ -1,0 +1,63 @@
+#include "app/library/items/CoverUrls.h"
+
+#include <array>
+#include <optional>
+#include <utility>
+
+#include "clients/emby/ApiClient.h"
+
+namespace rz::app {
+namespace {
+
+constexpr std::array<std::pair<MediaImageKind, std::string_view>, 4> kOrder{{
+    {MediaImageKind::Primary, "Primary"},
+    {MediaImageKind::Backdrop, "Backdrop"},
+    {MediaImageKind::Logo, "Logo"},
+    {MediaImageKind::Thumb, "Thumb"},
+}};
+
+std::optional<MediaImageKind> KindOf(std::string_view name) {
+    for (const auto& [kind, text] : kOrder)
+        if (text == name) return kind;
+    return std::nullopt;
+}
+
+std::string Address(const IMediaServer& server, const MediaImage& image, std::string_view typeName,
+                    std::string_view query) {
+    return server.ServerAddress() + "/Items/" + emby::ApiClient::UrlEncode(image.ItemId) + "/Images/" +
+           std::string(typeName) + std::string(query) + emby::ApiClient::UrlEncode(image.Tag);
+}
+
+std::string Scaled(const IMediaServer& server, const MediaImage& image, std::string_view typeName,
+                   std::string_view widthKey, std::int32_t width) {
+    return Address(server, image, typeName, "?" + std::string(widthKey) + "=" + std::to_string(width) + "&quality=90&tag=");
+}
+
+}  // namespace
+
+std::string CoverUrl(const IMediaServer& server, const MediaItem& item, std::int32_t width, std::string_view preferType) {
+    if (auto preferred = preferType.empty() ? std::nullopt : KindOf(preferType)) {
+        auto it = item.Images.find(*preferred);
+        if (it != item.Images.end()) {
+            if (*preferred == MediaImageKind::Backdrop) return Address(server, it->second, preferType, "?tag=");
+            return Scaled(server, it->second, preferType, "maxWidth", width);
+        }
+    }
+    bool jellyfin = server.Type() == core::ConnectorType::Jellyfin;
+    for (const auto& [kind, name] : kOrder) {
+        auto it = item.Images.find(kind);
+        if (it == item.Images.end()) continue;
+        bool fill = jellyfin && kind != MediaImageKind::Primary;
+        return Scaled(server, it->second, name, fill ? "fillWidth" : "maxWidth", width);
+    }
+    return {};
+}
+
+std::string LogoUrl(const IMediaServer& server, const MediaItem& item) {
+    auto it = item.Images.find(MediaImageKind::Logo);
+    if (it == item.Images.end() || it->second.Tag.empty()) return {};
+    return Scaled(server, it->second, "Logo", server.Type() == core::ConnectorType::Jellyfin ? "fillWidth" : "maxWidth",
+                  600);
+}
+
+}  // namespace rz::app

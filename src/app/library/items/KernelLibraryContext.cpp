@@ -1,0 +1,43 @@
+#include "app/library/items/KernelLibraryContext.h"
+
+#include "app/common/IAppShell.h"
+#include "app/common/SettingsToolkit.h"
+#include "app/servers/MediaServerProvider.h"
+
+namespace rz::app {
+
+KernelLibraryContext::KernelLibraryContext(kit::Kernel& kernel, OpenOverlayFunc openOverlay, ConfirmFunc confirm)
+    : _kernel(kernel), _openOverlay(std::move(openOverlay)), _confirm(std::move(confirm)) {}
+
+QCoro::Task<std::shared_ptr<IMediaServer>> KernelLibraryContext::GetServerAsync() {
+    auto provider = _kernel.GetRequiredService<MediaServerProvider>();
+    co_return co_await provider->GetAsync();
+}
+
+core::ConnectorType KernelLibraryContext::ServerType() const {
+    return _kernel.GetRequiredService<IAppShell>()->GetConnectorType();
+}
+
+std::string KernelLibraryContext::ConfigId() const {
+    const auto& config = _kernel.GetRequiredService<IAppShell>()->Config();
+    return config ? config->Id.value_or("") : std::string();
+}
+
+kit::ISettingsToolkit& KernelLibraryContext::Settings() { return *SettingsToolkit::Shared(); }
+
+void KernelLibraryContext::ShowTip(const QString& text, kit::InfoType type) {
+    auto tip = _kernel.GetRequiredService<IAppShell>()->ShowTipAsync(text, type);
+    (void)tip;
+}
+
+void KernelLibraryContext::OpenOverlay(const QString& pageKey, const QVariant& parameter) {
+    if (_openOverlay) _openOverlay(pageKey, parameter);
+}
+
+QCoro::Task<bool> KernelLibraryContext::ConfirmAsync(QString title, QString text) {
+    if (!_confirm) co_return false;
+    auto ask = _confirm(std::move(title), std::move(text));
+    co_return co_await ask;
+}
+
+}  // namespace rz::app

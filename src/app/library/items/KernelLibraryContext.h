@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+
+#include "app/library/items/LibraryContext.h"
+#include "ui-kit/Kernel.h"
+
+namespace rz::app {
+
+// The application's library context: the open configuration of IAppShell, its media server from
+// MediaServerProvider, the application's settings, and the overlay navigation and confirmation
+// dialog the shell hands in.
+class KernelLibraryContext : public LibraryContext {
+public:
+    using OpenOverlayFunc = std::function<void(const QString& pageKey, const QVariant& parameter)>;
+    using ConfirmFunc = std::function<QCoro::Task<bool>(QString title, QString text)>;
+
+    KernelLibraryContext(kit::Kernel& kernel, OpenOverlayFunc openOverlay, ConfirmFunc confirm = {});
+
+    QCoro::Task<std::shared_ptr<IMediaServer>> GetServerAsync() override;
+    core::ConnectorType ServerType() const override;
+    std::string ConfigId() const override;
+    kit::ISettingsToolkit& Settings() override;
+    void ShowTip(const QString& text, kit::InfoType type) override;
+    void OpenOverlay(const QString& pageKey, const QVariant& parameter) override;
+    // Without a dialog the answer is no.
+    QCoro::Task<bool> ConfirmAsync(QString title, QString text) override;
+
+private:
+    kit::Kernel& _kernel;
+    OpenOverlayFunc _openOverlay;
+    ConfirmFunc _confirm;
+};
+
+}  // namespace rz::app

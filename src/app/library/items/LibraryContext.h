@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/servers/IMediaServer.h"
+#include "core/ConnectorType.h"
+#include "ui-kit/InfoType.h"
+#include "ui-kit/SharedSettingsToolkit.h"
+
+namespace rz::app {
+
+// What the library pages ask of the application: the open media server and its configuration, the
+// settings, tips and the overlay pages. The container gives the application's one
+// (KernelLibraryContext); tests give their own. UI thread.
+class LibraryContext {
+public:
+    virtual ~LibraryContext() = default;
+
+    // The media server of the open configuration; null when its client could not be made (the client
+    // factory told the user why). Fails when no media server is open or none can be built.
+    virtual QCoro::Task<std::shared_ptr<IMediaServer>> GetServerAsync() = 0;
+    // The kind of the open configuration (Emby, Jellyfin, or another kind when none is open).
+    virtual core::ConnectorType ServerType() const = 0;
+    // The id of the open configuration; empty without one.
+    virtual std::string ConfigId() const = 0;
+    virtual kit::ISettingsToolkit& Settings() = 0;
+
+    virtual void ShowTip(const QString& text, kit::InfoType type) = 0;
+    // Opens an overlay page, or hands the parameter to the one already open.
+    virtual void OpenOverlay(const QString& pageKey, const QVariant& parameter) = 0;
+    // Asks the user a yes-or-no question; true for yes.
+    virtual QCoro::Task<bool> ConfirmAsync(QString title, QString text) = 0;
+};
+
+using LibraryContextPtr = std::shared_ptr<LibraryContext>;
+
+// The overlay pages of the library, by page key.
+namespace library_pages {
+inline const QString kGenre = QStringLiteral("MediaGenreDetailPage");
+inline const QString kPersonMovies = QStringLiteral("MediaPersonMoviePage");
+inline const QString kPersonSeries = QStringLiteral("MediaPersonSeriesPage");
+inline const QString kPlaylist = QStringLiteral("MediaPlaylistDetailPage");
+inline const QString kActor = QStringLiteral("MediaActorPage");
+inline const QString kCollection = QStringLiteral("MediaCollectionDetailPage");
+inline const QString kDetail = QStringLiteral("MediaProductDetailPage");
+}  // namespace library_pages
+
+}  // namespace rz::app

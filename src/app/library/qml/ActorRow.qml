@@ -1,0 +1,70 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import RarezoRurozo.Kit
+
+// A titled horizontal row of cards with paging buttons and a button that opens the full list.
+ColumnLayout {
+    id: root
+
+    property string title
+    property var model: null
+    signal jump()
+
+    spacing: Theme.spacing
+
+    RowLayout {
+        Layout.fillWidth: true
+        Layout.leftMargin: Theme.spacingLarge
+        Layout.rightMargin: Theme.spacingLarge
+        Label {
+            Layout.fillWidth: true
+            text: root.title
+            font: Theme.subtitleFont
+            color: Theme.textPrimary
+            elide: Text.ElideRight
+        }
+        ToolButton {
+            objectName: "left"
+            enabled: row.contentX > 1
+            visible: row.contentWidth > row.width
+            contentItem: KitIcon { name: "ChevronLeft"; size: 16; color: parent.enabled ? Theme.textPrimary : Theme.textDisabled }
+            onClicked: row.contentX = Math.max(0, row.contentX - row.width)
+        }
+        ToolButton {
+            objectName: "right"
+            enabled: row.contentX + row.width < row.contentWidth
+            visible: row.contentWidth > row.width
+            contentItem: KitIcon { name: "ChevronRight"; size: 16; color: parent.enabled ? Theme.textPrimary : Theme.textDisabled }
+            onClicked: row.contentX = Math.min(row.contentWidth - row.width, row.contentX + row.width)
+        }
+        ToolButton {
+            objectName: "jump"
+            contentItem: KitIcon { name: "ChevronRight"; size: 16; color: Theme.accent }
+            onClicked: root.jump()
+        }
+    }
+    ListView {
+        id: row
+        Layout.fillWidth: true
+        Layout.preferredHeight: 160 / Theme.posterRatio + 64
+        orientation: ListView.Horizontal
+        clip: true
+        spacing: Theme.spacing
+        leftMargin: Theme.spacingLarge
+        rightMargin: Theme.spacingLarge
+        model: root.model
+        boundsBehavior: Flickable.StopAtBounds
+        Behavior on contentX { NumberAnimation { duration: Theme.fadeDuration } }
+        delegate: Item {
+            id: cell
+            required property var item
+            width: 160
+            height: row.height // qmllint disable unqualified
+            ProductCard {
+                anchors.fill: parent
+                item: cell.item
+            }
+        }
+    }
+}

@@ -1,0 +1,24 @@
+import QtQuick
+import QtQuick.Controls
+import RarezoRurozo.Kit
+
+// A small rounded label on a cover: a mark, a count or a score.
+Rectangle {
+    id: root
+
+    property string text
+    property bool accent: false
+
+    radius: height / 2
+    color: accent ? Theme.accent : Qt.rgba(0, 0, 0, 0.72)
+    implicitHeight: label.implicitHeight + Theme.spacingSmall
+    implicitWidth: Math.max(implicitHeight, label.implicitWidth + Theme.spacing)
+
+    Label {
+        id: label
+        anchors.centerIn: parent
+        text: root.text
+        font: Theme.captionFont
+        color: root.accent ? Theme.accentText : "white"
+    }
+}

@@ -1,0 +1,95 @@
+import QtQuick
+import QtQuick.Controls
+import RarezoRurozo.Kit
+import RarezoRurozo.Common
+
+// A grid of item cards (a paged list model) with its loading and empty states. Asks for the next
+// page (loadMore) when the end of the grid comes into view, and half a second after a page arrived
+// while the cards do not fill the view.
+Item {
+    id: root
+
+    property var model: null
+    property bool isLoading: false
+    property bool isIncrementalLoading: false
+    property bool isNoItems: false
+    property bool canLoadMore: true
+    property bool genreCards: false
+    readonly property int cardWidth: 168
+    signal loadMore()
+
+    // Runs after each appended page (the view model's itemsUpdated).
+    function itemsUpdated() { loadCheck.restart() }
+    function checkLoadMore() {
+        if (!canLoadMore || !model || model.isEnd || isLoading || isIncrementalLoading) return
+        if (grid.contentHeight - grid.height - grid.contentY <= 240) root.loadMore()
+    }
+
+    Timer {
+        id: loadCheck
+        interval: 500
+        onTriggered: root.checkLoadMore()
+    }
+
+    GridView {
+        id: grid
+        objectName: "grid"
+        anchors.fill: parent
+        clip: true
+        visible: !root.isLoading
+        model: root.model
+        readonly property int columns: Math.max(1, Math.floor(width / root.cardWidth))
+        cellWidth: Math.floor(width / columns)
+        cellHeight: root.genreCards ? (cellWidth - 2 * Theme.spacingSmall) / Theme.backdropRatio + 40
+                                    : (cellWidth - 2 * Theme.spacingSmall) / Theme.posterRatio + 60
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+        onMovementEnded: root.checkLoadMore()
+        onContentYChanged: if (!moving) root.checkLoadMore()
+        onWidthChanged: if (width > 100) loadCheck.restart()
+        // The linter of Qt 6.4 cannot see the ids around a delegate: the lines that use them say so.
+        delegate: Item {
+            id: cell
+            required property var item
+            width: grid.cellWidth // qmllint disable unqualified
+            height: grid.cellHeight // qmllint disable unqualified
+            Loader {
+                anchors.fill: parent
+                anchors.margins: Theme.spacingSmall
+                sourceComponent: root.genreCards ? genreCard : productCard // qmllint disable unqualified
+                Component {
+                    id: productCard
+                    ProductCard { item: cell.item } // qmllint disable unqualified
+                }
+                Component {
+                    id: genreCard
+                    GenreCard { item: cell.item } // qmllint disable unqualified
+                }
+            }
+        }
+        footer: Item {
+            width: grid.width // qmllint disable unqualified
+            height: root.isIncrementalLoading ? 56 : 0 // qmllint disable unqualified
+            LoadingWidget {
+                objectName: "moreLoading"
+                anchors.centerIn: parent
+                visible: root.isIncrementalLoading // qmllint disable unqualified
+            }
+        }
+    }
+    LoadingWidget {
+        objectName: "loading"
+        anchors.centerIn: parent
+        visible: root.isLoading
+        text: Strings.text("Loading")
+    }
+    EmptyHolder {
+        objectName: "empty"
+        anchors.centerIn: parent
+        width: Math.min(parent.width, 480)
+        visible: root.isNoItems && !root.isLoading
+        emoji: "\u{1F3AC}"
+        title: Strings.text("LibraryNoItems")
+        description: Strings.text("LibraryNoItemsDescription")
+    }
+}

@@ -1,0 +1,140 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import RarezoRurozo.Kit
+import RarezoRurozo.Common
+
+// The page of one person: the picture, name, birth line and biography with the favourite toggle,
+// then a row of their movies, a row of their series (each opens the full list) and their links.
+Item {
+    id: page
+    objectName: "MediaActorPage"
+
+    property var viewModel: ViewModels.get("MediaActorPageViewModel")
+
+    function setParameter(parameter) { if (viewModel && parameter) viewModel.initializeCommand.execute(parameter) }
+
+    LoadingWidget {
+        objectName: "loading"
+        anchors.centerIn: parent
+        visible: page.viewModel !== null && page.viewModel.isLoading
+        text: Strings.text("Loading")
+    }
+
+    ScrollView {
+        id: view
+        anchors.fill: parent
+        visible: page.viewModel !== null && !page.viewModel.isLoading
+        contentWidth: availableWidth
+
+        ColumnLayout {
+            width: Math.min(view.availableWidth, 1760)
+            x: (view.availableWidth - width) / 2
+            spacing: Theme.spacingLarge
+
+            GridLayout {
+                objectName: "header"
+                Layout.fillWidth: true
+                Layout.margins: Theme.spacingLarge
+                columns: page.width < 640 ? 1 : 2
+                columnSpacing: Theme.spacingLarge
+                rowSpacing: Theme.spacing
+
+                Rectangle {
+                    Layout.preferredWidth: 160
+                    Layout.preferredHeight: 160 / Theme.posterRatio
+                    Layout.alignment: Qt.AlignTop
+                    radius: Theme.cornerRadius
+                    color: Theme.surfaceRaised
+                    clip: true
+                    KitIcon {
+                        anchors.centerIn: parent
+                        visible: avatar.status !== Image.Ready
+                        name: "Video"
+                        size: 40
+                        color: Theme.textSecondary
+                    }
+                    Image {
+                        id: avatar
+                        objectName: "avatar"
+                        anchors.fill: parent
+                        source: page.viewModel ? page.viewModel.avatar : ""
+                        fillMode: Image.PreserveAspectCrop
+                        asynchronous: true
+                    }
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignTop
+                    spacing: Theme.spacing
+                    Label {
+                        objectName: "name"
+                        Layout.fillWidth: true
+                        text: page.viewModel ? page.viewModel.name : ""
+                        font: Theme.titleFont
+                        color: Theme.textPrimary
+                        wrapMode: Text.Wrap
+                    }
+                    Label {
+                        objectName: "subtitle"
+                        Layout.fillWidth: true
+                        text: page.viewModel ? page.viewModel.subtitle : ""
+                        visible: text !== ""
+                        color: Theme.textSecondary
+                        wrapMode: Text.Wrap
+                    }
+                    Label {
+                        objectName: "description"
+                        Layout.fillWidth: true
+                        text: page.viewModel ? page.viewModel.description : ""
+                        visible: text !== ""
+                        color: Theme.textPrimary
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 8
+                        elide: Text.ElideRight
+                    }
+                    ChoiceButton {
+                        objectName: "favoriteButton"
+                        enabled: page.viewModel !== null && !page.viewModel.isFavoriting
+                        text: page.viewModel && page.viewModel.isFavorited ? Strings.text("MarkAsUnfavorite")
+                                                                           : Strings.text("MarkAsFavorite")
+                        onClicked: page.viewModel.isFavorited ? page.viewModel.markAsUnfavoriteCommand.execute()
+                                                              : page.viewModel.markAsFavoriteCommand.execute()
+                    }
+                }
+            }
+
+            ActorRow {
+                objectName: "movieRow"
+                Layout.fillWidth: true
+                visible: page.viewModel !== null && !page.viewModel.isMoviesEmpty
+                title: Strings.text("Movie")
+                model: page.viewModel ? page.viewModel.movies : null
+                onJump: page.viewModel.openFullList(false)
+            }
+            ActorRow {
+                objectName: "seriesRow"
+                Layout.fillWidth: true
+                visible: page.viewModel !== null && !page.viewModel.isSeriesEmpty
+                title: Strings.text("Series")
+                model: page.viewModel ? page.viewModel.series : null
+                onJump: page.viewModel.openFullList(true)
+            }
+            Flow {
+                objectName: "links"
+                Layout.fillWidth: true
+                Layout.margins: Theme.spacingLarge
+                visible: page.viewModel !== null && !page.viewModel.isLinksEmpty
+                spacing: Theme.spacing
+                Repeater {
+                    model: page.viewModel ? page.viewModel.links : []
+                    delegate: ChoiceButton {
+                        required property var modelData
+                        text: modelData.name
+                        onClicked: Qt.openUrlExternally(modelData.url)
+                    }
+                }
+            }
+        }
+    }
+}

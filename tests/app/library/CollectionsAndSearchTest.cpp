@@ -1,0 +1,362 @@
+// The collection and search pages against the fake Emby and Jellyfin servers.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+#include "LibraryTestSupport.h"
+#include "app/library/collections/MediaCollectionPageViewModel.h"
+#include "app/library/items/ProductItemViewModel.h"
+#include "app/library/search/MediaSearchPageViewModel.h"
+
+namespace rz::app::test {
+namespace {
+
+using core::ConnectorType;
+using Kind = CollectionSubViewKind;
+
+MediaItem Collection(int n, MediaItemKind kind, const std::string& collectionType, bool folder = true) {
+    MediaItem item;
+    item.Id = ItemId(n);
+    item.Name = "Library " + std::to_string(n);
+    item.Kind = kind;
+    item.CollectionType = collectionType;
+    item.IsFolder = folder;
+    return item;
+}
+
+class CollectionTest : public ::testing::TestWithParam<ConnectorType> {
+protected:
+    std::shared_ptr<FakeLibrary> library = std::make_shared<FakeLibrary>(GetParam());
+    bool IsEmby() const { return GetParam() == ConnectorType::Emby; }
+    std::string ItemPath(int n) const {
+        return IsEmby() ? "/emby/Users/" + kUserId + "/Items/" + ItemId(n) : "/Items/" + ItemId(n);
+    }
+    // The collection's own record as the server answers it.
+    void ServeCollection(int n, const std::string& extra) {
+        library->Fake().Route("GET", ItemPath(n),
+                              Answer{200, R"({"Name":"Library","Id":")" + ItemId(n) + R"(","Type":"CollectionFolder")" + extra + "}"});
+    }
+    std::vector<SeenRequest> ItemRequests() const {
+        std::vector<SeenRequest> out;
+        for (auto& r : library->Fake().Requests())
+            if (r.Path == library->Fake().ItemsPath()) out.push_back(r);
+        return out;
+    }
+    std::vector<Kind> Kinds(const MediaCollectionPageViewModel& page) const {
+        std::vector<Kind> out;
+        for (auto* view : page.SubViews()) out.push_back(view->Kind());
+        return out;
+    }
+};
+
+TEST_P(CollectionTest, SubViewsOfALibrary) {
+    struct Case {
+        const char* Name;
+        std::string CollectionType;  // of the item opened
+        std::string Reply;           // extra members of the server's record
+        std::vector<Kind> Emby;
+        std::vector<Kind> Jellyfin;
+    };
+    const Case cases[] = {
+        {"listed by the server", "movies", R"(,"CollectionType":"movies","Subviews":["movies","genres","music"])",
+         {Kind::Movies, Kind::Genres}, {Kind::Movies, Kind::Genres}},
+        {"shows offer no movies, playlists or tags", "tvshows",
+         R"(,"CollectionType":"tvshows","Subviews":["movies","series","playlists","tags","genres","folders"])",
+         {Kind::Series, Kind::Genres, Kind::Folders}, {Kind::Series, Kind::Genres, Kind::Episodes}},
+        {"none listed", "music", R"(,"CollectionType":"music")", {Kind::Movies, Kind::Series, Kind::Folders}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        library = std::make_shared<FakeLibrary>(GetParam());
+        ServeCollection(1, c.Reply);
+        library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, ItemsPage(0, 3)});
+        library->Fake().Route("GET", IsEmby() ? "/emby/Genres" : "/Genres", Answer{200, ItemsPage(0, 2, "Genre")});
+        MediaCollectionPageViewModel page(library);
+        QCoro::waitFor(page.InitializeAsync(
+            QVariant::fromValue(Collection(1, MediaItemKind::CollectionFolder, c.CollectionType))));
+        EXPECT_EQ(Kinds(page), IsEmby() ? c.Emby : c.Jellyfin);
+        EXPECT_FALSE(page.IsInFolder());
+        EXPECT_FALSE(page.IsLoading());
+        if (page.SubViews().empty()) {
+            EXPECT_TRUE(page.IsNoItems());
+            continue;
+        }
+        EXPECT_EQ(page.CurrentSubView(), page.SubViews().front());
+        EXPECT_TRUE(page.SubViews().front()->IsSelected());
+        EXPECT_GT(page.CurrentItems()->Count(), 0);
+    }
+}
+
+TEST_P(CollectionTest, EachListAsksForItsItemsAndSelectingALoadedOneSendsNothing) {
+    ServeCollection(1, IsEmby() ? R"(,"Subviews":["movies","tags","folders"])" : R"(,"CollectionType":"tvshows")");
+    library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, ItemsPage(0, 30)});
+    library->Fake().Route("GET", IsEmby() ? "/emby/Genres" : "/Genres", Answer{200, ItemsPage(0, 2, "Genre")});
+    MediaCollectionPageViewModel page(library);
+    QCoro::waitFor(page.InitializeAsync(QVariant::fromValue(Collection(1, MediaItemKind::CollectionFolder, ""))));
+    auto first = ItemRequests().back();
+    if (IsEmby()) {
+        EXPECT_EQ(first.Value("IncludeItemTypes"), "Movie");
+        EXPECT_EQ(first.Value("ParentId"), ItemId(1));
+        EXPECT_EQ(first.Value("Limit"), "30");
+        EXPECT_EQ(first.Value("SortBy"), "SortName");
+        EXPECT_EQ(first.Value("Recursive"), "True");
+        EXPECT_EQ(first.Value("Fields"),
+                  "BasicSyncInfo,CommunityRating,ProviderIds,ProductionYear,EndDate,PrimaryImageAspectRatio,Container,"
+                  "ChildCount,UserData,CommunityRating,PrimaryImageAspectRatio");
+    } else {
+        EXPECT_EQ(first.Value("includeItemTypes"), "Series");
+        EXPECT_EQ(first.Value("parentId"), ItemId(1));
+        EXPECT_EQ(first.Value("limit"), "30");
+        EXPECT_FALSE(first.Value("recursive") == "true");
+    }
+    // A full page of 30 leaves the list open.
+    EXPECT_FALSE(page.CurrentItems()->IsEnd());
+    auto* second = page.SubViews()[1];  // Emby: tags; Jellyfin: genres
+    QCoro::waitFor(second->ActiveAsync());
+    EXPECT_TRUE(page.IsGenreList());
+    if (IsEmby()) {
+        auto tags = ItemRequests().back();
+        EXPECT_EQ(tags.Value("IncludeItemTypes"), "Tag");
+        EXPECT_EQ(tags.Value("SortBy"), "SortName");
+        EXPECT_EQ(tags.Value("SortOrder"), "Ascending");
+    }
+    auto before = library->Fake().Requests().size();
+    QCoro::waitFor(page.SubViews()[0]->ActiveAsync());  // loaded before: shown as it was
+    EXPECT_EQ(library->Fake().Requests().size(), before);
+    EXPECT_EQ(page.CurrentItems()->Count(), 30);
+}
+
+TEST_P(CollectionTest, FolderModeListsChildrenFoldersFirst) {
+    library->Fake().Route("GET", ItemPath(5), Answer{200, R"({"Name":"Set","Id":")" + ItemId(5) + R"(","Type":"BoxSet"})"});
+    // The same item on two pages.
+    int calls = 0;
+    library->Fake().Route("GET", library->Fake().ItemsPath(), [&](const SeenRequest&) {
+        return ++calls == 1 ? Answer{200, ItemsPage(0, 30)} : Answer{200, ItemsPage(29, 3)};
+    });
+    MediaCollectionPageViewModel page(library);
+    QCoro::waitFor(page.InitializeAsync(QVariant::fromValue(Collection(5, MediaItemKind::BoxSet, "boxsets"))));
+    EXPECT_TRUE(page.IsInFolder());
+    EXPECT_TRUE(page.SubViews().empty());
+    EXPECT_EQ(page.FolderFilters().size(), IsEmby() ? 10u : 9u);
+    auto sent = ItemRequests().back();
+    if (IsEmby()) {
+        EXPECT_EQ(sent.Value("SortBy"), "IsFolder,SortName");
+        EXPECT_EQ(sent.Value("Recursive"), "False");
+    } else {
+        EXPECT_EQ(sent.Values("sortBy"), (std::vector<std::string>{"IsFolder", "SortName"}));
+    }
+    QCoro::waitFor(page.LoadItemsAsync());
+    // Emby lists an item that came twice once; Jellyfin lists it again.
+    EXPECT_EQ(page.CurrentItems()->Count(), IsEmby() ? 32 : 33);
+    EXPECT_TRUE(page.CurrentItems()->IsEnd());
+    // Picking a folder filter stores it and reloads from the start.
+    auto* year = page.FolderFilters()[IsEmby() ? 3 : 2];
+    QCoro::waitFor(year->ActivateAsync());
+    EXPECT_EQ(library->Settings().ReadLocalSetting(IsEmby() ? "EmbyFolderActiveFilter" : "JellyfinFolderActiveFilter", ""),
+              "ProductionYear,SortName");
+    EXPECT_EQ(ItemRequests().back().Value(IsEmby() ? "StartIndex" : "startIndex"), "0");
+}
+
+// The first collection's sub-view discovery is held until the page has opened a second one.
+TEST_P(CollectionTest, ANewCollectionWhileTheFirstLoadsDropsTheFirst) {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    std::atomic<int> held{0};
+    library->Fake().Route("GET", ItemPath(1), [&](const SeenRequest&) {
+        ++held;
+        std::unique_lock lock(mutex);
+        released.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
+        return Answer{200, R"({"Name":"A","Id":")" + ItemId(1) + R"(","CollectionType":"movies","Subviews":["movies"]})"};
+    });
+    ServeCollection(2, R"(,"CollectionType":"tvshows","Subviews":["series"])");
+    library->Fake().Route("GET", library->Fake().ItemsPath(), [&](const SeenRequest& r) {
+        bool first = r.Value(IsEmby() ? "ParentId" : "parentId") == ItemId(1);
+        return Answer{200, ItemsPage(first ? 100 : 200, 2, first ? "Movie" : "Series")};
+    });
+    MediaCollectionPageViewModel page(library);
+    auto firstOpen = page.InitializeAsync(QVariant::fromValue(Collection(1, MediaItemKind::CollectionFolder, "movies")));
+    ASSERT_TRUE(WaitUntil([&] { return held == 1; }));
+    EXPECT_TRUE(page.IsLoading());
+    auto secondOpen = page.InitializeAsync(QVariant::fromValue(Collection(2, MediaItemKind::CollectionFolder, "tvshows")));
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    released.notify_all();
+    QCoro::waitFor(secondOpen);
+    QCoro::waitFor(firstOpen);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page.Name(), "Library 2");
+    ASSERT_EQ(page.SubViews().size(), IsEmby() ? 1u : 3u);
+    EXPECT_EQ(page.SubViews()[0]->Kind(), Kind::Series);
+    ASSERT_EQ(page.CurrentItems()->Count(), 2);
+    EXPECT_EQ(page.CurrentItems()->ItemAt<ProductItemViewModel>(0)->Name(), "Item 200");
+    EXPECT_FALSE(page.IsLoading());
+    EXPECT_FALSE(page.IsIncrementalLoading());
+    for (auto& r : ItemRequests()) EXPECT_EQ(r.Value(IsEmby() ? "ParentId" : "parentId"), ItemId(2));
+}
+
+TEST_P(CollectionTest, SubViewFilterKeys) {
+    library->Settings().WriteLocalSetting<bool>("MediaLibraryOrderIndependent", true);
+    struct Case {
+        Kind K;
+        std::string Emby;
+        std::string Jellyfin;
+    };
+    const Case cases[] = {
+        {Kind::Movies, "EmbyCollectionMovieActiveFilter", "cfg-1_JellyfinCollectionMoviesActiveFilter"},
+        {Kind::Series, "EmbyCollectionSeriesActiveFilter", "cfg-1_JellyfinCollectionSeriesActiveFilter"},
+        {Kind::Genres, "", "cfg-1_JellyfinCollectionGenresActiveFilter"},
+    };
+    for (const auto& c : cases) {
+        CollectionSubViewViewModel view(library, c.K, {}, {});
+        EXPECT_EQ(view.ActiveFilterKey(), IsEmby() ? c.Emby : c.Jellyfin);
+        EXPECT_EQ(view.IsFilterAvailable(), c.K != Kind::Genres);
+    }
+    EXPECT_EQ(FolderActiveFilterKey(*library), IsEmby() ? "cfg-1_EmbyFolderActiveFilter" : "cfg-1_JellyfinFolderActiveFilter");
+    // The kinds a server's collections do not offer.
+    EXPECT_THROW(CollectionSubViewViewModel(library, IsEmby() ? Kind::Episodes : Kind::Tags, {}, {}), std::out_of_range);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, CollectionTest, ::testing::Values(ConnectorType::Emby, ConnectorType::Jellyfin),
+                         [](const auto& info) { return std::string(core::EnumName(info.param)); });
+
+class SearchTest : public ::testing::TestWithParam<ConnectorType> {
+protected:
+    std::shared_ptr<FakeLibrary> library = std::make_shared<FakeLibrary>(GetParam());
+    bool IsEmby() const { return GetParam() == ConnectorType::Emby; }
+    void ServeTypes(const std::string& names) {
+        std::string items;
+        std::size_t start = 0;
+        while (start < names.size()) {
+            auto end = names.find(',', start);
+            if (end == std::string::npos) end = names.size();
+            items += (items.empty() ? "" : ",") + std::string(R"({"Name":")") + names.substr(start, end - start) + "\"}";
+            start = end + 1;
+        }
+        library->Fake().Route("GET", "/emby/ItemTypes", Answer{200, R"({"Items":[)" + items + "]}"});
+    }
+    std::vector<SeenRequest> ItemRequests() const {
+        std::vector<SeenRequest> out;
+        for (auto& r : library->Fake().Requests())
+            if (r.Path == library->Fake().ItemsPath()) out.push_back(r);
+        return out;
+    }
+    std::string Stored() { return library->Settings().ReadLocalSetting<std::string>(
+        IsEmby() ? "EmbyLastSearchPartition2" : "JellyfinLastSearchPartition2", ""); }
+};
+
+TEST_P(SearchTest, PartitionsFollowWhatMatchesOnEmbyAndTheStoredOneOnJellyfin) {
+    using P = MediaSearchPageViewModel::Partition;
+    struct Case {
+        const char* Name;
+        std::string Types;
+        P Emby;
+    };
+    const Case cases[] = {
+        {"episodes only", "Episode", P::Episode},
+        {"movies and episodes", "Movie,Episode", P::Product},
+        {"nothing to show", "Audio", P::None},
+        {"no answer tells nothing", "", P::Product},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        library = std::make_shared<FakeLibrary>(GetParam());
+        ServeTypes(c.Types);
+        library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, ItemsPage(0, 4)});
+        MediaSearchPageViewModel search(library);
+        QCoro::waitFor(search.InitializeAsync(QStringLiteral("ann")));
+        auto expected = IsEmby() ? c.Emby : P::Product;
+        EXPECT_EQ(search.CurrentPartition(), expected);
+        EXPECT_FALSE(search.IsLoading());
+        if (expected == P::None) {
+            EXPECT_TRUE(search.IsNoItems());
+            EXPECT_TRUE(ItemRequests().empty());
+            continue;
+        }
+        ASSERT_EQ(ItemRequests().size(), 1u);
+        auto sent = ItemRequests()[0];
+        auto* list = expected == P::Product ? search.Products() : search.Episodes();
+        EXPECT_EQ(list->Count(), 4);
+        EXPECT_TRUE(list->IsEnd());
+        if (IsEmby()) {
+            EXPECT_EQ(sent.Value("SearchTerm"), "ann");
+            EXPECT_EQ(sent.Value("Limit"), "30");
+            EXPECT_EQ(sent.Value("IncludeItemTypes"), expected == P::Product ? "Movie,Series" : "Episode");
+        } else {
+            EXPECT_EQ(sent.Value("searchTerm"), "ann");
+            EXPECT_EQ(sent.Values("includeItemTypes"), (std::vector<std::string>{"Movie", "Series"}));
+        }
+    }
+}
+
+TEST_P(SearchTest, PartitionsPageOnTheirOwnAndSwitchingBackSendsNothing) {
+    ServeTypes("Movie,Episode");
+    library->Fake().Route("GET", library->Fake().ItemsPath(), [&](const SeenRequest& r) {
+        auto start = r.Value(IsEmby() ? "StartIndex" : "startIndex");
+        return Answer{200, ItemsPage(std::stoi(start.empty() ? "0" : start), start == "30" ? 0 : 30)};
+    });
+    MediaSearchPageViewModel search(library);
+    QCoro::waitFor(search.InitializeAsync(QStringLiteral("ann")));
+    EXPECT_EQ(search.Products()->Count(), 30);
+    EXPECT_FALSE(search.Products()->IsEnd());  // exactly 30: open
+    QCoro::waitFor(search.LoadItemsAsync());
+    EXPECT_TRUE(search.Products()->IsEnd());
+    auto before = ItemRequests().size();
+    QCoro::waitFor(search.LoadItemsAsync());  // ended: nothing
+    EXPECT_EQ(ItemRequests().size(), before);
+
+    QCoro::waitFor(search.ChangePartitionAsync(MediaSearchPageViewModel::Partition::Episode));
+    EXPECT_EQ(Stored(), "Episode");
+    EXPECT_EQ(search.Episodes()->Count(), 30);
+    auto sent = ItemRequests().back();
+    if (IsEmby())
+        EXPECT_EQ(sent.Value("IncludeItemTypes"), "Episode");
+    else
+        EXPECT_EQ(sent.Values("sortBy"), (std::vector<std::string>{"SeriesSortName", "SortName"}));
+    before = ItemRequests().size();
+    QCoro::waitFor(search.ChangePartitionAsync(MediaSearchPageViewModel::Partition::Product));
+    EXPECT_EQ(ItemRequests().size(), before);
+    EXPECT_FALSE(search.IsNoItems());
+}
+
+TEST_P(SearchTest, AFailedSearchClearsItsLoadingState) {
+    ServeTypes("Movie");
+    library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{500, "{}"});
+    MediaSearchPageViewModel search(library);
+    QCoro::waitFor(search.InitializeAsync(QStringLiteral("ann")));
+    EXPECT_FALSE(search.IsLoading());
+    EXPECT_TRUE(search.IsNoItems());
+    ASSERT_EQ(library->Tips.size(), 1u);
+    EXPECT_EQ(library->Tips[0].second, kit::InfoType::Error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, SearchTest, ::testing::Values(ConnectorType::Emby, ConnectorType::Jellyfin),
+                         [](const auto& info) { return std::string(core::EnumName(info.param)); });
+
+// No server can be had: the search still ends its loading state.
+class NoServerLibrary : public FakeLibrary {
+public:
+    NoServerLibrary() : FakeLibrary(ConnectorType::Emby) {}
+    QCoro::Task<std::shared_ptr<IMediaServer>> GetServerAsync() override {
+        throw std::runtime_error("The Emby configuration cannot be read.");
+        co_return std::shared_ptr<IMediaServer>();
+    }
+};
+
+TEST(SearchFailureTest, ASearchWithoutAServerEndsItsLoadingState) {
+    auto library = std::make_shared<NoServerLibrary>();
+    MediaSearchPageViewModel search(library);
+    QCoro::waitFor(search.InitializeAsync(QStringLiteral("ann")));
+    EXPECT_FALSE(search.IsLoading());
+    EXPECT_FALSE(search.IsIncrementalLoading());
+    EXPECT_EQ(library->Tips.size(), 1u);
+}
+
+}  // namespace
+}  // namespace rz::app::test

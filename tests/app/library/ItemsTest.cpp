@@ -1,0 +1,262 @@
+// The item entries: cover addresses, what a card shows, the orders, and the mark commands against
+// the fake servers.
+#include <gtest/gtest.h>
+
+#include "LibraryTestSupport.h"
+#include "app/library/items/CoverUrls.h"
+#include "app/library/items/ItemOrder.h"
+#include "app/library/items/ProductItemViewModel.h"
+
+namespace rz::app::test {
+namespace {
+
+using core::ConnectorType;
+
+const std::string I = ItemId(1);
+const std::string P = ItemId(2);  // a parent that lends its backdrop
+
+MediaItem WithImages(std::map<MediaImageKind, std::string> tags) {
+    MediaItem item;
+    item.Id = I;
+    for (auto& [kind, tag] : tags) item.Images[kind] = {I, tag};
+    return item;
+}
+
+TEST(CoverUrlTest, PreferredTypeThenTheDefaultOrder) {
+    using K = MediaImageKind;
+    struct Case {
+        const char* Name;
+        MediaItem Item;
+        const char* Prefer;
+        std::string Emby;      // after the image root
+        std::string Jellyfin;
+    };
+    auto borrowed = WithImages({{K::Primary, "pt"}});
+    borrowed.Images[K::Backdrop] = {P, "pb"};
+    const Case cases[] = {
+        {"primary first", WithImages({{K::Primary, "pt"}, {K::Backdrop, "bt"}}), "",
+         "/Items/" + I + "/Images/Primary?maxWidth=600&quality=90&tag=pt",
+         "/Items/" + I + "/Images/Primary?maxWidth=600&quality=90&tag=pt"},
+        {"backdrop asked: bare tag", WithImages({{K::Primary, "pt"}, {K::Backdrop, "bt"}}), "Backdrop",
+         "/Items/" + I + "/Images/Backdrop?tag=bt", "/Items/" + I + "/Images/Backdrop?tag=bt"},
+        {"a borrowed backdrop is asked of its owner", borrowed, "Backdrop", "/Items/" + P + "/Images/Backdrop?tag=pb",
+         "/Items/" + P + "/Images/Backdrop?tag=pb"},
+        {"logo asked and held: scaled", WithImages({{K::Primary, "pt"}, {K::Logo, "lt"}}), "Logo",
+         "/Items/" + I + "/Images/Logo?maxWidth=600&quality=90&tag=lt",
+         "/Items/" + I + "/Images/Logo?maxWidth=600&quality=90&tag=lt"},
+        {"logo asked but missing: default order", WithImages({{K::Primary, "pt"}}), "Logo",
+         "/Items/" + I + "/Images/Primary?maxWidth=600&quality=90&tag=pt",
+         "/Items/" + I + "/Images/Primary?maxWidth=600&quality=90&tag=pt"},
+        {"only a thumb: Jellyfin fills", WithImages({{K::Thumb, "tt"}}), "",
+         "/Items/" + I + "/Images/Thumb?maxWidth=600&quality=90&tag=tt",
+         "/Items/" + I + "/Images/Thumb?fillWidth=600&quality=90&tag=tt"},
+        {"backdrop before logo and thumb", WithImages({{K::Thumb, "tt"}, {K::Logo, "lt"}, {K::Backdrop, "bt"}}), "",
+         "/Items/" + I + "/Images/Backdrop?maxWidth=600&quality=90&tag=bt",
+         "/Items/" + I + "/Images/Backdrop?fillWidth=600&quality=90&tag=bt"},
+        {"an unknown type asked: default order", WithImages({{K::Logo, "lt"}}), "Banner",
+         "/Items/" + I + "/Images/Logo?maxWidth=600&quality=90&tag=lt",
+         "/Items/" + I + "/Images/Logo?fillWidth=600&quality=90&tag=lt"},
+        {"no picture", WithImages({}), "Backdrop", "", ""},
+        {"a tag is escaped", WithImages({{K::Primary, "a&b c"}}), "",
+         "/Items/" + I + "/Images/Primary?maxWidth=600&quality=90&tag=a%26b%20c",
+         "/Items/" + I + "/Images/Primary?maxWidth=600&quality=90&tag=a%26b%20c"},
+    };
+    for (auto type : {ConnectorType::Emby, ConnectorType::Jellyfin}) {
+        auto fake = FakeServer::Make(type);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + " on " + std::string(core::EnumName(type)));
+            const auto& expected = type == ConnectorType::Emby ? c.Emby : c.Jellyfin;
+            EXPECT_EQ(CoverUrl(*fake->Server(), c.Item, 600, c.Prefer), expected.empty() ? "" : fake->ImageRoot() + expected);
+        }
+    }
+}
+
+TEST(ProductCardTest, YearScoreAndKindAsACardShowsThem) {
+    struct Case {
+        const char* Name;
+        std::optional<float> Community;
+        std::optional<float> Critic;
+        std::optional<double> Score;
+    };
+    const Case scores[] = {
+        {"critic 85 on a scale of 100", std::nullopt, 85.0f, 8.5},
+        {"community 7.25: half to even", 7.25f, std::nullopt, 7.2},
+        {"community 7.35 held as float: below the half", 7.35f, std::nullopt, 7.3},
+        {"community wins over critic", 6.0f, 90.0f, 6.0},
+        {"none", std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : scores) {
+        SCOPED_TRACE(c.Name);
+        MediaItem item;
+        item.CommunityRating = c.Community;
+        item.CriticRating = c.Critic;
+        EXPECT_EQ(ProductItemViewModel::ScoreOf(item), c.Score);
+    }
+    struct YearCase {
+        std::optional<int> Production;
+        const char* End;
+        const char* Text;
+    };
+    const YearCase years[] = {
+        {2019, "2023-05-01T00:00:00Z", "2019 - 2023"},
+        {2019, "2019-12-31T23:00:00Z", "2019"},
+        {std::nullopt, "2021-01-01T00:00:00Z", "2021"},
+        {2020, nullptr, "2020"},
+        {std::nullopt, nullptr, ""},
+        // The end date's year at its own offset, not in UTC.
+        {2019, "2024-01-01T00:30:00+01:00", "2019 - 2024"},
+    };
+    for (const auto& c : years) {
+        SCOPED_TRACE(c.Text);
+        MediaItem item;
+        item.ProductionYear = c.Production;
+        if (c.End) item.EndDate = json::DateTimeOffset::ParseIso(c.End);
+        EXPECT_EQ(ProductItemViewModel::YearText(item).toStdString(), c.Text);
+    }
+}
+
+class CardTest : public ::testing::TestWithParam<ConnectorType> {
+protected:
+    std::shared_ptr<FakeLibrary> library = std::make_shared<FakeLibrary>(GetParam());
+    bool IsEmby() const { return GetParam() == ConnectorType::Emby; }
+
+    std::unique_ptr<ProductItemViewModel> Card(MediaItem item, ProductItemViewModel::UnfavoriteAction onUnfavorite = {}) {
+        return std::make_unique<ProductItemViewModel>(library, *library->Fake().Server(), std::move(item),
+                                                      std::move(onUnfavorite));
+    }
+    std::string MarkPath(bool favorite) const {
+        if (IsEmby()) return "/emby/Users/" + kUserId + (favorite ? "/FavoriteItems/" : "/PlayedItems/") + I;
+        return (favorite ? "/UserFavoriteItems/" : "/UserPlayedItems/") + I;
+    }
+};
+
+MediaItem Movie() {
+    MediaItem item;
+    item.Id = I;
+    item.Name = "Film";
+    item.Kind = MediaItemKind::Movie;
+    item.Overview = "  A film.\n";
+    return item;
+}
+
+TEST_P(CardTest, MarksFollowTheServersAnswerAndARefusalChangesNothing) {
+    bool unfavorited = false;
+    auto card = Card(Movie(), [&](ProductItemViewModel*) { unfavorited = true; });
+    EXPECT_EQ(card->Overview(), "A film.");
+    EXPECT_FALSE(card->IsPlayed());
+
+    library->Fake().Route("POST", MarkPath(false), Answer{200, R"({"Played":true,"IsFavorite":false})"});
+    QCoro::waitFor(card->MarkAsPlayedAsync());
+    EXPECT_TRUE(card->IsPlayed());
+    EXPECT_TRUE(card->Data().UserData.Played);
+
+    library->Fake().Route("DELETE", MarkPath(false), Answer{500, "{}"});
+    QCoro::waitFor(card->MarkAsUnplayAsync());
+    EXPECT_TRUE(card->IsPlayed());  // refused: unchanged
+    ASSERT_EQ(library->Tips.size(), 1u);
+    EXPECT_EQ(library->Tips[0].second, kit::InfoType::Error);
+
+    library->Fake().Route("POST", MarkPath(true), Answer{200, R"({"Played":true,"IsFavorite":true})"});
+    QCoro::waitFor(card->MarkAsFavoriteAsync());
+    EXPECT_TRUE(card->IsFavorited());
+
+    // Removing: Emby posts to ".../Delete", Jellyfin deletes. Refused first, then accepted.
+    const std::string method = IsEmby() ? "POST" : "DELETE";
+    const std::string path = MarkPath(true) + (IsEmby() ? "/Delete" : "");
+    library->Fake().Route(method, path, Answer{403, "{}"});
+    QCoro::waitFor(card->RemoveFavoriteAsync());
+    EXPECT_TRUE(card->IsFavorited());
+    EXPECT_FALSE(unfavorited);
+    library->Fake().Route(method, path, Answer{200, R"({"Played":true,"IsFavorite":false})"});
+    QCoro::waitFor(card->RemoveFavoriteAsync());
+    EXPECT_FALSE(card->IsFavorited());
+    EXPECT_TRUE(unfavorited);
+    EXPECT_EQ(library->Tips.size(), 2u);
+}
+
+TEST_P(CardTest, ActivationOpensThePageOfTheKind) {
+    struct Case {
+        MediaItemKind Kind;
+        const char* Page;  // null: nothing opens
+    };
+    const Case cases[] = {
+        {MediaItemKind::Movie, "MediaProductDetailPage"},   {MediaItemKind::Series, "MediaProductDetailPage"},
+        {MediaItemKind::Folder, "MediaCollectionDetailPage"}, {MediaItemKind::BoxSet, "MediaCollectionDetailPage"},
+        {MediaItemKind::Playlist, "MediaPlaylistDetailPage"}, {MediaItemKind::Person, "MediaActorPage"},
+        {MediaItemKind::Episode, nullptr},                  {MediaItemKind::Season, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(MediaItemKindName(c.Kind)));
+        library->Opened.clear();
+        auto item = Movie();
+        item.Kind = c.Kind;
+        auto card = Card(item);
+        QCoro::waitFor(card->ActivateAsync());
+        if (!c.Page) {
+            EXPECT_TRUE(library->Opened.empty());
+            continue;
+        }
+        ASSERT_EQ(library->Opened.size(), 1u);
+        EXPECT_EQ(library->Opened[0].first.toStdString(), c.Page);
+        EXPECT_EQ(library->Opened[0].second.value<MediaItem>().Id, I);
+    }
+}
+
+TEST_P(CardTest, AnEmptyEmbySeriesIsNeverPlayedAndAsksBeforeItOpens) {
+    auto item = Movie();
+    item.Kind = MediaItemKind::Series;
+    item.ChildCount = 0;
+    item.UserData.Played = true;
+    auto card = Card(item);
+    EXPECT_EQ(card->IsEmpty(), IsEmby());
+    EXPECT_EQ(card->IsPlayed(), !IsEmby());
+    QCoro::waitFor(card->ActivateAsync());
+    EXPECT_EQ(library->Questions.size(), IsEmby() ? 1u : 0u);
+    EXPECT_EQ(library->Opened.size(), IsEmby() ? 0u : 1u);  // declined
+    library->ConfirmAnswer = true;
+    QCoro::waitFor(card->ActivateAsync());
+    EXPECT_EQ(library->Opened.size(), IsEmby() ? 1u : 2u);
+
+    item.ChildCount.reset();  // unknown children: not empty
+    EXPECT_FALSE(Card(item)->IsEmpty());
+}
+
+TEST_P(CardTest, ANewItemWithoutALogoKeepsTheTitleImage) {
+    auto item = Movie();
+    item.Images[MediaImageKind::Logo] = {I, "lt"};
+    auto card = Card(item);
+    auto logo = card->TitleImage();
+    EXPECT_FALSE(logo.isEmpty());
+    card->UpdateProperties(*library->Fake().Server(), Movie());
+    EXPECT_EQ(card->TitleImage(), logo);
+    EXPECT_TRUE(card->Cover().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, CardTest, ::testing::Values(ConnectorType::Emby, ConnectorType::Jellyfin),
+                         [](const auto& info) { return std::string(core::EnumName(info.param)); });
+
+TEST(ItemOrderTest, MediaTypesAndNaturalNames) {
+    std::vector<std::string> types{"subtitle", "Video", "Data", "Audio", "Subtitle"};
+    std::sort(types.begin(), types.end(), [](auto& a, auto& b) { return CompareMediaTypes(a, b) < 0; });
+    EXPECT_EQ(types, (std::vector<std::string>{"Video", "Audio", "Subtitle", "Data", "subtitle"}));
+
+    struct Case {
+        const char* X;
+        const char* Y;
+        int Sign;
+    };
+    const Case cases[] = {
+        {"Episode 2", "Episode 10", -1}, {"Episode 10", "Episode 9", 1}, {"a", "B", -1},       {"file07", "file7", -1},
+        {"x", "x", 0},                   {"", "a", -1},                  {"S1E2", "S1E10", -1}, {"10", "9a", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.X) + " ~ " + c.Y);
+        int r = CompareNatural(c.X, c.Y);
+        EXPECT_EQ((r > 0) - (r < 0), c.Sign);
+        int back = CompareNatural(c.Y, c.X);
+        EXPECT_EQ((back > 0) - (back < 0), -c.Sign);
+    }
+}
+
+}  // namespace
+}  // namespace rz::app::test

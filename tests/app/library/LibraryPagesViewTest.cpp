@@ -1,0 +1,258 @@
+// The library pages in a window against the fake Emby server: what they show, and that the header
+// keeps its parts apart from 640 x 480 to 2560 x 1440. With RZ_SCREENSHOT_DIR set, each test also
+// saves what it shows there.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+
+#include <filesystem>
+#include <memory>
+
+#include "LibraryTestSupport.h"
+#include "app/library/LibraryModule.h"
+#include "app/library/collections/MediaCollectionPageViewModel.h"
+#include "app/library/lists/MediaActorPageViewModel.h"
+#include "app/library/lists/LibraryListPageViewModel.h"
+#include "app/library/search/MediaSearchPageViewModel.h"
+#include "app/common/ResourceToolkit.h"
+#include "ui-kit/ShareDependencies.h"
+#include "ui-kit/ViewModels.h"
+
+namespace rz::app::test {
+namespace {
+
+// A poster of one colour with its number, as PNG.
+std::string Poster(int n) {
+    QImage image(200, 300, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv((n * 47) % 360, 120, 170));
+    QPainter painter(&image);
+    painter.setPen(Qt::white);
+    QFont font;
+    font.setPixelSize(64);
+    painter.setFont(font);
+    painter.drawText(image.rect(), Qt::AlignCenter, QString::number(n));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+// An item of the fake library with the members a card shows.
+std::string Movie(int n, const std::string& type = "Movie") {
+    static const char* names[] = {"Arrival", "Blade Runner 2049", "Dune: Part Two", "Her", "Interstellar", "Moon",
+                                  "The Grand Budapest Hotel", "Past Lives", "Parasite", "Roma", "Aftersun", "Tár"};
+    std::string name = names[n % 12];
+    if (n >= 12) name += " " + std::to_string(n / 12 + 1);
+    std::string played = n % 5 == 1 ? "true" : "false";
+    std::string favorite = n % 4 == 2 ? "true" : "false";
+    return R"({"Name":")" + name + R"(","Id":")" + ItemId(n) + R"(","Type":")" + type + R"(","ProductionYear":)" +
+           std::to_string(2010 + n % 14) + R"(,"CommunityRating":)" + std::to_string(6 + (n % 8) * 0.4) +
+           R"(,"ImageTags":{"Primary":"p)" + std::to_string(n) + R"("},"UserData":{"Played":)" + played +
+           R"(,"IsFavorite":)" + favorite + (type == "Series" ? R"(,"UnplayedItemCount":)" + std::to_string(n % 9) : "") +
+           "}}";
+}
+
+std::string Page(int start, int count, const std::string& type = "Movie") {
+    std::string items;
+    for (int i = start; i < start + count; ++i) items += (items.empty() ? "" : ",") + Movie(i, type);
+    return R"({"Items":[)" + items + "]}";
+}
+
+class LibraryPagesViewTest : public ::testing::Test {
+protected:
+    LibraryPagesViewTest() {
+        if (QQuickStyle::name().isEmpty()) QQuickStyle::setStyle(QStringLiteral("Material"));
+        // The texts of the string tables, as the program shows them.
+        kit::KernelBuilder builder;
+        builder.AddSingleton<kit::ISettingsToolkit, kit::SharedSettingsToolkit>().AddSingleton<kit::IResourceToolkit>(
+            [](kit::Kernel& k) -> std::shared_ptr<kit::IResourceToolkit> {
+                return std::make_shared<ResourceToolkit>(k.GetRequiredService<kit::ISettingsToolkit>(),
+                                                         std::filesystem::path(RZ_SOURCE_ASSETS) / "strings");
+            });
+        kernel = builder.Build();
+        kit::ShareDependencies::SetKernel(kernel);
+        InitializeLibraryModule(engine);
+        for (int i = 0; i < 130; ++i)
+            library->Fake().Route("GET", "/emby/Items/" + ItemId(i) + "/Images/Primary", Answer{200, Poster(i), "image/png"});
+    }
+    ~LibraryPagesViewTest() override {
+        window.reset();
+        for (const auto& name : registered) kit::ViewModels::Unregister(name);
+        kit::ShareDependencies::SetKernel(nullptr);
+    }
+
+    void Register(const QString& name, QObject* viewModel) {
+        kit::ViewModels::Register(name, [viewModel] { return viewModel; });
+        registered.push_back(name);
+    }
+    QQuickItem* Load(const QString& page, int width = 1280, int height = 800) {
+        QQmlComponent component(&engine);
+        component.setData(QStringLiteral("import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Controls.Material\n"
+                                         "import RarezoRurozo.Kit\nimport RarezoRurozo.Library\n"
+                                         "ApplicationWindow { width: %1; height: %2; visible: true\n"
+                                         "  Material.theme: Theme.materialTheme; Material.accent: Theme.accent\n"
+                                         "  color: Theme.background\n  %3 { objectName: \"page\"; anchors.fill: parent } }")
+                              .arg(width)
+                              .arg(height)
+                              .arg(page)
+                              .toUtf8(),
+                          QUrl(QStringLiteral("qrc:/test/%1.qml").arg(page)));
+        window.reset(qobject_cast<QQuickWindow*>(component.create()));
+        EXPECT_TRUE(window) << component.errorString().toStdString();
+        return window ? window->findChild<QQuickItem*>(QStringLiteral("page")) : nullptr;
+    }
+    void Resize(int width, int height) {
+        window->resize(width, height);
+        WaitUntil([&] { return window->contentItem()->width() == width; });
+        QCoreApplication::processEvents();
+    }
+    template <class T = QQuickItem>
+    T* Find(const char* name) const {
+        return window->findChild<T*>(QString::fromLatin1(name));
+    }
+    QRectF Rect(const char* name) const {
+        auto* item = Find(name);
+        return item && item->isVisible() ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+    }
+    // The header's parts lie side by side inside the window.
+    void ExpectHeaderFits() {
+        auto title = Rect("title"), refresh = Rect("refreshButton"), filter = Rect("filterButton");
+        ASSERT_FALSE(refresh.isEmpty());
+        EXPECT_LE(refresh.right(), window->width());
+        EXPECT_GE(title.left(), 0);
+        EXPECT_LE(title.right(), (filter.isEmpty() ? refresh : filter).left());
+        if (!filter.isEmpty()) {
+            EXPECT_LE(filter.right(), refresh.left());
+        }
+    }
+    int GridCount() const {
+        auto* grid = Find("grid");
+        return grid ? grid->property("count").toInt() : -1;
+    }
+    void Shot(const std::string& name) {
+        auto dir = qEnvironmentVariable("RZ_SCREENSHOT_DIR");
+        if (dir.isEmpty()) return;
+        WaitUntil([] { return false; }, 2500);
+        window->grabWindow().save(dir + "/" + QString::fromStdString(name) + ".png");
+    }
+
+    std::shared_ptr<FakeLibrary> library = std::make_shared<FakeLibrary>(core::ConnectorType::Emby);
+    std::shared_ptr<kit::Kernel> kernel;
+    QQmlEngine engine;
+    std::unique_ptr<QQuickWindow> window;
+    std::vector<QString> registered;
+};
+
+TEST_F(LibraryPagesViewTest, TheMoviesGridFillsTheWindowPageByPage) {
+    library->Fake().Route("GET", library->Fake().ItemsPath(), [](const SeenRequest& r) {
+        int start = std::stoi(r.Value("StartIndex"));
+        return Answer{200, Page(start, std::max(0, std::min(50, 130 - start)))};
+    });
+    LibraryListPageViewModel movies(library, MoviesPageKind());
+    Register(QStringLiteral("MediaMoviePageViewModel"), &movies);
+    ASSERT_TRUE(Load(QStringLiteral("MediaMoviePage")));
+    ASSERT_TRUE(WaitUntil([&] { return GridCount() == 50; }));
+    ExpectHeaderFits();
+    Shot("library-movies-1280x800");
+    // A tall window that 50 cards do not fill asks for the next page by itself, and no more once
+    // the cards fill it; scrolling to the end asks for the rest.
+    Resize(2560, 1440);
+    ASSERT_TRUE(WaitUntil([&] { return GridCount() == 100; }));
+    ExpectHeaderFits();
+    Shot("library-movies-2560x1440");
+    WaitUntil([] { return false; }, 1200);  // past the half second after the last page
+    EXPECT_EQ(GridCount(), 100);
+    auto* grid = Find("grid");
+    grid->setProperty("contentY", grid->property("contentHeight").toReal() - grid->height());
+    ASSERT_TRUE(WaitUntil([&] { return GridCount() == 130; }));
+    EXPECT_TRUE(movies.Items()->IsEnd());
+    Resize(640, 480);
+    ExpectHeaderFits();
+    Shot("library-movies-640x480");
+}
+
+TEST_F(LibraryPagesViewTest, AnEmptyListSaysSo) {
+    library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, R"({"Items":[]})"});
+    LibraryListPageViewModel series(library, SeriesPageKind());
+    Register(QStringLiteral("MediaSeriesPageViewModel"), &series);
+    ASSERT_TRUE(Load(QStringLiteral("MediaSeriesPage"), 640, 480));
+    ASSERT_TRUE(WaitUntil([&] { return series.IsNoItems(); }));
+    EXPECT_TRUE(Find("empty")->isVisible());
+    EXPECT_FALSE(Find("loading")->isVisible());
+}
+
+TEST_F(LibraryPagesViewTest, ACollectionShowsItsSubViews) {
+    library->Fake().Route("GET", "/emby/Users/" + kUserId + "/Items/" + ItemId(900),
+                          Answer{200, R"({"Name":"Shows","Id":")" + ItemId(900) +
+                                          R"(","Type":"CollectionFolder","Subviews":["series","genres","folders"]})"});
+    library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, Page(0, 24, "Series")});
+    MediaCollectionPageViewModel collection(library);
+    Register(QStringLiteral("MediaCollectionDetailPageViewModel"), &collection);
+    ASSERT_TRUE(Load(QStringLiteral("MediaCollectionDetailPage")));
+    MediaItem item;
+    item.Id = ItemId(900);
+    item.Name = "Shows";
+    item.Kind = MediaItemKind::CollectionFolder;
+    item.CollectionType = "tvshows";
+    QMetaObject::invokeMethod(Find("page"), "setParameter", Q_ARG(QVariant, QVariant::fromValue(item)));
+    ASSERT_TRUE(WaitUntil([&] { return GridCount() == 24; }));
+    EXPECT_TRUE(Find("subViews")->isVisible());
+    ExpectHeaderFits();
+    Shot("library-collection");
+}
+
+TEST_F(LibraryPagesViewTest, AnActorPageShowsTheirRows) {
+    const std::string person = ItemId(800);
+    library->Fake().Route("GET", "/emby/Users/" + kUserId + "/Items/" + person,
+                          Answer{200, R"({"Name":"Ann Example","Id":")" + person +
+                                          R"(","Type":"Person","Overview":"Born in a small town.<br>Actor and director.",)"
+                                          R"("PremiereDate":"1980-04-02T00:00:00Z","ProductionLocations":["Oslo, Norway"],)"
+                                          R"("ExternalUrls":[{"Name":"IMDb","Url":"https://example.org/ann"}],)"
+                                          R"("ImageTags":{"Primary":"p1"}})"});
+    library->Fake().Route("GET", library->Fake().ItemsPath(), [](const SeenRequest& r) {
+        return Answer{200, r.Value("IncludeItemTypes") == "Series" ? Page(20, 4, "Series") : Page(0, 12)};
+    });
+    MediaActorPageViewModel actor(library);
+    Register(QStringLiteral("MediaActorPageViewModel"), &actor);
+    ASSERT_TRUE(Load(QStringLiteral("MediaActorPage")));
+    MediaItem item;
+    item.Id = person;
+    item.Name = "Ann Example";
+    item.Kind = MediaItemKind::Person;
+    QMetaObject::invokeMethod(Find("page"), "setParameter", Q_ARG(QVariant, QVariant::fromValue(item)));
+    ASSERT_TRUE(WaitUntil([&] { return !actor.IsLoading() && actor.Series()->Count() == 4; }));
+    EXPECT_EQ(actor.Movies()->Count(), 12);
+    EXPECT_EQ(actor.Description(), "Born in a small town.\r\nActor and director.");
+    EXPECT_TRUE(Find("movieRow")->isVisible());
+    EXPECT_TRUE(Find("links")->isVisible());
+    Shot("library-actor");
+    Resize(640, 480);
+    Shot("library-actor-640x480");
+}
+
+TEST_F(LibraryPagesViewTest, SearchResultsInTheirPartition) {
+    library->Fake().Route("GET", "/emby/ItemTypes", Answer{200, R"({"Items":[{"Name":"Movie"},{"Name":"Episode"}]})"});
+    library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, Page(0, 9)});
+    MediaSearchPageViewModel search(library);
+    Register(QStringLiteral("EmbySearchPageViewModel"), &search);
+    ASSERT_TRUE(Load(QStringLiteral("MediaSearchPage")));
+    QMetaObject::invokeMethod(Find("page"), "setParameter", Q_ARG(QVariant, QVariant(QStringLiteral("the"))));
+    ASSERT_TRUE(WaitUntil([&] { return GridCount() == 9; }));
+    EXPECT_TRUE(Find("productPartition")->property("selected").toBool());
+    EXPECT_FALSE(Find("episodePartition")->property("selected").toBool());
+    ExpectHeaderFits();
+    Shot("library-search");
+}
+
+}  // namespace
+}  // namespace rz::app::test

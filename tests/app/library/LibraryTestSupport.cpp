@@ -1,0 +1,134 @@
+#include "LibraryTestSupport.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <cstdio>
+
+#include "FakeEmbyServer.h"
+#include "support/QueryPairs.h"
+#include "FakeJellyfinServer.h"
+#include "app/servers/EmbyMediaServer.h"
+#include "app/servers/JellyfinMediaServer.h"
+#include "clients/emby/ApiClient.h"
+#include "clients/emby/EmbyAuthInfo.h"
+#include "clients/emby/EmbyKnownTokenAuthenticator.h"
+#include "clients/jellyfin/JellyfinClient.h"
+
+namespace rz::app::test {
+
+const std::string kUserId = "0123abcd-0000-4000-8000-00000000beef";
+
+std::vector<std::string> SeenRequest::Values(const std::string& key) const {
+    std::vector<std::string> out;
+    for (const auto& [k, v] : Query)
+        if (k == key) out.push_back(v);
+    return out;
+}
+
+std::string SeenRequest::Value(const std::string& key) const {
+    auto values = Values(key);
+    return values.empty() ? std::string() : values.front();
+}
+
+std::string ItemId(int n) {
+    char id[40];
+    std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012d", n);
+    return id;
+}
+
+std::string ItemsPage(int start, int count, const std::string& type) {
+    std::string items;
+    for (int i = start; i < start + count; ++i)
+        items += (items.empty() ? "" : ",") + std::string(R"({"Name":"Item )") + std::to_string(i) + R"(","Id":")" +
+                 ItemId(i) + R"(","Type":")" + type + R"(","ImageTags":{"Primary":"p)" + std::to_string(i) + R"("}})";
+    return R"({"Items":[)" + items + R"(],"TotalRecordCount":)" + std::to_string(start + count) + "}";
+}
+
+namespace {
+
+class EmbyFake : public FakeServer {
+public:
+    EmbyFake() {
+        emby::EmbyAuthInfo info(kUserId, "RarezoRurozo", "host", "dev-1", "1.2.3.4");
+        auto authenticator = std::make_shared<emby::EmbyKnownTokenAuthenticator>(info, "tok");
+        _server = std::make_shared<EmbyMediaServer>(
+            std::make_shared<emby::ApiClient>(_fake.Url(), authenticator, "RarezoRurozo/1.2.3.4"), kUserId);
+    }
+    core::ConnectorType Type() const override { return core::ConnectorType::Emby; }
+    std::shared_ptr<IMediaServer> Server() override { return _server; }
+    void Route(const std::string& method, const std::string& path, std::function<Answer(const SeenRequest&)> answer) override {
+        _fake.On(method, path, [answer, method](const httplib::Request& req, httplib::Response& res) {
+            auto reply = answer({method, req.path, rz::test::QueryPairs(req.target)});
+            res.status = reply.Status;
+            res.set_content(reply.Body, reply.ContentType);
+        });
+    }
+    std::vector<SeenRequest> Requests() const override {
+        std::vector<SeenRequest> out;
+        for (const auto& r : _fake.Requests())
+            out.push_back({r.Method, r.Target.substr(0, r.Target.find('?')), rz::test::QueryPairs(r.Target)});
+        return out;
+    }
+    std::string ImageRoot() const override { return _fake.Url() + "/emby"; }
+    std::string ItemsPath() const override { return "/emby/Users/" + kUserId + "/Items"; }
+
+private:
+    emby::test::FakeEmbyServer _fake;
+    std::shared_ptr<EmbyMediaServer> _server;
+};
+
+class JellyfinFake : public FakeServer {
+public:
+    JellyfinFake() {
+        jellyfin::JellyfinClientOptions options;
+        options.ServerUrl = _fake.Url() + "/";
+        options.Identity = {"RarezoRurozo", "host", "dev-1", "1.2.3.4"};
+        options.AccessToken = "tok";
+        _server = std::make_shared<JellyfinMediaServer>(std::make_shared<jellyfin::JellyfinClient>(std::move(options)),
+                                                        *json::Guid::Parse(kUserId));
+    }
+    core::ConnectorType Type() const override { return core::ConnectorType::Jellyfin; }
+    std::shared_ptr<IMediaServer> Server() override { return _server; }
+    void Route(const std::string& method, const std::string& path, std::function<Answer(const SeenRequest&)> answer) override {
+        _fake.Handle(method, path, [answer](const jellyfin::test::RecordedRequest& r) {
+            auto reply = answer({r.Method, r.Path, r.Query});
+            return jellyfin::test::FakeReply{reply.Status, reply.Body};
+        });
+    }
+    std::vector<SeenRequest> Requests() const override {
+        std::vector<SeenRequest> out;
+        for (const auto& r : _fake.Requests()) out.push_back({r.Method, r.Path, r.Query});
+        return out;
+    }
+    std::string ImageRoot() const override { return _fake.Url(); }
+    std::string ItemsPath() const override { return "/Items"; }
+
+private:
+    jellyfin::test::FakeJellyfinServer _fake;
+    std::shared_ptr<JellyfinMediaServer> _server;
+};
+
+}  // namespace
+
+std::unique_ptr<FakeServer> FakeServer::Make(core::ConnectorType type) {
+    if (type == core::ConnectorType::Jellyfin) return std::make_unique<JellyfinFake>();
+    return std::make_unique<EmbyFake>();
+}
+
+FakeLibrary::FakeLibrary(core::ConnectorType type) : _fake(FakeServer::Make(type)) {}
+
+QCoro::Task<std::shared_ptr<IMediaServer>> FakeLibrary::GetServerAsync() { co_return _fake->Server(); }
+
+QCoro::Task<bool> FakeLibrary::ConfirmAsync(QString, QString text) {
+    Questions.push_back(text);
+    co_return ConfirmAnswer;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return condition();
+}
+
+}  // namespace rz::app::test

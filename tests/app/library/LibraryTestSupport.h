@@ -1,0 +1,96 @@
+#pragma once
+
+// A library context over the fake Emby or Jellyfin server: the server answers from a table of
+// routes (or a handler that sees the query), and the context records tips, overlay pages and
+// confirmations instead of showing them.
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/library/items/LibraryContext.h"
+#include "support/TempHome.h"
+#include "ui-kit/SharedSettingsToolkit.h"
+
+namespace rz::app::test {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+// One request as the server saw it.
+struct SeenRequest {
+    std::string Method;
+    std::string Path;
+    Pairs Query;
+
+    // The values of a key, in order.
+    std::vector<std::string> Values(const std::string& key) const;
+    // The single value of a key; empty when absent.
+    std::string Value(const std::string& key) const;
+    bool Has(const std::string& key) const { return !Values(key).empty(); }
+};
+
+struct Answer {
+    int Status = 200;
+    std::string Body;
+    std::string ContentType = "application/json";
+};
+
+// The server's side of a test: Emby or Jellyfin on 127.0.0.1.
+class FakeServer {
+public:
+    virtual ~FakeServer() = default;
+    virtual core::ConnectorType Type() const = 0;
+    virtual std::shared_ptr<IMediaServer> Server() = 0;
+    // Answers METHOD path; the path is the server's own (Emby: with "/emby").
+    virtual void Route(const std::string& method, const std::string& path, std::function<Answer(const SeenRequest&)> answer) = 0;
+    void Route(const std::string& method, const std::string& path, Answer answer) {
+        Route(method, path, [answer](const SeenRequest&) { return answer; });
+    }
+    virtual std::vector<SeenRequest> Requests() const = 0;
+    virtual std::string ImageRoot() const = 0;
+    // The items path of the user's items query.
+    virtual std::string ItemsPath() const = 0;
+
+    static std::unique_ptr<FakeServer> Make(core::ConnectorType type);
+};
+
+// The user of both fake servers.
+extern const std::string kUserId;
+// The id of the n-th fake item (a GUID, so that Jellyfin takes it).
+std::string ItemId(int n);
+// An items answer: items start..start+count-1 of the kind.
+std::string ItemsPage(int start, int count, const std::string& type = "Movie");
+
+class FakeLibrary : public LibraryContext {
+public:
+    explicit FakeLibrary(core::ConnectorType type);
+
+    FakeServer& Fake() { return *_fake; }
+    QCoro::Task<std::shared_ptr<IMediaServer>> GetServerAsync() override;
+    core::ConnectorType ServerType() const override { return _fake->Type(); }
+    std::string ConfigId() const override { return ConfigIdValue; }
+    kit::ISettingsToolkit& Settings() override { return _settings; }
+    void ShowTip(const QString& text, kit::InfoType type) override { Tips.emplace_back(text, type); }
+    void OpenOverlay(const QString& pageKey, const QVariant& parameter) override { Opened.emplace_back(pageKey, parameter); }
+    QCoro::Task<bool> ConfirmAsync(QString title, QString text) override;
+
+    std::string ConfigIdValue = "cfg-1";
+    bool ConfirmAnswer = false;
+    std::vector<QString> Questions;
+    std::vector<std::pair<QString, kit::InfoType>> Tips;
+    std::vector<std::pair<QString, QVariant>> Opened;
+
+private:
+    rz::test::TempHome _home;
+    kit::SharedSettingsToolkit _settings;
+    std::unique_ptr<FakeServer> _fake;
+};
+
+// Runs the event loop until the condition holds or the time passed; the condition's last value.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
+
+}  // namespace rz::app::test
