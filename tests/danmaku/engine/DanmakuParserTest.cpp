@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <string>
 
+#include "LocaleGuard.h"
 #include "danmaku/engine/DanmakuParser.h"
 
 namespace rz::danmaku {
@@ -64,14 +64,15 @@ TEST(DanmakuParserTest, ParsesOneElementPerLayout) {
 }
 
 TEST(DanmakuParserTest, ReadsNumbersInTheCLocaleWhateverTheProcessLocale) {
-    // A locale with a decimal comma must not change how "12.5" reads.
-    const char* old = std::setlocale(LC_NUMERIC, nullptr);
-    std::string saved = old ? old : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
+    test::LocaleGuard guard;
+    ASSERT_TRUE(guard.Use("de_DE")) << guard.Error();  // decimal comma
     auto item = DanmakuParser::ParseElement("12.5,1,25,0", "x", false);
-    std::setlocale(LC_NUMERIC, saved.c_str());
     ASSERT_TRUE(item);
     EXPECT_EQ(item->StartMs, 12500u);
+    auto advanced = DanmakuParser::ParseElement("1,7,25,0", R"([0.25,0,1,2.5,"t"])", false);
+    ASSERT_TRUE(advanced);
+    EXPECT_FLOAT_EQ(advanced->FromX, 0.25f);
+    EXPECT_EQ(advanced->Duration, 2500u);
 }
 
 TEST(DanmakuParserTest, CountsEveryElementAndPreparesTexts) {
