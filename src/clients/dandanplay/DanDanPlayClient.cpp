@@ -17,23 +17,6 @@ std::string TrimEnd(std::string text, char c) {
     return text;
 }
 
-// URI data escaping: unreserved characters stay, every other byte becomes %XX.
-std::string EscapeData(std::string_view text) {
-    static constexpr char Hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += Hex[c >> 4];
-            out += Hex[c & 15];
-        }
-    }
-    return out;
-}
-
 std::string HexToBytes(const std::string& hex) {
     std::string out;
     for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
@@ -72,7 +55,7 @@ std::string DanDanPlayClient::GenerateSignature(const std::string& appId, const 
 core::HttpRequest DanDanPlayClient::CreateRequest(const std::string& path, const Query& query) const {
     const auto settings = _settings();
     std::string queryText;
-    for (const auto& [key, value] : query) queryText += (queryText.empty() ? "?" : "&") + key + "=" + EscapeData(value);
+    for (const auto& [key, value] : query) queryText += (queryText.empty() ? "?" : "&") + key + "=" + core::EscapeDataString(value);
     const std::string base = BaseAddress(settings);
     std::string relative = path;
     relative.erase(0, relative.find_first_not_of('/') == std::string::npos ? relative.size() : relative.find_first_not_of('/'));

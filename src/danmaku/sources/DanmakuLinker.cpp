@@ -63,40 +63,29 @@ DanmakuMedia DanmakuLinker::RequestOf(const DanmakuLink& link) {
     return request;
 }
 
-DanmakuLink DanmakuLinker::MovieLink(const std::string& itemId, const DanmakuMedia& chosen) const {
+DanmakuLink DanmakuLinker::MakeLink(std::string id, const std::string& dataId, DanmakuLinkTarget target,
+                                    const DanmakuMedia& media, std::int32_t sourceIndex) const {
     DanmakuLink link;
-    link.Id = _configId + "_" + itemId;
-    link.ConnectorDataId = itemId;
+    link.Id = _configId + "_" + id;
+    link.ConnectorDataId = dataId;
     link.Connector = _connector;
-    link.Target = DanmakuLinkTarget::Movie;
-    link.DanmakuService = chosen.Service;
-    link.DanmakuSourceJson = SourceJson(chosen);
-    link.SourceIndex = chosen.Index;
+    link.Target = target;
+    link.DanmakuService = media.Service;
+    link.DanmakuSourceJson = SourceJson(media);
+    link.SourceIndex = sourceIndex;
     return link;
+}
+
+DanmakuLink DanmakuLinker::MovieLink(const std::string& itemId, const DanmakuMedia& chosen) const {
+    return MakeLink(itemId, itemId, DanmakuLinkTarget::Movie, chosen, chosen.Index);
 }
 
 DanmakuLink DanmakuLinker::SeasonLink(const std::string& seasonId, const DanmakuMedia& parent) const {
-    DanmakuLink link;
-    link.Id = _configId + "_" + seasonId;
-    link.ConnectorDataId = seasonId;
-    link.Connector = _connector;
-    link.Target = DanmakuLinkTarget::Season;
-    link.DanmakuService = parent.Service;
-    link.DanmakuSourceJson = SourceJson(parent);
-    link.SourceIndex = 0;
-    return link;
+    return MakeLink(seasonId, seasonId, DanmakuLinkTarget::Season, parent, 0);
 }
 
 DanmakuLink DanmakuLinker::EpisodeLink(const std::string& seasonId, std::int32_t index, const DanmakuMedia& child) const {
-    DanmakuLink link;
-    link.Id = _configId + "_" + seasonId + "_" + std::to_string(index);
-    link.ConnectorDataId = seasonId;
-    link.Connector = _connector;
-    link.Target = child.Target;
-    link.DanmakuService = child.Service;
-    link.DanmakuSourceJson = SourceJson(child);
-    link.SourceIndex = child.Index;
-    return link;
+    return MakeLink(seasonId + "_" + std::to_string(index), seasonId, child.Target, child, child.Index);
 }
 
 MatchOutcome DanmakuLinker::MatchMovie(const std::string& itemId, const std::vector<DanmakuMedia>& chosen) {

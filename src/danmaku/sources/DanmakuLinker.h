@@ -88,6 +88,8 @@ private:
         return e.SeasonId.empty() ? currentSeasonId : e.SeasonId;
     }
     std::vector<DanmakuMedia> ChildrenOf(const data::DanmakuLink& link, const core::CancelToken& token);
+    data::DanmakuLink MakeLink(std::string id, const std::string& dataId, data::DanmakuLinkTarget target,
+                               const DanmakuMedia& media, std::int32_t sourceIndex) const;
 
     std::shared_ptr<data::CoreDataService> _store;
     SearcherOf _searchers;
