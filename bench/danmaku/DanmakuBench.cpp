@@ -1,4 +1,4 @@
-// rz_danmaku_bench [--no-window]
+// rz_danmaku_bench [--no-window | --empty]
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -49,8 +49,9 @@ void EngineUpdate() {
         item.Mode = DanmakuMode::Rolling;
         renderer.RenderDanmakuItem(0, item);
     }
+    std::printf("laid out: %zu\n", renderer.ItemCount());
     std::vector<Sprite> sprites;
-    const int frames = 1200;
+    const int frames = 600;  // 9.6 s: none has crossed the screen yet
     double total = 0;
     for (int f = 0; f < frames; ++f) {
         sprites.clear();
@@ -90,7 +91,7 @@ void XmlLoad() {
 }
 
 // Drawn frames per second over 10 s of playback with about 2,000 comments on screen.
-int WindowFps(int argc, char** argv) {
+int WindowFps(int argc, char** argv, bool empty) {
     QGuiApplication app(argc, argv);
     QQuickWindow window;
     window.resize(1920, 1080);
@@ -100,7 +101,7 @@ int WindowFps(int argc, char** argv) {
     window.show();
     std::vector<DanmakuItem> comments;
     // About 2,000 rolling comments enter every ~15 s (the crossing time), spread over 60 s.
-    for (int i = 0; i < 8000; ++i) comments.push_back(Rolling(static_cast<std::uint32_t>(i * 60000 / 8000), i));
+    for (int i = 0; i < (empty ? 0 : 8000); ++i) comments.push_back(Rolling(static_cast<std::uint32_t>(i * 60000 / 8000), i));
     DanmakuStyle style;
     style.Area = 1.0;
     view.ApplyStyle(style);
@@ -131,6 +132,8 @@ int WindowFps(int argc, char** argv) {
 int main(int argc, char** argv) {
     EngineUpdate();
     XmlLoad();
-    if (argc > 1 && std::string(argv[1]) == "--no-window") return 0;
-    return WindowFps(argc, argv);
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "--no-window") return 0;
+    // --empty: the same window without comments, for the frame rate of the display itself.
+    return WindowFps(argc, argv, mode == "--empty");
 }

@@ -12,6 +12,7 @@
 #include "core/EnumNames.h"
 #include "core/Text.h"
 #include "danmaku/engine/DanmakuParser.h"
+#include "danmaku/sources/BiliRecords.h"
 #include "danmaku/sources/DanmakuLinker.h"
 #include "danmaku/sources/LocalDanmakuFile.h"
 #include "danmaku/sources/DanDanPlaySearcher.h"
@@ -24,7 +25,7 @@ namespace {
 
 using Settings = SettingsToolkit;
 
-QString CountText(std::size_t count) {
+QString CountTextOf(std::size_t count) {
     return ResourceToolkit::Format(StringNames::DanmakuCountTemplate, {QLocale().toString(static_cast<qlonglong>(count))});
 }
 
@@ -232,7 +233,7 @@ QCoro::Task<> PlayerDanmaku::InitializeAsync() {
             };
             auto [comments, count] = co_await kit::background(load);
             if (!self || *generation != mine) co_return;
-            _countText = CountText(count);
+            _countText = CountTextOf(count);
             SetState(true, false);
             Show(std::move(comments));
             co_return;
@@ -313,7 +314,7 @@ QCoro::Task<> PlayerDanmaku::InitializeLinkedAsync(std::shared_ptr<std::uint64_t
     };
     auto [comments, count] = co_await kit::background(parse);
     if (!self || *generation != mine) co_return;
-    _countText = CountText(count);
+    _countText = CountTextOf(count);
     SetState(true, false);
     Show(std::move(comments));
 }

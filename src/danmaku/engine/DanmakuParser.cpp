@@ -204,12 +204,12 @@ std::optional<Element> NextElement(std::string_view xml, std::size_t& pos) {
         }
         const auto tagStart = start + Open.size();
         auto end = tagStart + 1 <= xml.size() ? xml.find("\">", tagStart + 1) : std::string_view::npos;
-        const auto lineEnd = xml.find('\n', tagStart);
         if (end == std::string_view::npos) {
             pos = xml.size();
             return std::nullopt;
         }
-        if (lineEnd != std::string_view::npos && lineEnd < end) {
+        // Only the attribute itself is searched for a line feed, so a file on one line stays linear.
+        if (xml.substr(tagStart, end - tagStart).find('\n') != std::string_view::npos) {
             pos = start + 1;
             continue;
         }

@@ -29,7 +29,10 @@ public:
             auto& entry = _textures[bitmap];
             if (!entry.Texture) {
                 entry.Keep = s.Bitmap;
-                entry.Texture.reset(window->createTextureFromImage(bitmap->Image));
+                // Small pictures share an atlas, so the nodes of many comments draw in few batches.
+                entry.Texture.reset(window->createTextureFromImage(
+                    bitmap->Image, QQuickWindow::CreateTextureOptions(QQuickWindow::TextureCanUseAtlas |
+                                                                     QQuickWindow::TextureHasAlphaChannel)));
             }
             entry.Frame = _frame;
             if (used == _nodes.size()) {

@@ -206,8 +206,8 @@ TEST(DanmakuParserTest, LargeFile) {
     std::string body;
     body.reserve(200000 * 48);
     for (int i = 0; i < 200000; ++i)
-        body += D(std::to_string((199999 - i) / 10) + ".5," + std::to_string(i % 3 == 0 ? 1 : i % 3 == 1 ? 4 : 5) + ",25,16777215",
-                  "comment " + std::to_string(i));
+        body += "<d p=\"" + std::to_string((199999 - i) / 10) + ".5," + std::to_string(i % 3 == 0 ? 1 : i % 3 == 1 ? 4 : 5) +
+                ",25,16777215\">comment " + std::to_string(i) + "</d>";  // all on one line
     std::uint32_t count = 0;
     auto list = DanmakuParser::FromXml(Xml(body), true, count);
     EXPECT_EQ(count, 200000u);
