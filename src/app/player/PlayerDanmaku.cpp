@@ -231,11 +231,11 @@ QCoro::Task<> PlayerDanmaku::InitializeAsync() {
                 auto comments = danmaku::LocalDanmakuFile::Load(path, count);
                 return std::make_pair(std::move(comments), count);
             };
-            auto [comments, count] = co_await kit::background(load);
+            auto loaded = co_await kit::background(load);
             if (!self || *generation != mine) co_return;
-            _countText = CountTextOf(count);
+            _countText = CountTextOf(loaded.second);
             SetState(true, false);
-            Show(std::move(comments));
+            Show(std::move(loaded.first));
             co_return;
         }
         co_await InitializeLinkedAsync(generation, mine);
@@ -280,8 +280,10 @@ QCoro::Task<> PlayerDanmaku::InitializeLinkedAsync(std::shared_ptr<std::uint64_t
         auto cache = linker.LoadCache(*link, item.DurationSeconds, {});
         return {link, cache};
     };
-    auto [link, cache] = co_await kit::background(work);
+    auto found = co_await kit::background(work);
     if (!self || *generation != mine) co_return;
+    auto& link = found.first;
+    auto& cache = found.second;
     if (!link || !cache) {
         if (link && link->DanmakuService == data::DanmakuServiceType::DanDanPlay && searchers) {
             auto searcher = std::dynamic_pointer_cast<danmaku::DanDanPlaySearcher>(searchers(link->DanmakuService));
@@ -312,11 +314,11 @@ QCoro::Task<> PlayerDanmaku::InitializeLinkedAsync(std::shared_ptr<std::uint64_t
                 if (i) stored.push_back(std::move(*i));
         return std::make_pair(danmaku::DanmakuParser::FromStored(stored, true), stored.size());
     };
-    auto [comments, count] = co_await kit::background(parse);
+    auto parsed = co_await kit::background(parse);
     if (!self || *generation != mine) co_return;
-    _countText = CountTextOf(count);
+    _countText = CountTextOf(parsed.second);
     SetState(true, false);
-    Show(std::move(comments));
+    Show(std::move(parsed.first));
 }
 
 void PlayerDanmaku::attachLocalFile(const QString& path) {

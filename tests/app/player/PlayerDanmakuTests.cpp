@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "PlayerTestSupport.h"
+#include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
 #include "danmaku/quick/DanmakuView.h"
 #include "support/TempHome.h"
@@ -51,7 +52,7 @@ TEST_F(PlayerDanmakuTest, PerItemKeysOfFilesHoldTheConfigurationAndAHashOfThePat
     auto clip = ClipWithComments("<i></i>");
     auto a = h.Snapshot(clip);
     vm().InitializeCommand()->execute(QVariant::fromValue(a));
-    ASSERT_TRUE(WaitFor([&] { return vm().Snapshot() == a; }));
+    ASSERT_TRUE(WaitFor([&] { return vm().Snapshot() == a && vm().Player() && vm().Player()->IsPlaybackInitialized(); }));
     const auto pathKey = vm().Danmaku()->LocalPathKey();
     const auto delayKey = vm().Danmaku()->DelayKey();
     EXPECT_EQ(pathKey.rfind("config-1_", 0), 0u) << pathKey;
@@ -67,7 +68,7 @@ TEST_F(PlayerDanmakuTest, CommentsBesideALocalVideoShowAndFollowTheDelay) {
     ASSERT_TRUE(WaitFor([&] { return danmaku->IsDanmakuEnabled() && !danmaku->IsLoading() && view.Engine(); }));
     EXPECT_TRUE(danmaku->IsLocalLoaded());
     EXPECT_EQ(danmaku->Title(), "clip");
-    EXPECT_EQ(danmaku->CountText(), "4 danmaku");
+    EXPECT_EQ(danmaku->CountText(), ResourceToolkit::Format(StringNames::DanmakuCountTemplate, {"4"}));
 
     // Playback time reaches the engine: all three are handed out by 2 s.
     ASSERT_TRUE(WaitFor([&] {
