@@ -233,9 +233,20 @@ void DanmakuRenderer::RenderDanmakuItem(int layerIndex, DanmakuItem& item) {
 }
 
 void DanmakuRenderer::Update(double totalMs, double elapsedMs) {
-    if (_isPaused) return;
     const float cw = _canvasWidth;
     if (cw <= 0 || _canvasHeight <= 0) return;
+    if (_isPaused) {
+        // Nothing moves; comments laid out meanwhile (a redraw while paused) still show where they start.
+        for (auto& layer : _layers) {
+            std::lock_guard lock(layer.Mutex);
+            for (auto& r : layer.Items)
+                if (!r.IsStarted) {
+                    r.IsStarted = true;
+                    r.FirstFrameMs = totalMs;
+                }
+        }
+        return;
+    }
     const float speed = _rollingSpeed;
     for (auto& layer : _layers) {
         std::lock_guard lock(layer.Mutex);
@@ -294,8 +305,8 @@ void DanmakuRenderer::Update(double totalMs, double elapsedMs) {
 }
 
 void DanmakuRenderer::Collect(std::vector<Sprite>& out) const {
-    const float ch = _canvasHeight;
-    if (_canvasWidth <= 0 || ch <= 0) return;
+    const float cw = _canvasWidth, ch = _canvasHeight;
+    if (cw <= 0 || ch <= 0) return;
     const float base = KeepBottomClear ? std::max(ch - 100, 0.8f * ch) : ch;
     for (const auto& layer : _layers) {
         std::lock_guard lock(layer.Mutex);
@@ -307,7 +318,9 @@ void DanmakuRenderer::Collect(std::vector<Sprite>& out) const {
             else if (r.Mode != DanmakuMode::Rolling && r.Mode != DanmakuMode::ReverseRolling &&
                      r.Mode != DanmakuMode::Top && r.Mode != DanmakuMode::Advanced)
                 continue;
-            out.push_back({r.Bitmap, r.X, y, r.Width, r.Height});
+            // Fixed comments stay centred also when the canvas changed size while paused.
+            const float x = r.Mode == DanmakuMode::Top || r.Mode == DanmakuMode::Bottom ? (cw - r.Width) / 2 : r.X;
+            out.push_back({r.Bitmap, x, y, r.Width, r.Height});
         }
     }
 }

@@ -52,14 +52,14 @@ TEST_F(DanmakuWindowTest, CommentsShowInEveryLayerOverThePlayingVideo) {
         QImage image = Grab();
         ASSERT_EQ(image.size(), size);
         image.save(ScreenshotPath(size.width() == 640 ? "player-danmaku-640x480.png" : "player-danmaku-1120x740.png"));
-        // Bright comment text stands in the upper part of the picture.
-        int white = 0;
-        for (int y = 0; y < size.height() / 2; y += 2)
-            for (int x = 0; x < size.width(); x += 2) {
-                QRgb p = image.pixel(x, y);
-                if (qRed(p) > 235 && qGreen(p) > 235 && qBlue(p) > 235) ++white;
-            }
-        EXPECT_GT(white, 50) << size.width();
+        // The same paused frame without the comments differs where they stand.
+        h.ViewModel->Danmaku()->SetIsShown(false);
+        QImage bare = Grab();
+        h.ViewModel->Danmaku()->SetIsShown(true);
+        int changed = 0;
+        for (int y = 0; y < size.height(); y += 2)
+            for (int x = 0; x < size.width(); x += 2) changed += image.pixel(x, y) != bare.pixel(x, y);
+        EXPECT_GT(changed, 500) << size.width();
     }
 
     // The display options panel.

@@ -120,6 +120,13 @@ TEST_F(DanmakuRendererTest, PauseFreezesMotionButKeepsDrawing) {
     renderer.Start();
     renderer.Update(2000, 1000);
     EXPECT_LT(Only(0).X, 1920);
+    // Laid out while paused: shown where it starts, not moved.
+    renderer.Pause();
+    Add(Comment(DanmakuMode::Top, "t"));
+    renderer.Update(3000, 1000);
+    sprites.clear();
+    renderer.Collect(sprites);
+    EXPECT_EQ(sprites.size(), 2u);
 }
 
 TEST_F(DanmakuRendererTest, AdvancedCommentsMoveAndExpire) {
@@ -211,11 +218,12 @@ TEST_F(DanmakuRendererTest, BottomCommentsStackUpFromTheBottomLine) {
     ASSERT_EQ(sprites.size(), 2u);
     EXPECT_FLOAT_EQ(sprites[0].Y, 1080 - 22);
     EXPECT_FLOAT_EQ(sprites[1].Y, 1080 - 44);
-    renderer.SetCanvasSize(1920, 400);
+    renderer.SetCanvasSize(1000, 400);
     renderer.KeepBottomClear = true;
     sprites.clear();
     renderer.Collect(sprites);
     EXPECT_FLOAT_EQ(sprites[0].Y, 320 - 22);
+    EXPECT_FLOAT_EQ(sprites[0].X, (1000 - 18) / 2.0f);  // centred on the new width before any update
 }
 
 TEST_F(DanmakuRendererTest, StoppedRendererLaysOutNothingUntilStarted) {

@@ -26,10 +26,10 @@ Item {
         id: danmakuView
         objectName: "danmaku"
         anchors.fill: parent
-        readonly property var layer: root.viewModel ? root.viewModel.danmaku : null
-        visible: layer ? layer.isDanmakuEnabled && layer.isShown : false
-        onLayerChanged: if (layer) layer.attachView(danmakuView)
-        Component.onCompleted: if (layer) layer.attachView(danmakuView)
+        readonly property var comments: root.viewModel ? root.viewModel.danmaku : null
+        visible: comments ? comments.isDanmakuEnabled && comments.isShown : false
+        onCommentsChanged: if (comments) comments.attachView(danmakuView)
+        Component.onCompleted: if (comments) comments.attachView(danmakuView)
     }
     Rectangle {
         anchors.fill: parent
