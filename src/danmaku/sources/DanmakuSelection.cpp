@@ -84,7 +84,8 @@ void EpisodePicker::Click(std::size_t row, bool shift) {
     if (shift) {
         const int first = FirstSelected();
         if (first < 0) return;
-        const auto [lo, hi] = std::minmax(static_cast<std::size_t>(first), row);
+        const std::size_t from = static_cast<std::size_t>(first);
+        const std::size_t lo = std::min(from, row), hi = std::max(from, row);
         for (std::size_t i = lo; i <= hi; ++i) _selected[i] = true;
         return;
     }
