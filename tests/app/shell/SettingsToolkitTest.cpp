@@ -88,6 +88,13 @@ TEST_F(SettingsToolkitTest, TraktTokensAreProtectedAtRest) {
     EXPECT_EQ(SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::TraktRefreshToken), "new");
 }
 
+TEST_F(SettingsToolkitTest, TheDanDanPlaySecretIsProtectedAtRest) {
+    SettingsToolkit::WriteLocalSetting(SettingNames::DanDanAppSecret, "dandan-secret");
+    EXPECT_TRUE(platform::DataProtection::IsProtected(v1->Get<std::string>("DanDanAppSecret")));
+    EXPECT_EQ(rz::test::ReadFile(v1->FilePath()).find("dandan-secret"), std::string::npos);
+    EXPECT_EQ(SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::DanDanAppSecret), "dandan-secret");
+}
+
 TEST_F(SettingsToolkitTest, EveryDefaultFitsItsKind) {
     for (const auto& [key, name] : core::EnumMembers<SettingNames>()) {
         const auto& spec = SettingSpecOf(key);
@@ -101,7 +108,8 @@ TEST_F(SettingsToolkitTest, EveryDefaultFitsItsKind) {
             case SettingKind::Unused: break;
         }
     }
-    EXPECT_EQ(core::EnumMembers<SettingNames>().size(), 109u);
+    EXPECT_EQ(core::EnumMembers<SettingNames>().size(), 111u);
+    EXPECT_EQ(static_cast<int>(SettingNames::DanDanAppSecret), 110);
     EXPECT_EQ(core::EnumName(SettingNames::MaxVolume), "MaxVolume");
     EXPECT_EQ(static_cast<int>(SettingNames::MaxVolume), 106);
     EXPECT_EQ(SettingsToolkit::DefaultOf<testing::ElementTheme>(SettingNames::AppTheme), testing::ElementTheme::Default);
