@@ -29,6 +29,7 @@ std::string MediaSnapshot::ItemId() const {
         throw std::logic_error("Snapshot data is not a BaseItemDto.");
     if (auto identity = ServerIdentityOf(Data)) return identity->Id;
     if (Type == ConnectorType::OneOneFive) {
+        if (const auto* item = ItemAs<cloud115::StorageItem>(Data)) return item->FileId.value_or("");
         if (const auto* id = ItemAs<std::string>(Data)) return *id;
         throw std::logic_error("Snapshot data is not a StorageItem.");
     }

@@ -395,14 +395,15 @@ void AppViewModel::SetIsClosed() {
 
 QCoro::Task<> AppViewModel::OpenPlayerAsync(MediaSnapshotPtr snapshot) {
     if (!snapshot) throw std::invalid_argument("snapshot");
-    bool online = snapshot->Type == ConnectorType::Emby || snapshot->Type == ConnectorType::Jellyfin;
+    // Kinds whose players need a connection (a server's shared client) get it first.
+    const auto* kind = RegisteredSourceKinds().Find(snapshot->Type);
+    bool online = kind && kind->OpenSessionAsync;
     PlaybackSessionPtr session;
     if (!snapshot->SourceResolver && online && _connectionPreparer) {
         auto prepare = _connectionPreparer(snapshot->Type);
         session = co_await prepare;
         if (!session) co_return;
-    } else if (!snapshot->SourceResolver && (online || snapshot->Type == ConnectorType::OneOneFive)) {
-        // The 115 client is not connected to the players yet.
+    } else if (!snapshot->SourceResolver && online) {
         std::string name(core::EnumName(snapshot->Type));
         spdlog::warn("No player connection for {} sources yet.", name);
         co_await ShowTipAsync(QStringLiteral("Playing from %1 is not available yet: its client is not connected to "

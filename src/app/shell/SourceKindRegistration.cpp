@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "app/common/ResourceToolkit.h"
+#include "app/sources/cloud115/OneOneFiveSourceKind.h"
 #include "app/sources/emby/EmbySourceKind.h"
 #include "app/sources/jellyfin/JellyfinSourceKind.h"
 #include "app/sources/local/LocalSourceKind.h"
@@ -136,17 +137,19 @@ void RegisterSourceKinds(SourceKinds& kinds) {
         kind.Summarize = Summarizer<BiliConnectorConfig>();
     }
     {
-        // Its sign-in panel is not offered yet.
         auto& kind = kinds.Edit(ConnectorType::OneOneFive);
         kind.Title = Localized(StringNames::OneOneFive);
         kind.Description = StringNames::OneOneFiveDescription;
         kind.IconName = "115";
+        kind.IsOffered = true;
         kind.IsEditable = true;
+        kind.PanelName = "oneOneFiveConfigPanel";
         kind.ShowsAvatar = true;
         kind.Pages = FilePages("OneOneFive");
         kind.DefaultPage = 1;
         kind.ReadSettings = ReadSettingsAs<OneOneFiveConnectorConfig>;
         kind.Summarize = Summarizer<OneOneFiveConnectorConfig>();
+        AddOneOneFivePlayback(kind);
     }
 }
 

@@ -51,6 +51,7 @@ public:
     OneOneFiveClient& operator=(const OneOneFiveClient&) = delete;
 
     const std::string& BaseUrl() const { return _options.BaseUrl; }
+    const std::string& ClientId() const { return _options.ClientId; }
 
     // Bearer token of every request; empty removes the Authorization header.
     void SetAccessToken(const std::string& token);

@@ -1,5 +1,7 @@
 #include "FilesTestSupport.h"
 
+#include "app/sources/cloud115/OneOneFiveClientFactory.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -72,7 +74,11 @@ FilesFixture::FilesFixture() {
         })
         .AddSingleton<data::CoreDataService>([](kit::Kernel&) { return rz::test::NewDataStore(); })
         .AddSingleton<AppViewModel>()
-        .AddSingleton<NavigationViewModel>();
+        .AddSingleton<NavigationViewModel>()
+        .AddSingleton<IAppShell>([](kit::Kernel& k) -> std::shared_ptr<IAppShell> {
+            return k.GetRequiredService<AppViewModel>();
+        })
+        .AddSingleton<OneOneFiveClientFactory>();
     AddFilesServices(builder);
     _kernel = builder.Build();
     kit::ShareDependencies::SetKernel(_kernel);

@@ -28,7 +28,7 @@ QApplication& EnsureApplication() {
     return *app;
 }
 
-StartupFixture::StartupFixture(const std::string& language) {
+StartupFixture::StartupFixture(const std::string& language, const std::function<void(kit::KernelBuilder&)>& extra) {
     EnsureApplication();
     kit::KernelBuilder builder;
     builder.AddSingleton<kit::ISettingsToolkit, SettingsToolkit>()
@@ -40,6 +40,7 @@ StartupFixture::StartupFixture(const std::string& language) {
         .AddSingleton<data::CoreDataService>([](kit::Kernel&) { return rz::test::NewDataStore(); })
         .AddSingleton<AppViewModel>();
     AddStartupServices(builder);
+    if (extra) extra(builder);
     _kernel = builder.Build();
     kit::ShareDependencies::SetKernel(_kernel);
     SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::AppLanguage, language);

@@ -112,6 +112,7 @@ std::vector<SeenRequest> FakeOneOneFiveServer::Requests(const std::string& metho
 
 void FakeOneOneFiveServer::Serve(const httplib::Request& request, httplib::Response& response) {
     SeenRequest seen;
+    seen.At = std::chrono::steady_clock::now();
     seen.Method = request.method;
     seen.Path = request.path;
     auto question = request.target.find('?');
@@ -135,11 +136,13 @@ void FakeOneOneFiveServer::Serve(const httplib::Request& request, httplib::Respo
     bool media = seen.Path.rfind("/media/", 0) == 0;
     if (!reply.Body.empty())
         response.set_content(reply.Body, media ? "video/x-matroska" : "application/json; charset=utf-8");
-    if (seen.Path == "/open/ufile/downurl") response.set_header("Set-Cookie", Cookie + "; path=/; HttpOnly");
+    if (seen.Path == "/open/ufile/downurl" && SendsCookie) response.set_header("Set-Cookie", Cookie + "; path=/; HttpOnly");
 }
 
 bool FakeOneOneFiveServer::Authorized(const SeenRequest& seen) const {
-    return !_currentToken.empty() && seen.Authorization == "Bearer " + _currentToken;
+    // Before any sign-in or refresh, the token a stored configuration would hold.
+    const auto& token = _currentToken.empty() ? AccessToken : _currentToken;
+    return !token.empty() && seen.Authorization == "Bearer " + token;
 }
 
 FakeReply FakeOneOneFiveServer::Default(const SeenRequest& seen) {
@@ -176,7 +179,7 @@ FakeReply FakeOneOneFiveServer::Default(const SeenRequest& seen) {
     if (seen.Path.rfind("/media/", 0) == 0) {
         for (const auto& e : _entries)
             if ("/media/" + e.PickCode == seen.Path) {
-                if (seen.Cookie != Cookie) return {403, ""};
+                if (SendsCookie && seen.Cookie != Cookie) return {403, ""};
                 return {200, e.Media};
             }
         return {404, ""};

@@ -5,6 +5,7 @@
 // its download addresses point to. Every request is recorded; a route can be replaced by a handler.
 #include <httplib.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -24,6 +25,7 @@ struct SeenRequest {
     std::vector<std::pair<std::string, std::string>> Form;   // a form body, in order
     std::string ContentType, Authorization, UserAgent, Cookie;
     std::string QueryText;  // as sent, after '?'
+    std::chrono::steady_clock::time_point At;
 
     std::string Value(const std::vector<std::pair<std::string, std::string>>& pairs, const std::string& key) const {
         for (const auto& [k, v] : pairs)
@@ -88,6 +90,7 @@ public:
     std::string RefreshToken = "refresh-1";
     std::int64_t ExpiresIn = 7200;
     std::string Cookie = "UID=cookie-1";
+    bool SendsCookie = true;  // the download route sets Cookie; the media routes ask for it
     std::string QrText = "https://qr.example/115?uid=uid-1";
     std::int64_t UserId = 3105;
     std::string UserName = "Ann";
