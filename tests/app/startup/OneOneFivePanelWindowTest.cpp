@@ -4,6 +4,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include "FakeOneOneFiveServer.h"
@@ -13,6 +14,7 @@
 #include "app/shell/QmlWindows.h"
 #include "app/sources/cloud115/OneOneFiveClientFactory.h"
 #include "app/startup/OneOneFiveConfigPanelViewModel.h"
+#include "app/startup/StartupDependencies.h"
 
 namespace rz::app::test {
 namespace {
@@ -38,12 +40,23 @@ void Shot(QQuickWindow* window, const char* name) {
     window->grabWindow().save(folder + "/" + name + ".png");
 }
 
+bool WaitFor(const std::function<bool()>& done, int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
 TEST(OneOneFivePanelWindowTest, ChoosingTheKindShowsItsQrCodeAndLeavingStopsTheSignIn) {
     cloud115::test::FakeOneOneFiveServer server;
     server.ScriptStatus({R"({"state":1,"code":0,"message":"","data":null})"});  // never scanned
     StartupFixture f("en-US", [](kit::KernelBuilder& b) { b.AddSingleton<OneOneFiveClientFactory>(); });
     SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveApiAddressKey, server.Url());
     SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveClientIdKey, "client-7");
+    RegisterStartupViewModels(f.Kernel());
     QQmlEngine engine;
     InitializeAppModule(engine);
     QmlWindowFactory factory(engine, f.Kernel());
@@ -51,17 +64,17 @@ TEST(OneOneFivePanelWindowTest, ChoosingTheKindShowsItsQrCodeAndLeavingStopsTheS
     ASSERT_NE(shell, nullptr);
     shell->Activate();
     auto* window = shell->Window();
-    QTRY_VERIFY_WITH_TIMEOUT(!f.Page().IsLoading(), 5000);
+    ASSERT_TRUE(WaitFor([&] { return !f.Page().IsLoading(); }, 5000));
 
     auto* item = FindItem(window->contentItem(), "menuItem6");
     ASSERT_NE(item, nullptr);
     QMetaObject::invokeMethod(item, "clicked");
     EXPECT_TRUE(Visible(window, "oneOneFiveConfigPanel"));
     auto panel = f.Kernel().GetRequiredService<OneOneFiveConfigPanelViewModel>();
-    QTRY_VERIFY_WITH_TIMEOUT(!panel->QrCodeImage().isEmpty(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(Visible(window, "qrCodeImage"), 5000);
+    ASSERT_TRUE(WaitFor([&] { return !panel->QrCodeImage().isEmpty(); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return Visible(window, "qrCodeImage"); }, 5000));
     EXPECT_FALSE(Visible(window, "errorTip"));
-    QTRY_VERIFY_WITH_TIMEOUT(!server.Requests("GET", "/get/status/").empty(), 10000);
+    ASSERT_TRUE(WaitFor([&] { return !server.Requests("GET", "/get/status/").empty(); }, 10000));
     Shot(window, "115-panel");
 
     QMetaObject::invokeMethod(FindItem(window->contentItem(), "titleBar"), "backRequested");
