@@ -5,6 +5,7 @@
 #include <string>
 #include <variant>
 
+#include "clients/cloud115/OneOneFiveRecords.h"
 #include "clients/emby/Records.h"
 #include "clients/jellyfin/ItemRecords.h"
 #include "fileshare/webdav/WebDavStorageItem.h"
@@ -13,9 +14,9 @@ namespace rz::app {
 
 // The source's own record of an item that a request plays or lists as its neighbour: nothing, a
 // path as text (a local file or a share path "share\\folder\\file"), a local file, a WebDAV entry,
-// or an Emby or Jellyfin item.
+// an Emby or Jellyfin item, or a file of the 115 drive.
 using SnapshotItem = std::variant<std::monostate, std::string, std::filesystem::path, webdav::WebDavStorageItem,
-                                  emby::BaseItemDto, jellyfin::BaseItemDto>;
+                                  emby::BaseItemDto, jellyfin::BaseItemDto, cloud115::StorageItem>;
 
 // The record held by the item as T, or null when it holds something else.
 template <class T>

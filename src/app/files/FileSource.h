@@ -121,6 +121,8 @@ public:
     virtual void LoadThumbnail(StorageItemViewModelBase* item) { (void)item; }
 
     // ---- playing
+    // Names the file in a playback request (its Path, or the source's own record in Data).
+    virtual void FillRequest(MediaSnapshot& request, StorageItemViewModelBase* item) const { request.Path = item->Key(); }
     // The name a playback request gives the file.
     virtual std::string PlayNameOf(StorageItemViewModelBase* item) const = 0;
     // The playlist element of a listed item; nothing for folders.

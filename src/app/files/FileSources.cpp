@@ -5,6 +5,7 @@
 #include "app/files/FilesPageViewModel.h"
 #include "app/files/LocalFileSource.h"
 #include "app/files/MediaLibraryPageViewModel.h"
+#include "app/files/OneOneFiveFileSource.h"
 #include "app/files/RecentPageViewModel.h"
 #include "app/files/SmbFileSource.h"
 #include "app/files/WebDavFileSource.h"
@@ -47,6 +48,8 @@ const std::vector<FileSourceKind>& FileSourceKinds() {
             ConnectorType::Smb, "Smb"),
         MakeKind<WebDavFileSource, WebDavFilesPageViewModel, WebDavMediaPageViewModel, WebDavRecentPageViewModel>(
             ConnectorType::WebDav, "WebDav"),
+        MakeKind<OneOneFiveFileSource, OneOneFiveFilesPageViewModel, OneOneFiveMediaPageViewModel,
+                 OneOneFiveRecentPageViewModel>(ConnectorType::OneOneFive, "OneOneFive"),
     };
     return kinds;
 }

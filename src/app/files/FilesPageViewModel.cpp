@@ -175,7 +175,7 @@ QCoro::Task<> FilesPageViewModel::OpenAsync(StorageItemViewModelBase* entry) {
         co_return;
     }
     auto snapshot = std::make_shared<MediaSnapshot>();
-    snapshot->Path = entry->Key();
+    _source->FillRequest(*snapshot, entry);
     snapshot->Name = _source->PlayNameOf(entry);
     if (_sourceConfig) snapshot->Config = *_sourceConfig;
     snapshot->Type = _sourceType;

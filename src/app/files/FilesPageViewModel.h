@@ -17,6 +17,7 @@
 #include "app/files/FileSource.h"
 #include "app/files/LayoutType.h"
 #include "app/files/LocalStorageItemViewModel.h"
+#include "app/files/OneOneFiveStorageItemViewModel.h"
 #include "app/files/PathSegmentItemViewModel.h"
 #include "app/files/SmbFileSource.h"
 #include "app/files/SmbStorageItemViewModel.h"
@@ -183,6 +184,12 @@ public:
     explicit SmbFilesPageViewModel(kit::Kernel& kernel) : TypedFilesPageViewModel(kernel, ConnectorType::Smb) {}
     // The share whose tree connection the page holds; empty when none.
     const std::string& CurrentShare() const { return static_cast<SmbFileSource&>(Source()).CurrentShare(); }
+};
+
+class OneOneFiveFilesPageViewModel : public TypedFilesPageViewModel<OneOneFiveStorageItemViewModel> {
+public:
+    explicit OneOneFiveFilesPageViewModel(kit::Kernel& kernel)
+        : TypedFilesPageViewModel(kernel, ConnectorType::OneOneFive) {}
 };
 
 class WebDavFilesPageViewModel : public TypedFilesPageViewModel<WebDavStorageItemViewModel> {

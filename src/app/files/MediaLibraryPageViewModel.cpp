@@ -15,7 +15,7 @@ QCoro::Task<> MediaLibraryPageViewModel::OpenAsync(QObject* object) {
         co_return;
     }
     auto snapshot = NewSnapshot();
-    snapshot->Path = item->Key();
+    Source().FillRequest(*snapshot, item);
     snapshot->Name = Source().PlayNameOf(item);
     for (auto* entry : Items().ItemsAs<StorageItemViewModelBase>())
         if (auto element = Source().PlaylistElementOf(entry)) snapshot->Playlist.push_back(std::move(*element));

@@ -40,4 +40,10 @@ public:
         : MediaLibraryPageViewModel(kernel, ConnectorType::WebDav, "WebDavMediaPageViewModel") {}
 };
 
+class OneOneFiveMediaPageViewModel : public MediaLibraryPageViewModel {
+public:
+    explicit OneOneFiveMediaPageViewModel(kit::Kernel& kernel)
+        : MediaLibraryPageViewModel(kernel, ConnectorType::OneOneFive, "OneOneFiveMediaPageViewModel") {}
+};
+
 }  // namespace rz::app

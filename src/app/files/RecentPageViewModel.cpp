@@ -8,7 +8,7 @@ RecentPageViewModel::RecentPageViewModel(kit::Kernel& kernel, ConnectorType sour
 QCoro::Task<> RecentPageViewModel::OpenAsync(QObject* object) {
     auto* item = static_cast<StorageItemViewModelBase*>(object);
     auto snapshot = NewSnapshot();
-    snapshot->Path = item->Key();
+    Source().FillRequest(*snapshot, item);
     snapshot->Name = Source().PlayNameOf(item);
     auto list = Source().SiblingPlaylistAsync(item, Logger());
     auto playlist = co_await std::move(list);

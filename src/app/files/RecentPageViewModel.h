@@ -42,4 +42,10 @@ public:
         : RecentPageViewModel(kernel, ConnectorType::WebDav, "WebDavRecentPageViewModel") {}
 };
 
+class OneOneFiveRecentPageViewModel : public RecentPageViewModel {
+public:
+    explicit OneOneFiveRecentPageViewModel(kit::Kernel& kernel)
+        : RecentPageViewModel(kernel, ConnectorType::OneOneFive, "OneOneFiveRecentPageViewModel") {}
+};
+
 }  // namespace rz::app

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "app/common/ResourceToolkit.h"
+#include "app/sources/cloud115/OneOneFiveSourceKind.h"
 #include "app/sources/emby/EmbySourceKind.h"
 #include "app/sources/jellyfin/JellyfinSourceKind.h"
 #include "app/sources/local/LocalSourceKind.h"
@@ -142,20 +143,22 @@ void RegisterSourceKinds(SourceKinds& kinds) {
         UseSettings<BiliConnectorConfig>(kind);
     }
     {
-        // Its sign-in panel is not offered yet.
         auto& kind = kinds.Edit(ConnectorType::OneOneFive);
         kind.Title = Localized(StringNames::OneOneFive);
         kind.Description = StringNames::OneOneFiveDescription;
         kind.IconName = "115";
+        kind.IsOffered = true;
         kind.IsEditable = true;
+        kind.PanelName = "oneOneFiveConfigPanel";
         kind.ShowsAvatar = true;
         kind.Pages = FilePages("OneOneFive");
         kind.DefaultPage = 1;
         UseSettings<OneOneFiveConnectorConfig>(kind);
-        // Its client is not connected to the players yet; a request's item is the file's id.
+        AddOneOneFivePlayback(kind);
+        // Its player takes the process's 115 client; a request's item is the drive's file.
         kind.NeedsConnection = true;
         kind.ItemId = [](const MediaSnapshot& snapshot) {
-            if (auto identity = ServerIdentityOf(snapshot.Data)) return identity->Id;
+            if (const auto* item = ItemAs<cloud115::StorageItem>(snapshot.Data)) return item->FileId.value_or("");
             if (const auto* id = ItemAs<std::string>(snapshot.Data)) return *id;
             throw std::logic_error("Snapshot data is not a StorageItem.");
         };

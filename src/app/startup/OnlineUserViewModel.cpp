@@ -5,9 +5,12 @@
 #include <spdlog/spdlog.h>
 
 #include "app/common/FailureText.h"
+#include "app/common/IServerMediaSource.h"
+#include "app/common/ResourceToolkit.h"
 #include "app/common/IAppShell.h"
 #include "app/servers/MediaServerProvider.h"
 #include "app/servers/OnlineUtil.h"
+#include "app/sources/cloud115/OneOneFiveClientFactory.h"
 #include "core/Logging.h"
 #include "ui-kit/Background.h"
 
@@ -46,7 +49,10 @@ QCoro::Task<> OnlineUserViewModel::InitializeAsync() {
     SetProperty(_isError, false, &OnlineUserViewModel::isErrorChanged);
     auto shell = _kernel.GetRequiredService<IAppShell>();
     try {
-        co_await InitializeUserAsync();
+        if (shell->GetConnectorType() == ConnectorType::OneOneFive)
+            co_await Initialize115UserAsync();
+        else
+            co_await InitializeUserAsync();
     } catch (const std::exception& error) {
         // No client could be made from the settings: say so instead of loading forever.
         core::LogException(spdlog::level::err, error, "Failed to load the signed-in user.");
@@ -99,6 +105,48 @@ QCoro::Task<> OnlineUserViewModel::InitializeUserAsync() {
         SetProperty(_avatar, avatar, &OnlineUserViewModel::avatarChanged);
     } catch (const std::exception& error) {
         core::LogException(spdlog::level::err, error, "Failed to load the server user's information.");
+    }
+}
+
+QCoro::Task<> OnlineUserViewModel::Initialize115UserAsync() {
+    auto ticket = TakeUserTicket();
+    std::shared_ptr<cloud115::OneOneFiveClient> client;
+    try {
+        auto get = _kernel.GetRequiredService<OneOneFiveClientFactory>()->GetClientAsync();
+        client = co_await get;
+    } catch (const core::OperationCanceled&) {
+        co_return;  // the configuration was switched meanwhile
+    }
+    if (!IsCurrent(ticket)) co_return;
+    if (!client) {
+        // The token could not be refreshed (logged by the factory): say so, with a retry.
+        SetProperty(_isLoading, false, &OnlineUserViewModel::isLoadingChanged);
+        SetProperty(_errorText, ResourceToolkit::Text(StringNames::OneOneFiveConnectFailed),
+                    &OnlineUserViewModel::errorTextChanged);
+        SetProperty(_isError, true, &OnlineUserViewModel::isErrorChanged);
+        co_return;
+    }
+    SetProperty(_isStaticsShown, false, &OnlineUserViewModel::isStaticsShownChanged);
+    try {
+        auto load = [client] { return client->GetUserInformation(); };
+        auto user = co_await kit::background(load);
+        if (!IsCurrent(ticket)) co_return;
+        if (!user.Space || !user.Space->Total || !user.Space->Use || !user.Vip)
+            throw std::runtime_error("The 115 user information has no storage or membership.");
+        SetProperty(_userName, QString::fromStdString(user.UserName.value_or("")), &OnlineUserViewModel::userNameChanged);
+        const auto face = user.UserFaceMedium.value_or("");
+        SetProperty(_avatar, face.empty() ? QUrl() : QUrl(QString::fromStdString(face)),
+                    &OnlineUserViewModel::avatarChanged);
+        SetProperty(_totalSapce, user.Space->Total->Size, &OnlineUserViewModel::totalSapceChanged);
+        SetProperty(_usedSpace, user.Space->Use->Size, &OnlineUserViewModel::usedSpaceChanged);
+        SetProperty(_spaceTip,
+                    QString::fromStdString(LocalizedByteSizeText(_usedSpace) + " / " + LocalizedByteSizeText(_totalSapce)),
+                    &OnlineUserViewModel::spaceTipChanged);
+        const auto level = user.Vip->LevelName.value_or("");
+        SetProperty(_subtitle, level.empty() ? ResourceToolkit::Text(StringNames::User) : QString::fromStdString(level),
+                    &OnlineUserViewModel::subtitleChanged);
+    } catch (const std::exception& error) {
+        core::LogException(spdlog::level::err, error, "Failed to load the 115 user information.");
     }
 }
 

@@ -74,6 +74,8 @@ public:
 
     // The user and the counts through the open media server.
     QCoro::Task<> InitializeUserAsync();
+    // The 115 user, its membership level and storage use.
+    QCoro::Task<> Initialize115UserAsync();
     QCoro::Task<> LoadLibraryStatisticsAsync();
 
     // A count as the view shows it: grouped digits in the current locale, "--" when absent.

@@ -7,6 +7,7 @@
 #include "app/servers/JellyfinClientFactory.h"
 #include "app/servers/MediaServerProvider.h"
 #include "app/startup/OnlineUserViewModel.h"
+#include "app/sources/cloud115/OneOneFiveClientFactory.h"
 #include "ui-kit/ViewModels.h"
 
 namespace rz::app {
@@ -14,6 +15,7 @@ namespace rz::app {
 void AddSharedClientServices(kit::KernelBuilder& builder) {
     builder.AddSingleton<EmbyClientFactory>()
         .AddSingleton<JellyfinClientFactory>()
+        .AddSingleton<OneOneFiveClientFactory>()
         .AddSingleton<MediaServerProvider>()
         .AddSingleton<ConfigSwitcherViewModel>()
         .AddSingleton<ConfigIconSelectorViewModel>()
@@ -31,8 +33,10 @@ void RegisterSharedClientViewModels(kit::Kernel& kernel) {
     app->AddStateClearer(ConnectorType::Emby, [&kernel] { kernel.GetRequiredService<EmbyClientFactory>()->Clear(); });
     app->AddStateClearer(ConnectorType::Jellyfin,
                          [&kernel] { kernel.GetRequiredService<JellyfinClientFactory>()->Clear(); });
+    app->AddStateClearer(ConnectorType::OneOneFive,
+                         [&kernel] { kernel.GetRequiredService<OneOneFiveClientFactory>()->Clear(); });
     // The account of the configuration that was open goes; the new one loads once its client is ready.
-    for (auto type : {ConnectorType::Emby, ConnectorType::Jellyfin})
+    for (auto type : {ConnectorType::Emby, ConnectorType::Jellyfin, ConnectorType::OneOneFive})
         app->AddStateClearer(type, [&kernel] {
             auto user = kernel.GetRequiredService<OnlineUserViewModel>();
             user->Reset();

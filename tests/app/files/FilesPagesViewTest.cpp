@@ -22,6 +22,10 @@
 #include "app/shell/App.h"
 #include "support/PeerTests.h"
 
+#include "FakeOneOneFiveServer.h"
+#include "app/common/SettingsToolkit.h"
+#include "app/sources/cloud115/OneOneFiveClientFactory.h"
+
 namespace rz::app::test {
 namespace {
 
@@ -287,6 +291,24 @@ TEST(FilesPagesView, WebDavPageListsTheBaseFolder) {
     ASSERT_TRUE(WaitUntil([&] { return vm->Items() && !vm->IsLoading(); }));
     ASSERT_TRUE(WaitUntil([&] { return CountDelegates(window.Find("list")) == static_cast<int>(vm->Items()->size()); }));
     window.Shot("webdav-640x480");
+}
+
+TEST(FilesPagesView, OneOneFivePageListsTheDrive) {
+    cloud115::test::FakeOneOneFiveServer server;
+    server.Add(cloud115::test::Folder("x", "0", "Extras"));
+    server.Add(cloud115::test::File("e2", "0", "Episode 2.mkv", 100, "1425"));
+    server.Add(cloud115::test::File("e10", "0", "Episode 10 with a title long enough to be cut at the edge.mkv"));
+    FilesFixture fixture;
+    SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveApiAddressKey, server.Url());
+    SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveClientIdKey, "client-7");
+    fixture.SetConfig(FilesFixture::MakeConfig(
+        "c115", ConnectorType::OneOneFive, R"({"AccessToken":"access-1","RefreshToken":"r","ExpiresTime":9999999999})"));
+    auto vm = fixture.Get<OneOneFiveFilesPageViewModel>();
+    PageWindow window(QStringLiteral("FilesPage"), 640, 480);
+    ASSERT_TRUE(WaitUntil([&] { return vm->Items() && !vm->IsLoading(); }));
+    ASSERT_EQ(vm->Items()->size(), 3u);
+    ASSERT_TRUE(WaitUntil([&] { return CountDelegates(window.Find("list")) == 3; }));
+    window.Shot("115-640x480");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "FilesTestSupport.h"
 
+#include "app/sources/cloud115/OneOneFiveClientFactory.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -73,7 +75,8 @@ FilesFixture::FilesFixture() {
         })
         .AddSingleton<data::CoreDataService>([](kit::Kernel&) { return rz::test::NewDataStore(); })
         .AddSingleton<AppViewModel>()
-        .AddSingleton<NavigationViewModel>();
+        .AddSingleton<NavigationViewModel>()
+        .AddSingleton<OneOneFiveClientFactory>();
     GlobalDependencies::AddShellInterfaces(builder);
     AddFilesServices(builder);
     _kernel = builder.Build();

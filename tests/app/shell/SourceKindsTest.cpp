@@ -65,8 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{ConnectorType::Jellyfin, R"({"Name":"JF","Host":"http://h","Port":8096})", 5, "JF", true,
                  "jellyfinConfigPanel"},
         KindCase{ConnectorType::BiliBili, R"({"UserName":"bili-user"})", 6, "bili-user", false, ""},
-        KindCase{ConnectorType::OneOneFive, R"({"UserName":"drive-user","ExpiresTime":0})", 7, "drive-user", false,
-                 ""}));
+        KindCase{ConnectorType::OneOneFive, R"({"UserName":"drive-user","ExpiresTime":0})", 7, "drive-user", true,
+                 "oneOneFiveConfigPanel"}));
 
 // The configuration parts fill the record another area may have registered; they never replace it.
 TEST(SourceKindsRegistry, RegisteringFillsTheRecordsInPlaceAndTwiceChangesNothing) {

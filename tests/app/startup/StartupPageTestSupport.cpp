@@ -29,7 +29,7 @@ QApplication& EnsureApplication() {
     return *app;
 }
 
-StartupFixture::StartupFixture(const std::string& language) {
+StartupFixture::StartupFixture(const std::string& language, const std::function<void(kit::KernelBuilder&)>& extra) {
     EnsureApplication();
     kit::KernelBuilder builder;
     builder.AddSingleton<kit::ISettingsToolkit, SettingsToolkit>()
@@ -42,6 +42,7 @@ StartupFixture::StartupFixture(const std::string& language) {
         .AddSingleton<AppViewModel>();
     GlobalDependencies::AddShellInterfaces(builder);
     AddStartupServices(builder);
+    if (extra) extra(builder);
     _kernel = builder.Build();
     kit::ShareDependencies::SetKernel(_kernel);
     SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::AppLanguage, language);

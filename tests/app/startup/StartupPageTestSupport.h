@@ -6,6 +6,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -33,7 +34,9 @@ using RecordingWindow = TipRecordingWindow;
 class StartupFixture {
 public:
     // The interface texts in the language ("en-US", "zh-CN").
-    explicit StartupFixture(const std::string& language = "en-US");
+    // `extra` adds services to the container.
+    explicit StartupFixture(const std::string& language = "en-US",
+                            const std::function<void(kit::KernelBuilder&)>& extra = {});
     ~StartupFixture();
 
     kit::Kernel& Kernel() { return *_kernel; }

@@ -74,7 +74,7 @@ TEST_F(StartupPageWindowTest, FixedWindowWithTheListAndTheMenu) {
     EXPECT_TRUE(Visible(window, "configRepeater"));
     EXPECT_FALSE(Visible(window, "backButton"));
     EXPECT_TRUE(Visible(window, "menuItem3"));
-    EXPECT_FALSE(FindItem(window, "menuItem6")) << "115 is not offered yet";
+    EXPECT_TRUE(Visible(window, "menuItem6"));
     Shot(window, "list");
 
     // Choosing Emby in the menu opens its empty panel and the back button.

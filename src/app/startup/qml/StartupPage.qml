@@ -96,6 +96,11 @@ Item {
                 viewModel: root.viewModel
                 visible: root.viewModel && root.viewModel.shownPanel === objectName
             }
+            OneOneFiveConfigPanel {
+                objectName: "oneOneFiveConfigPanel"
+                anchors.fill: parent
+                visible: root.viewModel && root.viewModel.shownPanel === objectName
+            }
             MediaServerConfigPanel {
                 objectName: "jellyfinConfigPanel"
                 connectorType: 4

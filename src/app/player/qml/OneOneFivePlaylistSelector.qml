@@ -1,0 +1,6 @@
+import QtQuick
+
+// The playlist flyout of the 115 connector.
+ConnectorPlaylistSelector {
+    showsEpisodeNumbers: false
+}

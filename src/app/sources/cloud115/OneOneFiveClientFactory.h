@@ -1,0 +1,57 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/common/PendingMarker.h"
+#include "app/common/models/ConnectorConfig.h"
+#include "clients/cloud115/OneOneFiveClient.h"
+#include "ui-kit/Kernel.h"
+
+namespace rz::app {
+
+// The setting keys of the 115 open API: its base address and the application's client id.
+inline constexpr const char* kOneOneFiveApiAddressKey = "OneOneFive_ApiAddress";
+inline constexpr const char* kOneOneFiveClientIdKey = "OneOneFive_ClientId";
+
+// The process's one 115 client and the token of the open 115 configuration. The client is made on
+// first use from the settings (address, client id, API limits) with the program's user agent; the
+// sign-in panel uses it before any configuration exists. GetClientAsync hands it out with the open
+// configuration's access token, refreshed first when it has expired (one refresh at a time; the new
+// tokens are stored into that configuration). UI thread.
+class OneOneFiveClientFactory {
+public:
+    explicit OneOneFiveClientFactory(kit::Kernel& kernel);
+
+    // The shared client; the settings are read when it is made.
+    std::shared_ptr<cloud115::OneOneFiveClient> SharedClient();
+
+    // The shared client with a valid token of the open configuration, or none when its refresh
+    // failed (logged). Fails with core::OperationCanceled when Clear ran while it waited.
+    QCoro::Task<std::shared_ptr<cloud115::OneOneFiveClient>> GetClientAsync();
+
+    // Forgets the configuration's token state; a waiting caller ends with core::OperationCanceled.
+    void Clear();
+
+    // Unix seconds now (tests replace it).
+    std::function<std::int64_t()> Now;
+
+private:
+    // The settings of the open configuration, with the tokens of a refresh made since it opened.
+    std::optional<OneOneFiveConnectorConfig> CurrentSettings(std::string& configId) const;
+
+    kit::Kernel& _kernel;
+    std::shared_ptr<cloud115::OneOneFiveClient> _client;
+    bool _tokenSet = false;
+    std::shared_ptr<PendingMarker> _refreshing;
+    std::string _refreshedConfigId;
+    std::optional<OneOneFiveConnectorConfig> _refreshed;
+    std::uint64_t _generation = 0;
+};
+
+}  // namespace rz::app

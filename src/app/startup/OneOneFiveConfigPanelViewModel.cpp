@@ -1,0 +1,223 @@
+#include "app/startup/OneOneFiveConfigPanelViewModel.h"
+
+#include <QPointer>
+
+#include <qcoro/qcorotimer.h>
+
+#include <spdlog/spdlog.h>
+
+#include <chrono>
+
+#include "app/common/FailureText.h"
+#include "app/common/ResourceToolkit.h"
+#include "app/common/models/ConnectorConfig.h"
+#include "app/sources/cloud115/OneOneFiveClientFactory.h"
+#include "app/startup/ConnectorConfigItemViewModel.h"
+#include "app/startup/QrCodeImage.h"
+#include "app/startup/StartupPageViewModel.h"
+#include "core/Logging.h"
+#include "data-center/CoreDataService.h"
+#include "ui-kit/Background.h"
+
+namespace rz::app {
+namespace {
+
+std::int64_t UnixNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+OneOneFiveConfigPanelViewModel::OneOneFiveConfigPanelViewModel(kit::Kernel& kernel)
+    : _kernel(kernel) {
+    // The attempt runs on after the command: a later reload replaces it while it polls.
+    _reloadCommand = new kit::Command(
+        "ReloadQrCodeCommand", kit::Command::SyncBody([this](QVariant) {
+            auto attempt = ReloadQrCodeAsync();
+            (void)attempt;
+        }),
+        [this](QVariant) { return !_isQrCodeLoading; }, this);
+}
+
+void OneOneFiveConfigPanelViewModel::SetLoading(bool value) {
+    if (SetProperty(_isQrCodeLoading, value, &OneOneFiveConfigPanelViewModel::isQrCodeLoadingChanged))
+        _reloadCommand->NotifyCanExecuteChanged();
+}
+void OneOneFiveConfigPanelViewModel::SetTip(const QString& value) {
+    SetProperty(_tip, value, &OneOneFiveConfigPanelViewModel::tipChanged);
+}
+void OneOneFiveConfigPanelViewModel::SetErrorTip(const QString& value) {
+    SetProperty(_errorTip, value, &OneOneFiveConfigPanelViewModel::errorTipChanged);
+}
+
+void OneOneFiveConfigPanelViewModel::cancel() {
+    if (_cancel) _cancel->Cancel();
+    ++_attempt;
+    SetLoading(false);
+}
+
+QCoro::Task<> OneOneFiveConfigPanelViewModel::ReloadQrCodeAsync() {
+    if (_cancel) _cancel->Cancel();
+    _cancel = std::make_shared<core::CancelSource>();
+    const Attempt attempt{++_attempt, _cancel->Token()};
+    QPointer<OneOneFiveConfigPanelViewModel> self(this);
+    SetLoading(true);
+    if (!_factory) _factory = _kernel.GetRequiredService<OneOneFiveClientFactory>();
+    auto client = _factory->SharedClient();
+    if (client->BaseUrl().empty() || client->ClientId().empty()) {
+        SetErrorTip(ResourceToolkit::Text(StringNames::OneOneFiveApiNotSet));
+        SetLoading(false);
+        co_return;
+    }
+    try {
+        std::optional<cloud115::DeviceCodeResponse> code;
+        try {
+            auto load = [client, cancel = attempt.Cancel] { return client->LoadAuthDeviceCode(cancel); };
+            code = co_await kit::background(load);
+        } catch (const core::OperationCanceled&) {
+            throw;
+        } catch (const std::exception& error) {
+            core::LogException(spdlog::level::err, error, "[115] 没有获取到预期的 DeviceCode 响应");
+        }
+        if (!self || !IsCurrent(attempt)) co_return;
+        if (!code) {
+            SetErrorTip(ResourceToolkit::Text(StringNames::ErrorWhenLoadingQrCode));
+        } else {
+            _qrCodeText = code->QrCode.value_or("");
+            SetProperty(_qrCodeImage, PngDataUrl(RenderQrCode(_qrCodeText)),
+                        &OneOneFiveConfigPanelViewModel::qrCodeImageChanged);
+            SetLoading(false);
+            auto poll = LoopCheckStatusAsync(attempt, *code);
+            auto status = co_await poll;
+            if (!self || !IsCurrent(attempt)) co_return;
+            if (status == OneOneFiveQrCodeStatus::SignedIn) {
+                SetTip(ResourceToolkit::Text(StringNames::GettingUserInformation));
+                auto exchange = [client, uid = code->Uid.value_or(""), cancel = attempt.Cancel] {
+                    return client->GetAccessToken(uid, cancel);
+                };
+                auto tokens = co_await kit::background(exchange);
+                if (!self || !IsCurrent(attempt)) co_return;
+                if (!tokens.AccessToken || tokens.AccessToken->empty()) {
+                    SetTip(QString());
+                    spdlog::error("[115] 没有正确获取到访问令牌");
+                    SetErrorTip(ResourceToolkit::Text(StringNames::InvalidAccessToken));
+                } else {
+                    auto store = TryCreateConfigAsync(attempt, tokens);
+                    co_await store;
+                }
+            }
+        }
+    } catch (const core::OperationCanceled&) {
+        spdlog::info("[115] 登录二维码加载被取消.");
+    } catch (const std::exception& error) {
+        if (self && IsCurrent(attempt)) SetErrorTip(FailureText(std::current_exception()));
+        core::LogException(spdlog::level::info, error, "[115] 登录过程中出现异常.");
+    }
+    if (self && attempt.Id == _attempt) SetLoading(false);
+}
+
+QCoro::Task<OneOneFiveQrCodeStatus> OneOneFiveConfigPanelViewModel::LoopCheckStatusAsync(
+    Attempt attempt, cloud115::DeviceCodeResponse code) {
+    QPointer<OneOneFiveConfigPanelViewModel> self(this);
+    auto client = _factory->SharedClient();
+    std::optional<std::chrono::steady_clock::time_point> last;
+    for (;;) {
+        if (!self || !IsCurrent(attempt)) co_return OneOneFiveQrCodeStatus::UnknownError;
+        // The drive is asked at most once per interval.
+        if (last) {
+            auto wait = PollInterval - (std::chrono::steady_clock::now() - *last);
+            if (wait > std::chrono::steady_clock::duration::zero()) {
+                co_await QCoro::sleepFor(std::chrono::duration_cast<std::chrono::milliseconds>(wait));
+                if (!self || !IsCurrent(attempt)) co_return OneOneFiveQrCodeStatus::UnknownError;
+            }
+        }
+        SetTip(QString());
+        last = std::chrono::steady_clock::now();
+        cloud115::QrCodeStatusReply reply;
+        try {
+            auto ask = [client, code, cancel = attempt.Cancel] {
+                return client->GetQrCodeStatus(code.Uid.value_or(""), code.Time, code.Sign.value_or(""), cancel);
+            };
+            reply = co_await kit::background(ask);
+        } catch (const core::OperationCanceled&) {
+            throw;
+        } catch (const std::exception& error) {
+            core::LogException(spdlog::level::err, error, "[115] 查询二维码状态时发生错误");
+            co_return OneOneFiveQrCodeStatus::UnknownError;
+        }
+        if (!self || !IsCurrent(attempt)) co_return OneOneFiveQrCodeStatus::UnknownError;
+        if (!reply.Data) {
+            if (reply.State == 1) continue;
+            co_return OneOneFiveQrCodeStatus::InvalidQrCode;
+        }
+        const auto message = reply.Data->Message.value_or("");
+        const auto status = reply.Data->Status;
+        if (status == 1) {
+            SetTip(ResourceToolkit::Text(StringNames::ScanAndWaitingConfirm));
+            spdlog::info("[115] 已扫码，等待用户确认. MSG：{}", message);
+            continue;
+        }
+        if (status == 2) {
+            spdlog::info("[115] 用户已确认登录. MSG: {}", message);
+            co_return OneOneFiveQrCodeStatus::SignedIn;
+        }
+        spdlog::info("[115] 未知状态码 {}，MSG: {}", status ? std::to_string(*status) : std::string(), message);
+        co_return OneOneFiveQrCodeStatus::UnknownError;
+    }
+}
+
+QCoro::Task<> OneOneFiveConfigPanelViewModel::TryCreateConfigAsync(Attempt attempt,
+                                                                   cloud115::AccessTokenResponse tokens) {
+    QPointer<OneOneFiveConfigPanelViewModel> self(this);
+    auto client = _factory->SharedClient();
+    client->SetAccessToken(tokens.AccessToken.value_or(""));
+    auto read = [client, cancel = attempt.Cancel] { return client->GetUserInformation(cancel); };
+    auto user = co_await kit::background(read);
+    if (!self || !IsCurrent(attempt)) co_return;
+    const std::string userId = user.UserId ? std::to_string(*user.UserId) : std::string();
+    const std::int64_t expires = UnixNow() + tokens.ExpiresIn;
+    auto apply = [&](OneOneFiveConnectorConfig& settings) {
+        settings.AccessToken = tokens.AccessToken;
+        settings.RefreshToken = tokens.RefreshToken;
+        settings.ExpiresTime = expires;
+        settings.UserId = userId;
+        settings.UserName = user.UserName;
+    };
+
+    auto store = _kernel.GetRequiredService<data::CoreDataService>();
+    auto list = [store] { return store->GetConnectorConfigRowsAsync().Readable; };
+    auto configs = co_await kit::background(list);
+    if (!self || !IsCurrent(attempt)) co_return;
+    std::optional<ConnectorConfig> target;
+    for (const auto& config : configs) {
+        if (config.Type != ConnectorType::OneOneFive) continue;
+        try {
+            auto settings = json::Read<OneOneFiveConnectorConfig>(config.DetailJson.value_or(""), json::AppContract);
+            if (settings.UserId != userId) continue;
+            apply(settings);
+            target = config;
+            target->DetailJson = json::Write(settings, json::AppContract);
+            target->LastUpdateTime = json::DateTimeOffset::Now();
+            break;
+        } catch (const std::exception& error) {
+            core::LogException(spdlog::level::warn, error, "[115] A stored configuration does not read.");
+        }
+    }
+    if (!target) {
+        OneOneFiveConnectorConfig settings;
+        apply(settings);
+        ConnectorConfig config;
+        config.Type = ConnectorType::OneOneFive;
+        config.Id = StartupPageViewModel::NewConfigId();
+        config.CreatedTime = json::DateTimeOffset::Now();
+        config.LastUpdateTime = config.CreatedTime;
+        config.LastOpenTime = config.CreatedTime;
+        config.DetailJson = json::Write(settings, json::AppContract);
+        target = std::move(config);
+    }
+    auto page = _kernel.GetRequiredService<StartupPageViewModel>();
+    auto open = page->SaveAndOpenConfigInternalAsync(*target);
+    co_await open;
+}
+
+}  // namespace rz::app

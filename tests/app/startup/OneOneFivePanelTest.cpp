@@ -1,0 +1,209 @@
+// The 115 panel's QR sign-in against a fake drive on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <chrono>
+
+#include "FakeOneOneFiveServer.h"
+#include "StartupPageTestSupport.h"
+#include "app/common/SettingsToolkit.h"
+#include "app/sources/cloud115/OneOneFiveClientFactory.h"
+#include "app/startup/OneOneFiveConfigPanelViewModel.h"
+#include "app/startup/QrCodeImage.h"
+#include "support/PeerTests.h"
+
+namespace rz::app::test {
+namespace {
+
+using cloud115::test::FakeOneOneFiveServer;
+
+std::string StatusReply(int state, std::optional<int> status) {
+    if (!status) return R"({"state":)" + std::to_string(state) + R"(,"code":0,"message":"","data":null})";
+    return R"({"state":)" + std::to_string(state) + R"(,"data":{"msg":"m","status":)" + std::to_string(*status) +
+           R"(,"version":""}})";
+}
+
+// The text zbarimg reads from the image; none when it cannot run.
+std::optional<std::string> DecodeQr(const QImage& image, const std::filesystem::path& folder) {
+    auto file = folder / "qr.png";
+    image.save(QString::fromStdString(file.string()));
+    QProcess zbar;
+    zbar.start("zbarimg", {"--raw", "-q", QString::fromStdString(file.string())});
+    if (!zbar.waitForFinished(20000) || zbar.exitStatus() != QProcess::NormalExit) return std::nullopt;
+    return zbar.readAllStandardOutput().trimmed().toStdString();
+}
+
+bool WaitUntil(const std::function<bool()>& done) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+class OneOneFivePanelTest : public ::testing::Test {
+protected:
+    OneOneFivePanelTest()
+        : f("en-US", [](kit::KernelBuilder& b) { b.AddSingleton<OneOneFiveClientFactory>(); }) {
+        auto settings = SettingsToolkit::Shared();
+        settings->WriteLocalSetting<std::string>(kOneOneFiveApiAddressKey, server.Url());
+        settings->WriteLocalSetting<std::string>(kOneOneFiveClientIdKey, "client-7");
+        panel = f.Kernel().GetRequiredService<OneOneFiveConfigPanelViewModel>();
+        panel->PollInterval = std::chrono::milliseconds(0);
+    }
+    void SignIn() { QCoro::waitFor(panel->ReloadQrCodeAsync()); }
+    std::vector<ConnectorConfig> Stored115() {
+        std::vector<ConnectorConfig> out;
+        for (auto& c : f.Store().GetConnectorConfigsAsync())
+            if (c.Type == ConnectorType::OneOneFive) out.push_back(c);
+        return out;
+    }
+
+    FakeOneOneFiveServer server;
+    StartupFixture f;
+    std::shared_ptr<OneOneFiveConfigPanelViewModel> panel;
+};
+
+TEST_F(OneOneFivePanelTest, ScanAndConfirmStoresTheUsersConfigurationAndOpensIt) {
+    panel->PollInterval = std::chrono::milliseconds(1000);
+    const auto before = std::chrono::system_clock::now();
+    SignIn();
+    auto configs = Stored115();
+    ASSERT_EQ(configs.size(), 1u);
+    auto settings = json::Read<OneOneFiveConnectorConfig>(*configs[0].DetailJson);
+    EXPECT_EQ(settings.AccessToken, "access-1");
+    EXPECT_EQ(settings.RefreshToken, "refresh-1");
+    EXPECT_EQ(settings.UserId, "3105");
+    EXPECT_EQ(settings.UserName, "Ann");
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(before.time_since_epoch()).count();
+    EXPECT_GE(settings.ExpiresTime, now + 7200);
+    EXPECT_LE(settings.ExpiresTime, now + 7200 + 60);
+    EXPECT_EQ(configs[0].Id->size(), 32u);
+    EXPECT_EQ(SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::LastOpenConfig, ""), *configs[0].Id);
+    EXPECT_NE(std::find(f.Events.begin(), f.Events.end(), "start"), f.Events.end());
+    EXPECT_EQ(panel->ErrorTip(), "");
+    EXPECT_FALSE(panel->IsQrCodeLoading());
+
+    // Status 1 then 2: two requests, the second no sooner than a second after the first.
+    auto polls = server.Requests("GET", "/get/status/");
+    ASSERT_EQ(polls.size(), 2u);
+    EXPECT_EQ(polls[0].QueryText, "uid=uid-1&time=1700000000&sign=sign-1");
+    EXPECT_GE(polls[1].At - polls[0].At, std::chrono::milliseconds(900));
+    // The device code was exchanged with the verifier of its challenge (the fake checks them).
+    EXPECT_EQ(server.Requests("POST", "/open/deviceCodeToToken").size(), 1u);
+    EXPECT_EQ(server.Requests("GET", "/open/user/info").at(0).Authorization, "Bearer access-1");
+}
+
+TEST_F(OneOneFivePanelTest, QrImageDecodesBackToTheDriveText) {
+    server.QrText = "https://qr.example/115/login?uid=uid-1&sign=a%2Bb";
+    server.ScriptStatus({StatusReply(0, std::nullopt)});
+    SignIn();
+    ASSERT_TRUE(panel->QrCodeImage().startsWith("data:image/png;base64,"));
+    QImage image;
+    ASSERT_TRUE(image.loadFromData(QByteArray::fromBase64(panel->QrCodeImage().mid(22).toLatin1()), "PNG"));
+    EXPECT_EQ(image.width() % 20, 0);
+    auto decoded = DecodeQr(image, f.Home());
+    if (!decoded) RZ_PEER_UNAVAILABLE("zbarimg did not run");
+    EXPECT_EQ(*decoded, server.QrText);
+}
+
+TEST_F(OneOneFivePanelTest, SigningInAgainRefreshesTheSameConfiguration) {
+    SignIn();
+    auto first = Stored115();
+    ASSERT_EQ(first.size(), 1u);
+    server.AccessToken = "access-2";
+    server.RefreshToken = "refresh-2";
+    server.ScriptStatus({StatusReply(1, 2)});
+    SignIn();
+    auto second = Stored115();
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].Id, first[0].Id);
+    auto settings = json::Read<OneOneFiveConnectorConfig>(*second[0].DetailJson);
+    EXPECT_EQ(settings.AccessToken, "access-2");
+    EXPECT_EQ(settings.RefreshToken, "refresh-2");
+}
+
+TEST_F(OneOneFivePanelTest, StatusScriptsThatEndWithoutSignIn) {
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Script;
+        std::size_t Polls;
+    };
+    const std::vector<Case> cases = {
+        {"expired code", {StatusReply(0, std::nullopt)}, 1},
+        {"waiting, then expired", {StatusReply(1, std::nullopt), StatusReply(1, 1), StatusReply(2, std::nullopt)}, 3},
+        {"unknown status", {StatusReply(1, 1), StatusReply(1, 7)}, 2},
+        {"no status", {R"({"state":1,"data":{"msg":"?"}})"}, 1},
+        {"no reply", {"null"}, 1},
+        {"server error", {"not json"}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        server.ScriptStatus(c.Script);
+        const auto before = server.Requests("GET", "/get/status/").size();
+        SignIn();
+        EXPECT_EQ(server.Requests("GET", "/get/status/").size() - before, c.Polls);
+        EXPECT_TRUE(server.Requests("POST", "/open/deviceCodeToToken").empty());
+        EXPECT_TRUE(Stored115().empty());
+        EXPECT_EQ(panel->ErrorTip(), "");
+        EXPECT_FALSE(panel->QrCodeImage().isEmpty());  // the code stays for the user to refresh
+        EXPECT_FALSE(panel->IsQrCodeLoading());
+    }
+}
+
+TEST_F(OneOneFivePanelTest, FailuresBeforeTheCodeOrTokenAreShown) {
+    server.Handle("POST", "/open/authDeviceCode", [](const cloud115::test::SeenRequest&) {
+        return cloud115::test::FakeReply{200, R"({"state":false,"code":1,"message":"no","data":null})"};
+    });
+    SignIn();
+    EXPECT_EQ(panel->ErrorTip(), Text(StringNames::ErrorWhenLoadingQrCode));
+    EXPECT_TRUE(panel->QrCodeImage().isEmpty());
+    EXPECT_FALSE(panel->IsQrCodeLoading());
+
+    server.Handle("POST", "/open/authDeviceCode", nullptr);
+    server.Handle("POST", "/open/deviceCodeToToken", [](const cloud115::test::SeenRequest&) {
+        return cloud115::test::FakeReply{200, cloud115::test::Ok(R"({"access_token":"","expires_in":1})")};
+    });
+    SignIn();
+    EXPECT_EQ(panel->ErrorTip(), Text(StringNames::InvalidAccessToken));
+    EXPECT_EQ(panel->Tip(), "");
+    EXPECT_TRUE(Stored115().empty());
+}
+
+TEST_F(OneOneFivePanelTest, MissingAddressOrClientIdIsSaid) {
+    SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveClientIdKey, "");
+    SignIn();
+    EXPECT_EQ(panel->ErrorTip(), Text(StringNames::OneOneFiveApiNotSet));
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST_F(OneOneFivePanelTest, AReloadEndsThePollingBeforeIt) {
+    server.ScriptStatus({StatusReply(1, std::nullopt)});  // never scanned
+    panel->PollInterval = std::chrono::milliseconds(50);
+    auto first = panel->ReloadQrCodeAsync();
+    ASSERT_TRUE(WaitUntil([&] { return server.Requests("GET", "/get/status/").size() >= 2; }));
+    server.ScriptStatus({StatusReply(0, std::nullopt)});
+    SignIn();  // the second attempt ends on the expired code
+    QCoro::waitFor(first);
+    auto polls = server.Requests("GET", "/get/status/").size();
+    EXPECT_EQ(server.Requests("POST", "/open/authDeviceCode").size(), 2u);
+    EXPECT_EQ(panel->ErrorTip(), "");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(server.Requests("GET", "/get/status/").size(), polls);
+}
+
+TEST(QrCodeImageTest, ModulesAreTwentyPixelsWithAQuietZone) {
+    auto image = RenderQrCode("abc");
+    // Version 1 is 21 modules; four modules of white on each side.
+    EXPECT_EQ(image.width(), (21 + 8) * 20);
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(4 * 20, 4 * 20), QColor(Qt::black));  // the finder pattern's corner
+}
+
+}  // namespace
+}  // namespace rz::app::test
