@@ -1086,18 +1086,51 @@ RZ_ENUM_NAMES(rz::emby::CodecKinds, Audio, Video, SubTitles)
 RZ_ENUM_NAMES(rz::emby::DlnaProfilesDeviceProfileType, System, User)
 RZ_ENUM_NAMES(rz::emby::DlnaProfilesHeaderMatchType, Equals, Regex, Substring)
 RZ_ENUM_NAMES(rz::emby::LiveTvKeepUntil, UntilDeleted, UntilSpaceNeeded, UntilWatched, UntilDate)
-RZ_ENUM_NAMES(rz::emby::LiveTvRecordingStatus, New, InProgress, Completed, Cancelled, ConflictedOk, ConflictedNotOk, Error)
+RZ_ENUM_NAMES(rz::emby::LiveTvRecordingStatus, New, InProgress, Completed, Cancelled, ConflictedOk, ConflictedNotOk,
+               Error)
 RZ_ENUM_NAMES(rz::emby::LiveTvKeywordType, Name, EpisodeTitle, Overview, Actor, Director)
-RZ_ENUM_NAMES(rz::emby::SecondaryFrameworks, Unknown, None, AmdAmf, MediaCodec, NvEncDec, OpenMax, QuickSync, VaApi, V4L2, DxVa, D3d11va, VideoToolbox, Mmal)
+RZ_ENUM_NAMES(rz::emby::SecondaryFrameworks, Unknown, None, AmdAmf, MediaCodec, NvEncDec, OpenMax, QuickSync, VaApi,
+               V4L2, DxVa, D3d11va, VideoToolbox, Mmal)
 RZ_ENUM_NAMES(rz::emby::OperatingSystem, Windows, Linux, OSX, BSD, Android)
 RZ_ENUM_NAMES(rz::emby::MetadataFeatures, Collections, Adult, RequiredSetup)
 RZ_ENUM_NAMES(rz::emby::SeriesDisplayOrder, Aired, Dvd, Absolute)
 RZ_ENUM_NAMES(rz::emby::IOFileSystemEntryType, File, Directory, NetworkComputer, NetworkShare)
 RZ_ENUM_NAMES(rz::emby::EnumsUIViewType, RegularPage, Dialog, Wizard)
-RZ_ENUM_NAMES(rz::emby::EnumsUICommandType, Custom, WizardCancel, WizardBack, WizardNext, WizardFinish, DialogCancel, DialogOk, PageSave, PageBack, WizardButton1, WizardButton2, WizardButton3)
-RZ_ENUM_NAMES(rz::emby::CommonEditorTypes, Group, Text, Numeric, Boolean, SelectSingle, SelectMultiple, Date, FilePath, FolderPath, StatusItem, ProgressItem, ButtonItem, ButtonGroup, CaptionItem, LabelItem, ItemList, RadioGroup, DxDataGrid, DxPivotGrid, SpacerItem)
+RZ_ENUM_NAMES(rz::emby::EnumsUICommandType, Custom, WizardCancel, WizardBack, WizardNext, WizardFinish, DialogCancel,
+               DialogOk, PageSave, PageBack, WizardButton1, WizardButton2, WizardButton3)
+RZ_ENUM_NAMES(rz::emby::CommonEditorTypes, Group, Text, Numeric, Boolean, SelectSingle, SelectMultiple, Date, FilePath,
+               FolderPath, StatusItem, ProgressItem, ButtonItem, ButtonGroup, CaptionItem, LabelItem, ItemList,
+               RadioGroup, DxDataGrid, DxPivotGrid, SpacerItem)
 RZ_ENUM_NAMES(rz::emby::ConditionsPropertyConditionType, Visible, Enabled)
 RZ_ENUM_NAMES(rz::emby::AttributesSimpleCondition, IsTrue, IsFalse, IsNull, IsNotNullOrEmpty)
-RZ_ENUM_NAMES(rz::emby::AttributesValueCondition, IsEqual, IsNotEqual, IsGreater, IsGreaterOrEqual, IsLess, IsLessOrEqual)
-RZ_ENUM_NAMES(rz::emby::VideoMediaTypes, Unknown, Copy, Flv1, H263, H263p, H264, Hevc, Mjpeg, Mpeg1video, Mpeg2video, Mpeg4, Msvideo1, Theora, Vc1image, Vc1, Vp8, Vp9, Wmv1, Wmv2, Wmv3, _012v, _4xm, _8bps, A64multi, A64multi5, Aasc, Aic, Aliaspix, Amv, Anm, Ansi, Apng, Asv1, Asv2, Aura, Aura2, Av1, Avrn, Avrp, Avs, Avui, Ayuv, Bethsoftvid, Bfi, Binkvideo, Bintext, Bitpacked, Bmp, Bmvvideo, Brenderpix, C93, Cavs, Cdgraphics, Cdxl, Cfhd, Cinepak, Clearvideo, Cljr, Cllc, Cmv, Cpia, Cscd, Cyuv, Daala, Dds, Dfa, Dirac, Dnxhd, Dpx, Dsicinvideo, Dvvideo, Dxa, Dxtory, Dxv, Escape124, Escape130, Exr, Ffv1, Ffvhuff, Fic, Fits, Flashsv, Flashsv2, Flic, Fmvc, Fraps, Frwu, G2m, Gdv, Gif, H261, H263i, Hap, Hnm4video, Hqhqa, Hqx, Huffyuv, Idcin, Idf, Iffilbm, Indeo2, Indeo3, Indeo4, Indeo5, Interplayvideo, Jpeg2000, Jpegls, Jv, Kgv1, Kmvc, Lagarith, Ljpeg, Loco, M101, Mad, Magicyuv, Mdec, Mimic, Mjpegb, Mmvideo, Motionpixels, Msa1, Mscc, Msmpeg4v1, Msmpeg4v2, Msmpeg4v3, Msrle, Mss1, Mss2, Mszh, Mts2, Mvc1, Mvc2, Mxpeg, Nuv, Pafvideo, Pam, Pbm, Pcx, Pgm, Pgmyuv, Pictor, Pixlet, Png, Ppm, Prores, Psd, Ptx, Qdraw, Qpeg, Qtrle, R10k, R210, Rawvideo, Rl2, Roq, Rpza, Rscc, Rv10, Rv20, Rv30, Rv40, Sanm, Scpr, Screenpresso, Sgi, Sgirle, Sheervideo, Smackvideo, Smc, Smvjpeg, Snow, Sp5x, Speedhq, Srgc, Sunrast, Svg, Svq1, Svq3, Targa, Targay216, Tdsc, Tgq, Tgv, Thp, Tiertexseqvideo, Tiff, Tmv, Tqi, Truemotion1, Truemotion2, Truemotion2rt, Tscc, Tscc2, Txd, Ulti, Utvideo, V210, V210x, V308, V408, V410, Vb, Vble, Vcr1, Vixl, Vmdvideo, Vmnc, Vp3, Vp5, Vp6, Vp6a, Vp6f, Vp7, Webp, Wmv3image, Wnv1, Wrappedavframe, Wsvqa, Xanwc3, Xanwc4, Xbin, Xbm, Xface, Xpm, Xwd, Y41p, Ylc, Yop, Yuv4, Zerocodec, Zlib, Zmbv)
-RZ_ENUM_NAMES(rz::emby::ColorFormats, Unknown, Yuv420p, Yuyv422, Rgb24, Bgr24, Yuv422p, Yuv444p, Yuv410p, Yuv411p, Gray, Monow, Monob, Pal8, Yuvj420p, Yuvj422p, Yuvj444p, Uyvy422, Uyyvyy411, Bgr8, Bgr4, Bgr4byte, Rgb8, Rgb4, Rgb4byte, Nv12, Nv21, Argb, Rgba, Abgr, Bgra, Gray16, Yuv440p, Yuvj440p, Yuva420p, Rgb48, Rgb565, Rgb555, Bgr565, Bgr555, Vaapimoco, Vaapiidct, Vaapivld, Yuv420p16, Yuv422p16, Yuv444p16, Dxva2vld, Rgb444, Bgr444, Ya8, Bgr48, Yuv420p9, Yuv420p10, Yuv422p10, Yuv444p9, Yuv444p10, Yuv422p9, Gbrp, Gbrp9, Gbrp10, Gbrp16, Yuva422p, Yuva444p, Yuva420p9, Yuva422p9, Yuva444p9, Yuva420p10, Yuva422p10, Yuva444p10, Yuva420p16, Yuva422p16, Yuva444p16, Vdpau, Xyz12, Nv16, Nv20, Rgba64, Bgra64, Yvyu422, Ya16, Gbrap, Gbrap16, Qsv, Mmal, D3d11vavld, Cuda, _0rgb, Rgb0, _0bgr, Bgr0, Yuv420p12, Yuv420p14, Yuv422p12, Yuv422p14, Yuv444p12, Yuv444p14, Gbrp12, Gbrp14, Yuvj411p, Bayerbggr8, Bayerrggb8, Bayergbrg8, Bayergrbg8, Bayerbggr16, Bayerrggb16, Bayergbrg16, Bayergrbg16, Xvmc, Yuv440p10, Yuv440p12, Ayuv64, Videotoolboxvld, P010, Gbrap12, Gbrap10, Mediacodec, Gray12, Gray10, Gray14, P016, D3d11, Gray9, Gbrpf32, Gbrapf32, Drmprime, Opencl, Grayf32, Yuva422p12, Yuva444p12, Nv24, Nv42)
+RZ_ENUM_NAMES(rz::emby::AttributesValueCondition, IsEqual, IsNotEqual, IsGreater, IsGreaterOrEqual, IsLess,
+               IsLessOrEqual)
+RZ_ENUM_NAMES(rz::emby::VideoMediaTypes, Unknown, Copy, Flv1, H263, H263p, H264, Hevc, Mjpeg, Mpeg1video, Mpeg2video,
+               Mpeg4, Msvideo1, Theora, Vc1image, Vc1, Vp8, Vp9, Wmv1, Wmv2, Wmv3, _012v, _4xm, _8bps, A64multi,
+               A64multi5, Aasc, Aic, Aliaspix, Amv, Anm, Ansi, Apng, Asv1, Asv2, Aura, Aura2, Av1, Avrn, Avrp, Avs,
+               Avui, Ayuv, Bethsoftvid, Bfi, Binkvideo, Bintext, Bitpacked, Bmp, Bmvvideo, Brenderpix, C93, Cavs,
+               Cdgraphics, Cdxl, Cfhd, Cinepak, Clearvideo, Cljr, Cllc, Cmv, Cpia, Cscd, Cyuv, Daala, Dds, Dfa, Dirac,
+               Dnxhd, Dpx, Dsicinvideo, Dvvideo, Dxa, Dxtory, Dxv, Escape124, Escape130, Exr, Ffv1, Ffvhuff, Fic, Fits,
+               Flashsv, Flashsv2, Flic, Fmvc, Fraps, Frwu, G2m, Gdv, Gif, H261, H263i, Hap, Hnm4video, Hqhqa, Hqx,
+               Huffyuv, Idcin, Idf, Iffilbm, Indeo2, Indeo3, Indeo4, Indeo5, Interplayvideo, Jpeg2000, Jpegls, Jv, Kgv1,
+               Kmvc, Lagarith, Ljpeg, Loco, M101, Mad, Magicyuv, Mdec, Mimic, Mjpegb, Mmvideo, Motionpixels, Msa1, Mscc,
+               Msmpeg4v1, Msmpeg4v2, Msmpeg4v3, Msrle, Mss1, Mss2, Mszh, Mts2, Mvc1, Mvc2, Mxpeg, Nuv, Pafvideo, Pam,
+               Pbm, Pcx, Pgm, Pgmyuv, Pictor, Pixlet, Png, Ppm, Prores, Psd, Ptx, Qdraw, Qpeg, Qtrle, R10k, R210,
+               Rawvideo, Rl2, Roq, Rpza, Rscc, Rv10, Rv20, Rv30, Rv40, Sanm, Scpr, Screenpresso, Sgi, Sgirle,
+               Sheervideo, Smackvideo, Smc, Smvjpeg, Snow, Sp5x, Speedhq, Srgc, Sunrast, Svg, Svq1, Svq3, Targa,
+               Targay216, Tdsc, Tgq, Tgv, Thp, Tiertexseqvideo, Tiff, Tmv, Tqi, Truemotion1, Truemotion2, Truemotion2rt,
+               Tscc, Tscc2, Txd, Ulti, Utvideo, V210, V210x, V308, V408, V410, Vb, Vble, Vcr1, Vixl, Vmdvideo, Vmnc,
+               Vp3, Vp5, Vp6, Vp6a, Vp6f, Vp7, Webp, Wmv3image, Wnv1, Wrappedavframe, Wsvqa, Xanwc3, Xanwc4, Xbin, Xbm,
+               Xface, Xpm, Xwd, Y41p, Ylc, Yop, Yuv4, Zerocodec, Zlib, Zmbv)
+RZ_ENUM_NAMES(rz::emby::ColorFormats, Unknown, Yuv420p, Yuyv422, Rgb24, Bgr24, Yuv422p, Yuv444p, Yuv410p, Yuv411p, Gray,
+               Monow, Monob, Pal8, Yuvj420p, Yuvj422p, Yuvj444p, Uyvy422, Uyyvyy411, Bgr8, Bgr4, Bgr4byte, Rgb8, Rgb4,
+               Rgb4byte, Nv12, Nv21, Argb, Rgba, Abgr, Bgra, Gray16, Yuv440p, Yuvj440p, Yuva420p, Rgb48, Rgb565, Rgb555,
+               Bgr565, Bgr555, Vaapimoco, Vaapiidct, Vaapivld, Yuv420p16, Yuv422p16, Yuv444p16, Dxva2vld, Rgb444,
+               Bgr444, Ya8, Bgr48, Yuv420p9, Yuv420p10, Yuv422p10, Yuv444p9, Yuv444p10, Yuv422p9, Gbrp, Gbrp9, Gbrp10,
+               Gbrp16, Yuva422p, Yuva444p, Yuva420p9, Yuva422p9, Yuva444p9, Yuva420p10, Yuva422p10, Yuva444p10,
+               Yuva420p16, Yuva422p16, Yuva444p16, Vdpau, Xyz12, Nv16, Nv20, Rgba64, Bgra64, Yvyu422, Ya16, Gbrap,
+               Gbrap16, Qsv, Mmal, D3d11vavld, Cuda, _0rgb, Rgb0, _0bgr, Bgr0, Yuv420p12, Yuv420p14, Yuv422p12,
+               Yuv422p14, Yuv444p12, Yuv444p14, Gbrp12, Gbrp14, Yuvj411p, Bayerbggr8, Bayerrggb8, Bayergbrg8,
+               Bayergrbg8, Bayerbggr16, Bayerrggb16, Bayergbrg16, Bayergrbg16, Xvmc, Yuv440p10, Yuv440p12, Ayuv64,
+               Videotoolboxvld, P010, Gbrap12, Gbrap10, Mediacodec, Gray12, Gray10, Gray14, P016, D3d11, Gray9, Gbrpf32,
+               Gbrapf32, Drmprime, Opencl, Grayf32, Yuva422p12, Yuva444p12, Nv24, Nv42)

@@ -1,4 +1,5 @@
-// Descriptors of the Emby records: the codecs of the server and the hardware behind them: devices, levels, profiles and tone mapping.
+// Descriptors of the Emby records: the codecs of the server and the hardware behind them: devices, levels, profiles
+// and tone mapping.
 #include "clients/emby/RecordsCodecs.h"
 
 RZ_RECORD(rz::emby::BitRate,

@@ -1,4 +1,5 @@
-// Descriptors of the Emby records: library administration: library options, virtual folders and their edit requests, media folders, file-system browsing and thumbnail sets.
+// Descriptors of the Emby records: library administration: library options, virtual folders and their edit requests,
+// media folders, file-system browsing and thumbnail sets.
 #include "clients/emby/RecordsLibraryAdmin.h"
 
 RZ_RECORD(rz::emby::DefaultDirectoryBrowserInfo,

@@ -1,6 +1,7 @@
 #pragma once
 
-// Emby records: library administration: library options, virtual folders and their edit requests, media folders, file-system browsing and thumbnail sets.
+// Emby records: library administration: library options, virtual folders and their edit requests, media folders,
+// file-system browsing and thumbnail sets.
 // Members are listed in wire order; the descriptors are in RecordsLibraryAdmin.cpp.
 
 #include <cstdint>

@@ -1,4 +1,5 @@
-// Descriptors of the Emby records: live TV: timers and series timers, the guide, listings providers, tuner hosts and guide rows.
+// Descriptors of the Emby records: live TV: timers and series timers, the guide, listings providers, tuner hosts and
+// guide rows.
 #include "clients/emby/RecordsLiveTv.h"
 
 RZ_RECORD(rz::emby::ApiNameIdDescriptionPair,

@@ -1,4 +1,5 @@
-// Descriptors of the Emby records: metadata look-up: what is known of an item to identify, remote search queries and their results, and the choices of the metadata editor.
+// Descriptors of the Emby records: metadata look-up: what is known of an item to identify, remote search queries and
+// their results, and the choices of the metadata editor.
 #include "clients/emby/RecordsLookup.h"
 
 RZ_RECORD(rz::emby::SongInfo,

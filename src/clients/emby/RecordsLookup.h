@@ -1,6 +1,7 @@
 #pragma once
 
-// Emby records: metadata look-up: what is known of an item to identify, remote search queries and their results, and the choices of the metadata editor.
+// Emby records: metadata look-up: what is known of an item to identify, remote search queries and their results, and
+// the choices of the metadata editor.
 // Members are listed in wire order; the descriptors are in RecordsLookup.cpp.
 
 #include <cstdint>

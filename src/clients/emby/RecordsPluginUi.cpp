@@ -1,4 +1,5 @@
-// Descriptors of the Emby records: the configuration pages of server plug-ins: views, tab pages, commands, editors and their conditions.
+// Descriptors of the Emby records: the configuration pages of server plug-ins: views, tab pages, commands, editors
+// and their conditions.
 #include "clients/emby/RecordsPluginUi.h"
 
 RZ_RECORD(rz::emby::ActionsPostbackAction,
