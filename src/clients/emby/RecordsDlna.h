@@ -43,7 +43,7 @@ struct DlnaProfilesProtocolInfoDetection {
     std::optional<bool> EnabledForPhotos;
 };
 
-struct DlnaProfilesDlnaProfile {
+struct DlnaProfilesDlnaProfile : DeviceProfileMembers {
     emby::DlnaProfilesDeviceProfileType Type{};
     json::Text Path;
     json::Text UserId;
@@ -71,19 +71,6 @@ struct DlnaProfilesDlnaProfile {
     std::optional<bool> SupportsSamsungBookmark;
     std::optional<emby::DlnaProfilesDeviceIdentification> Identification;
     std::optional<emby::DlnaProfilesProtocolInfoDetection> ProtocolInfoDetection;
-    json::Text Name;
-    json::Text Id;
-    json::Text SupportedMediaTypes;
-    std::optional<std::int64_t> MaxStreamingBitrate;
-    std::optional<std::int32_t> MusicStreamingTranscodingBitrate;
-    std::optional<std::int32_t> MaxStaticMusicBitrate;
-    json::List<std::string> DeclaredFeatures;
-    json::List<emby::DirectPlayProfile> DirectPlayProfiles;
-    json::List<emby::TranscodingProfile> TranscodingProfiles;
-    json::List<emby::ContainerProfile> ContainerProfiles;
-    json::List<emby::CodecProfile> CodecProfiles;
-    json::List<emby::ResponseProfile> ResponseProfiles;
-    json::List<emby::SubtitleProfile> SubtitleProfiles;
 };
 
 }  // namespace rz::emby

@@ -2,6 +2,15 @@
 // guide rows.
 #include "clients/emby/RecordsLiveTv.h"
 
+// The members every timer lists after its own.
+#define RZ_EMBY_TIMER_FIELDS \
+    RZ_FIELD(TimerType), RZ_FIELD(Id), RZ_FIELD(Type), RZ_FIELD(ServerId), RZ_FIELD(ChannelId), \
+    RZ_FIELD(ChannelName), RZ_FIELD(ChannelNumber), RZ_FIELD(ChannelPrimaryImageTag), RZ_FIELD(ProgramId), \
+    RZ_FIELD(Name), RZ_FIELD(Overview), RZ_FIELD(ParentFolderId), RZ_FIELD(StartDate), RZ_FIELD(EndDate), \
+    RZ_FIELD(Priority), RZ_FIELD(PrePaddingSeconds), RZ_FIELD(PostPaddingSeconds), RZ_FIELD(IsPrePaddingRequired), \
+    RZ_FIELD(ParentBackdropItemId), RZ_FIELD(ParentBackdropImageTags), RZ_FIELD(IsPostPaddingRequired), \
+    RZ_FIELD(KeepUntil)
+
 RZ_RECORD(rz::emby::ApiNameIdDescriptionPair,
           RZ_FIELD(ShortOverview),
           RZ_FIELD(Name),
@@ -87,28 +96,7 @@ RZ_RECORD(rz::emby::LiveTvSeriesTimerInfoDto,
           RZ_FIELD(ParentPrimaryImageTag),
           RZ_FIELD(SeriesId),
           RZ_FIELD(Keywords),
-          RZ_FIELD(TimerType),
-          RZ_FIELD(Id),
-          RZ_FIELD(Type),
-          RZ_FIELD(ServerId),
-          RZ_FIELD(ChannelId),
-          RZ_FIELD(ChannelName),
-          RZ_FIELD(ChannelNumber),
-          RZ_FIELD(ChannelPrimaryImageTag),
-          RZ_FIELD(ProgramId),
-          RZ_FIELD(Name),
-          RZ_FIELD(Overview),
-          RZ_FIELD(ParentFolderId),
-          RZ_FIELD(StartDate),
-          RZ_FIELD(EndDate),
-          RZ_FIELD(Priority),
-          RZ_FIELD(PrePaddingSeconds),
-          RZ_FIELD(PostPaddingSeconds),
-          RZ_FIELD(IsPrePaddingRequired),
-          RZ_FIELD(ParentBackdropItemId),
-          RZ_FIELD(ParentBackdropImageTags),
-          RZ_FIELD(IsPostPaddingRequired),
-          RZ_FIELD(KeepUntil))
+          RZ_EMBY_TIMER_FIELDS)
 RZ_EMBY_DEFINE_RECORD(rz::emby::LiveTvSeriesTimerInfoDto)
 
 RZ_RECORD(rz::emby::LiveTvTimerInfoDto,
@@ -116,28 +104,7 @@ RZ_RECORD(rz::emby::LiveTvTimerInfoDto,
           RZ_FIELD(SeriesTimerId),
           RZ_FIELD(RunTimeTicks),
           RZ_FIELD(ProgramInfo),
-          RZ_FIELD(TimerType),
-          RZ_FIELD(Id),
-          RZ_FIELD(Type),
-          RZ_FIELD(ServerId),
-          RZ_FIELD(ChannelId),
-          RZ_FIELD(ChannelName),
-          RZ_FIELD(ChannelNumber),
-          RZ_FIELD(ChannelPrimaryImageTag),
-          RZ_FIELD(ProgramId),
-          RZ_FIELD(Name),
-          RZ_FIELD(Overview),
-          RZ_FIELD(ParentFolderId),
-          RZ_FIELD(StartDate),
-          RZ_FIELD(EndDate),
-          RZ_FIELD(Priority),
-          RZ_FIELD(PrePaddingSeconds),
-          RZ_FIELD(PostPaddingSeconds),
-          RZ_FIELD(IsPrePaddingRequired),
-          RZ_FIELD(ParentBackdropItemId),
-          RZ_FIELD(ParentBackdropImageTags),
-          RZ_FIELD(IsPostPaddingRequired),
-          RZ_FIELD(KeepUntil))
+          RZ_EMBY_TIMER_FIELDS)
 RZ_EMBY_DEFINE_RECORD(rz::emby::LiveTvTimerInfoDto)
 
 RZ_RECORD(rz::emby::LiveTvTunerHostInfo,

@@ -86,23 +86,8 @@ struct LiveTvLiveTvInfo {
     json::List<std::string> EnabledUsers;
 };
 
-struct LiveTvSeriesTimerInfoDto {
-    std::optional<bool> RecordAnyTime;
-    std::optional<bool> SkipEpisodesInLibrary;
-    std::optional<bool> MatchExistingItemsWithAnyLibrary;
-    std::optional<bool> RecordAnyChannel;
-    std::optional<std::int32_t> KeepUpTo;
-    std::optional<std::int32_t> MaxRecordingSeconds;
-    std::optional<bool> RecordNewOnly;
-    json::List<std::string> ChannelIds;
-    std::optional<std::vector<emby::DayOfWeek>> Days;
-    std::optional<json::StringMap> ImageTags;
-    json::Text ParentThumbItemId;
-    json::Text ParentThumbImageTag;
-    json::Text ParentPrimaryImageItemId;
-    json::Text ParentPrimaryImageTag;
-    json::Text SeriesId;
-    json::List<emby::LiveTvKeywordInfo> Keywords;
+// What a timer and a series timer both carry after their own members. Not a record itself.
+struct LiveTvTimerMembers {
     emby::LiveTvTimerType TimerType{};
     json::Text Id;
     json::Text Type;
@@ -127,33 +112,30 @@ struct LiveTvSeriesTimerInfoDto {
     emby::LiveTvKeepUntil KeepUntil{};
 };
 
-struct LiveTvTimerInfoDto {
+struct LiveTvSeriesTimerInfoDto : LiveTvTimerMembers {
+    std::optional<bool> RecordAnyTime;
+    std::optional<bool> SkipEpisodesInLibrary;
+    std::optional<bool> MatchExistingItemsWithAnyLibrary;
+    std::optional<bool> RecordAnyChannel;
+    std::optional<std::int32_t> KeepUpTo;
+    std::optional<std::int32_t> MaxRecordingSeconds;
+    std::optional<bool> RecordNewOnly;
+    json::List<std::string> ChannelIds;
+    std::optional<std::vector<emby::DayOfWeek>> Days;
+    std::optional<json::StringMap> ImageTags;
+    json::Text ParentThumbItemId;
+    json::Text ParentThumbImageTag;
+    json::Text ParentPrimaryImageItemId;
+    json::Text ParentPrimaryImageTag;
+    json::Text SeriesId;
+    json::List<emby::LiveTvKeywordInfo> Keywords;
+};
+
+struct LiveTvTimerInfoDto : LiveTvTimerMembers {
     emby::LiveTvRecordingStatus Status{};
     json::Text SeriesTimerId;
     std::optional<std::int64_t> RunTimeTicks;
     std::optional<emby::BaseItemDto> ProgramInfo;
-    emby::LiveTvTimerType TimerType{};
-    json::Text Id;
-    json::Text Type;
-    json::Text ServerId;
-    json::Text ChannelId;
-    json::Text ChannelName;
-    json::Text ChannelNumber;
-    json::Text ChannelPrimaryImageTag;
-    json::Text ProgramId;
-    json::Text Name;
-    json::Text Overview;
-    json::Text ParentFolderId;
-    std::optional<json::DateTimeOffset> StartDate;
-    std::optional<json::DateTimeOffset> EndDate;
-    std::optional<std::int32_t> Priority;
-    std::optional<std::int32_t> PrePaddingSeconds;
-    std::optional<std::int32_t> PostPaddingSeconds;
-    std::optional<bool> IsPrePaddingRequired;
-    json::Text ParentBackdropItemId;
-    json::List<std::string> ParentBackdropImageTags;
-    std::optional<bool> IsPostPaddingRequired;
-    emby::LiveTvKeepUntil KeepUntil{};
 };
 
 struct LiveTvTunerHostInfo {

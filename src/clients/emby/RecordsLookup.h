@@ -19,268 +19,75 @@
 
 namespace rz::emby {
 
-struct SongInfo {
+// What every look-up record carries after its own members. Not a record itself: each look-up record is a type of
+// its own and lists these members in its descriptor.
+struct ItemLookupMembers {
+    json::Text Name;
+    json::Text Path;
+    json::Text MetadataLanguage;
+    json::Text MetadataCountryCode;
+    json::List<emby::GlobalizationCultureDto> MetadataLanguages;
+    std::optional<json::StringMap> ProviderIds;
+    std::optional<std::int32_t> Year;
+    std::optional<std::int32_t> IndexNumber;
+    std::optional<std::int32_t> ParentIndexNumber;
+    std::optional<json::DateTimeOffset> PremiereDate;
+    std::optional<bool> IsAutomated;
+    std::optional<bool> EnableAdultMetadata;
+};
+
+struct ItemLookupInfo : ItemLookupMembers {};
+struct MovieInfo : ItemLookupMembers {};
+struct TrailerInfo : ItemLookupMembers {};
+struct PersonLookupInfo : ItemLookupMembers {};
+struct GameInfo : ItemLookupMembers {};
+struct ArtistInfo : ItemLookupMembers {};
+
+struct SeriesInfo : ItemLookupMembers {
+    std::optional<json::DateTimeOffset> EpisodeAirDate;
+    emby::SeriesDisplayOrder DisplayOrder{};
+};
+
+struct SongInfo : ItemLookupMembers {
     json::List<std::string> AlbumArtists;
     json::Text Album;
     json::List<std::string> Artists;
     json::List<std::string> Composers;
-    json::Text Name;
-    json::Text Path;
-    json::Text MetadataLanguage;
-    json::Text MetadataCountryCode;
-    json::List<emby::GlobalizationCultureDto> MetadataLanguages;
-    std::optional<json::StringMap> ProviderIds;
-    std::optional<std::int32_t> Year;
-    std::optional<std::int32_t> IndexNumber;
-    std::optional<std::int32_t> ParentIndexNumber;
-    std::optional<json::DateTimeOffset> PremiereDate;
-    std::optional<bool> IsAutomated;
-    std::optional<bool> EnableAdultMetadata;
 };
 
-struct AlbumInfo {
+struct AlbumInfo : ItemLookupMembers {
     json::List<std::string> AlbumArtists;
     json::List<emby::SongInfo> SongInfos;
-    json::Text Name;
-    json::Text Path;
-    json::Text MetadataLanguage;
-    json::Text MetadataCountryCode;
-    json::List<emby::GlobalizationCultureDto> MetadataLanguages;
-    std::optional<json::StringMap> ProviderIds;
-    std::optional<std::int32_t> Year;
-    std::optional<std::int32_t> IndexNumber;
-    std::optional<std::int32_t> ParentIndexNumber;
-    std::optional<json::DateTimeOffset> PremiereDate;
-    std::optional<bool> IsAutomated;
-    std::optional<bool> EnableAdultMetadata;
 };
 
-struct ArtistInfo {
-    json::Text Name;
-    json::Text Path;
-    json::Text MetadataLanguage;
-    json::Text MetadataCountryCode;
-    json::List<emby::GlobalizationCultureDto> MetadataLanguages;
-    std::optional<json::StringMap> ProviderIds;
-    std::optional<std::int32_t> Year;
-    std::optional<std::int32_t> IndexNumber;
-    std::optional<std::int32_t> ParentIndexNumber;
-    std::optional<json::DateTimeOffset> PremiereDate;
-    std::optional<bool> IsAutomated;
-    std::optional<bool> EnableAdultMetadata;
-};
-
-struct BookInfo {
-    json::Text SeriesName;
-    json::Text Name;
-    json::Text Path;
-    json::Text MetadataLanguage;
-    json::Text MetadataCountryCode;
-    json::List<emby::GlobalizationCultureDto> MetadataLanguages;
-    std::optional<json::StringMap> ProviderIds;
-    std::optional<std::int32_t> Year;
-    std::optional<std::int32_t> IndexNumber;
-    std::optional<std::int32_t> ParentIndexNumber;
-    std::optional<json::DateTimeOffset> PremiereDate;
-    std::optional<bool> IsAutomated;
-    std::optional<bool> EnableAdultMetadata;
-};
-
-struct GameInfo {
-    json::Text Name;
-    json::Text Path;
-    json::Text MetadataLanguage;
-    json::Text MetadataCountryCode;
-    json::List<emby::GlobalizationCultureDto> MetadataLanguages;
-    std::optional<json::StringMap> ProviderIds;
-    std::optional<std::int32_t> Year;
-    std::optional<std::int32_t> IndexNumber;
-    std::optional<std::int32_t> ParentIndexNumber;
-    std::optional<json::DateTimeOffset> PremiereDate;
-    std::optional<bool> IsAutomated;
-    std::optional<bool> EnableAdultMetadata;
-};
-
-struct ItemLookupInfo {
-    json::Text Name;
-    json::Text Path;
-    json::Text MetadataLanguage;
-    json::Text MetadataCountryCode;
-    json::List<emby::GlobalizationCultureDto> MetadataLanguages;
-    std::optional<json::StringMap> ProviderIds;
-    std::optional<std::int32_t> Year;
-    std::optional<std::int32_t> IndexNumber;
-    std::optional<std::int32_t> ParentIndexNumber;
-    std::optional<json::DateTimeOffset> PremiereDate;
-    std::optional<bool> IsAutomated;
-    std::optional<bool> EnableAdultMetadata;
-};
-
-struct MetadataEditorInfo {
-    json::List<emby::ParentalRating> ParentalRatingOptions;
-    json::List<emby::GlobalizationCountryInfo> Countries;
-    json::List<emby::GlobalizationCultureDto> Cultures;
-    json::List<emby::ExternalIdInfo> ExternalIdInfos;
-    json::List<emby::ExternalIdInfo> PersonExternalIdInfos;
-};
-
-struct MovieInfo {
-    json::Text Name;
-    json::Text Path;
-    json::Text MetadataLanguage;
-    json::Text MetadataCountryCode;
-    json::List<emby::GlobalizationCultureDto> MetadataLanguages;
-    std::optional<json::StringMap> ProviderIds;
-    std::optional<std::int32_t> Year;
-    std::optional<std::int32_t> IndexNumber;
-    std::optional<std::int32_t> ParentIndexNumber;
-    std::optional<json::DateTimeOffset> PremiereDate;
-    std::optional<bool> IsAutomated;
-    std::optional<bool> EnableAdultMetadata;
-};
-
-struct MusicVideoInfo {
+struct MusicVideoInfo : ItemLookupMembers {
     json::List<std::string> Artists;
-    json::Text Name;
-    json::Text Path;
-    json::Text MetadataLanguage;
-    json::Text MetadataCountryCode;
-    json::List<emby::GlobalizationCultureDto> MetadataLanguages;
-    std::optional<json::StringMap> ProviderIds;
-    std::optional<std::int32_t> Year;
-    std::optional<std::int32_t> IndexNumber;
-    std::optional<std::int32_t> ParentIndexNumber;
-    std::optional<json::DateTimeOffset> PremiereDate;
-    std::optional<bool> IsAutomated;
-    std::optional<bool> EnableAdultMetadata;
 };
 
-struct PersonLookupInfo {
-    json::Text Name;
-    json::Text Path;
-    json::Text MetadataLanguage;
-    json::Text MetadataCountryCode;
-    json::List<emby::GlobalizationCultureDto> MetadataLanguages;
-    std::optional<json::StringMap> ProviderIds;
-    std::optional<std::int32_t> Year;
-    std::optional<std::int32_t> IndexNumber;
-    std::optional<std::int32_t> ParentIndexNumber;
-    std::optional<json::DateTimeOffset> PremiereDate;
-    std::optional<bool> IsAutomated;
-    std::optional<bool> EnableAdultMetadata;
+struct BookInfo : ItemLookupMembers {
+    json::Text SeriesName;
 };
 
-struct RemoteSearchQueryAlbumInfo {
-    std::optional<emby::AlbumInfo> SearchInfo;
+// A remote metadata search for one kind of item; each kind is a record of its own.
+template <class Info>
+struct RemoteSearchQuery {
+    std::optional<Info> SearchInfo;
     std::optional<std::int64_t> ItemId;
     json::Text SearchProviderName;
     json::List<std::string> Providers;
     std::optional<bool> IncludeDisabledProviders;
 };
 
-struct RemoteSearchQueryArtistInfo {
-    std::optional<emby::ArtistInfo> SearchInfo;
-    std::optional<std::int64_t> ItemId;
-    json::Text SearchProviderName;
-    json::List<std::string> Providers;
-    std::optional<bool> IncludeDisabledProviders;
-};
-
-struct RemoteSearchQueryBookInfo {
-    std::optional<emby::BookInfo> SearchInfo;
-    std::optional<std::int64_t> ItemId;
-    json::Text SearchProviderName;
-    json::List<std::string> Providers;
-    std::optional<bool> IncludeDisabledProviders;
-};
-
-struct RemoteSearchQueryGameInfo {
-    std::optional<emby::GameInfo> SearchInfo;
-    std::optional<std::int64_t> ItemId;
-    json::Text SearchProviderName;
-    json::List<std::string> Providers;
-    std::optional<bool> IncludeDisabledProviders;
-};
-
-struct RemoteSearchQueryItemLookupInfo {
-    std::optional<emby::ItemLookupInfo> SearchInfo;
-    std::optional<std::int64_t> ItemId;
-    json::Text SearchProviderName;
-    json::List<std::string> Providers;
-    std::optional<bool> IncludeDisabledProviders;
-};
-
-struct RemoteSearchQueryMovieInfo {
-    std::optional<emby::MovieInfo> SearchInfo;
-    std::optional<std::int64_t> ItemId;
-    json::Text SearchProviderName;
-    json::List<std::string> Providers;
-    std::optional<bool> IncludeDisabledProviders;
-};
-
-struct RemoteSearchQueryMusicVideoInfo {
-    std::optional<emby::MusicVideoInfo> SearchInfo;
-    std::optional<std::int64_t> ItemId;
-    json::Text SearchProviderName;
-    json::List<std::string> Providers;
-    std::optional<bool> IncludeDisabledProviders;
-};
-
-struct RemoteSearchQueryPersonLookupInfo {
-    std::optional<emby::PersonLookupInfo> SearchInfo;
-    std::optional<std::int64_t> ItemId;
-    json::Text SearchProviderName;
-    json::List<std::string> Providers;
-    std::optional<bool> IncludeDisabledProviders;
-};
-
-struct SeriesInfo {
-    std::optional<json::DateTimeOffset> EpisodeAirDate;
-    emby::SeriesDisplayOrder DisplayOrder{};
-    json::Text Name;
-    json::Text Path;
-    json::Text MetadataLanguage;
-    json::Text MetadataCountryCode;
-    json::List<emby::GlobalizationCultureDto> MetadataLanguages;
-    std::optional<json::StringMap> ProviderIds;
-    std::optional<std::int32_t> Year;
-    std::optional<std::int32_t> IndexNumber;
-    std::optional<std::int32_t> ParentIndexNumber;
-    std::optional<json::DateTimeOffset> PremiereDate;
-    std::optional<bool> IsAutomated;
-    std::optional<bool> EnableAdultMetadata;
-};
-
-struct RemoteSearchQuerySeriesInfo {
-    std::optional<emby::SeriesInfo> SearchInfo;
-    std::optional<std::int64_t> ItemId;
-    json::Text SearchProviderName;
-    json::List<std::string> Providers;
-    std::optional<bool> IncludeDisabledProviders;
-};
-
-struct TrailerInfo {
-    json::Text Name;
-    json::Text Path;
-    json::Text MetadataLanguage;
-    json::Text MetadataCountryCode;
-    json::List<emby::GlobalizationCultureDto> MetadataLanguages;
-    std::optional<json::StringMap> ProviderIds;
-    std::optional<std::int32_t> Year;
-    std::optional<std::int32_t> IndexNumber;
-    std::optional<std::int32_t> ParentIndexNumber;
-    std::optional<json::DateTimeOffset> PremiereDate;
-    std::optional<bool> IsAutomated;
-    std::optional<bool> EnableAdultMetadata;
-};
-
-struct RemoteSearchQueryTrailerInfo {
-    std::optional<emby::TrailerInfo> SearchInfo;
-    std::optional<std::int64_t> ItemId;
-    json::Text SearchProviderName;
-    json::List<std::string> Providers;
-    std::optional<bool> IncludeDisabledProviders;
-};
+using RemoteSearchQueryAlbumInfo = RemoteSearchQuery<AlbumInfo>;
+using RemoteSearchQueryArtistInfo = RemoteSearchQuery<ArtistInfo>;
+using RemoteSearchQueryBookInfo = RemoteSearchQuery<BookInfo>;
+using RemoteSearchQueryGameInfo = RemoteSearchQuery<GameInfo>;
+using RemoteSearchQueryItemLookupInfo = RemoteSearchQuery<ItemLookupInfo>;
+using RemoteSearchQueryMovieInfo = RemoteSearchQuery<MovieInfo>;
+using RemoteSearchQueryMusicVideoInfo = RemoteSearchQuery<MusicVideoInfo>;
+using RemoteSearchQueryPersonLookupInfo = RemoteSearchQuery<PersonLookupInfo>;
+using RemoteSearchQuerySeriesInfo = RemoteSearchQuery<SeriesInfo>;
+using RemoteSearchQueryTrailerInfo = RemoteSearchQuery<TrailerInfo>;
 
 struct RemoteSearchResult {
     json::Text Name;
@@ -323,6 +130,14 @@ struct RemoteSubtitleInfo {
 
 struct SubtitlesSubtitleDownloadResult {
     std::optional<std::int32_t> NewIndex;
+};
+
+struct MetadataEditorInfo {
+    json::List<emby::ParentalRating> ParentalRatingOptions;
+    json::List<emby::GlobalizationCountryInfo> Countries;
+    json::List<emby::GlobalizationCultureDto> Cultures;
+    json::List<emby::ExternalIdInfo> ExternalIdInfos;
+    json::List<emby::ExternalIdInfo> PersonExternalIdInfos;
 };
 
 }  // namespace rz::emby

@@ -2,6 +2,12 @@
 // and their conditions.
 #include "clients/emby/RecordsPluginUi.h"
 
+// The members every editor lists after its own.
+#define RZ_EMBY_EDITOR_FIELDS \
+    RZ_FIELD(EditorType), RZ_FIELD(Name), RZ_FIELD(Id), RZ_FIELD(AllowEmpty), RZ_FIELD(IsReadOnly), \
+    RZ_FIELD(IsAdvanced), RZ_FIELD(DisplayName), RZ_FIELD(Description), RZ_FIELD(FeatureRequiresPremiere), \
+    RZ_FIELD(ParentId)
+
 RZ_RECORD(rz::emby::ActionsPostbackAction,
           RZ_FIELD(TargetEditorId),
           RZ_FIELD(PostbackCommandId),
@@ -17,30 +23,10 @@ RZ_RECORD(rz::emby::ConditionsPropertyCondition,
           RZ_FIELD(Value))
 RZ_EMBY_DEFINE_RECORD(rz::emby::ConditionsPropertyCondition)
 
-RZ_RECORD(rz::emby::EditorsEditorButtonItem,
-          RZ_FIELD(EditorType),
-          RZ_FIELD(Name),
-          RZ_FIELD(Id),
-          RZ_FIELD(AllowEmpty),
-          RZ_FIELD(IsReadOnly),
-          RZ_FIELD(IsAdvanced),
-          RZ_FIELD(DisplayName),
-          RZ_FIELD(Description),
-          RZ_FIELD(FeatureRequiresPremiere),
-          RZ_FIELD(ParentId))
+RZ_RECORD(rz::emby::EditorsEditorButtonItem, RZ_EMBY_EDITOR_FIELDS)
 RZ_EMBY_DEFINE_RECORD(rz::emby::EditorsEditorButtonItem)
 
-RZ_RECORD(rz::emby::EditorsEditorBase,
-          RZ_FIELD(EditorType),
-          RZ_FIELD(Name),
-          RZ_FIELD(Id),
-          RZ_FIELD(AllowEmpty),
-          RZ_FIELD(IsReadOnly),
-          RZ_FIELD(IsAdvanced),
-          RZ_FIELD(DisplayName),
-          RZ_FIELD(Description),
-          RZ_FIELD(FeatureRequiresPremiere),
-          RZ_FIELD(ParentId))
+RZ_RECORD(rz::emby::EditorsEditorBase, RZ_EMBY_EDITOR_FIELDS)
 RZ_EMBY_DEFINE_RECORD(rz::emby::EditorsEditorBase)
 
 RZ_RECORD(rz::emby::EditorsEditorRoot,
@@ -48,16 +34,7 @@ RZ_RECORD(rz::emby::EditorsEditorRoot,
           RZ_FIELD(PostbackActions),
           RZ_FIELD(TitleButton),
           RZ_FIELD(EditorItems),
-          RZ_FIELD(EditorType),
-          RZ_FIELD(Name),
-          RZ_FIELD(Id),
-          RZ_FIELD(AllowEmpty),
-          RZ_FIELD(IsReadOnly),
-          RZ_FIELD(IsAdvanced),
-          RZ_FIELD(DisplayName),
-          RZ_FIELD(Description),
-          RZ_FIELD(FeatureRequiresPremiere),
-          RZ_FIELD(ParentId))
+          RZ_EMBY_EDITOR_FIELDS)
 RZ_EMBY_DEFINE_RECORD(rz::emby::EditorsEditorRoot)
 
 RZ_RECORD(rz::emby::EditObjectContainer,

@@ -33,7 +33,8 @@ struct ConditionsPropertyCondition {
     json::Any Value;
 };
 
-struct EditorsEditorButtonItem {
+// What every editor carries after its own members. Not a record itself.
+struct EditorMembers {
     emby::CommonEditorTypes EditorType{};
     json::Text Name;
     json::Text Id;
@@ -46,34 +47,15 @@ struct EditorsEditorButtonItem {
     json::Text ParentId;
 };
 
-struct EditorsEditorBase {
-    emby::CommonEditorTypes EditorType{};
-    json::Text Name;
-    json::Text Id;
-    std::optional<bool> AllowEmpty;
-    std::optional<bool> IsReadOnly;
-    std::optional<bool> IsAdvanced;
-    json::Text DisplayName;
-    json::Text Description;
-    std::optional<bool> FeatureRequiresPremiere;
-    json::Text ParentId;
-};
+struct EditorsEditorButtonItem : EditorMembers {};
 
-struct EditorsEditorRoot {
+struct EditorsEditorBase : EditorMembers {};
+
+struct EditorsEditorRoot : EditorMembers {
     json::List<emby::ConditionsPropertyCondition> PropertyConditions;
     json::List<emby::ActionsPostbackAction> PostbackActions;
     std::optional<emby::EditorsEditorButtonItem> TitleButton;
     json::List<emby::EditorsEditorBase> EditorItems;
-    emby::CommonEditorTypes EditorType{};
-    json::Text Name;
-    json::Text Id;
-    std::optional<bool> AllowEmpty;
-    std::optional<bool> IsReadOnly;
-    std::optional<bool> IsAdvanced;
-    json::Text DisplayName;
-    json::Text Description;
-    std::optional<bool> FeatureRequiresPremiere;
-    json::Text ParentId;
 };
 
 struct EditObjectContainer {
