@@ -228,6 +228,26 @@ TEST(EmbyServerItemForm, ProviderIdsKeepCaseAndTheLaterDuplicate) {
     EXPECT_NE(json::Write(item, kForm).find("\"Tvdb\": null"), std::string::npos);
 }
 
+TEST(EmbyServerItemForm, LongIdsReadNumbersOrTextAndWriteNumbers) {
+    auto item = ReadForm<BaseItemDto>(R"({"Studios": [{"Id": 42}, {"Id": " -7 "}, {"Id": ""}, {"Id": null}]})");
+    const auto& studios = *item.Studios;
+    ASSERT_EQ(studios.size(), 4u);
+    EXPECT_EQ(studios[0]->Id, 42);
+    EXPECT_EQ(studios[1]->Id, -7);
+    EXPECT_FALSE(studios[2]->Id);
+    EXPECT_FALSE(studios[3]->Id);
+    std::string written = json::Write(item, kForm);
+    EXPECT_NE(written.find("\"Id\": -7\r\n"), std::string::npos);
+    EXPECT_NE(written.find("\"Id\": null\r\n"), std::string::npos);
+    try {
+        ReadForm<BaseItemDto>(R"({"Studios": [{"Id": 1.5}]})");
+        ADD_FAILURE() << "a fraction was read as an id";
+    } catch (const json::JsonError& e) {
+        EXPECT_EQ(e.Description(), "Number too large for Int64.");
+        EXPECT_EQ(e.Path(), "$.Studios[0].Id");
+    }
+}
+
 TEST(EmbyServerItemForm, WritingFailsOnNonFiniteNumbersAndEndlessNesting) {
     MediaStream stream;
     stream.AverageFrameRate = std::numeric_limits<float>::infinity();
