@@ -71,18 +71,5 @@ RZ_RECORD(rz::emby::TranscodingProfile,
           RZ_FIELD(FillEmptySubtitleSegments))
 RZ_EMBY_DEFINE_RECORD(rz::emby::TranscodingProfile)
 
-RZ_RECORD(rz::emby::DeviceProfile,
-          RZ_FIELD(Name),
-          RZ_FIELD(Id),
-          RZ_FIELD(SupportedMediaTypes),
-          RZ_FIELD(MaxStreamingBitrate),
-          RZ_FIELD(MusicStreamingTranscodingBitrate),
-          RZ_FIELD(MaxStaticMusicBitrate),
-          RZ_FIELD(DeclaredFeatures),
-          RZ_FIELD(DirectPlayProfiles),
-          RZ_FIELD(TranscodingProfiles),
-          RZ_FIELD(ContainerProfiles),
-          RZ_FIELD(CodecProfiles),
-          RZ_FIELD(ResponseProfiles),
-          RZ_FIELD(SubtitleProfiles))
+RZ_RECORD(rz::emby::DeviceProfile, RZ_EMBY_DEVICE_PROFILE_FIELDS)
 RZ_EMBY_DEFINE_RECORD(rz::emby::DeviceProfile)

@@ -83,7 +83,8 @@ struct TranscodingProfile {
     std::optional<bool> FillEmptySubtitleSegments;
 };
 
-struct DeviceProfile {
+// What a device profile and a DLNA profile both carry (the DLNA profile after its own members). Not a record itself.
+struct DeviceProfileMembers {
     json::Text Name;
     json::Text Id;
     json::Text SupportedMediaTypes;
@@ -99,6 +100,8 @@ struct DeviceProfile {
     json::List<emby::SubtitleProfile> SubtitleProfiles;
 };
 
+struct DeviceProfile : DeviceProfileMembers {};
+
 }  // namespace rz::emby
 
 RZ_EMBY_DECLARE_RECORD(rz::emby::ProfileCondition)
@@ -109,3 +112,10 @@ RZ_EMBY_DECLARE_RECORD(rz::emby::ResponseProfile)
 RZ_EMBY_DECLARE_RECORD(rz::emby::SubtitleProfile)
 RZ_EMBY_DECLARE_RECORD(rz::emby::TranscodingProfile)
 RZ_EMBY_DECLARE_RECORD(rz::emby::DeviceProfile)
+
+// The members of a device profile, in wire order, for the descriptors of the records that carry them.
+#define RZ_EMBY_DEVICE_PROFILE_FIELDS \
+    RZ_FIELD(Name), RZ_FIELD(Id), RZ_FIELD(SupportedMediaTypes), RZ_FIELD(MaxStreamingBitrate), \
+    RZ_FIELD(MusicStreamingTranscodingBitrate), RZ_FIELD(MaxStaticMusicBitrate), RZ_FIELD(DeclaredFeatures), \
+    RZ_FIELD(DirectPlayProfiles), RZ_FIELD(TranscodingProfiles), RZ_FIELD(ContainerProfiles), \
+    RZ_FIELD(CodecProfiles), RZ_FIELD(ResponseProfiles), RZ_FIELD(SubtitleProfiles)

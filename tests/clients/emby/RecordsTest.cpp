@@ -7,27 +7,15 @@
 
 #include "clients/emby/Records.h"
 #include "core/json/JsonError.h"
+#include "WireForm.h"
 
 namespace {
 
 using namespace rz::emby;
 namespace json = rz::json;
 
-constexpr json::Contract kCompact = [] {
-    json::Contract c = json::EmbyContract;
-    c.Indented = false;
-    return c;
-}();
-
-template <class T>
-std::string Compact(const T& value) {
-    return json::Write(value, kCompact);
-}
-
-template <class T>
-T ReadEmby(std::string_view text) {
-    return json::Read<T>(text, json::EmbyContract);
-}
+using test::Compact;
+using test::ReadEmby;
 
 // Lines joined with CR LF, as the Emby wire writes them.
 std::string Crlf(std::initializer_list<std::string_view> lines) {
