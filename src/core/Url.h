@@ -22,6 +22,10 @@ std::optional<UrlParts> ParseAbsoluteUrl(std::string_view text);
 // existing %XX escapes stay.
 std::string EscapeUrlPath(std::string_view path);
 
+// Percent-encodes a query value as URI data: ASCII letters, digits and - . _ ~ stay; every other
+// byte becomes %XX (upper-case hexadecimal).
+std::string EscapeDataString(std::string_view text);
+
 // The text with the value of every access-token parameter ("name=value": api_key, ApiKey,
 // X-Emby-Token, X-MediaBrowser-Token, access_token, AccessToken, access_key, token, ...; names
 // compared ignoring ASCII case, '_', '-' and '.') replaced by "***", wherever it stands: in a URL's

@@ -275,9 +275,23 @@ void CoreDataService::OverrideOnlineIconSourcesAsync(const std::vector<OnlineIco
 
 // ---- danmaku links and caches ----
 
+namespace {
+// Link ids begin with the configuration id and "_"; an empty prefix takes every configuration.
+constexpr const char* InScope = "substr(\"Id\", 1, length(?)) = ?";
+std::string ScopeOf(const std::string& configId) { return configId.empty() ? std::string() : configId + "_"; }
+}  // namespace
+
 std::optional<DanmakuLink> CoreDataService::GetDanmakuLinkAsync(const std::string& itemId, ConnectorType type) {
+    return GetDanmakuLinkAsync(std::string(), itemId, type);
+}
+
+std::optional<DanmakuLink> CoreDataService::GetDanmakuLinkAsync(const std::string& configId, const std::string& itemId,
+                                                               ConnectorType type) {
     std::lock_guard lock(_mutex);
-    auto rows = Select<DanmakuLink>(_tables->Links, "\"ConnectorDataId\" = ? AND \"Connector\" = ? LIMIT 1", itemId, type);
+    const auto scope = ScopeOf(configId);
+    auto rows = Select<DanmakuLink>(_tables->Links,
+                                    std::string("\"ConnectorDataId\" = ? AND \"Connector\" = ? AND ") + InScope + " LIMIT 1",
+                                    itemId, type, scope, scope);
     if (rows.empty()) return std::nullopt;
     return std::move(rows.front());
 }
@@ -291,10 +305,18 @@ std::optional<DanmakuLink> CoreDataService::GetDanmakuLinkByIdAsync(const std::s
 
 std::optional<DanmakuLink> CoreDataService::GetEpisodeDanmakuAsync(const std::string& seasonId, std::int32_t index,
                                                                   ConnectorType type) {
+    return GetEpisodeDanmakuAsync(std::string(), seasonId, index, type);
+}
+
+std::optional<DanmakuLink> CoreDataService::GetEpisodeDanmakuAsync(const std::string& configId,
+                                                                  const std::string& seasonId, std::int32_t index,
+                                                                  ConnectorType type) {
     std::lock_guard lock(_mutex);
-    auto rows = Select<DanmakuLink>(_tables->Links,
-                                    "\"ConnectorDataId\" = ? AND \"Connector\" = ? AND (\"Target\" = ? OR \"Target\" = ?)",
-                                    seasonId, type, DanmakuLinkTarget::Episode, DanmakuLinkTarget::Video);
+    const auto scope = ScopeOf(configId);
+    auto rows = Select<DanmakuLink>(
+        _tables->Links,
+        std::string("\"ConnectorDataId\" = ? AND \"Connector\" = ? AND (\"Target\" = ? OR \"Target\" = ?) AND ") + InScope,
+        seasonId, type, DanmakuLinkTarget::Episode, DanmakuLinkTarget::Video, scope, scope);
     const std::string suffix = "_" + std::to_string(index);
     for (auto& link : rows)
         if (link.Id && core::EndsWithIgnoreCaseAscii(*link.Id, suffix)) return std::move(link);
@@ -302,11 +324,17 @@ std::optional<DanmakuLink> CoreDataService::GetEpisodeDanmakuAsync(const std::st
 }
 
 bool CoreDataService::IsAnyEpisodeDanmakuLinkedAsync(const std::string& seasonId, ConnectorType type) {
+    return IsAnyEpisodeDanmakuLinkedAsync(std::string(), seasonId, type);
+}
+
+bool CoreDataService::IsAnyEpisodeDanmakuLinkedAsync(const std::string& configId, const std::string& seasonId,
+                                                     ConnectorType type) {
     std::lock_guard lock(_mutex);
-    SQLite::Statement st(Db(),
-                         "SELECT EXISTS (SELECT 1 FROM \"DanmakuLink\" WHERE \"ConnectorDataId\" = ? AND "
-                         "\"Connector\" = ? AND \"Target\" = ?)");
-    BindAll(st, 1, seasonId, type, DanmakuLinkTarget::Episode);
+    const auto scope = ScopeOf(configId);
+    SQLite::Statement st(Db(), std::string("SELECT EXISTS (SELECT 1 FROM \"DanmakuLink\" WHERE \"ConnectorDataId\" = ? AND "
+                                           "\"Connector\" = ? AND \"Target\" = ? AND ") +
+                                   InScope + ")");
+    BindAll(st, 1, seasonId, type, DanmakuLinkTarget::Episode, scope, scope);
     st.executeStep();
     return st.getColumn(0).getInt() != 0;
 }
@@ -326,11 +354,18 @@ void CoreDataService::SaveDanmakuLinksAsync(const std::vector<DanmakuLink>& link
 }
 
 void CoreDataService::DeleteDanmakuLinkAsync(const std::string& itemId, ConnectorType type, bool deleteCache) {
+    DeleteDanmakuLinkAsync(std::string(), itemId, type, deleteCache);
+}
+
+void CoreDataService::DeleteDanmakuLinkAsync(const std::string& configId, const std::string& itemId, ConnectorType type,
+                                             bool deleteCache) {
     std::lock_guard lock(_mutex);
-    auto rows = Select<DanmakuLink>(_tables->Links, "\"ConnectorDataId\" = ? AND \"Connector\" = ? LIMIT 1", itemId, type);
+    const auto scope = ScopeOf(configId);
+    const std::string where = std::string("\"ConnectorDataId\" = ? AND \"Connector\" = ? AND ") + InScope;
+    auto rows = Select<DanmakuLink>(_tables->Links, where + " LIMIT 1", itemId, type, scope, scope);
     if (deleteCache && !rows.empty() && rows.front().CacheId && !rows.front().CacheId->empty())
         Delete(_tables->Caches, "\"Id\" = ?", *rows.front().CacheId);
-    Delete(_tables->Links, "\"ConnectorDataId\" = ? AND \"Connector\" = ?", itemId, type);
+    Delete(_tables->Links, where, itemId, type, scope, scope);
 }
 
 void CoreDataService::OverrideDanmakuLinksAsync(const std::vector<DanmakuLink>& links) {
@@ -356,12 +391,20 @@ void CoreDataService::DeleteDanmakuCacheAsync(const std::string& cacheId) {
 }
 
 void CoreDataService::DeleteAllEpisodeDanmakuCacheAsync(const std::string& seasonId, ConnectorType type) {
+    DeleteAllEpisodeDanmakuCacheAsync(std::string(), seasonId, type);
+}
+
+void CoreDataService::DeleteAllEpisodeDanmakuCacheAsync(const std::string& configId, const std::string& seasonId,
+                                                        ConnectorType type) {
     std::lock_guard lock(_mutex);
-    auto links = Select<DanmakuLink>(_tables->Links, "\"ConnectorDataId\" = ? AND \"Connector\" = ? AND \"Target\" = ?",
-                                     seasonId, type, DanmakuLinkTarget::Episode);
+    const auto scope = ScopeOf(configId);
+    auto links = Select<DanmakuLink>(
+        _tables->Links, std::string("\"ConnectorDataId\" = ? AND \"Connector\" = ? AND \"Target\" = ? AND ") + InScope,
+        seasonId, type, DanmakuLinkTarget::Episode, scope, scope);
     for (const auto& link : links)
         if (link.CacheId && !link.CacheId->empty()) Delete(_tables->Caches, "\"Id\" = ?", *link.CacheId);
-    Delete(_tables->Links, "\"ConnectorDataId\" = ? AND \"Connector\" = ?", seasonId, type);
+    Delete(_tables->Links, std::string("\"ConnectorDataId\" = ? AND \"Connector\" = ? AND ") + InScope, seasonId, type,
+           scope, scope);
 }
 
 void CoreDataService::OverrideDanmakuCachesAsync(const std::vector<DanmakuCache>& caches) {

@@ -108,6 +108,16 @@ public:
     void DeleteDanmakuCacheAsync(const std::string& cacheId);
     void DeleteAllEpisodeDanmakuCacheAsync(const std::string& seasonId, ConnectorType type);
     void OverrideDanmakuCachesAsync(const std::vector<DanmakuCache>& caches);
+    // The same look-ups and deletes kept to the links of one configuration (link ids begin with the
+    // configuration id and "_"), so servers with equal item ids never see each other's links.
+    std::optional<DanmakuLink> GetDanmakuLinkAsync(const std::string& configId, const std::string& itemId,
+                                                   ConnectorType type);
+    std::optional<DanmakuLink> GetEpisodeDanmakuAsync(const std::string& configId, const std::string& seasonId,
+                                                      std::int32_t index, ConnectorType type);
+    bool IsAnyEpisodeDanmakuLinkedAsync(const std::string& configId, const std::string& seasonId, ConnectorType type);
+    void DeleteDanmakuLinkAsync(const std::string& configId, const std::string& itemId, ConnectorType type,
+                                bool deleteCache);
+    void DeleteAllEpisodeDanmakuCacheAsync(const std::string& configId, const std::string& seasonId, ConnectorType type);
 
     std::optional<MediaHistory> GetHistoryAsync(const std::string& configId, const std::string& itemId);
     // Non-finite positions or durations are stored as 0.

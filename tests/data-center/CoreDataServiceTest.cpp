@@ -312,6 +312,36 @@ TEST_F(CoreDataServiceTest, DeletingLinksAndTheirCaches) {
     EXPECT_EQ(read->CacheTime, cache.CacheTime);
 }
 
+TEST_F(CoreDataServiceTest, ScopedLinkLookupsAndDeletesStayWithinTheirConfiguration) {
+    using enum DanmakuLinkTarget;
+    // Two servers whose items share ids.
+    for (std::string config : {"c1", "c2"}) {
+        store.SaveDanmakuCacheAsync(Cache(config + "-movie"));
+        store.SaveDanmakuCacheAsync(Cache(config + "-ep"));
+        store.SaveDanmakuLinksAsync({Link(config + "_M", "M", ConnectorType::Emby, Movie, config + "-movie"),
+                                     Link(config + "_S_1", "S", ConnectorType::Emby, Episode, config + "-ep"),
+                                     Link(config + "_S", "S", ConnectorType::Emby, Season)});
+    }
+    EXPECT_EQ(store.GetDanmakuLinkAsync("c2", "M", ConnectorType::Emby)->Id, "c2_M");
+    EXPECT_EQ(store.GetEpisodeDanmakuAsync("c2", "S", 1, ConnectorType::Emby)->Id, "c2_S_1");
+    EXPECT_FALSE(store.GetDanmakuLinkAsync("c3", "M", ConnectorType::Emby));
+    EXPECT_FALSE(store.IsAnyEpisodeDanmakuLinkedAsync("c3", "S", ConnectorType::Emby));
+
+    store.DeleteDanmakuLinkAsync("c1", "M", ConnectorType::Emby, true);
+    store.DeleteAllEpisodeDanmakuCacheAsync("c1", "S", ConnectorType::Emby);
+    EXPECT_FALSE(store.GetDanmakuLinkAsync("c1", "M", ConnectorType::Emby));
+    EXPECT_FALSE(store.GetDanmakuCacheAsync("c1-movie"));
+    EXPECT_FALSE(store.GetDanmakuCacheAsync("c1-ep"));
+    EXPECT_FALSE(store.IsAnyEpisodeDanmakuLinkedAsync("c1", "S", ConnectorType::Emby));
+    EXPECT_FALSE(store.GetDanmakuLinkByIdAsync("c1_S", ConnectorType::Emby));
+    // The other server keeps everything.
+    EXPECT_TRUE(store.GetDanmakuLinkByIdAsync("c2_M", ConnectorType::Emby));
+    EXPECT_TRUE(store.GetDanmakuLinkByIdAsync("c2_S", ConnectorType::Emby));
+    EXPECT_TRUE(store.GetDanmakuCacheAsync("c2-movie"));
+    EXPECT_TRUE(store.GetDanmakuCacheAsync("c2-ep"));
+    EXPECT_TRUE(store.IsAnyEpisodeDanmakuLinkedAsync("c2", "S", ConnectorType::Emby));
+}
+
 TEST_F(CoreDataServiceTest, HistoryAndMaterials) {
     store.SaveHistoryAsync("c1", R"(D:\Videos\a.mkv)", 12.5, 1400, "a.mkv", R"(D:\Videos\a.mkv)", std::nullopt);
     auto h = store.GetHistoryAsync("c1", R"(D:\Videos\a.mkv)");

@@ -5,7 +5,7 @@
 namespace rz::app {
 namespace {
 using K = SettingKind;
-constexpr std::array<SettingSpec, 109> kSpecs = {{
+constexpr std::array<SettingSpec, 111> kSpecs = {{
     {K::Enum, "Default", "ElementTheme"},  // AppTheme
     {K::String, "", ""},  // AppVersion
     {K::Bool, "false", ""},  // HideWhenCloseWindow
@@ -115,6 +115,8 @@ constexpr std::array<SettingSpec, 109> kSpecs = {{
     {K::Double, "100", ""},  // MaxVolume
     {K::Int32, "100", ""},  // ApiRequestTimeoutSeconds
     {K::Int32, "64", ""},  // ApiMaxReplyMegabytes
+    {K::String, "", ""},  // DanDanAppId
+    {K::String, "", ""},  // DanDanAppSecret
 }};
 }  // namespace
 

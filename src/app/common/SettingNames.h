@@ -120,6 +120,9 @@ enum class SettingNames {
     // Limits of the requests to a server's API (Emby, Jellyfin, WebDAV listings), not of media streams.
     ApiRequestTimeoutSeconds = 107,
     ApiMaxReplyMegabytes = 108,
+    // The credentials dandanplay issues to the application; its built-in server is signed with them.
+    DanDanAppId = 109,
+    DanDanAppSecret = 110,
 };
 
 // The kind of value a fixed key holds; Enum values are stored as member names.
@@ -165,4 +168,4 @@ RZ_ENUM_NAMES(rz::app::SettingNames, AppTheme, AppVersion, HideWhenCloseWindow, 
               TraktUserSlug, HrSeek, CustomMpvIpcServerName, DanmakuAutoTrack, IsBottomProgressBarVisible,
               IsChapterVisible, DanmakuOutlineSize, IsMediaCollectionTitleVisible, MediaLibraryOrderIndependent,
               RestartWhenReloadConfig, ShowTipWhenMediaEnd, IsMediaCollectionVisible, MaxVolume,
-              ApiRequestTimeoutSeconds, ApiMaxReplyMegabytes)
+              ApiRequestTimeoutSeconds, ApiMaxReplyMegabytes, DanDanAppId, DanDanAppSecret)

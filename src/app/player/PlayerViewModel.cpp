@@ -71,6 +71,9 @@ std::optional<StringNames> ErrorText(mpv::MpvError error) {
 PlayerViewModel::PlayerViewModel(PlayerServices services, std::shared_ptr<spdlog::logger> logger, QObject* parent)
     : kit::ViewModelBase(parent), _services(std::move(services)), _log(std::move(logger)), _alive(std::make_shared<Alive>()) {
     if (!_log) _log = spdlog::default_logger();
+    auto danmaku = std::make_unique<PlayerDanmaku>(*this, _services.Danmaku);
+    _danmaku = danmaku.get();
+    AddPart(std::move(danmaku));
 }
 
 void PlayerViewModel::AddPart(std::unique_ptr<PlayerPart> part) {

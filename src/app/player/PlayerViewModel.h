@@ -19,6 +19,7 @@
 #include "app/player/IPlayerWindow.h"
 #include "app/common/MediaSnapshot.h"
 #include "app/player/PlayerChapters.h"
+#include "app/player/PlayerDanmaku.h"
 #include "app/player/PlayerKeys.h"
 #include "app/player/PlayerPart.h"
 #include "app/player/PlayerPresentation.h"
@@ -74,6 +75,7 @@ struct PlayerServices {
     std::function<void()> CloseMainWindow;
     // Emby and Jellyfin: after a request opened, the media item detail page refreshes.
     std::function<void()> RefreshAfterPlay;
+    PlayerDanmakuServices Danmaku;
 };
 
 // The view model of one built-in player window: opens requests in its window, configures the
@@ -190,6 +192,7 @@ class PlayerViewModel : public kit::ViewModelBase {
     Q_PROPERTY(QStringList fonts READ Fonts NOTIFY fontsChanged)
     Q_PROPERTY(bool isOpeningEndingDialogVisible READ IsOpeningEndingDialogVisible WRITE SetIsOpeningEndingDialogVisible NOTIFY isOpeningEndingDialogVisibleChanged)
     Q_PROPERTY(int elementTheme READ ElementThemeValue NOTIFY elementThemeChanged)
+    Q_PROPERTY(rz::app::PlayerDanmaku* danmaku READ Danmaku CONSTANT)
 
 public:
     PlayerViewModel(PlayerServices services, std::shared_ptr<spdlog::logger> logger = nullptr,
@@ -221,6 +224,7 @@ public:
     PlayerPresentation& Presentation() { return _presentation; }
     PlayerSystemControls& SystemControls() { return _systemControls; }
     void AddPart(std::unique_ptr<PlayerPart> part);
+    PlayerDanmaku* Danmaku() const { return _danmaku; }
 
     // A key release in the window (Qt key and modifiers).
     void OnWindowKeyUp(int key, Qt::KeyboardModifiers modifiers) { _keys.OnKeyUp(key, modifiers); }
@@ -583,6 +587,7 @@ private:
     PlayerSystemControls _systemControls{*this};
     PlayerKeys _keys{*this};
     std::vector<std::unique_ptr<PlayerPart>> _addedParts;
+    PlayerDanmaku* _danmaku = nullptr;  // one of the added parts
 };
 
 }  // namespace rz::app

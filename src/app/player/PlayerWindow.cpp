@@ -17,6 +17,7 @@
 #include "app/common/SettingsToolkit.h"
 #include "core/Paths.h"
 #include "core/Text.h"
+#include "danmaku/quick/DanmakuView.h"
 #include "mpv/quick/MpvVideoItem.h"
 
 namespace rz::app {
@@ -25,6 +26,7 @@ using Settings = SettingsToolkit;
 
 PlayerWindow::PlayerWindow() : _view(std::make_unique<QQuickView>()) {
     mpv::MpvVideoItem::RegisterQmlType();
+    danmaku::DanmakuView::RegisterQmlType();
     InitializeCommonModule(*_view->engine());
     _view->setColor(Qt::black);
     _view->setResizeMode(QQuickView::SizeRootObjectToView);

@@ -10,6 +10,7 @@
 #include "app/shell/AppViewModel.h"
 #include "app/shell/QmlWindows.h"
 #include "core/EnumNames.h"
+#include "data-center/CoreDataService.h"
 
 namespace rz::app {
 namespace {
@@ -72,6 +73,8 @@ std::shared_ptr<PlayerViewModel> PlayerFactory::CreatePlayer(PlaybackSessionPtr 
     services.CreateMediaControls = []() -> std::unique_ptr<IMediaControls> { return PlayerMediaControls::Create(); };
     services.Removed = [app](PlayerViewModel* player) { app->OnPlayerRemoved(player); };
     if (_kernel.IsRegistered<kit::IFontToolkit>()) services.FontToolkit = _kernel.GetRequiredService<kit::IFontToolkit>();
+    if (_kernel.IsRegistered<data::CoreDataService>())
+        services.Danmaku = PlayerDanmakuServices::Standard(_kernel.GetRequiredService<data::CoreDataService>());
     // The place is handed over as outer rectangles. The main window's frame margins are taken
     // while it is still shown: a hidden window may no longer know them.
     auto mainMargins = std::make_shared<std::optional<QMargins>>();

@@ -8,6 +8,7 @@
 #include "clients/emby/EmbyPasswordAuthenticator.h"
 #include "clients/emby/EmbyServerAddress.h"
 #include "core/Text.h"
+#include "core/Url.h"
 
 namespace rz::emby {
 namespace {
@@ -149,23 +150,7 @@ std::string ApiClient::TryAttachAuthQueryString(std::string url) const {
     return url;
 }
 
-std::string ApiClient::UrlEncode(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (unsigned char c : text) {
-        bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                          c == '.' || c == '_' || c == '~';
-        if (unreserved) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
+std::string ApiClient::UrlEncode(std::string_view text) { return core::EscapeDataString(text); }
 
 std::string ApiClient::ParameterToString(double value) { return core::FormatNumber(value); }
 

@@ -1,24 +1,9 @@
 #pragma once
 
-// The Bilibili records a danmaku link keeps as its source: one video part or a season.
-#include "core/json/Json.h"
+// The Bilibili records a danmaku link keeps as its source, kept with the danmaku sources.
+#include "danmaku/sources/BiliRecords.h"
 
 namespace rz::app {
-
-struct BiliSeasonInfo {
-    json::Text Id;
-    json::Text Title;
-};
-
-struct BiliMediaInfo {
-    json::Text Aid;
-    json::Text Cid;
-    json::Text Title;
-    double Duration = 0;  // seconds
-    std::optional<BiliSeasonInfo> Parent;
-};
-
+using danmaku::BiliMediaInfo;
+using danmaku::BiliSeasonInfo;
 }  // namespace rz::app
-
-RZ_RECORD(rz::app::BiliSeasonInfo, RZ_FIELD(Id), RZ_FIELD(Title))
-RZ_RECORD(rz::app::BiliMediaInfo, RZ_FIELD(Aid), RZ_FIELD(Cid), RZ_FIELD(Title), RZ_FIELD(Duration), RZ_FIELD(Parent))

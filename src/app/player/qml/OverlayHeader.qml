@@ -10,6 +10,7 @@ Pane {
     id: header
     property var viewModel
     property var playerWindow
+    signal danmakuSettingsRequested()
     readonly property var player: viewModel ? viewModel.player : null
     readonly property bool isCompactOverlay: player !== null && player.isCompactOverlay
     readonly property alias pointerInside: hover.hovered
@@ -153,6 +154,12 @@ Pane {
                         if (header.viewModel.isSubtitleSettingsVisible) header.viewModel.isSubtitleSettingsVisible = false
                         header.viewModel.isSubtitleSettingsVisible = true
                     }
+                }
+                MenuItem {
+                    objectName: "danmakuSettingsItem"
+                    text: Strings.text("DanmakuDisplaySettings")
+                    enabled: header.player !== null && header.player.isPlaybackInitialized
+                    onTriggered: header.danmakuSettingsRequested()
                 }
                 MenuItem {
                     text: (header.viewModel ? header.viewModel.isStatsOverlayShown : false) ? Strings.text("HideStats") : Strings.text("ShowStats")

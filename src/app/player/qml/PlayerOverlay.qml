@@ -234,6 +234,7 @@ Item {
             anchors.top: parent.top
             viewModel: overlay.viewModel
             playerWindow: overlay.playerWindow
+            onDanmakuSettingsRequested: danmakuPanel.open()
             opacity: (viewModel ? viewModel.isControlsVisible : false) ? 1 : 0
             visible: opacity > 0
             Behavior on opacity { NumberAnimation { duration: 150 } }
@@ -378,6 +379,15 @@ Item {
             value: overlay.height > 0 ? transport.height / overlay.height : 0
             restoreMode: Binding.RestoreNone
         }
+    }
+
+    DanmakuSettingsPanel {
+        id: danmakuPanel
+        viewModel: overlay.viewModel
+        x: Math.max(8, overlay.width - width - 16)
+        y: header.height
+        Material.theme: Material.Dark
+        Material.accent: Material.LightBlue
     }
 
     SubtitleSettingsPanel {

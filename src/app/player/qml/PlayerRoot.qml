@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Material
 import RarezoRurozo.Mpv
+import RarezoRurozo.Danmaku
 
 // The content of a player window: the video under the overlay.
 Item {
@@ -19,6 +20,16 @@ Item {
     MpvVideoItem {
         objectName: "video"
         anchors.fill: parent
+    }
+    // The comments over the video, under the controls.
+    DanmakuView {
+        id: danmakuView
+        objectName: "danmaku"
+        anchors.fill: parent
+        readonly property var layer: root.viewModel ? root.viewModel.danmaku : null
+        visible: layer ? layer.isDanmakuEnabled && layer.isShown : false
+        onLayerChanged: if (layer) layer.attachView(danmakuView)
+        Component.onCompleted: if (layer) layer.attachView(danmakuView)
     }
     Rectangle {
         anchors.fill: parent

@@ -1,0 +1,389 @@
+#include "app/player/PlayerDanmaku.h"
+
+#include <QLocale>
+#include <QUrl>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include "app/common/ResourceToolkit.h"
+#include "app/common/SettingsToolkit.h"
+#include "app/player/PlayerViewModel.h"
+#include "core/EnumNames.h"
+#include "core/Text.h"
+#include "danmaku/engine/DanmakuParser.h"
+#include "danmaku/sources/BiliRecords.h"
+#include "danmaku/sources/DanmakuLinker.h"
+#include "danmaku/sources/LocalDanmakuFile.h"
+#include "danmaku/sources/DanDanPlaySearcher.h"
+#include "ui-kit/Background.h"
+
+#include <spdlog/spdlog.h>
+
+namespace rz::app {
+namespace {
+
+using Settings = SettingsToolkit;
+
+QString CountTextOf(std::size_t count) {
+    return ResourceToolkit::Format(StringNames::DanmakuCountTemplate, {QLocale().toString(static_cast<qlonglong>(count))});
+}
+
+// The library item of a server request, as the links know it.
+struct LinkedItem {
+    std::string Id, Type, SeasonId;
+    std::optional<std::int32_t> Index;
+    double DurationSeconds = 0;
+};
+
+std::optional<LinkedItem> LinkedItemOf(const SnapshotItem& data) {
+    auto identity = ServerIdentityOf(data);
+    if (!identity) return std::nullopt;
+    LinkedItem item{identity->Id, identity->Type, identity->Season, std::nullopt, 0};
+    auto fill = [&](const auto& record) {
+        item.Index = record.IndexNumber;
+        item.DurationSeconds = record.RunTimeTicks ? static_cast<double>(*record.RunTimeTicks) / 1e7 : 0;
+    };
+    if (auto* e = ItemAs<emby::BaseItemDto>(data)) fill(*e);
+    if (auto* j = ItemAs<jellyfin::BaseItemDto>(data)) fill(*j);
+    return item;
+}
+
+std::vector<danmaku::LibraryEpisode> PlaylistEpisodes(const MediaSnapshot& snapshot) {
+    std::vector<danmaku::LibraryEpisode> out;
+    for (const auto& entry : snapshot.Playlist) {
+        auto item = LinkedItemOf(entry);
+        if (item && item->Type == "Episode" && item->Index) out.push_back({item->Id, item->SeasonId, *item->Index});
+    }
+    return out;
+}
+
+}  // namespace
+
+PlayerDanmakuServices PlayerDanmakuServices::Standard(std::shared_ptr<data::CoreDataService> store) {
+    auto settings = [] {
+        dandanplay::DanDanPlaySettings s;
+        s.CustomEndpoint = Settings::ReadLocalSetting<std::string>(SettingNames::DanDanCustomEndpoint, std::string());
+        s.AppId = Settings::ReadLocalSetting<std::string>(SettingNames::DanDanAppId, std::string());
+        s.AppSecret = Settings::ReadLocalSetting<std::string>(SettingNames::DanDanAppSecret, std::string());
+        s.WithRelated = Settings::ReadLocalSetting<bool>(SettingNames::DanDanRelatedDanmakuEnabled, true);
+        // Stored by name: None, SimplifiedChinese or TraditionalChinese.
+        const auto language = Settings::ReadLocalSetting<std::string>(SettingNames::DanDanDanmakuLanguage, "None");
+        s.Language = language == "SimplifiedChinese" ? 1 : language == "TraditionalChinese" ? 2 : 0;
+        return s;
+    };
+    auto client = std::make_shared<dandanplay::DanDanPlayClient>(core::HttpClient::Create(), settings);
+    std::shared_ptr<danmaku::IDanmakuSearcher> dandan =
+        std::make_shared<danmaku::DanDanPlaySearcher>(client, spdlog::default_logger());
+    PlayerDanmakuServices services;
+    services.DataStore = std::move(store);
+    services.Searcher = [dandan](data::DanmakuServiceType type) {
+        return type == data::DanmakuServiceType::DanDanPlay ? dandan : nullptr;
+    };
+    return services;
+}
+
+PlayerDanmaku::PlayerDanmaku(PlayerViewModel& vm, PlayerDanmakuServices services)
+    : QObject(nullptr), PlayerPart(vm), _services(std::move(services)) {
+    ReadOptions();
+}
+
+PlayerDanmaku::~PlayerDanmaku() = default;
+
+void PlayerDanmaku::ReadOptions() {
+    _style.IsShown = Settings::ReadLocalSetting<bool>(SettingNames::IsShowDanmaku, true);
+    _style.Opacity = Settings::ReadLocalSetting<double>(SettingNames::DanmakuOpacity, 0.8);
+    _style.FontScale = Settings::ReadLocalSetting<double>(SettingNames::DanmakuFontSize, 1.2);
+    _style.Area = Settings::ReadLocalSetting<double>(SettingNames::DanmakuArea, 1.0);
+    _style.Speed = Settings::ReadLocalSetting<double>(SettingNames::DanmakuSpeed, 1.2);
+    _style.FontFamily = Settings::ReadLocalSetting<std::string>(SettingNames::DanmakuFontFamily, std::string());
+    _style.IsBold = Settings::ReadLocalSetting<bool>(SettingNames::IsDanmakuBold, true);
+    _style.OutlineWidth = Settings::ReadLocalSetting<double>(SettingNames::DanmakuOutlineSize, 1.0);
+    _style.Rolling = Settings::ReadLocalSetting<bool>(SettingNames::IsRollingDanmakuEnabled, true);
+    _style.Top = Settings::ReadLocalSetting<bool>(SettingNames::IsTopDanmakuEnabled, true);
+    _style.Bottom = Settings::ReadLocalSetting<bool>(SettingNames::IsBottomDanmakuEnabled, true);
+    emit optionsChanged();
+}
+
+std::string PlayerDanmaku::LocalPathKey() const { return _vm.GetSnapshotItemKey() + "_DanmakuPath"; }
+
+std::string PlayerDanmaku::DelayKey() const {
+    const auto* snapshot = _vm.Snapshot().get();
+    return "DanmakuDelay_" + std::string(snapshot ? core::EnumName(snapshot->Type) : "") + "_" + _vm.GetSnapshotItemKey();
+}
+
+std::optional<std::uint32_t> PlayerDanmaku::EngineTime(double positionSeconds, double delaySeconds) {
+    const double seconds = core::RoundHalfEven(positionSeconds) + (std::isfinite(delaySeconds) ? delaySeconds : 0);
+    if (!(seconds >= 0)) return std::nullopt;
+    const double ms = std::nearbyint(seconds * 1000);
+    if (ms > static_cast<double>(std::numeric_limits<std::uint32_t>::max())) return std::nullopt;
+    return static_cast<std::uint32_t>(ms);
+}
+
+void PlayerDanmaku::SetState(bool enabled, bool loading) {
+    _enabled = enabled;
+    _loading = loading;
+    emit stateChanged();
+}
+
+void PlayerDanmaku::attachView(danmaku::DanmakuView* view) {
+    _view = view;
+    if (!_view) return;
+    _view->ApplyStyle(_style);
+    if (_enabled) Show(_comments);
+}
+
+void PlayerDanmaku::Show(std::vector<danmaku::DanmakuItem> comments) {
+    _comments = std::move(comments);
+    if (!_view) return;
+    auto* player = _vm.Player();
+    const auto time = EngineTime(player ? player->Position() : 0, _delay);
+    _view->ApplyStyle(_style);
+    _view->Redraw(_comments, time.value_or(0));
+    if (player && !player->IsPlaying()) _view->Pause();
+    else _view->Resume();
+}
+
+void PlayerDanmaku::OnRequestOpening(const MediaSnapshotPtr&) {
+    ++*_generation;
+    _comments.clear();
+    _lastSecond = -1;
+    _localPath.clear();
+    _title.clear();
+    _poolName.clear();
+    _countText.clear();
+    _problem.clear();
+    if (_view) _view->Clear();
+    SetState(false, false);
+}
+
+void PlayerDanmaku::OnPlaybackStarted() {
+    FollowPlayer();
+    InitializeAsync();
+}
+
+void PlayerDanmaku::FollowPlayer() {
+    auto* player = _vm.Player();
+    if (!player || player == _followedPlayer) return;
+    _followedPlayer = player;
+    connect(player, &mpv::MpvPlayer::playbackRateChanged, this, [this, player] {
+        _style.PlaybackRate = player->PlaybackRate();
+        if (_view) _view->ApplyStyle(_style);
+    });
+    connect(player, &mpv::MpvPlayer::isPlayingChanged, this, [this, player] {
+        if (!_enabled || !_style.IsShown || !_view) return;
+        if (player->IsPlaying()) _view->Resume();
+        else _view->Pause();
+    });
+}
+
+void PlayerDanmaku::OnPositionChanged(double position) {
+    if (!_enabled || !_view) return;
+    const auto second = static_cast<std::int64_t>(core::RoundHalfEven(position));
+    if (second == _lastSecond) return;
+    _lastSecond = second;
+    if (auto time = EngineTime(position, _delay)) _view->UpdateTime(*time);
+}
+
+void PlayerDanmaku::OnDisposing() {
+    ++*_generation;
+    if (_view) _view->Clear();
+    _comments.clear();
+}
+
+std::optional<std::string> PlayerDanmaku::PreferredLocalFile() {
+    auto settings = Settings::Shared();
+    const std::string key = LocalPathKey();
+    const std::string stored = settings->ReadLocalSetting<std::string>(key, std::string());
+    std::error_code ec;
+    if (!stored.empty()) {
+        if (std::filesystem::is_regular_file(stored, ec)) return stored;
+        settings->DeleteLocalSetting(key);
+    }
+    const auto* snapshot = _vm.Snapshot().get();
+    if (snapshot && snapshot->Type == ConnectorType::Local && snapshot->Path) {
+        if (auto beside = danmaku::LocalDanmakuFile::BesideVideo(*snapshot->Path); beside && beside->string() != _detachedPath)
+            return beside->string();
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<> PlayerDanmaku::InitializeAsync() {
+    const auto generation = _generation;
+    const std::uint64_t mine = ++*generation;
+    QPointer<PlayerDanmaku> self(this);
+    try {
+        _problem.clear();
+        const bool enabled = Settings::ReadLocalSetting<bool>(SettingNames::IsDanmakuEnabled, false);
+        if (!enabled || !_vm.Snapshot()) {
+            SetState(false, false);
+            co_return;
+        }
+        _delay = Settings::Shared()->ReadLocalSetting<double>(DelayKey(), 0.0);
+        emit optionsChanged();
+        if (auto local = PreferredLocalFile()) {
+            SetState(true, true);
+            _localPath = QString::fromStdString(*local);
+            _title = QString::fromStdString(std::filesystem::path(*local).stem().string());
+            _poolName = ResourceToolkit::Text(StringNames::LocalDanmaku);
+            auto load = [path = *local] {
+                std::uint32_t count = 0;
+                auto comments = danmaku::LocalDanmakuFile::Load(path, count);
+                return std::make_pair(std::move(comments), count);
+            };
+            auto [comments, count] = co_await kit::background(load);
+            if (!self || *generation != mine) co_return;
+            _countText = CountTextOf(count);
+            SetState(true, false);
+            Show(std::move(comments));
+            co_return;
+        }
+        co_await InitializeLinkedAsync(generation, mine);
+    } catch (const std::exception& ex) {
+        if (!self || *generation != mine) co_return;
+        spdlog::default_logger()->error("Failed to load danmaku: {}", ex.what());
+        _problem = ResourceToolkit::Text(StringNames::DanmakuEmpty);
+        _countText = _problem;
+        SetState(false, false);
+    }
+}
+
+QCoro::Task<> PlayerDanmaku::InitializeLinkedAsync(std::shared_ptr<std::uint64_t> generation, std::uint64_t mine) {
+    QPointer<PlayerDanmaku> self(this);
+    const auto snapshot = _vm.Snapshot();
+    auto item = LinkedItemOf(snapshot->Data);
+    if (!_services.DataStore || !item || (item->Type != "Movie" && item->Type != "Episode")) {
+        _countText = ResourceToolkit::Text(StringNames::DanmakuEmpty);
+        SetState(false, false);
+        co_return;
+    }
+    SetState(true, true);
+    auto store = _services.DataStore;
+    auto searchers = _services.Searcher;
+    auto log = spdlog::default_logger();
+    const bool track = Settings::ReadLocalSetting<bool>(SettingNames::DanmakuAutoTrack, true);
+    auto episodes = PlaylistEpisodes(*snapshot);
+    auto work = [store, searchers, log, item = *item, track, episodes, config = snapshot->Config.Id.value_or(""),
+                 type = snapshot->Type]() -> std::pair<std::optional<data::DanmakuLink>, std::optional<data::DanmakuCache>> {
+        danmaku::DanmakuLinker linker(store, searchers, config, type, log);
+        std::optional<data::DanmakuLink> link;
+        if (item.Type == "Movie") {
+            link = linker.FindMovieLink(item.Id);
+        } else if (item.Index) {
+            link = linker.FindEpisodeLink(item.SeasonId, *item.Index);
+            if (!link && track && !episodes.empty()) {
+                linker.FillMissingEpisodeLinks(item.SeasonId, item.SeasonId, episodes, {});
+                link = linker.FindEpisodeLink(item.SeasonId, *item.Index);
+            }
+        }
+        if (!link) return {std::nullopt, std::nullopt};
+        auto cache = linker.LoadCache(*link, item.DurationSeconds, {});
+        return {link, cache};
+    };
+    auto [link, cache] = co_await kit::background(work);
+    if (!self || *generation != mine) co_return;
+    if (!link || !cache) {
+        if (link && link->DanmakuService == data::DanmakuServiceType::DanDanPlay && searchers) {
+            auto searcher = std::dynamic_pointer_cast<danmaku::DanDanPlaySearcher>(searchers(link->DanmakuService));
+            if (searcher && searcher->Client().IsUnsignedBuiltIn())
+                _problem = ResourceToolkit::Text(StringNames::DanDanPlayNotSigned);
+        }
+        spdlog::default_logger()->warn("[Danmaku] No danmaku cache found, initializing with empty data.");
+        _countText = ResourceToolkit::Text(StringNames::DanmakuEmpty);
+        SetState(false, false);
+        co_return;
+    }
+    const bool bili = link->DanmakuService == data::DanmakuServiceType::BiliBili;
+    std::string title;
+    try {
+        const auto request = danmaku::DanmakuLinker::RequestOf(*link);
+        if (auto d = request.Source.Get<dandanplay::DanDanEpisodeItem>()) title = d->episodeTitle.value_or("");
+        if (auto b = request.Source.Get<danmaku::BiliMediaInfo>()) title = b->Title.value_or("");
+    } catch (const std::exception&) {
+    }
+    _title = QString::fromStdString(title);
+    _poolName = ResourceToolkit::Format(StringNames::DanmakuPoolTemplate,
+                                        {ResourceToolkit::Text(bili ? StringNames::BiliBili : StringNames::DanDanPlay)});
+    auto parse = [items = cache->ItemsJson.value_or("[]")] {
+        auto list = json::Read<json::List<data::DanmakuItem>>(items, json::AppContract);
+        std::vector<data::DanmakuItem> stored;
+        if (list)
+            for (auto& i : *list)
+                if (i) stored.push_back(std::move(*i));
+        return std::make_pair(danmaku::DanmakuParser::FromStored(stored, true), stored.size());
+    };
+    auto [comments, count] = co_await kit::background(parse);
+    if (!self || *generation != mine) co_return;
+    _countText = CountTextOf(count);
+    SetState(true, false);
+    Show(std::move(comments));
+}
+
+void PlayerDanmaku::attachLocalFile(const QString& path) {
+    const QUrl url(path);
+    const std::string local = url.isLocalFile() ? url.toLocalFile().toStdString() : path.toStdString();
+    if (local.empty() || !_vm.Snapshot()) return;
+    _detachedPath.clear();
+    Settings::Shared()->WriteLocalSetting<std::string>(LocalPathKey(), local);
+    InitializeAsync();
+}
+
+void PlayerDanmaku::detachLocalFile() {
+    if (_localPath.isEmpty()) return;
+    Settings::Shared()->DeleteLocalSetting(LocalPathKey());
+    _detachedPath = _localPath.toStdString();
+    _localPath.clear();
+    InitializeAsync();
+}
+
+void PlayerDanmaku::applyStyle() {
+    if (_view) _view->ApplyStyle(_style);
+}
+
+// ---- options: each change is stored at once; the view takes them in applyStyle
+
+#define RZ_DANMAKU_OPTION(Setter, Field, Type, Key)                      \
+    void PlayerDanmaku::Setter(Type value) {                              \
+        if (_style.Field == value) return;                                \
+        _style.Field = value;                                             \
+        Settings::WriteLocalSetting<Type>(SettingNames::Key, value);      \
+        emit optionsChanged();                                            \
+    }
+RZ_DANMAKU_OPTION(SetOpacity, Opacity, double, DanmakuOpacity)
+RZ_DANMAKU_OPTION(SetFontScale, FontScale, double, DanmakuFontSize)
+RZ_DANMAKU_OPTION(SetArea, Area, double, DanmakuArea)
+RZ_DANMAKU_OPTION(SetSpeed, Speed, double, DanmakuSpeed)
+RZ_DANMAKU_OPTION(SetIsBold, IsBold, bool, IsDanmakuBold)
+RZ_DANMAKU_OPTION(SetOutlineSize, OutlineWidth, double, DanmakuOutlineSize)
+RZ_DANMAKU_OPTION(SetIsRollingEnabled, Rolling, bool, IsRollingDanmakuEnabled)
+RZ_DANMAKU_OPTION(SetIsTopEnabled, Top, bool, IsTopDanmakuEnabled)
+RZ_DANMAKU_OPTION(SetIsBottomEnabled, Bottom, bool, IsBottomDanmakuEnabled)
+#undef RZ_DANMAKU_OPTION
+
+void PlayerDanmaku::SetFontFamily(const QString& value) {
+    const std::string family = value.toStdString();
+    if (_style.FontFamily == family) return;
+    _style.FontFamily = family;
+    Settings::WriteLocalSetting<std::string>(SettingNames::DanmakuFontFamily, family);
+    emit optionsChanged();
+}
+
+void PlayerDanmaku::SetIsShown(bool value) {
+    if (_style.IsShown == value) return;
+    _style.IsShown = value;
+    Settings::WriteLocalSetting<bool>(SettingNames::IsShowDanmaku, value);
+    emit optionsChanged();
+    if (!_view) return;
+    if (value) Show(_comments);  // shown again: rebuilt at the current time
+    else _view->Pause();
+}
+
+void PlayerDanmaku::SetDelay(double value) {
+    if (!std::isfinite(value) || _delay == value) return;
+    _delay = value;
+    if (_vm.Snapshot()) Settings::Shared()->WriteLocalSetting<double>(DelayKey(), value);
+    emit optionsChanged();
+    if (_enabled) Show(_comments);
+}
+
+}  // namespace rz::app

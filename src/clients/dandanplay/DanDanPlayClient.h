@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "clients/dandanplay/DanDanRecords.h"
+#include "core/CancelToken.h"
+#include "core/HttpClient.h"
+
+namespace rz::dandanplay {
+
+// What every request reads afresh.
+struct DanDanPlaySettings {
+    std::string CustomEndpoint;  // empty: the built-in endpoint
+    // The application credentials the service issues; requests to the built-in endpoint are signed
+    // only when both are set.
+    std::string AppId;
+    std::string AppSecret;
+    bool WithRelated = true;
+    int Language = 0;  // 0 none, 1 simplified, 2 traditional Chinese
+};
+
+// The dandanplay open API: anime search, episodes of an anime, comments of an episode. Requests to
+// the built-in endpoint carry the application id and a signature; those to a custom endpoint only a
+// timestamp. Thread-safe.
+class DanDanPlayClient {
+public:
+    static constexpr const char* DefaultApi = "https://api.dandanplay.net/api/v2/";
+    using Query = std::vector<std::pair<std::string, std::string>>;
+
+    DanDanPlayClient(std::shared_ptr<core::HttpClient> http, std::function<DanDanPlaySettings()> settings,
+                     std::function<std::int64_t()> nowSeconds = {});
+
+    // The request for a path below the base address; throws std::invalid_argument when the base
+    // address is not a URL.
+    core::HttpRequest CreateRequest(const std::string& path, const Query& query = {}) const;
+    // Base64 of SHA-256 over id + timestamp + path + secret.
+    static std::string GenerateSignature(const std::string& appId, const std::string& appSecret,
+                                         const std::string& path, std::int64_t timestamp);
+    // True when requests go to the built-in endpoint without credentials (and so unsigned).
+    bool IsUnsignedBuiltIn() const;
+
+    // Each throws core::HttpException, core::OperationCanceled or json::JsonError; none for a null body.
+    std::optional<DanDanBasicSearchResponse> SearchAnime(const std::string& keyword, const core::CancelToken& token) const;
+    std::optional<DanDanBangumiResponse> GetBangumi(const std::string& bangumiId, const core::CancelToken& token) const;
+    std::optional<DanDanDanmakuResponse> GetComments(std::int64_t episodeId, const core::CancelToken& token) const;
+
+private:
+    std::string BaseAddress(const DanDanPlaySettings& settings) const;
+    template <class T>
+    std::optional<T> Send(const std::string& path, const Query& query, const core::CancelToken& token) const;
+
+    std::shared_ptr<core::HttpClient> _http;
+    std::function<DanDanPlaySettings()> _settings;
+    std::function<std::int64_t()> _now;
+};
+
+}  // namespace rz::dandanplay

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+
+#include "danmaku/engine/DanmakuEngine.h"
+
+namespace rz::danmaku {
+
+// The display options as the user sets them.
+struct DanmakuStyle {
+    bool IsShown = true;
+    double Opacity = 0.8;  // (0, 1]
+    double FontScale = 1.2;
+    double Area = 1.0;  // share of the height for rolling comments
+    double Speed = 1.2;
+    double PlaybackRate = 1.0;
+    std::string FontFamily;
+    bool IsBold = true;
+    double OutlineWidth = 1.0;
+    bool Rolling = true, Top = true, Bottom = true;
+};
+
+// Draws comments over the video on the scene graph: each comment is pre-rendered once into an
+// image (outlined text) and becomes one texture node; every frame only moves the nodes. Owns one
+// engine, rebuilt by Redraw; the owner feeds it times and options.
+class DanmakuView : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    explicit DanmakuView(QQuickItem* parent = nullptr);
+    ~DanmakuView() override;
+
+    // Registers the module RarezoRurozo.Danmaku 1.0 with the process; more calls do nothing.
+    static void RegisterQmlType();
+
+    // Replaces the engine by a new one holding the comments, at the given time (ms).
+    void Redraw(std::vector<DanmakuItem> comments, std::uint32_t timeMs);
+    void UpdateTime(std::uint32_t ms);
+    void Pause();
+    void Resume();
+    void Clear();
+    void ApplyStyle(const DanmakuStyle& style);
+    // The frame clock in ms (monotonic); tests set their own.
+    void SetClock(std::function<double()> clock) { _clock = std::move(clock); }
+    // Engines made from now on hand out comments on the caller's thread (RunPending) instead of a worker.
+    void SetThreaded(bool threaded) { _threaded = threaded; }
+    DanmakuEngine* Engine() const { return _engine.get(); }
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+    void geometryChange(const QRectF& next, const QRectF& previous) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
+
+private:
+    void CloseEngine();
+    void UpdateCanvasSize();
+    void OnFrameSwapped();
+    float Scale() const;
+
+    std::shared_ptr<DanmakuRenderer> _renderer;
+    std::unique_ptr<DanmakuEngine> _engine;
+    DanmakuStyle _style;
+    bool _paused = false;
+    bool _threaded = true;
+    std::function<double()> _clock;
+    double _lastFrameMs = -1;
+};
+
+}  // namespace rz::danmaku

@@ -1,0 +1,252 @@
+#include "danmaku/sources/DanmakuLinker.h"
+
+#include <algorithm>
+#include <map>
+
+#include "clients/dandanplay/DanDanRecords.h"
+#include "core/Text.h"
+#include "danmaku/sources/BiliRecords.h"
+
+namespace rz::danmaku {
+namespace {
+
+using data::DanmakuLink;
+using data::DanmakuLinkTarget;
+using data::DanmakuServiceType;
+
+bool EndsWith(const json::Text& id, const std::string& suffix) {
+    return id && id->size() >= suffix.size() && id->compare(id->size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// Which children list a link's payload belongs to: its service and the anime, season or video behind it.
+std::string ChildrenKey(const DanmakuLink& link) {
+    const std::string json = link.DanmakuSourceJson.value_or("");
+    std::string parent;
+    try {
+        if (link.DanmakuService == DanmakuServiceType::DanDanPlay) {
+            auto episode = json::Read<dandanplay::DanDanEpisodeItem>(json.empty() ? "{}" : json, json::AppContract);
+            parent = episode.parent ? std::to_string(episode.parent->animeId) : "episode:" + std::to_string(episode.episodeId);
+        } else {
+            auto media = json::Read<BiliMediaInfo>(json.empty() ? "{}" : json, json::AppContract);
+            parent = media.Parent ? "season:" + media.Parent->Id.value_or("") : "video:" + media.Aid.value_or("");
+        }
+    } catch (const std::exception&) {
+        parent = "raw:" + json;
+    }
+    return std::to_string(static_cast<int>(link.DanmakuService)) + "/" + parent;
+}
+
+}  // namespace
+
+DanmakuLinker::DanmakuLinker(std::shared_ptr<data::CoreDataService> store, SearcherOf searchers, std::string configId,
+                             core::ConnectorType connector, std::shared_ptr<spdlog::logger> logger)
+    : _store(std::move(store)), _searchers(std::move(searchers)), _configId(std::move(configId)), _connector(connector),
+      _logger(std::move(logger)) {}
+
+json::Text DanmakuLinker::SourceJson(const DanmakuMedia& media) {
+    if (auto p = media.Source.Get<BiliMediaInfo>()) return json::Write(*p, json::AppContract);
+    if (auto p = media.Source.Get<BiliSeasonInfo>()) return json::Write(*p, json::AppContract);
+    if (auto p = media.Source.Get<dandanplay::DanDanEpisodeItem>()) return json::Write(*p, json::AppContract);
+    if (auto p = media.Source.Get<dandanplay::DanDanSearchBasicResultItem>()) return json::Write(*p, json::AppContract);
+    return std::nullopt;
+}
+
+DanmakuMedia DanmakuLinker::RequestOf(const DanmakuLink& link) {
+    DanmakuMedia request;
+    request.Service = link.DanmakuService;
+    const std::string json = link.DanmakuSourceJson.value_or("");
+    if (json.empty()) return request;
+    if (link.DanmakuService == DanmakuServiceType::BiliBili)
+        request.Source = json::Any::From(json::Read<BiliMediaInfo>(json, json::AppContract));
+    else
+        request.Source = json::Any::From(json::Read<dandanplay::DanDanEpisodeItem>(json, json::AppContract));
+    return request;
+}
+
+DanmakuLink DanmakuLinker::MakeLink(std::string id, const std::string& dataId, DanmakuLinkTarget target,
+                                    const DanmakuMedia& media, std::int32_t sourceIndex) const {
+    DanmakuLink link;
+    link.Id = _configId + "_" + id;
+    link.ConnectorDataId = dataId;
+    link.Connector = _connector;
+    link.Target = target;
+    link.DanmakuService = media.Service;
+    link.DanmakuSourceJson = SourceJson(media);
+    link.SourceIndex = sourceIndex;
+    return link;
+}
+
+DanmakuLink DanmakuLinker::MovieLink(const std::string& itemId, const DanmakuMedia& chosen) const {
+    return MakeLink(itemId, itemId, DanmakuLinkTarget::Movie, chosen, chosen.Index);
+}
+
+DanmakuLink DanmakuLinker::SeasonLink(const std::string& seasonId, const DanmakuMedia& parent) const {
+    return MakeLink(seasonId, seasonId, DanmakuLinkTarget::Season, parent, 0);
+}
+
+DanmakuLink DanmakuLinker::EpisodeLink(const std::string& seasonId, std::int32_t index, const DanmakuMedia& child) const {
+    return MakeLink(seasonId + "_" + std::to_string(index), seasonId, child.Target, child, child.Index);
+}
+
+MatchOutcome DanmakuLinker::MatchMovie(const std::string& itemId, const std::vector<DanmakuMedia>& chosen) {
+    if (chosen.empty()) {
+        if (_logger) _logger->warn("Received danmaku fetch result with mismatched source ID or target type.");
+        return MatchOutcome::Mismatch;
+    }
+    _store->SaveDanmakuLinkAsync(MovieLink(itemId, chosen.front()));
+    return MatchOutcome::MovieLinked;
+}
+
+MatchOutcome DanmakuLinker::MatchSeason(const std::string& seasonId, const std::vector<LibraryEpisode>& episodes,
+                                        const DanmakuMedia& parent, const std::vector<DanmakuMedia>& chosen,
+                                        std::int32_t offset) {
+    if (chosen.empty()) {
+        if (_logger) _logger->warn("Received danmaku fetch result with mismatched source ID or target type.");
+        return MatchOutcome::Mismatch;
+    }
+    _store->SaveDanmakuLinkAsync(SeasonLink(seasonId, parent));
+    std::vector<DanmakuLink> links;
+    for (const auto& child : chosen) {
+        if (child.Index <= 0) continue;
+        const std::int32_t n = child.Index + offset;
+        auto it = std::find_if(episodes.begin(), episodes.end(), [n](const auto& e) { return e.Index == n; });
+        links.push_back(EpisodeLink(it == episodes.end() ? seasonId : SeasonOf(*it, seasonId), n, child));
+    }
+    _store->SaveDanmakuLinksAsync(links);
+    return MatchOutcome::SeasonLinked;
+}
+
+MatchOutcome DanmakuLinker::MatchEpisode(const std::string& episodeId, const std::string& currentSeasonId,
+                                         const std::vector<LibraryEpisode>& episodes,
+                                         const std::vector<DanmakuMedia>& chosen, std::int32_t offset) {
+    if (chosen.empty()) {
+        if (_logger) _logger->warn("Received danmaku fetch result with mismatched source ID or target type.");
+        return MatchOutcome::Mismatch;
+    }
+    auto episode = std::find_if(episodes.begin(), episodes.end(), [&](const auto& e) { return e.Id == episodeId; });
+    if (episode == episodes.end()) {
+        if (_logger) _logger->warn("The matched episode {} is not among the season's episodes.", episodeId);
+        return MatchOutcome::NoSuchEpisode;
+    }
+    const std::int32_t n = chosen.front().Index + offset;
+    if (n <= 0) {
+        if (_logger) _logger->warn("Episode index out of range for {}: {}", episodeId, n);
+        return MatchOutcome::BadEpisodeIndex;
+    }
+    const std::string seasonId = SeasonOf(*episode, currentSeasonId);
+    if (auto old = _store->GetEpisodeDanmakuAsync(_configId, seasonId, n, _connector); old && old->CacheId && !old->CacheId->empty())
+        _store->DeleteDanmakuCacheAsync(*old->CacheId);
+    _store->SaveDanmakuLinkAsync(EpisodeLink(seasonId, n, chosen.front()));
+    return MatchOutcome::EpisodeLinked;
+}
+
+bool DanmakuLinker::HasLinks(const std::string& id, const std::vector<std::string>& seasonIds) {
+    if (_store->GetDanmakuLinkByIdAsync(_configId + "_" + id, _connector)) return true;
+    for (const auto& s : seasonIds)
+        if (_store->IsAnyEpisodeDanmakuLinkedAsync(_configId, s, _connector)) return true;
+    return false;
+}
+
+void DanmakuLinker::ClearMovie(const std::string& itemId) { _store->DeleteDanmakuLinkAsync(_configId, itemId, _connector, true); }
+
+void DanmakuLinker::ClearSeasons(const std::vector<std::string>& seasonIds) {
+    for (const auto& s : seasonIds) _store->DeleteAllEpisodeDanmakuCacheAsync(_configId, s, _connector);
+}
+
+std::vector<DanmakuMedia> DanmakuLinker::ChildrenOf(const DanmakuLink& link, const core::CancelToken& token) {
+    auto searcher = _searchers ? _searchers(link.DanmakuService) : nullptr;
+    if (!searcher) return {};
+    std::vector<DanmakuMedia> children;
+    for (auto& c : searcher->GetChildren(RequestOf(link), token))
+        if (c.Index >= 0) children.push_back(std::move(c));
+    return children;
+}
+
+std::vector<DanmakuLink> DanmakuLinker::FillMissingEpisodeLinks(const std::string& currentSeasonId,
+                                                                const std::string& seasonName,
+                                                                const std::vector<LibraryEpisode>& episodes,
+                                                                const core::CancelToken& token) {
+    std::vector<bool> unmatched(episodes.size());
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < episodes.size(); ++i) {
+        const auto& e = episodes[i];
+        unmatched[i] = !_store->GetEpisodeDanmakuAsync(_configId, SeasonOf(e, currentSeasonId), e.Index, _connector);
+        count += unmatched[i];
+    }
+    if (count == 0) return {};
+    if (_logger)
+        _logger->info("[AutoUpdate] Found {} unmatched episodes for {}. Attempting to fetch missing danmaku links.", count,
+                      seasonName);
+    std::map<std::string, std::vector<DanmakuMedia>> childrenBySource;
+    std::vector<DanmakuLink> made;
+    auto madeFor = [&](std::int32_t index) -> const DanmakuLink* {
+        const std::string suffix = "_" + std::to_string(index);
+        for (const auto& l : made)
+            if (EndsWith(l.Id, suffix)) return &l;
+        return nullptr;
+    };
+    for (std::size_t p = 0; p < episodes.size(); ++p) {
+        if (!unmatched[p] || p == 0) continue;
+        token.ThrowIfCancellationRequested();
+        const auto& e = episodes[p];
+        const auto& sibling = episodes[p - 1];
+        const std::string seasonId = SeasonOf(e, currentSeasonId);
+        std::optional<DanmakuLink> siblingLink;
+        if (auto l = madeFor(sibling.Index)) siblingLink = *l;
+        else if (!unmatched[p - 1])
+            siblingLink = _store->GetEpisodeDanmakuAsync(_configId, SeasonOf(sibling, seasonId), sibling.Index, _connector);
+        if (!siblingLink) continue;
+        // Children are cached per source, never per season: a neighbour linked elsewhere asks its own source.
+        const std::string key = ChildrenKey(*siblingLink);
+        auto found = childrenBySource.find(key);
+        if (found == childrenBySource.end()) found = childrenBySource.emplace(key, ChildrenOf(*siblingLink, token)).first;
+        const std::int32_t offset = siblingLink->SourceIndex > 0 ? siblingLink->SourceIndex - sibling.Index : 0;
+        const std::int32_t target = offset + e.Index;
+        auto child = std::find_if(found->second.begin(), found->second.end(),
+                                  [target](const auto& c) { return c.Index == target; });
+        if (child == found->second.end() || child->Service != siblingLink->DanmakuService) continue;
+        made.push_back(EpisodeLink(seasonId, e.Index, *child));
+    }
+    if (made.empty()) return {};
+    if (_logger) _logger->info("[AutoUpdate] Saving {} new danmaku links for {}.", made.size(), seasonName);
+    _store->SaveDanmakuLinksAsync(made);
+    return made;
+}
+
+std::optional<DanmakuLink> DanmakuLinker::FindMovieLink(const std::string& itemId) {
+    return _store->GetDanmakuLinkAsync(_configId, itemId, _connector);
+}
+
+std::optional<DanmakuLink> DanmakuLinker::FindEpisodeLink(const std::string& seasonId, std::int32_t index) {
+    return _store->GetEpisodeDanmakuAsync(_configId, seasonId, index, _connector);
+}
+
+std::optional<data::DanmakuCache> DanmakuLinker::LoadCache(DanmakuLink& link, double durationSeconds,
+                                                           const core::CancelToken& token) {
+    if (link.CacheId && !link.CacheId->empty()) {
+        if (_logger) _logger->info("[Danmaku] Using cached danmaku: {}", *link.CacheId);
+        if (auto cache = _store->GetDanmakuCacheAsync(*link.CacheId)) return cache;
+    }
+    auto searcher = _searchers ? _searchers(link.DanmakuService) : nullptr;
+    if (_logger) _logger->info("[Danmaku] No cached danmaku found, fetching from service: {}", static_cast<int>(link.DanmakuService));
+    if (!searcher) return std::nullopt;
+    auto request = RequestOf(link);
+    if (durationSeconds > 0)
+        if (auto bili = request.Source.Get<BiliMediaInfo>()) {
+            auto copy = *bili;
+            copy.Duration = durationSeconds;
+            request.Source = json::Any::From(std::move(copy));
+        }
+    auto cache = searcher->GetDanmaku(request, token);
+    if (!cache) {
+        if (_logger) _logger->warn("[Danmaku] No danmaku found for media.");
+        return std::nullopt;
+    }
+    _store->SaveDanmakuCacheAsync(*cache);
+    link.CacheId = cache->Id;
+    _store->SaveDanmakuLinkAsync(link);
+    if (_logger) _logger->info("[Danmaku] Saved danmaku cache {} and link {}", cache->Id.value_or(""), link.Id.value_or(""));
+    return cache;
+}
+
+}  // namespace rz::danmaku

@@ -1,0 +1,120 @@
+#include "danmaku/sources/DanmakuSelection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <limits>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "core/Text.h"
+
+namespace rz::danmaku {
+
+std::vector<DanmakuMedia> DanmakuSelection::Search(const std::vector<std::shared_ptr<IDanmakuSearcher>>& searchers,
+                                                   const std::string& keyword, const core::CancelToken& token,
+                                                   std::chrono::milliseconds limit) {
+    if (core::Trim(keyword).empty()) return {};
+    core::CancelSource cancel;
+    auto forward = token.OnCancel([&cancel] { cancel.Cancel(); });
+    struct Shared {
+        std::mutex Mutex;
+        std::condition_variable Done;
+        std::vector<DanmakuMedia> Results;
+        std::size_t Finished = 0;
+    };
+    auto shared = std::make_shared<Shared>();
+    std::vector<std::thread> threads;
+    for (const auto& searcher : searchers) {
+        if (!searcher) continue;
+        threads.emplace_back([searcher, shared, keyword, t = cancel.Token()] {
+            std::vector<DanmakuMedia> found;
+            try {
+                found = searcher->Search(keyword, t);
+            } catch (const std::exception&) {
+            }
+            std::lock_guard lock(shared->Mutex);
+            if (!t.IsCancellationRequested())
+                for (auto& m : found) shared->Results.push_back(std::move(m));
+            ++shared->Finished;
+            shared->Done.notify_all();
+        });
+    }
+    {
+        std::unique_lock lock(shared->Mutex);
+        if (!shared->Done.wait_for(lock, limit, [&] { return shared->Finished == threads.size(); })) cancel.Cancel();
+    }
+    for (auto& t : threads) t.join();
+    if (cancel.Token().IsCancellationRequested()) return {};
+    auto results = std::move(shared->Results);
+    std::stable_sort(results.begin(), results.end(), [](const DanmakuMedia& a, const DanmakuMedia& b) {
+        return core::NaturalCompare(a.Title.value_or(""), b.Title.value_or("")) < 0;
+    });
+    return results;
+}
+
+EpisodePicker::EpisodePicker(std::vector<DanmakuMedia> candidates, int count, bool single,
+                             std::optional<std::int32_t> preferIndex)
+    : _rows(std::move(candidates)), _selected(_rows.size(), false), _single(single) {
+    if (preferIndex)
+        for (std::size_t i = 0; i < _rows.size(); ++i)
+            if (_rows[i].Index == *preferIndex) {
+                _selected[i] = true;
+                break;
+            }
+    if (FirstSelected() < 0)
+        for (std::size_t i = 0; i < _rows.size() && static_cast<int>(i) < count; ++i) _selected[i] = true;
+}
+
+int EpisodePicker::FirstSelected() const {
+    for (std::size_t i = 0; i < _selected.size(); ++i)
+        if (_selected[i]) return static_cast<int>(i);
+    return -1;
+}
+
+void EpisodePicker::Click(std::size_t row, bool shift) {
+    if (row >= _rows.size()) return;
+    if (_single) {
+        const bool now = !_selected[row];
+        std::fill(_selected.begin(), _selected.end(), false);
+        _selected[row] = now;
+        return;
+    }
+    if (shift) {
+        const int first = FirstSelected();
+        if (first < 0) return;
+        const auto [lo, hi] = std::minmax(static_cast<std::size_t>(first), row);
+        for (std::size_t i = lo; i <= hi; ++i) _selected[i] = true;
+        return;
+    }
+    _selected[row] = !_selected[row];
+}
+
+bool EpisodePicker::AreAllSelected() const {
+    return std::all_of(_selected.begin(), _selected.end(), [](bool s) { return s; });
+}
+
+void EpisodePicker::ToggleAll() {
+    const bool all = AreAllSelected();
+    std::fill(_selected.begin(), _selected.end(), !all);
+}
+
+bool EpisodePicker::CanConfirm() const { return FirstSelected() >= 0; }
+
+std::pair<std::vector<DanmakuMedia>, std::int32_t> EpisodePicker::Result(double offsetBox) const {
+    std::int32_t offset = 0;
+    if (!_single) {
+        const double rounded = std::nearbyint(offsetBox);
+        if (!std::isfinite(rounded) || rounded < std::numeric_limits<std::int32_t>::min() ||
+            rounded > std::numeric_limits<std::int32_t>::max())
+            throw std::invalid_argument("The episode offset is not a number.");
+        offset = static_cast<std::int32_t>(rounded);
+    }
+    std::vector<DanmakuMedia> chosen;
+    for (std::size_t i = 0; i < _rows.size(); ++i)
+        if (_selected[i]) chosen.push_back(_rows[i]);
+    return {std::move(chosen), offset};
+}
+
+}  // namespace rz::danmaku

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "PlayerTestSupport.h"
+#include "app/common/SettingsToolkit.h"
+#include "danmaku/quick/DanmakuView.h"
+#include "support/TempHome.h"
+
+namespace rz::app::test {
+namespace {
+
+using Settings = SettingsToolkit;
+
+class PlayerDanmakuTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Settings::WriteLocalSetting<bool>(SettingNames::IsDanmakuEnabled, true);
+        h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
+        view.SetThreaded(false);
+        view.setSize(QSizeF(1280, 720));
+        vm().Danmaku()->attachView(&view);
+    }
+    // The fixture clip in a folder of its own, with the given comment file beside it.
+    std::filesystem::path ClipWithComments(const std::string& xml) {
+        auto folder = home.Path() / "videos";
+        std::filesystem::create_directories(folder);
+        auto clip = folder / ("clip" + PlayerFixtures::Get().Long1.extension().string());
+        std::filesystem::copy_file(PlayerFixtures::Get().Long1, clip, std::filesystem::copy_options::overwrite_existing);
+        std::ofstream(folder / "clip.xml") << xml;
+        return clip;
+    }
+    PlayerViewModel& vm() { return *h.ViewModel; }
+
+    rz::test::TempHome home;
+    PlayerHarness h;
+    danmaku::DanmakuView view;
+};
+
+TEST_F(PlayerDanmakuTest, EngineTimeAddsTheDelayToWholeSeconds) {
+    struct Case {
+        double position, delay;
+        std::optional<std::uint32_t> ms;
+    } cases[] = {{1, -2.5, std::nullopt}, {3, -2.5, 500u}, {10, 1.5, 11500u}, {2.5, 0, 2000u}, {3.5, 0, 4000u}, {0, 0, 0u}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PlayerDanmaku::EngineTime(c.position, c.delay), c.ms) << c.position << " " << c.delay;
+}
+
+TEST_F(PlayerDanmakuTest, PerItemKeysOfFilesHoldTheConfigurationAndAHashOfThePath) {
+    auto clip = ClipWithComments("<i></i>");
+    auto a = h.Snapshot(clip);
+    vm().InitializeCommand()->execute(QVariant::fromValue(a));
+    ASSERT_TRUE(WaitFor([&] { return vm().Snapshot() == a; }));
+    const auto pathKey = vm().Danmaku()->LocalPathKey();
+    const auto delayKey = vm().Danmaku()->DelayKey();
+    EXPECT_EQ(pathKey.rfind("config-1_", 0), 0u) << pathKey;
+    EXPECT_EQ(pathKey.find("clip"), std::string::npos) << pathKey;  // not the bare file name
+    EXPECT_EQ(delayKey, "DanmakuDelay_Local_" + vm().GetSnapshotItemKey());
+}
+
+TEST_F(PlayerDanmakuTest, CommentsBesideALocalVideoShowAndFollowTheDelay) {
+    auto clip = ClipWithComments(R"(<?xml version="1.0"?><i><d p="0.5,1,25,16777215">one</d>)"
+                                 R"(<d p="1,5,25,255">two</d><d p="1.5,4,25,255">three</d><d p="bad">x</d></i>)");
+    vm().InitializeCommand()->execute(QVariant::fromValue(h.Snapshot(clip)));
+    auto* danmaku = vm().Danmaku();
+    ASSERT_TRUE(WaitFor([&] { return danmaku->IsDanmakuEnabled() && !danmaku->IsLoading() && view.Engine(); }));
+    EXPECT_TRUE(danmaku->IsLocalLoaded());
+    EXPECT_EQ(danmaku->Title(), "clip");
+    EXPECT_EQ(danmaku->CountText(), "4 danmaku");
+
+    // Playback time reaches the engine: all three are handed out by 2 s.
+    ASSERT_TRUE(WaitFor([&] {
+        view.Engine()->RunPending();
+        return view.Engine()->Renderer()->ItemCount() == 3;
+    }));
+
+    // A delay is kept per item and read back by the next player.
+    danmaku->SetDelay(-1.5);
+    EXPECT_EQ(Settings::Shared()->ReadLocalSetting<double>(danmaku->DelayKey(), 0.0), -1.5);
+
+    // Detaching: the file beside the video is not picked again in this player.
+    danmaku->detachLocalFile();
+    ASSERT_TRUE(WaitFor([&] { return !danmaku->IsLoading(); }));
+    EXPECT_FALSE(danmaku->IsLocalLoaded());
+    EXPECT_FALSE(danmaku->IsDanmakuEnabled());
+}
+
+TEST_F(PlayerDanmakuTest, SwitchedOffInTheSettingsNothingLoads) {
+    Settings::WriteLocalSetting<bool>(SettingNames::IsDanmakuEnabled, false);
+    auto clip = ClipWithComments(R"(<i><d p="0.5,1,25,0">one</d></i>)");
+    vm().InitializeCommand()->execute(QVariant::fromValue(h.Snapshot(clip)));
+    ASSERT_TRUE(WaitFor([&] { return vm().Player() && vm().Player()->IsPlaybackInitialized(); }));
+    for (int i = 0; i < 20; ++i) Pump();
+    EXPECT_FALSE(vm().Danmaku()->IsDanmakuEnabled());
+    EXPECT_FALSE(vm().Danmaku()->IsLocalLoaded());
+    EXPECT_EQ(view.Engine(), nullptr);
+}
+
+}  // namespace
+}  // namespace rz::app::test

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "LocaleGuard.h"
+#include "danmaku/engine/DanmakuParser.h"
+
+namespace rz::danmaku {
+namespace {
+
+std::string Xml(const std::string& body, bool oid = false) {
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><i>") + (oid ? "<oid>1</oid>" : "<chatid>1</chatid>") +
+           body + "</i>";
+}
+
+std::string D(const std::string& p, const std::string& text) { return "<d p=\"" + p + "\">" + text + "</d>\n"; }
+
+struct ElementCase {
+    const char* name;
+    std::string p;
+    std::string text;
+    bool oid;
+    bool kept;
+    std::string id;
+    std::uint32_t start;
+    DanmakuMode mode;
+    Color color;
+};
+
+TEST(DanmakuParserTest, ParsesOneElementPerLayout) {
+    const Color white{255, 255, 255, 255};
+    const ElementCase cases[] = {
+        {"rolling", "12.5,1,25,16777215", "hi", false, true, "0", 12500, DanmakuMode::Rolling, white},
+        {"bottom", "1,4,25,255", "b", false, true, "0", 1000, DanmakuMode::Bottom, {255, 0, 0, 255}},
+        {"top", "2,5,25,16711680", "t", false, true, "0", 2000, DanmakuMode::Top, {255, 255, 0, 0}},
+        {"reverse", "3,6,25,0", "r", false, true, "0", 3000, DanmakuMode::ReverseRolling, {255, 0, 0, 0}},
+        {"oid layout", "123,0,4500.9,5,25,255", "x", true, true, "123", 4500, DanmakuMode::Top, {255, 0, 0, 255}},
+        {"oid leading zeros", "007,0,1,1,25,0", "x", true, true, "7", 1, DanmakuMode::Rolling, {255, 0, 0, 0}},
+        {"oid five fields", "123,0,4500,5,25", "x", true, false, "", 0, {}, {}},
+        {"negative start", "-3,1,25,0", "x", false, true, "0", 0, DanmakuMode::Rolling, {255, 0, 0, 0}},
+        {"huge start", "9999999999,1,25,0", "x", false, true, "0", 4294967295u, DanmakuMode::Rolling, {255, 0, 0, 0}},
+        {"half-way start", "0.0125,1,25,0", "x", false, true, "0", 12, DanmakuMode::Rolling, {255, 0, 0, 0}},
+        {"spaces and sign", " +1.5 ,1, 25 ,+255", "x", false, true, "0", 1500, DanmakuMode::Rolling, {255, 0, 0, 255}},
+        {"mode 2", "1,2,25,0", "x", false, false, "", 0, {}, {}},
+        {"mode 3", "1,3,25,0", "x", false, false, "", 0, {}, {}},
+        {"mode 8", "1,8,25,0", "x", false, false, "", 0, {}, {}},
+        {"mode 9", "1,9,25,0", "x", false, false, "", 0, {}, {}},
+        {"time not a number", "abc,1,25,0", "x", false, false, "", 0, {}, {}},
+        {"colour too large", "1,1,25,4294967296", "x", false, false, "", 0, {}, {}},
+        {"too few fields", "1,1,25", "x", false, false, "", 0, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto item = DanmakuParser::ParseElement(c.p, c.text, c.oid);
+        ASSERT_EQ(item.has_value(), c.kept);
+        if (!item) continue;
+        EXPECT_EQ(item->Id, c.id);
+        EXPECT_EQ(item->StartMs, c.start);
+        EXPECT_EQ(item->Mode, c.mode);
+        EXPECT_EQ(item->TextColor, c.color);
+        EXPECT_EQ(item->FontSize, 20);
+        EXPECT_EQ(item->Text, c.text);
+    }
+}
+
+TEST(DanmakuParserTest, ReadsNumbersInTheCLocaleWhateverTheProcessLocale) {
+    test::LocaleGuard guard;
+    ASSERT_TRUE(guard.Use("de_DE")) << guard.Error();  // decimal comma
+    auto item = DanmakuParser::ParseElement("12.5,1,25,0", "x", false);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->StartMs, 12500u);
+    auto advanced = DanmakuParser::ParseElement("1,7,25,0", R"([0.25,0,1,2.5,"t"])", false);
+    ASSERT_TRUE(advanced);
+    EXPECT_FLOAT_EQ(advanced->FromX, 0.25f);
+    EXPECT_EQ(advanced->Duration, 2500u);
+}
+
+TEST(DanmakuParserTest, CountsEveryElementAndPreparesTexts) {
+    std::uint32_t count = 0;
+    auto list = DanmakuParser::FromXml(Xml(D("1,1,25,0", "a/nb") + D("2,1,25,0", "a\\nb") + D("3,1,25,0", "  &lt;x&gt; &#x4E2D;&amp; ") +
+                                           D("4,2,25,0", "skipped") + D("5,1,25,0", "   ") + D("bad", "text")),
+                                       false, count);
+    EXPECT_EQ(count, 6u);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].Text, "a\nb");
+    EXPECT_EQ(list[1].Text, "a\nb");
+    EXPECT_EQ(list[2].Text, "<x> \xE4\xB8\xAD&");
+}
+
+TEST(DanmakuParserTest, MalformedTextsGiveWhatTheyHold) {
+    struct Case {
+        const char* name;
+        std::string xml;
+        std::uint32_t count;
+        std::size_t items;
+    } cases[] = {
+        {"empty", "", 0, 0},
+        {"blank", "  \n ", 0, 0},
+        {"no elements", "<i><x/></i>", 0, 0},
+        {"unclosed element", Xml("<d p=\"1,1,25,0\">never closed"), 0, 0},
+        {"line break in p", Xml("<d p=\"1,1\n,25,0\">a</d>" + D("2,1,25,0", "b")), 1, 1},
+        {"empty p", Xml("<d p=\"\">a</d>"), 0, 0},
+        {"closing tag without opening", Xml("</d></d>" + D("1,1,25,0", "a")), 1, 1},
+        {"truncated after good ones", Xml(D("1,1,25,0", "a") + "<d p=\"2,1,25,0\">b"), 1, 1},
+        {"nested markup kept as text", Xml(D("1,1,25,0", "<b>x</b>")), 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::uint32_t count = 99;
+        auto list = DanmakuParser::FromXml(c.xml, true, count);
+        EXPECT_EQ(count, c.count);
+        EXPECT_EQ(list.size(), c.items);
+    }
+}
+
+TEST(DanmakuParserTest, FoldsRepeatsWithinTwentySecondsAndMarksTheFirst) {
+    std::uint32_t count = 0;
+    auto list = DanmakuParser::FromXml(
+        Xml(D("0,1,25,0", "same") + D("10,1,25,0", "same") + D("25,1,25,0", "same") + D("40,1,25,0", "Same") +
+            D("26,1,25,0", "same") + D("30,6,25,0", "rev") + D("31,6,25,0", "rev") + D("-1,1,25,0", "neg") + D("0,1,25,0", "neg")),
+        true, count);
+    EXPECT_EQ(count, 9u);
+    std::vector<std::pair<std::uint32_t, std::string>> got;
+    for (const auto& i : list) got.emplace_back(i.StartMs, i.Text);
+    const std::vector<std::pair<std::uint32_t, std::string>> expected = {
+        {0, "same\xC3\x97" "2"}, {0, "neg"}, {0, "neg"}, {25000, "same\xC3\x97" "2"}, {30000, "rev"}, {31000, "rev"}, {40000, "Same"}};
+    EXPECT_EQ(got, expected);
+}
+
+TEST(DanmakuParserTest, FoldingSearchesGroupsInCreationOrder) {
+    std::uint32_t count = 0;
+    auto list = DanmakuParser::FromXml(Xml(D("0,1,25,0", "x") + D("25,1,25,0", "x") + D("15,1,25,0", "x")), true, count);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].Text, "x\xC3\x97" "2");
+    EXPECT_EQ(list[1].Text, "x");
+    auto unmerged = DanmakuParser::FromXml(Xml(D("0,1,25,0", "x") + D("1,1,25,0", "x")), false, count);
+    ASSERT_EQ(unmerged.size(), 2u);
+    EXPECT_EQ(unmerged[0].Text, "x");
+}
+
+TEST(DanmakuParserTest, EqualStartTimesKeepInputOrder) {
+    std::uint32_t count = 0;
+    auto list = DanmakuParser::FromXml(Xml(D("5,1,25,0", "b1") + D("1,1,25,0", "a") + D("5,1,25,0", "b2") + D("5,1,25,0", "b3")),
+                                       false, count);
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[0].Text, "a");
+    EXPECT_EQ(list[1].Text, "b1");
+    EXPECT_EQ(list[2].Text, "b2");
+    EXPECT_EQ(list[3].Text, "b3");
+}
+
+TEST(DanmakuParserTest, AdvancedElements) {
+    auto full = DanmakuParser::ParseElement(
+        "1,7,25,0", R"(["0.1","20","1-0","4.5","a/nb","10","15","0.5","300","2000","\uff10"])", false);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->Mode, DanmakuMode::Advanced);
+    EXPECT_EQ(full->Text, "a\nb");
+    EXPECT_FLOAT_EQ(full->FromX, 0.1f);
+    EXPECT_FLOAT_EQ(full->FromY, 20);
+    EXPECT_FLOAT_EQ(full->ToX, 0.5f);
+    EXPECT_FLOAT_EQ(full->ToY, 300);
+    EXPECT_EQ(full->FadeFromAlpha, 255);
+    EXPECT_EQ(full->FadeToAlpha, 0);
+    EXPECT_EQ(full->Duration, 4500u);
+    EXPECT_EQ(full->MoveDuration, 2000u);
+    EXPECT_EQ(full->MoveDelay, 0u);
+    EXPECT_FLOAT_EQ(full->RotateZ, 10);
+    EXPECT_FLOAT_EQ(full->FontSize, 29);
+    EXPECT_FALSE(full->AllowDrop);
+    EXPECT_FALSE(full->HasOutline);
+    EXPECT_TRUE(full->IsFixedFontSize);
+
+    auto shortArray = DanmakuParser::ParseElement("1,7,25,0", R"([0,"",1.5,2,"t"])", false);
+    ASSERT_TRUE(shortArray);
+    EXPECT_EQ(shortArray->FadeFromAlpha, 126);  // low byte of 382
+    EXPECT_EQ(shortArray->MoveDuration, 2000u);
+    EXPECT_FLOAT_EQ(shortArray->ToY, 0);
+
+    for (const char* bad : {"not json", "[1,2,3,4]", R"([0,0,1,"","t"])", R"([0,0,1,2,"  "])", "[0,0,1,2,\"t\""}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(DanmakuParser::ParseElement("1,7,25,0", bad, false));
+    }
+}
+
+TEST(DanmakuParserTest, StoredComments) {
+    std::vector<data::DanmakuItem> stored(5);
+    stored[0] = {"a", 3000, "top", data::DanmakuPositionMode::Top, "#FF00FF00"};
+    stored[1] = {"b", 1000, "bottom", data::DanmakuPositionMode::Bottom, "#0000FF"};
+    stored[2] = {"c", 2000, "roll", static_cast<data::DanmakuPositionMode>(7), "#FFFFFFFF"};
+    stored[3] = {"d", 2500, "bad colour", data::DanmakuPositionMode::Rolling, "green"};
+    stored[4] = {"e", 2600, "roll", data::DanmakuPositionMode::Rolling, "#FFFFFFFF"};
+    auto list = DanmakuParser::FromStored(stored, true);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].Id, "b");
+    EXPECT_EQ(list[0].Mode, DanmakuMode::Bottom);
+    EXPECT_EQ(list[0].TextColor, (Color{255, 0, 0, 255}));
+    EXPECT_EQ(list[1].Text, "roll\xC3\x97" "2");
+    EXPECT_EQ(list[1].Mode, DanmakuMode::Rolling);
+    EXPECT_EQ(list[2].Mode, DanmakuMode::Top);
+    EXPECT_EQ(list[2].TextColor, (Color{255, 0, 255, 0}));
+    for (const auto& i : list) EXPECT_EQ(i.FontSize, 20);
+    EXPECT_EQ(DanmakuParser::ColorText({255, 1, 0xAB, 0xFF}), "#FF01ABFF");
+}
+
+TEST(DanmakuParserTest, LargeFile) {
+    std::string body;
+    body.reserve(200000 * 48);
+    for (int i = 0; i < 200000; ++i)
+        body += "<d p=\"" + std::to_string((199999 - i) / 10) + ".5," + std::to_string(i % 3 == 0 ? 1 : i % 3 == 1 ? 4 : 5) +
+                ",25,16777215\">comment " + std::to_string(i) + "</d>";  // all on one line
+    std::uint32_t count = 0;
+    auto list = DanmakuParser::FromXml(Xml(body), true, count);
+    EXPECT_EQ(count, 200000u);
+    ASSERT_EQ(list.size(), 200000u);
+    EXPECT_TRUE(std::is_sorted(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.StartMs < b.StartMs; }));
+    EXPECT_EQ(list.front().StartMs, 500u);
+    EXPECT_EQ(list.back().StartMs, 19999500u);
+}
+
+}  // namespace
+}  // namespace rz::danmaku

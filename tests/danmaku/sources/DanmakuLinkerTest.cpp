@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "danmaku/sources/DanmakuLinker.h"
+#include "clients/dandanplay/DanDanRecords.h"
+#include "support/DataStore.h"
+#include "support/TempHome.h"
+
+namespace rz::danmaku {
+namespace {
+
+using data::DanmakuLink;
+using data::DanmakuServiceType;
+using dandanplay::DanDanEpisodeItem;
+using dandanplay::DanDanSearchBasicResultItem;
+
+// Each anime has episodes 0..20; an episode's id is "<anime>-<index>".
+class FakeSearcher : public IDanmakuSearcher {
+public:
+    std::vector<DanmakuMedia> Search(const std::string&, const core::CancelToken&) override { return {}; }
+    std::vector<DanmakuMedia> GetChildren(const DanmakuMedia& parent, const core::CancelToken&) override {
+        ++ChildrenCalls;
+        auto anime = parent.Source.As<DanDanEpisodeItem>().parent.value_or(DanDanSearchBasicResultItem{});
+        std::vector<DanmakuMedia> out;
+        for (int i = 0; i <= 20; ++i) out.push_back(Child(anime.animeId, i));
+        return out;
+    }
+    std::optional<data::DanmakuCache> GetDanmaku(const DanmakuMedia& media, const core::CancelToken&) override {
+        ++Downloads;
+        data::DanmakuCache cache;
+        cache.Id = "cache-" + std::to_string(media.Source.As<DanDanEpisodeItem>().episodeId);
+        cache.Service = DanmakuServiceType::DanDanPlay;
+        cache.ItemsJson = "[]";
+        cache.CacheTime = json::DateTimeOffset::FromParts(2026, 1, 1);
+        return cache;
+    }
+    static DanmakuMedia Child(std::int64_t anime, int index) {
+        DanDanSearchBasicResultItem a;
+        a.animeId = anime;
+        DanDanEpisodeItem e;
+        e.episodeId = anime * 1000 + index;
+        e.parent = a;
+        DanmakuMedia m;
+        m.Id = std::to_string(anime) + "-" + std::to_string(index);
+        m.Service = DanmakuServiceType::DanDanPlay;
+        m.Target = data::DanmakuLinkTarget::Episode;
+        m.Index = index;
+        m.Source = json::Any::From(e);
+        return m;
+    }
+    int ChildrenCalls = 0;
+    int Downloads = 0;
+};
+
+class DanmakuLinkerTest : public ::testing::Test {
+protected:
+    void SetUp() override { store->InitializeAsync(home.Path() / "local" / "core.sqlite"); }
+    DanmakuLinker Linker(const std::string& config = "c1") {
+        return DanmakuLinker(store, [this](DanmakuServiceType) { return searcher; }, config, core::ConnectorType::Emby);
+    }
+    static std::vector<LibraryEpisode> Season(int count) {
+        std::vector<LibraryEpisode> out;
+        for (int i = 1; i <= count; ++i) out.push_back({"e" + std::to_string(i), "S", i});
+        return out;
+    }
+    std::int64_t LinkedEpisodeId(const std::string& linkId) {
+        auto link = store->GetDanmakuLinkByIdAsync(linkId, core::ConnectorType::Emby);
+        if (!link) return -1;
+        return json::Read<DanDanEpisodeItem>(*link->DanmakuSourceJson, json::AppContract).episodeId;
+    }
+
+    rz::test::TempHome home;
+    std::shared_ptr<data::CoreDataService> store = rz::test::NewDataStore();
+    std::shared_ptr<FakeSearcher> searcher = std::make_shared<FakeSearcher>();
+};
+
+TEST_F(DanmakuLinkerTest, MatchesStoreLinksInTheirShapes) {
+    auto linker = Linker();
+    EXPECT_EQ(linker.MatchMovie("M", {FakeSearcher::Child(1, 3)}), MatchOutcome::MovieLinked);
+    auto movie = store->GetDanmakuLinkByIdAsync("c1_M", core::ConnectorType::Emby);
+    ASSERT_TRUE(movie);
+    EXPECT_EQ(movie->ConnectorDataId, "M");
+    EXPECT_EQ(movie->Target, data::DanmakuLinkTarget::Movie);
+    EXPECT_EQ(movie->SourceIndex, 3);
+    EXPECT_EQ(LinkedEpisodeId("c1_M"), 1003);
+
+    DanmakuMedia parent;
+    parent.Service = DanmakuServiceType::DanDanPlay;
+    parent.Source = json::Any::From(DanDanSearchBasicResultItem{});
+    EXPECT_EQ(linker.MatchSeason("S", Season(3), parent, {FakeSearcher::Child(1, 0), FakeSearcher::Child(1, 5), FakeSearcher::Child(1, 6)}, -4),
+              MatchOutcome::SeasonLinked);
+    EXPECT_TRUE(store->GetDanmakuLinkByIdAsync("c1_S", core::ConnectorType::Emby));
+    EXPECT_EQ(LinkedEpisodeId("c1_S_1"), 1005);
+    EXPECT_EQ(LinkedEpisodeId("c1_S_2"), 1006);
+    EXPECT_FALSE(store->GetDanmakuLinkByIdAsync("c1_S_-4", core::ConnectorType::Emby));  // index 0 gets no link
+}
+
+TEST_F(DanmakuLinkerTest, EmptyOrStrayMatchesStoreNothing) {
+    auto linker = Linker();
+    EXPECT_EQ(linker.MatchMovie("M", {}), MatchOutcome::Mismatch);
+    EXPECT_FALSE(store->GetDanmakuLinkByIdAsync("c1_M", core::ConnectorType::Emby));
+    EXPECT_EQ(linker.MatchEpisode("not-in-season", "S", Season(3), {FakeSearcher::Child(1, 2)}, 0), MatchOutcome::NoSuchEpisode);
+    EXPECT_EQ(linker.MatchEpisode("e2", "S", Season(3), {FakeSearcher::Child(1, 2)}, -2), MatchOutcome::BadEpisodeIndex);
+    EXPECT_FALSE(store->IsAnyEpisodeDanmakuLinkedAsync("c1", "S", core::ConnectorType::Emby));
+}
+
+TEST_F(DanmakuLinkerTest, RematchingAnEpisodeDropsTheOldCache) {
+    auto linker = Linker();
+    ASSERT_EQ(linker.MatchEpisode("e7", "S", Season(8), {FakeSearcher::Child(1, 12)}, -5), MatchOutcome::EpisodeLinked);
+    auto link = linker.FindEpisodeLink("S", 7);
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->Id, "c1_S_7");
+    auto cache = linker.LoadCache(*link, 0, {});
+    ASSERT_TRUE(cache);
+    EXPECT_EQ(searcher->Downloads, 1);
+    EXPECT_EQ(linker.FindEpisodeLink("S", 7)->CacheId, cache->Id);
+    // The second load comes from the store.
+    auto stored = linker.FindEpisodeLink("S", 7);
+    EXPECT_TRUE(linker.LoadCache(*stored, 0, {}));
+    EXPECT_EQ(searcher->Downloads, 1);
+
+    ASSERT_EQ(linker.MatchEpisode("e7", "S", Season(8), {FakeSearcher::Child(1, 13)}, -6), MatchOutcome::EpisodeLinked);
+    EXPECT_FALSE(store->GetDanmakuCacheAsync(*cache->Id));
+    EXPECT_EQ(LinkedEpisodeId("c1_S_7"), 1013);
+}
+
+TEST_F(DanmakuLinkerTest, FillsUnlinkedEpisodesFromTheLinkedNeighbour) {
+    auto linker = Linker();
+    for (int i = 1; i <= 3; ++i) linker.MatchEpisode("e" + std::to_string(i), "S", Season(5), {FakeSearcher::Child(1, i + 4)}, -4);
+    auto made = linker.FillMissingEpisodeLinks("S", "Season", Season(5), {});
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[0].Id, "c1_S_4");
+    EXPECT_EQ(made[1].Id, "c1_S_5");
+    EXPECT_EQ(LinkedEpisodeId("c1_S_4"), 1008);
+    EXPECT_EQ(LinkedEpisodeId("c1_S_5"), 1009);
+    EXPECT_EQ(searcher->ChildrenCalls, 1);
+    // Nothing left: no request at all.
+    EXPECT_TRUE(linker.FillMissingEpisodeLinks("S", "Season", Season(5), {}).empty());
+    EXPECT_EQ(searcher->ChildrenCalls, 1);
+}
+
+TEST_F(DanmakuLinkerTest, FillingNeverTakesAChildOfAnotherSource) {
+    auto linker = Linker();
+    // Episode 1 comes from anime 1, episode 3 from anime 2; 2 and 4 are unlinked.
+    linker.MatchEpisode("e1", "S", Season(4), {FakeSearcher::Child(1, 1)}, 0);
+    linker.MatchEpisode("e3", "S", Season(4), {FakeSearcher::Child(2, 1)}, 2);
+    auto made = linker.FillMissingEpisodeLinks("S", "Season", Season(4), {});
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(LinkedEpisodeId("c1_S_2"), 1002);
+    EXPECT_EQ(LinkedEpisodeId("c1_S_4"), 2002);  // anime 2's child, not anime 1's
+}
+
+TEST_F(DanmakuLinkerTest, ClearingOneServerLeavesTheOther) {
+    auto one = Linker("c1");
+    auto two = Linker("c2");
+    for (auto* l : {&one, &two}) {
+        l->MatchMovie("M", {FakeSearcher::Child(1, 1)});
+        l->MatchEpisode("e1", "S", Season(2), {FakeSearcher::Child(1, 1)}, 0);
+    }
+    EXPECT_TRUE(one.HasLinks("M", {}));
+    EXPECT_TRUE(one.HasLinks("other", {"S"}));
+    one.ClearMovie("M");
+    one.ClearSeasons({"S"});
+    EXPECT_FALSE(one.HasLinks("M", {"S"}));
+    EXPECT_TRUE(two.HasLinks("M", {}));
+    EXPECT_TRUE(two.HasLinks("other", {"S"}));
+    EXPECT_TRUE(two.FindMovieLink("M"));
+}
+
+}  // namespace
+}  // namespace rz::danmaku
