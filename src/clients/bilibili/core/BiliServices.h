@@ -65,3 +65,18 @@ inline constexpr const char* PgcSeasonView = "/pgc/view/v2/app/season";
 }  // namespace paths
 
 }  // namespace rz::bilibili
+
+namespace rz::bilibili {
+
+// Series and video search by partition.
+class ISearchService {
+public:
+    virtual ~ISearchService() = default;
+    // One page of hits in the partition and the offset of the next page. Throws
+    // std::invalid_argument for an empty or blank keyword.
+    virtual std::pair<std::vector<SearchResultItem>, std::string> GetPartitionSearchResult(
+        const std::string& keyword, const SearchPartition& partition, const std::optional<std::string>& offset,
+        const core::CancelToken& token) = 0;
+};
+
+}  // namespace rz::bilibili
