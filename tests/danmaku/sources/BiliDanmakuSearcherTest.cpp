@@ -6,6 +6,7 @@
 #include "FakeBiliServer.h"
 #include "bilibili/app/view/v1/view.pb.h"
 #include "bilibili/community/service/dm/v1/dm.pb.h"
+#include "bilibili/polymer/app/search/v1/search.pb.h"
 #include "danmaku/engine/DanmakuParser.h"
 #include "danmaku/sources/BiliDanmakuSearcher.h"
 
@@ -33,7 +34,7 @@ protected:
     BiliDanmakuSearcherTest() {
         auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(log);
         sink->set_pattern("%l %v");
-        auto client = std::make_shared<BiliHttpClient>(core::HttpClient::Create(),
+        client = std::make_shared<BiliHttpClient>(core::HttpClient::Create(),
                                                        [url = server.Url()] { return bilibili::test::TestSettings(url); });
         search = std::make_shared<ListedSearch>();
         searcher = std::make_unique<BiliDanmakuSearcher>(search, std::make_shared<PlayerService>(client),
@@ -80,6 +81,7 @@ protected:
     }
 
     FakeBiliServer server;
+    std::shared_ptr<BiliHttpClient> client;
     std::ostringstream log;
     std::shared_ptr<ListedSearch> search;
     std::unique_ptr<BiliDanmakuSearcher> searcher;
@@ -226,6 +228,45 @@ TEST_F(BiliDanmakuSearcherTest, KeywordSearchJoinsBothPartitionsAndSurvivesAFail
     search->Hits.clear();
     EXPECT_TRUE(searcher->Search("show", {}).empty());
     EXPECT_NE(log.str().find("info [Bili] No search results found for keyword: show"), std::string::npos);
+}
+
+TEST_F(BiliDanmakuSearcherTest, SeriesSearchToDanmakuEndToEnd) {
+    namespace search = ::bilibili::polymer::app::search::v1;
+    server.On("POST", std::string("/") + paths::GrpcSearchByType, [](const httplib::Request& req, httplib::Response& res) {
+        search::SearchByTypeRequest request;
+        request.ParseFromString(req.body.substr(5));
+        search::SearchByTypeResponse reply;
+        if (request.type() == 7) {  // anime only
+            auto* card = reply.add_items()->mutable_bangumi();
+            card->set_season_id(33);
+            card->set_title(request.keyword() + " season");
+        }
+        res.set_content(BiliHttpClient::Frame(reply.SerializeAsString()), "application/grpc");
+    });
+    server.OnJson("GET", paths::PgcSeasonView,
+                  R"({"code":0,"message":"0","ttl":1,"data":{"season_id":33,"title":"show season","type":1,"modules":[)"
+                  R"({"data":{"episodes":[{"aid":501,"cid":601,"duration":59000,"ep_index":1,"id":701,"title":"1"}]}}]}})");
+    ServeSegments({{1, {{5, 2000, 1, 0xFF0000}}}});
+    BiliDanmakuSearcher real(std::make_shared<SearchService>(client), std::make_shared<PlayerService>(client),
+                             std::make_shared<DanmakuService>(client), nullptr);
+
+    const auto hits = real.Search("show", {});
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].Id, "33");
+    EXPECT_EQ(hits[0].Title, "show season");
+    EXPECT_EQ(server.RequestsTo(std::string("/") + paths::GrpcSearchByType).size(), 2u);
+    const auto episodes = real.GetChildren(hits[0], {});
+    ASSERT_EQ(episodes.size(), 1u);
+    EXPECT_EQ(episodes[0].Target, data::DanmakuLinkTarget::Episode);
+    const auto cache = real.GetDanmaku(episodes[0], {});
+    ASSERT_TRUE(cache);
+    const auto items = Items(*cache);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].Foreground, "#FFFF0000");
+    EXPECT_EQ(RequestedSegments(), (std::vector<std::int64_t>{1}));
+    const auto sent = FakeBiliServer::Decode<dm::DmSegMobileReq>(server.RequestsTo(std::string("/") + paths::GrpcDmSegMobile)[0]);
+    EXPECT_EQ(sent.pid(), 501);
+    EXPECT_EQ(sent.oid(), 601);
 }
 
 }  // namespace

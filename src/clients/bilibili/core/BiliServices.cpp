@@ -5,6 +5,7 @@
 
 #include "bilibili/app/view/v1/view.pb.h"
 #include "bilibili/community/service/dm/v1/dm.pb.h"
+#include "bilibili/polymer/app/search/v1/search.pb.h"
 #include "clients/bilibili/rest/VideoMediaRecords.h"
 #include "core/Text.h"
 
@@ -157,6 +158,28 @@ std::vector<DanmakuInformation> DanmakuService::GetSegmentDanmakus(const std::st
         list.push_back(std::move(d));
     }
     return list;
+}
+
+std::pair<std::vector<SearchResultItem>, std::string> SearchService::GetPartitionSearchResult(
+    const std::string& keyword, const SearchPartition& partition, const std::optional<std::string>& offset,
+    const core::CancelToken& token) {
+    if (core::Trim(keyword).empty()) throw std::invalid_argument("搜索关键字不能为空");
+    ::bilibili::polymer::app::search::v1::SearchByTypeRequest request;
+    request.set_type(partition.Id);
+    request.set_keyword(keyword);
+    request.mutable_pagination()->set_page_size(PageSize);
+    if (offset) request.mutable_pagination()->set_next(*offset);
+    ::bilibili::polymer::app::search::v1::SearchByTypeResponse reply;
+    _client->CallGrpc(paths::GrpcSearchByType, request, reply, token);
+    std::vector<SearchResultItem> items;
+    for (const auto& item : reply.items()) {
+        if (!item.has_bangumi()) continue;
+        const auto& card = item.bangumi();
+        SearchResultItem hit;
+        hit.Season = SeasonInformation{MediaIdentifier{std::to_string(card.season_id()), card.title(), card.cover()}};
+        items.push_back(std::move(hit));
+    }
+    return {std::move(items), reply.pagination().next()};
 }
 
 }  // namespace rz::bilibili

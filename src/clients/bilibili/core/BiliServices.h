@@ -79,4 +79,17 @@ public:
         const core::CancelToken& token) = 0;
 };
 
+// gRPC SearchByType; the hits of a partition carry a season and no video.
+class SearchService : public ISearchService {
+public:
+    static constexpr std::int32_t PageSize = 20;
+    explicit SearchService(std::shared_ptr<BiliHttpClient> client) : _client(std::move(client)) {}
+    std::pair<std::vector<SearchResultItem>, std::string> GetPartitionSearchResult(
+        const std::string& keyword, const SearchPartition& partition, const std::optional<std::string>& offset,
+        const core::CancelToken& token) override;
+
+private:
+    std::shared_ptr<BiliHttpClient> _client;
+};
+
 }  // namespace rz::bilibili

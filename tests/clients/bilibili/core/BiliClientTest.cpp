@@ -4,6 +4,7 @@
 #include "bilibili/app/view/v1/view.pb.h"
 #include "bilibili/community/service/dm/v1/dm.pb.h"
 #include "bilibili/metadata/metadata.pb.h"
+#include "bilibili/polymer/app/search/v1/search.pb.h"
 #include "clients/bilibili/core/BiliServices.h"
 #include "core/Base64.h"
 
@@ -231,6 +232,35 @@ TEST_F(BiliClientTest, SeasonPageListsEpisodesWithTheirIds) {
     for (const char* part : {"season_id=33", "autoplay=0", "is_show_all_series=0"})
         EXPECT_NE(target.find(part), std::string::npos) << part;
     EXPECT_EQ(target.find("ep_id"), std::string::npos);
+}
+
+TEST_F(BiliClientTest, PartitionSearchGivesTheSeasonHits) {
+    namespace search = ::bilibili::polymer::app::search::v1;
+    search::SearchByTypeResponse reply;
+    auto* season = reply.add_items()->mutable_bangumi();
+    season->set_season_id(33);
+    season->set_title("Show");
+    reply.add_items()->mutable_av()->set_title("a video");  // not a season: dropped
+    reply.mutable_pagination()->set_next("2");
+    server.OnGrpc(paths::GrpcSearchByType, reply);
+
+    SearchService service(client);
+    const auto [items, next] = service.GetPartitionSearchResult("show", SearchPartition{"Anime", 7}, std::nullopt, {});
+    ASSERT_EQ(items.size(), 1u);
+    ASSERT_TRUE(items[0].Season);
+    EXPECT_FALSE(items[0].Video);
+    EXPECT_EQ(items[0].Season->Identifier.Id, "33");
+    EXPECT_EQ(items[0].Season->Identifier.Title, "Show");
+    EXPECT_EQ(next, "2");
+    const auto sent = FakeBiliServer::Decode<search::SearchByTypeRequest>(server.Last());
+    EXPECT_EQ(sent.type(), 7);
+    EXPECT_EQ(sent.keyword(), "show");
+    EXPECT_EQ(sent.pagination().next(), "");
+
+    for (const char* blank : {"", "  \t"})
+        EXPECT_THROW(service.GetPartitionSearchResult(blank, SearchPartition{"Anime", 7}, std::nullopt, {}),
+                     std::invalid_argument);
+    EXPECT_EQ(server.Requests().size(), 1u);
 }
 
 }  // namespace
