@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "app/common/BiliAccount.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
 #include "app/player/PlayerViewModel.h"
@@ -77,8 +78,9 @@ PlayerDanmakuServices PlayerDanmakuServices::Standard(std::shared_ptr<data::Core
         std::make_shared<danmaku::DanDanPlaySearcher>(client, spdlog::default_logger());
     PlayerDanmakuServices services;
     services.DataStore = std::move(store);
-    services.Searcher = [dandan](data::DanmakuServiceType type) {
-        return type == data::DanmakuServiceType::DanDanPlay ? dandan : nullptr;
+    std::shared_ptr<danmaku::IDanmakuSearcher> bili = BiliAccount::Shared()->Danmaku;
+    services.Searcher = [dandan, bili](data::DanmakuServiceType type) {
+        return type == data::DanmakuServiceType::DanDanPlay ? dandan : bili;
     };
     return services;
 }
