@@ -78,9 +78,9 @@ PlayerDanmakuServices PlayerDanmakuServices::Standard(std::shared_ptr<data::Core
         std::make_shared<danmaku::DanDanPlaySearcher>(client, spdlog::default_logger());
     PlayerDanmakuServices services;
     services.DataStore = std::move(store);
-    std::shared_ptr<danmaku::IDanmakuSearcher> bili = BiliAccount::Shared()->Danmaku;
-    services.Searcher = [dandan, bili](data::DanmakuServiceType type) {
-        return type == data::DanmakuServiceType::DanDanPlay ? dandan : bili;
+    // The Bilibili account (its settings container and stores) opens on first use only.
+    services.Searcher = [dandan](data::DanmakuServiceType type) -> std::shared_ptr<danmaku::IDanmakuSearcher> {
+        return type == data::DanmakuServiceType::DanDanPlay ? dandan : BiliAccount::Shared()->Danmaku;
     };
     return services;
 }
