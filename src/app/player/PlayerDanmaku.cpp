@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "app/common/BiliAccount.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
 #include "app/player/PlayerViewModel.h"
@@ -77,8 +78,9 @@ PlayerDanmakuServices PlayerDanmakuServices::Standard(std::shared_ptr<data::Core
         std::make_shared<danmaku::DanDanPlaySearcher>(client, spdlog::default_logger());
     PlayerDanmakuServices services;
     services.DataStore = std::move(store);
-    services.Searcher = [dandan](data::DanmakuServiceType type) {
-        return type == data::DanmakuServiceType::DanDanPlay ? dandan : nullptr;
+    // The Bilibili account (its settings container and stores) opens on first use only.
+    services.Searcher = [dandan](data::DanmakuServiceType type) -> std::shared_ptr<danmaku::IDanmakuSearcher> {
+        return type == data::DanmakuServiceType::DanDanPlay ? dandan : BiliAccount::Shared()->Danmaku;
     };
     return services;
 }

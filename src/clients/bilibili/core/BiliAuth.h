@@ -1,0 +1,153 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "clients/bilibili/core/BiliHttpClient.h"
+#include "clients/bilibili/core/BiliToken.h"
+#include "core/CancelToken.h"
+
+namespace rz::bilibili {
+
+// A named value store the sign-in stores keep their JSON in (the "Ombrel" container of the local
+// settings in the program).
+class IBiliSettingsContainer {
+public:
+    virtual ~IBiliSettingsContainer() = default;
+    virtual std::optional<std::string> Read(const std::string& key) = 0;
+    virtual void Write(const std::string& key, const std::string& value) = 0;
+    virtual void Remove(const std::string& key) = 0;
+};
+
+// Turns stored text into protected bytes and back; Unprotect throws when the text cannot be opened.
+struct BiliProtector {
+    std::function<std::string(const std::string&)> Protect;
+    std::function<std::string(const std::string&)> Unprotect;
+};
+
+inline constexpr const char* BiliContainerName = "Ombrel";
+inline constexpr const char* BiliTokenKey = "BiliUserTokenInfo";
+inline constexpr const char* BiliCookiesKey = "BiliUserCookies";
+
+// The token as protected JSON under BiliTokenKey, cached in memory. A value that cannot be opened or
+// read counts as no token.
+class LocalBiliTokenResolver : public IBiliTokenResolver {
+public:
+    LocalBiliTokenResolver(std::shared_ptr<IBiliSettingsContainer> container, BiliProtector protector);
+    std::optional<BiliToken> GetToken() override;
+    void SaveToken(const BiliToken& token) override;
+    void RemoveToken() override;
+
+private:
+    std::shared_ptr<IBiliSettingsContainer> _container;
+    BiliProtector _protector;
+    std::mutex _mutex;
+    std::optional<BiliToken> _cache;
+};
+
+// The cookie map as protected JSON under BiliCookiesKey.
+class LocalBiliCookiesResolver : public IBiliCookiesResolver {
+public:
+    LocalBiliCookiesResolver(std::shared_ptr<IBiliSettingsContainer> container, BiliProtector protector);
+    BiliCookies GetCookies() override;
+    std::string GetCookieString() override;
+    void SaveCookies(const BiliCookies& cookies) override;
+    void RemoveCookies() override;
+
+private:
+    std::shared_ptr<IBiliSettingsContainer> _container;
+    BiliProtector _protector;
+};
+
+// Sign-in settings; read-only once a sign-in used them.
+class AuthorizeExecutionSettings {
+public:
+    const std::optional<BiliCookies>& Cookies() const { return _cookies; }
+    // Throws std::logic_error once frozen.
+    void SetCookies(BiliCookies cookies);
+    void Freeze() { _frozen = true; }
+    bool IsFrozen() const { return _frozen; }
+
+private:
+    std::optional<BiliCookies> _cookies;
+    bool _frozen = false;
+};
+
+// Receives the PNG bytes of the sign-in QR code to show.
+using QRCodeRenderer = std::function<void(const std::string& png)>;
+
+// The QR code of `text` as a PNG image (black modules on white, a quiet zone of four modules).
+std::string RenderQRCodePng(const std::string& text, int moduleSize = 8);
+
+// The TV QR sign-in: ask for a code, show it, poll until it is confirmed, store token and cookies.
+class TVAuthenticationService {
+public:
+    TVAuthenticationService(std::shared_ptr<BiliHttpClient> client, std::shared_ptr<IBiliTokenResolver> tokens,
+                            std::shared_ptr<IBiliCookiesResolver> cookies, QRCodeRenderer renderer,
+                            std::chrono::milliseconds pollInterval = std::chrono::seconds(2));
+
+    // Without settings (or without cookies in them) the QR flow; with cookies, stores those cookies.
+    // Throws BiliException when the code expires or the service refuses, core::OperationCanceled on
+    // cancellation.
+    void SignIn(AuthorizeExecutionSettings* settings, const core::CancelToken& token);
+
+private:
+    std::shared_ptr<BiliHttpClient> _client;
+    std::shared_ptr<IBiliTokenResolver> _tokens;
+    std::shared_ptr<IBiliCookiesResolver> _cookies;
+    QRCodeRenderer _renderer;
+    std::chrono::milliseconds _pollInterval;
+};
+
+// Keeps the stored token valid.
+class TVAuthorizeClient {
+public:
+    TVAuthorizeClient(std::shared_ptr<BiliHttpClient> client, std::shared_ptr<IBiliTokenResolver> tokens,
+                      std::shared_ptr<IBiliCookiesResolver> cookies);
+    // Asks the service about the stored token and refreshes it when it has expired (or expires
+    // within a day). Throws std::runtime_error when no token or an incomplete token is stored.
+    void EnsureTokenValid(const core::CancelToken& token);
+
+private:
+    std::shared_ptr<BiliHttpClient> _client;
+    std::shared_ptr<IBiliTokenResolver> _tokens;
+    std::shared_ptr<IBiliCookiesResolver> _cookies;
+};
+
+struct BiliUser {
+    std::int64_t Id = 0;
+    std::string Name;
+};
+struct UserDetailProfile {
+    BiliUser User;
+    std::string Avatar;
+};
+
+class IMyProfileService {
+public:
+    virtual ~IMyProfileService() = default;
+    virtual UserDetailProfile GetMyInformation(const core::CancelToken& token) = 0;
+};
+
+class MyProfileService : public IMyProfileService {
+public:
+    explicit MyProfileService(std::shared_ptr<BiliHttpClient> client) : _client(std::move(client)) {}
+    UserDetailProfile GetMyInformation(const core::CancelToken& token) override;
+
+private:
+    std::shared_ptr<BiliHttpClient> _client;
+};
+
+namespace paths {
+inline constexpr const char* TvAuthCode = "/x/passport-tv-login/qrcode/auth_code";
+inline constexpr const char* TvPoll = "/x/passport-tv-login/qrcode/poll";
+inline constexpr const char* TokenInfo = "/x/passport-login/oauth2/info";
+inline constexpr const char* TokenRefresh = "/x/passport-login/oauth2/refresh_token";
+inline constexpr const char* MyInfo = "/x/v2/account/myinfo";
+}  // namespace paths
+
+}  // namespace rz::bilibili

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <google/protobuf/message_lite.h>
+
+#include "clients/bilibili/core/BiliSettings.h"
+#include "clients/bilibili/core/BiliToken.h"
+#include "clients/bilibili/rest/Envelopes.h"
+#include "core/HttpClient.h"
+#include "core/json/Json.h"
+
+namespace rz::bilibili {
+
+// The service answered with a failure: a REST envelope whose code is not 0, or a gRPC status that is
+// not 0. Code is the service's code (or the gRPC status).
+class BiliException : public std::runtime_error {
+public:
+    BiliException(const std::string& message, std::int32_t code) : std::runtime_error(message), _code(code) {}
+    std::int32_t Code() const noexcept { return _code; }
+
+private:
+    std::int32_t _code;
+};
+
+// A gRPC reply that cannot be read: a bad HTTP status, an empty, short or compressed frame.
+class BiliGrpcFormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+using BiliQuery = std::vector<std::pair<std::string, std::string>>;
+
+// Signed REST requests and gRPC calls over the ordinary HTTP client. Thread-safe.
+class BiliHttpClient {
+public:
+    BiliHttpClient(std::shared_ptr<core::HttpClient> http, std::function<BiliClientSettings()> settings,
+                   std::shared_ptr<IBiliTokenResolver> tokens = {}, std::shared_ptr<IBiliCookiesResolver> cookies = {},
+                   std::function<std::int64_t()> nowSeconds = {});
+
+    BiliClientSettings Settings() const { return _settings(); }
+    std::int64_t NowSeconds() const { return _now(); }
+    const std::shared_ptr<IBiliTokenResolver>& Tokens() const { return _tokens; }
+
+    // The query with appkey, ts (and access_key when withToken and signed in) added, sorted by key,
+    // escaped, followed by "&sign=" and the MD5 of the text and the secret.
+    std::string SignQuery(BiliQuery query, bool withToken) const;
+    static std::string Sign(BiliQuery query, const std::string& appSecret);
+
+    // A signed GET (or POST with a form body) to host + path.
+    core::HttpRequest CreateRestRequest(const std::string& method, const std::string& host, const std::string& path,
+                                        BiliQuery query, bool withToken, bool withCookie) const;
+
+    // Sends the request and reads its envelope; throws BiliException when the code is not 0,
+    // core::HttpException, json::JsonError or core::OperationCanceled.
+    template <class T>
+    typename PayloadOf<T>::type SendRest(core::HttpRequest request, const core::CancelToken& token, bool resultEnvelope = false) const {
+        const std::string body = SendText(std::move(request), token);
+        if (resultEnvelope) {
+            auto envelope = json::Read<std::optional<BiliResultResponse<T>>>(body, json::BiliContract);
+            CheckEnvelope(envelope ? &*envelope : nullptr);
+            return std::move(envelope->Result);
+        }
+        auto envelope = json::Read<std::optional<BiliDataResponse<T>>>(body, json::BiliContract);
+        CheckEnvelope(envelope ? &*envelope : nullptr);
+        return std::move(envelope->Data);
+    }
+
+    // The gRPC body of one message: flag 0, length in big-endian, the message.
+    static std::string Frame(const std::string& message);
+    // The message of a unary gRPC reply; throws BiliException for a grpc-status other than 0 and
+    // BiliGrpcFormatError for a failed HTTP status, an empty or short body or a compressed frame.
+    static std::string Unframe(const core::HttpResponse& response);
+    // The six metadata headers of every call, in order.
+    core::HttpHeaders GrpcHeaders() const;
+
+    // Calls "package.Service/Method" on the gRPC host and parses the reply into `reply`.
+    void CallGrpc(const std::string& method, const google::protobuf::MessageLite& request,
+                  google::protobuf::MessageLite& reply, const core::CancelToken& token) const;
+
+private:
+    std::string SendText(core::HttpRequest request, const core::CancelToken& token) const;
+    static void CheckEnvelope(const BiliResponse* envelope);
+    std::string AccessKey() const;
+
+    std::shared_ptr<core::HttpClient> _http;
+    std::function<BiliClientSettings()> _settings;
+    std::shared_ptr<IBiliTokenResolver> _tokens;
+    std::shared_ptr<IBiliCookiesResolver> _cookies;
+    std::function<std::int64_t()> _now;
+};
+
+}  // namespace rz::bilibili

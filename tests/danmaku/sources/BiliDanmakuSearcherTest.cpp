@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <spdlog/sinks/ostream_sink.h>
+#include <sstream>
+
+#include "FakeBiliServer.h"
+#include "bilibili/app/view/v1/view.pb.h"
+#include "bilibili/community/service/dm/v1/dm.pb.h"
+#include "bilibili/polymer/app/search/v1/search.pb.h"
+#include "danmaku/engine/DanmakuParser.h"
+#include "danmaku/sources/BiliDanmakuSearcher.h"
+
+namespace rz::danmaku {
+namespace {
+
+using namespace bilibili;
+using bilibili::test::FakeBiliServer;
+namespace dm = ::bilibili::community::service::dm::v1;
+
+class ListedSearch : public ISearchService {
+public:
+    std::map<std::int32_t, std::vector<SearchResultItem>> Hits;
+    std::pair<std::vector<SearchResultItem>, std::string> GetPartitionSearchResult(const std::string&,
+                                                                                   const SearchPartition& partition,
+                                                                                   const std::optional<std::string>&,
+                                                                                   const core::CancelToken&) override {
+        if (!Hits.count(partition.Id)) throw std::runtime_error("partition down");
+        return {Hits[partition.Id], ""};
+    }
+};
+
+class BiliDanmakuSearcherTest : public ::testing::Test {
+protected:
+    BiliDanmakuSearcherTest() {
+        auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(log);
+        sink->set_pattern("%l %v");
+        client = std::make_shared<BiliHttpClient>(core::HttpClient::Create(),
+                                                       [url = server.Url()] { return bilibili::test::TestSettings(url); });
+        search = std::make_shared<ListedSearch>();
+        searcher = std::make_unique<BiliDanmakuSearcher>(search, std::make_shared<PlayerService>(client),
+                                                         std::make_shared<DanmakuService>(client),
+                                                         std::make_shared<spdlog::logger>("bili", sink),
+                                                         BiliSearcherTexts{"EPS", "VID"});
+    }
+    static std::vector<data::DanmakuItem> Items(const data::DanmakuCache& cache) {
+        std::vector<data::DanmakuItem> out;
+        const auto list = json::Read<json::List<data::DanmakuItem>>(*cache.ItemsJson, json::AppContract);
+        for (const auto& i : *list) out.push_back(*i);
+        return out;
+    }
+    // Segment n answers with the elements (id, progress ms, mode, colour) given for it; a segment
+    // without entry fails with a gRPC status.
+    void ServeSegments(std::map<std::int64_t, std::vector<std::tuple<int, int, int, int>>> segments) {
+        server.On("POST", std::string("/") + paths::GrpcDmSegMobile,
+                  [segments](const httplib::Request& req, httplib::Response& res) {
+                      dm::DmSegMobileReq request;
+                      request.ParseFromString(req.body.substr(5));
+                      auto it = segments.find(request.segment_index());
+                      if (it == segments.end()) {
+                          res.set_header("grpc-status", "13");
+                          return;
+                      }
+                      dm::DmSegMobileReply reply;
+                      for (auto [id, progress, mode, color] : it->second) {
+                          auto* e = reply.add_elems();
+                          e->set_id(id);
+                          e->set_progress(progress);
+                          e->set_mode(mode);
+                          e->set_color(static_cast<dm::DmColorfulType>(color));
+                          e->set_content("c" + std::to_string(id));
+                      }
+                      res.set_content(BiliHttpClient::Frame(reply.SerializeAsString()), "application/grpc");
+                  });
+    }
+    std::vector<std::int64_t> RequestedSegments() {
+        std::vector<std::int64_t> out;
+        for (const auto& r : server.RequestsTo(std::string("/") + paths::GrpcDmSegMobile))
+            out.push_back(FakeBiliServer::Decode<dm::DmSegMobileReq>(r).segment_index());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    FakeBiliServer server;
+    std::shared_ptr<BiliHttpClient> client;
+    std::ostringstream log;
+    std::shared_ptr<ListedSearch> search;
+    std::unique_ptr<BiliDanmakuSearcher> searcher;
+};
+
+DanmakuMedia Part(double duration) {
+    DanmakuMedia m;
+    m.Id = "170001_2001";
+    m.Source = json::Any::From(BiliMediaInfo{"170001", "2001", "P1", duration, std::nullopt});
+    return m;
+}
+
+TEST_F(BiliDanmakuSearcherTest, DanmakuOfEveryStartedMinuteSortedAndConverted) {
+    // 150 s: minutes 1 to 3; minute 2 fails and is skipped.
+    ServeSegments({{1, {{11, 50000, 1, 0xFFFFFF}, {12, 1500, 4, 0x00FF00}}}, {3, {{31, 1500, 5, 0x12345678}}}});
+    const auto cache = searcher->GetDanmaku(Part(150), {});
+    ASSERT_TRUE(cache);
+    EXPECT_EQ(cache->Service, data::DanmakuServiceType::BiliBili);
+    EXPECT_EQ(cache->Id->size(), 32u);
+    EXPECT_EQ(RequestedSegments(), (std::vector<std::int64_t>{1, 2, 3}));
+    const auto items = Items(*cache);
+    ASSERT_EQ(items.size(), 3u);
+    // Equal positions keep the order of collection (segment 1 before segment 3).
+    EXPECT_EQ(items[0].Id, "12");
+    EXPECT_EQ(items[0].StartTime, 1500);
+    EXPECT_EQ(items[0].Mode, data::DanmakuPositionMode::Bottom);
+    EXPECT_EQ(items[0].Foreground, "#FF00FF00");
+    EXPECT_EQ(items[1].Id, "31");
+    EXPECT_EQ(items[1].Mode, data::DanmakuPositionMode::Top);
+    EXPECT_EQ(items[1].Foreground, "#FF345678");  // bits above 23 ignored
+    EXPECT_EQ(items[2].Text, "c11");
+    EXPECT_EQ(items[2].StartTime, 50000);
+    EXPECT_EQ(items[2].Mode, data::DanmakuPositionMode::Rolling);
+    EXPECT_NE(log.str().find("error [Bili] Failed to get danmaku for 170001_2001 at minute 2"), std::string::npos);
+
+    // On into the engine: the stored items become drawable comments with their colours and modes.
+    const auto drawn = DanmakuParser::FromStored(items, false);
+    EXPECT_EQ(drawn.size(), 3u);
+}
+
+TEST_F(BiliDanmakuSearcherTest, NoDanmakuIsNone) {
+    struct Case {
+        const char* name;
+        DanmakuMedia media;
+        std::size_t requests;
+    } cases[] = {
+        {"zero duration", Part(0), 0},
+        {"every segment empty", Part(61), 2},
+        {"not a part", DanmakuMedia{}, 0},
+    };
+    ServeSegments({{1, {}}, {2, {}}});
+    for (const auto& c : cases) {
+        const auto before = server.Requests().size();
+        EXPECT_FALSE(searcher->GetDanmaku(c.media, {})) << c.name;
+        EXPECT_EQ(server.Requests().size() - before, c.requests) << c.name;
+    }
+}
+
+TEST_F(BiliDanmakuSearcherTest, StoredLinkPayloadFetchesDanmaku) {
+    ServeSegments({{1, {{1, 1000, 1, 0}}}});
+    DanmakuMedia stored;  // as the player rebuilds it: only the payload's JSON
+    stored.Source = json::Any::FromJson(R"({"Aid":"170001","Cid":"2001","Title":"P1","Duration":30,"Parent":null})");
+    const auto cache = searcher->GetDanmaku(stored, {});
+    ASSERT_TRUE(cache);
+    EXPECT_EQ(Items(*cache).size(), 1u);
+}
+
+TEST_F(BiliDanmakuSearcherTest, ChildrenOfASeasonAreItsEpisodes) {
+    server.OnJson("GET", paths::PgcSeasonView,
+                  R"({"code":0,"message":"0","ttl":1,"data":{"season_id":33,"title":"S","type":2,"modules":[)"
+                  R"({"data":{"episodes":[{"aid":501,"cid":601,"duration":90000,"ep_index":4,"id":701,"title":"E"}]}}]}})");
+    DanmakuMedia parent;
+    parent.Id = "33";
+    parent.Source = json::Any::From(BiliSeasonInfo{"33", "S"});
+    const auto children = searcher->GetChildren(parent, {});
+    ASSERT_EQ(children.size(), 1u);
+    EXPECT_EQ(children[0].Id, "701");
+    EXPECT_EQ(children[0].Target, data::DanmakuLinkTarget::Movie);  // season type "2"
+    EXPECT_EQ(children[0].Index, 4);
+    const auto info = children[0].Source.As<BiliMediaInfo>();
+    EXPECT_EQ(info.Aid, "501");
+    EXPECT_EQ(info.Cid, "601");
+    EXPECT_DOUBLE_EQ(info.Duration, 90);
+    ASSERT_TRUE(info.Parent);
+    EXPECT_EQ(info.Parent->Id, "33");
+
+    // An episode's stored payload leads back to the same season.
+    DanmakuMedia episode;
+    episode.Source = json::Any::FromJson(json::Write(info, json::AppContract));
+    EXPECT_EQ(searcher->GetChildren(episode, {}).size(), 1u);
+}
+
+TEST_F(BiliDanmakuSearcherTest, ChildrenOfAVideoAreItsPartsWhenThereAreSeveral) {
+    ::bilibili::app::view::v1::ViewReply reply;
+    reply.mutable_arc()->set_aid(170001);
+    reply.mutable_arc()->set_title("V");
+    for (int i = 1; i <= 2; ++i) {
+        auto* page = reply.add_pages()->mutable_page();
+        page->set_cid(2000 + i);
+        page->set_page(i);
+        page->set_part(i == 1 ? "" : "Second");
+        page->set_duration(60);
+    }
+    server.OnGrpc(paths::GrpcView, reply);
+    const auto hits = searcher->Search("AV170001", {});
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].Id, "170001");
+    EXPECT_EQ(hits[0].Title, "V");
+    EXPECT_EQ(hits[0].Subtitle, "VID");
+    const auto children = searcher->GetChildren(hits[0], {});
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_EQ(children[0].Id, "170001_2001");
+    EXPECT_EQ(children[0].Title, "--");
+    EXPECT_EQ(children[1].Target, data::DanmakuLinkTarget::Video);
+    EXPECT_FALSE(children[1].Source.As<BiliMediaInfo>().Parent);
+
+    // A part of a plain video has no children; a single-part video neither.
+    EXPECT_TRUE(searcher->GetChildren(children[0], {}).empty());
+    reply.mutable_pages()->RemoveLast();
+    server.OnGrpc(paths::GrpcView, reply);
+    EXPECT_TRUE(searcher->GetChildren(hits[0], {}).empty());
+}
+
+TEST_F(BiliDanmakuSearcherTest, KeywordSearchJoinsBothPartitionsAndSurvivesAFailure) {
+    SearchResultItem season;
+    season.Season = SeasonInformation{MediaIdentifier{"33", "Show", std::nullopt}};
+    SearchResultItem both = season;
+    both.Video = VideoInformation{MediaIdentifier{"99", "Film", std::nullopt}, std::nullopt, 0};
+    SearchResultItem neither;
+    search->Hits[7] = {season, neither};
+    search->Hits[8] = {both};
+    auto hits = searcher->Search("show", {});
+    ASSERT_EQ(hits.size(), 2u);
+    std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return *a.Id < *b.Id; });
+    EXPECT_EQ(hits[0].Title, "Show");
+    EXPECT_EQ(hits[0].Subtitle, "EPS");
+    EXPECT_TRUE(hits[0].Source.Get<SeasonInformation>());
+    EXPECT_EQ(hits[1].Title, "Film");  // the video wins; the subtitle follows the season
+    EXPECT_EQ(hits[1].Subtitle, "EPS");
+
+    search->Hits.erase(8);
+    EXPECT_EQ(searcher->Search("show", {}).size(), 1u);
+    EXPECT_NE(log.str().find("error [Bili] Failed to search Cinema partition for keyword: show"), std::string::npos);
+    search->Hits.clear();
+    EXPECT_TRUE(searcher->Search("show", {}).empty());
+    EXPECT_NE(log.str().find("info [Bili] No search results found for keyword: show"), std::string::npos);
+}
+
+TEST_F(BiliDanmakuSearcherTest, SeriesSearchToDanmakuEndToEnd) {
+    namespace search = ::bilibili::polymer::app::search::v1;
+    server.On("POST", std::string("/") + paths::GrpcSearchByType, [](const httplib::Request& req, httplib::Response& res) {
+        search::SearchByTypeRequest request;
+        request.ParseFromString(req.body.substr(5));
+        search::SearchByTypeResponse reply;
+        if (request.type() == 7) {  // anime only
+            auto* card = reply.add_items()->mutable_bangumi();
+            card->set_season_id(33);
+            card->set_title(request.keyword() + " season");
+        }
+        res.set_content(BiliHttpClient::Frame(reply.SerializeAsString()), "application/grpc");
+    });
+    server.OnJson("GET", paths::PgcSeasonView,
+                  R"({"code":0,"message":"0","ttl":1,"data":{"season_id":33,"title":"show season","type":1,"modules":[)"
+                  R"({"data":{"episodes":[{"aid":501,"cid":601,"duration":59000,"ep_index":1,"id":701,"title":"1"}]}}]}})");
+    ServeSegments({{1, {{5, 2000, 1, 0xFF0000}}}});
+    BiliDanmakuSearcher real(std::make_shared<SearchService>(client), std::make_shared<PlayerService>(client),
+                             std::make_shared<DanmakuService>(client), nullptr);
+
+    const auto hits = real.Search("show", {});
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].Id, "33");
+    EXPECT_EQ(hits[0].Title, "show season");
+    EXPECT_EQ(server.RequestsTo(std::string("/") + paths::GrpcSearchByType).size(), 2u);
+    const auto episodes = real.GetChildren(hits[0], {});
+    ASSERT_EQ(episodes.size(), 1u);
+    EXPECT_EQ(episodes[0].Target, data::DanmakuLinkTarget::Episode);
+    const auto cache = real.GetDanmaku(episodes[0], {});
+    ASSERT_TRUE(cache);
+    const auto items = Items(*cache);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].Foreground, "#FFFF0000");
+    EXPECT_EQ(RequestedSegments(), (std::vector<std::int64_t>{1}));
+    const auto sent = FakeBiliServer::Decode<dm::DmSegMobileReq>(server.RequestsTo(std::string("/") + paths::GrpcDmSegMobile)[0]);
+    EXPECT_EQ(sent.pid(), 501);
+    EXPECT_EQ(sent.oid(), 601);
+}
+
+}  // namespace
+}  // namespace rz::danmaku
