@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "app/common/ResourceToolkit.h"
+#include "app/servers/ServerSourceKinds.h"
 #include "app/sources/emby/EmbySourceKind.h"
 #include "app/sources/jellyfin/JellyfinSourceKind.h"
 #include "app/sources/local/LocalSourceKind.h"
@@ -128,10 +129,12 @@ void RegisterSourceKinds(SourceKinds& kinds) {
     }
     AddServerConfiguration<EmbyConnectorConfig>(kinds.Edit(ConnectorType::Emby), "Emby", StringNames::EmbyDescription,
                                                  "emby", "embyConfigPanel", "EmbySearchPage", 6);
+    AddEmbyServer(kinds.Edit(ConnectorType::Emby));
     AddEmbyPlayback(kinds.Edit(ConnectorType::Emby));
     AddServerConfiguration<JellyfinConnectorConfig>(kinds.Edit(ConnectorType::Jellyfin), "Jellyfin",
                                                      StringNames::JellyfinDescription, "jellyfin", "jellyfinConfigPanel",
                                                      "JellyfinSearchPage", 4);
+    AddJellyfinServer(kinds.Edit(ConnectorType::Jellyfin));
     AddJellyfinPlayback(kinds.Edit(ConnectorType::Jellyfin));
     {
         // Its sign-in panel is not offered yet.
