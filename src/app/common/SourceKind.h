@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,6 +31,8 @@ namespace rz::app {
 
 using core::ConnectorType;
 
+class IMediaServer;
+
 // What the program knows of one kind of media source (local folders, SMB, WebDAV, Emby, Jellyfin,
 // ...). The areas ask the kind instead of switching on its type; each area fills in the parts it
 // owns when the kinds are registered at start-up.
@@ -54,6 +57,17 @@ struct SourceKind {
     // A player of the kind plays through the kind's client: without OpenSessionAsync (the client is
     // not connected to the players yet) a request that brings no source resolver opens no player.
     bool NeedsConnection = false;
+
+    // ---- Media server: the shared client of the open configuration (filled by the servers area).
+    // Which variant of an operation written once per server the kind runs (OnlineUtil: 0 the Emby
+    // one, 1 the Jellyfin one); unset: the kind is no media server.
+    std::optional<std::size_t> ServerVariant;
+    // The server over the shared client, or null when the client could not be made.
+    std::function<QCoro::Task<std::shared_ptr<IMediaServer>>(kit::Kernel& kernel)> OpenMediaServerAsync;
+    // Why the shared client could not be made (none after a success).
+    std::function<std::exception_ptr(kit::Kernel& kernel)> ServerFailure;
+    // Drops the shared client (the open configuration changes).
+    std::function<void(kit::Kernel& kernel)> ClearServerClient;
 
     // ---- The item of a request of the kind (MediaSnapshot::ItemId, ItemType, ItemKey).
     // Its id and type name; absent: the server record's, when the item is one.

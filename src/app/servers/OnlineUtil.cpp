@@ -1,5 +1,6 @@
 #include "app/servers/OnlineUtil.h"
 
+#include "app/common/SourceKind.h"
 #include "core/EnumNames.h"
 
 namespace rz::app {
@@ -9,10 +10,15 @@ UnsupportedConnectorError::UnsupportedConnectorError(ConnectorType type)
 
 ConnectorType OnlineUtil::TypeOf(const IAppShell& app) { return app.GetConnectorType(); }
 
+std::size_t OnlineUtil::VariantOf(ConnectorType type) {
+    const auto* kind = SourceKinds::Shared().Find(type);
+    if (!kind || !kind->ServerVariant) throw UnsupportedConnectorError(type);
+    return *kind->ServerVariant;
+}
+
 void OnlineUtil::DispatchAsyncCall(ConnectorType type, const Action& emby, const Action& jellyfin) {
-    if (type == ConnectorType::Emby) return emby();
-    if (type == ConnectorType::Jellyfin) return jellyfin();
-    throw UnsupportedConnectorError(type);
+    if (VariantOf(type) == 0) return emby();
+    jellyfin();
 }
 
 void OnlineUtil::DispatchAsyncCall(const IAppShell& app, const Action& emby, const Action& jellyfin) {
@@ -20,9 +26,8 @@ void OnlineUtil::DispatchAsyncCall(const IAppShell& app, const Action& emby, con
 }
 
 QCoro::Task<> OnlineUtil::DispatchAsyncCallAsync(ConnectorType type, Call<> emby, Call<> jellyfin) {
-    if (type == ConnectorType::Emby) co_return co_await emby();
-    if (type == ConnectorType::Jellyfin) co_return co_await jellyfin();
-    throw UnsupportedConnectorError(type);
+    if (VariantOf(type) == 0) co_return co_await emby();
+    co_return co_await jellyfin();
 }
 
 QCoro::Task<> OnlineUtil::DispatchAsyncCallAsync(const IAppShell& app, Call<> emby, Call<> jellyfin) {

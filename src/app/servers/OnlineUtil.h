@@ -2,6 +2,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <cstddef>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -17,8 +18,9 @@ public:
     explicit UnsupportedConnectorError(ConnectorType type);
 };
 
-// Runs the Emby or the Jellyfin variant of an operation by the open configuration's connector type
-// (IAppShell::GetConnectorType); any other type fails with UnsupportedConnectorError
+// Runs the Emby or the Jellyfin variant of an operation, the one the registered kind of the connector
+// type (or of the open configuration's, IAppShell::GetConnectorType) names in SourceKind::ServerVariant;
+// a type of no media server fails with UnsupportedConnectorError
 // ("Unsupported connector type: <name>"). A failure of the chosen call passes through unchanged.
 class OnlineUtil {
 public:
@@ -34,9 +36,8 @@ public:
 
     template <class T>
     static QCoro::Task<T> DispatchAsyncCallAsync(ConnectorType type, Call<T> emby, Call<T> jellyfin) {
-        if (type == ConnectorType::Emby) co_return co_await emby();
-        if (type == ConnectorType::Jellyfin) co_return co_await jellyfin();
-        throw UnsupportedConnectorError(type);
+        if (VariantOf(type) == 0) co_return co_await emby();
+        co_return co_await jellyfin();
     }
     template <class T>
     static QCoro::Task<T> DispatchAsyncCallAsync(const IAppShell& app, Call<T> emby, Call<T> jellyfin) {
@@ -45,6 +46,8 @@ public:
 
 private:
     static ConnectorType TypeOf(const IAppShell& app);
+    // The kind's variant; throws UnsupportedConnectorError when the kind has none.
+    static std::size_t VariantOf(ConnectorType type);
 };
 
 }  // namespace rz::app

@@ -106,6 +106,8 @@ IPlayerConnectorViewModel* GlobalDependencies::CreatePlayerConnector(kit::Kernel
 
 std::shared_ptr<kit::Kernel> GlobalDependencies::Initialize() {
     if (g_kernel) return g_kernel;
+    // The areas read the kinds as they add and register their parts.
+    RegisteredSourceKinds();
     kit::KernelBuilder builder;
     AddLogging(builder);
     AddShareToolkits(builder);

@@ -6,6 +6,8 @@
 #include <variant>
 
 #include "app/common/ResourceToolkit.h"
+#include "app/servers/ServerSourceKinds.h"
+#include "app/sources/cloud115/OneOneFiveClientFactory.h"
 #include "app/sources/cloud115/OneOneFiveSourceKind.h"
 #include "app/sources/emby/EmbySourceKind.h"
 #include "app/sources/jellyfin/JellyfinSourceKind.h"
@@ -129,10 +131,12 @@ void RegisterSourceKinds(SourceKinds& kinds) {
     }
     AddServerConfiguration<EmbyConnectorConfig>(kinds.Edit(ConnectorType::Emby), "Emby", StringNames::EmbyDescription,
                                                  "emby", "embyConfigPanel", "EmbySearchPage", 6);
+    AddEmbyServer(kinds.Edit(ConnectorType::Emby));
     AddEmbyPlayback(kinds.Edit(ConnectorType::Emby));
     AddServerConfiguration<JellyfinConnectorConfig>(kinds.Edit(ConnectorType::Jellyfin), "Jellyfin",
                                                      StringNames::JellyfinDescription, "jellyfin", "jellyfinConfigPanel",
                                                      "JellyfinSearchPage", 4);
+    AddJellyfinServer(kinds.Edit(ConnectorType::Jellyfin));
     AddJellyfinPlayback(kinds.Edit(ConnectorType::Jellyfin));
     {
         // Its sign-in panel is not offered yet.
@@ -155,6 +159,7 @@ void RegisterSourceKinds(SourceKinds& kinds) {
         kind.DefaultPage = 1;
         UseSettings<OneOneFiveConnectorConfig>(kind);
         AddOneOneFivePlayback(kind);
+        kind.ClearServerClient = [](kit::Kernel& kernel) { kernel.GetRequiredService<OneOneFiveClientFactory>()->Clear(); };
         // Its player takes the process's 115 client; a request's item is the drive's file.
         kind.NeedsConnection = true;
         kind.ItemId = [](const MediaSnapshot& snapshot) {

@@ -8,6 +8,7 @@
 #include "app/common/IServerMediaSource.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/IAppShell.h"
+#include "app/common/SourceKind.h"
 #include "app/servers/MediaServerProvider.h"
 #include "app/servers/OnlineUtil.h"
 #include "app/sources/cloud115/OneOneFiveClientFactory.h"
@@ -152,7 +153,10 @@ QCoro::Task<> OnlineUserViewModel::Initialize115UserAsync() {
 
 QCoro::Task<> OnlineUserViewModel::InitializeStatisticsAsync() {
     auto type = _kernel.GetRequiredService<IAppShell>()->GetConnectorType();
-    if (type == ConnectorType::OneOneFive) co_return;
+    const auto* kind = SourceKinds::Shared().Find(type);
+    bool isServer = kind && kind->OpenMediaServerAsync;
+    // An account that is no media server's has no library to count.
+    if (kind && kind->ShowsAvatar && !isServer) co_return;
     if (_statisticsTask && !_statisticsTask->IsCompleted()) {
         auto running = _statisticsTask;
         try {
@@ -163,7 +167,7 @@ QCoro::Task<> OnlineUserViewModel::InitializeStatisticsAsync() {
     auto marker = PendingMarker::Create();
     _statisticsTask = marker;
     try {
-        if (type != ConnectorType::Emby && type != ConnectorType::Jellyfin) throw UnsupportedConnectorError(type);
+        if (!isServer) throw UnsupportedConnectorError(type);
         co_await LoadLibraryStatisticsAsync();
     } catch (...) {
         marker->Complete(true);

@@ -1,6 +1,7 @@
 #include "app/startup/SharedClientsDependencies.h"
 
 #include "app/common/IAppShell.h"
+#include "app/common/SourceKind.h"
 #include "app/startup/ConfigIconSelectorViewModel.h"
 #include "app/startup/ConfigSwitcherViewModel.h"
 #include "app/servers/EmbyClientFactory.h"
@@ -30,18 +31,16 @@ void RegisterSharedClientViewModels(kit::Kernel& kernel) {
     kit::ViewModels::Register(QStringLiteral("OnlineUserViewModel"),
                               [&kernel] { return kernel.GetRequiredService<OnlineUserViewModel>().get(); });
     auto app = kernel.GetRequiredService<IAppShell>();
-    app->AddStateClearer(ConnectorType::Emby, [&kernel] { kernel.GetRequiredService<EmbyClientFactory>()->Clear(); });
-    app->AddStateClearer(ConnectorType::Jellyfin,
-                         [&kernel] { kernel.GetRequiredService<JellyfinClientFactory>()->Clear(); });
-    app->AddStateClearer(ConnectorType::OneOneFive,
-                         [&kernel] { kernel.GetRequiredService<OneOneFiveClientFactory>()->Clear(); });
-    // The account of the configuration that was open goes; the new one loads once its client is ready.
-    for (auto type : {ConnectorType::Emby, ConnectorType::Jellyfin, ConnectorType::OneOneFive})
-        app->AddStateClearer(type, [&kernel] {
+    for (const auto* kind : SourceKinds::Shared().All()) {
+        if (!kind->ClearServerClient) continue;
+        app->AddStateClearer(kind->Type, [&kernel, clear = kind->ClearServerClient] { clear(kernel); });
+        // The account of the configuration that was open goes; the new one loads once its client is ready.
+        app->AddStateClearer(kind->Type, [&kernel] {
             auto user = kernel.GetRequiredService<OnlineUserViewModel>();
             user->Reset();
             user->InitializeCommand()->execute();
         });
+    }
 }
 
 }  // namespace rz::app

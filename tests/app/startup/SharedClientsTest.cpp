@@ -11,6 +11,7 @@
 #include "app/common/FailureText.h"
 #include "app/servers/MediaServerProvider.h"
 #include "app/servers/OnlineUtil.h"
+#include "app/shell/SourceKindRegistration.h"
 #include "clients/emby/ApiClient.h"
 #include "clients/jellyfin/JellyfinClient.h"
 
@@ -315,6 +316,7 @@ TEST(OnlineUtilTest, DispatchesByConnectorType) {
         {ConnectorType::OneOneFive, "Unsupported connector type: OneOneFive"},
     };
     rz::app::test::EnsureApplication();
+    RegisteredSourceKinds();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
         std::string ran, error, syncRan, valueRan;
@@ -344,6 +346,7 @@ TEST(OnlineUtilTest, DispatchesByConnectorType) {
 
 TEST(OnlineUtilTest, AFailureOfTheChosenCallPassesThroughUnchanged) {
     rz::app::test::EnsureApplication();
+    RegisteredSourceKinds();
     auto failure = AwaitFailure(OnlineUtil::DispatchAsyncCallAsync(
         ConnectorType::Jellyfin, []() -> QCoro::Task<> { co_return; },
         []() -> QCoro::Task<> {
