@@ -405,9 +405,7 @@ QCoro::Task<> AppViewModel::OpenPlayerAsync(MediaSnapshotPtr snapshot) {
         // The kind's client is not connected to the players yet (or nothing fetches the connection).
         std::string name(core::EnumName(snapshot->Type));
         spdlog::warn("No player connection for {} sources yet.", name);
-        co_await ShowTipAsync(QStringLiteral("Playing from %1 is not available yet: its client is not connected to "
-                                             "the player.")
-                                  .arg(QString::fromStdString(name)),
+        co_await ShowTipAsync(ResourceToolkit::Text(StringNames::PlayingNotAvailableYet).arg(QString::fromStdString(name)),
                               kit::InfoType::Error);
         co_return;
     }
