@@ -15,7 +15,7 @@ namespace rz::app {
 // (a missing key is stored with its default, as every reader does); a value stored with another type,
 // or an enumeration text that is not offered, shows the default and sets isUnreadable without
 // touching the stored value. A change from the control is stored at once.
-class SettingItemViewModel : public kit::ViewModelBase {
+class SettingItemViewModel : public rz::kit::ViewModelBase {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Setting items are made by the settings page.")

@@ -54,7 +54,7 @@ private:
 //
 // The Bilibili and Trakt account sections are not here yet; they join the page as sections of
 // their own beside the configuration card.
-class SettingsPageViewModel : public kit::ViewModelBase {
+class SettingsPageViewModel : public rz::kit::ViewModelBase {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The settings page view model comes from the service container.")

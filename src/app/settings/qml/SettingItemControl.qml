@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import RarezoRurozo.Kit
 import RarezoRurozo.Common
 import RarezoRurozo.Settings
@@ -30,9 +29,11 @@ SettingsCard {
         id: toggle
         Switch {
             objectName: "toggle"
-            checked: root.item.value === true
-            onToggled: root.item.value = checked
-            Accessible.name: root.header
+            // A component sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
+            readonly property SettingItemControl card: root // qmllint disable unqualified
+            checked: card.item.value === true
+            onToggled: card.item.value = checked
+            Accessible.name: card.header
         }
     }
     Component {
@@ -40,26 +41,28 @@ SettingsCard {
         ComboBox {
             id: box
             objectName: "choice"
+            // A component sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
+            readonly property SettingItemControl card: root // qmllint disable unqualified
             // Wide enough for the longest choice, within 40% of the card.
             property real widest: 0
             Component.onCompleted: {
                 let w = 0
-                for (const choice of root.item.choices) {
+                for (const choice of card.item.choices) {
                     metrics.text = choice
                     w = Math.max(w, metrics.advanceWidth)
                 }
                 widest = w
             }
             implicitWidth: Math.min(Math.max(140, widest + leftPadding + rightPadding + indicator.width + 16),
-                                    Math.max(140, root.availableWidth * 0.4))
+                                    Math.max(140, card.availableWidth * 0.4))
             TextMetrics {
                 id: metrics
                 font: box.font
             }
-            model: root.item.choices
-            currentIndex: root.item.currentIndex
-            onActivated: (index) => root.item.currentIndex = index
-            Accessible.name: root.header
+            model: card.item.choices
+            currentIndex: card.item.currentIndex
+            onActivated: (index) => card.item.currentIndex = index
+            Accessible.name: card.header
         }
     }
     Component {
@@ -67,27 +70,31 @@ SettingsCard {
         SpinBox {
             id: spin
             objectName: "number"
-            readonly property real factor: Math.pow(10, root.item.decimals)
+            // A component sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
+            readonly property SettingItemControl card: root // qmllint disable unqualified
+            readonly property real factor: Math.pow(10, card.item.decimals)
             editable: true
-            from: Math.round(root.item.minimum * factor)
-            to: Math.round(root.item.maximum * factor)
-            stepSize: Math.max(1, Math.round(root.item.stepSize * factor))
-            value: Math.round(Number(root.item.value) * factor)
+            from: Math.round(card.item.minimum * factor)
+            to: Math.round(card.item.maximum * factor)
+            stepSize: Math.max(1, Math.round(card.item.stepSize * factor))
+            value: Math.round(Number(card.item.value) * factor)
             implicitWidth: 150
-            textFromValue: (v, locale) => Number(v / spin.factor).toLocaleString(locale, "f", root.item.decimals)
+            textFromValue: (v, locale) => Number(v / spin.factor).toLocaleString(locale, "f", card.item.decimals)
             valueFromText: (t, locale) => Math.round(Number.fromLocaleString(locale, t) * spin.factor)
-            onValueModified: root.item.value = value / factor
-            Accessible.name: root.header
+            onValueModified: card.item.value = value / factor
+            Accessible.name: card.header
         }
     }
     Component {
         id: text
         TextField {
             objectName: "text"
-            text: String(root.item.value)
+            // A component sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
+            readonly property SettingItemControl card: root // qmllint disable unqualified
+            text: String(card.item.value)
             selectByMouse: true
-            onEditingFinished: if (text !== String(root.item.value)) root.item.value = text
-            Accessible.name: root.header
+            onEditingFinished: if (text !== String(card.item.value)) card.item.value = text
+            Accessible.name: card.header
         }
     }
 }

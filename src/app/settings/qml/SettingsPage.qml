@@ -12,10 +12,14 @@ import RarezoRurozo.Settings
 Item {
     id: page
 
-    property SettingsPageViewModel viewModel: ViewModels.get("SettingsPageViewModel")
+    property SettingsPageViewModel viewModel: ViewModels.get("SettingsPageViewModel") as SettingsPageViewModel
     readonly property int contentWidth: Math.min(960, width - 2 * Theme.spacingXLarge)
 
     function initialize() { if (viewModel) viewModel.initializeCommand.execute() }
+    // The page's dialogs, for its components.
+    function askConfirm(message, onConfirm) { confirm.ask(message, onConfirm) }
+    function openKeyword(index, keyword) { keywordDialog.openFor(index, keyword) }
+    function openBackupLine(line) { lineDialog.openForEdit(line) }
     Component.onCompleted: initialize()
 
     component SectionTitle: Label {
@@ -102,6 +106,8 @@ Item {
                         delegate: RowLayout {
                             id: lineRow
                             required property var modelData
+                            // A delegate sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
+                            readonly property SettingsPage settings: page // qmllint disable unqualified
                             Layout.fillWidth: true
                             spacing: Theme.spacing
                             ColumnLayout {
@@ -125,13 +131,13 @@ Item {
                             Button {
                                 text: Strings.text("Edit")
                                 flat: true
-                                onClicked: lineDialog.openForEdit(lineRow.modelData)
+                                onClicked: lineRow.settings.openBackupLine(lineRow.modelData)
                             }
                             Button {
                                 text: Strings.text("DeleteBackupLine")
                                 flat: true
-                                onClicked: confirm.ask(Strings.text("DeleteBackupLineWarn"), () =>
-                                    page.viewModel.deleteBackupLineCommand.execute(lineRow.modelData.Id))
+                                onClicked: lineRow.settings.askConfirm(Strings.text("DeleteBackupLineWarn"), () =>
+                                    lineRow.settings.viewModel.deleteBackupLineCommand.execute(lineRow.modelData.Id))
                             }
                         }
                     }
@@ -171,7 +177,8 @@ Item {
                         active: group.modelData.name === "playback" || group.modelData.name === "storage"
                         visible: active
                         Layout.fillWidth: true
-                        sourceComponent: group.modelData.name === "playback" ? playbackExtras : storageExtras
+                        // A delegate sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
+                        sourceComponent: group.modelData.name === "playback" ? playbackExtras : storageExtras // qmllint disable unqualified
                     }
                 }
             }
@@ -195,6 +202,9 @@ Item {
     Component {
         id: playbackExtras
         ColumnLayout {
+            id: playbackPart
+            // A component sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
+            readonly property SettingsPage settings: page // qmllint disable unqualified
             spacing: Theme.spacingSmall
             SettingsCard {
                 objectName: "keywords"
@@ -207,17 +217,19 @@ Item {
                     width: parent.width
                     spacing: Theme.spacingSmall
                     Label {
-                        visible: !!page.viewModel && page.viewModel.keywords.length === 0
+                        visible: !!playbackPart.settings.viewModel && playbackPart.settings.viewModel.keywords.length === 0
                         text: Strings.text("NoKeywords")
                         color: Theme.textSecondary
                         font: Theme.captionFont
                     }
                     Repeater {
-                        model: page.viewModel ? page.viewModel.keywords : []
+                        model: playbackPart.settings.viewModel ? playbackPart.settings.viewModel.keywords : []
                         delegate: RowLayout {
                             id: keywordRow
                             required property string modelData
                             required property int index
+                            // A delegate sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
+                            readonly property SettingsPage settings: page // qmllint disable unqualified
                             Layout.fillWidth: true
                             Label {
                                 text: keywordRow.modelData
@@ -228,20 +240,20 @@ Item {
                             Button {
                                 text: Strings.text("Edit")
                                 flat: true
-                                onClicked: keywordDialog.openFor(keywordRow.index, keywordRow.modelData)
+                                onClicked: keywordRow.settings.openKeyword(keywordRow.index, keywordRow.modelData)
                             }
                             Button {
                                 text: Strings.text("DeleteKeyword")
                                 flat: true
-                                onClicked: confirm.ask(Strings.text("DeletePreferVideoKeywordWarn"), () =>
-                                    page.viewModel.deleteKeyword(keywordRow.index))
+                                onClicked: keywordRow.settings.askConfirm(Strings.text("DeletePreferVideoKeywordWarn"), () =>
+                                    keywordRow.settings.viewModel.deleteKeyword(keywordRow.index))
                             }
                         }
                     }
                     Button {
                         objectName: "addKeywordButton"
                         text: Strings.text("AddKeyword")
-                        onClicked: keywordDialog.openFor(-1, "")
+                        onClicked: playbackPart.settings.openKeyword(-1, "")
                     }
                 }
             }
@@ -252,7 +264,7 @@ Item {
                 description: Strings.text("ModifyMpvConfigDescription")
                 Button {
                     text: Strings.text("OpenInEditor")
-                    onClicked: page.viewModel.openMpvConfigCommand.execute()
+                    onClicked: playbackPart.settings.viewModel.openMpvConfigCommand.execute()
                 }
             }
         }
@@ -261,17 +273,20 @@ Item {
     Component {
         id: storageExtras
         ColumnLayout {
+            id: storagePart
+            // A component sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
+            readonly property SettingsPage settings: page // qmllint disable unqualified
             spacing: Theme.spacingSmall
             SettingsCard {
                 objectName: "imageCache"
                 Layout.fillWidth: true
-                header: Strings.text("ImageCache") + (page.viewModel && page.viewModel.imageCacheSize.length > 0
-                                                      ? " · " + page.viewModel.imageCacheSize : "")
+                header: Strings.text("ImageCache") + (storagePart.settings.viewModel && storagePart.settings.viewModel.imageCacheSize.length > 0
+                                                      ? " · " + storagePart.settings.viewModel.imageCacheSize : "")
                 description: Strings.text("ImageCacheDescription")
                 Button {
                     text: Strings.text("ClearCache")
-                    enabled: !page.viewModel.clearImageCacheCommand.isRunning
-                    onClicked: page.viewModel.clearImageCacheCommand.execute()
+                    enabled: !storagePart.settings.viewModel.clearImageCacheCommand.isRunning
+                    onClicked: storagePart.settings.viewModel.clearImageCacheCommand.execute()
                 }
             }
             SettingsCard {
@@ -281,8 +296,8 @@ Item {
                 description: Strings.text("DanmakuCacheDescription")
                 Button {
                     text: Strings.text("ClearCache")
-                    enabled: !page.viewModel.clearDanmakuCacheCommand.isRunning
-                    onClicked: page.viewModel.clearDanmakuCacheCommand.execute()
+                    enabled: !storagePart.settings.viewModel.clearDanmakuCacheCommand.isRunning
+                    onClicked: storagePart.settings.viewModel.clearDanmakuCacheCommand.execute()
                 }
             }
         }
@@ -323,18 +338,19 @@ Item {
             placeholderText: Strings.text("KeywordPlaceholderText")
             onAccepted: keywordDialog.submit()
         }
+        // Qt 6.4's linter does not see the roles DialogButtonBox takes from the dialog helper.
         footer: DialogButtonBox {
             Button {
                 text: Strings.text("Confirm")
                 highlighted: true
                 enabled: keywordBox.text.trim().length > 0
-                DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
+                DialogButtonBox.buttonRole: DialogButtonBox.ActionRole // qmllint disable type
                 onClicked: keywordDialog.submit()
             }
             Button {
                 text: Strings.text("Cancel")
                 flat: true
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable type
             }
         }
     }
@@ -355,18 +371,23 @@ Item {
             wrapMode: Text.Wrap
             color: Theme.textPrimary
         }
+        // Qt 6.4's linter does not see the roles DialogButtonBox takes from the dialog helper.
         footer: DialogButtonBox {
             Button {
                 text: Strings.text("Confirm")
                 highlighted: true
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole // qmllint disable type
             }
             Button {
                 text: Strings.text("Cancel")
                 flat: true
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable type
             }
         }
-        onAccepted: if (action) action()
+        onAccepted: {
+            const run = action
+            action = null
+            if (run) run()
+        }
     }
 }
