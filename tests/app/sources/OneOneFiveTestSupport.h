@@ -24,6 +24,16 @@ public:
     bool IsConnectionTestPending() const override { return false; }
     QCoro::Task<> WaitForConnectionTestAsync() override { co_return; }
     std::exception_ptr TakeConnectionFailure() override { return nullptr; }
+    void SetSelectedBackupLine(std::optional<BackupLine> line) override { _line = std::move(line); }
+    bool HasLines() const override { return false; }
+    void AddStateClearer(ConnectorType, std::function<void()>) override {}
+    kit::Command* ClearCurrentAppStatesCommand() const override { return nullptr; }
+    bool Restart() override { return false; }
+    kit::Command* RestartCommand() const override { return nullptr; }
+    QCoro::Task<> OpenPlayerAsync(MediaSnapshotPtr) override { co_return; }
+    kit::Command* OpenPlayerCommand() const override { return nullptr; }
+    QCoro::Task<bool> ReloadConfigAsync(std::string) override { co_return false; }
+    void ChangeTheme(kit::ElementTheme) override {}
     QCoro::Task<> ShowTipAsync(QString text, kit::InfoType) override {
         Tips.push_back(text.toStdString());
         co_return;
