@@ -323,7 +323,9 @@ TEST(PlayerViewModelDestroyTest, DestroyedWhileOpening) {
         for (int i = 0; i < 30; ++i) Pump();
         ASSERT_TRUE(kit::BackgroundPool().waitForDone(10000));
         for (int i = 0; i < 10; ++i) Pump();
-        if (client) EXPECT_TRUE(client->IsDisposed());
+        if (client) {
+            EXPECT_TRUE(client->IsDisposed());
+        }
     }
 }
 
