@@ -57,7 +57,9 @@ QCoro::Task<> PlayerChapters::VerifyChaptersAsync() {
     if (!_vm._client || !_vm._player) co_return;
     auto client = _vm._client;
     auto read = [client] { return client->GetChaptersAsync(); };
+    auto alive = std::weak_ptr<Alive>(_alive);
     auto result = co_await kit::background(read);
+    if (alive.expired()) co_return;
     if (result.IsSuccess() && _chapters.empty() && result.Value().size() > 1) SetChapters(result.Value());
 }
 
@@ -190,7 +192,11 @@ void PlayerChapters::OnOpEdTimerTick() {
 QCoro::Task<> PlayerChapters::ShowOpeningEndingDialogAsync() {
     if (_vm.IsOpeningEndingDialogVisible()) co_return;
     _resumeAfterOpeningEndingDialog = _vm._player && _vm._player->PlaybackState() == MpvPlayerState::Playing;
-    if (_resumeAfterOpeningEndingDialog) co_await _vm._transport.PlayPauseAsync();
+    if (_resumeAfterOpeningEndingDialog) {
+        auto alive = std::weak_ptr<Alive>(_alive);
+        co_await _vm._transport.PlayPauseAsync();
+        if (alive.expired()) co_return;
+    }
     _vm.SetProperty(_vm._isOpeningEndingDialogVisible, true, &PlayerViewModel::isOpeningEndingDialogVisibleChanged);
 }
 

@@ -41,11 +41,13 @@ std::optional<PlayerTrackRules::LanguageMatch> LanguageRule(PlayerTrackLanguageK
 }  // namespace rz::app::playersupport
 
 // Runs one blocking call of the view model's client on the pool; the coroutine resumes on the UI
-// thread. For the parts' coroutines.
+// thread, and ends there when the part is gone meanwhile. For the parts' coroutines.
 #define RZ_PART_MPV(call)                                       \
     do {                                                        \
         if (auto mpvClient_ = _vm._client) {                    \
+            std::weak_ptr<Alive> mpvAlive_ = _alive;            \
             auto mpvWork_ = [=] { return mpvClient_->call; };   \
             co_await kit::background(mpvWork_);                 \
+            if (mpvAlive_.expired()) co_return;                 \
         }                                                       \
     } while (0)

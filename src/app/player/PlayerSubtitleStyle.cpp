@@ -136,10 +136,13 @@ QCoro::Task<> PlayerSubtitleStyle::SetSubtitleDelaySecondsAsync(double seconds) 
     if (!_vm._player || !_vm._client) co_return;
     auto client = _vm._client;
     auto work = [client, seconds] { return client->SetSubtitleDelaySecondsAsync(seconds); };
+    auto alive = std::weak_ptr<Alive>(_alive);
     try {
         co_await kit::background(work);
+        if (alive.expired()) co_return;
         _vm.SetSubtitleDelaySeconds(seconds);
     } catch (const std::exception& e) {
+        if (alive.expired()) co_return;
         _vm._log->error("Set subtitle delay failed: {}", e.what());
     }
 }

@@ -252,15 +252,18 @@ QCoro::Task<> PlayerTracks::SelectSourceAsync(SourceItemViewModel* item) {
 QCoro::Task<> PlayerTracks::VerifyAudioAndSubtitleTrackAsync() {
     if (!_vm._client || !_vm._player || _vm.IsOnlineService()) co_return;
     auto client = _vm._client;
+    auto alive = std::weak_ptr<Alive>(_alive);
     if (_vm.IsAudioSelectable()) {
         auto read = [client] { return client->GetCurrentAudioTrackAsync(); };
         auto result = co_await kit::background(read);
+        if (alive.expired()) co_return;
         if (result.IsSuccess())
             for (auto* a : _audios) a->SetIsSelected(a->Id() == result.Value().Id);
     }
     if (!_vm.IsSubtitleEmpty()) {
         auto read = [client] { return client->GetCurrentSubtitleTrackAsync(); };
         auto result = co_await kit::background(read);
+        if (alive.expired()) co_return;
         if (result.IsSuccess())
             for (auto* s : _subtitles) s->SetIsSelected(s->Id() == result.Value().Id);
     }

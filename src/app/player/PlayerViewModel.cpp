@@ -33,12 +33,15 @@ using namespace playersupport;
 using mpv::MpvPlayerState;
 using Settings = SettingsToolkit;
 
-// Runs one blocking client call on the pool; the coroutine resumes on the UI thread.
+// Runs one blocking client call on the pool; the coroutine resumes on the UI thread, and ends
+// there when the view model is gone meanwhile.
 #define RZ_MPV(call)                                                \
     do {                                                            \
         if (auto mpvClient_ = _client) {                            \
-            auto mpvWork_ = [=] { return mpvClient_->call; }; \
+            std::weak_ptr<Alive> mpvAlive_ = _alive;                \
+            auto mpvWork_ = [=] { return mpvClient_->call; };       \
             co_await kit::background(mpvWork_);                     \
+            if (mpvAlive_.expired()) co_return;                     \
         }                                                           \
     } while (0)
 
@@ -373,6 +376,7 @@ QCoro::Task<> PlayerViewModel::InitializeAsync(MediaSnapshotPtr snapshot) {
 }
 
 QCoro::Task<> PlayerViewModel::InitializeInternalAsync() {
+    auto alive = std::weak_ptr<Alive>(_alive);
     if (!_connector && _services.CreateConnector) {
         _connector = _services.CreateConnector(_snapshot->Type, this);
         if (_connector) {
@@ -412,10 +416,14 @@ QCoro::Task<> PlayerViewModel::InitializeInternalAsync() {
         logger->set_level(_log->level());
         logger->flush_on(_log->flush_level());
         auto create = [options, logger] { return mpv::MpvClient::CreateAsync(options, logger); };
-        _client = co_await kit::background(create);
+        auto created = co_await kit::background(create);
+        if (alive.expired()) {
+            if (created) created->DisposeAsync();
+            co_return;
+        }
+        _client = created;
         _subtitleStyle._primaryPosition.Applied.reset();
         _subtitleStyle._secondaryPosition.Applied.reset();
-        auto alive = std::weak_ptr<Alive>(_alive);
         _clientSubscriptions.push_back(_client->ErrorOccurred.Subscribe([this, alive](mpv::MpvError error) {
             // Raised on the event thread (or the caller's): handled on the UI thread.
             QMetaObject::invokeMethod(
@@ -436,8 +444,11 @@ QCoro::Task<> PlayerViewModel::InitializeInternalAsync() {
                     Qt::QueuedConnection);
             }));
         co_await ConfigureClientAsync();
+        if (alive.expired()) co_return;
         co_await _subtitleStyle.SetSubtitleDelaySecondsAsync(SubtitleDelaySeconds());
+        if (alive.expired()) co_return;
         if (_window) co_await _window->AttachClientAsync(_client);
+        if (alive.expired()) co_return;
     }
     if (!_chapterSkip._opedTimer) {
         _chapterSkip._opedTimer = std::make_unique<QTimer>();
@@ -597,6 +608,7 @@ void PlayerViewModel::OnClientError(mpv::MpvError error) { HandleClientErrorAsyn
 
 QCoro::Task<> PlayerViewModel::HandleClientErrorAsync(mpv::MpvError error) {
     if (_disposed || _disposing || !_player) co_return;
+    auto alive = std::weak_ptr<Alive>(_alive);
     if (error == mpv::MpvError::BluRayInitFailed || error == mpv::MpvError::DvdInitFailed) {
         bool bluRay = error == mpv::MpvError::BluRayInitFailed;
         (bluRay ? _isBlueRayFailed : _isDvdFailed) = true;
@@ -605,6 +617,7 @@ QCoro::Task<> PlayerViewModel::HandleClientErrorAsync(mpv::MpvError error) {
             try {
                 co_await Await(_player->ReplayAsync());
             } catch (const std::exception& e) {
+                if (alive.expired()) co_return;
                 _log->error("Failed to replay as another disc kind: {}", e.what());
             }
             co_return;
@@ -616,6 +629,7 @@ QCoro::Task<> PlayerViewModel::HandleClientErrorAsync(mpv::MpvError error) {
         try {
             co_await Await(_player->ReplayAsync());
         } catch (const std::exception& e) {
+            if (alive.expired()) co_return;
             _log->error("Failed to replay with the next source: {}", e.what());
         }
         co_return;

@@ -10,6 +10,10 @@
 #include <fstream>
 #include "core/Paths.h"
 #include "support/TempHome.h"
+#include "ui-kit/Background.h"
+
+#include <malloc.h>
+#include <qcoro/qcorofuture.h>
 
 namespace rz::app::test {
 namespace {
@@ -259,6 +263,70 @@ TEST_F(PlayerViewModelTest, ClosingStopsPlaybackBeforeTheFinalReportReturns) {
     h.HoldFinalReport->finish();
     ASSERT_TRUE(WaitFor([&] { return h.ViewModel->IsDisposed(); }));
     EXPECT_TRUE(h.Removed);
+}
+
+// Fills freed memory while alive, so that a coroutine resuming into a destroyed object crashes.
+struct PoisonFreedMemory {
+    PoisonFreedMemory() { mallopt(M_PERTURB, 0x5a); }
+    ~PoisonFreedMemory() { mallopt(M_PERTURB, 0); }
+};
+
+// A window whose video attachment waits until the gate opens.
+class GatedPlayerWindow : public FakePlayerWindow {
+public:
+    explicit GatedPlayerWindow(std::shared_ptr<QPromise<void>> gate) : _gate(std::move(gate)) {}
+    QCoro::Task<> AttachClientAsync(std::shared_ptr<mpv::MpvClient> client) override {
+        Attached = client;
+        auto wait = _gate->future();
+        co_await wait;
+    }
+    std::shared_ptr<mpv::MpvClient> Attached;
+
+private:
+    std::shared_ptr<QPromise<void>> _gate;
+};
+
+TEST(PlayerViewModelDestroyTest, DestroyedWhileOpening) {
+    enum class Wait { ClientCreation, VideoAttachment, SourceResolver };
+    for (auto wait : {Wait::ClientCreation, Wait::VideoAttachment, Wait::SourceResolver}) {
+        SCOPED_TRACE(static_cast<int>(wait));
+        rz::test::TempHome home;
+        PoisonFreedMemory poison;
+        PlayerHarness h;
+        auto gate = std::make_shared<QPromise<void>>();
+        gate->start();
+        GatedPlayerWindow* gated = nullptr;
+        if (wait == Wait::VideoAttachment) {
+            h.Services.CreateWindow = [&] {
+                auto window = std::make_unique<GatedPlayerWindow>(gate);
+                gated = window.get();
+                h.Window = gated;
+                return std::unique_ptr<IPlayerWindow>(std::move(window));
+            };
+            h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
+        }
+        h.HoldNextResolver = wait == Wait::SourceResolver;
+        h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(h.Snapshot(PlayerFixtures::Get().Long1)));
+        std::shared_ptr<mpv::MpvClient> client;
+        if (wait == Wait::VideoAttachment) {
+            ASSERT_TRUE(WaitFor([&] { return gated->Attached != nullptr; }));
+            client = gated->Attached;
+        } else if (wait == Wait::SourceResolver) {
+            ASSERT_TRUE(WaitFor([&] { return h.LastResolver && h.LastResolver->Pending; }));
+            client = h.ViewModel->Client();
+        }
+
+        h.ViewModel.reset();
+        gate->finish();
+        if (h.LastResolver) h.LastResolver->Release();
+        ASSERT_TRUE(kit::BackgroundPool().waitForDone(10000));
+        for (int i = 0; i < 30; ++i) Pump();
+        ASSERT_TRUE(kit::BackgroundPool().waitForDone(10000));
+        for (int i = 0; i < 10; ++i) Pump();
+        if (client) {
+            EXPECT_TRUE(client->IsDisposed());
+        }
+    }
 }
 
 TEST_F(PlayerViewModelTest, KeysNeedALoadedPlayer) {
