@@ -29,7 +29,7 @@ enum class OneOneFiveQrCodeStatus { UnknownError = 0, InvalidQrCode = 1, Continu
 // device code, shows its QR code, polls the scan status (at most one request a second), exchanges the
 // code for tokens, reads the user and stores (or refreshes) the configuration of that user, then
 // opens it. A reload cancels the attempt before it. A container singleton; UI thread.
-class OneOneFiveConfigPanelViewModel : public kit::ViewModelBase {
+class OneOneFiveConfigPanelViewModel : public rz::kit::ViewModelBase {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The 115 panel comes from the service container.")

@@ -294,7 +294,7 @@ TEST_F(MainWindowHandOverTest, SourceResolverFactoryRefusesTypesWithoutAResolver
     struct Case {
         ConnectorType Type;
         const char* Message;
-    } cases[] = {{ConnectorType::BiliBili, "不支持的类型: BiliBili."}, {ConnectorType::OneOneFive, "不支持的类型: OneOneFive."}};
+    } cases[] = {{ConnectorType::BiliBili, "不支持的类型: BiliBili."}};
     for (const auto& c : cases) {
         auto snapshot = h.Snapshot("/srv/a.mkv");
         snapshot->Type = c.Type;

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "ShellTestSupport.h"
+#include "app/sources/cloud115/OneOneFivePlayerConnectorViewModel.h"
 #include "app/sources/emby/EmbyPlayerConnectorViewModel.h"
 #include "app/sources/jellyfin/JellyfinPlayerConnectorViewModel.h"
 #include "app/sources/local/LocalPlayerConnectorViewModel.h"
@@ -268,7 +269,8 @@ TEST_F(OpenPlayerTest, ConnectorsAreLookedUpByConnectorType) {
     EXPECT_NE(dynamic_cast<SmbPlayerConnectorViewModel*>(make(ConnectorType::Smb)), nullptr);
     EXPECT_NE(dynamic_cast<EmbyPlayerConnectorViewModel*>(make(ConnectorType::Emby)), nullptr);
     EXPECT_NE(dynamic_cast<JellyfinPlayerConnectorViewModel*>(make(ConnectorType::Jellyfin)), nullptr);
-    EXPECT_EQ(make(ConnectorType::OneOneFive), nullptr);
+    EXPECT_NE(dynamic_cast<OneOneFivePlayerConnectorViewModel*>(make(ConnectorType::OneOneFive)), nullptr);
+    EXPECT_EQ(make(ConnectorType::BiliBili), nullptr);
     auto* connector = make(ConnectorType::Local);
     EXPECT_EQ(connector->parent(), &owner);
     EXPECT_NE(connector, make(ConnectorType::Local)) << "a new connector on every request";

@@ -13,6 +13,7 @@
 #include "app/shell/App.h"
 #include "app/shell/QmlWindows.h"
 #include "app/sources/cloud115/OneOneFiveClientFactory.h"
+#include "ui-kit/ViewModels.h"
 #include "app/startup/OneOneFiveConfigPanelViewModel.h"
 #include "app/startup/StartupDependencies.h"
 
@@ -57,6 +58,13 @@ TEST(OneOneFivePanelWindowTest, ChoosingTheKindShowsItsQrCodeAndLeavingStopsTheS
     SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveApiAddressKey, server.Url());
     SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveClientIdKey, "client-7");
     RegisterStartupViewModels(f.Kernel());
+    // The registration names this test's kernel: later tests must not reach it once it is gone.
+    struct Unregister {
+        ~Unregister() {
+            kit::ViewModels::Unregister(QStringLiteral("StartupPageViewModel"));
+            kit::ViewModels::Unregister(QStringLiteral("OneOneFiveConfigPanelViewModel"));
+        }
+    } unregister;
     QQmlEngine engine;
     InitializeAppModule(engine);
     QmlWindowFactory factory(engine, f.Kernel());

@@ -54,8 +54,9 @@ Popup {
         }
     }
 
-    contentItem: Flickable {
+    Flickable {
         id: scroller
+        anchors.fill: parent
         implicitHeight: content.implicitHeight
         contentHeight: content.implicitHeight
         boundsBehavior: Flickable.StopAtBounds
@@ -153,12 +154,15 @@ Popup {
                 displayText: currentIndex >= 0 ? currentText : (panel.danmaku ? panel.danmaku.fontFamily : "")
                 focusPolicy: Qt.NoFocus
                 delegate: ItemDelegate {
+                    id: fontItem
                     required property var modelData
                     required property int index
-                    width: fontBox.width
-                    text: modelData
-                    font.family: modelData
-                    highlighted: fontBox.highlightedIndex === index
+                    // The 6.4 linter does not see an outer id inside a delegate; it resolves at run time.
+                    readonly property ComboBox box: fontBox // qmllint disable unqualified
+                    width: fontItem.box.width
+                    text: fontItem.modelData
+                    font.family: fontItem.modelData
+                    highlighted: fontItem.box.highlightedIndex === fontItem.index
                 }
                 onActivated: index => { if (panel.danmaku) panel.danmaku.fontFamily = model[index] }
                 Component.onCompleted: if (panel.viewModel) panel.viewModel.reloadFontsCommand.execute()

@@ -10,7 +10,7 @@ import RarezoRurozo.Startup
 Item {
     id: root
 
-    property OneOneFiveConfigPanelViewModel panel: ViewModels.get("OneOneFiveConfigPanelViewModel")
+    property OneOneFiveConfigPanelViewModel panel: ViewModels.get("OneOneFiveConfigPanelViewModel") as OneOneFiveConfigPanelViewModel
 
     onVisibleChanged: {
         if (!panel) return
