@@ -42,13 +42,17 @@ Item {
             boundsBehavior: Flickable.StopAtBounds
             Layout.fillWidth: true
             Layout.fillHeight: true
-            ScrollBar.vertical: ScrollBar {}
+            // More kinds than the window's height: the bar stays to say the list goes on.
+            ScrollBar.vertical: ScrollBar {
+                policy: menuRepeater.contentHeight > menuRepeater.height + 1 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+            }
 
             delegate: CardControl {
                 id: card
                 required property int modelData
                 objectName: "menuItem" + modelData
-                width: ListView.view.width
+                // Leaves the scroll bar its room when the list goes on.
+                width: ListView.view.width - (ListView.view.contentHeight > ListView.view.height + 1 ? 12 : 0)
                 // Grows for a description that needs a second line.
                 height: Math.max(64, implicitContentHeight + topPadding + bottomPadding)
                 Accessible.name: Connectors.title(modelData)
