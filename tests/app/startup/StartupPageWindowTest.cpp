@@ -69,7 +69,7 @@ TEST_F(StartupPageWindowTest, FixedWindowWithTheListAndTheMenu) {
     EXPECT_EQ(window->title(), Text(StringNames::AppName));
     EXPECT_EQ(f.App().ActivatedWindow(), shell);
 
-    QTRY_VERIFY_WITH_TIMEOUT(!f.Page().IsLoading() && f.Page().Configs().size() == 1, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Page().IsLoading() && f.Page().Configs().size() == 1; }, 5000));
     EXPECT_TRUE(Visible(window, "mainSection"));
     EXPECT_TRUE(Visible(window, "configRepeater"));
     EXPECT_FALSE(Visible(window, "backButton"));
@@ -146,7 +146,7 @@ TEST_F(StartupPageWindowTest, AMinimisedWindowComesBackWhenActivated) {
     ASSERT_NE(shell, nullptr);
     shell->Activate();
     auto* window = shell->Window();
-    QTRY_VERIFY_WITH_TIMEOUT(!f.Page().IsLoading(), 5000);  // the page's load ends before the page does
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Page().IsLoading(); }, 5000));  // the page's load ends before the page does
     window->setWindowStates(Qt::WindowMinimized);
     ASSERT_TRUE(window->windowStates() & Qt::WindowMinimized);
     shell->Activate();
@@ -164,7 +164,7 @@ TEST_F(StartupPageWindowTest, MenuDescriptionsAreWholeAndTheSearchTextIsNotCut) 
     auto* shell = dynamic_cast<StartupWindow*>(factory.CreateStartupWindow());
     shell->Activate();
     auto* window = shell->Window();
-    QTRY_VERIFY_WITH_TIMEOUT(!f.Page().IsLoading() && f.Page().Configs().size() == 7, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Page().IsLoading() && f.Page().Configs().size() == 7; }, 5000));
     for (int type : {0, 1, 2, 3, 4}) {
         auto* card = FindItem(window, ("menuItem" + std::to_string(type)).c_str());
         ASSERT_NE(card, nullptr) << type;
@@ -193,7 +193,7 @@ TEST_F(StartupPageWindowTest, TheWaitingTipEndsWhenTheImportEnds) {
     auto* shell = dynamic_cast<StartupWindow*>(factory.CreateStartupWindow());
     shell->Activate();
     auto* window = shell->Window();
-    QTRY_VERIFY_WITH_TIMEOUT(!f.Page().IsLoading(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Page().IsLoading(); }, 5000));
     QCoro::waitFor(shell->ShowTipAsync(Text(StringNames::OperatingNeedTime), kit::InfoType::Loading));
     EXPECT_EQ(ShownTipKinds(window->contentItem()), std::vector<int>{4});
     QCoro::waitFor(shell->ShowTipAsync(Text(StringNames::Imported), kit::InfoType::Success));
@@ -221,7 +221,7 @@ TEST(StartupPageWindowChineseTest, TheFilePickerSpeaksTheInterfaceLanguage) {
     auto* shell = dynamic_cast<StartupWindow*>(factory.CreateStartupWindow());
     shell->Activate();
     auto* window = shell->Window();
-    QTRY_VERIFY_WITH_TIMEOUT(!f.Page().IsLoading(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Page().IsLoading(); }, 5000));
     Shot(window, "zh-list");
     auto* importDialog = window->findChild<QObject*>("importDialog");
     ASSERT_NE(importDialog, nullptr);
@@ -251,7 +251,7 @@ TEST_F(StartupPageWindowTest, LockedEntriesAndARefusedPackageSayWhy) {
     auto* shell = dynamic_cast<StartupWindow*>(factory.CreateStartupWindow());
     shell->Activate();
     auto* window = shell->Window();
-    QTRY_VERIFY_WITH_TIMEOUT(!f.Page().IsLoading() && f.Page().Configs().size() == 2, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Page().IsLoading() && f.Page().Configs().size() == 2; }, 5000));
     EXPECT_EQ(ShownTipKinds(window->contentItem()), std::vector<int>{2});
     Shot(window, "locked");
 
@@ -306,7 +306,7 @@ TEST_F(StartupPageWindowTest, EmptyListSaysWhatToDo) {
     QmlWindowFactory factory(engine, f.Kernel());
     auto* shell = dynamic_cast<StartupWindow*>(factory.CreateStartupWindow());
     shell->Activate();
-    QTRY_VERIFY_WITH_TIMEOUT(!f.Page().IsLoading() && f.Page().IsConfigsEmpty(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Page().IsLoading() && f.Page().IsConfigsEmpty(); }, 5000));
     EXPECT_TRUE(Visible(shell->Window(), "emptyHolder"));
     Shot(shell->Window(), "empty");
     shell->Close();
