@@ -137,9 +137,11 @@ std::shared_ptr<kit::Kernel> GlobalDependencies::Initialize() {
     for (const auto& [type, name] : core::EnumMembers<ConnectorType>())
         g_kernel->GetRequiredService<AppViewModel>()->AddStateClearer(type, [kernel] { ClearSettingsPageState(*kernel); });
     RegisterLibraryViewModels(*g_kernel);
-    for (auto type : {ConnectorType::Emby, ConnectorType::Jellyfin})
-        g_kernel->GetRequiredService<AppViewModel>()->AddStateClearer(
-            type, [kernel] { kernel->GetRequiredService<LibraryViewModels>()->ClearState(); });
+    // The library pages belong to the kinds with a media server.
+    for (const auto* kind : RegisteredSourceKinds().All())
+        if (kind->OpenMediaServerAsync)
+            g_kernel->GetRequiredService<AppViewModel>()->AddStateClearer(
+                kind->Type, [kernel] { kernel->GetRequiredService<LibraryViewModels>()->ClearState(); });
     g_kernel->GetRequiredService<AppViewModel>()->SetConnectionPreparer(
         [kernel](ConnectorType type) { return OpenPlaybackSessionAsync(*kernel, type); });
     return g_kernel;
