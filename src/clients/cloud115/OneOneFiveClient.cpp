@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Base64.h"
+#include "core/Url.h"
 #include "core/json/Reader.h"
 
 namespace rz::cloud115 {
@@ -23,7 +24,7 @@ public:
         if (!_text.empty()) _text += '&';
         _text += key;
         _text += '=';
-        _text += EscapeDataString(value);
+        _text += core::EscapeDataString(value);
         return *this;
     }
     const std::string& Text() const { return _text; }
@@ -57,23 +58,6 @@ struct DownloadEntry {
 RZ_RECORD(rz::cloud115::DownloadEntry, RZ_FIELD_AS(Url, "url"))
 
 namespace rz::cloud115 {
-
-std::string EscapeDataString(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (unsigned char c : text) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
 
 std::string PkceChallengeOf(const std::string& verifier) {
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
@@ -241,7 +225,7 @@ FileListResponse OneOneFiveClient::GetFileList(const FileListQuery& query, const
 
 StorageItemDetailResponse OneOneFiveClient::GetStorageItemDetail(const std::string& fileId,
                                                                  const core::CancelToken& cancel) {
-    auto request = NewRequest(core::HttpMethod::Get, "/open/folder/get_info?file_id=" + EscapeDataString(fileId));
+    auto request = NewRequest(core::HttpMethod::Get, "/open/folder/get_info?file_id=" + core::EscapeDataString(fileId));
     auto data = DataOf<StorageItemDetailResponse>(SendForEnvelope(std::move(request), cancel));
     if (!data) throw std::runtime_error("Failed to get storage item detail");
     return *data;
@@ -265,7 +249,7 @@ std::optional<DownloadUrl> OneOneFiveClient::GetDownloadUrl(const std::string& p
 
 std::optional<PlayProgressResponse> OneOneFiveClient::GetFilePlayProgress(const std::string& pickCode,
                                                                           const core::CancelToken& cancel) {
-    auto request = NewRequest(core::HttpMethod::Get, "/open/video/history?pick_code=" + EscapeDataString(pickCode));
+    auto request = NewRequest(core::HttpMethod::Get, "/open/video/history?pick_code=" + core::EscapeDataString(pickCode));
     return DataOf<PlayProgressResponse>(SendForEnvelope(std::move(request), cancel));
 }
 

@@ -105,7 +105,4 @@ private:
     std::optional<std::string> _verifier;
 };
 
-// "a=1&b=2" with every value escaped as a URI data string (RFC 3986 unreserved characters stay).
-std::string EscapeDataString(std::string_view text);
-
 }  // namespace rz::cloud115

@@ -8,6 +8,7 @@
 #include "clients/jellyfin/SessionRecords.h"
 #include "clients/jellyfin/UserRecords.h"
 #include "core/HttpClient.h"
+#include "core/Url.h"
 
 namespace rz::jellyfin {
 namespace {
@@ -21,20 +22,6 @@ void AppendEscaped(std::string& out, unsigned char c) {
     out += '%';
     out += kHex[c >> 4];
     out += kHex[c & 15];
-}
-
-// RFC 3986 unreserved characters stay; every other byte is percent-encoded.
-std::string EscapeDataString(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (unsigned char c : text) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~')
-            out += static_cast<char>(c);
-        else
-            AppendEscaped(out, c);
-    }
-    return out;
 }
 
 // A value inside the quotes of the Authorization header.
@@ -57,7 +44,7 @@ public:
         _text += _text.empty() ? '?' : '&';
         _text += key;
         _text += '=';
-        _text += EscapeDataString(value);
+        _text += core::EscapeDataString(value);
     }
     void Add(std::string_view key, const std::optional<std::string>& value) {
         if (value) Add(key, std::string_view(*value));
