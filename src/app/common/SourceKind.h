@@ -32,6 +32,8 @@ namespace rz::app {
 using core::ConnectorType;
 
 class IMediaServer;
+class OnlineUserViewModel;
+struct FileSourceKind;
 
 // What the program knows of one kind of media source (local folders, SMB, WebDAV, Emby, Jellyfin,
 // ...). The areas ask the kind instead of switching on its type; each area fills in the parts it
@@ -75,6 +77,12 @@ struct SourceKind {
     std::function<std::string(const MediaSnapshot&)> ItemType;
     // Per-item settings are keyed by the configuration and the item's path (files).
     bool KeysItemsByPath = false;
+    // A request's Path names a file on this machine.
+    bool HasLocalPaths = false;
+
+    // ---- Files pages (files/FileSources.h): the kind's file source and its files, media-library and
+    // recently-played pages; null: the kind has none. Filled by the files area's Add...Files.
+    std::shared_ptr<const FileSourceKind> Files;
 
     // Configuration: how a configuration of the kind is named, created, read and navigated.
     struct Page {
@@ -91,6 +99,8 @@ struct SourceKind {
     QString PanelName;                          // object name of its startup page panel; empty: none
     bool HasServerAccount = false;              // a media server: connection test, backup lines, search
     bool ShowsAvatar = false;                   // the title bar shows the signed-in user
+    // Loads the signed-in user into the title bar's account view; absent: the media server's user.
+    std::function<QCoro::Task<>(OnlineUserViewModel&)> LoadUserAsync;
     QString SearchPage;                         // the overlay page of a search; empty: no search
     std::vector<Page> Pages;                    // the main window's menu
     int DefaultPage = -1;                       // selected when none is remembered; -1: the first visible
@@ -106,6 +116,12 @@ struct SourceKind {
     std::function<std::string(const BackupLine&)> LineAddress;
     // What a card and the title bar show of the settings.
     std::function<ConnectorSummary(const ConnectorSettings&)> Summarize;
+
+    // The kind's settings are the record R.
+    template <class R>
+    bool HasSettings() const {
+        return ReadSettings && SettingsIndex == ConnectorSettings(std::in_place_type<R>).index();
+    }
 };
 
 // The registered kinds, by type.

@@ -62,9 +62,11 @@ public:
     // source) is gone, so nothing of the source may be touched then.
     using IsCurrentFunc = std::function<bool()>;
 
+    explicit IFileSource(ConnectorType type) : _type(type) {}
     virtual ~IFileSource() = default;
 
-    virtual ConnectorType Type() const = 0;
+    // The kind whose source it is.
+    ConnectorType Type() const { return _type; }
     // Local files: the grid/list switch with thumbnails, and the commands of local files.
     virtual bool IsLocal() const { return false; }
 
@@ -130,6 +132,9 @@ public:
     // The media files of the folder that holds the item, as playlist elements (recently played).
     virtual QCoro::Task<std::vector<SnapshotItem>> SiblingPlaylistAsync(StorageItemViewModelBase* item,
                                                                     std::shared_ptr<spdlog::logger> logger) = 0;
+
+private:
+    ConnectorType _type;
 };
 
 }  // namespace rz::app

@@ -15,49 +15,71 @@ namespace rz::app {
 namespace {
 
 template <class Source, class FilesPage, class MediaPage, class RecentPage>
-FileSourceKind MakeKind(ConnectorType type, const char* name) {
-    FileSourceKind kind;
-    kind.Type = type;
-    kind.Name = QString::fromLatin1(name);
-    kind.CreateSource = [](kit::Kernel& kernel) -> std::unique_ptr<IFileSource> {
-        return std::make_unique<Source>(kernel);
+void AddFilePages(SourceKind& kind, const char* name) {
+    auto files = std::make_shared<FileSourceKind>();
+    const ConnectorType type = kind.Type;
+    const QString prefix = QString::fromLatin1(name);
+    files->Type = type;
+    files->Name = prefix;
+    files->CreateSource = [type](kit::Kernel& kernel) -> std::unique_ptr<IFileSource> {
+        return std::make_unique<Source>(kernel, type);
     };
-    kind.AddFilesPage = [](kit::KernelBuilder& builder) { builder.AddSingleton<FilesPage>(); };
-    kind.AddMediaRecentPages = [](kit::KernelBuilder& builder) {
-        builder.AddSingleton<MediaPage>().template AddSingleton<RecentPage>();
+    files->AddFilesPage = [type](kit::KernelBuilder& builder) {
+        builder.AddSingleton<FilesPage>([type](kit::Kernel& kernel) { return std::make_shared<FilesPage>(kernel, type); });
     };
-    kind.FilesPage = [](kit::Kernel& kernel) -> std::shared_ptr<FilesPageViewModel> {
+    files->AddMediaRecentPages = [type, prefix](kit::KernelBuilder& builder) {
+        const std::string media = (prefix + QStringLiteral("MediaPageViewModel")).toStdString();
+        const std::string recent = (prefix + QStringLiteral("RecentPageViewModel")).toStdString();
+        builder.AddSingleton<MediaPage>([type, media](kit::Kernel& k) { return std::make_shared<MediaPage>(k, type, media); });
+        builder.AddSingleton<RecentPage>(
+            [type, recent](kit::Kernel& k) { return std::make_shared<RecentPage>(k, type, recent); });
+    };
+    files->FilesPage = [](kit::Kernel& kernel) -> std::shared_ptr<FilesPageViewModel> {
         return kernel.GetRequiredService<FilesPage>();
     };
-    kind.MediaPage = [](kit::Kernel& kernel) -> std::shared_ptr<MediaListPageViewModel> {
+    files->MediaPage = [](kit::Kernel& kernel) -> std::shared_ptr<MediaListPageViewModel> {
         return kernel.GetRequiredService<MediaPage>();
     };
-    kind.RecentPage = [](kit::Kernel& kernel) -> std::shared_ptr<MediaListPageViewModel> {
+    files->RecentPage = [](kit::Kernel& kernel) -> std::shared_ptr<MediaListPageViewModel> {
         return kernel.GetRequiredService<RecentPage>();
     };
-    return kind;
+    kind.Files = std::move(files);
+    kind.Pages = {{prefix + "RecentPage", StringNames::RecentPlay, "History"},
+                  {prefix + "FilesPage", StringNames::FileLibrary, "AppsListDetail"},
+                  {prefix + "MediaPage", StringNames::Favorites, "StarLineHorizontal3"}};
 }
 
 }  // namespace
 
-const std::vector<FileSourceKind>& FileSourceKinds() {
-    static const std::vector<FileSourceKind> kinds{
-        MakeKind<LocalFileSource, LocalFilesPageViewModel, LocalMediaPageViewModel, LocalRecentPageViewModel>(
-            ConnectorType::Local, "Local"),
-        MakeKind<SmbFileSource, SmbFilesPageViewModel, SmbMediaPageViewModel, SmbRecentPageViewModel>(
-            ConnectorType::Smb, "Smb"),
-        MakeKind<WebDavFileSource, WebDavFilesPageViewModel, WebDavMediaPageViewModel, WebDavRecentPageViewModel>(
-            ConnectorType::WebDav, "WebDav"),
-        MakeKind<OneOneFiveFileSource, OneOneFiveFilesPageViewModel, OneOneFiveMediaPageViewModel,
-                 OneOneFiveRecentPageViewModel>(ConnectorType::OneOneFive, "OneOneFive"),
-    };
+void AddLocalFiles(SourceKind& kind) {
+    AddFilePages<LocalFileSource, LocalFilesPageViewModel, LocalMediaPageViewModel, LocalRecentPageViewModel>(kind,
+                                                                                                            "Local");
+}
+
+void AddSmbFiles(SourceKind& kind) {
+    AddFilePages<SmbFileSource, SmbFilesPageViewModel, SmbMediaPageViewModel, SmbRecentPageViewModel>(kind, "Smb");
+}
+
+void AddWebDavFiles(SourceKind& kind) {
+    AddFilePages<WebDavFileSource, WebDavFilesPageViewModel, WebDavMediaPageViewModel, WebDavRecentPageViewModel>(
+        kind, "WebDav");
+}
+
+void AddOneOneFiveFiles(SourceKind& kind) {
+    AddFilePages<OneOneFiveFileSource, OneOneFiveFilesPageViewModel, OneOneFiveMediaPageViewModel,
+                 OneOneFiveRecentPageViewModel>(kind, "OneOneFive");
+}
+
+std::vector<std::shared_ptr<const FileSourceKind>> FileSourceKinds() {
+    std::vector<std::shared_ptr<const FileSourceKind>> kinds;
+    for (const auto* kind : SourceKinds::Shared().All())
+        if (kind->Files) kinds.push_back(kind->Files);
     return kinds;
 }
 
 const FileSourceKind* FindFileSourceKind(ConnectorType type) {
-    for (const auto& kind : FileSourceKinds())
-        if (kind.Type == type) return &kind;
-    return nullptr;
+    const auto* kind = SourceKinds::Shared().Find(type);
+    return kind ? kind->Files.get() : nullptr;
 }
 
 std::unique_ptr<IFileSource> CreateFileSource(ConnectorType type, kit::Kernel& kernel) {

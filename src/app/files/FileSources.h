@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/common/SourceKind.h"
 #include "app/files/FileSource.h"
 #include "ui-kit/Kernel.h"
 
@@ -15,7 +16,7 @@ namespace rz::app {
 class FilesPageViewModel;
 class MediaListPageViewModel;
 
-// A kind of file source and what the files area has of it: its source and its three pages.
+// What the files area has of a kind of file source (SourceKind::Files): its source and its three pages.
 struct FileSourceKind {
     ConnectorType Type;
     // Starts the page keys ("<Name>FilesPage", "<Name>MediaPage", "<Name>RecentPage") and the QML
@@ -30,9 +31,15 @@ struct FileSourceKind {
     std::function<std::shared_ptr<MediaListPageViewModel>(kit::Kernel&)> RecentPage;
 };
 
-// The kinds of file source, in the order their pages register: the one place that maps a connector
-// kind to its file source.
-const std::vector<FileSourceKind>& FileSourceKinds();
+// The files area's parts of a kind of file source: its source, its pages and the main window's menu
+// of them (recently played, files, media library).
+void AddLocalFiles(SourceKind& kind);
+void AddSmbFiles(SourceKind& kind);
+void AddWebDavFiles(SourceKind& kind);
+void AddOneOneFiveFiles(SourceKind& kind);
+
+// The registered kinds with file sources, in the order of their types.
+std::vector<std::shared_ptr<const FileSourceKind>> FileSourceKinds();
 // The kind of the connector type; null for a type without file source.
 const FileSourceKind* FindFileSourceKind(ConnectorType type);
 // The file source of a kind; throws std::invalid_argument for a type without one.

@@ -155,7 +155,7 @@ private:
 };
 
 // The files pages of the sources, by the names the container and the tests know, with typed views
-// of their items.
+// of their items; made by the kind's registration (AddFilePages) with the kind's type.
 template <class Item>
 class TypedFilesPageViewModel : public FilesPageViewModel {
 public:
@@ -176,25 +176,24 @@ private:
 
 class LocalFilesPageViewModel : public TypedFilesPageViewModel<LocalStorageItemViewModel> {
 public:
-    explicit LocalFilesPageViewModel(kit::Kernel& kernel) : TypedFilesPageViewModel(kernel, ConnectorType::Local) {}
+    using TypedFilesPageViewModel::TypedFilesPageViewModel;
 };
 
 class SmbFilesPageViewModel : public TypedFilesPageViewModel<SmbStorageItemViewModel> {
 public:
-    explicit SmbFilesPageViewModel(kit::Kernel& kernel) : TypedFilesPageViewModel(kernel, ConnectorType::Smb) {}
+    using TypedFilesPageViewModel::TypedFilesPageViewModel;
     // The share whose tree connection the page holds; empty when none.
     const std::string& CurrentShare() const { return static_cast<SmbFileSource&>(Source()).CurrentShare(); }
 };
 
 class OneOneFiveFilesPageViewModel : public TypedFilesPageViewModel<OneOneFiveStorageItemViewModel> {
 public:
-    explicit OneOneFiveFilesPageViewModel(kit::Kernel& kernel)
-        : TypedFilesPageViewModel(kernel, ConnectorType::OneOneFive) {}
+    using TypedFilesPageViewModel::TypedFilesPageViewModel;
 };
 
 class WebDavFilesPageViewModel : public TypedFilesPageViewModel<WebDavStorageItemViewModel> {
 public:
-    explicit WebDavFilesPageViewModel(kit::Kernel& kernel) : TypedFilesPageViewModel(kernel, ConnectorType::WebDav) {}
+    using TypedFilesPageViewModel::TypedFilesPageViewModel;
     // The root URL of the bound configuration (no trailing "/"); empty when unbound.
     const std::string& RootUrl() const { return static_cast<WebDavFileSource&>(Source()).RootUrl(); }
 };

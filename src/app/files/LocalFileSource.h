@@ -11,7 +11,7 @@ namespace rz::app {
 // Local folders: the configured folder and everything below it, listed through the file system.
 class LocalFileSource : public IFileSource {
 public:
-    explicit LocalFileSource(kit::Kernel& kernel) : _kernel(kernel) {}
+    LocalFileSource(kit::Kernel& kernel, ConnectorType type) : IFileSource(type), _kernel(kernel) {}
 
     // The folder's subfolders and media files, folders first, then in natural name order (stable);
     // hidden entries (names starting with ".") are left out. Throws std::filesystem::filesystem_error.
@@ -23,7 +23,6 @@ public:
     // The media files directly in the folder, in natural name order. Throws as ListFolder.
     static std::vector<std::filesystem::path> MediaFilesIn(const std::filesystem::path& folder);
 
-    ConnectorType Type() const override { return ConnectorType::Local; }
     bool IsLocal() const override { return true; }
     std::optional<FileFailure> Bind(const ConnectorConfig& config) override;
     void Unbind() override { _config.reset(); }

@@ -21,29 +21,26 @@ public:
     QCoro::Task<> OpenAsync(QObject* item) override;
 };
 
-// The media libraries of the sources, by the names the container and the tests know.
+// The media libraries of the sources, by the names the container and the tests know; made by
+// the kind's registration with the kind's type and the page's log name.
 class LocalMediaPageViewModel : public MediaLibraryPageViewModel {
 public:
-    explicit LocalMediaPageViewModel(kit::Kernel& kernel)
-        : MediaLibraryPageViewModel(kernel, ConnectorType::Local, "LocalMediaPageViewModel") {}
+    using MediaLibraryPageViewModel::MediaLibraryPageViewModel;
 };
 
 class SmbMediaPageViewModel : public MediaLibraryPageViewModel {
 public:
-    explicit SmbMediaPageViewModel(kit::Kernel& kernel)
-        : MediaLibraryPageViewModel(kernel, ConnectorType::Smb, "SmbMediaPageViewModel") {}
+    using MediaLibraryPageViewModel::MediaLibraryPageViewModel;
 };
 
 class WebDavMediaPageViewModel : public MediaLibraryPageViewModel {
 public:
-    explicit WebDavMediaPageViewModel(kit::Kernel& kernel)
-        : MediaLibraryPageViewModel(kernel, ConnectorType::WebDav, "WebDavMediaPageViewModel") {}
+    using MediaLibraryPageViewModel::MediaLibraryPageViewModel;
 };
 
 class OneOneFiveMediaPageViewModel : public MediaLibraryPageViewModel {
 public:
-    explicit OneOneFiveMediaPageViewModel(kit::Kernel& kernel)
-        : MediaLibraryPageViewModel(kernel, ConnectorType::OneOneFive, "OneOneFiveMediaPageViewModel") {}
+    using MediaLibraryPageViewModel::MediaLibraryPageViewModel;
 };
 
 }  // namespace rz::app

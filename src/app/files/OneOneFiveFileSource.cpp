@@ -64,7 +64,8 @@ cloud115::StorageItem ItemOf(const std::optional<std::string>& sourceJson, const
 
 }  // namespace
 
-OneOneFiveFileSource::OneOneFiveFileSource(kit::Kernel& kernel) : _kernel(kernel) {}
+OneOneFiveFileSource::OneOneFiveFileSource(kit::Kernel& kernel, ConnectorType type)
+    : IFileSource(type), _kernel(kernel) {}
 
 std::optional<FileFailure> OneOneFiveFileSource::Bind(const ConnectorConfig&) {
     if (!_factory) _factory = _kernel.GetRequiredService<OneOneFiveClientFactory>();

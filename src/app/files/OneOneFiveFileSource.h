@@ -19,9 +19,8 @@ class OneOneFiveFileSource : public IFileSource {
 public:
     static constexpr std::int32_t PageSize = 1100;
 
-    explicit OneOneFiveFileSource(kit::Kernel& kernel);
+    OneOneFiveFileSource(kit::Kernel& kernel, ConnectorType type);
 
-    ConnectorType Type() const override { return ConnectorType::OneOneFive; }
     std::optional<FileFailure> Bind(const ConnectorConfig& config) override;
     void Unbind() override { _bound = false; }
     bool IsBound() const override { return _bound; }

@@ -23,29 +23,26 @@ protected:
     bool RefreshOnRevisit() const override { return Source().RefreshesRecentOnRevisit(); }
 };
 
-// The recently-played lists of the sources, by the names the container and the tests know.
+// The recently-played lists of the sources, by the names the container and the tests know; made by
+// the kind's registration with the kind's type and the page's log name.
 class LocalRecentPageViewModel : public RecentPageViewModel {
 public:
-    explicit LocalRecentPageViewModel(kit::Kernel& kernel)
-        : RecentPageViewModel(kernel, ConnectorType::Local, "LocalRecentPageViewModel") {}
+    using RecentPageViewModel::RecentPageViewModel;
 };
 
 class SmbRecentPageViewModel : public RecentPageViewModel {
 public:
-    explicit SmbRecentPageViewModel(kit::Kernel& kernel)
-        : RecentPageViewModel(kernel, ConnectorType::Smb, "SmbRecentPageViewModel") {}
+    using RecentPageViewModel::RecentPageViewModel;
 };
 
 class WebDavRecentPageViewModel : public RecentPageViewModel {
 public:
-    explicit WebDavRecentPageViewModel(kit::Kernel& kernel)
-        : RecentPageViewModel(kernel, ConnectorType::WebDav, "WebDavRecentPageViewModel") {}
+    using RecentPageViewModel::RecentPageViewModel;
 };
 
 class OneOneFiveRecentPageViewModel : public RecentPageViewModel {
 public:
-    explicit OneOneFiveRecentPageViewModel(kit::Kernel& kernel)
-        : RecentPageViewModel(kernel, ConnectorType::OneOneFive, "OneOneFiveRecentPageViewModel") {}
+    using RecentPageViewModel::RecentPageViewModel;
 };
 
 }  // namespace rz::app

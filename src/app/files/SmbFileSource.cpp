@@ -49,8 +49,8 @@ std::vector<PathSegment> FolderSegments(const std::string& share, const std::vec
 
 }  // namespace
 
-SmbFileSource::SmbFileSource(kit::Kernel& kernel)
-    : _kernel(kernel), _client(kernel.GetRequiredService<smb2::SMB2Client>()) {}
+SmbFileSource::SmbFileSource(kit::Kernel& kernel, ConnectorType type)
+    : IFileSource(type), _kernel(kernel), _client(kernel.GetRequiredService<smb2::SMB2Client>()) {}
 
 SmbFileSource::~SmbFileSource() = default;
 

@@ -20,7 +20,7 @@ namespace rz::app {
 // connection of the share it shows.
 class SmbFileSource : public IFileSource {
 public:
-    explicit SmbFileSource(kit::Kernel& kernel);
+    SmbFileSource(kit::Kernel& kernel, ConnectorType type);
     ~SmbFileSource() override;
 
     // The entries to show, in order: folders first, then by natural name order (stable); "." and ".."
@@ -34,7 +34,6 @@ public:
     // The share whose tree connection the source holds; empty when none.
     const std::string& CurrentShare() const { return _currentShare; }
 
-    ConnectorType Type() const override { return ConnectorType::Smb; }
     std::optional<FileFailure> Bind(const ConnectorConfig& config) override;
     void Unbind() override;
     bool IsBound() const override { return _config.has_value(); }

@@ -9,6 +9,7 @@
 
 #include "app/common/ConnectorSupport.h"
 #include "app/common/IAppShell.h"
+#include "app/common/SourceKind.h"
 #include "fileshare/smb2/SMB2Client.h"
 #include "ui-kit/Background.h"
 
@@ -40,7 +41,8 @@ QCoro::Task<bool> SmbToolkit::TryConnectSmbAsync(kit::Kernel& kernel) {
 
 QCoro::Task<SmbToolkit::ConnectOutcome> SmbToolkit::ConnectSmbAsync(kit::Kernel& kernel) {
     auto app = kernel.GetRequiredService<IAppShell>();
-    if (app->GetConnectorType() != ConnectorType::Smb || !app->Config())
+    const auto* kind = SourceKinds::Shared().Find(app->GetConnectorType());
+    if (!app->Config() || !kind || !kind->HasSettings<SmbConnectorConfig>())
         co_return ConnectOutcome{FileFailure{FileFailureKind::Unknown}, false};
     auto client = kernel.GetRequiredService<smb2::SMB2Client>();
     auto config = connectors::ReadConfigDetail<SmbConnectorConfig>(*app->Config());

@@ -40,8 +40,8 @@ WebDavStorageItemViewModel* AsWebDav(StorageItemViewModelBase* item) {
 
 }  // namespace
 
-WebDavFileSource::WebDavFileSource(kit::Kernel& kernel)
-    : _kernel(kernel), _service(kernel.GetRequiredService<webdav::WebDavService>()) {}
+WebDavFileSource::WebDavFileSource(kit::Kernel& kernel, ConnectorType type)
+    : IFileSource(type), _kernel(kernel), _service(kernel.GetRequiredService<webdav::WebDavService>()) {}
 
 WebDavFileSource::~WebDavFileSource() = default;
 

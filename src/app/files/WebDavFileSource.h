@@ -17,13 +17,12 @@ namespace rz::app {
 // (the root URL); entries are named by their absolute URLs.
 class WebDavFileSource : public IFileSource {
 public:
-    explicit WebDavFileSource(kit::Kernel& kernel);
+    WebDavFileSource(kit::Kernel& kernel, ConnectorType type);
     ~WebDavFileSource() override;
 
     // The root URL of the bound configuration (no trailing "/"); empty when unbound.
     const std::string& RootUrl() const { return _rootUrl; }
 
-    ConnectorType Type() const override { return ConnectorType::WebDav; }
     std::optional<FileFailure> Bind(const ConnectorConfig& config) override;
     void Unbind() override;
     bool IsBound() const override { return _config.has_value(); }

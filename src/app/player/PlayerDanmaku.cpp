@@ -9,6 +9,7 @@
 #include "app/common/BiliAccount.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
+#include "app/common/SourceKind.h"
 #include "app/player/PlayerViewModel.h"
 #include "core/EnumNames.h"
 #include "core/Text.h"
@@ -203,7 +204,7 @@ std::optional<std::string> PlayerDanmaku::PreferredLocalFile() {
         settings->DeleteLocalSetting(key);
     }
     const auto* snapshot = _vm.Snapshot().get();
-    if (snapshot && snapshot->Type == ConnectorType::Local && snapshot->Path) {
+    if (snapshot && snapshot->Kind() && snapshot->Kind()->HasLocalPaths && snapshot->Path) {
         if (auto beside = danmaku::LocalDanmakuFile::BesideVideo(*snapshot->Path); beside && beside->string() != _detachedPath)
             return beside->string();
     }

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "app/common/ResourceToolkit.h"
+#include "app/files/FileSources.h"
 #include "app/servers/ServerSourceKinds.h"
 #include "app/sources/cloud115/OneOneFiveClientFactory.h"
 #include "app/sources/cloud115/OneOneFiveSourceKind.h"
@@ -15,6 +16,7 @@
 #include "app/sources/smb/SmbSourceKind.h"
 #include "app/sources/webdav/WebDavSourceKind.h"
 #include "app/startup/ConnectorConfigText.h"
+#include "app/startup/OnlineUserViewModel.h"
 
 namespace rz::app {
 namespace {
@@ -49,12 +51,6 @@ std::function<QString()> Fixed(const char* title) {
 
 std::function<QString()> Localized(StringNames key) {
     return [key] { return ResourceToolkit::Text(key); };
-}
-
-std::vector<Page> FilePages(const QString& prefix) {
-    return {{prefix + "RecentPage", StringNames::RecentPlay, "History"},
-            {prefix + "FilesPage", StringNames::FileLibrary, "AppsListDetail"},
-            {prefix + "MediaPage", StringNames::Favorites, "StarLineHorizontal3"}};
 }
 
 std::vector<Page> ServerPages(std::size_t count) {
@@ -99,8 +95,9 @@ void RegisterSourceKinds(SourceKinds& kinds) {
         kind.IconName = "files";
         kind.IsOffered = true;
         kind.PicksFolder = true;
-        kind.Pages = FilePages("Local");
+        AddLocalFiles(kind);
         kind.DefaultPage = 1;
+        kind.HasLocalPaths = true;
         UseSettings<LocalConnectorConfig>(kind);
         AddLocalPlayback(kind);
     }
@@ -112,7 +109,7 @@ void RegisterSourceKinds(SourceKinds& kinds) {
         kind.IsOffered = true;
         kind.IsEditable = true;
         kind.PanelName = "webDavConfigPanel";
-        kind.Pages = FilePages("WebDav");
+        AddWebDavFiles(kind);
         kind.DefaultPage = 1;
         UseSettings<WebDavConfig>(kind);
         AddWebDavPlayback(kind);
@@ -125,7 +122,7 @@ void RegisterSourceKinds(SourceKinds& kinds) {
         kind.IsOffered = true;
         kind.IsEditable = true;
         kind.PanelName = "smbConfigPanel";
-        kind.Pages = FilePages("Smb");
+        AddSmbFiles(kind);
         UseSettings<SmbConnectorConfig>(kind);
         AddSmbPlayback(kind);
     }
@@ -155,7 +152,8 @@ void RegisterSourceKinds(SourceKinds& kinds) {
         kind.IsEditable = true;
         kind.PanelName = "oneOneFiveConfigPanel";
         kind.ShowsAvatar = true;
-        kind.Pages = FilePages("OneOneFive");
+        AddOneOneFiveUser(kind);
+        AddOneOneFiveFiles(kind);
         kind.DefaultPage = 1;
         UseSettings<OneOneFiveConnectorConfig>(kind);
         AddOneOneFivePlayback(kind);

@@ -2,6 +2,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include <type_traits>
+
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SourceKind.h"
 #include "core/Paths.h"
@@ -20,7 +22,7 @@ const SourceKind& KindOf(ConnectorType type) {
 }
 
 template <class F>
-auto ForQml(int type, F convert) -> decltype(convert(ConnectorType::Local)) {
+std::invoke_result_t<F, ConnectorType> ForQml(int type, F convert) {
     try {
         return convert(static_cast<ConnectorType>(type));
     } catch (const NotImplementedError& error) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/common/PendingMarker.h"
+#include "app/common/SourceKind.h"
 #include "ui-kit/Command.h"
 #include "ui-kit/Kernel.h"
 #include "ui-kit/ViewModelBase.h"
@@ -63,8 +64,8 @@ public:
     kit::Command* InitializeCommand() const { return _initializeCommand; }
     kit::Command* InitializeStatisticsCommand() const { return _initializeStatisticsCommand; }
 
-    // Loads the user of the open configuration (Emby or Jellyfin); the loading flag is cleared on
-    // every path.
+    // Loads the user of the open configuration (its kind's LoadUserAsync, else the media server's);
+    // the loading flag is cleared on every path.
     QCoro::Task<> InitializeAsync();
     // Forgets the user and statistics of the configuration that was open (in-place switch); loads
     // still running change nothing afterwards.
@@ -129,5 +130,8 @@ private:
     kit::Command* _initializeCommand;
     kit::Command* _initializeStatisticsCommand;
 };
+
+// The 115 kind's account view: the drive's user, membership and storage use.
+void AddOneOneFiveUser(SourceKind& kind);
 
 }  // namespace rz::app

@@ -32,6 +32,13 @@ std::string LocalPath(const QString& folder) {
     return (url.isLocalFile() ? url.toLocalFile() : folder).toStdString();
 }
 
+// The type of a new configuration with the settings.
+ConnectorType TypeOfSettings(const ConnectorSettings& settings) {
+    const auto* kind = SourceKinds::Shared().OfSettings(settings);
+    if (!kind) throw std::logic_error("No source kind has these settings.");
+    return kind->Type;
+}
+
 // The reason a package was refused, as the user reads it.
 QString ImportProblemText(const ConfigPackageError& error) {
     const QString entry = QString::fromStdString(error.Entry());
@@ -279,9 +286,7 @@ QCoro::Task<> StartupPageViewModel::CreateOrUpdateAsync(const T& settings, std::
     if (editing) {
         target = _needModifyConfig ? *_needModifyConfig : *_reenterConfig;
     } else {
-        const auto* kind = SourceKinds::Shared().OfSettings(ConnectorSettings(settings));
-        if (!kind) throw std::logic_error("No source kind has these settings.");
-        target.Type = kind->Type;
+        target.Type = TypeOfSettings(ConnectorSettings(settings));
         target.Id = newId ? *newId : NewConfigId();
         target.CreatedTime = json::DateTimeOffset::Now();
         target.LastOpenTime = target.CreatedTime;
@@ -314,7 +319,7 @@ QCoro::Task<> StartupPageViewModel::CreateLocalConfigAsync(QString folderPath) {
     LocalConnectorConfig settings;
     settings.Path = path;
     ConnectorConfig config;
-    config.Type = ConnectorType::Local;
+    config.Type = TypeOfSettings(ConnectorSettings(settings));
     config.Id = NewConfigId();
     config.CreatedTime = json::DateTimeOffset::Now();
     config.LastUpdateTime = config.CreatedTime;

@@ -79,10 +79,12 @@ public:
     bool IsMainVisible() const { return ShownPanel().isEmpty(); }
     // The panel of the kind is open.
     bool IsPanelShown(ConnectorType type) const { return _currentConnectorType == type && !IsMainVisible(); }
-    bool IsWebDavVisible() const { return IsPanelShown(ConnectorType::WebDav); }
-    bool IsSmbVisible() const { return IsPanelShown(ConnectorType::Smb); }
-    bool IsEmbyVisible() const { return IsPanelShown(ConnectorType::Emby); }
-    bool IsJellyfinVisible() const { return IsPanelShown(ConnectorType::Jellyfin); }
+    // The panel of the name (the kind's PanelName) is open.
+    bool IsPanelShown(const QString& panel) const { return !panel.isEmpty() && ShownPanel() == panel; }
+    bool IsWebDavVisible() const { return IsPanelShown(QStringLiteral("webDavConfigPanel")); }
+    bool IsSmbVisible() const { return IsPanelShown(QStringLiteral("smbConfigPanel")); }
+    bool IsEmbyVisible() const { return IsPanelShown(QStringLiteral("embyConfigPanel")); }
+    bool IsJellyfinVisible() const { return IsPanelShown(QStringLiteral("jellyfinConfigPanel")); }
     bool IsLotsOfConfigs() const { return _isLotsOfConfigs; }
     QString SearchKeyword() const { return _searchKeyword; }
     void SetSearchKeyword(const QString& keyword);

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 #include "MediaTestSupport.h"
 #include "app/files/FileSources.h"
@@ -12,6 +13,7 @@
 #include "app/files/MediaLibraryPageViewModel.h"
 #include "app/files/MediaRecentDependencies.h"
 #include "app/files/RecentPageViewModel.h"
+#include "app/common/SourceKind.h"
 #include "ui-kit/ViewModels.h"
 
 namespace rz::app::mediatest {
@@ -59,6 +61,22 @@ TEST_P(FileSourceKindTest, TheOnePageOfEachPageKindTakesTheViewModelOfTheConfigu
     EXPECT_EQ(kit::ViewModels::Get(kind + QStringLiteral("FilesPageViewModel")), c.Files(f));
     EXPECT_EQ(kit::ViewModels::Get(kind + QStringLiteral("MediaPageViewModel")), c.Media(f));
     EXPECT_EQ(kit::ViewModels::Get(kind + QStringLiteral("RecentPageViewModel")), c.Recent(f));
+}
+
+// The main window's menu of the kind names the pages the files area registered for it: recently
+// played, files, media library.
+TEST_P(FileSourceKindTest, TheKindsMenuOpensItsRegisteredPages) {
+    const auto& c = GetParam();
+    const auto* kind = SourceKinds::Shared().Find(c.Type);
+    ASSERT_TRUE(kind);
+    std::vector<QString> shown;
+    for (const auto& page : kind->Pages) {
+        const auto* type = PageRegistry::Instance().Find(page.PageKey);
+        ASSERT_TRUE(type) << page.PageKey.toStdString();
+        EXPECT_TRUE(page.PageKey.startsWith(QString::fromLatin1(c.Name))) << page.PageKey.toStdString();
+        shown.push_back(type->Source.fileName());
+    }
+    EXPECT_EQ(shown, (std::vector<QString>{"RecentPage.qml", "FilesPage.qml", "MediaPage.qml"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

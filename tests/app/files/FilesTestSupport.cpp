@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "app/shell/GlobalDependencies.h"
+#include "app/shell/SourceKindRegistration.h"
 #include "app/files/FilesDependencies.h"
 #include "app/common/AppToolkit.h"
 #include "app/shell/NavigationViewModel.h"
@@ -66,6 +67,7 @@ bool WaitUntil(const std::function<bool()>& predicate, std::chrono::milliseconds
 FilesFixture::FilesFixture() {
     EnsureFilesApplication();
     qputenv("XDG_CACHE_HOME", QByteArray::fromStdString((_home.Path() / "xdg-cache").string()));
+    RegisteredSourceKinds();
     kit::KernelBuilder builder;
     builder.AddSingleton<kit::ISettingsToolkit, SettingsToolkit>()
         .AddSingleton<kit::IAppToolkit, AppToolkit>()

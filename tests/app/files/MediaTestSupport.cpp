@@ -4,9 +4,11 @@
 #include <QElapsedTimer>
 
 #include "app/shell/GlobalDependencies.h"
+#include "app/shell/SourceKindRegistration.h"
 #include "app/files/FilesPageViewModel.h"
 #include "app/files/MediaLibraryPageViewModel.h"
 #include "app/files/RecentPageViewModel.h"
+#include "app/files/FilesDependencies.h"
 #include "app/files/MediaRecentDependencies.h"
 #include "app/common/AppToolkit.h"
 #include "app/shell/NavigationViewModel.h"
@@ -87,6 +89,7 @@ struct MediaFixture::Window : public QObject, public IShellWindow {
 
 MediaFixture::MediaFixture() {
     EnsureApplication();
+    RegisteredSourceKinds();
     kit::KernelBuilder builder;
     builder.AddSingleton<kit::ISettingsToolkit, SettingsToolkit>()
         .AddSingleton<kit::IAppToolkit, AppToolkit>()
@@ -96,11 +99,9 @@ MediaFixture::MediaFixture() {
         .AddSingleton<webdav::WebDavService>()
         .AddSingleton<AppViewModel>()
         .AddSingleton<NavigationViewModel>()
-        .AddSingleton<INotificationViewModel, NotificationViewModel>()
-        .AddSingleton<LocalFilesPageViewModel>()
-        .AddSingleton<SmbFilesPageViewModel>()
-        .AddSingleton<WebDavFilesPageViewModel>();
+        .AddSingleton<INotificationViewModel, NotificationViewModel>();
     GlobalDependencies::AddShellInterfaces(builder);
+    AddFilesPages(builder);
     AddMediaRecentServices(builder);
     _kernel = builder.Build();
     kit::ShareDependencies::SetKernel(_kernel);
