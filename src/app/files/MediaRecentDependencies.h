@@ -5,7 +5,7 @@
 namespace rz::app {
 
 // The media-library and recently-played page view models of each kind of file source, as container
-// singletons.
+// singletons; the kinds are read as registered (SourceKinds::Shared) when this runs.
 void AddMediaRecentServices(kit::KernelBuilder& builder);
 
 // Their QML names (ViewModels.get("LocalMediaPageViewModel") ..., and "MediaPageViewModel" and
