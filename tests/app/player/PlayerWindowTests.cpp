@@ -23,6 +23,7 @@
 #include "PlayerWindowTestSupport.h"
 #include "app/player/PlayerWindow.h"
 #include "app/shell/App.h"
+#include "app/shell/SourceKindRegistration.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
 #include "mpv/quick/MpvVideoItem.h"
@@ -642,6 +643,8 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     setenv("QT_QUICK_CONTROLS_STYLE", "Material", 1);
     rz::mpv::MpvVideoItem::UseOpenGL();
+    // The source kinds, as the program registers them before its first request.
+    rz::app::RegisteredSourceKinds();
     int result;
     {
         QGuiApplication app(argc, argv);
