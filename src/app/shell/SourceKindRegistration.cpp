@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "app/common/ResourceToolkit.h"
+#include "app/servers/OnlineUtil.h"
 #include "app/servers/ServerSourceKinds.h"
 #include "app/sources/cloud115/OneOneFiveClientFactory.h"
 #include "app/sources/cloud115/OneOneFiveSourceKind.h"
@@ -159,6 +160,7 @@ void RegisterSourceKinds(SourceKinds& kinds) {
         kind.DefaultPage = 1;
         UseSettings<OneOneFiveConnectorConfig>(kind);
         AddOneOneFivePlayback(kind);
+        kind.ServerVariant = OnlineUtil::OneOneFiveVariant;
         kind.ClearServerClient = [](kit::Kernel& kernel) { kernel.GetRequiredService<OneOneFiveClientFactory>()->Clear(); };
         // Its player takes the process's 115 client; a request's item is the drive's file.
         kind.NeedsConnection = true;

@@ -50,10 +50,10 @@ QCoro::Task<> OnlineUserViewModel::InitializeAsync() {
     SetProperty(_isError, false, &OnlineUserViewModel::isErrorChanged);
     auto shell = _kernel.GetRequiredService<IAppShell>();
     try {
-        if (shell->GetConnectorType() == ConnectorType::OneOneFive)
-            co_await Initialize115UserAsync();
-        else
-            co_await InitializeUserAsync();
+        OnlineUtil::Call<> server = [this] { return InitializeUserAsync(); };
+        OnlineUtil::Call<> drive = [this] { return Initialize115UserAsync(); };
+        auto dispatch = OnlineUtil::DispatchAsyncCallAsync(*shell, server, server, drive);
+        co_await std::move(dispatch);
     } catch (const std::exception& error) {
         // No client could be made from the settings: say so instead of loading forever.
         core::LogException(spdlog::level::err, error, "Failed to load the signed-in user.");
