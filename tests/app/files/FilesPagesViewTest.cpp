@@ -296,17 +296,23 @@ TEST(FilesPagesView, WebDavPageListsTheBaseFolder) {
     window.Shot("webdav-640x480");
 }
 
+// Opens a 115 configuration whose client talks to the fake drive; its files page.
+std::shared_ptr<OneOneFiveFilesPageViewModel> OpenDrive(FilesFixture& fixture,
+                                                        const cloud115::test::FakeOneOneFiveServer& server) {
+    SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveApiAddressKey, server.Url());
+    SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveClientIdKey, "client-7");
+    fixture.SetConfig(FilesFixture::MakeConfig(
+        "c115", ConnectorType::OneOneFive, R"({"AccessToken":"access-1","RefreshToken":"r","ExpiresTime":9999999999})"));
+    return fixture.Get<OneOneFiveFilesPageViewModel>();
+}
+
 TEST(FilesPagesView, OneOneFivePageListsTheDrive) {
     cloud115::test::FakeOneOneFiveServer server;
     server.Add(cloud115::test::Folder("x", "0", "Extras"));
     server.Add(cloud115::test::File("e2", "0", "Episode 2.mkv", 100, "1425"));
     server.Add(cloud115::test::File("e10", "0", "Episode 10 with a title long enough to be cut at the edge.mkv"));
     FilesFixture fixture;
-    SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveApiAddressKey, server.Url());
-    SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveClientIdKey, "client-7");
-    fixture.SetConfig(FilesFixture::MakeConfig(
-        "c115", ConnectorType::OneOneFive, R"({"AccessToken":"access-1","RefreshToken":"r","ExpiresTime":9999999999})"));
-    auto vm = fixture.Get<OneOneFiveFilesPageViewModel>();
+    auto vm = OpenDrive(fixture, server);
     PageWindow window(QStringLiteral("FilesPage"), 640, 480);
     ASSERT_TRUE(WaitUntil([&] { return vm->Items() && !vm->IsLoading(); }));
     ASSERT_EQ(vm->Items()->size(), 3u);
@@ -345,11 +351,7 @@ TEST(FilesPagesView, OneOneFivePageLoadsTheNextPageNearTheEndInPlace) {
             return cloud115::test::FakeReply{200, R"({"state":true,"count":1500,"data":[)" + data + "]}"};
         });
         FilesFixture fixture;
-        SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveApiAddressKey, server.Url());
-        SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveClientIdKey, "client-7");
-        fixture.SetConfig(FilesFixture::MakeConfig(
-            "c115", ConnectorType::OneOneFive, R"({"AccessToken":"access-1","RefreshToken":"r","ExpiresTime":9999999999})"));
-        auto vm = fixture.Get<OneOneFiveFilesPageViewModel>();
+        auto vm = OpenDrive(fixture, server);
         PageWindow window(QStringLiteral("FilesPage"), width, height);
         ASSERT_TRUE(WaitUntil([&] { return vm->Items() && !vm->IsLoading(); }));
         auto* list = window.Find("list");
