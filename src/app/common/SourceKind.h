@@ -32,7 +32,6 @@ namespace rz::app {
 using core::ConnectorType;
 
 class IMediaServer;
-class OnlineUserViewModel;
 struct FileSourceKind;
 
 // What the program knows of one kind of media source (local folders, SMB, WebDAV, Emby, Jellyfin,
@@ -99,8 +98,6 @@ struct SourceKind {
     QString PanelName;                          // object name of its startup page panel; empty: none
     bool HasServerAccount = false;              // a media server: connection test, backup lines, search
     bool ShowsAvatar = false;                   // the title bar shows the signed-in user
-    // Loads the signed-in user into the title bar's account view; absent: the media server's user.
-    std::function<QCoro::Task<>(OnlineUserViewModel&)> LoadUserAsync;
     QString SearchPage;                         // the overlay page of a search; empty: no search
     std::vector<Page> Pages;                    // the main window's menu
     int DefaultPage = -1;                       // selected when none is remembered; -1: the first visible

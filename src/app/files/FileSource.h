@@ -2,6 +2,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -48,6 +49,7 @@ struct FolderListing {
     std::optional<FileFailure> Failure;
     bool IsConnectFailure = false;  // the server failed, not the folder
     std::string Detail;             // the log text of the failure
+    bool HasMore = false;           // the folder goes on: ListMoreAsync gives its next entries
 };
 
 // What the files, media-library and recently-played pages need from one kind of file source (local
@@ -103,6 +105,14 @@ public:
     using ShowSegmentsFunc = std::function<void(const std::vector<PathSegment>&)>;
     virtual QCoro::Task<FolderListing> ListFolderAsync(std::string path, IsCurrentFunc isCurrent,
                                                        ShowSegmentsFunc showSegments) = 0;
+    // The next entries of a folder whose listing said HasMore, from `offset` (the entries shown so
+    // far), in the order shown after them. Throws what the listing throws.
+    virtual QCoro::Task<FolderListing> ListMoreAsync(std::string path, std::size_t offset, IsCurrentFunc isCurrent) {
+        (void)path;
+        (void)offset;
+        (void)isCurrent;
+        co_return FolderListing{};
+    }
     // Whether a refresh lists the place asked for last (SMB) rather than the last segment of the path bar.
     virtual bool RefreshesRequestedPlace() const { return false; }
 

@@ -70,6 +70,22 @@ void FilesPageViewModel::SetItems(std::optional<std::vector<StorageItemViewModel
     emit itemsChanged();
 }
 
+std::vector<StorageItemViewModelBase*> FilesPageViewModel::MakeItems(const std::vector<FileEntry>& entries) {
+    std::vector<StorageItemViewModelBase*> items;
+    items.reserve(entries.size());
+    auto open = [this](StorageItemViewModelBase* entry) { return OpenAsync(entry); };
+    for (const auto& entry : entries) items.push_back(_source->CreateItem(entry, FileList::Folder, open, {}, this));
+    return items;
+}
+
+void FilesPageViewModel::StartLoads(std::size_t from) {
+    if (!_items) return;
+    for (std::size_t i = from; i < _items->size(); ++i) {
+        _source->LoadDetails((*_items)[i]);
+        if (_isGridLayout) _source->LoadThumbnail((*_items)[i]);
+    }
+}
+
 void FilesPageViewModel::SetFailure(std::optional<FileFailure> failure, bool isConnect) {
     QString text = failure ? failure->Text() : QString();
     _failure = std::move(failure);
@@ -135,6 +151,8 @@ QCoro::Task<> FilesPageViewModel::LoadPathAsync(std::string path) {
     SetItems(std::nullopt);
     SetFailure(std::nullopt, false);
     SetIsItemsEmpty(false);
+    SetHasMore(false);
+    SetIsIncrementLoading(false);
     SetIsLoading(true);
     try {
         IFileSource::ShowSegmentsFunc show = [this, isCurrent](const std::vector<PathSegment>& segments) {
@@ -147,15 +165,10 @@ QCoro::Task<> FilesPageViewModel::LoadPathAsync(std::string path) {
         if (listing.Failure) {
             Fail(*listing.Failure, listing.IsConnectFailure, path, listing.Detail);
         } else {
-            std::vector<StorageItemViewModelBase*> items;
-            items.reserve(listing.Entries.size());
-            auto open = [this](StorageItemViewModelBase* entry) { return OpenAsync(entry); };
-            for (const auto& entry : listing.Entries)
-                items.push_back(_source->CreateItem(entry, FileList::Folder, open, {}, this));
-            SetItems(std::move(items));
-            for (auto* item : *_items) _source->LoadDetails(item);
-            if (_isGridLayout)
-                for (auto* item : *_items) _source->LoadThumbnail(item);
+            _listedPath = path;
+            SetHasMore(listing.HasMore);
+            SetItems(MakeItems(listing.Entries));
+            StartLoads(0);
         }
     } catch (const std::exception& error) {
         if (isCurrent()) {
@@ -166,6 +179,40 @@ QCoro::Task<> FilesPageViewModel::LoadPathAsync(std::string path) {
     if (!isCurrent()) co_return;
     SetIsLoading(false);
     SetIsItemsEmpty(!_failure && (!_items || _items->empty()));
+}
+
+QCoro::Task<> FilesPageViewModel::LoadMoreAsync() {
+    if (!_hasMore || _isLoading || _isIncrementLoading || !_items) co_return;
+    // A new folder or a clearing makes this page stale.
+    const std::uint64_t generation = _generation;
+    QPointer<FilesPageViewModel> self(this);
+    auto isCurrent = [self, generation] { return self && self->_generation == generation; };
+    const std::string path = _listedPath;
+    SetIsIncrementLoading(true);
+    try {
+        auto list = _source->ListMoreAsync(path, _items->size(), isCurrent);
+        auto listing = co_await std::move(list);
+        if (!isCurrent()) co_return;
+        if (listing.Failure) {
+            Fail(*listing.Failure, listing.IsConnectFailure, path, listing.Detail);
+        } else {
+            SetHasMore(listing.HasMore);
+            if (!listing.Entries.empty()) {
+                emit itemsAboutToGrow();
+                const std::size_t from = _items->size();
+                auto added = MakeItems(listing.Entries);
+                _items->insert(_items->end(), added.begin(), added.end());
+                OnItemsReplaced();
+                emit itemsChanged();
+                StartLoads(from);
+            }
+        }
+    } catch (const std::exception& error) {
+        // The items shown stay and the folder stays open: the next scroll to the end asks again.
+        if (isCurrent()) StorageItemSupport::ReportLoadFailure(_kernel, error, path);
+    }
+    if (!isCurrent()) co_return;
+    SetIsIncrementLoading(false);
 }
 
 QCoro::Task<> FilesPageViewModel::OpenAsync(StorageItemViewModelBase* entry) {
@@ -204,6 +251,9 @@ QCoro::Task<> FilesPageViewModel::RefreshAsync() {
 void FilesPageViewModel::ClearState() {
     ++_generation;
     _requestedPath.clear();
+    _listedPath.clear();
+    SetHasMore(false);
+    SetIsIncrementLoading(false);
     _sourceConfig.reset();
     _source->Unbind();
     SetItems(std::nullopt);
@@ -221,6 +271,10 @@ kit::Command* FilesPageViewModel::InitializeCommand() {
 
 kit::Command* FilesPageViewModel::RefreshCommand() {
     return kit::Command::Lazy(_refreshCommand, this, "RefreshCommand", [this](QVariant) { return RefreshAsync(); });
+}
+
+kit::Command* FilesPageViewModel::LoadMoreCommand() {
+    return kit::Command::Lazy(_loadMoreCommand, this, "LoadMoreCommand", [this](QVariant) { return LoadMoreAsync(); });
 }
 
 kit::Command* FilesPageViewModel::LoadPathCommand() {

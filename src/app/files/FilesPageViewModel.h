@@ -45,6 +45,9 @@ class FilesPageViewModel : public rz::kit::ViewModelBase, public IPrimaryPageVie
     Q_PROPERTY(QList<QObject*> segments READ SegmentObjects NOTIFY segmentsChanged)
     Q_PROPERTY(QList<QObject*> items READ ItemObjects NOTIFY itemsChanged)
     Q_PROPERTY(bool isLoading READ IsLoading NOTIFY isLoadingChanged)
+    // A further page of the folder is being fetched.
+    Q_PROPERTY(bool isIncrementLoading READ IsIncrementLoading NOTIFY isIncrementLoadingChanged)
+    Q_PROPERTY(bool hasMore READ HasMore NOTIFY hasMoreChanged)
     Q_PROPERTY(bool isItemsEmpty READ IsItemsEmpty NOTIFY isItemsEmptyChanged)
     Q_PROPERTY(bool isConnectFailed READ IsConnectFailed NOTIFY isConnectFailedChanged)
     Q_PROPERTY(bool isLoadFailed READ IsLoadFailed NOTIFY isLoadFailedChanged)
@@ -59,6 +62,7 @@ class FilesPageViewModel : public rz::kit::ViewModelBase, public IPrimaryPageVie
     Q_PROPERTY(rz::kit::Command* initializeCommand READ InitializeCommand CONSTANT)
     Q_PROPERTY(rz::kit::Command* refreshCommand READ RefreshCommand CONSTANT)
     Q_PROPERTY(rz::kit::Command* loadPathCommand READ LoadPathCommand CONSTANT)
+    Q_PROPERTY(rz::kit::Command* loadMoreCommand READ LoadMoreCommand CONSTANT)
 public:
     FilesPageViewModel(kit::Kernel& kernel, ConnectorType sourceType);
     ~FilesPageViewModel() override;
@@ -69,6 +73,9 @@ public:
     const std::optional<std::vector<StorageItemViewModelBase*>>& ItemViewModels() const { return _items; }
     QList<QObject*> ItemObjects() const;
     bool IsLoading() const { return _isLoading; }
+    bool IsIncrementLoading() const { return _isIncrementLoading; }
+    // The folder listed goes on beyond the items shown (a drive that lists in pages).
+    bool HasMore() const { return _hasMore; }
     bool IsItemsEmpty() const { return _isItemsEmpty; }
     bool IsConnectFailed() const { return _isConnectFailed; }
     bool IsLoadFailed() const { return _isLoadFailed; }
@@ -91,6 +98,8 @@ public:
 
     QCoro::Task<> InitializeAsync();
     QCoro::Task<> LoadPathAsync(std::string path);
+    // Appends the next entries of the folder listed; nothing when it has no more or a listing runs.
+    QCoro::Task<> LoadMoreAsync();
     QCoro::Task<> OpenAsync(StorageItemViewModelBase* entry);
     // Lists the current folder again; binds the configuration again when that failed.
     QCoro::Task<> RefreshAsync();
@@ -99,6 +108,7 @@ public:
     kit::Command* InitializeCommand();
     kit::Command* RefreshCommand();
     kit::Command* LoadPathCommand();
+    kit::Command* LoadMoreCommand();
 
     // Where playback requests go (the application's OpenPlayerCommand by default).
     void SetOpenPlayer(StorageItemSupport::OpenPlayerFunc openPlayer) { _openPlayer = std::move(openPlayer); }
@@ -107,6 +117,10 @@ signals:
     void segmentsChanged();
     void itemsChanged();
     void isLoadingChanged();
+    void isIncrementLoadingChanged();
+    void hasMoreChanged();
+    // Items are about to be appended (followed by itemsChanged): a view keeps its place.
+    void itemsAboutToGrow();
     void isItemsEmptyChanged();
     void isConnectFailedChanged();
     void isLoadFailedChanged();
@@ -125,6 +139,13 @@ private:
     // Shows the segments, keeping the objects of the unchanged beginning.
     void ShowSegments(const std::vector<PathSegment>& segments);
     void SetItems(std::optional<std::vector<StorageItemViewModelBase*>> items);
+    // The view models of listed entries, their detail loads started after they are shown.
+    std::vector<StorageItemViewModelBase*> MakeItems(const std::vector<FileEntry>& entries);
+    void StartLoads(std::size_t from);
+    void SetHasMore(bool v) { SetProperty(_hasMore, v, &FilesPageViewModel::hasMoreChanged); }
+    void SetIsIncrementLoading(bool v) {
+        SetProperty(_isIncrementLoading, v, &FilesPageViewModel::isIncrementLoadingChanged);
+    }
     void SetIsLoading(bool v) { SetProperty(_isLoading, v, &FilesPageViewModel::isLoadingChanged); }
     void SetIsItemsEmpty(bool v) { SetProperty(_isItemsEmpty, v, &FilesPageViewModel::isItemsEmptyChanged); }
     // Shows the failure: as a failed connection or as a failed listing.
@@ -139,6 +160,9 @@ private:
     std::vector<PathSegmentItemViewModel*> _segments;
     std::optional<std::vector<StorageItemViewModelBase*>> _items;
     bool _isLoading = false;
+    bool _isIncrementLoading = false;
+    bool _hasMore = false;
+    std::string _listedPath;  // the folder the items belong to
     bool _isItemsEmpty = false;
     bool _isConnectFailed = false;
     bool _isLoadFailed = false;
@@ -152,6 +176,7 @@ private:
     kit::Command* _initializeCommand = nullptr;
     kit::Command* _refreshCommand = nullptr;
     kit::Command* _loadPathCommand = nullptr;
+    kit::Command* _loadMoreCommand = nullptr;
 };
 
 // The files pages of the sources, by the names the container and the tests know, with typed views

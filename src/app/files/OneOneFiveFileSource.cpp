@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "app/common/ResourceToolkit.h"
 #include "app/common/StringNames.h"
@@ -19,30 +20,57 @@ OneOneFiveStorageItemViewModel* As115(StorageItemViewModelBase* item) {
     return static_cast<OneOneFiveStorageItemViewModel*>(item);
 }
 
-// Every entry of a folder, page after page. The folder ends with the first page that brings fewer
-// entries than asked for (the answer's count is the folder's total, not the page's).
-std::vector<cloud115::StorageItem> ListAll(const std::shared_ptr<cloud115::OneOneFiveClient>& client,
-                                           const std::string& folderId) {
-    std::vector<cloud115::StorageItem> all;
-    for (;;) {
-        cloud115::FileListQuery query;
-        query.FolderId = folderId;
-        query.Limit = OneOneFiveFileSource::PageSize;
-        query.Offset = static_cast<std::int32_t>(all.size());
-        query.Order = "file_name";
-        query.Ascending = false;
-        auto page = client->GetFileList(query);
-        std::size_t received = 0;
-        if (page.Data)
-            for (auto& item : *page.Data)
-                if (item) {
-                    all.push_back(std::move(*item));
-                    ++received;
-                }
-        const bool pastTotal = page.Count > 0 && all.size() >= static_cast<std::size_t>(page.Count);
-        if (received < static_cast<std::size_t>(OneOneFiveFileSource::PageSize) || pastTotal) break;
-    }
-    return all;
+// One page of a folder from `offset`, sorted by itself: folders first, then by name as people count.
+// The folder ends with a page that brings fewer entries than asked for or that reaches the count
+// the drive gives (the folder's total, which may overstate it).
+struct DrivePage {
+    std::vector<cloud115::StorageItem> Items;
+    bool HasMore = false;
+};
+
+DrivePage ListPage(const std::shared_ptr<cloud115::OneOneFiveClient>& client, const std::string& folderId,
+                   std::size_t offset) {
+    cloud115::FileListQuery query;
+    query.FolderId = folderId;
+    query.Limit = OneOneFiveFileSource::PageSize;
+    query.Offset = static_cast<std::int32_t>(offset);
+    query.Order = "file_name";
+    query.Ascending = false;
+    auto reply = client->GetFileList(query);
+    DrivePage page;
+    if (reply.Data)
+        for (auto& item : *reply.Data)
+            if (item) page.Items.push_back(std::move(*item));
+    const std::size_t received = page.Items.size();
+    const bool pastTotal = reply.Count > 0 && offset + received >= static_cast<std::size_t>(reply.Count);
+    page.HasMore = received >= static_cast<std::size_t>(OneOneFiveFileSource::PageSize) && !pastTotal;
+    std::stable_sort(page.Items.begin(), page.Items.end(),
+                     [](const cloud115::StorageItem& a, const cloud115::StorageItem& b) {
+                         if (a.IsFolder() != b.IsFolder()) return a.IsFolder();
+                         return core::NaturalCompare(a.FileName.value_or(""), b.FileName.value_or("")) < 0;
+                     });
+    return page;
+}
+
+// The path bar of a folder from the drive's record of it: the root, the folders above it, itself.
+std::vector<PathSegment> PathOf(const cloud115::StorageItemDetailResponse& detail, PathSegment root) {
+    std::vector<PathSegment> segments{std::move(root)};
+    if (detail.Paths)
+        for (const auto& step : *detail.Paths) {
+            if (!step || step->FileId.value_or("") == "0") continue;
+            segments.push_back({step->FileId.value_or(""), step->FileName.value_or("")});
+        }
+    const std::string id = detail.FileId.value_or("");
+    if (segments.back().Data != id) segments.push_back({id, detail.FileName.value_or("")});
+    return segments;
+}
+
+FolderListing NoClient() {
+    FolderListing listing;
+    listing.Failure = FileFailure{FileFailureKind::LoginRefused};
+    listing.IsConnectFailure = true;
+    listing.Detail = "No 115 client: the token could not be refreshed.";
+    return listing;
 }
 
 cloud115::StorageItem ItemOf(const std::optional<std::string>& sourceJson, const std::string& id,
@@ -67,6 +95,12 @@ cloud115::StorageItem ItemOf(const std::optional<std::string>& sourceJson, const
 OneOneFiveFileSource::OneOneFiveFileSource(kit::Kernel& kernel, ConnectorType type)
     : IFileSource(type), _kernel(kernel) {}
 
+void OneOneFiveFileSource::Unbind() {
+    _bound = false;
+    _children.clear();
+    _needsPath = false;
+}
+
 std::optional<FileFailure> OneOneFiveFileSource::Bind(const ConnectorConfig&) {
     if (!_factory) _factory = _kernel.GetRequiredService<OneOneFiveClientFactory>();
     _bound = true;
@@ -79,39 +113,61 @@ std::optional<std::vector<PathSegment>> OneOneFiveFileSource::RootSegments() con
 
 std::optional<std::vector<PathSegment>> OneOneFiveFileSource::SegmentsFor(
     const std::string& path, const std::vector<PathSegment>& current) const {
+    _needsPath = false;
     if (!current.empty() && current.back().Data == path) return std::nullopt;
     for (std::size_t i = 0; i < current.size(); ++i)
         if (current[i].Data == path) return std::vector<PathSegment>(current.begin(), current.begin() + i + 1);
-    auto segments = current;
-    auto name = _folderNames.find(path);
-    segments.push_back({path, name == _folderNames.end() ? path : name->second});
-    return segments;
+    if (auto child = _children.find(path); child != _children.end() && !current.empty()) {
+        auto segments = current;
+        segments.push_back({path, child->second});
+        return segments;
+    }
+    // Reached from elsewhere: the root until the drive tells the way down.
+    _needsPath = true;
+    return RootSegments();
 }
 
 QCoro::Task<FolderListing> OneOneFiveFileSource::ListFolderAsync(std::string path, IsCurrentFunc isCurrent,
-                                                                 ShowSegmentsFunc) {
-    FolderListing listing;
+                                                                 ShowSegmentsFunc showSegments) {
+    const bool needsPath = std::exchange(_needsPath, false);
     auto factory = _factory;
     auto get = factory->GetClientAsync();
     auto client = co_await get;
-    if (!isCurrent()) co_return listing;
-    if (!client) {
-        listing.Failure = FileFailure{FileFailureKind::LoginRefused};
-        listing.IsConnectFailure = true;
-        listing.Detail = "No 115 client: the token could not be refreshed.";
-        co_return listing;
+    if (!isCurrent()) co_return FolderListing{};
+    if (!client) co_return NoClient();
+    if (needsPath) {
+        auto read = [client, path] { return client->GetStorageItemDetail(path); };
+        auto detail = co_await kit::background(read);
+        if (!isCurrent()) co_return FolderListing{};
+        showSegments(PathOf(detail, RootSegments()->front()));
     }
-    auto list = [client, path] { return ListAll(client, path); };
-    auto items = co_await kit::background(list);
+    _children.clear();
+    auto page = ListPageAsync(client, path, 0, isCurrent);
+    co_return co_await std::move(page);
+}
+
+QCoro::Task<FolderListing> OneOneFiveFileSource::ListMoreAsync(std::string path, std::size_t offset,
+                                                               IsCurrentFunc isCurrent) {
+    auto factory = _factory;
+    auto get = factory->GetClientAsync();
+    auto client = co_await get;
+    if (!isCurrent()) co_return FolderListing{};
+    if (!client) co_return NoClient();
+    auto page = ListPageAsync(client, path, offset, isCurrent);
+    co_return co_await std::move(page);
+}
+
+QCoro::Task<FolderListing> OneOneFiveFileSource::ListPageAsync(std::shared_ptr<cloud115::OneOneFiveClient> client,
+                                                               std::string path, std::size_t offset,
+                                                               IsCurrentFunc isCurrent) {
+    FolderListing listing;
+    auto list = [client, path, offset] { return ListPage(client, path, offset); };
+    auto page = co_await kit::background(list);
     if (!isCurrent()) co_return listing;
-    // Folders first, then by name as people count.
-    std::stable_sort(items.begin(), items.end(), [](const cloud115::StorageItem& a, const cloud115::StorageItem& b) {
-        if (a.IsFolder() != b.IsFolder()) return a.IsFolder();
-        return core::NaturalCompare(a.FileName.value_or(""), b.FileName.value_or("")) < 0;
-    });
-    listing.Entries.reserve(items.size());
-    for (auto& item : items) {
-        if (item.IsFolder()) _folderNames[item.FileId.value_or("")] = item.FileName.value_or("");
+    listing.HasMore = page.HasMore;
+    listing.Entries.reserve(page.Items.size());
+    for (auto& item : page.Items) {
+        if (item.IsFolder()) _children[item.FileId.value_or("")] = item.FileName.value_or("");
         FileEntry entry{item.FileId.value_or(""), item.IsFolder()};
         entry.Data = std::move(item);
         listing.Entries.push_back(std::move(entry));

@@ -16,6 +16,10 @@ QString OneOneFiveStorageItemViewModel::DurationText() const {
     return Duration() > 0 ? QString::fromStdString(core::FormatDuration(Duration())) : QString();
 }
 
+std::optional<std::string> OneOneFiveStorageItemViewModel::SourceJson() const {
+    return json::Write(_data, json::AppContract);
+}
+
 kit::Command* OneOneFiveStorageItemViewModel::UpdatePropertiesCommand() {
     return Lazy(_updatePropertiesCommand, "UpdatePropertiesCommand", [this] { return LoadProgressAsync(); });
 }

@@ -35,6 +35,9 @@ public:
 
     kit::Command* UpdatePropertiesCommand();
 
+protected:
+    std::optional<std::string> SourceJson() const override;
+
 private:
     cloud115::StorageItem _data;
     kit::Command* _updatePropertiesCommand = nullptr;

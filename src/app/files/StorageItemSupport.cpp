@@ -20,7 +20,8 @@ std::string StorageItemSupport::CurrentConfigId(kit::Kernel& kernel) {
 }
 
 QCoro::Task<> StorageItemSupport::AddToMediaLibraryAsync(kit::Kernel& kernel, std::string mediaId, bool isFolder,
-                                                        std::string fileName, std::string logPrefix) {
+                                                        std::string fileName, std::string logPrefix,
+                                                        std::optional<std::string> sourceJson) {
     auto app = kernel.GetRequiredService<IAppShell>();
     try {
         std::string configId = CurrentConfigId(kernel);
@@ -30,8 +31,8 @@ QCoro::Task<> StorageItemSupport::AddToMediaLibraryAsync(kit::Kernel& kernel, st
             co_await app->ShowTipAsync(ResourceToolkit::Text(StringNames::AlreadyInMediaLibrary), kit::InfoType::Warning);
             co_return;
         }
-        auto save = [store, configId, mediaId, isFolder, fileName] {
-            store->SaveMaterialAsync(configId, mediaId, isFolder, fileName, std::nullopt);
+        auto save = [store, configId, mediaId, isFolder, fileName, sourceJson] {
+            store->SaveMaterialAsync(configId, mediaId, isFolder, fileName, sourceJson);
         };
         co_await kit::background(save);
         co_await app->ShowTipAsync(ResourceToolkit::Text(StringNames::Added), kit::InfoType::Success);

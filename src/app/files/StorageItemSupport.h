@@ -24,9 +24,10 @@ public:
 
     // Saves the entry to the media library of the current configuration: a warning tip when it is
     // already there, a success tip when saved. Every failure becomes an error tip and an error log
-    // line "<logPrefix> <mediaId>"; nothing is thrown.
+    // line "<logPrefix> <mediaId>"; nothing is thrown. `sourceJson` is the source's own record of it.
     static QCoro::Task<> AddToMediaLibraryAsync(kit::Kernel& kernel, std::string mediaId, bool isFolder,
-                                                std::string fileName, std::string logPrefix);
+                                                std::string fileName, std::string logPrefix,
+                                                std::optional<std::string> sourceJson = std::nullopt);
 
     // Position × 100 ÷ Duration of the history record of the item in the current configuration, or
     // nothing without a record. Data-store failures are thrown.

@@ -47,7 +47,7 @@ QCoro::Task<> StorageItemViewModelBase::DeleteAsync() {
 }
 
 QCoro::Task<> StorageItemViewModelBase::AddToMediaLibraryAsync() {
-    co_await StorageItemSupport::AddToMediaLibraryAsync(_kernel, _key, _isFolder, _name, _addFailure);
+    co_await StorageItemSupport::AddToMediaLibraryAsync(_kernel, _key, _isFolder, _name, _addFailure, SourceJson());
 }
 
 QCoro::Task<> StorageItemViewModelBase::LoadProgressAsync() {

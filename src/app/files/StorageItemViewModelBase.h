@@ -6,6 +6,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "ui-kit/Command.h"
@@ -81,6 +82,8 @@ protected:
     }
 
     kit::Kernel& Kernel() const { return _kernel; }
+    // The source's own record of the item that a media-library entry keeps; none by default.
+    virtual std::optional<std::string> SourceJson() const { return std::nullopt; }
     // The watched progress of a file from the history (folders have none).
     QCoro::Task<> LoadProgressAsync();
     kit::Command* Lazy(kit::Command*& slot, const char* name, std::function<QCoro::Task<>()> body);

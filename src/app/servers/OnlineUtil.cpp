@@ -17,21 +17,21 @@ std::size_t OnlineUtil::VariantOf(ConnectorType type) {
 }
 
 void OnlineUtil::DispatchAsyncCall(ConnectorType type, const Action& emby, const Action& jellyfin) {
-    if (VariantOf(type) == 0) return emby();
-    jellyfin();
+    Choose<Action>(type, emby, jellyfin, {})();
 }
 
 void OnlineUtil::DispatchAsyncCall(const IAppShell& app, const Action& emby, const Action& jellyfin) {
     DispatchAsyncCall(TypeOf(app), emby, jellyfin);
 }
 
-QCoro::Task<> OnlineUtil::DispatchAsyncCallAsync(ConnectorType type, Call<> emby, Call<> jellyfin) {
-    if (VariantOf(type) == 0) co_return co_await emby();
-    co_return co_await jellyfin();
+QCoro::Task<> OnlineUtil::DispatchAsyncCallAsync(ConnectorType type, Call<> emby, Call<> jellyfin, Call<> oneOneFive) {
+    auto call = Choose(type, std::move(emby), std::move(jellyfin), std::move(oneOneFive));
+    co_await call();
 }
 
-QCoro::Task<> OnlineUtil::DispatchAsyncCallAsync(const IAppShell& app, Call<> emby, Call<> jellyfin) {
-    co_await DispatchAsyncCallAsync(TypeOf(app), std::move(emby), std::move(jellyfin));
+QCoro::Task<> OnlineUtil::DispatchAsyncCallAsync(const IAppShell& app, Call<> emby, Call<> jellyfin,
+                                                 Call<> oneOneFive) {
+    co_await DispatchAsyncCallAsync(TypeOf(app), std::move(emby), std::move(jellyfin), std::move(oneOneFive));
 }
 
 }  // namespace rz::app

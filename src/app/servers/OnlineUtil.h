@@ -18,12 +18,18 @@ public:
     explicit UnsupportedConnectorError(ConnectorType type);
 };
 
-// Runs the Emby or the Jellyfin variant of an operation, the one the registered kind of the connector
-// type (or of the open configuration's, IAppShell::GetConnectorType) names in SourceKind::ServerVariant;
-// a type of no media server fails with UnsupportedConnectorError
-// ("Unsupported connector type: <name>"). A failure of the chosen call passes through unchanged.
+// Runs the Emby, the Jellyfin or the 115 variant of an operation, the one the registered kind of the
+// connector type (or of the open configuration's, IAppShell::GetConnectorType) names in
+// SourceKind::ServerVariant. A kind without a variant, or the 115 drive when the operation has no 115
+// call, fails with UnsupportedConnectorError ("Unsupported connector type: <name>"). A failure of the
+// chosen call passes through unchanged.
 class OnlineUtil {
 public:
+    // The values of SourceKind::ServerVariant (the 115 drive's is set where the kinds are registered).
+    static constexpr std::size_t EmbyVariant = 0;
+    static constexpr std::size_t JellyfinVariant = 1;
+    static constexpr std::size_t OneOneFiveVariant = 2;
+
     using Action = std::function<void()>;
     template <class T = void>
     using Call = std::function<QCoro::Task<T>()>;
@@ -31,23 +37,40 @@ public:
     static void DispatchAsyncCall(ConnectorType type, const Action& emby, const Action& jellyfin);
     static void DispatchAsyncCall(const IAppShell& app, const Action& emby, const Action& jellyfin);
 
-    static QCoro::Task<> DispatchAsyncCallAsync(ConnectorType type, Call<> emby, Call<> jellyfin);
-    static QCoro::Task<> DispatchAsyncCallAsync(const IAppShell& app, Call<> emby, Call<> jellyfin);
+    static QCoro::Task<> DispatchAsyncCallAsync(ConnectorType type, Call<> emby, Call<> jellyfin,
+                                                Call<> oneOneFive = {});
+    static QCoro::Task<> DispatchAsyncCallAsync(const IAppShell& app, Call<> emby, Call<> jellyfin,
+                                                Call<> oneOneFive = {});
 
     template <class T>
-    static QCoro::Task<T> DispatchAsyncCallAsync(ConnectorType type, Call<T> emby, Call<T> jellyfin) {
-        if (VariantOf(type) == 0) co_return co_await emby();
-        co_return co_await jellyfin();
+    static QCoro::Task<T> DispatchAsyncCallAsync(ConnectorType type, Call<T> emby, Call<T> jellyfin,
+                                                 Call<T> oneOneFive = {}) {
+        auto call = Choose(type, std::move(emby), std::move(jellyfin), std::move(oneOneFive));
+        co_return co_await call();
     }
     template <class T>
-    static QCoro::Task<T> DispatchAsyncCallAsync(const IAppShell& app, Call<T> emby, Call<T> jellyfin) {
-        return DispatchAsyncCallAsync<T>(TypeOf(app), std::move(emby), std::move(jellyfin));
+    static QCoro::Task<T> DispatchAsyncCallAsync(const IAppShell& app, Call<T> emby, Call<T> jellyfin,
+                                                 Call<T> oneOneFive = {}) {
+        return DispatchAsyncCallAsync<T>(TypeOf(app), std::move(emby), std::move(jellyfin), std::move(oneOneFive));
     }
 
 private:
     static ConnectorType TypeOf(const IAppShell& app);
     // The kind's variant; throws UnsupportedConnectorError when the kind has none.
     static std::size_t VariantOf(ConnectorType type);
+    // The call of the kind's variant; throws UnsupportedConnectorError when it is missing.
+    template <class F>
+    static F Choose(ConnectorType type, F emby, F jellyfin, F oneOneFive) {
+        switch (VariantOf(type)) {
+        case EmbyVariant: return emby;
+        case JellyfinVariant: return jellyfin;
+        case OneOneFiveVariant:
+            if (oneOneFive) return oneOneFive;
+            break;
+        default: break;
+        }
+        throw UnsupportedConnectorError(type);
+    }
 };
 
 }  // namespace rz::app

@@ -6,6 +6,7 @@
 #include "app/servers/EmbyMediaServer.h"
 #include "app/servers/JellyfinClientFactory.h"
 #include "app/servers/JellyfinMediaServer.h"
+#include "app/servers/OnlineUtil.h"
 #include "clients/emby/ApiClient.h"
 #include "clients/jellyfin/JellyfinClient.h"
 
@@ -40,8 +41,8 @@ void AddSharedClient(SourceKind& kind, std::size_t variant) {
 
 }  // namespace
 
-void AddEmbyServer(SourceKind& kind) { AddSharedClient<EmbyClientFactory, &MakeEmby>(kind, 0); }
+void AddEmbyServer(SourceKind& kind) { AddSharedClient<EmbyClientFactory, &MakeEmby>(kind, OnlineUtil::EmbyVariant); }
 
-void AddJellyfinServer(SourceKind& kind) { AddSharedClient<JellyfinClientFactory, &MakeJellyfin>(kind, 1); }
+void AddJellyfinServer(SourceKind& kind) { AddSharedClient<JellyfinClientFactory, &MakeJellyfin>(kind, OnlineUtil::JellyfinVariant); }
 
 }  // namespace rz::app

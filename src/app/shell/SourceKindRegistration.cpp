@@ -7,6 +7,7 @@
 
 #include "app/common/ResourceToolkit.h"
 #include "app/files/FileSources.h"
+#include "app/servers/OnlineUtil.h"
 #include "app/servers/ServerSourceKinds.h"
 #include "app/sources/cloud115/OneOneFiveClientFactory.h"
 #include "app/sources/cloud115/OneOneFiveSourceKind.h"
@@ -152,11 +153,11 @@ void RegisterSourceKinds(SourceKinds& kinds) {
         kind.IsEditable = true;
         kind.PanelName = "oneOneFiveConfigPanel";
         kind.ShowsAvatar = true;
-        AddOneOneFiveUser(kind);
         AddOneOneFiveFiles(kind);
         kind.DefaultPage = 1;
         UseSettings<OneOneFiveConnectorConfig>(kind);
         AddOneOneFivePlayback(kind);
+        kind.ServerVariant = OnlineUtil::OneOneFiveVariant;
         kind.ClearServerClient = [](kit::Kernel& kernel) { kernel.GetRequiredService<OneOneFiveClientFactory>()->Clear(); };
         // Its player takes the process's 115 client; a request's item is the drive's file.
         kind.NeedsConnection = true;

@@ -50,13 +50,10 @@ QCoro::Task<> OnlineUserViewModel::InitializeAsync() {
     SetProperty(_isError, false, &OnlineUserViewModel::isErrorChanged);
     auto shell = _kernel.GetRequiredService<IAppShell>();
     try {
-        const auto* kind = SourceKinds::Shared().Find(shell->GetConnectorType());
-        if (kind && kind->LoadUserAsync) {
-            auto load = kind->LoadUserAsync(*this);
-            co_await load;
-        } else {
-            co_await InitializeUserAsync();
-        }
+        OnlineUtil::Call<> server = [this] { return InitializeUserAsync(); };
+        OnlineUtil::Call<> drive = [this] { return Initialize115UserAsync(); };
+        auto dispatch = OnlineUtil::DispatchAsyncCallAsync(*shell, server, server, drive);
+        co_await std::move(dispatch);
     } catch (const std::exception& error) {
         // No client could be made from the settings: say so instead of loading forever.
         core::LogException(spdlog::level::err, error, "Failed to load the signed-in user.");
@@ -202,10 +199,6 @@ QCoro::Task<> OnlineUserViewModel::LoadLibraryStatisticsAsync() {
     } catch (const std::exception& error) {
         core::LogException(spdlog::level::err, error, "Failed to load the media library statistics.");
     }
-}
-
-void AddOneOneFiveUser(SourceKind& kind) {
-    kind.LoadUserAsync = [](OnlineUserViewModel& user) { return user.Initialize115UserAsync(); };
 }
 
 }  // namespace rz::app

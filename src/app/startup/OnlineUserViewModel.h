@@ -64,7 +64,7 @@ public:
     kit::Command* InitializeCommand() const { return _initializeCommand; }
     kit::Command* InitializeStatisticsCommand() const { return _initializeStatisticsCommand; }
 
-    // Loads the user of the open configuration (its kind's LoadUserAsync, else the media server's);
+    // Loads the user of the open configuration (the 115 drive's or the media server's);
     // the loading flag is cleared on every path.
     QCoro::Task<> InitializeAsync();
     // Forgets the user and statistics of the configuration that was open (in-place switch); loads
@@ -130,8 +130,5 @@ private:
     kit::Command* _initializeCommand;
     kit::Command* _initializeStatisticsCommand;
 };
-
-// The 115 kind's account view: the drive's user, membership and storage use.
-void AddOneOneFiveUser(SourceKind& kind);
 
 }  // namespace rz::app

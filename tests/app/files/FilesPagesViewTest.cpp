@@ -8,7 +8,10 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -293,22 +296,90 @@ TEST(FilesPagesView, WebDavPageListsTheBaseFolder) {
     window.Shot("webdav-640x480");
 }
 
+// Opens a 115 configuration whose client talks to the fake drive; its files page.
+std::shared_ptr<OneOneFiveFilesPageViewModel> OpenDrive(FilesFixture& fixture,
+                                                        const cloud115::test::FakeOneOneFiveServer& server) {
+    SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveApiAddressKey, server.Url());
+    SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveClientIdKey, "client-7");
+    fixture.SetConfig(FilesFixture::MakeConfig(
+        "c115", ConnectorType::OneOneFive, R"({"AccessToken":"access-1","RefreshToken":"r","ExpiresTime":9999999999})"));
+    return fixture.Get<OneOneFiveFilesPageViewModel>();
+}
+
 TEST(FilesPagesView, OneOneFivePageListsTheDrive) {
     cloud115::test::FakeOneOneFiveServer server;
     server.Add(cloud115::test::Folder("x", "0", "Extras"));
     server.Add(cloud115::test::File("e2", "0", "Episode 2.mkv", 100, "1425"));
     server.Add(cloud115::test::File("e10", "0", "Episode 10 with a title long enough to be cut at the edge.mkv"));
     FilesFixture fixture;
-    SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveApiAddressKey, server.Url());
-    SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveClientIdKey, "client-7");
-    fixture.SetConfig(FilesFixture::MakeConfig(
-        "c115", ConnectorType::OneOneFive, R"({"AccessToken":"access-1","RefreshToken":"r","ExpiresTime":9999999999})"));
-    auto vm = fixture.Get<OneOneFiveFilesPageViewModel>();
+    auto vm = OpenDrive(fixture, server);
     PageWindow window(QStringLiteral("FilesPage"), 640, 480);
     ASSERT_TRUE(WaitUntil([&] { return vm->Items() && !vm->IsLoading(); }));
     ASSERT_EQ(vm->Items()->size(), 3u);
     ASSERT_TRUE(WaitUntil([&] { return CountDelegates(window.Find("list")) == 3; }));
     window.Shot("115-640x480");
+}
+
+// The first delegate shown at the top of a list view.
+int TopIndex(QQuickItem* list) {
+    int index = -1;
+    const qreal y = list->property("contentY").toReal() + 5;
+    QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, index), Q_ARG(qreal, 20), Q_ARG(qreal, y));
+    return index;
+}
+
+TEST(FilesPagesView, OneOneFivePageLoadsTheNextPageNearTheEndInPlace) {
+    for (auto [width, height] : {std::pair{640, 480}, std::pair{1600, 1000}}) {
+        const QString size = QStringLiteral("%1x%2").arg(width).arg(height);
+        SCOPED_TRACE(size.toStdString());
+        // The second page waits until the test has seen the list asking for it.
+        std::atomic<bool> release = false;
+        cloud115::test::FakeOneOneFiveServer server;
+        struct Release {
+            std::atomic<bool>& Flag;
+            ~Release() { Flag = true; }
+        } releaseOnExit{release};
+        server.Handle("GET", "/open/ufile/files", [&](const cloud115::test::SeenRequest& r) {
+            while (r.Param("offset") != "0" && !release) QThread::msleep(5);
+            std::string data;
+            const int offset = std::stoi(r.Param("offset"));
+            for (int i = offset + 1; i <= std::min(1500, offset + 1100); ++i) {
+                const auto id = std::to_string(i);
+                data += (data.empty() ? "" : ",") + std::string(R"({"fid":"c)") + id + R"(","fc":"1","fn":"Clip )" +
+                        std::string(4 - id.size(), '0') + id + R"(.mkv"})";
+            }
+            return cloud115::test::FakeReply{200, R"({"state":true,"count":1500,"data":[)" + data + "]}"};
+        });
+        FilesFixture fixture;
+        auto vm = OpenDrive(fixture, server);
+        PageWindow window(QStringLiteral("FilesPage"), width, height);
+        ASSERT_TRUE(WaitUntil([&] { return vm->Items() && !vm->IsLoading(); }));
+        auto* list = window.Find("list");
+        ASSERT_TRUE(list);
+        ASSERT_TRUE(WaitUntil([&] { return CountDelegates(list) == 1100; }));
+        EXPECT_EQ(server.Requests("GET", "/open/ufile/files").size(), 1u) << "the first page only";
+        window.Shot("115-scroll-top-" + size);
+
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        ASSERT_TRUE(WaitUntil([&] { return vm->IsIncrementLoading(); })) << "the end of the list asks for more";
+        WaitUntil([] { return false; }, std::chrono::milliseconds(100));
+        const int top = TopIndex(list);
+        EXPECT_GT(top, 1000);
+        auto* more = window.Find("moreLoading");
+        ASSERT_TRUE(more);
+        EXPECT_TRUE(more->isVisible());
+        window.Shot("115-scroll-loading-" + size);
+
+        release = true;
+        ASSERT_TRUE(WaitUntil([&] { return !vm->IsIncrementLoading() && CountDelegates(list) == 1500; }));
+        WaitUntil([] { return false; }, std::chrono::milliseconds(100));
+        EXPECT_EQ(TopIndex(list), top) << "the list keeps its place";
+        EXPECT_FALSE(more->isVisible());
+        window.Shot("115-scroll-more-" + size);
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        WaitUntil([] { return false; }, std::chrono::milliseconds(100));
+        EXPECT_EQ(server.Requests("GET", "/open/ufile/files").size(), 2u) << "the folder has ended";
+    }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The files page of a 115 configuration against a fake drive on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,8 @@
 #include "FilesTestSupport.h"
 #include "app/common/SettingsToolkit.h"
 #include "app/files/FilesPageViewModel.h"
+#include "app/files/MediaLibraryPageViewModel.h"
+#include "data-center/CoreDataService.h"
 #include "app/sources/cloud115/OneOneFiveClientFactory.h"
 
 namespace rz::app::test {
@@ -66,6 +70,11 @@ protected:
             if (item->Name() == name) return item;
         return nullptr;
     }
+    std::vector<std::string> SegmentNames() const {
+        std::vector<std::string> names;
+        for (auto* segment : page->Segments()) names.push_back(segment->Name());
+        return names;
+    }
     std::vector<std::string> Offsets(const std::string& folder) const {
         std::vector<std::string> offsets;
         for (const auto& r : server.Requests("GET", "/open/ufile/files"))
@@ -104,6 +113,7 @@ TEST_F(OneOneFiveFilesPageTest, FoldersOpenAndThePathBarLeadsBack) {
     EXPECT_EQ(page->Segments().size(), 1u);
     EXPECT_EQ(Names().size(), 5u);
     EXPECT_EQ(server.Requests("GET", "/open/ufile/files").back().Param("offset"), "0");
+    EXPECT_TRUE(server.Requests("GET", "/open/folder/get_info").empty()) << "the path bar is known";
 }
 
 TEST_F(OneOneFiveFilesPageTest, LargeFoldersAreListedPageByPageUpToTheirEnd) {
@@ -121,9 +131,70 @@ TEST_F(OneOneFiveFilesPageTest, LargeFoldersAreListedPageByPageUpToTheirEnd) {
         server.Add(Folder(id, "0", "Big " + std::to_string(c.Count)));
         server.AddMany(id, "Clip", c.Count);
         Await(page->LoadPathAsync(id));
+        // Only the first page comes with the folder; the rest as the list asks for more.
+        EXPECT_EQ(page->Items()->size(), static_cast<std::size_t>(std::min(c.Count, 1100)));
+        EXPECT_EQ(Offsets(id), std::vector<std::string>{"0"});
+        while (page->HasMore()) Await(page->LoadMoreAsync());
+        Await(page->LoadMoreAsync());
         EXPECT_EQ(page->Items()->size(), static_cast<std::size_t>(c.Count));
         EXPECT_EQ(Offsets(id), c.Offsets);
+        EXPECT_EQ(page->Items()->back()->Name(), "Clip " + std::to_string(c.Count));
     }
+}
+
+TEST_F(OneOneFiveFilesPageTest, AFurtherPageIsSortedByItselfAndAppended) {
+    server.Add(Folder("p", "0", "Paged"));
+    server.AddMany("p", "Clip", 1100);
+    server.Add(File("p10", "p", "Ep 10.mkv"));
+    server.Add(Folder("pf", "p", "Extras"));
+    server.Add(File("p2", "p", "Ep 2.mkv"));
+    Open(UnixNow() + 3600);
+    Await(page->LoadPathAsync("p"));
+    ASSERT_TRUE(page->HasMore());
+    auto* first = page->Items()->front();
+    int grew = 0;
+    QObject::connect(page.get(), &FilesPageViewModel::itemsAboutToGrow, page.get(), [&] { ++grew; });
+    Await(page->LoadMoreAsync());
+    EXPECT_EQ(grew, 1);
+    EXPECT_FALSE(page->HasMore());
+    EXPECT_FALSE(page->IsIncrementLoading());
+    EXPECT_EQ(page->Items()->front(), first) << "the cards shown stay";
+    auto names = Names();
+    ASSERT_EQ(names.size(), 1103u);
+    EXPECT_EQ(std::vector<std::string>(names.end() - 4, names.end()),
+              (std::vector<std::string>{"Clip 1100", "Extras", "Ep 2.mkv", "Ep 10.mkv"}));
+    EXPECT_EQ(page->Segments().size(), 2u);
+}
+
+TEST_F(OneOneFiveFilesPageTest, AFurtherPageOfAFolderLeftMeanwhileIsDropped) {
+    server.Add(Folder("p", "0", "Paged"));
+    server.AddMany("p", "Clip", 1500);
+    Open(UnixNow() + 3600);
+    Await(page->LoadPathAsync("p"));
+    auto more = page->LoadMoreAsync();
+    EXPECT_TRUE(page->IsIncrementLoading());
+    Await(page->LoadPathAsync(""));
+    Await(std::move(more));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Archive", "Extras", "Paged", "Ep 1.mkv", "Ep 2.mkv", "Ep 10.mkv"}));
+    EXPECT_FALSE(page->IsIncrementLoading());
+    EXPECT_FALSE(page->HasMore());
+}
+
+TEST_F(OneOneFiveFilesPageTest, AFailedFurtherPageKeepsTheCardsAndAsksAgain) {
+    server.Add(Folder("p", "0", "Paged"));
+    server.AddMany("p", "Clip", 1500);
+    Open(UnixNow() + 3600);
+    Await(page->LoadPathAsync("p"));
+    const auto tipsBefore = fixture.Window().Tips.size();
+    server.Handle("GET", "/open/ufile/files",
+                  [](const cloud115::test::SeenRequest&) { return cloud115::test::FakeReply{500, "oops"}; });
+    Await(page->LoadMoreAsync());
+    EXPECT_EQ(page->Items()->size(), 1100u);
+    EXPECT_TRUE(page->HasMore());
+    EXPECT_FALSE(page->IsLoadFailed());
+    EXPECT_FALSE(page->IsIncrementLoading());
+    ASSERT_EQ(fixture.Window().Tips.size(), tipsBefore + 1);
+    EXPECT_EQ(fixture.Window().Tips.back().second, kit::InfoType::Error);
 }
 
 TEST_F(OneOneFiveFilesPageTest, AFolderWhoseCountOverstatesItsEntriesStillEnds) {
@@ -136,8 +207,135 @@ TEST_F(OneOneFiveFilesPageTest, AFolderWhoseCountOverstatesItsEntriesStillEnds) 
         return cloud115::test::FakeReply{200, R"({"state":true,"count":5000,"data":[)" + data + "]}"};
     });
     Open(UnixNow() + 3600);
+    EXPECT_EQ(Offsets(""), std::vector<std::string>{"0"});
+    EXPECT_TRUE(page->HasMore());
+    Await(page->LoadMoreAsync());
+    EXPECT_FALSE(page->HasMore());
+    Await(page->LoadMoreAsync());
     EXPECT_EQ(page->Items()->size(), 1100u);
     EXPECT_EQ(Offsets(""), (std::vector<std::string>{"0", "1100"}));
+}
+
+TEST_F(OneOneFiveFilesPageTest, ARedirectedFolderTakesItsPathFromTheDrive) {
+    server.Add(Folder("s", "0", "Series"));
+    server.Add(Folder("s1", "s", "Season 1"));
+    server.Add(File("s1e1", "s1", "Pilot.mkv"));
+    struct Case {
+        const char* Name;
+        std::string ShownFirst;  // the folder shown before the redirect; "-": none (the first visit)
+    };
+    for (const auto& c : {Case{"first visit", "-"}, Case{"from the root", ""}, Case{"from another folder", "x"}}) {
+        SCOPED_TRACE(c.Name);
+        page->ClearState();
+        const auto detailsBefore = server.Requests("GET", "/open/folder/get_info").size();
+        if (c.ShownFirst == "-") {
+            page->RedirectPath = "s1";
+            Open(UnixNow() + 3600);
+        } else {
+            Open(UnixNow() + 3600);
+            Await(page->LoadPathAsync(c.ShownFirst));
+            page->RedirectPath = "s1";
+            Await(page->InitializeAsync());
+        }
+        EXPECT_EQ(SegmentNames(), (std::vector<std::string>{"Root", "Series", "Season 1"}));
+        EXPECT_EQ(Names(), std::vector<std::string>{"Pilot.mkv"});
+        EXPECT_TRUE(page->RedirectPath.empty());
+        auto details = server.Requests("GET", "/open/folder/get_info");
+        ASSERT_EQ(details.size(), detailsBefore + 1);
+        EXPECT_EQ(details.back().Param("file_id"), "s1");
+        // The path bar leads back up without asking the drive again.
+        Await(page->LoadPathAsync(page->Segments()[1]->Data()));
+        EXPECT_EQ(SegmentNames(), (std::vector<std::string>{"Root", "Series"}));
+        EXPECT_EQ(Names(), std::vector<std::string>{"Season 1"});
+        Await(page->OpenAsync(Find("Season 1")));
+        EXPECT_EQ(SegmentNames(), (std::vector<std::string>{"Root", "Series", "Season 1"}));
+        EXPECT_EQ(server.Requests("GET", "/open/folder/get_info").size(), detailsBefore + 1);
+    }
+}
+
+TEST_F(OneOneFiveFilesPageTest, AFailedRedirectLeavesTheRootToRefresh) {
+    page->RedirectPath = "gone";
+    Open(UnixNow() + 3600);
+    EXPECT_EQ(SegmentNames(), std::vector<std::string>{"Root"});
+    EXPECT_TRUE(page->IsLoadFailed());
+    EXPECT_TRUE(page->RedirectPath.empty());
+    Await(page->RefreshAsync());
+    EXPECT_FALSE(page->IsLoadFailed());
+    EXPECT_EQ(Names().size(), 5u);
+}
+
+TEST_F(OneOneFiveFilesPageTest, TheMediaLibraryKeepsTheDrivesWholeRecordAndOpensItsFolders) {
+    Open(UnixNow() + 3600);
+    Await(Find("Ep 1.mkv")->AddToMediaLibraryAsync());
+    Await(Find("Ep 1.mkv")->AddToMediaLibraryAsync());
+    Await(Find("Extras")->AddToMediaLibraryAsync());
+    const auto& tips = fixture.Window().Tips;
+    ASSERT_EQ(tips.size(), 3u);
+    EXPECT_EQ(tips[0].second, kit::InfoType::Success);
+    EXPECT_EQ(tips[1].second, kit::InfoType::Warning);
+    EXPECT_EQ(tips[2].second, kit::InfoType::Success);
+    auto materials = fixture.Get<data::CoreDataService>()->GetMaterialsAsync("c115");
+    ASSERT_EQ(materials.size(), 2u);
+    for (const auto& material : materials) {
+        SCOPED_TRACE(material.MediaId.value_or(""));
+        ASSERT_TRUE(material.SourceJson);
+        auto stored = json::Read<cloud115::StorageItem>(*material.SourceJson, json::AppContract);
+        EXPECT_EQ(stored.FileId, material.MediaId);
+        EXPECT_EQ(stored.ParentId, "0");
+        if (material.MediaId == "e1") {
+            EXPECT_EQ(stored.PickCode, "pce1");
+            EXPECT_EQ(stored.PlayDuration, 125);
+            EXPECT_EQ(stored.FileSize, 100);
+            EXPECT_EQ(material.IsDirectory, false);
+        } else {
+            EXPECT_TRUE(stored.IsFolder());
+            EXPECT_EQ(material.IsDirectory, true);
+        }
+    }
+
+    auto media = std::make_unique<OneOneFiveMediaPageViewModel>(fixture.Kernel());
+    Await(media->InitializeAsync());
+    OneOneFiveStorageItemViewModel* extras = nullptr;
+    for (auto* item : media->Items().ItemsAs<OneOneFiveStorageItemViewModel>()) {
+        if (item->Name() == "Ep 1.mkv") EXPECT_EQ(item->Data().PickCode, "pce1");
+        if (item->Name() == "Extras") extras = item;
+    }
+    ASSERT_TRUE(extras);
+    // Opening a folder of the media library redirects the files page to its key.
+    EXPECT_EQ(extras->Key(), "x");
+    page->RedirectPath = extras->Key();
+    Await(page->InitializeAsync());
+    EXPECT_EQ(SegmentNames(), (std::vector<std::string>{"Root", "Extras"}));
+    EXPECT_EQ(Names(), std::vector<std::string>{"Bonus.mkv"});
+}
+
+TEST(OneOneFiveStorageItemCard, ShowsTheDrivesCategoryAndLength) {
+    struct Case {
+        std::optional<std::string> Category;
+        std::int32_t PlayLong;
+        bool IsFolder;
+        double Duration;
+        const char* Text;
+    };
+    const Case cases[] = {
+        {"0", 0, true, 0, ""},           {"1", 59, false, 59, "00:00:59"}, {"", 3725, false, 3725, "01:02:05"},
+        {std::nullopt, 90000, false, 90000, "01:00:00"}, {"1", -4, false, 0, ""},
+    };
+    FilesFixture fixture;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.PlayLong);
+        cloud115::StorageItem data;
+        data.FileId = "f";
+        data.FileName = "Name";
+        data.FileCategory = c.Category;
+        data.PlayDuration = c.PlayLong;
+        OneOneFiveStorageItemViewModel item(data, fixture.Kernel(), [](auto*) -> QCoro::Task<> { co_return; });
+        EXPECT_EQ(item.IsFolder(), c.IsFolder);
+        EXPECT_EQ(item.Emoji(), c.IsFolder ? QStringLiteral("\U0001F4C1") : QStringLiteral("\U0001F3AC"));
+        EXPECT_EQ(item.Duration(), c.Duration);
+        EXPECT_EQ(item.DurationText().toStdString(), c.Text);
+        Await(item.DeleteAsync());  // no remove action: nothing happens
+    }
 }
 
 TEST_F(OneOneFiveFilesPageTest, OpeningAFilePlaysItsItemWithTheFilesOfTheList) {

@@ -6,6 +6,7 @@
 
 #include "ConnectorTestSupport.h"
 #include "OneOneFiveTestSupport.h"
+#include "app/common/SettingsToolkit.h"
 #include "app/common/models/StorageItem.h"
 #include "app/sources/cloud115/OneOneFiveMediaHistoryResolver.h"
 #include "app/sources/cloud115/OneOneFiveMediaSourceResolver.h"
@@ -101,6 +102,23 @@ TEST_F(OneOneFivePlaybackTest, RefreshedTokensAreStoredAndUsedOnce) {
     auto raw = rz::test::ReadFile(fx.Home.Path() / "store.db");
     EXPECT_EQ(raw.find("access-1r"), std::string::npos);
     EXPECT_EQ(raw.find("refresh-1r"), std::string::npos);
+}
+
+TEST_F(OneOneFivePlaybackTest, TheClientFollowsTheApiSettingsTheUserChanges) {
+    Client()->GetUserInformation();
+    ASSERT_EQ(fx.Server.Requests("GET", "/open/user/info").size(), 1u);
+    cloud115::test::FakeOneOneFiveServer other;
+    SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveApiAddressKey, other.Url());
+    SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveClientIdKey, "client-9");
+    Client()->GetUserInformation();
+    EXPECT_EQ(fx.Server.Requests("GET", "/open/user/info").size(), 1u);
+    auto asked = other.Requests("GET", "/open/user/info");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].Authorization, "Bearer access-1");
+    fx.Factory->SharedClient()->LoadAuthDeviceCode();
+    auto signIn = other.Requests("POST", "/open/authDeviceCode");
+    ASSERT_EQ(signIn.size(), 1u);
+    EXPECT_EQ(signIn[0].Field("client_id"), "client-9");
 }
 
 TEST_F(OneOneFivePlaybackTest, FailedRefreshGivesNoClientAndKeepsTheStoredTokens) {

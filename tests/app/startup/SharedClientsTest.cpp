@@ -344,6 +344,44 @@ TEST(OnlineUtilTest, DispatchesByConnectorType) {
     }
 }
 
+TEST(OnlineUtilTest, The115CallRunsForThe115DriveOnly) {
+    struct Case {
+        ConnectorType type;
+        const char* expected;  // the call that ran or the error message
+    };
+    const Case cases[] = {
+        {ConnectorType::OneOneFive, "115"},
+        {ConnectorType::Emby, "emby"},
+        {ConnectorType::Jellyfin, "jellyfin"},
+        {ConnectorType::Local, "Unsupported connector type: Local"},
+        {ConnectorType::BiliBili, "Unsupported connector type: BiliBili"},
+    };
+    rz::app::test::EnsureApplication();
+    RegisteredSourceKinds();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        std::string ran, error, valueRan;
+        auto failure = AwaitFailure(OnlineUtil::DispatchAsyncCallAsync(
+            c.type, [&]() -> QCoro::Task<> { ran = "emby"; co_return; },
+            [&]() -> QCoro::Task<> { ran = "jellyfin"; co_return; },
+            [&]() -> QCoro::Task<> { ran = "115"; co_return; }));
+        try {
+            if (failure) std::rethrow_exception(failure);
+        } catch (const UnsupportedConnectorError& e) {
+            error = e.what();
+        }
+        auto valueCall = [&]() -> QCoro::Task<> {
+            valueRan = co_await OnlineUtil::DispatchAsyncCallAsync<std::string>(
+                c.type, []() -> QCoro::Task<std::string> { co_return "emby"; },
+                []() -> QCoro::Task<std::string> { co_return "jellyfin"; },
+                []() -> QCoro::Task<std::string> { co_return "115"; });
+        };
+        EXPECT_EQ(IsFailure<UnsupportedConnectorError>(AwaitFailure(valueCall())), ran.empty());
+        EXPECT_EQ(ran.empty() ? error : ran, c.expected);
+        EXPECT_EQ(valueRan, ran);
+    }
+}
+
 TEST(OnlineUtilTest, AFailureOfTheChosenCallPassesThroughUnchanged) {
     rz::app::test::EnsureApplication();
     RegisteredSourceKinds();

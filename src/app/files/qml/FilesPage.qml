@@ -142,6 +142,35 @@ Item {
             cacheBuffer: 400
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar { id: listBar }
+
+            // A folder listed in pages asks for the next one near the end of the list; the list
+            // keeps its place when the items grow (a new model would start at the top).
+            property real keptY: -1
+            function loadMoreNearEnd() {
+                const vm = page.viewModel // qmllint disable unqualified
+                if (vm && vm.hasMore && originY + contentHeight - contentY - height <= 240)
+                    vm.loadMoreCommand.execute()
+            }
+            onContentYChanged: loadMoreNearEnd()
+            onHeightChanged: loadMoreNearEnd()
+            onModelChanged: {
+                if (keptY >= 0) contentY = keptY
+                keptY = -1
+            }
+            Connections {
+                target: page.viewModel // qmllint disable unqualified
+                function onItemsAboutToGrow() { list.keptY = list.contentY }
+            }
+            footer: Item {
+                width: ListView.view.width - listBar.width - Theme.spacingSmall // qmllint disable unqualified
+                height: moreLoading.visible ? moreLoading.implicitHeight + 2 * Theme.spacing : 0
+                LoadingWidget {
+                    id: moreLoading
+                    objectName: "moreLoading"
+                    anchors.centerIn: parent
+                    visible: page.viewModel !== null && page.viewModel.isIncrementLoading // qmllint disable unqualified
+                }
+            }
             delegate: StorageItemRow {
                 required property var modelData
                 width: ListView.view.width - listBar.width - Theme.spacingSmall // qmllint disable unqualified

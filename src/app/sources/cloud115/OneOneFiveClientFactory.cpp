@@ -22,14 +22,20 @@ OneOneFiveClientFactory::OneOneFiveClientFactory(kit::Kernel& kernel) : _kernel(
 }
 
 std::shared_ptr<cloud115::OneOneFiveClient> OneOneFiveClientFactory::SharedClient() {
-    if (_client) return _client;
     auto settings = SettingsToolkit::Shared();
+    auto address = settings->ReadLocalSetting<std::string>(kOneOneFiveApiAddressKey, "");
+    auto clientId = settings->ReadLocalSetting<std::string>(kOneOneFiveClientIdKey, "");
+    if (_client && address == _address && clientId == _clientId) return _client;
+    // First use, or the user changed where the API is: a new client, given the token again.
     cloud115::OneOneFiveClientOptions options;
-    options.BaseUrl = settings->ReadLocalSetting<std::string>(kOneOneFiveApiAddressKey, "");
-    options.ClientId = settings->ReadLocalSetting<std::string>(kOneOneFiveClientIdKey, "");
+    options.BaseUrl = address;
+    options.ClientId = clientId;
     options.Limits = SettingsToolkit::ApiLimits();
     _client = std::make_shared<cloud115::OneOneFiveClient>(std::move(options));
     _client->SetUserAgent(ResolverEnvironment::Current().UserAgent());
+    _address = std::move(address);
+    _clientId = std::move(clientId);
+    _tokenSet = false;
     return _client;
 }
 

@@ -28,7 +28,7 @@ class OneOneFiveClientFactory {
 public:
     explicit OneOneFiveClientFactory(kit::Kernel& kernel);
 
-    // The shared client; the settings are read when it is made.
+    // The shared client; a new one when the API address or client id setting changed since.
     std::shared_ptr<cloud115::OneOneFiveClient> SharedClient();
 
     // The shared client with a valid token of the open configuration, or none when its refresh
@@ -47,6 +47,8 @@ private:
 
     kit::Kernel& _kernel;
     std::shared_ptr<cloud115::OneOneFiveClient> _client;
+    std::string _address;   // the settings _client was made with
+    std::string _clientId;
     bool _tokenSet = false;
     std::shared_ptr<PendingMarker> _refreshing;
     std::string _refreshedConfigId;
