@@ -76,6 +76,8 @@ public:
     Q_INVOKABLE void pageInitialize();
     Q_INVOKABLE void pageRefresh(bool force);
     RefreshThrottle& Throttle() noexcept { return _throttle; }
+    // Opens the full list of a row (its page key) as an overlay.
+    Q_INVOKABLE void openList(const QString& pageKey) { _context->OpenOverlay(pageKey, {}); }
 
 signals:
     void stateChanged();

@@ -60,6 +60,7 @@ class MediaCollectionSectionViewModel : public kit::ViewModelBase {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Library rows are created by the home page.")
+    Q_PROPERTY(QString id READ Id CONSTANT)
     Q_PROPERTY(QString name READ Name NOTIFY nameChanged)
     Q_PROPERTY(rz::app::ItemListModel* items READ Items CONSTANT)
     Q_PROPERTY(rz::kit::Command* showDetailCommand READ ShowDetailCommand CONSTANT)
