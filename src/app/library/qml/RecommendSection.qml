@@ -49,10 +49,15 @@ Item {
                 model: root.viewModel ? root.viewModel.primaryProducts : null
                 onCurrentIndexChanged: turn.restart()
                 onWidthChanged: positionViewAtIndex(currentIndex, ListView.Beginning)
-                delegate: RecommendCard {
+                delegate: Item {
+                    id: slide
                     required property var item
                     width: carousel.width // qmllint disable unqualified
                     height: carousel.height // qmllint disable unqualified
+                    RecommendCard {
+                        anchors.fill: parent
+                        item: slide.item
+                    }
                 }
             }
             Timer {
