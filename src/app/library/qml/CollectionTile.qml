@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import RarezoRurozo.Kit
-import RarezoRurozo.Common
 
 // A library tile of the home page: the library's picture with its name over a shade, or (slim) a
 // compact button with the kind's mark and the name. Without a picture the name shows on the plain
@@ -13,7 +12,8 @@ CardControl {
     property var item: null
     property bool slim: false
     property bool titleVisible: true
-    readonly property bool coverShown: !slim && cover.status === Image.Ready
+    property bool coverReady: false
+    readonly property bool coverShown: !slim && coverReady
 
     padding: slim ? Theme.spacing : 0
     onClicked: if (item) item.activateCommand.execute()
@@ -21,7 +21,6 @@ CardControl {
 
     contentItem: Item {
         Image {
-            id: cover
             objectName: "cover"
             anchors.fill: parent
             visible: card.coverShown
@@ -29,6 +28,7 @@ CardControl {
             fillMode: Image.PreserveAspectCrop
             asynchronous: true
             sourceSize.width: 480
+            onStatusChanged: card.coverReady = status === Image.Ready
         }
         Rectangle {
             anchors.left: parent.left

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import RarezoRurozo.Kit
-import RarezoRurozo.Common
 
 // An episode card: a wide cover with the watched share, "S1E5" and the duration over it, the episode
 // and its series below. Click activates the entry (its owner decides); the menu offers the marks.

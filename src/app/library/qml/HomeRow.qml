@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import RarezoRurozo.Kit
-import RarezoRurozo.Common
 
 // A titled horizontal row of cards that scrolls a view at a time by its left and right buttons. The
 // buttons show only when the row can scroll; the left one works away from the start, the right one

@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import RarezoRurozo.Kit
 import RarezoRurozo.Common
-import RarezoRurozo.Library
 
 // A full list of favourite episodes or people (MediaFavoriteListViewModel of the page key): a grid
 // that loads the next page near its end and while the window is not full, a sort menu and refresh.
@@ -12,7 +11,7 @@ Item {
 
     property string pageKey
     property string title
-    property MediaFavoriteListViewModel viewModel: ViewModels.get(pageKey + "ViewModel") as MediaFavoriteListViewModel
+    property var viewModel: ViewModels.get(pageKey + "ViewModel")
     readonly property bool people: viewModel !== null && viewModel.isPeople
 
     function initialize() { if (viewModel) viewModel.initializeCommand.execute() }

@@ -27,7 +27,7 @@ Item {
         PageHeader {
             Layout.fillWidth: true
             title: Strings.text("Favorites")
-            onRefresh: if (page.viewModel) page.viewModel.refreshCommand.execute()
+            onRefresh: page.refresh(true)
         }
         Item {
             Layout.fillWidth: true

@@ -10,6 +10,7 @@ CardControl {
     id: card
 
     property var item: null
+    property bool avatarReady: false
 
     padding: Theme.spacingSmall
     onClicked: if (item) item.activeCommand.execute()
@@ -34,13 +35,12 @@ CardControl {
 
             Label {
                 anchors.centerIn: parent
-                visible: avatar.status !== Image.Ready
+                visible: !card.avatarReady
                 text: card.item && card.item.name.length > 0 ? card.item.name.charAt(0) : ""
                 font.pixelSize: parent.height * 0.4
                 color: Theme.textSecondary
             }
             Image {
-                id: avatar
                 objectName: "avatar"
                 anchors.fill: parent
                 source: card.item ? card.item.avatar : ""
@@ -48,6 +48,7 @@ CardControl {
                 asynchronous: true
                 sourceSize.width: 200
                 visible: status === Image.Ready
+                onStatusChanged: card.avatarReady = status === Image.Ready
             }
         }
         Label {

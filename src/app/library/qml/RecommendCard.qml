@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import RarezoRurozo.Kit
-import RarezoRurozo.Common
 
 // A suggested item on its backdrop: the logo (or the name), the year, the score and the overview over
 // a shade at the foot. Click opens the item. compact hides the overview.
@@ -11,6 +10,7 @@ CardControl {
 
     property var item: null
     property bool compact: false
+    property bool logoReady: false
 
     padding: 0
     onClicked: if (item) item.activateCommand.execute()
@@ -24,7 +24,6 @@ CardControl {
             color: Theme.surfaceRaised
         }
         Image {
-            id: backdrop
             objectName: "cover"
             anchors.fill: parent
             source: card.item ? card.item.cover : ""
@@ -48,11 +47,11 @@ CardControl {
             spacing: Theme.spacingSmall
 
             Image {
-                id: logo
                 objectName: "titleImage"
                 Layout.preferredHeight: Math.min(72, card.height * 0.22)
                 Layout.preferredWidth: Math.min(card.width * 0.5, implicitWidth * Layout.preferredHeight / Math.max(1, implicitHeight))
                 visible: status === Image.Ready
+                onStatusChanged: card.logoReady = status === Image.Ready
                 source: card.item ? card.item.titleImage : ""
                 fillMode: Image.PreserveAspectFit
                 horizontalAlignment: Image.AlignLeft
@@ -61,7 +60,7 @@ CardControl {
             Label {
                 objectName: "name"
                 Layout.fillWidth: true
-                visible: logo.status !== Image.Ready
+                visible: !card.logoReady
                 text: card.item ? card.item.name : ""
                 font: card.compact ? Theme.bodyStrongFont : Theme.subtitleFont
                 color: "white"

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import RarezoRurozo.Kit
-import RarezoRurozo.Common
 import RarezoRurozo.Library
 
 // The suggestions at the top of the home page: a carousel that turns every six seconds while the
