@@ -62,12 +62,17 @@ ColumnLayout {
             color: Theme.textPrimary
             elide: Text.ElideRight
         }
-        Button {
+        ToolButton {
             objectName: "linkButton"
             visible: root.linkText !== ""
-            flat: true
             text: root.linkText
             onClicked: root.linkClicked()
+            contentItem: Label {
+                text: root.linkText
+                font: Theme.bodyFont
+                color: Theme.accent
+                verticalAlignment: Text.AlignVCenter
+            }
         }
         ToolButton {
             id: leftButton
