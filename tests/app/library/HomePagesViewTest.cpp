@@ -175,9 +175,10 @@ protected:
             auto* title = row->findChild<QQuickItem*>(QStringLiteral("rowTitle"));
             auto* left = row->findChild<QQuickItem*>(QStringLiteral("scrollLeftButton"));
             if (title && left && left->isVisible()) {
-                auto t = title->mapRectToScene(QRectF(0, 0, title->width(), title->height()));
-                auto l = left->mapRectToScene(QRectF(0, 0, left->width(), left->height()));
-                EXPECT_LE(t.right(), l.left()) << rowName;
+                auto scene = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+                // The buttons appear with the row's next layout pass.
+                WaitUntil([&] { return scene(title).right() <= scene(left).left(); }, 2000);
+                EXPECT_LE(scene(title).right(), scene(left).left()) << rowName;
             }
         }
     }
@@ -217,7 +218,7 @@ TEST_P(HomePagesViewTest, TheHomePageShowsEveryBlockAtEverySize) {
     auto* history = Find("historyRow");
     auto* left = history->findChild<QQuickItem*>(QStringLiteral("scrollLeftButton"));
     auto* right = history->findChild<QQuickItem*>(QStringLiteral("scrollRightButton"));
-    ASSERT_TRUE(WaitUntil([&] { return right->isVisible(); }));
+    ASSERT_TRUE(WaitUntil([&] { return history->property("scrollable").toBool() && right->isEnabled(); }));
     EXPECT_FALSE(left->isEnabled());
     EXPECT_TRUE(right->isEnabled());
     QMetaObject::invokeMethod(right, "clicked");

@@ -21,12 +21,12 @@ ColumnLayout {
     readonly property alias view: list
     signal linkClicked()
 
+    // The buttons keep their place in the header and fade out when the row cannot scroll.
+    property bool scrollable: false
     function checkButtons() {
-        const scrollable = list.contentWidth > list.width + 1
-        leftButton.visible = scrollable
-        rightButton.visible = scrollable
-        leftButton.enabled = list.contentX - list.originX > 1
-        rightButton.enabled = list.contentWidth > list.contentX - list.originX + list.width + 1
+        scrollable = list.contentWidth > list.width + 1
+        leftButton.enabled = scrollable && list.contentX - list.originX > 1
+        rightButton.enabled = scrollable && list.contentWidth > list.contentX - list.originX + list.width + 1
     }
     function scrollBy(delta) {
         const max = Math.max(0, list.contentWidth - list.width)
@@ -77,7 +77,8 @@ ColumnLayout {
         ToolButton {
             id: leftButton
             objectName: "scrollLeftButton"
-            visible: false
+            opacity: root.scrollable ? 1 : 0
+            enabled: false
             onClicked: root.scrollBy(-list.width)
             Accessible.name: "\u2039"
             contentItem: KitIcon {
@@ -88,7 +89,8 @@ ColumnLayout {
         ToolButton {
             id: rightButton
             objectName: "scrollRightButton"
-            visible: false
+            opacity: root.scrollable ? 1 : 0
+            enabled: false
             onClicked: root.scrollBy(list.width)
             Accessible.name: "\u203a"
             contentItem: KitIcon {
