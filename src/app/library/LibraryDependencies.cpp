@@ -6,6 +6,9 @@
 
 #include "app/common/PageFrames.h"
 #include "app/library/collections/MediaCollectionPageViewModel.h"
+#include "app/library/favourites/MediaFavoriteListViewModel.h"
+#include "app/library/favourites/MediaFavoritesPageViewModel.h"
+#include "app/library/home/MediaHomePageViewModel.h"
 #include "app/library/lists/MediaActorPageViewModel.h"
 #include "app/library/lists/LibraryListPageViewModel.h"
 #include "app/library/search/MediaSearchPageViewModel.h"
@@ -18,6 +21,9 @@ struct LibraryViewModels::Pages {
     std::unique_ptr<MediaActorPageViewModel> Actor;
     std::unique_ptr<MediaCollectionPageViewModel> Collection;
     std::unique_ptr<MediaSearchPageViewModel> Search;
+    std::unique_ptr<MediaHomePageViewModel> Home;
+    std::unique_ptr<MediaFavoritesPageViewModel> Favorites;
+    std::map<QString, std::unique_ptr<QObject>> FavoriteLists;
 };
 
 namespace {
@@ -39,13 +45,17 @@ const ListPage kListPages[] = {
     {"MediaPlaylistDetailPage", PlaylistEntriesPageKind, true},
 };
 
+const char* const kFavoriteListPages[] = {"MediaFavoriteMoviePage", "MediaFavoriteSeriesPage",
+                                          "MediaFavoriteEpisodePage", "MediaFavoritePeoplePage"};
+
 void RegisterPage(const QString& key, const QString& qmlPage, bool takesParameter,
-                  std::function<QObject*()> viewModel) {
+                  std::function<QObject*()> viewModel, bool refreshable = false) {
     kit::ViewModels::Register(key + QStringLiteral("ViewModel"), std::move(viewModel));
     PageType page;
     page.Source = QUrl(QStringLiteral("qrc:/qt/qml/RarezoRurozo/Library/%1.qml").arg(qmlPage));
     page.TakesParameter = takesParameter;
     page.Initializable = !takesParameter;
+    page.Refreshable = refreshable;
     PageRegistry::Instance().Register(key, page);
 }
 
@@ -58,6 +68,15 @@ LibraryViewModels::LibraryViewModels(LibraryContextPtr context)
     _pages->Actor = std::make_unique<MediaActorPageViewModel>(_context);
     _pages->Collection = std::make_unique<MediaCollectionPageViewModel>(_context);
     _pages->Search = std::make_unique<MediaSearchPageViewModel>(_context);
+    _pages->Home = std::make_unique<MediaHomePageViewModel>(_context);
+    _pages->Favorites = std::make_unique<MediaFavoritesPageViewModel>(_context);
+    auto& lists = _pages->FavoriteLists;
+    lists["MediaFavoriteMoviePage"] = std::make_unique<MediaFavoriteProductListViewModel>(_context, MoviesPageKind());
+    lists["MediaFavoriteSeriesPage"] = std::make_unique<MediaFavoriteProductListViewModel>(_context, SeriesPageKind());
+    lists["MediaFavoriteEpisodePage"] =
+        std::make_unique<MediaFavoriteListViewModel>(_context, MediaFavoriteListViewModel::Kind::Episodes);
+    lists["MediaFavoritePeoplePage"] =
+        std::make_unique<MediaFavoriteListViewModel>(_context, MediaFavoriteListViewModel::Kind::People);
 }
 
 LibraryViewModels::~LibraryViewModels() = default;
@@ -70,11 +89,21 @@ LibraryListPageViewModel* LibraryViewModels::ListPage(const QString& pageKey) co
 MediaActorPageViewModel* LibraryViewModels::ActorPage() const { return _pages->Actor.get(); }
 MediaCollectionPageViewModel* LibraryViewModels::CollectionPage() const { return _pages->Collection.get(); }
 MediaSearchPageViewModel* LibraryViewModels::SearchPage() const { return _pages->Search.get(); }
+MediaHomePageViewModel* LibraryViewModels::HomePage() const { return _pages->Home.get(); }
+MediaFavoritesPageViewModel* LibraryViewModels::FavoritesPage() const { return _pages->Favorites.get(); }
+
+QObject* LibraryViewModels::FavoriteList(const QString& pageKey) const {
+    auto it = _pages->FavoriteLists.find(pageKey);
+    return it == _pages->FavoriteLists.end() ? nullptr : it->second.get();
+}
 
 void LibraryViewModels::ClearState() {
     // The subject pages are emptied when they get their next subject.
     for (const auto& page : kListPages)
         if (!page.Overlay) ListPage(QString::fromLatin1(page.Key))->ClearState();
+    _pages->Home->ClearState();
+    _pages->Favorites->ClearState();
+    for (auto& [key, list] : _pages->FavoriteLists) dynamic_cast<IPrimaryPageViewModel&>(*list).ClearState();
 }
 
 void AddLibraryServices(kit::KernelBuilder& builder,
@@ -99,6 +128,15 @@ void RegisterLibraryViewModels(kit::Kernel& kernel) {
     RegisterPage(library_pages::kCollection, library_pages::kCollection, true, [&kernel]() -> QObject* {
         return kernel.GetRequiredService<LibraryViewModels>()->CollectionPage();
     });
+    RegisterPage(QStringLiteral("MediaHomePage"), QStringLiteral("MediaHomePage"), false,
+                 [&kernel]() -> QObject* { return kernel.GetRequiredService<LibraryViewModels>()->HomePage(); }, true);
+    RegisterPage(QStringLiteral("MediaFavoritesPage"), QStringLiteral("MediaFavoritesPage"), false,
+                 [&kernel]() -> QObject* { return kernel.GetRequiredService<LibraryViewModels>()->FavoritesPage(); }, true);
+    for (const char* page : kFavoriteListPages) {
+        QString key = QString::fromLatin1(page);
+        RegisterPage(key, key, false,
+                     [&kernel, key]() -> QObject* { return kernel.GetRequiredService<LibraryViewModels>()->FavoriteList(key); });
+    }
     // One search page for both servers, under the page key each kind's search opens.
     for (const QString& key : {QStringLiteral("EmbySearchPage"), QStringLiteral("JellyfinSearchPage")})
         RegisterPage(key, QStringLiteral("MediaSearchPage"), true,

@@ -11,6 +11,8 @@ class MediaActorPageViewModel;
 class MediaCollectionPageViewModel;
 class MediaSearchPageViewModel;
 class LibraryListPageViewModel;
+class MediaHomePageViewModel;
+class MediaFavoritesPageViewModel;
 
 // The library's page view models, one per page for both servers, made once with the application's
 // library context.
@@ -25,6 +27,10 @@ public:
     MediaActorPageViewModel* ActorPage() const;
     MediaCollectionPageViewModel* CollectionPage() const;
     MediaSearchPageViewModel* SearchPage() const;
+    MediaHomePageViewModel* HomePage() const;
+    MediaFavoritesPageViewModel* FavoritesPage() const;
+    // The full favourite list of a page key ("MediaFavoriteMoviePage", ...), or null.
+    QObject* FavoriteList(const QString& pageKey) const;
     // Empties the pages whose state belongs to the configuration (on a configuration switch).
     void ClearState();
 

@@ -185,6 +185,51 @@ MediaItemPage EmbyMediaServer::GetGenres(const std::string& parentId, std::optio
     return ToPage(emby::GenresServiceApi(_client).GetGenresAsync(q, cancel));
 }
 
+std::vector<MediaItem> EmbyMediaServer::GetRecommended(std::int32_t limit, const core::CancelToken& cancel) {
+    emby::ItemQuery q;
+    q.StartIndex = 0;
+    q.Limit = limit;
+    q.Recursive = true;
+    q.Fields = "ProductionYear,PrimaryImageAspectRatio,CommunityRating,Overview";
+    q.IncludeItemTypes = "Movie,Series";
+    q.Filters = "IsUnplayed";
+    q.ImageTypes = "Primary,Backdrop,Logo";
+    q.SortBy = "Random";
+    q.EnableImageTypes = "Primary,Backdrop,Thumb,Logo";
+    return ToItems(emby::ItemsServiceApi(_client).GetUsersByUseridItemsAsync(q, _userId, cancel));
+}
+
+std::vector<MediaItem> EmbyMediaServer::GetHomeViews(const core::CancelToken& cancel) {
+    std::vector<MediaItem> out;
+    for (auto& view : GetViews(cancel)) {
+        const auto& type = view.CollectionType;
+        if (type != "playlists" && type != "livetv" && type != "boxsets" && type != "music") out.push_back(std::move(view));
+    }
+    return out;
+}
+
+std::vector<MediaItem> EmbyMediaServer::GetHomeLatest(const std::string& parentId, std::int32_t limit,
+                                                      const core::CancelToken& cancel) {
+    emby::ItemQuery q;
+    q.StartIndex = 0;
+    q.Limit = limit;
+    q.Recursive = true;
+    q.SortOrder = "Descending";
+    q.ParentId = NonEmpty(parentId);
+    q.Fields = "BasicSyncInfo,CollectionType,PrimaryImageAspectRatio,UserData,CommunityRating,ProviderIds,"
+               "ProductionYear,ChildCount,Container";
+    q.IncludeItemTypes = "Series,Movie";
+    q.SortBy = "DateLastContentAdded,DateCreated,SortName";
+    std::vector<MediaItem> out;
+    // Series without episodes are left out.
+    for (auto& item : ToItems(emby::ItemsServiceApi(_client).GetUsersByUseridItemsAsync(q, _userId, cancel))) {
+        if (static_cast<std::int32_t>(out.size()) >= limit) break;
+        if (item.Kind == MediaItemKind::Movie || (item.Kind == MediaItemKind::Series && item.ChildCount.value_or(0) > 0))
+            out.push_back(std::move(item));
+    }
+    return out;
+}
+
 MediaUserData EmbyMediaServer::SetPlayed(const std::string& id, bool played, const core::CancelToken& cancel) {
     emby::PlaystateServiceApi api(_client);
     return ToUserData(played ? api.PostUsersByUseridPlayeditemsByIdAsync(_userId, std::nullopt, id, cancel)
@@ -195,6 +240,10 @@ MediaUserData EmbyMediaServer::SetFavorite(const std::string& id, bool favorite,
     emby::UserLibraryServiceApi api(_client);
     return ToUserData(favorite ? api.PostUsersByUseridFavoriteitemsByIdAsync(_userId, id, cancel)
                                : api.PostUsersByUseridFavoriteitemsByIdDeleteAsync(_userId, id, cancel));
+}
+
+void EmbyMediaServer::HideFromResume(const std::string& id, const core::CancelToken& cancel) {
+    emby::UserLibraryServiceApi(_client).PostUsersByUseridItemsByIdHidefromresumeAsync(_userId, id, true, cancel);
 }
 
 MediaUser EmbyMediaServer::GetUser(const core::CancelToken& cancel) {

@@ -31,13 +31,20 @@ public:
                             std::optional<std::int32_t> limit, const core::CancelToken& cancel) override;
     MediaItemPage GetGenres(const std::string& parentId, std::optional<std::int32_t> startIndex,
                             std::optional<std::int32_t> limit, const core::CancelToken& cancel) override;
+    std::vector<MediaItem> GetRecommended(std::int32_t limit, const core::CancelToken& cancel) override;
+    std::vector<MediaItem> GetHomeViews(const core::CancelToken& cancel) override;
+    std::vector<MediaItem> GetHomeLatest(const std::string& parentId, std::int32_t limit,
+                                         const core::CancelToken& cancel) override;
     MediaUserData SetPlayed(const std::string& id, bool played, const core::CancelToken& cancel) override;
     MediaUserData SetFavorite(const std::string& id, bool favorite, const core::CancelToken& cancel) override;
+    bool CanHideFromResume() const override { return true; }
+    void HideFromResume(const std::string& id, const core::CancelToken& cancel) override;
     MediaUser GetUser(const core::CancelToken& cancel) override;
     MediaItemCounts GetItemCounts(const core::CancelToken& cancel) override;
     std::optional<std::vector<std::string>> GetMatchingItemTypes(const std::string& keyword,
                                                                   const core::CancelToken& cancel) override;
     core::ConnectorType Type() const override { return core::ConnectorType::Emby; }
+    bool HasNextUp() const override { return false; }
     std::string ServerAddress() const override;
     std::string ImageUrl(const MediaImage& image, MediaImageKind kind, std::int32_t width) const override;
 

@@ -43,10 +43,21 @@ public:
     // Genres as items (Kind Genre), of a view when parentId is not empty.
     virtual MediaItemPage GetGenres(const std::string& parentId, std::optional<std::int32_t> startIndex,
                                     std::optional<std::int32_t> limit, const core::CancelToken& cancel = {}) = 0;
+    // Unplayed movies and series in random order, with their pictures: the home page's suggestions.
+    virtual std::vector<MediaItem> GetRecommended(std::int32_t limit, const core::CancelToken& cancel = {}) = 0;
+    // The views the home page lists: the user's views without the kinds the server keeps elsewhere.
+    virtual std::vector<MediaItem> GetHomeViews(const core::CancelToken& cancel = {}) = 0;
+    // The newest movies and series of a view as its home row shows them, at most `limit`.
+    virtual std::vector<MediaItem> GetHomeLatest(const std::string& parentId, std::int32_t limit,
+                                                 const core::CancelToken& cancel = {}) = 0;
 
     // The marks; the answer is the item's new user data.
     virtual MediaUserData SetPlayed(const std::string& id, bool played, const core::CancelToken& cancel = {}) = 0;
     virtual MediaUserData SetFavorite(const std::string& id, bool favorite, const core::CancelToken& cancel = {}) = 0;
+    // Whether a started item can be taken off the resume list (HideFromResume).
+    virtual bool CanHideFromResume() const = 0;
+    // Takes a started item off the resume list; fails where CanHideFromResume is false.
+    virtual void HideFromResume(const std::string& id, const core::CancelToken& cancel = {}) = 0;
 
     // The signed-in user and the item counts of the libraries.
     virtual MediaUser GetUser(const core::CancelToken& cancel = {}) = 0;
@@ -58,6 +69,8 @@ public:
 
     // Emby or Jellyfin.
     virtual core::ConnectorType Type() const = 0;
+    // Whether the home page shows the next episodes to watch (GetNextUp).
+    virtual bool HasNextUp() const = 0;
     // The server's base address without a trailing slash: the root of image addresses.
     virtual std::string ServerAddress() const = 0;
     // The address of an image scaled to the width; empty for an image without item or tag.

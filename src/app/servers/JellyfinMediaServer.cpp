@@ -213,6 +213,52 @@ MediaItemPage JellyfinMediaServer::GetGenres(const std::string& parentId, std::o
     return ToPage(_client->GetGenres(q, cancel));
 }
 
+std::vector<MediaItem> JellyfinMediaServer::GetRecommended(std::int32_t limit, const core::CancelToken& cancel) {
+    using jellyfin::ImageType;
+    jellyfin::GetItemsQuery q;
+    q.UserId = _userId;
+    q.Limit = limit;
+    q.Recursive = true;
+    q.StartIndex = 0;
+    q.Fields = {ItemFields::PrimaryImageAspectRatio, ItemFields::CustomRating, ItemFields::Overview};
+    q.EnableImageTypes = {ImageType::Primary, ImageType::Backdrop, ImageType::Thumb, ImageType::Logo};
+    q.ImageTypes = {ImageType::Primary, ImageType::Backdrop, ImageType::Logo};
+    q.SortBy = {jellyfin::ItemSortBy::Random};
+    q.IncludeItemTypes = {jellyfin::BaseItemKind::Movie, jellyfin::BaseItemKind::Series};
+    q.Filters = {jellyfin::ItemFilter::IsUnplayed};
+    return ToItems(_client->GetItems(q, cancel));
+}
+
+std::vector<MediaItem> JellyfinMediaServer::GetHomeViews(const core::CancelToken& cancel) {
+    jellyfin::GetUserViewsQuery q;
+    q.UserId = _userId;
+    q.IncludeHidden = false;
+    std::vector<MediaItem> out;
+    for (auto& view : ToItems(_client->GetUserViews(q, cancel))) {
+        const auto& type = view.CollectionType;
+        if (type != "music" && type != "livetv" && type != "playlists") out.push_back(std::move(view));
+    }
+    return out;
+}
+
+std::vector<MediaItem> JellyfinMediaServer::GetHomeLatest(const std::string& parentId, std::int32_t limit,
+                                                          const core::CancelToken& cancel) {
+    using jellyfin::ImageType;
+    jellyfin::GetLatestMediaQuery q;
+    q.UserId = _userId;
+    q.ParentId = OptionalIdOf(parentId);
+    q.Limit = limit;
+    q.IncludeItemTypes = {jellyfin::BaseItemKind::Movie, jellyfin::BaseItemKind::Series};
+    q.Fields = {ItemFields::SeasonUserData};
+    q.EnableImages = true;
+    q.EnableImageTypes = {ImageType::Primary, ImageType::Thumb, ImageType::Backdrop};
+    auto items = _client->GetLatestMedia(q, cancel);
+    std::vector<MediaItem> out;
+    if (items)
+        for (const auto& dto : *items) out.push_back(ToItem(dto));
+    return out;
+}
+
 MediaUserData JellyfinMediaServer::SetPlayed(const std::string& id, bool played, const core::CancelToken& cancel) {
     return ToUserData(played ? _client->MarkPlayedItem(IdOf(id), _userId, cancel)
                              : _client->MarkUnplayedItem(IdOf(id), _userId, cancel));
@@ -221,6 +267,10 @@ MediaUserData JellyfinMediaServer::SetPlayed(const std::string& id, bool played,
 MediaUserData JellyfinMediaServer::SetFavorite(const std::string& id, bool favorite, const core::CancelToken& cancel) {
     return ToUserData(favorite ? _client->MarkFavoriteItem(IdOf(id), _userId, cancel)
                                : _client->UnmarkFavoriteItem(IdOf(id), _userId, cancel));
+}
+
+void JellyfinMediaServer::HideFromResume(const std::string&, const core::CancelToken&) {
+    throw std::logic_error("A Jellyfin server keeps no resume list to hide items from.");
 }
 
 MediaUser JellyfinMediaServer::GetUser(const core::CancelToken& cancel) {

@@ -92,11 +92,11 @@ signals:
 protected:
     // The unfavourite callback of every card (the favourites pages drop the card).
     virtual void OnUnfavorite(ProductItemViewModel*) {}
+    void SetNoItems(bool value) { SetProperty(_isNoItems, value, &LibraryListPageViewModel::isNoItemsChanged); }
 
 private:
     MediaItemQuery BuildQuery(core::ConnectorType type) const;
     void SetLoading(bool loading, bool incremental);
-    void SetNoItems(bool value) { SetProperty(_isNoItems, value, &LibraryListPageViewModel::isNoItemsChanged); }
     // Drops the items and makes a load in flight stale.
     void DropItems();
 

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <spdlog/spdlog.h>
+
+#include <qcoro/qcorotask.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/servers/MediaServerRecords.h"
+#include "core/Logging.h"
+#include "ui-kit/Background.h"
+
+namespace rz::app {
+
+// Runs a server call that yields items in the background; a failure (a cancellation included) is
+// logged with the message and yields no items. The message must outlive the call.
+template <class F>
+QCoro::Task<std::vector<MediaItem>> FetchItemsAsync(F load, std::string_view failure) {
+    try {
+        co_return co_await kit::background(load);
+    } catch (const std::exception& error) {
+        core::LogException(spdlog::level::err, error, failure);
+    }
+    co_return std::vector<MediaItem>();
+}
+
+// Keeps the first item of each name: a library's newest row shows one card per title.
+std::vector<MediaItem> FirstOfEachName(std::vector<MediaItem> items);
+
+}  // namespace rz::app

@@ -1,0 +1,304 @@
+#include "app/library/home/MediaHomePageViewModel.h"
+
+#include <QPointer>
+
+#include <qcoro/qcorosignal.h>
+
+#include <stdexcept>
+#include <unordered_set>
+
+#include "app/common/FailureText.h"
+#include "app/common/SettingNames.h"
+#include "app/library/home/HomeServerCalls.h"
+#include "core/EnumNames.h"
+
+namespace rz::app {
+
+using kit::Command;
+
+std::vector<MediaItem> FirstOfEachName(std::vector<MediaItem> items) {
+    std::unordered_set<std::string> names;
+    std::vector<MediaItem> out;
+    for (auto& item : items)
+        if (names.insert(item.Name).second) out.push_back(std::move(item));
+    return out;
+}
+
+namespace {
+
+bool ReadFlag(LibraryContext& context, SettingNames name, bool fallback) {
+    return context.Settings().ReadLocalSetting<bool>(std::string(core::EnumName(name)), fallback);
+}
+
+QString IdKeyOf(const MediaItem& item) { return QString::fromStdString(item.Id); }
+
+}  // namespace
+
+// What one refresh's reloads share: the server they ask and the generation they belong to.
+struct MediaHomePageViewModel::Reload {
+    std::uint64_t Generation;
+    std::shared_ptr<IMediaServer> Server;
+    core::CancelToken Cancel;
+};
+
+MediaHomePageViewModel::MediaHomePageViewModel(LibraryContextPtr context, QObject* parent)
+    : ViewModelBase(parent),
+      _context(std::move(context)),
+      _collections(new ItemListModel(this)),
+      _sections(new ItemListModel(this)),
+      _primary(new ItemListModel(this)),
+      _history(new ItemListModel(this)),
+      _nextUp(new ItemListModel(this)) {}
+
+MediaHomePageViewModel::~MediaHomePageViewModel() = default;
+
+Command* MediaHomePageViewModel::InitializeCommand() {
+    return Command::Lazy(_initializeCommand, this, "InitializeCommand", [this](QVariant) { return InitializeAsync(); });
+}
+Command* MediaHomePageViewModel::RefreshCommand() {
+    return Command::Lazy(_refreshCommand, this, "RefreshCommand", [this](QVariant) { return RefreshAsync(); });
+}
+
+void MediaHomePageViewModel::SetFlag(bool& field, bool value) { SetProperty(field, value, &MediaHomePageViewModel::stateChanged); }
+
+void MediaHomePageViewModel::CheckEmpty() {
+    SetFlag(_isEmpty, _sections->IsEmpty() && _collections->IsEmpty() && _primary->IsEmpty() && _history->IsEmpty() &&
+                          _nextUp->IsEmpty());
+}
+
+void MediaHomePageViewModel::SetSecondary(int slot, ProductItemViewModel* item) {
+    if (_secondary[slot] == item) return;
+    if (_secondary[slot]) _secondary[slot]->deleteLater();
+    _secondary[slot] = item;
+    emit secondaryChanged();
+}
+
+void MediaHomePageViewModel::pageInitialize() {
+    InitializeCommand()->execute();
+    _throttle.Stamp();
+}
+
+void MediaHomePageViewModel::pageRefresh(bool force) {
+    if (!_isInitialized || !_throttle.Allows(force)) return;
+    RefreshCommand()->execute();
+    _throttle.Stamp();
+}
+
+QCoro::Task<> MediaHomePageViewModel::InitializeAsync() {
+    SetFlag(_useSlim, ReadFlag(*_context, SettingNames::UseSlimCollectionLayout, false));
+    SetFlag(_isMediaCollectionVisible, ReadFlag(*_context, SettingNames::IsMediaCollectionVisible, true));
+    if (_isInitialized) co_return;
+    QPointer<MediaHomePageViewModel> self(this);
+    auto generation = _generation;
+    co_await RefreshAsync();
+    if (self && generation == _generation) SetFlag(_isInitialized, true);
+}
+
+std::shared_ptr<MediaHomePageViewModel::Reload> MediaHomePageViewModel::BeginReload() {
+    return std::make_shared<Reload>(Reload{_generation, nullptr, _cancel.Token()});
+}
+
+bool MediaHomePageViewModel::IsCurrent(const Reload& reload) const { return reload.Generation == _generation; }
+
+QCoro::Task<> MediaHomePageViewModel::RefreshAsync() {
+    if (_isLoading) co_return;
+    QPointer<MediaHomePageViewModel> self(this);
+    if (_isRefreshing) {
+        co_await qCoro(this, &MediaHomePageViewModel::refreshEnded);
+        co_return;
+    }
+    _isRefreshing = true;
+    if (_sections->IsEmpty() && _history->IsEmpty()) SetFlag(_isLoading, true);
+    auto reload = BeginReload();
+    auto context = _context;
+    try {
+        reload->Server = co_await context->GetServerAsync();
+    } catch (const std::exception& error) {
+        core::LogException(spdlog::level::err, error, "Failed to get Media views.");
+    }
+    if (!self || !IsCurrent(*reload)) co_return;
+    if (reload->Server) {
+        // The four blocks load together; a failed merge ends only its own block.
+        QCoro::Task<> reloads[] = {ReloadRecommendItemsAsync(reload), ReloadHistoryAsync(reload),
+                                   ReloadNextUpAsync(reload), ReloadCollectionsAsync(reload)};
+        for (auto& task : reloads) {
+            try {
+                co_await task;
+            } catch (const std::exception& error) {
+                core::LogException(spdlog::level::err, error, "Failed to get Media views.");
+            }
+        }
+        if (!self || !IsCurrent(*reload)) co_return;
+    }
+    SetFlag(_isNoHistory, _history->IsEmpty());
+    SetFlag(_isNextUpVisible, !_nextUp->IsEmpty());
+    SetFlag(_isLoading, false);
+    CheckEmpty();
+    _isRefreshing = false;
+    emit refreshEnded();
+}
+
+QCoro::Task<> MediaHomePageViewModel::ReloadRecommendItemsAsync(std::shared_ptr<Reload> reload) {
+    if (!ReadFlag(*_context, SettingNames::IsRecommendEnabled, true)) {
+        SetFlag(_isRecommendVisible, false);
+        co_return;
+    }
+    // Fetched once per configuration.
+    if (!_primary->IsEmpty()) {
+        SetFlag(_isRecommendVisible, true);
+        co_return;
+    }
+    QPointer<MediaHomePageViewModel> self(this);
+    auto server = reload->Server;
+    auto cancel = reload->Cancel;
+    auto load = [server, cancel] { return server->GetRecommended(kRecommendLimit, cancel); };
+    auto items = co_await FetchItemsAsync(load, "Failed to get recommends.");
+    if (!self || !IsCurrent(*reload)) co_return;
+    if (items.size() <= 3) {
+        SetFlag(_isRecommendVisible, false);
+        co_return;
+    }
+    auto context = _context;
+    auto card = [&](MediaItem item) -> ProductItemViewModel* {
+        return new ProductItemViewModel(context, *server, std::move(item), {}, QStringLiteral("Backdrop"), 2000, this);
+    };
+    for (int slot = 2; slot >= 0; --slot) {
+        SetSecondary(slot, card(std::move(items.back())));
+        items.pop_back();
+    }
+    auto make = [&](MediaItem& item) -> QObject* { return card(std::move(item)); };
+    auto update = [&](ProductItemViewModel* entry, MediaItem& item) { entry->UpdateProperties(*server, std::move(item)); };
+    if (!MergeByKey<ProductItemViewModel>(*_primary, items, IdKeyOf, make, update))
+        throw std::invalid_argument("The recommended items repeat an id.");
+    SetFlag(_isRecommendVisible, true);
+}
+
+void MediaHomePageViewModel::MergeHistory(const IMediaServer& server, std::vector<MediaItem> items) {
+    auto context = _context;
+    QPointer<MediaHomePageViewModel> self(this);
+    MediaRecordItemViewModel::RemoveAction remove = [self](MediaRecordItemViewModel* item) -> QCoro::Task<> {
+        if (self) co_await self->RemoveHistoryItemAsync(item);
+    };
+    auto make = [&](MediaItem& item) -> QObject* {
+        return new MediaRecordItemViewModel(context, server, std::move(item), remove);
+    };
+    auto update = [&](MediaRecordItemViewModel* entry, MediaItem& item) { entry->UpdateProperties(server, std::move(item)); };
+    if (!MergeByKey<MediaRecordItemViewModel>(*_history, items, IdKeyOf, make, update))
+        throw std::invalid_argument("The continue-watching items repeat an id.");
+    SetFlag(_isNoHistory, _history->IsEmpty());
+}
+
+QCoro::Task<> MediaHomePageViewModel::ReloadHistoryAsync(std::shared_ptr<Reload> reload) {
+    QPointer<MediaHomePageViewModel> self(this);
+    auto server = reload->Server;
+    auto cancel = reload->Cancel;
+    auto load = [server, cancel] { return server->GetResume(kHistoryLimit, cancel).Items; };
+    auto items = co_await FetchItemsAsync(load, "Failed to get history.");
+    if (!self || !IsCurrent(*reload)) co_return;
+    MergeHistory(*server, std::move(items));
+}
+
+QCoro::Task<> MediaHomePageViewModel::ReloadNextUpAsync(std::shared_ptr<Reload> reload) {
+    QPointer<MediaHomePageViewModel> self(this);
+    auto server = reload->Server;
+    std::vector<MediaItem> items;
+    if (server->HasNextUp()) {
+        auto cancel = reload->Cancel;
+        auto load = [server, cancel] { return server->GetNextUp({}, kNextUpLimit, cancel).Items; };
+        items = co_await FetchItemsAsync(load, "Failed to get next up.");
+        if (!self || !IsCurrent(*reload)) co_return;
+    }
+    auto context = _context;
+    auto make = [&](MediaItem& item) -> QObject* { return new MediaRecordItemViewModel(context, *server, std::move(item)); };
+    auto update = [&](MediaRecordItemViewModel* entry, MediaItem& item) { entry->UpdateProperties(*server, std::move(item)); };
+    if (!MergeByKey<MediaRecordItemViewModel>(*_nextUp, items, IdKeyOf, make, update))
+        throw std::invalid_argument("The next-up items repeat an id.");
+    SetFlag(_isNextUpVisible, !_nextUp->IsEmpty());
+}
+
+namespace {
+
+QCoro::Task<std::vector<MediaItem>> LatestOfAsync(std::shared_ptr<IMediaServer> server, std::string libraryId,
+                                                  std::string libraryName, core::CancelToken cancel) {
+    auto load = [server, libraryId, cancel] {
+        return FirstOfEachName(server->GetHomeLatest(libraryId, MediaHomePageViewModel::kLatestLimit, cancel));
+    };
+    std::string failure = "Failed to get recent items for " + libraryName;
+    co_return co_await FetchItemsAsync(load, failure);
+}
+
+}  // namespace
+
+QCoro::Task<> MediaHomePageViewModel::ReloadCollectionsAsync(std::shared_ptr<Reload> reload) {
+    QPointer<MediaHomePageViewModel> self(this);
+    auto server = reload->Server;
+    auto cancel = reload->Cancel;
+    auto load = [server, cancel] { return server->GetHomeViews(cancel); };
+    auto libraries = co_await FetchItemsAsync(load, "Failed to get collections.");
+    if (!self || !IsCurrent(*reload)) co_return;
+    auto context = _context;
+    {
+        // Tiles follow the libraries by id, so a changed set of the same size is not left stale.
+        auto copy = libraries;
+        auto make = [&](MediaItem& item) -> QObject* { return new MediaCollectionItemViewModel(context, *server, std::move(item)); };
+        auto update = [&](MediaCollectionItemViewModel* tile, MediaItem& item) { tile->UpdateProperties(*server, std::move(item)); };
+        if (!MergeByKey<MediaCollectionItemViewModel>(*_collections, copy, IdKeyOf, make, update))
+            throw std::invalid_argument("The libraries repeat an id.");
+    }
+    // Each library's newest items load in parallel.
+    std::vector<QCoro::Task<std::vector<MediaItem>>> loads;
+    for (const auto& library : libraries) loads.push_back(LatestOfAsync(server, library.Id, library.Name, cancel));
+    struct Row {
+        MediaItem Library;
+        std::vector<MediaItem> Items;
+    };
+    std::vector<Row> rows;
+    for (std::size_t i = 0; i < loads.size(); ++i) {
+        auto items = co_await loads[i];
+        if (!items.empty()) rows.push_back({libraries[i], std::move(items)});
+    }
+    if (!self || !IsCurrent(*reload)) co_return;
+    // A library without new items has no row.
+    auto key = [](const Row& row) { return IdKeyOf(row.Library); };
+    auto make = [&](Row& row) -> QObject* {
+        return new MediaCollectionSectionViewModel(context, *server, std::move(row.Library), std::move(row.Items));
+    };
+    auto update = [&](MediaCollectionSectionViewModel* section, Row& row) {
+        section->UpdateData(*server, std::move(row.Library), std::move(row.Items));
+    };
+    if (!MergeByKey<MediaCollectionSectionViewModel>(*_sections, rows, key, make, update))
+        throw std::invalid_argument("The libraries repeat an id.");
+}
+
+QCoro::Task<> MediaHomePageViewModel::RemoveHistoryItemAsync(MediaRecordItemViewModel* item) {
+    if (!item) co_return;
+    _history->Remove(item);
+    QPointer<MediaHomePageViewModel> self(this);
+    auto reload = BeginReload();
+    auto context = _context;
+    try {
+        reload->Server = co_await context->GetServerAsync();
+        if (!self || !IsCurrent(*reload) || !reload->Server) co_return;
+        co_await ReloadHistoryAsync(reload);
+    } catch (const std::exception& error) {
+        core::LogException(spdlog::level::err, error, "Failed to remove history item.");
+        context->ShowTip(FailureText(error), kit::InfoType::Error);
+    }
+}
+
+void MediaHomePageViewModel::ClearState() {
+    ++_generation;
+    _cancel.Cancel();
+    _cancel = core::CancelSource();
+    SetFlag(_isLoading, false);
+    SetFlag(_isNoHistory, false);
+    SetFlag(_isInitialized, false);
+    for (int slot = 0; slot < 3; ++slot) SetSecondary(slot, nullptr);
+    for (auto* list : {_collections, _sections, _primary, _history, _nextUp}) list->Clear();
+    if (_isRefreshing) {
+        _isRefreshing = false;
+        emit refreshEnded();
+    }
+}
+
+}  // namespace rz::app

@@ -1,0 +1,101 @@
+#include "app/library/home/MediaRecordItemViewModel.h"
+
+#include <QPointer>
+
+#include <spdlog/spdlog.h>
+
+#include "app/common/FailureText.h"
+#include "app/common/ResourceToolkit.h"
+#include "app/library/items/CoverUrls.h"
+#include "app/library/items/ProductItemViewModel.h"
+#include "core/Logging.h"
+#include "ui-kit/Background.h"
+
+namespace rz::app {
+
+using kit::Command;
+
+namespace {
+
+// A picture the item borrows from its series or season (owned by another item).
+std::string ParentCover(const IMediaServer& server, const MediaItem& item) {
+    for (auto kind : {MediaImageKind::Thumb, MediaImageKind::Backdrop})
+        if (auto it = item.Images.find(kind); it != item.Images.end() && it->second.ItemId != item.Id)
+            return server.ImageUrl(it->second, kind, MediaRecordItemViewModel::kCoverWidth);
+    return {};
+}
+
+// The item's own thumb, else its primary, else the default order; empty without any picture.
+std::string OwnCover(const IMediaServer& server, const MediaItem& item) {
+    for (auto kind : {MediaImageKind::Thumb, MediaImageKind::Primary})
+        if (auto it = item.Images.find(kind); it != item.Images.end())
+            return server.ImageUrl(it->second, kind, MediaRecordItemViewModel::kCoverWidth);
+    return CoverUrl(server, item, MediaRecordItemViewModel::kCoverWidth);
+}
+
+QString Number(const std::optional<std::int32_t>& value) { return value ? QString::number(*value) : QString(); }
+
+}  // namespace
+
+MediaRecordItemViewModel::MediaRecordItemViewModel(LibraryContextPtr context, const IMediaServer& server,
+                                                   MediaItem data, RemoveAction onRemove, QObject* parent)
+    : MediaBaseViewModel(std::move(context), {}, parent), _onRemove(std::move(onRemove)) {
+    UpdateProperties(server, std::move(data));
+}
+
+QString MediaRecordItemViewModel::SubtitleOf(const MediaItem& item) {
+    if (item.Kind == MediaItemKind::Episode)
+        return QStringLiteral("S") + Number(item.ParentIndexNumber) + QStringLiteral(":E") + Number(item.IndexNumber) +
+               QStringLiteral(" - ") + QString::fromStdString(item.Name);
+    return ProductItemViewModel::YearText(item);
+}
+
+void MediaRecordItemViewModel::UpdateProperties(const IMediaServer& server, MediaItem data) {
+    _canHide = server.CanHideFromResume();
+    bool episode = data.Kind == MediaItemKind::Episode;
+    _name = QString::fromStdString(episode ? data.SeriesName : data.Name);
+    _subtitle = SubtitleOf(data);
+    if (auto parent = ParentCover(server, data); !parent.empty())
+        _cover = QUrl(QString::fromStdString(parent));
+    else if (_cover.isEmpty())
+        if (auto own = OwnCover(server, data); !own.empty()) _cover = QUrl(QString::fromStdString(own));
+    _progress = data.UserData.PlayedPercentage.value_or(0);
+    SetData(std::move(data));
+    emit propertiesChanged();
+    UpdateState();
+}
+
+Command* MediaRecordItemViewModel::ActiveCommand() {
+    return Command::Lazy(_activeCommand, this, "ActiveCommand", [this](QVariant) -> QCoro::Task<> {
+        Active();
+        co_return;
+    });
+}
+
+Command* MediaRecordItemViewModel::HideCommand() {
+    return Command::Lazy(_hideCommand, this, "HideCommand", [this](QVariant) { return HideAsync(); });
+}
+
+void MediaRecordItemViewModel::Active() { Context()->OpenOverlay(library_pages::kDetail, QVariant::fromValue(Data())); }
+
+QCoro::Task<> MediaRecordItemViewModel::HideAsync() {
+    if (!_canHide) co_return;
+    QPointer<MediaRecordItemViewModel> self(this);
+    auto context = Context();
+    auto id = Data().Id;
+    auto onRemove = _onRemove;
+    try {
+        context->ShowTip(ResourceToolkit::Text(StringNames::OperatingNeedTime), kit::InfoType::Loading);
+        auto server = co_await context->GetServerAsync();
+        if (!server) co_return;
+        auto hide = [server, id] { server->HideFromResume(id); };
+        co_await kit::background(hide);
+        if (self && onRemove) co_await onRemove(this);
+        context->ShowTip(ResourceToolkit::Text(StringNames::Done), kit::InfoType::Success);
+    } catch (const std::exception& error) {
+        core::LogException(spdlog::level::err, error, "Failed to hide Emby item from resume.");
+        context->ShowTip(FailureText(error), kit::InfoType::Error);
+    }
+}
+
+}  // namespace rz::app

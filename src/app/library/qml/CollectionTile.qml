@@ -1,0 +1,68 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import RarezoRurozo.Kit
+
+// A library tile of the home page: the library's picture with its name over a shade, or (slim) a
+// compact button with the kind's mark and the name. Without a picture the name shows on the plain
+// card. Click opens the library.
+CardControl {
+    id: card
+
+    property var item: null
+    property bool slim: false
+    property bool titleVisible: true
+    property bool coverReady: false
+    readonly property bool coverShown: !slim && coverReady
+
+    padding: slim ? Theme.spacing : 0
+    onClicked: if (item) item.activateCommand.execute()
+    Accessible.name: item ? item.name : ""
+
+    contentItem: Item {
+        Image {
+            objectName: "cover"
+            anchors.fill: parent
+            visible: card.coverShown
+            source: card.item && !card.slim ? card.item.cover : ""
+            fillMode: Image.PreserveAspectCrop
+            asynchronous: true
+            sourceSize.width: 480
+            onStatusChanged: card.coverReady = status === Image.Ready
+        }
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: parent.height * 0.45
+            visible: card.coverShown && card.titleVisible
+            gradient: Gradient {
+                GradientStop { position: 0; color: "transparent" }
+                GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.75) }
+            }
+        }
+        RowLayout {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: card.slim ? undefined : parent.bottom
+            anchors.verticalCenter: card.slim ? parent.verticalCenter : undefined
+            anchors.margins: Theme.spacing
+            spacing: Theme.spacing
+            visible: card.slim || !card.coverShown || card.titleVisible
+
+            KitIcon {
+                visible: card.slim || !card.coverShown
+                name: card.item && (card.item.icon === "Tv" || card.item.icon === "MoviesAndTv") ? "Video" : "Folder"
+                color: Theme.textSecondary
+            }
+            Label {
+                objectName: "name"
+                Layout.fillWidth: true
+                text: card.item ? card.item.name : ""
+                font: Theme.bodyStrongFont
+                color: card.coverShown ? "white" : Theme.textPrimary
+                elide: Text.ElideRight
+            }
+        }
+    }
+}

@@ -1,0 +1,115 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import RarezoRurozo.Kit
+
+// An episode card: a wide cover with the watched share, "S1E5" and the duration over it, the episode
+// and its series below. Click activates the entry (its owner decides); the menu offers the marks.
+CardControl {
+    id: card
+
+    property var item: null
+    property bool coverReady: false
+
+    padding: Theme.spacingSmall
+    onClicked: if (item) item.activeCommand.execute()
+    Accessible.name: item ? item.name : ""
+    Keys.onMenuPressed: menu.popup(card, Theme.spacingLarge, card.height / 2)
+
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: (point) => menu.popup(card, point.position.x, point.position.y)
+    }
+
+    contentItem: ColumnLayout {
+        spacing: Theme.spacingSmall
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: width / Theme.backdropRatio
+            radius: Theme.cornerRadiusSmall
+            color: Theme.surfaceRaised
+            clip: true
+
+            KitIcon {
+                anchors.centerIn: parent
+                visible: !card.coverReady
+                name: "Video"
+                size: Math.max(24, parent.height * 0.3)
+                color: Theme.textSecondary
+                opacity: 0.6
+            }
+            Image {
+                objectName: "cover"
+                anchors.fill: parent
+                source: card.item ? card.item.cover : ""
+                fillMode: Image.PreserveAspectCrop
+                asynchronous: true
+                sourceSize.width: 480
+                visible: status === Image.Ready
+                onStatusChanged: card.coverReady = status === Image.Ready
+            }
+            Row {
+                anchors.left: parent.left
+                anchors.bottom: parent.bottom
+                anchors.margins: Theme.spacingSmall
+                spacing: Theme.spacingSmall
+                Badge {
+                    objectName: "prefix"
+                    text: card.item ? card.item.episodePrefix : ""
+                }
+                Badge {
+                    objectName: "duration"
+                    visible: text !== ""
+                    text: card.item ? card.item.duration : ""
+                }
+            }
+            Row {
+                anchors.top: parent.top
+                anchors.right: parent.right
+                anchors.margins: Theme.spacingSmall
+                spacing: Theme.spacingSmall
+                Badge {
+                    visible: card.item !== null && card.item.isFavorited
+                    text: "\u2665"
+                }
+                Badge {
+                    visible: card.item !== null && card.item.isPlayed
+                    text: "\u2713"
+                    accent: true
+                }
+            }
+            Rectangle {
+                anchors.left: parent.left
+                anchors.bottom: parent.bottom
+                height: 4
+                width: card.item ? parent.width * Math.min(100, card.item.progress) / 100 : 0
+                visible: card.item !== null && card.item.progress > 0
+                color: Theme.accent
+            }
+        }
+        Label {
+            objectName: "name"
+            Layout.fillWidth: true
+            text: card.item ? card.item.name : ""
+            font: Theme.bodyStrongFont
+            color: Theme.textPrimary
+            elide: Text.ElideRight
+        }
+        Label {
+            objectName: "seriesName"
+            Layout.fillWidth: true
+            text: card.item ? card.item.seriesName : ""
+            visible: text !== ""
+            font: Theme.captionFont
+            color: Theme.textSecondary
+            elide: Text.ElideRight
+        }
+        Item { Layout.fillHeight: true }
+    }
+
+    MarksMenu {
+        id: menu
+        item: card.item
+    }
+}

@@ -1,0 +1,161 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import RarezoRurozo.Kit
+
+// A titled horizontal row of cards that scrolls a view at a time by its left and right buttons. The
+// buttons show only when the row can scroll; the left one works away from the start, the right one
+// while cards lie beyond the view. They are checked when the row rests, resizes, and half a second
+// after the list changed. cardKind picks the card: "product", "record", "episode", "people" or
+// "collection" (slimTiles: the compact library tiles).
+ColumnLayout {
+    id: root
+
+    property string title
+    property string linkText
+    property var model: null
+    property string cardKind: "product"
+    property real cardWidth: 160
+    property real cardHeight: 280
+    property bool slimTiles: false
+    readonly property alias view: list
+    signal linkClicked()
+
+    // The buttons keep their place in the header and fade out when the row cannot scroll.
+    property bool scrollable: false
+    function checkButtons() {
+        scrollable = list.contentWidth > list.width + 1
+        leftButton.enabled = scrollable && list.contentX - list.originX > 1
+        rightButton.enabled = scrollable && list.contentWidth > list.contentX - list.originX + list.width + 1
+    }
+    function scrollBy(delta) {
+        const max = Math.max(0, list.contentWidth - list.width)
+        const target = Math.min(max, Math.max(0, list.contentX - list.originX + delta))
+        scroll.to = target + list.originX
+        scroll.restart()
+    }
+
+    spacing: Theme.spacing
+    onWidthChanged: checkButtons()
+
+    Timer {
+        id: recheck
+        interval: 500
+        onTriggered: root.checkButtons()
+    }
+    Connections {
+        target: root.model
+        ignoreUnknownSignals: true
+        function onCountChanged() { recheck.restart() }
+    }
+    Component.onCompleted: recheck.restart()
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: Theme.spacing
+
+        Label {
+            objectName: "rowTitle"
+            Layout.fillWidth: true
+            text: root.title
+            font: Theme.bodyStrongFont
+            color: Theme.textPrimary
+            elide: Text.ElideRight
+        }
+        ToolButton {
+            objectName: "linkButton"
+            visible: root.linkText !== ""
+            text: root.linkText
+            onClicked: root.linkClicked()
+            contentItem: Label {
+                text: root.linkText
+                font: Theme.bodyFont
+                color: Theme.accent
+                verticalAlignment: Text.AlignVCenter
+            }
+        }
+        ToolButton {
+            id: leftButton
+            objectName: "scrollLeftButton"
+            opacity: root.scrollable ? 1 : 0
+            enabled: false
+            onClicked: root.scrollBy(-list.width)
+            Accessible.name: "\u2039"
+            contentItem: KitIcon {
+                name: "ChevronLeft"
+                color: parent.enabled ? Theme.textPrimary : Theme.textDisabled
+            }
+        }
+        ToolButton {
+            id: rightButton
+            objectName: "scrollRightButton"
+            opacity: root.scrollable ? 1 : 0
+            enabled: false
+            onClicked: root.scrollBy(list.width)
+            Accessible.name: "\u203a"
+            contentItem: KitIcon {
+                name: "ChevronRight"
+                color: parent.enabled ? Theme.textPrimary : Theme.textDisabled
+            }
+        }
+    }
+
+    ListView {
+        id: list
+        objectName: "rowList"
+        Layout.fillWidth: true
+        Layout.preferredHeight: root.cardHeight
+        orientation: ListView.Horizontal
+        spacing: Theme.spacing
+        clip: true
+        interactive: false
+        boundsBehavior: Flickable.StopAtBounds
+        model: root.model
+        onContentWidthChanged: recheck.restart()
+        onMovementEnded: root.checkButtons()
+
+        NumberAnimation {
+            id: scroll
+            target: list
+            property: "contentX"
+            duration: 250
+            easing.type: Easing.OutCubic
+            onFinished: root.checkButtons()
+        }
+
+        // The linter of Qt 6.4 cannot see the ids around a delegate: the lines that use them say so.
+        delegate: Loader {
+            id: cell
+            required property var item
+            width: root.cardWidth // qmllint disable unqualified
+            height: root.cardHeight // qmllint disable unqualified
+            sourceComponent: root.cardKind === "record" ? recordCard // qmllint disable unqualified
+                           : root.cardKind === "episode" ? episodeCard // qmllint disable unqualified
+                           : root.cardKind === "people" ? peopleCard // qmllint disable unqualified
+                           : root.cardKind === "collection" ? collectionTile : productCard // qmllint disable unqualified
+            Component {
+                id: productCard
+                ProductCard { item: cell.item } // qmllint disable unqualified
+            }
+            Component {
+                id: recordCard
+                RecordCard { item: cell.item } // qmllint disable unqualified
+            }
+            Component {
+                id: episodeCard
+                EpisodeCard { item: cell.item } // qmllint disable unqualified
+            }
+            Component {
+                id: collectionTile
+                CollectionTile {
+                    item: cell.item // qmllint disable unqualified
+                    slim: root.slimTiles // qmllint disable unqualified
+                }
+            }
+            Component {
+                id: peopleCard
+                PeopleCard { item: cell.item } // qmllint disable unqualified
+            }
+        }
+    }
+}

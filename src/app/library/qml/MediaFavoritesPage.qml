@@ -1,0 +1,117 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import RarezoRurozo.Kit
+import RarezoRurozo.Common
+import RarezoRurozo.Library
+
+// The favourites of a media server: rows of episodes, movies, series and people, each with a link to
+// its full list. Loads when shown; the navigation's refreshes are throttled by the view model.
+Item {
+    id: page
+
+    property MediaFavoritesPageViewModel viewModel: ViewModels.get("MediaFavoritesPageViewModel") as MediaFavoritesPageViewModel
+    readonly property real cardScale: width >= 1800 ? 1.25 : 1
+
+    function initialize() { if (viewModel) viewModel.pageInitialize() }
+    function refresh(force) { if (viewModel) viewModel.pageRefresh(force) }
+    function openList(pageKey) { if (viewModel) viewModel.openList(pageKey) }
+
+    Component.onCompleted: initialize()
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: Theme.spacingLarge
+        spacing: Theme.spacing
+
+        PageHeader {
+            Layout.fillWidth: true
+            title: Strings.text("Favorites")
+            onRefresh: page.refresh(true)
+        }
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            LoadingWidget {
+                objectName: "loading"
+                anchors.centerIn: parent
+                visible: page.viewModel !== null && page.viewModel.isLoading
+                text: Strings.text("Loading")
+            }
+            EmptyHolder {
+                objectName: "empty"
+                anchors.centerIn: parent
+                width: Math.min(parent.width, 480)
+                visible: page.viewModel !== null && page.viewModel.isNoData && !page.viewModel.isLoading
+                emoji: "\u2665"
+                title: Strings.text("NoFavorites")
+                description: Strings.text("NoFavoritesDescription")
+            }
+            Flickable {
+                id: view
+                objectName: "view"
+                anchors.fill: parent
+                visible: page.viewModel !== null && !page.viewModel.isLoading
+                contentWidth: width
+                contentHeight: rows.implicitHeight
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+                ScrollBar.vertical: ScrollBar {}
+
+                ColumnLayout {
+                    id: rows
+                    width: view.width
+                    spacing: Theme.spacingXLarge
+
+                    HomeRow {
+                        objectName: "episodeRow"
+                        Layout.fillWidth: true
+                        visible: page.viewModel !== null && !page.viewModel.isEpisodesEmpty
+                        title: Strings.text("FavoriteEpisode")
+                        linkText: Strings.text("ShowAll")
+                        onLinkClicked: page.openList("MediaFavoriteEpisodePage")
+                        model: page.viewModel ? page.viewModel.episodes : null
+                        cardKind: "episode"
+                        cardWidth: 260 * page.cardScale
+                        cardHeight: cardWidth / Theme.backdropRatio + 64
+                    }
+                    HomeRow {
+                        objectName: "movieRow"
+                        Layout.fillWidth: true
+                        visible: page.viewModel !== null && !page.viewModel.isMoviesEmpty
+                        title: Strings.text("FavoriteMovie")
+                        linkText: Strings.text("ShowAll")
+                        onLinkClicked: page.openList("MediaFavoriteMoviePage")
+                        model: page.viewModel ? page.viewModel.movies : null
+                        cardWidth: 160 * page.cardScale
+                        cardHeight: (cardWidth - 2 * Theme.spacingSmall) / Theme.posterRatio + 60
+                    }
+                    HomeRow {
+                        objectName: "seriesRow"
+                        Layout.fillWidth: true
+                        visible: page.viewModel !== null && !page.viewModel.isSeriesEmpty
+                        title: Strings.text("FavoriteSeries")
+                        linkText: Strings.text("ShowAll")
+                        onLinkClicked: page.openList("MediaFavoriteSeriesPage")
+                        model: page.viewModel ? page.viewModel.series : null
+                        cardWidth: 160 * page.cardScale
+                        cardHeight: (cardWidth - 2 * Theme.spacingSmall) / Theme.posterRatio + 60
+                    }
+                    HomeRow {
+                        objectName: "peopleRow"
+                        Layout.fillWidth: true
+                        visible: page.viewModel !== null && !page.viewModel.isPeopleEmpty
+                        title: Strings.text("FavoritePeople")
+                        linkText: Strings.text("ShowAll")
+                        onLinkClicked: page.openList("MediaFavoritePeoplePage")
+                        model: page.viewModel ? page.viewModel.people : null
+                        cardKind: "people"
+                        cardWidth: 140 * page.cardScale
+                        cardHeight: cardWidth + 56
+                    }
+                }
+            }
+        }
+    }
+}

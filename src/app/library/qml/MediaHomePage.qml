@@ -1,0 +1,118 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import RarezoRurozo.Kit
+import RarezoRurozo.Common
+import RarezoRurozo.Library
+
+// The home page of a media server: the suggestions, continue watching, next up, the library tiles and
+// a row of newest items per library, scrolling as one page. Loads when shown; the navigation's
+// refreshes are throttled by the view model.
+Item {
+    id: page
+
+    property MediaHomePageViewModel viewModel: ViewModels.get("MediaHomePageViewModel") as MediaHomePageViewModel
+    readonly property bool narrow: content.width < 800
+    readonly property real cardScale: content.width >= 1800 ? 1.25 : 1
+
+    function initialize() { if (viewModel) viewModel.pageInitialize() }
+    function refresh(force) { if (viewModel) viewModel.pageRefresh(force) }
+
+    Component.onCompleted: initialize()
+    onNarrowChanged: if (viewModel) viewModel.isRecommendInNarrow = narrow
+
+    LoadingWidget {
+        objectName: "loading"
+        anchors.centerIn: parent
+        visible: page.viewModel !== null && page.viewModel.isLoading
+        text: Strings.text("Loading")
+    }
+    EmptyHolder {
+        objectName: "empty"
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 2 * Theme.spacingLarge, 480)
+        visible: page.viewModel !== null && page.viewModel.isEmpty && !page.viewModel.isLoading
+        emoji: "\u{1F3E0}"
+        title: Strings.text("HomeEmpty")
+        description: Strings.text("HomeEmptyDescription")
+    }
+
+    Flickable {
+        id: view
+        objectName: "view"
+        anchors.fill: parent
+        visible: page.viewModel !== null && !page.viewModel.isLoading && !page.viewModel.isEmpty
+        contentWidth: width
+        contentHeight: content.implicitHeight + 2 * Theme.spacingLarge
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: content
+            x: Theme.spacingLarge
+            y: Theme.spacingLarge
+            width: view.width - 2 * Theme.spacingLarge
+            spacing: Theme.spacingXLarge
+
+            Loader {
+                objectName: "recommendSection"
+                Layout.fillWidth: true
+                Layout.preferredHeight: content.width * (page.narrow ? 0.5 : 0.32)
+                active: page.viewModel !== null && page.viewModel.isRecommendVisible
+                visible: active
+                sourceComponent: RecommendSection {
+                    viewModel: page.viewModel // qmllint disable unqualified
+                    wide: !page.narrow // qmllint disable unqualified
+                }
+            }
+            HomeRow {
+                objectName: "historyRow"
+                Layout.fillWidth: true
+                visible: page.viewModel !== null && !page.viewModel.isNoHistory
+                title: Strings.text("ContinuePlay")
+                model: page.viewModel ? page.viewModel.history : null
+                cardKind: "record"
+                cardWidth: 280 * page.cardScale
+                cardHeight: cardWidth / Theme.backdropRatio + 64
+            }
+            HomeRow {
+                objectName: "nextUpRow"
+                Layout.fillWidth: true
+                visible: page.viewModel !== null && page.viewModel.isNextUpVisible
+                title: Strings.text("NextUp")
+                model: page.viewModel ? page.viewModel.nextUp : null
+                cardKind: "record"
+                cardWidth: 280 * page.cardScale
+                cardHeight: cardWidth / Theme.backdropRatio + 64
+            }
+            HomeRow {
+                objectName: "collectionRow"
+                Layout.fillWidth: true
+                visible: page.viewModel !== null && page.viewModel.isMediaCollectionVisible
+                         && page.viewModel.collections.count > 0
+                title: Strings.text("MyMedia")
+                model: page.viewModel ? page.viewModel.collections : null
+                cardKind: "collection"
+                slimTiles: page.viewModel !== null && page.viewModel.useSlimCollectionLayout
+                cardWidth: (slimTiles ? 200 : 260) * page.cardScale
+                cardHeight: slimTiles ? 48 : cardWidth / Theme.backdropRatio
+            }
+            Repeater {
+                model: page.viewModel ? page.viewModel.sections : null
+                delegate: HomeRow {
+                    id: section
+                    required property var item
+                    objectName: "sectionRow"
+                    Layout.fillWidth: true
+                    title: item ? item.name : ""
+                    linkText: Strings.text("ShowAll")
+                    onLinkClicked: item.showDetailCommand.execute()
+                    model: item ? item.items : null
+                    cardWidth: 160 * page.cardScale // qmllint disable unqualified
+                    cardHeight: (cardWidth - 2 * Theme.spacingSmall) / Theme.posterRatio + 60
+                }
+            }
+        }
+    }
+}

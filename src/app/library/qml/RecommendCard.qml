@@ -1,0 +1,95 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import RarezoRurozo.Kit
+
+// A suggested item on its backdrop: the logo (or the name), the year, the score and the overview over
+// a shade at the foot. Click opens the item. compact hides the overview.
+CardControl {
+    id: card
+
+    property var item: null
+    property bool compact: false
+    property bool logoReady: false
+
+    padding: 0
+    onClicked: if (item) item.activateCommand.execute()
+    Accessible.name: item ? item.name : ""
+
+    contentItem: Item {
+        clip: true
+        Rectangle {
+            anchors.fill: parent
+            radius: Theme.cornerRadius
+            color: Theme.surfaceRaised
+        }
+        Image {
+            objectName: "cover"
+            anchors.fill: parent
+            source: card.item ? card.item.cover : ""
+            fillMode: Image.PreserveAspectCrop
+            asynchronous: true
+            sourceSize.width: 1280
+            visible: status === Image.Ready
+        }
+        Rectangle {
+            anchors.fill: parent
+            gradient: Gradient {
+                GradientStop { position: 0.3; color: "transparent" }
+                GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.85) }
+            }
+        }
+        ColumnLayout {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: Theme.spacingLarge
+            spacing: Theme.spacingSmall
+
+            Image {
+                objectName: "titleImage"
+                Layout.preferredHeight: Math.min(72, card.height * 0.22)
+                Layout.preferredWidth: Math.min(card.width * 0.5, implicitWidth * Layout.preferredHeight / Math.max(1, implicitHeight))
+                visible: status === Image.Ready
+                onStatusChanged: card.logoReady = status === Image.Ready
+                source: card.item ? card.item.titleImage : ""
+                fillMode: Image.PreserveAspectFit
+                horizontalAlignment: Image.AlignLeft
+                asynchronous: true
+            }
+            Label {
+                objectName: "name"
+                Layout.fillWidth: true
+                visible: !card.logoReady
+                text: card.item ? card.item.name : ""
+                font: card.compact ? Theme.bodyStrongFont : Theme.subtitleFont
+                color: "white"
+                elide: Text.ElideRight
+            }
+            Row {
+                spacing: Theme.spacingSmall
+                Badge {
+                    objectName: "year"
+                    visible: card.item !== null && card.item.year !== ""
+                    text: card.item ? card.item.year : ""
+                }
+                Badge {
+                    objectName: "score"
+                    visible: card.item !== null && card.item.scoreText !== ""
+                    text: card.item ? "\u2605 " + card.item.scoreText : ""
+                }
+            }
+            Label {
+                objectName: "overview"
+                Layout.fillWidth: true
+                visible: !card.compact && text !== ""
+                text: card.item ? card.item.overview : ""
+                font: Theme.bodyFont
+                color: "#E0E0E0"
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+            }
+        }
+    }
+}

@@ -1,0 +1,111 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import RarezoRurozo.Kit
+import RarezoRurozo.Common
+
+// A continue-watching or next-up card: a wide cover with the watched share along its foot, the title
+// and the episode or years below. Click opens the item; the menu offers the marks and, where the
+// server keeps a resume list, hiding the item from it.
+CardControl {
+    id: card
+
+    property var item: null
+    property bool coverReady: false
+
+    padding: Theme.spacingSmall
+    onClicked: if (item) item.activeCommand.execute()
+    Accessible.name: item ? item.name : ""
+    Keys.onMenuPressed: menu.popup(card, Theme.spacingLarge, card.height / 2)
+
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: (point) => menu.popup(card, point.position.x, point.position.y)
+    }
+
+    contentItem: ColumnLayout {
+        spacing: Theme.spacingSmall
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: width / Theme.backdropRatio
+            radius: Theme.cornerRadiusSmall
+            color: Theme.surfaceRaised
+            clip: true
+
+            KitIcon {
+                objectName: "placeholder"
+                anchors.centerIn: parent
+                visible: !card.coverReady
+                name: "Video"
+                size: Math.max(24, parent.height * 0.3)
+                color: Theme.textSecondary
+                opacity: 0.6
+            }
+            Image {
+                objectName: "cover"
+                anchors.fill: parent
+                source: card.item ? card.item.cover : ""
+                fillMode: Image.PreserveAspectCrop
+                asynchronous: true
+                sourceSize.width: 480
+                visible: status === Image.Ready
+                onStatusChanged: card.coverReady = status === Image.Ready
+            }
+            Row {
+                anchors.top: parent.top
+                anchors.right: parent.right
+                anchors.margins: Theme.spacingSmall
+                spacing: Theme.spacingSmall
+                Badge {
+                    visible: card.item !== null && card.item.isFavorited
+                    text: "\u2665"
+                }
+                Badge {
+                    visible: card.item !== null && card.item.isPlayed
+                    text: "\u2713"
+                    accent: true
+                }
+            }
+            Rectangle {
+                objectName: "progress"
+                anchors.left: parent.left
+                anchors.bottom: parent.bottom
+                height: 4
+                width: card.item ? parent.width * Math.min(100, card.item.progress) / 100 : 0
+                visible: card.item !== null && card.item.progress > 0
+                color: Theme.accent
+            }
+        }
+        Label {
+            objectName: "name"
+            Layout.fillWidth: true
+            text: card.item ? card.item.name : ""
+            font: Theme.bodyStrongFont
+            color: Theme.textPrimary
+            elide: Text.ElideRight
+        }
+        Label {
+            objectName: "subtitle"
+            Layout.fillWidth: true
+            text: card.item ? card.item.subtitle : ""
+            visible: text !== ""
+            font: Theme.captionFont
+            color: Theme.textSecondary
+            elide: Text.ElideRight
+        }
+        Item { Layout.fillHeight: true }
+    }
+
+    MarksMenu {
+        id: menu
+        item: card.item
+        MenuItem {
+            objectName: "hideItem"
+            text: Strings.text("HideInContinuePlay")
+            visible: card.item !== null && card.item.canHide
+            height: visible ? implicitHeight : 0
+            onTriggered: card.item.hideCommand.execute()
+        }
+    }
+}

@@ -1,0 +1,277 @@
+// The favourites overview and the full favourite lists against the fake Emby and Jellyfin servers.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+#include "HomeFixture.h"
+#include "app/library/favourites/MediaFavoriteListViewModel.h"
+#include "app/library/favourites/MediaFavoritesPageViewModel.h"
+
+namespace rz::app::test {
+namespace {
+
+using core::ConnectorType;
+
+class FavoritesTest : public ::testing::TestWithParam<ConnectorType> {
+protected:
+    std::shared_ptr<FakeLibrary> library = std::make_shared<FakeLibrary>(GetParam());
+    HomePaths paths = HomePathsOf(GetParam());
+    bool IsEmby() const { return GetParam() == ConnectorType::Emby; }
+    std::string Key(const std::string& emby) const {
+        if (IsEmby()) return emby;
+        auto out = emby;
+        out[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(out[0])));
+        return out;
+    }
+
+    std::map<std::string, std::vector<std::string>> byType;  // the favourites of each item type
+    std::vector<std::string> people;
+
+    void Serve() {
+        library->Fake().Route("GET", paths.Items, [this](const SeenRequest& r) {
+            auto type = r.Value(Key("IncludeItemTypes"));
+            return Answer{200, ItemsReply(byType[type])};
+        });
+        library->Fake().Route("GET", paths.Persons, [this](const SeenRequest&) { return Answer{200, ItemsReply(people)}; });
+    }
+    std::vector<SeenRequest> RequestsTo(const std::string& path) const {
+        std::vector<SeenRequest> out;
+        for (auto& r : library->Fake().Requests())
+            if (r.Path == path) out.push_back(r);
+        return out;
+    }
+    static std::vector<QString> Ids(const std::vector<QObject*>& items) {
+        std::vector<QString> out;
+        for (auto* item : items) out.push_back(item->property("id").toString());
+        return out;
+    }
+    static QString Id(int n) { return QString::fromStdString(ItemId(n)); }
+    static std::string Lower(std::string text) {
+        for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    }
+};
+
+TEST_P(FavoritesTest, EachRowAsksForItsFavouritesAndFillsItsList) {
+    byType["Movie"] = {HomeItem(1), HomeItem(2)};
+    byType["Series"] = {HomeItem(3, "Series")};
+    byType["Episode"] = {HomeItem(4, "Episode", "Pilot", R"("IndexNumber":1,"ParentIndexNumber":1)")};
+    people = {HomeItem(5, "Person", "Ann")};
+    Serve();
+    MediaFavoritesPageViewModel page(library);
+    QCoro::waitFor(page.InitializeAsync());
+
+    auto requests = RequestsTo(paths.Items);
+    ASSERT_EQ(requests.size(), 3u);
+    for (const auto& r : requests) {
+        SCOPED_TRACE(r.Value(Key("IncludeItemTypes")));
+        EXPECT_EQ(r.Value(Key("Limit")), "30");
+        EXPECT_EQ(Lower(r.Value(Key("IsFavorite"))), "true");
+        EXPECT_EQ(Lower(r.Value(Key("Recursive"))), "true");
+        EXPECT_EQ(r.Value(Key("SortOrder")), "Ascending");
+        auto sortBy = Joined(r, Key("SortBy"));
+        EXPECT_EQ(sortBy, r.Value(Key("IncludeItemTypes")) == "Episode" ? "SeriesSortName,ParentIndexNumber,SortName"
+                                                                       : "SortName");
+    }
+    auto persons = RequestsTo(paths.Persons);
+    ASSERT_EQ(persons.size(), 1u);
+    EXPECT_EQ(Lower(persons[0].Value(Key("IsFavorite"))), "true");
+    EXPECT_EQ(persons[0].Value(Key("Limit")), "30");
+
+    EXPECT_EQ(Ids(page.Movies()->Items()), (std::vector<QString>{Id(1), Id(2)}));
+    EXPECT_EQ(Ids(page.Series()->Items()), (std::vector<QString>{Id(3)}));
+    EXPECT_EQ(page.Episodes()->ItemAt<EpisodeItemViewModel>(0)->EpisodePrefix(), "S1E1");
+    EXPECT_EQ(page.People()->ItemAt<PeopleItemViewModel>(0)->Name(), "Ann");
+    EXPECT_TRUE(page.IsInitialized());
+    EXPECT_FALSE(page.IsNoData());
+    EXPECT_FALSE(page.IsMoviesEmpty());
+
+    // Taking entries off the favourites empties their rows, and then the page.
+    page.RemoveMovie(page.Movies()->ItemAt<ProductItemViewModel>(0));
+    page.RemoveMovie(page.Movies()->ItemAt<ProductItemViewModel>(0));
+    EXPECT_TRUE(page.IsMoviesEmpty());
+    EXPECT_FALSE(page.IsNoData());
+    page.RemoveMovie(page.Series()->ItemAt<ProductItemViewModel>(0));  // not a movie: nothing
+    EXPECT_EQ(page.Series()->Count(), 1);
+    page.RemoveSeries(page.Series()->ItemAt<ProductItemViewModel>(0));
+    page.RemoveEpisode(page.Episodes()->ItemAt<EpisodeItemViewModel>(0));
+    page.RemovePerson(page.People()->ItemAt<PeopleItemViewModel>(0));
+    EXPECT_TRUE(page.IsNoData());
+}
+
+TEST_P(FavoritesTest, AServerWithoutFavouritesEmptiesEveryRow) {
+    Serve();
+    MediaFavoritesPageViewModel page(library);
+    QCoro::waitFor(page.RefreshAsync());
+    EXPECT_TRUE(page.IsMoviesEmpty());
+    EXPECT_TRUE(page.IsSeriesEmpty());
+    EXPECT_TRUE(page.IsEpisodesEmpty());
+    EXPECT_TRUE(page.IsPeopleEmpty());
+    EXPECT_TRUE(page.IsNoData());
+    EXPECT_FALSE(page.IsLoading());
+}
+
+TEST_P(FavoritesTest, APersonListedTwiceShowsOnceAndARepeatedMovieKeepsTheRow) {
+    byType["Movie"] = {HomeItem(1)};
+    people = {HomeItem(5, "Person", "Ann"), HomeItem(5, "Person", "Ann"), HomeItem(6, "Person", "Bo")};
+    Serve();
+    MediaFavoritesPageViewModel page(library);
+    QCoro::waitFor(page.RefreshAsync());
+    EXPECT_EQ(Ids(page.People()->Items()), (std::vector<QString>{Id(5), Id(6)}));
+    auto* kept = page.Movies()->At(0);
+
+    byType["Movie"] = {HomeItem(2), HomeItem(2)};
+    QCoro::waitFor(page.RefreshAsync());
+    ASSERT_EQ(page.Movies()->Count(), 1);
+    EXPECT_EQ(page.Movies()->At(0), kept);
+    ASSERT_EQ(library->Tips.size(), 1u);
+    EXPECT_EQ(library->Tips[0].second, kit::InfoType::Error);
+}
+
+TEST_P(FavoritesTest, ASwitchDuringASlowReplyDropsTheOldServersFavourites) {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    std::atomic<int> held{0};
+    Serve();
+    library->Fake().Route("GET", paths.Persons, [&](const SeenRequest&) {
+        ++held;
+        std::unique_lock lock(mutex);
+        released.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
+        return Answer{200, ItemsReply({HomeItem(5, "Person", "Ann")})};
+    });
+    MediaFavoritesPageViewModel page(library);
+    auto first = page.InitializeAsync();
+    ASSERT_TRUE(WaitUntil([&] { return held == 1; }));
+    page.ClearState();
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    released.notify_all();
+    QCoro::waitFor(first);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page.People()->IsEmpty());
+    EXPECT_FALSE(page.IsInitialized());
+    EXPECT_FALSE(page.IsLoading());
+}
+
+TEST_P(FavoritesTest, UnforcedRefreshesWaitFifteenSeconds) {
+    Serve();
+    MediaFavoritesPageViewModel page(library);
+    auto now = std::chrono::steady_clock::time_point{};
+    page.Throttle().SetClock([&now] { return now; });
+    page.pageInitialize();
+    ASSERT_TRUE(WaitUntil([&] { return page.IsInitialized(); }));
+    auto loads = [&] { return RequestsTo(paths.Persons).size(); };
+    for (auto [seconds, force, expected] : {std::tuple{14, false, 1u}, {15, false, 2u}, {16, true, 3u}}) {
+        now = std::chrono::steady_clock::time_point{} + std::chrono::seconds(seconds);
+        page.pageRefresh(force);
+        ASSERT_TRUE(WaitUntil([&] { return !page.RefreshCommand()->IsRunning(); }));
+        EXPECT_EQ(loads(), expected) << seconds;
+    }
+}
+
+// The first page is held by the server until the list was refreshed: only the new load's entries land.
+TEST_P(FavoritesTest, ARefreshDuringAPageLoadSupersedesIt) {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    std::atomic<int> calls{0};
+    library->Fake().Route("GET", paths.Items, [&](const SeenRequest&) {
+        if (++calls == 1) {
+            std::unique_lock lock(mutex);
+            released.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
+            return Answer{200, ItemsReply({HomeItem(1, "Episode"), HomeItem(2, "Episode")})};
+        }
+        return Answer{200, ItemsReply({HomeItem(3, "Episode")})};
+    });
+    MediaFavoriteListViewModel list(library, MediaFavoriteListViewModel::Kind::Episodes);
+    auto first = list.InitializeAsync();
+    ASSERT_TRUE(WaitUntil([&] { return calls == 1; }));
+    auto second = list.RefreshAsync();
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    released.notify_all();
+    QCoro::waitFor(second);
+    QCoro::waitFor(first);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Ids(list.Items()->Items()), (std::vector<QString>{Id(3)}));
+    EXPECT_FALSE(list.IsLoading());
+    EXPECT_TRUE(list.Items()->IsEnd());
+    auto requests = RequestsTo(paths.Items);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].Value(Key("StartIndex")), "0");
+}
+
+TEST_P(FavoritesTest, TheEpisodeListSortsByItsDefaultFilterAndPagesByFifty) {
+    int served = 0;
+    library->Fake().Route("GET", paths.Items, [&](const SeenRequest& r) {
+        int start = std::stoi(r.Value(Key("StartIndex")));
+        std::vector<std::string> items;
+        for (int i = start; i < std::min(start + 50, 60); ++i) items.push_back(HomeItem(i, "Episode"));
+        served += static_cast<int>(items.size());
+        return Answer{200, ItemsReply(items)};
+    });
+    MediaFavoriteListViewModel list(library, MediaFavoriteListViewModel::Kind::Episodes);
+    QCoro::waitFor(list.InitializeAsync());
+    QCoro::waitFor(list.LoadItemsAsync());
+    QCoro::waitFor(list.LoadItemsAsync());  // at the end: no request
+    EXPECT_EQ(list.Items()->Count(), 60);
+    auto requests = RequestsTo(paths.Items);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(Joined(requests[0], Key("SortBy")),
+              IsEmby() ? "SeriesSortName,ParentIndexNumber,IndexNumber,SortName" : "SeriesSortName,SortName");
+    EXPECT_EQ(requests[0].Value(Key("SortOrder")), "Ascending");
+    EXPECT_EQ(requests[0].Value(Key("IncludeItemTypes")), "Episode");
+    EXPECT_EQ(requests[1].Value(Key("StartIndex")), "50");
+    EXPECT_EQ(list.Filters().size(), IsEmby() ? 12u : 7u);
+}
+
+TEST_P(FavoritesTest, APersonTakenOffTheFavouritesLeavesTheFullList) {
+    people = {HomeItem(5, "Person", "Ann", R"("UserData":{"IsFavorite":true})")};
+    Serve();
+    library->Fake().Route("POST", IsEmby() ? "/emby/Users/" + kUserId + "/FavoriteItems/" + ItemId(5) + "/Delete"
+                                           : "/UserFavoriteItems/" + ItemId(5),
+                          Answer{200, R"({"IsFavorite":false})"});
+    library->Fake().Route("DELETE", "/UserFavoriteItems/" + ItemId(5), Answer{200, R"({"IsFavorite":false})"});
+    MediaFavoriteListViewModel list(library, MediaFavoriteListViewModel::Kind::People);
+    QCoro::waitFor(list.InitializeAsync());
+    ASSERT_EQ(list.Items()->Count(), 1);
+    auto* ann = list.Items()->ItemAt<PeopleItemViewModel>(0);
+    EXPECT_TRUE(ann->IsFavorited());
+    int updates = 0;
+    QObject::connect(&list, &MediaFavoriteListViewModel::itemsUpdated, [&] { ++updates; });
+    QCoro::waitFor(ann->RemoveFavoriteAsync());
+    EXPECT_TRUE(list.Items()->IsEmpty());
+    EXPECT_TRUE(list.IsNoItems());
+    EXPECT_EQ(updates, 1);
+}
+
+TEST_P(FavoritesTest, TheFavouriteMovieListAsksForFavouritesAndDropsAnUnfavouredCard) {
+    byType["Movie"] = {HomeItem(1, "Movie", "", R"("UserData":{"IsFavorite":true})")};
+    Serve();
+    library->Fake().Route("POST", IsEmby() ? "/emby/Users/" + kUserId + "/FavoriteItems/" + ItemId(1) + "/Delete"
+                                           : "/UserFavoriteItems/" + ItemId(1),
+                          Answer{200, R"({"IsFavorite":false})"});
+    library->Fake().Route("DELETE", "/UserFavoriteItems/" + ItemId(1), Answer{200, R"({"IsFavorite":false})"});
+    MediaFavoriteProductListViewModel list(library, MoviesPageKind());
+    QCoro::waitFor(list.InitializeAsync());
+    ASSERT_EQ(list.Items()->Count(), 1);
+    EXPECT_EQ(Lower(RequestsTo(paths.Items).at(0).Value(Key("IsFavorite"))), "true");
+    QCoro::waitFor(list.Items()->ItemAt<ProductItemViewModel>(0)->RemoveFavoriteAsync());
+    EXPECT_TRUE(list.Items()->IsEmpty());
+    EXPECT_TRUE(list.IsNoItems());
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, FavoritesTest, ::testing::Values(ConnectorType::Emby, ConnectorType::Jellyfin),
+                         [](const auto& info) { return std::string(core::EnumName(info.param)); });
+
+}  // namespace
+}  // namespace rz::app::test

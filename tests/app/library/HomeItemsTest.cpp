@@ -1,0 +1,196 @@
+// The entries of the home and favourites pages: episodes, people, continue-watching cards and library
+// tiles, over items of the fake Emby and Jellyfin servers.
+#include <gtest/gtest.h>
+
+#include "HomeFixture.h"
+#include "app/common/ResourceToolkit.h"
+#include "app/library/home/MediaCollectionViewModels.h"
+#include "app/library/home/MediaRecordItemViewModel.h"
+#include "app/library/items/EpisodeItemViewModel.h"
+#include "app/library/items/PeopleItemViewModel.h"
+
+namespace rz::app::test {
+namespace {
+
+using core::ConnectorType;
+
+MediaItem Episode(std::optional<int> season, std::optional<int> index, std::string name = "Reunion") {
+    MediaItem item;
+    item.Id = ItemId(1);
+    item.Kind = MediaItemKind::Episode;
+    item.Name = std::move(name);
+    item.SeriesName = "Show";
+    item.ParentIndexNumber = season;
+    item.IndexNumber = index;
+    return item;
+}
+
+TEST(EpisodeEntryTest, PrefixAndDurationAsTheListsShowThem) {
+    struct Case {
+        std::optional<int> Season, Index;
+        std::optional<std::int64_t> Ticks;
+        const char *Prefix, *Duration;
+    };
+    const std::int64_t minute = 600'000'000;
+    for (const auto& c : {Case{2, 7, 95 * minute, "S2E7", "01:35:00"}, Case{{}, 7, 42 * minute, "SE7", "42:00"},
+                          Case{1, {}, {}, "S1E", ""}, Case{1, 5, 0, "S1E5", ""},
+                          Case{1, 5, 65 * minute + 9 * 10'000'000, "S1E5", "01:05:09"}}) {
+        auto item = Episode(c.Season, c.Index);
+        item.RunTimeTicks = c.Ticks;
+        EXPECT_EQ(EpisodeItemViewModel::PrefixOf(item), c.Prefix);
+        EXPECT_EQ(EpisodeItemViewModel::DurationOf(item), c.Duration);
+    }
+}
+
+TEST(RecordEntryTest, AnEpisodeShowsItsSeriesAndAnythingElseItsYears) {
+    EXPECT_EQ(MediaRecordItemViewModel::SubtitleOf(Episode(2, 5)), "S2:E5 - Reunion");
+    EXPECT_EQ(MediaRecordItemViewModel::SubtitleOf(Episode({}, 5)), "S:E5 - Reunion");
+    struct Case {
+        std::optional<int> Year, EndYear;
+        const char* Text;
+    };
+    for (const auto& c : {Case{2019, 2019, "2019"}, Case{2019, 2021, "2019 - 2021"}, Case{{}, 2021, "2021"},
+                          Case{{}, {}, ""}}) {
+        MediaItem series;
+        series.Kind = MediaItemKind::Series;
+        series.ProductionYear = c.Year;
+        if (c.EndYear) series.EndDate = *json::DateTimeOffset::ParseIso(std::to_string(*c.EndYear) + "-06-01T00:00:00Z");
+        EXPECT_EQ(MediaRecordItemViewModel::SubtitleOf(series), c.Text);
+    }
+}
+
+class ServerEntryTest : public ::testing::TestWithParam<ConnectorType> {
+protected:
+    std::shared_ptr<FakeLibrary> library = std::make_shared<FakeLibrary>(GetParam());
+    std::shared_ptr<IMediaServer> server = library->Fake().Server();
+    std::string Width() const { return GetParam() == ConnectorType::Emby ? "maxWidth" : "fillWidth"; }
+    std::string Address(const std::string& owner, const std::string& kind, int width, const std::string& tag) const {
+        return library->Fake().ImageRoot() + "/Items/" + owner + "/Images/" + kind + "?" + Width() + "=" +
+               std::to_string(width) + "&quality=90&tag=" + tag;
+    }
+};
+
+TEST_P(ServerEntryTest, ARecordCardPrefersThePicturesItBorrowsAndBuildsNoneWithoutATag) {
+    auto item = Episode(1, 3, "Pilot");
+    item.Images[MediaImageKind::Thumb] = {ItemId(50), "t50"};
+    item.Images[MediaImageKind::Primary] = {item.Id, "p1"};
+    MediaRecordItemViewModel card(library, *server, item);
+    EXPECT_EQ(card.Cover().toString().toStdString(), Address(ItemId(50), "Thumb", 900, "t50"));
+    EXPECT_EQ(card.Name(), "Show");
+    EXPECT_EQ(card.CanHide(), GetParam() == ConnectorType::Emby);
+
+    // Only its own picture: kept while no borrowed one comes.
+    auto own = Episode(1, 3);
+    own.Images[MediaImageKind::Primary] = {own.Id, "p1"};
+    MediaRecordItemViewModel plain(library, *server, own);
+    EXPECT_EQ(plain.Cover().toString().toStdString(), Address(own.Id, "Primary", 900, "p1"));
+    own.Images.clear();
+    plain.UpdateProperties(*server, own);
+    EXPECT_EQ(plain.Cover().toString().toStdString(), Address(own.Id, "Primary", 900, "p1"));
+
+    MediaRecordItemViewModel bare(library, *server, Episode(1, 3));
+    EXPECT_TRUE(bare.Cover().isEmpty());
+}
+
+TEST_P(ServerEntryTest, AnEpisodeShowsItsOwnPictureElseTheBackdropItBorrows) {
+    auto item = Episode(1, 2);
+    item.RunTimeTicks = 42LL * 600'000'000;
+    item.UserData.PlayedPercentage = 40;
+    item.Images[MediaImageKind::Backdrop] = {ItemId(60), "b60"};
+    int activated = 0;
+    EpisodeItemViewModel::Actions actions;
+    actions.Activate = [&](EpisodeItemViewModel*) { ++activated; };
+    EpisodeItemViewModel entry(library, *server, item, actions);
+    EXPECT_EQ(entry.Cover().toString().toStdString(), Address(ItemId(60), "Backdrop", 640, "b60"));
+    EXPECT_EQ(entry.Duration(), "42:00");
+    EXPECT_EQ(entry.Progress(), 40);
+    entry.Active();
+    EXPECT_EQ(activated, 1);
+
+    item.Images[MediaImageKind::Primary] = {item.Id, "p1"};
+    entry.UpdateProperties(*server, item);
+    EXPECT_EQ(entry.Cover().toString().toStdString(), Address(item.Id, "Primary", 640, "p1"));
+    entry.MatchDanmaku();  // no action given: nothing
+}
+
+TEST_P(ServerEntryTest, APersonShowsTheRoleOfTheirCredit) {
+    auto strings = UseStringTables();
+    struct Case {
+        const char *Type, *Role;
+        QString Text;
+    };
+    auto text = [](StringNames key) { return ResourceToolkit::Text(key); };
+    for (const auto& c : {Case{"Director", "", text(StringNames::Director)}, Case{"Actor", "", text(StringNames::Actor)},
+                          Case{"Composer", "", text(StringNames::Composer)}, Case{"Unknown", "", "--"},
+                          Case{"", "", "--"}}) {
+        MediaPerson person{ItemId(7), "Ann", c.Role, c.Type, ""};
+        EXPECT_EQ(PeopleItemViewModel::RoleText(person), c.Text) << c.Type;
+    }
+    MediaPerson narrator{ItemId(7), "Ann", "Narrator", "Actor", ""};
+    EXPECT_TRUE(PeopleItemViewModel::RoleText(narrator).contains("Narrator"));
+    EXPECT_NE(PeopleItemViewModel::RoleText(narrator), text(StringNames::Actor));
+
+    PeopleItemViewModel bare(library, *server, narrator);
+    EXPECT_TRUE(bare.Avatar().isEmpty());
+    narrator.PrimaryImageTag = "a7";
+    PeopleItemViewModel pictured(library, *server, narrator);
+    EXPECT_EQ(pictured.Avatar().toString().toStdString(), Address(ItemId(7), "Primary", 200, "a7"));
+    pictured.Active();
+    ASSERT_EQ(library->Opened.size(), 1u);
+    EXPECT_EQ(library->Opened[0].first, library_pages::kActor);
+    EXPECT_EQ(library->Opened[0].second.value<MediaItem>().Kind, MediaItemKind::Person);
+}
+
+TEST_P(ServerEntryTest, ALibraryTileNamesItsKindExactly) {
+    struct Case {
+        const char *Type, *Icon;
+    };
+    for (const auto& c : {Case{"movies", "MoviesAndTv"}, Case{"tvshows", "Tv"}, Case{"Movies", "Folder"},
+                          Case{"boxsets", "Folder"}, Case{"homevideos", "Folder"}, Case{"", "Folder"},
+                          Case{"books", "BookOpen"}})
+        EXPECT_EQ(MediaCollectionItemViewModel::IconOf(c.Type), c.Icon) << c.Type;
+
+    MediaItem library_;
+    library_.Id = ItemId(900);
+    MediaCollectionItemViewModel tile(library, *server, library_);
+    EXPECT_EQ(tile.Name(), "--");
+    EXPECT_TRUE(tile.Cover().isEmpty());
+    tile.Activate();
+    ASSERT_EQ(library->Opened.size(), 1u);
+    EXPECT_EQ(library->Opened[0].first, library_pages::kCollection);
+}
+
+TEST_P(ServerEntryTest, ALibraryRowReordersItsCardsWithoutMakingNewOnes) {
+    auto items = [](std::vector<int> ns) {
+        std::vector<MediaItem> out;
+        for (int n : ns) {
+            MediaItem item;
+            item.Id = ItemId(n);
+            item.Name = "Item " + std::to_string(n);
+            item.Kind = MediaItemKind::Movie;
+            out.push_back(item);
+        }
+        return out;
+    };
+    MediaItem parent;
+    parent.Id = ItemId(900);
+    parent.Name = "Films";
+    MediaCollectionSectionViewModel row(library, *server, parent, items({1, 2, 3}));
+    auto before = row.Items()->Items();
+    row.UpdateData(*server, parent, items({3, 2, 1}));
+    EXPECT_EQ(row.Items()->Items(), (std::vector<QObject*>{before[2], before[1], before[0]}));
+    row.UpdateData(*server, parent, items({4, 3, 2, 1}));
+    EXPECT_EQ(row.Items()->At(1), before[2]);
+    EXPECT_EQ(row.Items()->Count(), 4);
+    auto kept = row.Items()->Items();
+    EXPECT_THROW(row.UpdateData(*server, parent, items({5, 5})), std::invalid_argument);
+    EXPECT_EQ(row.Items()->Items(), kept);
+    row.UpdateData(*server, parent, {});
+    EXPECT_TRUE(row.Items()->IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ServerEntryTest, ::testing::Values(ConnectorType::Emby, ConnectorType::Jellyfin),
+                         [](const auto& info) { return std::string(core::EnumName(info.param)); });
+
+}  // namespace
+}  // namespace rz::app::test

@@ -1,0 +1,276 @@
+// The home and favourites pages in a window against the fake Emby and Jellyfin servers, in English and
+// Chinese, from 640 x 480 to 2560 x 1440: every block shows, nothing lies outside the window, rows
+// scroll by their buttons and a card opens its item. With RZ_SCREENSHOT_DIR set, each size is saved.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+
+#include "HomeFixture.h"
+#include "app/library/LibraryModule.h"
+#include "app/library/favourites/MediaFavoritesPageViewModel.h"
+#include "app/library/home/MediaHomePageViewModel.h"
+#include "ui-kit/ViewModels.h"
+
+namespace rz::app::test {
+namespace {
+
+using core::ConnectorType;
+
+// A picture of one colour with its number, as PNG.
+std::string Picture(int n, int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv((n * 47) % 360, 110, 150));
+    QPainter painter(&image);
+    painter.setPen(Qt::white);
+    QFont font;
+    font.setPixelSize(height / 4);
+    painter.setFont(font);
+    painter.drawText(image.rect(), Qt::AlignCenter, QString::number(n));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+const char* const kTitles[] = {"Arrival", "Blade Runner 2049", "Dune: Part Two", "Her", "Interstellar", "Moon",
+                               "The Grand Budapest Hotel", "Past Lives", "Parasite", "Roma", "Aftersun", "Tár"};
+
+std::string Title(int n) { return kTitles[n % 12] + (n >= 12 ? " " + std::to_string(n / 12 + 1) : std::string()); }
+
+// An item with the pictures and members the home cards show.
+std::string Rich(int n, const std::string& type = "Movie", const std::string& extra = {}) {
+    std::string images = R"("ImageTags":{"Primary":"p)" + std::to_string(n) + R"("},"BackdropImageTags":["b)" +
+                         std::to_string(n) + R"("])";
+    return R"({"Name":")" + Title(n) + R"(","Id":")" + ItemId(n) + R"(","Type":")" + type + R"(","ProductionYear":)" +
+           std::to_string(2010 + n % 14) + R"(,"CommunityRating":7.4,"Overview":"A story told in pictures, number )" +
+           std::to_string(n) + R"(.",)" + images + (extra.empty() ? "" : "," + extra) + "}";
+}
+
+class HomePagesViewTest : public ::testing::TestWithParam<std::tuple<ConnectorType, const char*>> {
+protected:
+    HomePagesViewTest() {
+        if (QQuickStyle::name().isEmpty()) QQuickStyle::setStyle(QStringLiteral("Material"));
+        kernel = UseStringTables(Language());
+        InitializeLibraryModule(engine);
+        auto root = IsEmby() ? std::string("/emby") : std::string();
+        for (int i = 0; i < 200; ++i) {
+            library->Fake().Route("GET", root + "/Items/" + ItemId(i) + "/Images/Primary",
+                                  Answer{200, Picture(i, 200, 300), "image/png"});
+            library->Fake().Route("GET", root + "/Items/" + ItemId(i) + "/Images/Backdrop",
+                                  Answer{200, Picture(i, 640, 360), "image/png"});
+        }
+    }
+    ~HomePagesViewTest() override {
+        window.reset();
+        for (const auto& name : registered) kit::ViewModels::Unregister(name);
+    }
+    bool IsEmby() const { return std::get<0>(GetParam()) == ConnectorType::Emby; }
+    std::string Language() const { return std::get<1>(GetParam()); }
+    std::string Name() const { return std::string(IsEmby() ? "emby" : "jellyfin") + "-" + Language(); }
+
+    void ServeHome() {
+        auto paths = HomePathsOf(std::get<0>(GetParam()));
+        std::vector<std::string> views = {View(900, "Films", "movies"), View(901, "Shows", "tvshows"),
+                                          View(902, "Documentaries", "homevideos")};
+        std::vector<std::string> resume, next, recommended;
+        for (int i = 0; i < 9; ++i)
+            resume.push_back(Rich(100 + i, "Episode",
+                                  R"("SeriesName":")" + Title(i) + R"(","ParentIndexNumber":1,"IndexNumber":)" +
+                                      std::to_string(i + 1) + R"(,"UserData":{"PlayedPercentage":)" +
+                                      std::to_string(10 + i * 9) + "}"));
+        for (int i = 0; i < 6; ++i) next.push_back(Rich(120 + i, "Episode", R"("SeriesName":"Next )" + std::to_string(i) + R"(")"));
+        for (int i = 0; i < 8; ++i) recommended.push_back(Rich(140 + i));
+        auto& fake = library->Fake();
+        fake.Route("GET", paths.Views, Answer{200, ItemsReply(views)});
+        fake.Route("GET", paths.Resume, Answer{200, ItemsReply(resume)});
+        fake.Route("GET", paths.NextUp, Answer{200, ItemsReply(next)});
+        auto latest = [this, paths](const SeenRequest& r) {
+            auto parent = r.Value(paths.ParentId);
+            int base = parent == ItemId(900) ? 0 : parent == ItemId(901) ? 30 : 60;
+            std::vector<std::string> items;
+            for (int i = 0; i < 16; ++i) items.push_back(Rich(base + i, base == 30 ? "Series" : "Movie", R"("ChildCount":4)"));
+            return Answer{200, IsEmby() ? ItemsReply(items) : BareList(items)};
+        };
+        if (IsEmby()) {
+            fake.Route("GET", paths.Items, [recommended, latest](const SeenRequest& r) {
+                return r.Value("SortBy") == "Random" ? Answer{200, ItemsReply(recommended)} : latest(r);
+            });
+        } else {
+            fake.Route("GET", paths.Items, Answer{200, ItemsReply(recommended)});
+            fake.Route("GET", paths.Latest, latest);
+        }
+    }
+    void ServeFavorites() {
+        auto paths = HomePathsOf(std::get<0>(GetParam()));
+        library->Fake().Route("GET", paths.Items, [this](const SeenRequest& r) {
+            auto type = r.Value(IsEmby() ? "IncludeItemTypes" : "includeItemTypes");
+            std::vector<std::string> items;
+            int base = type == "Movie" ? 0 : type == "Series" ? 30 : 100;
+            for (int i = 0; i < 14; ++i)
+                items.push_back(Rich(base + i, type,
+                                     type == "Episode" ? R"("SeriesName":"Show","ParentIndexNumber":2,"IndexNumber":)" +
+                                                             std::to_string(i + 1) + R"(,"RunTimeTicks":25200000000)"
+                                                       : ""));
+            return Answer{200, ItemsReply(items)};
+        });
+        std::vector<std::string> people;
+        for (int i = 0; i < 10; ++i) people.push_back(Rich(160 + i, "Person"));
+        library->Fake().Route("GET", paths.Persons, Answer{200, ItemsReply(people)});
+    }
+
+    QQuickItem* Load(const QString& page, int width, int height) {
+        QQmlComponent component(&engine);
+        component.setData(QStringLiteral("import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Controls.Material\n"
+                                         "import RarezoRurozo.Kit\nimport RarezoRurozo.Library\n"
+                                         "ApplicationWindow { width: %1; height: %2; visible: true\n"
+                                         "  Material.theme: Theme.materialTheme; Material.accent: Theme.accent\n"
+                                         "  color: Theme.background\n  %3 { objectName: \"page\"; anchors.fill: parent } }")
+                              .arg(width)
+                              .arg(height)
+                              .arg(page)
+                              .toUtf8(),
+                          QUrl(QStringLiteral("qrc:/test/%1.qml").arg(page)));
+        window.reset(qobject_cast<QQuickWindow*>(component.create()));
+        EXPECT_TRUE(window) << component.errorString().toStdString();
+        return window ? window->findChild<QQuickItem*>(QStringLiteral("page")) : nullptr;
+    }
+    void Resize(int width, int height) {
+        window->resize(width, height);
+        WaitUntil([&] { return window->contentItem()->width() == width; });
+        QCoreApplication::processEvents();
+    }
+    // The visible items of the name, through the visual tree (a repeater's items are not QObject children).
+    std::vector<QQuickItem*> FindAll(const char* name) const {
+        std::vector<QQuickItem*> out;
+        std::vector<QQuickItem*> open{window->contentItem()};
+        while (!open.empty()) {
+            auto* item = open.back();
+            open.pop_back();
+            if (!item->isVisible()) continue;
+            if (item->objectName() == QLatin1String(name)) out.push_back(item);
+            for (auto* child : item->childItems()) open.push_back(child);
+        }
+        return out;
+    }
+    QQuickItem* Find(const char* name) const {
+        auto all = FindAll(name);
+        return all.empty() ? nullptr : all.front();
+    }
+    // Each visible row lies within the window's width, its title left of its buttons.
+    void ExpectRowsFit(const char* rowName) {
+        for (auto* row : FindAll(rowName)) {
+            auto rect = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+            EXPECT_GE(rect.left(), 0) << rowName;
+            EXPECT_LE(rect.right(), window->width() + 0.5) << rowName;
+            auto* title = row->findChild<QQuickItem*>(QStringLiteral("rowTitle"));
+            auto* left = row->findChild<QQuickItem*>(QStringLiteral("scrollLeftButton"));
+            if (title && left && left->isVisible()) {
+                auto scene = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+                // The buttons appear with the row's next layout pass.
+                WaitUntil([&] { return scene(title).right() <= scene(left).left(); }, 2000);
+                EXPECT_LE(scene(title).right(), scene(left).left()) << rowName;
+            }
+        }
+    }
+    void Shot(const std::string& name) {
+        auto dir = qEnvironmentVariable("RZ_SCREENSHOT_DIR");
+        if (dir.isEmpty()) return;
+        WaitUntil([] { return false; }, 2000);
+        window->grabWindow().save(dir + "/" + QString::fromStdString(name) + ".png");
+    }
+    void Register(const QString& name, QObject* viewModel) {
+        kit::ViewModels::Register(name, [viewModel] { return viewModel; });
+        registered.push_back(name);
+    }
+
+    std::shared_ptr<FakeLibrary> library = std::make_shared<FakeLibrary>(std::get<0>(GetParam()));
+    std::shared_ptr<kit::Kernel> kernel;
+    QQmlEngine engine;
+    std::unique_ptr<QQuickWindow> window;
+    std::vector<QString> registered;
+};
+
+TEST_P(HomePagesViewTest, TheHomePageShowsEveryBlockAtEverySize) {
+    ServeHome();
+    MediaHomePageViewModel home(library);
+    Register(QStringLiteral("MediaHomePageViewModel"), &home);
+    ASSERT_TRUE(Load(QStringLiteral("MediaHomePage"), 1120, 740));
+    ASSERT_TRUE(WaitUntil([&] { return home.IsInitialized() && Find("historyRow"); }));
+    EXPECT_TRUE(Find("recommendSection"));
+    EXPECT_EQ(home.Sections()->Count(), 3);
+    EXPECT_EQ(FindAll("sectionRow").size(), 3u);
+    EXPECT_EQ(Find("nextUpRow") != nullptr, !IsEmby());
+    EXPECT_TRUE(Find("collectionRow"));
+    EXPECT_FALSE(Find("empty"));
+    EXPECT_FALSE(Find("loading"));
+
+    // Nine cards do not fit: the right button scrolls the row and the left one comes into use.
+    auto* history = Find("historyRow");
+    auto* left = history->findChild<QQuickItem*>(QStringLiteral("scrollLeftButton"));
+    auto* right = history->findChild<QQuickItem*>(QStringLiteral("scrollRightButton"));
+    ASSERT_TRUE(WaitUntil([&] { return history->property("scrollable").toBool() && right->isEnabled(); }));
+    EXPECT_FALSE(left->isEnabled());
+    EXPECT_TRUE(right->isEnabled());
+    QMetaObject::invokeMethod(right, "clicked");
+    auto* list = history->findChild<QQuickItem*>(QStringLiteral("rowList"));
+    ASSERT_TRUE(WaitUntil([&] { return left->isEnabled(); }));
+    EXPECT_GT(list->property("contentX").toReal(), 0);
+
+    // A card opens its item.
+    auto* first = home.History()->ItemAt<MediaRecordItemViewModel>(0);
+    first->Active();
+    ASSERT_FALSE(library->Opened.empty());
+    EXPECT_EQ(library->Opened.back().first, library_pages::kDetail);
+
+    for (auto [w, h] : {std::pair{1120, 740}, {1920, 1080}, {640, 480}, {1600, 1000}, {2560, 1440}}) {
+        SCOPED_TRACE(std::to_string(w));
+        Resize(w, h);
+        EXPECT_EQ(home.IsRecommendInNarrow(), w - 32 < 800);
+        ExpectRowsFit("historyRow");
+        ExpectRowsFit("sectionRow");
+        Shot("home-" + Name() + "-" + std::to_string(w) + "x" + std::to_string(h));
+    }
+}
+
+TEST_P(HomePagesViewTest, TheFavouritesPageShowsItsRowsAndOpensTheFullLists) {
+    ServeFavorites();
+    MediaFavoritesPageViewModel favorites(library);
+    Register(QStringLiteral("MediaFavoritesPageViewModel"), &favorites);
+    ASSERT_TRUE(Load(QStringLiteral("MediaFavoritesPage"), 1120, 740));
+    ASSERT_TRUE(WaitUntil([&] { return favorites.IsInitialized() && Find("peopleRow"); }));
+    for (auto name : {"episodeRow", "movieRow", "seriesRow", "peopleRow"}) EXPECT_TRUE(Find(name)) << name;
+    auto* link = Find("movieRow")->findChild<QQuickItem*>(QStringLiteral("linkButton"));
+    ASSERT_TRUE(link);
+    QMetaObject::invokeMethod(link, "clicked");
+    ASSERT_FALSE(library->Opened.empty());
+    EXPECT_EQ(library->Opened.back().first, "MediaFavoriteMoviePage");
+
+    for (auto [w, h] : {std::pair{1120, 740}, {1920, 1080}, {640, 480}, {1600, 1000}, {2560, 1440}}) {
+        SCOPED_TRACE(std::to_string(w));
+        Resize(w, h);
+        for (auto name : {"episodeRow", "movieRow", "seriesRow", "peopleRow"}) ExpectRowsFit(name);
+        Shot("favorites-" + Name() + "-" + std::to_string(w) + "x" + std::to_string(h));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, HomePagesViewTest,
+                         ::testing::Combine(::testing::Values(ConnectorType::Emby, ConnectorType::Jellyfin),
+                                            ::testing::Values("en-US", "zh-CN")),
+                         [](const auto& info) {
+                             std::string lang = std::get<1>(info.param);
+                             lang.erase(lang.find('-'), 1);
+                             return std::string(core::EnumName(std::get<0>(info.param))) + "_" + lang;
+                         });
+
+}  // namespace
+}  // namespace rz::app::test

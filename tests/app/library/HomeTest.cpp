@@ -1,0 +1,280 @@
+// The home page view model against the fake Emby and Jellyfin servers: what each block asks for, the
+// merges by id, the throttle, and a configuration switch while answers are on their way.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+
+#include "HomeFixture.h"
+#include "app/library/home/MediaHomePageViewModel.h"
+
+namespace rz::app::test {
+namespace {
+
+using core::ConnectorType;
+
+class HomeTest : public ::testing::TestWithParam<ConnectorType> {
+protected:
+    std::shared_ptr<FakeLibrary> library = std::make_shared<FakeLibrary>(GetParam());
+    HomePaths paths = HomePathsOf(GetParam());
+    bool IsEmby() const { return GetParam() == ConnectorType::Emby; }
+
+    // The answers the server gives: views, recommendations, latest items by library, resume, next up.
+    std::vector<std::string> views;
+    std::vector<std::string> recommended;
+    std::map<std::string, std::vector<std::string>> latest;
+    std::vector<std::string> resume;
+    std::vector<std::string> nextUp;
+
+    void Serve() {
+        auto& fake = library->Fake();
+        fake.Route("GET", paths.Views, [this](const SeenRequest&) { return Answer{200, ItemsReply(views)}; });
+        fake.Route("GET", paths.Resume, [this](const SeenRequest&) { return Answer{200, ItemsReply(resume)}; });
+        fake.Route("GET", paths.NextUp, [this](const SeenRequest&) { return Answer{200, ItemsReply(nextUp)}; });
+        auto latestOf = [this](const SeenRequest& r) {
+            auto it = latest.find(r.Value(paths.ParentId));
+            auto items = it == latest.end() ? std::vector<std::string>() : it->second;
+            return Answer{200, IsEmby() ? ItemsReply(items) : BareList(items)};
+        };
+        if (IsEmby()) {
+            fake.Route("GET", paths.Items, [this, latestOf](const SeenRequest& r) {
+                if (r.Value("SortBy") == "Random") return Answer{200, ItemsReply(recommended)};
+                return latestOf(r);
+            });
+        } else {
+            fake.Route("GET", paths.Items, [this](const SeenRequest&) { return Answer{200, ItemsReply(recommended)}; });
+            fake.Route("GET", paths.Latest, latestOf);
+        }
+    }
+    std::vector<SeenRequest> RequestsTo(const std::string& path) const {
+        std::vector<SeenRequest> out;
+        for (auto& r : library->Fake().Requests())
+            if (r.Path == path) out.push_back(r);
+        return out;
+    }
+    static std::vector<QString> Ids(const ItemListModel& list) {
+        std::vector<QString> out;
+        for (auto* item : list.Items()) out.push_back(item->property("id").toString());
+        return out;
+    }
+    static QString Id(int n) { return QString::fromStdString(ItemId(n)); }
+    void Refresh(MediaHomePageViewModel& home) { QCoro::waitFor(home.RefreshAsync()); }
+};
+
+TEST_P(HomeTest, EachBlockAsksForItsShareWithTheHomeLimits) {
+    views = {View(900, "Films", "movies")};
+    latest[ItemId(900)] = {HomeItem(1)};
+    recommended = {HomeItem(10), HomeItem(11), HomeItem(12), HomeItem(13), HomeItem(14)};
+    Serve();
+    MediaHomePageViewModel home(library);
+    Refresh(home);
+
+    struct Expected {
+        std::string Path, Key, Value;
+    };
+    std::vector<Expected> expected =
+        IsEmby() ? std::vector<Expected>{{paths.Resume, "Limit", "12"},
+                                         {paths.Resume, "MediaTypes", "Video"},
+                                         {paths.Views, "IncludeExternalContent", "False"}}
+                 : std::vector<Expected>{{paths.Resume, "limit", "12"},
+                                         {paths.Resume, "mediaTypes", "Video"},
+                                         {paths.NextUp, "limit", "8"},
+                                         {paths.Latest, "limit", "16"},
+                                         {paths.Latest, "parentId", ItemId(900)},
+                                         {paths.Latest, "includeItemTypes", "Movie,Series"},
+                                         {paths.Items, "limit", "8"},
+                                         {paths.Items, "sortBy", "Random"},
+                                         {paths.Items, "filters", "IsUnplayed"},
+                                         {paths.Views, "includeHidden", "false"}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.Path + " " + e.Key);
+        auto seen = RequestsTo(e.Path);
+        ASSERT_FALSE(seen.empty());
+        bool found = false;
+        for (const auto& r : seen) found = found || Joined(r, e.Key) == e.Value;
+        EXPECT_TRUE(found) << "got " << Joined(seen.front(), e.Key);
+    }
+    if (IsEmby()) {
+        // Both item queries go to the user's items: the suggestions and the library's newest.
+        std::map<std::string, Pairs> byKind;
+        for (const auto& r : RequestsTo(paths.Items)) byKind[r.Value("SortBy")] = r.Query;
+        SeenRequest random{"GET", paths.Items, byKind["Random"]};
+        EXPECT_EQ(random.Value("Limit"), "8");
+        EXPECT_EQ(random.Value("IncludeItemTypes"), "Movie,Series");
+        EXPECT_EQ(random.Value("Filters"), "IsUnplayed");
+        SeenRequest newest{"GET", paths.Items, byKind["DateLastContentAdded,DateCreated,SortName"]};
+        EXPECT_EQ(newest.Value("Limit"), "16");
+        EXPECT_EQ(newest.Value("ParentId"), ItemId(900));
+        EXPECT_EQ(newest.Value("SortOrder"), "Descending");
+        EXPECT_TRUE(RequestsTo(paths.NextUp).empty());  // an Emby home shows no next up
+    }
+    EXPECT_TRUE(home.IsRecommendVisible());
+    EXPECT_EQ(home.PrimaryProducts()->Count(), 2);
+    ASSERT_NE(home.SecondaryTopItem(), nullptr);
+    EXPECT_EQ(home.SecondaryTopItem()->Id(), Id(12));
+    EXPECT_EQ(home.SecondaryLeftItem()->Id(), Id(13));
+    EXPECT_EQ(home.SecondaryRightItem()->Id(), Id(14));
+    EXPECT_FALSE(home.IsEmpty());
+    EXPECT_FALSE(home.IsLoading());
+}
+
+TEST_P(HomeTest, ThreeSuggestionsOrFewerHideTheBlock) {
+    recommended = {HomeItem(10), HomeItem(11), HomeItem(12)};
+    Serve();
+    MediaHomePageViewModel home(library);
+    Refresh(home);
+    EXPECT_FALSE(home.IsRecommendVisible());
+    EXPECT_EQ(home.SecondaryTopItem(), nullptr);
+    EXPECT_TRUE(home.PrimaryProducts()->IsEmpty());
+    EXPECT_TRUE(home.IsEmpty());
+    EXPECT_TRUE(home.IsNoHistory());
+}
+
+TEST_P(HomeTest, AReloadKeepsTheCardsThatStayAndFollowsTheNewOrder) {
+    resume = {HomeItem(1), HomeItem(2), HomeItem(3)};
+    Serve();
+    MediaHomePageViewModel home(library);
+    Refresh(home);
+    ASSERT_EQ(home.History()->Count(), 3);
+    auto* second = home.History()->At(1);
+    auto* third = home.History()->At(2);
+
+    resume = {HomeItem(3, "Movie", "Renamed"), HomeItem(4), HomeItem(2)};
+    Refresh(home);
+    EXPECT_EQ(Ids(*home.History()), (std::vector<QString>{Id(3), Id(4), Id(2)}));
+    EXPECT_EQ(home.History()->At(0), third);
+    EXPECT_EQ(home.History()->At(2), second);
+    EXPECT_EQ(home.History()->ItemAt<MediaRecordItemViewModel>(0)->Name(), "Renamed");
+}
+
+TEST_P(HomeTest, ARepeatedIdLeavesTheRowAsItWas) {
+    resume = {HomeItem(1), HomeItem(2)};
+    Serve();
+    MediaHomePageViewModel home(library);
+    Refresh(home);
+    auto before = home.History()->Items();
+    resume = {HomeItem(5), HomeItem(5)};
+    Refresh(home);
+    EXPECT_EQ(home.History()->Items(), before);
+    EXPECT_FALSE(home.IsLoading());
+}
+
+// The same number of libraries, but another set: tiles and rows follow the libraries by id.
+TEST_P(HomeTest, LibraryTilesFollowTheLibrariesByIdNotByCount) {
+    views = {View(900, "Films", "movies"), View(901, "Shows", "tvshows")};
+    latest[ItemId(900)] = {HomeItem(1)};
+    latest[ItemId(901)] = {HomeItem(2, "Series", "", R"("ChildCount":3)")};
+    latest[ItemId(902)] = {HomeItem(3)};
+    Serve();
+    MediaHomePageViewModel home(library);
+    Refresh(home);
+    ASSERT_EQ(Ids(*home.Collections()), (std::vector<QString>{Id(900), Id(901)}));
+    ASSERT_EQ(Ids(*home.Sections()), (std::vector<QString>{Id(900), Id(901)}));
+    auto* films = home.Collections()->At(0);
+
+    views = {View(902, "Docs", "homevideos"), View(900, "Films", "movies")};
+    Refresh(home);
+    EXPECT_EQ(Ids(*home.Collections()), (std::vector<QString>{Id(902), Id(900)}));
+    EXPECT_EQ(home.Collections()->At(1), films);
+    EXPECT_EQ(Ids(*home.Sections()), (std::vector<QString>{Id(902), Id(900)}));
+    EXPECT_EQ(home.Collections()->ItemAt<MediaCollectionItemViewModel>(0)->Icon(), "Folder");
+}
+
+TEST_P(HomeTest, ALibraryRowKeepsOneCardPerTitleAndALibraryWithoutNewItemsHasNone) {
+    views = {View(900, "Films", "movies"), View(901, "Empty", "movies")};
+    latest[ItemId(900)] = {HomeItem(1, "Movie", "Dune"), HomeItem(2, "Movie", "Dune"), HomeItem(3, "Movie", "Her")};
+    Serve();
+    MediaHomePageViewModel home(library);
+    Refresh(home);
+    EXPECT_EQ(home.Collections()->Count(), 2);
+    ASSERT_EQ(Ids(*home.Sections()), (std::vector<QString>{Id(900)}));
+    auto* row = home.Sections()->ItemAt<MediaCollectionSectionViewModel>(0);
+    EXPECT_EQ(Ids(*row->Items()), (std::vector<QString>{Id(1), Id(3)}));
+    EXPECT_EQ(row->Name(), "Films");
+}
+
+// The resume answer is held until the configuration was switched: nothing of it may land.
+TEST_P(HomeTest, ASwitchDuringASlowReplyDropsTheOldServersItems) {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    std::atomic<int> held{0};
+    Serve();
+    library->Fake().Route("GET", paths.Resume, [&](const SeenRequest&) {
+        ++held;
+        std::unique_lock lock(mutex);
+        released.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
+        return Answer{200, ItemsReply({HomeItem(1), HomeItem(2)})};
+    });
+    MediaHomePageViewModel home(library);
+    auto first = home.InitializeAsync();
+    ASSERT_TRUE(WaitUntil([&] { return held == 1; }));
+    EXPECT_TRUE(home.IsLoading());
+
+    home.ClearState();
+    EXPECT_FALSE(home.IsLoading());
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    released.notify_all();
+    QCoro::waitFor(first);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(home.History()->IsEmpty());
+    EXPECT_FALSE(home.IsInitialized());
+    EXPECT_FALSE(home.IsLoading());
+
+    // The next load belongs to the new configuration.
+    library->Fake().Route("GET", paths.Resume, Answer{200, ItemsReply({HomeItem(7)})});
+    QCoro::waitFor(home.InitializeAsync());
+    EXPECT_EQ(Ids(*home.History()), (std::vector<QString>{Id(7)}));
+    EXPECT_TRUE(home.IsInitialized());
+}
+
+TEST_P(HomeTest, UnforcedRefreshesWaitThirtySecondsForcedOnesDoNot) {
+    Serve();
+    MediaHomePageViewModel home(library);
+    auto now = std::chrono::steady_clock::time_point{};
+    home.Throttle().SetClock([&now] { return now; });
+    home.pageRefresh(true);  // before the first load: nothing
+    home.pageInitialize();
+    ASSERT_TRUE(WaitUntil([&] { return home.IsInitialized(); }));
+    auto resumes = [&] { return RequestsTo(paths.Resume).size(); };
+    ASSERT_EQ(resumes(), 1u);
+
+    struct Step {
+        int Seconds;
+        bool Force;
+        std::size_t Requests;
+    };
+    for (auto step : {Step{29, false, 1}, Step{30, false, 2}, Step{45, false, 2}, Step{46, true, 3}, Step{75, false, 3},
+                      Step{76, false, 4}}) {
+        SCOPED_TRACE(step.Seconds);
+        now = std::chrono::steady_clock::time_point{} + std::chrono::seconds(step.Seconds);
+        home.pageRefresh(step.Force);
+        ASSERT_TRUE(WaitUntil([&] { return !home.RefreshCommand()->IsRunning(); }));
+        EXPECT_EQ(resumes(), step.Requests);
+    }
+}
+
+TEST_P(HomeTest, ARefreshDuringARefreshJoinsIt) {
+    resume = {HomeItem(1)};
+    Serve();
+    MediaHomePageViewModel home(library);
+    Refresh(home);
+    auto first = home.RefreshAsync();
+    auto second = home.RefreshAsync();
+    QCoro::waitFor(first);
+    QCoro::waitFor(second);
+    EXPECT_EQ(RequestsTo(paths.Resume).size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, HomeTest, ::testing::Values(ConnectorType::Emby, ConnectorType::Jellyfin),
+                         [](const auto& info) { return std::string(core::EnumName(info.param)); });
+
+}  // namespace
+}  // namespace rz::app::test
