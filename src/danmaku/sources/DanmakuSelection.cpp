@@ -15,6 +15,12 @@ namespace rz::danmaku {
 std::vector<DanmakuMedia> DanmakuSelection::Search(const std::vector<std::shared_ptr<IDanmakuSearcher>>& searchers,
                                                    const std::string& keyword, const core::CancelToken& token,
                                                    std::chrono::milliseconds limit) {
+    return SearchAll(searchers, keyword, token, limit).Results;
+}
+
+DanmakuSelection::SearchOutcome DanmakuSelection::SearchAll(const std::vector<std::shared_ptr<IDanmakuSearcher>>& searchers,
+                                                            const std::string& keyword, const core::CancelToken& token,
+                                                            std::chrono::milliseconds limit) {
     if (core::Trim(keyword).empty()) return {};
     core::CancelSource cancel;
     auto forward = token.OnCancel([&cancel] { cancel.Cancel(); });
@@ -23,6 +29,7 @@ std::vector<DanmakuMedia> DanmakuSelection::Search(const std::vector<std::shared
         std::condition_variable Done;
         std::vector<DanmakuMedia> Results;
         std::size_t Finished = 0;
+        std::size_t Threw = 0;
     };
     auto shared = std::make_shared<Shared>();
     std::vector<std::thread> threads;
@@ -30,11 +37,14 @@ std::vector<DanmakuMedia> DanmakuSelection::Search(const std::vector<std::shared
         if (!searcher) continue;
         threads.emplace_back([searcher, shared, keyword, t = cancel.Token()] {
             std::vector<DanmakuMedia> found;
+            bool threw = false;
             try {
                 found = searcher->Search(keyword, t);
             } catch (const std::exception&) {
+                threw = true;
             }
             std::lock_guard lock(shared->Mutex);
+            shared->Threw += threw;
             if (!t.IsCancellationRequested())
                 for (auto& m : found) shared->Results.push_back(std::move(m));
             ++shared->Finished;
@@ -46,12 +56,51 @@ std::vector<DanmakuMedia> DanmakuSelection::Search(const std::vector<std::shared
         if (!shared->Done.wait_for(lock, limit, [&] { return shared->Finished == threads.size(); })) cancel.Cancel();
     }
     for (auto& t : threads) t.join();
-    if (cancel.Token().IsCancellationRequested()) return {};
-    auto results = std::move(shared->Results);
-    std::stable_sort(results.begin(), results.end(), [](const DanmakuMedia& a, const DanmakuMedia& b) {
+    if (cancel.Token().IsCancellationRequested() || (!threads.empty() && shared->Threw == threads.size()))
+        return {{}, true};
+    SearchOutcome outcome;
+    outcome.Results = std::move(shared->Results);
+    std::stable_sort(outcome.Results.begin(), outcome.Results.end(), [](const DanmakuMedia& a, const DanmakuMedia& b) {
         return core::NaturalCompare(a.Title.value_or(""), b.Title.value_or("")) < 0;
     });
-    return results;
+    return outcome;
+}
+
+std::optional<std::vector<DanmakuMedia>> DanmakuSelection::Children(const std::shared_ptr<IDanmakuSearcher>& searcher,
+                                                                    const DanmakuMedia& parent,
+                                                                    const core::CancelToken& token,
+                                                                    std::chrono::milliseconds limit) {
+    if (!searcher) return std::nullopt;
+    core::CancelSource cancel;
+    auto forward = token.OnCancel([&cancel] { cancel.Cancel(); });
+    struct Shared {
+        std::mutex Mutex;
+        std::condition_variable Done;
+        std::optional<std::vector<DanmakuMedia>> Children;
+        bool Finished = false;
+    };
+    auto shared = std::make_shared<Shared>();
+    std::thread worker([searcher, shared, parent, t = cancel.Token()] {
+        std::optional<std::vector<DanmakuMedia>> children;
+        try {
+            children = searcher->GetChildren(parent, t);
+        } catch (const std::exception&) {
+        }
+        std::lock_guard lock(shared->Mutex);
+        shared->Children = std::move(children);
+        shared->Finished = true;
+        shared->Done.notify_all();
+    });
+    {
+        std::unique_lock lock(shared->Mutex);
+        if (!shared->Done.wait_for(lock, limit, [&] { return shared->Finished; })) cancel.Cancel();
+    }
+    worker.join();
+    if (cancel.Token().IsCancellationRequested() || !shared->Children) return std::nullopt;
+    std::vector<DanmakuMedia> out;
+    for (auto& child : *shared->Children)
+        if (child.Index > 0) out.push_back(std::move(child));
+    return out;
 }
 
 EpisodePicker::EpisodePicker(std::vector<DanmakuMedia> candidates, int count, bool single,
