@@ -229,6 +229,9 @@ QCoro::Task<> PlayerDanmaku::InitializeAsync() {
         const auto linked = LinkedItemOf(_vm.Snapshot()->Data);
         _matchVisible = _services.DataStore && _services.Searcher && linked &&
                         (linked->Type == "Movie" || linked->Type == "Episode");
+        // Options changed elsewhere (the settings page) hold from the next item on.
+        ReadOptions();
+        if (_view) _view->ApplyStyle(_style);
         _delay = Settings::Shared()->ReadLocalSetting<double>(DelayKey(), 0.0);
         emit optionsChanged();
         if (auto local = PreferredLocalFile()) {

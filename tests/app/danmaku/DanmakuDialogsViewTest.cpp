@@ -36,7 +36,16 @@ protected:
         ASSERT_TRUE(window) << component.errorString().toStdString();
         window->setProperty("selector", QVariant::fromValue(selector));
     }
-    QQuickItem* Find(const QString& name) const { return window->findChild<QQuickItem*>(name); }
+    // Delegates of a list have their view's content item as parent item only: the search follows
+    // the item tree.
+    QQuickItem* Find(const QString& name) const { return Find(window->contentItem(), name); }
+    static QQuickItem* Find(QQuickItem* item, const QString& name) {
+        if (!item) return nullptr;
+        if (item->objectName() == name) return item;
+        for (auto* child : item->childItems())
+            if (auto* found = Find(child, name)) return found;
+        return nullptr;
+    }
     QRectF Rect(const QString& name) const {
         auto* item = Find(name);
         return item && item->isVisible() ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();

@@ -78,6 +78,14 @@ TEST_F(PlayerDanmakuTest, CommentsBesideALocalVideoShowAndFollowTheDelay) {
         return view.Engine()->Renderer()->ItemCount() == 3;
     }));
 
+    // Options are read again at every start: what the settings page changed meanwhile holds.
+    Settings::WriteLocalSetting<double>(SettingNames::DanmakuOpacity, 0.35);
+    Settings::WriteLocalSetting<bool>(SettingNames::IsTopDanmakuEnabled, false);
+    vm().Danmaku()->InitializeAsync();
+    ASSERT_TRUE(WaitFor([&] { return !danmaku->IsLoading(); }));
+    EXPECT_DOUBLE_EQ(danmaku->Opacity(), 0.35);
+    EXPECT_FALSE(danmaku->IsTopEnabled());
+
     // A delay is kept per item and read back by the next player.
     danmaku->SetDelay(-1.5);
     EXPECT_EQ(Settings::Shared()->ReadLocalSetting<double>(danmaku->DelayKey(), 0.0), -1.5);

@@ -73,6 +73,15 @@ Dialog {
                 width: row.view.width - 12
                 height: 64
                 highlighted: row.item ? row.item.isSelected : false
+                // A chosen row is marked apart from the hover.
+                Rectangle {
+                    anchors.left: parent.left
+                    anchors.top: parent.top
+                    anchors.bottom: parent.bottom
+                    width: 4
+                    color: row.Material.accent
+                    visible: row.highlighted
+                }
                 // The click with its modifiers: shift chooses a range.
                 MouseArea {
                     anchors.fill: parent

@@ -95,6 +95,15 @@ Dialog {
                     highlighted: row.item ? row.item.isSelected : false
                     enabled: row.selector ? !row.selector.isFetching : false
                     onClicked: row.selector.select(row.item)
+                    // A chosen row is marked apart from the hover.
+                    Rectangle {
+                        anchors.left: parent.left
+                        anchors.top: parent.top
+                        anchors.bottom: parent.bottom
+                        width: 4
+                        color: row.Material.accent
+                        visible: row.highlighted
+                    }
                     contentItem: ColumnLayout {
                         spacing: 2
                         RowLayout {
