@@ -34,7 +34,7 @@ QString SettingItemViewModel::Control() const {
     case SettingKind::Int32:
     case SettingKind::Int64:
     case SettingKind::Double: return QStringLiteral("number");
-    default: return QStringLiteral(SettingsToolkit::IsProtectedKey(_setting.Key) ? "secret" : "text");
+    default: return SettingsToolkit::IsProtectedKey(_setting.Key) ? QStringLiteral("secret") : QStringLiteral("text");
     }
 }
 

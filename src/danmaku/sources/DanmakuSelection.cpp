@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <stdexcept>
@@ -18,52 +19,67 @@ std::vector<DanmakuMedia> DanmakuSelection::Search(const std::vector<std::shared
     return SearchAll(searchers, keyword, token, limit).Results;
 }
 
-DanmakuSelection::SearchOutcome DanmakuSelection::SearchAll(const std::vector<std::shared_ptr<IDanmakuSearcher>>& searchers,
-                                                            const std::string& keyword, const core::CancelToken& token,
-                                                            std::chrono::milliseconds limit) {
-    if (core::Trim(keyword).empty()) return {};
+namespace {
+
+// Runs each job on a thread of its own with a token cancelled when the limit runs out or the caller's
+// token is cancelled; returns when every job has ended, true when they ran to the end uncancelled.
+// The jobs honour the token, so the joins end soon after a cancellation.
+bool RunWithin(const std::vector<std::function<void(const core::CancelToken&)>>& jobs, const core::CancelToken& token,
+               std::chrono::milliseconds limit) {
     core::CancelSource cancel;
     auto forward = token.OnCancel([&cancel] { cancel.Cancel(); });
     struct Shared {
         std::mutex Mutex;
         std::condition_variable Done;
-        std::vector<DanmakuMedia> Results;
         std::size_t Finished = 0;
-        std::size_t Threw = 0;
     };
     auto shared = std::make_shared<Shared>();
     std::vector<std::thread> threads;
-    for (const auto& searcher : searchers) {
-        if (!searcher) continue;
-        threads.emplace_back([searcher, shared, keyword, t = cancel.Token()] {
-            std::vector<DanmakuMedia> found;
-            bool threw = false;
-            try {
-                found = searcher->Search(keyword, t);
-            } catch (const std::exception&) {
-                threw = true;
-            }
+    for (const auto& job : jobs)
+        threads.emplace_back([job, shared, t = cancel.Token()] {
+            job(t);
             std::lock_guard lock(shared->Mutex);
-            shared->Threw += threw;
-            if (!t.IsCancellationRequested())
-                for (auto& m : found) shared->Results.push_back(std::move(m));
             ++shared->Finished;
             shared->Done.notify_all();
         });
-    }
     {
         std::unique_lock lock(shared->Mutex);
         if (!shared->Done.wait_for(lock, limit, [&] { return shared->Finished == threads.size(); })) cancel.Cancel();
     }
     for (auto& t : threads) t.join();
-    if (cancel.Token().IsCancellationRequested() || (!threads.empty() && shared->Threw == threads.size()))
-        return {{}, true};
-    SearchOutcome outcome;
-    outcome.Results = std::move(shared->Results);
-    std::stable_sort(outcome.Results.begin(), outcome.Results.end(), [](const DanmakuMedia& a, const DanmakuMedia& b) {
+    return !cancel.Token().IsCancellationRequested();
+}
+
+}  // namespace
+
+DanmakuSelection::SearchOutcome DanmakuSelection::SearchAll(const std::vector<std::shared_ptr<IDanmakuSearcher>>& searchers,
+                                                            const std::string& keyword, const core::CancelToken& token,
+                                                            std::chrono::milliseconds limit) {
+    if (core::Trim(keyword).empty()) return {};
+    std::mutex mutex;
+    std::vector<DanmakuMedia> results;
+    std::size_t threw = 0;
+    std::vector<std::function<void(const core::CancelToken&)>> jobs;
+    for (const auto& searcher : searchers) {
+        if (!searcher) continue;
+        jobs.emplace_back([&, searcher](const core::CancelToken& t) {
+            std::vector<DanmakuMedia> found;
+            bool failed = false;
+            try {
+                found = searcher->Search(keyword, t);
+            } catch (const std::exception&) {
+                failed = true;
+            }
+            std::lock_guard lock(mutex);
+            threw += failed;
+            for (auto& m : found) results.push_back(std::move(m));
+        });
+    }
+    if (!RunWithin(jobs, token, limit) || (!jobs.empty() && threw == jobs.size())) return {{}, true};
+    std::stable_sort(results.begin(), results.end(), [](const DanmakuMedia& a, const DanmakuMedia& b) {
         return core::NaturalCompare(a.Title.value_or(""), b.Title.value_or("")) < 0;
     });
-    return outcome;
+    return {std::move(results), false};
 }
 
 std::optional<std::vector<DanmakuMedia>> DanmakuSelection::Children(const std::shared_ptr<IDanmakuSearcher>& searcher,
@@ -71,34 +87,16 @@ std::optional<std::vector<DanmakuMedia>> DanmakuSelection::Children(const std::s
                                                                     const core::CancelToken& token,
                                                                     std::chrono::milliseconds limit) {
     if (!searcher) return std::nullopt;
-    core::CancelSource cancel;
-    auto forward = token.OnCancel([&cancel] { cancel.Cancel(); });
-    struct Shared {
-        std::mutex Mutex;
-        std::condition_variable Done;
-        std::optional<std::vector<DanmakuMedia>> Children;
-        bool Finished = false;
-    };
-    auto shared = std::make_shared<Shared>();
-    std::thread worker([searcher, shared, parent, t = cancel.Token()] {
-        std::optional<std::vector<DanmakuMedia>> children;
+    std::optional<std::vector<DanmakuMedia>> children;
+    auto fetch = [&](const core::CancelToken& t) {
         try {
             children = searcher->GetChildren(parent, t);
         } catch (const std::exception&) {
         }
-        std::lock_guard lock(shared->Mutex);
-        shared->Children = std::move(children);
-        shared->Finished = true;
-        shared->Done.notify_all();
-    });
-    {
-        std::unique_lock lock(shared->Mutex);
-        if (!shared->Done.wait_for(lock, limit, [&] { return shared->Finished; })) cancel.Cancel();
-    }
-    worker.join();
-    if (cancel.Token().IsCancellationRequested() || !shared->Children) return std::nullopt;
+    };
+    if (!RunWithin({fetch}, token, limit) || !children) return std::nullopt;
     std::vector<DanmakuMedia> out;
-    for (auto& child : *shared->Children)
+    for (auto& child : *children)
         if (child.Index > 0) out.push_back(std::move(child));
     return out;
 }
