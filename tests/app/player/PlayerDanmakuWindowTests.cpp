@@ -5,6 +5,7 @@
 #include "PlayerDanmakuTestSupport.h"
 #include "PlayerWindowTestSupport.h"
 #include "app/danmaku/DanmakuSelectorViewModel.h"
+#include "app/shell/SourceKindRegistration.h"
 #include "danmaku/quick/DanmakuView.h"
 #include "support/DataStore.h"
 
@@ -32,7 +33,11 @@ std::filesystem::path ClipWithComments(const std::filesystem::path& folder) {
     return clip;
 }
 
-class DanmakuWindowTest : public EnglishPlayerWindowTest {};
+// The program's source kinds, as its start registers them: the per-item keys ask them.
+class DanmakuWindowTest : public EnglishPlayerWindowTest {
+protected:
+    DanmakuWindowTest() { RegisteredSourceKinds(); }
+};
 
 // A popup's parts are found through the item tree, not the object tree.
 QQuickItem* ItemNamed(QQuickItem* item, const QString& name) {
@@ -130,18 +135,18 @@ TEST_F(DanmakuWindowTest, TheMatchDialogsOpenOverThePlayerAndTheMatchPlays) {
     EXPECT_FALSE(h.ViewModel->Player()->IsPlaying());
     auto* selector = danmaku->Selector();
     selector->select(selector->Results()[0]);
-    for (QSize size : {QSize(640, 480), QSize(1600, 1000)}) {
+    for (QSize size : {QSize(640, 480), QSize(1120, 740)}) {
         Window->View()->resize(size);
-        Grab().save(ScreenshotPath(size.width() == 640 ? "player-danmaku-search-640x480.png" : "player-danmaku-search-1600x1000.png"));
+        Grab().save(ScreenshotPath(size.width() == 640 ? "player-danmaku-search-640x480.png" : "player-danmaku-search-1120x740.png"));
     }
 
     selector->ConfirmCommand()->execute();
     auto* episodes = Find("danmakuEpisodeDialog");
     ASSERT_NE(episodes, nullptr);
     ASSERT_TRUE(WaitFor([&] { return episodes->property("opened").toBool() && !search->property("opened").toBool(); }));
-    for (QSize size : {QSize(640, 480), QSize(1600, 1000)}) {
+    for (QSize size : {QSize(640, 480), QSize(1120, 740)}) {
         Window->View()->resize(size);
-        Grab().save(ScreenshotPath(size.width() == 640 ? "player-danmaku-episodes-640x480.png" : "player-danmaku-episodes-1600x1000.png"));
+        Grab().save(ScreenshotPath(size.width() == 640 ? "player-danmaku-episodes-640x480.png" : "player-danmaku-episodes-1120x740.png"));
     }
     ASSERT_NE(selector->Episodes(), nullptr);
     selector->Episodes()->confirm();
