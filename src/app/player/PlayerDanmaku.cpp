@@ -1,6 +1,8 @@
 #include "app/player/PlayerDanmaku.h"
 
 #include <QLocale>
+#include <algorithm>
+#include <utility>
 #include <QUrl>
 #include <cmath>
 #include <filesystem>
@@ -156,6 +158,8 @@ void PlayerDanmaku::OnRequestOpening(const MediaSnapshotPtr&) {
     _poolName.clear();
     _countText.clear();
     _problem.clear();
+    _matchVisible = false;
+    if (_selector) _selector->close();
     if (_view) _view->Clear();
     SetState(false, false);
 }
@@ -219,9 +223,16 @@ QCoro::Task<> PlayerDanmaku::InitializeAsync() {
         _problem.clear();
         const bool enabled = Settings::ReadLocalSetting<bool>(SettingNames::IsDanmakuEnabled, false);
         if (!enabled || !_vm.Snapshot()) {
+            _matchVisible = false;
             SetState(false, false);
             co_return;
         }
+        const auto linked = LinkedItemOf(_vm.Snapshot()->Data);
+        _matchVisible = _services.DataStore && _services.Searcher && linked &&
+                        (linked->Type == "Movie" || linked->Type == "Episode");
+        // Options changed elsewhere (the settings page) hold from the next item on.
+        ReadOptions();
+        if (_view) _view->ApplyStyle(_style);
         _delay = Settings::Shared()->ReadLocalSetting<double>(DelayKey(), 0.0);
         emit optionsChanged();
         if (auto local = PreferredLocalFile()) {
@@ -343,6 +354,64 @@ void PlayerDanmaku::detachLocalFile() {
 
 void PlayerDanmaku::applyStyle() {
     if (_view) _view->ApplyStyle(_style);
+}
+
+void PlayerDanmaku::match() {
+    const auto snapshot = _vm.Snapshot();
+    if (!snapshot) return;
+    if (auto subject = DanmakuSubject::Of(snapshot->Data); subject && subject->IsEpisode) {
+        if (_selector) _selector->deleteLater();
+        _selector = new DanmakuSelectorViewModel(std::move(*subject), _services.Searcher, this);
+        _selector->OnMatched([this](const DanmakuMatch& m) { StoreMatchAsync(m); });
+        connect(_selector, &DanmakuSelectorViewModel::finished, this, [this](bool matched) {
+            if (!matched) ResumeAfterMatch();  // a match resumes once it is loaded
+        });
+        emit selectorChanged();
+    }
+    if (!_selector) {
+        spdlog::default_logger()->warn("[Danmaku] There is no danmaku selector for this item.");
+        return;
+    }
+    if (auto* player = _vm.Player(); player && player->IsPlaying()) {
+        _vm.PlayPauseCommand()->execute();
+        _pausedForMatch = true;
+    }
+    _selector->open();
+}
+
+void PlayerDanmaku::ResumeAfterMatch() {
+    if (!std::exchange(_pausedForMatch, false)) return;
+    if (auto* player = _vm.Player(); player && !player->IsPlaying()) _vm.PlayPauseCommand()->execute();
+}
+
+QCoro::Task<> PlayerDanmaku::StoreMatchAsync(DanmakuMatch match) {
+    QPointer<PlayerDanmaku> self(this);
+    const auto snapshot = _vm.Snapshot();
+    const auto item = snapshot ? LinkedItemOf(snapshot->Data) : std::nullopt;
+    if (!item || !_services.DataStore) co_return;
+    SetState(_enabled, true);
+    auto episodes = PlaylistEpisodes(*snapshot);
+    if (item->Index && std::none_of(episodes.begin(), episodes.end(), [&](const auto& e) { return e.Id == item->Id; }))
+        episodes.push_back({item->Id, item->SeasonId, *item->Index});
+    auto save = [store = _services.DataStore, searchers = _services.Searcher, config = snapshot->Config.Id.value_or(""),
+                  type = snapshot->Type, item = *item, episodes, match] {
+        danmaku::DanmakuLinker linker(store, searchers, config, type, spdlog::default_logger());
+        if (item.Type == "Movie") return linker.MatchMovie(match.SourceId, match.Episodes);
+        if (item.Type == "Episode")
+            return linker.MatchEpisode(match.SourceId, item.SeasonId, episodes, match.Episodes, match.Offset);
+        return danmaku::MatchOutcome::Mismatch;
+    };
+    std::optional<danmaku::MatchOutcome> outcome;
+    try {
+        outcome = co_await kit::background(save);
+    } catch (const std::exception& ex) {
+        spdlog::default_logger()->error("[Danmaku] The danmaku match was not stored: {}", ex.what());
+    }
+    if (!self) co_return;
+    if (!outcome || (*outcome != danmaku::MatchOutcome::MovieLinked && *outcome != danmaku::MatchOutcome::EpisodeLinked))
+        emit _vm.warningOccurred(ResourceToolkit::Text(StringNames::DanmakuNotMatchMediaType));
+    co_await InitializeAsync();
+    if (self) ResumeAfterMatch();
 }
 
 // ---- options: each change is stored at once; the view takes them in applyStyle

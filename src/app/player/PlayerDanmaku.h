@@ -11,6 +11,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
+#include "app/danmaku/DanmakuSelectorViewModel.h"
 #include "app/player/PlayerPart.h"
 #include "danmaku/quick/DanmakuView.h"
 #include "danmaku/sources/IDanmakuSearcher.h"
@@ -55,6 +56,10 @@ class PlayerDanmaku : public QObject, public PlayerPart {
     Q_PROPERTY(bool isTopEnabled READ IsTopEnabled WRITE SetIsTopEnabled NOTIFY optionsChanged)
     Q_PROPERTY(bool isBottomEnabled READ IsBottomEnabled WRITE SetIsBottomEnabled NOTIFY optionsChanged)
     Q_PROPERTY(double delay READ Delay WRITE SetDelay NOTIFY optionsChanged)
+    // The manual match is offered: a server's movie or episode, danmaku on.
+    Q_PROPERTY(bool isMatchVisible READ IsMatchVisible NOTIFY stateChanged)
+    // The selector of the last manual match, or null.
+    Q_PROPERTY(rz::app::DanmakuSelectorViewModel* selector READ Selector NOTIFY selectorChanged)
 
 public:
     PlayerDanmaku(PlayerViewModel& vm, PlayerDanmakuServices services);
@@ -72,6 +77,9 @@ public:
     Q_INVOKABLE void detachLocalFile();
     // Options reach the view when the panel closes, as a whole.
     Q_INVOKABLE void applyStyle();
+    // Opens the danmaku search for the playing movie or episode, pausing playback until the match
+    // is stored and loaded (or the search is closed).
+    Q_INVOKABLE void match();
 
     QCoro::Task<> InitializeAsync();
 
@@ -95,6 +103,10 @@ public:
     bool IsTopEnabled() const { return _style.Top; }
     bool IsBottomEnabled() const { return _style.Bottom; }
     double Delay() const { return _delay; }
+    bool IsMatchVisible() const { return _matchVisible; }
+    DanmakuSelectorViewModel* Selector() const { return _selector; }
+    // A match dialog shows: the window's keys are left to it.
+    bool IsDialogShowing() const { return _selector && _selector->IsDialogShowing(); }
     void SetIsShown(bool value);
     void SetOpacity(double value);
     void SetFontScale(double value);
@@ -118,6 +130,7 @@ public:
 signals:
     void stateChanged();
     void optionsChanged();
+    void selectorChanged();
 
 private:
     void ReadOptions();
@@ -125,6 +138,8 @@ private:
     void Show(std::vector<danmaku::DanmakuItem> comments);
     void FollowPlayer();
     std::optional<std::string> PreferredLocalFile();
+    QCoro::Task<> StoreMatchAsync(DanmakuMatch match);
+    void ResumeAfterMatch();
     QCoro::Task<> InitializeLinkedAsync(std::shared_ptr<std::uint64_t> generation, std::uint64_t mine);
 
     PlayerDanmakuServices _services;
@@ -134,6 +149,9 @@ private:
     double _delay = 0;
     std::int64_t _lastSecond = -1;
     bool _enabled = false, _loading = false;
+    bool _matchVisible = false;
+    bool _pausedForMatch = false;
+    QPointer<DanmakuSelectorViewModel> _selector;
     QString _localPath, _title, _poolName, _countText, _problem;
     std::string _detachedPath;
     QObject* _followedPlayer = nullptr;

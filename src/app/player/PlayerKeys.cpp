@@ -28,6 +28,7 @@ using Settings = SettingsToolkit;
 #define RZ_MPV(call) RZ_PART_MPV(call)
 
 void PlayerKeys::OnKeyUp(int key, Qt::KeyboardModifiers modifiers) {
+    if (_vm.Danmaku() && _vm.Danmaku()->IsDialogShowing()) return;
     if (key == Qt::Key_Escape) {
         _vm.BackToDefaultModeCommand()->execute();
         return;

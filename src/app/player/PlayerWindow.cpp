@@ -12,7 +12,7 @@
 #include <QScreen>
 #include <qcoro/qcorosignal.h>
 
-#include "app/common/CommonModule.h"
+#include "app/danmaku/DanmakuMatchModule.h"
 #include "app/common/WindowPlacement.h"
 #include "app/player/PlayerViewModel.h"
 #include "app/common/SettingsToolkit.h"
@@ -28,7 +28,7 @@ using Settings = SettingsToolkit;
 PlayerWindow::PlayerWindow() : _view(std::make_unique<QQuickView>()) {
     mpv::MpvVideoItem::RegisterQmlType();
     danmaku::DanmakuView::RegisterQmlType();
-    InitializeCommonModule(*_view->engine());
+    InitializeDanmakuMatchModule(*_view->engine());
     _view->setColor(Qt::black);
     _view->setResizeMode(QQuickView::SizeRootObjectToView);
     _view->setMinimumSize(QSize(WindowMinWidth, WindowMinHeight));

@@ -100,6 +100,8 @@ std::vector<PageSetting> Build() {
                 {"TraditionalChinese", S::DanmakuTraditionalChinese}}),
         Toggle(K::DanDanRelatedDanmakuEnabled, G::Danmaku, S::DanDanRelatedDanmaku, S::DanDanRelatedDanmakuDescription),
         Text(K::DanDanCustomEndpoint, G::Danmaku, S::DanDanCustomEndpoint, S::DanDanCustomEndpointDescription),
+        Text(K::DanDanAppId, G::Danmaku, S::DanDanAppId, S::DanDanAppIdDescription),
+        Text(K::DanDanAppSecret, G::Danmaku, S::DanDanAppSecret, S::DanDanAppSecretDescription),
         // Network and proxy
         Choice(K::MpvProxyType, G::Network, S::PlayerProxy, std::nullopt,
                {{"System", S::UseSystemProxy}, {"None", S::NoProxy}}),

@@ -8,6 +8,7 @@
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
 #include "core/Text.h"
+#include "platform/DataProtection.h"
 
 namespace rz::app {
 namespace {
@@ -33,7 +34,7 @@ QString SettingItemViewModel::Control() const {
     case SettingKind::Int32:
     case SettingKind::Int64:
     case SettingKind::Double: return QStringLiteral("number");
-    default: return QStringLiteral("text");
+    default: return SettingsToolkit::IsProtectedKey(_setting.Key) ? QStringLiteral("secret") : QStringLiteral("text");
     }
 }
 
@@ -89,6 +90,14 @@ std::optional<QVariant> SettingItemViewModel::FromStored(const platform::Setting
     }
     auto* text = std::get_if<std::string>(&stored);
     if (!text) return std::nullopt;
+    if (SettingsToolkit::IsProtectedKey(_setting.Key)) {
+        try {
+            return QVariant(QString::fromStdString(platform::DataProtection::ForCurrentUser()->Unprotect(*text)));
+        } catch (const std::exception& ex) {
+            spdlog::warn("[Settings] A protected value cannot be read: {}", ex.what());
+            return std::nullopt;
+        }
+    }
     if (SettingSpecOf(_setting.Key).Kind == SettingKind::Enum &&
         std::none_of(_setting.Choices.begin(), _setting.Choices.end(),
                      [&](const SettingChoice& c) { return c.Stored == *text; }))
@@ -102,8 +111,11 @@ platform::SettingValue SettingItemViewModel::ToStored(const QVariant& value) con
     case SettingKind::Int32: return static_cast<std::int32_t>(std::lround(value.toDouble()));
     case SettingKind::Int64: return static_cast<std::int64_t>(std::llround(value.toDouble()));
     case SettingKind::Double: return value.toDouble();
-    default: return value.toString().toStdString();
+    default: break;
     }
+    if (SettingsToolkit::IsProtectedKey(_setting.Key))
+        return platform::DataProtection::ForCurrentUser()->Protect(value.toString().toStdString());
+    return value.toString().toStdString();
 }
 
 void SettingItemViewModel::Reload() {

@@ -22,7 +22,7 @@ class SettingItemViewModel : public rz::kit::ViewModelBase {
     Q_PROPERTY(QString key READ Key CONSTANT)
     Q_PROPERTY(QString title READ Title CONSTANT)
     Q_PROPERTY(QString description READ Description CONSTANT)
-    // "toggle", "choice", "number" or "text".
+    // "toggle", "choice", "number", "text" or "secret" (a text kept protected at rest).
     Q_PROPERTY(QString control READ Control CONSTANT)
     Q_PROPERTY(QVariant value READ Value WRITE SetValue NOTIFY valueChanged)
     Q_PROPERTY(QStringList choices READ Choices CONSTANT)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <stdexcept>
@@ -15,43 +16,89 @@ namespace rz::danmaku {
 std::vector<DanmakuMedia> DanmakuSelection::Search(const std::vector<std::shared_ptr<IDanmakuSearcher>>& searchers,
                                                    const std::string& keyword, const core::CancelToken& token,
                                                    std::chrono::milliseconds limit) {
-    if (core::Trim(keyword).empty()) return {};
+    return SearchAll(searchers, keyword, token, limit).Results;
+}
+
+namespace {
+
+// Runs each job on a thread of its own with a token cancelled when the limit runs out or the caller's
+// token is cancelled; returns when every job has ended, true when they ran to the end uncancelled.
+// The jobs honour the token, so the joins end soon after a cancellation.
+bool RunWithin(const std::vector<std::function<void(const core::CancelToken&)>>& jobs, const core::CancelToken& token,
+               std::chrono::milliseconds limit) {
     core::CancelSource cancel;
     auto forward = token.OnCancel([&cancel] { cancel.Cancel(); });
     struct Shared {
         std::mutex Mutex;
         std::condition_variable Done;
-        std::vector<DanmakuMedia> Results;
         std::size_t Finished = 0;
     };
     auto shared = std::make_shared<Shared>();
     std::vector<std::thread> threads;
-    for (const auto& searcher : searchers) {
-        if (!searcher) continue;
-        threads.emplace_back([searcher, shared, keyword, t = cancel.Token()] {
-            std::vector<DanmakuMedia> found;
-            try {
-                found = searcher->Search(keyword, t);
-            } catch (const std::exception&) {
-            }
+    for (const auto& job : jobs)
+        threads.emplace_back([job, shared, t = cancel.Token()] {
+            job(t);
             std::lock_guard lock(shared->Mutex);
-            if (!t.IsCancellationRequested())
-                for (auto& m : found) shared->Results.push_back(std::move(m));
             ++shared->Finished;
             shared->Done.notify_all();
         });
-    }
     {
         std::unique_lock lock(shared->Mutex);
         if (!shared->Done.wait_for(lock, limit, [&] { return shared->Finished == threads.size(); })) cancel.Cancel();
     }
     for (auto& t : threads) t.join();
-    if (cancel.Token().IsCancellationRequested()) return {};
-    auto results = std::move(shared->Results);
+    return !cancel.Token().IsCancellationRequested();
+}
+
+}  // namespace
+
+DanmakuSelection::SearchOutcome DanmakuSelection::SearchAll(const std::vector<std::shared_ptr<IDanmakuSearcher>>& searchers,
+                                                            const std::string& keyword, const core::CancelToken& token,
+                                                            std::chrono::milliseconds limit) {
+    if (core::Trim(keyword).empty()) return {};
+    std::mutex mutex;
+    std::vector<DanmakuMedia> results;
+    std::size_t threw = 0;
+    std::vector<std::function<void(const core::CancelToken&)>> jobs;
+    for (const auto& searcher : searchers) {
+        if (!searcher) continue;
+        jobs.emplace_back([&, searcher](const core::CancelToken& t) {
+            std::vector<DanmakuMedia> found;
+            bool failed = false;
+            try {
+                found = searcher->Search(keyword, t);
+            } catch (const std::exception&) {
+                failed = true;
+            }
+            std::lock_guard lock(mutex);
+            threw += failed;
+            for (auto& m : found) results.push_back(std::move(m));
+        });
+    }
+    if (!RunWithin(jobs, token, limit) || (!jobs.empty() && threw == jobs.size())) return {{}, true};
     std::stable_sort(results.begin(), results.end(), [](const DanmakuMedia& a, const DanmakuMedia& b) {
         return core::NaturalCompare(a.Title.value_or(""), b.Title.value_or("")) < 0;
     });
-    return results;
+    return {std::move(results), false};
+}
+
+std::optional<std::vector<DanmakuMedia>> DanmakuSelection::Children(const std::shared_ptr<IDanmakuSearcher>& searcher,
+                                                                    const DanmakuMedia& parent,
+                                                                    const core::CancelToken& token,
+                                                                    std::chrono::milliseconds limit) {
+    if (!searcher) return std::nullopt;
+    std::optional<std::vector<DanmakuMedia>> children;
+    auto fetch = [&](const core::CancelToken& t) {
+        try {
+            children = searcher->GetChildren(parent, t);
+        } catch (const std::exception&) {
+        }
+    };
+    if (!RunWithin({fetch}, token, limit) || !children) return std::nullopt;
+    std::vector<DanmakuMedia> out;
+    for (auto& child : *children)
+        if (child.Index > 0) out.push_back(std::move(child));
+    return out;
 }
 
 EpisodePicker::EpisodePicker(std::vector<DanmakuMedia> candidates, int count, bool single,

@@ -17,12 +17,27 @@ class DanmakuSelection {
 public:
     static constexpr std::chrono::seconds SearchLimit{15};
 
+    struct SearchOutcome {
+        std::vector<DanmakuMedia> Results;
+        // The limit ran out, the token was cancelled, or every source threw: nothing is listed.
+        bool Failed = false;
+    };
+
     // Every source searched at once for the keyword, within the limit (or until the token is
     // cancelled); the results ordered by title, equal titles in the order the sources answered. A
     // blank keyword searches nothing.
     static std::vector<DanmakuMedia> Search(const std::vector<std::shared_ptr<IDanmakuSearcher>>& searchers,
                                             const std::string& keyword, const core::CancelToken& token = {},
                                             std::chrono::milliseconds limit = SearchLimit);
+    // The same, telling a failed search from one that found nothing.
+    static SearchOutcome SearchAll(const std::vector<std::shared_ptr<IDanmakuSearcher>>& searchers,
+                                   const std::string& keyword, const core::CancelToken& token = {},
+                                   std::chrono::milliseconds limit = SearchLimit);
+    // The children of a chosen result whose index is above 0, in the source's order; none when the
+    // source throws or does not answer within the limit.
+    static std::optional<std::vector<DanmakuMedia>> Children(const std::shared_ptr<IDanmakuSearcher>& searcher,
+                                                             const DanmakuMedia& parent, const core::CancelToken& token = {},
+                                                             std::chrono::milliseconds limit = SearchLimit);
 };
 
 // The choice of children in the episode list. Single: one playable item (at most one row chosen);

@@ -3,10 +3,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "PlayerDanmakuTestSupport.h"
 #include "PlayerTestSupport.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
 #include "danmaku/quick/DanmakuView.h"
+#include "support/DataStore.h"
 #include "support/TempHome.h"
 
 namespace rz::app::test {
@@ -76,6 +78,14 @@ TEST_F(PlayerDanmakuTest, CommentsBesideALocalVideoShowAndFollowTheDelay) {
         return view.Engine()->Renderer()->ItemCount() == 3;
     }));
 
+    // Options are read again at every start: what the settings page changed meanwhile holds.
+    Settings::WriteLocalSetting<double>(SettingNames::DanmakuOpacity, 0.35);
+    Settings::WriteLocalSetting<bool>(SettingNames::IsTopDanmakuEnabled, false);
+    vm().Danmaku()->InitializeAsync();
+    ASSERT_TRUE(WaitFor([&] { return !danmaku->IsLoading(); }));
+    EXPECT_DOUBLE_EQ(danmaku->Opacity(), 0.35);
+    EXPECT_FALSE(danmaku->IsTopEnabled());
+
     // A delay is kept per item and read back by the next player.
     danmaku->SetDelay(-1.5);
     EXPECT_EQ(Settings::Shared()->ReadLocalSetting<double>(danmaku->DelayKey(), 0.0), -1.5);
@@ -96,6 +106,95 @@ TEST_F(PlayerDanmakuTest, SwitchedOffInTheSettingsNothingLoads) {
     EXPECT_FALSE(vm().Danmaku()->IsDanmakuEnabled());
     EXPECT_FALSE(vm().Danmaku()->IsLocalLoaded());
     EXPECT_EQ(view.Engine(), nullptr);
+}
+
+TEST_F(PlayerDanmakuTest, AManualMatchIsStoredLoadedAndRememberedForTheItem) {
+    auto store = rz::test::NewDataStore();
+    store->InitializeAsync(home.Path() / "data.db");
+    auto searcher = std::make_shared<OneAnimeSearcher>();
+    h.Services.Danmaku = {store, [searcher](data::DanmakuServiceType type) -> std::shared_ptr<danmaku::IDanmakuSearcher> {
+                              return type == data::DanmakuServiceType::DanDanPlay ? searcher : nullptr;
+                          }};
+    auto clip = ClipWithComments("");  // an empty file beside it is no danmaku
+    std::filesystem::remove(clip.parent_path() / "clip.xml");
+    auto play = [&] {
+        h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
+        vm().Danmaku()->attachView(&view);
+        auto snapshot = h.Snapshot(clip);
+        snapshot->Data = json::Read<emby::BaseItemDto>(R"({"Id":"100","Name":"The Movie","Type":"Movie"})",
+                                                       json::EmbyContract);
+        vm().InitializeCommand()->execute(QVariant::fromValue(snapshot));
+        return WaitFor([&] {
+            auto* p = vm().Player();
+            return p && p->IsPlaybackInitialized() && p->IsPlaying() && !vm().Danmaku()->IsLoading() &&
+                   vm().Danmaku()->IsMatchVisible();
+        });
+    };
+    ASSERT_TRUE(play());
+    auto* danmaku = vm().Danmaku();
+    EXPECT_FALSE(danmaku->IsDanmakuEnabled());  // nothing linked yet
+    EXPECT_EQ(danmaku->Selector(), nullptr);
+
+    danmaku->match();
+    auto* selector = danmaku->Selector();
+    ASSERT_NE(selector, nullptr);
+    EXPECT_TRUE(danmaku->IsDialogShowing());
+    ASSERT_TRUE(WaitFor([&] { return !vm().Player()->IsPlaying(); }));  // paused for the search
+    // The window's keys are the dialog's while it shows.
+    emit h.Window->keyReleased(Qt::Key_Space, 0);
+    for (int i = 0; i < 10; ++i) Pump();
+    EXPECT_FALSE(vm().Player()->IsPlaying());
+
+    ASSERT_TRUE(WaitFor([&] { return !selector->IsSearching(); }));
+    ASSERT_EQ(selector->Results().size(), 1);
+    EXPECT_EQ(selector->SearchTitle(), "The Movie");
+    selector->select(selector->Results()[0]);
+    selector->ConfirmCommand()->execute();
+    ASSERT_TRUE(WaitFor([&] { return selector->Episodes() != nullptr; }));
+    selector->Episodes()->confirm();
+
+    ASSERT_TRUE(WaitFor([&] { return danmaku->IsDanmakuEnabled() && !danmaku->IsLoading(); }));
+    EXPECT_EQ(danmaku->Title(), "The Movie (full)");
+    EXPECT_EQ(danmaku->CountText(), ResourceToolkit::Format(StringNames::DanmakuCountTemplate, {"2"}));
+    ASSERT_TRUE(WaitFor([&] { return vm().Player()->IsPlaying(); }));  // resumed once loaded
+    auto link = store->GetDanmakuLinkByIdAsync("config-1_100", ConnectorType::Local);
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->DanmakuService, data::DanmakuServiceType::DanDanPlay);
+    EXPECT_EQ(link->CacheId, "cache-1001");
+    EXPECT_EQ(searcher->Downloads, 1);
+
+    // The next player of the item loads the remembered link and its cache, without a search.
+    ASSERT_TRUE(play());
+    ASSERT_TRUE(WaitFor([&] { return vm().Danmaku()->IsDanmakuEnabled(); }));
+    EXPECT_EQ(vm().Danmaku()->Title(), "The Movie (full)");
+    EXPECT_EQ(searcher->Downloads, 1);
+}
+
+TEST_F(PlayerDanmakuTest, ClosingTheSearchWithoutAMatchResumesPlayback) {
+    auto store = rz::test::NewDataStore();
+    store->InitializeAsync(home.Path() / "data.db");
+    auto searcher = std::make_shared<OneAnimeSearcher>();
+    h.Services.Danmaku = {store, [searcher](data::DanmakuServiceType) { return searcher; }};
+    h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
+    auto clip = ClipWithComments("");
+    std::filesystem::remove(clip.parent_path() / "clip.xml");
+    auto snapshot = h.Snapshot(clip);
+    snapshot->Data = json::Read<emby::BaseItemDto>(R"({"Id":"7","Name":"E","Type":"Episode","SeriesName":"Show",)"
+                                                   R"("SeasonId":"s1","IndexNumber":4})",
+                                                   json::EmbyContract);
+    vm().InitializeCommand()->execute(QVariant::fromValue(snapshot));
+    ASSERT_TRUE(WaitFor([&] {
+        auto* p = vm().Player();
+        return p && p->IsPlaying() && vm().Danmaku()->IsMatchVisible() && !vm().Danmaku()->IsLoading();
+    }));
+    vm().Danmaku()->match();
+    auto* selector = vm().Danmaku()->Selector();
+    ASSERT_NE(selector, nullptr);
+    EXPECT_EQ(selector->SearchTitle(), "Show");  // an episode searches its series
+    ASSERT_TRUE(WaitFor([&] { return !vm().Player()->IsPlaying() && !selector->IsSearching(); }));
+    selector->close();
+    ASSERT_TRUE(WaitFor([&] { return vm().Player()->IsPlaying(); }));
+    EXPECT_FALSE(vm().Danmaku()->IsDialogShowing());
 }
 
 }  // namespace

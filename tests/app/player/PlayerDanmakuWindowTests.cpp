@@ -2,8 +2,12 @@
 #include <random>
 
 #include "MpvFixtures.h"
+#include "PlayerDanmakuTestSupport.h"
 #include "PlayerWindowTestSupport.h"
+#include "app/danmaku/DanmakuSelectorViewModel.h"
+#include "app/shell/SourceKindRegistration.h"
 #include "danmaku/quick/DanmakuView.h"
+#include "support/DataStore.h"
 
 namespace rz::app::test {
 namespace {
@@ -29,7 +33,20 @@ std::filesystem::path ClipWithComments(const std::filesystem::path& folder) {
     return clip;
 }
 
-class DanmakuWindowTest : public EnglishPlayerWindowTest {};
+// The program's source kinds, as its start registers them: the per-item keys ask them.
+class DanmakuWindowTest : public EnglishPlayerWindowTest {
+protected:
+    DanmakuWindowTest() { RegisteredSourceKinds(); }
+};
+
+// A popup's parts are found through the item tree, not the object tree.
+QQuickItem* ItemNamed(QQuickItem* item, const QString& name) {
+    if (!item) return nullptr;
+    if (item->objectName() == name) return item;
+    for (auto* child : item->childItems())
+        if (auto* found = ItemNamed(child, name)) return found;
+    return nullptr;
+}
 
 TEST_F(DanmakuWindowTest, CommentsShowInEveryLayerOverThePlayingVideo) {
     SettingsToolkit::WriteLocalSetting<bool>(SettingNames::IsDanmakuEnabled, true);
@@ -77,6 +94,65 @@ TEST_F(DanmakuWindowTest, CommentsShowInEveryLayerOverThePlayingVideo) {
         QMetaObject::invokeMethod(panel, "close");
         ASSERT_TRUE(WaitFor([&] { return !panel->property("opened").toBool(); }));
     }
+}
+
+TEST_F(DanmakuWindowTest, TheMatchDialogsOpenOverThePlayerAndTheMatchPlays) {
+    SettingsToolkit::WriteLocalSetting<bool>(SettingNames::IsDanmakuEnabled, true);
+    auto store = rz::test::NewDataStore();
+    store->InitializeAsync(home.Path() / "data.db");
+    auto searcher = std::make_shared<OneAnimeSearcher>();
+    h.Services.Danmaku = {store, [searcher](data::DanmakuServiceType type) -> std::shared_ptr<danmaku::IDanmakuSearcher> {
+                              return type == data::DanmakuServiceType::DanDanPlay ? searcher : nullptr;
+                          }};
+    h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
+    auto snapshot = h.Snapshot(mpv::test::MpvFixtures::Get().Rich);
+    snapshot->Name = "The Movie";
+    snapshot->Data = json::Read<emby::BaseItemDto>(R"({"Id":"100","Name":"The Movie","Type":"Movie"})", json::EmbyContract);
+    h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(snapshot));
+    ASSERT_TRUE(WaitPlaying("The Movie")) << h.ViewModel->ErrorMessage().toStdString();
+    auto* danmaku = h.ViewModel->Danmaku();
+    ASSERT_TRUE(WaitFor([&] { return danmaku->IsMatchVisible() && !danmaku->IsLoading(); }));
+
+    // The panel offers the match; it opens the search over the paused video.
+    h.ViewModel->SetIsControlsVisible(true);
+    auto* panel = Find("danmakuSettingsPanel");
+    ASSERT_NE(panel, nullptr);
+    Window->View()->resize(640, 480);
+    QMetaObject::invokeMethod(panel, "open");
+    ASSERT_TRUE(WaitFor([&] { return panel->property("opened").toBool(); }));
+    auto* button = ItemNamed(qobject_cast<QQuickItem*>(panel->property("contentItem").value<QObject*>()),
+                             "matchDanmakuButton");
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    QMetaObject::invokeMethod(button, "clicked");
+    auto* search = Find("danmakuSearchDialog");
+    ASSERT_NE(search, nullptr);
+    ASSERT_TRUE(WaitFor([&] {
+        auto* s = danmaku->Selector();
+        return search->property("opened").toBool() && s && !s->IsSearching() && s->Results().size() == 1;
+    }));
+    EXPECT_FALSE(panel->property("opened").toBool());
+    EXPECT_FALSE(h.ViewModel->Player()->IsPlaying());
+    auto* selector = danmaku->Selector();
+    selector->select(selector->Results()[0]);
+    for (QSize size : {QSize(640, 480), QSize(1120, 740)}) {
+        Window->View()->resize(size);
+        Grab().save(ScreenshotPath(size.width() == 640 ? "player-danmaku-search-640x480.png" : "player-danmaku-search-1120x740.png"));
+    }
+
+    selector->ConfirmCommand()->execute();
+    auto* episodes = Find("danmakuEpisodeDialog");
+    ASSERT_NE(episodes, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return episodes->property("opened").toBool() && !search->property("opened").toBool(); }));
+    for (QSize size : {QSize(640, 480), QSize(1120, 740)}) {
+        Window->View()->resize(size);
+        Grab().save(ScreenshotPath(size.width() == 640 ? "player-danmaku-episodes-640x480.png" : "player-danmaku-episodes-1120x740.png"));
+    }
+    ASSERT_NE(selector->Episodes(), nullptr);
+    selector->Episodes()->confirm();
+    ASSERT_TRUE(WaitFor([&] { return danmaku->IsDanmakuEnabled() && h.ViewModel->Player()->IsPlaying(); }, 15s));
+    EXPECT_EQ(danmaku->Title(), "The Movie (full)");
+    EXPECT_FALSE(episodes->property("opened").toBool());
 }
 
 }  // namespace

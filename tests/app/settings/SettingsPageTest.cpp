@@ -19,6 +19,7 @@
 #include "app/settings/SettingsDependencies.h"
 #include "core/Paths.h"
 #include "mpv/MpvEnums.h"
+#include "platform/DataProtection.h"
 #include "support/TempHome.h"
 #include "ui-kit/ElementTheme.h"
 #include "ui-kit/ViewModels.h"
@@ -44,6 +45,8 @@ const std::set<K> kPageKeys = {
     K::IsDanmakuBold, K::DanmakuFontFamily, K::DanmakuSpeed, K::DanmakuArea, K::DanmakuFontSize, K::DanmakuOpacity,
     K::IsShowDanmaku, K::IsRollingDanmakuEnabled, K::IsTopDanmakuEnabled, K::IsBottomDanmakuEnabled,
     K::DanmakuOutlineSize,
+    // dandanplay's signing
+    K::DanDanAppId, K::DanDanAppSecret,
     // limits of server requests
     K::ApiRequestTimeoutSeconds, K::ApiMaxReplyMegabytes};
 
@@ -111,6 +114,33 @@ TEST(SettingsPageTest, OffersOneControlForEveryStoredSettingTheUserChanges) {
         }
     }
     EXPECT_EQ(count, kPageKeys.size()) << "each key has one control";
+}
+
+TEST(SettingsPageTest, TheDanDanPlaySecretIsAPasswordFieldKeptProtectedAtRest) {
+    SettingsFixture f;
+    auto item = [&](K key) -> SettingItemViewModel* {
+        for (auto* group : f.Page().Groups())
+            for (auto* i : group->Items())
+                if (i->Setting().Key == key) return i;
+        return nullptr;
+    };
+    ASSERT_NE(item(K::DanDanAppId), nullptr);
+    EXPECT_EQ(item(K::DanDanAppId)->Control(), "text");
+    auto* secret = item(K::DanDanAppSecret);
+    ASSERT_NE(secret, nullptr);
+    EXPECT_EQ(secret->Control(), "secret");
+    EXPECT_EQ(secret->Value().toString(), "");
+
+    secret->SetValue(QStringLiteral("s3cret"));
+    const auto stored = SettingsToolkit::Shared()->ReadLocalSetting<std::string>("DanDanAppSecret", std::string());
+    EXPECT_TRUE(platform::DataProtection::IsProtected(stored)) << stored;
+    EXPECT_EQ(stored.find("s3cret"), std::string::npos);
+    EXPECT_EQ(SettingsToolkit::ReadLocalSetting<std::string>(K::DanDanAppSecret), "s3cret");
+    EXPECT_FALSE(secret->IsUnreadable());
+
+    f.Restart();
+    ASSERT_NE(item(K::DanDanAppSecret), nullptr);
+    EXPECT_EQ(item(K::DanDanAppSecret)->Value().toString(), "s3cret");
 }
 
 TEST(SettingsPageTest, EverySettingRoundTripsThroughThePageIntoTheStoreAndBackAfterARestart) {

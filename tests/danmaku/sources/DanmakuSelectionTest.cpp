@@ -54,6 +54,68 @@ TEST(DanmakuSelectionTest, ASourceThatDoesNotAnswerInTimeEndsTheWholeSearch) {
     EXPECT_TRUE(DanmakuSelection::Search({quick, stuck}, "k", {}, std::chrono::milliseconds(50)).empty());
 }
 
+// Answers a search and a child list as told: its list, a failure, or nothing until cancelled.
+class ScriptedSearcher : public IDanmakuSearcher {
+public:
+    enum class Answer { List, Throw, Hang };
+    ScriptedSearcher(Answer answer, std::vector<DanmakuMedia> list) : _answer(answer), _list(std::move(list)) {}
+    std::vector<DanmakuMedia> Search(const std::string&, const core::CancelToken& token) override { return Reply(token); }
+    std::vector<DanmakuMedia> GetChildren(const DanmakuMedia&, const core::CancelToken& token) override {
+        return Reply(token);
+    }
+    std::optional<data::DanmakuCache> GetDanmaku(const DanmakuMedia&, const core::CancelToken&) override { return {}; }
+
+private:
+    std::vector<DanmakuMedia> Reply(const core::CancelToken& token) {
+        if (_answer == Answer::Throw) throw std::runtime_error("down");
+        while (_answer == Answer::Hang && !token.IsCancellationRequested()) std::this_thread::yield();
+        return _list;
+    }
+    Answer _answer;
+    std::vector<DanmakuMedia> _list;
+};
+
+TEST(DanmakuSelectionTest, AFailedSearchIsToldApartFromAnEmptyOne) {
+    using A = ScriptedSearcher::Answer;
+    struct Case {
+        const char* name;
+        std::vector<A> answers;
+        std::size_t listed;
+        bool failed;
+    } cases[] = {
+        {"every source answers", {A::List, A::List}, 2, false},
+        {"one source fails, the other lists", {A::Throw, A::List}, 1, false},
+        {"every source fails", {A::Throw, A::Throw}, 0, true},
+        {"one source runs out of time", {A::List, A::Hang}, 0, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::shared_ptr<IDanmakuSearcher>> searchers;
+        for (auto a : c.answers) searchers.push_back(std::make_shared<ScriptedSearcher>(a, std::vector{Media("x", "X")}));
+        const auto outcome = DanmakuSelection::SearchAll(searchers, "k", {}, std::chrono::milliseconds(50));
+        EXPECT_EQ(outcome.Results.size(), c.listed) << c.name;
+        EXPECT_EQ(outcome.Failed, c.failed) << c.name;
+    }
+    auto nothing = std::make_shared<ScriptedSearcher>(A::List, std::vector<DanmakuMedia>{});
+    EXPECT_FALSE(DanmakuSelection::SearchAll({nothing}, "k").Failed);
+}
+
+TEST(DanmakuSelectionTest, ChildrenKeepPositiveIndexesAndFailWhenTheSourceDoes) {
+    using A = ScriptedSearcher::Answer;
+    auto listed = std::make_shared<ScriptedSearcher>(
+        A::List, std::vector{Media("0", "Zero", 0), Media("2", "Two", 2), Media("m", "Minus", -1), Media("1", "One", 1)});
+    const auto children = DanmakuSelection::Children(listed, Media("p", "P"));
+    ASSERT_TRUE(children);
+    ASSERT_EQ(children->size(), 2u);
+    EXPECT_EQ((*children)[0].Id, "2");  // the source's order
+    EXPECT_EQ((*children)[1].Id, "1");
+
+    for (auto a : {A::Throw, A::Hang}) {
+        auto failing = std::make_shared<ScriptedSearcher>(a, std::vector{Media("1", "One", 1)});
+        EXPECT_FALSE(DanmakuSelection::Children(failing, Media("p", "P"), {}, std::chrono::milliseconds(50)));
+    }
+    EXPECT_FALSE(DanmakuSelection::Children(nullptr, Media("p", "P")));
+}
+
 std::vector<DanmakuMedia> Children(int n) {
     std::vector<DanmakuMedia> out;
     for (int i = 1; i <= n; ++i) out.push_back(Media(std::to_string(i), "E" + std::to_string(i), i));

@@ -6,7 +6,7 @@ import QtQuick.Layouts
 import RarezoRurozo.Common
 
 // Danmaku display: shown or hidden, opacity, size, area, speed, outline, font, bold, the three
-// kinds, the delay, and the local danmaku file of the item. Options are stored as they change and
+// kinds, the delay, the local danmaku file of the item and the manual match. Options are stored as they change and
 // reach the comments when the panel closes.
 Popup {
     id: panel
@@ -234,6 +234,17 @@ Popup {
                     text: Strings.text("DetachLocalDanmaku")
                     flat: true
                     onClicked: panel.danmaku.detachLocalFile()
+                }
+            }
+            Button {
+                objectName: "matchDanmakuButton"
+                Layout.topMargin: 6
+                visible: panel.danmaku ? panel.danmaku.isMatchVisible : false
+                text: Strings.text("MatchDanmaku")
+                flat: true
+                onClicked: {
+                    panel.close()
+                    panel.danmaku.match()
                 }
             }
             Button {

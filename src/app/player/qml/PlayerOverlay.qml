@@ -3,10 +3,11 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import RarezoRurozo.Kit
 import RarezoRurozo.Common
+import RarezoRurozo.DanmakuMatch
 
 // Everything over the video: gestures, header, loading, error and end states, indicators, skip
 // buttons, the next-item tip, the bottom strip, the transport controls, the subtitle settings, the
-// opening/ending dialog and the connector's side panel. While connecting only the gestures, the
+// opening/ending dialog, the danmaku match dialogs and the connector's side panel. While connecting only the gestures, the
 // connecting indicator and the error and end states show.
 Item {
     id: overlay
@@ -418,6 +419,17 @@ Item {
 
     OpeningEndingDialog {
         viewModel: overlay.viewModel
+        Material.theme: Material.Dark
+        Material.accent: Material.LightBlue
+    }
+
+    DanmakuSearchDialog {
+        selector: overlay.viewModel ? overlay.viewModel.danmaku.selector : null
+        Material.theme: Material.Dark
+        Material.accent: Material.LightBlue
+    }
+    DanmakuEpisodeDialog {
+        selector: overlay.viewModel ? overlay.viewModel.danmaku.selector : null
         Material.theme: Material.Dark
         Material.accent: Material.LightBlue
     }

@@ -14,7 +14,8 @@ SettingsCard {
     objectName: item ? item.key : ""
     header: item ? item.title : ""
     description: !item ? "" : item.isUnreadable ? Strings.text("SettingUnreadable") : item.description
-    contentAlignment: item && item.control === "text" ? SettingsCard.Vertical : SettingsCard.Right
+    readonly property bool wide: item ? item.control === "text" || item.control === "secret" : false
+    contentAlignment: wide ? SettingsCard.Vertical : SettingsCard.Right
 
     Loader {
         sourceComponent: !root.item ? null
@@ -22,7 +23,7 @@ SettingsCard {
                        : root.item.control === "choice" ? choice
                        : root.item.control === "number" ? number
                        : text
-        width: root.item && root.item.control === "text" ? parent.width : implicitWidth
+        width: root.wide ? parent.width : implicitWidth
     }
 
     Component {
@@ -92,6 +93,7 @@ SettingsCard {
             // A component sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
             readonly property SettingItemControl card: root // qmllint disable unqualified
             text: String(card.item.value)
+            echoMode: card.item.control === "secret" ? TextInput.Password : TextInput.Normal
             selectByMouse: true
             onEditingFinished: if (text !== String(card.item.value)) card.item.value = text
             Accessible.name: card.header

@@ -1,0 +1,217 @@
+#include "DanmakuMatchFixture.h"
+
+namespace rz::app::test {
+namespace {
+
+DanmakuSubject Episode(std::int32_t index) { return {"ep-" + std::to_string(index), "Show", true, index, 1}; }
+
+class DanmakuSelectorTest : public DanmakuMatchFixture {
+protected:
+    std::unique_ptr<DanmakuSelectorViewModel> Make(DanmakuSubject subject) {
+        auto selector = std::make_unique<DanmakuSelectorViewModel>(std::move(subject), Searchers());
+        selector->OnMatched([this](const DanmakuMatch& m) { matches.push_back(m); });
+        return selector;
+    }
+    // Opens the search and waits for its end.
+    void Search(DanmakuSelectorViewModel& s) {
+        s.open();
+        ASSERT_TRUE(WaitFor([&] { return !s.IsSearching(); }));
+    }
+    // Chooses the result of the title and waits for its episodes (or a failure).
+    void Choose(DanmakuSelectorViewModel& s, const QString& title) {
+        for (auto* row : s.Results())
+            if (static_cast<DanmakuMediaItemViewModel*>(row)->Title() == title) s.select(row);
+        ASSERT_TRUE(s.CanConfirm());
+        s.ConfirmCommand()->execute();
+        ASSERT_TRUE(WaitFor([&] { return !s.IsFetching(); }));
+    }
+    static std::vector<int> Chosen(DanmakuEpisodeListViewModel& list) {
+        std::vector<int> rows;
+        for (int i = 0; i < list.Rows().size(); ++i)
+            if (Row(list.Rows(), i)->IsSelected()) rows.push_back(i);
+        return rows;
+    }
+
+    std::vector<DanmakuMatch> matches;
+};
+
+TEST_F(DanmakuSelectorTest, BothSourcesAreListedByTitleAndTheChosenEpisodeIsHandedOver) {
+    auto s = Make(Episode(5));
+    Search(*s);
+    ASSERT_EQ(s->Results().size(), 3);
+    EXPECT_EQ(Row(s->Results(), 0)->Title(), "Another Show");
+    EXPECT_EQ(Row(s->Results(), 1)->Title(), "Show");
+    EXPECT_EQ(Row(s->Results(), 2)->Title(), "Show S2");
+    EXPECT_EQ(Row(s->Results(), 1)->From(), ResourceToolkit::Text(StringNames::DanDanPlay));
+    EXPECT_EQ(Row(s->Results(), 2)->From(), ResourceToolkit::Text(StringNames::BiliBili));
+    EXPECT_EQ(Row(s->Results(), 1)->Subtitle(), "TV");
+    EXPECT_FALSE(s->IsResultEmpty());
+    EXPECT_TRUE(s->Failure().isEmpty());
+    EXPECT_FALSE(s->CanConfirm());  // nothing chosen yet
+
+    // One chosen at a time.
+    s->select(Row(s->Results(), 0));
+    s->select(Row(s->Results(), 1));
+    EXPECT_FALSE(Row(s->Results(), 0)->IsSelected());
+    Choose(*s, "Show");
+    auto* list = s->Episodes();
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(s->IsSearchOpen());
+    EXPECT_TRUE(list->IsSingle());
+    ASSERT_EQ(list->Rows().size(), 8);  // the special (index 0) is not offered
+    EXPECT_EQ(Chosen(*list), (std::vector<int>{4}));  // the episode's own number
+    EXPECT_EQ(list->SingleSelectedRow(), 4);
+
+    // Another child: the offset maps it onto the library episode.
+    list->click(2, false);
+    list->confirm();
+    ASSERT_EQ(matches.size(), 1u);
+    EXPECT_EQ(matches[0].SourceId, "ep-5");
+    EXPECT_EQ(matches[0].Parent.Id, "1");
+    ASSERT_EQ(matches[0].Episodes.size(), 1u);
+    EXPECT_EQ(matches[0].Episodes[0].Index, 3);
+    EXPECT_EQ(matches[0].Offset, 2);
+    EXPECT_EQ(s->Episodes(), nullptr);
+    EXPECT_FALSE(s->IsDialogShowing());
+}
+
+TEST_F(DanmakuSelectorTest, ASeasonTicksAsManyEpisodesAsTheLibraryHasAndKeepsTheOffset) {
+    auto s = Make({"season-1", "Show", false, std::nullopt, 3});
+    Search(*s);
+    Choose(*s, "Show");
+    auto* list = s->Episodes();
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->IsSingle());
+    EXPECT_EQ(Chosen(*list), (std::vector<int>{0, 1, 2}));
+    list->click(6, true);
+    EXPECT_EQ(Chosen(*list), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    list->toggleAll();
+    EXPECT_TRUE(list->AreAllSelected());
+    list->SetOffset(-2);
+    list->confirm();
+    list->confirm();  // a second click hands nothing over
+    ASSERT_EQ(matches.size(), 1u);
+    EXPECT_EQ(matches[0].Episodes.size(), 8u);
+    EXPECT_EQ(matches[0].Offset, -2);
+}
+
+TEST_F(DanmakuSelectorTest, ASearchThatRunsOutOfTimeSaysSoAndCanBeRetried) {
+    dandan.On("GET", "/search/anime", [this](const httplib::Request&, httplib::Response& res) {
+        gate.Wait();
+        res.set_content(R"({"success":true,"animes":[{"animeId":1,"bangumiId":"b1","animeTitle":"Show"}]})",
+                        "application/json");
+    });
+    auto s = Make(Episode(1));
+    s->SetLimit(std::chrono::milliseconds(200));
+    Search(*s);
+    EXPECT_TRUE(s->Results().isEmpty());  // not even what the other source found
+    EXPECT_EQ(s->Failure(), ResourceToolkit::Text(StringNames::DanmakuSearchFailed));
+    EXPECT_FALSE(s->IsResultEmpty());
+
+    gate.Open();
+    s->SetLimit(std::chrono::seconds(15));
+    s->retry();
+    ASSERT_TRUE(WaitFor([&] { return !s->IsSearching() && !s->Results().isEmpty(); }));
+    EXPECT_EQ(s->Results().size(), 2);
+    EXPECT_TRUE(s->Failure().isEmpty());
+}
+
+TEST_F(DanmakuSelectorTest, AFetchThatFailsSaysSoAndRetryOpensTheEpisodes) {
+    int calls = 0;
+    dandan.On("GET", "/bangumi/b1", [&calls](const httplib::Request&, httplib::Response& res) {
+        if (++calls == 1) {
+            res.status = 500;
+            return;
+        }
+        res.set_content(R"({"success":true,"bangumi":{"episodes":[{"episodeId":101,"episodeTitle":"E","episodeNumber":"1"}]}})",
+                        "application/json");
+    });
+    auto s = Make(Episode(1));
+    Search(*s);
+    Choose(*s, "Show");
+    EXPECT_EQ(s->Failure(), ResourceToolkit::Text(StringNames::DanmakuFetchFailed));
+    EXPECT_EQ(s->Episodes(), nullptr);
+    EXPECT_TRUE(s->IsSearchOpen());
+    EXPECT_TRUE(s->CanConfirm());
+
+    s->retry();
+    ASSERT_TRUE(WaitFor([&] { return s->Episodes() != nullptr; }));
+    EXPECT_TRUE(s->Failure().isEmpty());
+    EXPECT_EQ(s->Episodes()->Rows().size(), 1);
+}
+
+TEST_F(DanmakuSelectorTest, ConfirmingTwiceFetchesOnceAndCancellingGoesBackToTheResults) {
+    auto s = Make(Episode(1));
+    Search(*s);
+    for (auto* row : s->Results())
+        if (static_cast<DanmakuMediaItemViewModel*>(row)->Title() == "Show") s->select(row);
+    s->ConfirmCommand()->execute();
+    s->ConfirmCommand()->execute();
+    EXPECT_EQ(s->PrimaryText(), ResourceToolkit::Text(StringNames::GettingDetail));
+    EXPECT_FALSE(s->CanConfirm());
+    ASSERT_TRUE(WaitFor([&] { return s->Episodes() != nullptr; }));
+    EXPECT_EQ(dandan.RequestsTo("/bangumi/b1").size(), 1u);
+
+    s->Episodes()->cancel();
+    EXPECT_TRUE(matches.empty());
+    EXPECT_EQ(s->Episodes(), nullptr);
+    EXPECT_TRUE(s->IsSearchOpen());
+    EXPECT_TRUE(s->CanConfirm());  // the chosen result stays chosen
+    EXPECT_EQ(s->PrimaryText(), ResourceToolkit::Text(StringNames::Confirm));
+
+    s->close();
+    EXPECT_FALSE(s->IsDialogShowing());
+}
+
+TEST_F(DanmakuSelectorTest, ABlankTitleSearchesNothing) {
+    auto s = Make({"m", "  ", true, std::nullopt, 1});
+    s->open();
+    EXPECT_TRUE(s->IsSearchOpen());
+    EXPECT_FALSE(s->IsSearching());
+    EXPECT_FALSE(s->IsResultEmpty());
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(dandan.Requests().empty());
+    EXPECT_TRUE(bili.Requests().empty());
+
+    // Nothing found anywhere: the empty state, no failure.
+    dandan.OnJson("GET", "/search/anime", R"({"success":true,"animes":[]})");
+    bili.OnGrpc(bilibili::paths::GrpcSearchByType, ::bilibili::polymer::app::search::v1::SearchByTypeResponse());
+    s->SetSearchTitle("nothing");
+    s->SearchCommand()->execute();
+    ASSERT_TRUE(WaitFor([&] { return !s->IsSearching(); }));
+    EXPECT_TRUE(s->IsResultEmpty());
+    EXPECT_TRUE(s->Failure().isEmpty());
+}
+
+TEST(DanmakuSubjectTest, TheKeywordIndexAndModeFollowTheItemKind) {
+    struct Case {
+        const char* type;
+        const char* title;
+        bool episode;
+        std::optional<std::int32_t> index;
+    } cases[] = {
+        {"Episode", "Series", true, 7},
+        {"Movie", "Name", true, std::nullopt},
+        {"Season", "Series", false, std::nullopt},
+        {"Series", "Name", false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        emby::BaseItemDto item;
+        item.Id = "id";
+        item.Type = c.type;
+        item.Name = "Name";
+        item.SeriesName = "Series";
+        item.IndexNumber = 7;
+        auto subject = DanmakuSubject::Of(SnapshotItem(item), 12);
+        ASSERT_TRUE(subject) << c.type;
+        EXPECT_EQ(subject->Id, "id");
+        EXPECT_EQ(subject->Title, c.title) << c.type;
+        EXPECT_EQ(subject->IsEpisode, c.episode) << c.type;
+        EXPECT_EQ(subject->Index, c.index) << c.type;
+        EXPECT_EQ(subject->EpisodeCount, c.episode ? 1 : 12) << c.type;
+    }
+    EXPECT_FALSE(DanmakuSubject::Of(SnapshotItem(std::string("/a/file.mkv"))));
+}
+
+}  // namespace
+}  // namespace rz::app::test
