@@ -107,11 +107,13 @@ TEST_P(CollectionTest, EachListAsksForItsItemsAndSelectingALoadedOneSendsNothing
         EXPECT_EQ(first.Value("Fields"),
                   "BasicSyncInfo,CommunityRating,ProviderIds,ProductionYear,EndDate,PrimaryImageAspectRatio,Container,"
                   "ChildCount,UserData,CommunityRating,PrimaryImageAspectRatio");
+        EXPECT_EQ(first.Value("EnableImageTypes"), "Primary,Backdrop,Thumb");
     } else {
         EXPECT_EQ(first.Value("includeItemTypes"), "Series");
         EXPECT_EQ(first.Value("parentId"), ItemId(1));
         EXPECT_EQ(first.Value("limit"), "30");
         EXPECT_FALSE(first.Value("recursive") == "true");
+        EXPECT_FALSE(first.Has("enableImageTypes"));
     }
     // A full page of 30 leaves the list open.
     EXPECT_FALSE(page.CurrentItems()->IsEnd());
@@ -123,6 +125,17 @@ TEST_P(CollectionTest, EachListAsksForItsItemsAndSelectingALoadedOneSendsNothing
         EXPECT_EQ(tags.Value("IncludeItemTypes"), "Tag");
         EXPECT_EQ(tags.Value("SortBy"), "SortName");
         EXPECT_EQ(tags.Value("SortOrder"), "Ascending");
+        EXPECT_EQ(tags.Value("EnableImageTypes"), "Primary,Backdrop,Thumb");
+    } else {
+        // The genres of a library of shows are the genres of its series.
+        auto genres = library->Fake().Requests().back();
+        EXPECT_EQ(genres.Path, "/Genres");
+        EXPECT_EQ(genres.Value("includeItemTypes"), "Series");
+        EXPECT_EQ(genres.Value("sortBy"), "SortName");
+        EXPECT_EQ(genres.Value("sortOrder"), "Ascending");
+        EXPECT_EQ(genres.Value("enableTotalRecordCount"), "false");
+        EXPECT_EQ(genres.Value("fields"), "ChildCount");
+        EXPECT_EQ(genres.Value("parentId"), ItemId(1));
     }
     auto before = library->Fake().Requests().size();
     QCoro::waitFor(page.SubViews()[0]->ActiveAsync());  // loaded before: shown as it was

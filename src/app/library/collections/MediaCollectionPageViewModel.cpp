@@ -230,6 +230,7 @@ MediaItemQuery MediaCollectionPageViewModel::BuildQuery(const IMediaServer& serv
         // Jellyfin lists a library's children recursively only for episodes.
         if (!emby) q.Recursive = kind == Kind::Episodes;
     }
+    q.ImageTypes = "Primary,Backdrop,Thumb";
     if (emby) q.Fields = std::string(kEmbyFields) + suffix + ",PrimaryImageAspectRatio";
     return q;
 }
@@ -261,7 +262,12 @@ QCoro::Task<> MediaCollectionPageViewModel::LoadItemsAsync() {
             MediaItemPage page;
             if (kind == Kind::Genres && !folderMode) {
                 auto parent = _collection.Id;
-                auto load = [server, parent, start, cancel] { return server->GetGenres(parent, start, kPageSize, cancel); };
+                std::vector<MediaItemKind> kinds;
+                if (_collection.CollectionType == "movies") kinds = {MediaItemKind::Movie};
+                if (_collection.CollectionType == "tvshows") kinds = {MediaItemKind::Series};
+                auto load = [server, parent, kinds, start, cancel] {
+                    return server->GetGenresOf(parent, kinds, start, kPageSize, cancel);
+                };
                 page = co_await kit::background(load);
             } else {
                 auto query = BuildQuery(*server, kind, start);

@@ -40,4 +40,13 @@ QCoro::Task<bool> KernelLibraryContext::ConfirmAsync(QString title, QString text
     co_return co_await ask;
 }
 
+std::optional<ConnectorConfig> KernelLibraryContext::Config() const {
+    return _kernel.GetRequiredService<IAppShell>()->Config();
+}
+
+QCoro::Task<> KernelLibraryContext::OpenPlayerAsync(MediaSnapshotPtr snapshot) {
+    auto open = _kernel.GetRequiredService<IAppShell>()->OpenPlayerAsync(std::move(snapshot));
+    co_await open;
+}
+
 }  // namespace rz::app

@@ -25,6 +25,8 @@ public:
     void OpenOverlay(const QString& pageKey, const QVariant& parameter) override;
     // Without a dialog the answer is no.
     QCoro::Task<bool> ConfirmAsync(QString title, QString text) override;
+    std::optional<ConnectorConfig> Config() const override;
+    QCoro::Task<> OpenPlayerAsync(MediaSnapshotPtr snapshot) override;
 
 private:
     kit::Kernel& _kernel;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/common/MediaSnapshot.h"
 #include "app/servers/IMediaServer.h"
 #include "core/ConnectorType.h"
 #include "ui-kit/InfoType.h"
@@ -37,6 +38,11 @@ public:
     virtual void OpenOverlay(const QString& pageKey, const QVariant& parameter) = 0;
     // Asks the user a yes-or-no question; true for yes.
     virtual QCoro::Task<bool> ConfirmAsync(QString title, QString text) = 0;
+
+    // The open configuration, which a playback request carries; none before the launch.
+    virtual std::optional<ConnectorConfig> Config() const = 0;
+    // Opens the request in a player (the application's, by its settings).
+    virtual QCoro::Task<> OpenPlayerAsync(MediaSnapshotPtr snapshot) = 0;
 };
 
 using LibraryContextPtr = std::shared_ptr<LibraryContext>;
