@@ -20,6 +20,7 @@ public:
     MediaItemPage GetItems(const MediaItemQuery& query, const core::CancelToken& cancel) override;
     std::vector<MediaItem> GetLatest(const std::string& parentId, std::int32_t limit,
                                      const core::CancelToken& cancel) override;
+    const MediaServerDialect& Dialect() const override { return EmbyDialect(); }
     MediaItemPage GetResume(std::int32_t limit, const core::CancelToken& cancel) override;
     MediaItemPage GetNextUp(const std::string& seriesId, std::int32_t limit, const core::CancelToken& cancel) override;
     std::optional<MediaItem> GetItem(const std::string& id, const core::CancelToken& cancel) override;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/common/SnapshotItem.h"
+#include "app/servers/MediaServerDialect.h"
 #include "app/servers/MediaServerRecords.h"
 #include "core/CancelToken.h"
 #include "core/ConnectorType.h"
@@ -85,6 +86,8 @@ public:
     virtual MediaItemPage GetGenresOf(const std::string& parentId, const std::vector<MediaItemKind>& kinds,
                                       std::optional<std::int32_t> startIndex, std::optional<std::int32_t> limit,
                                       const core::CancelToken& cancel = {}) = 0;
+    // How this server's library differs from the other's.
+    virtual const MediaServerDialect& Dialect() const = 0;
 };
 
 }  // namespace rz::app

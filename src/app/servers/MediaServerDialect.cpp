@@ -42,4 +42,8 @@ const MediaServerDialect& JellyfinDialect() {
     return dialect;
 }
 
+const MediaServerDialect& DialectOfVariant(std::size_t variant) {
+    return variant == JellyfinDialect().Column ? JellyfinDialect() : EmbyDialect();
+}
+
 }  // namespace rz::app

@@ -46,5 +46,7 @@ struct MediaServerDialect {
 
 const MediaServerDialect& EmbyDialect();
 const MediaServerDialect& JellyfinDialect();
+// The dialect of a media server kind's variant (SourceKind::ServerVariant: 0 Emby, 1 Jellyfin).
+const MediaServerDialect& DialectOfVariant(std::size_t variant);
 
 }  // namespace rz::app

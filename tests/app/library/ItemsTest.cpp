@@ -353,7 +353,16 @@ TEST_P(PlayTest, ACreatorsPlayActionReplacesTheRequest) {
 TEST_P(PlayTest, AnItemTheServerLacksOpensNoPlayer) {
     library->Fake().Route("GET", ItemPath(), Answer{404, "{}"});
     auto card = Card(Movie());
-    EXPECT_ANY_THROW(QCoro::waitFor(card->PlayAsync()));
+    bool failed = false;
+    auto attempt = [&]() -> QCoro::Task<> {
+        try {
+            co_await card->PlayAsync();
+        } catch (const std::exception&) {
+            failed = true;
+        }
+    };
+    QCoro::waitFor(attempt());
+    EXPECT_TRUE(failed);
     EXPECT_TRUE(library->Played.empty());
 }
 

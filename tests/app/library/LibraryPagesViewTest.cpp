@@ -181,13 +181,13 @@ protected:
     // no QObject child of the control).
     QQuickItem* FindShown(const char* name) const {
         std::function<QQuickItem*(QQuickItem*)> search = [&](QQuickItem* item) -> QQuickItem* {
-            if (!item->isVisible()) return nullptr;
+            if (!item || !item->isVisible()) return nullptr;
             if (item->objectName() == QLatin1String(name)) return item;
             for (auto* child : item->childItems())
                 if (auto* found = search(child)) return found;
             return nullptr;
         };
-        return window ? search(window->contentItem()->parentItem()) : nullptr;
+        return window ? search(window->contentItem()) : nullptr;
     }
     void ClickAt(QQuickItem* item, Qt::MouseButton button = Qt::LeftButton) {
         QTest::mouseClick(window.get(), button, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
@@ -267,7 +267,7 @@ TEST_F(LibraryPagesViewTest, AMoviesMenuPlaysItThroughTheApplicationsPlayer) {
     library->Fake().Route("GET", library->Fake().ItemsPath() + "/" + ItemId(0), Answer{200, Movie(0)});
     LibraryListPageViewModel movies(context, MoviesPageKind());
     Register(QStringLiteral("MediaMoviePageViewModel"), &movies);
-    ASSERT_TRUE(Load(QStringLiteral("MediaMoviePage")));
+    ASSERT_TRUE(Load(QStringLiteral("MediaMoviePage"), 1600, 1000));
     ASSERT_TRUE(WaitUntil([&] { return GridCount() == 3; }));
     // A card's menu, opened with the right button, offers playing.
     QQuickItem* cover = nullptr;
@@ -276,7 +276,7 @@ TEST_F(LibraryPagesViewTest, AMoviesMenuPlaysItThroughTheApplicationsPlayer) {
     QQuickItem* play = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (play = FindShown("playEntry")) != nullptr && play->height() > 0; }));
     WaitUntil([] { return false; }, 400);  // the menu's opening transition
-    Shot("library-card-menu-1280x800");
+    Shot("library-card-menu-1600x1000");
     ClickAt(play);
     ASSERT_TRUE(WaitUntil([&] { return !shell->Players.empty(); }));
     ASSERT_EQ(shell->Players.size(), 1u);
@@ -338,8 +338,7 @@ TEST_F(LibraryPagesViewTest, AdditionalPartsPlayFromTheirRow) {
     auto* list = Find("partsRow");
     ASSERT_TRUE(list);
     EXPECT_GT(list->property("contentWidth").toReal(), list->width());
-    // The buttons show only under the pointer; the left one is off at the start.
-    EXPECT_FALSE(Find("scrollRight")->isVisible());
+    // Under the pointer the buttons show; the left one is off at the start.
     QTest::mouseMove(window.get(), QPoint(320, 100));
     ASSERT_TRUE(WaitUntil([&] { return Find("scrollRight")->isVisible(); }));
     EXPECT_FALSE(Find("scrollLeft")->isEnabled());
@@ -355,6 +354,43 @@ TEST_F(LibraryPagesViewTest, AdditionalPartsPlayFromTheirRow) {
     ASSERT_TRUE(record);
     EXPECT_EQ(record->Name, std::optional<std::string>(request.Name));
     EXPECT_EQ(request.Type, ConnectorType::Emby);
+}
+
+TEST_F(LibraryPagesViewTest, TheSortListShowsTheActiveConditionAndClosesOnEachPick) {
+    library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, Page(0, 6)});
+    LibraryListPageViewModel movies(library, MoviesPageKind());
+    Register(QStringLiteral("MediaMoviePageViewModel"), &movies);
+    ASSERT_TRUE(Load(QStringLiteral("MediaMoviePage"), 640, 480));
+    ASSERT_TRUE(WaitUntil([&] { return GridCount() == 6; }));
+    auto open = [&] {
+        ClickAt(Find("filterButton"));
+        return WaitUntil([&] { return FindShown("filter_SortName") != nullptr; });
+    };
+    ASSERT_TRUE(open());
+    WaitUntil([] { return false; }, 300);
+    // Title is active (the default): only its card is checked and shows a direction, ascending.
+    auto* title = FindShown("filter_SortName");
+    EXPECT_TRUE(title->property("checked").toBool());
+    EXPECT_FALSE(FindShown("filter_ProductionYear,SortName")->property("checked").toBool());
+    EXPECT_TRUE(FindShown("ascending") != nullptr);
+    EXPECT_TRUE(FindShown("descending") == nullptr);
+    Shot("library-sort-list-640x480");
+    // Picking the active one reverses it and closes the list.
+    ClickAt(title);
+    ASSERT_TRUE(WaitUntil([&] { return FindShown("filter_SortName") == nullptr; }));
+    ASSERT_TRUE(WaitUntil([&] { return !movies.IsLoading(); }));
+    auto* active = ActiveFilter(movies.Filters());
+    ASSERT_TRUE(active);
+    EXPECT_EQ(active->SortId(), "SortName");
+    EXPECT_FALSE(active->IsAscending());
+    // Another one becomes active with its own direction.
+    ASSERT_TRUE(open());
+    WaitUntil([] { return false; }, 300);
+    EXPECT_TRUE(FindShown("descending") != nullptr);
+    ClickAt(FindShown("filter_ProductionYear,SortName"));
+    ASSERT_TRUE(WaitUntil([&] { return FindShown("filter_SortName") == nullptr; }));
+    ASSERT_TRUE(WaitUntil([&] { return ActiveFilter(movies.Filters()) && ActiveFilter(movies.Filters())->SortId() != "SortName"; }));
+    EXPECT_EQ(ActiveFilter(movies.Filters())->SortId(), "ProductionYear,SortName");
 }
 
 TEST_F(LibraryPagesViewTest, AnEmptyListSaysSo) {

@@ -72,6 +72,7 @@ public:
     FakeServer& Fake() { return *_fake; }
     QCoro::Task<std::shared_ptr<IMediaServer>> GetServerAsync() override;
     core::ConnectorType ServerType() const override { return _fake->Type(); }
+    const MediaServerDialect& Dialect() const override { return _fake->Server()->Dialect(); }
     std::string ConfigId() const override { return ConfigIdValue; }
     kit::ISettingsToolkit& Settings() override { return _settings; }
     void ShowTip(const QString& text, kit::InfoType type) override { Tips.emplace_back(text, type); }

@@ -19,6 +19,7 @@ public:
 
     QCoro::Task<std::shared_ptr<IMediaServer>> GetServerAsync() override;
     core::ConnectorType ServerType() const override;
+    const MediaServerDialect& Dialect() const override;
     std::string ConfigId() const override;
     kit::ISettingsToolkit& Settings() override;
     void ShowTip(const QString& text, kit::InfoType type) override;

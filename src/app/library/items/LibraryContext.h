@@ -29,6 +29,8 @@ public:
     virtual QCoro::Task<std::shared_ptr<IMediaServer>> GetServerAsync() = 0;
     // The kind of the open configuration (Emby, Jellyfin, or another kind when none is open).
     virtual core::ConnectorType ServerType() const = 0;
+    // How the open server's library differs from the other's (Emby's when no media server is open).
+    virtual const MediaServerDialect& Dialect() const = 0;
     // The id of the open configuration; empty without one.
     virtual std::string ConfigId() const = 0;
     virtual kit::ISettingsToolkit& Settings() = 0;

@@ -67,8 +67,7 @@ void ProductItemViewModel::UpdateProperties(const IMediaServer& server, MediaIte
     _cover = UrlOf(CoverUrl(server, data, _preferCoverWidth, _preferCoverType.toStdString()));
     _unplayCount = data.UserData.UnplayedItemCount;
     _score = ScoreOf(data);
-    // Only Emby tells a series' children in its list answers.
-    _isEmpty = server.Type() == core::ConnectorType::Emby && data.Kind == MediaItemKind::Series && data.ChildCount &&
+    _isEmpty = server.Dialect().TellsSeriesChildren && data.Kind == MediaItemKind::Series && data.ChildCount &&
                *data.ChildCount == 0;
     if (auto logo = LogoUrl(server, data); !logo.empty()) _titleImage = UrlOf(logo);
     _year = YearText(data);

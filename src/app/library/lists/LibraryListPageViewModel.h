@@ -94,7 +94,7 @@ protected:
     virtual void OnUnfavorite(ProductItemViewModel*) {}
 
 private:
-    MediaItemQuery BuildQuery(core::ConnectorType type) const;
+    MediaItemQuery BuildQuery(const MediaServerDialect& server) const;
     void SetLoading(bool loading, bool incremental);
     void SetNoItems(bool value) { SetProperty(_isNoItems, value, &LibraryListPageViewModel::isNoItemsChanged); }
     // Drops the items and makes a load in flight stale.

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import RarezoRurozo.Kit
+import RarezoRurozo.Library
 
 // The card of an additional part: a 16:9 picture with the running time and the played share on it,
 // the name below (its tool tip when cut). A click plays the part.

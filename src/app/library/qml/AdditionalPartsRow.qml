@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import RarezoRurozo.Kit
+import RarezoRurozo.Library
 
 // The additional parts of a video in one horizontal row. While the pointer is over a row wider than
 // the view, buttons at both ends page it by one view width.
