@@ -46,32 +46,40 @@ CardControl {
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 anchors.margins: Theme.spacingSmall
+                anchors.bottomMargin: Theme.spacingSmall + 4
                 visible: card.part !== null && card.part.duration !== ""
                 text: card.part ? card.part.duration : ""
             }
-            ProgressBar {
+            // The played share, 0 to 100 percent.
+            Rectangle {
                 objectName: "progress"
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
-                from: 0
-                to: 100
-                value: card.part ? card.part.progress : 0
+                height: 4
+                color: Qt.rgba(0, 0, 0, 0.5)
                 visible: card.part !== null && card.part.progress > 0
+
+                Rectangle {
+                    anchors.left: parent.left
+                    anchors.top: parent.top
+                    anchors.bottom: parent.bottom
+                    width: parent.width * Math.min(100, card.part ? card.part.progress : 0) / 100
+                    color: Theme.accent
+                }
             }
         }
         Label {
             objectName: "partName"
+            Layout.alignment: Qt.AlignTop
             Layout.fillWidth: true
             text: card.part ? card.part.name : ""
             font: Theme.bodyStrongFont
             color: Theme.textPrimary
             elide: Text.ElideRight
             maximumLineCount: 1
-            ToolTip.visible: truncated && nameHover.hovered
+            ToolTip.visible: truncated && card.hovered
             ToolTip.text: text
-
-            HoverHandler { id: nameHover }
         }
     }
 }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import RarezoRurozo.Kit
 import RarezoRurozo.Library
 
@@ -21,9 +20,12 @@ Item {
     ListView {
         id: row
         objectName: "partsRow"
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
         anchors.leftMargin: Theme.spacingLarge
         anchors.rightMargin: Theme.spacingLarge
+        height: Math.min(parent.height, root.implicitHeight)
         orientation: ListView.Horizontal
         clip: true
         spacing: Theme.spacing
@@ -43,6 +45,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         visible: root.scrollable && root.pointerInside
         enabled: row.contentX > 1
+        background: Rectangle { radius: height / 2; color: Theme.surfaceRaised; border.color: Theme.stroke }
         contentItem: KitIcon { name: "ChevronLeft"; size: 16; color: parent.enabled ? Theme.textPrimary : Theme.textDisabled }
         onClicked: row.contentX = Math.max(0, row.contentX - row.width)
     }
@@ -52,6 +55,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         visible: root.scrollable && root.pointerInside
         enabled: row.contentWidth > row.contentX + row.width
+        background: Rectangle { radius: height / 2; color: Theme.surfaceRaised; border.color: Theme.stroke }
         contentItem: KitIcon { name: "ChevronRight"; size: 16; color: parent.enabled ? Theme.textPrimary : Theme.textDisabled }
         onClicked: row.contentX = Math.min(row.contentWidth - row.width, row.contentX + row.width)
     }

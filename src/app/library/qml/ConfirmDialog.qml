@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import RarezoRurozo.Kit
 import RarezoRurozo.Common
 
@@ -12,6 +11,11 @@ AppDialog {
     signal confirmed()
 
     width: Math.min(440, parent ? parent.width - 2 * Theme.spacingXLarge : 440)
+    background: Rectangle {
+        color: Theme.surfaceRaised
+        radius: Theme.cornerRadius
+        border.color: Theme.stroke
+    }
 
     Label {
         objectName: "question"
@@ -24,6 +28,7 @@ AppDialog {
 
     // Qt 6.4's linter does not see the roles DialogButtonBox takes from the dialog helper.
     footer: DialogButtonBox {
+        background: Item {}
         Button {
             objectName: "confirmButton"
             text: Strings.text("Confirm")

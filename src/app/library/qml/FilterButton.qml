@@ -58,7 +58,7 @@ ToolButton {
                         objectName: "filter_" + modelData.id
                         Layout.fillWidth: true
                         condition: modelData as FilterConditionViewModel
-                        onPicked: flyout.close()
+                        onPicked: flyout.close() // qmllint disable unqualified
                     }
                 }
             }

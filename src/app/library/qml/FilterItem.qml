@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import RarezoRurozo.Kit
 import RarezoRurozo.Library
-import RarezoRurozo.Common
 
 // One sort condition in a filter button's list: a card checked while the condition is active, its
 // name, and on the active one an arrow for its direction. A click activates it (reverses it when

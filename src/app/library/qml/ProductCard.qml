@@ -36,6 +36,8 @@ CardControl {
         // No ids inside: the control creates its content item only when no instance replaces it.
         Rectangle {
             Layout.fillWidth: true
+            // Immersive: the picture takes the whole card, the texts lie on it.
+            Layout.fillHeight: card.immersive
             Layout.preferredHeight: width / Theme.posterRatio
             radius: Theme.cornerRadiusSmall
             color: Theme.surfaceRaised
