@@ -202,15 +202,25 @@ MediaItemPage JellyfinMediaServer::GetPeople(bool favoritesOnly, std::optional<s
     return ToPage(_client->GetPersons(q, cancel));
 }
 
-MediaItemPage JellyfinMediaServer::GetGenres(const std::string& parentId, std::optional<std::int32_t> startIndex,
-                                             std::optional<std::int32_t> limit, const core::CancelToken& cancel) {
+namespace {
+
+// The user's genres below a parent, by name.
+jellyfin::GetGenresQuery GenresQuery(const json::Guid& userId, const std::string& parentId,
+                                     std::optional<std::int32_t> startIndex, std::optional<std::int32_t> limit) {
     jellyfin::GetGenresQuery q;
     q.StartIndex = startIndex;
     q.Limit = limit;
     q.ParentId = OptionalIdOf(parentId);
-    q.UserId = _userId;
+    q.UserId = userId;
     q.SortBy = {jellyfin::ItemSortBy::SortName};
-    return ToPage(_client->GetGenres(q, cancel));
+    return q;
+}
+
+}  // namespace
+
+MediaItemPage JellyfinMediaServer::GetGenres(const std::string& parentId, std::optional<std::int32_t> startIndex,
+                                             std::optional<std::int32_t> limit, const core::CancelToken& cancel) {
+    return ToPage(_client->GetGenres(GenresQuery(_userId, parentId, startIndex, limit), cancel));
 }
 
 MediaUserData JellyfinMediaServer::SetPlayed(const std::string& id, bool played, const core::CancelToken& cancel) {
@@ -280,12 +290,7 @@ std::vector<PlayableItem> JellyfinMediaServer::GetAdditionalParts(const std::str
 MediaItemPage JellyfinMediaServer::GetGenresOf(const std::string& parentId, const std::vector<MediaItemKind>& kinds,
                                                std::optional<std::int32_t> startIndex,
                                                std::optional<std::int32_t> limit, const core::CancelToken& cancel) {
-    jellyfin::GetGenresQuery q;
-    q.StartIndex = startIndex;
-    q.Limit = limit;
-    q.ParentId = OptionalIdOf(parentId);
-    q.UserId = _userId;
-    q.SortBy = {jellyfin::ItemSortBy::SortName};
+    auto q = GenresQuery(_userId, parentId, startIndex, limit);
     q.SortOrder = {jellyfin::SortOrder::Ascending};
     q.EnableTotalRecordCount = false;
     q.Fields = {ItemFields::ChildCount};
