@@ -21,6 +21,7 @@ constexpr const char* kListFields = "Overview,ChildCount,PrimaryImageAspectRatio
 
 MediaItem ToItem(const emby::BaseItemDto& dto) {
     auto item = mapping::ToMediaItem(dto, dto.Type.value_or(""), dto.CollectionType.value_or(""));
+    item.MediaType = dto.MediaType.value_or("");
     if (dto.Subviews)
         for (const auto& view : *dto.Subviews)
             if (auto* name = mapping::Element(view)) item.SubViews.push_back(*name);
@@ -100,6 +101,7 @@ MediaItemPage EmbyMediaServer::GetItems(const MediaItemQuery& query, const core:
     q.GenreIds = Joined(query.GenreIds);
     q.PersonIds = Joined(query.PersonIds);
     q.Fields = query.Fields.empty() ? std::string(kListFields) : query.Fields;
+    q.EnableImageTypes = NonEmpty(query.ImageTypes);
     q.EnableUserData = true;
     return ToPage(emby::ItemsServiceApi(_client).GetUsersByUseridItemsAsync(q, _userId, cancel));
 }
@@ -284,6 +286,43 @@ std::string EmbyMediaServer::ServerAddress() const { return _client->BasePath();
 
 std::string EmbyMediaServer::ImageUrl(const MediaImage& image, MediaImageKind kind, std::int32_t width) const {
     return mapping::ImageAddress(_client->BasePath(), image, kind, width, "maxWidth");
+}
+
+SnapshotItem EmbyMediaServer::GetPlaybackItem(const std::string& id, const core::CancelToken& cancel) {
+    auto dto = emby::UserLibraryServiceApi(_client).GetUsersByUseridItemsByIdAsync(_userId, id, cancel);
+    if (!dto) throw std::runtime_error("The Emby server has no item " + id + ".");
+    return *dto;
+}
+
+std::vector<SnapshotItem> EmbyMediaServer::GetSeasonPlaylist(const std::string& seriesId, const std::string& seasonId,
+                                                             const core::CancelToken& cancel) {
+    if (seriesId.empty()) throw std::invalid_argument("An episode without a series has no season playlist.");
+    emby::ItemQuery q;
+    q.SeasonId = seasonId;
+    q.UserId = _userId;
+    q.Limit = kPlaylistLimit;
+    auto result = emby::TvShowsServiceApi(_client).GetShowsByIdEpisodesAsync(seriesId, q, cancel);
+    std::vector<SnapshotItem> out;
+    if (result && result->Items)
+        for (const auto& entry : *result->Items)
+            if (auto* dto = mapping::Element(entry)) out.emplace_back(*dto);
+    return out;
+}
+
+std::vector<PlayableItem> EmbyMediaServer::GetAdditionalParts(const std::string& id, const core::CancelToken& cancel) {
+    auto result = emby::UserLibraryServiceApi(_client).GetVideosByIdAdditionalpartsAsync(
+        _userId, std::nullopt, id, std::nullopt, std::nullopt, std::nullopt, true, cancel);
+    std::vector<PlayableItem> out;
+    if (result && result->Items)
+        for (const auto& entry : *result->Items)
+            if (auto* dto = mapping::Element(entry)) out.push_back({ToItem(*dto), *dto});
+    return out;
+}
+
+MediaItemPage EmbyMediaServer::GetGenresOf(const std::string& parentId, const std::vector<MediaItemKind>&,
+                                           std::optional<std::int32_t> startIndex, std::optional<std::int32_t> limit,
+                                           const core::CancelToken& cancel) {
+    return GetGenres(parentId, startIndex, limit, cancel);
 }
 
 }  // namespace rz::app

@@ -5,11 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "app/common/SnapshotItem.h"
+#include "app/servers/MediaServerDialect.h"
 #include "app/servers/MediaServerRecords.h"
 #include "core/CancelToken.h"
 #include "core/ConnectorType.h"
 
 namespace rz::app {
+
+// An item in the program's record and the server's own, which a playback request carries.
+struct PlayableItem {
+    MediaItem Item;
+    SnapshotItem Record;
+};
 
 // The library of the open Emby or Jellyfin server for the signed-in user, in the program's own
 // records. Calls block (run them in the background), may be called from any thread and fail with
@@ -75,6 +83,24 @@ public:
     virtual std::string ServerAddress() const = 0;
     // The address of an image scaled to the width; empty for an image without item or tag.
     virtual std::string ImageUrl(const MediaImage& image, MediaImageKind kind, std::int32_t width) const = 0;
+
+    // The server's own records, as a playback request carries them (MediaSnapshot::Data, Playlist).
+    // The item's record; fails when the server has no such item.
+    virtual SnapshotItem GetPlaybackItem(const std::string& id, const core::CancelToken& cancel = {}) = 0;
+    // The episodes of a season in the server's order, at most kPlaylistLimit; fails without a series.
+    virtual std::vector<SnapshotItem> GetSeasonPlaylist(const std::string& seriesId, const std::string& seasonId,
+                                                        const core::CancelToken& cancel = {}) = 0;
+    static constexpr std::int32_t kPlaylistLimit = 9999;
+    // The further files of a video with the user's data, in the server's order; none on a server
+    // that has no such parts (Jellyfin).
+    virtual std::vector<PlayableItem> GetAdditionalParts(const std::string& id, const core::CancelToken& cancel = {}) = 0;
+    // The genres of a view's items of these kinds (none: any kind), sorted by name. Emby lists every
+    // genre of the view.
+    virtual MediaItemPage GetGenresOf(const std::string& parentId, const std::vector<MediaItemKind>& kinds,
+                                      std::optional<std::int32_t> startIndex, std::optional<std::int32_t> limit,
+                                      const core::CancelToken& cancel = {}) = 0;
+    // How this server's library differs from the other's.
+    virtual const MediaServerDialect& Dialect() const = 0;
 };
 
 }  // namespace rz::app

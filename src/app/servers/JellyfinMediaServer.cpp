@@ -202,15 +202,25 @@ MediaItemPage JellyfinMediaServer::GetPeople(bool favoritesOnly, std::optional<s
     return ToPage(_client->GetPersons(q, cancel));
 }
 
-MediaItemPage JellyfinMediaServer::GetGenres(const std::string& parentId, std::optional<std::int32_t> startIndex,
-                                             std::optional<std::int32_t> limit, const core::CancelToken& cancel) {
+namespace {
+
+// The user's genres below a parent, by name.
+jellyfin::GetGenresQuery GenresQuery(const json::Guid& userId, const std::string& parentId,
+                                     std::optional<std::int32_t> startIndex, std::optional<std::int32_t> limit) {
     jellyfin::GetGenresQuery q;
     q.StartIndex = startIndex;
     q.Limit = limit;
     q.ParentId = OptionalIdOf(parentId);
-    q.UserId = _userId;
+    q.UserId = userId;
     q.SortBy = {jellyfin::ItemSortBy::SortName};
-    return ToPage(_client->GetGenres(q, cancel));
+    return q;
+}
+
+}  // namespace
+
+MediaItemPage JellyfinMediaServer::GetGenres(const std::string& parentId, std::optional<std::int32_t> startIndex,
+                                             std::optional<std::int32_t> limit, const core::CancelToken& cancel) {
+    return ToPage(_client->GetGenres(GenresQuery(_userId, parentId, startIndex, limit), cancel));
 }
 
 std::vector<MediaItem> JellyfinMediaServer::GetRecommended(std::int32_t limit, const core::CancelToken& cancel) {
@@ -300,6 +310,44 @@ std::string JellyfinMediaServer::ServerAddress() const { return _client->ServerU
 
 std::string JellyfinMediaServer::ImageUrl(const MediaImage& image, MediaImageKind kind, std::int32_t width) const {
     return mapping::ImageAddress(_client->ServerUrl(), image, kind, width, "fillWidth");
+}
+
+SnapshotItem JellyfinMediaServer::GetPlaybackItem(const std::string& id, const core::CancelToken& cancel) {
+    auto dto = _client->GetItem(IdOf(id), _userId, cancel);
+    if (!dto) throw std::runtime_error("The Jellyfin server has no item " + id + ".");
+    return *dto;
+}
+
+std::vector<SnapshotItem> JellyfinMediaServer::GetSeasonPlaylist(const std::string& seriesId,
+                                                                 const std::string& seasonId,
+                                                                 const core::CancelToken& cancel) {
+    if (seriesId.empty()) throw std::invalid_argument("An episode without a series has no season playlist.");
+    jellyfin::GetEpisodesQuery q;
+    q.UserId = _userId;
+    q.SeasonId = OptionalIdOf(seasonId);
+    q.Limit = kPlaylistLimit;
+    auto result = _client->GetEpisodes(IdOf(seriesId), q, cancel);
+    std::vector<SnapshotItem> out;
+    if (result && result->Items)
+        for (const auto& dto : *result->Items) out.emplace_back(dto);
+    return out;
+}
+
+std::vector<PlayableItem> JellyfinMediaServer::GetAdditionalParts(const std::string&, const core::CancelToken&) {
+    return {};
+}
+
+MediaItemPage JellyfinMediaServer::GetGenresOf(const std::string& parentId, const std::vector<MediaItemKind>& kinds,
+                                               std::optional<std::int32_t> startIndex,
+                                               std::optional<std::int32_t> limit, const core::CancelToken& cancel) {
+    auto q = GenresQuery(_userId, parentId, startIndex, limit);
+    q.SortOrder = {jellyfin::SortOrder::Ascending};
+    q.EnableTotalRecordCount = false;
+    q.Fields = {ItemFields::ChildCount};
+    for (auto kind : kinds)
+        if (auto wire = jellyfin::ParseEnumIgnoreCase<jellyfin::BaseItemKind>(MediaItemKindName(kind)))
+            q.IncludeItemTypes.push_back(*wire);
+    return ToPage(_client->GetGenres(q, cancel));
 }
 
 }  // namespace rz::app

@@ -21,6 +21,7 @@ public:
     MediaItemPage GetItems(const MediaItemQuery& query, const core::CancelToken& cancel) override;
     std::vector<MediaItem> GetLatest(const std::string& parentId, std::int32_t limit,
                                      const core::CancelToken& cancel) override;
+    const MediaServerDialect& Dialect() const override { return JellyfinDialect(); }
     MediaItemPage GetResume(std::int32_t limit, const core::CancelToken& cancel) override;
     MediaItemPage GetNextUp(const std::string& seriesId, std::int32_t limit, const core::CancelToken& cancel) override;
     std::optional<MediaItem> GetItem(const std::string& id, const core::CancelToken& cancel) override;
@@ -44,10 +45,17 @@ public:
     MediaItemCounts GetItemCounts(const core::CancelToken& cancel) override;
     std::optional<std::vector<std::string>> GetMatchingItemTypes(const std::string& keyword,
                                                                   const core::CancelToken& cancel) override;
+    std::vector<PlayableItem> GetAdditionalParts(const std::string& id, const core::CancelToken& cancel) override;
+    MediaItemPage GetGenresOf(const std::string& parentId, const std::vector<MediaItemKind>& kinds,
+                              std::optional<std::int32_t> startIndex, std::optional<std::int32_t> limit,
+                              const core::CancelToken& cancel) override;
     core::ConnectorType Type() const override { return core::ConnectorType::Jellyfin; }
     bool HasNextUp() const override { return true; }
     std::string ServerAddress() const override;
     std::string ImageUrl(const MediaImage& image, MediaImageKind kind, std::int32_t width) const override;
+    SnapshotItem GetPlaybackItem(const std::string& id, const core::CancelToken& cancel) override;
+    std::vector<SnapshotItem> GetSeasonPlaylist(const std::string& seriesId, const std::string& seasonId,
+                                                const core::CancelToken& cancel) override;
 
 private:
     std::shared_ptr<jellyfin::JellyfinClient> _client;

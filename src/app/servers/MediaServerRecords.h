@@ -108,6 +108,7 @@ struct MediaItem {
     std::vector<MediaPerson> People;
     std::map<MediaImageKind, MediaImage> Images;
     MediaUserData UserData;
+    std::string MediaType;  // "Video", "Audio", ...; Emby only
 };
 
 // One page of a list and the size of the whole list.
@@ -139,6 +140,8 @@ struct MediaItemQuery {
     std::string SearchTerm;
     std::vector<std::string> GenreIds;
     std::vector<std::string> PersonIds;
+    // Emby's image kinds to return ("Primary,Backdrop,Thumb"); empty: not sent. Jellyfin: not sent.
+    std::string ImageTypes;
 };
 
 // The signed-in user as the account line shows it.

@@ -107,11 +107,13 @@ TEST_P(CollectionTest, EachListAsksForItsItemsAndSelectingALoadedOneSendsNothing
         EXPECT_EQ(first.Value("Fields"),
                   "BasicSyncInfo,CommunityRating,ProviderIds,ProductionYear,EndDate,PrimaryImageAspectRatio,Container,"
                   "ChildCount,UserData,CommunityRating,PrimaryImageAspectRatio");
+        EXPECT_EQ(first.Value("EnableImageTypes"), "Primary,Backdrop,Thumb");
     } else {
         EXPECT_EQ(first.Value("includeItemTypes"), "Series");
         EXPECT_EQ(first.Value("parentId"), ItemId(1));
         EXPECT_EQ(first.Value("limit"), "30");
         EXPECT_FALSE(first.Value("recursive") == "true");
+        EXPECT_FALSE(first.Has("enableImageTypes"));
     }
     // A full page of 30 leaves the list open.
     EXPECT_FALSE(page.CurrentItems()->IsEnd());
@@ -123,11 +125,47 @@ TEST_P(CollectionTest, EachListAsksForItsItemsAndSelectingALoadedOneSendsNothing
         EXPECT_EQ(tags.Value("IncludeItemTypes"), "Tag");
         EXPECT_EQ(tags.Value("SortBy"), "SortName");
         EXPECT_EQ(tags.Value("SortOrder"), "Ascending");
+        EXPECT_EQ(tags.Value("EnableImageTypes"), "Primary,Backdrop,Thumb");
+    } else {
+        auto genres = library->Fake().Requests().back();
+        EXPECT_EQ(genres.Path, "/Genres");
+        EXPECT_FALSE(genres.Has("includeItemTypes"));  // the item opened names no collection type
+        EXPECT_EQ(genres.Value("sortBy"), "SortName");
+        EXPECT_EQ(genres.Value("sortOrder"), "Ascending");
+        EXPECT_EQ(genres.Value("enableTotalRecordCount"), "false");
+        EXPECT_EQ(genres.Value("fields"), "ChildCount");
+        EXPECT_EQ(genres.Value("parentId"), ItemId(1));
     }
     auto before = library->Fake().Requests().size();
     QCoro::waitFor(page.SubViews()[0]->ActiveAsync());  // loaded before: shown as it was
     EXPECT_EQ(library->Fake().Requests().size(), before);
     EXPECT_EQ(page.CurrentItems()->Count(), 30);
+}
+
+TEST_P(CollectionTest, TheGenresOfALibraryAreThoseOfItsKind) {
+    const std::pair<const char*, const char*> cases[] = {{"movies", "Movie"}, {"tvshows", "Series"}, {"music", ""}};
+    for (const auto& [collectionType, kinds] : cases) {
+        SCOPED_TRACE(collectionType);
+        library = std::make_shared<FakeLibrary>(GetParam());
+        ServeCollection(1, std::string(R"(,"CollectionType":")") + collectionType + R"(","Subviews":["genres"])");
+        library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, ItemsPage(0, 3)});
+        library->Fake().Route("GET", IsEmby() ? "/emby/Genres" : "/Genres", Answer{200, ItemsPage(0, 2, "Genre")});
+        MediaCollectionPageViewModel page(library);
+        QCoro::waitFor(page.InitializeAsync(
+            QVariant::fromValue(Collection(1, MediaItemKind::CollectionFolder, collectionType))));
+        if (std::string(collectionType) == "music" && !IsEmby()) {
+            EXPECT_TRUE(page.SubViews().empty());  // no genres sub-view to ask for
+            continue;
+        }
+        for (auto* view : page.SubViews())
+            if (view->Kind() == Kind::Genres) QCoro::waitFor(view->ActiveAsync());
+        ASSERT_TRUE(page.IsGenreList());
+        auto genres = library->Fake().Requests().back();
+        ASSERT_EQ(genres.Path, IsEmby() ? "/emby/Genres" : "/Genres");
+        // Emby lists every genre of the library.
+        EXPECT_EQ(genres.Values(IsEmby() ? "IncludeItemTypes" : "includeItemTypes"),
+                  IsEmby() || !*kinds ? std::vector<std::string>() : std::vector<std::string>{kinds});
+    }
 }
 
 TEST_P(CollectionTest, FolderModeListsChildrenFoldersFirst) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LibraryTestSupport.h"
+#include "app/library/items/AdditionalPartViewModel.h"
 #include "app/library/items/CoverUrls.h"
 #include "app/library/items/ItemOrder.h"
 #include "app/library/items/ProductItemViewModel.h"
@@ -216,6 +217,12 @@ TEST_P(CardTest, AnEmptyEmbySeriesIsNeverPlayedAndAsksBeforeItOpens) {
     library->ConfirmAnswer = true;
     QCoro::waitFor(card->ActivateAsync());
     EXPECT_EQ(library->Opened.size(), IsEmby() ? 1u : 2u);
+    // Answered already (the card's own dialog): no second question.
+    library->ConfirmAnswer = false;
+    auto asked = library->Questions.size();
+    QCoro::waitFor(card->ActivateAsync(true));
+    EXPECT_EQ(library->Questions.size(), asked);
+    EXPECT_EQ(library->Opened.size(), IsEmby() ? 2u : 3u);
 
     item.ChildCount.reset();  // unknown children: not empty
     EXPECT_FALSE(Card(item)->IsEmpty());
@@ -232,8 +239,227 @@ TEST_P(CardTest, ANewItemWithoutALogoKeepsTheTitleImage) {
     EXPECT_TRUE(card->Cover().isEmpty());
 }
 
+// The answers of the fake server for playing: the item's record and its season's episodes.
+class PlayTest : public CardTest {
+protected:
+    const std::string Series = ItemId(7);
+    const std::string Season = ItemId(8);
+
+    std::string ItemPath() const { return IsEmby() ? "/emby/Users/" + kUserId + "/Items/" + I : "/Items/" + I; }
+    std::string EpisodesPath() const { return (IsEmby() ? "/emby/Shows/" : "/Shows/") + Series + "/Episodes"; }
+    MediaItem Episode() const {
+        auto item = Movie();
+        item.Kind = MediaItemKind::Episode;
+        item.SeriesId = Series;
+        item.SeasonId = Season;
+        return item;
+    }
+    std::vector<std::string> Paths() const {
+        std::vector<std::string> out;
+        for (const auto& r : library->Fake().Requests()) out.push_back(r.Path);
+        return out;
+    }
+    static std::string IdOf(const SnapshotItem& item) {
+        auto identity = ServerIdentityOf(item);
+        return identity ? identity->Id : std::string();
+    }
+    bool HoldsServerRecord(const SnapshotItem& item) const {
+        return IsEmby() ? ItemAs<emby::BaseItemDto>(item) != nullptr : ItemAs<jellyfin::BaseItemDto>(item) != nullptr;
+    }
+};
+
+TEST_P(PlayTest, TheRequestCarriesTheServersRecordAndTheSeasonAsPlaylist) {
+    ConnectorConfig config;
+    config.Id = "cfg-1";
+    config.Type = GetParam();
+    library->OpenConfig = config;
+    library->Fake().Route("GET", ItemPath(), Answer{200, R"({"Name":"Film","Id":")" + I + R"(","Type":"Movie"})"});
+    library->Fake().Route("GET", EpisodesPath(), Answer{200, ItemsPage(10, 3, "Episode")});
+
+    struct Case {
+        const char* Name;
+        MediaItem Item;
+        int EpisodesStatus;
+        std::vector<std::string> Playlist;
+    };
+    auto noSeason = Episode();
+    noSeason.SeasonId.clear();
+    const Case cases[] = {
+        {"a movie: no playlist, no episodes asked", Movie(), 200, {}},
+        {"an episode without a season", noSeason, 200, {}},
+        {"an episode: its season in the server's order", Episode(), 200, {ItemId(10), ItemId(11), ItemId(12)}},
+        {"the episodes refused: plays alone", Episode(), 500, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        library->Played.clear();
+        library->Tips.clear();
+        library->Fake().Route("GET", EpisodesPath(), Answer{c.EpisodesStatus, ItemsPage(10, 3, "Episode")});
+        auto before = library->Fake().Requests().size();
+        auto card = Card(c.Item);
+        EXPECT_TRUE(card->CanPlay());
+        QCoro::waitFor(card->PlayAsync());
+
+        ASSERT_EQ(library->Tips.size(), 1u);
+        EXPECT_EQ(library->Tips[0].second, kit::InfoType::Loading);
+        ASSERT_EQ(library->Played.size(), 1u);
+        const auto& request = *library->Played[0];
+        EXPECT_EQ(request.Type, GetParam());
+        EXPECT_EQ(request.Name, "Film");
+        EXPECT_EQ(request.Config.Id, config.Id);
+        EXPECT_TRUE(HoldsServerRecord(request.Data));
+        EXPECT_EQ(IdOf(request.Data), I);
+        EXPECT_FALSE(request.SourceResolver);
+        EXPECT_FALSE(request.StartPosition);
+        std::vector<std::string> playlist;
+        for (const auto& entry : request.Playlist) {
+            EXPECT_TRUE(HoldsServerRecord(entry));
+            playlist.push_back(IdOf(entry));
+        }
+        EXPECT_EQ(playlist, c.Playlist);
+
+        auto requests = library->Fake().Requests();
+        std::vector<SeenRequest> episodes;
+        for (auto i = before; i < requests.size(); ++i)
+            if (requests[i].Path == EpisodesPath()) episodes.push_back(requests[i]);
+        if (c.Item.SeasonId.empty()) {
+            EXPECT_TRUE(episodes.empty());
+            continue;
+        }
+        ASSERT_EQ(episodes.size(), 1u);
+        const auto& q = episodes[0];
+        EXPECT_EQ(q.Value(IsEmby() ? "SeasonId" : "seasonId"), Season);
+        EXPECT_EQ(q.Value(IsEmby() ? "UserId" : "userId"), kUserId);
+        EXPECT_EQ(q.Value(IsEmby() ? "Limit" : "limit"), "9999");
+        EXPECT_FALSE(q.Has(IsEmby() ? "Fields" : "fields"));
+    }
+}
+
+TEST_P(PlayTest, ACreatorsPlayActionReplacesTheRequest) {
+    auto card = Card(Episode());
+    std::vector<MediaItemViewModelBase*> asked;
+    card->SetPlayFunc([&](MediaItemViewModelBase* item) -> QCoro::Task<> {
+        asked.push_back(item);
+        co_return;
+    });
+    QCoro::waitFor(card->PlayAsync());
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], card.get());
+    EXPECT_TRUE(library->Tips.empty());
+    EXPECT_TRUE(library->Played.empty());
+    EXPECT_TRUE(library->Fake().Requests().empty());
+}
+
+TEST_P(PlayTest, AnItemTheServerLacksOpensNoPlayer) {
+    library->Fake().Route("GET", ItemPath(), Answer{404, "{}"});
+    auto card = Card(Movie());
+    bool failed = false;
+    auto attempt = [&]() -> QCoro::Task<> {
+        try {
+            co_await card->PlayAsync();
+        } catch (const std::exception&) {
+            failed = true;
+        }
+    };
+    QCoro::waitFor(attempt());
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(library->Played.empty());
+}
+
+TEST_P(PlayTest, OnlyVideosPlayAndTheDetailPageOpensWithTheItem) {
+    struct Case {
+        MediaItemKind Kind;
+        bool Plays;
+    };
+    const Case cases[] = {{MediaItemKind::Movie, true},   {MediaItemKind::Episode, true}, {MediaItemKind::Video, true},
+                          {MediaItemKind::Series, false}, {MediaItemKind::Folder, false}, {MediaItemKind::Person, false}};
+    for (const auto& c : cases) {
+        auto item = Movie();
+        item.Kind = c.Kind;
+        EXPECT_EQ(Card(item)->CanPlay(), c.Plays) << MediaItemKindName(c.Kind);
+    }
+    Card(Movie())->GoToProductPage();
+    ASSERT_EQ(library->Opened.size(), 1u);
+    EXPECT_EQ(library->Opened[0].first, QStringLiteral("MediaProductDetailPage"));
+    EXPECT_EQ(library->Opened[0].second.value<MediaItem>().Id, I);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, PlayTest, ::testing::Values(ConnectorType::Emby, ConnectorType::Jellyfin),
+                         [](const auto& info) { return std::string(core::EnumName(info.param)); });
+
 INSTANTIATE_TEST_SUITE_P(Servers, CardTest, ::testing::Values(ConnectorType::Emby, ConnectorType::Jellyfin),
                          [](const auto& info) { return std::string(core::EnumName(info.param)); });
+
+TEST(AdditionalPartTest, DurationText) {
+    const std::int64_t second = 10'000'000;
+    const std::pair<std::optional<std::int64_t>, const char*> cases[] = {
+        {std::nullopt, ""},          {0, ""},
+        {(59 * 60 + 59) * second, "59:59"}, {3600 * second, "01:00:00"},
+        {(3600 + 2 * 60 + 3) * second, "01:02:03"}, {(4 * 60 + 5) * second, "04:05"},
+    };
+    for (const auto& [ticks, text] : cases) EXPECT_EQ(AdditionalPartViewModel::DurationText(ticks), text);
+}
+
+TEST(AdditionalPartTest, EmbyPartsShowTheirPictureAndOnlyVideosPlay) {
+    auto library = std::make_shared<FakeLibrary>(ConnectorType::Emby);
+    const std::string parent = ItemId(9);
+    library->Fake().Route(
+        "GET", "/emby/Videos/" + I + "/AdditionalParts",
+        Answer{200, R"({"Items":[)"
+                    R"({"Id":")" + ItemId(3) + R"(","Name":"Part 1","MediaType":"Video","ImageTags":{"Primary":"p3"},)"
+                    R"("RunTimeTicks":36000000000,"UserData":{"PlayedPercentage":42.5}},)"
+                    R"({"Id":")" + ItemId(4) + R"(","Name":"Part 2","MediaType":"Audio","ParentBackdropItemId":")" + parent +
+                    R"(","ParentBackdropImageTags":["b1","b2"]},)"
+                    R"({"Id":")" + ItemId(5) + R"(","Name":"Part 3"}]})"});
+    auto server = library->Fake().Server();
+    auto parts = server->GetAdditionalParts(I);
+    ASSERT_EQ(parts.size(), 3u);
+    auto requests = library->Fake().Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Value("UserId"), kUserId);
+    EXPECT_EQ(requests[0].Value("EnableUserData"), "True");
+
+    std::vector<std::unique_ptr<AdditionalPartViewModel>> entries;
+    for (auto& part : parts) entries.push_back(std::make_unique<AdditionalPartViewModel>(library, *server, part));
+    const auto root = library->Fake().ImageRoot();
+    EXPECT_EQ(entries[0]->Cover().toString().toStdString(),
+              root + "/Items/" + ItemId(3) + "/Images/Primary?maxWidth=640&quality=90&tag=p3");
+    EXPECT_EQ(entries[1]->Cover().toString().toStdString(),
+              root + "/Items/" + parent + "/Images/Backdrop?maxWidth=640&quality=90&tag=b1");
+    EXPECT_TRUE(entries[2]->Cover().isEmpty());
+    EXPECT_EQ(entries[0]->Duration(), "01:00:00");
+    EXPECT_DOUBLE_EQ(entries[0]->Progress(), 42.5);
+    EXPECT_EQ(entries[1]->Duration(), "");
+    EXPECT_DOUBLE_EQ(entries[1]->Progress(), 0);
+
+    // Audio and a part without a media type are refused with a warning.
+    for (int i : {1, 2}) QCoro::waitFor(entries[i]->PlayAsync());
+    EXPECT_TRUE(library->Played.empty());
+    ASSERT_EQ(library->Tips.size(), 2u);
+    EXPECT_EQ(library->Tips[0].second, kit::InfoType::Warning);
+    EXPECT_EQ(library->Tips[1].second, kit::InfoType::Warning);
+
+    ConnectorConfig config;
+    config.Id = "cfg-9";
+    library->OpenConfig = config;
+    QCoro::waitFor(entries[0]->PlayAsync());
+    ASSERT_EQ(library->Played.size(), 1u);
+    const auto& request = *library->Played[0];
+    EXPECT_EQ(request.Type, ConnectorType::Emby);
+    EXPECT_EQ(request.Name, "Part 1");
+    EXPECT_EQ(request.Config.Id, config.Id);
+    auto* record = ItemAs<emby::BaseItemDto>(request.Data);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->Id, std::optional<std::string>(ItemId(3)));
+    EXPECT_TRUE(request.Playlist.empty());
+    EXPECT_EQ(library->Fake().Requests().size(), 1u);  // the record came with the list
+}
+
+TEST(AdditionalPartTest, JellyfinHasNone) {
+    auto library = std::make_shared<FakeLibrary>(ConnectorType::Jellyfin);
+    EXPECT_TRUE(library->Fake().Server()->GetAdditionalParts(I).empty());
+    EXPECT_TRUE(library->Fake().Requests().empty());
+}
 
 TEST(ItemOrderTest, MediaTypesAndNaturalNames) {
     std::vector<std::string> types{"subtitle", "Video", "Data", "Audio", "Subtitle"};

@@ -1,6 +1,6 @@
 // The library pages in a window against the fake Emby server: what they show, and that the header
 // keeps its parts apart from 640 x 480 to 2560 x 1440. With RZ_SCREENSHOT_DIR set, each test also
-// saves what it shows there.
+// saves what it shows there (in the language RZ_SCREENSHOT_LANGUAGE names, if set).
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -12,6 +12,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <filesystem>
 #include <memory>
@@ -22,7 +23,10 @@
 #include "app/library/lists/MediaActorPageViewModel.h"
 #include "app/library/lists/LibraryListPageViewModel.h"
 #include "app/library/search/MediaSearchPageViewModel.h"
+#include "app/common/IAppShell.h"
 #include "app/common/ResourceToolkit.h"
+#include "app/library/items/AdditionalPartViewModel.h"
+#include "app/library/items/KernelLibraryContext.h"
 #include "ui-kit/ShareDependencies.h"
 #include "ui-kit/ViewModels.h"
 
@@ -68,6 +72,60 @@ std::string Page(int start, int count, const std::string& type = "Movie") {
     return R"({"Items":[)" + items + "]}";
 }
 
+// The application as the library pages see it, with an open Emby configuration; it records the
+// players it is asked to open and the tips.
+class RecordingShell : public IAppShell {
+public:
+    RecordingShell() {
+        ConnectorConfig config;
+        config.Id = "cfg-emby";
+        config.Type = ConnectorType::Emby;
+        _config = config;
+    }
+    const std::optional<ConnectorConfig>& Config() const override { return _config; }
+    ConnectorType GetConnectorType() const override { return ConnectorType::Emby; }
+    const std::optional<BackupLine>& SelectedBackupLine() const override { return _line; }
+    void SetSelectedBackupLine(std::optional<BackupLine> line) override { _line = std::move(line); }
+    bool HasLines() const override { return false; }
+    void AddStateClearer(ConnectorType, std::function<void()>) override {}
+    kit::Command* ClearCurrentAppStatesCommand() const override { return nullptr; }
+    bool Restart() override { return false; }
+    kit::Command* RestartCommand() const override { return nullptr; }
+    bool IsConnectionTestPending() const override { return false; }
+    QCoro::Task<> WaitForConnectionTestAsync() override { co_return; }
+    std::exception_ptr TakeConnectionFailure() override { return nullptr; }
+    QCoro::Task<> OpenPlayerAsync(MediaSnapshotPtr snapshot) override {
+        Players.push_back(std::move(snapshot));
+        co_return;
+    }
+    kit::Command* OpenPlayerCommand() const override { return nullptr; }
+    QCoro::Task<> ShowTipAsync(QString text, kit::InfoType type) override {
+        Tips.emplace_back(text, type);
+        co_return;
+    }
+    QCoro::Task<bool> ReloadConfigAsync(std::string) override { co_return false; }
+    void ChangeTheme(kit::ElementTheme) override {}
+
+    std::vector<MediaSnapshotPtr> Players;
+    std::vector<std::pair<QString, kit::InfoType>> Tips;
+
+private:
+    std::optional<ConnectorConfig> _config;
+    std::optional<BackupLine> _line;
+};
+
+// The program's library context over the fake server.
+class ShellLibrary : public KernelLibraryContext {
+public:
+    ShellLibrary(kit::Kernel& kernel, std::shared_ptr<FakeLibrary> fake)
+        : KernelLibraryContext(kernel, {}), _fake(std::move(fake)) {}
+    QCoro::Task<std::shared_ptr<IMediaServer>> GetServerAsync() override { co_return _fake->Fake().Server(); }
+    kit::ISettingsToolkit& Settings() override { return _fake->Settings(); }
+
+private:
+    std::shared_ptr<FakeLibrary> _fake;
+};
+
 class LibraryPagesViewTest : public ::testing::Test {
 protected:
     LibraryPagesViewTest() {
@@ -80,6 +138,9 @@ protected:
                                                          std::filesystem::path(RZ_SOURCE_ASSETS) / "strings");
             });
         kernel = builder.Build();
+        // Screenshots in another language: RZ_SCREENSHOT_LANGUAGE=zh-CN.
+        if (auto language = qEnvironmentVariable("RZ_SCREENSHOT_LANGUAGE"); !language.isEmpty())
+            kernel->GetRequiredService<kit::ISettingsToolkit>()->WriteLocalSetting("AppLanguage", language.toStdString());
         kit::ShareDependencies::SetKernel(kernel);
         InitializeLibraryModule(engine);
         for (int i = 0; i < 130; ++i)
@@ -115,6 +176,21 @@ protected:
         window->resize(width, height);
         WaitUntil([&] { return window->contentItem()->width() == width; });
         QCoreApplication::processEvents();
+    }
+    // The first visible item of the name in the scene, popups included (a control's content item is
+    // no QObject child of the control).
+    QQuickItem* FindShown(const char* name) const {
+        std::function<QQuickItem*(QQuickItem*)> search = [&](QQuickItem* item) -> QQuickItem* {
+            if (!item || !item->isVisible()) return nullptr;
+            if (item->objectName() == QLatin1String(name)) return item;
+            for (auto* child : item->childItems())
+                if (auto* found = search(child)) return found;
+            return nullptr;
+        };
+        return window ? search(window->contentItem()) : nullptr;
+    }
+    void ClickAt(QQuickItem* item, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseClick(window.get(), button, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     }
     template <class T = QQuickItem>
     T* Find(const char* name) const {
@@ -179,6 +255,142 @@ TEST_F(LibraryPagesViewTest, TheMoviesGridFillsTheWindowPageByPage) {
     Resize(640, 480);
     ExpectHeaderFits();
     Shot("library-movies-640x480");
+}
+
+TEST_F(LibraryPagesViewTest, AMoviesMenuPlaysItThroughTheApplicationsPlayer) {
+    auto shell = std::make_shared<RecordingShell>();
+    kit::KernelBuilder builder;
+    builder.AddSingletonInstance<IAppShell>(shell);
+    auto appKernel = builder.Build();
+    auto context = std::make_shared<ShellLibrary>(*appKernel, library);
+    library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, Page(0, 3)});
+    library->Fake().Route("GET", library->Fake().ItemsPath() + "/" + ItemId(0), Answer{200, Movie(0)});
+    LibraryListPageViewModel movies(context, MoviesPageKind());
+    Register(QStringLiteral("MediaMoviePageViewModel"), &movies);
+    ASSERT_TRUE(Load(QStringLiteral("MediaMoviePage"), 1600, 1000));
+    ASSERT_TRUE(WaitUntil([&] { return GridCount() == 3; }));
+    // A card's menu, opened with the right button, offers playing.
+    QQuickItem* cover = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (cover = FindShown("cover")) != nullptr; }));
+    ClickAt(cover, Qt::RightButton);
+    QQuickItem* play = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (play = FindShown("playEntry")) != nullptr && play->height() > 0; }));
+    WaitUntil([] { return false; }, 400);  // the menu's opening transition
+    Shot("library-card-menu-1600x1000");
+    ClickAt(play);
+    ASSERT_TRUE(WaitUntil([&] { return !shell->Players.empty(); }));
+    ASSERT_EQ(shell->Players.size(), 1u);
+    const auto& request = *shell->Players[0];
+    EXPECT_EQ(request.Type, ConnectorType::Emby);
+    EXPECT_EQ(request.Config.Id, std::optional<std::string>("cfg-emby"));
+    auto* record = ItemAs<emby::BaseItemDto>(request.Data);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->Id, std::optional<std::string>(ItemId(0)));
+    EXPECT_EQ(request.Name, "Arrival");
+    EXPECT_TRUE(request.Playlist.empty());
+    ASSERT_FALSE(shell->Tips.empty());
+    EXPECT_EQ(shell->Tips[0].second, kit::InfoType::Loading);
+}
+
+TEST_F(LibraryPagesViewTest, AnEmptySeriesAsksBeforeItOpens) {
+    library->Fake().Route("GET", library->Fake().ItemsPath(),
+                          Answer{200, R"({"Items":[{"Name":"Pilot Season","Id":")" + ItemId(0) +
+                                          R"(","Type":"Series","ChildCount":0,"ImageTags":{"Primary":"p0"}}]})"});
+    LibraryListPageViewModel series(library, SeriesPageKind());
+    Register(QStringLiteral("MediaSeriesPageViewModel"), &series);
+    ASSERT_TRUE(Load(QStringLiteral("MediaSeriesPage"), 640, 480));
+    ASSERT_TRUE(WaitUntil([&] { return GridCount() == 1; }));
+    QQuickItem* cover = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (cover = FindShown("cover")) != nullptr; }));
+    ClickAt(cover);
+    QQuickItem* confirm = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (confirm = FindShown("confirmButton")) != nullptr; }));
+    WaitUntil([] { return false; }, 400);  // the dialog's opening transition
+    EXPECT_TRUE(library->Opened.empty());
+    EXPECT_TRUE(library->Questions.empty());  // the card asked, not the context
+    Shot("library-empty-series-question-640x480");
+    ClickAt(confirm);
+    ASSERT_TRUE(WaitUntil([&] { return !library->Opened.empty(); }));
+    EXPECT_EQ(library->Opened[0].first, QStringLiteral("MediaProductDetailPage"));
+    EXPECT_EQ(library->Opened[0].second.value<MediaItem>().Id, ItemId(0));
+}
+
+TEST_F(LibraryPagesViewTest, AdditionalPartsPlayFromTheirRow) {
+    std::string parts;
+    for (int i = 0; i < 6; ++i)
+        parts += (i ? "," : "") + std::string(R"({"Id":")") + ItemId(i) + R"(","Name":"Part )" + std::to_string(i + 1) +
+                 R"( of the director's cut","MediaType":"Video","ImageTags":{"Primary":"p)" + std::to_string(i) +
+                 R"("},"RunTimeTicks":)" + std::to_string((i + 1) * 9'000'000'000LL) +
+                 R"(,"UserData":{"PlayedPercentage":)" + std::to_string(i * 15) + "}}";
+    library->Fake().Route("GET", "/emby/Videos/" + ItemId(99) + "/AdditionalParts",
+                          Answer{200, R"({"Items":[)" + parts + "]}"});
+    auto server = library->Fake().Server();
+    QList<QObject*> entries;
+    QObject owner;
+    for (auto& part : server->GetAdditionalParts(ItemId(99)))
+        entries.push_back(new AdditionalPartViewModel(library, *server, std::move(part), &owner));
+    ASSERT_EQ(entries.size(), 6);
+    auto* row = Load(QStringLiteral("AdditionalPartsRow"), 640, 480);
+    ASSERT_TRUE(row);
+    row->setProperty("model", QVariant::fromValue(entries));
+    QQuickItem* cover = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (cover = FindShown("partCover")) != nullptr; }));
+    auto* list = Find("partsRow");
+    ASSERT_TRUE(list);
+    EXPECT_GT(list->property("contentWidth").toReal(), list->width());
+    // Under the pointer the buttons show; the left one is off at the start.
+    QTest::mouseMove(window.get(), QPoint(320, 100));
+    ASSERT_TRUE(WaitUntil([&] { return Find("scrollRight")->isVisible(); }));
+    EXPECT_FALSE(Find("scrollLeft")->isEnabled());
+    EXPECT_TRUE(Find("scrollRight")->isEnabled());
+    Shot("library-additional-parts-640x480");
+    Resize(1600, 1000);
+    Shot("library-additional-parts-1600x1000");
+
+    ClickAt(cover);
+    ASSERT_TRUE(WaitUntil([&] { return !library->Played.empty(); }));
+    const auto& request = *library->Played[0];
+    auto* record = ItemAs<emby::BaseItemDto>(request.Data);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->Name, std::optional<std::string>(request.Name));
+    EXPECT_EQ(request.Type, ConnectorType::Emby);
+}
+
+TEST_F(LibraryPagesViewTest, TheSortListShowsTheActiveConditionAndClosesOnEachPick) {
+    library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, Page(0, 6)});
+    LibraryListPageViewModel movies(library, MoviesPageKind());
+    Register(QStringLiteral("MediaMoviePageViewModel"), &movies);
+    ASSERT_TRUE(Load(QStringLiteral("MediaMoviePage"), 640, 480));
+    ASSERT_TRUE(WaitUntil([&] { return GridCount() == 6; }));
+    auto open = [&] {
+        ClickAt(Find("filterButton"));
+        return WaitUntil([&] { return FindShown("filter_SortName") != nullptr; });
+    };
+    ASSERT_TRUE(open());
+    WaitUntil([] { return false; }, 300);
+    // Title is active (the default): only its card is checked and shows a direction, ascending.
+    auto* title = FindShown("filter_SortName");
+    EXPECT_TRUE(title->property("checked").toBool());
+    EXPECT_FALSE(FindShown("filter_ProductionYear,SortName")->property("checked").toBool());
+    EXPECT_TRUE(FindShown("ascending") != nullptr);
+    EXPECT_TRUE(FindShown("descending") == nullptr);
+    Shot("library-sort-list-640x480");
+    // Picking the active one reverses it and closes the list.
+    ClickAt(title);
+    ASSERT_TRUE(WaitUntil([&] { return FindShown("filter_SortName") == nullptr; }));
+    ASSERT_TRUE(WaitUntil([&] { return !movies.IsLoading(); }));
+    auto* active = ActiveFilter(movies.Filters());
+    ASSERT_TRUE(active);
+    EXPECT_EQ(active->SortId(), "SortName");
+    EXPECT_FALSE(active->IsAscending());
+    // Another one becomes active with its own direction.
+    ASSERT_TRUE(open());
+    WaitUntil([] { return false; }, 300);
+    EXPECT_TRUE(FindShown("descending") != nullptr);
+    ClickAt(FindShown("filter_ProductionYear,SortName"));
+    ASSERT_TRUE(WaitUntil([&] { return FindShown("filter_SortName") == nullptr; }));
+    ASSERT_TRUE(WaitUntil([&] { return ActiveFilter(movies.Filters()) && ActiveFilter(movies.Filters())->SortId() != "SortName"; }));
+    EXPECT_EQ(ActiveFilter(movies.Filters())->SortId(), "ProductionYear,SortName");
 }
 
 TEST_F(LibraryPagesViewTest, AnEmptyListSaysSo) {

@@ -125,6 +125,11 @@ QCoro::Task<bool> FakeLibrary::ConfirmAsync(QString, QString text) {
     co_return ConfirmAnswer;
 }
 
+QCoro::Task<> FakeLibrary::OpenPlayerAsync(MediaSnapshotPtr snapshot) {
+    Played.push_back(std::move(snapshot));
+    co_return;
+}
+
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
     while (!condition() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

@@ -72,13 +72,18 @@ public:
     FakeServer& Fake() { return *_fake; }
     QCoro::Task<std::shared_ptr<IMediaServer>> GetServerAsync() override;
     core::ConnectorType ServerType() const override { return _fake->Type(); }
+    const MediaServerDialect& Dialect() const override { return _fake->Server()->Dialect(); }
     std::string ConfigId() const override { return ConfigIdValue; }
     kit::ISettingsToolkit& Settings() override { return _settings; }
     void ShowTip(const QString& text, kit::InfoType type) override { Tips.emplace_back(text, type); }
     void OpenOverlay(const QString& pageKey, const QVariant& parameter) override { Opened.emplace_back(pageKey, parameter); }
     QCoro::Task<bool> ConfirmAsync(QString title, QString text) override;
+    std::optional<ConnectorConfig> Config() const override { return OpenConfig; }
+    QCoro::Task<> OpenPlayerAsync(MediaSnapshotPtr snapshot) override;
 
     std::string ConfigIdValue = "cfg-1";
+    std::optional<ConnectorConfig> OpenConfig;
+    std::vector<MediaSnapshotPtr> Played;
     bool ConfirmAnswer = false;
     std::vector<QString> Questions;
     std::vector<std::pair<QString, kit::InfoType>> Tips;

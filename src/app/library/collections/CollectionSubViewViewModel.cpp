@@ -8,7 +8,6 @@
 namespace rz::app {
 namespace {
 
-using core::ConnectorType;
 using Kind = CollectionSubViewKind;
 using namespace sort_filters;
 
@@ -31,20 +30,22 @@ const KindInfo kKinds[] = {
     {Kind::Episodes, StringNames::Episodes, "FilmstripPlay", "Episodes", nullptr, false},
 };
 
-const KindInfo& InfoOf(Kind kind, ConnectorType type) {
-    for (const auto& info : kKinds)
-        if (info.K == kind && (type == ConnectorType::Jellyfin ? info.JellyfinName != nullptr : info.Emby)) return info;
+const KindInfo& InfoOf(Kind kind, const MediaServerDialect& server) {
+    for (const auto& info : kKinds) {
+        const bool offered[] = {info.Emby, info.JellyfinName != nullptr};
+        if (info.K == kind && offered[server.Column]) return info;
+    }
     throw std::out_of_range("The collection has no such sub-view.");
 }
 
 
-std::vector<FilterEntry> SpecsOf(Kind kind, ConnectorType type) {
+std::vector<FilterEntry> SpecsOf(Kind kind, const MediaServerDialect& server) {
     switch (kind) {
     // A library's movies and series sort as the movies and series pages do.
-    case Kind::Movies: return MovieFilterEntries(type);
-    case Kind::Series: return SeriesFilterEntries(type);
+    case Kind::Movies: return MovieFilterEntries(server);
+    case Kind::Series: return SeriesFilterEntries(server);
     case Kind::Playlists: return {kTitle, kDateCreated, kRuntime, kCommunityRating};
-    case Kind::Folders: return FolderFilterEntries(type);
+    case Kind::Folders: return FolderFilterEntries(server);
     case Kind::Episodes:
         return {{"SeriesSortName,SortName", "Title", true}, kPublishDate, kYear, kDateCreated, kDatePlayed, kRuntime, kPlayCount};
     case Kind::Tags:
@@ -55,17 +56,16 @@ std::vector<FilterEntry> SpecsOf(Kind kind, ConnectorType type) {
 
 }  // namespace
 
-std::vector<FilterEntry> FolderFilterEntries(ConnectorType type) {
+std::vector<FilterEntry> FolderFilterEntries(const MediaServerDialect& server) {
     std::vector<FilterEntry> out;
-    if (type != ConnectorType::Jellyfin) out.push_back(kFileName);
+    if (server.SortsByFileName) out.push_back(kFileName);
     out.insert(out.end(), {kTitle, {"ProductionYear,PremiereDate", "PublishDate", false}, kYear, kDateCreated, kCriticRating,
                            kCommunityRating, kDatePlayed, kRuntime, kPlayCount});
     return out;
 }
 
 std::string FolderActiveFilterKey(LibraryContext& context) {
-    return sort_keys::Prefixed(context, context.ServerType() == ConnectorType::Jellyfin ? "JellyfinFolderActiveFilter"
-                                                                                      : "EmbyFolderActiveFilter");
+    return sort_keys::Prefixed(context, std::string(context.Dialect().Name) + "FolderActiveFilter");
 }
 
 CollectionSubViewViewModel::CollectionSubViewViewModel(LibraryContextPtr context, CollectionSubViewKind kind,
@@ -76,22 +76,22 @@ CollectionSubViewViewModel::CollectionSubViewViewModel(LibraryContextPtr context
       _reload(std::move(reload)),
       _select(std::move(select)),
       _items(new kit::PagedListModel(kPageSize, this)) {
-    auto type = _context->ServerType();
-    const auto& info = InfoOf(kind, type);
+    const auto& dialect = _context->Dialect();
+    const auto& info = InfoOf(kind, dialect);
     _name = ResourceToolkit::Text(info.Name);
     _icon = QString::fromLatin1(info.Icon);
     FilterConditionViewModel::Handler handler = [this](FilterConditionViewModel* filter) {
         return HandleFilterActivatedAsync(filter);
     };
-    AddFilters(_context, this, SpecsOf(kind, type), handler, _filters);
+    AddFilters(_context, this, SpecsOf(kind, dialect), handler, _filters);
     if (!_filters.empty()) ActivateFilter(_filters, _context->Settings().ReadLocalSetting(ActiveFilterKey(), "SortName"));
 }
 
 std::string CollectionSubViewViewModel::ActiveFilterKey() const {
-    auto type = _context->ServerType();
-    const auto& info = InfoOf(_kind, type);
-    if (type == ConnectorType::Jellyfin)
-        return sort_keys::Prefixed(*_context, std::string("JellyfinCollection") + info.JellyfinName + "ActiveFilter");
+    const auto& dialect = _context->Dialect();
+    const auto& info = InfoOf(_kind, dialect);
+    if (dialect.PrefixesSubViewKeys)
+        return sort_keys::Prefixed(*_context, std::string(dialect.Name) + "Collection" + info.JellyfinName + "ActiveFilter");
     return info.EmbyKey ? info.EmbyKey : "";
 }
 

@@ -76,7 +76,7 @@ private:
 };
 
 // The folder-mode filters of a folder or box set, per server, and their settings key.
-std::vector<FilterEntry> FolderFilterEntries(core::ConnectorType type);
+std::vector<FilterEntry> FolderFilterEntries(const MediaServerDialect& server);
 std::string FolderActiveFilterKey(LibraryContext& context);
 
 }  // namespace rz::app

@@ -15,7 +15,6 @@
 namespace rz::app {
 namespace {
 
-using core::ConnectorType;
 using Kind = CollectionSubViewKind;
 using kit::Command;
 
@@ -31,13 +30,6 @@ std::optional<Kind> KindOfSubView(const std::string& name) {
     for (const auto& [text, kind] : names)
         if (name == text) return kind;
     return Kind::Movies;  // a list the page does not know shows movies
-}
-
-bool IsFolderMode(const MediaItem& item, ConnectorType type) {
-    if (type == ConnectorType::Jellyfin)
-        return item.IsFolder && (item.CollectionType.empty() || item.CollectionType == "boxsets" ||
-                                 item.Kind == MediaItemKind::BoxSet);
-    return item.Kind == MediaItemKind::Folder || item.Kind == MediaItemKind::BoxSet;
 }
 
 }  // namespace
@@ -120,14 +112,14 @@ QCoro::Task<> MediaCollectionPageViewModel::InitializeAsync(QVariant parameter) 
     _collection = collection;
     _hasCollection = true;
     _name = QString::fromStdString(collection.Name);
-    auto type = _context->ServerType();
-    _isInFolder = IsFolderMode(collection, type);
+    const auto& dialect = _context->Dialect();
+    _isInFolder = dialect.OpensAsFolder(collection);
     if (_isInFolder) {
         QPointer<MediaCollectionPageViewModel> self(this);
         FilterConditionViewModel::Handler handler = [self](FilterConditionViewModel* filter) -> QCoro::Task<> {
             if (self) co_await self->HandleFolderFilterActivatedAsync(filter);
         };
-        AddFilters(_context, this, FolderFilterEntries(type), handler, _folderFilters);
+        AddFilters(_context, this, FolderFilterEntries(dialect), handler, _folderFilters);
         ActivateFilter(_folderFilters, _context->Settings().ReadLocalSetting(FolderActiveFilterKey(*_context), "SortName"));
     }
     SetFlags(true, false);
@@ -141,8 +133,7 @@ QCoro::Task<> MediaCollectionPageViewModel::InitializeAsync(QVariant parameter) 
     } catch (const std::exception& error) {
         if (self && generation == _generation) {
             core::LogException(spdlog::level::err, error,
-                               type == ConnectorType::Jellyfin ? "Failed to get Jellyfin collection sub views."
-                                                               : "Failed to get Emby collection sub views.");
+                               "Failed to get " + std::string(dialect.Name) + " collection sub views.");
             context->ShowTip(FailureText(error), kit::InfoType::Error);
         }
     }
@@ -164,7 +155,7 @@ QCoro::Task<> MediaCollectionPageViewModel::DiscoverSubViewsAsync(std::shared_pt
     auto fetch = [server, id, cancel] { return server->GetItem(id, cancel); };
     auto reply = co_await kit::background(fetch);
     if (!self || generation != _generation) co_return;
-    if (server->Type() == ConnectorType::Jellyfin) {
+    if (!server->Dialect().NamesSubViews) {
         auto collectionType = reply ? reply->CollectionType : std::string();
         if (collectionType == "movies") {
             TryAddSubView(Kind::Movies);
@@ -189,7 +180,7 @@ QCoro::Task<> MediaCollectionPageViewModel::DiscoverSubViewsAsync(std::shared_pt
 }
 
 MediaItemQuery MediaCollectionPageViewModel::BuildQuery(const IMediaServer& server, Kind kind, int start) const {
-    bool emby = server.Type() != ConnectorType::Jellyfin;
+    const auto& dialect = server.Dialect();
     MediaItemQuery q;
     q.ParentId = _collection.Id;
     q.StartIndex = start;
@@ -227,10 +218,10 @@ MediaItemQuery MediaCollectionPageViewModel::BuildQuery(const IMediaServer& serv
             break;
         case Kind::Genres: break;
         }
-        // Jellyfin lists a library's children recursively only for episodes.
-        if (!emby) q.Recursive = kind == Kind::Episodes;
+        if (!dialect.ListsSubViewsRecursively) q.Recursive = kind == Kind::Episodes;
     }
-    if (emby) q.Fields = std::string(kEmbyFields) + suffix + ",PrimaryImageAspectRatio";
+    q.ImageTypes = "Primary,Backdrop,Thumb";
+    q.Fields = std::string(kEmbyFields) + suffix + ",PrimaryImageAspectRatio";
     return q;
 }
 
@@ -252,7 +243,7 @@ QCoro::Task<> MediaCollectionPageViewModel::LoadItemsAsync() {
     auto context = _context;
     auto kind = _current ? _current->Kind() : Kind::Folders;
     bool folderMode = !_current;
-    bool jellyfin = context->ServerType() == ConnectorType::Jellyfin;
+    const auto& dialect = context->Dialect();
     auto stale = [&] { return !self || !list || generation != _generation || !list->IsCurrent(ticket); };
     try {
         auto server = co_await context->GetServerAsync();
@@ -261,7 +252,12 @@ QCoro::Task<> MediaCollectionPageViewModel::LoadItemsAsync() {
             MediaItemPage page;
             if (kind == Kind::Genres && !folderMode) {
                 auto parent = _collection.Id;
-                auto load = [server, parent, start, cancel] { return server->GetGenres(parent, start, kPageSize, cancel); };
+                std::vector<MediaItemKind> kinds;
+                if (_collection.CollectionType == "movies") kinds = {MediaItemKind::Movie};
+                if (_collection.CollectionType == "tvshows") kinds = {MediaItemKind::Series};
+                auto load = [server, parent, kinds, start, cancel] {
+                    return server->GetGenresOf(parent, kinds, start, kPageSize, cancel);
+                };
                 page = co_await kit::background(load);
             } else {
                 auto query = BuildQuery(*server, kind, start);
@@ -274,7 +270,7 @@ QCoro::Task<> MediaCollectionPageViewModel::LoadItemsAsync() {
                 QString genreTypes =
                     _collection.CollectionType == "tvshows" ? QStringLiteral("Series") : QStringLiteral("Movie,Series,Video");
                 std::set<std::string> listed;
-                if (folderMode && !jellyfin)
+                if (folderMode && dialect.RepeatsFolderChildren)
                     for (auto* entry : list->Items())
                         listed.insert(static_cast<ProductItemViewModel*>(entry)->Data().Id);
                 for (auto& item : page.Items) {
@@ -282,8 +278,8 @@ QCoro::Task<> MediaCollectionPageViewModel::LoadItemsAsync() {
                         entries.push_back(new GenreItemViewModel(context, *server, std::move(item), genreTypes));
                         continue;
                     }
-                    // Emby may return an item of a folder twice across pages: it is listed once.
-                    if (folderMode && !jellyfin && !listed.insert(item.Id).second) continue;
+                    // An item of a folder may come twice across pages: it is listed once.
+                    if (folderMode && dialect.RepeatsFolderChildren && !listed.insert(item.Id).second) continue;
                     entries.push_back(new ProductItemViewModel(context, *server, std::move(item)));
                 }
                 list->AppendPage(ticket, std::move(entries), received < kPageSize);
@@ -293,7 +289,7 @@ QCoro::Task<> MediaCollectionPageViewModel::LoadItemsAsync() {
     } catch (const core::OperationCanceled&) {
     } catch (const std::exception& error) {
         core::LogException(spdlog::level::err, error,
-                           jellyfin ? "Failed to get Jellyfin movies." : "Failed to get Emby movies.");
+                           "Failed to get " + std::string(dialect.Name) + " movies.");
     }
     if (!self || generation != _generation || (list && !list->IsCurrent(ticket))) co_return;
     _isNoItems = !list || list->IsEmpty();

@@ -43,12 +43,11 @@ std::string CoverUrl(const IMediaServer& server, const MediaItem& item, std::int
             return Scaled(server, it->second, preferType, "maxWidth", width);
         }
     }
-    bool jellyfin = server.Type() == core::ConnectorType::Jellyfin;
     for (const auto& [kind, name] : kOrder) {
         auto it = item.Images.find(kind);
         if (it == item.Images.end()) continue;
-        bool fill = jellyfin && kind != MediaImageKind::Primary;
-        return Scaled(server, it->second, name, fill ? "fillWidth" : "maxWidth", width);
+        return Scaled(server, it->second, name, kind == MediaImageKind::Primary ? "maxWidth" : server.Dialect().ArtWidthKey,
+                      width);
     }
     return {};
 }
@@ -56,7 +55,7 @@ std::string CoverUrl(const IMediaServer& server, const MediaItem& item, std::int
 std::string LogoUrl(const IMediaServer& server, const MediaItem& item) {
     auto it = item.Images.find(MediaImageKind::Logo);
     if (it == item.Images.end() || it->second.Tag.empty()) return {};
-    return Scaled(server, it->second, "Logo", server.Type() == core::ConnectorType::Jellyfin ? "fillWidth" : "maxWidth",
+    return Scaled(server, it->second, "Logo", server.Dialect().ArtWidthKey,
                   600);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/common/IAppShell.h"
 #include "app/common/SettingsToolkit.h"
+#include "app/common/SourceKind.h"
 #include "app/servers/MediaServerProvider.h"
 
 namespace rz::app {
@@ -16,6 +17,11 @@ QCoro::Task<std::shared_ptr<IMediaServer>> KernelLibraryContext::GetServerAsync(
 
 core::ConnectorType KernelLibraryContext::ServerType() const {
     return _kernel.GetRequiredService<IAppShell>()->GetConnectorType();
+}
+
+const MediaServerDialect& KernelLibraryContext::Dialect() const {
+    const auto* kind = SourceKinds::Shared().Find(ServerType());
+    return kind && kind->ServerVariant ? DialectOfVariant(*kind->ServerVariant) : EmbyDialect();
 }
 
 std::string KernelLibraryContext::ConfigId() const {
@@ -38,6 +44,15 @@ QCoro::Task<bool> KernelLibraryContext::ConfirmAsync(QString title, QString text
     if (!_confirm) co_return false;
     auto ask = _confirm(std::move(title), std::move(text));
     co_return co_await ask;
+}
+
+std::optional<ConnectorConfig> KernelLibraryContext::Config() const {
+    return _kernel.GetRequiredService<IAppShell>()->Config();
+}
+
+QCoro::Task<> KernelLibraryContext::OpenPlayerAsync(MediaSnapshotPtr snapshot) {
+    auto open = _kernel.GetRequiredService<IAppShell>()->OpenPlayerAsync(std::move(snapshot));
+    co_await open;
 }
 
 }  // namespace rz::app

@@ -19,12 +19,15 @@ public:
 
     QCoro::Task<std::shared_ptr<IMediaServer>> GetServerAsync() override;
     core::ConnectorType ServerType() const override;
+    const MediaServerDialect& Dialect() const override;
     std::string ConfigId() const override;
     kit::ISettingsToolkit& Settings() override;
     void ShowTip(const QString& text, kit::InfoType type) override;
     void OpenOverlay(const QString& pageKey, const QVariant& parameter) override;
     // Without a dialog the answer is no.
     QCoro::Task<bool> ConfirmAsync(QString title, QString text) override;
+    std::optional<ConnectorConfig> Config() const override;
+    QCoro::Task<> OpenPlayerAsync(MediaSnapshotPtr snapshot) override;
 
 private:
     kit::Kernel& _kernel;

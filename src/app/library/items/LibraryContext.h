@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/common/MediaSnapshot.h"
 #include "app/servers/IMediaServer.h"
 #include "core/ConnectorType.h"
 #include "ui-kit/InfoType.h"
@@ -28,6 +29,8 @@ public:
     virtual QCoro::Task<std::shared_ptr<IMediaServer>> GetServerAsync() = 0;
     // The kind of the open configuration (Emby, Jellyfin, or another kind when none is open).
     virtual core::ConnectorType ServerType() const = 0;
+    // How the open server's library differs from the other's (Emby's when no media server is open).
+    virtual const MediaServerDialect& Dialect() const = 0;
     // The id of the open configuration; empty without one.
     virtual std::string ConfigId() const = 0;
     virtual kit::ISettingsToolkit& Settings() = 0;
@@ -37,6 +40,11 @@ public:
     virtual void OpenOverlay(const QString& pageKey, const QVariant& parameter) = 0;
     // Asks the user a yes-or-no question; true for yes.
     virtual QCoro::Task<bool> ConfirmAsync(QString title, QString text) = 0;
+
+    // The open configuration, which a playback request carries; none before the launch.
+    virtual std::optional<ConnectorConfig> Config() const = 0;
+    // Opens the request in a player (the application's, by its settings).
+    virtual QCoro::Task<> OpenPlayerAsync(MediaSnapshotPtr snapshot) = 0;
 };
 
 using LibraryContextPtr = std::shared_ptr<LibraryContext>;

@@ -13,14 +13,15 @@ namespace {
 
 using kit::Command;
 
-const char* FailureMessage(bool jellyfin, int mark) {
+const char* FailureMessage(const MediaServerDialect& dialect, int mark) {
     static const char* const emby[] = {"Failed to mark Emby item as played.", "Failed to mark Emby item as unplay.",
                                        "Failed to mark Emby item as favorite.",
                                        "Failed to remove Emby item from favorites."};
     static const char* const jelly[] = {"Failed to mark Jellyfin item as played.", "Failed to mark Jellyfin item as unplay.",
                                         "Failed to mark Jellyfin item as favorite.",
                                         "Failed to unmark Jellyfin item as favorite."};
-    return (jellyfin ? jelly : emby)[mark];
+    const char* const* byServer[] = {emby, jelly};
+    return byServer[dialect.Column][mark];
 }
 
 }  // namespace
@@ -52,7 +53,7 @@ QCoro::Task<bool> MediaBaseViewModel::ChangeMarkAsync(Mark mark) {
     QPointer<MediaBaseViewModel> self(this);
     auto context = _context;
     auto id = _data.Id;
-    bool jellyfin = context->ServerType() == core::ConnectorType::Jellyfin;
+    const auto& dialect = context->Dialect();
     try {
         auto server = co_await context->GetServerAsync();
         if (!self || !server) co_return false;
@@ -71,7 +72,7 @@ QCoro::Task<bool> MediaBaseViewModel::ChangeMarkAsync(Mark mark) {
         UpdateState();
         co_return true;
     } catch (const std::exception& error) {
-        core::LogException(spdlog::level::err, error, FailureMessage(jellyfin, static_cast<int>(mark)));
+        core::LogException(spdlog::level::err, error, FailureMessage(dialect, static_cast<int>(mark)));
         context->ShowTip(FailureText(error), kit::InfoType::Error);
     }
     co_return false;

@@ -76,3 +76,5 @@ private:
 };
 
 }  // namespace rz::app
+
+Q_DECLARE_METATYPE(rz::app::MediaItem)

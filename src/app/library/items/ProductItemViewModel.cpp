@@ -7,6 +7,8 @@
 #include <string>
 
 #include "app/common/ResourceToolkit.h"
+#include "app/common/SettingNames.h"
+#include "core/EnumNames.h"
 #include "app/library/items/CoverUrls.h"
 
 namespace rz::app {
@@ -33,7 +35,7 @@ QString Trimmed(const std::string& text) { return QString::fromStdString(text).t
 ProductItemViewModel::ProductItemViewModel(LibraryContextPtr context, const IMediaServer& server, MediaItem data,
                                            UnfavoriteAction onUnfavorite, QString preferCoverType, int preferCoverWidth,
                                            QObject* parent)
-    : MediaBaseViewModel(std::move(context), {}, parent),
+    : MediaItemViewModelBase(std::move(context), {}, parent),
       _onUnfavorite(std::move(onUnfavorite)),
       _preferCoverType(std::move(preferCoverType)),
       _preferCoverWidth(preferCoverWidth) {
@@ -65,16 +67,28 @@ void ProductItemViewModel::UpdateProperties(const IMediaServer& server, MediaIte
     _cover = UrlOf(CoverUrl(server, data, _preferCoverWidth, _preferCoverType.toStdString()));
     _unplayCount = data.UserData.UnplayedItemCount;
     _score = ScoreOf(data);
-    // Only Emby tells a series' children in its list answers.
-    _isEmpty = server.Type() == core::ConnectorType::Emby && data.Kind == MediaItemKind::Series && data.ChildCount &&
+    _isEmpty = server.Dialect().TellsSeriesChildren && data.Kind == MediaItemKind::Series && data.ChildCount &&
                *data.ChildCount == 0;
     if (auto logo = LogoUrl(server, data); !logo.empty()) _titleImage = UrlOf(logo);
     _year = YearText(data);
     _symbol = SymbolOf(data.Kind);
+    _useImmersiveCover = Context()->Settings().ReadLocalSetting<bool>(
+        std::string(core::EnumName(SettingNames::UseImmersiveCover)), true);
     SetData(std::move(data));
     UpdateState();
     if (_isEmpty && IsPlayed()) SetIsPlayed(false);
     emit propertiesChanged();
+}
+
+bool ProductItemViewModel::CanPlay() const noexcept {
+    switch (Data().Kind) {
+    case MediaItemKind::Movie:
+    case MediaItemKind::Episode:
+    case MediaItemKind::Video:
+    case MediaItemKind::MusicVideo:
+    case MediaItemKind::Trailer: return true;
+    default: return false;
+    }
 }
 
 QString ProductItemViewModel::ScoreText() const {
@@ -86,13 +100,13 @@ void ProductItemViewModel::OnUnFavorited() {
 }
 
 Command* ProductItemViewModel::ActivateCommand() {
-    return Command::Lazy(_activateCommand, this, "ActivateCommand", [this](QVariant) { return ActivateAsync(); });
+    return Command::Lazy(_activateCommand, this, "ActivateCommand", [this](QVariant confirmed) { return ActivateAsync(confirmed.toBool()); });
 }
 
-QCoro::Task<> ProductItemViewModel::ActivateAsync() {
+QCoro::Task<> ProductItemViewModel::ActivateAsync(bool confirmed) {
     QPointer<ProductItemViewModel> self(this);
     auto context = Context();
-    if (_isEmpty) {
+    if (_isEmpty && !confirmed) {
         auto ask = context->ConfirmAsync(ResourceToolkit::Text(StringNames::Tip),
                                          ResourceToolkit::Text(StringNames::ProductItemEmpty));
         bool yes = co_await ask;

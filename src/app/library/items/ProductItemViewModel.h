@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/library/items/MediaBaseViewModel.h"
+#include "app/library/items/MediaItemViewModelBase.h"
 
 namespace rz::app {
 
@@ -23,8 +23,9 @@ namespace rz::app {
 // - empty: an Emby series without children (never shown as played; asks before it opens);
 // - cover: CoverUrls at the card's width, preferring the card's type; title image: the logo, kept
 //   when a new item has none;
-// - symbol: the kind's icon name (Fluent UI System Icons).
-class ProductItemViewModel : public MediaBaseViewModel {
+// - symbol: the kind's icon name (Fluent UI System Icons);
+// - a video plays from the card's menu (MediaItemViewModelBase).
+class ProductItemViewModel : public rz::app::MediaItemViewModelBase {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Cards are created by their pages.")
@@ -40,6 +41,8 @@ class ProductItemViewModel : public MediaBaseViewModel {
     Q_PROPERTY(QString overview READ Overview NOTIFY propertiesChanged)
     Q_PROPERTY(QString symbol READ Symbol NOTIFY propertiesChanged)
     Q_PROPERTY(bool isEmpty READ IsEmpty NOTIFY propertiesChanged)
+    Q_PROPERTY(bool canPlay READ CanPlay NOTIFY propertiesChanged)
+    Q_PROPERTY(bool useImmersiveCover READ UseImmersiveCover NOTIFY propertiesChanged)
     Q_PROPERTY(rz::kit::Command* activateCommand READ ActivateCommand CONSTANT)
 public:
     using UnfavoriteAction = std::function<void(ProductItemViewModel*)>;
@@ -64,12 +67,16 @@ public:
     QString Overview() const { return _overview; }
     QString Symbol() const { return _symbol; }
     bool IsEmpty() const noexcept { return _isEmpty; }
+    // A video that plays by itself (movie, episode, video); folders, series and people do not.
+    bool CanPlay() const noexcept;
+    // The card lays its texts over the picture (the setting UseImmersiveCover, read at each fill).
+    bool UseImmersiveCover() const noexcept { return _useImmersiveCover; }
 
     kit::Command* ActivateCommand();
     // Opens the page of the item's kind: a collection for folders and box sets, the detail page for
     // movies and series, the playlist's entries, a person's page; nothing for other kinds. An empty
-    // series asks first.
-    QCoro::Task<> ActivateAsync();
+    // series asks first, unless the user has answered already (confirmed).
+    QCoro::Task<> ActivateAsync(bool confirmed = false);
 
     // The year text and the score of an item, as a card shows them.
     static QString YearText(const MediaItem& item);
@@ -98,6 +105,7 @@ private:
     QString _overview;
     QString _symbol;
     bool _isEmpty = false;
+    bool _useImmersiveCover = true;
     kit::Command* _activateCommand = nullptr;
 };
 
@@ -139,5 +147,4 @@ struct GenreParameter {
 
 }  // namespace rz::app
 
-Q_DECLARE_METATYPE(rz::app::MediaItem)
 Q_DECLARE_METATYPE(rz::app::GenreParameter)

@@ -30,7 +30,7 @@ std::string Prefixed(LibraryContext& context, const std::string& key);
 // One way of ordering a list: a sort id (the server's sort fields joined by commas), its name and its
 // direction. Activating the active filter flips and stores its direction; activating any filter
 // then runs the page's handler (which marks it active and reloads).
-class FilterConditionViewModel : public kit::ViewModelBase {
+class FilterConditionViewModel : public rz::kit::ViewModelBase {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Filters are created by their pages.")

@@ -49,21 +49,21 @@ std::string LibraryListPageViewModel::ActiveFilterKey() const {
 
 QCoro::Task<> LibraryListPageViewModel::InitializeAsync() {
     if (_isInitialized || _isLoading) co_return;
-    auto type = _context->ServerType();
+    const auto& dialect = _context->Dialect();
     QPointer<LibraryListPageViewModel> self(this);
     FilterConditionViewModel::Handler handler = [self](FilterConditionViewModel* filter) -> QCoro::Task<> {
         if (self) co_await self->HandleFilterActivatedAsync(filter);
     };
-    AddFilters(_context, this, _page.Filters(type), handler, _filters);
+    AddFilters(_context, this, _page.Filters(dialect), handler, _filters);
     emit filtersChanged();
-    ActivateFilter(_filters, _context->Settings().ReadLocalSetting(ActiveFilterKey(), _page.DefaultSortBy(type)));
+    ActivateFilter(_filters, _context->Settings().ReadLocalSetting(ActiveFilterKey(), _page.DefaultSortBy(dialect)));
     auto generation = _stateGeneration;
     co_await LoadItemsAsync();
     // Initialized also after a failed first load; not when the page was emptied meanwhile.
     if (self && generation == _stateGeneration) _isInitialized = true;
 }
 
-MediaItemQuery LibraryListPageViewModel::BuildQuery(core::ConnectorType type) const {
+MediaItemQuery LibraryListPageViewModel::BuildQuery(const MediaServerDialect& server) const {
     MediaItemQuery query;
     query.StartIndex = _items->NextStartIndex();
     query.Limit = kPageSize;
@@ -74,12 +74,11 @@ MediaItemQuery LibraryListPageViewModel::BuildQuery(core::ConnectorType type) co
         sortId = active->SortId();
         query.SortFields = sortId;
         query.SortOrder = active->IsAscending() ? MediaSortOrder::Ascending : MediaSortOrder::Descending;
-    } else if (type == core::ConnectorType::Jellyfin) {
-        // Jellyfin lists by name, newest letters first, when no filter is active.
+    } else if (server.SortsUnsortedByNameDescending) {
         query.SortFields = "SortName";
         query.SortOrder = MediaSortOrder::Descending;
     }
-    if (type == core::ConnectorType::Emby) query.Fields = _page.EmbyFields(sortId.empty() ? _page.DefaultSortBy(type) : sortId);
+    query.Fields = _page.EmbyFields(sortId.empty() ? _page.DefaultSortBy(server) : sortId);
     query.Types = KindsOf(_page.SubjectKind == ListPageKind::Subject::Genre && !_subjectTypes.empty() ? _subjectTypes
                                                                                                       : _page.IncludeTypes);
     switch (_page.SubjectKind) {
@@ -109,7 +108,7 @@ QCoro::Task<> LibraryListPageViewModel::LoadItemsAsync() {
     try {
         auto server = co_await context->GetServerAsync();
         if (self && _items->IsCurrent(ticket) && server) {
-            auto query = BuildQuery(server->Type());
+            auto query = BuildQuery(server->Dialect());
             auto load = [server, query, cancel] { return server->GetItems(query, cancel); };
             auto page = co_await kit::background(load);
             if (self && _items->IsCurrent(ticket)) {

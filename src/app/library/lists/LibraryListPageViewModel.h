@@ -95,7 +95,7 @@ protected:
     void SetNoItems(bool value) { SetProperty(_isNoItems, value, &LibraryListPageViewModel::isNoItemsChanged); }
 
 private:
-    MediaItemQuery BuildQuery(core::ConnectorType type) const;
+    MediaItemQuery BuildQuery(const MediaServerDialect& server) const;
     void SetLoading(bool loading, bool incremental);
     // Drops the items and makes a load in flight stale.
     void DropItems();

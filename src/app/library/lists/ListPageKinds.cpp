@@ -5,8 +5,6 @@
 namespace rz::app {
 namespace {
 
-using core::ConnectorType;
-
 using namespace sort_filters;
 
 const FilterEntry kPlaylistOrder{"ListItemOrder", "PlaylistOrder", true};
@@ -14,16 +12,14 @@ const FilterEntry kAlbum{"Album,ParentIndexNumber,IndexNumber", "Album", true};
 const FilterEntry kArtist{"Artist,Album,ParentIndexNumber,IndexNumber", "Artist", true};
 const FilterEntry kPlaylistPublishDate{"ProductionYear,SortName", "PublishDate", false};
 
-bool IsEmby(ConnectorType type) { return type == ConnectorType::Emby; }
-
-std::string SortName(ConnectorType) { return "SortName"; }
+std::string SortName(const MediaServerDialect&) { return "SortName"; }
 
 // "CriticRating" when the sort is by critic rating, else "CommunityRating".
 std::string RatingField(const std::string& sortId) {
     return core::ContainsIgnoreCaseAscii(sortId, "CriticRating") ? "CriticRating" : "CommunityRating";
 }
 
-ListPageKind MakeKind(std::string includeTypes, std::function<std::vector<FilterEntry>(ConnectorType)> filters,
+ListPageKind MakeKind(std::string includeTypes, std::function<std::vector<FilterEntry>(const MediaServerDialect&)> filters,
                   std::function<std::string(const std::string&)> fields) {
     ListPageKind page;
     page.IncludeTypes = std::move(includeTypes);
@@ -42,11 +38,11 @@ std::string SeriesFields(const std::string& sortId) {
 
 }  // namespace
 
-std::vector<FilterEntry> MovieFilterEntries(ConnectorType type) {
+std::vector<FilterEntry> MovieFilterEntries(const MediaServerDialect& server) {
     std::vector<FilterEntry> out;
-    if (IsEmby(type)) out.push_back(kFileName);
+    if (server.SortsByFileName) out.push_back(kFileName);
     out.insert(out.end(), {kTitle, kPublishDate, kYear, kDateCreated});
-    if (IsEmby(type))
+    if (server.SortsByCriticRatings)
         out.insert(out.end(), {kCriticRating, kImdbRating});
     else
         out.push_back(kCommunityRating);
@@ -54,9 +50,9 @@ std::vector<FilterEntry> MovieFilterEntries(ConnectorType type) {
     return out;
 }
 
-std::vector<FilterEntry> SeriesFilterEntries(ConnectorType type) {
+std::vector<FilterEntry> SeriesFilterEntries(const MediaServerDialect& server) {
     std::vector<FilterEntry> out{kTitle, kPublishDate, kYear, kDateCreated, kContentAdded};
-    if (IsEmby(type))
+    if (server.SortsByCriticRatings)
         out.insert(out.end(), {kCriticRating, kImdbRating});
     else
         out.push_back(kCommunityRating);
@@ -70,7 +66,7 @@ ListPageKind SeriesPageKind() { return MakeKind("Series", SeriesFilterEntries, S
 ListPageKind BoxSetsPageKind() {
     auto page = MakeKind(
         "BoxSet",
-        [](ConnectorType) {
+        [](const MediaServerDialect&) {
             return std::vector<FilterEntry>{kTitle, kPublishDate, kYear, kDateCreated, kDatePlayed, kRuntime, kPlayCount};
         },
         [](const std::string&) { return std::string("ChildCount,PrimaryImageAspectRatio"); });
@@ -81,7 +77,7 @@ ListPageKind BoxSetsPageKind() {
 
 ListPageKind PlaylistsPageKind() {
     auto page = MakeKind(
-        "Playlist", [](ConnectorType) { return std::vector<FilterEntry>(); },
+        "Playlist", [](const MediaServerDialect&) { return std::vector<FilterEntry>(); },
         [](const std::string&) { return std::string("PrimaryImageAspectRatio"); });
     page.SinglePage = true;
     return page;
@@ -110,16 +106,18 @@ ListPageKind PersonSeriesPageKind() {
 ListPageKind PlaylistEntriesPageKind() {
     auto page = MakeKind(
         "",
-        [](ConnectorType type) {
+        [](const MediaServerDialect& server) {
             std::vector<FilterEntry> out;
-            if (IsEmby(type)) out.push_back(kPlaylistOrder);
+            if (server.KeepsPlaylistOrder) out.push_back(kPlaylistOrder);
             out.insert(out.end(), {kAlbum, kArtist, kTitle, kRuntime, kPlaylistPublishDate});
             return out;
         },
         [](const std::string&) { return std::string("ChildCount,ProductionYear,PrimaryImageAspectRatio"); });
     page.Identifier = "PlaylistDetail";
     page.SubjectKind = ListPageKind::Subject::Playlist;
-    page.DefaultSortBy = [](ConnectorType type) { return std::string(IsEmby(type) ? "ListItemOrder" : "SortName"); };
+    page.DefaultSortBy = [](const MediaServerDialect& server) {
+        return std::string(server.KeepsPlaylistOrder ? "ListItemOrder" : "SortName");
+    };
     return page;
 }
 

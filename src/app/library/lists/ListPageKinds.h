@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/library/lists/FilterConditionViewModel.h"
-#include "core/ConnectorType.h"
+#include "app/servers/MediaServerDialect.h"
 
 namespace rz::app {
 
@@ -28,9 +28,9 @@ inline const FilterEntry kRuntime{"Runtime,SortName", "Runtime", true};
 inline const FilterEntry kPlayCount{"PlayCount,SortName", "PlayCount", false};
 }  // namespace sort_filters
 
-// The filters of a list of movies, and of series, on a server of the type.
-std::vector<FilterEntry> MovieFilterEntries(core::ConnectorType type);
-std::vector<FilterEntry> SeriesFilterEntries(core::ConnectorType type);
+// The filters of a list of movies, and of series, on the server.
+std::vector<FilterEntry> MovieFilterEntries(const MediaServerDialect& server);
+std::vector<FilterEntry> SeriesFilterEntries(const MediaServerDialect& server);
 
 // What a paged list page lists; the paging, the requests and the sort state are the view model's.
 struct ListPageKind {
@@ -44,10 +44,10 @@ struct ListPageKind {
     Subject SubjectKind = Subject::None;
     // Favourites only (true), or no restriction (none).
     std::optional<bool> IsFavorite;
-    // The sort filters offered on a server of the type, in menu order.
-    std::function<std::vector<FilterEntry>(core::ConnectorType)> Filters;
+    // The sort filters offered on the server, in menu order.
+    std::function<std::vector<FilterEntry>(const MediaServerDialect&)> Filters;
     // The filter id active until the user picks one.
-    std::function<std::string(core::ConnectorType)> DefaultSortBy;
+    std::function<std::string(const MediaServerDialect&)> DefaultSortBy;
     // Emby's extra fields for the sort id in force.
     std::function<std::string(const std::string& sortId)> EmbyFields;
     // The page asks for one page only (the playlists).

@@ -33,8 +33,7 @@ MediaItemQuery RowQuery(const IMediaServer& server, const std::string& personId,
     q.SortOrder = MediaSortOrder::Ascending;
     q.Types = {kind};
     q.PersonIds = {personId};
-    if (server.Type() == core::ConnectorType::Emby)
-        q.Fields = kind == MediaItemKind::Series
+    q.Fields = kind == MediaItemKind::Series
                        ? "ChildCount,Container,ProductionYear,EndDate,CommunityRating,PrimaryImageAspectRatio"
                        : "Container,ProductionYear,EndDate,CommunityRating,PrimaryImageAspectRatio";
     return q;
@@ -151,7 +150,7 @@ QCoro::Task<> MediaActorPageViewModel::SetFavoriteAsync(bool favorite) {
     QPointer<MediaActorPageViewModel> self(this);
     auto context = _context;
     auto id = _person.Id;
-    bool jellyfin = context->ServerType() == core::ConnectorType::Jellyfin;
+    const auto& dialect = context->Dialect();
     try {
         auto server = co_await context->GetServerAsync();
         if (self && server) {
@@ -164,11 +163,10 @@ QCoro::Task<> MediaActorPageViewModel::SetFavoriteAsync(bool favorite) {
             }
         }
     } catch (const std::exception& error) {
-        const char* message = favorite ? (jellyfin ? "Failed to mark Jellyfin item as favorite."
-                                                   : "Failed to mark Emby item as favorite.")
-                                       : (jellyfin ? "Failed to unmark Jellyfin item as favorite."
-                                                   : "Failed to remove Emby item from favorites.");
-        core::LogException(spdlog::level::err, error, message);
+        static const char* const messages[2][2] = {
+            {"Failed to remove Emby item from favorites.", "Failed to mark Emby item as favorite."},
+            {"Failed to unmark Jellyfin item as favorite.", "Failed to mark Jellyfin item as favorite."}};
+        core::LogException(spdlog::level::err, error, messages[dialect.Column][favorite ? 1 : 0]);
         context->ShowTip(FailureText(error), kit::InfoType::Error);
     }
     if (!self) co_return;

@@ -1,17 +1,19 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import RarezoRurozo.Kit
+import RarezoRurozo.Library
 import RarezoRurozo.Common
 
-// The sort menu of a list: one entry per filter, the active one checked with its direction. Picking
-// the active filter again reverses it.
+// The sort button of a list: it opens the list's conditions as cards, the active one checked with its
+// direction. Picking a condition closes the list; picking the active one again reverses it.
 ToolButton {
     id: root
 
     property var filters: []
 
     visible: filters.length > 0
-    onClicked: menu.open()
+    onClicked: flyout.open()
     Accessible.name: Strings.text("Sort")
     ToolTip.visible: hovered
     ToolTip.text: Strings.text("Sort")
@@ -23,20 +25,42 @@ ToolButton {
         verticalAlignment: Text.AlignVCenter
     }
 
-    Menu {
-        id: menu
+    Popup {
+        id: flyout
+        objectName: "filterFlyout"
         y: root.height
+        x: root.width - width
+        // Kept inside the window: the list scrolls when the window is short.
+        margins: Theme.spacing
+        width: 240
+        padding: Theme.spacingSmall
+        background: Rectangle {
+            color: Theme.surfaceRaised
+            radius: Theme.cornerRadius
+            border.color: Theme.stroke
+        }
 
-        Repeater {
-            model: root.filters
-            delegate: MenuItem {
-                required property var modelData
-                objectName: "filter_" + modelData.id
-                // The active filter carries its direction; the menu item keeps no checked state of its own.
-                text: (modelData.isActivated ? "\u2713 " : "    ") + modelData.name
-                      + (modelData.isActivated ? (modelData.isAscending ? "  \u2191" : "  \u2193") : "")
-                enabled: modelData.activateCommand.canExecute
-                onTriggered: modelData.activateCommand.execute()
+        ScrollView {
+            anchors.fill: parent
+            implicitHeight: column.implicitHeight
+            contentWidth: availableWidth
+            clip: true
+
+            ColumnLayout {
+                id: column
+                width: parent.width
+                spacing: 2
+
+                Repeater {
+                    model: root.filters
+                    delegate: FilterItem {
+                        required property var modelData
+                        objectName: "filter_" + modelData.id
+                        Layout.fillWidth: true
+                        condition: modelData as FilterConditionViewModel
+                        onPicked: flyout.close() // qmllint disable unqualified
+                    }
+                }
             }
         }
     }

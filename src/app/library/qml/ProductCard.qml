@@ -5,16 +5,23 @@ import RarezoRurozo.Kit
 import RarezoRurozo.Common
 
 // The card of a server item: a 2:3 cover (a mark of its kind without one) with the played, unplayed
-// count and favourite badges on it, the title and the year below. Click or Enter opens its page;
-// right click or the menu key offers the played and favourite marks.
+// count and favourite badges on it, the title and the year below it, or over its foot on a dark
+// shade when the item asks for the immersive cover. Click or Enter opens its page;
+// right click or the menu key offers playing (videos) and the played and favourite marks.
 CardControl {
     id: card
 
     property var item: null
     property bool coverReady: false
+    readonly property bool immersive: item !== null && item.useImmersiveCover
 
     padding: Theme.spacingSmall
-    onClicked: if (item) item.activateCommand.execute()
+    // An empty series asks first; the answer goes with the command.
+    onClicked: {
+        if (!item) return
+        if (item.isEmpty) emptyQuestion.open()
+        else item.activateCommand.execute()
+    }
     Accessible.name: item ? item.name : ""
     Keys.onMenuPressed: menu.popup(card, Theme.spacingLarge, card.height / 2)
 
@@ -29,6 +36,8 @@ CardControl {
         // No ids inside: the control creates its content item only when no instance replaces it.
         Rectangle {
             Layout.fillWidth: true
+            // Immersive: the picture takes the whole card, the texts lie on it.
+            Layout.fillHeight: card.immersive
             Layout.preferredHeight: width / Theme.posterRatio
             radius: Theme.cornerRadiusSmall
             color: Theme.surfaceRaised
@@ -78,21 +87,67 @@ CardControl {
                     accent: true
                 }
             }
+            Rectangle {
+                objectName: "immersiveInfo"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                visible: card.immersive
+                height: parent.height / 2
+                gradient: Gradient {
+                    GradientStop { position: 0; color: "transparent" }
+                    GradientStop { position: 0.45; color: card.coverReady ? Qt.rgba(0, 0, 0, 0.72) : "transparent" }
+                    GradientStop { position: 1; color: card.coverReady ? Qt.rgba(0, 0, 0, 0.85) : "transparent" }
+                }
+
+                ColumnLayout {
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    anchors.margins: Theme.spacing
+                    spacing: 2
+
+                    Badge {
+                        objectName: "scoreBadge"
+                        visible: card.item !== null && card.item.scoreText !== ""
+                        text: card.item ? "\u2605 " + card.item.scoreText : ""
+                    }
+                    Label {
+                        objectName: "immersiveName"
+                        Layout.fillWidth: true
+                        text: card.item ? card.item.name : ""
+                        font: Theme.bodyStrongFont
+                        color: card.coverReady ? "white" : Theme.textPrimary
+                        wrapMode: Text.Wrap
+                        elide: Text.ElideRight
+                        maximumLineCount: 2
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        text: card.item ? card.item.year : ""
+                        visible: text !== ""
+                        font: Theme.captionFont
+                        color: card.coverReady ? Qt.rgba(1, 1, 1, 0.8) : Theme.textSecondary
+                        elide: Text.ElideRight
+                    }
+                }
+            }
             Badge {
-                objectName: "scoreBadge"
                 anchors.left: parent.left
                 anchors.bottom: parent.bottom
                 anchors.margins: Theme.spacingSmall
-                visible: card.item !== null && card.item.scoreText !== ""
+                visible: !card.immersive && card.item !== null && card.item.scoreText !== ""
                 text: card.item ? "\u2605 " + card.item.scoreText : ""
             }
         }
         Label {
             objectName: "name"
             Layout.fillWidth: true
+            visible: !card.immersive
             text: card.item ? card.item.name : ""
             font: Theme.bodyStrongFont
             color: Theme.textPrimary
+            horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
             maximumLineCount: 1
         }
@@ -100,15 +155,31 @@ CardControl {
             objectName: "year"
             Layout.fillWidth: true
             text: card.item ? card.item.year : ""
-            visible: text !== ""
+            visible: !card.immersive && text !== ""
             font: Theme.captionFont
             color: Theme.textSecondary
+            horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
         }
     }
 
+    ConfirmDialog {
+        id: emptyQuestion
+        objectName: "emptyQuestion"
+        title: Strings.text("Tip")
+        text: Strings.text("ProductItemEmpty")
+        onConfirmed: card.item.activateCommand.execute(true)
+    }
+
     Menu {
         id: menu
+        MenuItem {
+            objectName: "playEntry"
+            text: Strings.text("Play")
+            visible: card.item !== null && card.item.canPlay
+            height: visible ? implicitHeight : 0
+            onTriggered: card.item.playCommand.execute()
+        }
         MenuItem {
             text: Strings.text("MarkAsPlayed")
             visible: card.item !== null && !card.item.isPlayed

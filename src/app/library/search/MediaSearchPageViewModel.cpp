@@ -15,7 +15,6 @@
 namespace rz::app {
 namespace {
 
-using core::ConnectorType;
 using kit::Command;
 using Partition = MediaSearchPageViewModel::Partition;
 
@@ -42,22 +41,21 @@ bool Matches(const std::vector<std::string>& types, std::initializer_list<const 
     });
 }
 
-MediaItemQuery SearchQuery(ConnectorType type, Partition partition, const std::string& keyword, int start) {
+MediaItemQuery SearchQuery(const MediaServerDialect& server, Partition partition, const std::string& keyword, int start) {
     MediaItemQuery q;
     q.SearchTerm = keyword;
     q.StartIndex = start;
     q.Limit = MediaSearchPageViewModel::kPageSize;
     q.Recursive = true;
     q.SortOrder = MediaSortOrder::Ascending;
-    bool emby = type != ConnectorType::Jellyfin;
     if (partition == Partition::Product) {
         q.Types = {MediaItemKind::Movie, MediaItemKind::Series};
         q.SortFields = "SortName";
-        if (emby) q.Fields = "ChildCount,ProductionYear,EndDate,Status,CommunityRating,PrimaryImageAspectRatio";
+        q.Fields = "ChildCount,ProductionYear,EndDate,Status,CommunityRating,PrimaryImageAspectRatio";
     } else {
         q.Types = {MediaItemKind::Episode};
-        q.SortFields = emby ? "SortName" : "SeriesSortName,SortName";
-        if (emby) q.Fields = "Container,PrimaryImageAspectRatio";
+        q.SortFields = server.EpisodeSearchSort;
+        q.Fields = "Container,PrimaryImageAspectRatio";
     }
     return q;
 }
@@ -87,7 +85,7 @@ Command* MediaSearchPageViewModel::LoadItemsCommand() {
 }
 
 std::string MediaSearchPageViewModel::PartitionKey() const {
-    return _context->ServerType() == ConnectorType::Jellyfin ? "JellyfinLastSearchPartition2" : "EmbyLastSearchPartition2";
+    return std::string(_context->Dialect().Name) + "LastSearchPartition2";
 }
 
 kit::PagedListModel* MediaSearchPageViewModel::ListOf(Partition partition) const {
@@ -212,12 +210,12 @@ QCoro::Task<> MediaSearchPageViewModel::LoadItemsAsync() {
     auto cancel = _cancel.Token();
     auto context = _context;
     auto keyword = _keyword.toStdString();
-    bool jellyfin = context->ServerType() == ConnectorType::Jellyfin;
+    const auto& dialect = context->Dialect();
     auto current = [&] { return self && generation == _generation && list->IsCurrent(ticket); };
     try {
         auto server = co_await context->GetServerAsync();
         if (current() && server) {
-            auto query = SearchQuery(server->Type(), partition, keyword, list->NextStartIndex());
+            auto query = SearchQuery(server->Dialect(), partition, keyword, list->NextStartIndex());
             auto load = [server, query, cancel] { return server->GetItems(query, cancel); };
             auto page = co_await kit::background(load);
             if (current()) {
@@ -232,7 +230,7 @@ QCoro::Task<> MediaSearchPageViewModel::LoadItemsAsync() {
     } catch (const std::exception& error) {
         if (current()) {
             core::LogException(spdlog::level::err, error,
-                               jellyfin ? "Failed to load Jellyfin search items." : "Failed to load Emby search items.");
+                               "Failed to load " + std::string(dialect.Name) + " search items.");
             context->ShowTip(FailureText(error), kit::InfoType::Error);
         }
     }

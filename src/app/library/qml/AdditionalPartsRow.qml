@@ -1,0 +1,62 @@
+import QtQuick
+import QtQuick.Controls
+import RarezoRurozo.Kit
+import RarezoRurozo.Library
+
+// The additional parts of a video in one horizontal row. While the pointer is over a row wider than
+// the view, buttons at both ends page it by one view width.
+Item {
+    id: root
+
+    property var model: null
+    // The buttons follow the pointer and the row's width, not each scroll step.
+    property bool pointerInside: hover.hovered
+    readonly property bool scrollable: row.contentWidth > row.width
+
+    implicitHeight: 220 * 9 / 16 + 64
+
+    HoverHandler { id: hover }
+
+    ListView {
+        id: row
+        objectName: "partsRow"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.leftMargin: Theme.spacingLarge
+        anchors.rightMargin: Theme.spacingLarge
+        height: Math.min(parent.height, root.implicitHeight)
+        orientation: ListView.Horizontal
+        clip: true
+        spacing: Theme.spacing
+        model: root.model
+        boundsBehavior: Flickable.StopAtBounds
+        Behavior on contentX { NumberAnimation { duration: Theme.fadeDuration } }
+        delegate: AdditionalPartCard {
+            required property var modelData
+            width: 220
+            height: row.height // qmllint disable unqualified
+            part: modelData as AdditionalPartViewModel
+        }
+    }
+    RoundButton {
+        objectName: "scrollLeft"
+        anchors.left: parent.left
+        anchors.verticalCenter: parent.verticalCenter
+        visible: root.scrollable && root.pointerInside
+        enabled: row.contentX > 1
+        background: Rectangle { radius: height / 2; color: Theme.surfaceRaised; border.color: Theme.stroke }
+        contentItem: KitIcon { name: "ChevronLeft"; size: 16; color: parent.enabled ? Theme.textPrimary : Theme.textDisabled }
+        onClicked: row.contentX = Math.max(0, row.contentX - row.width)
+    }
+    RoundButton {
+        objectName: "scrollRight"
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        visible: root.scrollable && root.pointerInside
+        enabled: row.contentWidth > row.contentX + row.width
+        background: Rectangle { radius: height / 2; color: Theme.surfaceRaised; border.color: Theme.stroke }
+        contentItem: KitIcon { name: "ChevronRight"; size: 16; color: parent.enabled ? Theme.textPrimary : Theme.textDisabled }
+        onClicked: row.contentX = Math.min(row.contentWidth - row.width, row.contentX + row.width)
+    }
+}
