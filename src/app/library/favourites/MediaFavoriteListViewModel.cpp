@@ -22,20 +22,21 @@ const FilterEntry kSeriesTitle{"SeriesSortName,SortName", "Title", true};
 
 }  // namespace
 
-std::vector<FilterEntry> MediaFavoriteListViewModel::FilterEntries(Kind kind, core::ConnectorType type) {
+std::vector<FilterEntry> MediaFavoriteListViewModel::FilterEntries(Kind kind, const MediaServerDialect& dialect) {
     using namespace sort_filters;
     if (kind == Kind::People) return {kTitle, kYear};
-    if (type == core::ConnectorType::Emby)
-        return {kSeriesOrder, kFileName,      kTitle,           kResolution, kPublishDate, kYear,
-                kDateCreated, kCriticRating, kCommunityRating, kDatePlayed, kRuntime,     kPlayCount};
-    if (type == core::ConnectorType::Jellyfin)
-        return {kSeriesTitle, kPublishDate, kDateCreated, kCommunityRating, kDatePlayed, kRuntime, kPlayCount};
-    return {};
+    // Episodes, per server (the dialect's column).
+    const std::vector<FilterEntry> episodes[] = {
+        {kSeriesOrder, kFileName, kTitle, kResolution, kPublishDate, kYear, kDateCreated, kCriticRating,
+         kCommunityRating, kDatePlayed, kRuntime, kPlayCount},
+        {kSeriesTitle, kPublishDate, kDateCreated, kCommunityRating, kDatePlayed, kRuntime, kPlayCount},
+    };
+    return dialect.Column < std::size(episodes) ? episodes[dialect.Column] : std::vector<FilterEntry>{};
 }
 
-std::string MediaFavoriteListViewModel::DefaultSortBy(Kind kind, core::ConnectorType type) {
+std::string MediaFavoriteListViewModel::DefaultSortBy(Kind kind, const MediaServerDialect& dialect) {
     if (kind == Kind::People) return sort_filters::kTitle.Id;
-    return type == core::ConnectorType::Emby ? kSeriesOrder.Id : kSeriesTitle.Id;
+    return FilterEntries(kind, dialect).front().Id;
 }
 
 MediaFavoriteListViewModel::MediaFavoriteListViewModel(LibraryContextPtr context, Kind kind, QObject* parent)
@@ -57,14 +58,14 @@ std::string MediaFavoriteListViewModel::ActiveFilterKey() const {
 
 QCoro::Task<> MediaFavoriteListViewModel::InitializeAsync() {
     if (_isInitialized || _isLoading) co_return;
-    auto type = _context->ServerType();
+    const auto& dialect = _context->Dialect();
     QPointer<MediaFavoriteListViewModel> self(this);
     FilterConditionViewModel::Handler handler = [self](FilterConditionViewModel* filter) -> QCoro::Task<> {
         if (self) co_await self->HandleFilterActivatedAsync(filter);
     };
-    AddFilters(_context, this, FilterEntries(_kind, type), handler, _filters);
+    AddFilters(_context, this, FilterEntries(_kind, dialect), handler, _filters);
     emit filtersChanged();
-    ActivateFilter(_filters, _context->Settings().ReadLocalSetting(ActiveFilterKey(), DefaultSortBy(_kind, type)));
+    ActivateFilter(_filters, _context->Settings().ReadLocalSetting(ActiveFilterKey(), DefaultSortBy(_kind, dialect)));
     auto generation = _stateGeneration;
     co_await LoadItemsAsync();
     if (self && generation == _stateGeneration) _isInitialized = true;
@@ -93,7 +94,7 @@ QCoro::Task<> MediaFavoriteListViewModel::LoadItemsAsync() {
     if (auto* active = ActiveFilter(_filters)) {
         query.SortFields = active->SortId();
         query.SortOrder = active->IsAscending() ? MediaSortOrder::Ascending : MediaSortOrder::Descending;
-    } else if (context->ServerType() == core::ConnectorType::Jellyfin) {
+    } else if (context->Dialect().SortsUnsortedByNameDescending) {
         query.SortFields = "SortName";
         query.SortOrder = MediaSortOrder::Descending;
     }

@@ -63,8 +63,8 @@ public:
 
     std::string ActiveFilterKey() const;
     // The filters offered on a server of the type, and the one active until the user picks one.
-    static std::vector<FilterEntry> FilterEntries(Kind kind, core::ConnectorType type);
-    static std::string DefaultSortBy(Kind kind, core::ConnectorType type);
+    static std::vector<FilterEntry> FilterEntries(Kind kind, const MediaServerDialect& dialect);
+    static std::string DefaultSortBy(Kind kind, const MediaServerDialect& dialect);
 
 signals:
     void filtersChanged();
