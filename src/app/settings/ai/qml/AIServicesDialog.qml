@@ -33,6 +33,12 @@ AppDialog {
         openKind(tabs.currentIndex)
     }
     onClosed: if (viewModel) viewModel.saveCommand.execute()
+    // Its own surface, whatever the controls' style.
+    background: Rectangle {
+        color: Theme.surfaceRaised
+        radius: Theme.cornerRadius
+        border.color: Theme.stroke
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -71,7 +77,12 @@ AppDialog {
                     readonly property AIServicesDialog dialog: root // qmllint disable unqualified
                     width: ListView.view.width
                     highlighted: ListView.isCurrentItem
+                    hoverEnabled: true
                     onClicked: row.dialog.selected = row.index
+                    background: Rectangle {
+                        radius: Theme.cornerRadiusSmall
+                        color: row.highlighted ? Theme.surfaceHover : row.hovered ? Theme.surface : "transparent"
+                    }
                     contentItem: RowLayout {
                         spacing: Theme.spacing
                         AILogo { provider: row.modelData.providerName; avatarSize: 28 }

@@ -36,6 +36,12 @@ AppDialog {
     title: viewModel ? viewModel.title : ""
     implicitWidth: 460
     onOpened: nameBox.forceActiveFocus()
+    // Its own surface, whatever the controls' style.
+    background: Rectangle {
+        color: Theme.surfaceRaised
+        radius: Theme.cornerRadius
+        border.color: Theme.stroke
+    }
 
     ColumnLayout {
         width: parent.width
