@@ -43,7 +43,11 @@ AppDialog {
         border.color: Theme.stroke
     }
 
+    // The picker beside the form: the content's height is the form's.
+    contentHeight: form.implicitHeight
+
     ColumnLayout {
+        id: form
         width: parent.width
         spacing: Theme.spacing
         Label { text: Strings.text("AIModelName"); color: Theme.textSecondary; font: Theme.captionFont }
