@@ -22,20 +22,8 @@
 namespace rz::app::ai {
 namespace {
 
-bool WaitFor(const std::function<bool()>& condition, int ms = 10000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
-void Settle() {
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using rz::app::test::Settle;
+using rz::app::test::WaitFor;
 
 struct WindowCase {
     const char* language;
