@@ -4,12 +4,16 @@
 
 #include "app/common/PageFrames.h"
 #include "app/settings/SettingsPageViewModel.h"
+#include "app/settings/ai/AISettingsPageViewModel.h"
 #include "ui-kit/Kernel.h"
 #include "ui-kit/ViewModels.h"
 
 namespace rz::app {
 
-void AddSettingsServices(kit::KernelBuilder& builder) { builder.AddSingleton<SettingsPageViewModel>(); }
+void AddSettingsServices(kit::KernelBuilder& builder) {
+    builder.AddSingleton<SettingsPageViewModel>();
+    ai::AddAISettingsServices(builder);
+}
 
 void RegisterSettingsPage(kit::Kernel& kernel) {
     kit::ViewModels::Register(SettingsPageKey + QStringLiteral("ViewModel"),
@@ -18,6 +22,7 @@ void RegisterSettingsPage(kit::Kernel& kernel) {
     page.Source = QUrl(QStringLiteral("qrc:/qt/qml/RarezoRurozo/Settings/SettingsPage.qml"));
     page.Initializable = true;
     PageRegistry::Instance().Register(SettingsPageKey, page);
+    ai::RegisterAISettings(kernel);
 }
 
 void ClearSettingsPageState(kit::Kernel& kernel) {

@@ -1,5 +1,8 @@
 #include "SettingsTestSupport.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <qcoro/qcorotask.h>
 
 #include "app/common/AppToolkit.h"
@@ -13,6 +16,21 @@
 #include "ui-kit/ShareDependencies.h"
 
 namespace rz::app::test {
+
+bool WaitFor(const std::function<bool()>& condition, int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+void Settle() {
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
 
 QApplication& EnsureApplication() {
     static QApplication* app = [] {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,11 @@
 namespace rz::app::test {
 
 QApplication& EnsureApplication();
+
+// Runs the event loop until the condition holds; false when it does not within the time.
+bool WaitFor(const std::function<bool()>& condition, int ms = 10000);
+// Lets pending events and bindings run.
+void Settle();
 
 // A home with the store, the toolkits, the application view model (tips recorded by a window) and
 // the settings page view model. Restart drops everything but the home and builds it again, as a new

@@ -5,6 +5,7 @@ import RarezoRurozo.Kit
 import RarezoRurozo.Common
 import RarezoRurozo.Startup
 import RarezoRurozo.Settings
+import RarezoRurozo.Settings.AI
 
 // The settings page: the current source (its card, icon, backup lines and the way back to the
 // startup page), then every stored setting by section, the preferred video keywords, mpv.conf, the
@@ -183,6 +184,18 @@ Item {
                 }
             }
 
+            SectionTitle { text: Strings.text("AIServices") }
+            SettingsCard {
+                objectName: "aiServices"
+                Layout.fillWidth: true
+                header: Strings.text("AIServices")
+                description: Strings.text("AIServicesDescription")
+                Button {
+                    text: Strings.text("AIServicesOpen")
+                    onClicked: aiDialog.open()
+                }
+            }
+
             SectionTitle { text: Strings.text("ConfigurationBackup") }
             SettingsCard {
                 objectName: "exportConfig"
@@ -309,6 +322,8 @@ Item {
     }
 
     ConfigIconSelectorDialog { id: iconDialog }
+
+    AIServicesDialog { id: aiDialog }
 
     BackupLineDialog {
         id: lineDialog

@@ -1,0 +1,132 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import RarezoRurozo.Kit
+import RarezoRurozo.Common
+import RarezoRurozo.Settings.AI
+
+// A custom image model: name, identifier and the image sizes it draws. A size is added from the
+// width and height boxes; a right click or the remove button takes it out again.
+AppDialog {
+    id: root
+    objectName: "drawModelDialog"
+
+    property DrawModelDialogViewModel viewModel: null
+    signal confirmed(DrawModelDialogViewModel viewModel)
+
+    function openWith(dialogModel) {
+        viewModel = dialogModel as DrawModelDialogViewModel
+        nameBox.text = viewModel.name
+        idBox.text = viewModel.id
+        widthBox.text = "0"
+        heightBox.text = "0"
+        open()
+    }
+    function boxValue(box) { return box.text.trim().length === 0 ? NaN : Number(box.text) }
+    function submit() {
+        viewModel.name = nameBox.text
+        viewModel.id = idBox.text
+        if (viewModel.accept()) {
+            close()
+            confirmed(viewModel)
+        }
+    }
+    function addSize() {
+        viewModel.addSize()
+        widthBox.text = "0"
+        heightBox.text = "0"
+    }
+
+    title: viewModel ? viewModel.title : ""
+    implicitWidth: 480
+    onOpened: nameBox.forceActiveFocus()
+    // Its own surface, whatever the controls' style.
+    background: Rectangle {
+        color: Theme.surfaceRaised
+        radius: Theme.cornerRadius
+        border.color: Theme.stroke
+    }
+
+    ColumnLayout {
+        width: parent.width
+        spacing: Theme.spacing
+        Label { text: Strings.text("AIModelName"); color: Theme.textSecondary; font: Theme.captionFont }
+        TextField { id: nameBox; objectName: "nameBox"; Layout.fillWidth: true }
+        Label { text: Strings.text("AIModelId"); color: Theme.textSecondary; font: Theme.captionFont }
+        TextField {
+            id: idBox
+            objectName: "idBox"
+            enabled: !root.viewModel || root.viewModel.isIdEditable
+            Layout.fillWidth: true
+        }
+        Label { text: Strings.text("AIImageSizes"); color: Theme.textSecondary; font: Theme.captionFont }
+        Label {
+            objectName: "noSizes"
+            visible: !root.viewModel || root.viewModel.isSizeListEmpty
+            text: Strings.text("AINoSizes")
+            color: Theme.textSecondary
+        }
+        Flow {
+            objectName: "sizeList"
+            visible: !!root.viewModel && !root.viewModel.isSizeListEmpty
+            Layout.fillWidth: true
+            spacing: Theme.spacingSmall
+            Repeater {
+                model: root.viewModel ? root.viewModel.sizes : []
+                delegate: Button {
+                    id: sizeChip
+                    required property var modelData
+                    required property int index
+                    // A delegate sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
+                    readonly property DrawModelDialog dialog: root // qmllint disable unqualified
+                    text: sizeChip.modelData.width + " × " + sizeChip.modelData.height + "  ✕"
+                    flat: true
+                    onClicked: sizeChip.dialog.viewModel.removeSize(sizeChip.index)
+                }
+            }
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: Theme.spacing
+            TextField {
+                id: widthBox
+                objectName: "widthBox"
+                placeholderText: Strings.text("AIWidth")
+                validator: DoubleValidator { bottom: 0 }
+                Layout.fillWidth: true
+                onTextChanged: if (root.viewModel) root.viewModel.setWidth(root.boxValue(widthBox))
+            }
+            Label { text: "×"; color: Theme.textSecondary }
+            TextField {
+                id: heightBox
+                objectName: "heightBox"
+                placeholderText: Strings.text("AIHeight")
+                validator: DoubleValidator { bottom: 0 }
+                Layout.fillWidth: true
+                onTextChanged: if (root.viewModel) root.viewModel.setHeight(root.boxValue(heightBox))
+            }
+            Button {
+                objectName: "addSizeButton"
+                text: Strings.text("AIAddSize")
+                enabled: !!root.viewModel && root.viewModel.canAddSize
+                onClicked: root.addSize()
+            }
+        }
+    }
+
+    // Qt 6.4's linter does not see the roles DialogButtonBox takes from the dialog helper.
+    footer: DialogButtonBox {
+        Button {
+            objectName: "confirmButton"
+            text: Strings.text("Confirm")
+            highlighted: true
+            DialogButtonBox.buttonRole: DialogButtonBox.ActionRole // qmllint disable type
+            onClicked: root.submit()
+        }
+        Button {
+            text: Strings.text("Cancel")
+            flat: true
+            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable type
+        }
+    }
+}

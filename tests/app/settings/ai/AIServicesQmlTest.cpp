@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+#include "SettingsTestSupport.h"
+#include "ai-settings/ProviderTypes.h"
+#include "app/settings/SettingsModule.h"
+#include "app/settings/ai/AISettingsPageViewModel.h"
+#include "app/shell/App.h"
+#include "ui-kit/ViewModels.h"
+
+namespace rz::app::ai {
+namespace {
+
+using rz::app::test::Settle;
+using rz::app::test::WaitFor;
+
+struct WindowCase {
+    const char* language;
+    int width;
+    int height;
+};
+
+// The AI services dialog in a window of its own, as the settings page opens it. With
+// RZ_SCREENSHOT_DIR set, each state is also saved there.
+class AIServicesQmlTest : public ::testing::TestWithParam<WindowCase> {
+protected:
+    AIServicesQmlTest() : f(GetParam().language) {
+        if (QQuickStyle::name().isEmpty()) QQuickStyle::setStyle(QStringLiteral("Material"));
+        page = f.Kernel().GetRequiredService<AISettingsPageViewModel>();
+        kit::ViewModels::Register(QStringLiteral("AISettingsPageViewModel"), [this] { return page.get(); });
+        InitializeAppModule(engine);
+        InitializeSettingsModule(engine);
+        window.resize(GetParam().width, GetParam().height);
+        window.setColor(QColor("#121317"));
+    }
+    ~AIServicesQmlTest() override {
+        root.reset();
+        kit::ViewModels::Unregister(QStringLiteral("AISettingsPageViewModel"));
+    }
+
+    QObject* Open() {
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport RarezoRurozo.Settings.AI\nItem { AIServicesDialog { objectName: \"dialog\" } }",
+                          QUrl());
+        root.reset(qobject_cast<QQuickItem*>(component.create()));
+        EXPECT_TRUE(root) << component.errorString().toStdString();
+        if (!root) return nullptr;
+        root->setParentItem(window.contentItem());
+        root->setSize(window.size());
+        window.show();
+        auto* dialog = root->findChild<QObject*>(QStringLiteral("dialog"));
+        QMetaObject::invokeMethod(dialog, "open");
+        EXPECT_TRUE(WaitFor([&] { return dialog->property("opened").toBool(); }));
+        Settle();
+        return dialog;
+    }
+    static QQuickItem* FindIn(QQuickItem* item, const QString& name) {
+        if (!item) return nullptr;
+        if (item->objectName() == name && item->isVisible()) return item;
+        for (auto* child : item->childItems())
+            if (auto* found = FindIn(child, name)) return found;
+        return nullptr;
+    }
+    // Searches the window's items, the popups' included.
+    QQuickItem* Find(const QString& name) const {
+        QQuickItem* top = window.contentItem();
+        while (top->parentItem()) top = top->parentItem();
+        return FindIn(top, name);
+    }
+
+    AIServiceItemViewModel* Service(ServiceKind kind, int provider) {
+        for (auto* item : page->Services(kind))
+            if (item->ProviderType() == provider) return item;
+        return nullptr;
+    }
+    void Select(QObject* dialog, ServiceKind kind, int provider) {
+        auto* tabs = Find(QStringLiteral("kindTabs"));
+        ASSERT_TRUE(tabs);
+        tabs->setProperty("currentIndex", int(kind));
+        Settle();
+        dialog->setProperty("selected", int(page->Services(kind).indexOf(Service(kind, provider))));
+        Settle();
+    }
+    // Nothing of the dialog lies beside the window (scrolled content may lie below it).
+    void ExpectInside(const char* name) {
+        auto* item = Find(QString::fromLatin1(name));
+        ASSERT_TRUE(item) << name;
+        const auto rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        EXPECT_GE(rect.left(), -0.5) << name;
+        std::string chain;
+        for (auto* p = item; p; p = p->parentItem())
+            chain += std::string(p->metaObject()->className()) + "@" + std::to_string(int(p->x())) + "w" + std::to_string(int(p->width())) + " ";
+        EXPECT_LE(rect.right(), window.width() + 0.5) << name << " " << chain;
+    }
+    void Shot(const std::string& state) {
+        auto dir = qEnvironmentVariable("RZ_SCREENSHOT_DIR");
+        if (dir.isEmpty()) return;
+        Settle();
+        QThread::msleep(150);
+        Settle();
+        window.grabWindow().save(dir + QStringLiteral("/ai-%1-%2x%3-%4.png")
+                                           .arg(QString::fromLatin1(GetParam().language))
+                                           .arg(GetParam().width)
+                                           .arg(GetParam().height)
+                                           .arg(QString::fromStdString(state)));
+    }
+
+    test::SettingsFixture f;
+    std::shared_ptr<AISettingsPageViewModel> page;
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> root;
+};
+
+TEST_P(AIServicesQmlTest, TypingAKeyCompletesTheServiceAndClosingStoresIt) {
+    auto* dialog = Open();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(page->ChatServices().size(), 24) << "opening the dialog opens the chat tab";
+    Select(dialog, ServiceKind::Chat, int(rz::ai::ChatProviderType::DeepSeek));
+    auto* deepSeek = Service(ServiceKind::Chat, int(rz::ai::ChatProviderType::DeepSeek));
+    ASSERT_TRUE(deepSeek->HasConfig()) << "the editor loaded the service";
+    EXPECT_FALSE(Find(QStringLiteral("completionMark")));
+
+    auto* keyCard = Find(QStringLiteral("field_Key"));
+    ASSERT_TRUE(keyCard);
+    auto* box = FindIn(keyCard, QStringLiteral("box"));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->property("echoMode").toInt(), 2) << "a key is typed into a masked box";
+    box->forceActiveFocus();
+    for (char c : std::string("sk-123")) QTest::keyClick(&window, c);
+    Settle();
+    EXPECT_TRUE(deepSeek->IsCompleted());
+    EXPECT_TRUE(Find(QStringLiteral("completionMark")));
+    for (const char* name : {"field_Key", "logo", "serviceName", "providerList", "customModels"}) ExpectInside(name);
+    Shot("chat");
+
+    QMetaObject::invokeMethod(dialog, "close");
+    ASSERT_TRUE(WaitFor([&] { return !page->IsSaving() && platform::SettingsContainer::Open(
+        AISettingsPageViewModel::ContainerName)->Contains(AISettingsPageViewModel::StoreKey(ServiceKind::Chat, "deepseek")); }));
+}
+
+TEST_P(AIServicesQmlTest, EveryEditorAndBothModelDialogsFitTheWindow) {
+    auto* dialog = Open();
+    ASSERT_TRUE(dialog);
+    auto* ollama = Service(ServiceKind::Chat, int(rz::ai::ChatProviderType::Ollama));
+    Select(dialog, ServiceKind::Chat, int(rz::ai::ChatProviderType::Ollama));
+    ollama->AddCustomModel(std::make_shared<rz::ai::ChatModel>(rz::ai::ChatModel{"llama3.1:8b", "Llama 3.1", true, false}));
+    Settle();
+    EXPECT_FALSE(Find(QStringLiteral("field_Key"))) << "a local server asks for no key";
+    ExpectInside("customModels");
+    Shot("ollama");
+
+    auto* editor = Find(QStringLiteral("serviceEditor"));
+    ASSERT_TRUE(editor);
+    QMetaObject::invokeMethod(editor, "addModel");
+    ASSERT_TRUE(WaitFor([&] { return Find(QStringLiteral("nameBox")) != nullptr; })) << "the chat model dialog opens";
+    ExpectInside("nameBox");
+    ExpectInside("toolBox");
+    Shot("chat-model-dialog");
+    QTest::keyClick(&window, Qt::Key_Escape);
+    Settle();
+
+    for (auto kind : {ServiceKind::Audio, ServiceKind::Translate, ServiceKind::Draw}) {
+        auto* tabs = Find(QStringLiteral("kindTabs"));
+        ASSERT_TRUE(tabs);
+        tabs->setProperty("currentIndex", int(kind));
+        Settle();
+        for (int i = 0; i < page->Services(kind).size(); ++i) {
+            dialog->setProperty("selected", i);
+            Settle();
+            auto* service = page->Services(kind)[i];
+            SCOPED_TRACE(service->ProviderName().toStdString());
+            EXPECT_EQ(service->HasConfig(), !service->Spec().Unavailable.has_value());
+            ExpectInside("serviceName");
+            if (!service->Fields().isEmpty()) ExpectInside("field_" + service->Fields().back()->Member().toLatin1());
+            if (service->Spec().Unavailable) {
+                ExpectInside("unavailableReason");
+                Shot("audio-unavailable");
+            }
+        }
+    }
+
+    auto* zhiPu = Service(ServiceKind::Draw, int(rz::ai::DrawProviderType::ZhiPu));
+    Select(dialog, ServiceKind::Draw, int(rz::ai::DrawProviderType::ZhiPu));
+    zhiPu->AddCustomModel(std::make_shared<rz::ai::DrawModel>(rz::ai::DrawModel{"cogview-4", "CogView 4", {{1024, 1024}, {768, 1344}}}));
+    Settle();
+    Shot("draw");
+    auto* drawModel = zhiPu->CustomModels().front();
+    QMetaObject::invokeMethod(Find(QStringLiteral("serviceEditor")), "editModel",
+                              Q_ARG(QVariant, QVariant::fromValue<QObject*>(drawModel)));
+    ASSERT_TRUE(WaitFor([&] { return Find(QStringLiteral("addSizeButton")) != nullptr; })) << "the draw model dialog opens";
+    ExpectInside("addSizeButton");
+    ExpectInside("sizeList");
+    Shot("draw-model-dialog");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, AIServicesQmlTest,
+                         ::testing::Values(WindowCase{"en-US", 1600, 1000}, WindowCase{"en-US", 640, 480},
+                                           WindowCase{"zh-CN", 1600, 1000}, WindowCase{"zh-CN", 640, 480}),
+                         [](const auto& info) {
+                             return std::string(info.param.language[0] == 'e' ? "English" : "Chinese") +
+                                    std::to_string(info.param.width);
+                         });
+
+}  // namespace
+}  // namespace rz::app::ai
