@@ -84,7 +84,7 @@ QCoro::Task<> OneOneFiveConfigPanelViewModel::ReloadQrCodeAsync() {
             SetErrorTip(ResourceToolkit::Text(StringNames::ErrorWhenLoadingQrCode));
         } else {
             _qrCodeText = code->QrCode.value_or("");
-            SetProperty(_qrCodeImage, PngDataUrl(RenderQrCode(_qrCodeText)),
+            SetProperty(_qrCodeImage, PngDataUrl(core::RenderQrCodePng(_qrCodeText, core::QrErrorLevel::Q, 20)),
                         &OneOneFiveConfigPanelViewModel::qrCodeImageChanged);
             SetLoading(false);
             auto poll = LoopCheckStatusAsync(attempt, *code);

@@ -1,5 +1,6 @@
 #include "app/startup/StartupDependencies.h"
 
+#include "app/startup/BiliSignInViewModel.h"
 #include "app/startup/OneOneFiveConfigPanelViewModel.h"
 #include "app/startup/StartupPageViewModel.h"
 #include "ui-kit/Kernel.h"
@@ -9,6 +10,7 @@ namespace rz::app {
 
 void AddStartupServices(kit::KernelBuilder& builder) {
     builder.AddSingleton<StartupPageViewModel>().AddSingleton<OneOneFiveConfigPanelViewModel>();
+    builder.AddSingleton<BiliConfigPanelViewModel>().AddSingleton<BiliStartupViewModel>();
 }
 
 void RegisterStartupViewModels(kit::Kernel& kernel) {
@@ -16,6 +18,10 @@ void RegisterStartupViewModels(kit::Kernel& kernel) {
                               [&kernel] { return kernel.GetRequiredService<StartupPageViewModel>().get(); });
     kit::ViewModels::Register(QStringLiteral("OneOneFiveConfigPanelViewModel"),
                               [&kernel] { return kernel.GetRequiredService<OneOneFiveConfigPanelViewModel>().get(); });
+    kit::ViewModels::Register(QStringLiteral("BiliConfigPanelViewModel"),
+                              [&kernel] { return kernel.GetRequiredService<BiliConfigPanelViewModel>().get(); });
+    kit::ViewModels::Register(QStringLiteral("BiliStartupViewModel"),
+                              [&kernel] { return kernel.GetRequiredService<BiliStartupViewModel>().get(); });
 }
 
 }  // namespace rz::app
