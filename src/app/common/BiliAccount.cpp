@@ -148,6 +148,10 @@ std::shared_ptr<BiliAccount> BiliAccount::Shared() {
     return shared;
 }
 
+std::shared_ptr<BiliAccount> BiliAccount::Of(kit::Kernel& kernel) {
+    return kernel.IsRegistered<BiliAccount>() ? kernel.GetRequiredService<BiliAccount>() : Shared();
+}
+
 std::shared_ptr<bilibili::TVAuthenticationService> BiliAccount::SignIn(bilibili::QRCodeRenderer renderer,
                                                                        std::chrono::milliseconds pollInterval,
                                                                        bilibili::QrScanProgress progress) const {

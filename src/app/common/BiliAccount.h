@@ -10,6 +10,7 @@
 #include "clients/bilibili/core/BiliServices.h"
 #include "danmaku/sources/BiliDanmakuSearcher.h"
 #include "platform/SettingsContainer.h"
+#include "ui-kit/Kernel.h"
 
 namespace rz::app {
 
@@ -37,6 +38,8 @@ struct BiliAccount {
     static std::shared_ptr<BiliAccount> Create();
     // The process's account, made on first use.
     static std::shared_ptr<BiliAccount> Shared();
+    // The container's account when one is registered (tests), else the process's.
+    static std::shared_ptr<BiliAccount> Of(kit::Kernel& kernel);
     // The sign-in service that shows its QR code through `renderer` and reports the scan to `progress`.
     std::shared_ptr<bilibili::TVAuthenticationService> SignIn(
         bilibili::QRCodeRenderer renderer, std::chrono::milliseconds pollInterval = std::chrono::seconds(2),

@@ -3,17 +3,22 @@
 #include <QUrl>
 
 #include "app/common/PageFrames.h"
+#include "app/settings/BiliAccountSectionViewModel.h"
 #include "app/settings/SettingsPageViewModel.h"
 #include "ui-kit/Kernel.h"
 #include "ui-kit/ViewModels.h"
 
 namespace rz::app {
 
-void AddSettingsServices(kit::KernelBuilder& builder) { builder.AddSingleton<SettingsPageViewModel>(); }
+void AddSettingsServices(kit::KernelBuilder& builder) {
+    builder.AddSingleton<SettingsPageViewModel>().AddSingleton<BiliAccountSectionViewModel>();
+}
 
 void RegisterSettingsPage(kit::Kernel& kernel) {
     kit::ViewModels::Register(SettingsPageKey + QStringLiteral("ViewModel"),
                               [&kernel] { return kernel.GetRequiredService<SettingsPageViewModel>().get(); });
+    kit::ViewModels::Register(QStringLiteral("BiliAccountSectionViewModel"),
+                              [&kernel] { return kernel.GetRequiredService<BiliAccountSectionViewModel>().get(); });
     PageType page;
     page.Source = QUrl(QStringLiteral("qrc:/qt/qml/RarezoRurozo/Settings/SettingsPage.qml"));
     page.Initializable = true;

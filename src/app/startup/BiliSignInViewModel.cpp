@@ -43,8 +43,7 @@ BiliSignInViewModel::~BiliSignInViewModel() {
 }
 
 std::shared_ptr<BiliAccount> BiliSignInViewModel::Account() {
-    if (!_account)
-        _account = _kernel.IsRegistered<BiliAccount>() ? _kernel.GetRequiredService<BiliAccount>() : BiliAccount::Shared();
+    if (!_account) _account = BiliAccount::Of(_kernel);
     return _account;
 }
 

@@ -23,8 +23,8 @@ struct BiliAccount;
 // The Bilibili TV QR sign-in as a panel shows it: a reload asks the service for a code, shows it,
 // waits (polling at PollInterval at the least) until the phone confirms, makes sure the stored token
 // is valid and hands over to OnSignedInAsync. A reload cancels the attempt before it; a failure
-// shows a sentence in errorTip and sets hasFailed. The account is the container's BiliAccount when
-// one is registered, else the process's. UI thread.
+// shows a sentence in errorTip and sets hasFailed. The account is BiliAccount::Of the container.
+// UI thread.
 class BiliSignInViewModel : public rz::kit::ViewModelBase {
     Q_OBJECT
     QML_ELEMENT
