@@ -10,6 +10,7 @@
 #include "app/common/ResourceToolkit.h"
 #include "app/common/models/ConnectorConfig.h"
 #include "app/startup/QrCodeImage.h"
+#include "app/startup/SignedInConfig.h"
 #include "app/startup/StartupPageViewModel.h"
 #include "core/Logging.h"
 #include "data-center/CoreDataService.h"
@@ -163,7 +164,7 @@ QCoro::Task<> BiliConfigPanelViewModel::OnSignedInAsync(Attempt attempt) {
     auto signedIn = co_await kit::background(read);
     if (!self || !IsCurrent(attempt)) co_return;
     if (!signedIn.Token) throw std::runtime_error("The sign-in stored no token.");
-    auto apply = [&](BiliConnectorConfig& settings) {
+    std::function<void(BiliConnectorConfig&)> apply = [&](BiliConnectorConfig& settings) {
         settings.Token = signedIn.Token;
         json::StringMap cookies;
         for (const auto& [name, value] : signedIn.Cookies) cookies.Set(name, value);
@@ -175,35 +176,13 @@ QCoro::Task<> BiliConfigPanelViewModel::OnSignedInAsync(Attempt attempt) {
     auto list = [store] { return store->GetConnectorConfigRowsAsync().Readable; };
     auto configs = co_await kit::background(list);
     if (!self || !IsCurrent(attempt)) co_return;
-    std::optional<ConnectorConfig> target;
-    for (const auto& config : configs) {
-        if (config.Type != ConnectorType::BiliBili) continue;
-        try {
-            auto settings = json::Read<BiliConnectorConfig>(config.DetailJson.value_or(""), json::AppContract);
-            if (!settings.Token || settings.Token->UserId != signedIn.Token->UserId) continue;
-            apply(settings);
-            target = config;
-            target->DetailJson = json::Write(settings, json::AppContract);
-            target->LastUpdateTime = json::DateTimeOffset::Now();
-            break;
-        } catch (const json::JsonError& error) {
-            core::LogException(spdlog::level::warn, error, "[Bili] A stored configuration does not read.");
-        }
-    }
-    if (!target) {
-        BiliConnectorConfig settings;
-        apply(settings);
-        ConnectorConfig config;
-        config.Type = ConnectorType::BiliBili;
-        config.Id = StartupPageViewModel::NewConfigId();
-        config.CreatedTime = json::DateTimeOffset::Now();
-        config.LastUpdateTime = config.CreatedTime;
-        config.LastOpenTime = config.CreatedTime;
-        config.DetailJson = json::Write(settings, json::AppContract);
-        target = std::move(config);
-    }
+    const auto userId = signedIn.Token->UserId;
+    auto target = SignedInConfig<BiliConnectorConfig>(
+        configs, ConnectorType::BiliBili,
+        [userId](const BiliConnectorConfig& settings) { return settings.Token && settings.Token->UserId == userId; },
+        apply);
     auto page = _kernel.GetRequiredService<StartupPageViewModel>();
-    auto open = page->SaveAndOpenConfigInternalAsync(*target);
+    auto open = page->SaveAndOpenConfigInternalAsync(target);
     co_await open;
 }
 
