@@ -94,7 +94,7 @@ private:
 
 // The Bilibili panel of the startup page: after the sign-in, stores (or refreshes) the BiliBili
 // configuration of the account with a copy of its token, cookies and user name, then opens it.
-class BiliConfigPanelViewModel final : public BiliSignInViewModel {
+class BiliConfigPanelViewModel final : public rz::app::BiliSignInViewModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The Bilibili panel comes from the service container.")
@@ -107,7 +107,7 @@ protected:
 
 // The Bilibili sign-in window the settings page opens: a sign-in ends in signedIn, after which the
 // window closes and the page reloads the account.
-class BiliStartupViewModel final : public BiliSignInViewModel {
+class BiliStartupViewModel final : public rz::app::BiliSignInViewModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The Bilibili sign-in window's view model comes from the service container.")
