@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import RarezoRurozo.Kit
 import RarezoRurozo.Common
+import RarezoRurozo.Startup
 
 // A QR sign-in: the kind's title, the code (a shimmer while it loads), the progress and the last
 // error, and a refresh link for a new code. The view model behind it runs the sign-in.
