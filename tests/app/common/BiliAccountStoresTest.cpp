@@ -20,6 +20,7 @@ bilibili::BiliToken Token(const char* access, std::int64_t mid = 42) {
 
 class BiliAccountStoresTest : public ::testing::Test {
 protected:
+    BiliAccountStoresTest() { store->InitializeAsync(home.Path() / "data.db"); }
     ConnectorConfig Add(std::string id, ConnectorType type, std::string detail) {
         ConnectorConfig config;
         config.Id = std::move(id);
