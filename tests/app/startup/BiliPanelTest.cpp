@@ -222,11 +222,7 @@ TEST_F(BiliPanelTest, ChoosingTheKindShowsItsQrCodeInTheStartupWindow) {
     panel->PollInterval = std::chrono::milliseconds(500);
     RegisterStartupViewModels(f.Kernel());
     struct Unregister {
-        ~Unregister() {
-            for (const char* name : {"StartupPageViewModel", "OneOneFiveConfigPanelViewModel", "BiliConfigPanelViewModel",
-                                     "BiliStartupViewModel"})
-                kit::ViewModels::Unregister(QString::fromLatin1(name));
-        }
+        ~Unregister() { UnregisterStartupViewModels(); }
     } unregister;
     QQmlEngine engine;
     InitializeAppModule(engine);
