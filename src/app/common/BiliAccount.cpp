@@ -1,19 +1,20 @@
 #include "app/common/BiliAccount.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include <spdlog/spdlog.h>
 
 #include "app/common/ResourceToolkit.h"
+#include "core/Text.h"
 #include "platform/DataProtection.h"
-#include "platform/SettingsContainer.h"
 
 namespace rz::app {
 namespace {
 
 class OmbrelContainer : public bilibili::IBiliSettingsContainer {
 public:
-    OmbrelContainer() : _container(platform::SettingsContainer::Open(bilibili::BiliContainerName)) {}
+    explicit OmbrelContainer(std::shared_ptr<platform::SettingsContainer> container) : _container(std::move(container)) {}
     std::optional<std::string> Read(const std::string& key) override {
         if (!_container->Contains(key)) return std::nullopt;
         return _container->Get<std::string>(key);
@@ -21,53 +22,114 @@ public:
     void Write(const std::string& key, const std::string& value) override { _container->Set(key, value); }
     void Remove(const std::string& key) override { _container->Remove(key); }
 
-    template <class T>
-    T Value(const std::string& key, T fallback) const {
-        try {
-            return _container->Contains(key) ? _container->Get<T>(key) : fallback;
-        } catch (const std::exception&) {
-            return fallback;
-        }
-    }
-
 private:
     std::shared_ptr<platform::SettingsContainer> _container;
 };
 
-bilibili::BiliClientSettings ReadSettings(const OmbrelContainer& c) {
+const BiliSettingKey* FindKey(const std::string& key) {
+    const auto& keys = BiliAccount::SettingKeys();
+    auto it = std::find_if(keys.begin(), keys.end(), [&](const BiliSettingKey& k) { return key == k.Name; });
+    return it == keys.end() ? nullptr : &*it;
+}
+
+bilibili::BiliClientSettings ReadSettings(const BiliAccount& a) {
     bilibili::BiliClientSettings s;
-    s.ApiHost = c.Value<std::string>("BiliApiHost", s.ApiHost);
-    s.PassportHost = c.Value<std::string>("BiliPassportHost", s.PassportHost);
-    s.GrpcHost = c.Value<std::string>("BiliGrpcHost", s.GrpcHost);
-    s.AppKey = c.Value<std::string>("BiliAppKey", s.AppKey);
-    s.AppSecret = c.Value<std::string>("BiliAppSecret", s.AppSecret);
-    s.Build = c.Value<std::int32_t>("BiliBuild", s.Build);
-    s.Buvid = c.Value<std::string>("BiliBuvid", s.Buvid);
-    s.MobiApp = c.Value<std::string>("BiliMobiApp", s.MobiApp);
-    s.Platform = c.Value<std::string>("BiliPlatform", s.Platform);
-    s.Channel = c.Value<std::string>("BiliChannel", s.Channel);
-    s.Brand = c.Value<std::string>("BiliBrand", s.Brand);
-    s.Model = c.Value<std::string>("BiliModel", s.Model);
-    s.OsVersion = c.Value<std::string>("BiliOsVersion", s.OsVersion);
+    s.ApiHost = a.ReadSetting("BiliApiHost");
+    s.PassportHost = a.ReadSetting("BiliPassportHost");
+    s.GrpcHost = a.ReadSetting("BiliGrpcHost");
+    s.AppKey = a.ReadSetting("BiliAppKey");
+    s.AppSecret = a.ReadSetting("BiliAppSecret");
+    s.Build = core::ParseInt32(a.ReadSetting("BiliBuild")).value_or(s.Build);
+    s.Buvid = a.ReadSetting("BiliBuvid");
+    s.MobiApp = a.ReadSetting("BiliMobiApp");
+    s.Platform = a.ReadSetting("BiliPlatform");
+    s.Channel = a.ReadSetting("BiliChannel");
+    s.Brand = a.ReadSetting("BiliBrand");
+    s.Model = a.ReadSetting("BiliModel");
+    s.OsVersion = a.ReadSetting("BiliOsVersion");
     return s;
 }
 
 }  // namespace
 
-std::shared_ptr<BiliAccount> BiliAccount::Shared() {
-    static std::mutex mutex;
-    static std::shared_ptr<BiliAccount> shared;
-    std::lock_guard lock(mutex);
-    if (shared) return shared;
-    auto container = std::make_shared<OmbrelContainer>();
+const std::vector<BiliSettingKey>& BiliAccount::SettingKeys() {
+    using S = StringNames;
+    static const std::vector<BiliSettingKey> keys = {
+        {"BiliApiHost", S::BiliSettingApiHost},
+        {"BiliPassportHost", S::BiliSettingPassportHost},
+        {"BiliGrpcHost", S::BiliSettingGrpcHost},
+        {"BiliAppKey", S::BiliSettingAppKey},
+        {"BiliAppSecret", S::BiliSettingAppSecret, true},
+        {"BiliBuild", S::BiliSettingBuild, false, true},
+        {"BiliBuvid", S::BiliSettingBuvid},
+        {"BiliMobiApp", S::BiliSettingMobiApp},
+        {"BiliPlatform", S::BiliSettingPlatform},
+        {"BiliChannel", S::BiliSettingChannel},
+        {"BiliBrand", S::BiliSettingBrand},
+        {"BiliModel", S::BiliSettingModel},
+        {"BiliOsVersion", S::BiliSettingOsVersion},
+    };
+    return keys;
+}
+
+std::string BiliAccount::ReadSetting(const std::string& key) const {
+    const auto* spec = FindKey(key);
+    if (!spec || !Container->Contains(key)) return {};
+    try {
+        if (spec->Number) return std::to_string(Container->Get<std::int32_t>(key));
+        auto text = Container->Get<std::string>(key);
+        if (spec->Secret && !text.empty()) return platform::DataProtection::ForCurrentUser()->Unprotect(text);
+        return text;
+    } catch (const std::exception&) {
+        spdlog::warn("[Bili] The setting {} cannot be read.", key);
+        return {};
+    }
+}
+
+bool BiliAccount::WriteSetting(const std::string& key, const std::string& value) const {
+    const auto* spec = FindKey(key);
+    if (!spec) return false;
+    const auto text = std::string(core::Trim(value));
+    if (spec->Number) {
+        auto number = text.empty() ? std::optional<std::int32_t>(0) : core::ParseInt32(text);
+        if (!number) return false;
+        Container->Set(key, *number);
+    } else if (spec->Secret && !text.empty()) {
+        Container->Set(key, platform::DataProtection::ForCurrentUser()->Protect(text));
+    } else {
+        Container->Set(key, text);
+    }
+    return true;
+}
+
+bool BiliAccount::IsConfigured() const {
+    for (const char* key : {"BiliApiHost", "BiliPassportHost", "BiliGrpcHost", "BiliAppKey", "BiliAppSecret"})
+        if (ReadSetting(key).empty()) return false;
+    return true;
+}
+
+void BiliAccount::SignOut() const {
+    Tokens->RemoveToken();
+    Cookies->RemoveCookies();
+}
+
+std::shared_ptr<BiliAccount> BiliAccount::Create() {
+    auto account = std::make_shared<BiliAccount>();
+    account->Container = platform::SettingsContainer::Open(bilibili::BiliContainerName);
+    auto container = std::make_shared<OmbrelContainer>(account->Container);
     auto protection = platform::DataProtection::ForCurrentUser();
     bilibili::BiliProtector protector{[protection](const std::string& s) { return protection->Protect(s); },
                                       [protection](const std::string& s) { return protection->Unprotect(s); }};
-    auto account = std::make_shared<BiliAccount>();
     account->Tokens = std::make_shared<bilibili::LocalBiliTokenResolver>(container, protector);
     account->Cookies = std::make_shared<bilibili::LocalBiliCookiesResolver>(container, protector);
+    std::weak_ptr<BiliAccount> weak = account;
     account->Client = std::make_shared<bilibili::BiliHttpClient>(
-        core::HttpClient::Create(), [container] { return ReadSettings(*container); }, account->Tokens, account->Cookies);
+        core::HttpClient::Create(),
+        [weak] {
+            auto self = weak.lock();
+            return self ? ReadSettings(*self) : bilibili::BiliClientSettings{};
+        },
+        account->Tokens, account->Cookies);
     account->Profile = std::make_shared<bilibili::MyProfileService>(account->Client);
     account->Authorize = std::make_shared<bilibili::TVAuthorizeClient>(account->Client, account->Tokens, account->Cookies);
     danmaku::BiliSearcherTexts texts{ResourceToolkit::GetLocalizedString(StringNames::Episodes),
@@ -75,12 +137,28 @@ std::shared_ptr<BiliAccount> BiliAccount::Shared() {
     account->Danmaku = std::make_shared<danmaku::BiliDanmakuSearcher>(
         std::make_shared<bilibili::SearchService>(account->Client), std::make_shared<bilibili::PlayerService>(account->Client),
         std::make_shared<bilibili::DanmakuService>(account->Client), spdlog::default_logger(), texts);
-    shared = account;
+    return account;
+}
+
+std::shared_ptr<BiliAccount> BiliAccount::Shared() {
+    static std::mutex mutex;
+    static std::shared_ptr<BiliAccount> shared;
+    std::lock_guard lock(mutex);
+    if (!shared) shared = Create();
     return shared;
 }
 
-std::shared_ptr<bilibili::TVAuthenticationService> BiliAccount::SignIn(bilibili::QRCodeRenderer renderer) const {
-    return std::make_shared<bilibili::TVAuthenticationService>(Client, Tokens, Cookies, std::move(renderer));
+std::shared_ptr<BiliAccount> BiliAccount::Of(kit::Kernel& kernel) {
+    return kernel.IsRegistered<BiliAccount>() ? kernel.GetRequiredService<BiliAccount>() : Shared();
+}
+
+std::shared_ptr<bilibili::TVAuthenticationService> BiliAccount::SignIn(bilibili::QRCodeRenderer renderer,
+                                                                       std::chrono::milliseconds pollInterval,
+                                                                       bilibili::QrScanProgress progress) const {
+    auto service = std::make_shared<bilibili::TVAuthenticationService>(Client, Tokens, Cookies, std::move(renderer),
+                                                                       pollInterval);
+    service->SetProgress(std::move(progress));
+    return service;
 }
 
 }  // namespace rz::app

@@ -3,6 +3,7 @@
 #include <QUrl>
 
 #include "app/common/PageFrames.h"
+#include "app/settings/BiliAccountSectionViewModel.h"
 #include "app/settings/SettingsPageViewModel.h"
 #include "app/settings/ai/AISettingsPageViewModel.h"
 #include "ui-kit/Kernel.h"
@@ -11,13 +12,15 @@
 namespace rz::app {
 
 void AddSettingsServices(kit::KernelBuilder& builder) {
-    builder.AddSingleton<SettingsPageViewModel>();
+    builder.AddSingleton<SettingsPageViewModel>().AddSingleton<BiliAccountSectionViewModel>();
     ai::AddAISettingsServices(builder);
 }
 
 void RegisterSettingsPage(kit::Kernel& kernel) {
     kit::ViewModels::Register(SettingsPageKey + QStringLiteral("ViewModel"),
                               [&kernel] { return kernel.GetRequiredService<SettingsPageViewModel>().get(); });
+    kit::ViewModels::Register(QStringLiteral("BiliAccountSectionViewModel"),
+                              [&kernel] { return kernel.GetRequiredService<BiliAccountSectionViewModel>().get(); });
     PageType page;
     page.Source = QUrl(QStringLiteral("qrc:/qt/qml/RarezoRurozo/Settings/SettingsPage.qml"));
     page.Initializable = true;

@@ -137,11 +137,12 @@ void RegisterSourceKinds(SourceKinds& kinds) {
     AddJellyfinServer(kinds.Edit(ConnectorType::Jellyfin));
     AddJellyfinPlayback(kinds.Edit(ConnectorType::Jellyfin));
     {
-        // Its sign-in panel is not offered yet.
         auto& kind = kinds.Edit(ConnectorType::BiliBili);
         kind.Title = Localized(StringNames::BiliBili);
         kind.Description = StringNames::BiliBiliDescription;
         kind.IconName = "bilibili";
+        kind.IsOffered = true;
+        kind.PanelName = "biliBiliConfigPanel";
         UseSettings<BiliConnectorConfig>(kind);
     }
     {

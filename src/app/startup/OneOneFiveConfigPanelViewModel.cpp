@@ -14,6 +14,7 @@
 #include "app/sources/cloud115/OneOneFiveClientFactory.h"
 #include "app/startup/ConnectorConfigItemViewModel.h"
 #include "app/startup/QrCodeImage.h"
+#include "app/startup/SignedInConfig.h"
 #include "app/startup/StartupPageViewModel.h"
 #include "core/Logging.h"
 #include "data-center/CoreDataService.h"
@@ -84,7 +85,7 @@ QCoro::Task<> OneOneFiveConfigPanelViewModel::ReloadQrCodeAsync() {
             SetErrorTip(ResourceToolkit::Text(StringNames::ErrorWhenLoadingQrCode));
         } else {
             _qrCodeText = code->QrCode.value_or("");
-            SetProperty(_qrCodeImage, PngDataUrl(RenderQrCode(_qrCodeText)),
+            SetProperty(_qrCodeImage, PngDataUrl(core::RenderQrCodePng(_qrCodeText, core::QrErrorLevel::Q, 20)),
                         &OneOneFiveConfigPanelViewModel::qrCodeImageChanged);
             SetLoading(false);
             auto poll = LoopCheckStatusAsync(attempt, *code);
@@ -176,7 +177,7 @@ QCoro::Task<> OneOneFiveConfigPanelViewModel::TryCreateConfigAsync(Attempt attem
     if (!self || !IsCurrent(attempt)) co_return;
     const std::string userId = user.UserId ? std::to_string(*user.UserId) : std::string();
     const std::int64_t expires = UnixNow() + tokens.ExpiresIn;
-    auto apply = [&](OneOneFiveConnectorConfig& settings) {
+    std::function<void(OneOneFiveConnectorConfig&)> apply = [&](OneOneFiveConnectorConfig& settings) {
         settings.AccessToken = tokens.AccessToken;
         settings.RefreshToken = tokens.RefreshToken;
         settings.ExpiresTime = expires;
@@ -188,35 +189,11 @@ QCoro::Task<> OneOneFiveConfigPanelViewModel::TryCreateConfigAsync(Attempt attem
     auto list = [store] { return store->GetConnectorConfigRowsAsync().Readable; };
     auto configs = co_await kit::background(list);
     if (!self || !IsCurrent(attempt)) co_return;
-    std::optional<ConnectorConfig> target;
-    for (const auto& config : configs) {
-        if (config.Type != ConnectorType::OneOneFive) continue;
-        try {
-            auto settings = json::Read<OneOneFiveConnectorConfig>(config.DetailJson.value_or(""), json::AppContract);
-            if (settings.UserId != userId) continue;
-            apply(settings);
-            target = config;
-            target->DetailJson = json::Write(settings, json::AppContract);
-            target->LastUpdateTime = json::DateTimeOffset::Now();
-            break;
-        } catch (const std::exception& error) {
-            core::LogException(spdlog::level::warn, error, "[115] A stored configuration does not read.");
-        }
-    }
-    if (!target) {
-        OneOneFiveConnectorConfig settings;
-        apply(settings);
-        ConnectorConfig config;
-        config.Type = ConnectorType::OneOneFive;
-        config.Id = StartupPageViewModel::NewConfigId();
-        config.CreatedTime = json::DateTimeOffset::Now();
-        config.LastUpdateTime = config.CreatedTime;
-        config.LastOpenTime = config.CreatedTime;
-        config.DetailJson = json::Write(settings, json::AppContract);
-        target = std::move(config);
-    }
+    auto target = SignedInConfig<OneOneFiveConnectorConfig>(
+        configs, ConnectorType::OneOneFive,
+        [&](const OneOneFiveConnectorConfig& settings) { return settings.UserId == userId; }, apply);
     auto page = _kernel.GetRequiredService<StartupPageViewModel>();
-    auto open = page->SaveAndOpenConfigInternalAsync(*target);
+    auto open = page->SaveAndOpenConfigInternalAsync(target);
     co_await open;
 }
 

@@ -1,39 +1,22 @@
 #include "app/startup/QrCodeImage.h"
 
-#include <QBuffer>
 #include <QByteArray>
-#include <QPainter>
 
-#include <qrencode.h>
-
-#include <memory>
 #include <stdexcept>
 
 namespace rz::app {
 
-QImage RenderQrCode(const std::string& text, int moduleSize) {
-    std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-        QRcode_encodeString8bit(text.c_str(), 0, QR_ECLEVEL_Q), &QRcode_free);
-    if (!code) throw std::runtime_error("The text does not fit a QR code.");
-    constexpr int kQuietZone = 4;
-    const int modules = code->width + 2 * kQuietZone;
-    QImage image(modules * moduleSize, modules * moduleSize, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    for (int y = 0; y < code->width; ++y)
-        for (int x = 0; x < code->width; ++x)
-            if (code->data[y * code->width + x] & 1)
-                painter.fillRect((x + kQuietZone) * moduleSize, (y + kQuietZone) * moduleSize, moduleSize, moduleSize,
-                                 Qt::black);
+QImage RenderQrCode(const std::string& text, int moduleSize, core::QrErrorLevel level) {
+    const auto png = core::RenderQrCodePng(text, level, moduleSize);
+    QImage image;
+    if (!image.loadFromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()), "PNG"))
+        throw std::runtime_error("The QR image cannot be read.");
     return image;
 }
 
-QString PngDataUrl(const QImage& image) {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+QString PngDataUrl(const std::string& png) {
+    const QByteArray bytes(png.data(), static_cast<qsizetype>(png.size()));
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
 }
 
 }  // namespace rz::app

@@ -13,7 +13,10 @@
 #include <memory>
 
 #include "SettingsTestSupport.h"
+#include "app/common/BiliAccount.h"
+#include "app/settings/BiliAccountSectionViewModel.h"
 #include "app/settings/PageSettings.h"
+#include "app/startup/BiliSignInViewModel.h"
 #include "app/settings/SettingsModule.h"
 #include "app/common/SettingsToolkit.h"
 #include "app/shell/App.h"
@@ -40,6 +43,11 @@ protected:
         f.Page().addKeyword(QStringLiteral("Remux"));
         f.Page().addKeyword(QStringLiteral("2160p"));
         kit::ViewModels::Register(QStringLiteral("SettingsPageViewModel"), [this] { return &f.Page(); });
+        kit::ViewModels::Register(QStringLiteral("BiliAccountSectionViewModel"), [this] {
+            return f.Kernel().GetRequiredService<BiliAccountSectionViewModel>().get();
+        });
+        kit::ViewModels::Register(QStringLiteral("BiliStartupViewModel"),
+                                  [this] { return f.Kernel().GetRequiredService<BiliStartupViewModel>().get(); });
         InitializeAppModule(engine);
         InitializeSettingsModule(engine);
         window.resize(GetParam().width, GetParam().height);
@@ -47,7 +55,8 @@ protected:
     }
     ~SettingsPageQmlTest() override {
         page.reset();
-        kit::ViewModels::Unregister(QStringLiteral("SettingsPageViewModel"));
+        for (const char* name : {"SettingsPageViewModel", "BiliAccountSectionViewModel", "BiliStartupViewModel"})
+            kit::ViewModels::Unregister(QString::fromLatin1(name));
     }
 
     QQuickItem* Load() {
@@ -117,12 +126,23 @@ TEST_P(SettingsPageQmlTest, EverySettingHasItsCardAndNothingLeavesThePageSides) 
             }
     }
     for (const char* name : {"currentConfig", "configCard", "changeIconButton", "reselectConfigButton", "backupLines",
-                             "keywords", "mpvConfig", "imageCache", "danmakuCache", "exportConfig"}) {
+                             "keywords", "mpvConfig", "imageCache", "danmakuCache", "exportConfig", "biliAccount",
+                             "biliSignInButton"}) {
         auto* item = Find(QString::fromLatin1(name));
         ASSERT_TRUE(item) << name;
         EXPECT_TRUE(item->isVisible()) << name;
         auto left = item->mapToItem(page.get(), QPointF(0, 0)).x();
         EXPECT_LE(left + item->width(), width + 0.5) << name;
+    }
+    for (const auto& key : BiliAccount::SettingKeys()) {
+        auto* card = Find(QString::fromLatin1(key.Name));
+        ASSERT_TRUE(card) << key.Name;
+        auto* field = FindIn(card, QStringLiteral("text"));
+        ASSERT_TRUE(field) << key.Name;
+        EXPECT_EQ(field->property("echoMode").toInt(), key.Secret ? 2 : 0) << key.Name;  // TextInput.Password
+        auto left = field->mapToItem(page.get(), QPointF(0, 0)).x();
+        EXPECT_GE(left, 0) << key.Name;
+        EXPECT_LE(left + field->width(), width + 0.5) << key.Name;
     }
     Shots(std::string("settings-") + GetParam().language + "-" + std::to_string(GetParam().width) + "x" +
           std::to_string(GetParam().height));
@@ -130,7 +150,8 @@ TEST_P(SettingsPageQmlTest, EverySettingHasItsCardAndNothingLeavesThePageSides) 
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SettingsPageQmlTest,
                          ::testing::Values(PageCase{"en-US", 1120, 740}, PageCase{"en-US", 640, 480},
-                                           PageCase{"zh-CN", 1120, 740}, PageCase{"zh-CN", 640, 480}),
+                                           PageCase{"zh-CN", 1120, 740}, PageCase{"zh-CN", 640, 480},
+                                           PageCase{"en-US", 1600, 1000}, PageCase{"zh-CN", 1600, 1000}),
                          [](const auto& info) {
                              return std::string(info.param.language[0] == 'e' ? "English" : "Chinese") +
                                     std::to_string(info.param.width);

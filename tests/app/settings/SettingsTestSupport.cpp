@@ -6,11 +6,13 @@
 #include <qcoro/qcorotask.h>
 
 #include "app/common/AppToolkit.h"
+#include "app/common/BiliAccount.h"
 #include "app/common/IAppShell.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
 #include "app/settings/SettingsDependencies.h"
 #include "app/shell/SourceKindRegistration.h"
+#include "app/startup/BiliSignInViewModel.h"
 #include "app/startup/ConfigSwitcherViewModel.h"
 #include "support/DataStore.h"
 #include "ui-kit/ShareDependencies.h"
@@ -64,7 +66,9 @@ void SettingsFixture::Build(bool writeLanguage) {
         .AddSingleton<AppViewModel>()
         .AddSingleton<IAppShell>(
             [](kit::Kernel& k) -> std::shared_ptr<IAppShell> { return k.GetRequiredService<AppViewModel>(); })
-        .AddSingleton<ConfigSwitcherViewModel>();
+        .AddSingleton<ConfigSwitcherViewModel>()
+        .AddSingleton<BiliAccount>([](kit::Kernel&) { return BiliAccount::Create(); })
+        .AddSingleton<BiliStartupViewModel>();
     AddSettingsServices(builder);
     _kernel = builder.Build();
     kit::ShareDependencies::SetKernel(_kernel);

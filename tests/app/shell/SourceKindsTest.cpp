@@ -64,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "embyConfigPanel"},
         KindCase{ConnectorType::Jellyfin, R"({"Name":"JF","Host":"http://h","Port":8096})", 5, "JF", true,
                  "jellyfinConfigPanel"},
-        KindCase{ConnectorType::BiliBili, R"({"UserName":"bili-user"})", 6, "bili-user", false, ""},
+        KindCase{ConnectorType::BiliBili, R"({"UserName":"bili-user"})", 6, "bili-user", true,
+                 "biliBiliConfigPanel"},
         KindCase{ConnectorType::OneOneFive, R"({"UserName":"drive-user","ExpiresTime":0})", 7, "drive-user", true,
                  "oneOneFiveConfigPanel"}));
 

@@ -60,10 +60,7 @@ TEST(OneOneFivePanelWindowTest, ChoosingTheKindShowsItsQrCodeAndLeavingStopsTheS
     RegisterStartupViewModels(f.Kernel());
     // The registration names this test's kernel: later tests must not reach it once it is gone.
     struct Unregister {
-        ~Unregister() {
-            kit::ViewModels::Unregister(QStringLiteral("StartupPageViewModel"));
-            kit::ViewModels::Unregister(QStringLiteral("OneOneFiveConfigPanelViewModel"));
-        }
+        ~Unregister() { UnregisterStartupViewModels(); }
     } unregister;
     QQmlEngine engine;
     InitializeAppModule(engine);

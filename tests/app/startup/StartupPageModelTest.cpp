@@ -53,9 +53,9 @@ TEST(StartupPageModel, EmptyStoreShowsTheEmptyListAndTheMenu) {
     EXPECT_FALSE(page.IsLotsOfConfigs());
     EXPECT_FALSE(page.IsLoading());
     EXPECT_TRUE(page.IsMainVisible());
-    // Bilibili sign-in is not offered yet.
-    QList<ConnectorType> expected{ConnectorType::Local, ConnectorType::WebDav, ConnectorType::Smb, ConnectorType::Emby,
-                                  ConnectorType::Jellyfin, ConnectorType::OneOneFive};
+    QList<ConnectorType> expected{ConnectorType::Local,    ConnectorType::WebDav,   ConnectorType::Smb,
+                                  ConnectorType::Emby,     ConnectorType::Jellyfin, ConnectorType::BiliBili,
+                                  ConnectorType::OneOneFive};
     EXPECT_EQ(page.MenuItems(), expected);
 }
 

@@ -150,7 +150,8 @@ Item {
                 }
             }
 
-            // The Bilibili and Trakt account sections go here, each a section of its own.
+            // The account sections, each a section of its own.
+            BiliAccountSection { Layout.fillWidth: true }
 
             Repeater {
                 model: page.viewModel ? page.viewModel.groups : []

@@ -101,6 +101,11 @@ Item {
                 anchors.fill: parent
                 visible: root.viewModel && root.viewModel.shownPanel === objectName
             }
+            BiliBiliConfigPanel {
+                objectName: "biliBiliConfigPanel"
+                anchors.fill: parent
+                visible: root.viewModel && root.viewModel.shownPanel === objectName
+            }
             MediaServerConfigPanel {
                 objectName: "jellyfinConfigPanel"
                 connectorType: 4

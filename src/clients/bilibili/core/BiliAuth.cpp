@@ -3,23 +3,14 @@
 #include <condition_variable>
 #include <stdexcept>
 
-#include <qrencode.h>
-#include <zlib.h>
-
 #include "clients/bilibili/rest/UserRecords.h"
+#include "core/QrCode.h"
 
 namespace rz::bilibili::authdata {
 
 struct TvQrCode {
     json::Text url;
     json::Text auth_code;
-};
-struct CookieEntry {
-    json::Text name;
-    json::Text value;
-};
-struct CookieInfo {
-    json::List<CookieEntry> cookies;
 };
 struct TokenState {
     std::int64_t mid = 0;
@@ -28,14 +19,12 @@ struct TokenState {
 };
 struct RefreshReply {
     std::optional<BiliToken> token_info;
-    std::optional<CookieInfo> cookie_info;
+    std::optional<BiliCookieInfo> cookie_info;
 };
 
 }  // namespace rz::bilibili::authdata
 
 RZ_RECORD(rz::bilibili::authdata::TvQrCode, RZ_FIELD(url), RZ_FIELD(auth_code))
-RZ_RECORD(rz::bilibili::authdata::CookieEntry, RZ_FIELD(name), RZ_FIELD(value, rz::json::Secret))
-RZ_RECORD(rz::bilibili::authdata::CookieInfo, RZ_FIELD(cookies))
 RZ_RECORD(rz::bilibili::authdata::TokenState, RZ_FIELD(mid), RZ_FIELD(access_token, rz::json::Secret), RZ_FIELD(expires_in))
 RZ_RECORD(rz::bilibili::authdata::RefreshReply, RZ_FIELD(token_info), RZ_FIELD(cookie_info))
 
@@ -44,22 +33,14 @@ namespace {
 
 using namespace authdata;
 
-// Service codes of the QR poll while it waits; any other code (86038: expired) ends the sign-in.
-constexpr std::int32_t QrNotScanned = 86039;
-constexpr std::int32_t QrScanned = 86090;
 constexpr std::int64_t RefreshMarginSeconds = 24 * 3600;
 
-BiliCookies CookiesOf(const std::optional<CookieInfo>& info) {
+BiliCookies CookiesOf(const std::optional<BiliCookieInfo>& info) {
     BiliCookies cookies;
-    if (info && info->cookies)
-        for (const auto& c : *info->cookies)
-            if (c && c->name && c->value) cookies[*c->name] = *c->value;
+    if (info && info->Cookies)
+        for (const auto& c : *info->Cookies)
+            if (c && c->Name && c->Value) cookies[*c->Name] = *c->Value;
     return cookies;
-}
-
-BiliCookies CookiesOf(const json::Any& info) {
-    if (info.IsNull()) return {};
-    return CookiesOf(std::optional<CookieInfo>(info.As<CookieInfo>(json::BiliContract)));
 }
 
 void WaitOrCancel(std::chrono::milliseconds interval, const core::CancelToken& token) {
@@ -75,22 +56,6 @@ void WaitOrCancel(std::chrono::milliseconds interval, const core::CancelToken& t
     cv.wait_for(lock, interval, [&] { return cancelled; });
     lock.unlock();
     token.ThrowIfCancellationRequested();
-}
-
-void AppendChunk(std::string& png, const char* type, const std::string& data) {
-    const auto length = static_cast<std::uint32_t>(data.size());
-    for (int shift = 24; shift >= 0; shift -= 8) png += static_cast<char>((length >> shift) & 0xFF);
-    const std::string body = std::string(type, 4) + data;
-    png += body;
-    const auto crc = static_cast<std::uint32_t>(
-        crc32(0L, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
-    for (int shift = 24; shift >= 0; shift -= 8) png += static_cast<char>((crc >> shift) & 0xFF);
-}
-
-std::string BigEndian(std::uint32_t value) {
-    std::string out;
-    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
-    return out;
 }
 
 }  // namespace
@@ -142,11 +107,13 @@ BiliCookies LocalBiliCookiesResolver::GetCookies() {
     }
 }
 
-std::string LocalBiliCookiesResolver::GetCookieString() {
+std::string CookieHeader(const BiliCookies& cookies) {
     std::string text;
-    for (const auto& [name, value] : GetCookies()) text += (text.empty() ? "" : "; ") + name + "=" + value;
+    for (const auto& [name, value] : cookies) text += (text.empty() ? "" : "; ") + name + "=" + value;
     return text;
 }
+
+std::string LocalBiliCookiesResolver::GetCookieString() { return CookieHeader(GetCookies()); }
 
 void LocalBiliCookiesResolver::SaveCookies(const BiliCookies& cookies) {
     json::StringMap map;
@@ -161,39 +128,6 @@ void LocalBiliCookiesResolver::RemoveCookies() { _container->Remove(BiliCookiesK
 void AuthorizeExecutionSettings::SetCookies(BiliCookies cookies) {
     if (_frozen) throw std::logic_error("The settings are frozen and cannot be modified.");
     _cookies = std::move(cookies);
-}
-
-std::string RenderQRCodePng(const std::string& text, int moduleSize) {
-    QRcode* code = QRcode_encodeString(text.c_str(), 0, QR_ECLEVEL_M, QR_MODE_8, 1);
-    if (!code) throw std::runtime_error("The QR code cannot be made.");
-    constexpr int Quiet = 4;
-    const int modules = code->width + 2 * Quiet;
-    const int size = modules * moduleSize;
-    std::string raw;
-    raw.reserve(static_cast<std::size_t>(size) * (size + 1));
-    for (int y = 0; y < size; ++y) {
-        raw += '\0';  // no filter
-        const int my = y / moduleSize - Quiet;
-        for (int x = 0; x < size; ++x) {
-            const int mx = x / moduleSize - Quiet;
-            const bool dark = my >= 0 && mx >= 0 && my < code->width && mx < code->width &&
-                              (code->data[my * code->width + mx] & 1);
-            raw += static_cast<char>(dark ? 0 : 255);
-        }
-    }
-    QRcode_free(code);
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    std::string packed(packedSize, '\0');
-    if (compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
-                 static_cast<uLong>(raw.size())) != Z_OK)
-        throw std::runtime_error("The QR image cannot be compressed.");
-    packed.resize(packedSize);
-    std::string png("\x89PNG\r\n\x1a\n", 8);
-    // 8-bit greyscale, deflate, no filter method, no interlace.
-    AppendChunk(png, "IHDR", BigEndian(size) + BigEndian(size) + std::string("\x08\x00\x00\x00\x00", 5));
-    AppendChunk(png, "IDAT", packed);
-    AppendChunk(png, "IEND", "");
-    return png;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -219,7 +153,7 @@ void TVAuthenticationService::SignIn(AuthorizeExecutionSettings* settings, const
         _client->CreateRestRequest(core::HttpMethod::Post, host, paths::TvAuthCode, {{"local_id", "0"}}, false, false),
         token);
     if (!code || !code->url || !code->auth_code) throw BiliException("The sign-in service gave no QR code.", -1);
-    if (_renderer) _renderer(RenderQRCodePng(*code->url));
+    if (_renderer) _renderer(core::RenderQrCodePng(*code->url, core::QrErrorLevel::M, 8));
     for (;;) {
         token.ThrowIfCancellationRequested();
         try {
@@ -232,7 +166,9 @@ void TVAuthenticationService::SignIn(AuthorizeExecutionSettings* settings, const
             _cookies->SaveCookies(CookiesOf(result->CookieInfo));
             return;
         } catch (const BiliException& ex) {
-            if (ex.Code() != QrNotScanned && ex.Code() != QrScanned) throw;
+            // Any code but the two waiting ones (QrExpiredCode, a refusal) ends the sign-in.
+            if (ex.Code() != QrNotScannedCode && ex.Code() != QrScannedCode) throw;
+            if (_progress) _progress(ex.Code() == QrScannedCode ? QrScanState::Scanned : QrScanState::Waiting);
         }
         WaitOrCancel(_pollInterval, token);
     }

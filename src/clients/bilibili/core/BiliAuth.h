@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -80,8 +81,14 @@ private:
 // Receives the PNG bytes of the sign-in QR code to show.
 using QRCodeRenderer = std::function<void(const std::string& png)>;
 
-// The QR code of `text` as a PNG image (black modules on white, a quiet zone of four modules).
-std::string RenderQRCodePng(const std::string& text, int moduleSize = 8);
+// The service's code of a waiting QR poll: not scanned yet, or scanned and not confirmed.
+enum class QrScanState { Waiting, Scanned };
+using QrScanProgress = std::function<void(QrScanState)>;
+
+// Service codes of the QR poll.
+inline constexpr std::int32_t QrNotScannedCode = 86039;
+inline constexpr std::int32_t QrScannedCode = 86090;
+inline constexpr std::int32_t QrExpiredCode = 86038;
 
 // The TV QR sign-in: ask for a code, show it, poll until it is confirmed, store token and cookies.
 class TVAuthenticationService {
@@ -94,6 +101,8 @@ public:
     // Throws BiliException when the code expires or the service refuses, core::OperationCanceled on
     // cancellation.
     void SignIn(AuthorizeExecutionSettings* settings, const core::CancelToken& token);
+    // Called after each poll that waits, on the signing-in thread.
+    void SetProgress(QrScanProgress progress) { _progress = std::move(progress); }
 
 private:
     std::shared_ptr<BiliHttpClient> _client;
@@ -101,6 +110,7 @@ private:
     std::shared_ptr<IBiliCookiesResolver> _cookies;
     QRCodeRenderer _renderer;
     std::chrono::milliseconds _pollInterval;
+    QrScanProgress _progress;
 };
 
 // Keeps the stored token valid.

@@ -87,7 +87,11 @@ std::string ScanQRCode(const std::string& png) {
 
 TEST_F(BiliAuthTest, QrSignInWaitsForConfirmationAndStoresTokenAndCookies) {
     ServePoll({86039, 86090, 86039});
-    Service().SignIn(nullptr, {});
+    auto service = Service();
+    std::vector<QrScanState> progress;
+    service.SetProgress([&](QrScanState state) { progress.push_back(state); });
+    service.SignIn(nullptr, {});
+    EXPECT_EQ(progress, (std::vector<QrScanState>{QrScanState::Waiting, QrScanState::Scanned, QrScanState::Waiting}));
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(ScanQRCode(shown[0]), "https://qr.example/login?k=ac1");
     EXPECT_EQ(server.RequestsTo(paths::TvPoll).size(), 4u);
@@ -101,7 +105,7 @@ TEST_F(BiliAuthTest, QrSignInWaitsForConfirmationAndStoresTokenAndCookies) {
     EXPECT_TRUE(container->Values.count(BiliTokenKey));
     const auto token = LocalBiliTokenResolver(container, TestProtector()).GetToken();
     ASSERT_TRUE(token);
-    EXPECT_EQ(token->Mid, 42);
+    EXPECT_EQ(token->UserId, 42);
     EXPECT_EQ(token->AccessToken, "acc-1");
     EXPECT_EQ(token->RefreshToken, "ref-1");
     EXPECT_EQ(cookies->GetCookieString(), "SESSDATA=s1; bili_jct=j1");

@@ -1,0 +1,94 @@
+#include "app/settings/BiliAccountSectionViewModel.h"
+
+#include <QPointer>
+#include <QVariantMap>
+
+#include <spdlog/spdlog.h>
+
+#include "app/common/BiliAccount.h"
+#include "app/common/ResourceToolkit.h"
+#include "core/Logging.h"
+#include "ui-kit/Background.h"
+
+namespace rz::app {
+
+using kit::Command;
+
+BiliAccountSectionViewModel::BiliAccountSectionViewModel(kit::Kernel& kernel) : _kernel(kernel) {
+    _reloadCommand = new Command("ReloadBiliUserCommand",
+                                 Command::AsyncBody([this](QVariant) { return ReloadBiliUserAsync(); }), {}, this);
+    _signOutCommand = new Command(
+        "SignOutCommand", Command::AsyncBody([this](QVariant) -> QCoro::Task<> {
+            BiliAccount::Of(_kernel)->SignOut();
+            auto reload = ReloadBiliUserAsync();
+            co_await reload;
+        }),
+        {}, this);
+}
+
+QVariantList BiliAccountSectionViewModel::Fields() const {
+    auto account = BiliAccount::Of(_kernel);
+    QVariantList fields;
+    for (const auto& key : BiliAccount::SettingKeys()) {
+        QVariantMap field;
+        field["key"] = QString::fromLatin1(key.Name);
+        field["title"] = ResourceToolkit::Text(key.Title);
+        field["secret"] = key.Secret;
+        field["value"] = QString::fromStdString(account->ReadSetting(key.Name));
+        fields.append(field);
+    }
+    return fields;
+}
+
+bool BiliAccountSectionViewModel::setField(const QString& key, const QString& value) {
+    if (!BiliAccount::Of(_kernel)->WriteSetting(key.toStdString(), value.toStdString())) return false;
+    emit fieldsChanged();
+    return true;
+}
+
+void BiliAccountSectionViewModel::biliSignIn() { SetProperty(_isSigningIn, true, &BiliAccountSectionViewModel::isSigningInChanged); }
+
+void BiliAccountSectionViewModel::SetUser(bool signedIn, QString name, QString id, QString avatar, QString error) {
+    _isSignedIn = signedIn;
+    _userName = std::move(name);
+    _userId = std::move(id);
+    _avatar = std::move(avatar);
+    _loadError = std::move(error);
+    emit userChanged();
+}
+
+QCoro::Task<> BiliAccountSectionViewModel::ReloadBiliUserAsync() {
+    const auto generation = ++_generation;
+    QPointer<BiliAccountSectionViewModel> self(this);
+    SetProperty(_isSigningIn, false, &BiliAccountSectionViewModel::isSigningInChanged);
+    auto account = BiliAccount::Of(_kernel);
+    struct Loaded {
+        bool SignedIn = false;
+        bilibili::UserDetailProfile Profile;
+        bool Failed = false;
+    };
+    auto load = [account] {
+        Loaded loaded;
+        if (!account->Tokens->GetToken()) return loaded;
+        loaded.SignedIn = true;
+        try {
+            loaded.Profile = account->Profile->GetMyInformation({});
+        } catch (const std::exception& error) {
+            core::LogException(spdlog::level::err, error, "[Bili] The signed-in account could not be loaded.");
+            loaded.Failed = true;
+        }
+        return loaded;
+    };
+    auto loaded = co_await kit::background(load);
+    if (!self || generation != _generation) co_return;
+    if (!loaded.SignedIn) {
+        SetUser(false, {}, {}, {}, {});
+    } else if (loaded.Failed) {
+        SetUser(true, {}, {}, {}, ResourceToolkit::Text(StringNames::BiliUserLoadFailed));
+    } else {
+        SetUser(true, QString::fromStdString(loaded.Profile.User.Name), QString::number(loaded.Profile.User.Id),
+                QString::fromStdString(loaded.Profile.Avatar), {});
+    }
+}
+
+}  // namespace rz::app

@@ -1,0 +1,25 @@
+import QtQuick
+import RarezoRurozo.Kit
+import RarezoRurozo.Common
+import RarezoRurozo.Startup
+
+// A Bilibili QR sign-in (the startup page's panel, or the settings page's sign-in window). Each time
+// it shows, a new sign-in starts; hidden, the running one stops.
+QrSignInPanel {
+    id: root
+
+    property BiliSignInViewModel signIn: ViewModels.get("BiliConfigPanelViewModel") as BiliSignInViewModel
+
+    connectorType: ConnectorType.BiliBili
+    isLoading: signIn ? signIn.isQrCodeLoading : false
+    image: signIn ? signIn.qrCodeImage : ""
+    tip: signIn ? signIn.tip : ""
+    errorTip: signIn ? signIn.errorTip : ""
+    reloadCommand: signIn ? signIn.reloadQrCodeCommand : null
+
+    onVisibleChanged: {
+        if (!signIn) return
+        if (visible) signIn.reloadQrCodeCommand.execute()
+        else signIn.cancel()
+    }
+}

@@ -1,0 +1,109 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import RarezoRurozo.Kit
+import RarezoRurozo.Common
+import RarezoRurozo.Startup
+
+// A QR sign-in: the kind's title, the code (a shimmer while it loads), the progress and the last
+// error, and a refresh link for a new code. The view model behind it runs the sign-in.
+Item {
+    id: root
+
+    property int connectorType: ConnectorType.Local
+    property bool isLoading: false
+    property string image: ""
+    property string tip: ""
+    property string errorTip: ""
+    property Command reloadCommand
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: column.implicitHeight + 2 * Theme.spacingLarge
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: column
+            width: Math.min(parent.width - 2 * Theme.spacingXLarge, 480)
+            x: (parent.width - width) / 2
+            y: Theme.spacingLarge
+            spacing: Theme.spacing
+
+            RowLayout {
+                spacing: Theme.spacing + Theme.spacingSmall
+                Layout.bottomMargin: Theme.spacing
+                Layout.fillWidth: true
+                ConnectorGlyph { connectorType: root.connectorType; size: 40 }
+                ColumnLayout {
+                    spacing: 0
+                    Layout.fillWidth: true
+                    Label {
+                        text: Connectors.title(root.connectorType)
+                        font: Theme.subtitleFont
+                        color: Theme.textPrimary
+                    }
+                    Label {
+                        objectName: "tipBlock"
+                        text: Strings.text("QRLoginTip")
+                        font: Theme.captionFont
+                        color: Theme.textSecondary
+                        elide: Text.ElideRight
+                        Layout.fillWidth: true
+                    }
+                }
+            }
+
+            Item {
+                objectName: "qrLoginContainer"
+                readonly property real side: Math.max(120, Math.min(260, root.height - 220))
+                Layout.preferredWidth: side
+                Layout.preferredHeight: side
+                Layout.alignment: Qt.AlignHCenter
+
+                Shimmer {
+                    objectName: "qrLoadingShimmer"
+                    anchors.fill: parent
+                    isActive: root.isLoading
+                    visible: isActive
+                }
+                Image {
+                    objectName: "qrCodeImage"
+                    anchors.fill: parent
+                    source: root.image
+                    fillMode: Image.PreserveAspectFit
+                    smooth: false
+                    visible: !root.isLoading && root.image !== ""
+                }
+            }
+
+            Label {
+                objectName: "progressTip"
+                text: root.tip
+                visible: text !== ""
+                color: Theme.textPrimary
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                Layout.fillWidth: true
+            }
+            Label {
+                objectName: "errorTip"
+                text: root.errorTip
+                visible: text !== ""
+                color: Theme.error
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                Layout.fillWidth: true
+            }
+            Button {
+                objectName: "refreshQrButton"
+                text: Strings.text("Refresh")
+                flat: true
+                enabled: root.reloadCommand && root.reloadCommand.canExecute
+                onClicked: root.reloadCommand.execute()
+                Layout.alignment: Qt.AlignHCenter
+            }
+        }
+    }
+}

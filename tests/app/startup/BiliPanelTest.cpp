@@ -1,0 +1,267 @@
+// The Bilibili QR sign-in of the startup page and of the sign-in window, against a fake Bilibili
+// server on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <atomic>
+
+#include "FakeBiliServer.h"
+#include "StartupPageTestSupport.h"
+#include "app/common/BiliAccount.h"
+#include "app/common/SettingsToolkit.h"
+#include "app/shell/App.h"
+#include "app/shell/QmlWindows.h"
+#include "app/startup/BiliSignInViewModel.h"
+#include "app/startup/StartupDependencies.h"
+#include "support/PeerTests.h"
+#include "ui-kit/ViewModels.h"
+
+namespace rz::app::test {
+namespace {
+
+using bilibili::test::FakeBiliServer;
+namespace paths = bilibili::paths;
+
+constexpr const char* QrUrl = "https://qr.example/tv?auth_code=ac1&k=a%2Bb";
+
+std::string Envelope(int code, const std::string& data = "null") {
+    return R"({"code":)" + std::to_string(code) + R"(,"message":"m","ttl":1,"data":)" + data + "}";
+}
+
+std::string SignedIn(const std::string& access) {
+    return R"({"mid":42,"access_token":")" + access + R"(","refresh_token":"ref","expires_in":15552000,)"
+           R"("cookie_info":{"cookies":[{"name":"SESSDATA","value":"s1"},{"name":"bili_jct","value":"j1"}]}})";
+}
+
+bool WaitUntil(const std::function<bool()>& done, int ms = 20000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// The text zbarimg reads from a PNG data address; none when it cannot run.
+std::optional<std::string> DecodeQr(const QString& dataUrl, const std::filesystem::path& folder) {
+    QImage image;
+    if (!image.loadFromData(QByteArray::fromBase64(dataUrl.mid(22).toLatin1()), "PNG")) return std::string("<no png>");
+    auto file = QString::fromStdString((folder / "bili-qr.png").string());
+    image.save(file);
+    QProcess zbar;
+    zbar.start("zbarimg", {"--raw", "-q", file});
+    if (!zbar.waitForFinished(20000) || zbar.exitStatus() != QProcess::NormalExit) return std::nullopt;
+    return zbar.readAllStandardOutput().trimmed().toStdString();
+}
+
+class BiliPanelTest : public ::testing::Test {
+protected:
+    BiliPanelTest()
+        : f("en-US", [](kit::KernelBuilder& b) { b.AddSingleton<BiliAccount>([](kit::Kernel&) { return BiliAccount::Create(); }); }) {
+        account = f.Kernel().GetRequiredService<BiliAccount>();
+        for (const char* host : {"BiliApiHost", "BiliPassportHost", "BiliGrpcHost"}) account->WriteSetting(host, server.Url());
+        account->WriteSetting("BiliAppKey", "testkey");
+        account->WriteSetting("BiliAppSecret", "testsecret");
+        panel = f.Kernel().GetRequiredService<BiliConfigPanelViewModel>();
+        panel->PollInterval = std::chrono::milliseconds(0);
+        server.OnJson("POST", paths::TvAuthCode, Envelope(0, std::string(R"({"url":")") + QrUrl + R"(","auth_code":"ac1"})"));
+        server.OnJson("GET", paths::TokenInfo, Envelope(0, R"({"mid":42,"access_token":"x","expires_in":5000000})"));
+        server.OnJson("GET", paths::MyInfo, Envelope(0, R"({"mid":42,"name":"Viewer","face":"http://x/f.png"})"));
+        ServePoll({}, 0, "acc-1");
+    }
+    // The poll answers with the codes in turn, then with `final` (0: the signed-in token).
+    void ServePoll(std::vector<int> waiting, int final, std::string access = "acc-1") {
+        auto step = std::make_shared<std::atomic<std::size_t>>(0);
+        server.On("POST", paths::TvPoll, [waiting, final, access, step](const httplib::Request&, httplib::Response& res) {
+            const std::size_t n = (*step)++;
+            res.set_content(n < waiting.size() ? Envelope(waiting[n]) : final == 0 ? Envelope(0, SignedIn(access)) : Envelope(final),
+                            "application/json");
+        });
+    }
+    void SignIn() { QCoro::waitFor(panel->ReloadQrCodeAsync()); }
+    std::vector<ConnectorConfig> StoredBili() {
+        std::vector<ConnectorConfig> out;
+        for (auto& c : f.Store().GetConnectorConfigsAsync())
+            if (c.Type == ConnectorType::BiliBili) out.push_back(c);
+        return out;
+    }
+
+    FakeBiliServer server;
+    StartupFixture f;
+    std::shared_ptr<BiliAccount> account;
+    std::shared_ptr<BiliConfigPanelViewModel> panel;
+};
+
+TEST_F(BiliPanelTest, ScanAndConfirmStoresTheAccountsConfigurationAndOpensIt) {
+    ServePoll({86039, 86090}, 0);
+    QStringList tips;
+    QObject::connect(panel.get(), &BiliSignInViewModel::tipChanged, [&] { tips << panel->Tip(); });
+    SignIn();
+    auto configs = StoredBili();
+    ASSERT_EQ(configs.size(), 1u);
+    auto settings = json::Read<BiliConnectorConfig>(*configs[0].DetailJson, json::AppContract);
+    ASSERT_TRUE(settings.Token);
+    EXPECT_EQ(settings.Token->UserId, 42);
+    EXPECT_EQ(settings.Token->AccessToken, "acc-1");
+    EXPECT_EQ(*settings.Cookies, (json::StringMap{{"SESSDATA", "s1"}, {"bili_jct", "j1"}}));
+    EXPECT_EQ(settings.UserName, "Viewer");
+    EXPECT_EQ(SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::LastOpenConfig, ""), *configs[0].Id);
+    EXPECT_NE(std::find(f.Events.begin(), f.Events.end(), "start"), f.Events.end());
+    EXPECT_TRUE(tips.contains(Text(StringNames::ScanAndWaitingConfirm)));
+    EXPECT_EQ(panel->ErrorTip(), "");
+    EXPECT_FALSE(panel->HasFailed());
+    EXPECT_FALSE(panel->IsQrCodeLoading());
+    // The library's own store keeps the live token, protected.
+    EXPECT_EQ(account->Tokens->GetToken()->AccessToken, "acc-1");
+    EXPECT_EQ(server.RequestsTo(paths::TvPoll).size(), 3u);
+    ASSERT_TRUE(panel->QrCodeImage().startsWith("data:image/png;base64,"));
+    auto decoded = DecodeQr(panel->QrCodeImage(), f.Home());
+    if (!decoded) RZ_PEER_UNAVAILABLE("zbarimg did not run");
+    EXPECT_EQ(*decoded, QrUrl);
+}
+
+TEST_F(BiliPanelTest, SigningInAgainRefreshesTheSameConfiguration) {
+    SignIn();
+    auto first = StoredBili();
+    ASSERT_EQ(first.size(), 1u);
+    ServePoll({}, 0, "acc-2");
+    SignIn();
+    auto again = StoredBili();
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].Id, first[0].Id);
+    EXPECT_EQ(json::Read<BiliConnectorConfig>(*again[0].DetailJson, json::AppContract).Token->AccessToken, "acc-2");
+}
+
+TEST_F(BiliPanelTest, FailuresEndInASentenceAndOnlyAFailureIsRetried) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        StringNames expected;
+    } cases[] = {
+        {"code expired", [&] { ServePoll({86039}, 86038); }, StringNames::BiliQrCodeExpired},
+        {"refused", [&] { ServePoll({}, -3); }, StringNames::BiliSignInRefused},
+        {"token not valid", [&] { ServePoll({}, 0);
+                                  server.OnJson("GET", paths::TokenInfo, Envelope(-101));
+                                  server.OnJson("POST", paths::TokenRefresh, Envelope(-400)); },
+         StringNames::BiliSignInRefused},
+        {"hosts not set", [&] { account->WriteSetting("BiliPassportHost", ""); }, StringNames::BiliApiNotSet},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        SignIn();
+        EXPECT_EQ(panel->ErrorTip(), Text(c.expected));
+        EXPECT_TRUE(panel->HasFailed());
+        EXPECT_FALSE(panel->IsQrCodeLoading());
+        EXPECT_TRUE(StoredBili().empty());
+    }
+    EXPECT_EQ(server.RequestsTo(paths::TvAuthCode).size(), 3u);  // none without hosts
+
+    // Coming back to a failed sign-in starts another; the new code clears the old failure.
+    account->WriteSetting("BiliPassportHost", server.Url());
+    server.OnJson("GET", paths::TokenInfo, Envelope(0, R"({"mid":42,"access_token":"x","expires_in":5000000})"));
+    ServePoll({}, 0);
+    panel->retryIfFailed();
+    ASSERT_TRUE(WaitUntil([&] { return StoredBili().size() == 1u && !panel->IsQrCodeLoading(); }));
+    EXPECT_EQ(panel->ErrorTip(), "");
+    EXPECT_FALSE(panel->HasFailed());
+    // After a success, coming back asks for nothing.
+    const auto codes = server.RequestsTo(paths::TvAuthCode).size();
+    panel->retryIfFailed();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(server.RequestsTo(paths::TvAuthCode).size(), codes);
+}
+
+TEST_F(BiliPanelTest, ReloadingCancelsTheWaitingAttempt) {
+    // The first code is never scanned; the second signs in at once.
+    auto codes = std::make_shared<std::atomic<int>>(0);
+    server.On("POST", paths::TvAuthCode, [codes](const httplib::Request&, httplib::Response& res) {
+        const int n = ++*codes;
+        res.set_content(Envelope(0, R"({"url":"https://qr.example/)" + std::to_string(n) + R"(","auth_code":"ac)" +
+                                        std::to_string(n) + R"("})"),
+                        "application/json");
+    });
+    server.On("POST", paths::TvPoll, [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(req.body.find("auth_code=ac2") != std::string::npos ? Envelope(0, SignedIn("acc-1")) : Envelope(86039),
+                        "application/json");
+    });
+    panel->PollInterval = std::chrono::milliseconds(20);
+    auto first = panel->ReloadQrCodeAsync();
+    ASSERT_TRUE(WaitUntil([&] { return !panel->QrCodeImage().isEmpty() && !server.RequestsTo(paths::TvPoll).empty(); }));
+    SignIn();
+    QCoro::waitFor(first);
+    EXPECT_EQ(StoredBili().size(), 1u);
+    EXPECT_EQ(panel->ErrorTip(), "");  // the cancelled attempt shows no failure
+    const auto polls = server.RequestsTo(paths::TvPoll).size();
+    QTest::qWait(200);
+    EXPECT_EQ(server.RequestsTo(paths::TvPoll).size(), polls);
+}
+
+TEST_F(BiliPanelTest, TheWindowsViewModelEndsInSignedIn) {
+    auto window = f.Kernel().GetRequiredService<BiliStartupViewModel>();
+    window->PollInterval = std::chrono::milliseconds(0);
+    QSignalSpy spy(window.get(), &BiliStartupViewModel::signedIn);
+    QCoro::waitFor(window->ReloadQrCodeAsync());
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_TRUE(StoredBili().empty());  // the window stores no configuration
+    EXPECT_EQ(account->Tokens->GetToken()->AccessToken, "acc-1");
+}
+
+// The panel in the startup window; with RZ_STARTUP_SHOTS set, a picture of it.
+TEST_F(BiliPanelTest, ChoosingTheKindShowsItsQrCodeInTheStartupWindow) {
+    ServePoll(std::vector<int>(100000, 86039), 0);
+    panel->PollInterval = std::chrono::milliseconds(500);
+    RegisterStartupViewModels(f.Kernel());
+    struct Unregister {
+        ~Unregister() { UnregisterStartupViewModels(); }
+    } unregister;
+    QQmlEngine engine;
+    InitializeAppModule(engine);
+    QmlWindowFactory factory(engine, f.Kernel());
+    auto* shell = dynamic_cast<StartupWindow*>(factory.CreateStartupWindow());
+    ASSERT_NE(shell, nullptr);
+    shell->Activate();
+    auto* window = shell->Window();
+    ASSERT_TRUE(WaitUntil([&] { return !f.Page().IsLoading(); }, 5000));
+    std::function<QQuickItem*(QQuickItem*, const QString&)> find = [&](QQuickItem* item, const QString& name) -> QQuickItem* {
+        if (!item) return nullptr;
+        if (item->objectName() == name) return item;
+        for (auto* child : item->childItems())
+            if (auto* found = find(child, name)) return found;
+        return nullptr;
+    };
+    auto* item = find(window->contentItem(), "menuItem5");
+    ASSERT_NE(item, nullptr);
+    QMetaObject::invokeMethod(item, "clicked");
+    auto* shown = find(window->contentItem(), "biliBiliConfigPanel");
+    ASSERT_TRUE(shown && shown->isVisible());
+    ASSERT_TRUE(WaitUntil([&] { return !panel->QrCodeImage().isEmpty(); }));
+    auto* image = find(shown, "qrCodeImage");
+    ASSERT_TRUE(WaitUntil([&] { return image && image->isVisible(); }, 5000));
+    auto shots = qEnvironmentVariable("RZ_STARTUP_SHOTS");
+    if (!shots.isEmpty()) {
+        for (auto size : {QSize(640, 480), QSize(1600, 1000)}) {
+            window->resize(size);
+            QTest::qWait(400);
+            window->grabWindow().save(shots + QStringLiteral("/bili-panel-%1x%2.png").arg(size.width()).arg(size.height()));
+        }
+    }
+    QMetaObject::invokeMethod(find(window->contentItem(), "titleBar"), "backRequested");
+    EXPECT_FALSE(shown->isVisible());
+    const auto polls = server.RequestsTo(paths::TvPoll).size();
+    QTest::qWait(1200);  // longer than the polling interval
+    EXPECT_LE(server.RequestsTo(paths::TvPoll).size(), polls + 1);  // at most the one already sent
+    delete shell;
+}
+
+}  // namespace
+}  // namespace rz::app::test
