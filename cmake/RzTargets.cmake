@@ -13,7 +13,7 @@ function(rz_library name)
   target_compile_options(${name} PRIVATE -Wall -Wextra)
 endfunction()
 
-# Precompiled headers: the standard, Qt and test headers nearly every file of an app area or a test
+# Precompiled headers: the standard, Qt and test headers nearly every file of an app area or of a test
 # includes, compiled once and reused by every target of the same kind (the first one compiles it,
 # the others take it with REUSE_FROM). -Winvalid-pch says when a target cannot use it (other flags).
 set(RZ_PCH_STD <algorithm> <chrono> <cstdint> <filesystem> <functional> <map> <memory> <optional>
@@ -21,7 +21,6 @@ set(RZ_PCH_STD <algorithm> <chrono> <cstdint> <filesystem> <functional> <map> <m
 set(RZ_PCH_QT <QObject> <QPointer> <QString> <QUrl> <QVariant> <QQmlEngine> <QtQml/qqmlregistration.h>)
 set(RZ_PCH_AREA ${RZ_PCH_STD} ${RZ_PCH_QT} <qcoro/qcorotask.h> <spdlog/spdlog.h>)
 set(RZ_PCH_TEST ${RZ_PCH_STD} <gtest/gtest.h> <gmock/gmock.h>)
-set(RZ_PCH_QT_TEST ${RZ_PCH_TEST} ${RZ_PCH_QT} <QCoreApplication> <QQuickItem> <QQuickWindow>)
 
 # rz_precompile(TARGET KIND headers...)
 # Gives TARGET the precompiled headers of KIND: compiled for the first target of the kind, reused after.
@@ -34,33 +33,6 @@ function(rz_precompile target kind)
     set_property(GLOBAL PROPERTY RZ_PCH_DONOR_${kind} ${target})
   endif()
   target_compile_options(${target} PRIVATE -Winvalid-pch)
-endfunction()
-
-# rz_reaches(OUT target lib...): OUT is TRUE when one of the libs links TARGET, directly or through the
-# public links of others (so that TARGET's headers are on the include path).
-function(rz_reaches out wanted)
-  set(pending ${ARGN})
-  set(seen)
-  while(pending)
-    list(POP_FRONT pending lib)
-    if(lib STREQUAL wanted)
-      set(${out} TRUE PARENT_SCOPE)
-      return()
-    endif()
-    if(NOT TARGET ${lib} OR lib IN_LIST seen)
-      continue()
-    endif()
-    list(APPEND seen ${lib})
-    get_target_property(alias ${lib} ALIASED_TARGET)
-    if(alias)
-      list(APPEND pending ${alias})
-    endif()
-    get_target_property(libs ${lib} INTERFACE_LINK_LIBRARIES)
-    if(libs)
-      list(APPEND pending ${libs})
-    endif()
-  endwhile()
-  set(${out} FALSE PARENT_SCOPE)
 endfunction()
 
 # rz_test(NAME SOURCES ... LIBS ... [TIMEOUT seconds])
@@ -76,12 +48,7 @@ function(rz_test name)
   if(TARGET rz_string_names_generated)
     add_dependencies(${name} rz_string_names_generated)
   endif()
-  rz_reaches(quick Qt6::Quick ${ARG_LIBS})
-  if(quick)
-    rz_precompile(${name} qt_test ${RZ_PCH_QT_TEST})
-  else()
-    rz_precompile(${name} test ${RZ_PCH_TEST})
-  endif()
+  rz_precompile(${name} test ${RZ_PCH_TEST})
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
