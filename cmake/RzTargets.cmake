@@ -1,11 +1,38 @@
-# rz_library(NAME SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# rz_library(NAME [UNITY] SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # One static library per folder of src/; headers are included as "<folder>/Header.h" from src/.
+# UNITY compiles the sources in batches of eight, for libraries of many files that instantiate the
+# same templates (record codecs); their files must not define the same names in unnamed namespaces.
 function(rz_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "UNITY" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
+  if(ARG_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
   target_compile_options(${name} PRIVATE -Wall -Wextra)
+endfunction()
+
+# Precompiled headers: the standard, Qt and test headers nearly every file of an app area or of a test
+# includes, compiled once and reused by every target of the same kind (the first one compiles it,
+# the others take it with REUSE_FROM). -Winvalid-pch says when a target cannot use it (other flags).
+set(RZ_PCH_STD <algorithm> <chrono> <cstdint> <filesystem> <functional> <map> <memory> <optional>
+    <stdexcept> <string> <string_view> <utility> <vector>)
+set(RZ_PCH_QT <QObject> <QPointer> <QString> <QUrl> <QVariant> <QQmlEngine> <QtQml/qqmlregistration.h>)
+set(RZ_PCH_AREA ${RZ_PCH_STD} ${RZ_PCH_QT} <qcoro/qcorotask.h> <spdlog/spdlog.h>)
+set(RZ_PCH_TEST ${RZ_PCH_STD} <gtest/gtest.h> <gmock/gmock.h>)
+
+# rz_precompile(TARGET KIND headers...)
+# Gives TARGET the precompiled headers of KIND: compiled for the first target of the kind, reused after.
+function(rz_precompile target kind)
+  get_property(donor GLOBAL PROPERTY RZ_PCH_DONOR_${kind})
+  if(donor)
+    target_precompile_headers(${target} REUSE_FROM ${donor})
+  else()
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+    set_property(GLOBAL PROPERTY RZ_PCH_DONOR_${kind} ${target})
+  endif()
+  target_compile_options(${target} PRIVATE -Winvalid-pch)
 endfunction()
 
 # rz_test(NAME SOURCES ... LIBS ... [TIMEOUT seconds])
@@ -21,6 +48,7 @@ function(rz_test name)
   if(TARGET rz_string_names_generated)
     add_dependencies(${name} rz_string_names_generated)
   endif()
+  rz_precompile(${name} test ${RZ_PCH_TEST})
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
@@ -43,6 +71,7 @@ function(rz_app_area name)
   endforeach()
   rz_library(${name} SOURCES ${sources} PUBLIC_LIBS ${ARG_PUBLIC_LIBS} PRIVATE_LIBS ${ARG_PRIVATE_LIBS})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  rz_precompile(${name} area ${RZ_PCH_AREA})
   # The generated string names (common's RzStringNames) are there before anything of the area compiles.
   if(TARGET rz_string_names_generated)
     add_dependencies(${name} rz_string_names_generated)
