@@ -75,11 +75,10 @@ function(rz_test name)
   if(TARGET rz_string_names_generated)
     add_dependencies(${name} rz_string_names_generated)
   endif()
-  # Qt's usage requirements compile with -fPIC instead of -fPIE, so tests on Qt share a header of their own.
+  # Tests on Qt compile with -fPIC and with definitions of their own (Qt Test, paths), which a shared
+  # precompiled header does not accept; they go without one.
   rz_reaches(qt Qt6::Core ${ARG_LIBS})
-  if(qt)
-    rz_precompile(${name} qt_test ${RZ_PCH_TEST})
-  else()
+  if(NOT qt)
     rz_precompile(${name} test ${RZ_PCH_TEST})
   endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
