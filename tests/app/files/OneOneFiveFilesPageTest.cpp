@@ -293,7 +293,7 @@ TEST_F(OneOneFiveFilesPageTest, TheMediaLibraryKeepsTheDrivesWholeRecordAndOpens
         }
     }
 
-    auto media = std::make_unique<OneOneFiveMediaPageViewModel>(fixture.Kernel());
+    auto media = std::make_unique<OneOneFiveMediaPageViewModel>(fixture.Kernel(), ConnectorType::OneOneFive, "OneOneFiveMediaPageViewModel");
     Await(media->InitializeAsync());
     OneOneFiveStorageItemViewModel* extras = nullptr;
     for (auto* item : media->Items().ItemsAs<OneOneFiveStorageItemViewModel>()) {

@@ -11,6 +11,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
+#include <QThread>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -229,6 +230,23 @@ protected:
     std::vector<QString> registered;
 };
 
+// A popup's opening transition is over once nothing above the item is faded or scaled and the
+// item has kept its place and size for a few polls (asking again after that stays true).
+bool IsSettled(const QQuickItem* item) {
+    static const QQuickItem* watched = nullptr;
+    static QRectF last;
+    static int still = 0;
+    if (item != watched) watched = item, still = 0, last = QRectF();
+    for (const QQuickItem* p = item; p; p = p->parentItem())
+        if (p->opacity() < 1.0 || p->scale() != 1.0) return (still = 0, false);
+    QRectF now = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    still = now == last ? still + 1 : 0;
+    last = now;
+    if (still >= 5) return true;
+    QThread::msleep(20);
+    return false;
+}
+
 TEST_F(LibraryPagesViewTest, TheMoviesGridFillsTheWindowPageByPage) {
     library->Fake().Route("GET", library->Fake().ItemsPath(), [](const SeenRequest& r) {
         int start = std::stoi(r.Value("StartIndex"));
@@ -275,7 +293,7 @@ TEST_F(LibraryPagesViewTest, AMoviesMenuPlaysItThroughTheApplicationsPlayer) {
     ClickAt(cover, Qt::RightButton);
     QQuickItem* play = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (play = FindShown("playEntry")) != nullptr && play->height() > 0; }));
-    WaitUntil([] { return false; }, 400);  // the menu's opening transition
+    ASSERT_TRUE(WaitUntil([&] { return IsSettled(play); }));
     Shot("library-card-menu-1600x1000");
     ClickAt(play);
     ASSERT_TRUE(WaitUntil([&] { return !shell->Players.empty(); }));
@@ -305,7 +323,7 @@ TEST_F(LibraryPagesViewTest, AnEmptySeriesAsksBeforeItOpens) {
     ClickAt(cover);
     QQuickItem* confirm = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (confirm = FindShown("confirmButton")) != nullptr; }));
-    WaitUntil([] { return false; }, 400);  // the dialog's opening transition
+    ASSERT_TRUE(WaitUntil([&] { return IsSettled(confirm); }));
     EXPECT_TRUE(library->Opened.empty());
     EXPECT_TRUE(library->Questions.empty());  // the card asked, not the context
     Shot("library-empty-series-question-640x480");
