@@ -276,5 +276,31 @@ TEST_P(HomeTest, ARefreshDuringARefreshJoinsIt) {
 INSTANTIATE_TEST_SUITE_P(Servers, HomeTest, ::testing::Values(ConnectorType::Emby, ConnectorType::Jellyfin),
                          [](const auto& info) { return std::string(core::EnumName(info.param)); });
 
+// A library whose server cannot be had until the test lets it.
+class UnreachableLibrary : public FakeLibrary {
+public:
+    UnreachableLibrary() : FakeLibrary(ConnectorType::Emby) {}
+    QCoro::Task<std::shared_ptr<IMediaServer>> GetServerAsync() override {
+        if (Unreachable) throw std::runtime_error("Could not connect to the Emby server.");
+        co_return co_await FakeLibrary::GetServerAsync();
+    }
+    bool Unreachable = true;
+};
+
+// A server that cannot be reached leaves the page failed (with its retry), not merely empty; a
+// refresh that reaches it ends that state.
+TEST(HomeFailureTest, AnUnreachableServerFailsThePageUntilARefreshReachesIt) {
+    auto library = std::make_shared<UnreachableLibrary>();
+    MediaHomePageViewModel home(library);
+    QCoro::waitFor(home.RefreshAsync());
+    EXPECT_TRUE(home.IsFailed());
+    EXPECT_TRUE(home.IsEmpty());
+    EXPECT_FALSE(home.IsLoading());
+    library->Unreachable = false;
+    QCoro::waitFor(home.RefreshAsync());
+    EXPECT_FALSE(home.IsFailed());
+    EXPECT_FALSE(home.IsLoading());
+}
+
 }  // namespace
 }  // namespace rz::app::test

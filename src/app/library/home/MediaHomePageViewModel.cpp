@@ -132,6 +132,7 @@ QCoro::Task<> MediaHomePageViewModel::RefreshAsync() {
     }
     SetFlag(_isNoHistory, _history->IsEmpty());
     SetFlag(_isNextUpVisible, !_nextUp->IsEmpty());
+    SetFlag(_isFailed, reload->Server == nullptr);
     SetFlag(_isLoading, false);
     CheckEmpty();
     _isRefreshing = false;
@@ -292,6 +293,7 @@ void MediaHomePageViewModel::ClearState() {
     _cancel = core::CancelSource();
     SetFlag(_isLoading, false);
     SetFlag(_isNoHistory, false);
+    SetFlag(_isFailed, false);
     SetFlag(_isInitialized, false);
     for (int slot = 0; slot < 3; ++slot) SetSecondary(slot, nullptr);
     for (auto* list : {_collections, _sections, _primary, _history, _nextUp}) list->Clear();

@@ -38,6 +38,7 @@ class MediaHomePageViewModel : public kit::ViewModelBase, public IPrimaryPageVie
     Q_PROPERTY(bool isInitialized READ IsInitialized NOTIFY stateChanged)
     Q_PROPERTY(bool isEmpty READ IsEmpty NOTIFY stateChanged)
     Q_PROPERTY(bool isLoading READ IsLoading NOTIFY stateChanged)
+    Q_PROPERTY(bool isFailed READ IsFailed NOTIFY stateChanged)
     Q_PROPERTY(bool isNoHistory READ IsNoHistory NOTIFY stateChanged)
     Q_PROPERTY(bool useSlimCollectionLayout READ UseSlimCollectionLayout NOTIFY stateChanged)
     Q_PROPERTY(bool isRecommendVisible READ IsRecommendVisible NOTIFY stateChanged)
@@ -67,6 +68,8 @@ public:
     bool IsInitialized() const noexcept { return _isInitialized; }
     bool IsEmpty() const noexcept { return _isEmpty; }
     bool IsLoading() const noexcept { return _isLoading; }
+    // The last refresh could not reach the server.
+    bool IsFailed() const noexcept { return _isFailed; }
     bool IsNoHistory() const noexcept { return _isNoHistory; }
     bool UseSlimCollectionLayout() const noexcept { return _useSlim; }
     bool IsRecommendVisible() const noexcept { return _isRecommendVisible; }
@@ -123,6 +126,7 @@ private:
     ProductItemViewModel* _secondary[3] = {nullptr, nullptr, nullptr};
     bool _isInitialized = false;
     bool _isEmpty = false;
+    bool _isFailed = false;
     bool _isLoading = false;
     bool _isNoHistory = false;
     bool _useSlim = false;

@@ -32,9 +32,30 @@ Item {
         anchors.centerIn: parent
         width: Math.min(parent.width - 2 * Theme.spacingLarge, 480)
         visible: page.viewModel !== null && page.viewModel.isEmpty && !page.viewModel.isLoading
+                 && !page.viewModel.isFailed
         emoji: "\u{1F3E0}"
         title: Strings.text("HomeEmpty")
         description: Strings.text("HomeEmptyDescription")
+    }
+    EmptyHolder {
+        objectName: "failed"
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 2 * Theme.spacingLarge, 480)
+        visible: page.viewModel !== null && page.viewModel.isEmpty && !page.viewModel.isLoading
+                 && page.viewModel.isFailed
+        emoji: "\u{1F615}"
+        title: Strings.text("HomeLoadFailed")
+        description: Strings.text("HomeLoadFailedDescription")
+        actionElement: Component {
+            Button {
+                objectName: "retry"
+                text: Strings.text("Retry")
+                highlighted: true
+                // The button is made from a component, which sees the file's ids at run time; Qt 6.4's
+                // linter calls them unqualified.
+                onClicked: page.viewModel.refreshCommand.execute() // qmllint disable unqualified
+            }
+        }
     }
 
     Flickable {
