@@ -1,5 +1,7 @@
 #include "app/servers/MediaServerDialect.h"
 
+#include "app/servers/OnlineUtil.h"
+
 namespace rz::app {
 
 const MediaServerDialect& EmbyDialect() {
@@ -43,7 +45,7 @@ const MediaServerDialect& JellyfinDialect() {
 }
 
 const MediaServerDialect& DialectOfVariant(std::size_t variant) {
-    return variant == JellyfinDialect().Column ? JellyfinDialect() : EmbyDialect();
+    return variant == OnlineUtil::JellyfinVariant ? JellyfinDialect() : EmbyDialect();
 }
 
 }  // namespace rz::app
