@@ -5,7 +5,7 @@
 namespace rz::app {
 namespace {
 using K = SettingKind;
-constexpr std::array<SettingSpec, 111> kSpecs = {{
+constexpr std::array<SettingSpec, 113> kSpecs = {{
     {K::Enum, "Default", "ElementTheme"},  // AppTheme
     {K::String, "", ""},  // AppVersion
     {K::Bool, "false", ""},  // HideWhenCloseWindow
@@ -117,6 +117,8 @@ constexpr std::array<SettingSpec, 111> kSpecs = {{
     {K::Int32, "64", ""},  // ApiMaxReplyMegabytes
     {K::String, "", ""},  // DanDanAppId
     {K::String, "", ""},  // DanDanAppSecret
+    {K::String, "", ""},  // OneOneFive_ApiAddress
+    {K::String, "", ""},  // OneOneFive_ClientId
 }};
 }  // namespace
 

@@ -123,6 +123,9 @@ enum class SettingNames {
     // The credentials dandanplay issues to the application; its built-in server is signed with them.
     DanDanAppId = 109,
     DanDanAppSecret = 110,
+    // The 115 open API's base address and the client id it issues to the application.
+    OneOneFive_ApiAddress = 111,
+    OneOneFive_ClientId = 112,
 };
 
 // The kind of value a fixed key holds; Enum values are stored as member names.
@@ -168,4 +171,5 @@ RZ_ENUM_NAMES(rz::app::SettingNames, AppTheme, AppVersion, HideWhenCloseWindow, 
               TraktUserSlug, HrSeek, CustomMpvIpcServerName, DanmakuAutoTrack, IsBottomProgressBarVisible,
               IsChapterVisible, DanmakuOutlineSize, IsMediaCollectionTitleVisible, MediaLibraryOrderIndependent,
               RestartWhenReloadConfig, ShowTipWhenMediaEnd, IsMediaCollectionVisible, MaxVolume,
-              ApiRequestTimeoutSeconds, ApiMaxReplyMegabytes, DanDanAppId, DanDanAppSecret)
+              ApiRequestTimeoutSeconds, ApiMaxReplyMegabytes, DanDanAppId, DanDanAppSecret,
+              OneOneFive_ApiAddress, OneOneFive_ClientId)

@@ -109,6 +109,9 @@ std::vector<PageSetting> Build() {
                S::AutoPassSystemProxyDescription),
         Number(K::ApiRequestTimeoutSeconds, G::Network, S::ApiRequestTimeout, std::nullopt, 5, 600, 5),
         Number(K::ApiMaxReplyMegabytes, G::Network, S::ApiMaxReply, std::nullopt, 1, 1024, 1),
+        // The 115 drive's open API
+        Text(K::OneOneFive_ApiAddress, G::OneOneFive, S::OneOneFiveApiAddress, S::OneOneFiveApiAddressDescription),
+        Text(K::OneOneFive_ClientId, G::OneOneFive, S::OneOneFiveClientId, S::OneOneFiveClientIdDescription),
         // Storage and cache
         Number(K::MaxCacheSize, G::Storage, S::MaxCacheSize, std::nullopt, 0, 4096, 50),
         Number(K::MaxCacheSeconds, G::Storage, S::MaxCacheSeconds, std::nullopt, 0, 3600, 30),
@@ -131,6 +134,7 @@ StringNames GroupTitle(SettingsGroup group) {
     case G::Subtitles: return S::SubtitleSetting;
     case G::Danmaku: return S::DanmakuDisplaySettings;
     case G::Network: return S::SettingsGroupNetwork;
+    case G::OneOneFive: return S::OneOneFiveSettings;
     case G::Storage: return S::SettingsGroupStorage;
     }
     return S::Settings;

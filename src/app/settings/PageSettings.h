@@ -10,7 +10,7 @@
 namespace rz::app {
 
 // The sections of the settings page, in page order.
-enum class SettingsGroup { Appearance, General, Library, Playback, PlayerWindow, Subtitles, Danmaku, Network, Storage };
+enum class SettingsGroup { Appearance, General, Library, Playback, PlayerWindow, Subtitles, Danmaku, Network, OneOneFive, Storage };
 
 // One choice of a setting chosen from a list: the stored text and its label.
 struct SettingChoice {

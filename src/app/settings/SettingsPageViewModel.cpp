@@ -51,6 +51,7 @@ QString GroupName(SettingsGroup group) {
     case SettingsGroup::Subtitles: return QStringLiteral("subtitles");
     case SettingsGroup::Danmaku: return QStringLiteral("danmaku");
     case SettingsGroup::Network: return QStringLiteral("network");
+    case SettingsGroup::OneOneFive: return QStringLiteral("oneOneFive");
     case SettingsGroup::Storage: return QStringLiteral("storage");
     }
     return {};

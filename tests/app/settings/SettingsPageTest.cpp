@@ -17,6 +17,7 @@
 #include "app/common/SettingsToolkit.h"
 #include "app/settings/PageSettings.h"
 #include "app/settings/SettingsDependencies.h"
+#include "app/sources/cloud115/OneOneFiveClientFactory.h"
 #include "core/Paths.h"
 #include "mpv/MpvEnums.h"
 #include "platform/DataProtection.h"
@@ -48,7 +49,9 @@ const std::set<K> kPageKeys = {
     // dandanplay's signing
     K::DanDanAppId, K::DanDanAppSecret,
     // limits of server requests
-    K::ApiRequestTimeoutSeconds, K::ApiMaxReplyMegabytes};
+    K::ApiRequestTimeoutSeconds, K::ApiMaxReplyMegabytes,
+    // the 115 open API
+    K::OneOneFive_ApiAddress, K::OneOneFive_ClientId};
 
 // How the program's readers see an enumeration key: its member name, read with the real type.
 template <class E>
@@ -141,6 +144,26 @@ TEST(SettingsPageTest, TheDanDanPlaySecretIsAPasswordFieldKeptProtectedAtRest) {
     f.Restart();
     ASSERT_NE(item(K::DanDanAppSecret), nullptr);
     EXPECT_EQ(item(K::DanDanAppSecret)->Value().toString(), "s3cret");
+}
+
+TEST(SettingsPageTest, The115CardsFollowNetworkAndStoreWhatThe115ClientReads) {
+    SettingsFixture f;
+    QStringList names;
+    for (auto* group : f.Page().Groups()) names.append(group->Name());
+    const auto network = names.indexOf(QStringLiteral("network"));
+    ASSERT_GE(network, 0);
+    ASSERT_LT(network + 1, names.size());
+    EXPECT_EQ(names[network + 1], QStringLiteral("oneOneFive"));
+
+    auto* address = f.Page().Item(K::OneOneFive_ApiAddress);
+    auto* clientId = f.Page().Item(K::OneOneFive_ClientId);
+    ASSERT_TRUE(address && clientId);
+    EXPECT_EQ(address->Control(), "text");
+    address->SetValue(QStringLiteral("http://127.0.0.1:9/open"));
+    clientId->SetValue(QStringLiteral("client-42"));
+    auto settings = SettingsToolkit::Shared();
+    EXPECT_EQ(settings->ReadLocalSetting<std::string>(kOneOneFiveApiAddressKey, ""), "http://127.0.0.1:9/open");
+    EXPECT_EQ(settings->ReadLocalSetting<std::string>(kOneOneFiveClientIdKey, ""), "client-42");
 }
 
 TEST(SettingsPageTest, EverySettingRoundTripsThroughThePageIntoTheStoreAndBackAfterARestart) {
