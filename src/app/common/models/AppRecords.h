@@ -11,5 +11,4 @@
 #include "app/common/models/OnlineIcon.h"
 #include "app/common/models/PreferVideoKeyword.h"
 #include "app/common/models/StorageItem.h"
-#include "app/common/models/Trakt.h"
 #include "app/common/models/WebDavConfig.h"

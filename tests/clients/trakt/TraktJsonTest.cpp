@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/common/models/AppRecords.h"
+#include "clients/trakt/TraktRecords.h"
 
-namespace rz::app {
+namespace rz::trakt {
 namespace {
 
 using json::JsonError;
@@ -80,4 +80,4 @@ TEST(TraktJson, TokenAnswer) {
 }
 
 }  // namespace
-}  // namespace rz::app
+}  // namespace rz::trakt

@@ -3,7 +3,7 @@
 // Trakt request bodies and answers. Client ids and secrets are settings handed in by the caller.
 #include "core/json/Json.h"
 
-namespace rz::app {
+namespace rz::trakt {
 
 // An item named by its ids; "ids" goes through the ids converter.
 struct TraktSearchIdData {
@@ -92,6 +92,25 @@ struct TraktHistoryItem {
     std::optional<TraktSearchIdData> Episode;
 };
 
+// The device-code sign-in: the code request, its answer, and the token request polled with it.
+struct TraktDeviceCodeRequest {
+    json::Text ClientId;
+};
+
+struct TraktDeviceCodeResponse {
+    json::Text DeviceCode;
+    json::Text UserCode;         // shown to the user
+    json::Text VerificationUrl;  // where the user enters it
+    std::int64_t ExpiresIn = 0;  // seconds
+    std::int64_t Interval = 0;   // seconds between polls
+};
+
+struct TraktDeviceTokenRequest {
+    json::Text Code;
+    json::Text ClientId;
+    json::Text ClientSecret;
+};
+
 struct TraktAddHistoryRequest {
     json::List<TraktSearchIdData> Episodes;
     json::List<TraktSearchIdData> Seasons;
@@ -99,60 +118,60 @@ struct TraktAddHistoryRequest {
     json::List<TraktSearchIdData> Shows;
 };
 
-}  // namespace rz::app
+}  // namespace rz::trakt
 
-RZ_RECORD(rz::app::TraktSearchIdData,
+RZ_RECORD(rz::trakt::TraktSearchIdData,
           RZ_FIELD_AS(Title, "title", rz::json::OmitNull),
           RZ_FIELD_AS(Year, "year", rz::json::OmitNull),
           RZ_FIELD_AS(Season, "season", rz::json::OmitNull),
           RZ_FIELD_AS(Ids, "ids", rz::json::IdsDictionaryConverter),
           RZ_FIELD_AS(WatchedAt, "watched_at", rz::json::OmitNull))
-RZ_RECORD(rz::app::TraktAuthRequest,
+RZ_RECORD(rz::trakt::TraktAuthRequest,
           RZ_FIELD_AS(Code, "code", rz::json::Secret),
           RZ_FIELD_AS(ClientId, "client_id"),
           RZ_FIELD_AS(ClientSecret, "client_secret", rz::json::Secret),
           RZ_FIELD_AS(RedirectUri, "redirect_uri"),
           RZ_FIELD_AS(GrantType, "grant_type"))
-RZ_RECORD(rz::app::TraktRefreshTokenRequest,
+RZ_RECORD(rz::trakt::TraktRefreshTokenRequest,
           RZ_FIELD_AS(RefreshToken, "refresh_token", rz::json::Secret),
           RZ_FIELD_AS(ClientId, "client_id"),
           RZ_FIELD_AS(ClientSecret, "client_secret", rz::json::Secret),
           RZ_FIELD_AS(RedirectUri, "redirect_uri"),
           RZ_FIELD_AS(GrantType, "grant_type"))
-RZ_RECORD(rz::app::TraktRevokeTokenRequest,
+RZ_RECORD(rz::trakt::TraktRevokeTokenRequest,
           RZ_FIELD_AS(Token, "token", rz::json::Secret),
           RZ_FIELD_AS(ClientId, "client_id"),
           RZ_FIELD_AS(ClientSecret, "client_secret", rz::json::Secret))
-RZ_RECORD(rz::app::TraktAuthResponse,
+RZ_RECORD(rz::trakt::TraktAuthResponse,
           RZ_FIELD_AS(AccessToken, "access_token", rz::json::Secret),
           RZ_FIELD_AS(TokenType, "token_type"),
           RZ_FIELD_AS(ExpiresIn, "expires_in"),
           RZ_FIELD_AS(RefreshToken, "refresh_token", rz::json::Secret),
           RZ_FIELD_AS(Scope, "scope"),
           RZ_FIELD_AS(CreateAt, "created_at"))
-RZ_RECORD(rz::app::TraktUserProfile,
+RZ_RECORD(rz::trakt::TraktUserProfile,
           RZ_FIELD_AS(UserName, "username"),
           RZ_FIELD_AS(Private, "private"),
           RZ_FIELD_AS(Name, "name"),
           RZ_FIELD_AS(Vip, "vip"),
           RZ_FIELD_AS(Ids, "ids", rz::json::IdsDictionaryConverter))
-RZ_RECORD(rz::app::TraktUserSettingsResponse, RZ_FIELD_AS(User, "user"))
-RZ_RECORD(rz::app::TraktSeasonResponse,
+RZ_RECORD(rz::trakt::TraktUserSettingsResponse, RZ_FIELD_AS(User, "user"))
+RZ_RECORD(rz::trakt::TraktSeasonResponse,
           RZ_FIELD_AS(Number, "number"),
           RZ_FIELD_AS(Ids, "ids", rz::json::IdsDictionaryConverter))
-RZ_RECORD(rz::app::TraktEpisode,
+RZ_RECORD(rz::trakt::TraktEpisode,
           RZ_FIELD_AS(Season, "season"),
           RZ_FIELD_AS(Number, "number"),
           RZ_FIELD_AS(Title, "title"),
           RZ_FIELD_AS(Ids, "ids", rz::json::IdsDictionaryConverter))
-RZ_RECORD(rz::app::TraktIdLookupData,
+RZ_RECORD(rz::trakt::TraktIdLookupData,
           RZ_FIELD_AS(Type, "type"),
           RZ_FIELD_AS(Score, "score"),
           RZ_FIELD_AS(Show, "show"),
           RZ_FIELD_AS(Movie, "movie"),
           RZ_FIELD_AS(Season, "season"),
           RZ_FIELD_AS(Episode, "episode"))
-RZ_RECORD(rz::app::TraktHistoryItem,
+RZ_RECORD(rz::trakt::TraktHistoryItem,
           RZ_FIELD_AS(Id, "id"),
           RZ_FIELD_AS(WatchedAt, "watched_at"),
           RZ_FIELD_AS(Action, "action"),
@@ -161,7 +180,18 @@ RZ_RECORD(rz::app::TraktHistoryItem,
           RZ_FIELD_AS(Show, "show"),
           RZ_FIELD_AS(Season, "season"),
           RZ_FIELD_AS(Episode, "episode"))
-RZ_RECORD(rz::app::TraktAddHistoryRequest,
+RZ_RECORD(rz::trakt::TraktDeviceCodeRequest, RZ_FIELD_AS(ClientId, "client_id"))
+RZ_RECORD(rz::trakt::TraktDeviceCodeResponse,
+          RZ_FIELD_AS(DeviceCode, "device_code", rz::json::Secret),
+          RZ_FIELD_AS(UserCode, "user_code"),
+          RZ_FIELD_AS(VerificationUrl, "verification_url"),
+          RZ_FIELD_AS(ExpiresIn, "expires_in"),
+          RZ_FIELD_AS(Interval, "interval"))
+RZ_RECORD(rz::trakt::TraktDeviceTokenRequest,
+          RZ_FIELD_AS(Code, "code", rz::json::Secret),
+          RZ_FIELD_AS(ClientId, "client_id"),
+          RZ_FIELD_AS(ClientSecret, "client_secret", rz::json::Secret))
+RZ_RECORD(rz::trakt::TraktAddHistoryRequest,
           RZ_FIELD_AS(Episodes, "episodes", rz::json::OmitNull),
           RZ_FIELD_AS(Seasons, "seasons", rz::json::OmitNull),
           RZ_FIELD_AS(Movies, "movies", rz::json::OmitNull),
