@@ -39,4 +39,16 @@ bool FileLauncher::ShowInFileManager(const std::filesystem::path& path, bool isD
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
 }
 
+bool FileLauncher::IsWebAddress(const std::string& text) {
+    QUrl url(QString::fromStdString(text), QUrl::StrictMode);
+    const auto scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
+}
+
+bool FileLauncher::OpenWebPage(const std::string& address) {
+    if (!IsWebAddress(address)) return false;
+    return QDesktopServices::openUrl(QUrl(QString::fromStdString(address), QUrl::StrictMode));
+}
+
 }  // namespace rz::platform

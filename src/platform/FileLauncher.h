@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace rz::platform {
 
@@ -16,6 +17,11 @@ public:
     // Shows the file (or folder) selected in the desktop's file manager (FileManager1 ShowItems),
     // else opens the folder that holds it (the folder itself for a directory). Whether either worked.
     static bool ShowInFileManager(const std::filesystem::path& path, bool isDirectory);
+
+    // Whether the text is an http or https address with a host.
+    static bool IsWebAddress(const std::string& text);
+    // Opens a web page in the system browser; other addresses are refused. Whether a launch was started.
+    static bool OpenWebPage(const std::string& address);
 };
 
 }  // namespace rz::platform

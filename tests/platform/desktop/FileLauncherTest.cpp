@@ -125,6 +125,27 @@ TEST_F(FileLauncherTest, ThePortalAsksWhichApplicationOpensTheFile) {
     EXPECT_EQ(opened[0].second.value("ask"), QVariant(true));
 }
 
+// Addresses from a service's answer: only a web page is ever handed to the desktop.
+TEST(FileLauncherWebPageTest, OnlyWebAddressesWithAHostAreOpened) {
+    struct Case {
+        const char* text;
+        bool web;
+    } cases[] = {
+        {"https://trakt.example/activate", true},
+        {"HTTP://127.0.0.1:8080/activate?code=AB", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"smb://server/share", false},
+        {"https://", false},
+        {"/activate", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FileLauncher::IsWebAddress(c.text), c.web) << c.text;
+        if (!c.web) EXPECT_FALSE(FileLauncher::OpenWebPage(c.text)) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace rz::platform::test
 
