@@ -5,7 +5,7 @@
 namespace rz::app {
 namespace {
 using K = SettingKind;
-constexpr std::array<SettingSpec, 113> kSpecs = {{
+constexpr std::array<SettingSpec, 116> kSpecs = {{
     {K::Enum, "Default", "ElementTheme"},  // AppTheme
     {K::String, "", ""},  // AppVersion
     {K::Bool, "false", ""},  // HideWhenCloseWindow
@@ -119,6 +119,9 @@ constexpr std::array<SettingSpec, 113> kSpecs = {{
     {K::String, "", ""},  // DanDanAppSecret
     {K::String, "", ""},  // OneOneFive_ApiAddress
     {K::String, "", ""},  // OneOneFive_ClientId
+    {K::String, "https://api.trakt.tv", ""},  // TraktApiAddress
+    {K::String, "", ""},  // TraktClientId
+    {K::String, "", ""},  // TraktClientSecret
 }};
 }  // namespace
 

@@ -126,6 +126,10 @@ enum class SettingNames {
     // The 115 open API's base address and the client id it issues to the application.
     OneOneFive_ApiAddress = 111,
     OneOneFive_ClientId = 112,
+    // The Trakt API's base address and the client id and secret it issues to the application.
+    TraktApiAddress = 113,
+    TraktClientId = 114,
+    TraktClientSecret = 115,
 };
 
 // The kind of value a fixed key holds; Enum values are stored as member names.
@@ -172,4 +176,5 @@ RZ_ENUM_NAMES(rz::app::SettingNames, AppTheme, AppVersion, HideWhenCloseWindow, 
               IsChapterVisible, DanmakuOutlineSize, IsMediaCollectionTitleVisible, MediaLibraryOrderIndependent,
               RestartWhenReloadConfig, ShowTipWhenMediaEnd, IsMediaCollectionVisible, MaxVolume,
               ApiRequestTimeoutSeconds, ApiMaxReplyMegabytes, DanDanAppId, DanDanAppSecret,
-              OneOneFive_ApiAddress, OneOneFive_ClientId)
+              OneOneFive_ApiAddress, OneOneFive_ClientId, TraktApiAddress, TraktClientId,
+              TraktClientSecret)

@@ -14,8 +14,8 @@ namespace rz::app {
 
 // The application's settings: the container "v1". The static helpers take a SettingNames key and
 // use the registered ISettingsToolkit when the container of services is built, else a fresh
-// SettingsToolkit, so settings work from the first line of the launch. The Trakt token keys and the
-// dandanplay secret are kept protected at rest and read back as plain text.
+// SettingsToolkit, so settings work from the first line of the launch. The Trakt token keys and client
+// secret and the dandanplay secret are kept protected at rest and read back as plain text.
 class SettingsToolkit : public kit::ISettingsToolkit {
 public:
     std::shared_ptr<platform::SettingsContainer> GetSettingContainer() override;
@@ -63,7 +63,7 @@ public:
 
     static bool IsProtectedKey(SettingNames key) {
         return key == SettingNames::TraktAccessToken || key == SettingNames::TraktRefreshToken ||
-               key == SettingNames::DanDanAppSecret;
+               key == SettingNames::DanDanAppSecret || key == SettingNames::TraktClientSecret;
     }
 
 private:

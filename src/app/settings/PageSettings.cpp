@@ -124,6 +124,15 @@ const std::vector<PageSetting>& PageSettings() {
     return settings;
 }
 
+const std::vector<PageSetting>& TraktSectionSettings() {
+    static const std::vector<PageSetting> settings = {
+        Text(K::TraktApiAddress, G::Trakt, S::TraktApiAddress, S::TraktApiAddressDescription),
+        Text(K::TraktClientId, G::Trakt, S::TraktClientId, S::TraktClientIdDescription),
+        Text(K::TraktClientSecret, G::Trakt, S::TraktClientSecret, S::TraktClientSecretDescription),
+    };
+    return settings;
+}
+
 StringNames GroupTitle(SettingsGroup group) {
     switch (group) {
     case G::Appearance: return S::SettingsGroupAppearance;
@@ -136,6 +145,7 @@ StringNames GroupTitle(SettingsGroup group) {
     case G::Network: return S::SettingsGroupNetwork;
     case G::OneOneFive: return S::OneOneFiveSettings;
     case G::Storage: return S::SettingsGroupStorage;
+    case G::Trakt: return S::TraktSetting;
     }
     return S::Settings;
 }

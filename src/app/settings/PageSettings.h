@@ -10,7 +10,8 @@
 namespace rz::app {
 
 // The sections of the settings page, in page order.
-enum class SettingsGroup { Appearance, General, Library, Playback, PlayerWindow, Subtitles, Danmaku, Network, OneOneFive, Storage };
+enum class SettingsGroup { Appearance, General, Library, Playback, PlayerWindow, Subtitles, Danmaku, Network, OneOneFive, Storage,
+                           Trakt /* the Trakt section's, not a group of the list */ };
 
 // One choice of a setting chosen from a list: the stored text and its label.
 struct SettingChoice {
@@ -34,6 +35,8 @@ struct PageSetting {
 
 // The page's settings, grouped, in page order.
 const std::vector<PageSetting>& PageSettings();
+// The client settings of the Trakt section, in order.
+const std::vector<PageSetting>& TraktSectionSettings();
 StringNames GroupTitle(SettingsGroup group);
 
 }  // namespace rz::app

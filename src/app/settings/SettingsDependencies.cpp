@@ -5,6 +5,8 @@
 #include "app/common/PageFrames.h"
 #include "app/settings/BiliAccountSectionViewModel.h"
 #include "app/settings/SettingsPageViewModel.h"
+#include "app/settings/TraktAccountSectionViewModel.h"
+#include "app/common/TraktAccount.h"
 #include "app/settings/ai/AISettingsPageViewModel.h"
 #include "ui-kit/Kernel.h"
 #include "ui-kit/ViewModels.h"
@@ -12,7 +14,10 @@
 namespace rz::app {
 
 void AddSettingsServices(kit::KernelBuilder& builder) {
-    builder.AddSingleton<SettingsPageViewModel>().AddSingleton<BiliAccountSectionViewModel>();
+    builder.AddSingleton<SettingsPageViewModel>()
+        .AddSingleton<BiliAccountSectionViewModel>()
+        .AddSingleton<TraktAccountSectionViewModel>();
+    AddTraktService(builder);
     ai::AddAISettingsServices(builder);
 }
 
@@ -21,6 +26,8 @@ void RegisterSettingsPage(kit::Kernel& kernel) {
                               [&kernel] { return kernel.GetRequiredService<SettingsPageViewModel>().get(); });
     kit::ViewModels::Register(QStringLiteral("BiliAccountSectionViewModel"),
                               [&kernel] { return kernel.GetRequiredService<BiliAccountSectionViewModel>().get(); });
+    kit::ViewModels::Register(QStringLiteral("TraktAccountSectionViewModel"),
+                              [&kernel] { return kernel.GetRequiredService<TraktAccountSectionViewModel>().get(); });
     PageType page;
     page.Source = QUrl(QStringLiteral("qrc:/qt/qml/RarezoRurozo/Settings/SettingsPage.qml"));
     page.Initializable = true;

@@ -53,6 +53,7 @@ QString GroupName(SettingsGroup group) {
     case SettingsGroup::Network: return QStringLiteral("network");
     case SettingsGroup::OneOneFive: return QStringLiteral("oneOneFive");
     case SettingsGroup::Storage: return QStringLiteral("storage");
+    case SettingsGroup::Trakt: return QStringLiteral("trakt");
     }
     return {};
 }

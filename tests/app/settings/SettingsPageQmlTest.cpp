@@ -15,6 +15,7 @@
 #include "SettingsTestSupport.h"
 #include "app/common/BiliAccount.h"
 #include "app/settings/BiliAccountSectionViewModel.h"
+#include "app/settings/TraktAccountSectionViewModel.h"
 #include "app/settings/PageSettings.h"
 #include "app/startup/BiliSignInViewModel.h"
 #include "app/settings/SettingsModule.h"
@@ -46,6 +47,9 @@ protected:
         kit::ViewModels::Register(QStringLiteral("BiliAccountSectionViewModel"), [this] {
             return f.Kernel().GetRequiredService<BiliAccountSectionViewModel>().get();
         });
+        kit::ViewModels::Register(QStringLiteral("TraktAccountSectionViewModel"), [this] {
+            return f.Kernel().GetRequiredService<TraktAccountSectionViewModel>().get();
+        });
         kit::ViewModels::Register(QStringLiteral("BiliStartupViewModel"),
                                   [this] { return f.Kernel().GetRequiredService<BiliStartupViewModel>().get(); });
         InitializeAppModule(engine);
@@ -55,7 +59,8 @@ protected:
     }
     ~SettingsPageQmlTest() override {
         page.reset();
-        for (const char* name : {"SettingsPageViewModel", "BiliAccountSectionViewModel", "BiliStartupViewModel"})
+        for (const char* name : {"SettingsPageViewModel", "BiliAccountSectionViewModel", "BiliStartupViewModel",
+                                 "TraktAccountSectionViewModel"})
             kit::ViewModels::Unregister(QString::fromLatin1(name));
     }
 
@@ -69,14 +74,7 @@ protected:
         window.show();
         return page.get();
     }
-    // Searches the visual tree (the delegates of repeaters included).
-    static QQuickItem* FindIn(QQuickItem* item, const QString& name) {
-        if (!item) return nullptr;
-        if (item->objectName() == name) return item;
-        for (auto* child : item->childItems())
-            if (auto* found = FindIn(child, name)) return found;
-        return nullptr;
-    }
+    static QQuickItem* FindIn(QQuickItem* item, const QString& name) { return FindItem(item, name); }
     QQuickItem* Find(const QString& name) const { return FindIn(page.get(), name); }
 
     // Saves the page scrolled from top to bottom, one window height at a time.
@@ -110,7 +108,9 @@ TEST_P(SettingsPageQmlTest, EverySettingHasItsCardAndNothingLeavesThePageSides) 
     ASSERT_TRUE(WaitFor([&] { return f.Page().Config() != nullptr; })) << "the page initialises as it opens";
     Settle();
     const double width = page->width();
-    for (const auto& setting : PageSettings()) {
+    auto settings = PageSettings();
+    settings.insert(settings.end(), TraktSectionSettings().begin(), TraktSectionSettings().end());
+    for (const auto& setting : settings) {
         const auto key = QString::fromStdString(SettingsToolkit::KeyName(setting.Key));
         SCOPED_TRACE(key.toStdString());
         auto* card = Find(key);
@@ -127,7 +127,7 @@ TEST_P(SettingsPageQmlTest, EverySettingHasItsCardAndNothingLeavesThePageSides) 
     }
     for (const char* name : {"currentConfig", "configCard", "changeIconButton", "reselectConfigButton", "backupLines",
                              "keywords", "mpvConfig", "imageCache", "danmakuCache", "exportConfig", "biliAccount",
-                             "biliSignInButton"}) {
+                             "biliSignInButton", "traktAccount", "traktSignInButton"}) {
         auto* item = Find(QString::fromLatin1(name));
         ASSERT_TRUE(item) << name;
         EXPECT_TRUE(item->isVisible()) << name;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QQuickItem>
 
 #include <functional>
 #include <memory>
@@ -21,6 +22,8 @@ QApplication& EnsureApplication();
 bool WaitFor(const std::function<bool()>& condition, int ms = 10000);
 // Lets pending events and bindings run.
 void Settle();
+// The item of that objectName in the visual tree from `item` (repeater delegates included), or null.
+QQuickItem* FindItem(QQuickItem* item, const QString& name);
 
 // A home with the store, the toolkits, the application view model (tips recorded by a window) and
 // the settings page view model. Restart drops everything but the home and builds it again, as a new

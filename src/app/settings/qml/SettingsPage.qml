@@ -152,6 +152,7 @@ Item {
 
             // The account sections, each a section of its own.
             BiliAccountSection { Layout.fillWidth: true }
+            TraktAccountSection { Layout.fillWidth: true }
 
             Repeater {
                 model: page.viewModel ? page.viewModel.groups : []
