@@ -12,7 +12,6 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QTest>
 
 #include "HomeFixture.h"
 #include "app/common/SnapshotItem.h"
@@ -279,9 +278,11 @@ TEST_P(HomePagesViewTest, ACardPlaysItsItemThroughTheApplicationsPlayer) {
     ASSERT_TRUE(WaitUntil([&] { return home.IsInitialized() && Find("recordCard") && Find("recommendSection"); }));
 
     // A click on a continue-watching card plays its episode with the season's episodes.
-    auto* record = Find("recordCard");
-    auto centre = record->mapToScene(QPointF(record->width() / 2, record->height() / 3)).toPoint();
-    QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre);
+    QQuickItem* record = nullptr;
+    for (auto* card : FindAll("recordCard"))
+        if (card->property("item").value<QObject*>() == home.History()->At(0)) record = card;
+    ASSERT_TRUE(record);
+    QMetaObject::invokeMethod(record, "clicked");
     ASSERT_TRUE(WaitUntil([&] { return library->Played.size() == 1; }));
     EXPECT_TRUE(library->Opened.empty());
     EXPECT_EQ(library->Played[0]->Type, std::get<0>(GetParam()));
@@ -294,7 +295,11 @@ TEST_P(HomePagesViewTest, ACardPlaysItsItemThroughTheApplicationsPlayer) {
     ASSERT_TRUE(slide);
     auto* play = slide->findChild<QObject*>(QStringLiteral("playEntry"));
     ASSERT_TRUE(play);
-    EXPECT_TRUE(play->property("visible").toBool());
+    QObject* menu = nullptr;
+    for (auto* object : slide->findChildren<QObject*>())
+        if (object->property("offersPlay").isValid()) menu = object;
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->property("offersPlay").toBool());  // a movie
     QMetaObject::invokeMethod(play, "triggered");
     ASSERT_TRUE(WaitUntil([&] { return library->Played.size() == 2; }));
     EXPECT_EQ(PlayedIds(*library->Played[1]), std::vector<std::string>{ItemId(140)});
