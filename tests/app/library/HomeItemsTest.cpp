@@ -8,6 +8,10 @@
 #include "app/library/home/MediaRecordItemViewModel.h"
 #include "app/library/items/EpisodeItemViewModel.h"
 #include "app/library/items/PeopleItemViewModel.h"
+#include "app/common/SnapshotItem.h"
+#include "data-center/CoreDataService.h"
+#include "support/DataStore.h"
+#include "support/TempHome.h"
 
 namespace rz::app::test {
 namespace {
@@ -188,6 +192,170 @@ TEST_P(ServerEntryTest, ALibraryRowReordersItsCardsWithoutMakingNewOnes) {
     row.UpdateData(*server, parent, {});
     EXPECT_TRUE(row.Items()->IsEmpty());
 }
+
+// The server's own record of an episode of season 8 of series 7, and that season's episodes.
+class PlayingEntryTest : public ServerEntryTest {
+protected:
+    PlayingEntryTest() {
+        ConnectorConfig config;
+        config.Id = "cfg-1";
+        config.Type = GetParam();
+        library->OpenConfig = config;
+        auto path = IsEmby() ? "/emby/Users/" + kUserId + "/Items/" + ItemId(1) : "/Items/" + ItemId(1);
+        library->Fake().Route("GET", path, Answer{200, R"({"Name":"Reunion","Id":")" + ItemId(1) + R"(","Type":"Episode"})"});
+        library->Fake().Route("GET", (IsEmby() ? "/emby/Shows/" : "/Shows/") + ItemId(7) + "/Episodes",
+                              Answer{200, ItemsPage(10, 2, "Episode")});
+    }
+    bool IsEmby() const { return GetParam() == ConnectorType::Emby; }
+    static MediaItem SeasonEpisode() {
+        auto item = Episode(1, 3);
+        item.SeriesId = ItemId(7);
+        item.SeasonId = ItemId(8);
+        return item;
+    }
+    // The played item's id and its playlist's ids.
+    static std::vector<std::string> Ids(const MediaSnapshot& played) {
+        auto id = [](const SnapshotItem& item) {
+            auto identity = ServerIdentityOf(item);
+            return identity ? identity->Id : std::string();
+        };
+        std::vector<std::string> ids{id(played.Data)};
+        for (const auto& entry : played.Playlist) ids.push_back(id(entry));
+        return ids;
+    }
+};
+
+TEST_P(PlayingEntryTest, ARecordCardOpensItsDetailsOrPlaysByTheSetting) {
+    struct Case {
+        std::optional<bool> GoToDetail;  // none: the setting never written
+        bool Plays;
+    };
+    for (const auto& c : {Case{std::nullopt, false}, Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(c.GoToDetail ? (*c.GoToDetail ? "detail" : "play") : "default");
+        library->Played.clear();
+        library->Opened.clear();
+        if (c.GoToDetail) library->Settings().WriteLocalSetting("ClickHistoryGoToDetail", *c.GoToDetail);
+        MediaRecordItemViewModel card(library, *server, SeasonEpisode());
+        EXPECT_EQ(card.ClickOpensDetail(), !c.Plays);
+        QCoro::waitFor(card.ActiveCommand()->ExecuteAsync());
+        if (c.Plays) {
+            EXPECT_TRUE(library->Opened.empty());
+            ASSERT_EQ(library->Played.size(), 1u);
+            EXPECT_EQ(library->Played[0]->Type, GetParam());
+            EXPECT_EQ(library->Played[0]->Name, "Reunion");
+            EXPECT_EQ(Ids(*library->Played[0]), (std::vector<std::string>{ItemId(1), ItemId(10), ItemId(11)}));
+        } else {
+            EXPECT_TRUE(library->Played.empty());
+            ASSERT_EQ(library->Opened.size(), 1u);
+            EXPECT_EQ(library->Opened[0].first, library_pages::kDetail);
+            EXPECT_EQ(library->Opened[0].second.value<MediaItem>().Id, ItemId(1));
+        }
+    }
+}
+
+TEST_P(PlayingEntryTest, AnEpisodeEntryPlaysWithItsSeasonUnlessItsOwnerPlaysIt) {
+    EpisodeItemViewModel entry(library, *server, SeasonEpisode());
+    EXPECT_FALSE(entry.CanActivate());
+    QCoro::waitFor(entry.PlayCommand()->ExecuteAsync());
+    ASSERT_EQ(library->Played.size(), 1u);
+    EXPECT_EQ(Ids(*library->Played[0]), (std::vector<std::string>{ItemId(1), ItemId(10), ItemId(11)}));
+    entry.GoToProductPage();
+    ASSERT_EQ(library->Opened.size(), 1u);
+    EXPECT_EQ(library->Opened[0].first, library_pages::kDetail);
+
+    std::vector<MediaItemViewModelBase*> asked;
+    EpisodeItemViewModel::Actions actions;
+    actions.Play = [&](MediaItemViewModelBase* item) -> QCoro::Task<> {
+        asked.push_back(item);
+        co_return;
+    };
+    EpisodeItemViewModel owned(library, *server, SeasonEpisode(), actions);
+    QCoro::waitFor(owned.PlayCommand()->ExecuteAsync());
+    EXPECT_EQ(asked, std::vector<MediaItemViewModelBase*>{&owned});
+    EXPECT_EQ(library->Played.size(), 1u);
+}
+
+// Danmaku links and caches of the open configuration in a data store of its own.
+class DanmakuEntryTest : public ServerEntryTest {
+protected:
+    DanmakuEntryTest() {
+        library->Store = rz::test::NewDataStore();
+        library->Store->InitializeAsync(dir.Path() / "store.db");
+    }
+    // The link of episode `index` of season 8 in the configuration, keeping the cache when given.
+    void Link(const std::string& configId, int index, const std::string& cacheId) {
+        data::DanmakuLink link;
+        link.Id = configId + "_" + ItemId(8) + "_" + std::to_string(index);
+        link.ConnectorDataId = ItemId(8);
+        link.Connector = GetParam();
+        link.Target = data::DanmakuLinkTarget::Episode;
+        if (!cacheId.empty()) {
+            link.CacheId = cacheId;
+            data::DanmakuCache cache;
+            cache.Id = cacheId;
+            cache.ItemsJson = "[]";
+            library->Store->SaveDanmakuCacheAsync(cache);
+        }
+        library->Store->SaveDanmakuLinkAsync(link);
+    }
+    rz::test::TempDir dir;
+};
+
+TEST_P(DanmakuEntryTest, AnEpisodeTellsWhetherItsLinkKeepsACache) {
+    Link("cfg-1", 1, "cache-1");
+    Link("cfg-1", 2, "");
+    Link("cfg-2", 3, "cache-3");  // another configuration's
+    struct Case {
+        int Index;
+        std::string SeasonId;
+        bool Cached;
+    };
+    for (const auto& c : {Case{1, ItemId(8), true}, Case{2, ItemId(8), false}, Case{3, ItemId(8), false},
+                          Case{4, ItemId(8), false}, Case{1, "", false}}) {
+        SCOPED_TRACE(std::to_string(c.Index) + " " + c.SeasonId);
+        auto item = Episode(1, c.Index);
+        item.SeasonId = c.SeasonId;
+        EpisodeItemViewModel entry(library, *server, item);
+        QCoro::waitFor(entry.CheckHasDanmakuCacheCommand()->ExecuteAsync());
+        EXPECT_EQ(entry.HasDanmakuCache(), c.Cached);
+    }
+}
+
+TEST_P(DanmakuEntryTest, ClearingDeletesTheCacheAndKeepsTheLink) {
+    auto strings = UseStringTables();
+    Link("cfg-1", 1, "cache-1");
+    Link("cfg-1", 2, "");
+    auto item = Episode(1, 1);
+    item.SeasonId = ItemId(8);
+    EpisodeItemViewModel entry(library, *server, item);
+    QCoro::waitFor(entry.CheckHasDanmakuCacheCommand()->ExecuteAsync());
+    ASSERT_TRUE(entry.HasDanmakuCache());
+    QCoro::waitFor(entry.ClearDanmakuCacheCommand()->ExecuteAsync());
+    EXPECT_FALSE(library->Store->GetDanmakuCacheAsync("cache-1"));
+    auto link = library->Store->GetEpisodeDanmakuAsync("cfg-1", ItemId(8), 1, GetParam());
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->CacheId.value_or(""), "");
+    ASSERT_EQ(library->Tips.size(), 1u);
+    EXPECT_EQ(library->Tips[0].first, ResourceToolkit::Text(StringNames::ClearDanmakuCacheSuccess));
+    EXPECT_EQ(library->Tips[0].second, kit::InfoType::Success);
+    // The flag waits for the next check.
+    EXPECT_TRUE(entry.HasDanmakuCache());
+    QCoro::waitFor(entry.CheckHasDanmakuCacheCommand()->ExecuteAsync());
+    EXPECT_FALSE(entry.HasDanmakuCache());
+
+    // Nothing cached: nothing changes, no tip.
+    auto uncached = Episode(1, 2);
+    uncached.SeasonId = ItemId(8);
+    EpisodeItemViewModel other(library, *server, uncached);
+    QCoro::waitFor(other.ClearDanmakuCacheCommand()->ExecuteAsync());
+    EXPECT_EQ(library->Tips.size(), 1u);
+    EXPECT_TRUE(library->Store->GetEpisodeDanmakuAsync("cfg-1", ItemId(8), 2, GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, PlayingEntryTest, ::testing::Values(ConnectorType::Emby, ConnectorType::Jellyfin),
+                         [](const auto& info) { return std::string(core::EnumName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Servers, DanmakuEntryTest, ::testing::Values(ConnectorType::Emby, ConnectorType::Jellyfin),
+                         [](const auto& info) { return std::string(core::EnumName(info.param)); });
 
 INSTANTIATE_TEST_SUITE_P(Servers, ServerEntryTest, ::testing::Values(ConnectorType::Emby, ConnectorType::Jellyfin),
                          [](const auto& info) { return std::string(core::EnumName(info.param)); });

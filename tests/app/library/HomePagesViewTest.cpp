@@ -14,6 +14,7 @@
 #include <QQuickWindow>
 
 #include "HomeFixture.h"
+#include "app/common/SnapshotItem.h"
 #include "app/library/LibraryModule.h"
 #include "app/library/favourites/MediaFavoritesPageViewModel.h"
 #include "app/library/home/MediaHomePageViewModel.h"
@@ -63,7 +64,7 @@ protected:
         kernel = UseStringTables(Language());
         InitializeLibraryModule(engine);
         auto root = IsEmby() ? std::string("/emby") : std::string();
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < 1000; i += i == 199 ? 701 : 1) {
             library->Fake().Route("GET", root + "/Items/" + ItemId(i) + "/Images/Primary",
                                   Answer{200, Picture(i, 200, 300), "image/png"});
             library->Fake().Route("GET", root + "/Items/" + ItemId(i) + "/Images/Backdrop",
@@ -78,16 +79,29 @@ protected:
     std::string Language() const { return std::get<1>(GetParam()); }
     std::string Name() const { return std::string(IsEmby() ? "emby" : "jellyfin") + "-" + Language(); }
 
+    // A library view with its picture.
+    static std::string PicturedView(int n, const std::string& name, const std::string& collectionType) {
+        auto view = View(n, name, collectionType);
+        return view.substr(0, view.size() - 1) + R"(,"ImageTags":{"Primary":"v)" + std::to_string(n) + R"("}})";
+    }
+    // The server's record of an item, which playing asks for, and the episodes of season 8 of series 7.
+    void ServePlayback(int n, const std::string& type) {
+        auto root = IsEmby() ? "/emby/Users/" + kUserId + "/Items/" : std::string("/Items/");
+        library->Fake().Route("GET", root + ItemId(n), Answer{200, Rich(n, type)});
+        library->Fake().Route("GET", (IsEmby() ? "/emby/Shows/" : "/Shows/") + ItemId(7) + "/Episodes",
+                              Answer{200, ItemsPage(10, 2, "Episode")});
+    }
     void ServeHome() {
         auto paths = HomePathsOf(std::get<0>(GetParam()));
-        std::vector<std::string> views = {View(900, "Films", "movies"), View(901, "Shows", "tvshows"),
+        std::vector<std::string> views = {PicturedView(900, "Films", "movies"), PicturedView(901, "Shows", "tvshows"),
                                           View(902, "Documentaries", "homevideos")};
         std::vector<std::string> resume, next, recommended;
         for (int i = 0; i < 9; ++i)
             resume.push_back(Rich(100 + i, "Episode",
                                   R"("SeriesName":")" + Title(i) + R"(","ParentIndexNumber":1,"IndexNumber":)" +
-                                      std::to_string(i + 1) + R"(,"UserData":{"PlayedPercentage":)" +
-                                      std::to_string(10 + i * 9) + "}"));
+                                      std::to_string(i + 1) + R"(,"SeriesId":")" + ItemId(7) + R"(","SeasonId":")" +
+                                      ItemId(8) + R"(","UserData":{"PlayedPercentage":)" + std::to_string(10 + i * 9) +
+                                      "}"));
         for (int i = 0; i < 6; ++i) next.push_back(Rich(120 + i, "Episode", R"("SeriesName":"Next )" + std::to_string(i) + R"(")"));
         for (int i = 0; i < 8; ++i) recommended.push_back(Rich(140 + i));
         auto& fake = library->Fake();
@@ -228,7 +242,7 @@ TEST_P(HomePagesViewTest, TheHomePageShowsEveryBlockAtEverySize) {
 
     // A card opens its item.
     auto* first = home.History()->ItemAt<MediaRecordItemViewModel>(0);
-    first->Active();
+    QCoro::waitFor(first->ActiveAsync());
     ASSERT_FALSE(library->Opened.empty());
     EXPECT_EQ(library->Opened.back().first, library_pages::kDetail);
 
@@ -239,6 +253,126 @@ TEST_P(HomePagesViewTest, TheHomePageShowsEveryBlockAtEverySize) {
         ExpectRowsFit("historyRow");
         ExpectRowsFit("sectionRow");
         Shot("home-" + Name() + "-" + std::to_string(w) + "x" + std::to_string(h));
+    }
+}
+
+// The played item's id and its playlist's ids.
+std::vector<std::string> PlayedIds(const MediaSnapshot& played) {
+    auto id = [](const SnapshotItem& item) {
+        auto identity = ServerIdentityOf(item);
+        return identity ? identity->Id : std::string();
+    };
+    std::vector<std::string> ids{id(played.Data)};
+    for (const auto& entry : played.Playlist) ids.push_back(id(entry));
+    return ids;
+}
+
+TEST_P(HomePagesViewTest, ACardPlaysItsItemThroughTheApplicationsPlayer) {
+    ServeHome();
+    ServePlayback(100, "Episode");
+    ServePlayback(140, "Movie");
+    library->Settings().WriteLocalSetting("ClickHistoryGoToDetail", false);
+    MediaHomePageViewModel home(library);
+    Register(QStringLiteral("MediaHomePageViewModel"), &home);
+    ASSERT_TRUE(Load(QStringLiteral("MediaHomePage"), 1120, 740));
+    ASSERT_TRUE(WaitUntil([&] { return home.IsInitialized() && Find("recordCard") && Find("recommendSection"); }));
+
+    // A click on a continue-watching card plays its episode with the season's episodes.
+    QQuickItem* record = nullptr;
+    for (auto* card : FindAll("recordCard"))
+        if (card->property("item").value<QObject*>() == home.History()->At(0)) record = card;
+    ASSERT_TRUE(record);
+    QMetaObject::invokeMethod(record, "clicked");
+    ASSERT_TRUE(WaitUntil([&] { return library->Played.size() == 1; }));
+    EXPECT_TRUE(library->Opened.empty());
+    EXPECT_EQ(library->Played[0]->Type, std::get<0>(GetParam()));
+    EXPECT_EQ(PlayedIds(*library->Played[0]), (std::vector<std::string>{ItemId(100), ItemId(10), ItemId(11)}));
+
+    // The shown suggestion, a movie, plays from its menu.
+    auto* carousel = Find("carousel");
+    ASSERT_TRUE(carousel);
+    auto* slide = carousel->property("currentItem").value<QQuickItem*>();
+    ASSERT_TRUE(slide);
+    auto* play = slide->findChild<QObject*>(QStringLiteral("playEntry"));
+    ASSERT_TRUE(play);
+    QObject* menu = nullptr;
+    for (auto* object : slide->findChildren<QObject*>())
+        if (object->property("offersPlay").isValid()) menu = object;
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->property("offersPlay").toBool());  // a movie
+    QMetaObject::invokeMethod(play, "triggered");
+    ASSERT_TRUE(WaitUntil([&] { return library->Played.size() == 2; }));
+    EXPECT_EQ(PlayedIds(*library->Played[1]), std::vector<std::string>{ItemId(140)});
+}
+
+TEST_P(HomePagesViewTest, TheSuggestionsTurnWithTheirPieAndWrapAroundUnderThePointer) {
+    ServeHome();
+    MediaHomePageViewModel home(library);
+    Register(QStringLiteral("MediaHomePageViewModel"), &home);
+    ASSERT_TRUE(Load(QStringLiteral("MediaHomePage"), 1120, 740));
+    ASSERT_TRUE(WaitUntil([&] { return home.IsInitialized() && Find("autoScrollPie"); }));
+    auto* section = Find("recommendSection")->property("item").value<QQuickItem*>();
+    auto* carousel = Find("carousel");
+    auto* pie = Find("autoScrollPie");
+    auto* left = section->findChild<QQuickItem*>(QStringLiteral("scrollLeftButton"));
+    auto* right = section->findChild<QQuickItem*>(QStringLiteral("scrollRightButton"));
+    ASSERT_TRUE(section && carousel && pie && left && right);
+    const int count = home.PrimaryProducts()->Count();
+    ASSERT_EQ(count, 5);
+    auto index = [&] { return carousel->property("currentIndex").toInt(); };
+
+    // The pie's end turns to the next card, and from the last to the first.
+    EXPECT_EQ(index(), 0);
+    EXPECT_TRUE(pie->property("running").toBool());
+    QMetaObject::invokeMethod(pie, "completed");
+    EXPECT_EQ(index(), 1);
+    QMetaObject::invokeMethod(section, "select", Q_ARG(QVariant, count - 1));
+    QMetaObject::invokeMethod(pie, "completed");
+    EXPECT_EQ(index(), 0);
+
+    // The pointer holds the pie; over the first card only the left button shows, and it leads to the last.
+    EXPECT_FALSE(left->isVisible());
+    QMetaObject::invokeMethod(section, "setPointerInside", Q_ARG(QVariant, true));
+    EXPECT_TRUE(pie->property("paused").toBool());
+    EXPECT_TRUE(left->isVisible());
+    EXPECT_FALSE(right->isVisible());
+    QMetaObject::invokeMethod(left, "clicked");
+    EXPECT_EQ(index(), count - 1);
+    EXPECT_TRUE(pie->property("paused").toBool());  // a new turn, held from its start
+    EXPECT_FALSE(left->isVisible());
+    EXPECT_TRUE(right->isVisible());
+    QMetaObject::invokeMethod(right, "clicked");
+    EXPECT_EQ(index(), 0);
+    QMetaObject::invokeMethod(section, "setPointerInside", Q_ARG(QVariant, false));
+    EXPECT_FALSE(pie->property("paused").toBool());
+    EXPECT_FALSE(left->isVisible());
+    EXPECT_FALSE(right->isVisible());
+}
+
+TEST_P(HomePagesViewTest, LibraryTilesWriteTheirNamesOverTheirPicturesByTheSetting) {
+    ServeHome();
+    for (bool titles : {true, false}) {
+        SCOPED_TRACE(titles);
+        library->Settings().WriteLocalSetting("IsMediaCollectionTitleVisible", titles);
+        MediaHomePageViewModel home(library);
+        Register(QStringLiteral("MediaHomePageViewModel"), &home);
+        ASSERT_TRUE(Load(QStringLiteral("MediaHomePage"), 1120, 740));
+        ASSERT_TRUE(WaitUntil([&] { return home.IsInitialized() && Find("collectionRow"); }));
+        auto* row = Find("collectionRow");
+        // Two libraries have pictures; the third shows its mark.
+        ASSERT_TRUE(WaitUntil([&] {
+            int shown = 0;
+            for (auto* cover : FindAll("cover")) shown += row->isAncestorOf(cover) ? 1 : 0;
+            return shown == 2;
+        }));
+        int names = 0;
+        for (auto* name : FindAll("name")) names += row->isAncestorOf(name) ? 1 : 0;
+        EXPECT_EQ(names, titles ? 3 : 0);
+        int marks = 0;
+        for (auto* mark : FindAll("placeholder")) marks += row->isAncestorOf(mark) ? 1 : 0;
+        EXPECT_EQ(marks, 1);
+        window.reset();
+        kit::ViewModels::Unregister(QStringLiteral("MediaHomePageViewModel"));
     }
 }
 

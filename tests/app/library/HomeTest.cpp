@@ -122,6 +122,25 @@ TEST_P(HomeTest, EachBlockAsksForItsShareWithTheHomeLimits) {
     EXPECT_FALSE(home.IsLoading());
 }
 
+TEST_P(HomeTest, EveryInitializationReadsTheLayoutSettings) {
+    Serve();
+    MediaHomePageViewModel home(library);
+    QCoro::waitFor(home.InitializeAsync());
+    EXPECT_FALSE(home.UseSlimCollectionLayout());
+    EXPECT_TRUE(home.IsMediaCollectionVisible());
+    EXPECT_TRUE(home.IsMediaCollectionTitleVisible());
+    auto& settings = library->Settings();
+    settings.WriteLocalSetting("UseSlimCollectionLayout", true);
+    settings.WriteLocalSetting("IsMediaCollectionVisible", false);
+    settings.WriteLocalSetting("IsMediaCollectionTitleVisible", false);
+    auto requests = library->Fake().Requests().size();
+    QCoro::waitFor(home.InitializeAsync());
+    EXPECT_TRUE(home.UseSlimCollectionLayout());
+    EXPECT_FALSE(home.IsMediaCollectionVisible());
+    EXPECT_FALSE(home.IsMediaCollectionTitleVisible());
+    EXPECT_EQ(library->Fake().Requests().size(), requests);  // initialised already: no refresh
+}
+
 TEST_P(HomeTest, ThreeSuggestionsOrFewerHideTheBlock) {
     recommended = {HomeItem(10), HomeItem(11), HomeItem(12)};
     Serve();

@@ -80,7 +80,9 @@ public:
     QCoro::Task<bool> ConfirmAsync(QString title, QString text) override;
     std::optional<ConnectorConfig> Config() const override { return OpenConfig; }
     QCoro::Task<> OpenPlayerAsync(MediaSnapshotPtr snapshot) override;
+    std::shared_ptr<data::CoreDataService> DataStore() override { return Store; }
 
+    std::shared_ptr<data::CoreDataService> Store;
     std::string ConfigIdValue = "cfg-1";
     std::optional<ConnectorConfig> OpenConfig;
     std::vector<MediaSnapshotPtr> Played;

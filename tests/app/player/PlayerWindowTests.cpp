@@ -284,7 +284,7 @@ TEST_F(PlayerWindowTest, ProgressPieCountsDown) {
     h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(h.Snapshot(MpvFixtures::Get().Rich)));
     ASSERT_TRUE(WaitPlaying("rich"));
     QQmlComponent component(Window->View()->engine());
-    component.setData("import QtQuick\nimport RarezoRurozo.Player\n"
+    component.setData("import QtQuick\nimport RarezoRurozo.Kit\n"
                       "Rectangle { color: '#202020'; width: 200; height: 200\n"
                       "  ProgressPie { objectName: 'pie'; anchors.centerIn: parent; width: 120; height: 120;"
                       " color: 'deepskyblue'; duration: 1200 } }",

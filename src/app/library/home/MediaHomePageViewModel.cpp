@@ -87,6 +87,7 @@ void MediaHomePageViewModel::pageRefresh(bool force) {
 QCoro::Task<> MediaHomePageViewModel::InitializeAsync() {
     SetFlag(_useSlim, ReadFlag(*_context, SettingNames::UseSlimCollectionLayout, false));
     SetFlag(_isMediaCollectionVisible, ReadFlag(*_context, SettingNames::IsMediaCollectionVisible, true));
+    SetFlag(_isMediaCollectionTitleVisible, ReadFlag(*_context, SettingNames::IsMediaCollectionTitleVisible, true));
     if (_isInitialized) co_return;
     QPointer<MediaHomePageViewModel> self(this);
     auto generation = _generation;

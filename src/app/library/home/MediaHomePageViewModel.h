@@ -45,6 +45,7 @@ class MediaHomePageViewModel : public kit::ViewModelBase, public IPrimaryPageVie
     Q_PROPERTY(bool isRecommendInNarrow READ IsRecommendInNarrow WRITE SetIsRecommendInNarrow NOTIFY stateChanged)
     Q_PROPERTY(bool isNextUpVisible READ IsNextUpVisible NOTIFY stateChanged)
     Q_PROPERTY(bool isMediaCollectionVisible READ IsMediaCollectionVisible NOTIFY stateChanged)
+    Q_PROPERTY(bool isMediaCollectionTitleVisible READ IsMediaCollectionTitleVisible NOTIFY stateChanged)
     Q_PROPERTY(rz::app::ProductItemViewModel* secondaryTopItem READ SecondaryTopItem NOTIFY secondaryChanged)
     Q_PROPERTY(rz::app::ProductItemViewModel* secondaryLeftItem READ SecondaryLeftItem NOTIFY secondaryChanged)
     Q_PROPERTY(rz::app::ProductItemViewModel* secondaryRightItem READ SecondaryRightItem NOTIFY secondaryChanged)
@@ -77,6 +78,8 @@ public:
     void SetIsRecommendInNarrow(bool value) { SetFlag(_isRecommendInNarrow, value); }
     bool IsNextUpVisible() const noexcept { return _isNextUpVisible; }
     bool IsMediaCollectionVisible() const noexcept { return _isMediaCollectionVisible; }
+    // The library tiles write their names over their pictures (else they show the picture alone).
+    bool IsMediaCollectionTitleVisible() const noexcept { return _isMediaCollectionTitleVisible; }
     ProductItemViewModel* SecondaryTopItem() const noexcept { return _secondary[0]; }
     ProductItemViewModel* SecondaryLeftItem() const noexcept { return _secondary[1]; }
     ProductItemViewModel* SecondaryRightItem() const noexcept { return _secondary[2]; }
@@ -134,6 +137,7 @@ private:
     bool _isRecommendInNarrow = false;
     bool _isNextUpVisible = false;
     bool _isMediaCollectionVisible = false;
+    bool _isMediaCollectionTitleVisible = true;
     bool _isRefreshing = false;
     // Raised by ClearState: a reload of an older generation merges nothing.
     std::uint64_t _generation = 0;

@@ -6,8 +6,10 @@
 
 #include "app/common/FailureText.h"
 #include "app/common/ResourceToolkit.h"
+#include "app/common/SettingNames.h"
 #include "app/library/items/CoverUrls.h"
 #include "app/library/items/ProductItemViewModel.h"
+#include "core/EnumNames.h"
 #include "core/Logging.h"
 #include "ui-kit/Background.h"
 
@@ -39,7 +41,7 @@ QString Number(const std::optional<std::int32_t>& value) { return value ? QStrin
 
 MediaRecordItemViewModel::MediaRecordItemViewModel(LibraryContextPtr context, const IMediaServer& server,
                                                    MediaItem data, RemoveAction onRemove, QObject* parent)
-    : MediaBaseViewModel(std::move(context), {}, parent), _onRemove(std::move(onRemove)) {
+    : MediaItemViewModelBase(std::move(context), {}, parent), _onRemove(std::move(onRemove)) {
     UpdateProperties(server, std::move(data));
 }
 
@@ -66,17 +68,25 @@ void MediaRecordItemViewModel::UpdateProperties(const IMediaServer& server, Medi
 }
 
 Command* MediaRecordItemViewModel::ActiveCommand() {
-    return Command::Lazy(_activeCommand, this, "ActiveCommand", [this](QVariant) -> QCoro::Task<> {
-        Active();
-        co_return;
-    });
+    return Command::Lazy(_activeCommand, this, "ActiveCommand", [this](QVariant) { return ActiveAsync(); });
 }
 
 Command* MediaRecordItemViewModel::HideCommand() {
     return Command::Lazy(_hideCommand, this, "HideCommand", [this](QVariant) { return HideAsync(); });
 }
 
-void MediaRecordItemViewModel::Active() { Context()->OpenOverlay(library_pages::kDetail, QVariant::fromValue(Data())); }
+bool MediaRecordItemViewModel::ClickOpensDetail() const {
+    return Context()->Settings().ReadLocalSetting<bool>(std::string(core::EnumName(SettingNames::ClickHistoryGoToDetail)),
+                                                        true);
+}
+
+QCoro::Task<> MediaRecordItemViewModel::ActiveAsync() {
+    if (ClickOpensDetail()) {
+        GoToProductPage();
+        co_return;
+    }
+    co_await PlayAsync();
+}
 
 QCoro::Task<> MediaRecordItemViewModel::HideAsync() {
     if (!_canHide) co_return;

@@ -5,15 +5,16 @@
 
 #include <functional>
 
-#include "app/library/items/MediaBaseViewModel.h"
+#include "app/library/items/MediaItemViewModelBase.h"
 
 namespace rz::app {
 
 // A card of the home page's continue-watching and next-up rows: the title (the series of an
 // episode), a subtitle ("S1:E3 - Pilot", or the years), a wide cover and the watched share. Where
 // the server keeps a resume list the card can hide its item from it; the owner's removal action
-// then runs. UI thread.
-class MediaRecordItemViewModel : public MediaBaseViewModel {
+// then runs. A click opens the item's detail page or plays it, by the setting ClickHistoryGoToDetail.
+// UI thread.
+class MediaRecordItemViewModel : public rz::app::MediaItemViewModelBase {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Record cards are created by the home page.")
@@ -23,6 +24,7 @@ class MediaRecordItemViewModel : public MediaBaseViewModel {
     Q_PROPERTY(QString subtitle READ Subtitle NOTIFY propertiesChanged)
     Q_PROPERTY(double progress READ Progress NOTIFY propertiesChanged)
     Q_PROPERTY(bool canHide READ CanHide NOTIFY propertiesChanged)
+    Q_PROPERTY(bool clickOpensDetail READ ClickOpensDetail NOTIFY propertiesChanged)
     Q_PROPERTY(rz::kit::Command* activeCommand READ ActiveCommand CONSTANT)
     Q_PROPERTY(rz::kit::Command* hideCommand READ HideCommand CONSTANT)
 public:
@@ -42,11 +44,13 @@ public:
     QString Subtitle() const { return _subtitle; }
     double Progress() const noexcept { return _progress; }
     bool CanHide() const noexcept { return _canHide; }
+    // A click opens the detail page (else it plays); read from the settings at each call.
+    bool ClickOpensDetail() const;
 
     kit::Command* ActiveCommand();
     kit::Command* HideCommand();
-    // Opens the item's page.
-    void Active();
+    // What a click does: opens the item's detail page or plays it.
+    QCoro::Task<> ActiveAsync();
     // Takes the item off the server's resume list, then lets the owner drop the card.
     QCoro::Task<> HideAsync();
 

@@ -1,6 +1,14 @@
 #include "app/library/items/EpisodeItemViewModel.h"
 
+#include <QPointer>
+
+#include <spdlog/spdlog.h>
+
+#include "app/common/ResourceToolkit.h"
 #include "app/library/items/CoverUrls.h"
+#include "core/Logging.h"
+#include "data-center/CoreDataService.h"
+#include "ui-kit/Background.h"
 
 namespace rz::app {
 
@@ -23,7 +31,8 @@ QString Number(const std::optional<std::int32_t>& value) { return value ? QStrin
 
 EpisodeItemViewModel::EpisodeItemViewModel(LibraryContextPtr context, const IMediaServer& server, MediaItem data,
                                            Actions actions, QObject* parent)
-    : MediaBaseViewModel(std::move(context), {}, parent), _actions(std::move(actions)) {
+    : MediaItemViewModelBase(std::move(context), {}, parent), _actions(std::move(actions)) {
+    if (_actions.Play) SetPlayFunc(_actions.Play);
     UpdateProperties(server, std::move(data));
 }
 
@@ -74,6 +83,64 @@ Command* EpisodeItemViewModel::MatchDanmakuCommand() {
         MatchDanmaku();
         co_return;
     });
+}
+
+Command* EpisodeItemViewModel::CheckHasDanmakuCacheCommand() {
+    return Command::Lazy(_checkHasDanmakuCacheCommand, this, "CheckHasDanmakuCacheCommand",
+                         [this](QVariant) { return CheckHasDanmakuCacheAsync(); });
+}
+
+Command* EpisodeItemViewModel::ClearDanmakuCacheCommand() {
+    return Command::Lazy(_clearDanmakuCacheCommand, this, "ClearDanmakuCacheCommand",
+                         [this](QVariant) { return ClearDanmakuCacheAsync(); });
+}
+
+namespace {
+
+// The danmaku link of an episode within the open configuration; none without a store.
+std::optional<data::DanmakuLink> FindEpisodeLink(std::shared_ptr<data::CoreDataService> store, std::string configId,
+                                                 std::string seasonId, std::int32_t index, core::ConnectorType type) {
+    if (!store) return std::nullopt;
+    return store->GetEpisodeDanmakuAsync(configId, seasonId, index, type);
+}
+
+bool HasCache(const std::optional<data::DanmakuLink>& link) { return link && link->CacheId && !link->CacheId->empty(); }
+
+}  // namespace
+
+QCoro::Task<> EpisodeItemViewModel::CheckHasDanmakuCacheAsync() {
+    if (SeasonId().empty()) co_return;
+    QPointer<EpisodeItemViewModel> self(this);
+    auto context = Context();
+    auto find = [store = context->DataStore(), configId = context->ConfigId(), seasonId = SeasonId(),
+                 index = IndexNumber(), type = context->ServerType()] {
+        return FindEpisodeLink(store, configId, seasonId, index, type);
+    };
+    try {
+        auto link = co_await kit::background(find);
+        if (self) SetHasDanmakuCache(HasCache(link));
+    } catch (const std::exception& error) {
+        core::LogException(spdlog::level::err, error, "Failed to check the danmaku cache of an episode.");
+    }
+}
+
+QCoro::Task<> EpisodeItemViewModel::ClearDanmakuCacheAsync() {
+    auto context = Context();
+    auto clear = [store = context->DataStore(), configId = context->ConfigId(), seasonId = SeasonId(),
+                  index = IndexNumber(), type = context->ServerType()] {
+        auto link = FindEpisodeLink(store, configId, seasonId, index, type);
+        if (!HasCache(link)) return false;
+        store->DeleteDanmakuCacheAsync(*link->CacheId);
+        link->CacheId = std::string();
+        store->SaveDanmakuLinkAsync(*link);
+        return true;
+    };
+    try {
+        bool cleared = co_await kit::background(clear);
+        if (cleared) context->ShowTip(ResourceToolkit::Text(StringNames::ClearDanmakuCacheSuccess), kit::InfoType::Success);
+    } catch (const std::exception& error) {
+        core::LogException(spdlog::level::err, error, "Failed to clear the danmaku cache of an episode.");
+    }
 }
 
 void EpisodeItemViewModel::Active() {

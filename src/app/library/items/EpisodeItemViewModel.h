@@ -7,16 +7,18 @@
 #include <map>
 #include <string>
 
-#include "app/library/items/MediaBaseViewModel.h"
+#include "app/library/items/MediaItemViewModelBase.h"
 #include "core/json/DateTimeOffset.h"
 
 namespace rz::app {
 
 // One episode as the lists show it (a season's episodes, the favourites): name, "S1E5" prefix,
-// duration, overview, cover and progress, with the marks of MediaBaseViewModel. What activation, a
-// removed favourite, a danmaku match and a played mark do is the owner's, given as actions (each
-// may be empty). UI thread.
-class EpisodeItemViewModel : public MediaBaseViewModel {
+// duration, overview, cover and progress, with the marks of MediaBaseViewModel and the play and
+// detail-page commands of MediaItemViewModelBase. What activation, playing, a removed favourite, a
+// danmaku match and a played mark do is the owner's, given as actions (each may be empty; playing
+// without one plays the episode with its season). It also tells whether the danmaku linked to the
+// episode is cached, and clears that cache. UI thread.
+class EpisodeItemViewModel : public rz::app::MediaItemViewModelBase {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Episode entries are created by their pages.")
@@ -31,14 +33,18 @@ class EpisodeItemViewModel : public MediaBaseViewModel {
     Q_PROPERTY(QString episodePrefix READ EpisodePrefix NOTIFY propertiesChanged)
     Q_PROPERTY(bool isSelected READ IsSelected WRITE SetIsSelected NOTIFY isSelectedChanged)
     Q_PROPERTY(bool hasDanmakuCache READ HasDanmakuCache NOTIFY hasDanmakuCacheChanged)
+    Q_PROPERTY(bool canActivate READ CanActivate CONSTANT)
     Q_PROPERTY(rz::kit::Command* activeCommand READ ActiveCommand CONSTANT)
     Q_PROPERTY(rz::kit::Command* matchDanmakuCommand READ MatchDanmakuCommand CONSTANT)
+    Q_PROPERTY(rz::kit::Command* checkHasDanmakuCacheCommand READ CheckHasDanmakuCacheCommand CONSTANT)
+    Q_PROPERTY(rz::kit::Command* clearDanmakuCacheCommand READ ClearDanmakuCacheCommand CONSTANT)
 public:
     using Action = std::function<void(EpisodeItemViewModel*)>;
     static constexpr int kCoverWidth = 640;
 
     struct Actions {
         Action Activate;
+        PlayFunc Play;
         Action Unfavorite;
         Action MatchDanmaku;
         std::function<void()> TraktSync;
@@ -74,10 +80,21 @@ public:
     // Trakt ids by kind, kept for the detail page's sync.
     std::map<std::string, std::string> TraktIds;
 
+    // The owner gave an activation action (else a click has nothing to run).
+    bool CanActivate() const noexcept { return static_cast<bool>(_actions.Activate); }
+
     kit::Command* ActiveCommand();
     kit::Command* MatchDanmakuCommand();
+    kit::Command* CheckHasDanmakuCacheCommand();
+    kit::Command* ClearDanmakuCacheCommand();
     void Active();
     void MatchDanmaku();
+    // Sets HasDanmakuCache from the danmaku link of the episode (its season and number) in the data
+    // store: true when the link keeps a cache. Without a season nothing is asked.
+    QCoro::Task<> CheckHasDanmakuCacheAsync();
+    // Deletes the cache of the episode's link and unties the link from it (the link stays), with a
+    // success tip; nothing without a cached link. HasDanmakuCache is left to the next check.
+    QCoro::Task<> ClearDanmakuCacheAsync();
 
     // "S1E5": the season and episode numbers, a missing one as nothing.
     static QString PrefixOf(const MediaItem& item);
@@ -106,6 +123,8 @@ private:
     bool _hasDanmakuCache = false;
     kit::Command* _activeCommand = nullptr;
     kit::Command* _matchDanmakuCommand = nullptr;
+    kit::Command* _checkHasDanmakuCacheCommand = nullptr;
+    kit::Command* _clearDanmakuCacheCommand = nullptr;
 };
 
 }  // namespace rz::app

@@ -4,6 +4,7 @@
 #include "app/common/SettingsToolkit.h"
 #include "app/common/SourceKind.h"
 #include "app/servers/MediaServerProvider.h"
+#include "data-center/CoreDataService.h"
 
 namespace rz::app {
 
@@ -53,6 +54,10 @@ std::optional<ConnectorConfig> KernelLibraryContext::Config() const {
 QCoro::Task<> KernelLibraryContext::OpenPlayerAsync(MediaSnapshotPtr snapshot) {
     auto open = _kernel.GetRequiredService<IAppShell>()->OpenPlayerAsync(std::move(snapshot));
     co_await open;
+}
+
+std::shared_ptr<data::CoreDataService> KernelLibraryContext::DataStore() {
+    return _kernel.IsRegistered<data::CoreDataService>() ? _kernel.GetRequiredService<data::CoreDataService>() : nullptr;
 }
 
 }  // namespace rz::app

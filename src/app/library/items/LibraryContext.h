@@ -15,6 +15,10 @@
 #include "ui-kit/InfoType.h"
 #include "ui-kit/SharedSettingsToolkit.h"
 
+namespace rz::data {
+class CoreDataService;
+}
+
 namespace rz::app {
 
 // What the library pages ask of the application: the open media server and its configuration, the
@@ -45,6 +49,8 @@ public:
     virtual std::optional<ConnectorConfig> Config() const = 0;
     // Opens the request in a player (the application's, by its settings).
     virtual QCoro::Task<> OpenPlayerAsync(MediaSnapshotPtr snapshot) = 0;
+    // The program's data store (danmaku links and caches); null where none is kept.
+    virtual std::shared_ptr<data::CoreDataService> DataStore() { return nullptr; }
 };
 
 using LibraryContextPtr = std::shared_ptr<LibraryContext>;

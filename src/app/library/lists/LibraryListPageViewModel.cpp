@@ -109,13 +109,12 @@ QCoro::Task<> LibraryListPageViewModel::LoadItemsAsync() {
         auto server = co_await context->GetServerAsync();
         if (self && _items->IsCurrent(ticket) && server) {
             auto query = BuildQuery(server->Dialect());
-            auto load = [server, query, cancel] { return server->GetItems(query, cancel); };
+            auto request = RequestOf(server);
+            auto load = [request, query, cancel] { return request(query, cancel); };
             auto page = co_await kit::background(load);
             if (self && _items->IsCurrent(ticket)) {
                 std::vector<QObject*> cards;
-                auto unfavorite = [this](ProductItemViewModel* card) { OnUnfavorite(card); };
-                for (auto& item : page.Items)
-                    cards.push_back(new ProductItemViewModel(context, *server, std::move(item), unfavorite));
+                for (auto& item : page.Items) cards.push_back(MakeEntry(*server, std::move(item)));
                 bool added = !cards.empty();
                 _items->AppendPage(ticket, std::move(cards));
                 if (added) emit itemsUpdated();
@@ -124,10 +123,24 @@ QCoro::Task<> LibraryListPageViewModel::LoadItemsAsync() {
     } catch (const core::OperationCanceled&) {
         // Dropped by a reset: the new state owns the flags.
     } catch (const std::exception& error) {
-        core::LogException(spdlog::level::err, error, "Failed to get movies.");
+        if (self) core::LogException(spdlog::level::err, error, LoadFailureText());
     }
     if (!self || !_items->IsCurrent(ticket)) co_return;
     SetLoading(false, false);
+    SetNoItems(_items->IsEmpty());
+}
+
+LibraryListPageViewModel::PageRequest LibraryListPageViewModel::RequestOf(std::shared_ptr<IMediaServer> server) const {
+    return [server](const MediaItemQuery& query, const core::CancelToken& cancel) { return server->GetItems(query, cancel); };
+}
+
+QObject* LibraryListPageViewModel::MakeEntry(const IMediaServer& server, MediaItem item) {
+    return new ProductItemViewModel(_context, server, std::move(item), [this](ProductItemViewModel* card) { OnUnfavorite(card); });
+}
+
+void LibraryListPageViewModel::RemoveEntry(QObject* entry) {
+    if (!entry || !_items->Remove(entry)) return;
+    emit itemsUpdated();
     SetNoItems(_items->IsEmpty());
 }
 

@@ -9,6 +9,9 @@
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "app/common/IPrimaryPageViewModel.h"
@@ -90,9 +93,19 @@ signals:
     void itemsUpdated();
 
 protected:
+    // How the server is asked for a page: its items query by default. The request runs off the UI thread.
+    using PageRequest = std::function<MediaItemPage(const MediaItemQuery& query, const core::CancelToken& cancel)>;
+    virtual PageRequest RequestOf(std::shared_ptr<IMediaServer> server) const;
+    // The entry of a listed item: a product card by default.
+    virtual QObject* MakeEntry(const IMediaServer& server, MediaItem item);
+    // What the log says when a page could not be loaded.
+    virtual std::string LoadFailureText() const { return "Failed to get movies."; }
     // The unfavourite callback of every card (the favourites pages drop the card).
     virtual void OnUnfavorite(ProductItemViewModel*) {}
+    // Takes the entry off the list, when it is listed.
+    void RemoveEntry(QObject* entry);
     void SetNoItems(bool value) { SetProperty(_isNoItems, value, &LibraryListPageViewModel::isNoItemsChanged); }
+    const LibraryContextPtr& Context() const noexcept { return _context; }
 
 private:
     MediaItemQuery BuildQuery(const MediaServerDialect& server) const;

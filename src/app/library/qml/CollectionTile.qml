@@ -3,9 +3,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import RarezoRurozo.Kit
 
-// A library tile of the home page: the library's picture with its name over a shade, or (slim) a
-// compact button with the kind's mark and the name. Without a picture the name shows on the plain
-// card. Click opens the library.
+// A library tile of the home page: the library's picture, with its name over a shade when titleVisible
+// (the setting), or (slim) a compact button with the kind's mark and the name. Without a picture the
+// tile shows the kind's mark as a placeholder. Click opens the library.
 CardControl {
     id: card
 
@@ -14,6 +14,7 @@ CardControl {
     property bool titleVisible: true
     property bool coverReady: false
     readonly property bool coverShown: !slim && coverReady
+    readonly property string mark: item && (item.icon === "Tv" || item.icon === "MoviesAndTv") ? "Video" : "Folder"
 
     padding: slim ? Theme.spacing : 0
     onClicked: if (item) item.activateCommand.execute()
@@ -29,6 +30,15 @@ CardControl {
             asynchronous: true
             sourceSize.width: 480
             onStatusChanged: card.coverReady = status === Image.Ready
+        }
+        KitIcon {
+            objectName: "placeholder"
+            anchors.centerIn: parent
+            visible: !card.slim && !card.coverShown
+            name: card.mark
+            size: Math.max(24, parent.height * 0.3)
+            color: Theme.textSecondary
+            opacity: 0.6
         }
         Rectangle {
             anchors.left: parent.left
@@ -48,11 +58,11 @@ CardControl {
             anchors.verticalCenter: card.slim ? parent.verticalCenter : undefined
             anchors.margins: Theme.spacing
             spacing: Theme.spacing
-            visible: card.slim || !card.coverShown || card.titleVisible
+            visible: card.slim || card.titleVisible
 
             KitIcon {
-                visible: card.slim || !card.coverShown
-                name: card.item && (card.item.icon === "Tv" || card.item.icon === "MoviesAndTv") ? "Video" : "Folder"
+                visible: card.slim
+                name: card.mark
                 color: Theme.textSecondary
             }
             Label {

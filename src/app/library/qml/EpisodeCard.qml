@@ -2,17 +2,25 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import RarezoRurozo.Kit
+import RarezoRurozo.Common
 
 // An episode card: a wide cover with the watched share, "S1E5" and the duration over it, the episode
-// and its series below. Click activates the entry (its owner decides); the menu offers the marks.
+// and its series below. Click activates the entry where its owner says what that does, else opens
+// the episode's details; the menu offers playing, the details, the marks and clearing the cached
+// danmaku of the episode.
 CardControl {
     id: card
+    objectName: "episodeCard"
 
     property var item: null
     property bool coverReady: false
 
     padding: Theme.spacingSmall
-    onClicked: if (item) item.activeCommand.execute()
+    onClicked: {
+        if (!item) return
+        if (item.canActivate) item.activeCommand.execute()
+        else item.goToProductPageCommand.execute()
+    }
     Accessible.name: item ? item.name : ""
     Keys.onMenuPressed: menu.popup(card, Theme.spacingLarge, card.height / 2)
 
@@ -111,5 +119,15 @@ CardControl {
     MarksMenu {
         id: menu
         item: card.item
+        offersPlay: true
+        offersDetail: card.item !== null && card.item.canActivate
+        onAboutToShow: if (card.item) card.item.checkHasDanmakuCacheCommand.execute()
+        MenuItem {
+            objectName: "clearDanmakuEntry"
+            text: Strings.text("ClearDanmakuCache")
+            visible: card.item !== null && card.item.hasDanmakuCache
+            height: visible ? implicitHeight : 0
+            onTriggered: card.item.clearDanmakuCacheCommand.execute()
+        }
     }
 }

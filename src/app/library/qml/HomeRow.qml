@@ -18,6 +18,8 @@ ColumnLayout {
     property real cardWidth: 160
     property real cardHeight: 280
     property bool slimTiles: false
+    // Library tiles write their names over their pictures.
+    property bool tileTitles: true
     readonly property alias view: list
     signal linkClicked()
 
@@ -150,6 +152,7 @@ ColumnLayout {
                 CollectionTile {
                     item: cell.item // qmllint disable unqualified
                     slim: root.slimTiles // qmllint disable unqualified
+                    titleVisible: root.tileTitles // qmllint disable unqualified
                 }
             }
             Component {

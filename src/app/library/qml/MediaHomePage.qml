@@ -116,6 +116,7 @@ Item {
                 model: page.viewModel ? page.viewModel.collections : null
                 cardKind: "collection"
                 slimTiles: page.viewModel !== null && page.viewModel.useSlimCollectionLayout
+                tileTitles: page.viewModel === null || page.viewModel.isMediaCollectionTitleVisible
                 cardWidth: (slimTiles ? 200 : 260) * page.cardScale
                 cardHeight: slimTiles ? 48 : cardWidth / Theme.backdropRatio
             }

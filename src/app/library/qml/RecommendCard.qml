@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import RarezoRurozo.Kit
 
 // A suggested item on its backdrop: the logo (or the name), the year, the score and the overview over
-// a shade at the foot. Click opens the item. compact hides the overview.
+// a shade at the foot. Click opens the item; right click or the menu key offers playing a video and
+// the marks. compact hides the overview.
 CardControl {
     id: card
 
@@ -15,6 +16,17 @@ CardControl {
     padding: 0
     onClicked: if (item) item.activateCommand.execute()
     Accessible.name: item ? item.name : ""
+    Keys.onMenuPressed: menu.popup(card, Theme.spacingLarge, card.height / 2)
+
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: (point) => menu.popup(card, point.position.x, point.position.y)
+    }
+    MarksMenu {
+        id: menu
+        item: card.item
+        offersPlay: card.item !== null && card.item.canPlay
+    }
 
     contentItem: Item {
         clip: true

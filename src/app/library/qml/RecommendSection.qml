@@ -4,19 +4,41 @@ import QtQuick.Layouts
 import RarezoRurozo.Kit
 import RarezoRurozo.Library
 
-// The suggestions at the top of the home page: a carousel that turns every six seconds while the
-// pointer is away, with pips, and on wide pages three more suggestions beside it.
+// The suggestions at the top of the home page: a carousel that turns when its pie has run down (six
+// seconds) while the pointer is away, with pips, and on wide pages three more suggestions beside it.
+// Every change of card starts a full turn; the pointer over the carousel, or a press on it, holds the
+// pie. With the pointer over the first card a button leads to the last, over the last one to the first.
 Item {
     id: root
 
     property MediaHomePageViewModel viewModel: null
     property bool wide: true
     readonly property int count: carousel.count
+    property bool pointerInside: false
+    // Selection changes count only once the section is in place.
+    property bool canAutoScroll: false
 
     function select(index) {
         if (count === 0) return
         carousel.currentIndex = (index + count) % count
     }
+    function checkButtons() {
+        if (count <= 1) return
+        leftButton.visible = pointerInside && carousel.currentIndex === 0
+        rightButton.visible = pointerInside && carousel.currentIndex === count - 1
+    }
+    function setPointerInside(inside) {
+        pointerInside = inside
+        if (inside) pie.pause()
+        else pie.resume()
+        checkButtons()
+    }
+
+    Component.onCompleted: {
+        pie.restart()
+        canAutoScroll = true
+    }
+    Component.onDestruction: pie.stop()
 
     RowLayout {
         anchors.fill: parent
@@ -24,13 +46,27 @@ Item {
 
         Item {
             id: primary
+            objectName: "primary"
             Layout.fillWidth: true
             Layout.preferredWidth: root.width * 0.66
             Layout.fillHeight: true
 
-            HoverHandler { id: hover }
+            HoverHandler {
+                onHoveredChanged: root.setPointerInside(hovered)
+            }
+            TapHandler {
+                acceptedButtons: Qt.LeftButton
+                gesturePolicy: TapHandler.DragThreshold
+                onPressedChanged: {
+                    if (pressed) pie.pause()
+                    else if (!root.pointerInside) pie.resume()
+                }
+            }
             WheelHandler {
-                onWheel: (event) => root.select(carousel.currentIndex + (event.angleDelta.y > 0 ? -1 : 1))
+                onWheel: (event) => {
+                    if (event.angleDelta.y !== 0)
+                        root.select(carousel.currentIndex + (event.angleDelta.y > 0 ? -1 : 1))
+                }
             }
 
             ListView {
@@ -46,7 +82,12 @@ Item {
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true
                 model: root.viewModel ? root.viewModel.primaryProducts : null
-                onCurrentIndexChanged: turn.restart()
+                onCurrentIndexChanged: {
+                    if (!root.canAutoScroll) return
+                    root.checkButtons()
+                    pie.restart()
+                    if (root.pointerInside) pie.pause()
+                }
                 onWidthChanged: positionViewAtIndex(currentIndex, ListView.Beginning)
                 delegate: Item {
                     id: slide
@@ -59,23 +100,58 @@ Item {
                     }
                 }
             }
-            Timer {
-                id: turn
-                objectName: "turnTimer"
-                interval: 6000
-                running: root.visible && !hover.hovered && root.count > 1
-                repeat: true
-                onTriggered: root.select(carousel.currentIndex + 1)
+            RoundButton {
+                id: leftButton
+                objectName: "scrollLeftButton"
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.margins: Theme.spacing
+                visible: false
+                onClicked: root.select(root.count - 1)
+                Accessible.name: "\u2039"
+                contentItem: KitIcon {
+                    name: "ChevronLeft"
+                    color: Theme.textPrimary
+                }
             }
-            PageIndicator {
-                objectName: "pager"
+            RoundButton {
+                id: rightButton
+                objectName: "scrollRightButton"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.margins: Theme.spacing
+                visible: false
+                onClicked: root.select(0)
+                Accessible.name: "\u203a"
+                contentItem: KitIcon {
+                    name: "ChevronRight"
+                    color: Theme.textPrimary
+                }
+            }
+            Row {
                 anchors.bottom: parent.bottom
                 anchors.right: parent.right
                 anchors.margins: Theme.spacing
-                count: root.count
-                currentIndex: carousel.currentIndex
-                interactive: true
-                onCurrentIndexChanged: if (currentIndex !== carousel.currentIndex) root.select(currentIndex)
+                spacing: Theme.spacingSmall
+
+                PageIndicator {
+                    objectName: "pager"
+                    anchors.verticalCenter: parent.verticalCenter
+                    count: root.count
+                    currentIndex: carousel.currentIndex
+                    interactive: true
+                    onCurrentIndexChanged: if (currentIndex !== carousel.currentIndex) root.select(currentIndex)
+                }
+                ProgressPie {
+                    id: pie
+                    objectName: "autoScrollPie"
+                    visible: root.count > 1
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 16
+                    height: 16
+                    color: Qt.rgba(1, 1, 1, 0.85)
+                    onCompleted: root.select(carousel.currentIndex + 1)
+                }
             }
         }
 

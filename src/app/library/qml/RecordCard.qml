@@ -5,10 +5,12 @@ import RarezoRurozo.Kit
 import RarezoRurozo.Common
 
 // A continue-watching or next-up card: a wide cover with the watched share along its foot, the title
-// and the episode or years below. Click opens the item; the menu offers the marks and, where the
-// server keeps a resume list, hiding the item from it.
+// and the episode or years below. Click opens the item's details or plays it (the setting); the
+// menu offers the other of the two, the marks and, where the server keeps a resume list, hiding the
+// item from it.
 CardControl {
     id: card
+    objectName: "recordCard"
 
     property var item: null
     property bool coverReady: false
@@ -100,6 +102,8 @@ CardControl {
     MarksMenu {
         id: menu
         item: card.item
+        offersPlay: card.item !== null && card.item.clickOpensDetail
+        offersDetail: card.item !== null && !card.item.clickOpensDetail
         MenuItem {
             objectName: "hideItem"
             text: Strings.text("HideInContinuePlay")
