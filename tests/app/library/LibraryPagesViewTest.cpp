@@ -180,7 +180,7 @@ protected:
     }
     // The first visible item of the name in the scene, popups included (a control's content item is
     // no QObject child of the control).
-    QQuickItem* FindShown(const char* name) const {
+    QQuickItem* FindShown(const char* name, QQuickItem* under = nullptr) const {
         std::function<QQuickItem*(QQuickItem*)> search = [&](QQuickItem* item) -> QQuickItem* {
             if (!item || !item->isVisible()) return nullptr;
             if (item->objectName() == QLatin1String(name)) return item;
@@ -188,6 +188,7 @@ protected:
                 if (auto* found = search(child)) return found;
             return nullptr;
         };
+        if (under) return search(under);
         return window ? search(window->contentItem()) : nullptr;
     }
     void ClickAt(QQuickItem* item, Qt::MouseButton button = Qt::LeftButton) {
@@ -212,8 +213,9 @@ protected:
             EXPECT_LE(filter.right(), refresh.left());
         }
     }
+    // The grid shown (a page may hold one per list).
     int GridCount() const {
-        auto* grid = Find("grid");
+        auto* grid = FindShown("grid");
         return grid ? grid->property("count").toInt() : -1;
     }
     void Shot(const std::string& name) {
@@ -273,6 +275,9 @@ TEST_F(LibraryPagesViewTest, TheMoviesGridFillsTheWindowPageByPage) {
     Resize(640, 480);
     ExpectHeaderFits();
     Shot("library-movies-640x480");
+    Resize(1600, 1000);
+    ExpectHeaderFits();
+    Shot("library-movies-1600x1000");
 }
 
 TEST_F(LibraryPagesViewTest, AMoviesMenuPlaysItThroughTheApplicationsPlayer) {
@@ -426,9 +431,10 @@ TEST_F(LibraryPagesViewTest, ACollectionShowsItsSubViews) {
                           Answer{200, R"({"Name":"Shows","Id":")" + ItemId(900) +
                                           R"(","Type":"CollectionFolder","Subviews":["series","genres","folders"]})"});
     library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, Page(0, 24, "Series")});
+    library->Fake().Route("GET", "/emby/Genres", Answer{200, Page(0, 5, "Genre")});
     MediaCollectionPageViewModel collection(library);
     Register(QStringLiteral("MediaCollectionDetailPageViewModel"), &collection);
-    ASSERT_TRUE(Load(QStringLiteral("MediaCollectionDetailPage")));
+    ASSERT_TRUE(Load(QStringLiteral("MediaCollectionDetailPage"), 1600, 1000));
     MediaItem item;
     item.Id = ItemId(900);
     item.Name = "Shows";
@@ -437,8 +443,51 @@ TEST_F(LibraryPagesViewTest, ACollectionShowsItsSubViews) {
     QMetaObject::invokeMethod(Find("page"), "setParameter", Q_ARG(QVariant, QVariant::fromValue(item)));
     ASSERT_TRUE(WaitUntil([&] { return GridCount() == 24; }));
     EXPECT_TRUE(Find("subViews")->isVisible());
+    EXPECT_TRUE(FindShown("section_Series"));
+    // Each sub-view is a card with an icon the kit draws, the current one checked.
+    for (const char* kind : {"subView_Series", "subView_Genres", "subView_Folders"}) {
+        SCOPED_TRACE(kind);
+        auto* card = FindShown(kind);
+        ASSERT_TRUE(card);
+        EXPECT_EQ(card->property("checked").toBool(), std::string(kind) == "subView_Series");
+        auto* icon = FindShown("subViewIcon", card);
+        ASSERT_TRUE(icon);
+        EXPECT_TRUE(icon->property("paths").toMap().contains(icon->property("name").toString()));
+    }
     ExpectHeaderFits();
-    Shot("library-collection");
+    Shot("library-collection-1600x1000");
+    // Genres show in their own section, as genre cards; the series keep their section.
+    ClickAt(FindShown("subView_Genres"));
+    ASSERT_TRUE(WaitUntil([&] { return FindShown("section_Genres") && GridCount() == 5; }));
+    EXPECT_FALSE(FindShown("section_Series"));
+    EXPECT_TRUE(FindShown("subView_Genres")->property("checked").toBool());
+    EXPECT_EQ(collection.SubViews()[0]->Items()->Count(), 24);
+    Resize(640, 480);
+    ExpectHeaderFits();
+    Shot("library-collection-genres-640x480");
+}
+
+TEST_F(LibraryPagesViewTest, AFolderShowsItsItemsWithoutSubViews) {
+    library->Fake().Route("GET", "/emby/Users/" + kUserId + "/Items/" + ItemId(901),
+                          Answer{200, R"({"Name":"Box","Id":")" + ItemId(901) + R"(","Type":"BoxSet"})"});
+    library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, Page(0, 7)});
+    MediaCollectionPageViewModel collection(library);
+    Register(QStringLiteral("MediaCollectionDetailPageViewModel"), &collection);
+    ASSERT_TRUE(Load(QStringLiteral("MediaCollectionDetailPage"), 640, 480));
+    MediaItem item;
+    item.Id = ItemId(901);
+    item.Name = "Box";
+    item.Kind = MediaItemKind::BoxSet;
+    item.IsFolder = true;
+    QMetaObject::invokeMethod(Find("page"), "setParameter", Q_ARG(QVariant, QVariant::fromValue(item)));
+    ASSERT_TRUE(WaitUntil([&] { return GridCount() == 7; }));
+    ASSERT_TRUE(collection.IsInFolder());
+    EXPECT_TRUE(FindShown("section_Items"));
+    EXPECT_FALSE(FindShown("subViews"));
+    // The one sort button lists the folder's conditions.
+    ClickAt(Find("filterButton"));
+    EXPECT_TRUE(WaitUntil([&] { return FindShown("filter_DateCreated,SortName") != nullptr; }));
+    ExpectHeaderFits();
 }
 
 TEST_F(LibraryPagesViewTest, AnActorPageShowsTheirRows) {
@@ -454,7 +503,7 @@ TEST_F(LibraryPagesViewTest, AnActorPageShowsTheirRows) {
     });
     MediaActorPageViewModel actor(library);
     Register(QStringLiteral("MediaActorPageViewModel"), &actor);
-    ASSERT_TRUE(Load(QStringLiteral("MediaActorPage")));
+    ASSERT_TRUE(Load(QStringLiteral("MediaActorPage"), 1600, 1000));
     MediaItem item;
     item.Id = person;
     item.Name = "Ann Example";
@@ -465,23 +514,46 @@ TEST_F(LibraryPagesViewTest, AnActorPageShowsTheirRows) {
     EXPECT_EQ(actor.Description(), "Born in a small town.\r\nActor and director.");
     EXPECT_TRUE(Find("movieRow")->isVisible());
     EXPECT_TRUE(Find("links")->isVisible());
-    Shot("library-actor");
+    Shot("library-actor-1600x1000");
     Resize(640, 480);
     Shot("library-actor-640x480");
 }
 
 TEST_F(LibraryPagesViewTest, SearchResultsInTheirPartition) {
     library->Fake().Route("GET", "/emby/ItemTypes", Answer{200, R"({"Items":[{"Name":"Movie"},{"Name":"Episode"}]})"});
-    library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, Page(0, 9)});
+    library->Fake().Route("GET", library->Fake().ItemsPath(), [](const SeenRequest& r) {
+        return Answer{200, r.Value("IncludeItemTypes") == "Episode" ? Page(30, 5, "Episode") : Page(0, 9)};
+    });
     MediaSearchPageViewModel search(library);
     Register(QStringLiteral("EmbySearchPageViewModel"), &search);
-    ASSERT_TRUE(Load(QStringLiteral("MediaSearchPage")));
+    ASSERT_TRUE(Load(QStringLiteral("MediaSearchPage"), 1600, 1000));
     QMetaObject::invokeMethod(Find("page"), "setParameter", Q_ARG(QVariant, QVariant(QStringLiteral("the"))));
     ASSERT_TRUE(WaitUntil([&] { return GridCount() == 9; }));
-    EXPECT_TRUE(Find("productPartition")->property("selected").toBool());
-    EXPECT_FALSE(Find("episodePartition")->property("selected").toBool());
+    EXPECT_TRUE(Find("productPartition")->property("checked").toBool());
+    EXPECT_FALSE(Find("episodePartition")->property("checked").toBool());
     ExpectHeaderFits();
-    Shot("library-search");
+    Shot("library-search-1600x1000");
+    // The episodes come as episode cards in their own list.
+    ClickAt(Find("episodePartition"));
+    ASSERT_TRUE(WaitUntil([&] { return FindShown("episodeResults") && GridCount() == 5; }));
+    EXPECT_TRUE(Find("episodePartition")->property("checked").toBool());
+    EXPECT_TRUE(FindShown("prefix"));
+    EXPECT_FALSE(FindShown("productResults"));
+    Resize(640, 480);
+    ExpectHeaderFits();
+    Shot("library-search-episodes-640x480");
+}
+
+TEST_F(LibraryPagesViewTest, ASearchHidesThePartitionWithoutMatches) {
+    library->Fake().Route("GET", "/emby/ItemTypes", Answer{200, R"({"Items":[{"Name":"Episode"}]})"});
+    library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, Page(0, 3, "Episode")});
+    MediaSearchPageViewModel search(library);
+    Register(QStringLiteral("EmbySearchPageViewModel"), &search);
+    ASSERT_TRUE(Load(QStringLiteral("MediaSearchPage"), 640, 480));
+    QMetaObject::invokeMethod(Find("page"), "setParameter", Q_ARG(QVariant, QVariant(QStringLiteral("pilot"))));
+    ASSERT_TRUE(WaitUntil([&] { return GridCount() == 3; }));
+    EXPECT_FALSE(Find("productPartition")->isVisible());
+    EXPECT_TRUE(Find("episodePartition")->isVisible());
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ class MediaCollectionPageViewModel : public kit::ViewModelBase {
     Q_PROPERTY(QObject* currentSubView READ CurrentSubView NOTIFY currentChanged)
     Q_PROPERTY(rz::kit::PagedListModel* currentItems READ CurrentItems NOTIFY currentChanged)
     Q_PROPERTY(QList<QObject*> currentFilters READ CurrentFilters NOTIFY currentChanged)
+    Q_PROPERTY(QList<QObject*> folderFilters READ FolderFilterObjects NOTIFY stateChanged)
+    Q_PROPERTY(rz::kit::PagedListModel* folderItems READ FolderItems CONSTANT)
     Q_PROPERTY(bool isLoading READ IsLoading NOTIFY stateChanged)
     Q_PROPERTY(bool isIncrementalLoading READ IsIncrementalLoading NOTIFY stateChanged)
     Q_PROPERTY(bool isNoItems READ IsNoItems NOTIFY stateChanged)
@@ -49,6 +51,9 @@ public:
     kit::PagedListModel* CurrentItems() const;
     QList<QObject*> CurrentFilters() const;
     const std::vector<FilterConditionViewModel*>& FolderFilters() const noexcept { return _folderFilters; }
+    QList<QObject*> FolderFilterObjects() const { return {_folderFilters.begin(), _folderFilters.end()}; }
+    // The list of folder mode.
+    kit::PagedListModel* FolderItems() const noexcept { return _folderItems; }
     bool IsLoading() const noexcept { return _isLoading; }
     bool IsIncrementalLoading() const noexcept { return _isIncrementalLoading; }
     bool IsNoItems() const noexcept { return _isNoItems; }
