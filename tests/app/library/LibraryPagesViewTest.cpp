@@ -150,12 +150,22 @@ protected:
     ~LibraryPagesViewTest() override {
         window.reset();
         for (const auto& name : registered) kit::ViewModels::Unregister(name);
+        owned.clear();
         kit::ShareDependencies::SetKernel(nullptr);
     }
 
     void Register(const QString& name, QObject* viewModel) {
         kit::ViewModels::Register(name, [viewModel] { return viewModel; });
         registered.push_back(name);
+    }
+    // A page view model of the fixture, registered under the name: it goes only after the window, as a
+    // container singleton does, also when a test stops early.
+    template <class T, class... Args>
+    T& Register(const QString& name, Args&&... args) {
+        auto* viewModel = new T(std::forward<Args>(args)...);
+        owned.emplace_back(viewModel);
+        Register(name, static_cast<QObject*>(viewModel));
+        return *viewModel;
     }
     QQuickItem* Load(const QString& page, int width = 1280, int height = 800) {
         QQmlComponent component(&engine);
@@ -230,6 +240,7 @@ protected:
     QQmlEngine engine;
     std::unique_ptr<QQuickWindow> window;
     std::vector<QString> registered;
+    std::vector<std::unique_ptr<QObject>> owned;
 };
 
 // A popup's opening transition is over once nothing above the item is faded or scaled and the
@@ -254,8 +265,7 @@ TEST_F(LibraryPagesViewTest, TheMoviesGridFillsTheWindowPageByPage) {
         int start = std::stoi(r.Value("StartIndex"));
         return Answer{200, Page(start, std::max(0, std::min(50, 130 - start)))};
     });
-    LibraryListPageViewModel movies(library, MoviesPageKind());
-    Register(QStringLiteral("MediaMoviePageViewModel"), &movies);
+    auto& movies = Register<LibraryListPageViewModel>(QStringLiteral("MediaMoviePageViewModel"), library, MoviesPageKind());
     ASSERT_TRUE(Load(QStringLiteral("MediaMoviePage")));
     ASSERT_TRUE(WaitUntil([&] { return GridCount() == 50; }));
     ExpectHeaderFits();
@@ -288,16 +298,23 @@ TEST_F(LibraryPagesViewTest, AMoviesMenuPlaysItThroughTheApplicationsPlayer) {
     auto context = std::make_shared<ShellLibrary>(*appKernel, library);
     library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, Page(0, 3)});
     library->Fake().Route("GET", library->Fake().ItemsPath() + "/" + ItemId(0), Answer{200, Movie(0)});
-    LibraryListPageViewModel movies(context, MoviesPageKind());
-    Register(QStringLiteral("MediaMoviePageViewModel"), &movies);
+    auto& movies = Register<LibraryListPageViewModel>(QStringLiteral("MediaMoviePageViewModel"), context, MoviesPageKind());
     ASSERT_TRUE(Load(QStringLiteral("MediaMoviePage"), 1600, 1000));
-    ASSERT_TRUE(WaitUntil([&] { return GridCount() == 3; }));
+    // The list is complete and no load is left that could change the cards under the menu.
+    ASSERT_TRUE(WaitUntil([&] {
+        return GridCount() == 3 && movies.Items()->IsEnd() && !movies.IsLoading() && !movies.IsIncrementalLoading();
+    }));
     // A card's menu, opened with the right button, offers playing.
     QQuickItem* cover = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (cover = FindShown("cover")) != nullptr; }));
     ClickAt(cover, Qt::RightButton);
+    // The menu is fully open (its opening transition over) with the entry laid out.
     QQuickItem* play = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (play = FindShown("playEntry")) != nullptr && play->height() > 0; }));
+    ASSERT_TRUE(WaitUntil([&] {
+        play = FindShown("playEntry");
+        auto* menu = play ? play->property("menu").value<QObject*>() : nullptr;
+        return menu && menu->property("opened").toBool() && play->height() > 0;
+    }));
     WaitUntil([&] { return IsSettled(play); }, 3000);  // then click as it stands
     Shot("library-card-menu-1600x1000");
     ClickAt(play);
@@ -319,8 +336,7 @@ TEST_F(LibraryPagesViewTest, AnEmptySeriesAsksBeforeItOpens) {
     library->Fake().Route("GET", library->Fake().ItemsPath(),
                           Answer{200, R"({"Items":[{"Name":"Pilot Season","Id":")" + ItemId(0) +
                                           R"(","Type":"Series","ChildCount":0,"ImageTags":{"Primary":"p0"}}]})"});
-    LibraryListPageViewModel series(library, SeriesPageKind());
-    Register(QStringLiteral("MediaSeriesPageViewModel"), &series);
+    auto& series = Register<LibraryListPageViewModel>(QStringLiteral("MediaSeriesPageViewModel"), library, SeriesPageKind());
     ASSERT_TRUE(Load(QStringLiteral("MediaSeriesPage"), 640, 480));
     ASSERT_TRUE(WaitUntil([&] { return GridCount() == 1; }));
     QQuickItem* cover = nullptr;
@@ -381,8 +397,7 @@ TEST_F(LibraryPagesViewTest, AdditionalPartsPlayFromTheirRow) {
 
 TEST_F(LibraryPagesViewTest, TheSortListShowsTheActiveConditionAndClosesOnEachPick) {
     library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, Page(0, 6)});
-    LibraryListPageViewModel movies(library, MoviesPageKind());
-    Register(QStringLiteral("MediaMoviePageViewModel"), &movies);
+    auto& movies = Register<LibraryListPageViewModel>(QStringLiteral("MediaMoviePageViewModel"), library, MoviesPageKind());
     ASSERT_TRUE(Load(QStringLiteral("MediaMoviePage"), 640, 480));
     ASSERT_TRUE(WaitUntil([&] { return GridCount() == 6; }));
     auto open = [&] {
@@ -418,8 +433,7 @@ TEST_F(LibraryPagesViewTest, TheSortListShowsTheActiveConditionAndClosesOnEachPi
 
 TEST_F(LibraryPagesViewTest, AnEmptyListSaysSo) {
     library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, R"({"Items":[]})"});
-    LibraryListPageViewModel series(library, SeriesPageKind());
-    Register(QStringLiteral("MediaSeriesPageViewModel"), &series);
+    auto& series = Register<LibraryListPageViewModel>(QStringLiteral("MediaSeriesPageViewModel"), library, SeriesPageKind());
     ASSERT_TRUE(Load(QStringLiteral("MediaSeriesPage"), 640, 480));
     ASSERT_TRUE(WaitUntil([&] { return series.IsNoItems(); }));
     EXPECT_TRUE(Find("empty")->isVisible());
@@ -432,8 +446,7 @@ TEST_F(LibraryPagesViewTest, ACollectionShowsItsSubViews) {
                                           R"(","Type":"CollectionFolder","Subviews":["series","genres","folders"]})"});
     library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, Page(0, 24, "Series")});
     library->Fake().Route("GET", "/emby/Genres", Answer{200, Page(0, 5, "Genre")});
-    MediaCollectionPageViewModel collection(library);
-    Register(QStringLiteral("MediaCollectionDetailPageViewModel"), &collection);
+    auto& collection = Register<MediaCollectionPageViewModel>(QStringLiteral("MediaCollectionDetailPageViewModel"), library);
     ASSERT_TRUE(Load(QStringLiteral("MediaCollectionDetailPage"), 1600, 1000));
     MediaItem item;
     item.Id = ItemId(900);
@@ -461,6 +474,10 @@ TEST_F(LibraryPagesViewTest, ACollectionShowsItsSubViews) {
     ASSERT_TRUE(WaitUntil([&] { return FindShown("section_Genres") && GridCount() == 5; }));
     EXPECT_FALSE(FindShown("section_Series"));
     EXPECT_TRUE(FindShown("subView_Genres")->property("checked").toBool());
+    // The icon of the card shown takes the accent colour; the others give it back.
+    auto iconColor = [&](const char* card) { return FindShown("subViewIcon", FindShown(card))->property("color").value<QColor>(); };
+    EXPECT_EQ(iconColor("subView_Genres"), QColor("#4FA3F7"));
+    EXPECT_NE(iconColor("subView_Series"), QColor("#4FA3F7"));
     EXPECT_EQ(collection.SubViews()[0]->Items()->Count(), 24);
     Resize(640, 480);
     ExpectHeaderFits();
@@ -471,8 +488,7 @@ TEST_F(LibraryPagesViewTest, AFolderShowsItsItemsWithoutSubViews) {
     library->Fake().Route("GET", "/emby/Users/" + kUserId + "/Items/" + ItemId(901),
                           Answer{200, R"({"Name":"Box","Id":")" + ItemId(901) + R"(","Type":"BoxSet"})"});
     library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, Page(0, 7)});
-    MediaCollectionPageViewModel collection(library);
-    Register(QStringLiteral("MediaCollectionDetailPageViewModel"), &collection);
+    auto& collection = Register<MediaCollectionPageViewModel>(QStringLiteral("MediaCollectionDetailPageViewModel"), library);
     ASSERT_TRUE(Load(QStringLiteral("MediaCollectionDetailPage"), 640, 480));
     MediaItem item;
     item.Id = ItemId(901);
@@ -501,8 +517,7 @@ TEST_F(LibraryPagesViewTest, AnActorPageShowsTheirRows) {
     library->Fake().Route("GET", library->Fake().ItemsPath(), [](const SeenRequest& r) {
         return Answer{200, r.Value("IncludeItemTypes") == "Series" ? Page(20, 4, "Series") : Page(0, 12)};
     });
-    MediaActorPageViewModel actor(library);
-    Register(QStringLiteral("MediaActorPageViewModel"), &actor);
+    auto& actor = Register<MediaActorPageViewModel>(QStringLiteral("MediaActorPageViewModel"), library);
     ASSERT_TRUE(Load(QStringLiteral("MediaActorPage"), 1600, 1000));
     MediaItem item;
     item.Id = person;
@@ -524,8 +539,7 @@ TEST_F(LibraryPagesViewTest, SearchResultsInTheirPartition) {
     library->Fake().Route("GET", library->Fake().ItemsPath(), [](const SeenRequest& r) {
         return Answer{200, r.Value("IncludeItemTypes") == "Episode" ? Page(30, 5, "Episode") : Page(0, 9)};
     });
-    MediaSearchPageViewModel search(library);
-    Register(QStringLiteral("EmbySearchPageViewModel"), &search);
+    auto& search = Register<MediaSearchPageViewModel>(QStringLiteral("EmbySearchPageViewModel"), library);
     ASSERT_TRUE(Load(QStringLiteral("MediaSearchPage"), 1600, 1000));
     QMetaObject::invokeMethod(Find("page"), "setParameter", Q_ARG(QVariant, QVariant(QStringLiteral("the"))));
     ASSERT_TRUE(WaitUntil([&] { return GridCount() == 9; }));
@@ -537,8 +551,9 @@ TEST_F(LibraryPagesViewTest, SearchResultsInTheirPartition) {
     ClickAt(Find("episodePartition"));
     ASSERT_TRUE(WaitUntil([&] { return FindShown("episodeResults") && GridCount() == 5; }));
     EXPECT_TRUE(Find("episodePartition")->property("checked").toBool());
-    EXPECT_TRUE(FindShown("prefix"));
+    EXPECT_TRUE(WaitUntil([&] { return FindShown("prefix") != nullptr; }));
     EXPECT_FALSE(FindShown("productResults"));
+    EXPECT_TRUE(WaitUntil([&] { return Find("refreshButton")->isEnabled(); }));
     Resize(640, 480);
     ExpectHeaderFits();
     Shot("library-search-episodes-640x480");
@@ -547,8 +562,7 @@ TEST_F(LibraryPagesViewTest, SearchResultsInTheirPartition) {
 TEST_F(LibraryPagesViewTest, ASearchHidesThePartitionWithoutMatches) {
     library->Fake().Route("GET", "/emby/ItemTypes", Answer{200, R"({"Items":[{"Name":"Episode"}]})"});
     library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, Page(0, 3, "Episode")});
-    MediaSearchPageViewModel search(library);
-    Register(QStringLiteral("EmbySearchPageViewModel"), &search);
+    auto& search = Register<MediaSearchPageViewModel>(QStringLiteral("EmbySearchPageViewModel"), library);
     ASSERT_TRUE(Load(QStringLiteral("MediaSearchPage"), 640, 480));
     QMetaObject::invokeMethod(Find("page"), "setParameter", Q_ARG(QVariant, QVariant(QStringLiteral("pilot"))));
     ASSERT_TRUE(WaitUntil([&] { return GridCount() == 3; }));

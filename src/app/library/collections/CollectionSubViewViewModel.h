@@ -22,7 +22,7 @@ enum class CollectionSubViewKind { Movies, Series, Playlists, Tags, Genres, Fold
 //   "EmbyFolderActiveFilter", shared by every configuration; tags and genres have no filters;
 // - Jellyfin: "JellyfinCollection<Kind>ActiveFilter", per configuration when the order is;
 // - each direction under "<id>_IsAscending" (sort_keys::Direction).
-class CollectionSubViewViewModel : public kit::ViewModelBase {
+class CollectionSubViewViewModel : public rz::kit::ViewModelBase {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Sub-views are created by the collection page.")

@@ -20,7 +20,7 @@ namespace rz::app {
 // by its collection type), each its own list paged by 30 with its own sort filters. A folder or
 // box set is one list of its children, folders first (folder mode). Opening the item held keeps the
 // state; another item drops everything, a load in flight included. UI thread; a container singleton.
-class MediaCollectionPageViewModel : public kit::ViewModelBase {
+class MediaCollectionPageViewModel : public rz::kit::ViewModelBase {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The collection page comes from the service container.")

@@ -30,30 +30,9 @@ RowLayout {
         visible: root.viewModel !== null && !root.viewModel.isLoading && root.viewModel.currentSubView !== null
         Repeater {
             model: root.viewModel ? root.viewModel.subViews : []
-            delegate: AppToggleCard {
-                id: card
+            delegate: SubViewCard {
                 required property var modelData
-                readonly property CollectionSubViewViewModel subView: modelData as CollectionSubViewViewModel
-                objectName: "subView_" + subView.kind
-                width: Theme.controlHeight + Theme.spacing
-                height: Theme.controlHeight + Theme.spacing
-                padding: 0
-                radius: Theme.cornerRadiusSmall
-                checked: subView.isSelected
-                onClicked: subView.activeCommand.execute()
-                Accessible.name: subView.name
-                ToolTip.visible: hovered
-                ToolTip.text: subView.name
-                ToolTip.delay: 500
-                contentItem: Item {
-                    KitIcon {
-                        objectName: "subViewIcon"
-                        anchors.centerIn: parent
-                        name: card.subView.icon // qmllint disable unqualified
-                        size: 20
-                        color: card.checked ? Theme.accent : Theme.textPrimary // qmllint disable unqualified
-                    }
-                }
+                subView: modelData as CollectionSubViewViewModel
             }
         }
     }
