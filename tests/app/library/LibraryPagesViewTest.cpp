@@ -201,6 +201,20 @@ protected:
         if (under) return search(under);
         return window ? search(window->contentItem()) : nullptr;
     }
+    // The shown cover of the card of the item of that name (a cover shows once its picture came).
+    QQuickItem* CoverOf(const QString& itemName) const {
+        std::function<QQuickItem*(QQuickItem*)> search = [&](QQuickItem* item) -> QQuickItem* {
+            if (!item || !item->isVisible()) return nullptr;
+            if (item->objectName() == QLatin1String("cover"))
+                for (auto* p = item->parentItem(); p; p = p->parentItem())
+                    if (auto* entry = p->property("item").value<QObject*>())
+                        return entry->property("name").toString() == itemName ? item : nullptr;
+            for (auto* child : item->childItems())
+                if (auto* found = search(child)) return found;
+            return nullptr;
+        };
+        return window ? search(window->contentItem()) : nullptr;
+    }
     void ClickAt(QQuickItem* item, Qt::MouseButton button = Qt::LeftButton) {
         QTest::mouseClick(window.get(), button, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     }
@@ -304,9 +318,10 @@ TEST_F(LibraryPagesViewTest, AMoviesMenuPlaysItThroughTheApplicationsPlayer) {
     ASSERT_TRUE(WaitUntil([&] {
         return GridCount() == 3 && movies.Items()->IsEnd() && !movies.IsLoading() && !movies.IsIncrementalLoading();
     }));
-    // A card's menu, opened with the right button, offers playing.
+    // A card's menu, opened with the right button, offers playing: the card of the item the server
+    // has, once its picture came (the pictures come in any order).
     QQuickItem* cover = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (cover = FindShown("cover")) != nullptr; }));
+    ASSERT_TRUE(WaitUntil([&] { return (cover = CoverOf(QStringLiteral("Arrival"))) != nullptr; }));
     ClickAt(cover, Qt::RightButton);
     // The menu is fully open (its opening transition over) with the entry laid out.
     QQuickItem* play = nullptr;
