@@ -4,8 +4,8 @@ import QtQuick.Shapes
 
 // A line icon of the kit, drawn from a 24×24 path: ChevronLeft, ChevronRight, ChevronUp, ChevronDown,
 // Back, Menu, Checkmark, Dismiss, Exclamation, InfoMark, Info, Warning, PanelLeftExpand,
-// PanelLeftContract, PanelRightExpand, PanelRightContract, Search, Refresh, Folder, Video. An unknown name draws
-// nothing.
+// PanelLeftContract, PanelRightExpand, PanelRightContract, Search, Refresh, Folder, Video, MoviesAndTv, Tv,
+// TextBulletListSquare, Tag, Color, FilmstripPlay. An unknown name draws nothing.
 Item {
     id: root
 
@@ -37,7 +37,13 @@ Item {
         "Search": "M10.5 3.5 A7 7 0 1 1 10.49 3.5 M15.5 15.5 L21 21",
         "Refresh": "M19 12 A7 7 0 1 1 16.95 7.05 M17 3 L17 7.5 L12.5 7.5",
         "Folder": "M3 6 L9 6 L11 8 L21 8 L21 19 L3 19 Z M3 11 L21 11",
-        "Video": "M3 6 L16 6 L16 18 L3 18 Z M16 10.5 L21 7.5 L21 16.5 L16 13.5"
+        "Video": "M3 6 L16 6 L16 18 L3 18 Z M16 10.5 L21 7.5 L21 16.5 L16 13.5",
+        "MoviesAndTv": "M3 10 L21 10 L21 20 L3 20 Z M3 10 L3 5 L21 5 L21 10 M9 5 L7 10 M15 5 L13 10",
+        "Tv": "M3 5 L21 5 L21 17 L3 17 Z M8 21 L16 21 M12 17 L12 21",
+        "TextBulletListSquare": "M4 4 L20 4 L20 20 L4 20 Z M8 8.5 L8.1 8.5 M11 8.5 L16.5 8.5 M8 12 L8.1 12 M11 12 L16.5 12 M8 15.5 L8.1 15.5 M11 15.5 L16.5 15.5",
+        "Tag": "M3 3 L11 3 L21 13 L13 21 L3 11 Z M7.5 7.5 L7.6 7.5",
+        "Color": "M12 3 A9 9 0 0 0 12 21 C14 21 14 19 13 18 C12 17 12.5 15 14.5 15 L17 15 A4 4 0 0 0 21 11 C21 6.5 17 3 12 3 Z M7.5 12 L7.6 12 M9.5 7.5 L9.6 7.5 M14.5 7.5 L14.6 7.5",
+        "FilmstripPlay": "M4 3 L20 3 L20 21 L4 21 Z M8 3 L8 21 M16 3 L16 21 M4 7.5 L8 7.5 M4 12 L8 12 M4 16.5 L8 16.5 M16 7.5 L20 7.5 M16 12 L20 12 M16 16.5 L20 16.5 M10.5 9.5 L14 12 L10.5 14.5 Z"
     })
 
     Shape {

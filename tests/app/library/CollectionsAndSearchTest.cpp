@@ -9,6 +9,7 @@
 
 #include "LibraryTestSupport.h"
 #include "app/library/collections/MediaCollectionPageViewModel.h"
+#include "app/library/items/EpisodeItemViewModel.h"
 #include "app/library/items/ProductItemViewModel.h"
 #include "app/library/search/MediaSearchPageViewModel.h"
 
@@ -261,6 +262,35 @@ TEST_P(CollectionTest, SubViewFilterKeys) {
     EXPECT_THROW(CollectionSubViewViewModel(library, IsEmby() ? Kind::Episodes : Kind::Tags, {}, {}), std::out_of_range);
 }
 
+TEST_P(CollectionTest, EachSubViewTellsItsKindAndIconAndEpisodesComeAsEpisodes) {
+    ServeCollection(1, IsEmby() ? R"(,"Subviews":["movies","series","playlists","tags","genres","folders"])"
+                                : R"(,"CollectionType":"tvshows")");
+    library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, ItemsPage(0, 3, "Episode")});
+    library->Fake().Route("GET", IsEmby() ? "/emby/Genres" : "/Genres", Answer{200, ItemsPage(0, 2, "Genre")});
+    MediaCollectionPageViewModel page(library);
+    QCoro::waitFor(page.InitializeAsync(QVariant::fromValue(Collection(1, MediaItemKind::CollectionFolder, "movies"))));
+    struct Shown {
+        QString Kind, Icon;
+        bool operator==(const Shown&) const = default;
+    };
+    std::vector<Shown> shown;
+    for (auto* view : page.SubViews()) shown.push_back({view->KindName(), view->Icon()});
+    const std::vector<Shown> emby = {{"Movies", "MoviesAndTv"}, {"Series", "Tv"}, {"Playlists", "TextBulletListSquare"},
+                                     {"Tags", "Tag"}, {"Genres", "Color"}, {"Folders", "Folder"}};
+    const std::vector<Shown> jellyfin = {{"Series", "Tv"}, {"Genres", "Color"}, {"Episodes", "FilmstripPlay"}};
+    ASSERT_EQ(shown, IsEmby() ? emby : jellyfin);
+    if (IsEmby()) return;
+    // Jellyfin's episodes are episode entries, which open their detail page.
+    QCoro::waitFor(page.SelectSubViewAsync(page.SubViews().back()));
+    ASSERT_EQ(page.CurrentItems()->Count(), 3);
+    auto* episode = qobject_cast<EpisodeItemViewModel*>(page.CurrentItems()->Items()[1]);
+    ASSERT_TRUE(episode);
+    episode->Active();
+    ASSERT_EQ(library->Opened.size(), 1u);
+    EXPECT_EQ(library->Opened[0].first, QStringLiteral("MediaProductDetailPage"));
+    EXPECT_EQ(library->Opened[0].second.value<MediaItem>().Id, ItemId(1));
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, CollectionTest, ::testing::Values(ConnectorType::Emby, ConnectorType::Jellyfin),
                          [](const auto& info) { return std::string(core::EnumName(info.param)); });
 
@@ -361,6 +391,28 @@ TEST_P(SearchTest, PartitionsPageOnTheirOwnAndSwitchingBackSendsNothing) {
     QCoro::waitFor(search.ChangePartitionAsync(MediaSearchPageViewModel::Partition::Product));
     EXPECT_EQ(ItemRequests().size(), before);
     EXPECT_FALSE(search.IsNoItems());
+}
+
+TEST_P(SearchTest, EpisodeResultsAreEpisodesThatOpenTheirPage) {
+    ServeTypes("Episode");
+    library->Fake().Route("GET", library->Fake().ItemsPath(), [](const SeenRequest& r) {
+        bool episodes = r.Value("IncludeItemTypes") == "Episode" || r.Values("includeItemTypes") == std::vector<std::string>{"Episode"};
+        return Answer{200, episodes ? ItemsPage(0, 2, "Episode") : ItemsPage(0, 2)};
+    });
+    MediaSearchPageViewModel search(library);
+    QCoro::waitFor(search.InitializeAsync(QStringLiteral("ann")));
+    if (!search.IsEpisodePartition()) QCoro::waitFor(search.ChangePartitionAsync(MediaSearchPageViewModel::Partition::Episode));
+    ASSERT_EQ(search.Episodes()->Count(), 2);
+    auto* episode = qobject_cast<EpisodeItemViewModel*>(search.Episodes()->Items()[0]);
+    ASSERT_TRUE(episode);
+    episode->Active();
+    ASSERT_EQ(library->Opened.size(), 1u);
+    EXPECT_EQ(library->Opened[0].first, QStringLiteral("MediaProductDetailPage"));
+    EXPECT_EQ(library->Opened[0].second.value<MediaItem>().Id, ItemId(0));
+    // Movies and series stay product entries.
+    QCoro::waitFor(search.ChangePartitionAsync(MediaSearchPageViewModel::Partition::Product));
+    ASSERT_EQ(search.Products()->Count(), 2);
+    EXPECT_TRUE(qobject_cast<ProductItemViewModel*>(search.Products()->Items()[0]));
 }
 
 TEST_P(SearchTest, AFailedSearchClearsItsLoadingState) {

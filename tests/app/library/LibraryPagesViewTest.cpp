@@ -150,12 +150,22 @@ protected:
     ~LibraryPagesViewTest() override {
         window.reset();
         for (const auto& name : registered) kit::ViewModels::Unregister(name);
+        owned.clear();
         kit::ShareDependencies::SetKernel(nullptr);
     }
 
     void Register(const QString& name, QObject* viewModel) {
         kit::ViewModels::Register(name, [viewModel] { return viewModel; });
         registered.push_back(name);
+    }
+    // A page view model of the fixture, registered under the name: it goes only after the window, as a
+    // container singleton does, also when a test stops early.
+    template <class T, class... Args>
+    T& Register(const QString& name, Args&&... args) {
+        auto* viewModel = new T(std::forward<Args>(args)...);
+        owned.emplace_back(viewModel);
+        Register(name, static_cast<QObject*>(viewModel));
+        return *viewModel;
     }
     QQuickItem* Load(const QString& page, int width = 1280, int height = 800) {
         QQmlComponent component(&engine);
@@ -180,10 +190,25 @@ protected:
     }
     // The first visible item of the name in the scene, popups included (a control's content item is
     // no QObject child of the control).
-    QQuickItem* FindShown(const char* name) const {
+    QQuickItem* FindShown(const char* name, QQuickItem* under = nullptr) const {
         std::function<QQuickItem*(QQuickItem*)> search = [&](QQuickItem* item) -> QQuickItem* {
             if (!item || !item->isVisible()) return nullptr;
             if (item->objectName() == QLatin1String(name)) return item;
+            for (auto* child : item->childItems())
+                if (auto* found = search(child)) return found;
+            return nullptr;
+        };
+        if (under) return search(under);
+        return window ? search(window->contentItem()) : nullptr;
+    }
+    // The shown cover of the card of the item of that name (a cover shows once its picture came).
+    QQuickItem* CoverOf(const QString& itemName) const {
+        std::function<QQuickItem*(QQuickItem*)> search = [&](QQuickItem* item) -> QQuickItem* {
+            if (!item || !item->isVisible()) return nullptr;
+            if (item->objectName() == QLatin1String("cover"))
+                for (auto* p = item->parentItem(); p; p = p->parentItem())
+                    if (auto* entry = p->property("item").value<QObject*>())
+                        return entry->property("name").toString() == itemName ? item : nullptr;
             for (auto* child : item->childItems())
                 if (auto* found = search(child)) return found;
             return nullptr;
@@ -212,8 +237,9 @@ protected:
             EXPECT_LE(filter.right(), refresh.left());
         }
     }
+    // The grid shown (a page may hold one per list).
     int GridCount() const {
-        auto* grid = Find("grid");
+        auto* grid = FindShown("grid");
         return grid ? grid->property("count").toInt() : -1;
     }
     void Shot(const std::string& name) {
@@ -228,6 +254,7 @@ protected:
     QQmlEngine engine;
     std::unique_ptr<QQuickWindow> window;
     std::vector<QString> registered;
+    std::vector<std::unique_ptr<QObject>> owned;
 };
 
 // A popup's opening transition is over once nothing above the item is faded or scaled and the
@@ -252,8 +279,7 @@ TEST_F(LibraryPagesViewTest, TheMoviesGridFillsTheWindowPageByPage) {
         int start = std::stoi(r.Value("StartIndex"));
         return Answer{200, Page(start, std::max(0, std::min(50, 130 - start)))};
     });
-    LibraryListPageViewModel movies(library, MoviesPageKind());
-    Register(QStringLiteral("MediaMoviePageViewModel"), &movies);
+    auto& movies = Register<LibraryListPageViewModel>(QStringLiteral("MediaMoviePageViewModel"), library, MoviesPageKind());
     ASSERT_TRUE(Load(QStringLiteral("MediaMoviePage")));
     ASSERT_TRUE(WaitUntil([&] { return GridCount() == 50; }));
     ExpectHeaderFits();
@@ -273,6 +299,9 @@ TEST_F(LibraryPagesViewTest, TheMoviesGridFillsTheWindowPageByPage) {
     Resize(640, 480);
     ExpectHeaderFits();
     Shot("library-movies-640x480");
+    Resize(1600, 1000);
+    ExpectHeaderFits();
+    Shot("library-movies-1600x1000");
 }
 
 TEST_F(LibraryPagesViewTest, AMoviesMenuPlaysItThroughTheApplicationsPlayer) {
@@ -283,16 +312,24 @@ TEST_F(LibraryPagesViewTest, AMoviesMenuPlaysItThroughTheApplicationsPlayer) {
     auto context = std::make_shared<ShellLibrary>(*appKernel, library);
     library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, Page(0, 3)});
     library->Fake().Route("GET", library->Fake().ItemsPath() + "/" + ItemId(0), Answer{200, Movie(0)});
-    LibraryListPageViewModel movies(context, MoviesPageKind());
-    Register(QStringLiteral("MediaMoviePageViewModel"), &movies);
+    auto& movies = Register<LibraryListPageViewModel>(QStringLiteral("MediaMoviePageViewModel"), context, MoviesPageKind());
     ASSERT_TRUE(Load(QStringLiteral("MediaMoviePage"), 1600, 1000));
-    ASSERT_TRUE(WaitUntil([&] { return GridCount() == 3; }));
-    // A card's menu, opened with the right button, offers playing.
+    // The list is complete and no load is left that could change the cards under the menu.
+    ASSERT_TRUE(WaitUntil([&] {
+        return GridCount() == 3 && movies.Items()->IsEnd() && !movies.IsLoading() && !movies.IsIncrementalLoading();
+    }));
+    // A card's menu, opened with the right button, offers playing: the card of the item the server
+    // has, once its picture came (the pictures come in any order).
     QQuickItem* cover = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (cover = FindShown("cover")) != nullptr; }));
+    ASSERT_TRUE(WaitUntil([&] { return (cover = CoverOf(QStringLiteral("Arrival"))) != nullptr; }));
     ClickAt(cover, Qt::RightButton);
+    // The menu is fully open (its opening transition over) with the entry laid out.
     QQuickItem* play = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (play = FindShown("playEntry")) != nullptr && play->height() > 0; }));
+    ASSERT_TRUE(WaitUntil([&] {
+        play = FindShown("playEntry");
+        auto* menu = play ? play->property("menu").value<QObject*>() : nullptr;
+        return menu && menu->property("opened").toBool() && play->height() > 0;
+    }));
     WaitUntil([&] { return IsSettled(play); }, 3000);  // then click as it stands
     Shot("library-card-menu-1600x1000");
     ClickAt(play);
@@ -314,8 +351,7 @@ TEST_F(LibraryPagesViewTest, AnEmptySeriesAsksBeforeItOpens) {
     library->Fake().Route("GET", library->Fake().ItemsPath(),
                           Answer{200, R"({"Items":[{"Name":"Pilot Season","Id":")" + ItemId(0) +
                                           R"(","Type":"Series","ChildCount":0,"ImageTags":{"Primary":"p0"}}]})"});
-    LibraryListPageViewModel series(library, SeriesPageKind());
-    Register(QStringLiteral("MediaSeriesPageViewModel"), &series);
+    auto& series = Register<LibraryListPageViewModel>(QStringLiteral("MediaSeriesPageViewModel"), library, SeriesPageKind());
     ASSERT_TRUE(Load(QStringLiteral("MediaSeriesPage"), 640, 480));
     ASSERT_TRUE(WaitUntil([&] { return GridCount() == 1; }));
     QQuickItem* cover = nullptr;
@@ -376,8 +412,7 @@ TEST_F(LibraryPagesViewTest, AdditionalPartsPlayFromTheirRow) {
 
 TEST_F(LibraryPagesViewTest, TheSortListShowsTheActiveConditionAndClosesOnEachPick) {
     library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, Page(0, 6)});
-    LibraryListPageViewModel movies(library, MoviesPageKind());
-    Register(QStringLiteral("MediaMoviePageViewModel"), &movies);
+    auto& movies = Register<LibraryListPageViewModel>(QStringLiteral("MediaMoviePageViewModel"), library, MoviesPageKind());
     ASSERT_TRUE(Load(QStringLiteral("MediaMoviePage"), 640, 480));
     ASSERT_TRUE(WaitUntil([&] { return GridCount() == 6; }));
     auto open = [&] {
@@ -413,8 +448,7 @@ TEST_F(LibraryPagesViewTest, TheSortListShowsTheActiveConditionAndClosesOnEachPi
 
 TEST_F(LibraryPagesViewTest, AnEmptyListSaysSo) {
     library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, R"({"Items":[]})"});
-    LibraryListPageViewModel series(library, SeriesPageKind());
-    Register(QStringLiteral("MediaSeriesPageViewModel"), &series);
+    auto& series = Register<LibraryListPageViewModel>(QStringLiteral("MediaSeriesPageViewModel"), library, SeriesPageKind());
     ASSERT_TRUE(Load(QStringLiteral("MediaSeriesPage"), 640, 480));
     ASSERT_TRUE(WaitUntil([&] { return series.IsNoItems(); }));
     EXPECT_TRUE(Find("empty")->isVisible());
@@ -426,9 +460,9 @@ TEST_F(LibraryPagesViewTest, ACollectionShowsItsSubViews) {
                           Answer{200, R"({"Name":"Shows","Id":")" + ItemId(900) +
                                           R"(","Type":"CollectionFolder","Subviews":["series","genres","folders"]})"});
     library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, Page(0, 24, "Series")});
-    MediaCollectionPageViewModel collection(library);
-    Register(QStringLiteral("MediaCollectionDetailPageViewModel"), &collection);
-    ASSERT_TRUE(Load(QStringLiteral("MediaCollectionDetailPage")));
+    library->Fake().Route("GET", "/emby/Genres", Answer{200, Page(0, 5, "Genre")});
+    auto& collection = Register<MediaCollectionPageViewModel>(QStringLiteral("MediaCollectionDetailPageViewModel"), library);
+    ASSERT_TRUE(Load(QStringLiteral("MediaCollectionDetailPage"), 1600, 1000));
     MediaItem item;
     item.Id = ItemId(900);
     item.Name = "Shows";
@@ -437,8 +471,54 @@ TEST_F(LibraryPagesViewTest, ACollectionShowsItsSubViews) {
     QMetaObject::invokeMethod(Find("page"), "setParameter", Q_ARG(QVariant, QVariant::fromValue(item)));
     ASSERT_TRUE(WaitUntil([&] { return GridCount() == 24; }));
     EXPECT_TRUE(Find("subViews")->isVisible());
+    EXPECT_TRUE(FindShown("section_Series"));
+    // Each sub-view is a card with an icon the kit draws, the current one checked.
+    for (const char* kind : {"subView_Series", "subView_Genres", "subView_Folders"}) {
+        SCOPED_TRACE(kind);
+        auto* card = FindShown(kind);
+        ASSERT_TRUE(card);
+        EXPECT_EQ(card->property("checked").toBool(), std::string(kind) == "subView_Series");
+        auto* icon = FindShown("subViewIcon", card);
+        ASSERT_TRUE(icon);
+        EXPECT_TRUE(icon->property("paths").toMap().contains(icon->property("name").toString()));
+    }
     ExpectHeaderFits();
-    Shot("library-collection");
+    Shot("library-collection-1600x1000");
+    // Genres show in their own section, as genre cards; the series keep their section.
+    ClickAt(FindShown("subView_Genres"));
+    ASSERT_TRUE(WaitUntil([&] { return FindShown("section_Genres") && GridCount() == 5; }));
+    EXPECT_FALSE(FindShown("section_Series"));
+    EXPECT_TRUE(FindShown("subView_Genres")->property("checked").toBool());
+    // The icon of the card shown takes the accent colour; the others give it back.
+    auto iconColor = [&](const char* card) { return FindShown("subViewIcon", FindShown(card))->property("color").value<QColor>(); };
+    EXPECT_EQ(iconColor("subView_Genres"), QColor("#4FA3F7"));
+    EXPECT_NE(iconColor("subView_Series"), QColor("#4FA3F7"));
+    EXPECT_EQ(collection.SubViews()[0]->Items()->Count(), 24);
+    Resize(640, 480);
+    ExpectHeaderFits();
+    Shot("library-collection-genres-640x480");
+}
+
+TEST_F(LibraryPagesViewTest, AFolderShowsItsItemsWithoutSubViews) {
+    library->Fake().Route("GET", "/emby/Users/" + kUserId + "/Items/" + ItemId(901),
+                          Answer{200, R"({"Name":"Box","Id":")" + ItemId(901) + R"(","Type":"BoxSet"})"});
+    library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, Page(0, 7)});
+    auto& collection = Register<MediaCollectionPageViewModel>(QStringLiteral("MediaCollectionDetailPageViewModel"), library);
+    ASSERT_TRUE(Load(QStringLiteral("MediaCollectionDetailPage"), 640, 480));
+    MediaItem item;
+    item.Id = ItemId(901);
+    item.Name = "Box";
+    item.Kind = MediaItemKind::BoxSet;
+    item.IsFolder = true;
+    QMetaObject::invokeMethod(Find("page"), "setParameter", Q_ARG(QVariant, QVariant::fromValue(item)));
+    ASSERT_TRUE(WaitUntil([&] { return GridCount() == 7; }));
+    ASSERT_TRUE(collection.IsInFolder());
+    EXPECT_TRUE(FindShown("section_Items"));
+    EXPECT_FALSE(FindShown("subViews"));
+    // The one sort button lists the folder's conditions.
+    ClickAt(Find("filterButton"));
+    EXPECT_TRUE(WaitUntil([&] { return FindShown("filter_DateCreated,SortName") != nullptr; }));
+    ExpectHeaderFits();
 }
 
 TEST_F(LibraryPagesViewTest, AnActorPageShowsTheirRows) {
@@ -452,9 +532,8 @@ TEST_F(LibraryPagesViewTest, AnActorPageShowsTheirRows) {
     library->Fake().Route("GET", library->Fake().ItemsPath(), [](const SeenRequest& r) {
         return Answer{200, r.Value("IncludeItemTypes") == "Series" ? Page(20, 4, "Series") : Page(0, 12)};
     });
-    MediaActorPageViewModel actor(library);
-    Register(QStringLiteral("MediaActorPageViewModel"), &actor);
-    ASSERT_TRUE(Load(QStringLiteral("MediaActorPage")));
+    auto& actor = Register<MediaActorPageViewModel>(QStringLiteral("MediaActorPageViewModel"), library);
+    ASSERT_TRUE(Load(QStringLiteral("MediaActorPage"), 1600, 1000));
     MediaItem item;
     item.Id = person;
     item.Name = "Ann Example";
@@ -465,23 +544,45 @@ TEST_F(LibraryPagesViewTest, AnActorPageShowsTheirRows) {
     EXPECT_EQ(actor.Description(), "Born in a small town.\r\nActor and director.");
     EXPECT_TRUE(Find("movieRow")->isVisible());
     EXPECT_TRUE(Find("links")->isVisible());
-    Shot("library-actor");
+    Shot("library-actor-1600x1000");
     Resize(640, 480);
     Shot("library-actor-640x480");
 }
 
 TEST_F(LibraryPagesViewTest, SearchResultsInTheirPartition) {
     library->Fake().Route("GET", "/emby/ItemTypes", Answer{200, R"({"Items":[{"Name":"Movie"},{"Name":"Episode"}]})"});
-    library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, Page(0, 9)});
-    MediaSearchPageViewModel search(library);
-    Register(QStringLiteral("EmbySearchPageViewModel"), &search);
-    ASSERT_TRUE(Load(QStringLiteral("MediaSearchPage")));
+    library->Fake().Route("GET", library->Fake().ItemsPath(), [](const SeenRequest& r) {
+        return Answer{200, r.Value("IncludeItemTypes") == "Episode" ? Page(30, 5, "Episode") : Page(0, 9)};
+    });
+    auto& search = Register<MediaSearchPageViewModel>(QStringLiteral("EmbySearchPageViewModel"), library);
+    ASSERT_TRUE(Load(QStringLiteral("MediaSearchPage"), 1600, 1000));
     QMetaObject::invokeMethod(Find("page"), "setParameter", Q_ARG(QVariant, QVariant(QStringLiteral("the"))));
     ASSERT_TRUE(WaitUntil([&] { return GridCount() == 9; }));
-    EXPECT_TRUE(Find("productPartition")->property("selected").toBool());
-    EXPECT_FALSE(Find("episodePartition")->property("selected").toBool());
+    EXPECT_TRUE(Find("productPartition")->property("checked").toBool());
+    EXPECT_FALSE(Find("episodePartition")->property("checked").toBool());
     ExpectHeaderFits();
-    Shot("library-search");
+    Shot("library-search-1600x1000");
+    // The episodes come as episode cards in their own list.
+    ClickAt(Find("episodePartition"));
+    ASSERT_TRUE(WaitUntil([&] { return FindShown("episodeResults") && GridCount() == 5; }));
+    EXPECT_TRUE(Find("episodePartition")->property("checked").toBool());
+    EXPECT_TRUE(WaitUntil([&] { return FindShown("prefix") != nullptr; }));
+    EXPECT_FALSE(FindShown("productResults"));
+    EXPECT_TRUE(WaitUntil([&] { return Find("refreshButton")->isEnabled(); }));
+    Resize(640, 480);
+    ExpectHeaderFits();
+    Shot("library-search-episodes-640x480");
+}
+
+TEST_F(LibraryPagesViewTest, ASearchHidesThePartitionWithoutMatches) {
+    library->Fake().Route("GET", "/emby/ItemTypes", Answer{200, R"({"Items":[{"Name":"Episode"}]})"});
+    library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, Page(0, 3, "Episode")});
+    auto& search = Register<MediaSearchPageViewModel>(QStringLiteral("EmbySearchPageViewModel"), library);
+    ASSERT_TRUE(Load(QStringLiteral("MediaSearchPage"), 640, 480));
+    QMetaObject::invokeMethod(Find("page"), "setParameter", Q_ARG(QVariant, QVariant(QStringLiteral("pilot"))));
+    ASSERT_TRUE(WaitUntil([&] { return GridCount() == 3; }));
+    EXPECT_FALSE(Find("productPartition")->isVisible());
+    EXPECT_TRUE(Find("episodePartition")->isVisible());
 }
 
 }  // namespace

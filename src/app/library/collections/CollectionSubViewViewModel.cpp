@@ -13,26 +13,27 @@ using namespace sort_filters;
 
 struct KindInfo {
     Kind K;
+    const char* Key;
     StringNames Name;
     const char* Icon;
-    const char* JellyfinName;  // the kind's part of the Jellyfin key; null: not a Jellyfin kind
-    const char* EmbyKey;       // the Emby key; null: no filters or not an Emby kind
+    const char* EmbyKey;  // the Emby key; null: no filters or not an Emby kind
     bool Emby;
+    bool Jellyfin;  // the Jellyfin key carries Key
 };
 
 const KindInfo kKinds[] = {
-    {Kind::Movies, StringNames::Movie, "MoviesAndTv", "Movies", "EmbyCollectionMovieActiveFilter", true},
-    {Kind::Series, StringNames::Series, "Tv", "Series", "EmbyCollectionSeriesActiveFilter", true},
-    {Kind::Playlists, StringNames::Playlist, "TextBulletListSquare", nullptr, "EmbyCollectionPlaylistsActiveFilter", true},
-    {Kind::Tags, StringNames::Tag, "Tag", nullptr, nullptr, true},
-    {Kind::Genres, StringNames::Genre, "Color", "Genres", nullptr, true},
-    {Kind::Folders, StringNames::Folder, "Folder", nullptr, "EmbyFolderActiveFilter", true},
-    {Kind::Episodes, StringNames::Episodes, "FilmstripPlay", "Episodes", nullptr, false},
+    {Kind::Movies, "Movies", StringNames::Movie, "MoviesAndTv", "EmbyCollectionMovieActiveFilter", true, true},
+    {Kind::Series, "Series", StringNames::Series, "Tv", "EmbyCollectionSeriesActiveFilter", true, true},
+    {Kind::Playlists, "Playlists", StringNames::Playlist, "TextBulletListSquare", "EmbyCollectionPlaylistsActiveFilter", true, false},
+    {Kind::Tags, "Tags", StringNames::Tag, "Tag", nullptr, true, false},
+    {Kind::Genres, "Genres", StringNames::Genre, "Color", nullptr, true, true},
+    {Kind::Folders, "Folders", StringNames::Folder, "Folder", "EmbyFolderActiveFilter", true, false},
+    {Kind::Episodes, "Episodes", StringNames::Episodes, "FilmstripPlay", nullptr, false, true},
 };
 
 const KindInfo& InfoOf(Kind kind, const MediaServerDialect& server) {
     for (const auto& info : kKinds) {
-        const bool offered[] = {info.Emby, info.JellyfinName != nullptr};
+        const bool offered[] = {info.Emby, info.Jellyfin};
         if (info.K == kind && offered[server.Column]) return info;
     }
     throw std::out_of_range("The collection has no such sub-view.");
@@ -87,11 +88,15 @@ CollectionSubViewViewModel::CollectionSubViewViewModel(LibraryContextPtr context
     if (!_filters.empty()) ActivateFilter(_filters, _context->Settings().ReadLocalSetting(ActiveFilterKey(), "SortName"));
 }
 
+QString CollectionSubViewViewModel::KindName() const {
+    return QString::fromLatin1(InfoOf(_kind, _context->Dialect()).Key);
+}
+
 std::string CollectionSubViewViewModel::ActiveFilterKey() const {
     const auto& dialect = _context->Dialect();
     const auto& info = InfoOf(_kind, dialect);
     if (dialect.PrefixesSubViewKeys)
-        return sort_keys::Prefixed(*_context, std::string(dialect.Name) + "Collection" + info.JellyfinName + "ActiveFilter");
+        return sort_keys::Prefixed(*_context, std::string(dialect.Name) + "Collection" + info.Key + "ActiveFilter");
     return info.EmbyKey ? info.EmbyKey : "";
 }
 

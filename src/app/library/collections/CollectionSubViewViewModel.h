@@ -22,10 +22,11 @@ enum class CollectionSubViewKind { Movies, Series, Playlists, Tags, Genres, Fold
 //   "EmbyFolderActiveFilter", shared by every configuration; tags and genres have no filters;
 // - Jellyfin: "JellyfinCollection<Kind>ActiveFilter", per configuration when the order is;
 // - each direction under "<id>_IsAscending" (sort_keys::Direction).
-class CollectionSubViewViewModel : public kit::ViewModelBase {
+class CollectionSubViewViewModel : public rz::kit::ViewModelBase {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Sub-views are created by the collection page.")
+    Q_PROPERTY(QString kind READ KindName CONSTANT)
     Q_PROPERTY(QString name READ Name CONSTANT)
     Q_PROPERTY(QString icon READ Icon CONSTANT)
     Q_PROPERTY(QList<QObject*> filters READ FilterObjects CONSTANT)
@@ -42,6 +43,9 @@ public:
                                QObject* parent = nullptr);
 
     CollectionSubViewKind Kind() const noexcept { return _kind; }
+    // The kind for the page's sections: "Movies", "Series", "Playlists", "Tags", "Genres", "Folders",
+    // "Episodes".
+    QString KindName() const;
     QString Name() const { return _name; }
     QString Icon() const { return _icon; }
     const std::vector<FilterConditionViewModel*>& Filters() const noexcept { return _filters; }

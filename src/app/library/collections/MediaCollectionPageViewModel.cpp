@@ -8,6 +8,7 @@
 
 #include "app/common/FailureText.h"
 #include "app/library/items/ProductItemViewModel.h"
+#include "app/library/lists/EpisodeEntries.h"
 #include "core/Logging.h"
 #include "core/Text.h"
 #include "ui-kit/Background.h"
@@ -55,7 +56,7 @@ kit::PagedListModel* MediaCollectionPageViewModel::CurrentItems() const {
 
 QList<QObject*> MediaCollectionPageViewModel::CurrentFilters() const {
     if (_current) return _current->FilterObjects();
-    return _isInFolder ? QList<QObject*>(_folderFilters.begin(), _folderFilters.end()) : QList<QObject*>();
+    return _isInFolder ? FolderFilterObjects() : QList<QObject*>();
 }
 
 bool MediaCollectionPageViewModel::IsGenreList() const {
@@ -280,6 +281,10 @@ QCoro::Task<> MediaCollectionPageViewModel::LoadItemsAsync() {
                     }
                     // An item of a folder may come twice across pages: it is listed once.
                     if (folderMode && dialect.RepeatsFolderChildren && !listed.insert(item.Id).second) continue;
+                    if (!folderMode && kind == Kind::Episodes) {
+                        entries.push_back(new EpisodeItemViewModel(context, *server, std::move(item), OpenEpisodeActions(context)));
+                        continue;
+                    }
                     entries.push_back(new ProductItemViewModel(context, *server, std::move(item)));
                 }
                 list->AppendPage(ticket, std::move(entries), received < kPageSize);

@@ -20,7 +20,7 @@ namespace rz::app {
 // by its collection type), each its own list paged by 30 with its own sort filters. A folder or
 // box set is one list of its children, folders first (folder mode). Opening the item held keeps the
 // state; another item drops everything, a load in flight included. UI thread; a container singleton.
-class MediaCollectionPageViewModel : public kit::ViewModelBase {
+class MediaCollectionPageViewModel : public rz::kit::ViewModelBase {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The collection page comes from the service container.")
@@ -28,6 +28,8 @@ class MediaCollectionPageViewModel : public kit::ViewModelBase {
     Q_PROPERTY(QObject* currentSubView READ CurrentSubView NOTIFY currentChanged)
     Q_PROPERTY(rz::kit::PagedListModel* currentItems READ CurrentItems NOTIFY currentChanged)
     Q_PROPERTY(QList<QObject*> currentFilters READ CurrentFilters NOTIFY currentChanged)
+    Q_PROPERTY(QList<QObject*> folderFilters READ FolderFilterObjects NOTIFY stateChanged)
+    Q_PROPERTY(rz::kit::PagedListModel* folderItems READ FolderItems CONSTANT)
     Q_PROPERTY(bool isLoading READ IsLoading NOTIFY stateChanged)
     Q_PROPERTY(bool isIncrementalLoading READ IsIncrementalLoading NOTIFY stateChanged)
     Q_PROPERTY(bool isNoItems READ IsNoItems NOTIFY stateChanged)
@@ -49,6 +51,9 @@ public:
     kit::PagedListModel* CurrentItems() const;
     QList<QObject*> CurrentFilters() const;
     const std::vector<FilterConditionViewModel*>& FolderFilters() const noexcept { return _folderFilters; }
+    QList<QObject*> FolderFilterObjects() const { return {_folderFilters.begin(), _folderFilters.end()}; }
+    // The list of folder mode.
+    kit::PagedListModel* FolderItems() const noexcept { return _folderItems; }
     bool IsLoading() const noexcept { return _isLoading; }
     bool IsIncrementalLoading() const noexcept { return _isIncrementalLoading; }
     bool IsNoItems() const noexcept { return _isNoItems; }

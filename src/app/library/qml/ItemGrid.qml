@@ -14,8 +14,10 @@ Item {
     property bool isIncrementalLoading: false
     property bool isNoItems: false
     property bool canLoadMore: true
-    property bool genreCards: false
+    // The card of the list: "product", "genre" (genres and tags) or "episode".
+    property string cards: "product"
     readonly property int cardWidth: 168
+    readonly property int episodeWidth: 240
     signal loadMore()
 
     // Runs after each appended page (the view model's itemsUpdated).
@@ -38,10 +40,13 @@ Item {
         clip: true
         visible: !root.isLoading
         model: root.model
-        readonly property int columns: Math.max(1, Math.floor(width / root.cardWidth))
+        readonly property int columns: Math.max(1, Math.floor(width / (root.cards === "episode" ? root.episodeWidth
+                                                                                                 : root.cardWidth)))
         cellWidth: Math.floor(width / columns)
-        cellHeight: root.genreCards ? (cellWidth - 2 * Theme.spacingSmall) / Theme.backdropRatio + 40
-                                    : (cellWidth - 2 * Theme.spacingSmall) / Theme.posterRatio + 60
+        readonly property real cardWidth: cellWidth - 2 * Theme.spacingSmall
+        cellHeight: root.cards === "genre" ? cardWidth / Theme.backdropRatio + 40
+                    : root.cards === "episode" ? cardWidth / Theme.backdropRatio + 64
+                    : cardWidth / Theme.posterRatio + 60
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
         onMovementEnded: root.checkLoadMore()
@@ -56,7 +61,7 @@ Item {
             Loader {
                 anchors.fill: parent
                 anchors.margins: Theme.spacingSmall
-                sourceComponent: root.genreCards ? genreCard : productCard // qmllint disable unqualified
+                sourceComponent: ({ genre: genreCard, episode: episodeCard })[root.cards] || productCard // qmllint disable unqualified
                 Component {
                     id: productCard
                     ProductCard { item: cell.item } // qmllint disable unqualified
@@ -64,6 +69,10 @@ Item {
                 Component {
                     id: genreCard
                     GenreCard { item: cell.item } // qmllint disable unqualified
+                }
+                Component {
+                    id: episodeCard
+                    EpisodeCard { item: cell.item } // qmllint disable unqualified
                 }
             }
         }

@@ -93,13 +93,21 @@ Item {
                         maximumLineCount: 8
                         elide: Text.ElideRight
                     }
+                    // One of the two shows, by the mark; both wait while a change runs.
                     ChoiceButton {
                         objectName: "favoriteButton"
+                        visible: page.viewModel !== null && !page.viewModel.isFavorited
                         enabled: page.viewModel !== null && !page.viewModel.isFavoriting
-                        text: page.viewModel && page.viewModel.isFavorited ? Strings.text("MarkAsUnfavorite")
-                                                                           : Strings.text("MarkAsFavorite")
-                        onClicked: page.viewModel.isFavorited ? page.viewModel.markAsUnfavoriteCommand.execute()
-                                                              : page.viewModel.markAsFavoriteCommand.execute()
+                        text: "\u2661 " + Strings.text("MarkAsFavorite")
+                        onClicked: page.viewModel.markAsFavoriteCommand.execute()
+                    }
+                    ChoiceButton {
+                        objectName: "unfavoriteButton"
+                        visible: page.viewModel !== null && page.viewModel.isFavorited
+                        enabled: page.viewModel !== null && !page.viewModel.isFavoriting
+                        selected: true
+                        text: "\u2665 " + Strings.text("MarkAsUnfavorite")
+                        onClicked: page.viewModel.markAsUnfavoriteCommand.execute()
                     }
                 }
             }

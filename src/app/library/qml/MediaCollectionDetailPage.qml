@@ -1,61 +1,52 @@
 import QtQuick
 import QtQuick.Layouts
 import RarezoRurozo.Kit
+import RarezoRurozo.Library
 
-// The page of a library view, folder or box set: its sub-views as toggle buttons (a folder or box
-// set has none), the current list's sort menu and the list.
+// The page of a library view, folder or box set: its header, then one section per sub-view (movies and
+// series with their marks menu, folders, playlists, genres and tags, episodes), only the current one
+// shown and each keeping its place, or in folder mode the folder's items.
 Item {
     id: page
     objectName: "MediaCollectionDetailPage"
 
-    property var viewModel: ViewModels.get("MediaCollectionDetailPageViewModel")
+    property MediaCollectionPageViewModel viewModel: ViewModels.get("MediaCollectionDetailPageViewModel") as MediaCollectionPageViewModel
 
     function setParameter(parameter) { if (viewModel && parameter) viewModel.initializeCommand.execute(parameter) }
     function refresh(force) { if (viewModel) viewModel.refreshCommand.execute() }
-
-    Connections {
-        target: page.viewModel
-        function onItemsUpdated() { grid.itemsUpdated() }
-    }
 
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: Theme.spacingLarge
         spacing: Theme.spacing
 
-        PageHeader {
+        CollectionHeader {
             Layout.fillWidth: true
-            title: page.viewModel ? page.viewModel.name : ""
-            filters: page.viewModel ? page.viewModel.currentFilters : []
-            refreshEnabled: page.viewModel !== null && !page.viewModel.isIncrementalLoading
-            onRefresh: page.refresh(true)
+            viewModel: page.viewModel
         }
-        Flow {
-            objectName: "subViews"
-            Layout.fillWidth: true
-            spacing: Theme.spacingSmall
-            visible: page.viewModel !== null && page.viewModel.subViews.length > 0
-            Repeater {
-                model: page.viewModel ? page.viewModel.subViews : []
-                delegate: ChoiceButton {
-                    required property var modelData
-                    objectName: "subView_" + modelData.name
-                    text: modelData.name
-                    selected: modelData.isSelected
-                    onClicked: modelData.activeCommand.execute()
-                }
-            }
-        }
-        ItemGrid {
-            id: grid
+        Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            model: page.viewModel ? page.viewModel.currentItems : null
-            genreCards: page.viewModel !== null && page.viewModel.isGenreList
-            isLoading: page.viewModel !== null && page.viewModel.isLoading
-            isIncrementalLoading: page.viewModel !== null && page.viewModel.isIncrementalLoading
-            isNoItems: page.viewModel !== null && page.viewModel.isNoItems
-            onLoadMore: page.viewModel.loadItemsCommand.execute()
+
+            CollectionSection {
+                objectName: "section_Items"
+                viewModel: page.viewModel
+                shown: page.viewModel !== null && page.viewModel.isInFolder
+                model: page.viewModel ? page.viewModel.folderItems : null
+            }
+            Repeater {
+                model: page.viewModel ? page.viewModel.subViews : []
+                delegate: CollectionSection {
+                    required property var modelData
+                    readonly property CollectionSubViewViewModel subView: modelData as CollectionSubViewViewModel
+                    objectName: "section_" + subView.kind
+                    viewModel: page.viewModel // qmllint disable unqualified
+                    shown: subView.isSelected
+                    model: subView.items
+                    cards: subView.kind === "Genres" || subView.kind === "Tags" ? "genre"
+                           : subView.kind === "Episodes" ? "episode" : "product"
+                }
+            }
         }
     }
 }

@@ -1,15 +1,15 @@
 import QtQuick
 import QtQuick.Layouts
 import RarezoRurozo.Kit
-import RarezoRurozo.Common
+import RarezoRurozo.Library
 
-// The results of a search of the open server: the keyword, the two partitions (movies and series,
-// episodes) as toggle buttons, and the current partition's cards.
+// The results of a search of the open server: the header with the keyword and the partitions, then
+// the current partition's cards (movies and series, or episodes), each list keeping its place.
 Item {
     id: page
     objectName: "MediaSearchPage"
 
-    property var viewModel: ViewModels.get("EmbySearchPageViewModel")
+    property MediaSearchPageViewModel viewModel: ViewModels.get("EmbySearchPageViewModel") as MediaSearchPageViewModel
 
     function setParameter(parameter) {
         if (viewModel && typeof parameter === "string") viewModel.initializeCommand.execute(parameter)
@@ -18,7 +18,7 @@ Item {
 
     Connections {
         target: page.viewModel
-        function onItemsUpdated() { grid.itemsUpdated() }
+        function onItemsUpdated() { (page.viewModel.isEpisodePartition ? episodes : products).itemsUpdated() }
     }
 
     ColumnLayout {
@@ -26,40 +26,39 @@ Item {
         anchors.margins: Theme.spacingLarge
         spacing: Theme.spacing
 
-        PageHeader {
+        SearchHeader {
             Layout.fillWidth: true
-            title: page.viewModel ? page.viewModel.keyword : ""
-            refreshEnabled: page.viewModel !== null && !page.viewModel.isLoading
-            onRefresh: page.refresh(true)
+            viewModel: page.viewModel
         }
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: Theme.spacingSmall
-            ChoiceButton {
-                objectName: "productPartition"
-                text: Strings.text("Movie") + " / " + Strings.text("Series")
-                enabled: page.viewModel !== null && page.viewModel.isProductAvailable
-                selected: page.viewModel !== null && page.viewModel.isProductPartition
-                onClicked: page.viewModel.changePartitionCommand.execute(1)
-            }
-            ChoiceButton {
-                objectName: "episodePartition"
-                text: Strings.text("Episodes")
-                enabled: page.viewModel !== null && page.viewModel.isEpisodeAvailable
-                selected: page.viewModel !== null && page.viewModel.isEpisodePartition
-                onClicked: page.viewModel.changePartitionCommand.execute(2)
-            }
-            Item { Layout.fillWidth: true }
-        }
-        ItemGrid {
-            id: grid
+        Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            model: page.viewModel ? (page.viewModel.isEpisodePartition ? page.viewModel.episodes : page.viewModel.products) : null
-            isLoading: page.viewModel !== null && page.viewModel.isLoading
-            isIncrementalLoading: page.viewModel !== null && page.viewModel.isIncrementalLoading
-            isNoItems: page.viewModel !== null && page.viewModel.isNoItems
-            onLoadMore: page.viewModel.loadItemsCommand.execute()
+
+            ItemGrid {
+                id: products
+                objectName: "productResults"
+                anchors.fill: parent
+                readonly property bool shown: page.viewModel !== null && !page.viewModel.isEpisodePartition
+                visible: shown
+                model: page.viewModel ? page.viewModel.products : null
+                isLoading: shown && page.viewModel.isLoading
+                isIncrementalLoading: shown && page.viewModel.isIncrementalLoading
+                isNoItems: shown && page.viewModel.isNoItems
+                onLoadMore: page.viewModel.loadItemsCommand.execute()
+            }
+            ItemGrid {
+                id: episodes
+                objectName: "episodeResults"
+                anchors.fill: parent
+                readonly property bool shown: page.viewModel !== null && page.viewModel.isEpisodePartition
+                visible: shown
+                cards: "episode"
+                model: page.viewModel ? page.viewModel.episodes : null
+                isLoading: shown && page.viewModel.isLoading
+                isIncrementalLoading: shown && page.viewModel.isIncrementalLoading
+                isNoItems: shown && page.viewModel.isNoItems
+                onLoadMore: page.viewModel.loadItemsCommand.execute()
+            }
         }
     }
 }

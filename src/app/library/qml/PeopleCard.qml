@@ -4,13 +4,15 @@ import QtQuick.Layouts
 import RarezoRurozo.Kit
 import RarezoRurozo.Common
 
-// A person: a round avatar (the initial without a picture), the name and the role. Click opens the
-// person's page; the menu adds to or removes from the favourites.
+// A person: a round avatar (the initial without a picture) with the favourite mark, the name and the
+// role. Click opens the person's page; the menu adds to or removes from the favourites.
 CardControl {
     id: card
 
     property var item: null
     property bool avatarReady: false
+    // The host may leave the favourite mark out.
+    property bool isFavoriteIconVisible: true
 
     padding: Theme.spacingSmall
     onClicked: if (item) item.activeCommand.execute()
@@ -49,6 +51,14 @@ CardControl {
                 sourceSize.width: 200
                 visible: status === Image.Ready
                 onStatusChanged: card.avatarReady = status === Image.Ready
+            }
+            Badge {
+                objectName: "favoriteBadge"
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: Theme.spacingSmall
+                visible: card.isFavoriteIconVisible && card.item !== null && card.item.isFavorited
+                text: "\u2665"
             }
         }
         Label {

@@ -8,6 +8,7 @@
 
 #include "app/common/FailureText.h"
 #include "app/library/items/ProductItemViewModel.h"
+#include "app/library/lists/EpisodeEntries.h"
 #include "core/Logging.h"
 #include "core/Text.h"
 #include "ui-kit/Background.h"
@@ -220,7 +221,12 @@ QCoro::Task<> MediaSearchPageViewModel::LoadItemsAsync() {
             auto page = co_await kit::background(load);
             if (current()) {
                 std::vector<QObject*> cards;
-                for (auto& item : page.Items) cards.push_back(new ProductItemViewModel(context, *server, std::move(item)));
+                for (auto& item : page.Items) {
+                    if (partition == Partition::Episode)
+                        cards.push_back(new EpisodeItemViewModel(context, *server, std::move(item), OpenEpisodeActions(context)));
+                    else
+                        cards.push_back(new ProductItemViewModel(context, *server, std::move(item)));
+                }
                 bool added = !cards.empty();
                 list->AppendPage(ticket, std::move(cards));
                 if (added) emit itemsUpdated();

@@ -21,7 +21,7 @@ namespace rz::app {
 // one. The partition shown is remembered per server kind ("EmbyLastSearchPartition2",
 // "JellyfinLastSearchPartition2"). A new keyword drops the load in flight; the loading flags are
 // cleared on every path. UI thread; a container singleton.
-class MediaSearchPageViewModel : public kit::ViewModelBase {
+class MediaSearchPageViewModel : public rz::kit::ViewModelBase {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The search page comes from the service container.")
