@@ -296,6 +296,7 @@ TEST_F(LibraryPagesViewTest, TheMoviesGridFillsTheWindowPageByPage) {
     grid->setProperty("contentY", grid->property("contentHeight").toReal() - grid->height());
     ASSERT_TRUE(WaitUntil([&] { return GridCount() == 130; }));
     EXPECT_TRUE(movies.Items()->IsEnd());
+    EXPECT_TRUE(WaitUntil([&] { return Find("refreshButton")->isEnabled(); })) << movies.IsIncrementalLoading();
     Resize(640, 480);
     ExpectHeaderFits();
     Shot("library-movies-640x480");
