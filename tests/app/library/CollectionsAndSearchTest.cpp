@@ -29,6 +29,16 @@ MediaItem Collection(int n, MediaItemKind kind, const std::string& collectionTyp
     return item;
 }
 
+// The entry is an episode entry whose activation opens the detail page of item n.
+void ExpectEpisodeOpeningItsPage(FakeLibrary& library, QObject* entry, int n) {
+    auto* episode = qobject_cast<EpisodeItemViewModel*>(entry);
+    ASSERT_TRUE(episode);
+    episode->Active();
+    ASSERT_EQ(library.Opened.size(), 1u);
+    EXPECT_EQ(library.Opened[0].first, QStringLiteral("MediaProductDetailPage"));
+    EXPECT_EQ(library.Opened[0].second.value<MediaItem>().Id, ItemId(n));
+}
+
 class CollectionTest : public ::testing::TestWithParam<ConnectorType> {
 protected:
     std::shared_ptr<FakeLibrary> library = std::make_shared<FakeLibrary>(GetParam());
@@ -283,12 +293,7 @@ TEST_P(CollectionTest, EachSubViewTellsItsKindAndIconAndEpisodesComeAsEpisodes) 
     // Jellyfin's episodes are episode entries, which open their detail page.
     QCoro::waitFor(page.SelectSubViewAsync(page.SubViews().back()));
     ASSERT_EQ(page.CurrentItems()->Count(), 3);
-    auto* episode = qobject_cast<EpisodeItemViewModel*>(page.CurrentItems()->Items()[1]);
-    ASSERT_TRUE(episode);
-    episode->Active();
-    ASSERT_EQ(library->Opened.size(), 1u);
-    EXPECT_EQ(library->Opened[0].first, QStringLiteral("MediaProductDetailPage"));
-    EXPECT_EQ(library->Opened[0].second.value<MediaItem>().Id, ItemId(1));
+    ExpectEpisodeOpeningItsPage(*library, page.CurrentItems()->Items()[1], 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, CollectionTest, ::testing::Values(ConnectorType::Emby, ConnectorType::Jellyfin),
@@ -403,12 +408,7 @@ TEST_P(SearchTest, EpisodeResultsAreEpisodesThatOpenTheirPage) {
     QCoro::waitFor(search.InitializeAsync(QStringLiteral("ann")));
     if (!search.IsEpisodePartition()) QCoro::waitFor(search.ChangePartitionAsync(MediaSearchPageViewModel::Partition::Episode));
     ASSERT_EQ(search.Episodes()->Count(), 2);
-    auto* episode = qobject_cast<EpisodeItemViewModel*>(search.Episodes()->Items()[0]);
-    ASSERT_TRUE(episode);
-    episode->Active();
-    ASSERT_EQ(library->Opened.size(), 1u);
-    EXPECT_EQ(library->Opened[0].first, QStringLiteral("MediaProductDetailPage"));
-    EXPECT_EQ(library->Opened[0].second.value<MediaItem>().Id, ItemId(0));
+    ExpectEpisodeOpeningItsPage(*library, search.Episodes()->Items()[0], 0);
     // Movies and series stay product entries.
     QCoro::waitFor(search.ChangePartitionAsync(MediaSearchPageViewModel::Partition::Product));
     ASSERT_EQ(search.Products()->Count(), 2);

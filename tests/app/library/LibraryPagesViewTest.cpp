@@ -201,6 +201,16 @@ protected:
         if (under) return search(under);
         return window ? search(window->contentItem()) : nullptr;
     }
+    // Hands the page its subject, as the navigation does.
+    void OpenWith(int n, const std::string& name, MediaItemKind kind, const std::string& collectionType = "") {
+        MediaItem item;
+        item.Id = ItemId(n);
+        item.Name = name;
+        item.Kind = kind;
+        item.CollectionType = collectionType;
+        item.IsFolder = kind != MediaItemKind::Person;
+        QMetaObject::invokeMethod(Find("page"), "setParameter", Q_ARG(QVariant, QVariant::fromValue(item)));
+    }
     // The shown cover of the card of the item of that name (a cover shows once its picture came).
     QQuickItem* CoverOf(const QString& itemName) const {
         std::function<QQuickItem*(QQuickItem*)> search = [&](QQuickItem* item) -> QQuickItem* {
@@ -296,6 +306,7 @@ TEST_F(LibraryPagesViewTest, TheMoviesGridFillsTheWindowPageByPage) {
     grid->setProperty("contentY", grid->property("contentHeight").toReal() - grid->height());
     ASSERT_TRUE(WaitUntil([&] { return GridCount() == 130; }));
     EXPECT_TRUE(movies.Items()->IsEnd());
+    EXPECT_TRUE(WaitUntil([&] { return Find("refreshButton")->isEnabled(); })) << movies.IsIncrementalLoading();
     Resize(640, 480);
     ExpectHeaderFits();
     Shot("library-movies-640x480");
@@ -463,12 +474,7 @@ TEST_F(LibraryPagesViewTest, ACollectionShowsItsSubViews) {
     library->Fake().Route("GET", "/emby/Genres", Answer{200, Page(0, 5, "Genre")});
     auto& collection = Register<MediaCollectionPageViewModel>(QStringLiteral("MediaCollectionDetailPageViewModel"), library);
     ASSERT_TRUE(Load(QStringLiteral("MediaCollectionDetailPage"), 1600, 1000));
-    MediaItem item;
-    item.Id = ItemId(900);
-    item.Name = "Shows";
-    item.Kind = MediaItemKind::CollectionFolder;
-    item.CollectionType = "tvshows";
-    QMetaObject::invokeMethod(Find("page"), "setParameter", Q_ARG(QVariant, QVariant::fromValue(item)));
+    OpenWith(900, "Shows", MediaItemKind::CollectionFolder, "tvshows");
     ASSERT_TRUE(WaitUntil([&] { return GridCount() == 24; }));
     EXPECT_TRUE(Find("subViews")->isVisible());
     EXPECT_TRUE(FindShown("section_Series"));
@@ -505,12 +511,7 @@ TEST_F(LibraryPagesViewTest, AFolderShowsItsItemsWithoutSubViews) {
     library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, Page(0, 7)});
     auto& collection = Register<MediaCollectionPageViewModel>(QStringLiteral("MediaCollectionDetailPageViewModel"), library);
     ASSERT_TRUE(Load(QStringLiteral("MediaCollectionDetailPage"), 640, 480));
-    MediaItem item;
-    item.Id = ItemId(901);
-    item.Name = "Box";
-    item.Kind = MediaItemKind::BoxSet;
-    item.IsFolder = true;
-    QMetaObject::invokeMethod(Find("page"), "setParameter", Q_ARG(QVariant, QVariant::fromValue(item)));
+    OpenWith(901, "Box", MediaItemKind::BoxSet);
     ASSERT_TRUE(WaitUntil([&] { return GridCount() == 7; }));
     ASSERT_TRUE(collection.IsInFolder());
     EXPECT_TRUE(FindShown("section_Items"));
@@ -534,11 +535,7 @@ TEST_F(LibraryPagesViewTest, AnActorPageShowsTheirRows) {
     });
     auto& actor = Register<MediaActorPageViewModel>(QStringLiteral("MediaActorPageViewModel"), library);
     ASSERT_TRUE(Load(QStringLiteral("MediaActorPage"), 1600, 1000));
-    MediaItem item;
-    item.Id = person;
-    item.Name = "Ann Example";
-    item.Kind = MediaItemKind::Person;
-    QMetaObject::invokeMethod(Find("page"), "setParameter", Q_ARG(QVariant, QVariant::fromValue(item)));
+    OpenWith(800, "Ann Example", MediaItemKind::Person);
     ASSERT_TRUE(WaitUntil([&] { return !actor.IsLoading() && actor.Series()->Count() == 4; }));
     EXPECT_EQ(actor.Movies()->Count(), 12);
     EXPECT_EQ(actor.Description(), "Born in a small town.\r\nActor and director.");
