@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/common/ResourceToolkit.h"
+#include "app/common/SnapshotItem.h"
 #include "ui-kit/ShareDependencies.h"
 #include "ui-kit/SharedSettingsToolkit.h"
 
@@ -41,6 +42,16 @@ std::string Joined(const SeenRequest& request, const std::string& key) {
     std::string out;
     for (const auto& value : request.Values(key)) out += (out.empty() ? "" : ",") + value;
     return out;
+}
+
+std::vector<std::string> PlayedIds(const MediaSnapshot& played) {
+    auto id = [](const SnapshotItem& item) {
+        auto identity = ServerIdentityOf(item);
+        return identity ? identity->Id : std::string();
+    };
+    std::vector<std::string> ids{id(played.Data)};
+    for (const auto& entry : played.Playlist) ids.push_back(id(entry));
+    return ids;
 }
 
 std::shared_ptr<kit::Kernel> UseStringTables(const std::string& language) {

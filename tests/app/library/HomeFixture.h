@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "LibraryTestSupport.h"
+#include "app/common/MediaSnapshot.h"
 #include "ui-kit/Kernel.h"
 
 namespace rz::app::test {
@@ -28,6 +29,8 @@ std::string BareList(const std::vector<std::string>& items);
 std::string View(int n, const std::string& name, const std::string& collectionType);
 // The values of a key joined by commas (a list the server gets as repeated keys or as one value).
 std::string Joined(const SeenRequest& request, const std::string& key);
+// The id of a played item and the ids of its playlist, in order.
+std::vector<std::string> PlayedIds(const MediaSnapshot& played);
 // Gives the program's string tables in the language to the shared kernel; cleared when the result goes.
 std::shared_ptr<kit::Kernel> UseStringTables(const std::string& language = "en-US");
 

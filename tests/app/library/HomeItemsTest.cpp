@@ -8,7 +8,6 @@
 #include "app/library/home/MediaRecordItemViewModel.h"
 #include "app/library/items/EpisodeItemViewModel.h"
 #include "app/library/items/PeopleItemViewModel.h"
-#include "app/common/SnapshotItem.h"
 #include "data-center/CoreDataService.h"
 #include "support/DataStore.h"
 #include "support/TempHome.h"
@@ -213,16 +212,6 @@ protected:
         item.SeasonId = ItemId(8);
         return item;
     }
-    // The played item's id and its playlist's ids.
-    static std::vector<std::string> Ids(const MediaSnapshot& played) {
-        auto id = [](const SnapshotItem& item) {
-            auto identity = ServerIdentityOf(item);
-            return identity ? identity->Id : std::string();
-        };
-        std::vector<std::string> ids{id(played.Data)};
-        for (const auto& entry : played.Playlist) ids.push_back(id(entry));
-        return ids;
-    }
 };
 
 TEST_P(PlayingEntryTest, ARecordCardOpensItsDetailsOrPlaysByTheSetting) {
@@ -243,7 +232,7 @@ TEST_P(PlayingEntryTest, ARecordCardOpensItsDetailsOrPlaysByTheSetting) {
             ASSERT_EQ(library->Played.size(), 1u);
             EXPECT_EQ(library->Played[0]->Type, GetParam());
             EXPECT_EQ(library->Played[0]->Name, "Reunion");
-            EXPECT_EQ(Ids(*library->Played[0]), (std::vector<std::string>{ItemId(1), ItemId(10), ItemId(11)}));
+            EXPECT_EQ(PlayedIds(*library->Played[0]), (std::vector<std::string>{ItemId(1), ItemId(10), ItemId(11)}));
         } else {
             EXPECT_TRUE(library->Played.empty());
             ASSERT_EQ(library->Opened.size(), 1u);
@@ -258,7 +247,7 @@ TEST_P(PlayingEntryTest, AnEpisodeEntryPlaysWithItsSeasonUnlessItsOwnerPlaysIt) 
     EXPECT_FALSE(entry.CanActivate());
     QCoro::waitFor(entry.PlayCommand()->ExecuteAsync());
     ASSERT_EQ(library->Played.size(), 1u);
-    EXPECT_EQ(Ids(*library->Played[0]), (std::vector<std::string>{ItemId(1), ItemId(10), ItemId(11)}));
+    EXPECT_EQ(PlayedIds(*library->Played[0]), (std::vector<std::string>{ItemId(1), ItemId(10), ItemId(11)}));
     entry.GoToProductPage();
     ASSERT_EQ(library->Opened.size(), 1u);
     EXPECT_EQ(library->Opened[0].first, library_pages::kDetail);

@@ -14,7 +14,6 @@
 #include <QQuickWindow>
 
 #include "HomeFixture.h"
-#include "app/common/SnapshotItem.h"
 #include "app/library/LibraryModule.h"
 #include "app/library/favourites/MediaFavoritesPageViewModel.h"
 #include "app/library/home/MediaHomePageViewModel.h"
@@ -254,17 +253,6 @@ TEST_P(HomePagesViewTest, TheHomePageShowsEveryBlockAtEverySize) {
         ExpectRowsFit("sectionRow");
         Shot("home-" + Name() + "-" + std::to_string(w) + "x" + std::to_string(h));
     }
-}
-
-// The played item's id and its playlist's ids.
-std::vector<std::string> PlayedIds(const MediaSnapshot& played) {
-    auto id = [](const SnapshotItem& item) {
-        auto identity = ServerIdentityOf(item);
-        return identity ? identity->Id : std::string();
-    };
-    std::vector<std::string> ids{id(played.Data)};
-    for (const auto& entry : played.Playlist) ids.push_back(id(entry));
-    return ids;
 }
 
 TEST_P(HomePagesViewTest, ACardPlaysItsItemThroughTheApplicationsPlayer) {
