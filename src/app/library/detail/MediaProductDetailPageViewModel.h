@@ -10,8 +10,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "app/library/detail/sources/DetailSourceSelection.h"
 #include "app/library/home/ItemListModel.h"
 #include "app/library/items/MediaBaseViewModel.h"
 #include "app/library/items/SeasonItemViewModel.h"
@@ -32,6 +35,7 @@ class MediaProductDetailPageViewModel : public rz::app::MediaBaseViewModel {
     Q_PROPERTY(rz::app::ItemListModel* similars READ Similars CONSTANT)
     Q_PROPERTY(rz::app::ItemListModel* additionalParts READ AdditionalParts CONSTANT)
     Q_PROPERTY(rz::app::ItemListModel* people READ People CONSTANT)
+    Q_PROPERTY(rz::app::DetailSourceSelection* sources READ Sources CONSTANT)
     Q_PROPERTY(bool isLoading READ IsLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool isFailed READ IsFailed NOTIFY isFailedChanged)
     Q_PROPERTY(QString name READ Name NOTIFY nameChanged)
@@ -92,6 +96,8 @@ public:
     ItemListModel* Similars() const noexcept { return _similars; }
     ItemListModel* AdditionalParts() const noexcept { return _additionalParts; }
     ItemListModel* People() const noexcept { return _people; }
+    // The sources and tracks of the prepared item and the choice among them.
+    DetailSourceSelection* Sources() const noexcept { return _sources; }
 
     bool IsLoading() const noexcept { return _isLoading; }
     bool IsFailed() const noexcept { return _isFailed; }
@@ -111,11 +117,11 @@ public:
     bool IsSimilarEmpty() const noexcept { return _isSimilarEmpty; }
     bool IsLinksEmpty() const noexcept { return _isLinksEmpty; }
     bool IsMovie() const noexcept { return _isMovie; }
-    bool IsPlayButtonEnabled() const noexcept { return _isPlayButtonEnabled; }
+    bool IsPlayButtonEnabled() const { return _sources->IsPlayButtonEnabled(); }
     bool IsPlayButtonLoading() const noexcept { return _isPlayButtonLoading; }
     bool ShouldContinuePlay() const noexcept { return _shouldContinuePlay; }
     QString TypeName() const { return _typeName; }
-    bool IsSourceOrTrackSelectable() const noexcept { return _isSourceOrTrackSelectable; }
+    bool IsSourceOrTrackSelectable() const { return _sources->IsSourceOrTrackSelectable(); }
     bool IsAdditionalPartsEmpty() const noexcept { return _isAdditionalPartsEmpty; }
     SeasonItemViewModel* CurrentSeason() const noexcept { return _currentSeason; }
     bool IsDanmakuEnabled() const noexcept { return _isDanmakuEnabled; }
@@ -123,7 +129,7 @@ public:
     QObject* DanmakuSelector() const noexcept { return nullptr; }
     QString MatchDanmakuText() const { return {}; }
     bool CanClearDanmakuCache() const noexcept { return false; }
-    bool IsMediaInformationEmpty() const noexcept { return _isMediaInformationEmpty; }
+    bool IsMediaInformationEmpty() const { return _sources->IsMediaInformationEmpty(); }
     bool IsMediaInformationExpanded() const noexcept { return _isMediaInformationExpanded; }
     void SetIsMediaInformationExpanded(bool value) {
         SetProperty(_isMediaInformationExpanded, value, &MediaProductDetailPageViewModel::isMediaInformationExpandedChanged);
@@ -175,6 +181,25 @@ public:
     // The prepared item (what the play button plays), or none.
     const std::optional<MediaItem>& PreparePlayItem() const noexcept { return _preparePlayItem; }
 
+    // What the header shows of an item.
+    struct HeaderImages {
+        QUrl Primary, Backdrop, Title;
+    };
+    static HeaderImages HeaderImagesOf(const IMediaServer& server, const MediaItem& item);
+    // The community rating (0 without one) to one decimal, half to even.
+    static double RatingOf(const MediaItem& item);
+    // Original title, run time (movies) and years, joined by " · ".
+    static QString SubtitleOf(const MediaItem& item);
+    // The largest non-zero unit of hours and minutes: "2 hours", "45 minutes".
+    static QString RunTimeText(std::int64_t ticks);
+    // Each line trimmed, empty lines dropped, joined by "\r\n"; blank text stays as it is.
+    static QString NormalizeDescription(const QString& text);
+    // The episode a season change selects: the first unplayed one, else the one played last (ties:
+    // the lower index); none in an empty season.
+    static EpisodeItemViewModel* EpisodeToSelect(const SeasonItemViewModel& season);
+    // The item played last (items without a date last; ties in the given order), or none.
+    static std::optional<MediaItem> LatestPlayed(std::vector<MediaItem> items);
+
 signals:
     void isLoadingChanged();
     void isFailedChanged();
@@ -219,6 +244,27 @@ protected:
 
 private:
     QVariant RatingValue() const { return _rating ? QVariant(*_rating) : QVariant(); }
+    static void CheckProduct(const QVariant& product);
+    // Whether no newer load has started since the one of this generation.
+    bool IsCurrent(std::uint64_t generation) const noexcept { return generation == _generation; }
+    void SetCurrentSeason(SeasonItemViewModel* season);
+    EpisodeItemViewModel::Actions EpisodeActions();
+
+    QCoro::Task<> LoadHeaderAsync(std::shared_ptr<IMediaServer> server, std::uint64_t generation);
+    QCoro::Task<> LoadSeasonsAsync(std::shared_ptr<IMediaServer> server, std::uint64_t generation);
+    QCoro::Task<> LoadSimilarAsync(std::shared_ptr<IMediaServer> server, std::uint64_t generation);
+    QCoro::Task<> LoadAdditionalPartsAsync(std::shared_ptr<IMediaServer> server, std::uint64_t generation);
+    QCoro::Task<> InitializePreferEpisodeAsync(std::uint64_t generation);
+    // Chooses the prepared item and sets the play button's texts and state.
+    QCoro::Task<> ResetPlayButtonContentAsync(std::uint64_t generation);
+    QCoro::Task<> ResetPlayButtonForEpisodeAsync();
+    // The sources and tracks of the prepared item.
+    QCoro::Task<> ResetMediaInformationAsync(MediaItem prepared);
+    // The chosen source and tracks into a play request.
+    void ApplySelection(MediaSnapshot& snapshot) const;
+    // Selects the prepared episode when none of the current season's is.
+    void SelectPreparedEpisode();
+    void SpreadPlayed(bool played);
 
     ItemListModel* _genres;
     ItemListModel* _links;
@@ -226,6 +272,7 @@ private:
     ItemListModel* _similars;
     ItemListModel* _additionalParts;
     ItemListModel* _people;
+    DetailSourceSelection* _sources;
     QVariant _dataValue;
     std::optional<MediaItem> _preferEpisode;
     std::optional<MediaItem> _preparePlayItem;
@@ -251,15 +298,12 @@ private:
     bool _isSimilarEmpty = false;
     bool _isLinksEmpty = false;
     bool _isMovie = false;
-    bool _isPlayButtonEnabled = false;
     bool _isPlayButtonLoading = false;
     bool _shouldContinuePlay = false;
     QString _typeName;
-    bool _isSourceOrTrackSelectable = false;
     bool _isAdditionalPartsEmpty = false;
     SeasonItemViewModel* _currentSeason = nullptr;
     bool _isDanmakuEnabled = false;
-    bool _isMediaInformationEmpty = false;
     bool _isMediaInformationExpanded = false;
     double _progressPercentage = 0;
     double _playerButtonHeight = 0;

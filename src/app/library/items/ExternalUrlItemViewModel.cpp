@@ -15,8 +15,17 @@ kit::Command* ExternalUrlItemViewModel::ActivateCommand() {
     });
 }
 
-bool ExternalUrlItemViewModel::IsOpenable(const QString&) { return false; }
+bool ExternalUrlItemViewModel::IsOpenable(const QString& url) {
+    QUrl parsed(url, QUrl::StrictMode);
+    auto scheme = parsed.scheme();  // lower case
+    return parsed.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !parsed.host().isEmpty();
+}
 
-bool ExternalUrlItemViewModel::Activate() { return false; }
+bool ExternalUrlItemViewModel::Activate() {
+    // Links come from the server's metadata: other schemes (files, scripts) are not opened.
+    if (!IsOpenable(_url)) return false;
+    return QDesktopServices::openUrl(QUrl(_url, QUrl::StrictMode));
+}
 
 }  // namespace rz::app

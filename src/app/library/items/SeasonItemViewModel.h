@@ -6,6 +6,9 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "app/library/home/ItemListModel.h"
 #include "app/library/items/EpisodeItemViewModel.h"
@@ -53,6 +56,9 @@ public:
     // Plays the episode with the season's episodes as playlist.
     QCoro::Task<> PlayEpisodeAsync(const EpisodeItemViewModel* episode);
     void RaiseItemActivate() { emit itemActivated(); }
+    // Sets the season's played mark and its episodes' without asking the server (the series was
+    // marked).
+    void SetPlayedMark(bool played);
 
 signals:
     void nameChanged();
@@ -67,6 +73,14 @@ protected:
     void OnMarkUnplayed() override;
 
 private:
+    struct Episodes {
+        std::shared_ptr<IMediaServer> Server;
+        std::vector<MediaItem> Items;
+    };
+    // The season's episodes from the server; none after a failure (logged).
+    QCoro::Task<std::optional<Episodes>> FetchEpisodesAsync();
+    void SpreadPlayed(bool played);
+
     MediaItem _series;
     EpisodeItemViewModel::Actions _episodeActions;
     ItemListModel* _items;
