@@ -8,6 +8,7 @@
 #include "app/library/collections/MediaCollectionPageViewModel.h"
 #include "app/library/favourites/MediaFavoriteListViewModel.h"
 #include "app/library/favourites/MediaFavoritesPageViewModel.h"
+#include "app/library/detail/MediaProductDetailPageViewModel.h"
 #include "app/library/home/MediaHomePageViewModel.h"
 #include "app/library/lists/MediaActorPageViewModel.h"
 #include "app/library/lists/LibraryListPageViewModel.h"
@@ -24,6 +25,7 @@ struct LibraryViewModels::Pages {
     std::unique_ptr<MediaHomePageViewModel> Home;
     std::unique_ptr<MediaFavoritesPageViewModel> Favorites;
     std::map<QString, std::unique_ptr<QObject>> FavoriteLists;
+    std::unique_ptr<MediaProductDetailPageViewModel> Detail;
 };
 
 namespace {
@@ -70,6 +72,7 @@ LibraryViewModels::LibraryViewModels(LibraryContextPtr context)
     _pages->Search = std::make_unique<MediaSearchPageViewModel>(_context);
     _pages->Home = std::make_unique<MediaHomePageViewModel>(_context);
     _pages->Favorites = std::make_unique<MediaFavoritesPageViewModel>(_context);
+    _pages->Detail = std::make_unique<MediaProductDetailPageViewModel>(_context);
     auto& lists = _pages->FavoriteLists;
     lists["MediaFavoriteMoviePage"] = std::make_unique<MediaFavoriteProductListViewModel>(_context, MoviesPageKind());
     lists["MediaFavoriteSeriesPage"] = std::make_unique<MediaFavoriteProductListViewModel>(_context, SeriesPageKind());
@@ -91,6 +94,7 @@ MediaCollectionPageViewModel* LibraryViewModels::CollectionPage() const { return
 MediaSearchPageViewModel* LibraryViewModels::SearchPage() const { return _pages->Search.get(); }
 MediaHomePageViewModel* LibraryViewModels::HomePage() const { return _pages->Home.get(); }
 MediaFavoritesPageViewModel* LibraryViewModels::FavoritesPage() const { return _pages->Favorites.get(); }
+MediaProductDetailPageViewModel* LibraryViewModels::DetailPage() const { return _pages->Detail.get(); }
 
 QObject* LibraryViewModels::FavoriteList(const QString& pageKey) const {
     auto it = _pages->FavoriteLists.find(pageKey);
@@ -137,6 +141,10 @@ void RegisterLibraryViewModels(kit::Kernel& kernel) {
         RegisterPage(key, key, false,
                      [&kernel, key]() -> QObject* { return kernel.GetRequiredService<LibraryViewModels>()->FavoriteList(key); });
     }
+    // The detail page's own registration (its QML page) comes with the page.
+    kit::ViewModels::Register(library_pages::kDetail + QStringLiteral("ViewModel"), [&kernel]() -> QObject* {
+        return kernel.GetRequiredService<LibraryViewModels>()->DetailPage();
+    });
     // One search page for both servers, under the page key each kind's search opens.
     for (const QString& key : {QStringLiteral("EmbySearchPage"), QStringLiteral("JellyfinSearchPage")})
         RegisterPage(key, QStringLiteral("MediaSearchPage"), true,

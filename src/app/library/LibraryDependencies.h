@@ -13,6 +13,7 @@ class MediaSearchPageViewModel;
 class LibraryListPageViewModel;
 class MediaHomePageViewModel;
 class MediaFavoritesPageViewModel;
+class MediaProductDetailPageViewModel;
 
 // The library's page view models, one per page for both servers, made once with the application's
 // library context.
@@ -29,6 +30,7 @@ public:
     MediaSearchPageViewModel* SearchPage() const;
     MediaHomePageViewModel* HomePage() const;
     MediaFavoritesPageViewModel* FavoritesPage() const;
+    MediaProductDetailPageViewModel* DetailPage() const;
     // The full favourite list of a page key ("MediaFavoriteMoviePage", ...), or null.
     QObject* FavoriteList(const QString& pageKey) const;
     // Empties the pages whose state belongs to the configuration (on a configuration switch).

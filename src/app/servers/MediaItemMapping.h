@@ -16,6 +16,7 @@ namespace rz::app::mapping {
 
 inline std::string Text(const std::optional<std::string>& value) { return value.value_or(""); }
 inline std::string Text(const std::optional<json::Guid>& value) { return value ? value->ToString() : std::string(); }
+inline std::string Text(const std::optional<std::int64_t>& value) { return value ? std::to_string(*value) : std::string(); }
 template <class E>
     requires std::is_enum_v<E>
 std::string Text(const std::optional<E>& value) {
@@ -121,6 +122,18 @@ MediaItem ToMediaItem(const Dto& dto, std::string typeName, std::string collecti
     else
         PutImage(item, MediaImageKind::Thumb, Text(dto.ParentThumbItemId), Text(dto.ParentThumbImageTag));
     if (dto.UserData) item.UserData = ToUserData(*dto.UserData);
+    item.OriginalTitle = Text(dto.OriginalTitle);
+    if (dto.Studios)
+        for (const auto& entry : *dto.Studios)
+            if (auto* studio = Element(entry); studio && studio->Name && !studio->Name->empty())
+                item.Studios.push_back(*studio->Name);
+    if (dto.GenreItems)
+        for (const auto& entry : *dto.GenreItems)
+            if (auto* genre = Element(entry)) item.GenreItems.push_back({Text(genre->Id), Text(genre->Name)});
+    if (dto.BackdropImageTags)
+        for (const auto& entry : *dto.BackdropImageTags)
+            if (auto* tag = Element(entry)) item.BackdropTags.push_back(*tag);
+    item.HasImageTags = dto.ImageTags && !dto.ImageTags->empty();
     return item;
 }
 

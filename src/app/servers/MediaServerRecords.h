@@ -67,6 +67,14 @@ struct MediaLink {
     friend bool operator==(const MediaLink&, const MediaLink&) = default;
 };
 
+// A genre of an item; the name may be empty.
+struct MediaGenre {
+    std::string Id;
+    std::string Name;
+
+    friend bool operator==(const MediaGenre&, const MediaGenre&) = default;
+};
+
 // A person credited on an item.
 struct MediaPerson {
     std::string Id;
@@ -109,6 +117,14 @@ struct MediaItem {
     std::map<MediaImageKind, MediaImage> Images;
     MediaUserData UserData;
     std::string MediaType;  // "Video", "Audio", ...; Emby only
+    std::string OriginalTitle;
+    std::vector<std::string> Studios;
+    // The genres with their ids (Emby: a number in decimal), in the server's order.
+    std::vector<MediaGenre> GenreItems;
+    // The item's own backdrop tags, in the server's order.
+    std::vector<std::string> BackdropTags;
+    // The item lists image tags of its own (of any kind).
+    bool HasImageTags = false;
 };
 
 // One page of a list and the size of the whole list.

@@ -51,6 +51,9 @@ public:
     virtual QCoro::Task<> OpenPlayerAsync(MediaSnapshotPtr snapshot) = 0;
     // The program's data store (danmaku links and caches); null where none is kept.
     virtual std::shared_ptr<data::CoreDataService> DataStore() { return nullptr; }
+    // A new source resolver of the request's kind (SourceKind::CreateSourceResolver over the kind's
+    // connection); null when the kind has none or its connection cannot be made now.
+    virtual QCoro::Task<std::shared_ptr<IPlayerSourceResolver>> CreateSourceResolverAsync(MediaSnapshotPtr snapshot) = 0;
 };
 
 using LibraryContextPtr = std::shared_ptr<LibraryContext>;

@@ -80,14 +80,18 @@ QCoro::Task<bool> MediaBaseViewModel::ChangeMarkAsync(Mark mark) {
 
 QCoro::Task<> MediaBaseViewModel::MarkAsPlayedAsync() {
     QPointer<MediaBaseViewModel> self(this);
-    co_await ChangeMarkAsync(Mark::Played);
-    if (self) OnMarkPlayed();
+    bool accepted = co_await ChangeMarkAsync(Mark::Played);
+    if (!self) co_return;
+    _lastMarkAccepted = accepted;
+    OnMarkPlayed();
 }
 
 QCoro::Task<> MediaBaseViewModel::MarkAsUnplayAsync() {
     QPointer<MediaBaseViewModel> self(this);
-    co_await ChangeMarkAsync(Mark::Unplayed);
-    if (self) OnMarkUnplayed();
+    bool accepted = co_await ChangeMarkAsync(Mark::Unplayed);
+    if (!self) co_return;
+    _lastMarkAccepted = accepted;
+    OnMarkUnplayed();
 }
 
 QCoro::Task<> MediaBaseViewModel::MarkAsFavoriteAsync() { co_await ChangeMarkAsync(Mark::Favorite); }

@@ -56,9 +56,11 @@ protected:
 
     // After a removal from the favourites that the server accepted.
     virtual void OnUnFavorited() {}
-    // After the mark-played or mark-unplayed command, whether or not the server accepted it.
+    // After the mark-played or mark-unplayed command, whether or not the server accepted it
+    // (LastMarkAccepted tells).
     virtual void OnMarkPlayed() {}
     virtual void OnMarkUnplayed() {}
+    bool LastMarkAccepted() const noexcept { return _lastMarkAccepted; }
 
 private:
     enum class Mark { Played, Unplayed, Favorite, Unfavorite };
@@ -69,6 +71,7 @@ private:
     MediaItem _data;
     bool _isPlayed = false;
     bool _isFavorited = false;
+    bool _lastMarkAccepted = false;
     kit::Command* _markAsPlayedCommand = nullptr;
     kit::Command* _markAsUnplayCommand = nullptr;
     kit::Command* _markAsFavoriteCommand = nullptr;
