@@ -2,14 +2,17 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import RarezoRurozo.Kit
+import RarezoRurozo.Common
 
 // An episode card: a wide cover with the watched share, "S1E5" and the duration over it, the episode
-// and its series below. Click activates the entry (its owner decides); the menu offers the marks.
+// and its series below. Click activates the entry (its owner decides); the menu offers playing (when
+// the entry can play) and the marks. A host may hide the played and favourite badges.
 CardControl {
     id: card
 
     property var item: null
     property bool coverReady: false
+    property bool isFavoriteIconVisible: true
 
     padding: Theme.spacingSmall
     onClicked: if (item) item.activeCommand.execute()
@@ -65,10 +68,12 @@ CardControl {
                 }
             }
             Row {
+                objectName: "badges"
                 anchors.top: parent.top
                 anchors.right: parent.right
                 anchors.margins: Theme.spacingSmall
                 spacing: Theme.spacingSmall
+                visible: card.isFavoriteIconVisible
                 Badge {
                     visible: card.item !== null && card.item.isFavorited
                     text: "\u2665"
@@ -111,5 +116,12 @@ CardControl {
     MarksMenu {
         id: menu
         item: card.item
+        MenuItem {
+            objectName: "playEntry"
+            text: Strings.text("Play")
+            visible: card.item !== null && card.item.playCommand !== undefined
+            height: visible ? implicitHeight : 0
+            onTriggered: card.item.playCommand.execute()
+        }
     }
 }
