@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,22 @@ struct SourceEntry {
     double Bitrate = 0;
 };
 
+struct MediaSnapshot;
+
+// One stream of a media source in the server's terms, for the item detail page's track lists and
+// stream descriptions. Flags the server leaves out are false.
+struct StreamFacts {
+    std::optional<std::string> TypeName;  // the server's type ("Video", "Audio", "Subtitle", ...); none: untyped
+    std::optional<std::string> Title, DisplayTitle, Codec, Profile, AspectRatio, ColorSpace, PixelFormat, Language,
+        ChannelLayout, Path;
+    std::optional<std::string> DolbyProfile;  // the Dolby Vision profile as the server names it
+    std::optional<std::string> ExternalUrl;   // the stream's address when the server serves it apart
+    std::optional<double> Level;
+    std::optional<float> AverageFrameRate;
+    std::optional<std::int32_t> Index, Width, Height, BitRate, BitDepth, Channels, SampleRate;
+    bool IsDefault = false, IsForced = false, IsHearingImpaired = false, IsExternal = false, IsExternalUrl = false;
+};
+
 // What the player asks a media server's source resolver beyond the stream: the item's sources,
 // audio and subtitle streams and chapters as the server lists them, and the fallback to the next
 // source when the first fails. UI thread.
@@ -51,6 +68,19 @@ public:
     // The load failed before anything played: true when the resolver turned to its next source
     // and the player should load again (at most once per item).
     virtual bool FallBackToNextSource() = 0;
+
+    // ---- The item detail page: one resolver follows the page's prepared item.
+    // Points the resolver at another request's item; its loads start again.
+    virtual void ResetSource(std::shared_ptr<MediaSnapshot> snapshot) = 0;
+    // Chooses the source by id (none: the resolver's own choice) and marks its default tracks afresh.
+    virtual void ResetPreferSourceId(const std::optional<std::string>& id) = 0;
+    // The audio and subtitle streams of the chosen source, in the resolver's order, IsDefault as the
+    // resolver marked them (loads the item when needed).
+    virtual QCoro::Task<std::vector<StreamFacts>> GetAudioStreamsAsync() = 0;
+    virtual QCoro::Task<std::vector<StreamFacts>> GetSubtitleStreamsAsync() = 0;
+    // The streams of the chosen source worth describing (the server's attachments and data left out),
+    // in source order; none before the load or without a chosen source.
+    virtual std::vector<StreamFacts> GetDescribedStreams() = 0;
 };
 
 // A byte size with up to two decimals and its unit, written with the current locale's decimal

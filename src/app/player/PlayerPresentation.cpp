@@ -15,8 +15,8 @@
 #include "app/player/ChapterItemViewModel.h"
 #include "app/player/PlayerPartSupport.h"
 #include "app/player/PlayerViewModel.h"
-#include "app/player/SourceItemViewModel.h"
-#include "app/player/TrackItemViewModel.h"
+#include "app/common/SourceItemViewModel.h"
+#include "app/common/TrackItemViewModel.h"
 #include "core/Text.h"
 
 namespace rz::app {

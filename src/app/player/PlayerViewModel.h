@@ -27,7 +27,7 @@
 #include "app/player/PlayerSystemControls.h"
 #include "app/player/PlayerTracks.h"
 #include "app/player/PlayerTransport.h"
-#include "app/player/SourceItemViewModel.h"
+#include "app/common/SourceItemViewModel.h"
 #include "app/player/PlayerTrackRules.h"
 #include "app/common/StringNames.h"
 #include "mpv/MpvClient.h"

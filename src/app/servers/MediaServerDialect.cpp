@@ -35,6 +35,7 @@ const MediaServerDialect& JellyfinDialect() {
         d.SortsUnsortedByNameDescending = true;
         d.EpisodeSearchSort = "SeriesSortName,SortName";
         d.PrefixesSubViewKeys = true;
+        d.UnnamedSubtitle = "--";
         d.OpensAsFolder = [](const MediaItem& item) {
             return item.IsFolder && (item.CollectionType.empty() || item.CollectionType == "boxsets" ||
                                      item.Kind == MediaItemKind::BoxSet);

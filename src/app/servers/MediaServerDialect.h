@@ -42,6 +42,9 @@ struct MediaServerDialect {
     bool RepeatsFolderChildren = false;
     // The collection opens as a folder (its children with folders first) rather than by sub-views.
     bool (*OpensAsFolder)(const MediaItem& collection) = nullptr;
+
+    // The name shown for a subtitle stream the server leaves unnamed; empty: it stays unnamed.
+    std::string_view UnnamedSubtitle;
 };
 
 const MediaServerDialect& EmbyDialect();

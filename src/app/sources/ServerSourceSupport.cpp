@@ -1,6 +1,7 @@
 #include "app/sources/ServerSourceSupport.h"
 
 #include "app/common/ConnectorSupport.h"
+#include "core/EnumNames.h"
 #include "core/Text.h"
 
 namespace rz::app::connectors {
@@ -33,6 +34,64 @@ std::string SubtitleStreamUrl(const std::string& server, const std::string& item
         extension = "." + core::ToLowerAscii(*codec);
     if (extension == ".pgssub") extension = ".sup";
     return server + "/Videos/" + itemId + "/" + sourceId + "/Subtitles/" + NumberText(index) + "/Stream" + extension;
+}
+
+namespace {
+
+template <class Stream>
+StreamFacts CommonFacts(const Stream& s) {
+    StreamFacts f;
+    f.Title = s.Title;
+    f.DisplayTitle = s.DisplayTitle;
+    f.Codec = s.Codec;
+    f.Profile = s.Profile;
+    f.AspectRatio = s.AspectRatio;
+    f.ColorSpace = s.ColorSpace;
+    f.PixelFormat = s.PixelFormat;
+    f.Language = s.Language;
+    f.ChannelLayout = s.ChannelLayout;
+    f.Path = s.Path;
+    f.Level = s.Level;
+    f.AverageFrameRate = s.AverageFrameRate;
+    f.Index = s.Index;
+    f.Width = s.Width;
+    f.Height = s.Height;
+    f.BitRate = s.BitRate;
+    f.BitDepth = s.BitDepth;
+    f.Channels = s.Channels;
+    f.SampleRate = s.SampleRate;
+    f.IsDefault = s.IsDefault.value_or(false);
+    f.IsForced = s.IsForced.value_or(false);
+    f.IsHearingImpaired = s.IsHearingImpaired.value_or(false);
+    f.IsExternal = s.IsExternal.value_or(false);
+    f.IsExternalUrl = s.IsExternalUrl.value_or(false);
+    return f;
+}
+
+}  // namespace
+
+StreamFacts FactsOf(const emby::MediaStream& stream) {
+    auto facts = CommonFacts(stream);
+    facts.TypeName = std::string(core::EnumName(stream.Type));
+    if (stream.ExtendedVideoType == emby::ExtendedVideoTypes::DolbyVision)
+        facts.DolbyProfile = stream.ExtendedVideoSubTypeDescription;
+    return facts;
+}
+
+StreamFacts FactsOf(const jellyfin::MediaStream& stream) {
+    auto facts = CommonFacts(stream);
+    if (stream.Type) facts.TypeName = std::string(core::EnumName(*stream.Type));
+    if (stream.DvProfile) facts.DolbyProfile = "Profile " + std::to_string(*stream.DvProfile);
+    return facts;
+}
+
+bool IsDescribed(const emby::MediaStream& stream) {
+    using T = emby::MediaStreamType;
+    return stream.Type != T::Unknown && stream.Type != T::Attachment && stream.Type != T::Data;
+}
+
+bool IsDescribed(const jellyfin::MediaStream& stream) {
+    return !stream.Type || *stream.Type != jellyfin::MediaStreamType::Data;
 }
 
 }  // namespace rz::app::connectors

@@ -6,9 +6,12 @@
 #include <type_traits>
 #include <vector>
 
+#include "app/common/IServerMediaSource.h"
 #include "app/common/MediaSnapshot.h"
 #include "app/servers/ResolverEnvironment.h"
 #include "app/sources/TrackRules.h"
+#include "clients/emby/Records.h"
+#include "clients/jellyfin/MediaRecords.h"
 
 // What the Emby and Jellyfin source resolvers share over their servers' records: the sources and
 // streams of a playback-information response, the default tracks and the external subtitle address.
@@ -71,5 +74,35 @@ TrackRuleInputs DefaultTrackInputs(const MediaSnapshot& snapshot, const Resolver
 std::string SubtitleStreamUrl(const std::string& server, const std::string& itemId, const std::string& sourceId,
                               const std::optional<std::string>& path, const std::optional<std::string>& codec,
                               const std::optional<std::int32_t>& index);
+
+// A server's stream in the common terms. Emby: the Dolby Vision sub-type description as the Dolby
+// profile; Jellyfin: "Profile <DvProfile>". The external address is left to the resolver.
+StreamFacts FactsOf(const emby::MediaStream& stream);
+StreamFacts FactsOf(const jellyfin::MediaStream& stream);
+// Whether a stream is worth describing (Emby: no unknown, attachment or data stream; Jellyfin: no
+// data stream).
+bool IsDescribed(const emby::MediaStream& stream);
+bool IsDescribed(const jellyfin::MediaStream& stream);
+
+// The facts of a resolver's track streams; `url` gives an external stream's address.
+template <class Stream, class Url>
+std::vector<StreamFacts> TrackFacts(const std::optional<std::vector<Stream>>& streams, Url url) {
+    std::vector<StreamFacts> out;
+    for (const auto& stream : streams.value_or(std::vector<Stream>{})) {
+        out.push_back(FactsOf(stream));
+        if (out.back().IsExternalUrl) out.back().ExternalUrl = url(stream);
+    }
+    return out;
+}
+
+// The described streams of a source, in source order; none without a source.
+template <class Source>
+std::vector<StreamFacts> DescribedFacts(Source* source) {
+    std::vector<StreamFacts> out;
+    if (source && source->MediaStreams)
+        for (auto& stream : *source->MediaStreams)
+            if (auto* present = Present(stream); present && IsDescribed(*present)) out.push_back(FactsOf(*present));
+    return out;
+}
 
 }  // namespace rz::app::connectors

@@ -10,6 +10,8 @@
 #include "FakeJellyfinServer.h"
 #include "app/servers/EmbyMediaServer.h"
 #include "app/servers/JellyfinMediaServer.h"
+#include "app/sources/emby/EmbyMediaSourceResolver.h"
+#include "app/sources/jellyfin/JellyfinMediaSourceResolver.h"
 #include "clients/emby/ApiClient.h"
 #include "clients/emby/EmbyAuthInfo.h"
 #include "clients/emby/EmbyKnownTokenAuthenticator.h"
@@ -52,8 +54,13 @@ public:
     EmbyFake() {
         emby::EmbyAuthInfo info(kUserId, "RarezoRurozo", "host", "dev-1", "1.2.3.4");
         auto authenticator = std::make_shared<emby::EmbyKnownTokenAuthenticator>(info, "tok");
-        _server = std::make_shared<EmbyMediaServer>(
-            std::make_shared<emby::ApiClient>(_fake.Url(), authenticator, "RarezoRurozo/1.2.3.4"), kUserId);
+        _client = std::make_shared<emby::ApiClient>(_fake.Url(), authenticator, "RarezoRurozo/1.2.3.4");
+        _server = std::make_shared<EmbyMediaServer>(_client, kUserId);
+    }
+    std::shared_ptr<IPlayerSourceResolver> CreateSourceResolver(MediaSnapshotPtr snapshot,
+                                                                ResolverEnvironment environment) override {
+        return std::make_shared<EmbyMediaSourceResolver>(std::move(snapshot), EmbyConnection{_client, {}},
+                                                         std::move(environment));
     }
     core::ConnectorType Type() const override { return core::ConnectorType::Emby; }
     std::shared_ptr<IMediaServer> Server() override { return _server; }
@@ -75,6 +82,7 @@ public:
 
 private:
     emby::test::FakeEmbyServer _fake;
+    std::shared_ptr<emby::ApiClient> _client;
     std::shared_ptr<EmbyMediaServer> _server;
 };
 
@@ -85,8 +93,13 @@ public:
         options.ServerUrl = _fake.Url() + "/";
         options.Identity = {"RarezoRurozo", "host", "dev-1", "1.2.3.4"};
         options.AccessToken = "tok";
-        _server = std::make_shared<JellyfinMediaServer>(std::make_shared<jellyfin::JellyfinClient>(std::move(options)),
-                                                        *json::Guid::Parse(kUserId));
+        _client = std::make_shared<jellyfin::JellyfinClient>(std::move(options));
+        _server = std::make_shared<JellyfinMediaServer>(_client, *json::Guid::Parse(kUserId));
+    }
+    std::shared_ptr<IPlayerSourceResolver> CreateSourceResolver(MediaSnapshotPtr snapshot,
+                                                                ResolverEnvironment environment) override {
+        return std::make_shared<JellyfinMediaSourceResolver>(std::move(snapshot), JellyfinConnection{_client},
+                                                             std::move(environment));
     }
     core::ConnectorType Type() const override { return core::ConnectorType::Jellyfin; }
     std::shared_ptr<IMediaServer> Server() override { return _server; }
@@ -106,6 +119,7 @@ public:
 
 private:
     jellyfin::test::FakeJellyfinServer _fake;
+    std::shared_ptr<jellyfin::JellyfinClient> _client;
     std::shared_ptr<JellyfinMediaServer> _server;
 };
 
@@ -128,6 +142,15 @@ QCoro::Task<bool> FakeLibrary::ConfirmAsync(QString, QString text) {
 QCoro::Task<> FakeLibrary::OpenPlayerAsync(MediaSnapshotPtr snapshot) {
     Played.push_back(std::move(snapshot));
     co_return;
+}
+
+QCoro::Task<std::shared_ptr<IPlayerSourceResolver>> FakeLibrary::CreateSourceResolverAsync(MediaSnapshotPtr snapshot) {
+    ResolverEnvironment environment;
+    environment.Settings = std::shared_ptr<kit::ISettingsToolkit>(std::shared_ptr<void>(), &_settings);
+    environment.PackageVersion = "1.2.3.4";
+    environment.DeviceId = "dev-1";
+    environment.LocalFolder = _home.Path();
+    co_return _fake->CreateSourceResolver(std::move(snapshot), std::move(environment));
 }
 
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/library/items/LibraryContext.h"
+#include "app/servers/ResolverEnvironment.h"
 #include "support/TempHome.h"
 #include "ui-kit/SharedSettingsToolkit.h"
 
@@ -54,6 +55,9 @@ public:
     virtual std::string ImageRoot() const = 0;
     // The items path of the user's items query.
     virtual std::string ItemsPath() const = 0;
+    // A source resolver of the server's kind over its client.
+    virtual std::shared_ptr<IPlayerSourceResolver> CreateSourceResolver(MediaSnapshotPtr snapshot,
+                                                                        ResolverEnvironment environment) = 0;
 
     static std::unique_ptr<FakeServer> Make(core::ConnectorType type);
 };
@@ -80,6 +84,7 @@ public:
     QCoro::Task<bool> ConfirmAsync(QString title, QString text) override;
     std::optional<ConnectorConfig> Config() const override { return OpenConfig; }
     QCoro::Task<> OpenPlayerAsync(MediaSnapshotPtr snapshot) override;
+    QCoro::Task<std::shared_ptr<IPlayerSourceResolver>> CreateSourceResolverAsync(MediaSnapshotPtr snapshot) override;
 
     std::string ConfigIdValue = "cfg-1";
     std::optional<ConnectorConfig> OpenConfig;

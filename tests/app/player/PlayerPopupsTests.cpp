@@ -15,7 +15,7 @@
 #include "app/sources/local/LocalPlayerConnectorViewModel.h"
 #include "app/sources/smb/SmbPlayerConnectorViewModel.h"
 #include "app/sources/webdav/WebDavPlayerConnectorViewModel.h"
-#include "app/player/TrackItemViewModel.h"
+#include "app/common/TrackItemViewModel.h"
 #include "app/common/ResourceToolkit.h"
 
 namespace rz::app::test {

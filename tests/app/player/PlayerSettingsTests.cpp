@@ -7,7 +7,7 @@
 #include "MpvFixtures.h"
 #include "PlayerTestSupport.h"
 #include "app/common/SettingsToolkit.h"
-#include "app/player/TrackItemViewModel.h"
+#include "app/common/TrackItemViewModel.h"
 #include "clients/emby/ApiClient.h"
 #include "clients/emby/Records.h"
 #include "clients/jellyfin/JellyfinContract.h"

@@ -4,7 +4,7 @@
 #include "PlayerTestSupport.h"
 #include "app/player/ChapterItemViewModel.h"
 #include "app/player/PlayerPart.h"
-#include "app/player/TrackItemViewModel.h"
+#include "app/common/TrackItemViewModel.h"
 #include "app/common/AppToolkit.h"
 #include "app/common/SettingsToolkit.h"
 #include <fstream>

@@ -55,4 +55,17 @@ QCoro::Task<> KernelLibraryContext::OpenPlayerAsync(MediaSnapshotPtr snapshot) {
     co_await open;
 }
 
+QCoro::Task<std::shared_ptr<IPlayerSourceResolver>> KernelLibraryContext::CreateSourceResolverAsync(
+    MediaSnapshotPtr snapshot) {
+    const auto* kind = snapshot ? snapshot->Kind() : nullptr;
+    if (!kind || !kind->CreateSourceResolver) co_return std::shared_ptr<IPlayerSourceResolver>();
+    auto session = std::make_shared<PlaybackSession>();
+    if (kind->OpenSessionAsync) {
+        auto open = kind->OpenSessionAsync(_kernel);
+        session = co_await open;
+        if (!session) co_return std::shared_ptr<IPlayerSourceResolver>();
+    }
+    co_return kind->CreateSourceResolver(snapshot, *session);
+}
+
 }  // namespace rz::app

@@ -28,6 +28,7 @@ public:
     QCoro::Task<bool> ConfirmAsync(QString title, QString text) override;
     std::optional<ConnectorConfig> Config() const override;
     QCoro::Task<> OpenPlayerAsync(MediaSnapshotPtr snapshot) override;
+    QCoro::Task<std::shared_ptr<IPlayerSourceResolver>> CreateSourceResolverAsync(MediaSnapshotPtr snapshot) override;
 
 private:
     kit::Kernel& _kernel;

@@ -45,6 +45,9 @@ public:
     virtual std::optional<ConnectorConfig> Config() const = 0;
     // Opens the request in a player (the application's, by its settings).
     virtual QCoro::Task<> OpenPlayerAsync(MediaSnapshotPtr snapshot) = 0;
+    // A new source resolver of the request's kind (SourceKind::CreateSourceResolver over the kind's
+    // connection); null when the kind has none or its connection cannot be made now.
+    virtual QCoro::Task<std::shared_ptr<IPlayerSourceResolver>> CreateSourceResolverAsync(MediaSnapshotPtr snapshot) = 0;
 };
 
 using LibraryContextPtr = std::shared_ptr<LibraryContext>;

@@ -534,4 +534,20 @@ bool EmbyMediaSourceResolver::FallBackToNextSource() {
     return true;
 }
 
+QCoro::Task<std::vector<StreamFacts>> EmbyMediaSourceResolver::GetAudioStreamsAsync() {
+    auto self = shared_from_this();
+    auto audios = co_await GetAudiosAsync();
+    co_return connectors::TrackFacts(audios, [](const auto&) { return std::string(); });
+}
+
+QCoro::Task<std::vector<StreamFacts>> EmbyMediaSourceResolver::GetSubtitleStreamsAsync() {
+    auto self = shared_from_this();
+    auto subtitles = co_await GetSubtitlesAsync();
+    co_return connectors::TrackFacts(subtitles, [this](const auto& stream) { return GetSubtitleUrl(stream); });
+}
+
+std::vector<StreamFacts> EmbyMediaSourceResolver::GetDescribedStreams() {
+    return connectors::DescribedFacts(GetSourceInfo().get());
+}
+
 }  // namespace rz::app

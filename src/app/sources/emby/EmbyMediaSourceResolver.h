@@ -47,6 +47,9 @@ public:
     QCoro::Task<std::optional<std::vector<TrackEntry>>> GetSubtitleEntriesAsync() override;
     std::vector<mpv::MpvChapterInfo> GetChapterEntries() const override;
     bool FallBackToNextSource() override;
+    QCoro::Task<std::vector<StreamFacts>> GetAudioStreamsAsync() override;
+    QCoro::Task<std::vector<StreamFacts>> GetSubtitleStreamsAsync() override;
+    std::vector<StreamFacts> GetDescribedStreams() override;
 
     QCoro::Task<std::optional<std::vector<emby::MediaSourceInfo>>> GetSourcesAsync();
     QCoro::Task<std::optional<std::vector<emby::MediaStream>>> GetAudiosAsync();
@@ -60,8 +63,8 @@ public:
     std::optional<std::string> GetCurrentSessionId() const;
     bool IsPrimaryPlaybackFailed() const { return _isPrimaryPlaybackFailed; }
     void MarkPrimaryPlaybackFailed();
-    void ResetSource(MediaSnapshotPtr snapshot);
-    void ResetPreferSourceId(const std::optional<std::string>& id);
+    void ResetSource(MediaSnapshotPtr snapshot) override;
+    void ResetPreferSourceId(const std::optional<std::string>& id) override;
     // The shared load: requests once, later calls return at once (or wait for the pending one).
     QCoro::Task<> LoadMediaInfoAsync();
     std::string GetSubtitleUrl(const emby::MediaStream& stream);

@@ -357,4 +357,20 @@ std::vector<mpv::MpvChapterInfo> JellyfinMediaSourceResolver::GetChapterEntries(
 
 bool JellyfinMediaSourceResolver::FallBackToNextSource() { return false; }
 
+QCoro::Task<std::vector<StreamFacts>> JellyfinMediaSourceResolver::GetAudioStreamsAsync() {
+    auto self = shared_from_this();
+    auto audios = co_await GetAudiosAsync();
+    co_return connectors::TrackFacts(audios, [](const auto&) { return std::string(); });
+}
+
+QCoro::Task<std::vector<StreamFacts>> JellyfinMediaSourceResolver::GetSubtitleStreamsAsync() {
+    auto self = shared_from_this();
+    auto subtitles = co_await GetSubtitlesAsync();
+    co_return connectors::TrackFacts(subtitles, [this](const auto& stream) { return GetSubtitleUrl(stream); });
+}
+
+std::vector<StreamFacts> JellyfinMediaSourceResolver::GetDescribedStreams() {
+    return connectors::DescribedFacts(GetSourceInfo().get());
+}
+
 }  // namespace rz::app

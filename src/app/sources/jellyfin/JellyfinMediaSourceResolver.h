@@ -49,6 +49,9 @@ public:
     QCoro::Task<std::optional<std::vector<TrackEntry>>> GetSubtitleEntriesAsync() override;
     std::vector<mpv::MpvChapterInfo> GetChapterEntries() const override;
     bool FallBackToNextSource() override;
+    QCoro::Task<std::vector<StreamFacts>> GetAudioStreamsAsync() override;
+    QCoro::Task<std::vector<StreamFacts>> GetSubtitleStreamsAsync() override;
+    std::vector<StreamFacts> GetDescribedStreams() override;
 
     QCoro::Task<mpv::MpvMediaSource> BuildSourceAsync();
     QCoro::Task<std::optional<std::vector<jellyfin::MediaSourceInfo>>> GetSourcesAsync();
@@ -60,8 +63,8 @@ public:
     std::shared_ptr<jellyfin::MediaSourceInfo> GetSourceInfo();
     // Throws std::logic_error "Play session ID is not initialized." before a load gave one.
     std::string GetCurrentSessionId() const;
-    void ResetSource(MediaSnapshotPtr snapshot);
-    void ResetPreferSourceId(const std::optional<std::string>& sourceId);
+    void ResetSource(MediaSnapshotPtr snapshot) override;
+    void ResetPreferSourceId(const std::optional<std::string>& sourceId) override;
     QCoro::Task<> LoadMediaInfoAsync();
     void ResetCurrentSourceDefaultTrackIndex();
     void EnsureSingleDefaultTrack();

@@ -1,4 +1,4 @@
-#include "app/player/TrackItemViewModel.h"
+#include "app/common/TrackItemViewModel.h"
 
 namespace rz::app {
 

@@ -4,16 +4,19 @@
 #include <memory>
 
 #include <QString>
+#include <QtQml/qqml.h>
 
-#include "app/player/PlayerTrackRules.h"
+#include "app/common/IServerMediaSource.h"
 #include "ui-kit/Command.h"
 #include "ui-kit/ViewModelBase.h"
 
 namespace rz::app {
 
 // One audio or subtitle entry of the player. Equal by class and Id.
-class TrackItemViewModel : public kit::ViewModelBase {
+class TrackItemViewModel : public rz::kit::ViewModelBase {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Track entries are created by their lists.")
     Q_PROPERTY(QString name READ NameText NOTIFY nameChanged)
     Q_PROPERTY(QString subtitle READ SubtitleText NOTIFY subtitleChanged)
     Q_PROPERTY(bool isSelected READ IsSelected NOTIFY isSelectedChanged)
@@ -46,14 +49,18 @@ private:
     kit::Command* _activeCommand = nullptr;
 };
 
-class AudioItemViewModel : public TrackItemViewModel {
+class AudioItemViewModel : public rz::app::TrackItemViewModel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Track entries are created by their lists.")
 public:
     using TrackItemViewModel::TrackItemViewModel;
 };
 
-class SubtitleItemViewModel : public TrackItemViewModel {
+class SubtitleItemViewModel : public rz::app::TrackItemViewModel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Track entries are created by their lists.")
 public:
     using TrackItemViewModel::TrackItemViewModel;
 };

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <QString>
+#include <QtQml/qqml.h>
 
 #include "ui-kit/Command.h"
 #include "ui-kit/ViewModelBase.h"
@@ -12,8 +13,10 @@
 namespace rz::app {
 
 // One media source (version) of the item. Equal by Id.
-class SourceItemViewModel : public kit::ViewModelBase {
+class SourceItemViewModel : public rz::kit::ViewModelBase {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Source entries are created by their lists.")
     Q_PROPERTY(QString name READ NameText CONSTANT)
     Q_PROPERTY(QString subtitle READ SubtitleText CONSTANT)
     Q_PROPERTY(bool isSelected READ IsSelected NOTIFY isSelectedChanged)

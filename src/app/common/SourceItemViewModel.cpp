@@ -1,4 +1,4 @@
-#include "app/player/SourceItemViewModel.h"
+#include "app/common/SourceItemViewModel.h"
 
 namespace rz::app {
 
