@@ -32,11 +32,14 @@ Item {
         scrollTo(isNaN(target) || target <= 0 ? 0 : target)
     }
     function pageRight() { scrollTo(list.contentX - list.originX + list.width) }
-    // Centres the card at the index in the view.
+    // Centres the card at the index in the view; the row's extent comes from the cards' pitch, as the
+    // view may not have measured its content yet.
     function centerOn(index) {
         if (index < 0) return
         const pitch = root.cardWidth + root.spacing
-        scrollTo(index * pitch - list.width * 0.5 + root.cardWidth / 2)
+        const max = Math.max(0, list.count * pitch - root.spacing - list.width)
+        scroll.to = Math.min(max, Math.max(0, index * pitch - list.width * 0.5 + root.cardWidth / 2)) + list.originX
+        scroll.restart()
     }
 
     implicitHeight: cardHeight

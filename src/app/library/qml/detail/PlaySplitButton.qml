@@ -34,6 +34,10 @@ Item {
         bottomInset: 0
         Accessible.name: root.primaryText
         onClicked: root.play()
+        background: Rectangle {
+            radius: Theme.cornerRadiusSmall
+            color: main.enabled ? (main.hovered || main.down ? Qt.lighter(Theme.accent, 1.12) : Theme.accent) : Theme.surfaceRaised
+        }
         contentItem: ColumnLayout {
             spacing: 0
             Label {
@@ -84,6 +88,10 @@ Item {
         bottomInset: 0
         Accessible.name: "\u2026"
         onClicked: if (root.menu) root.menu.popup(arrow, 0, arrow.height)
+        background: Rectangle {
+            radius: Theme.cornerRadiusSmall
+            color: arrow.hovered || arrow.down ? Qt.lighter(Theme.accent, 1.12) : Theme.accent
+        }
         contentItem: KitIcon { name: "ChevronDown"; size: 14; color: Theme.accentText }
     }
     // Texts measured for the height.
