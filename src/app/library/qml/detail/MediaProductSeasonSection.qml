@@ -54,6 +54,21 @@ MediaProductControlBase {
                 width: Math.min(Math.max(180, implicitWidth), 280, column.width)
                 model: root.seasons
                 displayText: root.current ? root.current.name : ""
+                implicitHeight: Theme.controlHeight + Theme.spacing
+                background: Rectangle {
+                    radius: Theme.cornerRadius
+                    color: seasonList.hovered ? Theme.surfaceHover : Theme.surfaceRaised
+                    border.width: seasonList.visualFocus ? Theme.focusWidth : 1
+                    border.color: seasonList.visualFocus ? Theme.accent : Theme.stroke
+                }
+                contentItem: Label {
+                    leftPadding: Theme.spacingLarge
+                    text: seasonList.displayText
+                    font: Theme.bodyStrongFont
+                    color: Theme.textPrimary
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                }
                 currentIndex: root.indexOfCurrent()
                 delegate: ItemDelegate {
                     required property var item
