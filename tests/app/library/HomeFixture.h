@@ -8,6 +8,9 @@
 #include "LibraryTestSupport.h"
 #include "ui-kit/Kernel.h"
 
+class QQuickItem;
+class QQuickWindow;
+
 namespace rz::app::test {
 
 struct HomePaths {
@@ -30,5 +33,8 @@ std::string View(int n, const std::string& name, const std::string& collectionTy
 std::string Joined(const SeenRequest& request, const std::string& key);
 // Gives the program's string tables in the language to the shared kernel; cleared when the result goes.
 std::shared_ptr<kit::Kernel> UseStringTables(const std::string& language = "en-US");
+// The visible items of the name in the window, through the visual tree (popups and a repeater's items
+// included, which are no QObject children).
+std::vector<QQuickItem*> ShownItems(QQuickWindow& window, const char* name);
 
 }  // namespace rz::app::test

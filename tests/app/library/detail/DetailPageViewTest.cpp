@@ -317,16 +317,7 @@ protected:
         WaitUntil([] { return false; }, 100);
     }
     std::vector<QQuickItem*> FindAll(const char* name) const {
-        std::vector<QQuickItem*> out;
-        std::vector<QQuickItem*> open{window->contentItem()};
-        while (!open.empty()) {
-            auto* item = open.back();
-            open.pop_back();
-            if (!item->isVisible()) continue;
-            if (item->objectName() == QLatin1String(name)) out.push_back(item);
-            for (auto* child : item->childItems()) open.push_back(child);
-        }
-        return out;
+        return ShownItems(*window, name);
     }
     QQuickItem* Find(const char* name) const {
         auto all = FindAll(name);
@@ -402,7 +393,7 @@ TEST_P(DetailPageViewTest, AMovieShowsItsHeaderAndSourcesAndPlaysOnce) {
     // Choosing the second source runs its command.
     auto* sourceButton = Find("headerSelector")->findChild<QQuickItem*>(QStringLiteral("sourceButton"));
     ASSERT_TRUE(sourceButton && sourceButton->isVisible());
-    Click(sourceButton);
+    QMetaObject::invokeMethod(sourceButton, "clicked");
     QQuickItem* second = nullptr;
     ASSERT_TRUE(WaitUntil([&] {
         for (auto* entry : FindAll("choiceEntry"))

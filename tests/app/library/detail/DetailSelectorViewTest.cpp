@@ -97,16 +97,7 @@ protected:
     QQuickItem* Part(const char* name) const { return window->findChild<QQuickItem*>(QString::fromLatin1(name)); }
     // The visible items of the name, popups included (they hang in the window's overlay).
     std::vector<QQuickItem*> Shown(const char* name) const {
-        std::vector<QQuickItem*> out;
-        std::vector<QQuickItem*> open{window->contentItem()};
-        while (!open.empty()) {
-            auto* item = open.back();
-            open.pop_back();
-            if (!item->isVisible()) continue;
-            if (item->objectName() == QLatin1String(name)) out.push_back(item);
-            for (auto* child : item->childItems()) open.push_back(child);
-        }
-        return out;
+        return ShownItems(*window, name);
     }
     // How often the command of the n-th source ran.
     int Runs(int n) const {
