@@ -91,14 +91,16 @@ function(rz_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
-# rz_app_area(NAME DIRS folder... [URI module] [QML_DEPENDS module...] [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# rz_app_area(NAME DIRS folder... [URI module] [QML_SUBDIRS folder...] [QML_DEPENDS module...] [PUBLIC_LIBS ...]
+#             [PRIVATE_LIBS ...])
 # One area of the application as a static library: the .h/.cpp files of the listed folders (each read
 # without recursion, so a new folder joins no target by accident). With URI, the area is also a QML
-# module: its C++ types marked QML_ELEMENT and the files of <first folder>/qml/*.qml. No plugin: the
+# module: its C++ types marked QML_ELEMENT and the files of <first folder>/qml/*.qml and of the listed
+# QML_SUBDIRS of that qml folder (all at the module's top, by file name). No plugin: the
 # area's Initialize...Module function registers it with an engine. QML_DEPENDS names the modules whose
 # C++ types the area's view models use in their properties and methods, so that qmllint finds them.
 function(rz_app_area name)
-  cmake_parse_arguments(ARG "" "URI" "DIRS;QML_DEPENDS;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "URI" "DIRS;QML_SUBDIRS;QML_DEPENDS;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   set(sources)
   foreach(dir ${ARG_DIRS})
     file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
@@ -113,7 +115,11 @@ function(rz_app_area name)
   endif()
   if(ARG_URI)
     list(GET ARG_DIRS 0 home)
-    file(GLOB qml_files CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${home}/qml/*.qml)
+    set(qml_globs ${home}/qml/*.qml)
+    foreach(sub ${ARG_QML_SUBDIRS})
+      list(APPEND qml_globs ${home}/qml/${sub}/*.qml)
+    endforeach()
+    file(GLOB qml_files CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${qml_globs})
     foreach(qml_file ${qml_files})
       get_filename_component(qml_name ${qml_file} NAME)
       set_source_files_properties(${qml_file} PROPERTIES QT_RESOURCE_ALIAS ${qml_name})

@@ -50,15 +50,19 @@ const ListPage kListPages[] = {
 const char* const kFavoriteListPages[] = {"MediaFavoriteMoviePage", "MediaFavoriteSeriesPage",
                                           "MediaFavoriteEpisodePage", "MediaFavoritePeoplePage"};
 
-void RegisterPage(const QString& key, const QString& qmlPage, bool takesParameter,
-                  std::function<QObject*()> viewModel, bool refreshable = false) {
-    kit::ViewModels::Register(key + QStringLiteral("ViewModel"), std::move(viewModel));
+void RegisterPageType(const QString& key, const QString& qmlPage, bool takesParameter, bool refreshable) {
     PageType page;
     page.Source = QUrl(QStringLiteral("qrc:/qt/qml/RarezoRurozo/Library/%1.qml").arg(qmlPage));
     page.TakesParameter = takesParameter;
     page.Initializable = !takesParameter;
     page.Refreshable = refreshable;
     PageRegistry::Instance().Register(key, page);
+}
+
+void RegisterPage(const QString& key, const QString& qmlPage, bool takesParameter,
+                  std::function<QObject*()> viewModel, bool refreshable = false) {
+    kit::ViewModels::Register(key + QStringLiteral("ViewModel"), std::move(viewModel));
+    RegisterPageType(key, qmlPage, takesParameter, refreshable);
 }
 
 }  // namespace
@@ -141,10 +145,13 @@ void RegisterLibraryViewModels(kit::Kernel& kernel) {
         RegisterPage(key, key, false,
                      [&kernel, key]() -> QObject* { return kernel.GetRequiredService<LibraryViewModels>()->FavoriteList(key); });
     }
-    // The detail page's own registration (its QML page) comes with the page.
+    // The detail page's view model, one for the process.
     kit::ViewModels::Register(library_pages::kDetail + QStringLiteral("ViewModel"), [&kernel]() -> QObject* {
         return kernel.GetRequiredService<LibraryViewModels>()->DetailPage();
     });
+    // The detail page finds its view model under "MediaProductDetailPageViewModel"; activations of
+    // the window refresh it.
+    RegisterPageType(library_pages::kDetail, library_pages::kDetail, true, true);
     // One search page for both servers, under the page key each kind's search opens.
     for (const QString& key : {QStringLiteral("EmbySearchPage"), QStringLiteral("JellyfinSearchPage")})
         RegisterPage(key, QStringLiteral("MediaSearchPage"), true,

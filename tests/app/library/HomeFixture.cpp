@@ -1,5 +1,8 @@
 #include "HomeFixture.h"
 
+#include <QQuickItem>
+#include <QQuickWindow>
+
 #include <filesystem>
 
 #include "app/common/ResourceToolkit.h"
@@ -65,6 +68,19 @@ std::shared_ptr<kit::Kernel> UseStringTables(const std::string& language) {
     kernel->GetRequiredService<kit::ISettingsToolkit>()->WriteLocalSetting("AppLanguage", language);
     kit::ShareDependencies::SetKernel(kernel);
     return std::shared_ptr<kit::Kernel>(kernel.get(), [kernel](kit::Kernel*) { kit::ShareDependencies::SetKernel(nullptr); });
+}
+
+std::vector<QQuickItem*> ShownItems(QQuickWindow& window, const char* name) {
+    std::vector<QQuickItem*> out;
+    std::vector<QQuickItem*> open{window.contentItem()};
+    while (!open.empty()) {
+        auto* item = open.back();
+        open.pop_back();
+        if (!item->isVisible()) continue;
+        if (item->objectName() == QLatin1String(name)) out.push_back(item);
+        for (auto* child : item->childItems()) open.push_back(child);
+    }
+    return out;
 }
 
 }  // namespace rz::app::test

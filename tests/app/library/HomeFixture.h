@@ -9,6 +9,9 @@
 #include "app/common/MediaSnapshot.h"
 #include "ui-kit/Kernel.h"
 
+class QQuickItem;
+class QQuickWindow;
+
 namespace rz::app::test {
 
 struct HomePaths {
@@ -33,5 +36,8 @@ std::string Joined(const SeenRequest& request, const std::string& key);
 std::vector<std::string> PlayedIds(const MediaSnapshot& played);
 // Gives the program's string tables in the language to the shared kernel; cleared when the result goes.
 std::shared_ptr<kit::Kernel> UseStringTables(const std::string& language = "en-US");
+// The visible items of the name in the window, through the visual tree (popups and a repeater's items
+// included, which are no QObject children).
+std::vector<QQuickItem*> ShownItems(QQuickWindow& window, const char* name);
 
 }  // namespace rz::app::test

@@ -7,13 +7,15 @@ import RarezoRurozo.Common
 // An episode card: a wide cover with the watched share, "S1E5" and the duration over it, the episode
 // and its series below. Click activates the entry where its owner says what that does, else opens
 // the episode's details; the menu offers playing, the details, the marks and clearing the cached
-// danmaku of the episode.
+// danmaku of the episode. A host may hide the played and favourite
+// badges.
 CardControl {
     id: card
     objectName: "episodeCard"
 
     property var item: null
     property bool coverReady: false
+    property bool isFavoriteIconVisible: true
 
     padding: Theme.spacingSmall
     onClicked: {
@@ -73,10 +75,12 @@ CardControl {
                 }
             }
             Row {
+                objectName: "badges"
                 anchors.top: parent.top
                 anchors.right: parent.right
                 anchors.margins: Theme.spacingSmall
                 spacing: Theme.spacingSmall
+                visible: card.isFavoriteIconVisible
                 Badge {
                     visible: card.item !== null && card.item.isFavorited
                     text: "\u2665"

@@ -1,0 +1,10 @@
+import QtQuick
+import QtQuick.Controls
+import RarezoRurozo.Kit
+
+// The heading of a section of the detail page.
+Label {
+    font: Theme.subtitleFont
+    color: Theme.textPrimary
+    elide: Text.ElideRight
+}

@@ -1,0 +1,126 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import RarezoRurozo.Kit
+
+// A choice of the source and track selector: the chosen entry's name and second line, and a list of
+// every entry that opens below it. Picking an entry runs its command (the page makes the choice) and
+// closes the list. With `fixed` it only shows the entry and opens nothing.
+AbstractButton {
+    id: root
+
+    property var entries: null
+    property var selected: null
+    property bool fixed: false
+    property string kindName
+    readonly property alias popup: choices
+
+    hoverEnabled: !fixed
+    focusPolicy: fixed ? Qt.NoFocus : Qt.StrongFocus
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+    implicitHeight: Math.max(Theme.controlHeight + Theme.spacing, lines.implicitHeight + 2 * Theme.spacing)
+    implicitWidth: 240
+    Accessible.name: kindName + ": " + (selected && selected.name ? selected.name : "")
+    onClicked: if (!fixed) choices.open()
+
+    background: Rectangle {
+        radius: Theme.cornerRadius
+        color: root.fixed ? "transparent" : (root.hovered || root.down ? Theme.surfaceHover : Theme.surfaceRaised)
+        border.width: root.visualFocus ? Theme.focusWidth : 1
+        border.color: root.visualFocus ? Theme.accent : Theme.stroke
+    }
+    contentItem: Item {
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: Theme.spacingLarge - root.leftPadding
+            anchors.rightMargin: Theme.spacing - root.rightPadding
+            spacing: Theme.spacing
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignVCenter
+                spacing: 0
+                Label {
+                    objectName: "choiceName"
+                    Layout.fillWidth: true
+                    text: root.selected && root.selected.name ? root.selected.name : ""
+                    font: Theme.bodyStrongFont
+                    color: Theme.textPrimary
+                    elide: Text.ElideRight
+                }
+                Label {
+                    objectName: "choiceSubtitle"
+                    Layout.fillWidth: true
+                    text: root.selected && root.selected.subtitle ? root.selected.subtitle : ""
+                    visible: text !== ""
+                    font: Theme.captionFont
+                    color: Theme.textSecondary
+                    elide: Text.ElideRight
+                }
+            }
+            KitIcon {
+                Layout.alignment: Qt.AlignVCenter
+                visible: !root.fixed
+                name: "ChevronDown"
+                size: 14
+                color: Theme.textSecondary
+            }
+        }
+    }
+    // The two lines, measured for the button's height.
+    ColumnLayout {
+        id: lines
+        visible: false
+        spacing: 0
+        Label { text: "Ag"; font: Theme.bodyStrongFont }
+        Label { text: "Ag"; font: Theme.captionFont }
+    }
+
+    Popup {
+        id: choices
+        objectName: "choiceList"
+        y: root.height + Theme.spacingSmall
+        width: Math.max(root.width, 240)
+        margins: Theme.spacing
+        padding: Theme.spacingSmall
+        implicitHeight: Math.min(list.contentHeight + 2 * padding, 360)
+
+        ListView {
+            id: list
+            anchors.fill: parent
+            clip: true
+            model: root.entries
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+            delegate: ItemDelegate {
+                id: entry
+                required property var modelData
+                objectName: "choiceEntry"
+                width: ListView.view.width
+                highlighted: modelData !== null && modelData.isSelected
+                onClicked: {
+                    if (modelData && modelData.activeCommand) modelData.activeCommand.execute()
+                    choices.close() // qmllint disable unqualified
+                }
+                contentItem: ColumnLayout {
+                    spacing: 0
+                    Label {
+                        Layout.fillWidth: true
+                        text: entry.modelData && entry.modelData.name ? entry.modelData.name : ""
+                        font: Theme.bodyFont
+                        color: Theme.textPrimary
+                        elide: Text.ElideRight
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        text: entry.modelData && entry.modelData.subtitle ? entry.modelData.subtitle : ""
+                        visible: text !== ""
+                        font: Theme.captionFont
+                        color: Theme.textSecondary
+                        elide: Text.ElideRight
+                    }
+                }
+            }
+        }
+    }
+}
