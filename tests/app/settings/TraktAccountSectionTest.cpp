@@ -27,7 +27,7 @@ using trakt::test::FakeTraktServer;
 
 const char* kCode =
     R"({"device_code":"dev-1","user_code":"AB12CD34","verification_url":"https://trakt.example/activate",)"
-    R"("expires_in":600,"interval":1})";
+    R"("expires_in":100000,"interval":1})";
 const char* kTokens =
     R"({"access_token":"access-9","token_type":"bearer","expires_in":7776000,"refresh_token":"refresh-9",)"
     R"("scope":"public","created_at":1900000000})";
