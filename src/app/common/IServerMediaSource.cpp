@@ -13,4 +13,10 @@ std::string LocalizedByteSizeText(std::int64_t bytes) {
     return text;
 }
 
+std::string LocalizedNumberText(double value) {
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'f', QLocale::FloatingPointShortest).toStdString();
+}
+
 }  // namespace rz::app

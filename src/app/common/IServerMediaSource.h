@@ -86,5 +86,8 @@ public:
 // A byte size with up to two decimals and its unit, written with the current locale's decimal
 // separator.
 std::string LocalizedByteSizeText(std::int64_t bytes);
+// A number in the shortest form that reads back the same, with the current locale's decimal
+// separator and no grouping.
+std::string LocalizedNumberText(double value);
 
 }  // namespace rz::app

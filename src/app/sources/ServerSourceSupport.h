@@ -12,6 +12,7 @@
 #include "app/sources/TrackRules.h"
 #include "clients/emby/Records.h"
 #include "clients/jellyfin/MediaRecords.h"
+#include "core/Text.h"
 
 // What the Emby and Jellyfin source resolvers share over their servers' records: the sources and
 // streams of a playback-information response, the default tracks and the external subtitle address.
@@ -83,6 +84,26 @@ StreamFacts FactsOf(const jellyfin::MediaStream& stream);
 // data stream).
 bool IsDescribed(const emby::MediaStream& stream);
 bool IsDescribed(const jellyfin::MediaStream& stream);
+
+// The entries of media sources: the name (`unnamed` when the server gives none) and the line of the
+// first video stream's title, the bit rate in binary megabits ("7.6 Mbps") and the size.
+template <class Source, class StreamType>
+std::vector<SourceEntry> SourceEntriesOf(std::vector<Source>& sources, StreamType video, const std::string& unnamed) {
+    std::vector<SourceEntry> entries;
+    for (auto& source : sources) {
+        std::vector<std::string> parts;
+        if (auto videos = StreamsOf(source, video); !videos.empty() && !videos.front()->DisplayTitle.value_or("").empty())
+            parts.push_back(*videos.front()->DisplayTitle);
+        if (source.Bitrate && *source.Bitrate > 0)
+            parts.push_back(LocalizedNumberText(core::RoundHalfEven(*source.Bitrate / 1048576.0, 1)) + " Mbps");
+        if (source.Size && *source.Size > 0) parts.push_back(LocalizedByteSizeText(*source.Size));
+        std::optional<std::string> line;
+        for (const auto& part : parts) line = (line ? *line + " / " : std::string()) + part;
+        entries.push_back({source.Id.value_or(""), source.Name.value_or(unnamed), line,
+                           static_cast<double>(source.Bitrate.value_or(0))});
+    }
+    return entries;
+}
 
 // The facts of a resolver's track streams; `url` gives an external stream's address.
 template <class Stream, class Url>

@@ -468,29 +468,8 @@ bool EmbyMediaSourceResolver::ListsSources() const { return true; }
 QCoro::Task<std::vector<SourceEntry>> EmbyMediaSourceResolver::GetSourceEntriesAsync() {
     auto self = shared_from_this();
     auto sources = co_await GetSourcesAsync();
-    std::vector<SourceEntry> entries;
-    for (const auto& source : sources.value_or(std::vector<emby::MediaSourceInfo>{})) {
-        std::vector<std::string> parts;
-        if (source.MediaStreams) {
-            auto& streams = *source.MediaStreams;
-            auto video = std::find_if(streams.begin(), streams.end(),
-                                      [](const auto& m) { return m && m->Type == emby::MediaStreamType::Video; });
-            if (video != streams.end() && (*video)->DisplayTitle && !(*video)->DisplayTitle->empty())
-                parts.push_back(*(*video)->DisplayTitle);
-        }
-        if (source.Bitrate && *source.Bitrate > 0)
-            parts.push_back(QLocale().toString(core::RoundHalfEven(*source.Bitrate / 1048576.0, 1)).toStdString() + " Mbps");
-        if (source.Size && *source.Size > 0) parts.push_back(LocalizedByteSizeText(*source.Size));
-        std::optional<std::string> subtitle;
-        if (!parts.empty()) {
-            std::string joined;
-            for (const auto& part : parts) joined += (joined.empty() ? "" : " / ") + part;
-            subtitle = joined;
-        }
-        entries.push_back({source.Id.value_or(""), source.Name.value_or(""), subtitle,
-                           static_cast<double>(source.Bitrate.value_or(0))});
-    }
-    co_return entries;
+    auto list = std::move(sources).value_or(std::vector<emby::MediaSourceInfo>{});
+    co_return connectors::SourceEntriesOf(list, emby::MediaStreamType::Video, std::string());
 }
 
 std::optional<std::string> EmbyMediaSourceResolver::GetChosenSourceId() {

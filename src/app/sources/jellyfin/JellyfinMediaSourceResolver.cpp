@@ -316,9 +316,17 @@ void JellyfinMediaSourceResolver::ResetCurrentSourceDefaultTrackIndex() {
 
 bool JellyfinMediaSourceResolver::ListsSources() const { return false; }
 
-QCoro::Task<std::vector<SourceEntry>> JellyfinMediaSourceResolver::GetSourceEntriesAsync() { co_return {}; }
+QCoro::Task<std::vector<SourceEntry>> JellyfinMediaSourceResolver::GetSourceEntriesAsync() {
+    auto self = shared_from_this();
+    auto sources = co_await GetSourcesAsync();
+    auto list = std::move(sources).value_or(std::vector<jellyfin::MediaSourceInfo>{});
+    co_return connectors::SourceEntriesOf(list, jellyfin::MediaStreamType::Video, std::string("--"));
+}
 
-std::optional<std::string> JellyfinMediaSourceResolver::GetChosenSourceId() { return std::nullopt; }
+std::optional<std::string> JellyfinMediaSourceResolver::GetChosenSourceId() {
+    if (auto chosen = GetSourceInfo()) return chosen->Id.value_or("");
+    return std::nullopt;
+}
 
 QCoro::Task<std::optional<std::vector<TrackEntry>>> JellyfinMediaSourceResolver::GetAudioEntriesAsync() {
     auto self = shared_from_this();

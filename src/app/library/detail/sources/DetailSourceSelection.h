@@ -1,16 +1,16 @@
 #pragma once
 
+#include <QtQml/qqml.h>
+#include <qcoro/qcorotask.h>
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QtQml/qqml.h>
-
-#include <qcoro/qcorotask.h>
-
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "app/common/QmlSequences.h"
@@ -44,8 +44,8 @@ class DetailSourceSelection : public rz::kit::ViewModelBase {
                    selectedSourceChanged)
     Q_PROPERTY(rz::app::AudioItemViewModel* selectedAudio READ SelectedAudio WRITE SetSelectedAudio NOTIFY
                    selectedAudioChanged)
-    Q_PROPERTY(rz::app::SubtitleItemViewModel* selectedSubtitle READ SelectedSubtitle WRITE SetSelectedSubtitle
-                   NOTIFY selectedSubtitleChanged)
+    Q_PROPERTY(rz::app::SubtitleItemViewModel* selectedSubtitle READ SelectedSubtitle WRITE SetSelectedSubtitle NOTIFY
+                   selectedSubtitleChanged)
     Q_PROPERTY(QList<QObject*> medias READ medias NOTIFY mediasChanged)
     Q_PROPERTY(bool isSourceOrTrackSelectable READ IsSourceOrTrackSelectable NOTIFY isSourceOrTrackSelectableChanged)
     Q_PROPERTY(bool isPlayButtonEnabled READ IsPlayButtonEnabled NOTIFY isPlayButtonEnabledChanged)
@@ -122,6 +122,33 @@ signals:
     void mediaResetEnded();
 
 private:
+    // The page resolver's server lists; fails without a resolver.
+    IServerMediaSource& Media() const;
+    // Drops what a reset or selection still running would set.
+    void Supersede();
+    QCoro::Task<std::vector<SourceItemViewModel*>> LoadSourcesAsync();
+    void ReloadMediaInformation();
+    void ClearMedias();
+    void UpdateIsSourceOrTrackSelectable();
+    void SetIsSourceOrTrackSelectable(bool value);
+    void SetIsMediaInformationEmpty(bool value);
+    // "1_<configuration>_<season shown, else the page's item>", the start of the track keys.
+    std::string TrackKeyPrefix() const;
+    template <class Entry>
+    Entry* MakeTrack(TrackEntry entry);
+    // Shows the tracks after the unset entry.
+    template <class Entry>
+    void ShowTracks(std::vector<Entry*>& field, bool& has, std::vector<Entry*> list, StringNames unsetText,
+                    void (DetailSourceSelection::*notify)());
+    // Replaces a list (none: null); the old entries go once no selection holds them.
+    template <class Entry>
+    void SetTracks(std::vector<Entry*>& field, bool& has, std::type_identity_t<std::optional<std::vector<Entry*>>> list,
+                   void (DetailSourceSelection::*notify)());
+    void SetSources(std::optional<std::vector<SourceItemViewModel*>> list);
+    template <class Entry>
+    void Retire(const std::vector<Entry*>& entries);
+    void SweepRetired();
+
     LibraryContextPtr _context;
     Scope _scope;
     std::shared_ptr<IPlayerSourceResolver> _resolver;
@@ -139,6 +166,8 @@ private:
     bool _isSourceOrTrackSelectable = false;
     bool _isPlayButtonEnabled = false;
     bool _isMediaInformationEmpty = true;
+    std::uint64_t _generation = 0;  // bumped by every reset; older loads drop their results
+    std::vector<QPointer<QObject>> _retired;
 };
 
 }  // namespace rz::app

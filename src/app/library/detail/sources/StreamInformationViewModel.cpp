@@ -2,8 +2,17 @@
 
 #include "app/common/ResourceToolkit.h"
 #include "app/sources/ServerSourceSupport.h"
+#include "core/Text.h"
 
 namespace rz::app {
+
+std::string StreamFileName(const std::string& path, bool withExtension) {
+    auto slash = path.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (!withExtension)
+        if (auto dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
+    return name;
+}
 
 NameValueItemViewModel::NameValueItemViewModel(QString name, QString value, QObject* parent)
     : rz::kit::ViewModelBase(parent), _name(std::move(name)), _value(std::move(value)) {}
@@ -25,6 +34,79 @@ void StreamInformationViewModel::TryAddItem(StringNames key, const std::string& 
     emit itemsChanged();
 }
 
-void StreamInformationViewModel::Fill(const StreamFacts& stream) { (void)stream; }
+void StreamInformationViewModel::Fill(const StreamFacts& s) {
+    auto text = [](const std::optional<std::string>& value) { return value.value_or(std::string()); };
+    auto number = [](const std::optional<std::int32_t>& value) {
+        return value ? std::to_string(*value) : std::string();
+    };
+    auto yesNo = [](bool flag) {
+        return ResourceToolkit::GetLocalizedString(flag ? StringNames::Yes : StringNames::No);
+    };
+    auto resolution = number(s.Width) + "x" + number(s.Height);
+    auto bitDepth = number(s.BitDepth) + " bit";
+    auto level = s.Level && *s.Level > 0 ? LocalizedNumberText(*s.Level) : std::string();
+    auto frameRate = LocalizedNumberText(core::RoundHalfEven(static_cast<double>(s.AverageFrameRate.value_or(0)), 3));
+    auto bitRate = LocalizedNumberText(core::RoundHalfEven(s.BitRate.value_or(0) / 1e6)) + " mbps";
+
+    auto set = [this](const QString& name, const QString& symbol) {
+        SetProperty(_typeName, name, &StreamInformationViewModel::typeNameChanged);
+        SetProperty(_typeSymbol, symbol, &StreamInformationViewModel::typeSymbolChanged);
+    };
+    const std::string type = s.TypeName.value_or("");
+    if (type == "Video") {
+        set(ResourceToolkit::Text(StringNames::Video), QStringLiteral("Video"));
+        TryAddItem(StringNames::EmbeddTitle, text(s.Title));
+        TryAddItem(StringNames::Codec, text(s.Codec));
+        TryAddItem(StringNames::DolbyProfile, text(s.DolbyProfile));
+        TryAddItem(StringNames::UserProfile, text(s.Profile));
+        TryAddItem(StringNames::Level, level);
+        TryAddItem(StringNames::Resolution, resolution);
+        TryAddItem(StringNames::AspectRatio, text(s.AspectRatio));
+        TryAddItem(StringNames::FrameRate, frameRate);
+        TryAddItem(StringNames::BitRate, bitRate);
+        TryAddItem(StringNames::ColorSpace, text(s.ColorSpace));
+        TryAddItem(StringNames::BitDepth, bitDepth);
+        TryAddItem(StringNames::PixelFormat, text(s.PixelFormat));
+    } else if (type == "Audio") {
+        set(ResourceToolkit::Text(StringNames::Audio), QStringLiteral("SoundWaveCircle"));
+        TryAddItem(StringNames::EmbeddTitle, text(s.Title));
+        TryAddItem(StringNames::Language, text(s.Language));
+        TryAddItem(StringNames::Codec, text(s.Codec));
+        TryAddItem(StringNames::Layout, text(s.ChannelLayout));
+        TryAddItem(StringNames::Channel, number(s.Channels) + " ch");
+        TryAddItem(StringNames::SampleRate, number(s.SampleRate) + " Hz");
+        TryAddItem(StringNames::BitDepth, bitDepth);
+    } else if (type == "Subtitle") {
+        set(ResourceToolkit::Text(StringNames::Subtitle), QStringLiteral("Subtitles"));
+        TryAddItem(StringNames::Language, text(s.Language));
+        TryAddItem(StringNames::Codec, text(s.Codec));
+        TryAddItem(StringNames::Default, yesNo(s.IsDefault));
+        TryAddItem(StringNames::Force, yesNo(s.IsForced));
+        TryAddItem(StringNames::HearingImpaired, yesNo(s.IsHearingImpaired));
+        TryAddItem(StringNames::External, yesNo(s.IsExternal));
+        TryAddItem(StringNames::File, s.Path ? StreamFileName(*s.Path, true) : std::string());
+    } else if (type == "EmbeddedImage") {
+        set(ResourceToolkit::Text(StringNames::EmbeddImage), QStringLiteral("Image"));
+        TryAddItem(StringNames::Codec, text(s.Codec));
+        TryAddItem(StringNames::UserProfile, text(s.Profile));
+        TryAddItem(StringNames::Resolution, resolution);
+        TryAddItem(StringNames::ColorSpace, text(s.ColorSpace));
+        TryAddItem(StringNames::BitDepth, bitDepth);
+        TryAddItem(StringNames::PixelFormat, text(s.PixelFormat));
+    } else {
+        set(QString::fromStdString(s.TypeName.value_or("--")), QStringLiteral("Database"));
+        TryAddItem(StringNames::EmbeddTitle, text(s.Title));
+        TryAddItem(StringNames::Language, text(s.Language));
+        TryAddItem(StringNames::Codec, text(s.Codec));
+        TryAddItem(StringNames::Layout, text(s.ChannelLayout));
+    }
+
+    QString title = QString::fromStdString(text(s.DisplayTitle));
+    if (s.Title && !s.Title->empty()) {
+        title = (QString::fromStdString(*s.Title) + QStringLiteral(" | ") + title).trimmed();
+        while (title.endsWith(QLatin1Char('|'))) title.chop(1);
+    }
+    SetProperty(_title, title, &StreamInformationViewModel::titleChanged);
+}
 
 }  // namespace rz::app

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <QtQml/qqml.h>
+
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QtQml/qqml.h>
 
 #include "app/common/IServerMediaSource.h"
 #include "app/common/QmlSequences.h"
@@ -13,6 +14,9 @@
 #include "ui-kit/ViewModelBase.h"
 
 namespace rz::app {
+
+// The file name part of a server's path ('/' or '\\' separated), with or without its last extension.
+std::string StreamFileName(const std::string& path, bool withExtension);
 
 // One row of a stream description: a localised label and the value as shown.
 class NameValueItemViewModel : public rz::kit::ViewModelBase {
