@@ -44,6 +44,7 @@ const std::vector<Case> Components = {
     {"SideSplitButton", "SideSplitButton {}"},
     {"NavigationItem", "NavigationItem { width: 200; symbol: 'Search'; title: 'Search'; isSelected: true; showUnread: true }"},
     {"AppTitleBar", "AppTitleBar { width: 600; title: 'Player'; subtitle: 'Home'; isBackButtonVisible: true; isPaneToggleButtonVisible: true; content: Component { TextField { placeholderText: 'Search' } } }"},
+    {"ProgressPie", "ProgressPie { width: 40; height: 40; color: Theme.accent; progress: 0.4 }"},
     {"AppDialog", "AppDialog { title: 'Delete'; standardButtons: Dialog.Ok | Dialog.Cancel; Component.onCompleted: open(); Label { text: 'Delete this line?' } }"},
 };
 

@@ -353,12 +353,15 @@ TEST_P(HomePagesViewTest, LibraryTilesWriteTheirNamesOverTheirPicturesByTheSetti
             for (auto* cover : FindAll("cover")) shown += row->isAncestorOf(cover) ? 1 : 0;
             return shown == 2;
         }));
-        int names = 0;
-        for (auto* name : FindAll("name")) names += row->isAncestorOf(name) ? 1 : 0;
-        EXPECT_EQ(names, titles ? 3 : 0);
-        int marks = 0;
-        for (auto* mark : FindAll("placeholder")) marks += row->isAncestorOf(mark) ? 1 : 0;
-        EXPECT_EQ(marks, 1);
+        auto inRow = [&](const char* objectName) {
+            int n = 0;
+            for (auto* item : FindAll(objectName)) n += row->isAncestorOf(item) ? 1 : 0;
+            return n;
+        };
+        // The third tile's picture fails on its own time; wait for its mark before counting.
+        WaitUntil([&] { return inRow("placeholder") == 1 && inRow("name") == (titles ? 3 : 0); });
+        EXPECT_EQ(inRow("name"), titles ? 3 : 0);
+        EXPECT_EQ(inRow("placeholder"), 1);
         window.reset();
         kit::ViewModels::Unregister(QStringLiteral("MediaHomePageViewModel"));
     }
