@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "clients/cloud115/OneOneFiveClient.h"
+#include "support/LoopbackServer.h"
 
 namespace rz::cloud115::test {
 namespace {
@@ -48,18 +49,7 @@ FakeOneOneFiveServer::FakeOneOneFiveServer() {
     _server.set_keep_alive_timeout(1);
     _server.set_read_timeout(5, 0);
     _server.set_write_timeout(5, 0);
-    _port = _server.bind_to_any_port("127.0.0.1");
-    if (_port <= 0) throw std::runtime_error("the fake 115 server could not bind");
-    _thread = std::thread([this] { _server.listen_after_bind(); });
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!_server.is_running()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            _server.stop();
-            _thread.join();
-            throw std::runtime_error("the fake 115 server did not start");
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    _port = rz::test::StartLoopback(_server, _thread, "115");
 }
 
 FakeOneOneFiveServer::~FakeOneOneFiveServer() {

@@ -12,6 +12,8 @@
 
 #include <httplib.h>
 
+#include "support/LoopbackServer.h"
+
 namespace rz::emby::test {
 
 struct RecordedRequest {
@@ -38,10 +40,7 @@ public:
         _server.Delete(".*", dispatch);
         _server.set_read_timeout(5, 0);
         _server.set_write_timeout(5, 0);
-        _port = _server.bind_to_any_port("127.0.0.1");
-        _thread = std::thread([this] { _server.listen_after_bind(); });
-        for (int i = 0; i < 5000 && !_server.is_running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        _port = rz::test::StartLoopback(_server, _thread, "Emby");
     }
     ~FakeEmbyServer() {
         _server.stop();

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/LoopbackServer.h"
+
 namespace rz::jellyfin::test {
 
 std::string Fixture(const std::string& name) {
@@ -21,18 +23,7 @@ FakeJellyfinServer::FakeJellyfinServer() {
     _server.Post(".*", serve);
     _server.Delete(".*", serve);
     _server.set_keep_alive_timeout(1);
-    _port = _server.bind_to_any_port("127.0.0.1");
-    if (_port <= 0) throw std::runtime_error("the fake Jellyfin server could not bind");
-    _thread = std::thread([this] { _server.listen_after_bind(); });
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!_server.is_running()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            _server.stop();
-            _thread.join();
-            throw std::runtime_error("the fake Jellyfin server did not start");
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    _port = rz::test::StartLoopback(_server, _thread, "Jellyfin");
 }
 
 FakeJellyfinServer::~FakeJellyfinServer() {

@@ -14,6 +14,7 @@
 #include <httplib.h>
 
 #include "clients/trakt/TraktService.h"
+#include "support/LoopbackServer.h"
 
 namespace rz::trakt::test {
 
@@ -43,18 +44,7 @@ public:
         _server.Post(".*", serve);
         _server.set_read_timeout(5, 0);
         _server.set_write_timeout(5, 0);
-        _port = _server.bind_to_any_port("127.0.0.1");
-        if (_port <= 0) throw std::runtime_error("the fake Trakt server could not bind to 127.0.0.1");
-        _thread = std::thread([this] { _server.listen_after_bind(); });
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!_server.is_running()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                _server.stop();
-                _thread.join();
-                throw std::runtime_error("the fake Trakt server did not start");
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        _port = rz::test::StartLoopback(_server, _thread, "Trakt");
     }
     ~FakeTraktServer() {
         _server.stop();

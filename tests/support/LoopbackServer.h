@@ -1,0 +1,31 @@
+#pragma once
+
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include <httplib.h>
+
+namespace rz::test {
+
+// Binds the server to a free port of 127.0.0.1, listens on `thread` and waits up to five seconds for
+// it to run. Returns the port; throws (naming the peer) when it cannot bind or does not start, so a
+// test never runs against a peer that is not there.
+inline int StartLoopback(httplib::Server& server, std::thread& thread, const std::string& peer) {
+    const int port = server.bind_to_any_port("127.0.0.1");
+    if (port <= 0) throw std::runtime_error("the fake " + peer + " server could not bind to 127.0.0.1");
+    thread = std::thread([&server] { server.listen_after_bind(); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!server.is_running()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            server.stop();
+            thread.join();
+            throw std::runtime_error("the fake " + peer + " server did not start");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return port;
+}
+
+}  // namespace rz::test
