@@ -1,7 +1,6 @@
 #include "app/library/items/ExternalUrlItemViewModel.h"
 
-#include <QDesktopServices>
-#include <QUrl>
+#include "platform/FileLauncher.h"
 
 namespace rz::app {
 
@@ -15,17 +14,11 @@ kit::Command* ExternalUrlItemViewModel::ActivateCommand() {
     });
 }
 
-bool ExternalUrlItemViewModel::IsOpenable(const QString& url) {
-    QUrl parsed(url, QUrl::StrictMode);
-    auto scheme = parsed.scheme();  // lower case
-    return parsed.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-           !parsed.host().isEmpty();
-}
+bool ExternalUrlItemViewModel::IsOpenable(const QString& url) { return platform::FileLauncher::IsWebAddress(url.toStdString()); }
 
 bool ExternalUrlItemViewModel::Activate() {
     // Links come from the server's metadata: other schemes (files, scripts) are not opened.
-    if (!IsOpenable(_url)) return false;
-    return QDesktopServices::openUrl(QUrl(_url, QUrl::StrictMode));
+    return platform::FileLauncher::OpenWebPage(_url.toStdString());
 }
 
 }  // namespace rz::app
