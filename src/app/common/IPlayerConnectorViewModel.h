@@ -42,7 +42,7 @@ public:
     // Called for every opened request once the embedded player is ready, with the source resolver
     // that plays it. A failure fails the player's opening of that request.
     virtual QCoro::Task<> InitializeAsync(MediaSnapshotPtr snapshot,
-                                          std::shared_ptr<mpv::IMpvMediaSourceResolver> sourceResolver) = 0;
+                                          std::shared_ptr<IPlayerSourceResolver> sourceResolver) = 0;
     // Answer with at most one newMediaRequest; nothing when there is no such item.
     virtual QCoro::Task<> PlayNextAsync() = 0;
     virtual QCoro::Task<> PlayPreviousAsync() = 0;

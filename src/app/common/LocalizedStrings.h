@@ -16,8 +16,6 @@ public:
     using QObject::QObject;
     Q_INVOKABLE QString text(const QString& key) const;
     Q_INVOKABLE QString format(const QString& key, const QStringList& arguments) const;
-    // The title-bar label of a connector type; empty for an unknown type.
-    Q_INVOKABLE QString connectorLabel(int connectorType) const;
 };
 
 }  // namespace rz::app

@@ -38,7 +38,7 @@ void FilePlayerConnectorViewModel::SetTexts(std::optional<std::string> title, st
 }
 
 QCoro::Task<> FilePlayerConnectorViewModel::InitializeAsync(MediaSnapshotPtr snapshot,
-                                                            std::shared_ptr<mpv::IMpvMediaSourceResolver>) {
+                                                            std::shared_ptr<IPlayerSourceResolver>) {
     if (!snapshot) throw std::invalid_argument("Value cannot be null. (Parameter 'snapshot')");
     ClearPlaylist();
     _snapshot = snapshot;

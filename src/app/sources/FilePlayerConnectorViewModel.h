@@ -28,7 +28,7 @@ public:
     using IPlayerConnectorViewModel::IPlayerConnectorViewModel;
 
     QCoro::Task<> InitializeAsync(MediaSnapshotPtr snapshot,
-                                  std::shared_ptr<mpv::IMpvMediaSourceResolver> sourceResolver) override;
+                                  std::shared_ptr<IPlayerSourceResolver> sourceResolver) override;
     QCoro::Task<> PlayNextAsync() override;
     QCoro::Task<> PlayPreviousAsync() override;
     std::optional<std::string> ContainerId() const override { return _containerId; }

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "app/common/ResourceToolkit.h"
-#include "core/EnumNames.h"
+#include "app/sources/ServerSourceSupport.h"
 #include "core/Text.h"
 
 namespace rz::app {
@@ -47,9 +47,8 @@ bool MediaInformationViewModel::MediaTypeLess(const std::string& a, const std::s
     return core::ToUpperAscii(a) < core::ToUpperAscii(b);
 }
 
-template <class Stream>
-void MediaInformationViewModel::Fill(const Stream& s, std::string typeName) {
-    _typeName = std::move(typeName);
+void MediaInformationViewModel::Fill(const StreamFacts& s) {
+    _typeName = s.TypeName.value_or(std::string());
     if (_typeName == "Video") _typeSymbol = "video";
     else if (_typeName == "Audio") _typeSymbol = "audio";
     else if (_typeName == "Subtitle") _typeSymbol = "subtitles";
@@ -65,7 +64,7 @@ void MediaInformationViewModel::Fill(const Stream& s, std::string typeName) {
     auto add = [this](StringNames key, std::string value) {
         if (!value.empty()) _rows.push_back({Label(key), std::move(value)});
     };
-    auto yes = [](const std::optional<bool>& flag) { return flag.value_or(false) ? Label(StringNames::Yes) : std::string(); };
+    auto yes = [](bool flag) { return flag ? Label(StringNames::Yes) : std::string(); };
 
     add(StringNames::EmbeddTitle, text(s.Title));
     std::string codec = core::ToUpperAscii(text(s.Codec)), profile = text(s.Profile);
@@ -89,15 +88,15 @@ void MediaInformationViewModel::Fill(const Stream& s, std::string typeName) {
     add(StringNames::External, yes(s.IsExternal));
 }
 
-MediaInformationViewModel::MediaInformationViewModel(const emby::MediaStream& stream, QObject* parent)
-    : QObject(parent) {
-    Fill(stream, std::string(core::EnumName(stream.Type)));
+MediaInformationViewModel::MediaInformationViewModel(const StreamFacts& stream, QObject* parent) : QObject(parent) {
+    Fill(stream);
 }
 
+MediaInformationViewModel::MediaInformationViewModel(const emby::MediaStream& stream, QObject* parent)
+    : MediaInformationViewModel(connectors::FactsOf(stream), parent) {}
+
 MediaInformationViewModel::MediaInformationViewModel(const jellyfin::MediaStream& stream, QObject* parent)
-    : QObject(parent) {
-    Fill(stream, stream.Type ? std::string(core::EnumName(*stream.Type)) : std::string());
-}
+    : MediaInformationViewModel(connectors::FactsOf(stream), parent) {}
 
 QVariantList MediaInformationViewModel::rows() const {
     QVariantList list;

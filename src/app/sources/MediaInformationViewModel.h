@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/common/IServerMediaSource.h"
 #include "clients/emby/Records.h"
 #include "clients/jellyfin/MediaRecords.h"
 
@@ -28,6 +29,7 @@ public:
         bool operator==(const Row&) const = default;
     };
 
+    explicit MediaInformationViewModel(const StreamFacts& stream, QObject* parent = nullptr);
     explicit MediaInformationViewModel(const emby::MediaStream& stream, QObject* parent = nullptr);
     explicit MediaInformationViewModel(const jellyfin::MediaStream& stream, QObject* parent = nullptr);
 
@@ -48,8 +50,7 @@ public:
     static bool MediaTypeLess(const std::string& a, const std::string& b);
 
 private:
-    template <class Stream>
-    void Fill(const Stream& stream, std::string typeName);
+    void Fill(const StreamFacts& stream);
 
     std::string _typeName, _typeSymbol, _title;
     std::vector<Row> _rows;

@@ -1,5 +1,8 @@
 #include "app/sources/MediaServerPlayerConnectorViewModel.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace rz::app {
 
 MediaServerPlayerConnectorViewModel::MediaServerPlayerConnectorViewModel(int missingIndex, QObject* parent)
@@ -96,6 +99,47 @@ void MediaServerPlayerConnectorViewModel::ShowProperties(std::optional<std::stri
     info.Subtitle = _subtitle;
     if (_cover) info.Cover = QString::fromStdString(*_cover);
     emit propertiesUpdated(info);
+}
+
+void MediaServerPlayerConnectorViewModel::UseResolver(const std::shared_ptr<IPlayerSourceResolver>& resolver,
+                                                      const char* parameter) {
+    auto* streams = resolver ? resolver->StreamDescriptions() : nullptr;
+    if (!streams)
+        throw std::invalid_argument(std::string("Invalid source resolver type. (Parameter '") + parameter + "')");
+    _streams = std::shared_ptr<IServerStreamDescriptions>(resolver, streams);
+}
+
+QCoro::Task<> MediaServerPlayerConnectorViewModel::LoadMediasAsync(MissingStreams missing) {
+    const auto generation = _generation;
+    QPointer<MediaServerPlayerConnectorViewModel> alive(this);
+    ClearMedias();
+    auto prefer = _snapshot ? _snapshot->PreferSourceId : std::nullopt;
+    auto streams = _streams;
+    try {
+        if (!streams) throw std::runtime_error("No source resolver.");
+        auto sources = co_await streams->GetDescribedSourcesAsync();
+        if (!alive || generation != _generation) co_return;
+        const DescribedSource* chosen = sources && !sources->empty() ? &sources->front() : nullptr;
+        if (chosen && prefer && !prefer->empty())
+            for (const auto& source : *sources)
+                if (source.Id == prefer) {
+                    chosen = &source;
+                    break;
+                }
+        if (missing == MissingStreams::Fail) {
+            if (!chosen) throw std::runtime_error("The item has no media source.");
+            if (!chosen->Streams) throw std::runtime_error("The media source lists no streams.");
+        }
+        std::vector<StreamFacts> described;
+        if (chosen && chosen->Streams) described = *chosen->Streams;
+        std::stable_sort(described.begin(), described.end(), [](const StreamFacts& a, const StreamFacts& b) {
+            return MediaInformationViewModel::MediaTypeLess(a.TypeName.value_or(""), b.TypeName.value_or(""));
+        });
+        for (const auto& stream : described) _medias.push_back(new MediaInformationViewModel(stream, this));
+        emit mediasChanged();
+    } catch (const std::exception& ex) {
+        if (alive && generation == _generation) spdlog::error("Failed to load media information {}", ex.what());
+    }
 }
 
 }  // namespace rz::app

@@ -108,35 +108,21 @@ protected:
         if (alive && generation == _generation) SetLoading(false);
     }
 
-    // Lists the streams of the request's preferred media source (else the first one) that describe
-    // picks from the resolver's sources; a failure is logged and leaves what was added.
-    template <class Resolver, class Describe>
-    QCoro::Task<> LoadMediasAsync(std::shared_ptr<Resolver> resolver, Describe describe) {
-        const auto generation = _generation;
-        QPointer<MediaServerPlayerConnectorViewModel> alive(this);
-        ClearMedias();
-        auto prefer = _snapshot ? _snapshot->PreferSourceId : std::nullopt;
-        try {
-            if (!resolver) throw std::runtime_error("No source resolver.");
-            auto sources = co_await resolver->GetSourcesAsync();
-            if (!alive || generation != _generation) co_return;
-            const auto* chosen = sources && !sources->empty() ? &sources->front() : nullptr;
-            if (chosen && prefer && !prefer->empty())
-                for (const auto& source : *sources)
-                    if (source.Id == prefer) {
-                        chosen = &source;
-                        break;
-                    }
-            for (auto* media : describe(chosen, this)) _medias.push_back(media);
-            emit mediasChanged();
-        } catch (const std::exception& ex) {
-            if (alive && generation == _generation) spdlog::error("Failed to load media information {}", ex.what());
-        }
-    }
+    // Takes the stream descriptions of the resolver that plays the request; throws
+    // std::invalid_argument "Invalid source resolver type. (Parameter '<parameter>')" for a resolver
+    // that has none (no media server's).
+    void UseResolver(const std::shared_ptr<IPlayerSourceResolver>& resolver, const char* parameter);
+
+    // What LoadMediasAsync makes of a request whose source is missing or lists no streams.
+    enum class MissingStreams { Fail, Empty };
+    // Describes the streams of the request's preferred media source (else the first one) in Medias,
+    // video first, then audio, subtitles and the rest; a failure is logged and leaves what was added.
+    QCoro::Task<> LoadMediasAsync(MissingStreams missing);
 
     MediaSnapshotPtr _snapshot;
     std::optional<std::string> _containerId;
     std::uint64_t _generation = 0;  // one per initialisation; older reloads are dropped
+    std::shared_ptr<IServerStreamDescriptions> _streams;  // of the resolver that plays the request
 
 private:
     int _missingIndex;

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "app/common/IServerMediaSource.h"
+#include "app/common/IServerStreamDescriptions.h"
 #include "app/common/MediaSnapshot.h"
 #include "app/servers/ResolverEnvironment.h"
 #include "app/sources/TrackRules.h"
 #include "clients/emby/Records.h"
 #include "clients/jellyfin/MediaRecords.h"
 #include "core/Text.h"
+#include "core/json/Guid.h"
 
 // What the Emby and Jellyfin source resolvers share over their servers' records: the sources and
 // streams of a playback-information response, the default tracks and the external subtitle address.
@@ -58,6 +60,13 @@ void KeepFirstDefaults(const std::vector<Source*>& sources, StreamType audio, St
         KeepFirstDefault(StreamsOf(*source, subtitle));
     }
 }
+
+// An item id as text: a server's text id as it is, a GUID lower-case hyphenated; empty when absent.
+inline std::string IdText(const std::optional<std::string>& id) { return id.value_or(std::string()); }
+inline std::string IdText(const std::optional<json::Guid>& id) { return id ? id->ToString() : std::string(); }
+// Whether an id is present and not empty (a GUID of zeros is empty).
+inline bool HasId(const std::optional<std::string>& id) { return id && !id->empty(); }
+inline bool HasId(const std::optional<json::Guid>& id) { return id && !id->IsEmpty(); }
 
 // A number as text; empty when absent.
 inline std::string NumberText(const std::optional<std::int32_t>& value) {
@@ -123,6 +132,18 @@ std::vector<StreamFacts> DescribedFacts(Source* source) {
     if (source && source->MediaStreams)
         for (auto& stream : *source->MediaStreams)
             if (auto* present = Present(stream); present && IsDescribed(*present)) out.push_back(FactsOf(*present));
+    return out;
+}
+
+// The sources of a playback-information response with their described streams, in order.
+template <class Response>
+std::vector<DescribedSource> DescribedSourcesOf(Response* response) {
+    std::vector<DescribedSource> out;
+    for (auto* source : SourcesOf(response)) {
+        DescribedSource described{source->Id, std::nullopt};
+        if (source->MediaStreams) described.Streams = DescribedFacts(source);
+        out.push_back(std::move(described));
+    }
     return out;
 }
 

@@ -66,7 +66,7 @@ QFuture<void> FakeHistoryResolver::SaveHistoryAsync(double position, double dura
     return QtFuture::makeReadyFuture();
 }
 
-QCoro::Task<> FakeConnector::InitializeAsync(MediaSnapshotPtr snapshot, std::shared_ptr<mpv::IMpvMediaSourceResolver>) {
+QCoro::Task<> FakeConnector::InitializeAsync(MediaSnapshotPtr snapshot, std::shared_ptr<IPlayerSourceResolver>) {
     Current = snapshot;
     Index = -1;
     for (size_t i = 0; i < snapshot->Playlist.size(); ++i)

@@ -98,7 +98,7 @@ public:
 // A connector over a list of file paths.
 class FakeConnector : public IPlayerConnectorViewModel {
 public:
-    QCoro::Task<> InitializeAsync(MediaSnapshotPtr snapshot, std::shared_ptr<mpv::IMpvMediaSourceResolver>) override;
+    QCoro::Task<> InitializeAsync(MediaSnapshotPtr snapshot, std::shared_ptr<IPlayerSourceResolver>) override;
     QCoro::Task<> PlayNextAsync() override;
     QCoro::Task<> PlayPreviousAsync() override;
     std::optional<std::string> ContainerId() const override { return Container; }

@@ -212,7 +212,7 @@ protected:
         for (auto& e : playlist) s->Playlist.emplace_back(e);
         return s;
     }
-    std::shared_ptr<mpv::IMpvMediaSourceResolver> Resolver(const MediaSnapshotPtr& s) {
+    std::shared_ptr<IPlayerSourceResolver> Resolver(const MediaSnapshotPtr& s) {
         return std::make_shared<EmbyMediaSourceResolver>(s, connection, env);
     }
     rz::test::TempHome home;

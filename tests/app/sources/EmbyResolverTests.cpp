@@ -210,6 +210,27 @@ TEST_F(EmbyResolverTest, MarkPrimaryFailedSwitchesToTheBackupChoice) {
     EXPECT_EQ(Wait(resolver->GetSourceAsync()).Options.HttpHeaders->front().second, "RarezoRurozo/1.2.3.4");
 }
 
+// A clone plays from what its origin loaded, without asking the server again, and shares the request
+// (a source picked on the origin is played by the clone) and the item loaded again (its chapters).
+TEST_F(EmbyResolverTest, ACloneKeepsTheLoadTheRequestAndTheReloadedItem) {
+    server.OnJson("GET", "/emby/Users/u1/Items/100",
+                  R"({"Id":"100","Name":"Full Movie","Type":"Movie","Chapters":[{"Name":"Intro","StartPositionTicks":50000000}]})");
+    Answer(Info("ps", {Source("a", "A"), Source("b", "B")}), Info("ps-backup", {Source("a", "A"), Source("b", "B")}));
+    auto origin = Loaded(Snapshot());
+    auto clone = origin->CloneResolver();
+    origin->ResetPreferSourceId("b");
+    auto played = Wait(clone->GetSourceAsync());
+    EXPECT_NE(played.Url.find("/videos/100/stream.mkv?MediaSourceId=b&"), std::string::npos) << played.Url;
+    EXPECT_NE(played.Url.find("&PlaySessionId=ps&"), std::string::npos) << played.Url;
+    ASSERT_TRUE(clone->ServerMedia());
+    auto chapters = clone->ServerMedia()->GetChapterEntries();
+    ASSERT_EQ(chapters.size(), 1u);
+    EXPECT_EQ(chapters[0].Title, "Intro");
+    EXPECT_DOUBLE_EQ(chapters[0].Time, 5.0);
+    EXPECT_EQ(server.Requests("POST", kItemPath).size(), 2u);
+    EXPECT_EQ(server.Requests("GET", "/emby/Users/u1/Items/100").size(), 1u);
+}
+
 TEST_F(EmbyResolverTest, RefusesAHeaderValueWithALineBreak) {
     Answer(Info("ps", {Source("a", "A", R"(,"RequiredHttpHeaders":{"X-A":"ok\r\nX-Evil: 1"})")}), Info("ps-b", {}));
     auto resolver = std::make_shared<EmbyMediaSourceResolver>(Snapshot(), connection, env);

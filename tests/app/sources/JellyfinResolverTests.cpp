@@ -137,6 +137,21 @@ TEST_F(JellyfinResolverTest, StreamAddressHeadersAndRequestBody) {
     EXPECT_EQ(direct.Options.HttpHeaders, (Headers{{"User-Agent", "RarezoRurozo/1.2.3.4"}}));
 }
 
+// A clone plays from what its origin loaded without asking the server again; unlike its origin it
+// names the item as the request has it, not as the server sent it again.
+TEST_F(JellyfinResolverTest, ACloneKeepsTheLoadButNotTheReloadedItem) {
+    server.OnJson("POST", kInfoPath, Info({Source("s1", "S")}));
+    auto origin = std::make_shared<JellyfinMediaSourceResolver>(Snapshot(), connection, env);
+    EXPECT_EQ(Wait(origin->GetSourceAsync()).Options.Title, "Show S1:E5 - Pilot");
+    auto clone = origin->CloneResolver();
+    auto played = Wait(clone->GetSourceAsync());
+    EXPECT_EQ(played.Url, server.Url() + "/Videos/" + kItem +
+                              "/stream.mkv?MediaSourceId=s1&DeviceId=device-1&PlaySessionId=jps&static=true");
+    EXPECT_EQ(played.Options.Title, " S:E - Pilot");
+    EXPECT_EQ(server.Requests("POST", kInfoPath).size(), 1u);
+    EXPECT_EQ(server.Requests("GET", kItemPath).size(), 1u);
+}
+
 TEST_F(JellyfinResolverTest, FailedLoadIsNotRepeated) {
     server.OnJson("POST", kInfoPath, "nope", 500);
     auto resolver = std::make_shared<JellyfinMediaSourceResolver>(Snapshot(), connection, env);

@@ -1,10 +1,8 @@
 #include "app/sources/emby/EmbyPlayerConnectorViewModel.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 #include "clients/emby/UserLibraryServiceApi.h"
-#include "core/EnumNames.h"
 #include "core/Text.h"
 
 namespace rz::app {
@@ -17,12 +15,10 @@ EmbyPlayerConnectorViewModel::EmbyPlayerConnectorViewModel(EmbyConnection connec
     : MediaServerPlayerConnectorViewModel(-1, parent), _connection(std::move(connection)) {}
 
 QCoro::Task<> EmbyPlayerConnectorViewModel::InitializeAsync(MediaSnapshotPtr snapshot,
-                                                            std::shared_ptr<mpv::IMpvMediaSourceResolver> sourceResolver) {
+                                                            std::shared_ptr<IPlayerSourceResolver> sourceResolver) {
     if (!snapshot) throw std::invalid_argument("Value cannot be null. (Parameter 'snapshot')");
     if (!_config) _config = connectors::ReadConfigDetail<EmbyConnectorConfig>(snapshot->Config);
-    auto resolver = std::dynamic_pointer_cast<EmbyMediaSourceResolver>(sourceResolver);
-    if (!resolver) throw std::invalid_argument("Invalid source resolver type. (Parameter 'sourceResolver')");
-    _sourceResolver = resolver;
+    UseResolver(sourceResolver, "sourceResolver");
     BeginInitialize(snapshot);
     auto* item = ItemAs<emby::BaseItemDto>(snapshot->Data);
     if (!item) throw std::logic_error("Snapshot data is not a BaseItemDto.");
@@ -105,23 +101,7 @@ void EmbyPlayerConnectorViewModel::UpdateProperties() {
 }
 
 QCoro::Task<> EmbyPlayerConnectorViewModel::LoadMediaInformationAsync() {
-    auto describe = [](const emby::MediaSourceInfo* chosen, QObject* parent) {
-        if (!chosen) throw std::runtime_error("The item has no media source.");
-        if (!chosen->MediaStreams) throw std::runtime_error("The media source lists no streams.");
-        std::vector<const emby::MediaStream*> streams;
-        for (const auto& stream : *chosen->MediaStreams)
-            if (stream && stream->Type != emby::MediaStreamType::Unknown &&
-                stream->Type != emby::MediaStreamType::Attachment && stream->Type != emby::MediaStreamType::Data)
-                streams.push_back(&*stream);
-        std::stable_sort(streams.begin(), streams.end(), [](const auto* a, const auto* b) {
-            return MediaInformationViewModel::MediaTypeLess(std::string(core::EnumName(a->Type)),
-                                                            std::string(core::EnumName(b->Type)));
-        });
-        std::vector<MediaInformationViewModel*> medias;
-        for (const auto* stream : streams) medias.push_back(new MediaInformationViewModel(*stream, parent));
-        return medias;
-    };
-    auto load = LoadMediasAsync(_sourceResolver, describe);
+    auto load = LoadMediasAsync(MissingStreams::Fail);
     co_await load;
 }
 

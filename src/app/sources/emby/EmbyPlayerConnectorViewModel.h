@@ -18,7 +18,7 @@ public:
     explicit EmbyPlayerConnectorViewModel(EmbyConnection connection, QObject* parent = nullptr);
 
     QCoro::Task<> InitializeAsync(MediaSnapshotPtr snapshot,
-                                  std::shared_ptr<mpv::IMpvMediaSourceResolver> sourceResolver) override;
+                                  std::shared_ptr<IPlayerSourceResolver> sourceResolver) override;
     QString ViewKind() const override { return QStringLiteral("Emby"); }
     QCoro::Task<> PlayNextAsync() override;
     QCoro::Task<> PlayPreviousAsync() override;
@@ -41,7 +41,6 @@ private:
     EmbyConnection _connection;
     emby::BaseItemDto _currentItem;
     std::optional<EmbyConnectorConfig> _config;
-    std::shared_ptr<EmbyMediaSourceResolver> _sourceResolver;
 };
 
 }  // namespace rz::app

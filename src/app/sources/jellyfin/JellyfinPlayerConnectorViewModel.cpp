@@ -1,10 +1,8 @@
 #include "app/sources/jellyfin/JellyfinPlayerConnectorViewModel.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 #include "clients/jellyfin/JellyfinClient.h"
-#include "core/EnumNames.h"
 #include "core/Text.h"
 
 namespace rz::app {
@@ -17,12 +15,10 @@ JellyfinPlayerConnectorViewModel::JellyfinPlayerConnectorViewModel(JellyfinConne
     : MediaServerPlayerConnectorViewModel(0, parent), _connection(std::move(connection)) {}
 
 QCoro::Task<> JellyfinPlayerConnectorViewModel::InitializeAsync(
-    MediaSnapshotPtr snapshot, std::shared_ptr<mpv::IMpvMediaSourceResolver> sourceResolver) {
+    MediaSnapshotPtr snapshot, std::shared_ptr<IPlayerSourceResolver> sourceResolver) {
     if (!snapshot) throw std::invalid_argument("Value cannot be null. (Parameter 'snapshot')");
     if (!_config) _config = connectors::ReadConfigDetail<JellyfinConnectorConfig>(snapshot->Config);
-    auto resolver = std::dynamic_pointer_cast<JellyfinMediaSourceResolver>(sourceResolver);
-    if (!resolver) throw std::invalid_argument("Invalid source resolver type. (Parameter 'resolver')");
-    _sourceResolver = resolver;
+    UseResolver(sourceResolver, "resolver");
     BeginInitialize(snapshot);
     auto* item = ItemAs<jellyfin::BaseItemDto>(snapshot->Data);
     if (!item) throw std::logic_error("Snapshot data is not a BaseItemDto.");
@@ -99,22 +95,7 @@ void JellyfinPlayerConnectorViewModel::UpdateProperties() {
 }
 
 QCoro::Task<> JellyfinPlayerConnectorViewModel::LoadMediaInformationAsync() {
-    auto describe = [](const jellyfin::MediaSourceInfo* chosen, QObject* parent) {
-        std::vector<const jellyfin::MediaStream*> streams;
-        if (chosen && chosen->MediaStreams)
-            for (const auto& stream : *chosen->MediaStreams)
-                if (stream.Type != jellyfin::MediaStreamType::Data) streams.push_back(&stream);
-        auto typeName = [](const jellyfin::MediaStream* s) {
-            return s->Type ? std::string(core::EnumName(*s->Type)) : std::string();
-        };
-        std::stable_sort(streams.begin(), streams.end(), [&](const auto* a, const auto* b) {
-            return MediaInformationViewModel::MediaTypeLess(typeName(a), typeName(b));
-        });
-        std::vector<MediaInformationViewModel*> medias;
-        for (const auto* stream : streams) medias.push_back(new MediaInformationViewModel(*stream, parent));
-        return medias;
-    };
-    auto load = LoadMediasAsync(_sourceResolver, describe);
+    auto load = LoadMediasAsync(MissingStreams::Empty);
     co_await load;
 }
 

@@ -17,7 +17,7 @@ public:
     explicit JellyfinPlayerConnectorViewModel(JellyfinConnection connection, QObject* parent = nullptr);
 
     QCoro::Task<> InitializeAsync(MediaSnapshotPtr snapshot,
-                                  std::shared_ptr<mpv::IMpvMediaSourceResolver> sourceResolver) override;
+                                  std::shared_ptr<IPlayerSourceResolver> sourceResolver) override;
     QString ViewKind() const override { return QStringLiteral("Jellyfin"); }
     QCoro::Task<> PlayNextAsync() override;
     QCoro::Task<> PlayPreviousAsync() override;
@@ -38,7 +38,6 @@ private:
     JellyfinConnection _connection;
     jellyfin::BaseItemDto _currentItem;
     std::optional<JellyfinConnectorConfig> _config;
-    std::shared_ptr<JellyfinMediaSourceResolver> _sourceResolver;
 };
 
 }  // namespace rz::app
