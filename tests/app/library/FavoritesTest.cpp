@@ -270,6 +270,33 @@ TEST_P(FavoritesTest, TheFavouriteMovieListAsksForFavouritesAndDropsAnUnfavoured
     EXPECT_TRUE(list.IsNoItems());
 }
 
+// A server the lists know no filters for offers none and still has a default sort, so the list
+// opens unsorted instead of failing.
+TEST(FavoriteListSortTest, EachServerHasADefaultSortAndAnUnknownOneNoFilters) {
+    using Kind = MediaFavoriteListViewModel::Kind;
+    MediaServerDialect unknown;
+    unknown.Name = "Other";
+    unknown.Column = 2;
+    struct Case {
+        const MediaServerDialect& dialect;
+        Kind kind;
+        std::string sortBy;
+        std::size_t filters;
+    };
+    const Case cases[] = {
+        {EmbyDialect(), Kind::Episodes, "SeriesSortName,ParentIndexNumber,IndexNumber,SortName", 12},
+        {JellyfinDialect(), Kind::Episodes, "SeriesSortName,SortName", 7},
+        {unknown, Kind::Episodes, "SeriesSortName,SortName", 0},
+        {EmbyDialect(), Kind::People, "SortName", 2},
+        {unknown, Kind::People, "SortName", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.dialect.Name) + (c.kind == Kind::People ? " people" : " episodes"));
+        EXPECT_EQ(MediaFavoriteListViewModel::DefaultSortBy(c.kind, c.dialect), c.sortBy);
+        EXPECT_EQ(MediaFavoriteListViewModel::FilterEntries(c.kind, c.dialect).size(), c.filters);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, FavoritesTest, ::testing::Values(ConnectorType::Emby, ConnectorType::Jellyfin),
                          [](const auto& info) { return std::string(core::EnumName(info.param)); });
 
