@@ -24,10 +24,13 @@ namespace {
 
 using core::ConnectorType;
 
+// The colour of picture n: its three digits, one per channel, so no two pictures below 1000 share it.
+QColor PictureColor(int n) { return QColor(60 + n % 10 * 18, 60 + n / 10 % 10 * 18, 60 + n / 100 % 10 * 18); }
+
 // A picture of one colour with its number, as PNG.
 std::string Picture(int n, int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
-    image.fill(QColor::fromHsv((n * 47) % 360, 110, 150));
+    image.fill(PictureColor(n));
     QPainter painter(&image);
     painter.setPen(Qt::white);
     QFont font;
@@ -178,6 +181,53 @@ protected:
     QQuickItem* Find(const char* name) const {
         auto all = FindAll(name);
         return all.empty() ? nullptr : all.front();
+    }
+    // The n of a fake item's id; -1 for another id.
+    static int NumberOf(const QString& id) {
+        bool ok = false;
+        int n = id.startsWith(QStringLiteral("00000000-0000-4000-8000-")) ? id.mid(24).toInt(&ok) : -1;
+        return ok ? n : -1;
+    }
+    // Every picture shown (a ready "cover" inside the visible part of its clipping parents) has the
+    // colour of its own card's item. Answers the number of pictures checked; each wrong one fails.
+    int ExpectEachCoverShowsItsOwnPicture() {
+        QImage shot = window->grabWindow();
+        int checked = 0;
+        for (auto* cover : FindAll("cover")) {
+            if (cover->property("status").toInt() != 1) continue;
+            QObject* entry = nullptr;
+            for (auto* up = cover->parentItem(); up && !entry; up = up->parentItem())
+                entry = up->property("item").value<QObject*>();
+            if (!entry) continue;
+            int n = NumberOf(entry->property("id").toString());
+            if (n < 0) continue;
+            QRectF shown = cover->mapRectToScene(QRectF(0, 0, cover->width(), cover->height()));
+            for (auto* up = cover->parentItem(); up; up = up->parentItem())
+                if (up->clip()) shown &= up->mapRectToScene(QRectF(0, 0, up->width(), up->height()));
+            shown &= QRectF(0, 0, window->width(), window->height());
+            if (shown.width() < 24 || shown.height() < 24) continue;
+            // Away from the number in the middle, the badges at the right and the shades at the foot.
+            QPoint at((shown.left() + shown.width() * 0.2) * shot.devicePixelRatio(),
+                      (shown.top() + shown.height() * 0.12) * shot.devicePixelRatio());
+            QColor seen = shot.pixelColor(at), expected = PictureColor(n);
+            bool same = std::abs(seen.red() - expected.red()) <= 8 && std::abs(seen.green() - expected.green()) <= 8 &&
+                        std::abs(seen.blue() - expected.blue()) <= 8;
+            EXPECT_TRUE(same) << "the card of item " << n << " shows " << seen.name().toStdString() << " instead of "
+                              << expected.name().toStdString() << " at " << at.x() << "," << at.y();
+            ++checked;
+        }
+        return checked;
+    }
+    // All pictures of the named covers that are asked for have come (loaded or failed).
+    bool CoversSettled() const {
+        std::vector<QQuickItem*> open{window->contentItem()};
+        while (!open.empty()) {
+            auto* item = open.back();
+            open.pop_back();
+            if (item->objectName() == QLatin1String("cover") && item->property("status").toInt() == 2) return false;
+            for (auto* child : item->childItems()) open.push_back(child);
+        }
+        return true;
     }
     // Each visible row lies within the window's width, its title left of its buttons.
     void ExpectRowsFit(const char* rowName) {
@@ -386,6 +436,34 @@ TEST_P(HomePagesViewTest, TheFavouritesPageShowsItsRowsAndOpensTheFullLists) {
         for (auto name : {"episodeRow", "movieRow", "seriesRow", "peopleRow"}) ExpectRowsFit(name);
         Shot("favorites-" + Name() + "-" + std::to_string(w) + "x" + std::to_string(h));
     }
+}
+
+// Many pictures load at once over few connections; each card draws its own, not another card's, and
+// none stays unloaded.
+TEST_P(HomePagesViewTest, EveryCardDrawsItsOwnPicture) {
+    ServeHome();
+    MediaHomePageViewModel home(library);
+    Register(QStringLiteral("MediaHomePageViewModel"), &home);
+    ASSERT_TRUE(Load(QStringLiteral("MediaHomePage"), 2560, 1440));
+    ASSERT_TRUE(WaitUntil([&] { return home.IsInitialized() && FindAll("sectionRow").size() == 3u; }));
+    // The view settles: every asked picture has come and the grab shows it.
+    WaitUntil([&] { return false; }, 1500);
+    ASSERT_TRUE(WaitUntil([&] { return CoversSettled(); }));
+    WaitUntil([&] { return false; }, 300);
+    EXPECT_GT(ExpectEachCoverShowsItsOwnPicture(), 12);
+    window.reset();
+    kit::ViewModels::Unregister(QStringLiteral("MediaHomePageViewModel"));
+    registered.clear();
+
+    ServeFavorites();
+    MediaFavoritesPageViewModel favorites(library);
+    Register(QStringLiteral("MediaFavoritesPageViewModel"), &favorites);
+    ASSERT_TRUE(Load(QStringLiteral("MediaFavoritesPage"), 2560, 1440));
+    ASSERT_TRUE(WaitUntil([&] { return favorites.IsInitialized() && Find("peopleRow"); }));
+    WaitUntil([&] { return false; }, 1500);
+    ASSERT_TRUE(WaitUntil([&] { return CoversSettled(); }));
+    WaitUntil([&] { return false; }, 300);
+    EXPECT_GT(ExpectEachCoverShowsItsOwnPicture(), 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, HomePagesViewTest,
