@@ -412,6 +412,8 @@ TEST_P(HomePagesViewTest, LibraryTilesWriteTheirNamesOverTheirPicturesByTheSetti
         WaitUntil([&] { return inRow("placeholder") == 1 && inRow("name") == (titles ? 3 : 0); });
         EXPECT_EQ(inRow("name"), titles ? 3 : 0);
         EXPECT_EQ(inRow("placeholder"), 1);
+        // A name lies over its picture's blurred foot; a tile without a name shows the picture alone.
+        EXPECT_EQ(inRow("blurCover"), titles ? 2 : 0);
         window.reset();
         kit::ViewModels::Unregister(QStringLiteral("MediaHomePageViewModel"));
     }
