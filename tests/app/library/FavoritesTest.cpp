@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "HomeFixture.h"
+#include "app/library/LibraryDependencies.h"
 #include "app/library/favourites/MediaFavoriteListViewModel.h"
 #include "app/library/favourites/MediaFavoritesPageViewModel.h"
 
@@ -158,6 +159,32 @@ TEST_P(FavoritesTest, ASwitchDuringASlowReplyDropsTheOldServersFavourites) {
     EXPECT_TRUE(page.People()->IsEmpty());
     EXPECT_FALSE(page.IsInitialized());
     EXPECT_FALSE(page.IsLoading());
+}
+
+// A configuration switch empties the overview and each full favourite list; each loads anew after it.
+TEST_P(FavoritesTest, ASwitchEmptiesTheFullFavouriteListsToo) {
+    byType["Movie"] = {HomeItem(1)};
+    byType["Series"] = {HomeItem(2, "Series")};
+    byType["Episode"] = {HomeItem(3, "Episode")};
+    people = {HomeItem(4, "Person", "Ann")};
+    Serve();
+    LibraryViewModels views(library);
+    QCoro::waitFor(views.FavoritesPage()->InitializeAsync());
+    const char* keys[] = {"MediaFavoriteMoviePage", "MediaFavoriteSeriesPage", "MediaFavoriteEpisodePage",
+                          "MediaFavoritePeoplePage"};
+    auto list = [&](const char* key) { return qobject_cast<LibraryListPageViewModel*>(views.FavoriteList(key)); };
+    for (auto* key : keys) {
+        ASSERT_TRUE(list(key)) << key;
+        QCoro::waitFor(list(key)->InitializeAsync());
+        EXPECT_EQ(list(key)->Items()->Count(), 1) << key;
+    }
+    views.ClearState();
+    EXPECT_TRUE(views.FavoritesPage()->Movies()->IsEmpty());
+    EXPECT_FALSE(views.FavoritesPage()->IsInitialized());
+    for (auto* key : keys) EXPECT_EQ(list(key)->Items()->Count(), 0) << key;
+    byType["Episode"] = {HomeItem(5, "Episode"), HomeItem(6, "Episode")};
+    QCoro::waitFor(list("MediaFavoriteEpisodePage")->InitializeAsync());
+    EXPECT_EQ(Ids(list("MediaFavoriteEpisodePage")->Items()->Items()), (std::vector<QString>{Id(5), Id(6)}));
 }
 
 TEST_P(FavoritesTest, UnforcedRefreshesWaitFifteenSeconds) {

@@ -15,6 +15,7 @@
 
 #include "HomeFixture.h"
 #include "app/library/LibraryModule.h"
+#include "app/library/favourites/MediaFavoriteListViewModel.h"
 #include "app/library/favourites/MediaFavoritesPageViewModel.h"
 #include "app/library/home/MediaHomePageViewModel.h"
 #include "ui-kit/ViewModels.h"
@@ -250,6 +251,15 @@ protected:
         if (dir.isEmpty()) return;
         WaitUntil([] { return false; }, 2000);
         window->grabWindow().save(dir + "/" + QString::fromStdString(name) + ".png");
+        // The foot of a page taller than the window too.
+        auto* view = Find("view");
+        if (!view) return;
+        auto end = view->property("contentHeight").toReal() - view->height();
+        if (end <= 0) return;
+        view->setProperty("contentY", end);
+        WaitUntil([] { return false; }, 1500);
+        window->grabWindow().save(dir + "/" + QString::fromStdString(name) + "-end.png");
+        view->setProperty("contentY", 0);
     }
     void Register(const QString& name, QObject* viewModel) {
         kit::ViewModels::Register(name, [viewModel] { return viewModel; });
@@ -438,6 +448,45 @@ TEST_P(HomePagesViewTest, TheFavouritesPageShowsItsRowsAndOpensTheFullLists) {
         for (auto name : {"episodeRow", "movieRow", "seriesRow", "peopleRow"}) ExpectRowsFit(name);
         Shot("favorites-" + Name() + "-" + std::to_string(w) + "x" + std::to_string(h));
     }
+}
+
+// The full list of favourite episodes asks for the next page while its first does not fill the window;
+// the people list without favourites says so and shows no loading state.
+TEST_P(HomePagesViewTest, TheFullFavouriteListsFillTheWindowAndSayWhenEmpty) {
+    auto paths = HomePathsOf(std::get<0>(GetParam()));
+    library->Fake().Route("GET", paths.Items, [this](const SeenRequest& r) {
+        int start = std::stoi(r.Value(IsEmby() ? "StartIndex" : "startIndex"));
+        std::vector<std::string> items;
+        for (int i = start; i < std::min(start + 50, 60); ++i)
+            items.push_back(Rich(i, "Episode", R"("SeriesName":"Show","ParentIndexNumber":1,"IndexNumber":)" +
+                                                    std::to_string(i + 1)));
+        return Answer{200, ItemsReply(items)};
+    });
+    library->Fake().Route("GET", paths.Persons, Answer{200, ItemsReply({})});
+    MediaFavoriteListViewModel episodes(library, MediaFavoriteListViewModel::Kind::Episodes);
+    MediaFavoriteListViewModel people(library, MediaFavoriteListViewModel::Kind::People);
+    Register(QStringLiteral("MediaFavoriteEpisodePageViewModel"), &episodes);
+    Register(QStringLiteral("MediaFavoritePeoplePageViewModel"), &people);
+
+    ASSERT_TRUE(Load(QStringLiteral("MediaFavoriteEpisodePage"), 2560, 1440));
+    ASSERT_TRUE(WaitUntil([&] { return episodes.Items()->Count() == 60; }));
+    auto starts = [&] {
+        std::vector<std::string> out;
+        for (const auto& r : library->Fake().Requests())
+            if (r.Path == paths.Items) out.push_back(r.Value(IsEmby() ? "StartIndex" : "startIndex"));
+        return out;
+    };
+    EXPECT_EQ(starts(), (std::vector<std::string>{"0", "50"}));
+    EXPECT_FALSE(Find("empty"));
+    EXPECT_FALSE(Find("loading"));
+    EXPECT_FALSE(FindAll("cover").empty());
+    // At the end of the list no further page is asked for.
+    WaitUntil([] { return false; }, 800);
+    EXPECT_EQ(starts().size(), 2u);
+
+    ASSERT_TRUE(Load(QStringLiteral("MediaFavoritePeoplePage"), 1120, 740));
+    ASSERT_TRUE(WaitUntil([&] { return people.IsNoItems() && Find("empty"); }));
+    EXPECT_FALSE(Find("loading"));
 }
 
 // Many pictures load at once over few connections; each card draws its own, not another card's, and
