@@ -22,8 +22,8 @@ CardControl {
     Accessible.name: item ? item.name : ""
 
     contentItem: Item {
+        // No ids inside: the blur finds its layers as the first children.
         Image {
-            id: cover
             objectName: "cover"
             anchors.fill: parent
             visible: card.coverShown
@@ -35,15 +35,13 @@ CardControl {
         }
         // Under the name the picture fades into a blurred copy of itself.
         FastBlur {
-            id: blurred
-            anchors.fill: cover
-            source: cover
+            anchors.fill: parent
+            source: parent.children[0]
             radius: 48
             visible: false
         }
         Rectangle {
-            id: fade
-            anchors.fill: cover
+            anchors.fill: parent
             visible: false
             gradient: Gradient {
                 GradientStop { position: 0.4; color: "transparent" }
@@ -52,9 +50,9 @@ CardControl {
         }
         OpacityMask {
             objectName: "blurCover"
-            anchors.fill: cover
-            source: blurred
-            maskSource: fade
+            anchors.fill: parent
+            source: parent.children[1]
+            maskSource: parent.children[2]
             visible: card.coverShown && card.titleVisible
         }
         KitIcon {
