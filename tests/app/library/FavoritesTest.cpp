@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "HomeFixture.h"
+#include "app/library/LibraryDependencies.h"
 #include "app/library/favourites/MediaFavoriteListViewModel.h"
 #include "app/library/favourites/MediaFavoritesPageViewModel.h"
 
@@ -160,6 +161,32 @@ TEST_P(FavoritesTest, ASwitchDuringASlowReplyDropsTheOldServersFavourites) {
     EXPECT_FALSE(page.IsLoading());
 }
 
+// A configuration switch empties the overview and each full favourite list; each loads anew after it.
+TEST_P(FavoritesTest, ASwitchEmptiesTheFullFavouriteListsToo) {
+    byType["Movie"] = {HomeItem(1)};
+    byType["Series"] = {HomeItem(2, "Series")};
+    byType["Episode"] = {HomeItem(3, "Episode")};
+    people = {HomeItem(4, "Person", "Ann")};
+    Serve();
+    LibraryViewModels views(library);
+    QCoro::waitFor(views.FavoritesPage()->InitializeAsync());
+    const char* keys[] = {"MediaFavoriteMoviePage", "MediaFavoriteSeriesPage", "MediaFavoriteEpisodePage",
+                          "MediaFavoritePeoplePage"};
+    auto list = [&](const char* key) { return qobject_cast<LibraryListPageViewModel*>(views.FavoriteList(key)); };
+    for (auto* key : keys) {
+        ASSERT_TRUE(list(key)) << key;
+        QCoro::waitFor(list(key)->InitializeAsync());
+        EXPECT_EQ(list(key)->Items()->Count(), 1) << key;
+    }
+    views.ClearState();
+    EXPECT_TRUE(views.FavoritesPage()->Movies()->IsEmpty());
+    EXPECT_FALSE(views.FavoritesPage()->IsInitialized());
+    for (auto* key : keys) EXPECT_EQ(list(key)->Items()->Count(), 0) << key;
+    byType["Episode"] = {HomeItem(5, "Episode"), HomeItem(6, "Episode")};
+    QCoro::waitFor(list("MediaFavoriteEpisodePage")->InitializeAsync());
+    EXPECT_EQ(Ids(list("MediaFavoriteEpisodePage")->Items()->Items()), (std::vector<QString>{Id(5), Id(6)}));
+}
+
 TEST_P(FavoritesTest, UnforcedRefreshesWaitFifteenSeconds) {
     Serve();
     MediaFavoritesPageViewModel page(library);
@@ -268,6 +295,33 @@ TEST_P(FavoritesTest, TheFavouriteMovieListAsksForFavouritesAndDropsAnUnfavoured
     QCoro::waitFor(list.Items()->ItemAt<ProductItemViewModel>(0)->RemoveFavoriteAsync());
     EXPECT_TRUE(list.Items()->IsEmpty());
     EXPECT_TRUE(list.IsNoItems());
+}
+
+// A server the lists know no filters for offers none and still has a default sort, so the list
+// opens unsorted instead of failing.
+TEST(FavoriteListSortTest, EachServerHasADefaultSortAndAnUnknownOneNoFilters) {
+    using Kind = MediaFavoriteListViewModel::Kind;
+    MediaServerDialect unknown;
+    unknown.Name = "Other";
+    unknown.Column = 2;
+    struct Case {
+        const MediaServerDialect& dialect;
+        Kind kind;
+        std::string sortBy;
+        std::size_t filters;
+    };
+    const Case cases[] = {
+        {EmbyDialect(), Kind::Episodes, "SeriesSortName,ParentIndexNumber,IndexNumber,SortName", 12},
+        {JellyfinDialect(), Kind::Episodes, "SeriesSortName,SortName", 7},
+        {unknown, Kind::Episodes, "SeriesSortName,SortName", 0},
+        {EmbyDialect(), Kind::People, "SortName", 2},
+        {unknown, Kind::People, "SortName", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.dialect.Name) + (c.kind == Kind::People ? " people" : " episodes"));
+        EXPECT_EQ(MediaFavoriteListViewModel::DefaultSortBy(c.kind, c.dialect), c.sortBy);
+        EXPECT_EQ(MediaFavoriteListViewModel::FilterEntries(c.kind, c.dialect).size(), c.filters);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, FavoritesTest, ::testing::Values(ConnectorType::Emby, ConnectorType::Jellyfin),

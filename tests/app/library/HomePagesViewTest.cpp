@@ -15,6 +15,7 @@
 
 #include "HomeFixture.h"
 #include "app/library/LibraryModule.h"
+#include "app/library/favourites/MediaFavoriteListViewModel.h"
 #include "app/library/favourites/MediaFavoritesPageViewModel.h"
 #include "app/library/home/MediaHomePageViewModel.h"
 #include "ui-kit/ViewModels.h"
@@ -24,10 +25,13 @@ namespace {
 
 using core::ConnectorType;
 
+// The colour of picture n: its three digits, one per channel, so no two pictures below 1000 share it.
+QColor PictureColor(int n) { return QColor(60 + n % 10 * 18, 60 + n / 10 % 10 * 18, 60 + n / 100 % 10 * 18); }
+
 // A picture of one colour with its number, as PNG.
 std::string Picture(int n, int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
-    image.fill(QColor::fromHsv((n * 47) % 360, 110, 150));
+    image.fill(PictureColor(n));
     QPainter painter(&image);
     painter.setPen(Qt::white);
     QFont font;
@@ -179,6 +183,53 @@ protected:
         auto all = FindAll(name);
         return all.empty() ? nullptr : all.front();
     }
+    // The n of a fake item's id; -1 for another id.
+    static int NumberOf(const QString& id) {
+        bool ok = false;
+        int n = id.startsWith(QStringLiteral("00000000-0000-4000-8000-")) ? id.mid(24).toInt(&ok) : -1;
+        return ok ? n : -1;
+    }
+    // Every picture shown (a ready "cover" inside the visible part of its clipping parents) has the
+    // colour of its own card's item. Answers the number of pictures checked; each wrong one fails.
+    int ExpectEachCoverShowsItsOwnPicture() {
+        QImage shot = window->grabWindow();
+        int checked = 0;
+        for (auto* cover : FindAll("cover")) {
+            if (cover->property("status").toInt() != 1) continue;
+            QObject* entry = nullptr;
+            for (auto* up = cover->parentItem(); up && !entry; up = up->parentItem())
+                entry = up->property("item").value<QObject*>();
+            if (!entry) continue;
+            int n = NumberOf(entry->property("id").toString());
+            if (n < 0) continue;
+            QRectF shown = cover->mapRectToScene(QRectF(0, 0, cover->width(), cover->height()));
+            for (auto* up = cover->parentItem(); up; up = up->parentItem())
+                if (up->clip()) shown &= up->mapRectToScene(QRectF(0, 0, up->width(), up->height()));
+            shown &= QRectF(0, 0, window->width(), window->height());
+            if (shown.width() < 24 || shown.height() < 24) continue;
+            // Away from the number in the middle, the badges at the right and the shades at the foot.
+            QPoint at((shown.left() + shown.width() * 0.2) * shot.devicePixelRatio(),
+                      (shown.top() + shown.height() * 0.12) * shot.devicePixelRatio());
+            QColor seen = shot.pixelColor(at), expected = PictureColor(n);
+            bool same = std::abs(seen.red() - expected.red()) <= 8 && std::abs(seen.green() - expected.green()) <= 8 &&
+                        std::abs(seen.blue() - expected.blue()) <= 8;
+            EXPECT_TRUE(same) << "the card of item " << n << " shows " << seen.name().toStdString() << " instead of "
+                              << expected.name().toStdString() << " at " << at.x() << "," << at.y();
+            ++checked;
+        }
+        return checked;
+    }
+    // All pictures of the named covers that are asked for have come (loaded or failed).
+    bool CoversSettled() const {
+        std::vector<QQuickItem*> open{window->contentItem()};
+        while (!open.empty()) {
+            auto* item = open.back();
+            open.pop_back();
+            if (item->objectName() == QLatin1String("cover") && item->property("status").toInt() == 2) return false;
+            for (auto* child : item->childItems()) open.push_back(child);
+        }
+        return true;
+    }
     // Each visible row lies within the window's width, its title left of its buttons.
     void ExpectRowsFit(const char* rowName) {
         for (auto* row : FindAll(rowName)) {
@@ -200,6 +251,15 @@ protected:
         if (dir.isEmpty()) return;
         WaitUntil([] { return false; }, 2000);
         window->grabWindow().save(dir + "/" + QString::fromStdString(name) + ".png");
+        // The foot of a page taller than the window too.
+        auto* view = Find("view");
+        if (!view) return;
+        auto end = view->property("contentHeight").toReal() - view->height();
+        if (end <= 0) return;
+        view->setProperty("contentY", end);
+        WaitUntil([] { return false; }, 1500);
+        window->grabWindow().save(dir + "/" + QString::fromStdString(name) + "-end.png");
+        view->setProperty("contentY", 0);
     }
     void Register(const QString& name, QObject* viewModel) {
         kit::ViewModels::Register(name, [viewModel] { return viewModel; });
@@ -362,6 +422,8 @@ TEST_P(HomePagesViewTest, LibraryTilesWriteTheirNamesOverTheirPicturesByTheSetti
         WaitUntil([&] { return inRow("placeholder") == 1 && inRow("name") == (titles ? 3 : 0); });
         EXPECT_EQ(inRow("name"), titles ? 3 : 0);
         EXPECT_EQ(inRow("placeholder"), 1);
+        // A name lies over its picture's blurred foot; a tile without a name shows the picture alone.
+        EXPECT_EQ(inRow("blurCover"), titles ? 2 : 0);
         window.reset();
         kit::ViewModels::Unregister(QStringLiteral("MediaHomePageViewModel"));
     }
@@ -386,6 +448,73 @@ TEST_P(HomePagesViewTest, TheFavouritesPageShowsItsRowsAndOpensTheFullLists) {
         for (auto name : {"episodeRow", "movieRow", "seriesRow", "peopleRow"}) ExpectRowsFit(name);
         Shot("favorites-" + Name() + "-" + std::to_string(w) + "x" + std::to_string(h));
     }
+}
+
+// The full list of favourite episodes asks for the next page while its first does not fill the window;
+// the people list without favourites says so and shows no loading state.
+TEST_P(HomePagesViewTest, TheFullFavouriteListsFillTheWindowAndSayWhenEmpty) {
+    auto paths = HomePathsOf(std::get<0>(GetParam()));
+    library->Fake().Route("GET", paths.Items, [this](const SeenRequest& r) {
+        int start = std::stoi(r.Value(IsEmby() ? "StartIndex" : "startIndex"));
+        std::vector<std::string> items;
+        for (int i = start; i < std::min(start + 50, 60); ++i)
+            items.push_back(Rich(i, "Episode", R"("SeriesName":"Show","ParentIndexNumber":1,"IndexNumber":)" +
+                                                    std::to_string(i + 1)));
+        return Answer{200, ItemsReply(items)};
+    });
+    library->Fake().Route("GET", paths.Persons, Answer{200, ItemsReply({})});
+    MediaFavoriteListViewModel episodes(library, MediaFavoriteListViewModel::Kind::Episodes);
+    MediaFavoriteListViewModel people(library, MediaFavoriteListViewModel::Kind::People);
+    Register(QStringLiteral("MediaFavoriteEpisodePageViewModel"), &episodes);
+    Register(QStringLiteral("MediaFavoritePeoplePageViewModel"), &people);
+
+    ASSERT_TRUE(Load(QStringLiteral("MediaFavoriteEpisodePage"), 2560, 1440));
+    ASSERT_TRUE(WaitUntil([&] { return episodes.Items()->Count() == 60; }));
+    auto starts = [&] {
+        std::vector<std::string> out;
+        for (const auto& r : library->Fake().Requests())
+            if (r.Path == paths.Items) out.push_back(r.Value(IsEmby() ? "StartIndex" : "startIndex"));
+        return out;
+    };
+    EXPECT_EQ(starts(), (std::vector<std::string>{"0", "50"}));
+    EXPECT_FALSE(Find("empty"));
+    EXPECT_FALSE(Find("loading"));
+    EXPECT_FALSE(FindAll("cover").empty());
+    // At the end of the list no further page is asked for.
+    WaitUntil([] { return false; }, 800);
+    EXPECT_EQ(starts().size(), 2u);
+
+    ASSERT_TRUE(Load(QStringLiteral("MediaFavoritePeoplePage"), 1120, 740));
+    ASSERT_TRUE(WaitUntil([&] { return people.IsNoItems() && Find("empty"); }));
+    EXPECT_FALSE(Find("loading"));
+}
+
+// Many pictures load at once over few connections; each card draws its own, not another card's, and
+// none stays unloaded.
+TEST_P(HomePagesViewTest, EveryCardDrawsItsOwnPicture) {
+    ServeHome();
+    MediaHomePageViewModel home(library);
+    Register(QStringLiteral("MediaHomePageViewModel"), &home);
+    ASSERT_TRUE(Load(QStringLiteral("MediaHomePage"), 2560, 1440));
+    ASSERT_TRUE(WaitUntil([&] { return home.IsInitialized() && FindAll("sectionRow").size() == 3u; }));
+    // The view settles: every asked picture has come and the grab shows it.
+    WaitUntil([&] { return false; }, 1500);
+    ASSERT_TRUE(WaitUntil([&] { return CoversSettled(); }));
+    WaitUntil([&] { return false; }, 300);
+    EXPECT_GT(ExpectEachCoverShowsItsOwnPicture(), 12);
+    window.reset();
+    kit::ViewModels::Unregister(QStringLiteral("MediaHomePageViewModel"));
+    registered.clear();
+
+    ServeFavorites();
+    MediaFavoritesPageViewModel favorites(library);
+    Register(QStringLiteral("MediaFavoritesPageViewModel"), &favorites);
+    ASSERT_TRUE(Load(QStringLiteral("MediaFavoritesPage"), 2560, 1440));
+    ASSERT_TRUE(WaitUntil([&] { return favorites.IsInitialized() && Find("peopleRow"); }));
+    WaitUntil([&] { return false; }, 1500);
+    ASSERT_TRUE(WaitUntil([&] { return CoversSettled(); }));
+    WaitUntil([&] { return false; }, 300);
+    EXPECT_GT(ExpectEachCoverShowsItsOwnPicture(), 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, HomePagesViewTest,

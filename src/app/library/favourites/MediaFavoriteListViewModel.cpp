@@ -29,7 +29,8 @@ std::vector<FilterEntry> MediaFavoriteListViewModel::FilterEntries(Kind kind, co
 
 std::string MediaFavoriteListViewModel::DefaultSortBy(Kind kind, const MediaServerDialect& dialect) {
     if (kind == Kind::People) return sort_filters::kTitle.Id;
-    return FilterEntries(kind, dialect).front().Id;
+    // Emby sorts by series, season and episode; any other server by series and name.
+    return dialect.Column == EmbyDialect().Column ? kSeriesOrder.Id : kSeriesTitle.Id;
 }
 
 namespace {

@@ -1,11 +1,12 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
 import RarezoRurozo.Kit
 
-// A library tile of the home page: the library's picture, with its name over a shade when titleVisible
-// (the setting), or (slim) a compact button with the kind's mark and the name. Without a picture the
-// tile shows the kind's mark as a placeholder. Click opens the library.
+// A library tile of the home page: the library's picture, with its name over the picture's blurred foot
+// when titleVisible (the setting), or (slim) a compact button with the kind's mark and the name.
+// Without a picture the tile shows the kind's mark as a placeholder. Click opens the library.
 CardControl {
     id: card
 
@@ -21,6 +22,7 @@ CardControl {
     Accessible.name: item ? item.name : ""
 
     contentItem: Item {
+        // No ids inside: the blur finds its layers as the first children.
         Image {
             objectName: "cover"
             anchors.fill: parent
@@ -30,6 +32,28 @@ CardControl {
             asynchronous: true
             sourceSize.width: 480
             onStatusChanged: card.coverReady = status === Image.Ready
+        }
+        // Under the name the picture fades into a blurred copy of itself.
+        FastBlur {
+            anchors.fill: parent
+            source: parent.children[0]
+            radius: 48
+            visible: false
+        }
+        Rectangle {
+            anchors.fill: parent
+            visible: false
+            gradient: Gradient {
+                GradientStop { position: 0.4; color: "transparent" }
+                GradientStop { position: 0.7; color: "black" }
+            }
+        }
+        OpacityMask {
+            objectName: "blurCover"
+            anchors.fill: parent
+            source: parent.children[1]
+            maskSource: parent.children[2]
+            visible: card.coverShown && card.titleVisible
         }
         KitIcon {
             objectName: "placeholder"
@@ -46,9 +70,10 @@ CardControl {
             anchors.bottom: parent.bottom
             height: parent.height * 0.45
             visible: card.coverShown && card.titleVisible
+            // A light tint keeps the name readable over a bright picture.
             gradient: Gradient {
                 GradientStop { position: 0; color: "transparent" }
-                GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.75) }
+                GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.45) }
             }
         }
         RowLayout {
