@@ -52,7 +52,9 @@ Item {
         height: 24
         scale: root.size / 24
         visible: root.paths[root.name] !== undefined
-        layer.enabled: true
+        // Smoothed through a multisampled layer. The layer keeps its last texture when the colour
+        // changes while the icon is hidden, so it is made again each time the icon shows.
+        layer.enabled: visible
         layer.samples: 4
         layer.smooth: true
 

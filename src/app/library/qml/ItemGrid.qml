@@ -3,9 +3,9 @@ import QtQuick.Controls
 import RarezoRurozo.Kit
 import RarezoRurozo.Common
 
-// A grid of item cards (a paged list model) with its loading and empty states. Asks for the next
-// page (loadMore) when the end of the grid comes into view, and half a second after a page arrived
-// while the cards do not fill the view.
+// A grid of item cards (a paged list model) with its loading, empty and failed states (the last with a
+// retry). Asks for the next page (loadMore) when the end of the grid comes into view, and half a second
+// after a page arrived while the cards do not fill the view.
 Item {
     id: root
 
@@ -13,12 +13,14 @@ Item {
     property bool isLoading: false
     property bool isIncrementalLoading: false
     property bool isNoItems: false
+    property bool isFailed: false
     property bool canLoadMore: true
     // The card of the list: "product", "genre" (genres and tags) or "episode".
     property string cards: "product"
     readonly property int cardWidth: 168
     readonly property int episodeWidth: 240
     signal loadMore()
+    signal retry()
 
     // Runs after each appended page (the view model's itemsUpdated).
     function itemsUpdated() { loadCheck.restart() }
@@ -96,9 +98,28 @@ Item {
         objectName: "empty"
         anchors.centerIn: parent
         width: Math.min(parent.width, 480)
-        visible: root.isNoItems && !root.isLoading
+        visible: root.isNoItems && !root.isLoading && !root.isFailed
         emoji: "\u{1F3AC}"
         title: Strings.text("LibraryNoItems")
         description: Strings.text("LibraryNoItemsDescription")
+    }
+    EmptyHolder {
+        objectName: "failed"
+        anchors.centerIn: parent
+        width: Math.min(parent.width, 480)
+        visible: root.isNoItems && !root.isLoading && root.isFailed
+        emoji: "\u{1F615}"
+        title: Strings.text("LibraryLoadFailed")
+        description: Strings.text("LibraryLoadFailedDescription")
+        actionElement: Component {
+            Button {
+                objectName: "retry"
+                text: Strings.text("Retry")
+                highlighted: true
+                // Made from a component, which sees the file's ids at run time; Qt 6.4's linter calls
+                // them unqualified.
+                onClicked: root.retry() // qmllint disable unqualified
+            }
+        }
     }
 }
