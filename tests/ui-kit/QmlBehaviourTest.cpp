@@ -77,9 +77,9 @@ int Brightest(QQuickWindow* window, QQuickItem* item) {
     return best;
 }
 
-// An icon whose colour changed while it was hidden (a disabled button enabled on a page not shown)
-// draws in its new colour when it shows again.
-TEST(QmlBehaviourTest, AnIconRecolouredWhileHiddenShowsItsNewColour) {
+// An icon draws in its latest colour: also when the colour changed while it was hidden (a disabled
+// button enabled on a page not shown) or changed twice about a frame apart.
+TEST(QmlBehaviourTest, AnIconDrawsInItsLatestColour) {
     test::QmlHarness qml;
     auto* root = qml.Create(InWindow(
         "color: 'black'\n"
@@ -97,6 +97,16 @@ TEST(QmlBehaviourTest, AnIconRecolouredWhileHiddenShowsItsNewColour) {
     icon->setProperty("color", QColor(Qt::white));
     host->setVisible(true);
     EXPECT_TRUE(test::WaitUntil([&] { return Brightest(window, icon) > 600; }, 2000)) << "still " << Brightest(window, icon);
+    // Grey for a moment and white again (a button disabled while a page loads), with every gap
+    // around a frame's length.
+    for (int gap = 0; gap < 60; gap += 3) {
+        SCOPED_TRACE(gap);
+        icon->setProperty("color", QColor("#404040"));
+        test::WaitUntil([] { return false; }, gap);
+        icon->setProperty("color", QColor(Qt::white));
+        test::WaitUntil([] { return false; }, 120);
+        EXPECT_GT(Brightest(window, icon), 600);
+    }
     EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
 }
 

@@ -17,6 +17,13 @@ Item {
     implicitWidth: size
     implicitHeight: size
 
+    // False from a change of colour until the next turn of the event loop (see the layer below).
+    property bool layerFresh: true
+    onColorChanged: {
+        layerFresh = false
+        Qt.callLater(() => { root.layerFresh = true })
+    }
+
     readonly property var paths: ({
         "ChevronLeft": "M15 5 L8 12 L15 19",
         "ChevronRight": "M9 5 L16 12 L9 19",
@@ -52,9 +59,11 @@ Item {
         height: 24
         scale: root.size / 24
         visible: root.paths[root.name] !== undefined
-        // Smoothed through a multisampled layer. The layer keeps its last texture when the colour
-        // changes while the icon is hidden, so it is made again each time the icon shows.
-        layer.enabled: visible
+        // Smoothed through a multisampled layer. Qt 6.4 may keep a stale texture when the colour
+        // changes while the icon is hidden or about a frame after an earlier change (a button
+        // disabled for a moment stays grey), so the layer is made again after each change of colour
+        // and each time the icon shows.
+        layer.enabled: visible && root.layerFresh
         layer.samples: 4
         layer.smooth: true
 

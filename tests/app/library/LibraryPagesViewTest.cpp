@@ -471,7 +471,7 @@ TEST_F(LibraryPagesViewTest, AnEmptyListSaysSo) {
 }
 
 // The sort and refresh buttons wait for the first page; a failed load says so (not "nothing here")
-// and offers a retry.
+// and offers a retry, and the page does not ask a failing server again by itself.
 TEST_F(LibraryPagesViewTest, AFailedListOffersARetry) {
     std::mutex mutex;
     std::condition_variable released;
@@ -498,7 +498,11 @@ TEST_F(LibraryPagesViewTest, AFailedListOffersARetry) {
     ASSERT_TRUE(WaitUntil([&] { return movies.IsFailed() && FindShown("retry") != nullptr; }));
     EXPECT_FALSE(FindShown("empty"));
     EXPECT_TRUE(Find("tools")->isVisible());
+    // Only the user asks again: the page does not retry by itself.
+    WaitUntil([] { return false; }, 1500);
+    EXPECT_EQ(calls, 1);
     Shot("library-failed-640x480");
+    ASSERT_TRUE(FindShown("retry"));
     ClickAt(FindShown("retry"));
     ASSERT_TRUE(WaitUntil([&] { return GridCount() == 4; }));
     EXPECT_FALSE(FindShown("failed"));

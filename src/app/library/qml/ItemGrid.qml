@@ -24,8 +24,11 @@ Item {
 
     // Runs after each appended page (the view model's itemsUpdated).
     function itemsUpdated() { loadCheck.restart() }
-    function checkLoadMore() {
+    // After a failed load only the user asks again (a flick, the retry or the refresh), so a server
+    // that keeps failing is not asked in a loop.
+    function checkLoadMore(byUser) {
         if (!canLoadMore || !model || model.isEnd || isLoading || isIncrementalLoading) return
+        if (isFailed && !byUser) return
         if (grid.contentHeight - grid.height - grid.contentY <= 240) root.loadMore()
     }
 
@@ -51,7 +54,7 @@ Item {
                     : cardWidth / Theme.posterRatio + 60
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
-        onMovementEnded: root.checkLoadMore()
+        onMovementEnded: root.checkLoadMore(true)
         onContentYChanged: if (!moving) root.checkLoadMore()
         onWidthChanged: if (width > 100) loadCheck.restart()
         // The linter of Qt 6.4 cannot see the ids around a delegate: the lines that use them say so.
