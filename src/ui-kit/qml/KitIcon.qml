@@ -18,10 +18,11 @@ Item {
     implicitHeight: size
 
     // False from a change of colour until the next turn of the event loop (see the layer below).
+    // Qt 6.4's linter takes Qt.callLater for a QJSValue property: its "type" warning is off on the line.
     property bool layerFresh: true
     onColorChanged: {
         layerFresh = false
-        Qt.callLater(() => { root.layerFresh = true })
+        Qt.callLater(() => { root.layerFresh = true }) // qmllint disable type
     }
 
     readonly property var paths: ({
