@@ -1,4 +1,7 @@
+#include <algorithm>
+
 #include <QBuffer>
+#include <QColor>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -59,6 +62,52 @@ TEST(QmlBehaviourTest, TipPopupCallsOverlapAndEachWaitHides) {
     ASSERT_TRUE(test::WaitUntil([&] { return hidden.count() == 1; }, 2000));
     EXPECT_FALSE(popup->property("visible").toBool()) << "the first wait hides the popup at its own mark";
     ASSERT_TRUE(test::WaitUntil([&] { return hidden.count() == 2; }, 2000));
+}
+
+// The brightest pixel of an item's area in the window, as the sum of its channels (0 to 765).
+int Brightest(QQuickWindow* window, QQuickItem* item) {
+    QImage shot = window->grabWindow();
+    QRect area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toRect() & shot.rect();
+    int best = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            QColor c = shot.pixelColor(x, y);
+            best = std::max(best, c.red() + c.green() + c.blue());
+        }
+    return best;
+}
+
+// An icon draws in its latest colour: also when the colour changed while it was hidden (a disabled
+// button enabled on a page not shown) or changed twice about a frame apart.
+TEST(QmlBehaviourTest, AnIconDrawsInItsLatestColour) {
+    test::QmlHarness qml;
+    auto* root = qml.Create(InWindow(
+        "color: 'black'\n"
+        "Item { objectName: 'host'; width: 64; height: 64\n"
+        "  KitIcon { objectName: 'icon'; anchors.fill: parent; size: 48; name: 'Refresh'; color: '#404040' } }"));
+    auto* window = qobject_cast<QQuickWindow*>(root);
+    ASSERT_NE(window, nullptr);
+    auto* host = qobject_cast<QQuickItem*>(test::QmlHarness::Find(root, "host"));
+    auto* icon = qobject_cast<QQuickItem*>(test::QmlHarness::Find(root, "icon"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    int dim = Brightest(window, icon);
+    ASSERT_GT(dim, 0) << "the icon draws";
+    host->setVisible(false);
+    Brightest(window, icon);  // a frame without it
+    icon->setProperty("color", QColor(Qt::white));
+    host->setVisible(true);
+    EXPECT_TRUE(test::WaitUntil([&] { return Brightest(window, icon) > 600; }, 2000)) << "still " << Brightest(window, icon);
+    // Grey for a moment and white again (a button disabled while a page loads), with every gap
+    // around a frame's length.
+    for (int gap = 0; gap < 60; gap += 3) {
+        SCOPED_TRACE(gap);
+        icon->setProperty("color", QColor("#404040"));
+        test::WaitUntil([] { return false; }, gap);
+        icon->setProperty("color", QColor(Qt::white));
+        test::WaitUntil([] { return false; }, 120);
+        EXPECT_GT(Brightest(window, icon), 600);
+    }
+    EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
 }
 
 TEST(QmlBehaviourTest, LoadHooksRunOnce) {

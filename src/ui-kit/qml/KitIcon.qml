@@ -17,6 +17,14 @@ Item {
     implicitWidth: size
     implicitHeight: size
 
+    // False from a change of colour until the next turn of the event loop (see the layer below).
+    // Qt 6.4's linter takes Qt.callLater for a QJSValue property: its "type" warning is off on the line.
+    property bool layerFresh: true
+    onColorChanged: {
+        layerFresh = false
+        Qt.callLater(() => { root.layerFresh = true }) // qmllint disable type
+    }
+
     readonly property var paths: ({
         "ChevronLeft": "M15 5 L8 12 L15 19",
         "ChevronRight": "M9 5 L16 12 L9 19",
@@ -52,7 +60,11 @@ Item {
         height: 24
         scale: root.size / 24
         visible: root.paths[root.name] !== undefined
-        layer.enabled: true
+        // Smoothed through a multisampled layer. Qt 6.4 may keep a stale texture when the colour
+        // changes while the icon is hidden or about a frame after an earlier change (a button
+        // disabled for a moment stays grey), so the layer is made again after each change of colour
+        // and each time the icon shows.
+        layer.enabled: visible && root.layerFresh
         layer.samples: 4
         layer.smooth: true
 

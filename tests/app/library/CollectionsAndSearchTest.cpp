@@ -250,6 +250,92 @@ TEST_P(CollectionTest, ANewCollectionWhileTheFirstLoadsDropsTheFirst) {
     for (auto& r : ItemRequests()) EXPECT_EQ(r.Value(IsEmby() ? "ParentId" : "parentId"), ItemId(2));
 }
 
+// A gate that holds the server's answers until it is opened.
+struct Gate {
+    std::mutex Mutex;
+    std::condition_variable Opened;
+    bool Open = false;
+    std::atomic<int> Held{0};
+    void Wait() {
+        ++Held;
+        std::unique_lock lock(Mutex);
+        Opened.wait_for(lock, std::chrono::seconds(10), [&] { return Open; });
+    }
+    void Release() {
+        {
+            std::lock_guard lock(Mutex);
+            Open = true;
+        }
+        Opened.notify_all();
+    }
+};
+
+// Two lists loading at once: the loading state is always that of the list shown, and showing a list
+// again while its first page loads asks for nothing more.
+TEST_P(CollectionTest, SwitchingListsWhileTheyLoadKeepsTheStateOfTheListShown) {
+    ServeCollection(1, IsEmby() ? R"(,"Subviews":["movies","tags"])" : R"(,"CollectionType":"tvshows")");
+    Gate first, second;
+    std::atomic<int> secondRequests{0};
+    auto answerSecond = [&](const SeenRequest&) {
+        ++secondRequests;
+        second.Wait();
+        return Answer{200, ItemsPage(200, 3, "Genre")};
+    };
+    library->Fake().Route("GET", library->Fake().ItemsPath(), [&](const SeenRequest& r) {
+        if (r.Value("IncludeItemTypes") == "Tag") return answerSecond(r);
+        first.Wait();
+        return Answer{200, ItemsPage(100, 2)};
+    });
+    library->Fake().Route("GET", "/Genres", answerSecond);
+    MediaCollectionPageViewModel page(library);
+    auto open = page.InitializeAsync(QVariant::fromValue(Collection(1, MediaItemKind::CollectionFolder, "")));
+    ASSERT_TRUE(WaitUntil([&] { return first.Held == 1; }));
+    ASSERT_GE(page.SubViews().size(), 2u);
+    auto* listA = page.SubViews()[0];
+    auto* listB = page.SubViews()[1];  // Emby: tags; Jellyfin: genres
+    auto showB = listB->ActiveAsync();
+    ASSERT_TRUE(WaitUntil([&] { return second.Held == 1; }));
+    EXPECT_TRUE(page.IsLoading());
+
+    first.Release();
+    ASSERT_TRUE(WaitUntil([&] { return listA->Items()->Count() == 2; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page.IsLoading());  // the list shown still loads
+    EXPECT_FALSE(page.IsNoItems());
+
+    QCoro::waitFor(listA->ActiveAsync());  // loaded meanwhile: shown as it is
+    EXPECT_FALSE(page.IsLoading());
+    EXPECT_FALSE(page.IsNoItems());
+    EXPECT_EQ(page.CurrentItems()->Count(), 2);
+
+    QCoro::waitFor(listB->ActiveAsync());  // its first page still on its way
+    EXPECT_TRUE(page.IsLoading());
+    second.Release();
+    QCoro::waitFor(std::move(showB));
+    QCoro::waitFor(std::move(open));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(secondRequests, 1);
+    EXPECT_EQ(listB->Items()->Count(), 3);
+    EXPECT_FALSE(page.IsLoading());
+    EXPECT_FALSE(page.IsIncrementalLoading());
+    EXPECT_FALSE(page.IsNoItems());
+}
+
+TEST_P(CollectionTest, AFailedListSaysSoUntilARefreshLoadsIt) {
+    ServeCollection(1, IsEmby() ? R"(,"Subviews":["movies"])" : R"(,"CollectionType":"movies")");
+    library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{500, "{}"});
+    MediaCollectionPageViewModel page(library);
+    QCoro::waitFor(page.InitializeAsync(QVariant::fromValue(Collection(1, MediaItemKind::CollectionFolder, "movies"))));
+    EXPECT_FALSE(page.IsLoading());
+    EXPECT_TRUE(page.IsNoItems());
+    EXPECT_TRUE(page.IsFailed());
+    library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, ItemsPage(0, 3)});
+    QCoro::waitFor(page.RefreshAsync());
+    EXPECT_FALSE(page.IsFailed());
+    EXPECT_FALSE(page.IsNoItems());
+    EXPECT_EQ(page.CurrentItems()->Count(), 3);
+}
+
 TEST_P(CollectionTest, SubViewFilterKeys) {
     library->Settings().WriteLocalSetting<bool>("MediaLibraryOrderIndependent", true);
     struct Case {
@@ -415,6 +501,35 @@ TEST_P(SearchTest, EpisodeResultsAreEpisodesThatOpenTheirPage) {
     EXPECT_TRUE(qobject_cast<ProductItemViewModel*>(search.Products()->Items()[0]));
 }
 
+// The first keyword's results are held by the server until a second keyword was searched.
+TEST_P(SearchTest, ANewKeywordDropsTheLoadInFlight) {
+    ServeTypes("Movie");
+    Gate held;
+    library->Fake().Route("GET", library->Fake().ItemsPath(), [&](const SeenRequest& r) {
+        if (r.Value(IsEmby() ? "SearchTerm" : "searchTerm") == "ann") {
+            held.Wait();
+            return Answer{200, ItemsPage(100, 5)};
+        }
+        return Answer{200, ItemsPage(200, 2)};
+    });
+    MediaSearchPageViewModel search(library);
+    auto first = search.InitializeAsync(QStringLiteral("ann"));
+    ASSERT_TRUE(WaitUntil([&] { return held.Held == 1; }));
+    EXPECT_TRUE(search.IsLoading());
+    auto second = search.InitializeAsync(QStringLiteral("bo"));
+    held.Release();
+    QCoro::waitFor(std::move(second));
+    QCoro::waitFor(std::move(first));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(search.Keyword(), "bo");
+    ASSERT_EQ(search.Products()->Count(), 2);
+    EXPECT_EQ(search.Products()->ItemAt<ProductItemViewModel>(0)->Name(), "Item 200");
+    EXPECT_FALSE(search.IsLoading());
+    EXPECT_FALSE(search.IsIncrementalLoading());
+    EXPECT_FALSE(search.IsNoItems());
+    EXPECT_TRUE(library->Tips.empty());  // the dropped load is no failure to report
+}
+
 TEST_P(SearchTest, AFailedSearchClearsItsLoadingState) {
     ServeTypes("Movie");
     library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{500, "{}"});
@@ -422,8 +537,15 @@ TEST_P(SearchTest, AFailedSearchClearsItsLoadingState) {
     QCoro::waitFor(search.InitializeAsync(QStringLiteral("ann")));
     EXPECT_FALSE(search.IsLoading());
     EXPECT_TRUE(search.IsNoItems());
+    EXPECT_TRUE(search.IsFailed());
     ASSERT_EQ(library->Tips.size(), 1u);
     EXPECT_EQ(library->Tips[0].second, kit::InfoType::Error);
+    // The retry loads and the failure is over.
+    library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, ItemsPage(0, 2)});
+    QCoro::waitFor(search.RefreshAsync());
+    EXPECT_FALSE(search.IsFailed());
+    EXPECT_FALSE(search.IsNoItems());
+    EXPECT_EQ(search.Products()->Count(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SearchTest, ::testing::Values(ConnectorType::Emby, ConnectorType::Jellyfin),
@@ -445,6 +567,7 @@ TEST(SearchFailureTest, ASearchWithoutAServerEndsItsLoadingState) {
     QCoro::waitFor(search.InitializeAsync(QStringLiteral("ann")));
     EXPECT_FALSE(search.IsLoading());
     EXPECT_FALSE(search.IsIncrementalLoading());
+    EXPECT_TRUE(search.IsFailed());
     EXPECT_EQ(library->Tips.size(), 1u);
 }
 

@@ -2,6 +2,8 @@
 // the fake servers.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "LibraryTestSupport.h"
 #include "app/library/items/AdditionalPartViewModel.h"
 #include "app/library/items/CoverUrls.h"
@@ -138,6 +140,17 @@ MediaItem Movie() {
     item.Kind = MediaItemKind::Movie;
     item.Overview = "  A film.\n";
     return item;
+}
+
+TEST_P(CardTest, OnlyARatingAboveZeroShowsAScore) {
+    const std::pair<std::optional<float>, bool> cases[] = {{std::nullopt, false}, {0.0f, false}, {7.5f, true}};
+    for (const auto& [rating, shown] : cases) {
+        SCOPED_TRACE(rating ? *rating : -1);
+        auto item = Movie();
+        item.CommunityRating = rating;
+        auto card = Card(item);
+        EXPECT_EQ(card->ScoreText().isEmpty(), !shown);
+    }
 }
 
 TEST_P(CardTest, MarksFollowTheServersAnswerAndARefusalChangesNothing) {

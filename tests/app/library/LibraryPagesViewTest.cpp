@@ -15,8 +15,11 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 
 #include "LibraryTestSupport.h"
 #include "app/library/LibraryModule.h"
@@ -28,6 +31,7 @@
 #include "app/common/ResourceToolkit.h"
 #include "app/library/items/AdditionalPartViewModel.h"
 #include "app/library/items/KernelLibraryContext.h"
+#include "app/library/items/PeopleItemViewModel.h"
 #include "ui-kit/ShareDependencies.h"
 #include "ui-kit/ViewModels.h"
 
@@ -466,6 +470,45 @@ TEST_F(LibraryPagesViewTest, AnEmptyListSaysSo) {
     EXPECT_FALSE(Find("loading")->isVisible());
 }
 
+// The sort and refresh buttons wait for the first page; a failed load says so (not "nothing here")
+// and offers a retry, and the page does not ask a failing server again by itself.
+TEST_F(LibraryPagesViewTest, AFailedListOffersARetry) {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    std::atomic<int> calls{0};
+    library->Fake().Route("GET", library->Fake().ItemsPath(), [&](const SeenRequest&) {
+        if (++calls == 1) {
+            std::unique_lock lock(mutex);
+            released.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
+            return Answer{500, "{}"};
+        }
+        return Answer{200, Page(0, 4)};
+    });
+    auto& movies = Register<LibraryListPageViewModel>(QStringLiteral("MediaMoviePageViewModel"), library, MoviesPageKind());
+    ASSERT_TRUE(Load(QStringLiteral("MediaMoviePage"), 640, 480));
+    ASSERT_TRUE(WaitUntil([&] { return calls == 1 && movies.IsLoading(); }));
+    EXPECT_TRUE(Find("loading")->isVisible());
+    EXPECT_FALSE(Find("tools")->isVisible());
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    released.notify_all();
+    ASSERT_TRUE(WaitUntil([&] { return movies.IsFailed() && FindShown("retry") != nullptr; }));
+    EXPECT_FALSE(FindShown("empty"));
+    EXPECT_TRUE(Find("tools")->isVisible());
+    // Only the user asks again: the page does not retry by itself.
+    WaitUntil([] { return false; }, 1500);
+    EXPECT_EQ(calls, 1);
+    Shot("library-failed-640x480");
+    ASSERT_TRUE(FindShown("retry"));
+    ClickAt(FindShown("retry"));
+    ASSERT_TRUE(WaitUntil([&] { return GridCount() == 4; }));
+    EXPECT_FALSE(FindShown("failed"));
+    EXPECT_EQ(calls, 2);
+}
+
 TEST_F(LibraryPagesViewTest, ACollectionShowsItsSubViews) {
     library->Fake().Route("GET", "/emby/Users/" + kUserId + "/Items/" + ItemId(900),
                           Answer{200, R"({"Name":"Shows","Id":")" + ItemId(900) +
@@ -541,9 +584,105 @@ TEST_F(LibraryPagesViewTest, AnActorPageShowsTheirRows) {
     EXPECT_EQ(actor.Description(), "Born in a small town.\r\nActor and director.");
     EXPECT_TRUE(Find("movieRow")->isVisible());
     EXPECT_TRUE(Find("links")->isVisible());
+    auto subtitle = Find("subtitle")->property("text").toString();
+    EXPECT_TRUE(subtitle.contains("1980-04-02") && subtitle.contains("Oslo, Norway")) << subtitle.toStdString();
     Shot("library-actor-1600x1000");
+    // The header goes narrow by its own width, below 640, whatever the page's.
+    auto* header = Find("header");
+    bool sawNarrowHeaderOnAWidePage = false;
+    for (int width : {1600, 700, 640}) {
+        SCOPED_TRACE(width);
+        Resize(width, 800);
+        ASSERT_TRUE(WaitUntil([&] { return header->width() > 0 && header->width() < window->width(); }));
+        int expected = header->width() < 640 ? 1 : 2;
+        EXPECT_TRUE(WaitUntil([&] { return header->property("columns").toInt() == expected; }));
+        sawNarrowHeaderOnAWidePage = sawNarrowHeaderOnAWidePage || (width >= 640 && expected == 1);
+        auto rectOf = [&](const char* part) {
+            auto* item = FindShown(part, header);
+            return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+        };
+        auto name = rectOf("name"), avatar = rectOf("avatar");
+        ASSERT_FALSE(name.isEmpty() || avatar.isEmpty());
+        if (expected == 1)
+            EXPECT_GE(name.top(), avatar.bottom());
+        else
+            EXPECT_GE(name.left(), avatar.right());
+    }
+    EXPECT_TRUE(sawNarrowHeaderOnAWidePage);
     Resize(640, 480);
     Shot("library-actor-640x480");
+}
+
+// A person card: the name over the picture's foot (immersive cover) or centred below it, the role
+// left to the small card of a credit.
+TEST_F(LibraryPagesViewTest, PeopleCardsFollowTheCoverSettingAndCreditsShowTheRole) {
+    MediaPerson person;
+    person.Id = ItemId(3);
+    person.Name = "Ann Example";
+    person.Type = "Actor";
+    person.Role = "Narrator";
+    person.PrimaryImageTag = "p3";
+    MediaPerson faceless = person;
+    faceless.PrimaryImageTag.clear();
+    struct Case {
+        const char* Name;
+        bool Immersive;
+        const MediaPerson* Person;
+    };
+    const Case cases[] = {
+        {"immersive with a picture", true, &person},
+        {"plain with a picture", false, &person},
+        {"immersive without a picture", true, &faceless},
+        {"plain without a picture", false, &faceless},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        library->Settings().WriteLocalSetting<bool>("UseImmersiveCover", c.Immersive);
+        PeopleItemViewModel entry(library, *library->Fake().Server(), *c.Person);
+        auto* card = Load(QStringLiteral("PeopleCard"), 180, 300);
+        ASSERT_TRUE(card);
+        card->setProperty("item", QVariant::fromValue(static_cast<QObject*>(&entry)));
+        bool pictured = !c.Person->PrimaryImageTag.empty();
+        ASSERT_TRUE(WaitUntil([&] { return card->property("avatarReady").toBool() == pictured && FindShown(pictured ? "avatar" : "holder"); }));
+        auto* shownName = FindShown(c.Immersive ? "immersiveName" : "name");
+        ASSERT_TRUE(shownName);
+        EXPECT_FALSE(FindShown(c.Immersive ? "name" : "immersiveName"));
+        EXPECT_EQ(shownName->property("text").toString(), "Ann Example");
+        auto nameRect = shownName->mapRectToScene(QRectF(0, 0, shownName->width(), shownName->height()));
+        auto* picture = FindShown("pictureArea");
+        auto pictureRect = picture->mapRectToScene(QRectF(0, 0, picture->width(), picture->height()));
+        if (c.Immersive) {
+            EXPECT_TRUE(pictureRect.contains(nameRect));
+            EXPECT_EQ(shownName->property("maximumLineCount").toInt(), 2);
+            EXPECT_EQ(shownName->property("horizontalAlignment").toInt(), Qt::AlignLeft);
+        } else {
+            EXPECT_GE(nameRect.top(), pictureRect.bottom());
+            EXPECT_LE(nameRect.bottom(), window->height());
+            EXPECT_EQ(shownName->property("maximumLineCount").toInt(), 1);
+            EXPECT_EQ(shownName->property("horizontalAlignment").toInt(), Qt::AlignHCenter);
+        }
+        // Light on the picture's shade; the page's own text colour on the placeholder.
+        bool light = shownName->property("color").value<QColor>() == QColor(Qt::white);
+        EXPECT_EQ(light, pictured);
+        // The role belongs to the credit's card, not to this one.
+        std::function<bool(QQuickItem*)> showsRole = [&](QQuickItem* item) {
+            if (!item->isVisible()) return false;
+            if (item->property("text").toString().contains("Narrator")) return true;
+            for (auto* child : item->childItems())
+                if (showsRole(child)) return true;
+            return false;
+        };
+        EXPECT_FALSE(showsRole(window->contentItem()));
+        window.reset();
+    }
+    PeopleItemViewModel credit(library, *library->Fake().Server(), person);
+    auto* avatar = Load(QStringLiteral("MediaAvatar"), 140, 200);
+    ASSERT_TRUE(avatar);
+    avatar->setProperty("item", QVariant::fromValue(static_cast<QObject*>(&credit)));
+    ASSERT_TRUE(WaitUntil([&] { return FindShown("role") != nullptr; }));
+    EXPECT_TRUE(FindShown("role")->property("text").toString().contains("Narrator"));
+    EXPECT_EQ(FindShown("name")->property("text").toString(), "Ann Example");
+    window.reset();
 }
 
 TEST_F(LibraryPagesViewTest, SearchResultsInTheirPartition) {

@@ -1,5 +1,6 @@
 // The paged list pages against the fake Emby and Jellyfin servers: paging, the request of each page
-// and filter, the remembered sort state, and what a reset does to a load in flight.
+// and filter, the remembered sort state, and what a reset does to a load in flight; the actor page's
+// person, rows and favourite mark.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -7,10 +8,12 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 
 #include "LibraryTestSupport.h"
 #include "app/library/items/ProductItemViewModel.h"
 #include "app/library/lists/LibraryListPageViewModel.h"
+#include "app/library/lists/MediaActorPageViewModel.h"
 
 namespace rz::app::test {
 namespace {
@@ -282,6 +285,20 @@ TEST_P(ListPageTest, AFailedLoadKeepsTheListAndClearsTheFlags) {
     EXPECT_EQ(page.Items()->Count(), 60);
 }
 
+TEST_P(ListPageTest, AFailedFirstLoadSaysSoUntilARetryLoads) {
+    library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{500, "{}"});
+    LibraryListPageViewModel page(library, MoviesPageKind());
+    QCoro::waitFor(page.InitializeAsync());
+    EXPECT_FALSE(page.IsLoading());
+    EXPECT_TRUE(page.IsNoItems());
+    EXPECT_TRUE(page.IsFailed());
+    ServeItems(3);
+    QCoro::waitFor(page.RefreshAsync());
+    EXPECT_FALSE(page.IsFailed());
+    EXPECT_FALSE(page.IsNoItems());
+    EXPECT_EQ(page.Items()->Count(), 3);
+}
+
 // The first subject's answer is held by the server until the page has moved on to a second subject.
 TEST_P(ListPageTest, ANewSubjectDropsTheLoadInFlight) {
     std::mutex mutex;
@@ -350,7 +367,227 @@ TEST_P(ListPageTest, AClearedPageInitializesAgainWithItsFilters) {
     EXPECT_EQ(ItemRequests().size(), 2u);
 }
 
+// The first answer is held by the server until the page was cleared (a configuration switch) or
+// refreshed: its items never land, and the flags are those of the new state.
+TEST_P(ListPageTest, AClearOrARefreshDropsTheLoadInFlight) {
+    struct Case {
+        const char* Name;
+        bool Clear;
+    };
+    for (const auto& c : {Case{"configuration switched", true}, Case{"refreshed", false}}) {
+        SCOPED_TRACE(c.Name);
+        library = std::make_shared<FakeLibrary>(GetParam());
+        std::mutex mutex;
+        std::condition_variable released;
+        bool release = false;
+        std::atomic<int> calls{0};
+        library->Fake().Route("GET", library->Fake().ItemsPath(), [&](const SeenRequest&) {
+            if (++calls == 1) {
+                std::unique_lock lock(mutex);
+                released.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
+                return Answer{200, ItemsPage(100, 5)};
+            }
+            return Answer{200, ItemsPage(200, 2)};
+        });
+        LibraryListPageViewModel page(library, MoviesPageKind());
+        auto firstLoad = page.InitializeAsync();
+        ASSERT_TRUE(WaitUntil([&] { return calls == 1; }));
+        ASSERT_TRUE(page.IsLoading());
+        std::optional<QCoro::Task<>> refresh;
+        if (c.Clear) {
+            page.ClearState();
+            EXPECT_FALSE(page.IsLoading());
+            EXPECT_TRUE(page.Filters().empty());
+        } else {
+            refresh.emplace(page.RefreshAsync());
+        }
+        {
+            std::lock_guard lock(mutex);
+            release = true;
+        }
+        released.notify_all();
+        if (refresh) QCoro::waitFor(std::move(*refresh));
+        QCoro::waitFor(std::move(firstLoad));
+        QCoreApplication::processEvents();
+        if (c.Clear) {
+            EXPECT_EQ(page.Items()->Count(), 0);  // the held answer landed nowhere
+            EXPECT_FALSE(page.IsLoading());
+            QCoro::waitFor(page.InitializeAsync());  // not initialized by the dropped load
+        }
+        ASSERT_EQ(page.Items()->Count(), 2);
+        EXPECT_EQ(page.Items()->ItemAt<ProductItemViewModel>(0)->Name(), "Item 200");
+        EXPECT_FALSE(page.IsLoading());
+        EXPECT_FALSE(page.IsIncrementalLoading());
+        EXPECT_FALSE(page.IsNoItems());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, ListPageTest, ::testing::Values(ConnectorType::Emby, ConnectorType::Jellyfin),
+                         [](const auto& info) { return std::string(core::EnumName(info.param)); });
+
+class ActorPageTest : public ::testing::TestWithParam<ConnectorType> {
+protected:
+    std::shared_ptr<FakeLibrary> library = std::make_shared<FakeLibrary>(GetParam());
+    bool IsEmby() const { return GetParam() == ConnectorType::Emby; }
+    std::string PersonPath(int n) const {
+        return IsEmby() ? "/emby/Users/" + kUserId + "/Items/" + ItemId(n) : "/Items/" + ItemId(n);
+    }
+    std::string FavoritePath(int n) const {
+        return IsEmby() ? "/emby/Users/" + kUserId + "/FavoriteItems/" + ItemId(n) : "/UserFavoriteItems/" + ItemId(n);
+    }
+    void ServePerson(int n, const std::string& extra) {
+        library->Fake().Route("GET", PersonPath(n),
+                              Answer{200, R"({"Name":"Ann","Id":")" + ItemId(n) + R"(","Type":"Person")" + extra + "}"});
+    }
+    std::vector<SeenRequest> ItemRequests() const {
+        std::vector<SeenRequest> out;
+        for (auto& r : library->Fake().Requests())
+            if (r.Path == library->Fake().ItemsPath()) out.push_back(r);
+        return out;
+    }
+};
+
+TEST_P(ActorPageTest, ThePersonAndTheFirstTwelveOfTheirMoviesAndSeries) {
+    ServePerson(8, R"(,"Overview":"One.<br>Two.","ExternalUrls":[{"Name":"IMDb","Url":"https://example.org/ann"}],)"
+                   R"("UserData":{"IsFavorite":true})");
+    library->Fake().Route("GET", library->Fake().ItemsPath(), [&](const SeenRequest& r) {
+        bool series = r.Value("IncludeItemTypes") == "Series" || r.Values("includeItemTypes") == std::vector<std::string>{"Series"};
+        return Answer{200, series ? ItemsPage(50, 3, "Series") : ItemsPage(0, 12)};
+    });
+    MediaActorPageViewModel actor(library);
+    QCoro::waitFor(actor.InitializeAsync(QVariant::fromValue(Subject(MediaItemKind::Person, 8, "Ann"))));
+    EXPECT_FALSE(actor.IsLoading());
+    EXPECT_EQ(actor.Name(), "Ann");
+    EXPECT_EQ(actor.Description(), "One.\r\nTwo.");
+    EXPECT_TRUE(actor.IsFavorited());
+    EXPECT_EQ(actor.Movies()->Count(), 12);
+    EXPECT_EQ(actor.Series()->Count(), 3);
+    EXPECT_FALSE(actor.IsMoviesEmpty());
+    EXPECT_FALSE(actor.IsLinksEmpty());
+    EXPECT_FALSE(actor.IsNoData());
+    ASSERT_EQ(ItemRequests().size(), 2u);
+    for (const auto& sent : ItemRequests()) {
+        if (IsEmby()) {
+            EXPECT_EQ(sent.Value("Limit"), "12");
+            EXPECT_EQ(sent.Value("SortBy"), "SortName");
+            EXPECT_EQ(sent.Value("SortOrder"), "Ascending");
+            EXPECT_EQ(sent.Value("PersonIds"), ItemId(8));
+            EXPECT_FALSE(sent.Has("StartIndex"));
+        } else {
+            EXPECT_EQ(sent.Value("limit"), "12");
+            EXPECT_EQ(sent.Values("sortBy"), std::vector<std::string>{"SortName"});
+            EXPECT_EQ(sent.Value("personIds"), ItemId(8));
+            EXPECT_FALSE(sent.Has("startIndex"));
+        }
+    }
+    if (IsEmby()) {
+        EXPECT_EQ(ItemRequests()[0].Value("Fields"), "Container,ProductionYear,EndDate,CommunityRating,PrimaryImageAspectRatio");
+        EXPECT_EQ(ItemRequests()[1].Value("Fields"),
+                  "ChildCount,Container,ProductionYear,EndDate,CommunityRating,PrimaryImageAspectRatio");
+    }
+}
+
+TEST_P(ActorPageTest, TheBirthLineAndAPersonWithNothingListed) {
+    struct Case {
+        const char* Name;
+        std::string Extra;
+        bool Subtitle;
+    };
+    const Case cases[] = {
+        {"neither date nor place", "", false},
+        {"only a place", R"(,"ProductionLocations":["Oslo"])", true},
+        {"only a date", R"(,"PremiereDate":"1980-04-02T00:00:00Z")", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        library = std::make_shared<FakeLibrary>(GetParam());
+        ServePerson(8, c.Extra);
+        library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, R"({"Items":[]})"});
+        MediaActorPageViewModel actor(library);
+        QCoro::waitFor(actor.InitializeAsync(QVariant::fromValue(Subject(MediaItemKind::Person, 8, "Ann"))));
+        EXPECT_EQ(actor.Subtitle().isEmpty(), !c.Subtitle);
+        EXPECT_TRUE(actor.IsNoData());
+        EXPECT_FALSE(actor.IsLoading());
+    }
+}
+
+TEST(ActorPageNormalizeTest, BiographyLines) {
+    struct Case {
+        const char* Name;
+        QString Text;
+        QString Lines;
+    };
+    const Case cases[] = {
+        {"breaks of every kind", QStringLiteral("First<br>Second\n\n   Third   "), QStringLiteral("First\r\nSecond\r\nThird")},
+        {"windows breaks", QStringLiteral("A\r\nB\r\n"), QStringLiteral("A\r\nB")},
+        {"a blank piece stays an empty line", QStringLiteral("A\n  \nB"), QStringLiteral("A\r\n\r\nB")},
+        {"white space only is left", QStringLiteral("  "), QStringLiteral("  ")},
+        {"empty", QString(), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(MediaActorPageViewModel::NormalizeDescription(c.Text), c.Lines);
+    }
+}
+
+TEST_P(ActorPageTest, ARefusedFavouriteKeepsTheMarkAndSaysWhy) {
+    ServePerson(8, "");
+    library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, R"({"Items":[]})"});
+    library->Fake().Route("POST", FavoritePath(8), Answer{500, "{}"});
+    MediaActorPageViewModel actor(library);
+    QCoro::waitFor(actor.InitializeAsync(QVariant::fromValue(Subject(MediaItemKind::Person, 8, "Ann"))));
+    QCoro::waitFor(actor.SetFavoriteAsync(true));
+    EXPECT_FALSE(actor.IsFavorited());
+    EXPECT_FALSE(actor.IsFavoriting());
+    ASSERT_EQ(library->Tips.size(), 1u);
+    EXPECT_EQ(library->Tips[0].second, kit::InfoType::Error);
+    // Accepted: marked, and said so.
+    library->Fake().Route("POST", FavoritePath(8), Answer{200, R"({"IsFavorite":true})"});
+    QCoro::waitFor(actor.SetFavoriteAsync(true));
+    EXPECT_TRUE(actor.IsFavorited());
+    ASSERT_EQ(library->Tips.size(), 2u);
+    EXPECT_EQ(library->Tips[1].second, kit::InfoType::Success);
+}
+
+// The first person's record is held by the server until the page has moved on to a second person.
+TEST_P(ActorPageTest, AnotherPersonWhileTheFirstLoadsDropsTheFirst) {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    std::atomic<int> held{0};
+    library->Fake().Route("GET", PersonPath(1), [&](const SeenRequest&) {
+        ++held;
+        std::unique_lock lock(mutex);
+        released.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
+        return Answer{200, R"({"Name":"First","Id":")" + ItemId(1) + R"(","Type":"Person","Overview":"Old"})"};
+    });
+    library->Fake().Route("GET", PersonPath(2),
+                          Answer{200, R"({"Name":"Second","Id":")" + ItemId(2) + R"(","Type":"Person"})"});
+    library->Fake().Route("GET", library->Fake().ItemsPath(), [&](const SeenRequest& r) {
+        bool first = r.Value(IsEmby() ? "PersonIds" : "personIds") == ItemId(1);
+        return Answer{200, ItemsPage(first ? 100 : 200, 2)};
+    });
+    MediaActorPageViewModel actor(library);
+    auto firstLoad = actor.InitializeAsync(QVariant::fromValue(Subject(MediaItemKind::Person, 1, "First")));
+    ASSERT_TRUE(WaitUntil([&] { return held == 1; }));
+    auto secondLoad = actor.InitializeAsync(QVariant::fromValue(Subject(MediaItemKind::Person, 2, "Second")));
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    released.notify_all();
+    QCoro::waitFor(std::move(secondLoad));
+    QCoro::waitFor(std::move(firstLoad));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(actor.Name(), "Second");
+    EXPECT_TRUE(actor.Description().isEmpty());
+    ASSERT_EQ(actor.Movies()->Count(), 2);
+    EXPECT_EQ(actor.Movies()->ItemAt<ProductItemViewModel>(0)->Name(), "Item 200");
+    EXPECT_FALSE(actor.IsLoading());
+    for (const auto& r : ItemRequests()) EXPECT_EQ(r.Value(IsEmby() ? "PersonIds" : "personIds"), ItemId(2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ActorPageTest, ::testing::Values(ConnectorType::Emby, ConnectorType::Jellyfin),
                          [](const auto& info) { return std::string(core::EnumName(info.param)); });
 
 }  // namespace

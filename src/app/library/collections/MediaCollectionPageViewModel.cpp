@@ -81,7 +81,8 @@ void MediaCollectionPageViewModel::Reset() {
     _folderFilters.clear();
     for (auto* filter : filters) filter->deleteLater();
     _folderItems->Reset();
-    _isLoading = _isIncrementalLoading = _isInFolder = _isNoItems = false;
+    _loading.clear();
+    _isLoading = _isIncrementalLoading = _isInFolder = _isNoItems = _isFailed = false;
     _name.clear();
     _hasCollection = false;
     emit subViewsChanged();
@@ -235,17 +236,24 @@ QCoro::Task<> MediaCollectionPageViewModel::LoadItemsAsync() {
         co_return;
     }
     if (target->IsEnd()) co_return;
+    // The list shown again while its load still runs: that load's end clears the flags.
+    if (auto running = _loading.find(target); running != _loading.end() && target->IsCurrent(running->second)) {
+        SetFlags(target->IsEmpty(), !target->IsEmpty());
+        co_return;
+    }
     SetFlags(target->IsEmpty(), !target->IsEmpty());
     QPointer<MediaCollectionPageViewModel> self(this);
     QPointer<kit::PagedListModel> list(target);
     auto generation = _generation;
     auto ticket = target->BeginLoad();
+    _loading[target] = ticket;
     auto cancel = _cancel.Token();
     auto context = _context;
     auto kind = _current ? _current->Kind() : Kind::Folders;
     bool folderMode = !_current;
     const auto& dialect = context->Dialect();
     auto stale = [&] { return !self || !list || generation != _generation || !list->IsCurrent(ticket); };
+    bool failed = false;
     try {
         auto server = co_await context->GetServerAsync();
         if (!stale() && server) {
@@ -293,17 +301,22 @@ QCoro::Task<> MediaCollectionPageViewModel::LoadItemsAsync() {
         }
     } catch (const core::OperationCanceled&) {
     } catch (const std::exception& error) {
+        failed = true;
         core::LogException(spdlog::level::err, error,
                            "Failed to get " + std::string(dialect.Name) + " movies.");
     }
-    if (!self || generation != _generation || (list && !list->IsCurrent(ticket))) co_return;
-    _isNoItems = !list || list->IsEmpty();
+    if (!self || generation != _generation || !list || !list->IsCurrent(ticket)) co_return;
+    if (auto running = _loading.find(list); running != _loading.end() && running->second == ticket) _loading.erase(running);
+    // Another list is shown meanwhile: its own load owns the flags.
+    if (list != CurrentItems()) co_return;
+    _isNoItems = list->IsEmpty();
+    _isFailed = failed;
     SetFlags(false, false);
 }
 
 QCoro::Task<> MediaCollectionPageViewModel::RefreshAsync() {
     if (auto* target = CurrentItems()) target->Reset();
-    _isNoItems = false;
+    _isNoItems = _isFailed = false;
     SetFlags(false, false);
     co_await LoadItemsAsync();
 }
@@ -314,14 +327,17 @@ QCoro::Task<> MediaCollectionPageViewModel::SelectSubViewAsync(CollectionSubView
     _current = subView;
     _current->SetSelected(true);
     emit currentChanged();
-    // A list loaded before shows as it was.
-    if (_current->Items()->IsEmpty()) {
-        SetFlags(false, false);
-        co_await LoadItemsAsync();
-    } else {
-        _isNoItems = false;
-        emit stateChanged();
+    // The flags follow the list shown: a list loaded before shows as it was, one whose load still runs
+    // shows that load, an empty one loads.
+    auto* list = _current->Items();
+    _isNoItems = list->IsEmpty() && list->IsEnd();
+    _isFailed = false;
+    if (auto running = _loading.find(list); running != _loading.end() && list->IsCurrent(running->second)) {
+        SetFlags(list->IsEmpty(), !list->IsEmpty());
+        co_return;
     }
+    SetFlags(false, false);
+    if (list->IsEmpty()) co_await LoadItemsAsync();
 }
 
 QCoro::Task<> MediaCollectionPageViewModel::ReloadSubViewAsync(CollectionSubViewViewModel* subView) {

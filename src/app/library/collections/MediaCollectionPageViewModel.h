@@ -8,6 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "app/library/collections/CollectionSubViewViewModel.h"
@@ -33,6 +34,7 @@ class MediaCollectionPageViewModel : public rz::kit::ViewModelBase {
     Q_PROPERTY(bool isLoading READ IsLoading NOTIFY stateChanged)
     Q_PROPERTY(bool isIncrementalLoading READ IsIncrementalLoading NOTIFY stateChanged)
     Q_PROPERTY(bool isNoItems READ IsNoItems NOTIFY stateChanged)
+    Q_PROPERTY(bool isFailed READ IsFailed NOTIFY stateChanged)
     Q_PROPERTY(bool isInFolder READ IsInFolder NOTIFY stateChanged)
     Q_PROPERTY(bool isGenreList READ IsGenreList NOTIFY currentChanged)
     Q_PROPERTY(QString name READ Name NOTIFY stateChanged)
@@ -57,6 +59,8 @@ public:
     bool IsLoading() const noexcept { return _isLoading; }
     bool IsIncrementalLoading() const noexcept { return _isIncrementalLoading; }
     bool IsNoItems() const noexcept { return _isNoItems; }
+    // The last load of the list shown failed.
+    bool IsFailed() const noexcept { return _isFailed; }
     bool IsInFolder() const noexcept { return _isInFolder; }
     bool IsGenreList() const;
     QString Name() const { return _name; }
@@ -97,9 +101,12 @@ private:
     bool _isLoading = false;
     bool _isIncrementalLoading = false;
     bool _isNoItems = false;
+    bool _isFailed = false;
     bool _isInFolder = false;
     QString _name;
     std::uint64_t _generation = 0;
+    // The lists with a load running, by the ticket of that load.
+    std::map<const kit::PagedListModel*, kit::PagedListModel::Ticket> _loading;
     core::CancelSource _cancel;
     kit::Command* _initializeCommand = nullptr;
     kit::Command* _loadItemsCommand = nullptr;

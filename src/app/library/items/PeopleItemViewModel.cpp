@@ -6,7 +6,9 @@
 
 #include "app/common/FailureText.h"
 #include "app/common/ResourceToolkit.h"
+#include "app/common/SettingNames.h"
 #include "app/library/items/ProductItemViewModel.h"
+#include "core/EnumNames.h"
 #include "core/Logging.h"
 #include "ui-kit/Background.h"
 
@@ -67,6 +69,8 @@ void PeopleItemViewModel::UpdateProperties(const IMediaServer& server, MediaPers
     _role = RoleText(_data);
     auto avatar = server.ImageUrl({_data.Id, _data.PrimaryImageTag}, MediaImageKind::Primary, kAvatarWidth);
     _avatar = avatar.empty() ? QUrl() : QUrl(QString::fromStdString(avatar));
+    _useImmersiveCover = _context->Settings().ReadLocalSetting<bool>(
+        std::string(core::EnumName(SettingNames::UseImmersiveCover)), true);
     emit propertiesChanged();
 }
 

@@ -24,6 +24,7 @@ class PeopleItemViewModel : public kit::ViewModelBase {
     Q_PROPERTY(QString role READ Role NOTIFY propertiesChanged)
     Q_PROPERTY(QUrl avatar READ Avatar NOTIFY propertiesChanged)
     Q_PROPERTY(bool isFavorited READ IsFavorited NOTIFY isFavoritedChanged)
+    Q_PROPERTY(bool useImmersiveCover READ UseImmersiveCover NOTIFY propertiesChanged)
     Q_PROPERTY(rz::kit::Command* activeCommand READ ActiveCommand CONSTANT)
     Q_PROPERTY(rz::kit::Command* markAsFavoriteCommand READ MarkAsFavoriteCommand CONSTANT)
     Q_PROPERTY(rz::kit::Command* removeFavoriteCommand READ RemoveFavoriteCommand CONSTANT)
@@ -47,6 +48,8 @@ public:
     QString Role() const { return _role; }
     QUrl Avatar() const { return _avatar; }
     bool IsFavorited() const noexcept { return _isFavorited; }
+    // The card lays the name over the picture (the setting UseImmersiveCover, read at each fill).
+    bool UseImmersiveCover() const noexcept { return _useImmersiveCover; }
 
     kit::Command* ActiveCommand();
     kit::Command* MarkAsFavoriteCommand();
@@ -74,6 +77,7 @@ private:
     QString _role;
     QUrl _avatar;
     bool _isFavorited = false;
+    bool _useImmersiveCover = true;
     kit::Command* _activeCommand = nullptr;
     kit::Command* _markAsFavoriteCommand = nullptr;
     kit::Command* _removeFavoriteCommand = nullptr;

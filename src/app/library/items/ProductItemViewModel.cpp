@@ -92,7 +92,8 @@ bool ProductItemViewModel::CanPlay() const noexcept {
 }
 
 QString ProductItemViewModel::ScoreText() const {
-    return _score ? QLocale().toString(*_score, 'f', 1) : QString();
+    // A score of 0 is no rating: the card shows none.
+    return _score && *_score > 0 ? QLocale().toString(*_score, 'f', 1) : QString();
 }
 
 void ProductItemViewModel::OnUnFavorited() {

@@ -105,6 +105,7 @@ QCoro::Task<> LibraryListPageViewModel::LoadItemsAsync() {
     auto ticket = _items->BeginLoad();
     auto cancel = _cancel.Token();
     auto context = _context;
+    bool failed = false;
     try {
         auto server = co_await context->GetServerAsync();
         if (self && _items->IsCurrent(ticket) && server) {
@@ -123,11 +124,13 @@ QCoro::Task<> LibraryListPageViewModel::LoadItemsAsync() {
     } catch (const core::OperationCanceled&) {
         // Dropped by a reset: the new state owns the flags.
     } catch (const std::exception& error) {
+        failed = true;
         if (self) core::LogException(spdlog::level::err, error, LoadFailureText());
     }
     if (!self || !_items->IsCurrent(ticket)) co_return;
     SetLoading(false, false);
     SetNoItems(_items->IsEmpty());
+    SetFailed(failed);
 }
 
 LibraryListPageViewModel::PageRequest LibraryListPageViewModel::RequestOf(std::shared_ptr<IMediaServer> server) const {
@@ -148,6 +151,7 @@ QCoro::Task<> LibraryListPageViewModel::RefreshAsync() {
     DropItems();
     SetLoading(false, false);
     SetNoItems(false);
+    SetFailed(false);
     co_await LoadItemsAsync();
 }
 
@@ -168,6 +172,7 @@ void LibraryListPageViewModel::Reset() {
     _isInitialized = false;
     DropItems();
     SetNoItems(false);
+    SetFailed(false);
     SetLoading(false, false);
     auto filters = std::move(_filters);
     _filters.clear();

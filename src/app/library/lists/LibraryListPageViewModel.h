@@ -40,6 +40,7 @@ class LibraryListPageViewModel : public kit::ViewModelBase, public IPrimaryPageV
     Q_PROPERTY(bool isLoading READ IsLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool isIncrementalLoading READ IsIncrementalLoading NOTIFY isIncrementalLoadingChanged)
     Q_PROPERTY(bool isNoItems READ IsNoItems NOTIFY isNoItemsChanged)
+    Q_PROPERTY(bool isFailed READ IsFailed NOTIFY isFailedChanged)
     Q_PROPERTY(QString name READ Name NOTIFY nameChanged)
     Q_PROPERTY(bool loadsMore READ LoadsMore CONSTANT)
     Q_PROPERTY(rz::kit::Command* initializeCommand READ InitializeCommand CONSTANT)
@@ -56,6 +57,8 @@ public:
     bool IsLoading() const noexcept { return _isLoading; }
     bool IsIncrementalLoading() const noexcept { return _isIncrementalLoading; }
     bool IsNoItems() const noexcept { return _isNoItems; }
+    // The last load failed (the list then says so and offers a retry instead of "nothing here").
+    bool IsFailed() const noexcept { return _isFailed; }
     QString Name() const { return _name; }
     bool LoadsMore() const noexcept { return !_page.SinglePage; }
     const ListPageKind& Page() const noexcept { return _page; }
@@ -88,6 +91,7 @@ signals:
     void isLoadingChanged();
     void isIncrementalLoadingChanged();
     void isNoItemsChanged();
+    void isFailedChanged();
     void nameChanged();
     // A load appended at least one card.
     void itemsUpdated();
@@ -110,6 +114,7 @@ protected:
 private:
     MediaItemQuery BuildQuery(const MediaServerDialect& server) const;
     void SetLoading(bool loading, bool incremental);
+    void SetFailed(bool value) { SetProperty(_isFailed, value, &LibraryListPageViewModel::isFailedChanged); }
     // Drops the items and makes a load in flight stale.
     void DropItems();
 
@@ -121,6 +126,7 @@ private:
     bool _isLoading = false;
     bool _isIncrementalLoading = false;
     bool _isNoItems = false;
+    bool _isFailed = false;
     QString _name;
     // The subject's id (genre, person or playlist) and the types a genre card asked for.
     std::string _subjectId;

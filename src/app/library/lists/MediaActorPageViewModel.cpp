@@ -110,9 +110,10 @@ QCoro::Task<> MediaActorPageViewModel::InitializeAsync(QVariant parameter) {
                 auto date = BirthDate(*loaded);
                 auto place = loaded->ProductionLocations.empty() ? QString()
                                                                  : QString::fromStdString(loaded->ProductionLocations[0]);
+                // Either part may be missing: the line keeps single spaces.
                 _subtitle = date.isEmpty() && place.isEmpty()
                                 ? QString()
-                                : ResourceToolkit::Format(StringNames::ActorBrithTemplate, {date, place});
+                                : ResourceToolkit::Format(StringNames::ActorBrithTemplate, {date, place}).simplified();
                 for (const auto& link : loaded->ExternalUrls)
                     _links.append(QVariantMap{{QStringLiteral("name"), QString::fromStdString(link.Name)},
                                               {QStringLiteral("url"), QString::fromStdString(link.Url)}});

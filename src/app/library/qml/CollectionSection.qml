@@ -14,6 +14,8 @@ ItemGrid {
     isLoading: shown && viewModel !== null && viewModel.isLoading
     isIncrementalLoading: shown && viewModel !== null && viewModel.isIncrementalLoading
     isNoItems: shown && viewModel !== null && viewModel.isNoItems
+    isFailed: shown && viewModel !== null && viewModel.isFailed
+    onRetry: viewModel.refreshCommand.execute()
     onLoadMore: if (shown) viewModel.loadItemsCommand.execute()
 
     Connections {

@@ -3,9 +3,9 @@ import QtQuick.Controls
 import RarezoRurozo.Kit
 import RarezoRurozo.Common
 
-// A grid of item cards (a paged list model) with its loading and empty states. Asks for the next
-// page (loadMore) when the end of the grid comes into view, and half a second after a page arrived
-// while the cards do not fill the view.
+// A grid of item cards (a paged list model) with its loading, empty and failed states (the last with a
+// retry). Asks for the next page (loadMore) when the end of the grid comes into view, and half a second
+// after a page arrived while the cards do not fill the view.
 Item {
     id: root
 
@@ -13,17 +13,22 @@ Item {
     property bool isLoading: false
     property bool isIncrementalLoading: false
     property bool isNoItems: false
+    property bool isFailed: false
     property bool canLoadMore: true
     // The card of the list: "product", "genre" (genres and tags) or "episode".
     property string cards: "product"
     readonly property int cardWidth: 168
     readonly property int episodeWidth: 240
     signal loadMore()
+    signal retry()
 
     // Runs after each appended page (the view model's itemsUpdated).
     function itemsUpdated() { loadCheck.restart() }
-    function checkLoadMore() {
+    // After a failed load only the user asks again (a flick, the retry or the refresh), so a server
+    // that keeps failing is not asked in a loop.
+    function checkLoadMore(byUser) {
         if (!canLoadMore || !model || model.isEnd || isLoading || isIncrementalLoading) return
+        if (isFailed && !byUser) return
         if (grid.contentHeight - grid.height - grid.contentY <= 240) root.loadMore()
     }
 
@@ -49,7 +54,7 @@ Item {
                     : cardWidth / Theme.posterRatio + 60
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
-        onMovementEnded: root.checkLoadMore()
+        onMovementEnded: root.checkLoadMore(true)
         onContentYChanged: if (!moving) root.checkLoadMore()
         onWidthChanged: if (width > 100) loadCheck.restart()
         // The linter of Qt 6.4 cannot see the ids around a delegate: the lines that use them say so.
@@ -96,9 +101,28 @@ Item {
         objectName: "empty"
         anchors.centerIn: parent
         width: Math.min(parent.width, 480)
-        visible: root.isNoItems && !root.isLoading
+        visible: root.isNoItems && !root.isLoading && !root.isFailed
         emoji: "\u{1F3AC}"
         title: Strings.text("LibraryNoItems")
         description: Strings.text("LibraryNoItemsDescription")
+    }
+    EmptyHolder {
+        objectName: "failed"
+        anchors.centerIn: parent
+        width: Math.min(parent.width, 480)
+        visible: root.isNoItems && !root.isLoading && root.isFailed
+        emoji: "\u{1F615}"
+        title: Strings.text("LibraryLoadFailed")
+        description: Strings.text("LibraryLoadFailedDescription")
+        actionElement: Component {
+            Button {
+                objectName: "retry"
+                text: Strings.text("Retry")
+                highlighted: true
+                // Made from a component, which sees the file's ids at run time; Qt 6.4's linter calls
+                // them unqualified.
+                onClicked: root.retry() // qmllint disable unqualified
+            }
+        }
     }
 }

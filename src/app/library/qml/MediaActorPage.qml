@@ -36,7 +36,8 @@ Item {
                 objectName: "header"
                 Layout.fillWidth: true
                 Layout.margins: Theme.spacingLarge
-                columns: page.width < 640 ? 1 : 2
+                // Narrow below 640 of its own width (the content is capped and centred on wide pages).
+                columns: width < 640 ? 1 : 2
                 columnSpacing: Theme.spacingLarge
                 rowSpacing: Theme.spacing
 

@@ -37,6 +37,7 @@ Item {
             title: page.isOverlay && page.viewModel ? page.viewModel.name : page.title
             filters: page.viewModel ? page.viewModel.filters : []
             refreshEnabled: page.viewModel !== null && !page.viewModel.isIncrementalLoading
+            toolsVisible: page.viewModel !== null && !page.viewModel.isLoading
             onRefresh: page.refresh(true)
         }
         ItemGrid {
@@ -47,6 +48,8 @@ Item {
             isLoading: page.viewModel !== null && page.viewModel.isLoading
             isIncrementalLoading: page.viewModel !== null && page.viewModel.isIncrementalLoading
             isNoItems: page.viewModel !== null && page.viewModel.isNoItems
+            isFailed: page.viewModel !== null && page.viewModel.isFailed
+            onRetry: page.refresh(true)
             canLoadMore: page.viewModel !== null && page.viewModel.loadsMore
             onLoadMore: page.viewModel.loadItemsCommand.execute()
         }

@@ -44,7 +44,9 @@ Item {
                 isLoading: shown && page.viewModel.isLoading
                 isIncrementalLoading: shown && page.viewModel.isIncrementalLoading
                 isNoItems: shown && page.viewModel.isNoItems
+                isFailed: shown && page.viewModel.isFailed
                 onLoadMore: page.viewModel.loadItemsCommand.execute()
+                onRetry: page.viewModel.refreshCommand.execute()
             }
             ItemGrid {
                 id: episodes
@@ -57,7 +59,9 @@ Item {
                 isLoading: shown && page.viewModel.isLoading
                 isIncrementalLoading: shown && page.viewModel.isIncrementalLoading
                 isNoItems: shown && page.viewModel.isNoItems
+                isFailed: shown && page.viewModel.isFailed
                 onLoadMore: page.viewModel.loadItemsCommand.execute()
+                onRetry: page.viewModel.refreshCommand.execute()
             }
         }
     }

@@ -11,6 +11,7 @@ RowLayout {
     property string title
     property var filters: []
     property bool refreshEnabled: true
+    property bool toolsVisible: true
     signal refresh()
 
     spacing: Theme.spacing
@@ -24,22 +25,29 @@ RowLayout {
         color: Theme.textPrimary
         elide: Text.ElideRight
     }
-    FilterButton {
-        objectName: "filterButton"
-        filters: root.filters
-    }
-    ToolButton {
-        objectName: "refreshButton"
-        enabled: root.refreshEnabled
-        onClicked: root.refresh()
-        Accessible.name: Strings.text("Refresh")
-        ToolTip.visible: hovered
-        ToolTip.text: Strings.text("Refresh")
-        ToolTip.delay: 500
-        contentItem: KitIcon {
-            name: "Refresh"
-            size: 16
-            color: parent.enabled ? Theme.textPrimary : Theme.textDisabled
+    // The sort and refresh buttons; a page hides them while its first page loads.
+    RowLayout {
+        objectName: "tools"
+        visible: root.toolsVisible
+        spacing: Theme.spacing
+
+        FilterButton {
+            objectName: "filterButton"
+            filters: root.filters
+        }
+        ToolButton {
+            objectName: "refreshButton"
+            enabled: root.refreshEnabled
+            onClicked: root.refresh()
+            Accessible.name: Strings.text("Refresh")
+            ToolTip.visible: hovered
+            ToolTip.text: Strings.text("Refresh")
+            ToolTip.delay: 500
+            contentItem: KitIcon {
+                name: "Refresh"
+                size: 16
+                color: parent.enabled ? Theme.textPrimary : Theme.textDisabled
+            }
         }
     }
 }

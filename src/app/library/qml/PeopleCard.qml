@@ -4,8 +4,12 @@ import QtQuick.Layouts
 import RarezoRurozo.Kit
 import RarezoRurozo.Common
 
-// A person: a round avatar (the initial without a picture) with the favourite mark, the name and the
-// role. Click opens the person's page; the menu adds to or removes from the favourites.
+// A person: the picture (the initial without one, or when it failed) with the favourite mark, and the
+// name. With the immersive cover the name lies over the picture's foot, left, on up to two lines;
+// without it the name sits centred on one line below the picture, on the picture's blurred foot.
+// Either way the name is light on the picture's shade while a picture shows, and in the page's
+// colours on the placeholder. Click opens the person's page; the menu adds to or removes from the
+// favourites.
 CardControl {
     id: card
 
@@ -13,6 +17,7 @@ CardControl {
     property bool avatarReady: false
     // The host may leave the favourite mark out.
     property bool isFavoriteIconVisible: true
+    readonly property bool immersive: item !== null && item.useImmersiveCover
 
     padding: Theme.spacingSmall
     onClicked: if (item) item.activeCommand.execute()
@@ -25,21 +30,23 @@ CardControl {
     }
 
     contentItem: ColumnLayout {
-        spacing: Theme.spacingSmall
+        spacing: 0
 
+        // No ids inside: the control creates its content item only when no instance replaces it.
         Rectangle {
-            Layout.alignment: Qt.AlignHCenter
-            Layout.preferredWidth: Math.min(card.availableWidth, 120)
-            Layout.preferredHeight: Layout.preferredWidth
-            radius: width / 2
+            objectName: "pictureArea"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            radius: Theme.cornerRadiusSmall
             color: Theme.surfaceRaised
             clip: true
 
             Label {
+                objectName: "holder"
                 anchors.centerIn: parent
                 visible: !card.avatarReady
                 text: card.item && card.item.name.length > 0 ? card.item.name.charAt(0) : ""
-                font.pixelSize: parent.height * 0.4
+                font.pixelSize: Math.max(16, Math.min(parent.width, parent.height) * 0.35)
                 color: Theme.textSecondary
             }
             Image {
@@ -47,6 +54,7 @@ CardControl {
                 anchors.fill: parent
                 source: card.item ? card.item.avatar : ""
                 fillMode: Image.PreserveAspectCrop
+                verticalAlignment: Image.AlignTop
                 asynchronous: true
                 sourceSize.width: 200
                 visible: status === Image.Ready
@@ -54,33 +62,72 @@ CardControl {
             }
             Badge {
                 objectName: "favoriteBadge"
-                anchors.horizontalCenter: parent.horizontalCenter
-                anchors.bottom: parent.bottom
-                anchors.bottomMargin: Theme.spacingSmall
+                anchors.top: parent.top
+                anchors.right: parent.right
+                anchors.margins: Theme.spacingSmall
                 visible: card.isFavoriteIconVisible && card.item !== null && card.item.isFavorited
                 text: "\u2665"
+            }
+            Rectangle {
+                objectName: "immersiveInfo"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                visible: card.immersive
+                height: parent.height / 2
+                gradient: Gradient {
+                    GradientStop { position: 0; color: "transparent" }
+                    GradientStop { position: 0.5; color: card.avatarReady ? Qt.rgba(0, 0, 0, 0.7) : "transparent" }
+                    GradientStop { position: 1; color: card.avatarReady ? Qt.rgba(0, 0, 0, 0.85) : "transparent" }
+                }
+
+                Label {
+                    objectName: "immersiveName"
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    anchors.margins: Theme.spacing
+                    text: card.item ? card.item.name : ""
+                    font: Theme.bodyStrongFont
+                    color: card.avatarReady ? "white" : Theme.textPrimary
+                    horizontalAlignment: Text.AlignLeft
+                    wrapMode: Text.Wrap
+                    elide: Text.ElideRight
+                    maximumLineCount: 2
+                }
             }
         }
         Label {
             objectName: "name"
             Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
+            Layout.topMargin: card.avatarReady ? 0 : Theme.spacingSmall
+            visible: !card.immersive
+            padding: Theme.spacingSmall
             text: card.item ? card.item.name : ""
             font: Theme.bodyStrongFont
-            color: Theme.textPrimary
-            elide: Text.ElideRight
-        }
-        Label {
-            objectName: "role"
-            Layout.fillWidth: true
+            color: card.avatarReady ? "white" : Theme.textPrimary
             horizontalAlignment: Text.AlignHCenter
-            text: card.item ? card.item.role : ""
-            visible: text !== "" && text !== "--"
-            font: Theme.captionFont
-            color: Theme.textSecondary
             elide: Text.ElideRight
+            maximumLineCount: 1
+            background: Rectangle {
+                objectName: "plainInfo"
+                color: card.avatarReady ? Qt.rgba(0, 0, 0, 0.85) : "transparent"
+                radius: Theme.cornerRadiusSmall
+                clip: true
+
+                // The foot of the picture, decoded a few pixels wide: a blur for free.
+                Image {
+                    anchors.fill: parent
+                    visible: card.avatarReady
+                    source: card.item ? card.item.avatar : ""
+                    sourceSize.width: 8
+                    fillMode: Image.PreserveAspectCrop
+                    verticalAlignment: Image.AlignBottom
+                    smooth: true
+                    opacity: 0.45
+                }
+            }
         }
-        Item { Layout.fillHeight: true }
     }
 
     Menu {

@@ -117,7 +117,7 @@ void MediaSearchPageViewModel::Reset() {
     _cancel = core::CancelSource();
     _products->Reset();
     _episodes->Reset();
-    _isLoading = _isIncrementalLoading = _isNoItems = false;
+    _isLoading = _isIncrementalLoading = _isNoItems = _isFailed = false;
     emit stateChanged();
 }
 
@@ -167,6 +167,7 @@ QCoro::Task<> MediaSearchPageViewModel::InitializeAsync(QString keyword) {
             core::LogException(spdlog::level::err, error, "Failed to start the search.");
             context->ShowTip(FailureText(error), kit::InfoType::Error);
             _isLoading = false;
+            _isFailed = true;
             SetPartition(stored);
             CheckItemsEmpty();
         }
@@ -182,6 +183,7 @@ QCoro::Task<> MediaSearchPageViewModel::InitializeAsync(QString keyword) {
 QCoro::Task<> MediaSearchPageViewModel::ChangePartitionAsync(Partition partition) {
     if (partition == _partition || !_started) co_return;
     SetPartition(partition);
+    _isFailed = false;
     CheckItemsEmpty();
     if (_isNoItems) co_await LoadItemsAsync();
 }
@@ -213,6 +215,7 @@ QCoro::Task<> MediaSearchPageViewModel::LoadItemsAsync() {
     auto keyword = _keyword.toStdString();
     const auto& dialect = context->Dialect();
     auto current = [&] { return self && generation == _generation && list->IsCurrent(ticket); };
+    bool failed = false;
     try {
         auto server = co_await context->GetServerAsync();
         if (current() && server) {
@@ -234,6 +237,7 @@ QCoro::Task<> MediaSearchPageViewModel::LoadItemsAsync() {
         }
     } catch (const core::OperationCanceled&) {
     } catch (const std::exception& error) {
+        failed = true;
         if (current()) {
             core::LogException(spdlog::level::err, error,
                                "Failed to load " + std::string(dialect.Name) + " search items.");
@@ -242,6 +246,7 @@ QCoro::Task<> MediaSearchPageViewModel::LoadItemsAsync() {
     }
     if (!current()) co_return;
     _isLoading = _isIncrementalLoading = false;
+    _isFailed = failed;
     CheckItemsEmpty();
 }
 

@@ -31,6 +31,7 @@ class MediaSearchPageViewModel : public rz::kit::ViewModelBase {
     Q_PROPERTY(bool isLoading READ IsLoading NOTIFY stateChanged)
     Q_PROPERTY(bool isIncrementalLoading READ IsIncrementalLoading NOTIFY stateChanged)
     Q_PROPERTY(bool isNoItems READ IsNoItems NOTIFY stateChanged)
+    Q_PROPERTY(bool isFailed READ IsFailed NOTIFY stateChanged)
     Q_PROPERTY(int partition READ PartitionValue NOTIFY stateChanged)
     Q_PROPERTY(bool isProductPartition READ IsProductPartition NOTIFY stateChanged)
     Q_PROPERTY(bool isEpisodePartition READ IsEpisodePartition NOTIFY stateChanged)
@@ -52,6 +53,8 @@ public:
     bool IsLoading() const noexcept { return _isLoading; }
     bool IsIncrementalLoading() const noexcept { return _isIncrementalLoading; }
     bool IsNoItems() const noexcept { return _isNoItems; }
+    // The last load of the partition shown failed.
+    bool IsFailed() const noexcept { return _isFailed; }
     Partition CurrentPartition() const noexcept { return _partition; }
     int PartitionValue() const noexcept { return static_cast<int>(_partition); }
     bool IsProductPartition() const noexcept { return _partition == Partition::Product; }
@@ -90,6 +93,7 @@ private:
     bool _isLoading = false;
     bool _isIncrementalLoading = false;
     bool _isNoItems = false;
+    bool _isFailed = false;
     Partition _partition = Partition::None;
     bool _isProductAvailable = true;
     bool _isEpisodeAvailable = true;

@@ -4,7 +4,8 @@ import RarezoRurozo.Kit
 import RarezoRurozo.Common
 import RarezoRurozo.Library
 
-// The cast and crew in a row of person cards; the row exists only while the page is not loading.
+// The cast and crew in a row of small person cards (picture, name and role); the row exists only while
+// the page is not loading.
 MediaProductControlBase {
     id: root
 
@@ -36,7 +37,7 @@ MediaProductControlBase {
                     required property var item
                     width: 140
                     height: 200
-                    PeopleCard {
+                    MediaAvatar {
                         anchors.fill: parent
                         item: cell.item
                     }
