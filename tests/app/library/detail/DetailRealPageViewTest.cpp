@@ -19,6 +19,8 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "../HomeFixture.h"
@@ -154,7 +156,10 @@ std::string Logo(const QString& title) {
     QPainterPath text;
     text.addText(0, 0, font, title.toUpper());
     const auto bounds = text.boundingRect();
-    painter.translate((image.width() - bounds.width()) / 2 - bounds.left(), (image.height() - bounds.height()) / 2 - bounds.top());
+    const double scale = std::min(1.0, (image.width() - 40) / bounds.width());
+    painter.translate(image.width() / 2.0, image.height() / 2.0);
+    painter.scale(scale, scale);
+    painter.translate(-bounds.center());
     painter.setPen(QPen(QColor(0, 0, 0, 140), 6));
     painter.setBrush(QColor(250, 244, 232));
     painter.drawPath(text);
