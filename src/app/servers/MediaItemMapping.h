@@ -134,6 +134,8 @@ MediaItem ToMediaItem(const Dto& dto, std::string typeName, std::string collecti
         for (const auto& entry : *dto.BackdropImageTags)
             if (auto* tag = Element(entry)) item.BackdropTags.push_back(*tag);
     item.HasImageTags = dto.ImageTags && !dto.ImageTags->empty();
+    if (dto.ProviderIds)
+        for (const auto& [name, value] : dto.ProviderIds->Entries()) item.ProviderIds.emplace_back(name, value.value_or(""));
     return item;
 }
 

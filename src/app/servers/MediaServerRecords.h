@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/json/DateTimeOffset.h"
@@ -125,6 +126,8 @@ struct MediaItem {
     std::vector<std::string> BackdropTags;
     // The item lists image tags of its own (of any kind).
     bool HasImageTags = false;
+    // The ids of the item on other sites ("Imdb", "Tmdb", "Tvdb", ...), in the server's order.
+    std::vector<std::pair<std::string, std::string>> ProviderIds;
 };
 
 // One page of a list and the size of the whole list.

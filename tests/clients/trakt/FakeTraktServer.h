@@ -3,9 +3,11 @@
 // A fake Trakt API on 127.0.0.1: scripted replies per request, a bearer-token check on the user's
 // requests, and a record of every request.
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -47,6 +49,7 @@ public:
         _port = rz::test::StartLoopback(_server, _thread, "Trakt");
     }
     ~FakeTraktServer() {
+        Release();
         _server.stop();
         _thread.join();
     }
@@ -62,6 +65,18 @@ public:
     }
     void Json(const std::string& method, const std::string& target, std::string body, int status = 200) {
         Script(method, target, {FakeReply{status, std::move(body), {}}});
+    }
+    // Holds the replies to METHOD target (exact) until Release(), at most 10 s.
+    void Hold(const std::string& method, const std::string& target) {
+        std::lock_guard lock(_mutex);
+        _held.insert(method + " " + target);
+    }
+    void Release() {
+        {
+            std::lock_guard lock(_mutex);
+            _held.clear();
+        }
+        _released.notify_all();
     }
     // Requests outside /oauth/ need "Authorization: Bearer <token>", else 401.
     void RequireToken(std::string token) {
@@ -87,8 +102,10 @@ public:
 
 private:
     void Serve(const httplib::Request& request, httplib::Response& response) {
-        std::lock_guard lock(_mutex);
+        std::unique_lock lock(_mutex);
         _requests.push_back({request.method, request.target, request.body, request.headers});
+        const auto key = request.method + " " + request.target;
+        _released.wait_for(lock, std::chrono::seconds(10), [&] { return _held.count(key) == 0; });
         if (request.path.rfind("/oauth/", 0) != 0 && !_token.empty()) {
             auto it = request.headers.find("Authorization");
             if (it == request.headers.end() || it->second != "Bearer " + _token) {
@@ -115,6 +132,8 @@ private:
     std::map<std::string, std::deque<FakeReply>> _scripts;
     std::string _token;
     std::vector<SeenRequest> _requests;
+    std::set<std::string> _held;
+    std::condition_variable _released;
 };
 
 // A token store in memory.

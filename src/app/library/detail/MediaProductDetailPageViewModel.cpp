@@ -93,6 +93,10 @@ MediaProductDetailPageViewModel::MediaProductDetailPageViewModel(LibraryContextP
             &Self::isMediaInformationEmptyChanged);
     connect(_sources, &DetailSourceSelection::mediaResetEnded, this,
             [this] { SetProperty(_isPlayButtonLoading, false, &Self::isPlayButtonLoadingChanged); });
+    _trakt = new DetailTraktSync(
+        DetailTraktSync::ServiceSource([context = Context()] { return context->Trakt(); }), [this] { return TraktItem(); },
+        this);
+    connect(_trakt, &DetailTraktSync::isTraktAvailableChanged, this, &Self::isTraktAvailableChanged);
 }
 
 MediaProductDetailPageViewModel::~MediaProductDetailPageViewModel() = default;
@@ -130,7 +134,7 @@ Command* MediaProductDetailPageViewModel::PlayWithBeginCommand() {
 }
 
 namespace {
-// The danmaku and Trakt commands of the page do nothing yet.
+// The danmaku commands of the page do nothing yet.
 QCoro::Task<> Inert(QVariant) { co_return; }
 }  // namespace
 
@@ -144,10 +148,12 @@ Command* MediaProductDetailPageViewModel::CheckDanmakuUpdatesCommand() {
     return Command::Lazy(_checkDanmakuUpdatesCommand, this, "CheckDanmakuUpdatesCommand", Inert);
 }
 Command* MediaProductDetailPageViewModel::InitializeTraktCommand() {
-    return Command::Lazy(_initializeTraktCommand, this, "InitializeTraktCommand", Inert);
+    return Command::Lazy(_initializeTraktCommand, this, "InitializeTraktCommand",
+                         [this](QVariant) { return _trakt->InitializeAsync(); });
 }
 Command* MediaProductDetailPageViewModel::SyncEpisodeOrMovieToTraktCommand() {
-    return Command::Lazy(_syncEpisodeOrMovieToTraktCommand, this, "SyncEpisodeOrMovieToTraktCommand", Inert);
+    return Command::Lazy(_syncEpisodeOrMovieToTraktCommand, this, "SyncEpisodeOrMovieToTraktCommand",
+                         [this](QVariant) { return _trakt->SyncAsync(); });
 }
 
 // ---- state and loading
@@ -181,6 +187,7 @@ void MediaProductDetailPageViewModel::Reset() {
     SetProperty(_playSecondaryText, QString(), &MediaProductDetailPageViewModel::playSecondaryTextChanged);
     _sources->SetIsPlayButtonEnabled(true);
     _preparePlayItem.reset();
+    _trakt->Reset();
 }
 
 // ---- loading
@@ -228,6 +235,7 @@ QCoro::Task<> MediaProductDetailPageViewModel::InitializeAsync(QVariant product)
             co_await SelectSeasonAsync(_seasons->IsEmpty() ? nullptr : _seasons->ItemAt<SeasonItemViewModel>(0));
             if (!current()) co_return;
         }
+        StartTrakt();
         if (_sources->IsMediaInformationEmpty()) {
             co_await ResetPlayButtonContentAsync(generation);
             if (!current()) co_return;
@@ -380,6 +388,9 @@ EpisodeItemViewModel::Actions MediaProductDetailPageViewModel::EpisodeActions() 
     actions.Activate = [self](EpisodeItemViewModel* episode) {
         if (self) self->SelectEpisode(episode);
     };
+    actions.TraktSync = [self] {
+        if (self) self->_trakt->TrySync();
+    };
     return actions;
 }
 
@@ -432,6 +443,7 @@ QCoro::Task<> MediaProductDetailPageViewModel::SelectSeasonAsync(SeasonItemViewM
     co_await ResetPlayButtonContentAsync(generation);
     if (!self || !guard || !IsCurrent(generation)) co_return;
     season->RaiseItemActivate();
+    StartTrakt();
 }
 
 void MediaProductDetailPageViewModel::SelectEpisode(EpisodeItemViewModel* episode) {
@@ -662,6 +674,8 @@ QCoro::Task<> MediaProductDetailPageViewModel::RefreshAfterPlayAsync() {
         } else if (_currentSeason) {
             co_await _currentSeason->RefreshItemsAsync();
         }
+        if (!self || !IsCurrent(generation)) co_return;
+        _trakt->TrySync();
     } catch (const std::exception& error) {
         core::LogException(spdlog::level::err, error, "Failed to refresh current product detail page");
     }
@@ -719,12 +733,38 @@ void MediaProductDetailPageViewModel::SpreadPlayed(bool played) {
 }
 
 void MediaProductDetailPageViewModel::OnMarkPlayed() {
-    // A mark the server refused is not spread to the seasons and episodes.
-    if (LastMarkAccepted()) SpreadPlayed(true);
+    // A mark the server refused is not spread to the seasons and episodes, nor to Trakt.
+    if (!LastMarkAccepted()) return;
+    SpreadPlayed(true);
+    _trakt->TrySync();
 }
 
 void MediaProductDetailPageViewModel::OnMarkUnplayed() {
     if (LastMarkAccepted()) SpreadPlayed(false);
+}
+
+// ---- Trakt
+
+DetailTraktSync::Item MediaProductDetailPageViewModel::TraktItem() const {
+    DetailTraktSync::Item item;
+    item.IsMovie = _isMovie;
+    item.ProviderIds = Data().ProviderIds;
+    item.IsPlayed = IsPlayed();
+    item.LastPlayed = Data().UserData.LastPlayedDate;
+    if (_currentSeason) {
+        DetailTraktSync::Season season{_currentSeason->Data().Id, _currentSeason->Index(), {}};
+        for (auto* entry : _currentSeason->Items()->Items()) {
+            const auto* episode = static_cast<EpisodeItemViewModel*>(entry);
+            season.Episodes.push_back({episode->Data().Id, episode->Index(), episode->IsPlayed(), episode->LastPlayedTime()});
+        }
+        item.SelectedSeason = std::move(season);
+    }
+    return item;
+}
+
+void MediaProductDetailPageViewModel::StartTrakt() {
+    auto initialize = _trakt->InitializeAsync();
+    (void)initialize;
 }
 
 void MediaProductDetailPageViewModel::SetCurrentSeason(SeasonItemViewModel* season) {

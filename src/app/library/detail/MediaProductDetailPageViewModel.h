@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/library/detail/sources/DetailSourceSelection.h"
+#include "app/library/detail/trakt/DetailTraktSync.h"
 #include "app/library/home/ItemListModel.h"
 #include "app/library/items/MediaBaseViewModel.h"
 #include "app/library/items/SeasonItemViewModel.h"
@@ -36,6 +37,7 @@ class MediaProductDetailPageViewModel : public rz::app::MediaBaseViewModel {
     Q_PROPERTY(rz::app::ItemListModel* additionalParts READ AdditionalParts CONSTANT)
     Q_PROPERTY(rz::app::ItemListModel* people READ People CONSTANT)
     Q_PROPERTY(rz::app::DetailSourceSelection* sources READ Sources CONSTANT)
+    Q_PROPERTY(rz::app::DetailTraktSync* trakt READ Trakt CONSTANT)
     Q_PROPERTY(bool isLoading READ IsLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool isFailed READ IsFailed NOTIFY isFailedChanged)
     Q_PROPERTY(QString name READ Name NOTIFY nameChanged)
@@ -98,6 +100,8 @@ public:
     ItemListModel* People() const noexcept { return _people; }
     // The sources and tracks of the prepared item and the choice among them.
     DetailSourceSelection* Sources() const noexcept { return _sources; }
+    // The Trakt sync of the page's movie or selected season.
+    DetailTraktSync* Trakt() const noexcept { return _trakt; }
 
     bool IsLoading() const noexcept { return _isLoading; }
     bool IsFailed() const noexcept { return _isFailed; }
@@ -144,8 +148,7 @@ public:
         SetProperty(_isHeaderTrackSelectorVisible, value,
                     &MediaProductDetailPageViewModel::isHeaderTrackSelectorVisibleChanged);
     }
-    // Trakt sync from this page is not built: always false.
-    bool IsTraktAvailable() const noexcept { return false; }
+    bool IsTraktAvailable() const { return _trakt->IsTraktAvailable(); }
     QString HeaderMarkPlayText() const { return _headerMarkPlayText; }
 
     kit::Command* InitializeCommand();
@@ -265,6 +268,12 @@ private:
     // Selects the prepared episode when none of the current season's is.
     void SelectPreparedEpisode();
     void SpreadPlayed(bool played);
+
+    // What the Trakt sync reads of the page: the item, its played state and the selected season.
+    DetailTraktSync::Item TraktItem() const;
+    // Starts the Trakt initialisation without waiting.
+    void StartTrakt();
+    DetailTraktSync* _trakt = nullptr;
 
     ItemListModel* _genres;
     ItemListModel* _links;

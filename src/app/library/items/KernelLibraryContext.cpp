@@ -4,6 +4,7 @@
 #include "app/common/SettingsToolkit.h"
 #include "app/common/SourceKind.h"
 #include "app/servers/MediaServerProvider.h"
+#include "clients/trakt/TraktService.h"
 #include "data-center/CoreDataService.h"
 
 namespace rz::app {
@@ -58,6 +59,10 @@ QCoro::Task<> KernelLibraryContext::OpenPlayerAsync(MediaSnapshotPtr snapshot) {
 
 std::shared_ptr<data::CoreDataService> KernelLibraryContext::DataStore() {
     return _kernel.IsRegistered<data::CoreDataService>() ? _kernel.GetRequiredService<data::CoreDataService>() : nullptr;
+}
+
+std::shared_ptr<trakt::TraktService> KernelLibraryContext::Trakt() {
+    return _kernel.IsRegistered<trakt::TraktService>() ? _kernel.GetRequiredService<trakt::TraktService>() : nullptr;
 }
 
 QCoro::Task<std::shared_ptr<IPlayerSourceResolver>> KernelLibraryContext::CreateSourceResolverAsync(

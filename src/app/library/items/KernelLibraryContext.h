@@ -29,6 +29,7 @@ public:
     std::optional<ConnectorConfig> Config() const override;
     QCoro::Task<> OpenPlayerAsync(MediaSnapshotPtr snapshot) override;
     std::shared_ptr<data::CoreDataService> DataStore() override;
+    std::shared_ptr<trakt::TraktService> Trakt() override;
     QCoro::Task<std::shared_ptr<IPlayerSourceResolver>> CreateSourceResolverAsync(MediaSnapshotPtr snapshot) override;
 
 private:

@@ -18,6 +18,9 @@
 namespace rz::data {
 class CoreDataService;
 }
+namespace rz::trakt {
+class TraktService;
+}
 
 namespace rz::app {
 
@@ -51,6 +54,8 @@ public:
     virtual QCoro::Task<> OpenPlayerAsync(MediaSnapshotPtr snapshot) = 0;
     // The program's data store (danmaku links and caches); null where none is kept.
     virtual std::shared_ptr<data::CoreDataService> DataStore() { return nullptr; }
+    // The Trakt client of the settings' account; null where none is kept.
+    virtual std::shared_ptr<trakt::TraktService> Trakt() { return nullptr; }
     // A new source resolver of the request's kind (SourceKind::CreateSourceResolver over the kind's
     // connection); null when the kind has none or its connection cannot be made now.
     virtual QCoro::Task<std::shared_ptr<IPlayerSourceResolver>> CreateSourceResolverAsync(MediaSnapshotPtr snapshot) = 0;

@@ -4,6 +4,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include "app/common/FailureText.h"
+#include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
 #include "clients/trakt/TraktService.h"
 #include "core/Logging.h"
@@ -30,6 +32,18 @@ std::string IdOf(const std::optional<json::StringMap>& ids, std::string_view key
     return ids ? IdOf(*ids, key) : std::string();
 }
 
+// The sentence for a failed run: a refused sign-in asks for a new one; anything else says what failed.
+QString FailureSentence(const std::exception& error) {
+    if (dynamic_cast<const trakt::TraktNotAuthorized*>(&error) ||
+        ClassifyFailure(error) == FailureKind::RefusedCredentials)
+        return ResourceToolkit::Text(StringNames::TraktSessionExpired);
+    return ResourceToolkit::Text(StringNames::TraktSyncFailed) + QLatin1Char(' ') + rz::app::FailureText(error);
+}
+
+bool IsCancellation(const std::exception& error) {
+    return dynamic_cast<const core::OperationCanceled*>(&error) != nullptr;
+}
+
 std::string Describe(const DetailTraktSync::Item& item) {
     std::string text;
     for (const auto& [name, value] : item.ProviderIds) {
@@ -42,6 +56,9 @@ std::string Describe(const DetailTraktSync::Item& item) {
 }  // namespace
 
 DetailTraktSync::DetailTraktSync(std::shared_ptr<trakt::TraktService> service, ItemSource item, QObject* parent)
+    : DetailTraktSync(ServiceSource([service] { return service; }), std::move(item), parent) {}
+
+DetailTraktSync::DetailTraktSync(ServiceSource service, ItemSource item, QObject* parent)
     : QObject(parent), _service(std::move(service)), _item(std::move(item)) {
     Now = [] { return json::DateTimeOffset::UtcNow(); };
 }
@@ -53,9 +70,39 @@ DetailTraktSync::~DetailTraktSync() {
 }
 
 void DetailTraktSync::SetAvailable(bool value) {
+    // Only runs for the current item decide availability, so it is the current item's too.
+    if (_shownAvailable != value) {
+        _shownAvailable = value;
+        emit stateChanged();
+    }
     if (_isTraktAvailable == value) return;
     _isTraktAvailable = value;
     emit isTraktAvailableChanged();
+}
+
+std::shared_ptr<void> DetailTraktSync::BeginRun() {
+    const auto generation = _generation;
+    ++_running;
+    bool changed = _running == 1 || !_failure.isEmpty();
+    _failure.clear();
+    if (changed) emit stateChanged();
+    QPointer<DetailTraktSync> self(this);
+    return std::shared_ptr<void>(static_cast<void*>(this), [self, generation](void*) {
+        if (!self || generation != self->_generation || self->_running == 0) return;
+        if (--self->_running == 0) emit self->stateChanged();
+    });
+}
+
+void DetailTraktSync::SetFailure(std::uint64_t generation, const std::exception& error) {
+    if (generation != _generation) return;
+    _failure = FailureSentence(error);
+    emit stateChanged();
+}
+
+void DetailTraktSync::SetStatus(std::uint64_t generation, QString status) {
+    if (generation != _generation || _status == status) return;
+    _status = std::move(status);
+    emit stateChanged();
 }
 
 const json::StringMap* DetailTraktSync::EpisodeTraktIds(const std::string& episodeId) const {
@@ -69,6 +116,14 @@ void DetailTraktSync::Reset() {
     _episodes.clear();
     if (_initCancel) _initCancel->Cancel();
     _initCancel.reset();
+    // The next item's initialisation does not wait for the old item's.
+    _init.reset();
+    ++_generation;
+    _running = 0;
+    _shownAvailable = false;
+    _status.clear();
+    _failure.clear();
+    emit stateChanged();
 }
 
 QCoro::Task<> DetailTraktSync::InitializeAsync() {
@@ -81,20 +136,28 @@ QCoro::Task<> DetailTraktSync::InitializeAsync() {
         }
         co_return;
     }
-    if (!_service->IsSignedIn()) {
+    auto service = _service ? _service() : nullptr;
+    if (!service || !service->IsSignedIn()) {
         SetAvailable(false);
+        if (!_failure.isEmpty() || !_status.isEmpty()) {
+            _failure.clear();
+            _status.clear();
+            emit stateChanged();
+        }
         co_return;
     }
+    const auto generation = _generation;
     auto marker = PendingMarker::Create();
     auto source = std::make_shared<core::CancelSource>();
     _init = marker;
     _initCancel = source;
     const auto item = _item();
+    auto run = BeginRun();
     bool ok = true;
     try {
-        auto resolve = ResolveAsync(item, source->Token());
+        auto resolve = ResolveAsync(service, item, source->Token());
         co_await resolve;
-        if (self && _isTraktAvailable) {
+        if (self && !source->Token().IsCancellationRequested() && _isTraktAvailable) {
             auto sync = SyncAsync();
             co_await sync;
         }
@@ -102,27 +165,30 @@ QCoro::Task<> DetailTraktSync::InitializeAsync() {
         ok = false;
         spdlog::error("[Trakt] Failed to initialize trakt for {} with provider IDs: {}: {}",
                       item.IsMovie ? "movie" : "series", Describe(item), error.what());
+        // A reset cancelled it: the page shows another item now.
+        if (self && !source->Token().IsCancellationRequested()) SetFailure(generation, error);
     }
     marker->Complete(ok);
     if (self && _initCancel == source) _initCancel.reset();
 }
 
-QCoro::Task<> DetailTraktSync::ResolveAsync(Item item, core::CancelToken cancel) {
+QCoro::Task<> DetailTraktSync::ResolveAsync(std::shared_ptr<trakt::TraktService> service, Item item,
+                                           core::CancelToken cancel) {
     QPointer<DetailTraktSync> self(this);
-    auto service = _service;
     if (!item.IsMovie) {
         if (item.SelectedSeason && !HasSeasonData(item.SelectedSeason->Id)) {
             auto imdb = ProviderId(item, "imdb").value_or("");
             if (!imdb.empty()) {
-                auto load = LoadSeasonAsync(imdb, *item.SelectedSeason, cancel);
+                auto load = LoadSeasonAsync(service, imdb, *item.SelectedSeason, cancel);
                 co_await load;
             } else if (auto tvdb = ProviderId(item, "tvdb").value_or(""); !tvdb.empty()) {
                 // The look-up of a show is not cancelled with the page.
                 auto lookup = [service, tvdb] { return service->IdLookUp(tvdb, "tvdb", "show", {}); };
                 auto results = co_await kit::background(lookup);
-                if (!self) co_return;
+                if (!self || cancel.IsCancellationRequested()) co_return;
                 if (!results.empty() && results.front().Show && IdOf(results.front().Show->Ids, "tvdb") == tvdb) {
-                    auto load = LoadSeasonAsync(IdOf(results.front().Show->Ids, "trakt"), *item.SelectedSeason, cancel);
+                    auto load = LoadSeasonAsync(service, IdOf(results.front().Show->Ids, "trakt"), *item.SelectedSeason,
+                                                cancel);
                     co_await load;
                 }
             }
@@ -169,9 +235,9 @@ QCoro::Task<> DetailTraktSync::ResolveAsync(Item item, core::CancelToken cancel)
     SetAvailable(_movieIds.has_value());
 }
 
-QCoro::Task<> DetailTraktSync::LoadSeasonAsync(std::string showId, Season season, core::CancelToken cancel) {
+QCoro::Task<> DetailTraktSync::LoadSeasonAsync(std::shared_ptr<trakt::TraktService> service, std::string showId,
+                                              Season season, core::CancelToken cancel) {
     QPointer<DetailTraktSync> self(this);
-    auto service = _service;
     const int number = season.Index;
     auto info = [service, showId, number, cancel] { return service->GetSeason(showId, number, cancel); };
     auto answer = co_await kit::background(info);
@@ -196,12 +262,15 @@ void DetailTraktSync::TrySync() {
 QCoro::Task<> DetailTraktSync::SyncAsync() {
     QPointer<DetailTraktSync> self(this);
     if (_syncCancel) _syncCancel->Cancel();
+    auto service = _service ? _service() : nullptr;
+    if (!service) co_return;
     auto source = std::make_shared<core::CancelSource>();
     _syncCancel = source;
     const auto cancel = source->Token();
     const auto slug = SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::TraktUserSlug);
     const auto item = _item();
-    auto service = _service;
+    const auto generation = _generation;
+    auto run = BeginRun();
     auto watchedAt = [this](const std::optional<json::DateTimeOffset>& played) {
         return trakt::WatchedAtText(played ? *played : Now());
     };
@@ -216,18 +285,24 @@ QCoro::Task<> DetailTraktSync::SyncAsync() {
             auto history = co_await kit::background(read);
             if (!self) co_return;
             cancel.ThrowIfCancellationRequested();
-            if (history.empty() && item.IsPlayed) {
+            const bool add = history.empty() && item.IsPlayed;
+            if (add) {
                 std::vector<trakt::TraktSearchIdData> entries(1);
                 entries[0].Ids = _movieIds;
                 entries[0].WatchedAt = watchedAt(item.LastPlayed);
-                auto add = [service, entries, cancel] { service->AddWatchedHistory(entries, "movie", cancel); };
-                co_await kit::background(add);
+                auto send = [service, entries, cancel] { service->AddWatchedHistory(entries, "movie", cancel); };
+                co_await kit::background(send);
                 if (!self) co_return;
             }
+            if (!cancel.IsCancellationRequested())
+                SetStatus(generation, ResourceToolkit::Text(!history.empty() || add ? StringNames::TraktMovieWatched
+                                                                                    : StringNames::TraktMovieNotWatched));
         } else if (item.SelectedSeason) {
             const auto& season = *item.SelectedSeason;
             auto known = _seasons.find(season.Id);
-            const auto seasonId = known == _seasons.end() ? std::string() : IdOf(known->second.TraktIds, "trakt");
+            // Nothing of the season is known on Trakt (another item, or not looked up yet): nothing to add.
+            if (known == _seasons.end()) co_return;
+            const auto seasonId = IdOf(known->second.TraktIds, "trakt");
             if (seasonId.empty()) spdlog::warn("[Trakt] Not found trakt id for season {}", season.Id);
             auto read = [service, slug, seasonId, cancel] {
                 return service->GetWatchedHistory(slug, "season", seasonId, cancel);
@@ -235,15 +310,17 @@ QCoro::Task<> DetailTraktSync::SyncAsync() {
             auto history = co_await kit::background(read);
             if (!self) co_return;
             std::vector<trakt::TraktSearchIdData> entries;
+            int watchedCount = 0;
             for (const auto& episode : season.Episodes) {
                 auto ids = _episodes.find(episode.Id);
-                if (ids == _episodes.end() || !episode.IsPlayed) continue;
+                if (ids == _episodes.end()) continue;
                 const auto traktId = IdOf(ids->second, "trakt");
                 if (traktId.empty()) continue;
                 bool watched = false;
                 for (const auto& entry : history)
                     if (entry.Episode && IdOf(entry.Episode->Ids, "trakt") == traktId) watched = true;
-                if (watched) continue;
+                if (watched || episode.IsPlayed) ++watchedCount;
+                if (watched || !episode.IsPlayed) continue;
                 trakt::TraktSearchIdData data;
                 data.Ids = ids->second;
                 data.WatchedAt = watchedAt(episode.LastPlayed);
@@ -254,9 +331,17 @@ QCoro::Task<> DetailTraktSync::SyncAsync() {
                 co_await kit::background(add);
                 if (!self) co_return;
             }
+            if (!cancel.IsCancellationRequested())
+                SetStatus(generation, ResourceToolkit::Format(StringNames::TraktSeasonWatchedTemplate,
+                                                              {QString::number(watchedCount),
+                                                               QString::number(season.Episodes.size())}));
         }
     } catch (const std::exception& error) {
-        core::LogException(spdlog::level::err, error, "[Trakt] Failed to sync trakt history");
+        // A newer sync cancelled this one: it reports instead.
+        const bool superseded = IsCancellation(error) || cancel.IsCancellationRequested();
+        core::LogException(superseded ? spdlog::level::debug : spdlog::level::err, error,
+                           "[Trakt] Failed to sync trakt history");
+        if (self && !superseded) SetFailure(generation, error);
     }
     if (self && _syncCancel == source) _syncCancel.reset();
 }

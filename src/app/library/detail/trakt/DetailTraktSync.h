@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <qcoro/qcorotask.h>
 
@@ -8,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,10 +28,18 @@ namespace rz::app {
 // The detail page's share of the Trakt sync: it finds the Trakt ids of the page's movie, or of the
 // selected season and its episodes, and adds what is played in the library and missing from the
 // user's Trakt history to it. One-way and additive: nothing is removed from Trakt and nothing comes
-// back. Failures are logged only. UI thread; the requests run in the background.
+// back. For the page it tells what Trakt has of the item, whether a request runs, and the failure of
+// the last run in a sentence; a reset (another item) drops what runs for the old item from view.
+// UI thread; the requests run in the background.
 class DetailTraktSync : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The detail page's Trakt sync belongs to its view model.")
     Q_PROPERTY(bool isTraktAvailable READ IsTraktAvailable NOTIFY isTraktAvailableChanged)
+    Q_PROPERTY(bool isShown READ IsShown NOTIFY stateChanged)
+    Q_PROPERTY(bool isBusy READ IsBusy NOTIFY stateChanged)
+    Q_PROPERTY(QString statusText READ StatusText NOTIFY stateChanged)
+    Q_PROPERTY(QString failureText READ FailureText NOTIFY stateChanged)
 public:
     struct Episode {
         std::string Id;
@@ -51,11 +62,22 @@ public:
         std::optional<Season> SelectedSeason;
     };
     using ItemSource = std::function<Item()>;
+    // The Trakt client, asked at each run; null when there is none.
+    using ServiceSource = std::function<std::shared_ptr<trakt::TraktService>()>;
 
     DetailTraktSync(std::shared_ptr<trakt::TraktService> service, ItemSource item, QObject* parent = nullptr);
+    DetailTraktSync(ServiceSource service, ItemSource item, QObject* parent = nullptr);
     ~DetailTraktSync() override;
 
     bool IsTraktAvailable() const { return _isTraktAvailable; }
+    // The current item is known on Trakt, or its last run failed: the page shows the Trakt line.
+    bool IsShown() const { return _shownAvailable || !_failure.isEmpty(); }
+    // A look-up or sync for the current item runs.
+    bool IsBusy() const { return _running > 0; }
+    // What Trakt has of the item after the last sync: watched or not, or the season's count.
+    QString StatusText() const { return _status; }
+    // The last run's failure for the current item, in a sentence; empty after a success.
+    QString FailureText() const { return _failure; }
 
     // Resolves the Trakt ids and, when they are known, syncs. A call while one runs waits for it.
     QCoro::Task<> InitializeAsync();
@@ -77,6 +99,7 @@ public:
 
 signals:
     void isTraktAvailableChanged();
+    void stateChanged();
 
 private:
     // What is known of a season on Trakt.
@@ -85,12 +108,24 @@ private:
         std::vector<trakt::TraktEpisode> TraktEpisodes;
     };
     void SetAvailable(bool value);
-    QCoro::Task<> ResolveAsync(Item item, core::CancelToken cancel);
-    QCoro::Task<> LoadSeasonAsync(std::string showId, Season season, core::CancelToken cancel);
+    // Marks a run for the current item until the result is dropped; the end of a run of an older
+    // item changes nothing.
+    std::shared_ptr<void> BeginRun();
+    void SetFailure(std::uint64_t generation, const std::exception& error);
+    void SetStatus(std::uint64_t generation, QString status);
+    QCoro::Task<> ResolveAsync(std::shared_ptr<trakt::TraktService> service, Item item, core::CancelToken cancel);
+    QCoro::Task<> LoadSeasonAsync(std::shared_ptr<trakt::TraktService> service, std::string showId, Season season,
+                                  core::CancelToken cancel);
 
-    std::shared_ptr<trakt::TraktService> _service;
+    ServiceSource _service;
     ItemSource _item;
     bool _isTraktAvailable = false;
+    // Of the current item only (see Reset).
+    std::uint64_t _generation = 0;
+    bool _shownAvailable = false;
+    int _running = 0;
+    QString _status;
+    QString _failure;
     std::optional<json::StringMap> _movieIds;
     std::map<std::string, SeasonData> _seasons;     // by season id
     std::map<std::string, json::StringMap> _episodes;  // by episode id

@@ -256,6 +256,45 @@ MediaProductControlBase {
                     onClicked: root.viewModel.clearDanmakuCacheCommand.execute()
                 }
             }
+            // What Trakt has of the item, progress while a look-up or sync runs, a failure with a retry.
+            RowLayout {
+                id: traktRow
+                objectName: "traktRow"
+                readonly property DetailTraktSync trakt: root.viewModel && root.viewModel.trakt ? root.viewModel.trakt : null
+                readonly property bool busy: trakt !== null && trakt.isBusy
+                readonly property bool failed: trakt !== null && trakt.failureText !== ""
+                Layout.fillWidth: true
+                visible: trakt !== null && trakt.isShown
+                spacing: Theme.spacing
+                BusyIndicator {
+                    objectName: "traktBusy"
+                    visible: traktRow.busy
+                    running: visible
+                    Layout.preferredWidth: 22
+                    Layout.preferredHeight: 22
+                }
+                Label {
+                    objectName: "traktStatus"
+                    Layout.fillWidth: true
+                    text: traktRow.busy ? Strings.text("TraktSyncing")
+                                        : traktRow.failed ? traktRow.trakt.failureText
+                                                          : traktRow.trakt ? traktRow.trakt.statusText : ""
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 3
+                    elide: Text.ElideRight
+                    font: Theme.bodyFont
+                    color: traktRow.failed && !traktRow.busy ? Theme.error : Theme.textSecondary
+                }
+                ChoiceButton {
+                    objectName: "traktRetryButton"
+                    visible: traktRow.failed && !traktRow.busy
+                    // The look-up shows as busy from the click on, so a second click finds no button.
+                    enabled: !traktRow.busy
+                    Layout.maximumWidth: detail.width
+                    text: Strings.text("Retry")
+                    onClicked: root.viewModel.initializeTraktCommand.execute()
+                }
+            }
             TrimTextBlock {
                 objectName: "headerDescription"
                 Layout.fillWidth: true

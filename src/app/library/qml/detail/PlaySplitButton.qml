@@ -32,6 +32,9 @@ Item {
         enabled: !root.busy
         topInset: 0
         bottomInset: 0
+        // The texts keep clear of the progress bar along the foot.
+        topPadding: 4
+        bottomPadding: 10
         Accessible.name: root.primaryText
         onClicked: root.play()
         background: Rectangle {
