@@ -85,9 +85,11 @@ public:
     std::optional<ConnectorConfig> Config() const override { return OpenConfig; }
     QCoro::Task<> OpenPlayerAsync(MediaSnapshotPtr snapshot) override;
     std::shared_ptr<data::CoreDataService> DataStore() override { return Store; }
+    DanmakuSearchers DanmakuSources() override { return Danmaku; }
     QCoro::Task<std::shared_ptr<IPlayerSourceResolver>> CreateSourceResolverAsync(MediaSnapshotPtr snapshot) override;
 
     std::shared_ptr<data::CoreDataService> Store;
+    DanmakuSearchers Danmaku;
     std::string ConfigIdValue = "cfg-1";
     std::optional<ConnectorConfig> OpenConfig;
     std::vector<MediaSnapshotPtr> Played;

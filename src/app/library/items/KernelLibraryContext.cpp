@@ -3,6 +3,7 @@
 #include "app/common/IAppShell.h"
 #include "app/common/SettingsToolkit.h"
 #include "app/common/SourceKind.h"
+#include "app/danmaku/DanmakuSources.h"
 #include "app/servers/MediaServerProvider.h"
 #include "data-center/CoreDataService.h"
 
@@ -58,6 +59,11 @@ QCoro::Task<> KernelLibraryContext::OpenPlayerAsync(MediaSnapshotPtr snapshot) {
 
 std::shared_ptr<data::CoreDataService> KernelLibraryContext::DataStore() {
     return _kernel.IsRegistered<data::CoreDataService>() ? _kernel.GetRequiredService<data::CoreDataService>() : nullptr;
+}
+
+LibraryContext::DanmakuSearchers KernelLibraryContext::DanmakuSources() {
+    if (!_danmakuSearchers) _danmakuSearchers = StandardDanmakuSearchers();
+    return _danmakuSearchers;
 }
 
 QCoro::Task<std::shared_ptr<IPlayerSourceResolver>> KernelLibraryContext::CreateSourceResolverAsync(
