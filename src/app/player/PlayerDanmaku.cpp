@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <limits>
 
-#include "app/common/BiliAccount.h"
+#include "app/danmaku/DanmakuSources.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
 #include "app/common/SourceKind.h"
@@ -65,26 +65,9 @@ std::vector<danmaku::LibraryEpisode> PlaylistEpisodes(const MediaSnapshot& snaps
 }  // namespace
 
 PlayerDanmakuServices PlayerDanmakuServices::Standard(std::shared_ptr<data::CoreDataService> store) {
-    auto settings = [] {
-        dandanplay::DanDanPlaySettings s;
-        s.CustomEndpoint = Settings::ReadLocalSetting<std::string>(SettingNames::DanDanCustomEndpoint, std::string());
-        s.AppId = Settings::ReadLocalSetting<std::string>(SettingNames::DanDanAppId, std::string());
-        s.AppSecret = Settings::ReadLocalSetting<std::string>(SettingNames::DanDanAppSecret, std::string());
-        s.WithRelated = Settings::ReadLocalSetting<bool>(SettingNames::DanDanRelatedDanmakuEnabled, true);
-        // Stored by name: None, SimplifiedChinese or TraditionalChinese.
-        const auto language = Settings::ReadLocalSetting<std::string>(SettingNames::DanDanDanmakuLanguage, "None");
-        s.Language = language == "SimplifiedChinese" ? 1 : language == "TraditionalChinese" ? 2 : 0;
-        return s;
-    };
-    auto client = std::make_shared<dandanplay::DanDanPlayClient>(core::HttpClient::Create(), settings);
-    std::shared_ptr<danmaku::IDanmakuSearcher> dandan =
-        std::make_shared<danmaku::DanDanPlaySearcher>(client, spdlog::default_logger());
     PlayerDanmakuServices services;
     services.DataStore = std::move(store);
-    // The Bilibili account (its settings container and stores) opens on first use only.
-    services.Searcher = [dandan](data::DanmakuServiceType type) -> std::shared_ptr<danmaku::IDanmakuSearcher> {
-        return type == data::DanmakuServiceType::DanDanPlay ? dandan : BiliAccount::Shared()->Danmaku;
-    };
+    services.Searcher = StandardDanmakuSearchers();
     return services;
 }
 

@@ -208,6 +208,8 @@ std::vector<DanmakuLink> DanmakuLinker::FillMissingEpisodeLinks(const std::strin
         made.push_back(EpisodeLink(seasonId, e.Index, *child));
     }
     if (made.empty()) return {};
+    // A run called off while its children came in stores nothing.
+    token.ThrowIfCancellationRequested();
     if (_logger) _logger->info("[AutoUpdate] Saving {} new danmaku links for {}.", made.size(), seasonName);
     _store->SaveDanmakuLinksAsync(made);
     return made;

@@ -71,7 +71,7 @@ public:
 
     // Links unlinked episodes from the previous linked episode's source: the child whose index is the
     // neighbour's source index plus the distance. Children come only from the neighbour's own source.
-    // Returns the new links, already stored.
+    // Returns the new links, already stored; a run whose token was cancelled stores none.
     std::vector<data::DanmakuLink> FillMissingEpisodeLinks(const std::string& currentSeasonId, const std::string& seasonName,
                                                            const std::vector<LibraryEpisode>& episodes,
                                                            const core::CancelToken& token);

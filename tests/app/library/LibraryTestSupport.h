@@ -86,10 +86,12 @@ public:
     QCoro::Task<> OpenPlayerAsync(MediaSnapshotPtr snapshot) override;
     std::shared_ptr<data::CoreDataService> DataStore() override { return Store; }
     std::shared_ptr<trakt::TraktService> Trakt() override { return TraktClient; }
+    DanmakuSearchers DanmakuSources() override { return Danmaku; }
     QCoro::Task<std::shared_ptr<IPlayerSourceResolver>> CreateSourceResolverAsync(MediaSnapshotPtr snapshot) override;
 
     std::shared_ptr<data::CoreDataService> Store;
     std::shared_ptr<trakt::TraktService> TraktClient;
+    DanmakuSearchers Danmaku;
     std::string ConfigIdValue = "cfg-1";
     std::optional<ConnectorConfig> OpenConfig;
     std::vector<MediaSnapshotPtr> Played;

@@ -84,8 +84,15 @@ MediaProductDetailPageViewModel::MediaProductDetailPageViewModel(LibraryContextP
           [this] {
               return DetailSourceScope{Data().Id, _currentSeason ? _currentSeason->Data().Id : std::string()};
           },
+          this)),
+      _danmaku(new DetailDanmaku(
+          Context(),
+          {[this]() -> const MediaItem& { return Data(); }, [this] { return _currentSeason; }},
           this)) {
     using Self = MediaProductDetailPageViewModel;
+    connect(_danmaku, &DetailDanmaku::selectorChanged, this, &Self::danmakuSelectorChanged);
+    connect(_danmaku, &DetailDanmaku::matchTextChanged, this, &Self::matchDanmakuTextChanged);
+    connect(_danmaku, &DetailDanmaku::canClearCacheChanged, this, &Self::canClearDanmakuCacheChanged);
     connect(_sources, &DetailSourceSelection::isPlayButtonEnabledChanged, this, &Self::isPlayButtonEnabledChanged);
     connect(_sources, &DetailSourceSelection::isSourceOrTrackSelectableChanged, this,
             &Self::isSourceOrTrackSelectableChanged);
@@ -133,20 +140,9 @@ Command* MediaProductDetailPageViewModel::PlayWithBeginCommand() {
                          [this](QVariant) { return PlayInternalAsync(true); });
 }
 
-namespace {
-// The danmaku commands of the page do nothing yet.
-QCoro::Task<> Inert(QVariant) { co_return; }
-}  // namespace
-
-Command* MediaProductDetailPageViewModel::MatchProductDanmakuCommand() {
-    return Command::Lazy(_matchProductDanmakuCommand, this, "MatchProductDanmakuCommand", Inert);
-}
-Command* MediaProductDetailPageViewModel::ClearDanmakuCacheCommand() {
-    return Command::Lazy(_clearDanmakuCacheCommand, this, "ClearDanmakuCacheCommand", Inert);
-}
-Command* MediaProductDetailPageViewModel::CheckDanmakuUpdatesCommand() {
-    return Command::Lazy(_checkDanmakuUpdatesCommand, this, "CheckDanmakuUpdatesCommand", Inert);
-}
+Command* MediaProductDetailPageViewModel::MatchProductDanmakuCommand() { return _danmaku->MatchProductCommand(); }
+Command* MediaProductDetailPageViewModel::ClearDanmakuCacheCommand() { return _danmaku->ClearCacheCommand(); }
+Command* MediaProductDetailPageViewModel::CheckDanmakuUpdatesCommand() { return _danmaku->CheckUpdatesCommand(); }
 Command* MediaProductDetailPageViewModel::InitializeTraktCommand() {
     return Command::Lazy(_initializeTraktCommand, this, "InitializeTraktCommand",
                          [this](QVariant) { return _trakt->InitializeAsync(); });
@@ -186,6 +182,7 @@ void MediaProductDetailPageViewModel::Reset() {
     SetProperty(_playPrimaryText, QString(), &MediaProductDetailPageViewModel::playPrimaryTextChanged);
     SetProperty(_playSecondaryText, QString(), &MediaProductDetailPageViewModel::playSecondaryTextChanged);
     _sources->SetIsPlayButtonEnabled(true);
+    _danmaku->Reset();
     _preparePlayItem.reset();
     _trakt->Reset();
 }
@@ -222,6 +219,10 @@ QCoro::Task<> MediaProductDetailPageViewModel::InitializeAsync(QVariant product)
                     &MediaProductDetailPageViewModel::headerMarkPlayTextChanged);
         if (Data().Kind == MediaItemKind::Series) {
             co_await LoadSeasonsAsync(server, generation);
+            if (!current()) co_return;
+        } else {
+            _danmaku->SelectFor(Data());
+            co_await _danmaku->InitializeAsync();
             if (!current()) co_return;
         }
         // Issued together: the load waits for the slowest, not for the sum.
@@ -391,6 +392,9 @@ EpisodeItemViewModel::Actions MediaProductDetailPageViewModel::EpisodeActions() 
     actions.TraktSync = [self] {
         if (self) self->_trakt->TrySync();
     };
+    actions.MatchDanmaku = [self](EpisodeItemViewModel* episode) {
+        if (self) self->_danmaku->MatchEpisode(episode);
+    };
     return actions;
 }
 
@@ -430,10 +434,13 @@ QCoro::Task<> MediaProductDetailPageViewModel::SelectSeasonAsync(SeasonItemViewM
     QPointer<SeasonItemViewModel> guard(season);
     auto generation = _generation;
     SetCurrentSeason(season);
+    _danmaku->SelectFor(season->Data());
     if (season->Items()->IsEmpty()) {
         co_await season->LoadItemsAsync();
         if (!self || !guard || !IsCurrent(generation)) co_return;
     }
+    co_await _danmaku->InitializeAsync();
+    if (!self || !guard || !IsCurrent(generation)) co_return;
     if (Data().Kind != MediaItemKind::Series) co_return;
     const auto& items = season->Items()->Items();
     bool anySelected = std::any_of(items.begin(), items.end(),
@@ -493,6 +500,9 @@ QCoro::Task<> MediaProductDetailPageViewModel::InitializePreferEpisodeAsync(std:
         co_await season->LoadItemsAsync();
         if (!self || !IsCurrent(generation) || season != _currentSeason) co_return;
     }
+    _danmaku->SelectFor(season->Data());
+    co_await _danmaku->InitializeAsync();
+    if (!self || !IsCurrent(generation) || season != _currentSeason) co_return;
     int index = episode.IndexNumber.value_or(0);
     bool anySelected = false;
     for (auto* entry : season->Items()->Items()) {
@@ -676,6 +686,7 @@ QCoro::Task<> MediaProductDetailPageViewModel::RefreshAfterPlayAsync() {
         }
         if (!self || !IsCurrent(generation)) co_return;
         _trakt->TrySync();
+        co_await _danmaku->InitializeAsync();
     } catch (const std::exception& error) {
         core::LogException(spdlog::level::err, error, "Failed to refresh current product detail page");
     }

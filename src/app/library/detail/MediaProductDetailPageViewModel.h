@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/library/detail/danmaku/DetailDanmaku.h"
 #include "app/library/detail/sources/DetailSourceSelection.h"
 #include "app/library/detail/trakt/DetailTraktSync.h"
 #include "app/library/home/ItemListModel.h"
@@ -64,7 +65,7 @@ class MediaProductDetailPageViewModel : public rz::app::MediaBaseViewModel {
     Q_PROPERTY(bool isAdditionalPartsEmpty READ IsAdditionalPartsEmpty NOTIFY isAdditionalPartsEmptyChanged)
     Q_PROPERTY(rz::app::SeasonItemViewModel* currentSeason READ CurrentSeason NOTIFY currentSeasonChanged)
     Q_PROPERTY(bool isDanmakuEnabled READ IsDanmakuEnabled NOTIFY isDanmakuEnabledChanged)
-    Q_PROPERTY(QObject* danmakuSelector READ DanmakuSelector NOTIFY danmakuSelectorChanged)
+    Q_PROPERTY(rz::app::DanmakuSelectorViewModel* danmakuSelector READ DanmakuSelector NOTIFY danmakuSelectorChanged)
     Q_PROPERTY(QString matchDanmakuText READ MatchDanmakuText NOTIFY matchDanmakuTextChanged)
     Q_PROPERTY(bool canClearDanmakuCache READ CanClearDanmakuCache NOTIFY canClearDanmakuCacheChanged)
     Q_PROPERTY(bool isMediaInformationEmpty READ IsMediaInformationEmpty NOTIFY isMediaInformationEmptyChanged)
@@ -129,10 +130,11 @@ public:
     bool IsAdditionalPartsEmpty() const noexcept { return _isAdditionalPartsEmpty; }
     SeasonItemViewModel* CurrentSeason() const noexcept { return _currentSeason; }
     bool IsDanmakuEnabled() const noexcept { return _isDanmakuEnabled; }
-    // Danmaku matching on this page is not built: always null, false, empty.
-    QObject* DanmakuSelector() const noexcept { return nullptr; }
-    QString MatchDanmakuText() const { return {}; }
-    bool CanClearDanmakuCache() const noexcept { return false; }
+    // The danmaku matching and caching of the page.
+    DetailDanmaku* Danmaku() const noexcept { return _danmaku; }
+    DanmakuSelectorViewModel* DanmakuSelector() const noexcept { return _danmaku->Selector(); }
+    QString MatchDanmakuText() const { return _danmaku->MatchText(); }
+    bool CanClearDanmakuCache() const noexcept { return _danmaku->CanClearCache(); }
     bool IsMediaInformationEmpty() const { return _sources->IsMediaInformationEmpty(); }
     bool IsMediaInformationExpanded() const noexcept { return _isMediaInformationExpanded; }
     void SetIsMediaInformationExpanded(bool value) {
@@ -282,6 +284,7 @@ private:
     ItemListModel* _additionalParts;
     ItemListModel* _people;
     DetailSourceSelection* _sources;
+    DetailDanmaku* _danmaku;
     QVariant _dataValue;
     std::optional<MediaItem> _preferEpisode;
     std::optional<MediaItem> _preparePlayItem;
@@ -326,9 +329,6 @@ private:
     kit::Command* _selectSeasonCommand = nullptr;
     kit::Command* _playCommand = nullptr;
     kit::Command* _playWithBeginCommand = nullptr;
-    kit::Command* _matchProductDanmakuCommand = nullptr;
-    kit::Command* _clearDanmakuCacheCommand = nullptr;
-    kit::Command* _checkDanmakuUpdatesCommand = nullptr;
     kit::Command* _initializeTraktCommand = nullptr;
     kit::Command* _syncEpisodeOrMovieToTraktCommand = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "app/common/IAppShell.h"
 #include "app/common/SettingsToolkit.h"
 #include "app/common/SourceKind.h"
+#include "app/danmaku/DanmakuSources.h"
 #include "app/servers/MediaServerProvider.h"
 #include "clients/trakt/TraktService.h"
 #include "data-center/CoreDataService.h"
@@ -63,6 +64,11 @@ std::shared_ptr<data::CoreDataService> KernelLibraryContext::DataStore() {
 
 std::shared_ptr<trakt::TraktService> KernelLibraryContext::Trakt() {
     return _kernel.IsRegistered<trakt::TraktService>() ? _kernel.GetRequiredService<trakt::TraktService>() : nullptr;
+}
+
+LibraryContext::DanmakuSearchers KernelLibraryContext::DanmakuSources() {
+    if (!_danmakuSearchers) _danmakuSearchers = StandardDanmakuSearchers();
+    return _danmakuSearchers;
 }
 
 QCoro::Task<std::shared_ptr<IPlayerSourceResolver>> KernelLibraryContext::CreateSourceResolverAsync(

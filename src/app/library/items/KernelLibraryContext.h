@@ -30,12 +30,14 @@ public:
     QCoro::Task<> OpenPlayerAsync(MediaSnapshotPtr snapshot) override;
     std::shared_ptr<data::CoreDataService> DataStore() override;
     std::shared_ptr<trakt::TraktService> Trakt() override;
+    DanmakuSearchers DanmakuSources() override;
     QCoro::Task<std::shared_ptr<IPlayerSourceResolver>> CreateSourceResolverAsync(MediaSnapshotPtr snapshot) override;
 
 private:
     kit::Kernel& _kernel;
     OpenOverlayFunc _openOverlay;
     ConfirmFunc _confirm;
+    DanmakuSearchers _danmakuSearchers;
 };
 
 }  // namespace rz::app

@@ -5,6 +5,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "app/common/MediaSnapshot.h"
 #include "app/servers/IMediaServer.h"
 #include "core/ConnectorType.h"
+#include "danmaku/sources/IDanmakuSearcher.h"
 #include "ui-kit/InfoType.h"
 #include "ui-kit/SharedSettingsToolkit.h"
 
@@ -56,6 +58,10 @@ public:
     virtual std::shared_ptr<data::CoreDataService> DataStore() { return nullptr; }
     // The Trakt client of the settings' account; null where none is kept.
     virtual std::shared_ptr<trakt::TraktService> Trakt() { return nullptr; }
+    // The danmaku sources by service (dandanplay, Bilibili), callable from any thread; empty where
+    // none are offered.
+    using DanmakuSearchers = std::function<std::shared_ptr<danmaku::IDanmakuSearcher>(data::DanmakuServiceType)>;
+    virtual DanmakuSearchers DanmakuSources() { return {}; }
     // A new source resolver of the request's kind (SourceKind::CreateSourceResolver over the kind's
     // connection); null when the kind has none or its connection cannot be made now.
     virtual QCoro::Task<std::shared_ptr<IPlayerSourceResolver>> CreateSourceResolverAsync(MediaSnapshotPtr snapshot) = 0;

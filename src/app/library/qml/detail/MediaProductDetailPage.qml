@@ -1,9 +1,11 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import RarezoRurozo.Kit
 import RarezoRurozo.Common
 import RarezoRurozo.Library
+import RarezoRurozo.DanmakuMatch
 
 // The page of one movie, series or episode (an episode shows its series): the backdrop behind, which
 // moves at a tenth of the scroll speed under a mask that darkens it towards the content, and one
@@ -192,6 +194,20 @@ Item {
                 visible: page.hasViewModel && !page.viewModel.isLinksEmpty
             }
         }
+    }
+
+    // The danmaku match of the item, a season or an episode.
+    DanmakuSearchDialog {
+        selector: page.hasViewModel && page.viewModel.danmakuSelector ? page.viewModel.danmakuSelector : null
+        Material.theme: Theme.materialTheme
+        Material.accent: Theme.accent
+        Material.background: Theme.surfaceRaised
+    }
+    DanmakuEpisodeDialog {
+        selector: page.hasViewModel && page.viewModel.danmakuSelector ? page.viewModel.danmakuSelector : null
+        Material.theme: Theme.materialTheme
+        Material.accent: Theme.accent
+        Material.background: Theme.surfaceRaised
     }
 
     EmptyHolder {

@@ -107,6 +107,7 @@ AppToggleCard {
 
     Menu {
         id: menu
+        onAboutToShow: if (card.item && card.danmakuEnabled && card.item.checkHasDanmakuCacheCommand) card.item.checkHasDanmakuCacheCommand.execute()
         MenuItem {
             objectName: "playEntry"
             text: Strings.text("Play")
@@ -139,12 +140,14 @@ AppToggleCard {
             onTriggered: card.item.removeFavoriteCommand.execute()
         }
         MenuItem {
+            objectName: "matchDanmakuEntry"
             text: Strings.text("MatchDanmaku")
             visible: card.danmakuEnabled && card.item !== null
             height: visible ? implicitHeight : 0
             onTriggered: card.item.matchDanmakuCommand.execute()
         }
         MenuItem {
+            objectName: "clearDanmakuEntry"
             text: Strings.text("ClearDanmakuCache")
             visible: card.danmakuEnabled && card.item !== null && card.item.hasDanmakuCache
                      && card.item.clearDanmakuCacheCommand !== undefined

@@ -252,6 +252,7 @@ MediaProductControlBase {
                     visible: root.viewModel !== null && root.viewModel !== undefined && root.viewModel.isDanmakuEnabled
                              && root.viewModel.canClearDanmakuCache
                     width: Math.min(implicitWidth, detail.width)
+                    enabled: root.viewModel !== null && root.viewModel !== undefined && !root.viewModel.clearDanmakuCacheCommand.isRunning
                     text: Strings.text("ClearDanmakuCache")
                     onClicked: root.viewModel.clearDanmakuCacheCommand.execute()
                 }
@@ -411,15 +412,18 @@ MediaProductControlBase {
             onTriggered: root.viewModel.removeFavoriteCommand.execute()
         }
         MenuItem {
+            objectName: "matchDanmakuEntry"
             text: root.viewModel && root.viewModel.matchDanmakuText ? root.viewModel.matchDanmakuText : Strings.text("MatchDanmaku")
             visible: root.viewModel !== null && root.viewModel !== undefined && root.viewModel.isDanmakuEnabled
             height: visible ? implicitHeight : 0
             onTriggered: root.viewModel.matchProductDanmakuCommand.execute()
         }
         MenuItem {
+            objectName: "clearDanmakuEntry"
             text: Strings.text("ClearDanmakuCache")
             visible: root.viewModel !== null && root.viewModel !== undefined && root.viewModel.isDanmakuEnabled
                      && root.viewModel.canClearDanmakuCache
+            enabled: root.viewModel !== null && root.viewModel !== undefined && !root.viewModel.clearDanmakuCacheCommand.isRunning
             height: visible ? implicitHeight : 0
             onTriggered: root.viewModel.clearDanmakuCacheCommand.execute()
         }
