@@ -216,10 +216,12 @@ protected:
         QMetaObject::invokeMethod(Find("page"), "setParameter", Q_ARG(QVariant, QVariant::fromValue(item)));
     }
     // The shown cover of the card of the item of that name (a cover shows once its picture came).
-    QQuickItem* CoverOf(const QString& itemName) const {
+    QQuickItem* CoverOf(const QString& itemName) const { return PartOf(itemName, "cover", true); }
+    // The named part of the card of the item of that name; only among shown items when asked.
+    QQuickItem* PartOf(const QString& itemName, const char* part, bool shownOnly = false) const {
         std::function<QQuickItem*(QQuickItem*)> search = [&](QQuickItem* item) -> QQuickItem* {
-            if (!item || !item->isVisible()) return nullptr;
-            if (item->objectName() == QLatin1String("cover"))
+            if (!item || (shownOnly && !item->isVisible())) return nullptr;
+            if (item->objectName() == QLatin1String(part))
                 for (auto* p = item->parentItem(); p; p = p->parentItem())
                     if (auto* entry = p->property("item").value<QObject*>())
                         return entry->property("name").toString() == itemName ? item : nullptr;
@@ -317,6 +319,35 @@ TEST_F(LibraryPagesViewTest, TheMoviesGridFillsTheWindowPageByPage) {
     Resize(1600, 1000);
     ExpectHeaderFits();
     Shot("library-movies-1600x1000");
+}
+
+TEST_F(LibraryPagesViewTest, ACardWithoutAPictureShowsItsKindAndAFolderKeepsItsMarker) {
+    auto entry = [](int n, const std::string& name, const std::string& type, bool folder, bool picture) {
+        return R"({"Name":")" + name + R"(","Id":")" + ItemId(n) + R"(","Type":")" + type + R"(","IsFolder":)" +
+               (folder ? "true" : "false") + (picture ? R"(,"ImageTags":{"Primary":"p)" + std::to_string(n) + R"("})" : "") +
+               "}";
+    };
+    library->Fake().Route("GET", library->Fake().ItemsPath(),
+                          Answer{200, R"({"Items":[)" + entry(1, "Arrival", "Movie", false, false) + "," +
+                                          entry(2, "Severance", "Series", true, false) + "," +
+                                          entry(3, "Shelf", "Folder", true, true) + "," +
+                                          entry(4, "Moon", "Movie", false, true) + "]}"});
+    Register<LibraryListPageViewModel>(QStringLiteral("MediaMoviePageViewModel"), library, MoviesPageKind());
+    ASSERT_TRUE(Load(QStringLiteral("MediaMoviePage"), 640, 480));
+    ASSERT_TRUE(WaitUntil([&] { return GridCount() == 4; }));
+    ASSERT_TRUE(WaitUntil([&] { return CoverOf(QStringLiteral("Shelf")) && CoverOf(QStringLiteral("Moon")); }));
+    struct Case { const char* name; const char* mark; bool markShown; bool folderMarker; };
+    for (const Case& c : {Case{"Arrival", "MoviesAndTv", true, false}, Case{"Severance", "Tv", true, false},
+                          Case{"Shelf", "Folder", false, true}, Case{"Moon", "MoviesAndTv", false, false}}) {
+        SCOPED_TRACE(c.name);
+        auto* mark = PartOf(QString::fromLatin1(c.name), "mark");
+        ASSERT_TRUE(mark);
+        EXPECT_EQ(mark->property("name").toString(), QLatin1String(c.mark));
+        EXPECT_EQ(mark->isVisible(), c.markShown);
+        auto* marker = PartOf(QString::fromLatin1(c.name), "folderMarker");
+        ASSERT_TRUE(marker);
+        EXPECT_EQ(marker->isVisible(), c.folderMarker);
+    }
 }
 
 TEST_F(LibraryPagesViewTest, AMoviesMenuPlaysItThroughTheApplicationsPlayer) {

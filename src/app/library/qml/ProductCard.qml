@@ -5,7 +5,7 @@ import RarezoRurozo.Kit
 import RarezoRurozo.Common
 
 // The card of a server item: a 2:3 cover (a mark of its kind without one) with the played, unplayed
-// count and favourite badges on it, the title and the year below it, or over its foot on a dark
+// count and favourite badges on it and a folder's marker, the title and the year below it, or over its foot on a dark
 // shade when the item asks for the immersive cover. Click or Enter opens its page;
 // right click or the menu key offers playing (videos) and the played and favourite marks.
 CardControl {
@@ -47,7 +47,7 @@ CardControl {
                 objectName: "mark"
                 anchors.centerIn: parent
                 visible: !card.coverReady
-                name: card.item && card.item.isFolder ? "Folder" : "Video"
+                name: card.item && card.item.symbol !== "" ? card.item.symbol : "Video"
                 size: Math.max(24, parent.width * 0.3)
                 color: Theme.textSecondary
                 opacity: 0.6
@@ -61,6 +61,25 @@ CardControl {
                 sourceSize.width: 300
                 visible: status === Image.Ready
                 onStatusChanged: card.coverReady = status === Image.Ready
+            }
+            // A folder keeps its marker over its picture.
+            Rectangle {
+                objectName: "folderMarker"
+                anchors.top: parent.top
+                anchors.left: parent.left
+                anchors.margins: Theme.spacingSmall
+                visible: card.coverReady && card.item !== null && card.item.isFolder
+                width: 16 + Theme.spacingSmall * 2
+                height: width
+                radius: height / 2
+                color: Qt.rgba(0, 0, 0, 0.72)
+
+                KitIcon {
+                    anchors.centerIn: parent
+                    name: "Folder"
+                    size: 16
+                    color: "white"
+                }
             }
             Row {
                 anchors.top: parent.top

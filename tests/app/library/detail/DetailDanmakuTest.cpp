@@ -68,15 +68,6 @@ std::string AnimeJson(int n) {
     return R"({"success":true,"bangumi":{"animeTitle":"Anime )" + std::to_string(n) + R"(","episodes":[)" + episodes + "]}}";
 }
 
-MediaItem Card(int n, MediaItemKind kind) {
-    MediaItem item;
-    item.Id = ItemId(n);
-    item.Name = "Card";
-    item.Kind = kind;
-    item.TypeName = std::string(MediaItemKindName(kind));
-    return item;
-}
-
 class DetailDanmakuTest : public ::testing::TestWithParam<ConnectorType> {
 protected:
     DetailDanmakuTest() {

@@ -141,12 +141,7 @@ protected:
 
 TEST_P(DetailDanmakuViewTest, TheHeaderAndThePlayMenuMatchAndClearTheDanmaku) {
     Load(1600, 1000);
-    MediaItem card;
-    card.Id = ItemId(kMovie);
-    card.Name = "Card";
-    card.Kind = MediaItemKind::Movie;
-    card.TypeName = "Movie";
-    vm->InitializeCommand()->execute(QVariant::fromValue(card));
+    vm->InitializeCommand()->execute(QVariant::fromValue(Card(kMovie, MediaItemKind::Movie)));
     ASSERT_TRUE(WaitUntil([&] { return !vm->IsLoading() && Find("clearDanmakuButton") && Find("matchDanmakuButton"); }));
     EXPECT_EQ(Text("matchDanmakuButton"), Str(StringNames::RematchDanmaku));
     EXPECT_EQ(Text("clearDanmakuButton"), Str(StringNames::ClearDanmakuCache));

@@ -35,15 +35,6 @@ std::string EpisodeJson(int n, const std::string& name, std::optional<int> index
     return DetailItem(n, "Episode", name, extra);
 }
 
-MediaItem Card(int n, MediaItemKind kind, const std::string& name = "Card") {
-    MediaItem item;
-    item.Id = ItemId(n);
-    item.Name = name;
-    item.Kind = kind;
-    item.TypeName = std::string(MediaItemKindName(kind));
-    return item;
-}
-
 class DetailTest : public ::testing::TestWithParam<ConnectorType> {
 protected:
     std::shared_ptr<kit::Kernel> strings = UseStringTables();

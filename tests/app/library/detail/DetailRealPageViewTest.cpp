@@ -252,12 +252,7 @@ protected:
         window->grabWindow().save(dir + "/" + QString::fromStdString(name + "-" + Language()) + ".png");
     }
     void Open(int n, MediaItemKind kind, const std::string& name) {
-        MediaItem card;
-        card.Id = ItemId(n);
-        card.Name = name;
-        card.Kind = kind;
-        card.TypeName = std::string(MediaItemKindName(kind));
-        vm->InitializeCommand()->execute(QVariant::fromValue(card));
+        vm->InitializeCommand()->execute(QVariant::fromValue(Card(n, kind, name)));
     }
 
     // The pictures of the items: poster, backdrop, thumb and logo under each id.

@@ -33,4 +33,13 @@ std::string ItemList(const std::vector<std::string>& items) {
     return R"({"Items":[)" + out + R"(],"TotalRecordCount":)" + std::to_string(items.size()) + "}";
 }
 
+MediaItem Card(int n, MediaItemKind kind, const std::string& name) {
+    MediaItem item;
+    item.Id = ItemId(n);
+    item.Name = name;
+    item.Kind = kind;
+    item.TypeName = std::string(MediaItemKindName(kind));
+    return item;
+}
+
 }  // namespace rz::app::test

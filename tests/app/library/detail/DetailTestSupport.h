@@ -22,5 +22,7 @@ struct DetailPaths {
 // A server item of the kind with members given as JSON text ("\"IndexNumber\":2").
 std::string DetailItem(int n, const std::string& type, const std::string& name, const std::string& extra = {});
 std::string ItemList(const std::vector<std::string>& items);
+// An item as a card hands it to the detail page.
+MediaItem Card(int n, MediaItemKind kind, const std::string& name = "Card");
 
 }  // namespace rz::app::test

@@ -23,15 +23,6 @@ const std::string kHistory481 = "/users/sean-k/history/movies/481?page=1&limit=1
 const std::string kHistory482 = "/users/sean-k/history/movies/482?page=1&limit=100";
 const std::string kSeasonHistory = "/users/sean-k/history/seasons/3051?page=1&limit=100";
 
-MediaItem Card(int n, MediaItemKind kind) {
-    MediaItem item;
-    item.Id = ItemId(n);
-    item.Name = "Card";
-    item.Kind = kind;
-    item.TypeName = std::string(MediaItemKindName(kind));
-    return item;
-}
-
 class DetailTraktTest : public ::testing::TestWithParam<ConnectorType> {
 protected:
     DetailTraktTest() {
