@@ -22,29 +22,13 @@
 #include "support/TempHome.h"
 #include "app/common/SettingsToolkit.h"
 #include "ui-kit/Kernel.h"
+#include "support/Gate.h"
 #include "ui-kit/ShareDependencies.h"
 #include "ui-kit/SharedSettingsToolkit.h"
 
 namespace rz::app::test {
 
-// Holds the fake server's handlers that wait on it until it is opened.
-class Gate {
-public:
-    void Wait() {
-        std::unique_lock lock(_mutex);
-        _changed.wait(lock, [&] { return _open; });
-    }
-    void Open() {
-        std::lock_guard lock(_mutex);
-        _open = true;
-        _changed.notify_all();
-    }
-
-private:
-    std::mutex _mutex;
-    std::condition_variable _changed;
-    bool _open = false;
-};
+using rz::test::Gate;
 
 class DanmakuMatchFixture : public ::testing::Test {
 protected:

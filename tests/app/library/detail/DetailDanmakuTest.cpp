@@ -20,6 +20,7 @@
 #include "danmaku/sources/DanDanPlaySearcher.h"
 #include "danmaku/sources/DanmakuLinker.h"
 #include "support/DataStore.h"
+#include "support/Gate.h"
 #include "support/TempHome.h"
 #include "ui-kit/Background.h"
 
@@ -33,24 +34,7 @@ using danmaku::DanmakuMedia;
 constexpr int kSeries = 100, kSeason = 201, kMovie = 10, kOtherMovie = 11;
 const std::string kOtherConfig = "cfg-2";
 
-// Lets a fake server's handler wait until the test opens it.
-class Gate {
-public:
-    void Wait() {
-        std::unique_lock lock(_mutex);
-        _changed.wait(lock, [&] { return _open; });
-    }
-    void Open() {
-        std::lock_guard lock(_mutex);
-        _open = true;
-        _changed.notify_all();
-    }
-
-private:
-    std::mutex _mutex;
-    std::condition_variable _changed;
-    bool _open = false;
-};
+using rz::test::Gate;
 
 // Episode 400 + n of the season, numbered as given.
 std::string EpisodeJson(int n, int index) {
