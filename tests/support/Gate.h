@@ -1,6 +1,8 @@
 #pragma once
 
-// Holds a fake server's handlers, which wait on it until the test opens it.
+// Holds a fake server's handlers, which wait on it until the test opens it (at most ten seconds, so a
+// test that fails before opening it does not hang the server).
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -10,7 +12,7 @@ class Gate {
 public:
     void Wait() {
         std::unique_lock lock(_mutex);
-        _changed.wait(lock, [&] { return _open; });
+        _changed.wait_for(lock, std::chrono::seconds(10), [&] { return _open; });
     }
     void Open() {
         std::lock_guard lock(_mutex);

@@ -12,6 +12,7 @@
 #include "app/library/items/EpisodeItemViewModel.h"
 #include "app/library/items/ProductItemViewModel.h"
 #include "app/library/search/MediaSearchPageViewModel.h"
+#include "support/Gate.h"
 
 namespace rz::app::test {
 namespace {
@@ -212,14 +213,11 @@ TEST_P(CollectionTest, FolderModeListsChildrenFoldersFirst) {
 
 // The first collection's sub-view discovery is held until the page has opened a second one.
 TEST_P(CollectionTest, ANewCollectionWhileTheFirstLoadsDropsTheFirst) {
-    std::mutex mutex;
-    std::condition_variable released;
-    bool release = false;
+    rz::test::Gate gate;
     std::atomic<int> held{0};
     library->Fake().Route("GET", ItemPath(1), [&](const SeenRequest&) {
         ++held;
-        std::unique_lock lock(mutex);
-        released.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
+        gate.Wait();
         return Answer{200, R"({"Name":"A","Id":")" + ItemId(1) + R"(","CollectionType":"movies","Subviews":["movies"]})"};
     });
     ServeCollection(2, R"(,"CollectionType":"tvshows","Subviews":["series"])");
@@ -232,11 +230,7 @@ TEST_P(CollectionTest, ANewCollectionWhileTheFirstLoadsDropsTheFirst) {
     ASSERT_TRUE(WaitUntil([&] { return held == 1; }));
     EXPECT_TRUE(page.IsLoading());
     auto secondOpen = page.InitializeAsync(QVariant::fromValue(Collection(2, MediaItemKind::CollectionFolder, "tvshows")));
-    {
-        std::lock_guard lock(mutex);
-        release = true;
-    }
-    released.notify_all();
+    gate.Open();
     QCoro::waitFor(secondOpen);
     QCoro::waitFor(firstOpen);
     QCoreApplication::processEvents();

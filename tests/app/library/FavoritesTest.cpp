@@ -11,6 +11,7 @@
 #include "app/library/LibraryDependencies.h"
 #include "app/library/favourites/MediaFavoriteListViewModel.h"
 #include "app/library/favourites/MediaFavoritesPageViewModel.h"
+#include "support/Gate.h"
 
 namespace rz::app::test {
 namespace {
@@ -134,26 +135,19 @@ TEST_P(FavoritesTest, APersonListedTwiceShowsOnceAndARepeatedMovieKeepsTheRow) {
 }
 
 TEST_P(FavoritesTest, ASwitchDuringASlowReplyDropsTheOldServersFavourites) {
-    std::mutex mutex;
-    std::condition_variable released;
-    bool release = false;
+    rz::test::Gate gate;
     std::atomic<int> held{0};
     Serve();
     library->Fake().Route("GET", paths.Persons, [&](const SeenRequest&) {
         ++held;
-        std::unique_lock lock(mutex);
-        released.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
+        gate.Wait();
         return Answer{200, ItemsReply({HomeItem(5, "Person", "Ann")})};
     });
     MediaFavoritesPageViewModel page(library);
     auto first = page.InitializeAsync();
     ASSERT_TRUE(WaitUntil([&] { return held == 1; }));
     page.ClearState();
-    {
-        std::lock_guard lock(mutex);
-        release = true;
-    }
-    released.notify_all();
+    gate.Open();
     QCoro::waitFor(first);
     QCoreApplication::processEvents();
     EXPECT_TRUE(page.People()->IsEmpty());
@@ -205,14 +199,11 @@ TEST_P(FavoritesTest, UnforcedRefreshesWaitFifteenSeconds) {
 
 // The first page is held by the server until the list was refreshed: only the new load's entries land.
 TEST_P(FavoritesTest, ARefreshDuringAPageLoadSupersedesIt) {
-    std::mutex mutex;
-    std::condition_variable released;
-    bool release = false;
+    rz::test::Gate gate;
     std::atomic<int> calls{0};
     library->Fake().Route("GET", paths.Items, [&](const SeenRequest&) {
         if (++calls == 1) {
-            std::unique_lock lock(mutex);
-            released.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
+            gate.Wait();
             return Answer{200, ItemsReply({HomeItem(1, "Episode"), HomeItem(2, "Episode")})};
         }
         return Answer{200, ItemsReply({HomeItem(3, "Episode")})};
@@ -221,11 +212,7 @@ TEST_P(FavoritesTest, ARefreshDuringAPageLoadSupersedesIt) {
     auto first = list.InitializeAsync();
     ASSERT_TRUE(WaitUntil([&] { return calls == 1; }));
     auto second = list.RefreshAsync();
-    {
-        std::lock_guard lock(mutex);
-        release = true;
-    }
-    released.notify_all();
+    gate.Open();
     QCoro::waitFor(second);
     QCoro::waitFor(first);
     QCoreApplication::processEvents();

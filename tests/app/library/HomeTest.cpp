@@ -11,6 +11,7 @@
 
 #include "HomeFixture.h"
 #include "app/library/home/MediaHomePageViewModel.h"
+#include "support/Gate.h"
 
 namespace rz::app::test {
 namespace {
@@ -218,15 +219,12 @@ TEST_P(HomeTest, ALibraryRowKeepsOneCardPerTitleAndALibraryWithoutNewItemsHasNon
 
 // The resume answer is held until the configuration was switched: nothing of it may land.
 TEST_P(HomeTest, ASwitchDuringASlowReplyDropsTheOldServersItems) {
-    std::mutex mutex;
-    std::condition_variable released;
-    bool release = false;
+    rz::test::Gate gate;
     std::atomic<int> held{0};
     Serve();
     library->Fake().Route("GET", paths.Resume, [&](const SeenRequest&) {
         ++held;
-        std::unique_lock lock(mutex);
-        released.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
+        gate.Wait();
         return Answer{200, ItemsReply({HomeItem(1), HomeItem(2)})};
     });
     MediaHomePageViewModel home(library);
@@ -236,11 +234,7 @@ TEST_P(HomeTest, ASwitchDuringASlowReplyDropsTheOldServersItems) {
 
     home.ClearState();
     EXPECT_FALSE(home.IsLoading());
-    {
-        std::lock_guard lock(mutex);
-        release = true;
-    }
-    released.notify_all();
+    gate.Open();
     QCoro::waitFor(first);
     QCoreApplication::processEvents();
     EXPECT_TRUE(home.History()->IsEmpty());

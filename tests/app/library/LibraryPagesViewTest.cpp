@@ -34,6 +34,7 @@
 #include "app/library/items/PeopleItemViewModel.h"
 #include "ui-kit/ShareDependencies.h"
 #include "ui-kit/ViewModels.h"
+#include "support/Gate.h"
 
 namespace rz::app::test {
 namespace {
@@ -504,14 +505,11 @@ TEST_F(LibraryPagesViewTest, AnEmptyListSaysSo) {
 // The sort and refresh buttons wait for the first page; a failed load says so (not "nothing here")
 // and offers a retry, and the page does not ask a failing server again by itself.
 TEST_F(LibraryPagesViewTest, AFailedListOffersARetry) {
-    std::mutex mutex;
-    std::condition_variable released;
-    bool release = false;
+    rz::test::Gate gate;
     std::atomic<int> calls{0};
     library->Fake().Route("GET", library->Fake().ItemsPath(), [&](const SeenRequest&) {
         if (++calls == 1) {
-            std::unique_lock lock(mutex);
-            released.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
+            gate.Wait();
             return Answer{500, "{}"};
         }
         return Answer{200, Page(0, 4)};
@@ -521,11 +519,7 @@ TEST_F(LibraryPagesViewTest, AFailedListOffersARetry) {
     ASSERT_TRUE(WaitUntil([&] { return calls == 1 && movies.IsLoading(); }));
     EXPECT_TRUE(Find("loading")->isVisible());
     EXPECT_FALSE(Find("tools")->isVisible());
-    {
-        std::lock_guard lock(mutex);
-        release = true;
-    }
-    released.notify_all();
+    gate.Open();
     ASSERT_TRUE(WaitUntil([&] { return movies.IsFailed() && FindShown("retry") != nullptr; }));
     EXPECT_FALSE(FindShown("empty"));
     EXPECT_TRUE(Find("tools")->isVisible());

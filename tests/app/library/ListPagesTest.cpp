@@ -14,6 +14,7 @@
 #include "app/library/items/ProductItemViewModel.h"
 #include "app/library/lists/LibraryListPageViewModel.h"
 #include "app/library/lists/MediaActorPageViewModel.h"
+#include "support/Gate.h"
 
 namespace rz::app::test {
 namespace {
@@ -301,17 +302,14 @@ TEST_P(ListPageTest, AFailedFirstLoadSaysSoUntilARetryLoads) {
 
 // The first subject's answer is held by the server until the page has moved on to a second subject.
 TEST_P(ListPageTest, ANewSubjectDropsTheLoadInFlight) {
-    std::mutex mutex;
-    std::condition_variable released;
-    bool release = false;
+    rz::test::Gate gate;
     std::atomic<int> held{0};
     const std::string first = ItemId(1), second = ItemId(2);
     library->Fake().Route("GET", library->Fake().ItemsPath(), [&](const SeenRequest& r) {
         auto genre = r.Value(IsEmby() ? "GenreIds" : "genreIds");
         if (genre == first) {
             ++held;
-            std::unique_lock lock(mutex);
-            released.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
+            gate.Wait();
             return Answer{200, ItemsPage(100, 5)};
         }
         return Answer{200, ItemsPage(200, 2)};
@@ -324,11 +322,7 @@ TEST_P(ListPageTest, ANewSubjectDropsTheLoadInFlight) {
 
     page.inject(QVariant::fromValue(Subject(MediaItemKind::Genre, 2, "Crime")));
     EXPECT_FALSE(page.IsLoading());  // cleared by the reset, not by the dropped load
-    {
-        std::lock_guard lock(mutex);
-        release = true;
-    }
-    released.notify_all();
+    gate.Open();
     QCoro::waitFor(page.InitializeAsync());
     QCoro::waitFor(firstLoad);
     QCoreApplication::processEvents();
@@ -377,14 +371,11 @@ TEST_P(ListPageTest, AClearOrARefreshDropsTheLoadInFlight) {
     for (const auto& c : {Case{"configuration switched", true}, Case{"refreshed", false}}) {
         SCOPED_TRACE(c.Name);
         library = std::make_shared<FakeLibrary>(GetParam());
-        std::mutex mutex;
-        std::condition_variable released;
-        bool release = false;
+        rz::test::Gate gate;
         std::atomic<int> calls{0};
         library->Fake().Route("GET", library->Fake().ItemsPath(), [&](const SeenRequest&) {
             if (++calls == 1) {
-                std::unique_lock lock(mutex);
-                released.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
+                gate.Wait();
                 return Answer{200, ItemsPage(100, 5)};
             }
             return Answer{200, ItemsPage(200, 2)};
@@ -401,11 +392,7 @@ TEST_P(ListPageTest, AClearOrARefreshDropsTheLoadInFlight) {
         } else {
             refresh.emplace(page.RefreshAsync());
         }
-        {
-            std::lock_guard lock(mutex);
-            release = true;
-        }
-        released.notify_all();
+        gate.Open();
         if (refresh) QCoro::waitFor(std::move(*refresh));
         QCoro::waitFor(std::move(firstLoad));
         QCoreApplication::processEvents();
@@ -551,14 +538,11 @@ TEST_P(ActorPageTest, ARefusedFavouriteKeepsTheMarkAndSaysWhy) {
 
 // The first person's record is held by the server until the page has moved on to a second person.
 TEST_P(ActorPageTest, AnotherPersonWhileTheFirstLoadsDropsTheFirst) {
-    std::mutex mutex;
-    std::condition_variable released;
-    bool release = false;
+    rz::test::Gate gate;
     std::atomic<int> held{0};
     library->Fake().Route("GET", PersonPath(1), [&](const SeenRequest&) {
         ++held;
-        std::unique_lock lock(mutex);
-        released.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
+        gate.Wait();
         return Answer{200, R"({"Name":"First","Id":")" + ItemId(1) + R"(","Type":"Person","Overview":"Old"})"};
     });
     library->Fake().Route("GET", PersonPath(2),
@@ -571,11 +555,7 @@ TEST_P(ActorPageTest, AnotherPersonWhileTheFirstLoadsDropsTheFirst) {
     auto firstLoad = actor.InitializeAsync(QVariant::fromValue(Subject(MediaItemKind::Person, 1, "First")));
     ASSERT_TRUE(WaitUntil([&] { return held == 1; }));
     auto secondLoad = actor.InitializeAsync(QVariant::fromValue(Subject(MediaItemKind::Person, 2, "Second")));
-    {
-        std::lock_guard lock(mutex);
-        release = true;
-    }
-    released.notify_all();
+    gate.Open();
     QCoro::waitFor(std::move(secondLoad));
     QCoro::waitFor(std::move(firstLoad));
     QCoreApplication::processEvents();
