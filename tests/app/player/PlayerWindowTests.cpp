@@ -1,8 +1,5 @@
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <QCursor>
 #include <QDir>
@@ -27,11 +24,11 @@
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
 #include "mpv/quick/MpvVideoItem.h"
+#include "support/PrivateXvfb.h"
 #include "support/TempHome.h"
 #include "ui-kit/Kernel.h"
 #include "ui-kit/ShareDependencies.h"
 
-extern char** environ;
 
 namespace rz::app::test {
 namespace {
@@ -619,27 +616,12 @@ TEST_F(OverlayTest, FirstVolumeChangeToHundredReadsTheVolumeAgain) {
 // Runs the window tests on a private Xvfb display.
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    pid_t xvfb = 0;
-    std::string display;
-    for (int n = 120; n < 220 && display.empty(); ++n) {
-        if (std::filesystem::exists(fmt::format("/tmp/.X11-unix/X{}", n)) || std::filesystem::exists(fmt::format("/tmp/.X{}-lock", n)))
-            continue;
-        std::string name = fmt::format(":{}", n);
-        const char* args[] = {"Xvfb", name.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp", nullptr};
-        if (posix_spawnp(&xvfb, "Xvfb", nullptr, nullptr, const_cast<char**>(args), environ) != 0) break;
-        if (rz::mpv::test::WaitFor([&] { return std::filesystem::exists(fmt::format("/tmp/.X11-unix/X{}", n)); }, std::chrono::seconds(5)))
-            display = name;
-        else {
-            kill(xvfb, SIGTERM);
-            waitpid(xvfb, nullptr, 0);
-            xvfb = 0;
-        }
-    }
-    if (display.empty()) {
-        fprintf(stderr, "Xvfb cannot be started\n");
+    rz::test::PrivateXvfb xvfb(120, 219);
+    if (xvfb.Display().empty()) {
+        fprintf(stderr, "%s\n", xvfb.Error().c_str());
         return 1;
     }
-    setenv("DISPLAY", display.c_str(), 1);
+    setenv("DISPLAY", xvfb.Display().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     setenv("QT_QUICK_CONTROLS_STYLE", "Material", 1);
     rz::mpv::MpvVideoItem::UseOpenGL();
@@ -655,7 +637,5 @@ int main(int argc, char** argv) {
         }
         result = RUN_ALL_TESTS();
     }
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
     return result;
 }

@@ -13,68 +13,16 @@
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "MpvFixtures.h"
 #include "mpv/quick/MpvVideoItem.h"
-
-extern char** environ;
+#include "support/PrivateXvfb.h"
 
 namespace rz::mpv {
 namespace {
 
 using namespace std::chrono_literals;
 using test::MpvFixtures;
-
-// A private X server on a free display number, stopped by its own pid.
-class Xvfb {
-public:
-    Xvfb() {
-        for (int n = 90; n < 200; ++n) {
-            std::string socket = fmt::format("/tmp/.X11-unix/X{}", n);
-            if (std::filesystem::exists(socket) || std::filesystem::exists(fmt::format("/tmp/.X{}-lock", n))) continue;
-            std::string display = fmt::format(":{}", n);
-            const char* args[] = {"Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr};
-            if (posix_spawnp(&_pid, "Xvfb", nullptr, nullptr, const_cast<char**>(args), environ) != 0) {
-                _error = "Xvfb cannot be started (is the xvfb package installed?)";
-                return;
-            }
-            bool up = test::WaitFor(
-                [&] {
-                    int status;
-                    if (waitpid(_pid, &status, WNOHANG) == _pid) {
-                        _pid = 0;
-                        return true;
-                    }
-                    return std::filesystem::exists(socket);
-                },
-                5s);
-            if (up && _pid) {
-                Display = display;
-                return;
-            }
-            if (_pid) Stop();
-        }
-        _error = "Xvfb did not come up on any display from :90 to :199";
-    }
-    ~Xvfb() { Stop(); }
-    void Stop() {
-        if (_pid <= 0) return;
-        kill(_pid, SIGTERM);
-        waitpid(_pid, nullptr, 0);
-        _pid = 0;
-    }
-    const std::string& Error() const { return _error; }
-
-    std::string Display;
-
-private:
-    pid_t _pid = 0;
-    std::string _error;
-};
 
 bool Near(QRgb pixel, int r, int g, int b) {
     return std::abs(qRed(pixel) - r) < 40 && std::abs(qGreen(pixel) - g) < 40 && std::abs(qBlue(pixel) - b) < 40;
@@ -98,9 +46,9 @@ bool ShowsPattern(const QImage& image, QPoint origin, QSize size, std::string* s
 
 TEST(MpvVideoItemTest, DrawsVideoUnderXvfb) {
     const auto& fixtures = MpvFixtures::Get();
-    Xvfb xvfb;
-    ASSERT_FALSE(xvfb.Display.empty()) << xvfb.Error();
-    qputenv("DISPLAY", QByteArray::fromStdString(xvfb.Display));
+    rz::test::PrivateXvfb xvfb(90, 199, "1024x768x24");
+    ASSERT_FALSE(xvfb.Display().empty()) << xvfb.Error();
+    qputenv("DISPLAY", QByteArray::fromStdString(xvfb.Display()));
     qputenv("QT_QPA_PLATFORM", "xcb");
 
     MpvVideoItem::UseOpenGL();
