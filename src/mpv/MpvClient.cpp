@@ -156,6 +156,8 @@ void MpvClient::InitializeAsync(const MpvInitializeOptions& options) {
         mpv_set_option_string(_handle, "player-operation-mode",
                               *options.OperationMode == PlayerOperationMode::PseudoGui ? "pseudo-gui" : "cplayer");
     if (!options.AudioOutput.empty()) set("ao", options.AudioOutput, "Instance | set --ao failed");
+    if (!options.HardwareDecodeInterop.empty())
+        set("gpu-hwdec-interop", options.HardwareDecodeInterop, "Instance | set --gpu-hwdec-interop failed");
     int code = mpv_initialize(_handle);
     if (code != 0) throw MpvException("Instance | initialize failed", MpvError(code));
     Run();

@@ -21,6 +21,7 @@ struct MpvInitializeOptions {
     std::string Script;          // "script"
     std::optional<PlayerOperationMode> OperationMode;  // "player-operation-mode"
     std::string AudioOutput;     // "ao" (tests and benchmarks use "null")
+    std::string HardwareDecodeInterop;  // "gpu-hwdec-interop" (tests without a GPU use "no")
 };
 
 // Per-load options of MpvClient::PlayAsync.

@@ -104,6 +104,9 @@ QCoro::Task<> FakeConnector::PlayPreviousAsync() {
 
 PlayerHarness::PlayerHarness() {
     Services.ClientOptions.AudioOutput = "null";
+    // No GPU here: the drivers' hardware decoding probes (CUDA, VA-API, VDPAU) would only run beside
+    // the window's render thread for nothing.
+    Services.ClientOptions.HardwareDecodeInterop = "no";
     Services.PlayerTiming.StatusInterval = 200ms;
     Services.PlayerTiming.HistoryInterval = 300ms;
     Services.OpEdTimerInterval = 100ms;

@@ -34,6 +34,7 @@ inline bool IsDark(QRgb pixel) { return qRed(pixel) + qGreen(pixel) + qBlue(pixe
 class PlayerWindowTest : public ::testing::Test {
 protected:
     PlayerWindowTest() {
+        SettingsToolkit::WriteLocalSetting<DecodeType>(SettingNames::PreferDecodeType, DecodeType::Software);
         h.Services.CreateWindow = [this] {
             auto window = std::make_unique<PlayerWindow>();
             Window = window.get();
