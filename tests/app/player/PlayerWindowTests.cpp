@@ -625,7 +625,7 @@ int main(int argc, char** argv) {
         if (std::filesystem::exists(fmt::format("/tmp/.X11-unix/X{}", n)) || std::filesystem::exists(fmt::format("/tmp/.X{}-lock", n)))
             continue;
         std::string name = fmt::format(":{}", n);
-        const char* args[] = {"Xvfb", name.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp", nullptr};
+        const char* args[] = {"Xvfb", name.c_str(), "-screen", "0", "1920x1200x24", "-nolisten", "tcp", nullptr};
         if (posix_spawnp(&xvfb, "Xvfb", nullptr, nullptr, const_cast<char**>(args), environ) != 0) break;
         if (rz::mpv::test::WaitFor([&] { return std::filesystem::exists(fmt::format("/tmp/.X11-unix/X{}", n)); }, std::chrono::seconds(5)))
             display = name;
