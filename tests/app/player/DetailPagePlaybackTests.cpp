@@ -2,7 +2,7 @@
 // player: the source and audio track chosen on the page open in a real player window over the page,
 // the server's stream plays, the play-session reports reach the server, and once the window is closed
 // the page's refresh offers to continue from the reported position. The whole screen is saved with the
-// player over the page, in English and Chinese.
+// player over the page, in English and Chinese. A series' page follows the player to the next episode.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <regex>
 #include <sstream>
@@ -29,10 +30,14 @@
 #include "app/common/SourceItemViewModel.h"
 #include "app/common/TrackItemViewModel.h"
 #include "app/library/HomeFixture.h"
+#include "app/library/LibraryDependencies.h"
 #include "app/library/LibraryModule.h"
 #include "app/library/detail/DetailPictures.h"
 #include "app/library/detail/DetailTestSupport.h"
 #include "app/library/detail/MediaProductDetailPageViewModel.h"
+#include "app/library/home/ItemListModel.h"
+#include "app/library/items/EpisodeItemViewModel.h"
+#include "app/library/items/SeasonItemViewModel.h"
 #include "app/player/PlayerWindow.h"
 #include "app/shell/AppViewModel.h"
 #include "app/shell/GlobalDependencies.h"
@@ -45,7 +50,7 @@ namespace {
 
 using mpv::test::MpvFixtures;
 
-constexpr int kFilm = 2000;
+constexpr int kFilm = 2000, kSeries = 3000, kSeason = 3001, kFirst = 3101, kSecond = 3102;
 constexpr std::int64_t kTicksPerSecond = 10'000'000;
 constexpr std::int64_t kRunTimeTicks = 5 * kTicksPerSecond;  // the clip's length
 
@@ -88,7 +93,8 @@ protected:
                 return std::make_shared<ResourceToolkit>(k.GetRequiredService<kit::ISettingsToolkit>(),
                                                          std::filesystem::path(RZ_SOURCE_ASSETS) / "strings");
             })
-            .AddSingleton<AppViewModel>();
+            .AddSingleton<AppViewModel>()
+            .AddSingleton<LibraryViewModels>([this](kit::Kernel&) { return std::make_shared<LibraryViewModels>(library); });
         GlobalDependencies::AddShellInterfaces(builder);
         GlobalDependencies::AddPlayers(builder, std::move(setup));
         kernel = builder.Build();
@@ -105,8 +111,9 @@ protected:
         config.Type = Type();
         config.DetailJson = R"({"UserId":")" + kUserId + R"(","Port":1})";
         library->OpenConfig = config;
-        vm = std::make_unique<MediaProductDetailPageViewModel>(library);
-        kit::ViewModels::Register(QStringLiteral("MediaProductDetailPageViewModel"), [this] { return vm.get(); });
+        // The page's view model is the library's own, which the application's players refresh.
+        vm = kernel->GetRequiredService<LibraryViewModels>()->DetailPage();
+        kit::ViewModels::Register(QStringLiteral("MediaProductDetailPageViewModel"), [this] { return vm; });
         InitializeLibraryModule(engine);
         ServeFilm();
     }
@@ -116,7 +123,7 @@ protected:
         WaitFor([&] { return app->Players().empty(); });
         page.reset();
         kit::ViewModels::Unregister(QStringLiteral("MediaProductDetailPageViewModel"));
-        vm.reset();
+        vm = nullptr;
         app.reset();
         kit::ShareDependencies::SetKernel(previousKernel);
         kernel.reset();
@@ -126,49 +133,20 @@ protected:
     std::string Language() const { return std::get<1>(GetParam()); }
     bool IsEmby() const { return Type() == ConnectorType::Emby; }
     std::string Root() const { return IsEmby() ? "/emby" : ""; }
-    std::string StreamPath() const { return Root() + (IsEmby() ? "/videos/" : "/Videos/") + ItemId(kFilm) + "/stream.mkv"; }
+    std::string StreamPath(int n = kFilm) const { return Root() + (IsEmby() ? "/videos/" : "/Videos/") + ItemId(n) + "/stream.mkv"; }
 
-    // A film of two versions, each the fixture clip with its two audio tracks; the server keeps the
-    // position of the last stopped or progress report, as a real one does.
+    // A film of two versions with its pictures and similar items.
     void ServeFilm() {
         auto& fake = library->Fake();
         fake.Route("GET", paths.Item(kFilm), [this](const SeenRequest&) {
-            std::int64_t ticks = SavedTicks();
-            auto percentage = std::to_string(100.0 * static_cast<double>(ticks) / static_cast<double>(kRunTimeTicks));
             return Answer{200, DetailItem(kFilm, "Movie", "The Quiet Signal",
                                           R"("Overview":"When a signal arrives from the far side of the bay, a linguist and a )"
                                           R"(lighthouse keeper have one winter to learn what it asks of them.","ProductionYear":2023,)"
                                           R"("CommunityRating":7.8,"OfficialRating":"PG-13","Genres":["Drama","Mystery"],)"
-                                          R"("MediaType":"Video","ImageTags":{"Primary":"p1","Logo":"l1"},"BackdropImageTags":["b1"],)"
-                                          R"("RunTimeTicks":)" + std::to_string(kRunTimeTicks) +
-                                              R"(,"UserData":{"Played":false,"PlaybackPositionTicks":)" + std::to_string(ticks) +
-                                              R"(,"PlayedPercentage":)" + percentage + "}")};
+                                          R"("MediaType":"Video","ImageTags":{"Primary":"p1","Logo":"l1"},"BackdropImageTags":["b1"],)" +
+                                              UserData(kFilm))};
         });
-        auto stream = [](const char* type, int index, const std::string& more) {
-            return std::string(R"({"Type":")") + type + R"(","Index":)" + std::to_string(index) + "," + more + "}";
-        };
-        auto source = [&](const char* id, const char* name, const char* video) {
-            return std::string(R"({"Id":")") + id + R"(","Protocol":"File","Path":"/media/quiet-signal-)" + id +
-                   R"(.mkv","Container":"mkv","Name":")" + name + R"(","Bitrate":8000000,"Size":1610612736,"MediaStreams":[)" +
-                   stream("Video", 0, std::string(R"("DisplayTitle":")") + video + R"(","Codec":"h264","Width":320,"Height":180)") +
-                   "," + stream("Audio", 1, R"("DisplayTitle":"Japanese AAC - Main","Title":"Main","Language":"jpn","IsDefault":true)") +
-                   "," + stream("Audio", 2, R"("DisplayTitle":"English AAC - Commentary","Title":"Commentary","Language":"eng")") +
-                   "]}";
-        };
-        fake.Route("POST", Root() + "/Items/" + ItemId(kFilm) + "/PlaybackInfo",
-                   Answer{200, R"({"PlaySessionId":"ps-1","MediaSources":[)" + source("src-a", "1080p", "1080p H264") + "," +
-                                   source("src-b", "4K", "4K H264") + "]}"});
-        fake.Route("GET", StreamPath(), Answer{200, FileText(MpvFixtures::Get().Rich), "video/x-matroska"});
-        for (const char* report : {"/Sessions/Playing", "/Sessions/Playing/Progress", "/Sessions/Playing/Stopped"}) {
-            bool keeps = std::string(report) != "/Sessions/Playing";
-            fake.Route("POST", Root() + report, [this, keeps](const SeenRequest& request) {
-                if (auto ticks = ReportedTicks(request.Body); keeps && ticks >= 0) {
-                    std::lock_guard lock(mutex);
-                    savedTicks = ticks;
-                }
-                return Answer{204, ""};
-            });
-        }
+        ServePlayable(kFilm, {"src-a", "src-b"});
         fake.Route("GET", paths.Similar(kFilm),
                    Answer{200, ItemList({DetailItem(2101, "Movie", "Undertow", R"("ImageTags":{"Primary":"u1"},"ProductionYear":2021)"),
                                          DetailItem(2102, "Movie", "Glass Harbour", R"("ImageTags":{"Primary":"u2"},"ProductionYear":2022)")})});
@@ -181,9 +159,71 @@ protected:
             fake.Route("GET", images + "Logo", Answer{200, Logo(title), "image/png"});
         }
     }
-    std::int64_t SavedTicks() {
+    // The item's versions ("src-a" 1080p, "src-b" 4K), each the fixture clip with its two audio tracks,
+    // its stream, and the play-session reports, whose position the server keeps per item.
+    void ServePlayable(int n, const std::vector<std::string>& sources) {
+        auto& fake = library->Fake();
+        auto stream = [](const char* type, int index, const std::string& more) {
+            return std::string(R"({"Type":")") + type + R"(","Index":)" + std::to_string(index) + "," + more + "}";
+        };
+        std::string list;
+        for (const auto& id : sources) {
+            const std::string name = id == "src-b" ? "4K" : "1080p";
+            list += (list.empty() ? "" : ",") + std::string(R"({"Id":")") + id + R"(","Protocol":"File","Path":"/media/)" +
+                    ItemId(n) + "-" + id + R"(.mkv","Container":"mkv","Name":")" + name +
+                    R"(","Bitrate":8000000,"Size":1610612736,"MediaStreams":[)" +
+                    stream("Video", 0, R"("DisplayTitle":")" + name + R"( H264","Codec":"h264","Width":320,"Height":180)") + "," +
+                    stream("Audio", 1, R"("DisplayTitle":"Japanese AAC - Main","Title":"Main","Language":"jpn","IsDefault":true)") +
+                    "," + stream("Audio", 2, R"("DisplayTitle":"English AAC - Commentary","Title":"Commentary","Language":"eng")") +
+                    "]}";
+        }
+        fake.Route("POST", Root() + "/Items/" + ItemId(n) + "/PlaybackInfo",
+                   Answer{200, R"({"PlaySessionId":"ps-1","MediaSources":[)" + list + "]}"});
+        fake.Route("GET", StreamPath(n), Answer{200, FileText(MpvFixtures::Get().Rich), "video/x-matroska"});
+        for (const char* report : {"/Sessions/Playing", "/Sessions/Playing/Progress", "/Sessions/Playing/Stopped"}) {
+            bool keeps = std::string(report) != "/Sessions/Playing";
+            fake.Route("POST", Root() + report, [this, keeps](const SeenRequest& request) {
+                if (auto ticks = ReportedTicks(request.Body); keeps && ticks >= 0) {
+                    std::lock_guard lock(mutex);
+                    savedTicks[ReportedText(request.Body, "ItemId")] = ticks;
+                }
+                return Answer{204, ""};
+            });
+        }
+    }
+    std::int64_t SavedTicks(int n) {
         std::lock_guard lock(mutex);
-        return savedTicks;
+        auto it = savedTicks.find(ItemId(n));
+        return it == savedTicks.end() ? 0 : it->second;
+    }
+    // The user's data of the item as the server keeps it: the position of the last report.
+    std::string UserData(int n) {
+        std::int64_t ticks = SavedTicks(n);
+        auto percentage = std::to_string(100.0 * static_cast<double>(ticks) / static_cast<double>(kRunTimeTicks));
+        return R"("RunTimeTicks":)" + std::to_string(kRunTimeTicks) + R"(,"UserData":{"Played":false,"PlaybackPositionTicks":)" +
+               std::to_string(ticks) + R"(,"PlayedPercentage":)" + percentage + "}";
+    }
+    // A series of one season with two episodes, both playable.
+    void ServeSeries() {
+        auto& fake = library->Fake();
+        fake.Route("GET", paths.Item(kSeries),
+                   Answer{200, DetailItem(kSeries, "Series", "Harbour Lights", R"("ProductionYear":2021,"ImageTags":{"Primary":"s"})")});
+        fake.Route("GET", paths.Seasons(kSeries),
+                   Answer{200, ItemList({DetailItem(kSeason, "Season", "Season 1", R"("IndexNumber":1)")})});
+        fake.Route("GET", paths.NextUp(), Answer{200, ItemList({})});
+        auto episode = [this](int n, int index, const char* name) {
+            return DetailItem(n, "Episode", name,
+                              R"("SeriesId":")" + ItemId(kSeries) + R"(","SeasonId":")" + ItemId(kSeason) +
+                                  R"(","SeriesName":"Harbour Lights","ParentIndexNumber":1,"IndexNumber":)" +
+                                  std::to_string(index) + "," + UserData(n));
+        };
+        fake.Route("GET", paths.Episodes(kSeries), [episode](const SeenRequest&) {
+            return Answer{200, ItemList({episode(kFirst, 1, "The Breakwater"), episode(kSecond, 2, "Low Tide")})};
+        });
+        fake.Route("GET", paths.Item(kFirst), [episode](const SeenRequest&) { return Answer{200, episode(kFirst, 1, "The Breakwater")}; });
+        fake.Route("GET", paths.Item(kSecond), [episode](const SeenRequest&) { return Answer{200, episode(kSecond, 2, "Low Tide")}; });
+        ServePlayable(kFirst, {"src-a"});
+        ServePlayable(kSecond, {"src-a"});
     }
     std::vector<SeenRequest> RequestsTo(const std::string& method, const std::string& path) const {
         std::vector<SeenRequest> out;
@@ -245,9 +285,9 @@ protected:
     std::shared_ptr<AppViewModel> app;
     std::shared_ptr<FakeLibrary> library = std::make_shared<FakeLibrary>(Type());
     DetailPaths paths{Type()};
-    std::unique_ptr<MediaProductDetailPageViewModel> vm;
+    MediaProductDetailPageViewModel* vm = nullptr;
     std::mutex mutex;
-    std::int64_t savedTicks = 0;
+    std::map<std::string, std::int64_t> savedTicks;  // by item id
     QQmlEngine engine;
     std::unique_ptr<QQuickWindow> page;
 };
@@ -335,11 +375,47 @@ TEST_P(DetailPagePlaybackTest, TheChosenSourceAndAudioPlayOverThePageAndTheRepor
 
     vm->RefreshAfterPlayCommand()->execute();
     ASSERT_TRUE(WaitFor([&] { return Text("playPrimary") == ResourceToolkit::Text(StringNames::ContinuePlay); }, 15s));
-    const auto seconds = SavedTicks() / kTicksPerSecond;
+    const auto seconds = SavedTicks(kFilm) / kTicksPerSecond;
     ASSERT_GT(seconds, 0);
     EXPECT_EQ(Text("playSecondary"),
               ResourceToolkit::Format(StringNames::PlayProgressTemplate, {QStringLiteral("00:00:%1").arg(seconds, 2, 10, QLatin1Char('0'))}));
     EXPECT_TRUE(WaitFor([&] { return Find("progressRect") != nullptr; }, 15s));
+}
+
+// The page follows the player: when the player goes on to the season's next episode, the page
+// selects it and its episodes show the progress the player reported of the one before.
+class DetailPageFollowsPlayerTest : public DetailPagePlaybackTest {};
+
+TEST_P(DetailPageFollowsPlayerTest, ToTheNextEpisodeWithTheProgressOfTheOneBefore) {
+    ServeSeries();
+    LoadPage();
+    vm->InitializeCommand()->execute(QVariant::fromValue(Card(kSeries, MediaItemKind::Series, "Harbour Lights")));
+    auto episodes = [&] {
+        std::vector<EpisodeItemViewModel*> out;
+        if (auto* season = vm->CurrentSeason())
+            for (auto* item : season->Items()->Items()) out.push_back(static_cast<EpisodeItemViewModel*>(item));
+        return out;
+    };
+    ASSERT_TRUE(WaitFor([&] { return !vm->IsLoading() && !vm->IsPlayButtonLoading() && episodes().size() == 2; }, 15s));
+    auto* play = Find("playMain");
+    ASSERT_TRUE(play);
+    Click(play);
+
+    ASSERT_TRUE(WaitFor([&] { return app->Players().size() == 1; }, 15s));
+    auto* player = app->Players().front().get();
+    auto playing = [&](const char* name) {
+        auto* p = player->Player();
+        return p && p->IsPlaybackInitialized() && p->IsPlaying() && !player->IsConnecting() && player->Title() == QString::fromUtf8(name);
+    };
+    ASSERT_TRUE(WaitFor([&] { return playing("The Breakwater"); }, 15s)) << player->ErrorMessage().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return SavedTicks(kFirst) >= 3 * kTicksPerSecond / 2; }, 15s));
+
+    player->PlayNextCommand()->execute();
+    ASSERT_TRUE(WaitFor([&] { return playing("Low Tide"); }, 15s)) << player->ErrorMessage().toStdString();
+    EXPECT_FALSE(RequestsTo("GET", StreamPath(kSecond)).empty());
+    ASSERT_TRUE(WaitFor([&] { return episodes()[1]->IsSelected() && episodes()[0]->Progress() > 0; }, 15s))
+        << "first episode's progress " << episodes()[0]->Progress() << ", second selected " << episodes()[1]->IsSelected();
+    EXPECT_FALSE(episodes()[0]->IsSelected());
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, DetailPagePlaybackTest,
@@ -349,6 +425,11 @@ INSTANTIATE_TEST_SUITE_P(Servers, DetailPagePlaybackTest,
                              return std::string(std::get<0>(info.param) == ConnectorType::Emby ? "Emby" : "Jellyfin") +
                                     (std::string(std::get<1>(info.param)) == "en-US" ? "_en" : "_zh");
                          });
+
+INSTANTIATE_TEST_SUITE_P(Servers, DetailPageFollowsPlayerTest,
+                         ::testing::Combine(::testing::Values(ConnectorType::Emby, ConnectorType::Jellyfin),
+                                            ::testing::Values("en-US")),
+                         [](const auto& info) { return std::get<0>(info.param) == ConnectorType::Emby ? "Emby" : "Jellyfin"; });
 
 }  // namespace
 }  // namespace rz::app::test
