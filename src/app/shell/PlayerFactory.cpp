@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/library/LibraryDependencies.h"
+#include "app/library/detail/MediaProductDetailPageViewModel.h"
 #include "app/player/PlayerMediaControls.h"
 #include "app/player/PlayerWindow.h"
 #include "app/shell/AppViewModel.h"
@@ -95,6 +97,13 @@ std::shared_ptr<PlayerViewModel> PlayerFactory::CreatePlayer(PlaybackSessionPtr 
     services.CloseMainWindow = [app] {
         if (auto* main = app->MainWindow()) main->Close();
     };
+    // The item detail page follows what the player opens.
+    if (_kernel.IsRegistered<LibraryViewModels>()) {
+        std::weak_ptr<LibraryViewModels> pages = _kernel.GetRequiredService<LibraryViewModels>();
+        services.RefreshAfterPlay = [pages] {
+            if (auto held = pages.lock()) held->DetailPage()->RefreshAfterPlayCommand()->execute();
+        };
+    }
     if (_setup.AdjustPlayer) _setup.AdjustPlayer(services);
     return Transient(new PlayerViewModel(std::move(services), spdlog::default_logger()));
 }

@@ -41,7 +41,8 @@ private:
 
 // Builds the built-in and external players. Each player's resolvers and connector are made with the
 // playback session its opening fetched, never with another player's. Players report their removal
-// to the kernel's AppViewModel.
+// to the kernel's AppViewModel; once opened on a server item they refresh the library's item detail
+// page, when the kernel has the library's view models.
 class PlayerFactory {
 public:
     PlayerFactory(kit::Kernel& kernel, PlayerSetup setup);

@@ -62,11 +62,14 @@ public:
         return std::make_shared<EmbyMediaSourceResolver>(std::move(snapshot), EmbyConnection{_client, {}},
                                                          std::move(environment));
     }
+    PlaybackSessionPtr OpenSession() override {
+        return std::make_shared<PlaybackSession>(EmbyConnection{_client, [] { return std::string("tok"); }});
+    }
     core::ConnectorType Type() const override { return core::ConnectorType::Emby; }
     std::shared_ptr<IMediaServer> Server() override { return _server; }
     void Route(const std::string& method, const std::string& path, std::function<Answer(const SeenRequest&)> answer) override {
         _fake.On(method, path, [answer, method](const httplib::Request& req, httplib::Response& res) {
-            auto reply = answer({method, req.path, rz::test::QueryPairs(req.target)});
+            auto reply = answer({method, req.path, rz::test::QueryPairs(req.target), req.body});
             res.status = reply.Status;
             res.set_content(reply.Body, reply.ContentType);
         });
@@ -74,7 +77,7 @@ public:
     std::vector<SeenRequest> Requests() const override {
         std::vector<SeenRequest> out;
         for (const auto& r : _fake.Requests())
-            out.push_back({r.Method, r.Target.substr(0, r.Target.find('?')), rz::test::QueryPairs(r.Target)});
+            out.push_back({r.Method, r.Target.substr(0, r.Target.find('?')), rz::test::QueryPairs(r.Target), r.Body});
         return out;
     }
     std::string ImageRoot() const override { return _fake.Url() + "/emby"; }
@@ -101,17 +104,18 @@ public:
         return std::make_shared<JellyfinMediaSourceResolver>(std::move(snapshot), JellyfinConnection{_client},
                                                              std::move(environment));
     }
+    PlaybackSessionPtr OpenSession() override { return std::make_shared<PlaybackSession>(JellyfinConnection{_client}); }
     core::ConnectorType Type() const override { return core::ConnectorType::Jellyfin; }
     std::shared_ptr<IMediaServer> Server() override { return _server; }
     void Route(const std::string& method, const std::string& path, std::function<Answer(const SeenRequest&)> answer) override {
         _fake.Handle(method, path, [answer](const jellyfin::test::RecordedRequest& r) {
-            auto reply = answer({r.Method, r.Path, r.Query});
+            auto reply = answer({r.Method, r.Path, r.Query, r.Body});
             return jellyfin::test::FakeReply{reply.Status, reply.Body};
         });
     }
     std::vector<SeenRequest> Requests() const override {
         std::vector<SeenRequest> out;
-        for (const auto& r : _fake.Requests()) out.push_back({r.Method, r.Path, r.Query});
+        for (const auto& r : _fake.Requests()) out.push_back({r.Method, r.Path, r.Query, r.Body});
         return out;
     }
     std::string ImageRoot() const override { return _fake.Url(); }
@@ -140,8 +144,10 @@ QCoro::Task<bool> FakeLibrary::ConfirmAsync(QString, QString text) {
 }
 
 QCoro::Task<> FakeLibrary::OpenPlayerAsync(MediaSnapshotPtr snapshot) {
-    Played.push_back(std::move(snapshot));
-    co_return;
+    Played.push_back(snapshot);
+    if (!OpenPlayer) co_return;
+    auto open = OpenPlayer(std::move(snapshot));
+    co_await open;
 }
 
 QCoro::Task<std::shared_ptr<IPlayerSourceResolver>> FakeLibrary::CreateSourceResolverAsync(MediaSnapshotPtr snapshot) {

@@ -1,8 +1,9 @@
 #pragma once
 
 // A library context over the fake Emby or Jellyfin server: the server answers from a table of
-// routes (or a handler that sees the query), and the context records tips, overlay pages and
-// confirmations instead of showing them.
+// routes (or a handler that sees the query and the body), and the context records tips, overlay
+// pages, confirmations and playback requests instead of showing them (or hands the requests on to a
+// player).
 #include <QString>
 #include <QVariant>
 
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/common/PlaybackSession.h"
 #include "app/library/items/LibraryContext.h"
 #include "app/servers/ResolverEnvironment.h"
 #include "support/TempHome.h"
@@ -26,6 +28,7 @@ struct SeenRequest {
     std::string Method;
     std::string Path;
     Pairs Query;
+    std::string Body;
 
     // The values of a key, in order.
     std::vector<std::string> Values(const std::string& key) const;
@@ -58,6 +61,8 @@ public:
     // A source resolver of the server's kind over its client.
     virtual std::shared_ptr<IPlayerSourceResolver> CreateSourceResolver(MediaSnapshotPtr snapshot,
                                                                         ResolverEnvironment environment) = 0;
+    // A player's playback session over the server's client (its connection, with the token).
+    virtual PlaybackSessionPtr OpenSession() = 0;
 
     static std::unique_ptr<FakeServer> Make(core::ConnectorType type);
 };
@@ -95,6 +100,8 @@ public:
     std::string ConfigIdValue = "cfg-1";
     std::optional<ConnectorConfig> OpenConfig;
     std::vector<MediaSnapshotPtr> Played;
+    // When set, OpenPlayerAsync hands each request on to it (a player) after recording it.
+    std::function<QCoro::Task<>(MediaSnapshotPtr)> OpenPlayer;
     bool ConfirmAnswer = false;
     std::vector<QString> Questions;
     std::vector<std::pair<QString, kit::InfoType>> Tips;

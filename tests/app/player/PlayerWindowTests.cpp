@@ -29,7 +29,6 @@
 #include "ui-kit/Kernel.h"
 #include "ui-kit/ShareDependencies.h"
 
-
 namespace rz::app::test {
 namespace {
 
@@ -616,7 +615,7 @@ TEST_F(OverlayTest, FirstVolumeChangeToHundredReadsTheVolumeAgain) {
 // Runs the window tests on a private Xvfb display.
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    rz::test::PrivateXvfb xvfb(120, 219);
+    rz::test::PrivateXvfb xvfb(120, 219, "1920x1200x24");
     if (xvfb.Display().empty()) {
         fprintf(stderr, "%s\n", xvfb.Error().c_str());
         return 1;
