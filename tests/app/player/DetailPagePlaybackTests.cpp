@@ -84,6 +84,7 @@ protected:
         setup.AdjustPlayer = [](PlayerServices& services) {
             services.CreateMediaControls = nullptr;
             services.ClientOptions.AudioOutput = "null";
+            services.ClientOptions.HardwareDecodeInterop = "no";
             services.PlayerTiming.HistoryInterval = std::chrono::milliseconds(500);
         };
         kit::KernelBuilder builder;
@@ -100,6 +101,7 @@ protected:
         kernel = builder.Build();
         kit::ShareDependencies::SetKernel(kernel);
         SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::AppLanguage, Language());
+        SettingsToolkit::WriteLocalSetting<DecodeType>(SettingNames::PreferDecodeType, DecodeType::Software);
         app = kernel->GetRequiredService<AppViewModel>();
         // The player's session holds the server's client, as the kind's client factory gives it.
         app->SetConnectionPreparer([this](ConnectorType) -> QCoro::Task<PlaybackSessionPtr> {
