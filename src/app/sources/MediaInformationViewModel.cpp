@@ -1,38 +1,22 @@
 #include "app/sources/MediaInformationViewModel.h"
 
-#include <QVariantMap>
-
-#include <cmath>
-#include <cstdio>
-
 #include "app/common/ResourceToolkit.h"
 #include "app/sources/ServerSourceSupport.h"
 #include "core/Text.h"
 
 namespace rz::app {
 
+std::string StreamFileName(const std::string& path, bool withExtension) {
+    auto slash = path.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (!withExtension)
+        if (auto dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
+    return name;
+}
+
 namespace {
 
-std::string Label(StringNames key) { return ResourceToolkit::GetLocalizedString(key); }
-
-std::string Decimal(double value, int digits) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", digits, value);
-    std::string text = buffer;
-    if (text.find('.') != std::string::npos) {
-        while (text.back() == '0') text.pop_back();
-        if (text.back() == '.') text.pop_back();
-    }
-    return text;
-}
-
-std::string BitRateText(std::int64_t bitsPerSecond) {
-    if (bitsPerSecond >= 1'000'000) return Decimal(bitsPerSecond / 1'000'000.0, 2) + " Mbps";
-    if (bitsPerSecond >= 1'000) return Decimal(bitsPerSecond / 1'000.0, 0) + " kbps";
-    return std::to_string(bitsPerSecond) + " bps";
-}
-
-int Rank(const std::string& name) {
+int TypeRank(const std::string& name) {
     if (name == "Video") return 1;
     if (name == "Audio") return 2;
     if (name == "Subtitle") return 3;
@@ -41,54 +25,17 @@ int Rank(const std::string& name) {
 
 }  // namespace
 
-bool MediaInformationViewModel::MediaTypeLess(const std::string& a, const std::string& b) {
-    int ra = Rank(a), rb = Rank(b);
+bool MediaTypeLess(const std::string& a, const std::string& b) {
+    int ra = TypeRank(a), rb = TypeRank(b);
     if (ra != rb) return ra < rb;
     return core::ToUpperAscii(a) < core::ToUpperAscii(b);
 }
 
-void MediaInformationViewModel::Fill(const StreamFacts& s) {
-    _typeName = s.TypeName.value_or(std::string());
-    if (_typeName == "Video") _typeSymbol = "video";
-    else if (_typeName == "Audio") _typeSymbol = "audio";
-    else if (_typeName == "Subtitle") _typeSymbol = "subtitles";
-    else if (_typeName == "EmbeddedImage") _typeSymbol = "image";
+NameValueItemViewModel::NameValueItemViewModel(QString name, QString value, QObject* parent)
+    : rz::kit::ViewModelBase(parent), _name(std::move(name)), _value(std::move(value)) {}
 
-    auto text = [](const std::optional<std::string>& value) {
-        return value ? std::string(core::Trim(*value)) : std::string();
-    };
-    _title = text(s.DisplayTitle);
-    if (_title.empty()) _title = text(s.Title);
-    if (_title.empty()) _title = _typeName;
-
-    auto add = [this](StringNames key, std::string value) {
-        if (!value.empty()) _rows.push_back({Label(key), std::move(value)});
-    };
-    auto yes = [](bool flag) { return flag ? Label(StringNames::Yes) : std::string(); };
-
-    add(StringNames::EmbeddTitle, text(s.Title));
-    std::string codec = core::ToUpperAscii(text(s.Codec)), profile = text(s.Profile);
-    add(StringNames::Codec, codec.empty() || profile.empty() ? codec : codec + " (" + profile + ")");
-    add(StringNames::Language, text(s.Language));
-    if (s.Width && s.Height && *s.Width > 0 && *s.Height > 0)
-        add(StringNames::Resolution, std::to_string(*s.Width) + " × " + std::to_string(*s.Height));
-    add(StringNames::AspectRatio, text(s.AspectRatio));
-    if (s.AverageFrameRate && std::isfinite(*s.AverageFrameRate) && *s.AverageFrameRate > 0)
-        add(StringNames::FrameRate, Decimal(*s.AverageFrameRate, 3) + " fps");
-    if (s.BitRate && *s.BitRate > 0) add(StringNames::BitRate, BitRateText(*s.BitRate));
-    if (s.BitDepth && *s.BitDepth > 0) add(StringNames::BitDepth, std::to_string(*s.BitDepth) + " bit");
-    add(StringNames::PixelFormat, text(s.PixelFormat));
-    add(StringNames::ColorSpace, text(s.ColorSpace));
-    add(StringNames::AudioChannelLayout, text(s.ChannelLayout));
-    if (s.Channels && *s.Channels > 0) add(StringNames::Channel, std::to_string(*s.Channels));
-    if (s.SampleRate && *s.SampleRate > 0) add(StringNames::SampleRate, std::to_string(*s.SampleRate) + " Hz");
-    add(StringNames::Default, yes(s.IsDefault));
-    add(StringNames::Force, yes(s.IsForced));
-    add(StringNames::HearingImpaired, yes(s.IsHearingImpaired));
-    add(StringNames::External, yes(s.IsExternal));
-}
-
-MediaInformationViewModel::MediaInformationViewModel(const StreamFacts& stream, QObject* parent) : QObject(parent) {
+MediaInformationViewModel::MediaInformationViewModel(const StreamFacts& stream, QObject* parent)
+    : rz::kit::ViewModelBase(parent) {
     Fill(stream);
 }
 
@@ -98,11 +45,85 @@ MediaInformationViewModel::MediaInformationViewModel(const emby::MediaStream& st
 MediaInformationViewModel::MediaInformationViewModel(const jellyfin::MediaStream& stream, QObject* parent)
     : MediaInformationViewModel(connectors::FactsOf(stream), parent) {}
 
-QVariantList MediaInformationViewModel::rows() const {
-    QVariantList list;
-    for (const auto& row : _rows)
-        list.append(QVariantMap{{"name", QString::fromStdString(row.Name)}, {"value", QString::fromStdString(row.Value)}});
-    return list;
+void MediaInformationViewModel::TryAddItem(StringNames key, const std::string& value) {
+    if (value.empty()) return;
+    _items.append(new NameValueItemViewModel(ResourceToolkit::Text(key), QString::fromStdString(value), this));
+    emit itemsChanged();
+}
+
+void MediaInformationViewModel::Fill(const StreamFacts& s) {
+    auto text = [](const std::optional<std::string>& value) { return value.value_or(std::string()); };
+    auto number = [](const std::optional<std::int32_t>& value) {
+        return value ? std::to_string(*value) : std::string();
+    };
+    auto yesNo = [](bool flag) {
+        return ResourceToolkit::GetLocalizedString(flag ? StringNames::Yes : StringNames::No);
+    };
+    auto resolution = number(s.Width) + "x" + number(s.Height);
+    auto bitDepth = number(s.BitDepth) + " bit";
+    auto level = s.Level && *s.Level > 0 ? LocalizedNumberText(*s.Level) : std::string();
+    auto frameRate = LocalizedNumberText(core::RoundHalfEven(static_cast<double>(s.AverageFrameRate.value_or(0)), 3));
+    auto bitRate = LocalizedNumberText(core::RoundHalfEven(s.BitRate.value_or(0) / 1e6)) + " mbps";
+
+    auto set = [this](const QString& name, const QString& symbol) {
+        SetProperty(_typeName, name, &MediaInformationViewModel::typeNameChanged);
+        SetProperty(_typeSymbol, symbol, &MediaInformationViewModel::typeSymbolChanged);
+    };
+    const std::string type = s.TypeName.value_or("");
+    if (type == "Video") {
+        set(ResourceToolkit::Text(StringNames::Video), QStringLiteral("Video"));
+        TryAddItem(StringNames::EmbeddTitle, text(s.Title));
+        TryAddItem(StringNames::Codec, text(s.Codec));
+        TryAddItem(StringNames::DolbyProfile, text(s.DolbyProfile));
+        TryAddItem(StringNames::UserProfile, text(s.Profile));
+        TryAddItem(StringNames::Level, level);
+        TryAddItem(StringNames::Resolution, resolution);
+        TryAddItem(StringNames::AspectRatio, text(s.AspectRatio));
+        TryAddItem(StringNames::FrameRate, frameRate);
+        TryAddItem(StringNames::BitRate, bitRate);
+        TryAddItem(StringNames::ColorSpace, text(s.ColorSpace));
+        TryAddItem(StringNames::BitDepth, bitDepth);
+        TryAddItem(StringNames::PixelFormat, text(s.PixelFormat));
+    } else if (type == "Audio") {
+        set(ResourceToolkit::Text(StringNames::Audio), QStringLiteral("SoundWaveCircle"));
+        TryAddItem(StringNames::EmbeddTitle, text(s.Title));
+        TryAddItem(StringNames::Language, text(s.Language));
+        TryAddItem(StringNames::Codec, text(s.Codec));
+        TryAddItem(StringNames::Layout, text(s.ChannelLayout));
+        TryAddItem(StringNames::Channel, number(s.Channels) + " ch");
+        TryAddItem(StringNames::SampleRate, number(s.SampleRate) + " Hz");
+        TryAddItem(StringNames::BitDepth, bitDepth);
+    } else if (type == "Subtitle") {
+        set(ResourceToolkit::Text(StringNames::Subtitle), QStringLiteral("Subtitles"));
+        TryAddItem(StringNames::Language, text(s.Language));
+        TryAddItem(StringNames::Codec, text(s.Codec));
+        TryAddItem(StringNames::Default, yesNo(s.IsDefault));
+        TryAddItem(StringNames::Force, yesNo(s.IsForced));
+        TryAddItem(StringNames::HearingImpaired, yesNo(s.IsHearingImpaired));
+        TryAddItem(StringNames::External, yesNo(s.IsExternal));
+        TryAddItem(StringNames::File, s.Path ? StreamFileName(*s.Path, true) : std::string());
+    } else if (type == "EmbeddedImage") {
+        set(ResourceToolkit::Text(StringNames::EmbeddImage), QStringLiteral("Image"));
+        TryAddItem(StringNames::Codec, text(s.Codec));
+        TryAddItem(StringNames::UserProfile, text(s.Profile));
+        TryAddItem(StringNames::Resolution, resolution);
+        TryAddItem(StringNames::ColorSpace, text(s.ColorSpace));
+        TryAddItem(StringNames::BitDepth, bitDepth);
+        TryAddItem(StringNames::PixelFormat, text(s.PixelFormat));
+    } else {
+        set(QString::fromStdString(s.TypeName.value_or("--")), QStringLiteral("Database"));
+        TryAddItem(StringNames::EmbeddTitle, text(s.Title));
+        TryAddItem(StringNames::Language, text(s.Language));
+        TryAddItem(StringNames::Codec, text(s.Codec));
+        TryAddItem(StringNames::Layout, text(s.ChannelLayout));
+    }
+
+    QString title = QString::fromStdString(text(s.DisplayTitle));
+    if (s.Title && !s.Title->empty()) {
+        title = (QString::fromStdString(*s.Title) + QStringLiteral(" | ") + title).trimmed();
+        while (title.endsWith(QLatin1Char('|'))) title.chop(1);
+    }
+    SetProperty(_title, title, &MediaInformationViewModel::titleChanged);
 }
 
 }  // namespace rz::app

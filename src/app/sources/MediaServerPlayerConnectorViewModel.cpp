@@ -133,7 +133,7 @@ QCoro::Task<> MediaServerPlayerConnectorViewModel::LoadMediasAsync(MissingStream
         std::vector<StreamFacts> described;
         if (chosen && chosen->Streams) described = *chosen->Streams;
         std::stable_sort(described.begin(), described.end(), [](const StreamFacts& a, const StreamFacts& b) {
-            return MediaInformationViewModel::MediaTypeLess(a.TypeName.value_or(""), b.TypeName.value_or(""));
+            return MediaTypeLess(a.TypeName.value_or(""), b.TypeName.value_or(""));
         });
         for (const auto& stream : described) _medias.push_back(new MediaInformationViewModel(stream, this));
         emit mediasChanged();

@@ -5,7 +5,8 @@ import QtQuick.Shapes
 // A line icon of the kit, drawn from a 24×24 path: ChevronLeft, ChevronRight, ChevronUp, ChevronDown,
 // Back, Menu, Checkmark, Dismiss, Exclamation, InfoMark, Info, Warning, PanelLeftExpand,
 // PanelLeftContract, PanelRightExpand, PanelRightContract, Search, Refresh, Folder, Video, MoviesAndTv, Tv,
-// TextBulletListSquare, Tag, Color, FilmstripPlay. An unknown name draws nothing.
+// TextBulletListSquare, Tag, Color, FilmstripPlay, SoundWaveCircle, Subtitles, Image, Database. An
+// unknown name draws nothing.
 Item {
     id: root
 
@@ -53,7 +54,11 @@ Item {
         "TextBulletListSquare": "M4 4 L20 4 L20 20 L4 20 Z M8 8.5 L8.1 8.5 M11 8.5 L16.5 8.5 M8 12 L8.1 12 M11 12 L16.5 12 M8 15.5 L8.1 15.5 M11 15.5 L16.5 15.5",
         "Tag": "M3 3 L11 3 L21 13 L13 21 L3 11 Z M7.5 7.5 L7.6 7.5",
         "Color": "M12 3 A9 9 0 0 0 12 21 C14 21 14 19 13 18 C12 17 12.5 15 14.5 15 L17 15 A4 4 0 0 0 21 11 C21 6.5 17 3 12 3 Z M7.5 12 L7.6 12 M9.5 7.5 L9.6 7.5 M14.5 7.5 L14.6 7.5",
-        "FilmstripPlay": "M4 3 L20 3 L20 21 L4 21 Z M8 3 L8 21 M16 3 L16 21 M4 7.5 L8 7.5 M4 12 L8 12 M4 16.5 L8 16.5 M16 7.5 L20 7.5 M16 12 L20 12 M16 16.5 L20 16.5 M10.5 9.5 L14 12 L10.5 14.5 Z"
+        "FilmstripPlay": "M4 3 L20 3 L20 21 L4 21 Z M8 3 L8 21 M16 3 L16 21 M4 7.5 L8 7.5 M4 12 L8 12 M4 16.5 L8 16.5 M16 7.5 L20 7.5 M16 12 L20 12 M16 16.5 L20 16.5 M10.5 9.5 L14 12 L10.5 14.5 Z",
+        "SoundWaveCircle": "M12 3 A9 9 0 1 1 11.99 3 M8 10.5 L8 13.5 M10.5 8 L10.5 16 M13.5 9.5 L13.5 14.5 M16 11 L16 13",
+        "Subtitles": "M3 5 L21 5 L21 19 L3 19 Z M6.5 12 L10.5 12 M13 12 L17.5 12 M6.5 15.5 L14 15.5 M16.5 15.5 L17.5 15.5",
+        "Image": "M3 5 L21 5 L21 19 L3 19 Z M3 16 L9 10.5 L14 15 L16.5 12.5 L21 17 M15.5 7.5 A1.5 1.5 0 1 1 15.49 7.5",
+        "Database": "M5 6 A7 2.5 0 0 0 19 6 A7 2.5 0 0 0 5 6 M5 6 L5 18 A7 2.5 0 0 0 19 18 L19 6 M5 12 A7 2.5 0 0 0 19 12"
     })
 
     Shape {

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QLocale>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -13,6 +14,9 @@
 
 #include "ConnectorTestSupport.h"
 #include "FakeServer.h"
+#include "app/common/CommonModule.h"
+#include "app/common/ResourceToolkit.h"
+#include "app/common/SettingsToolkit.h"
 #include "app/sources/emby/EmbyPlayerConnectorViewModel.h"
 #include "app/sources/jellyfin/JellyfinPlayerConnectorViewModel.h"
 #include "app/sources/local/LocalPlayerConnectorViewModel.h"
@@ -23,6 +27,7 @@
 #include "clients/emby/EmbyKnownTokenAuthenticator.h"
 #include "clients/jellyfin/JellyfinClient.h"
 #include "ui-kit/KitModule.h"
+#include "ui-kit/ShareDependencies.h"
 
 namespace rz::app::test {
 namespace {
@@ -61,14 +66,24 @@ TEST(PlayerConnectorViewKindTest, EachConnectorNamesItsViews) {
 
 // ---- stream descriptions
 
-std::map<std::string, std::string> RowsOf(const MediaInformationViewModel& media) {
-    std::map<std::string, std::string> rows;
-    for (const auto& row : media.Rows()) rows[row.Name] = row.Value;
+using Rows = std::vector<std::pair<std::string, std::string>>;
+
+// Labels are the localised texts; without a loaded language they are the keys.
+Rows RowsOf(const MediaInformationViewModel& media) {
+    Rows rows;
+    for (auto* item : media.Items()) rows.emplace_back(item->Name().toStdString(), item->Value().toStdString());
     return rows;
 }
 
+// An English culture for the numbers, the C one again afterwards.
+struct EnglishNumbers {
+    EnglishNumbers() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    ~EnglishNumbers() { QLocale::setDefault(QLocale::c()); }
+};
+
 TEST(MediaInformationTest, DescribesWhatTheServerSaysAndNothingElse) {
     App();
+    EnglishNumbers english;
     emby::MediaStream video;
     video.Type = emby::MediaStreamType::Video;
     video.Codec = "hevc";
@@ -81,36 +96,44 @@ TEST(MediaInformationTest, DescribesWhatTheServerSaysAndNothingElse) {
     video.IsDefault = true;
     MediaInformationViewModel media(video);
     EXPECT_EQ(media.TypeName(), "Video");
-    EXPECT_EQ(media.TypeSymbol(), "video");
+    EXPECT_EQ(media.TypeSymbol(), "Video");
     EXPECT_EQ(media.Title(), "4K HEVC");
-    auto rows = RowsOf(media);
-    // Labels are the localised texts; without a loaded language they are the keys.
-    EXPECT_EQ(rows["Codec"], "HEVC (Main 10)");
-    EXPECT_EQ(rows["Resolution"], "3840 × 2160");
-    EXPECT_EQ(rows["FrameRate"], "23.976 fps");
-    EXPECT_EQ(rows["BitRate"], "18.5 Mbps");
-    EXPECT_EQ(rows["Default"], "Yes");
-    for (const char* absent : {"Language", "SampleRate", "Channel", "Force", "External", "EmbeddTitle"})
-        EXPECT_EQ(rows.count(absent), 0u) << absent;
+    // No title, level, Dolby profile, language, channels or flags: a video shows no default row.
+    EXPECT_EQ(RowsOf(media), (Rows{{"Codec", "hevc"},
+                                   {"UserProfile", "Main 10"},
+                                   {"Resolution", "3840x2160"},
+                                   {"FrameRate", "23.976"},
+                                   {"BitRate", "18 mbps"},  // 18.5 rounds to the even 18
+                                   {"BitDepth", " bit"}}));
 
     jellyfin::MediaStream untyped;
     untyped.Title = "  commentary  ";
     untyped.Channels = 2;
     untyped.SampleRate = 48000;
     MediaInformationViewModel plain(untyped);
-    EXPECT_EQ(plain.TypeName(), "");
-    EXPECT_EQ(plain.TypeSymbol(), "");
-    EXPECT_EQ(plain.Title(), "commentary");
-    rows = RowsOf(plain);
-    EXPECT_EQ(rows["Channel"], "2");
-    EXPECT_EQ(rows["SampleRate"], "48000 Hz");
-    EXPECT_EQ(plain.rows().size(), static_cast<qsizetype>(plain.Rows().size()));
+    EXPECT_EQ(plain.TypeName(), "--");
+    EXPECT_EQ(plain.TypeSymbol(), "Database");
+    EXPECT_EQ(plain.Title(), "commentary   ");  // "|" and the ends trimmed off "<title> | "
+    // A stream of no known type shows neither channels nor sample rate.
+    EXPECT_EQ(RowsOf(plain), (Rows{{"EmbeddTitle", "  commentary  "}}));
+    // What QML reads: the rows as objects with a name and a value.
+    ASSERT_EQ(plain.items().size(), 1);
+    EXPECT_EQ(plain.items()[0]->property("name").toString(), "EmbeddTitle");
+    EXPECT_EQ(plain.items()[0]->property("value").toString(), "  commentary  ");
 }
 
 TEST(MediaInformationTest, TypeOrderIsVideoAudioSubtitleThenTheRest) {
     std::vector<std::string> names = {"Subtitle", "", "EmbeddedImage", "audio", "Audio", "Video", "Lyric"};
-    std::stable_sort(names.begin(), names.end(), MediaInformationViewModel::MediaTypeLess);
+    std::stable_sort(names.begin(), names.end(), MediaTypeLess);
     EXPECT_EQ(names, (std::vector<std::string>{"Video", "Audio", "Subtitle", "", "audio", "EmbeddedImage", "Lyric"}));
+}
+
+// A stream description as "<type name>:<codec>".
+std::string TypeAndCodec(const MediaInformationViewModel& media) {
+    std::string codec;
+    for (const auto& [name, value] : RowsOf(media))
+        if (name == "Codec") codec = value;
+    return media.TypeName().toStdString() + ":" + codec;
 }
 
 // ---- Emby and Jellyfin connectors' stream lists
@@ -152,7 +175,7 @@ protected:
         RunTask(vm.InitializeAsync(s, std::make_shared<EmbyMediaSourceResolver>(s, connection, env)));
         PumpUntil([&] { return !vm.Medias().empty() && !vm.IsLoading(); }, 5s);
         std::vector<std::string> out;
-        for (auto* media : vm.Medias()) out.push_back(media->TypeName() + ":" + media->Title());
+        for (auto* media : vm.Medias()) out.push_back(TypeAndCodec(*media));
         EXPECT_EQ(vm.medias().size(), static_cast<qsizetype>(out.size()));
         return out;
     }
@@ -163,10 +186,10 @@ protected:
 };
 
 TEST_F(EmbyMediasTest, ListsThePreferredSourcesStreamsByType) {
-    const std::vector<std::string> first = {"Video:Video", "Audio:Audio", "Audio:Audio", "Subtitle:Subtitle",
-                                            "EmbeddedImage:EmbeddedImage"};
+    // Streams of one type keep the server's order; the attachment is left out.
+    const std::vector<std::string> first = {"Video:c0", "Audio:c1", "Audio:c2", "Subtitle:c3", "EmbeddImage:c5"};
     EXPECT_EQ(Medias(std::nullopt), first);
-    EXPECT_EQ(Medias("b"), std::vector<std::string>{"Video:Video"});
+    EXPECT_EQ(Medias("b"), std::vector<std::string>{"Video:c0"});
     EXPECT_EQ(Medias("nope"), first);  // a preference that matches nothing gives the first source
 }
 
@@ -194,8 +217,10 @@ TEST(JellyfinMediasTest, DropsDataStreamsAndOrdersTheRest) {
     JellyfinPlayerConnectorViewModel vm(connection);
     RunTask(vm.InitializeAsync(s, std::make_shared<JellyfinMediaSourceResolver>(s, connection, env)));
     std::vector<std::string> titles;
-    for (auto* media : vm.Medias()) titles.push_back(media->Title());
-    EXPECT_EQ(titles, (std::vector<std::string>{"V", "A", "S", "N"}));  // awaited by the initialisation
+    for (auto* media : vm.Medias())
+        titles.push_back(media->TypeName().toStdString() + ":" + media->Title().trimmed().toStdString());
+    // Awaited by the initialisation; the untyped stream after the subtitle.
+    EXPECT_EQ(titles, (std::vector<std::string>{"Video:V", "Audio:A", "Subtitle:S", "--:N"}));
 }
 
 // ---- the local cover
@@ -264,7 +289,7 @@ protected:
     void SetUp() override {
         App();
         view = std::make_unique<QQuickView>();
-        kit::InitializeKit(*view->engine());
+        InitializeCommonModule(*view->engine());
         view->setColor(QColor("#101014"));
         view->setResizeMode(QQuickView::SizeRootObjectToView);
         // The player window's theme: dark Material.
@@ -454,6 +479,164 @@ TEST_F(PlayerViewsTest, MediaServerWidgetLoadsThenOpensThePanel) {
     Shot("emby-views.png");
 }
 
+// The media-server panel in the interface's language with the expanders of a video, an audio and a
+// subtitle stream, at the smallest and a common window size. With RZ_CONNECTOR_SCREENSHOTS set, each
+// size is saved there.
+class PlayerPanelLanguageTest : public PlayerViewsTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        App();
+        kit::KernelBuilder builder;
+        builder.AddSingleton<kit::ISettingsToolkit, SettingsToolkit>().AddSingleton<kit::IResourceToolkit>(
+            [](kit::Kernel& k) -> std::shared_ptr<kit::IResourceToolkit> {
+                return std::make_shared<ResourceToolkit>(k.GetRequiredService<kit::ISettingsToolkit>(),
+                                                         std::filesystem::path(RZ_SOURCE_ASSETS) / "strings");
+            });
+        kernel = builder.Build();
+        kit::ShareDependencies::SetKernel(kernel);
+        SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::AppLanguage, GetParam());
+        PlayerViewsTest::SetUp();
+    }
+    void TearDown() override {
+        items.clear();
+        view.reset();
+        kit::ShareDependencies::SetKernel(nullptr);
+    }
+    // The items of the tree under root with the object name, in tree order (delegates have their
+    // layout as parent item only).
+    static void Collect(QQuickItem* root, const QString& name, std::vector<QQuickItem*>& out) {
+        if (root->objectName() == name) out.push_back(root);
+        for (auto* child : root->childItems()) Collect(child, name, out);
+    }
+    static std::vector<QQuickItem*> All(QQuickItem* root, const char* name) {
+        std::vector<QQuickItem*> out;
+        Collect(root, QString::fromLatin1(name), out);
+        return out;
+    }
+    // The rows an expander shows, top to bottom.
+    static std::vector<std::pair<QString, QString>> ShownRows(QQuickItem* expander) {
+        auto names = All(expander, "rowName"), values = All(expander, "rowValue");
+        std::vector<std::pair<QString, QString>> rows;
+        if (names.size() != values.size()) return rows;
+        auto byY = [](QQuickItem* a, QQuickItem* b) { return a->mapToScene({}).y() < b->mapToScene({}).y(); };
+        std::stable_sort(names.begin(), names.end(), byY);
+        std::stable_sort(values.begin(), values.end(), byY);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (names[i]->isVisible())
+                rows.emplace_back(names[i]->property("text").toString(), values[i]->property("text").toString());
+        return rows;
+    }
+
+    std::shared_ptr<kit::Kernel> kernel;
+};
+
+TEST_P(PlayerPanelLanguageTest, EachStreamOpensItsRows) {
+    rz::test::TempHome serverHome;
+    auto env = TestEnvironment(serverHome.Path());
+    FakeServer server;
+    jellyfin::JellyfinClientOptions options;
+    options.ServerUrl = server.Url();
+    options.Identity = {"RarezoRurozo", "test", "device-1", "1.2.3.4"};
+    options.AccessToken = "jt";
+    JellyfinConnection connection{std::make_shared<jellyfin::JellyfinClient>(options)};
+    const std::string id = "00000000-0000-0000-0000-000000000002";
+    server.OnJson("GET", "/Items/" + id,
+                  R"({"Id":")" + id + R"(","Name":"The Long Night","Type":"Movie",)"
+                  R"("Overview":"The crew crosses the pass before the storm closes it, and an old debt comes due."})");
+    // Server order: subtitle, audio, video.
+    server.OnJson("POST", "/Items/" + id + "/PlaybackInfo",
+                  R"({"PlaySessionId":"p","MediaSources":[{"Id":"s","MediaStreams":[)"
+                  R"({"Type":"Subtitle","Codec":"srt","Language":"jpn","DisplayTitle":"Japanese","IsExternal":true,)"
+                  R"("Path":"/media/Films/The Long Night (2019)/The Long Night.ja.srt"},)"
+                  R"({"Type":"Audio","Codec":"eac3","Language":"eng","Channels":6,"ChannelLayout":"5.1","SampleRate":48000,)"
+                  R"("BitDepth":24,"DisplayTitle":"English 5.1","IsDefault":true},)"
+                  R"({"Type":"Video","Codec":"hevc","Profile":"Main 10","Level":150,"Width":3840,"Height":2160,)"
+                  R"("AspectRatio":"16:9","AverageFrameRate":23.976,"BitRate":45500000,"ColorSpace":"bt2020nc",)"
+                  R"("BitDepth":10,"PixelFormat":"yuv420p10le","Title":"Main feature","DisplayTitle":"4K HEVC HDR10"}]}]})");
+    auto request = std::make_shared<MediaSnapshot>();
+    jellyfin::BaseItemDto item;
+    item.Id = json::Guid::Parse(id);
+    item.Name = "The Long Night";
+    item.Type = jellyfin::BaseItemKind::Movie;
+    request->Data = item;
+    request->Config.DetailJson = R"({"Port":1})";
+    request->Type = ConnectorType::Jellyfin;
+    JellyfinPlayerConnectorViewModel vm(connection);
+    RunTask(vm.InitializeAsync(request, std::make_shared<JellyfinMediaSourceResolver>(request, connection, env)));
+    ASSERT_EQ(vm.Medias().size(), 3u);
+
+    const bool chinese = std::string(GetParam()) == "zh-CN";
+    QQmlComponent backdrop(view->engine());
+    backdrop.setData("import QtQuick\nRectangle { color: '#2a2b30' }", QUrl());
+    std::unique_ptr<QQuickItem> panelBackground(qobject_cast<QQuickItem*>(backdrop.create()));
+    ASSERT_TRUE(panelBackground);
+    panelBackground->setParentItem(view->rootObject());
+    auto* panel = Load("JellyfinPlayerPanel.qml", &vm);
+    ASSERT_TRUE(panel);
+    auto expanders = All(panel, "mediaExpander");
+    ASSERT_EQ(expanders.size(), 3u);
+    // Video, audio, subtitle; the first one open.
+    const char* types[][2] = {{"Video", "视频"}, {"Audio", "音频"}, {"Subtitle", "字幕"}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(All(expanders[i], "expanderTypeName").front()->property("text").toString(),
+                  QString::fromUtf8(types[i][chinese ? 1 : 0]));
+        EXPECT_EQ(expanders[i]->property("expanded").toBool(), i == 0);
+    }
+    EXPECT_EQ(All(expanders[0], "expanderTitle").front()->property("text").toString(), "Main feature | 4K HEVC HDR10");
+    EXPECT_TRUE(ShownRows(expanders[1]).empty());
+    for (std::size_t i = 1; i < 3; ++i)
+        QMetaObject::invokeMethod(All(expanders[i], "expanderHeader").front(), "clicked");
+    Pump();
+
+    // Each expander shows its stream's rows in order, and the texts people read.
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        std::vector<std::pair<QString, QString>> expected;
+        for (auto* row : vm.Medias()[i]->Items()) expected.emplace_back(row->Name(), row->Value());
+        EXPECT_EQ(ShownRows(expanders[i]), expected);
+    }
+    auto has = [&](std::size_t expander, const char* english, const char* chineseName, const char* value) {
+        auto rows = ShownRows(expanders[expander]);
+        auto row = std::make_pair(QString::fromUtf8(chinese ? chineseName : english), QString::fromUtf8(value));
+        return std::find(rows.begin(), rows.end(), row) != rows.end();
+    };
+    EXPECT_TRUE(has(0, "Resolution", "分辨率", "3840x2160"));
+    EXPECT_TRUE(has(0, "Bit rate", "码率", "46 mbps"));
+    EXPECT_TRUE(has(1, "Channels", "声道", "6 ch"));
+    EXPECT_TRUE(has(2, "File", "文件", "The Long Night.ja.srt"));
+    EXPECT_TRUE(has(2, "External", "外部", chinese ? "是" : "Yes"));
+
+    for (QSize size : {QSize(640, 480), QSize(1120, 740)}) {
+        // As the overlay's drawer places it.
+        const qreal width = std::min<qreal>(420, size.width() * 0.9);
+        view->resize(size);
+        panel->setPosition({size.width() - width, 0});
+        panel->setSize({width, qreal(size.height())});
+        panelBackground->setPosition(panel->position());
+        panelBackground->setSize(panel->size());
+        Pump();
+        // Every label and value is whole and inside the panel.
+        for (const char* part : {"rowName", "rowValue"})
+            for (auto* text : All(panel, part)) {
+                const auto shown = text->property("text").toString().toStdString();
+                EXPECT_FALSE(text->property("truncated").toBool()) << shown;
+                EXPECT_LE(text->mapToItem(panel, QPointF(text->width(), 0)).x(), panel->width()) << shown;
+            }
+        const auto folder = qEnvironmentVariable("RZ_CONNECTOR_SCREENSHOTS");
+        if (!folder.isEmpty()) {
+            QDir().mkpath(folder);
+            PumpUntil([] { return false; }, 400ms);
+            view->grabWindow().save(QStringLiteral("%1/jellyfin-panel-%2-%3x%4.png")
+                                        .arg(folder, QString::fromLatin1(GetParam()))
+                                        .arg(size.width())
+                                        .arg(size.height()));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PlayerPanelLanguageTest, ::testing::Values("en-US", "zh-CN"),
+                         [](const auto& info) { return std::string(info.param) == "zh-CN" ? "Chinese" : "English"; });
+
 }  // namespace
 }  // namespace rz::app::test
-

@@ -332,7 +332,7 @@ void DetailSourceSelection::ReloadMediaInformation() {
     std::stable_sort(streams.begin(), streams.end(), [](const StreamFacts& a, const StreamFacts& b) {
         return CompareMediaTypes(a.TypeName.value_or(""), b.TypeName.value_or("")) < 0;
     });
-    for (const auto& stream : streams) _medias.append(new StreamInformationViewModel(stream, this));
+    for (const auto& stream : streams) _medias.append(new MediaInformationViewModel(stream, this));
     if (!_medias.isEmpty()) emit mediasChanged();
     SetIsMediaInformationEmpty(_medias.isEmpty());
 }

@@ -16,7 +16,7 @@
 #include "app/common/QmlSequences.h"
 #include "app/common/SourceItemViewModel.h"
 #include "app/common/TrackItemViewModel.h"
-#include "app/library/detail/sources/StreamInformationViewModel.h"
+#include "app/sources/MediaInformationViewModel.h"
 #include "app/library/items/LibraryContext.h"
 #include "core/CancelToken.h"
 #include "ui-kit/ViewModelBase.h"
@@ -86,7 +86,7 @@ public:
     bool HasSources() const { return _hasSources; }
     bool HasAudios() const { return _hasAudios; }
     bool HasSubtitles() const { return _hasSubtitles; }
-    const QList<StreamInformationViewModel*>& Medias() const { return _medias; }
+    const QList<MediaInformationViewModel*>& Medias() const { return _medias; }
     QList<QObject*> sources() const { return {_sources.begin(), _sources.end()}; }
     QList<QObject*> audios() const { return {_audios.begin(), _audios.end()}; }
     QList<QObject*> subtitles() const { return {_subtitles.begin(), _subtitles.end()}; }
@@ -159,7 +159,7 @@ private:
     std::vector<AudioItemViewModel*> _audios;
     std::vector<SubtitleItemViewModel*> _subtitles;
     bool _hasSources = false, _hasAudios = false, _hasSubtitles = false;
-    QList<StreamInformationViewModel*> _medias;
+    QList<MediaInformationViewModel*> _medias;
     QPointer<SourceItemViewModel> _selectedSource;
     QPointer<AudioItemViewModel> _selectedAudio;
     QPointer<SubtitleItemViewModel> _selectedSubtitle;

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import RarezoRurozo.Kit
+import RarezoRurozo.Common
 
 // One stream of a media source as a card: its kind, its title and its technical facts.
 Rectangle {

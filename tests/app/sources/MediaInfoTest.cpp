@@ -1,10 +1,11 @@
-// The stream descriptions of the detail page: type, icon, title and the rows with their formats.
+// The stream descriptions of the detail page and the player panels: type, icon, title and the rows
+// with their formats.
 #include <gtest/gtest.h>
 
 #include <QLocale>
 #include <map>
 
-#include "app/library/detail/sources/StreamInformationViewModel.h"
+#include "app/sources/MediaInformationViewModel.h"
 #include "app/sources/ServerSourceSupport.h"
 #include "core/EnumNames.h"
 
@@ -12,13 +13,13 @@ namespace rz::app::test {
 namespace {
 
 // Row labels are the localised texts; without a loaded language they are the keys.
-std::vector<std::pair<std::string, std::string>> RowsOf(const StreamInformationViewModel& media) {
+std::vector<std::pair<std::string, std::string>> RowsOf(const MediaInformationViewModel& media) {
     std::vector<std::pair<std::string, std::string>> rows;
     for (auto* item : media.Items()) rows.emplace_back(item->Name().toStdString(), item->Value().toStdString());
     return rows;
 }
 
-std::map<std::string, std::string> RowMap(const StreamInformationViewModel& media) {
+std::map<std::string, std::string> RowMap(const MediaInformationViewModel& media) {
     auto rows = RowsOf(media);
     return {rows.begin(), rows.end()};
 }
@@ -41,7 +42,7 @@ TEST_F(MediaInfoTest, AnEmbyVideoStreamInItsRowOrder) {
     video.AverageFrameRate = 23.976f;
     video.BitRate = 45'500'000;
     video.BitDepth = 10;
-    StreamInformationViewModel media(video);
+    MediaInformationViewModel media(video);
     EXPECT_EQ(media.TypeName(), "Video");
     EXPECT_EQ(media.TypeSymbol(), "Video");
     EXPECT_EQ(media.Title(), "Main | 4K HEVC");
@@ -98,7 +99,7 @@ TEST_F(MediaInfoTest, NumberFormats) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        auto rows = RowMap(StreamInformationViewModel(c.Stream));
+        auto rows = RowMap(MediaInformationViewModel(c.Stream));
         if (!c.Value) {
             EXPECT_EQ(rows.count(c.Row), 0u);
             continue;
@@ -114,7 +115,7 @@ TEST_F(MediaInfoTest, TheNumbersFollowTheCulture) {
     s.TypeName = "Video";
     s.Level = 4.1;
     s.AverageFrameRate = 23.976f;
-    auto rows = RowMap(StreamInformationViewModel(s));
+    auto rows = RowMap(MediaInformationViewModel(s));
     EXPECT_EQ(rows["Level"], "4,1");
     EXPECT_EQ(rows["FrameRate"], "23,976");
 }
@@ -166,7 +167,7 @@ TEST_F(MediaInfoTest, TypesSymbolsAndRows) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        StreamInformationViewModel media(c.Stream);
+        MediaInformationViewModel media(c.Stream);
         EXPECT_EQ(media.TypeName(), c.TypeName);
         EXPECT_EQ(media.TypeSymbol(), c.Symbol);
         std::vector<std::string> labels;
@@ -181,16 +182,16 @@ TEST_F(MediaInfoTest, SubtitleFlagsAndFileName) {
     subtitle.IsDefault = true;
     subtitle.IsExternal = false;
     subtitle.Path = "/media/Show/Show.S01E01.en.forced.srt";
-    auto rows = RowMap(StreamInformationViewModel(subtitle));
+    auto rows = RowMap(MediaInformationViewModel(subtitle));
     EXPECT_EQ(rows["Default"], "Yes");
     EXPECT_EQ(rows["Force"], "No");  // absent counts as false
     EXPECT_EQ(rows["External"], "No");
     EXPECT_EQ(rows["File"], "Show.S01E01.en.forced.srt");
 
     subtitle.Path.reset();
-    EXPECT_EQ(RowMap(StreamInformationViewModel(subtitle)).count("File"), 0u);
+    EXPECT_EQ(RowMap(MediaInformationViewModel(subtitle)).count("File"), 0u);
     subtitle.Path = R"(D:\Media\Film.chs.ass)";  // a Windows server's path
-    EXPECT_EQ(RowMap(StreamInformationViewModel(subtitle))["File"], "Film.chs.ass");
+    EXPECT_EQ(RowMap(MediaInformationViewModel(subtitle))["File"], "Film.chs.ass");
 }
 
 TEST_F(MediaInfoTest, DolbyProfileOfBothServers) {
@@ -218,7 +219,7 @@ TEST_F(MediaInfoTest, DolbyProfileOfBothServers) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        auto rows = RowMap(StreamInformationViewModel(c.Stream));
+        auto rows = RowMap(MediaInformationViewModel(c.Stream));
         if (c.Profile)
             EXPECT_EQ(rows["DolbyProfile"], c.Profile);
         else
@@ -246,7 +247,7 @@ TEST_F(MediaInfoTest, TitleLine) {
         s.TypeName = "Audio";
         s.Title = c.Title;
         s.DisplayTitle = c.DisplayTitle;
-        EXPECT_EQ(StreamInformationViewModel(s).Title(), c.Expected);
+        EXPECT_EQ(MediaInformationViewModel(s).Title(), c.Expected);
     }
 }
 
