@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 
 #include "HomeFixture.h"
@@ -30,15 +31,29 @@ protected:
         return out;
     }
 
-    std::map<std::string, std::vector<std::string>> byType;  // the favourites of each item type
-    std::vector<std::string> people;
+    // The favourites of each item type ("Person" for people): the server's threads read them, many at
+    // a time, while a test may change them.
+    struct Served {
+        void Set(const std::string& type, std::vector<std::string> items) {
+            std::lock_guard lock(mutex);
+            byType[type] = std::move(items);
+        }
+        std::vector<std::string> Of(const std::string& type) const {
+            std::lock_guard lock(mutex);
+            auto found = byType.find(type);
+            return found == byType.end() ? std::vector<std::string>{} : found->second;
+        }
+        mutable std::mutex mutex;
+        std::map<std::string, std::vector<std::string>> byType;
+    } served;
 
     void Serve() {
         library->Fake().Route("GET", paths.Items, [this](const SeenRequest& r) {
             auto type = r.Value(Key("IncludeItemTypes"));
-            return Answer{200, ItemsReply(byType[type])};
+            return Answer{200, ItemsReply(served.Of(type))};
         });
-        library->Fake().Route("GET", paths.Persons, [this](const SeenRequest&) { return Answer{200, ItemsReply(people)}; });
+        library->Fake().Route("GET", paths.Persons,
+                              [this](const SeenRequest&) { return Answer{200, ItemsReply(served.Of("Person"))}; });
     }
     std::vector<SeenRequest> RequestsTo(const std::string& path) const {
         std::vector<SeenRequest> out;
@@ -59,10 +74,10 @@ protected:
 };
 
 TEST_P(FavoritesTest, EachRowAsksForItsFavouritesAndFillsItsList) {
-    byType["Movie"] = {HomeItem(1), HomeItem(2)};
-    byType["Series"] = {HomeItem(3, "Series")};
-    byType["Episode"] = {HomeItem(4, "Episode", "Pilot", R"("IndexNumber":1,"ParentIndexNumber":1)")};
-    people = {HomeItem(5, "Person", "Ann")};
+    served.Set("Movie", {HomeItem(1), HomeItem(2)});
+    served.Set("Series", {HomeItem(3, "Series")});
+    served.Set("Episode", {HomeItem(4, "Episode", "Pilot", R"("IndexNumber":1,"ParentIndexNumber":1)")});
+    served.Set("Person", {HomeItem(5, "Person", "Ann")});
     Serve();
     MediaFavoritesPageViewModel page(library);
     QCoro::waitFor(page.InitializeAsync());
@@ -118,15 +133,15 @@ TEST_P(FavoritesTest, AServerWithoutFavouritesEmptiesEveryRow) {
 }
 
 TEST_P(FavoritesTest, APersonListedTwiceShowsOnceAndARepeatedMovieKeepsTheRow) {
-    byType["Movie"] = {HomeItem(1)};
-    people = {HomeItem(5, "Person", "Ann"), HomeItem(5, "Person", "Ann"), HomeItem(6, "Person", "Bo")};
+    served.Set("Movie", {HomeItem(1)});
+    served.Set("Person", {HomeItem(5, "Person", "Ann"), HomeItem(5, "Person", "Ann"), HomeItem(6, "Person", "Bo")});
     Serve();
     MediaFavoritesPageViewModel page(library);
     QCoro::waitFor(page.RefreshAsync());
     EXPECT_EQ(Ids(page.People()->Items()), (std::vector<QString>{Id(5), Id(6)}));
     auto* kept = page.Movies()->At(0);
 
-    byType["Movie"] = {HomeItem(2), HomeItem(2)};
+    served.Set("Movie", {HomeItem(2), HomeItem(2)});
     QCoro::waitFor(page.RefreshAsync());
     ASSERT_EQ(page.Movies()->Count(), 1);
     EXPECT_EQ(page.Movies()->At(0), kept);
@@ -157,10 +172,10 @@ TEST_P(FavoritesTest, ASwitchDuringASlowReplyDropsTheOldServersFavourites) {
 
 // A configuration switch empties the overview and each full favourite list; each loads anew after it.
 TEST_P(FavoritesTest, ASwitchEmptiesTheFullFavouriteListsToo) {
-    byType["Movie"] = {HomeItem(1)};
-    byType["Series"] = {HomeItem(2, "Series")};
-    byType["Episode"] = {HomeItem(3, "Episode")};
-    people = {HomeItem(4, "Person", "Ann")};
+    served.Set("Movie", {HomeItem(1)});
+    served.Set("Series", {HomeItem(2, "Series")});
+    served.Set("Episode", {HomeItem(3, "Episode")});
+    served.Set("Person", {HomeItem(4, "Person", "Ann")});
     Serve();
     LibraryViewModels views(library);
     QCoro::waitFor(views.FavoritesPage()->InitializeAsync());
@@ -176,7 +191,7 @@ TEST_P(FavoritesTest, ASwitchEmptiesTheFullFavouriteListsToo) {
     EXPECT_TRUE(views.FavoritesPage()->Movies()->IsEmpty());
     EXPECT_FALSE(views.FavoritesPage()->IsInitialized());
     for (auto* key : keys) EXPECT_EQ(list(key)->Items()->Count(), 0) << key;
-    byType["Episode"] = {HomeItem(5, "Episode"), HomeItem(6, "Episode")};
+    served.Set("Episode", {HomeItem(5, "Episode"), HomeItem(6, "Episode")});
     QCoro::waitFor(list("MediaFavoriteEpisodePage")->InitializeAsync());
     EXPECT_EQ(Ids(list("MediaFavoriteEpisodePage")->Items()->Items()), (std::vector<QString>{Id(5), Id(6)}));
 }
@@ -225,12 +240,10 @@ TEST_P(FavoritesTest, ARefreshDuringAPageLoadSupersedesIt) {
 }
 
 TEST_P(FavoritesTest, TheEpisodeListSortsByItsDefaultFilterAndPagesByFifty) {
-    int served = 0;
     library->Fake().Route("GET", paths.Items, [&](const SeenRequest& r) {
         int start = std::stoi(r.Value(Key("StartIndex")));
         std::vector<std::string> items;
         for (int i = start; i < std::min(start + 50, 60); ++i) items.push_back(HomeItem(i, "Episode"));
-        served += static_cast<int>(items.size());
         return Answer{200, ItemsReply(items)};
     });
     MediaFavoriteListViewModel list(library, MediaFavoriteListViewModel::Kind::Episodes);
@@ -249,7 +262,7 @@ TEST_P(FavoritesTest, TheEpisodeListSortsByItsDefaultFilterAndPagesByFifty) {
 }
 
 TEST_P(FavoritesTest, APersonTakenOffTheFavouritesLeavesTheFullList) {
-    people = {HomeItem(5, "Person", "Ann", R"("UserData":{"IsFavorite":true})")};
+    served.Set("Person", {HomeItem(5, "Person", "Ann", R"("UserData":{"IsFavorite":true})")});
     Serve();
     library->Fake().Route("POST", IsEmby() ? "/emby/Users/" + kUserId + "/FavoriteItems/" + ItemId(5) + "/Delete"
                                            : "/UserFavoriteItems/" + ItemId(5),
@@ -269,7 +282,7 @@ TEST_P(FavoritesTest, APersonTakenOffTheFavouritesLeavesTheFullList) {
 }
 
 TEST_P(FavoritesTest, TheFavouriteMovieListAsksForFavouritesAndDropsAnUnfavouredCard) {
-    byType["Movie"] = {HomeItem(1, "Movie", "", R"("UserData":{"IsFavorite":true})")};
+    served.Set("Movie", {HomeItem(1, "Movie", "", R"("UserData":{"IsFavorite":true})")});
     Serve();
     library->Fake().Route("POST", IsEmby() ? "/emby/Users/" + kUserId + "/FavoriteItems/" + ItemId(1) + "/Delete"
                                            : "/UserFavoriteItems/" + ItemId(1),
