@@ -39,6 +39,14 @@ ResolverEnvironment TestEnvironment(const std::filesystem::path& home) {
     return env;
 }
 
+std::shared_ptr<jellyfin::JellyfinClient> TestJellyfinClient(const std::string& serverUrl) {
+    jellyfin::JellyfinClientOptions options;
+    options.ServerUrl = serverUrl;
+    options.Identity = {"RarezoRurozo", "test", "device-1", "1.2.3.4"};
+    options.AccessToken = "jt";
+    return std::make_shared<jellyfin::JellyfinClient>(options);
+}
+
 }  // namespace rz::app::test
 
 #include <atomic>

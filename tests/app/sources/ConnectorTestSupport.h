@@ -11,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "app/servers/ResolverEnvironment.h"
+#include "clients/jellyfin/JellyfinClient.h"
 #include "support/TempHome.h"
 
 namespace rz::app::test {
@@ -39,6 +40,9 @@ T RunTask(QCoro::Task<T> task);
 
 // A resolver environment on a settings container in the temporary home.
 ResolverEnvironment TestEnvironment(const std::filesystem::path& home);
+
+// A Jellyfin client signed in as the test device against a (fake) server's address.
+std::shared_ptr<jellyfin::JellyfinClient> TestJellyfinClient(const std::string& serverUrl);
 
 }  // namespace rz::app::test
 

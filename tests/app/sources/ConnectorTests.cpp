@@ -314,11 +314,7 @@ TEST(JellyfinConnectorTest, NavigatesByPositionAndAwaitsTheReload) {
     rz::test::TempHome home;
     auto env = TestEnvironment(home.Path());
     FakeServer server;
-    jellyfin::JellyfinClientOptions options;
-    options.ServerUrl = server.Url();
-    options.Identity = {"RarezoRurozo", "test", "device-1", "1.2.3.4"};
-    options.AccessToken = "jt";
-    JellyfinConnection connection{std::make_shared<jellyfin::JellyfinClient>(options)};
+    JellyfinConnection connection{TestJellyfinClient(server.Url())};
     auto id = [](int n) { return "00000000-0000-0000-0000-00000000000" + std::to_string(n); };
     server.OnJson("GET", "/Items/" + id(2),
                   R"({"Id":")" + id(2) + R"(","Name":"Pilot","Type":"Episode","IndexNumber":5,"SeriesName":"Show",)"
@@ -365,11 +361,7 @@ TEST(JellyfinConnectorTest, ALateReloadOfAnOlderItemIsDropped) {
     rz::test::TempHome home;
     auto env = TestEnvironment(home.Path());
     FakeServer server;
-    jellyfin::JellyfinClientOptions options;
-    options.ServerUrl = server.Url();
-    options.Identity = {"RarezoRurozo", "test", "device-1", "1.2.3.4"};
-    options.AccessToken = "jt";
-    JellyfinConnection connection{std::make_shared<jellyfin::JellyfinClient>(options)};
+    JellyfinConnection connection{TestJellyfinClient(server.Url())};
     const std::string oldId = "00000000-0000-0000-0000-000000000001", newId = "00000000-0000-0000-0000-000000000002";
     std::atomic<bool> release{false};
     server.On("GET", "/Items/" + oldId, [&](const httplib::Request&, httplib::Response& res) {

@@ -198,11 +198,7 @@ TEST(JellyfinMediasTest, DropsDataStreamsAndOrdersTheRest) {
     rz::test::TempHome home;
     auto env = TestEnvironment(home.Path());
     FakeServer server;
-    jellyfin::JellyfinClientOptions options;
-    options.ServerUrl = server.Url();
-    options.Identity = {"RarezoRurozo", "test", "device-1", "1.2.3.4"};
-    options.AccessToken = "jt";
-    JellyfinConnection connection{std::make_shared<jellyfin::JellyfinClient>(options)};
+    JellyfinConnection connection{TestJellyfinClient(server.Url())};
     const std::string id = "00000000-0000-0000-0000-000000000001";
     server.OnJson("GET", "/Items/" + id, R"({"Id":")" + id + R"(","Name":"Pilot","Type":"Movie"})");
     server.OnJson("POST", "/Items/" + id + "/PlaybackInfo",
@@ -534,11 +530,7 @@ TEST_P(PlayerPanelLanguageTest, EachStreamOpensItsRows) {
     rz::test::TempHome serverHome;
     auto env = TestEnvironment(serverHome.Path());
     FakeServer server;
-    jellyfin::JellyfinClientOptions options;
-    options.ServerUrl = server.Url();
-    options.Identity = {"RarezoRurozo", "test", "device-1", "1.2.3.4"};
-    options.AccessToken = "jt";
-    JellyfinConnection connection{std::make_shared<jellyfin::JellyfinClient>(options)};
+    JellyfinConnection connection{TestJellyfinClient(server.Url())};
     const std::string id = "00000000-0000-0000-0000-000000000002";
     server.OnJson("GET", "/Items/" + id,
                   R"({"Id":")" + id + R"(","Name":"The Long Night","Type":"Movie",)"

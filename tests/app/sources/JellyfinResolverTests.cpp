@@ -30,11 +30,7 @@ protected:
     void SetUp() override {
         App();
         env = TestEnvironment(home.Path());
-        jellyfin::JellyfinClientOptions options;
-        options.ServerUrl = server.Url();
-        options.Identity = {"RarezoRurozo", "test", "device-1", "1.2.3.4"};
-        options.AccessToken = "jt";
-        connection.Client = std::make_shared<jellyfin::JellyfinClient>(options);
+        connection.Client = TestJellyfinClient(server.Url());
         server.OnJson("GET", kItemPath, std::string(R"({"Id":")") + kItem + R"(","Name":"Pilot","Type":"Episode",)" +
                                             R"("SeriesName":"Show","ParentIndexNumber":1,"IndexNumber":5,"SeriesId":")" +
                                             kSeries + R"(","SeasonId":")" + kSeason + R"("})");
