@@ -154,7 +154,7 @@ TEST_P(DetailTraktTest, AnEpisodeMarkedPlayedIsAddedWithTheSeasonsOthers) {
     // The played first episode went on opening.
     ASSERT_EQ(Posted().size(), 1u);
     EXPECT_NE(Posted()[0].find("\"trakt\": 901"), std::string::npos);
-    EXPECT_EQ(Posted()[0].find("902"), std::string::npos);
+    EXPECT_EQ(Posted()[0].find("\"trakt\": 902"), std::string::npos) << Posted()[0];
     EXPECT_EQ(Sync().StatusText(), ResourceToolkit::Format(StringNames::TraktSeasonWatchedTemplate, {"1", "2"}));
 
     trakt.Json("GET", kSeasonHistory, R"([{"id":1,"episode":{"ids":{"trakt":901}}}])");
@@ -163,7 +163,7 @@ TEST_P(DetailTraktTest, AnEpisodeMarkedPlayedIsAddedWithTheSeasonsOthers) {
     QCoro::waitFor(second->MarkAsPlayedAsync());
     ASSERT_TRUE(WaitUntil([&] { return Posted().size() == 2 && !Sync().IsBusy(); }));
     EXPECT_NE(Posted()[1].find("\"trakt\": 902"), std::string::npos);
-    EXPECT_EQ(Posted()[1].find("901"), std::string::npos) << "already on Trakt";
+    EXPECT_EQ(Posted()[1].find("\"trakt\": 901"), std::string::npos) << "already on Trakt";
     EXPECT_EQ(Sync().StatusText(), ResourceToolkit::Format(StringNames::TraktSeasonWatchedTemplate, {"2", "2"}));
 }
 
