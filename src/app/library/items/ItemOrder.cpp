@@ -1,32 +1,21 @@
 #include "app/library/items/ItemOrder.h"
 
 #include <cctype>
+#include <string>
+
+#include "app/sources/MediaInformationViewModel.h"
 
 namespace rz::app {
 namespace {
 
-int Priority(std::string_view type) {
-    if (type == "Video") return 1;
-    if (type == "Audio") return 2;
-    if (type == "Subtitle") return 3;
-    return 4;
-}
-
 int Lower(char c) { return std::tolower(static_cast<unsigned char>(c)); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-int CompareIgnoringCase(std::string_view x, std::string_view y) {
-    for (std::size_t i = 0; i < x.size() && i < y.size(); ++i)
-        if (int d = Lower(x[i]) - Lower(y[i])) return d < 0 ? -1 : 1;
-    return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
-}
 
 }  // namespace
 
 int CompareMediaTypes(std::string_view x, std::string_view y) {
-    int px = Priority(x), py = Priority(y);
-    if (px != py) return px < py ? -1 : 1;
-    return CompareIgnoringCase(x, y);
+    const std::string a(x), b(y);
+    return MediaTypeLess(a, b) ? -1 : MediaTypeLess(b, a) ? 1 : 0;
 }
 
 int CompareNatural(std::string_view x, std::string_view y) {
