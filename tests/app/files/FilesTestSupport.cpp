@@ -21,6 +21,7 @@
 #include "data-center/CoreDataService.h"
 #include "support/DataStore.h"
 #include "ui-kit/ShareDependencies.h"
+#include "support/AppToolkits.h"
 
 namespace rz::app::test {
 
@@ -69,12 +70,7 @@ FilesFixture::FilesFixture() {
     qputenv("XDG_CACHE_HOME", QByteArray::fromStdString((_home.Path() / "xdg-cache").string()));
     RegisteredSourceKinds();
     kit::KernelBuilder builder;
-    builder.AddSingleton<kit::ISettingsToolkit, SettingsToolkit>()
-        .AddSingleton<kit::IAppToolkit, AppToolkit>()
-        .AddSingleton<kit::IResourceToolkit>([](kit::Kernel& k) -> std::shared_ptr<kit::IResourceToolkit> {
-            return std::make_shared<ResourceToolkit>(k.GetRequiredService<kit::ISettingsToolkit>(),
-                                                     std::filesystem::path(RZ_SOURCE_ASSETS) / "strings");
-        })
+    rz::test::AddAppToolkits(builder, std::filesystem::path(RZ_SOURCE_ASSETS))
         .AddSingleton<data::CoreDataService>([](kit::Kernel&) { return rz::test::NewDataStore(); })
         .AddSingleton<AppViewModel>()
         .AddSingleton<NavigationViewModel>()

@@ -44,6 +44,7 @@
 #include "support/TempHome.h"
 #include "ui-kit/ShareDependencies.h"
 #include "ui-kit/ViewModels.h"
+#include "support/AppToolkits.h"
 
 namespace rz::app::test {
 namespace {
@@ -88,12 +89,7 @@ protected:
             services.PlayerTiming.HistoryInterval = std::chrono::milliseconds(500);
         };
         kit::KernelBuilder builder;
-        builder.AddSingleton<kit::ISettingsToolkit, SettingsToolkit>()
-            .AddSingleton<kit::IAppToolkit, AppToolkit>()
-            .AddSingleton<kit::IResourceToolkit>([](kit::Kernel& k) -> std::shared_ptr<kit::IResourceToolkit> {
-                return std::make_shared<ResourceToolkit>(k.GetRequiredService<kit::ISettingsToolkit>(),
-                                                         std::filesystem::path(RZ_SOURCE_ASSETS) / "strings");
-            })
+        rz::test::AddAppToolkits(builder, std::filesystem::path(RZ_SOURCE_ASSETS))
             .AddSingleton<AppViewModel>()
             .AddSingleton<LibraryViewModels>([this](kit::Kernel&) { return std::make_shared<LibraryViewModels>(library); });
         GlobalDependencies::AddShellInterfaces(builder);

@@ -16,6 +16,7 @@
 #include "data-center/CoreDataService.h"
 #include "support/DataStore.h"
 #include "ui-kit/ShareDependencies.h"
+#include "support/AppToolkits.h"
 
 namespace rz::app::test {
 namespace {
@@ -232,12 +233,7 @@ class MainWindowHandOverTest : public ::testing::Test {
 protected:
     void SetUp() override {
         kit::KernelBuilder builder;
-        builder.AddSingleton<kit::ISettingsToolkit, SettingsToolkit>()
-            .AddSingleton<kit::IAppToolkit, AppToolkit>()
-            .AddSingleton<kit::IResourceToolkit>([](kit::Kernel& k) -> std::shared_ptr<kit::IResourceToolkit> {
-                return std::make_shared<ResourceToolkit>(k.GetRequiredService<kit::ISettingsToolkit>(),
-                                                         SourceAssets / "strings");
-            })
+        rz::test::AddAppToolkits(builder, SourceAssets)
             .AddSingleton<data::CoreDataService>([](kit::Kernel&) { return rz::test::NewDataStore(); })
             .AddSingleton<AppViewModel>()
             .AddSingleton<NavigationViewModel>()

@@ -16,6 +16,7 @@
 #include "app/startup/ConfigSwitcherViewModel.h"
 #include "support/DataStore.h"
 #include "ui-kit/ShareDependencies.h"
+#include "support/AppToolkits.h"
 
 namespace rz::app::test {
 
@@ -64,12 +65,7 @@ SettingsFixture::~SettingsFixture() { TearDown(); }
 
 void SettingsFixture::Build(bool writeLanguage) {
     kit::KernelBuilder builder;
-    builder.AddSingleton<kit::ISettingsToolkit, SettingsToolkit>()
-        .AddSingleton<kit::IAppToolkit, AppToolkit>()
-        .AddSingleton<kit::IResourceToolkit>([](kit::Kernel& k) -> std::shared_ptr<kit::IResourceToolkit> {
-            return std::make_shared<ResourceToolkit>(k.GetRequiredService<kit::ISettingsToolkit>(),
-                                                     std::filesystem::path(RZ_SOURCE_ASSETS) / "strings");
-        })
+    rz::test::AddAppToolkits(builder, std::filesystem::path(RZ_SOURCE_ASSETS))
         .AddSingleton<data::CoreDataService>([](kit::Kernel&) { return rz::test::NewDataStore(); })
         .AddSingleton<AppViewModel>()
         .AddSingleton<IAppShell>(

@@ -32,6 +32,7 @@
 #include "support/TempHome.h"
 #include "ui-kit/Kernel.h"
 #include "ui-kit/ShareDependencies.h"
+#include "support/AppToolkits.h"
 
 namespace rz::app::test {
 // Shared by the area's tests (StartupPageTestSupport.cpp).
@@ -91,12 +92,7 @@ public:
     SharedClientsFixture() {
         rz::app::test::EnsureApplication();
         kit::KernelBuilder builder;
-        builder.AddSingleton<kit::ISettingsToolkit, SettingsToolkit>()
-            .AddSingleton<kit::IAppToolkit, AppToolkit>()
-            .AddSingleton<kit::IResourceToolkit>([](kit::Kernel& k) -> std::shared_ptr<kit::IResourceToolkit> {
-                return std::make_shared<ResourceToolkit>(k.GetRequiredService<kit::ISettingsToolkit>(),
-                                                         rz::app::test::SourceAssets() / "strings");
-            })
+        rz::test::AddAppToolkits(builder, rz::app::test::SourceAssets())
             .AddSingleton<data::CoreDataService>([](kit::Kernel&) { return rz::test::NewDataStore(); })
             .AddSingleton<AppViewModel>()
             .AddSingleton<NavigationViewModel>();

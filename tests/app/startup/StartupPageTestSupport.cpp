@@ -9,6 +9,7 @@
 #include "app/startup/StartupDependencies.h"
 #include "support/DataStore.h"
 #include "ui-kit/ShareDependencies.h"
+#include "support/AppToolkits.h"
 
 namespace rz::app::test {
 
@@ -32,12 +33,7 @@ QApplication& EnsureApplication() {
 StartupFixture::StartupFixture(const std::string& language, const std::function<void(kit::KernelBuilder&)>& extra) {
     EnsureApplication();
     kit::KernelBuilder builder;
-    builder.AddSingleton<kit::ISettingsToolkit, SettingsToolkit>()
-        .AddSingleton<kit::IAppToolkit, AppToolkit>()
-        .AddSingleton<kit::IResourceToolkit>([](kit::Kernel& k) -> std::shared_ptr<kit::IResourceToolkit> {
-            return std::make_shared<ResourceToolkit>(k.GetRequiredService<kit::ISettingsToolkit>(),
-                                                     SourceAssets() / "strings");
-        })
+    rz::test::AddAppToolkits(builder, SourceAssets())
         .AddSingleton<data::CoreDataService>([](kit::Kernel&) { return rz::test::NewDataStore(); })
         .AddSingleton<AppViewModel>();
     GlobalDependencies::AddShellInterfaces(builder);
