@@ -1,5 +1,12 @@
 #pragma once
 
+#ifdef Q_MOC_RUN
+// Qt's meta-object compiler reads every header a QObject's header includes, and its preprocessor
+// takes seconds over each use of the recursion below; it needs none of what the uses declare.
+#define RZ_FOR_EACH(macro, ...)
+#define RZ_FOR_EACH_ARG(macro, arg, ...)
+#else
+
 // RZ_FOR_EACH(m, a, b, c) expands to m(a) m(b) m(c); up to 342 arguments.
 #define RZ_PARENS ()
 #define RZ_EXPAND(...) RZ_EXPAND4(RZ_EXPAND4(RZ_EXPAND4(RZ_EXPAND4(__VA_ARGS__))))
@@ -17,3 +24,4 @@
 #define RZ_FOR_EACH_ARG_HELPER(macro, arg, a1, ...) \
     macro(arg, a1) __VA_OPT__(RZ_FOR_EACH_ARG_AGAIN RZ_PARENS(macro, arg, __VA_ARGS__))
 #define RZ_FOR_EACH_ARG_AGAIN() RZ_FOR_EACH_ARG_HELPER
+#endif
