@@ -1,5 +1,6 @@
 #include "app/startup/StartupPageViewModel.h"
 
+#include <QPointer>
 #include <QUuid>
 
 #include <spdlog/spdlog.h>
@@ -170,15 +171,17 @@ QCoro::Task<> StartupPageViewModel::ReloadConfigsAsync() {
     SetProperty(_isLoading, true, &StartupPageViewModel::isLoadingChanged);
     ClearConfigs();
     data::ConnectorConfigRows rows;
+    QPointer<StartupPageViewModel> self(this);  // the page may go while the store reads
     try {
         auto store = _store;
         auto load = [store] { return store->GetConnectorConfigRowsAsync(); };
         rows = co_await kit::background(load);
     } catch (...) {
-        if (generation == _reloadGeneration) SetProperty(_isLoading, false, &StartupPageViewModel::isLoadingChanged);
+        if (self && generation == _reloadGeneration)
+            SetProperty(_isLoading, false, &StartupPageViewModel::isLoadingChanged);
         throw;
     }
-    if (generation != _reloadGeneration) co_return;
+    if (!self || generation != _reloadGeneration) co_return;
     // Locked rows are listed with the others (to be removed or entered again), never rewritten.
     std::vector<std::pair<ConnectorConfig, bool>> configs;
     for (auto& config : rows.Readable) configs.emplace_back(std::move(config), false);
@@ -264,7 +267,9 @@ QCoro::Task<> StartupPageViewModel::ShowMainWindowAsync() {
     auto store = _store;
     auto find = [store, id] { return store->GetConnectorConfigByIdAsync(id); };
     std::optional<ConnectorConfig> found;
+    QPointer<StartupPageViewModel> self(this);
     if (!id.empty()) found = co_await kit::background(find);
+    if (!self) co_return;
     if (!found) {
         spdlog::warn("The configuration to open ({}) is not stored.", id);
         co_await ShowTipAsync(ResourceToolkit::Text(StringNames::ConnectFailed), kit::InfoType::Error);
@@ -331,7 +336,9 @@ QCoro::Task<> StartupPageViewModel::CreateLocalConfigAsync(QString folderPath) {
 QCoro::Task<> StartupPageViewModel::SaveAndOpenConfigInternalAsync(ConnectorConfig config) {
     auto store = _store;
     auto save = [store, config] { store->AddOrUpdateConnectorConfigAsync(config); };
+    QPointer<StartupPageViewModel> self(this);  // the page may go while the store writes
     co_await kit::background(save);
+    if (!self) co_return;
     SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, config.Id.value_or(""));
     co_await _showMainWindowCommand->ExecuteAsync();
 }
@@ -339,7 +346,9 @@ QCoro::Task<> StartupPageViewModel::SaveAndOpenConfigInternalAsync(ConnectorConf
 QCoro::Task<> StartupPageViewModel::SaveConfigInternalAsync(ConnectorConfig config) {
     auto store = _store;
     auto save = [store, config] { store->AddOrUpdateConnectorConfigAsync(config); };
+    QPointer<StartupPageViewModel> self(this);
     co_await kit::background(save);
+    if (!self) co_return;
     // A fresh entry: the item's data compares equal by id, so it would keep the old settings.
     for (qsizetype i = 0; i < _configs.size(); ++i) {
         auto* old = _configs[i];
@@ -361,6 +370,7 @@ QCoro::Task<> StartupPageViewModel::ImportConfigAsync(QString packagePath) {
     (void)tip;
     bool imported = false;
     QString reason;
+    QPointer<StartupPageViewModel> self(this);
     try {
         auto store = _store;
         auto import = [store, path] {
@@ -375,6 +385,7 @@ QCoro::Task<> StartupPageViewModel::ImportConfigAsync(QString packagePath) {
     } catch (const std::exception& error) {
         core::LogException(spdlog::level::err, error, "Failed to import connector config.");
     }
+    if (!self) co_return;
     if (!imported) {
         auto text = ResourceToolkit::Text(StringNames::ImportConfigFailed);
         if (!reason.isEmpty()) text += QLatin1Char(' ') + reason;
@@ -382,6 +393,7 @@ QCoro::Task<> StartupPageViewModel::ImportConfigAsync(QString packagePath) {
         co_return;
     }
     co_await ShowTipAsync(ResourceToolkit::Text(StringNames::Imported), kit::InfoType::Success);
+    if (!self) co_return;
     co_await ReloadConfigsAsync();
 }
 

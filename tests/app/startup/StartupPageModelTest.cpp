@@ -3,6 +3,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <map>
 #include <ctime>
@@ -209,6 +211,26 @@ TEST(StartupPageModel, LocalFolderBecomesANewConfiguration) {
     EXPECT_EQ(all[0].Type, ConnectorType::Local);
     EXPECT_EQ(all[0].Id->size(), 32u);
     EXPECT_EQ(json::Read<LocalConnectorConfig>(*all[0].DetailJson).Path, "/srv/media/Movies");
+}
+
+// The window (and with it the page) may close while a new configuration is written: the write's end
+// finds the page gone and does nothing more. Freed memory is poisoned so that a use of the page fails.
+TEST(StartupPageModel, APageGoneWhileItSavesDoesNothingWhenTheWriteEnds) {
+    mallopt(M_PERTURB, 0x5a);
+    std::optional<QCoro::Task<>> open;
+    {
+        StartupFixture f;
+        f.InitializePage();
+        open.emplace(f.Page().CreateLocalConfigAsync("file:///srv/media/Movies"));
+    }
+    // The write ends on a worker; its end is delivered to this thread's loop after the page is gone.
+    try {
+        QCoro::waitFor(std::move(*open));
+    } catch (const std::exception&) {
+        // the temporary store may be gone before the write; a failed write is not what is tested
+    }
+    mallopt(M_PERTURB, 0);
+    SUCCEED();
 }
 
 TEST(StartupPageModel, RemovedEntryLeavesTheLists) {
