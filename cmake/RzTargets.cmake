@@ -1,12 +1,15 @@
 # rz_library(NAME [UNITY] SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # One static library per folder of src/; headers are included as "<folder>/Header.h" from src/.
-# UNITY compiles the sources in batches of eight, for libraries of many files that instantiate the
-# same templates (record codecs); their files must not define the same names in unnamed namespaces.
+# UNITY compiles the sources in batches of eight, for libraries of many files that include the same
+# heavy headers (record codecs, the app areas' Qt and records); their files must not define the same
+# names in unnamed namespaces.
 function(rz_library name)
   cmake_parse_arguments(ARG "UNITY" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   if(ARG_UNITY AND RZ_BUILD_SPEEDUPS)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # A batch includes its sources, so GCC takes their unnamed-namespace types for a header's.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
@@ -106,7 +109,7 @@ function(rz_app_area name)
     file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
     list(APPEND sources ${found})
   endforeach()
-  rz_library(${name} SOURCES ${sources} PUBLIC_LIBS ${ARG_PUBLIC_LIBS} PRIVATE_LIBS ${ARG_PRIVATE_LIBS})
+  rz_library(${name} UNITY SOURCES ${sources} PUBLIC_LIBS ${ARG_PUBLIC_LIBS} PRIVATE_LIBS ${ARG_PRIVATE_LIBS})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   rz_precompile(${name} area ${RZ_PCH_AREA})
   # The generated string names (common's RzStringNames) are there before anything of the area compiles.

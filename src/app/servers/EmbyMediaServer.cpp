@@ -17,7 +17,7 @@ namespace rz::app {
 namespace {
 
 // The extra members the list pages show.
-constexpr const char* kListFields = "Overview,ChildCount,PrimaryImageAspectRatio";
+constexpr const char* kEmbyListFields = "Overview,ChildCount,PrimaryImageAspectRatio";
 
 MediaItem ToItem(const emby::BaseItemDto& dto) {
     auto item = mapping::ToMediaItem(dto, dto.Type.value_or(""), dto.CollectionType.value_or(""));
@@ -29,7 +29,8 @@ MediaItem ToItem(const emby::BaseItemDto& dto) {
 }
 
 std::vector<MediaItem> ToItems(const std::optional<emby::QueryResultBaseItemDto>& result) {
-    return result ? mapping::ToMediaItems(result->Items, ToItem) : std::vector<MediaItem>();
+    const auto convert = [](const emby::BaseItemDto& dto) { return ToItem(dto); };
+    return result ? mapping::ToMediaItems(result->Items, convert) : std::vector<MediaItem>();
 }
 
 MediaItemPage ToPage(const std::optional<emby::QueryResultBaseItemDto>& result) {
@@ -100,7 +101,7 @@ MediaItemPage EmbyMediaServer::GetItems(const MediaItemQuery& query, const core:
     q.SearchTerm = NonEmpty(query.SearchTerm);
     q.GenreIds = Joined(query.GenreIds);
     q.PersonIds = Joined(query.PersonIds);
-    q.Fields = query.Fields.empty() ? std::string(kListFields) : query.Fields;
+    q.Fields = query.Fields.empty() ? std::string(kEmbyListFields) : query.Fields;
     q.EnableImageTypes = NonEmpty(query.ImageTypes);
     q.EnableUserData = true;
     return ToPage(emby::ItemsServiceApi(_client).GetUsersByUseridItemsAsync(q, _userId, cancel));
@@ -111,7 +112,7 @@ std::vector<MediaItem> EmbyMediaServer::GetLatest(const std::string& parentId, s
     emby::ItemQuery q;
     q.ParentId = NonEmpty(parentId);
     q.Limit = limit;
-    q.Fields = kListFields;
+    q.Fields = kEmbyListFields;
     q.EnableUserData = true;
     auto items = emby::UserLibraryServiceApi(_client).GetUsersByUseridItemsLatestAsync(_userId, q, cancel);
     std::vector<MediaItem> out;
@@ -124,14 +125,14 @@ MediaItemPage EmbyMediaServer::GetResume(std::int32_t limit, const core::CancelT
     emby::ItemQuery q;
     q.Limit = limit;
     q.MediaTypes = "Video";
-    q.Fields = kListFields;
+    q.Fields = kEmbyListFields;
     q.EnableUserData = true;
     return ToPage(emby::ItemsServiceApi(_client).GetUsersByUseridItemsResumeAsync(q, _userId, cancel));
 }
 
 MediaItemPage EmbyMediaServer::GetNextUp(const std::string& seriesId, std::int32_t limit,
                                          const core::CancelToken& cancel) {
-    return ToPage(emby::TvShowsServiceApi(_client).GetShowsNextupAsync(_userId, std::nullopt, limit, kListFields,
+    return ToPage(emby::TvShowsServiceApi(_client).GetShowsNextupAsync(_userId, std::nullopt, limit, kEmbyListFields,
                                                                        NonEmpty(seriesId), std::nullopt, std::nullopt,
                                                                        std::nullopt, std::nullopt, true, cancel));
 }
@@ -144,7 +145,7 @@ std::optional<MediaItem> EmbyMediaServer::GetItem(const std::string& id, const c
 std::vector<MediaItem> EmbyMediaServer::GetSeasons(const std::string& seriesId, const core::CancelToken& cancel) {
     emby::ItemQuery q;
     q.UserId = _userId;
-    q.Fields = kListFields;
+    q.Fields = kEmbyListFields;
     return ToItems(emby::TvShowsServiceApi(_client).GetShowsByIdSeasonsAsync(seriesId, q, cancel));
 }
 
@@ -153,7 +154,7 @@ std::vector<MediaItem> EmbyMediaServer::GetEpisodes(const std::string& seriesId,
     emby::ItemQuery q;
     q.SeasonId = NonEmpty(seasonId);
     q.UserId = _userId;
-    q.Fields = kListFields;
+    q.Fields = kEmbyListFields;
     return ToItems(emby::TvShowsServiceApi(_client).GetShowsByIdEpisodesAsync(seriesId, q, cancel));
 }
 
@@ -161,7 +162,7 @@ std::vector<MediaItem> EmbyMediaServer::GetSimilar(const std::string& id, std::i
                                                    const core::CancelToken& cancel) {
     emby::ItemQuery q;
     q.Limit = limit;
-    q.Fields = kListFields;
+    q.Fields = kEmbyListFields;
     q.UserId = _userId;
     return ToItems(emby::LibraryServiceApi(_client).GetItemsByIdSimilarAsync(id, q, cancel));
 }

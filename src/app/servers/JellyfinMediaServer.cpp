@@ -14,8 +14,8 @@ namespace {
 using jellyfin::ItemFields;
 
 // The extra members the list pages show.
-const std::vector<ItemFields> kListFields = {ItemFields::Overview, ItemFields::ChildCount,
-                                             ItemFields::PrimaryImageAspectRatio};
+const std::vector<ItemFields> kJellyfinListFields = {ItemFields::Overview, ItemFields::ChildCount,
+                                                     ItemFields::PrimaryImageAspectRatio};
 
 std::string Lowered(std::string text) {
     for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -28,7 +28,8 @@ MediaItem ToItem(const jellyfin::BaseItemDto& dto) {
 }
 
 std::vector<MediaItem> ToItems(const std::optional<jellyfin::BaseItemDtoQueryResult>& result) {
-    return result ? mapping::ToMediaItems(result->Items, ToItem) : std::vector<MediaItem>();
+    const auto convert = [](const jellyfin::BaseItemDto& dto) { return ToItem(dto); };
+    return result ? mapping::ToMediaItems(result->Items, convert) : std::vector<MediaItem>();
 }
 
 MediaItemPage ToPage(const std::optional<jellyfin::BaseItemDtoQueryResult>& result) {
@@ -120,7 +121,7 @@ MediaItemPage JellyfinMediaServer::GetItems(const MediaItemQuery& query, const c
                                                                      : jellyfin::SortOrder::Ascending};
     }
     q.ParentId = OptionalIdOf(query.ParentId);
-    q.Fields = kListFields;
+    q.Fields = kJellyfinListFields;
     for (auto kind : query.Types)
         if (auto wire = jellyfin::ParseEnumIgnoreCase<jellyfin::BaseItemKind>(MediaItemKindName(kind)))
             q.IncludeItemTypes.push_back(*wire);
@@ -136,7 +137,7 @@ std::vector<MediaItem> JellyfinMediaServer::GetLatest(const std::string& parentI
     jellyfin::GetLatestMediaQuery q;
     q.UserId = _userId;
     q.ParentId = OptionalIdOf(parentId);
-    q.Fields = kListFields;
+    q.Fields = kJellyfinListFields;
     q.Limit = limit;
     auto items = _client->GetLatestMedia(q, cancel);
     std::vector<MediaItem> out;
@@ -158,7 +159,7 @@ MediaItemPage JellyfinMediaServer::GetNextUp(const std::string& seriesId, std::i
     jellyfin::GetNextUpQuery q;
     q.UserId = _userId;
     q.Limit = limit;
-    q.Fields = kListFields;
+    q.Fields = kJellyfinListFields;
     q.SeriesId = OptionalIdOf(seriesId);
     return ToPage(_client->GetNextUp(q, cancel));
 }
@@ -178,7 +179,7 @@ std::vector<MediaItem> JellyfinMediaServer::GetEpisodes(const std::string& serie
                                                         const core::CancelToken& cancel) {
     jellyfin::GetEpisodesQuery q;
     q.UserId = _userId;
-    q.Fields = kListFields;
+    q.Fields = kJellyfinListFields;
     q.SeasonId = OptionalIdOf(seasonId);
     return ToItems(_client->GetEpisodes(IdOf(seriesId), q, cancel));
 }
@@ -188,7 +189,7 @@ std::vector<MediaItem> JellyfinMediaServer::GetSimilar(const std::string& id, st
     jellyfin::GetSimilarItemsQuery q;
     q.UserId = _userId;
     q.Limit = limit;
-    q.Fields = kListFields;
+    q.Fields = kJellyfinListFields;
     return ToItems(_client->GetSimilarItems(IdOf(id), q, cancel));
 }
 

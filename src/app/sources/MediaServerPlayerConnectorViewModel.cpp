@@ -79,6 +79,14 @@ void MediaServerPlayerConnectorViewModel::ClearMedias() {
     emit mediasChanged();
 }
 
+std::string MediaServerPlayerConnectorViewModel::EpisodePrefix(const std::optional<std::int32_t>& season,
+                                                               const std::optional<std::int32_t>& episode) {
+    const auto number = [](const std::optional<std::int32_t>& value) {
+        return value ? std::to_string(*value) : std::string();
+    };
+    return "S" + number(season) + "E" + number(episode) + " \xC2\xB7 ";
+}
+
 void MediaServerPlayerConnectorViewModel::ShowProperties(std::optional<std::string> title,
                                                          std::optional<std::string> subtitle,
                                                          std::optional<std::string> cover) {

@@ -86,6 +86,9 @@ protected:
     // Shows the texts of the item that plays and announces them; a cover without value keeps the last.
     void ShowProperties(std::optional<std::string> title, std::optional<std::string> subtitle,
                         std::optional<std::string> cover);
+    // "S1E2 · ", the title's prefix for an episode; a missing number stays empty.
+    static std::string EpisodePrefix(const std::optional<std::int32_t>& season,
+                                     const std::optional<std::int32_t>& episode);
 
     // Fetches the playing item again in the background and hands it to apply, unless a newer
     // initialisation or the connector's end overtook the request. Failures are logged with `what`.

@@ -12,8 +12,6 @@ namespace {
 using rz::ai::ChatModel;
 using rz::ai::DrawModel;
 
-QString FromText(const rz::json::Text& text) { return QString::fromStdString(text.value_or("")); }
-
 template <class F>
 void OnText(const AIModelItemViewModel::Data& data, F&& apply) {
     std::visit(

@@ -13,9 +13,9 @@ namespace rz::app::ai {
 namespace {
 
 rz::json::Text TextOf(const QString& text) { return text.toStdString(); }
-QString FromText(const rz::json::Text& text) { return QString::fromStdString(text.value_or("")); }
-
 }  // namespace
+
+QString FromText(const rz::json::Text& text) { return QString::fromStdString(text.value_or("")); }
 
 ChatModelDialogViewModel::ChatModelDialogViewModel(bool folderMode, TipSink tips, QObject* parent)
     : ViewModelBase(parent), _tips(std::move(tips)), _folderMode(folderMode) {}

@@ -16,6 +16,9 @@
 
 namespace rz::app::ai {
 
+// The text of an optional record member, empty when it has none.
+QString FromText(const rz::json::Text& text);
+
 // Shows an error tip with the text of the key.
 using TipSink = std::function<void(StringNames text)>;
 

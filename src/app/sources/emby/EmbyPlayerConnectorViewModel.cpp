@@ -7,10 +7,6 @@
 
 namespace rz::app {
 
-namespace {
-std::string Number(const std::optional<std::int32_t>& value) { return value ? std::to_string(*value) : std::string(); }
-}  // namespace
-
 EmbyPlayerConnectorViewModel::EmbyPlayerConnectorViewModel(EmbyConnection connection, QObject* parent)
     : MediaServerPlayerConnectorViewModel(-1, parent), _connection(std::move(connection)) {}
 
@@ -88,7 +84,7 @@ void EmbyPlayerConnectorViewModel::UpdateProperties() {
     const auto& item = _currentItem;
     std::string prefix;
     if (item.Type == "Episode")
-        prefix = "S" + Number(item.ParentIndexNumber) + "E" + Number(item.IndexNumber) + " \xC2\xB7 ";
+        prefix = EpisodePrefix(item.ParentIndexNumber, item.IndexNumber);
     std::optional<std::string> title = prefix + item.Name.value_or("");
     std::optional<std::string> subtitle =
         item.Overview ? std::optional<std::string>(std::string(core::Trim(*item.Overview))) : item.FileName;

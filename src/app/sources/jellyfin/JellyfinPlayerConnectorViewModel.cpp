@@ -7,10 +7,6 @@
 
 namespace rz::app {
 
-namespace {
-std::string Number(const std::optional<std::int32_t>& value) { return value ? std::to_string(*value) : std::string(); }
-}  // namespace
-
 JellyfinPlayerConnectorViewModel::JellyfinPlayerConnectorViewModel(JellyfinConnection connection, QObject* parent)
     : MediaServerPlayerConnectorViewModel(0, parent), _connection(std::move(connection)) {}
 
@@ -81,7 +77,7 @@ void JellyfinPlayerConnectorViewModel::UpdateProperties() {
     const auto& item = _currentItem;
     std::string prefix;
     if (item.Type == jellyfin::BaseItemKind::Episode)
-        prefix = "S" + Number(item.ParentIndexNumber) + "E" + Number(item.IndexNumber) + " \xC2\xB7 ";
+        prefix = EpisodePrefix(item.ParentIndexNumber, item.IndexNumber);
     std::optional<std::string> title = prefix + item.Name.value_or("");
     std::optional<std::string> subtitle =
         item.Overview ? std::string(core::Trim(*item.Overview))
