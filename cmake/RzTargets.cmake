@@ -68,11 +68,16 @@ function(rz_reaches out wanted)
   set(${out} FALSE PARENT_SCOPE)
 endfunction()
 
-# rz_test(NAME SOURCES ... LIBS ... [TIMEOUT seconds])
-# One GoogleTest executable, registered with CTest as one test.
+# rz_test(NAME [UNITY] SOURCES ... LIBS ... [TIMEOUT seconds])
+# One GoogleTest executable, registered with CTest as one test. UNITY compiles its files in batches of
+# eight, as rz_library does (their helpers in unnamed namespaces must have names of their own).
 function(rz_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "UNITY" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  if(ARG_UNITY AND RZ_BUILD_SPEEDUPS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_options(${name} PRIVATE -Wall -Wextra)
