@@ -1,3 +1,12 @@
+# rz_unity(TARGET): compiles TARGET's sources in batches of eight (unless speed-ups are off).
+function(rz_unity target)
+  if(RZ_BUILD_SPEEDUPS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # A batch includes its sources, so GCC takes their unnamed-namespace types for a header's.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 # rz_library(NAME [UNITY] SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # One static library per folder of src/; headers are included as "<folder>/Header.h" from src/.
 # UNITY compiles the sources in batches of eight, for libraries of many files that include the same
@@ -6,10 +15,8 @@
 function(rz_library name)
   cmake_parse_arguments(ARG "UNITY" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  if(ARG_UNITY AND RZ_BUILD_SPEEDUPS)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-    # A batch includes its sources, so GCC takes their unnamed-namespace types for a header's.
-    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  if(ARG_UNITY)
+    rz_unity(${name})
   endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
@@ -74,9 +81,8 @@ endfunction()
 function(rz_test name)
   cmake_parse_arguments(ARG "UNITY" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  if(ARG_UNITY AND RZ_BUILD_SPEEDUPS)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  if(ARG_UNITY)
+    rz_unity(${name})
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -9,10 +9,10 @@
 #include "app/common/SettingsToolkit.h"
 #include <fstream>
 #include "core/Paths.h"
+#include "support/PoisonFreedMemory.h"
 #include "support/TempHome.h"
 #include "ui-kit/Background.h"
 
-#include <malloc.h>
 #include <qcoro/qcorofuture.h>
 
 namespace rz::app::test {
@@ -265,12 +265,6 @@ TEST_F(PlayerViewModelTest, ClosingStopsPlaybackBeforeTheFinalReportReturns) {
     EXPECT_TRUE(h.Removed);
 }
 
-// Fills freed memory while alive, so that a coroutine resuming into a destroyed object crashes.
-struct PoisonFreedMemory {
-    PoisonFreedMemory() { mallopt(M_PERTURB, 0x5a); }
-    ~PoisonFreedMemory() { mallopt(M_PERTURB, 0); }
-};
-
 // A window whose video attachment waits until the gate opens.
 class GatedPlayerWindow : public FakePlayerWindow {
 public:
@@ -291,7 +285,7 @@ TEST(PlayerViewModelDestroyTest, DestroyedWhileOpening) {
     for (auto wait : {Wait::ClientCreation, Wait::VideoAttachment, Wait::SourceResolver}) {
         SCOPED_TRACE(static_cast<int>(wait));
         rz::test::TempHome home;
-        PoisonFreedMemory poison;
+        rz::test::PoisonFreedMemory poison;
         PlayerHarness h;
         auto gate = std::make_shared<QPromise<void>>();
         gate->start();

@@ -3,8 +3,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <map>
 #include <ctime>
@@ -14,6 +12,7 @@
 #include "app/common/SettingsToolkit.h"
 #include "app/startup/ConnectorConfigItemViewModel.h"
 #include "support/LockedRows.h"
+#include "support/PoisonFreedMemory.h"
 
 namespace rz::app::test {
 namespace {
@@ -216,7 +215,7 @@ TEST(StartupPageModel, LocalFolderBecomesANewConfiguration) {
 // The window (and with it the page) may close while a new configuration is written: the write's end
 // finds the page gone and does nothing more. Freed memory is poisoned so that a use of the page fails.
 TEST(StartupPageModel, APageGoneWhileItSavesDoesNothingWhenTheWriteEnds) {
-    mallopt(M_PERTURB, 0x5a);
+    rz::test::PoisonFreedMemory poison;
     std::optional<QCoro::Task<>> open;
     {
         StartupFixture f;
@@ -229,8 +228,6 @@ TEST(StartupPageModel, APageGoneWhileItSavesDoesNothingWhenTheWriteEnds) {
     } catch (const std::exception&) {
         // the temporary store may be gone before the write; a failed write is not what is tested
     }
-    mallopt(M_PERTURB, 0);
-    SUCCEED();
 }
 
 TEST(StartupPageModel, RemovedEntryLeavesTheLists) {
