@@ -8,6 +8,7 @@
 #include "app/common/FailureText.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/StringNames.h"
+#include "clients/cloud115/OneOneFiveClient.h"
 #include "core/HttpClient.h"
 #include "fileshare/smb2/SMB2Client.h"
 #include "fileshare/smb2/SMB2FileReader.h"
@@ -20,6 +21,7 @@ QString FileFailure::Text() const {
     case FileFailureKind::TimedOut: return ResourceToolkit::Text(StringNames::FileServerTimedOut);
     case FileFailureKind::ConnectionLost: return ResourceToolkit::Text(StringNames::FileConnectionLost);
     case FileFailureKind::LoginRefused: return ResourceToolkit::Text(StringNames::FileLoginRefused);
+    case FileFailureKind::NeedsSignIn: return ResourceToolkit::Text(StringNames::FailureNeedsSignIn);
     case FileFailureKind::AccessDenied: return ResourceToolkit::Text(StringNames::FileAccessDenied);
     case FileFailureKind::ShareNotFound: return ResourceToolkit::Text(StringNames::FileShareNotFound);
     case FileFailureKind::FolderNotFound: return ResourceToolkit::Text(StringNames::FileFolderNotFound);
@@ -28,7 +30,7 @@ QString FileFailure::Text() const {
     case FileFailureKind::ServerError:
         if (HttpStatus)
             return ResourceToolkit::Format(StringNames::FileServerErrorTemplate, QStringList{QString::number(*HttpStatus)});
-        break;
+        return ResourceToolkit::Text(StringNames::FailureServerError);
     case FileFailureKind::Unknown: break;
     }
     return ResourceToolkit::Text(StringNames::FileLoadFailedUnknown);
@@ -85,6 +87,9 @@ FileFailure FileFailure::FromHttpStatus(int status) {
 }
 
 FileFailure FileFailure::FromException(const std::exception& error) {
+    if (dynamic_cast<const SignInRequiredError*>(&error)) return {FileFailureKind::NeedsSignIn};
+    // An error the drive reports inside a successful answer.
+    if (dynamic_cast<const cloud115::OneOneFiveApiError*>(&error)) return {FileFailureKind::ServerError};
     if (const auto* http = dynamic_cast<const core::HttpException*>(&error)) {
         if (auto status = http->StatusCode()) return FromHttpStatus(*status);
         // An oversized answer is no failure of the connection: the general sentence tells it.

@@ -15,6 +15,7 @@ enum class FileFailureKind {
     TimedOut,        // connected, but no answer in time
     ConnectionLost,  // the connection ended during the request
     LoginRefused,    // user name or password refused
+    NeedsSignIn,     // a sign-in the service no longer takes (a refused token): sign in again
     AccessDenied,    // signed in, but this account may not open the place
     ShareNotFound,
     FolderNotFound,

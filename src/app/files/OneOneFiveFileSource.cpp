@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/common/FailureText.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/StringNames.h"
 #include "app/files/MediaRecords.h"
@@ -28,15 +29,14 @@ struct DrivePage {
     bool HasMore = false;
 };
 
-DrivePage ListPage(const std::shared_ptr<cloud115::OneOneFiveClient>& client, const std::string& folderId,
-                   std::size_t offset) {
+DrivePage ListPage(cloud115::OneOneFiveClient& client, const std::string& folderId, std::size_t offset) {
     cloud115::FileListQuery query;
     query.FolderId = folderId;
     query.Limit = OneOneFiveFileSource::PageSize;
     query.Offset = static_cast<std::int32_t>(offset);
     query.Order = "file_name";
     query.Ascending = false;
-    auto reply = client->GetFileList(query);
+    auto reply = client.GetFileList(query);
     DrivePage page;
     if (reply.Data)
         for (auto& item : *reply.Data)
@@ -63,14 +63,6 @@ std::vector<PathSegment> PathOf(const cloud115::StorageItemDetailResponse& detai
     const std::string id = detail.FileId.value_or("");
     if (segments.back().Data != id) segments.push_back({id, detail.FileName.value_or("")});
     return segments;
-}
-
-FolderListing NoClient() {
-    FolderListing listing;
-    listing.Failure = FileFailure{FileFailureKind::LoginRefused};
-    listing.IsConnectFailure = true;
-    listing.Detail = "No 115 client: the token could not be refreshed.";
-    return listing;
 }
 
 cloud115::StorageItem ItemOf(const std::optional<std::string>& sourceJson, const std::string& id,
@@ -131,38 +123,42 @@ QCoro::Task<FolderListing> OneOneFiveFileSource::ListFolderAsync(std::string pat
                                                                  ShowSegmentsFunc showSegments) {
     const bool needsPath = std::exchange(_needsPath, false);
     auto factory = _factory;
-    auto get = factory->GetClientAsync();
-    auto client = co_await get;
-    if (!isCurrent()) co_return FolderListing{};
-    if (!client) co_return NoClient();
-    if (needsPath) {
-        auto read = [client, path] { return client->GetStorageItemDetail(path); };
-        auto detail = co_await kit::background(read);
-        if (!isCurrent()) co_return FolderListing{};
-        showSegments(PathOf(detail, RootSegments()->front()));
+    std::string refusal;
+    try {
+        if (needsPath) {
+            auto detail = [path](cloud115::OneOneFiveClient& client) { return client.GetStorageItemDetail(path); };
+            auto read = factory->CallAsync(detail);
+            auto found = co_await std::move(read);
+            if (!isCurrent()) co_return FolderListing{};
+            showSegments(PathOf(found, RootSegments()->front()));
+        }
+        _children.clear();
+        auto page = ListPageAsync(path, 0, isCurrent);
+        co_return co_await std::move(page);
+    } catch (const SignInRequiredError& error) {
+        refusal = error.what();
     }
-    _children.clear();
-    auto page = ListPageAsync(client, path, 0, isCurrent);
-    co_return co_await std::move(page);
+    // The drive no longer takes this sign-in, not even after a refresh: the connection failed.
+    FolderListing listing;
+    listing.Failure = FileFailure{FileFailureKind::NeedsSignIn};
+    listing.IsConnectFailure = true;
+    listing.Detail = refusal;
+    co_return listing;
 }
 
 QCoro::Task<FolderListing> OneOneFiveFileSource::ListMoreAsync(std::string path, std::size_t offset,
                                                                IsCurrentFunc isCurrent) {
-    auto factory = _factory;
-    auto get = factory->GetClientAsync();
-    auto client = co_await get;
-    if (!isCurrent()) co_return FolderListing{};
-    if (!client) co_return NoClient();
-    auto page = ListPageAsync(client, path, offset, isCurrent);
+    auto page = ListPageAsync(path, offset, isCurrent);
     co_return co_await std::move(page);
 }
 
-QCoro::Task<FolderListing> OneOneFiveFileSource::ListPageAsync(std::shared_ptr<cloud115::OneOneFiveClient> client,
-                                                               std::string path, std::size_t offset,
+QCoro::Task<FolderListing> OneOneFiveFileSource::ListPageAsync(std::string path, std::size_t offset,
                                                                IsCurrentFunc isCurrent) {
     FolderListing listing;
-    auto list = [client, path, offset] { return ListPage(client, path, offset); };
-    auto page = co_await kit::background(list);
+    auto factory = _factory;
+    auto list = [path, offset](cloud115::OneOneFiveClient& client) { return ListPage(client, path, offset); };
+    auto call = factory->CallAsync(list);
+    auto page = co_await std::move(call);
     if (!isCurrent()) co_return listing;
     listing.HasMore = page.HasMore;
     listing.Entries.reserve(page.Items.size());

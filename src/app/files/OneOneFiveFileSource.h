@@ -56,8 +56,7 @@ private:
     kit::Kernel& _kernel;
     std::shared_ptr<OneOneFiveClientFactory> _factory;
     // One page of the folder from `offset` as entries; records the names of its folders.
-    QCoro::Task<FolderListing> ListPageAsync(std::shared_ptr<cloud115::OneOneFiveClient> client, std::string path,
-                                             std::size_t offset, IsCurrentFunc isCurrent);
+    QCoro::Task<FolderListing> ListPageAsync(std::string path, std::size_t offset, IsCurrentFunc isCurrent);
 
     bool _bound = false;
     // The folders of the folder shown, by id: their names for the path bar.

@@ -48,6 +48,22 @@ std::optional<std::string> FirstMemberValue(const std::string& objectText) {
     return std::string(reader.CaptureValue());
 }
 
+// The envelope's "state" as the drive writes it: true/false, 1/0, or either as text.
+bool StateSaysFailed(const json::Any& state) {
+    if (state.IsNull() || !state.IsJson()) return false;
+    std::string text = state.Json();
+    text.erase(0, text.find_first_not_of(" \t\r\n"));
+    text.erase(text.find_last_not_of(" \t\r\n") + 1);
+    return text == "false" || text == "0" || text == "\"0\"" || text == "\"false\"";
+}
+
+// Throws the failure an envelope reports: "state" false, or without a state a code other than 0.
+void CheckEnvelope(const Envelope& envelope) {
+    const bool failed = envelope.State.IsNull() || !envelope.State.IsJson() ? envelope.Code != 0
+                                                                             : StateSaysFailed(envelope.State);
+    if (failed) throw OneOneFiveApiError(envelope.Code, envelope.Message.value_or(""));
+}
+
 struct DownloadEntry {
     std::optional<DownloadUrl> Url;
 };
@@ -65,6 +81,18 @@ std::string PkceChallengeOf(const std::string& verifier) {
     if (EVP_Digest(verifier.data(), verifier.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1)
         throw std::runtime_error("SHA-256 digest failed");
     return core::Base64Encode(std::string_view(reinterpret_cast<const char*>(digest.data()), length));
+}
+
+OneOneFiveApiError::OneOneFiveApiError(std::int64_t code, const std::string& message)
+    : std::runtime_error("The 115 drive refused the request (code " + std::to_string(code) + "): " + message),
+      _code(code) {}
+
+bool OneOneFiveApiError::IsTokenRefused() const { return _code / 100 == 401401; }
+
+bool IsTokenRefused(const std::exception& error) {
+    if (const auto* api = dynamic_cast<const OneOneFiveApiError*>(&error)) return api->IsTokenRefused();
+    if (const auto* http = dynamic_cast<const core::HttpException*>(&error)) return http->StatusCode() == 401;
+    return false;
 }
 
 PkcePair MakePkcePair() {
@@ -146,7 +174,9 @@ core::HttpResponse OneOneFiveClient::Send(core::HttpRequest request, const core:
 
 Envelope OneOneFiveClient::SendForEnvelope(core::HttpRequest request, const core::CancelToken& cancel) {
     auto response = Send(std::move(request), cancel);
-    return json::Read<std::optional<Envelope>>(response.Body).value_or(Envelope{});
+    auto envelope = json::Read<std::optional<Envelope>>(response.Body).value_or(Envelope{});
+    CheckEnvelope(envelope);
+    return envelope;
 }
 
 DeviceCodeResponse OneOneFiveClient::LoadAuthDeviceCode(const core::CancelToken& cancel) {
@@ -196,7 +226,13 @@ AccessTokenResponse OneOneFiveClient::RefreshAccessToken(const std::string& refr
     auto request = NewRequest(core::HttpMethod::Post, "/open/refreshToken");
     request.Body = form.Text();
     request.ContentType = kForm;
-    auto data = DataOf<AccessTokenResponse>(SendForEnvelope(std::move(request), cancel));
+    std::optional<AccessTokenResponse> data;
+    try {
+        data = DataOf<AccessTokenResponse>(SendForEnvelope(std::move(request), cancel));
+    } catch (const OneOneFiveApiError&) {
+        SetAccessToken("");
+        throw;
+    }
     SetAccessToken(data ? data->AccessToken.value_or("") : std::string());
     if (!data) throw std::runtime_error("Refresh token response data is null.");
     return *data;
@@ -218,6 +254,7 @@ FileListResponse OneOneFiveClient::GetFileList(const FileListQuery& query, const
     pairs.Add("stdir", "1").Add("star", "0").Add("show_dir", "1");
     if (query.FolderId && !query.FolderId->empty()) pairs.Add("cid", *query.FolderId);
     auto response = Send(NewRequest(core::HttpMethod::Get, "/open/ufile/files?" + pairs.Text()), cancel);
+    if (auto envelope = json::Read<std::optional<Envelope>>(response.Body)) CheckEnvelope(*envelope);
     auto list = json::Read<std::optional<FileListResponse>>(response.Body);
     if (!list) throw std::runtime_error("Failed to get file list");
     return *list;
@@ -260,7 +297,7 @@ void OneOneFiveClient::RecordProgress(const std::string& pickCode, std::int64_t 
     auto request = NewRequest(core::HttpMethod::Post, "/open/video/history");
     request.Body = form.Text();
     request.ContentType = kForm;
-    Send(std::move(request), cancel);
+    SendForEnvelope(std::move(request), cancel);
 }
 
 }  // namespace rz::cloud115

@@ -3,12 +3,14 @@
 // The client of the 115 drive's open API: device-code sign-in by QR with PKCE, tokens, the user,
 // folder listings, item details, download addresses and play progress. Calls block until the reply
 // is read and may come from any thread (the client locks its own state). A reply with an error status
-// throws core::HttpException; a reply that does not read throws json::JsonError; a reply without the
-// expected data throws std::runtime_error with the texts below.
+// throws core::HttpException; a reply whose envelope reports a failure ("state" false or a "code" other
+// than 0) throws OneOneFiveApiError; a reply that does not read throws json::JsonError; a reply without
+// the expected data throws std::runtime_error with the texts below.
 
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "clients/cloud115/OneOneFiveRecords.h"
@@ -16,6 +18,22 @@
 #include "core/HttpClient.h"
 
 namespace rz::cloud115 {
+
+// A reply of the drive that reports a failure in its envelope, with the drive's code and message.
+class OneOneFiveApiError : public std::runtime_error {
+public:
+    OneOneFiveApiError(std::int64_t code, const std::string& message);
+    std::int64_t Code() const { return _code; }
+    // The drive refused the access or refresh token (its 401401xx codes): signing in again or a
+    // refresh may help, asking again does not.
+    bool IsTokenRefused() const;
+
+private:
+    std::int64_t _code;
+};
+
+// Whether `error` says the drive refused the token: an API error of the token codes or HTTP 401.
+bool IsTokenRefused(const std::exception& error);
 
 struct OneOneFiveClientOptions {
     // Base address of the open API, e.g. "https://api.example"; trailing '/' are dropped.

@@ -50,6 +50,7 @@ struct StorageItem {
 };
 
 struct Envelope {
+    json::Any State;  // true/false or 1/0; absent in a few replies
     std::int32_t Code = 0;
     json::Text Message;
     json::Any Data;  // null or absent: the drive gave nothing
@@ -162,6 +163,7 @@ RZ_RECORD(rz::cloud115::StorageItem,
           RZ_FIELD_AS(Thumbnail, "thumb"),
           RZ_FIELD_AS(SourceCover, "uo"))
 RZ_RECORD(rz::cloud115::Envelope,
+          RZ_FIELD_AS(State, "state"),
           RZ_FIELD_AS(Code, "code", rz::json::IntOrStringJsonConverter),
           RZ_FIELD_AS(Message, "message"),
           RZ_FIELD_AS(Data, "data"))

@@ -10,7 +10,9 @@
 
 #include "FakeOneOneFiveServer.h"
 #include "FilesTestSupport.h"
+#include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
+#include "app/common/StringNames.h"
 #include "app/files/FilesPageViewModel.h"
 #include "app/files/MediaLibraryPageViewModel.h"
 #include "data-center/CoreDataService.h"
@@ -363,6 +365,39 @@ TEST_F(OneOneFiveFilesPageTest, AFailedTokenRefreshShowsTheConnectionFailure) {
     EXPECT_TRUE(page->IsConnectFailed());
     EXPECT_TRUE(server.Requests("GET", "/open/ufile/files").empty());
     EXPECT_FALSE(page->FailureText().isEmpty());
+}
+
+// The drive answers a refused token with 200 and its error in the envelope: the token is refreshed
+// once and the folder listed; a drive that refuses the refreshed sign-in too asks for a new sign-in.
+TEST_F(OneOneFiveFilesPageTest, ARevokedTokenIsRefreshedOnceThenAsksForANewSignIn) {
+    server.RefusedStatus = 200;
+    server.RevokeAccessTokens("revoked-elsewhere");  // the stored access-1 is no longer taken
+    Open(UnixNow() + 3600);
+    EXPECT_EQ(server.Requests("POST", "/open/refreshToken").size(), 1u);
+    EXPECT_FALSE(page->IsConnectFailed());
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Archive", "Extras", "Ep 1.mkv", "Ep 2.mkv", "Ep 10.mkv"}));
+    EXPECT_EQ(server.Requests("GET", "/open/ufile/files").back().Authorization, "Bearer revoked-elsewherer");
+
+    // Revoked again, and the refresh token with it.
+    server.RevokeAccessTokens("revoked-again");
+    server.RefreshToken = "gone";
+    fixture.SetConfig(FilesFixture::MakeConfig("c115b", ConnectorType::OneOneFive, Detail(UnixNow() + 3600)));
+    Await(page->InitializeAsync());
+    EXPECT_EQ(server.Requests("POST", "/open/refreshToken").size(), 2u);
+    EXPECT_TRUE(page->IsConnectFailed());
+    EXPECT_EQ(page->FailureText(), ResourceToolkit::Text(StringNames::FailureNeedsSignIn));
+    EXPECT_FALSE(page->IsItemsEmpty());
+}
+
+// Any other error the drive reports inside a 200 is a failure with a retry, never an empty folder.
+TEST_F(OneOneFiveFilesPageTest, AnErrorInsideASuccessfulReplyIsAFailureNotAnEmptyFolder) {
+    server.Handle("GET", "/open/ufile/files", [](const cloud115::test::SeenRequest&) {
+        return cloud115::test::FakeReply{200, R"({"state":false,"code":990002,"message":"busy","count":0,"data":[]})"};
+    });
+    Open(UnixNow() + 3600);
+    EXPECT_FALSE(page->IsItemsEmpty());
+    EXPECT_EQ(page->FailureText(), ResourceToolkit::Text(StringNames::FailureServerError));
+    EXPECT_TRUE(server.Requests("POST", "/open/refreshToken").empty());
 }
 
 }  // namespace

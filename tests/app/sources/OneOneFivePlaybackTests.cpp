@@ -131,6 +131,21 @@ TEST_F(OneOneFivePlaybackTest, FailedRefreshGivesNoClientAndKeepsTheStoredTokens
     EXPECT_EQ(FailureOf(resolver->GetSourceAsync()), "Failed to get 115 client.");
 }
 
+// A token the drive no longer takes, though its stored expiry is ahead: one refresh, then the call
+// again with the new token; the new tokens are stored.
+TEST_F(OneOneFivePlaybackTest, ARevokedTokenIsRefreshedOnceAndTheSourceStillResolves) {
+    fx.Server.Add(File("12", "40", "Ep 1.mkv"));
+    fx.Server.RefusedStatus = 200;
+    fx.Server.RevokeAccessTokens("revoked");
+    auto source = Wait(Resolver(Snapshot(Item("12", "Ep 1.mkv", std::string("pc12"))))->GetSourceAsync());
+    EXPECT_EQ(source.Url, fx.Server.Url() + "/media/pc12");
+    EXPECT_EQ(fx.Server.Requests("POST", "/open/refreshToken").size(), 1u);
+    auto asked = fx.Server.Requests("POST", "/open/ufile/downurl");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].Authorization, "Bearer revokedr");
+    EXPECT_EQ(fx.StoredSettings()->AccessToken, "revokedr");
+}
+
 TEST_F(OneOneFivePlaybackTest, ItemWithPickCodeNeedsNoDetail) {
     fx.Server.Add(File("12", "40", "Ep 1.mkv"));
     auto resolver = Resolver(Snapshot(Item("12", "Ep 1.mkv", std::string("pc12"), 1536)));

@@ -129,6 +129,12 @@ void FakeOneOneFiveServer::Serve(const httplib::Request& request, httplib::Respo
     if (seen.Path == "/open/ufile/downurl" && SendsCookie) response.set_header("Set-Cookie", Cookie + "; path=/; HttpOnly");
 }
 
+void FakeOneOneFiveServer::RevokeAccessTokens(const std::string& nextToken) {
+    std::lock_guard lock(_mutex);
+    AccessToken = nextToken;
+    _currentToken = nextToken;
+}
+
 bool FakeOneOneFiveServer::Authorized(const SeenRequest& seen) const {
     // Before any sign-in or refresh, the token a stored configuration would hold.
     const auto& token = _currentToken.empty() ? AccessToken : _currentToken;
@@ -138,7 +144,7 @@ bool FakeOneOneFiveServer::Authorized(const SeenRequest& seen) const {
 FakeReply FakeOneOneFiveServer::Default(const SeenRequest& seen) {
     std::lock_guard lock(_mutex);
     const std::string route = seen.Method + " " + seen.Path;
-    const FakeReply refused{401, R"({"state":false,"code":40140125,"message":"access token invalid","data":null})"};
+    const FakeReply refused{RefusedStatus, R"({"state":false,"code":40140125,"message":"access token invalid","data":null})"};
     auto tokens = [this] {
         _currentToken = AccessToken;
         return FakeReply{200, Ok(R"({"access_token":)" + Quote(AccessToken) + R"(,"refresh_token":)" +

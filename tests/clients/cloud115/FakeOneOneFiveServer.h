@@ -96,8 +96,13 @@ public:
     std::string UserName = "Ann";
     std::int64_t UsedBytes = 1536, TotalBytes = 2147483648;
     std::string VipLevel = "VIP";
+    // The HTTP status of a reply that refuses the token (the drive itself answers 200 with its error).
+    int RefusedStatus = 401;
     // Progress the drive remembers per pick code.
     std::map<std::string, int> Progress;
+
+    // The drive forgets every access token it gave: only `nextToken` is taken from now on.
+    void RevokeAccessTokens(const std::string& nextToken);
 
     // Replaces the route "METHOD /path".
     void Handle(const std::string& method, const std::string& path, Handler handler);

@@ -113,7 +113,7 @@ TEST_F(OneOneFiveClientTest, StatusRepliesReadTheirStateAndData) {
 }
 
 TEST_F(OneOneFiveClientTest, RepliesWithoutDataFailWithTheirTexts) {
-    const std::string noData = R"({"state":false,"code":1,"message":"refused","data":null})";
+    const std::string noData = R"({"state":true,"code":0,"message":"","data":null})";
     struct Case {
         std::string Method, Path, Reply, Message;
         std::function<void(OneOneFiveClient&)> Call;
@@ -128,7 +128,7 @@ TEST_F(OneOneFiveClientTest, RepliesWithoutDataFailWithTheirTexts) {
         {"GET", "/open/user/info", noData, "Failed to get user information",
          [](OneOneFiveClient& c) { c.GetUserInformation(); }},
         {"GET", "/open/ufile/files", "null", "Failed to get file list", [](OneOneFiveClient& c) { c.GetFileList({}); }},
-        {"GET", "/open/folder/get_info", R"({"state":false,"data":null})", "Failed to get storage item detail",
+        {"GET", "/open/folder/get_info", R"({"data":null})", "Failed to get storage item detail",
          [](OneOneFiveClient& c) { c.GetStorageItemDetail("1"); }},
         {"POST", "/open/refreshToken", noData, "Refresh token response data is null.",
          [](OneOneFiveClient& c) { c.RefreshAccessToken("r"); }},
@@ -144,6 +144,49 @@ TEST_F(OneOneFiveClientTest, RepliesWithoutDataFailWithTheirTexts) {
             EXPECT_EQ(std::string(e.what()), c.Message);
         }
     }
+}
+
+TEST_F(OneOneFiveClientTest, ErrorsInsideSuccessfulRepliesThrowWithTheDrivesCode) {
+    struct Case {
+        std::string Method, Path, Reply;
+        std::int64_t Code;
+        bool TokenRefused;
+        std::function<void(OneOneFiveClient&)> Call;
+    };
+    const std::string expired = R"({"state":false,"code":40140125,"message":"access_token expired","data":[]})";
+    const std::vector<Case> cases = {
+        {"GET", "/open/ufile/files", expired, 40140125, true, [](OneOneFiveClient& c) { c.GetFileList({}); }},
+        {"GET", "/open/ufile/files", R"({"state":0,"code":"990001","message":"busy","count":0,"data":[]})", 990001,
+         false, [](OneOneFiveClient& c) { c.GetFileList({}); }},
+        {"GET", "/open/folder/get_info", R"({"state":false,"code":40140126,"message":"x","data":{}})", 40140126,
+         true, [](OneOneFiveClient& c) { c.GetStorageItemDetail("1"); }},
+        {"GET", "/open/user/info", R"({"code":20001,"message":"x","data":{"user_id":1}})", 20001, false,
+         [](OneOneFiveClient& c) { c.GetUserInformation(); }},
+        {"POST", "/open/ufile/downurl", expired, 40140125, true, [](OneOneFiveClient& c) { c.GetDownloadUrl("pc"); }},
+        {"GET", "/open/video/history", expired, 40140125, true, [](OneOneFiveClient& c) { c.GetFilePlayProgress("pc"); }},
+        {"POST", "/open/video/history", R"({"state":"0","code":1,"message":"x","data":[]})", 1, false,
+         [](OneOneFiveClient& c) { c.RecordProgress("pc", 5, false); }},
+        {"POST", "/open/refreshToken", R"({"state":false,"code":40140119,"message":"expired","data":[]})", 40140119,
+         true, [](OneOneFiveClient& c) { c.RefreshAccessToken("r"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Method + " " + c.Path);
+        server.Handle(c.Method, c.Path, [&](const SeenRequest&) { return FakeReply{200, c.Reply}; });
+        try {
+            c.Call(Client());
+            ADD_FAILURE() << "no failure";
+        } catch (const OneOneFiveApiError& e) {
+            EXPECT_EQ(e.Code(), c.Code);
+            EXPECT_EQ(e.IsTokenRefused(), c.TokenRefused);
+            EXPECT_EQ(IsTokenRefused(e), c.TokenRefused);
+        }
+    }
+    // A successful envelope still reads, whichever way the state is written.
+    server.Handle("GET", "/open/ufile/files", [](const SeenRequest&) {
+        return FakeReply{200, R"({"state":1,"code":0,"message":"","count":1,"data":[{"fid":"7","fc":"1"}]})"};
+    });
+    EXPECT_EQ(Client().GetFileList({}).Data->size(), 1u);
+    EXPECT_TRUE(IsTokenRefused(core::HttpException("refused", false, 401)));
 }
 
 TEST_F(OneOneFiveClientTest, TokenExchangeNeedsADeviceCodeFirst) {

@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <chrono>
+#include <utility>
 
 #include "app/common/IAppShell.h"
 #include "app/common/SettingsToolkit.h"
@@ -68,7 +69,7 @@ QCoro::Task<std::shared_ptr<cloud115::OneOneFiveClient>> OneOneFiveClientFactory
         client->SetAccessToken(settings->AccessToken.value_or(""));
         _tokenSet = true;
     }
-    if (Now() < settings->ExpiresTime) co_return client;
+    if (!std::exchange(_forceRefresh, false) && Now() < settings->ExpiresTime) co_return client;
 
     auto marker = PendingMarker::Create();
     _refreshing = marker;
@@ -92,6 +93,8 @@ QCoro::Task<std::shared_ptr<cloud115::OneOneFiveClient>> OneOneFiveClientFactory
         if (generation != _generation) throw core::OperationCanceled();
         _refreshedConfigId = configId;
         _refreshed = settings;
+        _refreshFailure = nullptr;
+        _refreshRefused = false;
         spdlog::info("[115] 令牌已刷新");
         marker->Complete(true);
         co_return client;
@@ -99,6 +102,8 @@ QCoro::Task<std::shared_ptr<cloud115::OneOneFiveClient>> OneOneFiveClientFactory
         marker->Cancel();
         throw;
     } catch (const std::exception& error) {
+        _refreshFailure = std::current_exception();
+        _refreshRefused = cloud115::IsTokenRefused(error);
         marker->Complete(false);
         core::LogException(spdlog::level::err, error, "[115] 令牌刷新失败");
         co_return std::shared_ptr<cloud115::OneOneFiveClient>();
@@ -108,6 +113,9 @@ QCoro::Task<std::shared_ptr<cloud115::OneOneFiveClient>> OneOneFiveClientFactory
 void OneOneFiveClientFactory::Clear() {
     ++_generation;
     _tokenSet = false;
+    _forceRefresh = false;
+    _refreshFailure = nullptr;
+    _refreshRefused = false;
     _refreshed.reset();
     _refreshedConfigId.clear();
     if (_client) _client->SetAccessToken("");

@@ -3,14 +3,17 @@
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "app/common/FailureText.h"
 #include "app/common/PendingMarker.h"
 #include "app/common/models/ConnectorConfig.h"
 #include "clients/cloud115/OneOneFiveClient.h"
+#include "ui-kit/Background.h"
 #include "ui-kit/Kernel.h"
 
 namespace rz::app {
@@ -35,6 +38,15 @@ public:
     // failed (logged). Fails with core::OperationCanceled when Clear ran while it waited.
     QCoro::Task<std::shared_ptr<cloud115::OneOneFiveClient>> GetClientAsync();
 
+    // Runs `call(client)` off the UI thread with the client of GetClientAsync. When the drive refuses
+    // the token, the token is refreshed once (whatever its stored expiry says) and the call runs again;
+    // a second refusal throws SignInRequiredError. Without a client (no configuration, a failed
+    // refresh) it throws std::runtime_error(noClient) when given, else the refresh's own failure, or
+    // SignInRequiredError when the drive refused the refresh or there was none.
+    template <class Call>
+    auto CallAsync(Call call, const char* noClient = nullptr)
+        -> QCoro::Task<std::invoke_result_t<Call&, cloud115::OneOneFiveClient&>>;
+
     // Forgets the configuration's token state; a waiting caller ends with core::OperationCanceled.
     void Clear();
 
@@ -42,6 +54,11 @@ public:
     std::function<std::int64_t()> Now;
 
 private:
+    // Why the last refresh failed (none when it did not run or worked).
+    std::exception_ptr _refreshFailure;
+    bool _refreshRefused = false;  // the drive refused the refresh token
+    bool _forceRefresh = false;    // the next GetClientAsync refreshes even an unexpired token
+
     // The settings of the open configuration, with the tokens of a refresh made since it opened.
     std::optional<OneOneFiveConnectorConfig> CurrentSettings(std::string& configId) const;
 
@@ -55,5 +72,31 @@ private:
     std::optional<OneOneFiveConnectorConfig> _refreshed;
     std::uint64_t _generation = 0;
 };
+
+template <class Call>
+auto OneOneFiveClientFactory::CallAsync(Call call, const char* noClient)
+    -> QCoro::Task<std::invoke_result_t<Call&, cloud115::OneOneFiveClient&>> {
+    for (int attempt = 0;; ++attempt) {
+        if (attempt > 0) _forceRefresh = true;
+        auto get = GetClientAsync();
+        auto client = co_await get;
+        if (!client) {
+            if (noClient) throw std::runtime_error(noClient);
+            if (_refreshFailure && !_refreshRefused) std::rethrow_exception(_refreshFailure);
+            throw SignInRequiredError("The 115 drive refused the sign-in; it must be renewed.");
+        }
+        auto work = [client, call]() mutable { return call(*client); };
+        bool refused = false;
+        try {
+            co_return co_await kit::background(work);
+        } catch (const std::exception& error) {
+            if (!cloud115::IsTokenRefused(error)) throw;
+            if (attempt > 0) throw SignInRequiredError(error.what());
+            refused = true;
+        }
+        if (!refused) break;
+    }
+    throw std::logic_error("unreachable");
+}
 
 }  // namespace rz::app

@@ -32,16 +32,13 @@ QFuture<double> OneOneFiveMediaHistoryResolver::GetStartPositionAsync() {
 QCoro::Task<double> OneOneFiveMediaHistoryResolver::StartPositionAsync() {
     auto self = shared_from_this();
     _lastPosition = 0;
-    std::shared_ptr<cloud115::OneOneFiveClient> client;
-    if (auto factory = _source->Connection().Factory) {
-        auto get = factory->GetClientAsync();
-        client = co_await get;
-    }
-    if (!client) throw std::runtime_error("115 client is not initialized.");
-    auto read = [client, pickCode = _source->GetItem().PickCode.value_or("")] {
-        return client->GetFilePlayProgress(pickCode);
+    auto factory = _source->Connection().Factory;
+    if (!factory) throw std::runtime_error("115 client is not initialized.");
+    auto read = [pickCode = _source->GetItem().PickCode.value_or("")](cloud115::OneOneFiveClient& client) {
+        return client.GetFilePlayProgress(pickCode);
     };
-    auto progress = co_await kit::background(read);
+    auto call = factory->CallAsync(read, "115 client is not initialized.");
+    auto progress = co_await std::move(call);
     co_return progress ? static_cast<double>(progress->Progress) : 0.0;
 }
 
@@ -72,15 +69,15 @@ QCoro::Task<> OneOneFiveMediaHistoryResolver::SaveAfterAsync(QFuture<void> previ
                                     sourceJson);
         };
         co_await kit::background(save);
-        std::shared_ptr<cloud115::OneOneFiveClient> client;
-        if (auto factory = _source->Connection().Factory) {
-            auto get = factory->GetClientAsync();
-            client = co_await get;
-        }
-        if (!client) throw std::runtime_error("115 client is not initialized.");
-        auto report = [client, pickCode = item.PickCode.value_or(""), seconds = core::RoundHalfEvenToInt(position),
-                       watchEnd = IsWatchEnd(position, duration)] { client->RecordProgress(pickCode, seconds, watchEnd); };
-        co_await kit::background(report);
+        auto factory = _source->Connection().Factory;
+        if (!factory) throw std::runtime_error("115 client is not initialized.");
+        auto report = [pickCode = item.PickCode.value_or(""), seconds = core::RoundHalfEvenToInt(position),
+                       watchEnd = IsWatchEnd(position, duration)](cloud115::OneOneFiveClient& client) {
+            client.RecordProgress(pickCode, seconds, watchEnd);
+            return true;
+        };
+        auto call = factory->CallAsync(report, "115 client is not initialized.");
+        co_await std::move(call);
     } catch (const std::exception& error) {
         core::LogException(spdlog::level::err, error,
                            "[115] Failed to save media history for " + item.FileName.value_or(""));

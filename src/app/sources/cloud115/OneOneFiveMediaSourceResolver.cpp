@@ -43,10 +43,10 @@ QCoro::Task<> OneOneFiveMediaSourceResolver::EnsureItemAsync() {
         co_return;
     }
     auto fileId = item->FileId.value_or("");
-    auto get = RequireClientAsync(_connection, "Failed to get 115 client.");
-    auto client = co_await get;
-    auto load = [client, fileId] { return client->GetStorageItemDetail(fileId); };
-    auto detail = co_await kit::background(load);
+    if (!_connection.Factory) throw std::runtime_error("Failed to get 115 client.");
+    auto load = [fileId](cloud115::OneOneFiveClient& client) { return client.GetStorageItemDetail(fileId); };
+    auto call = _connection.Factory->CallAsync(load, "Failed to get 115 client.");
+    auto detail = co_await std::move(call);
     cloud115::StorageItem loaded;
     loaded.FileId = detail.FileId;
     loaded.FileName = detail.FileName;
@@ -63,10 +63,14 @@ QCoro::Task<mpv::MpvMediaSource> OneOneFiveMediaSourceResolver::BuildSourceAsync
     co_await ensure;
     if (!_item) throw std::logic_error("Storage item is not loaded.");
     auto item = *_item;
+    if (!_connection.Factory) throw std::runtime_error("Failed to get 115 client.");
+    auto load = [pickCode = item.PickCode.value_or("")](cloud115::OneOneFiveClient& client) {
+        return client.GetDownloadUrl(pickCode);
+    };
+    auto call = _connection.Factory->CallAsync(load, "Failed to get 115 client.");
+    auto url = co_await std::move(call);
     auto get = RequireClientAsync(_connection, "Failed to get 115 client.");
     auto client = co_await get;
-    auto load = [client, pickCode = item.PickCode.value_or("")] { return client->GetDownloadUrl(pickCode); };
-    auto url = co_await kit::background(load);
     if (!url || !url->Url || url->Url->empty())
         throw std::runtime_error("Failed to get download URL for the media item.");
 
