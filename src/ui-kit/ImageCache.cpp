@@ -1,5 +1,8 @@
 #include "ui-kit/ImageCache.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QImageReader>
@@ -151,10 +154,17 @@ std::optional<fs::path> ImageCache::GetCacheFilePath(const std::string& url) con
 
 void ImageCache::WriteCache(const std::string& url, const std::string& bytes) const {
     auto folder = Folder();
-    fs::create_directories(folder);
+    // The folders and files are the user's alone, like the cache root they are in.
+    for (auto step = core::CacheFolder(); const auto& part : folder.lexically_relative(core::CacheFolder())) {
+        step /= part;
+        std::error_code ec;
+        if (fs::create_directory(step, ec)) fs::permissions(step, fs::perms::owner_all, fs::perm_options::replace, ec);
+    }
+    if (!fs::is_directory(folder)) fs::create_directories(folder);
     auto path = folder / GetCacheFileName(url);
     auto temp = path;
     temp += TempSuffix();
+    if (int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

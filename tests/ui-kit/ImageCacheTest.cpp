@@ -166,6 +166,21 @@ TEST(ImageCacheTest, DownloadsOnceThenServesFromDisk) {
     EXPECT_GT(cache.GetAllCacheSize(), 0u);
 }
 
+TEST(ImageCacheTest, TheCachesFoldersAndFilesArePrivate) {
+    test::TempHome home;
+    ImageServer server;
+    ImageCache cache("cfg");
+    auto url = server.Url("/ok.png");
+    test::RunTask(cache.FetchAsync(url));
+    ASSERT_TRUE(cache.GetCacheFilePath(url));
+    const auto file = *cache.GetCacheFilePath(url);
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    for (auto folder = file.parent_path(); folder != core::CacheFolder(); folder = folder.parent_path()) {
+        SCOPED_TRACE(folder.string());
+        EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+    }
+}
+
 TEST(ImageCacheTest, FailuresCacheNothing) {
     test::TempHome home;
     ImageServer server;

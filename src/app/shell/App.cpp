@@ -102,6 +102,10 @@ App::App(int& argc, char** argv) : QApplication(argc, argv) {
     setOrganizationName(QStringLiteral("RarezoRurozo"));
     setDesktopFileName(QStringLiteral("rarezorurozo"));
     setQuitOnLastWindowClosed(false);
+    // Qt keeps its QML and shader caches inside our cache folder and would make it readable by all:
+    // both roots are made here first, private to the user.
+    (void)core::LocalFolder();
+    (void)core::CacheFolder();
     kit::SetCommandErrorTip([](const std::exception& error) {
         // The log has the details; the tip says what happened in the user's words.
         auto kernel = GlobalDependencies::Kernel();

@@ -105,5 +105,32 @@ TEST_F(ProgramTest, RestartStartsANewProcessBeforeTheOldOneEnds) {
     EXPECT_LT(log.find("Restarting: the new process is started."), log.rfind("Started, process"));
 }
 
+// Without RZ_HOME the program's folders are the XDG ones; Qt writes its QML and shader caches into
+// ours as soon as the first window loads, and must find the folder there private already.
+TEST_F(ProgramTest, TheCacheAndDataRootsArePrivateBeforeQtWritesIntoThem) {
+    EnsureApplication();
+    const auto cacheHome = home.Path() / "xdg-cache", dataHome = home.Path() / "xdg-data";
+    auto env = Environment();
+    env.remove("RZ_HOME");
+    env.insert("XDG_CACHE_HOME", QString::fromStdString(cacheHome.string()));
+    env.insert("XDG_DATA_HOME", QString::fromStdString(dataHome.string()));
+    processes.push_back(std::make_unique<QProcess>());
+    auto* p = processes.back().get();
+    p->setProcessEnvironment(env);
+    p->start(RZ_APP_BINARY, {});
+    ASSERT_TRUE(p->waitForStarted(5000));
+    // Qt's own folder inside the cache root appears once its caches are written.
+    const auto root = cacheHome / "RarezoRurozo";
+    auto deadline = std::chrono::steady_clock::now() + 20s;
+    std::error_code ec;
+    while (!std::filesystem::is_directory(root / "RarezoRurozo", ec) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(50ms);
+    p->kill();
+    p->waitForFinished(3000);
+    ASSERT_TRUE(std::filesystem::is_directory(root / "RarezoRurozo", ec)) << "Qt wrote no cache";
+    EXPECT_EQ(std::filesystem::status(root).permissions(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(std::filesystem::status(dataHome / "RarezoRurozo").permissions(), std::filesystem::perms::owner_all);
+}
+
 }  // namespace
 }  // namespace rz::app::test
