@@ -90,6 +90,25 @@ void XmlLoad() {
     std::filesystem::remove(path);
 }
 
+// Repeats of one text too far apart to fold (21 s): each is a group of its own, the case that made
+// folding quadratic.
+void RepeatedTextLoad() {
+    const auto path = std::filesystem::temp_directory_path() / "rz-danmaku-bench-200k-repeated.xml";
+    {
+        std::ofstream out(path);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><i><chatid>1</chatid>\n";
+        for (int i = 0; i < 200000; ++i) out << "<d p=\"" << i * 21 << ",1,25,16777215\">the same text</d>\n";
+        out << "</i>\n";
+    }
+    auto t0 = Clock::now();
+    std::uint32_t count = 0;
+    auto list = LocalDanmakuFile::Load(path, count);
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    std::printf("load 200,000 comments of one text 21 s apart (read, scan, fold, sort): %.0f ms, %zu comments\n", ms,
+                list.size());
+    std::filesystem::remove(path);
+}
+
 // Drawn frames per second over 10 s of playback with about 2,000 comments on screen.
 int WindowFps(int argc, char** argv, bool empty) {
     QGuiApplication app(argc, argv);
@@ -132,6 +151,7 @@ int WindowFps(int argc, char** argv, bool empty) {
 int main(int argc, char** argv) {
     EngineUpdate();
     XmlLoad();
+    RepeatedTextLoad();
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "--no-window") return 0;
     // --empty: the same window without comments, for the frame rate of the display itself.

@@ -316,5 +316,62 @@ TEST(QmlBehaviourTest, CachedImageLoadsFallsBackAndDoesNotReloadTheSameSource) {
     EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
 }
 
+// Typed text reaches the value as the number it shows, in the box's locale; the box refuses what its
+// value cannot hold (more places, places in a whole number) and keeps its value for a half-typed one.
+TEST(QmlBehaviourTest, NumberBoxTakesTypedNumbersInItsLocale) {
+    const struct {
+        const char* locale;
+        int decimals;
+        int from, to, start;
+        const char* typed;
+        bool enter;  // false: the box loses its focus instead
+        int value;
+        const char* shown;
+    } cases[] = {
+        {"en_US", 1, -6000, 6000, 0, "2.5", true, 25, "2.5"},
+        {"en_US", 1, -6000, 6000, 0, "5.0", true, 50, "5.0"},
+        {"en_US", 1, -6000, 6000, 0, "-1.5", false, -15, "-1.5"},
+        {"en_US", 1, -6000, 6000, 0, "2.57", true, 25, "2.5"},
+        {"en_US", 2, 10, 100, 80, "0.5", true, 50, "0.50"},
+        {"en_US", 0, 0, 1000, 3, "12.5", true, 12, "12"},
+        {"de_DE", 1, -6000, 6000, 0, "2,5", true, 25, "2,5"},
+        {"de_DE", 2, 10, 100, 80, "0,5", false, 50, "0,50"},
+        {"en_US", 1, -6000, 6000, 7, "-", false, 7, "0.7"},
+        {"en_US", 1, -6000, 6000, 7, "", false, 7, "0.7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " '" + c.typed + "'");
+        test::QmlHarness qml;
+        auto* window = qobject_cast<QQuickWindow*>(qml.Create(InWindow(
+            QStringLiteral("Column { NumberBox { objectName: 'box'; locale: Qt.locale('%1'); decimals: %2; from: %3; "
+                           "to: %4; value: %5 }\n TextField { objectName: 'other' } }")
+                .arg(QLatin1String(c.locale))
+                .arg(c.decimals)
+                .arg(c.from)
+                .arg(c.to)
+                .arg(c.start))));
+        ASSERT_NE(window, nullptr) << qml.Warnings().join("\n").toStdString();
+        window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        auto* box = qobject_cast<QQuickItem*>(test::QmlHarness::Find(window, "box"));
+        auto* input = box->property("contentItem").value<QQuickItem*>();
+        ASSERT_NE(input, nullptr);
+        QSignalSpy modified(box, SIGNAL(valueModified()));
+        input->forceActiveFocus();
+        ASSERT_TRUE(test::WaitUntil([&] { return input->hasActiveFocus(); }));
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_Backspace);
+        for (const char* k = c.typed; *k; ++k) QTest::keyClick(window, *k);
+        if (c.enter)
+            QTest::keyClick(window, Qt::Key_Return);
+        else
+            qobject_cast<QQuickItem*>(test::QmlHarness::Find(window, "other"))->forceActiveFocus();
+        ASSERT_TRUE(test::WaitUntil([&] { return !c.enter || modified.count() > 0; }));
+        EXPECT_EQ(box->property("value").toInt(), c.value);
+        EXPECT_EQ(box->property("displayText").toString(), QString::fromLatin1(c.shown));
+        EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace rz::kit

@@ -34,6 +34,7 @@ const std::vector<Case> Components = {
     {"ImageEx", "ImageEx { width: 40; height: 40 }"},
     {"DraggableCardControl", "DraggableCardControl { width: 200; height: 100; Label { text: 'Drag card' } }"},
     {"FilePicker", "FilePicker {}"},
+    {"NumberBox", "NumberBox { decimals: 2; from: -500; to: 500; value: 125 }"},
     {"CardControl", "CardControl { width: 200; height: 100; contentItem: Label { text: 'Card' } }"},
     {"AppToggleCard", "AppToggleCard { width: 200; height: 60; checked: true }"},
     {"SettingsCard", "Column { width: 500; SettingsCard { width: parent.width; header: 'Theme'; description: 'Light or dark'; headerIcon: 'Refresh'; Switch {} } SettingsCard { width: 260; header: 'Narrow'; isClickEnabled: true; ComboBox { model: ['a', 'b'] } } }"},

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <limits>
 #include <map>
-#include <nlohmann/json.hpp>
+#include <unordered_map>
 
 #include "core/Text.h"
+#include "core/json/JsonError.h"
+#include "core/json/Reader.h"
 
 namespace rz::danmaku {
 namespace {
@@ -15,39 +17,43 @@ namespace {
 constexpr std::uint32_t FoldWindowMs = 20000;
 const std::string FoldMark = "\xC3\x97";  // ×
 
+// The groups of one text by start time. A new group starts only more than the window away from
+// every earlier one, so at most two groups lie within the window of any time.
 struct Group {
-    std::uint32_t StartMs;
+    std::size_t Order;  // creation order: a comment joins the earliest group in reach
     std::int32_t Count;
 };
-using FoldTable = std::map<std::string, std::vector<Group>, std::less<>>;
+struct FoldTable {
+    std::unordered_map<std::string, std::map<std::uint32_t, Group>> Texts;
+    std::size_t Created = 0;
+};
 
 // True when the comment joins an earlier group of the same text (and is dropped).
 bool Fold(FoldTable& table, const std::string& text, std::uint32_t startMs) {
-    auto& groups = table[text];
-    for (auto& g : groups) {
-        const std::uint32_t diff = g.StartMs > startMs ? g.StartMs - startMs : startMs - g.StartMs;
-        if (diff <= FoldWindowMs) {
-            ++g.Count;
-            return true;
-        }
+    auto& groups = table.Texts[text];
+    const std::uint32_t low = startMs > FoldWindowMs ? startMs - FoldWindowMs : 0;
+    const std::uint64_t high = std::uint64_t{startMs} + FoldWindowMs;
+    Group* earliest = nullptr;
+    for (auto it = groups.lower_bound(low); it != groups.end() && it->first <= high; ++it)
+        if (!earliest || it->second.Order < earliest->Order) earliest = &it->second;
+    if (earliest) {
+        ++earliest->Count;
+        return true;
     }
-    groups.push_back({startMs, 1});
+    groups.emplace(startMs, Group{table.Created++, 1});
     return false;
 }
 
 void MarkAndSort(std::vector<DanmakuItem>& list, const FoldTable& table) {
-    if (!table.empty()) {
+    if (!table.Texts.empty()) {
         for (auto& item : list) {
             if (item.Mode != DanmakuMode::Rolling && item.Mode != DanmakuMode::Top && item.Mode != DanmakuMode::Bottom)
                 continue;
-            auto it = table.find(item.Text);
-            if (it == table.end()) continue;
-            for (const auto& g : it->second) {
-                if (g.Count >= 2 && g.StartMs == item.StartMs) {
-                    item.Text += FoldMark + std::to_string(g.Count);
-                    break;
-                }
-            }
+            auto it = table.Texts.find(item.Text);
+            if (it == table.Texts.end()) continue;
+            auto group = it->second.find(item.StartMs);
+            if (group != it->second.end() && group->second.Count >= 2)
+                item.Text += FoldMark + std::to_string(group->second.Count);
         }
     }
     std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.StartMs < b.StartMs; });
@@ -109,13 +115,24 @@ std::string LineBreaks(std::string text) {
     return text;
 }
 
-// Element texts of an Advanced array: strings as their value, other values as JSON text.
+// Element texts of an Advanced array: strings as their value, other values as their JSON text. The
+// reader holds nesting to the contract's depth limit; anything it refuses is no array.
 std::optional<std::vector<std::string>> ArrayTexts(const std::string& text) {
-    auto array = nlohmann::json::parse(text, nullptr, false);
-    if (array.is_discarded() || !array.is_array()) return std::nullopt;
-    std::vector<std::string> out;
-    for (const auto& e : array) out.push_back(e.is_string() ? e.get<std::string>() : e.dump());
-    return out;
+    try {
+        json::Reader reader(text, json::AppContract);
+        if (reader.Peek() != json::Reader::Token::Array) return std::nullopt;
+        std::vector<std::string> out;
+        if (reader.BeginArray()) do {
+                if (reader.Peek() == json::Reader::Token::String)
+                    reader.ReadString(out.emplace_back());
+                else
+                    out.emplace_back(reader.CaptureValue());
+            } while (reader.NextElement());
+        reader.ExpectEnd();
+        return out;
+    } catch (const json::JsonError&) {
+        return std::nullopt;
+    }
 }
 
 bool FillAdvanced(DanmakuItem& item) {

@@ -11,6 +11,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QStandardPaths>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "MpvFixtures.h"
@@ -230,6 +231,111 @@ TEST_F(PanelsTest, LocalSubtitlePickNeedsAContainer) {
     EXPECT_LE(top + panel->property("height").toDouble(), 480);
     EXPECT_LE(left + panel->property("width").toDouble(), 640);
     Grab().save(ScreenshotPath("panels-subtitle-settings-640x480.png"));
+}
+
+// A shown button whose text is the given one, ignoring case, in the item tree.
+QQuickItem* ButtonWithText(QQuickItem* item, const QString& text) {
+    if (!item || !item->isVisible()) return nullptr;
+    if (item->inherits("QQuickAbstractButton") && item->property("text").toString().compare(text, Qt::CaseInsensitive) == 0)
+        return item;
+    for (auto* child : item->childItems())
+        if (auto* found = ButtonWithText(child, text)) return found;
+    return nullptr;
+}
+
+// The file buttons of both panels open their file dialog over the player; a cancelled dialog
+// changes nothing.
+TEST_F(PanelsTest, LocalFileButtonsOpenTheirDialogs) {
+    const auto& f = PlayerFixtures::Get();
+    Open(f.Long1, {f.Long1, f.Long2});
+    ASSERT_TRUE(WaitPlaying("player-first"));
+    h.ViewModel->SetIsControlsVisible(true);
+    const struct {
+        const char* panel;
+        const char* button;
+        const char* dialog;
+        const char* shot;
+    } cases[] = {
+        {"subtitleSettingsPanel", "pickLocalSubtitleButton", "localSubtitleDialog", "panels-subtitle-file-dialog.png"},
+        {"danmakuSettingsPanel", "attachLocalDanmakuButton", "localDanmakuDialog", "panels-danmaku-file-dialog.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        auto* panel = Find(c.panel);
+        ASSERT_NE(panel, nullptr);
+        QMetaObject::invokeMethod(panel, "open");
+        ASSERT_TRUE(WaitFor([&] { return panel->property("opened").toBool(); }));
+        auto* button = Find<QQuickItem>(c.button);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return button->isVisible() && button->isEnabled(); }));
+        auto* dialog = Find(c.dialog);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_FALSE(dialog->property("visible").toBool());
+        // The panel's list scrolls to the button.
+        for (auto* item = button->parentItem(); item; item = item->parentItem())
+            if (item->inherits("QQuickFlickable")) {
+                const double bottom = button->mapToItem(item->property("contentItem").value<QQuickItem*>(),
+                                                        QPointF(0, button->height())).y();
+                item->setProperty("contentY", std::max(0.0, bottom - item->height()));
+                break;
+            }
+        Pump();
+        QSignalSpy clicked(button, SIGNAL(clicked()));
+        QTest::mouseClick(View(), Qt::LeftButton, {}, Centre(button));
+        ASSERT_EQ(clicked.count(), 1);
+        ASSERT_TRUE(WaitFor([&] { return dialog->property("visible").toBool(); }, 5s));
+        Grab().save(ScreenshotPath(c.shot));
+        auto* cancel = ButtonWithText(View()->contentItem(), QStringLiteral("Cancel"));
+        ASSERT_NE(cancel, nullptr);
+        QTest::mouseClick(View(), Qt::LeftButton, {}, Centre(cancel));
+        ASSERT_TRUE(WaitFor([&] { return !dialog->property("visible").toBool(); }));
+        QMetaObject::invokeMethod(panel, "close");
+        ASSERT_TRUE(WaitFor([&] { return !panel->property("opened").toBool(); }));
+    }
+    EXPECT_TRUE(h.ViewModel->Danmaku()->LocalPath().isEmpty());
+}
+
+// The delay boxes take what is typed in them, with its decimals, in the box's locale.
+TEST_F(PanelsTest, DelayBoxesTakeTypedDecimals) {
+    Open(MpvFixtures::Get().Rich);
+    ASSERT_TRUE(WaitPlaying("rich")) << h.ViewModel->ErrorMessage().toStdString();
+    h.ViewModel->SetIsControlsVisible(true);
+    const struct {
+        const char* panel;
+        const char* box;
+        const char* locale;
+        const char* typed;
+        double seconds;
+    } cases[] = {
+        {"danmakuSettingsPanel", "danmakuDelayBox", "en_US", "2.5", 2.5},
+        {"danmakuSettingsPanel", "danmakuDelayBox", "de_DE", "-0,5", -0.5},
+        {"subtitleSettingsPanel", "subtitleDelayBox", "en_US", "5.0", 5.0},
+        {"subtitleSettingsPanel", "subtitleDelayBox", "de_DE", "1,5", 1.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.locale + " '" + c.typed + "'");
+        auto* panel = Find(c.panel);
+        ASSERT_NE(panel, nullptr);
+        QMetaObject::invokeMethod(panel, "open");
+        ASSERT_TRUE(WaitFor([&] { return panel->property("opened").toBool(); }));
+        auto* box = Find<QQuickItem>(c.box);
+        ASSERT_NE(box, nullptr);
+        box->setProperty("locale", QLocale(QString::fromLatin1(c.locale)));
+        auto* input = box->property("contentItem").value<QQuickItem*>();
+        ASSERT_NE(input, nullptr);
+        input->forceActiveFocus();
+        ASSERT_TRUE(WaitFor([&] { return input->hasActiveFocus(); }));
+        QTest::keyClick(View(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(View(), Qt::Key_Backspace);
+        for (const char* k = c.typed; *k; ++k) QTest::keyClick(View(), *k);
+        QTest::keyClick(View(), Qt::Key_Return);
+        auto delay = [&] {
+            return c.box[0] == 'd' ? h.ViewModel->Danmaku()->Delay() : h.ViewModel->SubtitleDelaySeconds();
+        };
+        EXPECT_TRUE(WaitFor([&] { return std::abs(delay() - c.seconds) < 1e-9; }, 3s)) << delay();
+        QMetaObject::invokeMethod(panel, "close");
+        ASSERT_TRUE(WaitFor([&] { return !panel->property("opened").toBool(); }));
+    }
 }
 
 // Without a view model the panels stay quiet: no pointer gesture, countdown or setting reaches

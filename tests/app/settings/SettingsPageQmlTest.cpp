@@ -6,10 +6,13 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QLocale>
+#include <QTest>
 #include <QThread>
 
 #include <qcoro/qcorotask.h>
 
+#include <cmath>
 #include <memory>
 
 #include "SettingsTestSupport.h"
@@ -156,6 +159,53 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SettingsPageQmlTest,
                              return std::string(info.param.language[0] == 'e' ? "English" : "Chinese") +
                                     std::to_string(info.param.width);
                          });
+
+// Typed numbers reach the stored setting as typed, read in the user's locale: decimals where the
+// setting's step has them, whole numbers elsewhere.
+class SettingsPageTypingTest : public SettingsPageQmlTest {
+protected:
+    ~SettingsPageTypingTest() override { QLocale::setDefault(QLocale::c()); }
+};
+
+TEST_P(SettingsPageTypingTest, NumberBoxesTakeWhatTheUserTypesInTheUsersLocale) {
+    const struct {
+        const char* locale;
+        SettingNames key;
+        const char* typed;
+        double stored;
+    } cases[] = {
+        {"en_US", SettingNames::DanmakuOpacity, "0.5", 0.5},
+        {"en_US", SettingNames::DanmakuFontSize, "2.5", 2.5},
+        {"en_US", SettingNames::StepForwardSecond, "45", 45},
+        {"de_DE", SettingNames::DanmakuOutlineSize, "2,5", 2.5},
+        {"de_DE", SettingNames::DanmakuArea, "0,35", 0.35},
+    };
+    for (const auto& c : cases) {
+        const auto key = QString::fromStdString(SettingsToolkit::KeyName(c.key));
+        SCOPED_TRACE(std::string(c.locale) + " " + key.toStdString() + " '" + c.typed + "'");
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        ASSERT_TRUE(Load());
+        window.requestActivate();
+        ASSERT_TRUE(WaitFor([&] { return window.isExposed(); }));
+        auto* box = FindIn(Find(key), QStringLiteral("number"));
+        ASSERT_TRUE(box);
+        auto* input = box->property("contentItem").value<QQuickItem*>();
+        ASSERT_TRUE(input);
+        input->forceActiveFocus();
+        ASSERT_TRUE(WaitFor([&] { return input->hasActiveFocus(); }));
+        QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&window, Qt::Key_Backspace);
+        for (const char* k = c.typed; *k; ++k) QTest::keyClick(&window, *k);
+        QTest::keyClick(&window, Qt::Key_Return);
+        EXPECT_TRUE(WaitFor([&] {
+            return std::abs(SettingsToolkit::ReadLocalSetting<double>(c.key, -1) - c.stored) < 1e-9;
+        })) << SettingsToolkit::ReadLocalSetting<double>(c.key, -1);
+        page.reset();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OneSize, SettingsPageTypingTest, ::testing::Values(PageCase{"en-US", 1120, 740}),
+                         [](const auto&) { return std::string("English1120"); });
 
 }  // namespace
 }  // namespace rz::app::test

@@ -138,6 +138,66 @@ TEST(DanmakuParserTest, FoldingSearchesGroupsInCreationOrder) {
     EXPECT_EQ(unmerged[0].Text, "x");
 }
 
+// Times in ms, in file order, all of one text: what stays, with its fold count (1: no mark).
+TEST(DanmakuParserTest, FoldingJoinsTheEarliestGroupInReach) {
+    using Kept = std::vector<std::pair<std::uint32_t, int>>;
+    const struct {
+        const char* name;
+        std::vector<std::uint32_t> times;
+        Kept kept;
+    } cases[] = {
+        {"exactly the window apart", {0, 20000}, {{0, 2}}},
+        {"just beyond the window", {0, 20001}, {{0, 1}, {20001, 1}}},
+        {"window reaching back", {30000, 10000}, {{30000, 2}}},
+        {"unsorted file", {50000, 0, 30000, 10000}, {{0, 2}, {50000, 2}}},
+        {"two groups in reach, the older one wins", {40000, 21000, 0, 20000}, {{0, 1}, {40000, 3}}},
+        {"between two groups, the first made", {0, 40000, 20000}, {{0, 2}, {40000, 1}}},
+        {"between two groups, made the other way", {40000, 0, 20000}, {{0, 1}, {40000, 2}}},
+        {"at the end of the time range", {4294967295u, 4294967280u, 4294947295u, 4294947294u},
+         {{4294947294u, 1}, {4294967295u, 3}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string body;
+        for (auto ms : c.times) body += D("1,0," + std::to_string(ms) + ",1,25,0", "x");
+        std::uint32_t count = 0;
+        auto list = DanmakuParser::FromXml(Xml(body, true), true, count);
+        EXPECT_EQ(count, c.times.size());
+        Kept got;
+        for (const auto& item : list) {
+            const auto mark = item.Text.find("\xC3\x97");
+            got.emplace_back(item.StartMs, mark == std::string::npos ? 1 : std::stoi(item.Text.substr(mark + 2)));
+        }
+        EXPECT_EQ(got, c.kept);
+    }
+}
+
+// One text every 21 s through the whole time range: none folds, every 1000th has a repeat 1 s later.
+// Folding that scans every earlier group takes about a minute here and runs past the program's time limit.
+TEST(DanmakuParserTest, ManyRepeatsOfOneTextFarApart) {
+    constexpr int comments = 200000;
+    std::string body;
+    body.reserve(comments * 40);
+    for (int i = 0; i < comments; ++i) {
+        body += D(std::to_string(i * 21) + ",1,25,0", "same");
+        if (i % 1000 == 0) body += D(std::to_string(i * 21 + 1) + ",1,25,0", "same");
+    }
+    std::uint32_t count = 0;
+    auto list = DanmakuParser::FromXml(Xml(body), true, count);
+    EXPECT_EQ(count, comments + comments / 1000);
+    ASSERT_EQ(list.size(), static_cast<std::size_t>(comments));
+    std::size_t marked = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(list[i].StartMs, i * 21000) << i;
+        if (list[i].Text != "same") {
+            EXPECT_EQ(list[i].Text, "same\xC3\x97" "2") << i;
+            EXPECT_EQ(i % 1000, 0u) << i;
+            ++marked;
+        }
+    }
+    EXPECT_EQ(marked, static_cast<std::size_t>(comments / 1000));
+}
+
 TEST(DanmakuParserTest, EqualStartTimesKeepInputOrder) {
     std::uint32_t count = 0;
     auto list = DanmakuParser::FromXml(Xml(D("5,1,25,0", "b1") + D("1,1,25,0", "a") + D("5,1,25,0", "b2") + D("5,1,25,0", "b3")),
@@ -180,6 +240,29 @@ TEST(DanmakuParserTest, AdvancedElements) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(DanmakuParser::ParseElement("1,7,25,0", bad, false));
     }
+}
+
+// The array is outside input: nesting is held to the program's JSON depth limit (64, the outer array
+// included) instead of being followed until the stack runs out.
+TEST(DanmakuParserTest, AdvancedArraysNestNoDeeperThanTheJsonLimit) {
+    auto withNested = [](std::size_t depth) {
+        return R"([0,0,1,2,"t",)" + std::string(depth, '[') + std::string(depth, ']') + "]";
+    };
+    const struct {
+        std::size_t depth;
+        bool kept;
+    } cases[] = {{1, true}, {63, true}, {64, false}, {100000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.depth);
+        auto item = DanmakuParser::ParseElement("1,7,25,0", withNested(c.depth), false);
+        ASSERT_EQ(item.has_value(), c.kept);
+        if (item) EXPECT_EQ(item->Text, "t");
+    }
+    std::uint32_t count = 0;
+    auto list = DanmakuParser::FromXml(Xml(D("1,7,25,0", withNested(100000)) + D("2,1,25,0", "after")), true, count);
+    EXPECT_EQ(count, 2u);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].Text, "after");
 }
 
 TEST(DanmakuParserTest, StoredComments) {

@@ -4,6 +4,7 @@ import QtQuick.Controls.Material
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import RarezoRurozo.Common
+import RarezoRurozo.Kit
 
 // Danmaku display: shown or hidden, opacity, size, area, speed, outline, font, bold, the three
 // kinds, the delay, the local danmaku file of the item and the manual match. Options are stored as they change and
@@ -207,14 +208,12 @@ Popup {
                 Layout.fillWidth: true
                 Label { Layout.fillWidth: true; text: Strings.text("DanmakuDelay"); elide: Text.ElideRight }
                 // Tenths of a second; applied at once.
-                SpinBox {
+                NumberBox {
                     objectName: "danmakuDelayBox"
+                    decimals: 1
                     from: -6000
                     to: 6000
-                    editable: true
                     value: panel.danmaku ? Math.round(panel.danmaku.delay * 10) : 0
-                    textFromValue: (v, locale) => Number(v / 10).toLocaleString(locale, "f", 1)
-                    valueFromText: (text, locale) => Math.round(Number.fromLocaleString(locale, text) * 10)
                     onValueModified: if (panel.danmaku) panel.danmaku.delay = value / 10
                 }
             }
@@ -258,9 +257,12 @@ Popup {
         }
     }
 
+    // Declared in a popup, the dialog would look for its window in the popup's content, which has none
+    // until the popup first shows: it takes the window of the item the panel opens over.
     FileDialog {
         id: fileDialog
         objectName: "localDanmakuDialog"
+        parentWindow: panel.parent ? panel.parent.Window.window : null
         title: Strings.text("AttachLocalDanmaku")
         fileMode: FileDialog.OpenFile
         currentFolder: StandardPaths.writableLocation(StandardPaths.DownloadLocation)

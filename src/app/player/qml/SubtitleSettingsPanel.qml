@@ -4,6 +4,7 @@ import QtQuick.Controls.Material
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import RarezoRurozo.Common
+import RarezoRurozo.Kit
 
 // Subtitle style: on or off, positions of the primary and secondary subtitle, font size and
 // family, delay, and the local subtitle file of the current season, series or folder. Opens while
@@ -187,18 +188,15 @@ Popup {
                         elide: Text.ElideRight
                     }
                     // Usable before playback starts: the delay is handed to every new client.
-                    SpinBox {
+                    NumberBox {
                         id: delayBox
                         objectName: "subtitleDelayBox"
                         enabled: panel.subtitleEnabled
                         // Tenths of a second.
+                        decimals: 1
                         from: -6000
                         to: 6000
-                        stepSize: 1
-                        editable: true
                         value: panel.viewModel ? Math.round(panel.viewModel.subtitleDelaySeconds * 10) : 0
-                        textFromValue: (v, locale) => Number(v / 10).toLocaleString(locale, "f", 1)
-                        valueFromText: (text, locale) => Math.round(Number.fromLocaleString(locale, text) * 10)
                         onValueModified: {
                             let seconds = value / 10
                             if (panel.viewModel && seconds !== panel.viewModel.subtitleDelaySeconds)
@@ -239,9 +237,12 @@ Popup {
         }
     }
 
+    // Declared in a popup, the dialog would look for its window in the popup's content, which has none
+    // until the popup first shows: it takes the window of the item the panel opens over.
     FileDialog {
         id: fileDialog
         objectName: "localSubtitleDialog"
+        parentWindow: panel.parent ? panel.parent.Window.window : null
         title: Strings.text("LoadLocalSubtitle")
         fileMode: FileDialog.OpenFile
         currentFolder: StandardPaths.writableLocation(StandardPaths.DownloadLocation)

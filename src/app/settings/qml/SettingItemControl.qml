@@ -68,20 +68,16 @@ SettingsCard {
     }
     Component {
         id: number
-        SpinBox {
-            id: spin
+        NumberBox {
             objectName: "number"
             // A component sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
             readonly property SettingItemControl card: root // qmllint disable unqualified
-            readonly property real factor: Math.pow(10, card.item.decimals)
-            editable: true
+            decimals: card.item.decimals
             from: Math.round(card.item.minimum * factor)
             to: Math.round(card.item.maximum * factor)
             stepSize: Math.max(1, Math.round(card.item.stepSize * factor))
             value: Math.round(Number(card.item.value) * factor)
             implicitWidth: 150
-            textFromValue: (v, locale) => Number(v / spin.factor).toLocaleString(locale, "f", card.item.decimals)
-            valueFromText: (t, locale) => Math.round(Number.fromLocaleString(locale, t) * spin.factor)
             onValueModified: card.item.value = value / factor
             Accessible.name: card.header
         }

@@ -6,6 +6,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QLocale>
 #include <QTest>
 #include <QThread>
 
@@ -204,6 +205,64 @@ TEST_P(AIServicesQmlTest, EveryEditorAndBothModelDialogsFitTheWindow) {
     ExpectInside("sizeList");
     Shot("draw-model-dialog");
 }
+
+// The size boxes of the draw model dialog read what is typed in the user's locale.
+class DrawSizeTypingTest : public AIServicesQmlTest {
+protected:
+    ~DrawSizeTypingTest() override { QLocale::setDefault(QLocale::c()); }
+};
+
+TEST_P(DrawSizeTypingTest, SizeBoxesReadTypedNumbersInTheUsersLocale) {
+    const struct {
+        const char* locale;
+        const char* width;
+        const char* height;
+        double widthValue, heightValue;
+    } cases[] = {
+        {"en_US", "640.5", "480", 640.5, 480},
+        {"en_US", "1,024", "768", 1024, 768},
+        {"de_DE", "1024,5", "1.536", 1024.5, 1536},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.width + " x " + c.height);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        auto* dialog = Open();
+        ASSERT_TRUE(dialog);
+        Select(dialog, ServiceKind::Draw, int(rz::ai::DrawProviderType::ZhiPu));
+        auto* zhiPu = Service(ServiceKind::Draw, int(rz::ai::DrawProviderType::ZhiPu));
+        ASSERT_TRUE(zhiPu);
+        if (zhiPu->CustomModels().isEmpty())
+            zhiPu->AddCustomModel(std::make_shared<rz::ai::DrawModel>(rz::ai::DrawModel{"cogview-4", "CogView 4", {{1024, 1024}}}));
+        Settle();
+        QMetaObject::invokeMethod(Find(QStringLiteral("serviceEditor")), "editModel",
+                                  Q_ARG(QVariant, QVariant::fromValue<QObject*>(zhiPu->CustomModels().front())));
+        ASSERT_TRUE(WaitFor([&] { return Find(QStringLiteral("widthBox")) != nullptr; }));
+        auto* drawDialog = Find(QStringLiteral("serviceEditor"))->findChild<QObject*>(QStringLiteral("drawModelDialog"));
+        ASSERT_TRUE(drawDialog);
+        auto* sizes = drawDialog->property("viewModel").value<QObject*>();
+        ASSERT_TRUE(sizes);
+        window.requestActivate();
+        for (auto [name, typed] : {std::pair{"widthBox", c.width}, std::pair{"heightBox", c.height}}) {
+            auto* box = Find(QString::fromLatin1(name));
+            ASSERT_TRUE(box) << name;
+            box->forceActiveFocus();
+            ASSERT_TRUE(WaitFor([&] { return box->hasActiveFocus(); })) << name;
+            QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(&window, Qt::Key_Backspace);
+            for (const char* k = typed; *k; ++k) QTest::keyClick(&window, *k);
+        }
+        Settle();
+        EXPECT_DOUBLE_EQ(sizes->property("width").toDouble(), c.widthValue);
+        EXPECT_DOUBLE_EQ(sizes->property("height").toDouble(), c.heightValue);
+        EXPECT_TRUE(sizes->property("canAddSize").toBool());
+        QTest::keyClick(&window, Qt::Key_Escape);
+        Settle();
+        root.reset();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OneSize, DrawSizeTypingTest, ::testing::Values(WindowCase{"en-US", 1600, 1000}),
+                         [](const auto&) { return std::string("English1600"); });
 
 INSTANTIATE_TEST_SUITE_P(Sizes, AIServicesQmlTest,
                          ::testing::Values(WindowCase{"en-US", 1600, 1000}, WindowCase{"en-US", 640, 480},

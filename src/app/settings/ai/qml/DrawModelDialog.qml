@@ -22,7 +22,16 @@ AppDialog {
         heightBox.text = "0"
         open()
     }
-    function boxValue(box) { return box.text.trim().length === 0 ? NaN : Number(box.text) }
+    // A box is read in the user's locale, as its validator reads it; an empty box is NaN.
+    function boxValue(box) {
+        const text = box.text.trim()
+        if (text.length === 0) return NaN
+        try {
+            return Number.fromLocaleString(Qt.locale(), text)
+        } catch (e) {
+            return NaN
+        }
+    }
     function submit() {
         viewModel.name = nameBox.text
         viewModel.id = idBox.text
