@@ -173,7 +173,7 @@ TEST(DanmakuParserTest, FoldingJoinsTheEarliestGroupInReach) {
 }
 
 // One text every 21 s through the whole time range: none folds, every 1000th has a repeat 1 s later.
-// Folding that scans every earlier group takes about a minute here and runs past the program's time limit.
+// Folding that scans every earlier group takes about a minute here: the program's time limit stops it.
 TEST(DanmakuParserTest, ManyRepeatsOfOneTextFarApart) {
     constexpr int comments = 200000;
     std::string body;
