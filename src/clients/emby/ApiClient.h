@@ -11,6 +11,7 @@
 #include "clients/emby/ApiRequest.h"
 #include "clients/emby/IEmbyAuthenticator.h"
 #include "clients/emby/QueryParameters.h"
+#include "clients/emby/ReplyContract.h"
 #include "core/CancelToken.h"
 #include "core/EnumNames.h"
 #include "core/HttpClient.h"
@@ -44,11 +45,12 @@ public:
     // Sends and returns the successful answer (its body is not examined).
     core::HttpResponse SendAsync(ApiRequest request, const core::CancelToken& cancel = {}) const;
 
-    // Sends and reads the successful answer's JSON into a T; the JSON null gives no value.
+    // Sends and reads the successful answer's JSON into a T; the JSON null gives no value. An enumeration
+    // name this build does not know reads as 0 (EmbyReplyContract).
     template <class T>
     std::optional<T> ExecuteAsync(ApiRequest request, const core::CancelToken& cancel = {}) const {
         core::HttpResponse response = SendAsync(std::move(request), cancel);
-        return json::Read<std::optional<T>>(response.Body, json::EmbyContract);
+        return json::Read<std::optional<T>>(response.Body, EmbyReplyContract);
     }
 
     // Sends with the client's default headers only: no authentication, no second try.

@@ -1,5 +1,6 @@
 // Descriptors of the Emby records: library items, people, user data, tags, counts, collections and playlists.
 #include "clients/emby/RecordsLibrary.h"
+#include "clients/emby/ProviderIds.h"
 #include "core/json/Converters.h"
 
 using rz::json::FlexibleLongConverter;
@@ -103,7 +104,7 @@ RZ_RECORD(rz::emby::BaseItemDto,
           RZ_FIELD(IndexNumberEnd),
           RZ_FIELD(ParentIndexNumber),
           RZ_FIELD(RemoteTrailers),
-          RZ_FIELD(ProviderIds),
+          RZ_FIELD(ProviderIds, rz::emby::ProviderIdDictionaryConverter),
           RZ_FIELD(IsFolder),
           RZ_FIELD(ParentId),
           RZ_FIELD(Type),

@@ -1,11 +1,12 @@
 // Descriptors of the Emby records: metadata look-up: what is known of an item to identify, remote search queries and
 // their results, and the choices of the metadata editor.
 #include "clients/emby/RecordsLookup.h"
+#include "clients/emby/ProviderIds.h"
 
 // The members every look-up record lists after its own.
 #define RZ_EMBY_LOOKUP_FIELDS \
     RZ_FIELD(Name), RZ_FIELD(Path), RZ_FIELD(MetadataLanguage), RZ_FIELD(MetadataCountryCode), \
-    RZ_FIELD(MetadataLanguages), RZ_FIELD(ProviderIds), RZ_FIELD(Year), RZ_FIELD(IndexNumber), \
+    RZ_FIELD(MetadataLanguages), RZ_FIELD(ProviderIds, rz::emby::ProviderIdDictionaryConverter), RZ_FIELD(Year), RZ_FIELD(IndexNumber), \
     RZ_FIELD(ParentIndexNumber), RZ_FIELD(PremiereDate), RZ_FIELD(IsAutomated), RZ_FIELD(EnableAdultMetadata)
 
 // The members of every remote search query.
@@ -102,7 +103,7 @@ RZ_EMBY_DEFINE_RECORD(rz::emby::RemoteSearchQueryTrailerInfo)
 RZ_RECORD(rz::emby::RemoteSearchResult,
           RZ_FIELD(Name),
           RZ_FIELD(OriginalTitle),
-          RZ_FIELD(ProviderIds),
+          RZ_FIELD(ProviderIds, rz::emby::ProviderIdDictionaryConverter),
           RZ_FIELD(ProductionYear),
           RZ_FIELD(IndexNumber),
           RZ_FIELD(IndexNumberEnd),

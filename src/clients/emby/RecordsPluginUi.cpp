@@ -14,13 +14,15 @@ RZ_RECORD(rz::emby::ActionsPostbackAction,
           RZ_FIELD(CommandParameterPropertyId))
 RZ_EMBY_DEFINE_RECORD(rz::emby::ActionsPostbackAction)
 
+// The untyped members keep what the server sent as raw JSON; such a value is not written back (nothing
+// sends these records), only a typed value the program set.
 RZ_RECORD(rz::emby::ConditionsPropertyCondition,
           RZ_FIELD(AffectedPropertyId),
           RZ_FIELD(ConditionType),
           RZ_FIELD(TargetPropertyId),
           RZ_FIELD(SimpleCondition),
           RZ_FIELD(ValueCondition),
-          RZ_FIELD(Value))
+          RZ_FIELD(Value, rz::json::TypedOnlyAnyConverter))
 RZ_EMBY_DEFINE_RECORD(rz::emby::ConditionsPropertyCondition)
 
 RZ_RECORD(rz::emby::EditorsEditorButtonItem, RZ_EMBY_EDITOR_FIELDS)
@@ -38,15 +40,15 @@ RZ_RECORD(rz::emby::EditorsEditorRoot,
 RZ_EMBY_DEFINE_RECORD(rz::emby::EditorsEditorRoot)
 
 RZ_RECORD(rz::emby::EditObjectContainer,
-          RZ_FIELD_AS(Object, "_Object"),
-          RZ_FIELD(DefaultObject),
+          RZ_FIELD_AS(Object, "_Object", rz::json::TypedOnlyAnyConverter),
+          RZ_FIELD(DefaultObject, rz::json::TypedOnlyAnyConverter),
           RZ_FIELD(TypeName),
           RZ_FIELD(EditorRoot))
 RZ_EMBY_DEFINE_RECORD(rz::emby::EditObjectContainer)
 
 RZ_RECORD(rz::emby::GenericEditIEditObjectContainer,
-          RZ_FIELD_AS(Object, "_Object"),
-          RZ_FIELD(DefaultObject),
+          RZ_FIELD_AS(Object, "_Object", rz::json::TypedOnlyAnyConverter),
+          RZ_FIELD(DefaultObject, rz::json::TypedOnlyAnyConverter),
           RZ_FIELD(TypeName))
 RZ_EMBY_DEFINE_RECORD(rz::emby::GenericEditIEditObjectContainer)
 

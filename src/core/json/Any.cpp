@@ -47,6 +47,13 @@ void WriteAny(Writer& w, const void* p) {
     w.Null();
 }
 
+void WriteTypedOnly(Writer& w, const void* p) {
+    const Any& a = A(p);
+    if (a.IsJson())
+        throw JsonError("writing a value of the kind 'raw JSON value' is not supported; only a typed value is written");
+    WriteAny(w, p);
+}
+
 void ReadAny(Reader& r, void* p) {
     Any& a = *static_cast<Any*>(p);
     if (r.TryNull()) {
@@ -99,5 +106,8 @@ std::string Any::ToJson(const Contract& contract) const {
 
 const Codec CodecOf<Any>::value{Kind::Any, &TypeTag<Any>, "Object", &WriteAny, &ReadAny, &IsNullAny, &EqualsAny,
                                 &HashAny, &TextAny};
+
+const Codec TypedOnlyAnyConverter{Kind::Any, &TypeTag<Any>, "Object", &WriteTypedOnly, &ReadAny, &IsNullAny,
+                                  &EqualsAny, &HashAny, &TextAny};
 
 }  // namespace rz::json

@@ -56,6 +56,11 @@ struct CodecOf<Any> {
     static const Codec value;
 };
 
+// A converter for Any members whose raw JSON is only read, never sent back: a typed value is written through
+// its own codec, while JSON text kept as read fails the write (JsonError, "not supported"). Reading, equality,
+// hash and text form are Any's.
+extern const Codec TypedOnlyAnyConverter;
+
 // Re-emits JSON text under the writer's layout and escaping.
 void WriteJsonText(Writer& w, std::string_view json);
 

@@ -24,6 +24,39 @@ bool PlainEquals(const void* a, const void* b) {
     return As<T>(a) == As<T>(b);
 }
 
+// The length of the white-space character that ends (or starts) the text, 0 for none: ASCII \t to \r and
+// space, and the Unicode spaces and separators (NEL, no-break spaces, U+2000 to U+200A, U+2028, U+2029, U+205F,
+// U+3000, U+1680), as UTF-8.
+constexpr std::string_view kWideSpaces[] = {
+    "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82",
+    "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88",
+    "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F",
+    "\xE3\x80\x80"};
+
+bool IsAsciiBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+std::size_t LeadingSpace(std::string_view text) {
+    if (text.empty()) return 0;
+    if (IsAsciiBlank(text.front())) return 1;
+    for (std::string_view s : kWideSpaces)
+        if (text.starts_with(s)) return s.size();
+    return 0;
+}
+
+std::size_t TrailingSpace(std::string_view text) {
+    if (text.empty()) return 0;
+    if (IsAsciiBlank(text.back())) return 1;
+    for (std::string_view s : kWideSpaces)
+        if (text.ends_with(s)) return s.size();
+    return 0;
+}
+
+std::string_view TrimSpaces(std::string_view text) {
+    while (std::size_t n = LeadingSpace(text)) text.remove_prefix(n);
+    while (std::size_t n = TrailingSpace(text)) text.remove_suffix(n);
+    return text;
+}
+
 void AppendShortest(std::string& out, double v) {
     if (std::isnan(v)) {
         out += "NaN";
@@ -285,8 +318,7 @@ void ReadEnum(Reader& r, void* value, const Codec& codec) {
         std::size_t at = r.Offset();
         std::string scratch;
         std::string_view text = r.ReadStringRef(scratch);
-        while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-        while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+        text = TrimSpaces(text);
         if (auto v = codec.enumFromName(text, false)) return codec.enumSet(value, *v);
         std::size_t i = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
         bool digits = i < text.size();
@@ -299,6 +331,8 @@ void ReadEnum(Reader& r, void* value, const Codec& codec) {
         }
         if (auto v = codec.enumFromName(text, true)) return codec.enumSet(value, *v);
         if (auto* handler = r.UnknownEnumName(); handler && (*handler)(text)) return codec.enumSet(value, 0);
+        if (auto* unknown = r.Options().UnknownEnumNames; unknown && unknown(text))
+            return codec.enumSet(value, 0);
         throw JsonError("the text '" + std::string(text) + "' names no member of the enumeration", at);
     }
     r.FailExpected(r.Options().EnumsFrom == EnumRead::NameOrNumber ? "an enumeration name or number"

@@ -36,6 +36,9 @@ struct Contract {
     bool AllowComments = false;
     bool AllowTrailingCommas = false;
     GuidRead Guids = GuidRead::Hyphenated;
+    // Asked about an enumeration text that names no member (trimmed): true reads it as 0 instead of failing.
+    // None: such a text fails the read.
+    bool (*UnknownEnumNames)(std::string_view name) = nullptr;
 };
 
 // The program's own records, files and stored JSON: every member written, nulls as null, enums as numbers.

@@ -5,8 +5,8 @@ import QtQuick.Shapes
 // A line icon of the kit, drawn from a 24×24 path: ChevronLeft, ChevronRight, ChevronUp, ChevronDown,
 // Back, Menu, Checkmark, Dismiss, Exclamation, InfoMark, Info, Warning, PanelLeftExpand,
 // PanelLeftContract, PanelRightExpand, PanelRightContract, Search, Refresh, Folder, Video, MoviesAndTv, Tv,
-// TextBulletListSquare, Tag, Color, FilmstripPlay, SoundWaveCircle, Subtitles, Image, Database. An
-// unknown name draws nothing.
+// TextBulletListSquare, BookOpen, Games, MusicNote1, Live, Tag, Color, FilmstripPlay, SoundWaveCircle, Subtitles,
+// Image, Database. An unknown name draws nothing.
 Item {
     id: root
 
@@ -51,6 +51,10 @@ Item {
         "Tv": "M3 5 L21 5 L21 17 L3 17 Z M8 21 L16 21 M12 17 L12 21",
         "VideoClip": "M3 5 L21 5 L21 19 L3 19 Z M10 9 L15 12 L10 15 Z",
         "AppsListDetail": "M4 4 L10 4 L10 10 L4 10 Z M4 14 L10 14 L10 20 L4 20 Z M13 5.5 L20 5.5 M13 8.5 L18 8.5 M13 15.5 L20 15.5 M13 18.5 L18 18.5",
+        "BookOpen": "M3 5 L9 5 L12 7 L15 5 L21 5 L21 19 L15 19 L12 21 L9 19 L3 19 Z M12 7 L12 21",
+        "Games": "M7 8 L17 8 A5 5 0 0 1 17 18 L15 18 L13 16 L11 16 L9 18 L7 18 A5 5 0 0 1 7 8 Z M6 13 L10 13 M8 11 L8 15 M15.5 12 L15.6 12 M17.5 14 L17.6 14",
+        "MusicNote1": "M9 15 A3 3 0 1 1 8.99 15 M12 18 L12 4 L18 6 L18 9 L12 7",
+        "Live": "M12 11.8 L12 12.2 M8.5 8.5 A5 5 0 0 0 8.5 15.5 M15.5 8.5 A5 5 0 0 1 15.5 15.5 M5.5 5.5 A9 9 0 0 0 5.5 18.5 M18.5 5.5 A9 9 0 0 1 18.5 18.5",
         "TextBulletListSquare": "M4 4 L20 4 L20 20 L4 20 Z M8 8.5 L8.1 8.5 M11 8.5 L16.5 8.5 M8 12 L8.1 12 M11 12 L16.5 12 M8 15.5 L8.1 15.5 M11 15.5 L16.5 15.5",
         "Tag": "M3 3 L11 3 L21 13 L13 21 L3 11 Z M7.5 7.5 L7.6 7.5",
         "Color": "M12 3 A9 9 0 0 0 12 21 C14 21 14 19 13 18 C12 17 12.5 15 14.5 15 L17 15 A4 4 0 0 0 21 11 C21 6.5 17 3 12 3 Z M7.5 12 L7.6 12 M9.5 7.5 L9.6 7.5 M14.5 7.5 L14.6 7.5",

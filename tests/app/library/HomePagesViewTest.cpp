@@ -3,6 +3,9 @@
 // scroll by their buttons and a card opens its item. With RZ_SCREENSHOT_DIR set, each size is saved.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
@@ -427,6 +430,53 @@ TEST_P(HomePagesViewTest, LibraryTilesWriteTheirNamesOverTheirPicturesByTheSetti
         window.reset();
         kit::ViewModels::Unregister(QStringLiteral("MediaHomePageViewModel"));
     }
+}
+
+TEST_P(HomePagesViewTest, SlimLibraryTilesShowTheIconOfTheirKind) {
+    ServeHome();
+    // The libraries the home page shows (music, live TV and playlists are not). Jellyfin has no games
+    // libraries: its client reads the type as another kind.
+    const std::vector<std::pair<std::string, const char*>> kinds = {{"books", "BookOpen"},
+                                                                    {"games", IsEmby() ? "Games" : "Folder"},
+                                                                    {"movies", "MoviesAndTv"},
+                                                                    {"tvshows", "Tv"},
+                                                                    {"homevideos", "Folder"}};
+    std::vector<std::string> views;
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        views.push_back(View(910 + int(i), "Library " + kinds[i].first, kinds[i].first));
+    library->Fake().Route("GET", HomePathsOf(std::get<0>(GetParam())).Views, Answer{200, ItemsReply(views)});
+    library->Settings().WriteLocalSetting("UseSlimCollectionLayout", true);
+    MediaHomePageViewModel home(library);
+    Register(QStringLiteral("MediaHomePageViewModel"), &home);
+    ASSERT_TRUE(Load(QStringLiteral("MediaHomePage"), 2560, 1440));
+    ASSERT_TRUE(WaitUntil([&] { return home.IsInitialized() && Find("collectionRow"); }));
+    auto* row = Find("collectionRow");
+    // The tiles of the row's start, then of its end: together every library.
+    std::map<std::string, QString> iconOf;
+    auto collect = [&] {
+        for (auto* icon : FindAll("kindIcon")) {
+            if (!row->isAncestorOf(icon)) continue;
+            QQuickItem* tile = icon;
+            while (tile && !tile->property("item").value<QObject*>()) tile = tile->parentItem();
+            if (!tile) continue;
+            iconOf[tile->property("item").value<QObject*>()->property("name").toString().toStdString()] =
+                icon->property("name").toString();
+            // The kit draws every one of these icons.
+            EXPECT_FALSE(icon->childItems().isEmpty() || !icon->childItems().front()->isVisible())
+                << icon->property("name").toString().toStdString();
+        }
+    };
+    ASSERT_TRUE(WaitUntil([&] { return collect(), iconOf.size() >= 3; }));
+    auto* list = row->property("view").value<QQuickItem*>();
+    ASSERT_TRUE(list);
+    list->setProperty("contentX", list->property("originX").toReal() +
+                                      std::max(0.0, list->property("contentWidth").toReal() - list->width()));
+    ASSERT_TRUE(WaitUntil([&] { return collect(), iconOf.size() == kinds.size(); })) << iconOf.size();
+    for (const auto& [type, icon] : kinds) {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(iconOf["Library " + type], QLatin1String(icon));
+    }
+    Shot("home-slim-tiles-" + Name());
 }
 
 TEST_P(HomePagesViewTest, TheFavouritesPageShowsItsRowsAndOpensTheFullLists) {

@@ -3,6 +3,8 @@
 // saves what it shows there (in the language RZ_SCREENSHOT_LANGUAGE names, if set).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
@@ -349,6 +351,66 @@ TEST_F(LibraryPagesViewTest, ACardWithoutAPictureShowsItsKindAndAFolderKeepsItsM
         ASSERT_TRUE(marker);
         EXPECT_EQ(marker->isVisible(), c.folderMarker);
     }
+}
+
+// The favourite area holds the favourite, unplayed, played and empty-series marks; a host that hides the
+// favourite icon gets the unplayed count alone in its place.
+TEST_F(LibraryPagesViewTest, ProductCardMarksAndTheirAlternative) {
+    auto entry = [](int n, const std::string& name, const std::string& type, const std::string& extra) {
+        return R"({"Name":")" + name + R"(","Id":")" + ItemId(n) + R"(","Type":")" + type + R"(",)" + extra + "}";
+    };
+    library->Fake().Route(
+        "GET", library->Fake().ItemsPath(),
+        Answer{200, R"({"Items":[)" +
+                        entry(1, "Pilot Season", "Series", R"("ChildCount":0,"UserData":{"Played":true})") + "," +
+                        entry(2, "Moon", "Movie", R"("UserData":{"Played":true,"IsFavorite":true})") + "," +
+                        entry(3, "Severance", "Series", R"("ChildCount":9,"UserData":{"UnplayedItemCount":3})") +
+                        "]}"});
+    Register<LibraryListPageViewModel>(QStringLiteral("MediaSeriesPageViewModel"), library, SeriesPageKind());
+    ASSERT_TRUE(Load(QStringLiteral("MediaSeriesPage"), 640, 480));
+    ASSERT_TRUE(WaitUntil([&] { return GridCount() == 3; }));
+    struct Case {
+        const char* name;
+        bool favorite, unplayed, played, empty;
+    };
+    const Case cases[] = {{"Pilot Season", false, false, false, true},
+                          {"Moon", true, false, true, false},
+                          {"Severance", false, true, false, false}};
+    auto shown = [&](const Case& c, const char* part) {
+        auto* item = PartOf(QString::fromLatin1(c.name), part);
+        return item && item->isVisible();
+    };
+    // The cards take their items as the grid lays them out.
+    ASSERT_TRUE(WaitUntil([&] {
+        return std::all_of(std::begin(cases), std::end(cases), [&](const Case& c) { return shown(c, "favoriteArea"); });
+    }));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(shown(c, "favoriteArea"));
+        EXPECT_FALSE(shown(c, "alternativeArea"));
+        EXPECT_EQ(shown(c, "favoriteBadge"), c.favorite);
+        EXPECT_EQ(shown(c, "unplayedBadge"), c.unplayed);
+        EXPECT_EQ(shown(c, "playedBadge"), c.played);
+        EXPECT_EQ(shown(c, "emptyBadge"), c.empty);
+    }
+    Shot("library-card-marks-640x480");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QQuickItem* card = PartOf(QString::fromLatin1(c.name), "favoriteArea");
+        while (card && !card->property("isFavoriteIconVisible").isValid()) card = card->parentItem();
+        ASSERT_TRUE(card);
+        EXPECT_TRUE(card->property("isFavoriteIconVisible").toBool()) << "shown by default";
+        card->setProperty("isFavoriteIconVisible", false);
+        EXPECT_FALSE(shown(c, "favoriteArea"));
+        EXPECT_TRUE(shown(c, "alternativeArea"));
+        EXPECT_FALSE(shown(c, "favoriteBadge"));
+        EXPECT_FALSE(shown(c, "playedBadge"));
+        EXPECT_FALSE(shown(c, "emptyBadge"));
+        EXPECT_EQ(shown(c, "alternativeUnplayedBadge"), c.unplayed);
+        if (c.unplayed)
+            EXPECT_EQ(PartOf(QString::fromLatin1(c.name), "alternativeUnplayedBadge")->property("text").toString(), "3");
+    }
+    Shot("library-card-alternative-640x480");
 }
 
 TEST_F(LibraryPagesViewTest, AMoviesMenuPlaysItThroughTheApplicationsPlayer) {

@@ -22,6 +22,7 @@
 #include "app/settings/PageSettings.h"
 #include "app/startup/BiliSignInViewModel.h"
 #include "app/settings/SettingsModule.h"
+#include "app/settings/ai/AISettingsPageViewModel.h"
 #include "app/common/SettingsToolkit.h"
 #include "app/shell/App.h"
 #include "ui-kit/ViewModels.h"
@@ -149,6 +150,38 @@ TEST_P(SettingsPageQmlTest, EverySettingHasItsCardAndNothingLeavesThePageSides) 
     }
     Shots(std::string("settings-") + GetParam().language + "-" + std::to_string(GetParam().width) + "x" +
           std::to_string(GetParam().height));
+}
+
+TEST_P(SettingsPageQmlTest, TheAIServicesCardOpensTheServicesDialog) {
+    auto services = f.Kernel().GetRequiredService<ai::AISettingsPageViewModel>();
+    kit::ViewModels::Register(QStringLiteral("AISettingsPageViewModel"), [&] { return services.get(); });
+    struct Unregister {
+        ~Unregister() { kit::ViewModels::Unregister(QStringLiteral("AISettingsPageViewModel")); }
+    } unregister;
+    ASSERT_TRUE(Load());
+    ASSERT_TRUE(WaitFor([&] { return f.Page().Config() != nullptr; }));
+    Settle();
+    auto* button = Find(QStringLiteral("aiServicesOpen"));
+    ASSERT_TRUE(button);
+    // Scroll the card into view, then press its button as a user does.
+    auto* flick = Find(QStringLiteral("settingsScroll"))->property("contentItem").value<QQuickItem*>();
+    ASSERT_TRUE(flick);
+    const double y = button->mapToItem(flick->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y();
+    flick->setProperty("contentY", std::max(0.0, y - window.height() / 2.0));
+    Settle();
+    auto* dialog = page->findChild<QObject*>(QStringLiteral("aiServicesDialog"));
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(dialog->property("opened").toBool());
+    EXPECT_TRUE(services->ChatServices().isEmpty()) << "nothing is loaded before the dialog opens";
+    const QPointF center = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+    ASSERT_GE(center.y(), 0);
+    ASSERT_LE(center.y(), window.height());
+    QTest::mouseClick(&window, Qt::LeftButton, {}, center.toPoint());
+    ASSERT_TRUE(WaitFor([&] { return dialog->property("opened").toBool(); })) << "the button opens the dialog";
+    EXPECT_TRUE(WaitFor([&] { return services->ChatServices().size() == 24; })) << "the dialog opens on the chat services";
+    EXPECT_EQ(dialog->property("viewModel").value<QObject*>(), services.get());
+    QMetaObject::invokeMethod(dialog, "close");
+    ASSERT_TRUE(WaitFor([&] { return !dialog->property("visible").toBool() && !services->IsSaving(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SettingsPageQmlTest,

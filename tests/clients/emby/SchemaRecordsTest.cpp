@@ -199,6 +199,25 @@ TEST(EmbySchemaRecords, TextFormListsMembersAndNestsRecords) {
         << text;
     EXPECT_NE(text.find("  EnableAdultMetadata: \n}\n\n  ItemId: -3\n"), std::string::npos) << text;
 
+    // A provider-id map names its type and lists no entries; the member line's own line break follows it.
+    MovieInfo movie;
+    movie.ProviderIds = json::StringMap{{"Tmdb", "603"}};
+    movie.Year = 1999;
+    EXPECT_NE(json::ToText(movie).find("\n  ProviderIds: class ProviderIdDictionary {\n"
+                                       "  Emby.ApiClient.Model.ProviderIdDictionary\n}\n\n  Year: 1999\n"),
+              std::string::npos)
+        << json::ToText(movie);
+    EXPECT_EQ(json::ToText(movie).find("603"), std::string::npos);
+    EXPECT_NE(json::ToText(MovieInfo{}).find("\n  ProviderIds: \n  Year: \n"), std::string::npos);
+    BaseItemDto item;
+    item.ProviderIds = json::StringMap{{"Imdb", "tt1"}};
+    EXPECT_NE(json::ToText(item).find("\n  ProviderIds: class ProviderIdDictionary {\n"
+                                      "  Emby.ApiClient.Model.ProviderIdDictionary\n}\n\n  IsFolder: \n"),
+              std::string::npos);
+    RemoteSearchResult result;
+    result.ProviderIds = json::StringMap{};
+    EXPECT_NE(json::ToText(result).find("  ProviderIds: class ProviderIdDictionary {\n"), std::string::npos);
+
     std::string series = json::ToText(SeriesInfo{.DisplayOrder = SeriesDisplayOrder::Dvd});
     EXPECT_NE(series.find("\n  DisplayOrder: Dvd\n"), std::string::npos);
 }
@@ -247,7 +266,8 @@ TEST(EmbySchemaRecords, EnumerationsReadTrimmedNamesDigitsAndNumbers) {
         {R"("Video")", 2},  {R"("video")", 2},  {R"(" Video ")", 2}, {R"("2")", 2},
         {"2", 2},           {"7", 7},           {R"("Photo")", 3},   {R"("Videos")", -1},
         {"true", -1},       {"null", -1},       {"2.5", -1},         {R"("Audio, Video")", -1},
-        {R"("")", -1},
+        {R"("")", -1},      {R"("\nVideo")", 2}, {R"("\r\nVideo\t")", 2}, {R"("\u00a0Photo\u2003")", 3},
+        {R"("\n2\n")", 2},
     };
     for (const auto& c : cases) {
         std::string doc = std::string(R"({"Type":)") + c.Json + "}";
@@ -306,12 +326,135 @@ TEST(EmbySchemaRecords, UntypedMembersUseTheUnderscoreKey) {
     ASSERT_TRUE(container.Object.IsJson());
     EXPECT_EQ(container.Object.Json(), R"({"Port":8096,"Hosts":["a"]})");
     EXPECT_TRUE(container.DefaultObject.IsNull());
-    EXPECT_EQ(Compact(container), R"({"_Object":{"Port":8096,"Hosts":["a"]},"TypeName":"Config"})");
+    container.Object = json::Any::From<std::string>("text");
+    EXPECT_EQ(Compact(container), R"({"_Object":"text","TypeName":"Config"})");
 
     ConditionsPropertyCondition condition;
     condition.ValueCondition = AttributesValueCondition::IsGreater;
     condition.Value = json::Any::From<std::int32_t>(5);
     EXPECT_EQ(Compact(condition), R"({"ConditionType":0,"SimpleCondition":0,"ValueCondition":"IsGreater","Value":5})");
+}
+
+// An untyped member read from JSON holds the raw text, which these records do not write back: the write fails,
+// also from inside the records and lists that hold them. JSON null leaves the member absent and writable.
+TEST(EmbySchemaRecords, UntypedValuesReadFromJsonAreNotWrittenBack) {
+    const std::vector<FormCase> cases = {
+        {"GenericEditIEditObjectContainer",
+         [] { return Compact(ReadEmby<GenericEditIEditObjectContainer>(R"({"_Object":{"Port":8096}})")); }, nullptr},
+        {"GenericEditIEditObjectContainer.DefaultObject",
+         [] { return Compact(ReadEmby<GenericEditIEditObjectContainer>(R"({"DefaultObject":"x"})")); }, nullptr},
+        {"EditObjectContainer",
+         [] { return Compact(ReadEmby<EditObjectContainer>(R"({"TypeName":"T","DefaultObject":[1]})")); }, nullptr},
+        {"ConditionsPropertyCondition",
+         [] { return Compact(ReadEmby<ConditionsPropertyCondition>(R"({"Value":5})")); }, nullptr},
+        {"EditorsEditorRoot",
+         [] { return Compact(ReadEmby<EditorsEditorRoot>(R"({"PropertyConditions":[null,{"Value":true}]})")); },
+         nullptr},
+        {"UIViewInfo",
+         [] { return Compact(ReadEmby<UIViewInfo>(R"({"EditObjectContainer":{"_Object":{}}})")); }, nullptr},
+        {"UIViewInfo in the program's form",
+         [] {
+             return json::Write(ReadEmby<UIViewInfo>(R"({"EditObjectContainer":{"_Object":0}})"),
+                                json::ServerItemContract);
+         },
+         nullptr},
+        {"null members", [] { return Compact(ReadEmby<EditObjectContainer>(R"({"_Object":null,"DefaultObject":null})")); },
+         "{}"},
+    };
+    for (const auto& c : cases) {
+        if (c.Json) {
+            EXPECT_EQ(c.Write(), c.Json) << c.Name;
+            continue;
+        }
+        try {
+            c.Write();
+            ADD_FAILURE() << c.Name << " was written";
+        } catch (const json::JsonError& e) {
+            EXPECT_NE(std::string(e.what()).find("not supported"), std::string::npos) << c.Name << ": " << e.what();
+        }
+    }
+    // Reading, equality and the text form of such a record still work.
+    auto a = ReadEmby<ConditionsPropertyCondition>(R"({"Value":{"a":1}})");
+    auto b = ReadEmby<ConditionsPropertyCondition>(R"({"Value":{"a":1}})");
+    EXPECT_TRUE(json::Equals(a, b));
+    EXPECT_NE(json::ToText(a).find(R"(  Value: {"a":1})"), std::string::npos);
+}
+
+// Whole documents of the DLNA, codec and live-TV records, written in wire order: each reads and writes back to
+// the same text, and survives the program's own form (nulls written, enumerations as numbers) unchanged.
+struct DocumentCase {
+    const char* Name;
+    std::function<std::string(std::string_view, bool ownForm)> RoundTrip;
+    const char* Json;
+};
+
+template <class T>
+std::string RoundTrip(std::string_view text, bool ownForm) {
+    T record = ReadEmby<T>(text);
+    if (!ownForm) return Compact(record);
+    T again = json::Read<T>(json::Write(record, json::ServerItemContract), json::ServerItemContract);
+    EXPECT_TRUE(json::Equals(record, again));
+    EXPECT_EQ(json::Hash(record), json::Hash(again));
+    EXPECT_EQ(json::ToText(record), json::ToText(again));
+    return Compact(again);
+}
+
+TEST(EmbySchemaRecords, DlnaCodecAndLiveTvDocumentsRoundTrip) {
+    const std::vector<DocumentCase> cases = {
+        {"DlnaProfilesDlnaProfile", &RoundTrip<DlnaProfilesDlnaProfile>,
+         R"({"Type":"User","Path":"/config/dlna/tv.xml","MaxAlbumArtWidth":480,"FriendlyName":"Living room TV",)"
+         R"("EnableAlbumArtInDidl":false,"TimelineOffsetSeconds":0,"Identification":{"FriendlyName":"TV.*",)"
+         R"("Manufacturer":"Maker","Headers":[{"Name":"User-Agent","Value":"DLNADOC/1.50","Match":"Substring"},null]},)"
+         R"("ProtocolInfoDetection":{"EnabledForVideo":true,"EnabledForPhotos":false},"Name":"TV","Id":"p1",)"
+         R"("MaxStreamingBitrate":120000000000,"DeclaredFeatures":[],"DirectPlayProfiles":[{"Container":"mkv,mp4",)"
+         R"("VideoCodec":"h264","Type":"Video"}],"CodecProfiles":[{"Type":"VideoAudio","Conditions":[{"Condition":)"
+         R"("LessThanEqual","Property":"AudioChannels","Value":"6","IsRequired":false}],"Codec":"aac"}]})"},
+        {"VideoCodecBase", &RoundTrip<VideoCodecBase>,
+         R"({"CodecDeviceInfo":{"Capabilities":{"SupportsHwUpload":true,"Supports10BitProcessing":false},"Adapter":0,)"
+         R"("Name":"Intel","DriverVersion":{"Major":23,"Minor":1},"VendorId":32902,"HardwareContextFramework":"VaApi",)"
+         R"("DevPath":"/dev/dri/renderD128"},"CodecKind":"Video","MediaTypeName":"H.264","VideoMediaType":"H264",)"
+         R"("MaxWidth":4096,"MaxBitRate":{"bps":1500,"kbps":1.5,"Mbps":0.0015},"SupportedColorFormats":["Yuv420p",999],)"
+         R"("SupportedColorFormatStrings":["nv12",null],"ProfileAndLevelInformation":[{"Profile":{"ShortName":"High",)"
+         R"("BitDepths":[8,10]},"Level":{"ShortName":"4.1","MaxBitRate":{"bps":50000000},"ResolutionRates":[{"Width":1920,)"
+         R"("Height":1080,"FrameRate":29.97,"Resolution":{"Width":1920,"Height":1080}}]}},null],"Id":"h264_vaapi",)"
+         R"("Direction":"Decoder","IsHardwareCodec":true,"SecondaryFramework":0,"DefaultPriority":100})"},
+        {"LiveTvTimerInfoDto", &RoundTrip<LiveTvTimerInfoDto>,
+         R"({"Status":"InProgress","SeriesTimerId":"st1","RunTimeTicks":36000000000,"ProgramInfo":{"Name":"News",)"
+         R"("Id":"prog1","SyncStatus":0,"Video3DFormat":0,"Type":"Program","ImageOrientation":0,"TimerType":0},"TimerType":"Program","Id":"t1","ChannelId":"c7","Name":"News at nine",)"
+         R"("StartDate":"2024-05-06T21:00:00+02:00","EndDate":"2024-05-06T19:30:00+00:00","Priority":0,"PrePaddingSeconds":60,)"
+         R"("IsPrePaddingRequired":true,"ParentBackdropImageTags":[],"KeepUntil":"UntilWatched"})"},
+        {"LiveTvSeriesTimerInfoDto", &RoundTrip<LiveTvSeriesTimerInfoDto>,
+         R"({"RecordAnyTime":false,"KeepUpTo":5,"RecordNewOnly":true,"ChannelIds":["c7","c8"],)"
+         R"("Days":["Monday","Saturday",9],"ImageTags":{"Primary":"tag1","Thumb":null},"SeriesId":"s1",)"
+         R"("Keywords":[{"KeywordType":"EpisodeTitle","Keyword":"Finale"},{"KeywordType":0}],"TimerType":"Keyword",)"
+         R"("Name":"Every finale","KeepUntil":"UntilDate"})"},
+        {"QueryResultApiEpgRow", &RoundTrip<QueryResultApiEpgRow>,
+         // An item always carries its enumerations.
+         R"({"Items":[{"Channel":{"Name":"Seven","Id":"c7","SyncStatus":0,"Video3DFormat":0,"ChannelNumber":"7",)"
+         R"("ImageOrientation":0,"TimerType":0},"Programs":[{"Name":"News","Id":"p1","SyncStatus":0,"Video3DFormat":0,)"
+         R"("ImageOrientation":0,"StartDate":"2024-05-06T19:00:00+00:00","TimerType":0},null]}],"TotalRecordCount":1})"},
+        {"LiveTvTunerHostInfo", &RoundTrip<LiveTvTunerHostInfo>,
+         R"({"Id":"h1","Url":"http://192.168.1.20:5004","Type":"hdhomerun","ImportFavoritesOnly":false,)"
+         R"("AllowHWTranscoding":true,"TunerCount":4,"ProviderOptions":"{\u0022a\u0022:1}","DataVersion":2})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(c.RoundTrip(c.Json, false), c.Json);
+        EXPECT_EQ(c.RoundTrip(c.Json, true), c.Json);
+    }
+    // What the reading kept, by kind: nested records, list entries, enumerations by name and by number.
+    auto profile = ReadEmby<DlnaProfilesDlnaProfile>(cases[0].Json);
+    EXPECT_EQ(profile.Type, DlnaProfilesDeviceProfileType::User);
+    EXPECT_EQ((*profile.Identification->Headers)[0]->Match, DlnaProfilesHeaderMatchType::Substring);
+    EXPECT_FALSE((*profile.Identification->Headers)[1]);
+    EXPECT_EQ(profile.MaxStreamingBitrate, 120000000000);
+    auto codec = ReadEmby<VideoCodecBase>(cases[1].Json);
+    EXPECT_EQ(codec.CodecDeviceInfo->HardwareContextFramework, SecondaryFrameworks::VaApi);
+    EXPECT_EQ(static_cast<int>((*codec.SupportedColorFormats)[1]), 999);
+    EXPECT_EQ(codec.MaxBitRate->kbps, 1.5);
+    auto timer = ReadEmby<LiveTvTimerInfoDto>(cases[2].Json);
+    EXPECT_EQ(timer.Status, LiveTvRecordingStatus::InProgress);
+    EXPECT_EQ(timer.ProgramInfo->Id, "prog1");
 }
 
 TEST(EmbySchemaRecords, LibraryDocumentRoundTrips) {

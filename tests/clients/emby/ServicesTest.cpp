@@ -269,6 +269,40 @@ TEST_F(Services, TypedResultsAreRead) {
                  rz::json::JsonError);
 }
 
+// Servers add enumeration members between versions: a name this client does not know reads as 0 (no
+// member) and the rest of the reply is kept, in lists, in an item and in its media sources and streams.
+TEST_F(Services, UnknownEnumerationNamesInRepliesReadAsUnknownValues) {
+    server.OnJson("GET", "/emby/Users/u1/Items", R"({"Items":[
+        {"Name":"A","Id":"1","Type":"Movie","Video3DFormat":"HalfSideBySide3DPlus"},
+        {"Name":"B","Id":"2","Type":"Movie","Video3DFormat":"\nFullTopAndBottom\n"}],"TotalRecordCount":2})");
+    ItemQuery query;
+    auto page = ItemsServiceApi(client).GetUsersByUseridItemsAsync(query, std::string("u1"));
+    ASSERT_TRUE(page && page->Items);
+    ASSERT_EQ(page->Items->size(), 2u);
+    EXPECT_EQ((*page->Items)[0]->Name, "A");
+    EXPECT_EQ(static_cast<int>((*page->Items)[0]->Video3DFormat), 0);
+    EXPECT_EQ((*page->Items)[1]->Video3DFormat, Video3DFormat::FullTopAndBottom);
+    EXPECT_EQ(page->TotalRecordCount, 2);
+
+    server.OnJson("GET", "/emby/Users/u1/Items/i1", R"({"Name":"C","Id":"i1","MediaSources":[{"Id":"s1",
+        "MediaStreams":[{"Index":0,"Type":"Subtitle","SubtitleLocationType":"CloudSide","Codec":"srt"},
+                        {"Index":1,"Type":"Lyrics","Codec":"lrc"}]}]})");
+    auto item = UserLibraryServiceApi(client).GetUsersByUseridItemsByIdAsync(std::string("u1"), std::string("i1"));
+    ASSERT_TRUE(item && item->MediaSources && (*item->MediaSources)[0]);
+    const auto& streams = *(*item->MediaSources)[0]->MediaStreams;
+    ASSERT_EQ(streams.size(), 2u);
+    EXPECT_EQ(streams[0]->Type, MediaStreamType::Subtitle);
+    EXPECT_EQ(static_cast<int>(streams[0]->SubtitleLocationType), 0);
+    EXPECT_EQ(streams[0]->Codec, "srt");
+    EXPECT_EQ(static_cast<int>(streams[1]->Type), 0);
+    EXPECT_EQ(streams[1]->Index, 1);
+
+    // Other faults still fail the reply.
+    server.OnJson("GET", "/emby/Users/u1/Items/i2", R"({"Name":"D","Video3DFormat":true})");
+    EXPECT_THROW(UserLibraryServiceApi(client).GetUsersByUseridItemsByIdAsync(std::string("u1"), std::string("i2")),
+                 rz::json::JsonError);
+}
+
 TEST_F(Services, LatestItemsAreAPlainList) {
     server.OnJson("GET", "/emby/Users/u1/Items/Latest", R"([{"Name":"New","Id":"n1","Type":"Movie"},{"Name":"Older","Id":"n2"}])");
     ItemQuery query;

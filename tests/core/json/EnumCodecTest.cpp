@@ -33,6 +33,14 @@ TEST(JsonEnum, ReadTable) {
         {"2147483648", &AppContract, std::nullopt},
         {"\"NotEquals\"", &EmbyContract, 2},
         {"\" NotEquals \"", &EmbyContract, 2},
+        // Every white space counts at the ends: line breaks, form feed, the no-break and ideographic spaces.
+        {"\"\\nNotEquals\\r\\n\"", &EmbyContract, 2},
+        {"\"\\t\\u000bNotEquals\\f\"", &EmbyContract, 2},
+        {"\"\\u00a0NotEquals\\u3000\"", &EmbyContract, 2},
+        {"\"\\u2028\\u2003 3 \\u0085\"", &EmbyContract, 3},
+        {"\"Not Equals\"", &EmbyContract, std::nullopt},
+        {"\"\\u200bNotEquals\"", &EmbyContract, std::nullopt},  // a zero-width space is no white space
+        {"\"\\u001fNotEquals\"", &EmbyContract, std::nullopt},
         {"\"notequals\"", &EmbyContract, 2},
         {"\"3\"", &EmbyContract, 3},
         {"\"-7\"", &EmbyContract, -7},
@@ -52,6 +60,24 @@ TEST(JsonEnum, ReadTable) {
             EXPECT_THROW(Read<ProfileConditionType>(row.text, *row.contract), JsonError);
         }
     }
+}
+
+bool AcceptEveryName(std::string_view) { return true; }
+bool RefuseEveryName(std::string_view) { return false; }
+
+TEST(JsonEnum, TheContractDecidesAboutUnknownNames) {
+    Contract lenient = EmbyContract;
+    lenient.UnknownEnumNames = &AcceptEveryName;
+    EXPECT_EQ(static_cast<int>(Read<ProfileConditionType>("\"Sideways\"", lenient)), 0);
+    // Known names, numbers and digits still read as themselves; what is no enumeration value still fails.
+    EXPECT_EQ(static_cast<int>(Read<ProfileConditionType>("\" notequals\\n\"", lenient)), 2);
+    EXPECT_EQ(static_cast<int>(Read<ProfileConditionType>("\"7\"", lenient)), 7);
+    EXPECT_THROW(Read<ProfileConditionType>("null", lenient), JsonError);
+    EXPECT_THROW(Read<ProfileConditionType>("true", lenient), JsonError);
+    EXPECT_EQ(Read<std::vector<ProfileConditionType>>(R"(["Sideways","NotEquals"])", lenient),
+              (std::vector<ProfileConditionType>{ProfileConditionType{}, ProfileConditionType::NotEquals}));
+    lenient.UnknownEnumNames = &RefuseEveryName;
+    EXPECT_THROW(Read<ProfileConditionType>("\"Sideways\"", lenient), JsonError);
 }
 
 TEST(JsonEnum, ListsOfEnumsFollowTheContract) {

@@ -5,8 +5,8 @@ import Qt5Compat.GraphicalEffects
 import RarezoRurozo.Kit
 
 // A library tile of the home page: the library's picture, with its name over the picture's blurred foot
-// when titleVisible (the setting), or (slim) a compact button with the kind's mark and the name.
-// Without a picture the tile shows the kind's mark as a placeholder. Click opens the library.
+// when titleVisible (the setting), or (slim) a compact button with the kind's icon and the name.
+// Without a picture the tile shows the kind's icon as a placeholder. Click opens the library.
 CardControl {
     id: card
 
@@ -15,7 +15,7 @@ CardControl {
     property bool titleVisible: true
     property bool coverReady: false
     readonly property bool coverShown: !slim && coverReady
-    readonly property string mark: item && (item.icon === "Tv" || item.icon === "MoviesAndTv") ? "Video" : "Folder"
+    readonly property string mark: item && item.icon !== "" ? item.icon : "Folder"
 
     padding: slim ? Theme.spacing : 0
     onClicked: if (item) item.activateCommand.execute()
@@ -86,6 +86,7 @@ CardControl {
             visible: card.slim || card.titleVisible
 
             KitIcon {
+                objectName: "kindIcon"
                 visible: card.slim
                 name: card.mark
                 color: Theme.textSecondary

@@ -4,14 +4,16 @@ import QtQuick.Layouts
 import RarezoRurozo.Kit
 import RarezoRurozo.Common
 
-// The card of a server item: a 2:3 cover (a mark of its kind without one) with the played, unplayed
-// count and favourite badges on it and a folder's marker, the title and the year below it, or over its foot on a dark
-// shade when the item asks for the immersive cover. Click or Enter opens its page;
+// The card of a server item: a 2:3 cover (a mark of its kind without one) with the favourite, unplayed
+// count, played and empty-series badges on it and a folder's marker, the title and the year below it, or over its
+// foot on a dark shade when the item asks for the immersive cover. A host that hides the favourite icon
+// (isFavoriteIconVisible false) gets the unplayed count alone in the badges' place. Click or Enter opens its page;
 // right click or the menu key offers playing (videos) and the played and favourite marks.
 CardControl {
     id: card
 
     property var item: null
+    property bool isFavoriteIconVisible: true
     property bool coverReady: false
     readonly property bool immersive: item !== null && item.useImmersiveCover
 
@@ -82,10 +84,12 @@ CardControl {
                 }
             }
             Row {
+                objectName: "favoriteArea"
                 anchors.top: parent.top
                 anchors.right: parent.right
                 anchors.margins: Theme.spacingSmall
                 spacing: Theme.spacingSmall
+                visible: card.isFavoriteIconVisible
 
                 Badge {
                     objectName: "favoriteBadge"
@@ -103,6 +107,27 @@ CardControl {
                     objectName: "playedBadge"
                     visible: card.item !== null && card.item.isPlayed
                     text: "\u2713"
+                    accent: true
+                }
+                // A series without episodes.
+                Badge {
+                    objectName: "emptyBadge"
+                    visible: card.item !== null && card.item.isEmpty
+                    text: "\u2205"
+                }
+            }
+            Row {
+                objectName: "alternativeArea"
+                anchors.top: parent.top
+                anchors.right: parent.right
+                anchors.margins: Theme.spacingSmall
+                visible: !card.isFavoriteIconVisible
+
+                Badge {
+                    objectName: "alternativeUnplayedBadge"
+                    visible: card.item !== null && !card.item.isPlayed && card.item.unplayCount !== undefined
+                             && card.item.unplayCount > 0
+                    text: card.item && card.item.unplayCount !== undefined ? card.item.unplayCount : ""
                     accent: true
                 }
             }

@@ -85,10 +85,13 @@ std::vector<ProviderSpec> ChatSpecs() {
     specs.push_back(azureOpenAI);
     auto azureAI = WithModels(Entry<AzureAIChatConfig>(ServiceKind::Chat, P::AzureAI, {Key(), endpoint}), true, true);
     azureAI.PredefinedCardHidden = true;
+    azureAI.LogoHeight = 25;
     specs.push_back(azureAI);
     specs.push_back(WithModels(Entry<GeminiChatConfig>(ServiceKind::Chat, P::Gemini, {Key(), endpoint}), true, true));
-    specs.push_back(
-        WithModels(Entry<AnthropicChatConfig>(ServiceKind::Chat, P::Anthropic, {Key(), endpoint}), true, true));
+    auto anthropic =
+        WithModels(Entry<AnthropicChatConfig>(ServiceKind::Chat, P::Anthropic, {Key(), endpoint}), true, true);
+    anthropic.LogoHeight = 16;
+    specs.push_back(anthropic);
     specs.push_back(BasicChat<MoonshotChatConfig>(P::Moonshot));
     specs.push_back(BasicChat<ZhiPuChatConfig>(P::ZhiPu));
     specs.push_back(BasicChat<LingYiChatConfig>(P::LingYi));
@@ -120,7 +123,7 @@ std::vector<ProviderSpec> ChatSpecs() {
     specs.push_back(ollama);
     specs.push_back(BasicChat<XAIChatConfig>(P::XAI));
     auto onnx = WithModels(Entry<OnnxChatConfig>(ServiceKind::Chat, P::Onnx,
-                                                 {{"UseCuda", S::AIUseCuda, FieldKind::Switch, false}}),
+                                                 {{"UseCuda", S::AIUseCuda, FieldKind::Switch, false, true}}),
                            false, true);
     onnx.Create = [] {
         auto config = std::make_shared<OnnxChatConfig>();
@@ -170,8 +173,11 @@ std::vector<ProviderSpec> TranslateSpecs() {
         Entry<VolcanoTranslateConfig>(ServiceKind::Translate, P::Volcano, {Key(), Password("KeyId", S::AIKeyId)}));
     specs.push_back(
         Entry<TencentTranslateConfig>(ServiceKind::Translate, P::Tencent, {Key(), Password("SecretId", S::AISecretId)}));
-    // Only Baidu and Youdao describe the key with the service's name.
-    for (auto& spec : specs) spec.SetsTexts = spec.Provider == int(P::Baidu) || spec.Provider == int(P::Youdao);
+    // Only Baidu and Youdao describe the key with the service's name; no translator sets a placeholder.
+    for (auto& spec : specs) {
+        spec.SetsTexts = spec.Provider == int(P::Baidu) || spec.Provider == int(P::Youdao);
+        spec.SetsKeyPlaceholder = false;
+    }
     return specs;
 }
 
@@ -189,9 +195,12 @@ std::vector<ProviderSpec> DrawSpecs() {
     specs.push_back(azureOpenAI);
     specs.push_back(WithModels(
         Entry<ErnieDrawConfig>(ServiceKind::Draw, P::Ernie, {Key(), Password("Secret", S::AISecret)}), true, false));
-    specs.push_back(WithModels(Entry<HunyuanDrawConfig>(ServiceKind::Draw, P::Hunyuan,
-                                                        {Password("SecretId", S::AISecretId), Key(S::AISecretKey)}),
-                               true, false));
+    // Hunyuan's first card is the secret id: only the predefined models' description is set.
+    auto hunyuan = WithModels(Entry<HunyuanDrawConfig>(ServiceKind::Draw, P::Hunyuan,
+                                                       {Password("SecretId", S::AISecretId), Key(S::AISecretKey)}),
+                              true, false);
+    hunyuan.SetsTexts = false;
+    specs.push_back(hunyuan);
     specs.push_back(WithModels(Entry<SparkDrawConfig>(ServiceKind::Draw, P::Spark,
                                                       {Key(), Password("Secret", S::AISecret), Plain("AppId", S::AIAppId)}),
                                true, false));

@@ -24,6 +24,8 @@ struct FieldSpec {
     FieldKind Kind = FieldKind::Password;
     // Whether a change re-checks the record's completeness (members that take no part in it do not).
     bool Rechecks = true;
+    // Shown only where the host offers CUDA (the item's ShowCudaOption).
+    bool CudaOption = false;
 };
 
 // A member of a record reached by name: its place and type (&json::TypeTag<M>).
@@ -51,7 +53,9 @@ struct ProviderSpec {
     bool HasCustomModels = false;
     bool UseFolderAsModelId = false;
     bool KeyCardHidden = false;
-    bool SetsTexts = true;  // the key description and placeholder come with the service's name
+    bool SetsTexts = true;           // the key card's description comes with the service's name
+    bool SetsKeyPlaceholder = true;  // and, with SetsTexts, the key box's placeholder
+    int LogoHeight = 0;              // the logo's height where the provider's differs; 0: the editor's
     // Set when the provider cannot work on this system; the editor shows the reason instead.
     std::optional<StringNames> Unavailable;
 };

@@ -160,6 +160,11 @@ void AIFieldViewModel::SetTexts(QString description, QString placeholder) {
     emit textsChanged();
 }
 
+bool AIFieldViewModel::IsShown() const {
+    if (_spec.Member == "Key" && _item->IsKeyCardHidden()) return false;
+    return !_spec.CudaOption || _item->ShowCudaOption();
+}
+
 void AIFieldViewModel::reload() {
     QString text;
     bool checked = false;
@@ -217,6 +222,13 @@ void AIServiceItemViewModel::SetConfig(std::shared_ptr<rz::ai::ConfigBase> confi
     emit configChanged();
 }
 
+void AIServiceItemViewModel::SetShowCudaOption(bool show) {
+    if (_showCudaOption == show) return;
+    _showCudaOption = show;
+    emit showCudaOptionChanged();
+    for (auto* field : _fields) emit field->isShownChanged();
+}
+
 void AIServiceItemViewModel::SetServerModelVisible(bool visible) {
     SetProperty(_serverModelVisible, visible, &AIServiceItemViewModel::isServerModelVisibleChanged);
 }
@@ -251,7 +263,9 @@ void AIServiceItemViewModel::load() {
     CheckCurrentConfig();
     if (_spec.SetsTexts && !_fields.isEmpty())
         _fields.front()->SetTexts(ResourceToolkit::Format(StringNames::AIAccessKeyDescription, {_name}),
-                                  ResourceToolkit::Format(StringNames::AIAccessKeyPlaceholder, {_name}));
+                                  _spec.SetsKeyPlaceholder
+                                      ? ResourceToolkit::Format(StringNames::AIAccessKeyPlaceholder, {_name})
+                                      : QString());
     for (auto* field : _fields) field->reload();
 }
 

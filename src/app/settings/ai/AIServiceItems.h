@@ -102,6 +102,7 @@ class AIFieldViewModel : public rz::kit::ViewModelBase {
     Q_PROPERTY(bool checked READ Checked NOTIFY valueChanged)
     Q_PROPERTY(QString description READ Description NOTIFY textsChanged)
     Q_PROPERTY(QString placeholder READ Placeholder NOTIFY textsChanged)
+    Q_PROPERTY(bool isShown READ IsShown NOTIFY isShownChanged)
 public:
     AIFieldViewModel(FieldSpec spec, AIServiceItemViewModel* item);
 
@@ -114,6 +115,8 @@ public:
     QString Description() const { return _description; }
     QString Placeholder() const { return _placeholder; }
     void SetTexts(QString description, QString placeholder);
+    // Whether the editor shows the card: not a hidden key card, not a CUDA switch the host does not offer.
+    bool IsShown() const;
 
     Q_INVOKABLE void reload();
     // A typed text or a switch state.
@@ -122,6 +125,7 @@ public:
 signals:
     void valueChanged();
     void textsChanged();
+    void isShownChanged();
 
 private:
     FieldSpec _spec;
@@ -157,6 +161,8 @@ class AIServiceItemViewModel : public rz::kit::ViewModelBase {
     Q_PROPERTY(QString predefinedDescription READ PredefinedDescription NOTIFY nameChanged)
     Q_PROPERTY(QString unavailableReason READ UnavailableReason CONSTANT)
     Q_PROPERTY(bool isKeyCardHidden READ IsKeyCardHidden CONSTANT)
+    Q_PROPERTY(int logoHeight READ LogoHeight CONSTANT)
+    Q_PROPERTY(bool showCudaOption READ ShowCudaOption WRITE SetShowCudaOption NOTIFY showCudaOptionChanged)
 public:
     AIServiceItemViewModel(const ProviderSpec& spec, TipSink tips, QObject* parent = nullptr);
 
@@ -187,6 +193,11 @@ public:
     AIFieldViewModel* Field(const QString& member) const;
     bool HasCustomModels() const { return _spec.HasCustomModels; }
     bool IsKeyCardHidden() const { return _spec.KeyCardHidden; }
+    // The provider's logo height, 0 for the editor's own.
+    int LogoHeight() const { return _spec.LogoHeight; }
+    // Set by the host where CUDA can be used: shows the CUDA switch. Off until then.
+    bool ShowCudaOption() const { return _showCudaOption; }
+    void SetShowCudaOption(bool show);
     bool IsPredefinedCardVisible() const;
     QString PredefinedDescription() const;
     QString UnavailableReason() const;
@@ -225,6 +236,7 @@ signals:
     void isSelectedChanged();
     void customModelsChanged();
     void serverModelsChanged();
+    void showCudaOptionChanged();
 
 private:
     friend class AIFieldViewModel;
@@ -240,6 +252,7 @@ private:
     bool _customModelsEmpty = true;
     bool _selected = false;
     bool _loaded = false;
+    bool _showCudaOption = false;
     QList<AIModelItemViewModel*> _customModels;
     QList<AIModelItemViewModel*> _serverModels;
     QList<AIFieldViewModel*> _fields;

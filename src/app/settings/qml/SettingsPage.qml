@@ -193,6 +193,7 @@ Item {
                 header: Strings.text("AIServices")
                 description: Strings.text("AIServicesDescription")
                 Button {
+                    objectName: "aiServicesOpen"
                     text: Strings.text("AIServicesOpen")
                     onClicked: aiDialog.open()
                 }

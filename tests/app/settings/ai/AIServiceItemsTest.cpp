@@ -259,6 +259,79 @@ TEST(AIServiceEditor, TextsCarryTheServicesName) {
     EXPECT_TRUE(ali->Fields().front()->Description().isEmpty());
 }
 
+// Each editor sets only its own texts on its first card: the key's description and placeholder carry the
+// service's name where the provider sets them, and nothing else is set.
+TEST(AIServiceEditor, FirstCardTextsAreTheProvidersOwn) {
+    rz::app::test::SettingsFixture texts;  // the string tables
+    test::TipLog tips;
+    using rz::ai::TranslateProviderType;
+    struct Case {
+        ServiceKind kind;
+        int provider;
+        bool description;
+        bool placeholder;
+    } cases[] = {
+        {ServiceKind::Translate, int(TranslateProviderType::Baidu), true, false},
+        {ServiceKind::Translate, int(TranslateProviderType::Youdao), true, false},
+        {ServiceKind::Translate, int(TranslateProviderType::Tencent), false, false},
+        {ServiceKind::Draw, int(DrawProviderType::Hunyuan), false, false},
+        {ServiceKind::Draw, int(DrawProviderType::Spark), true, true},
+        {ServiceKind::Draw, int(DrawProviderType::AzureOpenAI), false, false},
+        {ServiceKind::Chat, int(ChatProviderType::DeepSeek), true, true},
+    };
+    for (const auto& c : cases) {
+        auto item = Item(c.kind, c.provider, tips);
+        SCOPED_TRACE(item->ProviderName().toStdString());
+        item->SetName("Service Z");
+        item->load();
+        auto* first = item->Fields().front();
+        EXPECT_EQ(first->Description().contains("Service Z"), c.description);
+        EXPECT_EQ(first->Description().isEmpty(), !c.description);
+        EXPECT_EQ(first->Placeholder().contains("Service Z"), c.placeholder);
+        EXPECT_EQ(first->Placeholder().isEmpty(), !c.placeholder);
+        for (auto* other : item->Fields().mid(1)) EXPECT_TRUE(other->Description().isEmpty());
+    }
+    // Hunyuan still describes its predefined models with the service's name.
+    auto hunyuan = Item(ServiceKind::Draw, int(DrawProviderType::Hunyuan), tips);
+    hunyuan->SetName("Service Z");
+    EXPECT_TRUE(hunyuan->PredefinedDescription().contains("Service Z"));
+}
+
+TEST(AIServiceEditor, TheCudaSwitchShowsOnlyWhereTheHostOffersIt) {
+    test::TipLog tips;
+    auto onnx = Chat(ChatProviderType::Onnx, tips);
+    auto* cuda = onnx->Field("UseCuda");
+    ASSERT_NE(cuda, nullptr);
+    EXPECT_FALSE(onnx->ShowCudaOption());
+    EXPECT_FALSE(cuda->IsShown());
+    QSignalSpy shown(cuda, &AIFieldViewModel::isShownChanged);
+    onnx->SetShowCudaOption(true);
+    EXPECT_TRUE(cuda->IsShown());
+    EXPECT_EQ(shown.count(), 1);
+    onnx->SetShowCudaOption(true);
+    EXPECT_EQ(shown.count(), 1);
+    onnx->SetShowCudaOption(false);
+    EXPECT_FALSE(cuda->IsShown());
+
+    // The key card of a local server stays hidden; every other card shows.
+    auto ollama = Chat(ChatProviderType::Ollama, tips);
+    EXPECT_FALSE(ollama->Field("Key")->IsShown());
+    EXPECT_TRUE(ollama->Field("Endpoint")->IsShown());
+    auto mistral = Chat(ChatProviderType::Mistral, tips);
+    for (auto* field : mistral->Fields()) EXPECT_TRUE(field->IsShown()) << field->Member().toStdString();
+}
+
+TEST(AIServiceEditor, LogoHeightsOfTheEndpointProviders) {
+    test::TipLog tips;
+    const std::pair<ChatProviderType, int> cases[] = {{ChatProviderType::Anthropic, 16},
+                                                      {ChatProviderType::AzureAI, 25},
+                                                      {ChatProviderType::Gemini, 0},
+                                                      {ChatProviderType::Ollama, 0},
+                                                      {ChatProviderType::OpenAI, 0}};
+    for (const auto& [provider, height] : cases)
+        EXPECT_EQ(Chat(provider, tips)->LogoHeight(), height) << static_cast<int>(provider);
+}
+
 TEST(AIServiceEditor, PredefinedCardFollowsTheProvider) {
     test::TipLog tips;
     struct Case {

@@ -264,6 +264,56 @@ TEST_P(DrawSizeTypingTest, SizeBoxesReadTypedNumbersInTheUsersLocale) {
 INSTANTIATE_TEST_SUITE_P(OneSize, DrawSizeTypingTest, ::testing::Values(WindowCase{"en-US", 1600, 1000}),
                          [](const auto&) { return std::string("English1600"); });
 
+// The editor's logo is the full one at the provider's height; the list shows avatars. The CUDA switch of
+// the local model shows only once the host offers CUDA, and then stores what the user switches.
+TEST_P(AIServicesQmlTest, LogosAndTheCudaSwitchFollowTheProvider) {
+    auto* dialog = Open();
+    ASSERT_TRUE(dialog);
+    auto* list = Find(QStringLiteral("providerList"));
+    ASSERT_TRUE(list);
+    auto logoHeight = [&] {
+        auto* logo = Find(QStringLiteral("logo"));
+        return logo ? logo->height() : -1.0;
+    };
+    for (auto [provider, height] : {std::pair{rz::ai::ChatProviderType::Anthropic, 16.0},
+                                    {rz::ai::ChatProviderType::AzureAI, 25.0},
+                                    {rz::ai::ChatProviderType::Gemini, 40.0}}) {
+        Select(dialog, ServiceKind::Chat, int(provider));
+        EXPECT_TRUE(WaitFor([&] { return logoHeight() == height; })) << int(provider) << ": " << logoHeight();
+        auto* logo = Find(QStringLiteral("logo"));
+        ASSERT_TRUE(logo);
+        EXPECT_FALSE(logo->property("isAvatar").toBool());
+        EXPECT_EQ(logo->property("avatarPadding").toDouble(), 6.0);
+    }
+
+    auto* onnx = Service(ServiceKind::Chat, int(rz::ai::ChatProviderType::Onnx));
+    Select(dialog, ServiceKind::Chat, int(rz::ai::ChatProviderType::Onnx));
+    ASSERT_TRUE(onnx->HasConfig());
+    EXPECT_FALSE(Find(QStringLiteral("field_UseCuda")));
+    onnx->SetShowCudaOption(true);
+    ASSERT_TRUE(WaitFor([&] { return Find(QStringLiteral("field_UseCuda")) != nullptr; }));
+    Settle();
+    ExpectInside("field_UseCuda");
+    auto* toggle = FindIn(Find(QStringLiteral("field_UseCuda")), QStringLiteral("switch"));
+    ASSERT_TRUE(toggle);
+    auto* editorScroll = Find(QStringLiteral("editorScroll"));
+    ASSERT_TRUE(editorScroll);
+    // Bring the switch into view before pressing it.
+    if (auto* flick = editorScroll->property("contentItem").value<QQuickItem*>()) {
+        const double y = toggle->mapToItem(flick->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y();
+        flick->setProperty("contentY", std::max(0.0, y - 40));
+        Settle();
+    }
+    const QPointF center = toggle->mapToScene(QPointF(toggle->width() / 2, toggle->height() / 2));
+    QTest::mouseClick(&window, Qt::LeftButton, {}, center.toPoint());
+    auto record = std::dynamic_pointer_cast<rz::ai::OnnxChatConfig>(onnx->Config());
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(WaitFor([&] { return record->UseCuda; })) << "the switch stores its state";
+    Shot("onnx-cuda");
+    onnx->SetShowCudaOption(false);
+    EXPECT_TRUE(WaitFor([&] { return Find(QStringLiteral("field_UseCuda")) == nullptr; }));
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, AIServicesQmlTest,
                          ::testing::Values(WindowCase{"en-US", 1600, 1000}, WindowCase{"en-US", 640, 480},
                                            WindowCase{"zh-CN", 1600, 1000}, WindowCase{"zh-CN", 640, 480}),

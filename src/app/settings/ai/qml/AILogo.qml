@@ -4,20 +4,25 @@ import QtQuick.Shapes
 import RarezoRurozo.Kit
 import RarezoRurozo.Settings.AI
 
-// A provider's mark: its initials on its brand background (avatar), or the mark beside the
-// provider's name (full logo).
+// A provider's mark: its initials on its brand background, inset by avatarPadding (avatar), or the
+// mark on no background beside the provider's name (full logo).
 Item {
     id: root
 
     property string provider: "OpenAI"
-    property bool isAvatar: true
+    property bool isAvatar: false
+    property real avatarPadding: 6
     property real avatarSize: 40
+    // The full logo's provider name; off where the name stands beside the logo anyway.
+    property bool nameVisible: true
 
-    readonly property var brush: ProviderLogo.brush(provider)
+    // The full logo has no background: the brush of no provider.
+    readonly property var brush: ProviderLogo.brush(isAvatar ? provider : "")
+    readonly property real padding: isAvatar ? avatarPadding : 0
     readonly property int stopCount: brush.stops.length
     function stopAt(i) { return brush.stops[Math.min(i, stopCount - 1)] }
 
-    implicitWidth: isAvatar ? avatarSize : avatarSize + Theme.spacing + nameLabel.implicitWidth
+    implicitWidth: isAvatar || !nameVisible ? avatarSize : avatarSize + Theme.spacing + nameLabel.implicitWidth
     implicitHeight: avatarSize
 
     LinearGradient {
@@ -59,13 +64,13 @@ Item {
             anchors.centerIn: parent
             text: ProviderLogo.mark(root.provider)
             color: root.stopCount === 0 ? Theme.textPrimary : ProviderLogo.markColor(root.provider)
-            font.pixelSize: Math.round(root.avatarSize * 0.38)
+            font.pixelSize: Math.max(1, Math.round((root.avatarSize - 2 * root.padding) * 0.55))
             font.weight: Font.Bold
         }
     }
     Label {
         id: nameLabel
-        visible: !root.isAvatar
+        visible: !root.isAvatar && root.nameVisible
         anchors.left: avatar.right
         anchors.leftMargin: Theme.spacing
         anchors.verticalCenter: parent.verticalCenter

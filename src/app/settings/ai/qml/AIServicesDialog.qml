@@ -85,7 +85,7 @@ AppDialog {
                     }
                     contentItem: RowLayout {
                         spacing: Theme.spacing
-                        AILogo { provider: row.modelData.providerName; avatarSize: 28 }
+                        AILogo { provider: row.modelData.providerName; isAvatar: true; avatarPadding: 3; avatarSize: 28 }
                         Label {
                             text: row.modelData.name
                             color: Theme.textPrimary

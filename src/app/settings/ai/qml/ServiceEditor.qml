@@ -45,6 +45,9 @@ ColumnLayout {
         AILogo {
             objectName: "logo"
             provider: root.service.providerName
+            avatarSize: root.service.logoHeight > 0 ? root.service.logoHeight : 40
+            // The service's name follows.
+            nameVisible: false
         }
         Label {
             objectName: "serviceName"
@@ -81,7 +84,7 @@ ColumnLayout {
             // A delegate sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
             readonly property AIServiceItemViewModel owner: root.service // qmllint disable unqualified
             objectName: "field_" + card.modelData.member
-            visible: !(card.owner.isKeyCardHidden && card.modelData.member === "Key")
+            visible: card.modelData.isShown
             header: card.modelData.label
             description: card.modelData.description
             contentAlignment: card.modelData.kind === 2 ? SettingsCard.Right : SettingsCard.Vertical
