@@ -242,7 +242,8 @@ QCoro::Task<FolderListing> SmbFileSource::ListShareFolderAsync(std::string path,
 
     std::string inShare;
     for (std::size_t i = 1; i < parts.size(); ++i) inShare += (inShare.empty() ? "" : "\\") + parts[i];
-    auto list = [store = _fileStore, inShare, token]() -> Listing {
+    // The store refers to the client: the work keeps it alive, also past a page closed meanwhile.
+    auto list = [client = _client, store = _fileStore, inShare, token]() -> Listing {
         auto opened = store->CreateFile(inShare, smb2::AccessMask::GenericRead, smb2::FileAttributes::Directory,
                                         FileShareRead, smb2::FILE_OPEN, smb2::CreateOptions::DirectoryFile, token);
         if (opened.Code != smb2::NTStatus::STATUS_SUCCESS || !opened.Handle) {
