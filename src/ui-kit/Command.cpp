@@ -47,16 +47,25 @@ Command::Command(std::string name, SyncBody body, Predicate canExecute, QObject*
           }),
           std::move(canExecute), parent) {}
 
+void Command::SetInterruptible(std::function<void()> interrupt) {
+    _interrupt = std::move(interrupt);
+    emit canExecuteChanged();
+}
+
 bool Command::canExecuteWith(const QVariant& parameter) const {
-    if (_running) return false;
+    if (_running && !_interrupt) return false;
     return !_canExecute || _canExecute(parameter);
 }
 
 void Command::execute(const QVariant& parameter) { ExecuteAsync(parameter); }
 
 QCoro::Task<> Command::ExecuteAsync(QVariant parameter) {
-    if (_running && _keepsLatest && (!_canExecute || _canExecute(parameter))) {
+    if (_running && (_keepsLatest || _interrupt) && (!_canExecute || _canExecute(parameter))) {
         _pending = std::move(parameter);
+        if (_interrupt) {
+            auto interrupt = _interrupt;
+            interrupt();
+        }
         co_return;
     }
     if (!canExecuteWith(parameter)) co_return;

@@ -63,6 +63,10 @@ public:
     // For values that change faster than the body finishes (slider moves): an execution that comes
     // while the body runs is kept instead of dropped, and the last one kept runs when the body ends.
     void SetKeepsLatest(bool keepsLatest) noexcept { _keepsLatest = keepsLatest; }
+    // For work a newer execution replaces (a listing the user leaves or refreshes): the command stays
+    // executable while the body runs; an execution that comes meanwhile calls `interrupt`, which
+    // makes the running body end soon, and runs when it has ended (the last one, as above).
+    void SetInterruptible(std::function<void()> interrupt);
 
 signals:
     void canExecuteChanged();
@@ -76,6 +80,7 @@ private:
     Predicate _canExecute;
     bool _running = false;
     bool _keepsLatest = false;
+    std::function<void()> _interrupt;
     std::optional<QVariant> _pending;
 };
 

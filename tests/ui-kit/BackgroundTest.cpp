@@ -165,6 +165,33 @@ TEST(CommandTest, KeepsTheLastValueAskedWhileRunning) {
     EXPECT_EQ(tips.Tips, (std::vector<std::string>{"refused"}));
 }
 
+TEST(CommandTest, AnInterruptibleCommandStopsItsRunningBodyForANewerExecution) {
+    std::vector<int> applied;
+    int interrupts = 0;
+    bool stop = false;
+    // A body that runs until it is told to stop, as a listing of a server that never ends.
+    Command command("ListCommand", Command::AsyncBody([&](QVariant p) -> QCoro::Task<> {
+                        applied.push_back(p.toInt());
+                        stop = false;
+                        while (!stop && p.toInt() == 1) co_await Sleep(5);
+                    }));
+    command.SetInterruptible([&] {
+        ++interrupts;
+        stop = true;
+    });
+    command.execute(1);
+    ASSERT_TRUE(command.IsRunning());
+    EXPECT_TRUE(command.CanExecute());
+    command.execute(2);
+    EXPECT_EQ(interrupts, 1);
+    ASSERT_TRUE(test::WaitUntil([&] { return !command.IsRunning(); }));
+    EXPECT_EQ(applied, (std::vector<int>{1, 2}));
+    // Not running, an execution interrupts nothing.
+    command.execute(3);
+    EXPECT_EQ(interrupts, 1);
+    EXPECT_EQ(applied, (std::vector<int>{1, 2, 3}));
+}
+
 TEST(CommandTest, FailuresGoToTheTipAndNeverEscape) {
     TipCapture tips;
     Command command("SaveCommand", Command::AsyncBody([](QVariant) -> QCoro::Task<> {

@@ -1,5 +1,6 @@
 #include "app/files/FileFailure.h"
 
+#include <QLocale>
 #include <QStringList>
 
 #include <filesystem>
@@ -31,6 +32,22 @@ QString FileFailure::Text() const {
         if (HttpStatus)
             return ResourceToolkit::Format(StringNames::FileServerErrorTemplate, QStringList{QString::number(*HttpStatus)});
         return ResourceToolkit::Text(StringNames::FailureServerError);
+    case FileFailureKind::ListingLimit:
+        if (Limit) {
+            using L = smb2::ListingLimitExceeded::Kind;
+            const bool mebibytes = Limit->Kind == L::DirectoryBytes || Limit->Kind == L::ShareListBytes;
+            const QString value = QLocale().toString(static_cast<qulonglong>(mebibytes ? Limit->Value >> 20 : Limit->Value));
+            StringNames key = StringNames::FileListingTooManyEntries;
+            switch (Limit->Kind) {
+            case L::DirectoryEntries: key = StringNames::FileListingTooManyEntries; break;
+            case L::DirectoryBytes: key = StringNames::FileListingTooLarge; break;
+            case L::DirectoryReplies: key = StringNames::FileListingTooManyReplies; break;
+            case L::ShareListFragments: key = StringNames::FileShareListTooManyParts; break;
+            case L::ShareListBytes: key = StringNames::FileShareListTooLarge; break;
+            }
+            return ResourceToolkit::Format(key, QStringList{value});
+        }
+        break;
     case FileFailureKind::Unknown: break;
     }
     return ResourceToolkit::Text(StringNames::FileLoadFailedUnknown);
@@ -97,6 +114,11 @@ FileFailure FileFailure::FromException(const std::exception& error) {
         // Without a status the request never got an answer: curl failed to resolve, connect,
         // secure the connection, or ran out of time.
         return {http->IsTimeout() ? FileFailureKind::TimedOut : FileFailureKind::Unreachable};
+    }
+    if (const auto* limit = dynamic_cast<const smb2::ListingLimitExceeded*>(&error)) {
+        FileFailure failure(FileFailureKind::ListingLimit);
+        failure.Limit = ListingBound{limit->Limit, limit->Value};
+        return failure;
     }
     if (const auto* smb = dynamic_cast<const smb2::SMB2Error*>(&error)) {
         if (smb->Status != smb2::NTStatus::STATUS_SUCCESS) return FromSmbStatus(smb->Status);

@@ -5,6 +5,7 @@
 #include <exception>
 #include <optional>
 
+#include "fileshare/smb2/ListingBounds.h"
 #include "fileshare/smb2/NTStatus.h"
 
 namespace rz::app {
@@ -22,6 +23,7 @@ enum class FileFailureKind {
     NoShares,        // the server lists no share this account can use
     InvalidAddress,  // the configuration's address cannot be used
     ServerError,     // an unsuccessful HTTP status with no better meaning
+    ListingLimit,    // the server drove a listing past one of its bounds (Limit)
     Unknown,
 };
 
@@ -29,8 +31,16 @@ struct FileFailure {
     FileFailure(FileFailureKind kind = FileFailureKind::Unknown, std::optional<int> httpStatus = std::nullopt)
         : Kind(kind), HttpStatus(httpStatus) {}
 
+    // The bound a listing reached and its size.
+    struct ListingBound {
+        smb2::ListingLimitExceeded::Kind Kind;
+        std::uint64_t Value = 0;
+        friend bool operator==(const ListingBound&, const ListingBound&) = default;
+    };
+
     FileFailureKind Kind;
     std::optional<int> HttpStatus;  // set for HTTP failures
+    std::optional<ListingBound> Limit;  // set for ListingLimit
 
     friend bool operator==(const FileFailure&, const FileFailure&) = default;
 

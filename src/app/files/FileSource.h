@@ -113,6 +113,8 @@ public:
         (void)isCurrent;
         co_return FolderListing{};
     }
+    // Stops the listing that runs, if the source can: it then ends with core::OperationCanceled.
+    virtual void CancelListing() {}
     // Whether a refresh lists the place asked for last (SMB) rather than the last segment of the path bar.
     virtual bool RefreshesRequestedPlace() const { return false; }
 

@@ -9,6 +9,7 @@
 #include "app/files/FileSources.h"
 #include "app/common/IAppShell.h"
 #include "app/common/SettingsToolkit.h"
+#include "core/CancelToken.h"
 
 namespace rz::app {
 
@@ -143,6 +144,8 @@ QCoro::Task<> FilesPageViewModel::InitializeAsync() {
 
 QCoro::Task<> FilesPageViewModel::LoadPathAsync(std::string path) {
     _source->CheckFolder(path);
+    // A listing still running is left: it stops instead of running on unseen.
+    _source->CancelListing();
     const std::uint64_t generation = ++_generation;
     QPointer<FilesPageViewModel> self(this);
     auto isCurrent = [self, generation] { return self && self->_generation == generation; };
@@ -170,6 +173,13 @@ QCoro::Task<> FilesPageViewModel::LoadPathAsync(std::string path) {
             SetItems(MakeItems(listing.Entries));
             StartLoads(0);
         }
+    } catch (const core::OperationCanceled&) {
+        // Stopped for a newer execution of the same command, which follows at once.
+        if (isCurrent()) {
+            SetIsLoading(false);
+            SetIsItemsEmpty(false);
+        }
+        co_return;
     } catch (const std::exception& error) {
         if (isCurrent()) {
             if (auto segments = _source->SegmentsAfterError(path, SegmentData())) ShowSegments(*segments);
@@ -249,6 +259,7 @@ QCoro::Task<> FilesPageViewModel::RefreshAsync() {
 }
 
 void FilesPageViewModel::ClearState() {
+    _source->CancelListing();
     ++_generation;
     _requestedPath.clear();
     _listedPath.clear();
@@ -270,7 +281,12 @@ kit::Command* FilesPageViewModel::InitializeCommand() {
 }
 
 kit::Command* FilesPageViewModel::RefreshCommand() {
-    return kit::Command::Lazy(_refreshCommand, this, "RefreshCommand", [this](QVariant) { return RefreshAsync(); });
+    if (!_refreshCommand) {
+        kit::Command::Lazy(_refreshCommand, this, "RefreshCommand", [this](QVariant) { return RefreshAsync(); });
+        // A refresh while a listing runs stops it and lists again.
+        _refreshCommand->SetInterruptible([this] { _source->CancelListing(); });
+    }
+    return _refreshCommand;
 }
 
 kit::Command* FilesPageViewModel::LoadMoreCommand() {
@@ -278,8 +294,13 @@ kit::Command* FilesPageViewModel::LoadMoreCommand() {
 }
 
 kit::Command* FilesPageViewModel::LoadPathCommand() {
-    return kit::Command::Lazy(_loadPathCommand, this, "LoadPathCommand",
-                              [this](QVariant path) { return LoadPathAsync(path.toString().toStdString()); });
+    if (!_loadPathCommand) {
+        kit::Command::Lazy(_loadPathCommand, this, "LoadPathCommand",
+                           [this](QVariant path) { return LoadPathAsync(path.toString().toStdString()); });
+        // Leaving a folder that still loads (the path bar, the folder above) stops its listing.
+        _loadPathCommand->SetInterruptible([this] { _source->CancelListing(); });
+    }
+    return _loadPathCommand;
 }
 
 }  // namespace rz::app

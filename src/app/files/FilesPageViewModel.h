@@ -36,8 +36,9 @@ namespace rz::app {
 // the source's root down to it (local: the configured folder; SMB: the server's shares, "" for the
 // root, then "Share", "Share\Folder", ...; WebDAV: absolute folder URLs from the base folder), its
 // subfolders and media files, and the reason when it could not be listed. Local folders add the
-// grid/list switch. When an SMB server cannot be reached or refuses the sign-in, the page shows only
-// that (IsConnectFailed); a folder that cannot be listed keeps the path bar (IsLoadFailed).
+// grid/list switch. When an SMB server cannot be reached or refuses the sign-in, the page says so
+// (IsConnectFailed); a folder that cannot be listed says why (IsLoadFailed); the path bar stays in
+// both. Loading a place or refreshing while a listing runs stops that listing (SMB).
 class FilesPageViewModel : public rz::kit::ViewModelBase, public IPrimaryPageViewModel {
     Q_OBJECT
     QML_ELEMENT

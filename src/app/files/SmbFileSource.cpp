@@ -52,7 +52,7 @@ std::vector<PathSegment> FolderSegments(const std::string& share, const std::vec
 SmbFileSource::SmbFileSource(kit::Kernel& kernel, ConnectorType type)
     : IFileSource(type), _kernel(kernel), _client(kernel.GetRequiredService<smb2::SMB2Client>()) {}
 
-SmbFileSource::~SmbFileSource() = default;
+SmbFileSource::~SmbFileSource() { _listing.Cancel(); }
 
 std::vector<smb2::QueryDirectoryFileInformation> SmbFileSource::SortEntries(
     std::vector<smb2::QueryDirectoryFileInformation> entries) {
@@ -141,6 +141,13 @@ QCoro::Task<FolderListing> SmbFileSource::ListFolderAsync(std::string path, IsCu
     }
     if (!isCurrent()) co_return FolderListing{};
     if (outcome.Failure) {
+        // The path bar shows the place asked for, with the way up from it.
+        if (path.empty()) {
+            showSegments({SegmentOf("")});
+        } else {
+            auto parts = PartsOf(path);
+            showSegments(FolderSegments(parts.front(), parts));
+        }
         FolderListing failed;
         failed.Failure = outcome.Failure;
         failed.IsConnectFailure = true;
@@ -151,12 +158,18 @@ QCoro::Task<FolderListing> SmbFileSource::ListFolderAsync(std::string path, IsCu
         _currentShare.clear();
         _fileStore.reset();
     }
-    auto list = path.empty() ? ListSharesAsync(std::move(isCurrent), std::move(showSegments))
-                             : ListShareFolderAsync(std::move(path), std::move(isCurrent), std::move(showSegments));
+    // A listing still running for an earlier place stops; this one can be stopped in turn.
+    _listing.Cancel();
+    _listing = core::CancelSource();
+    auto token = _listing.Token();
+    auto list = path.empty()
+                    ? ListSharesAsync(std::move(isCurrent), std::move(showSegments), token)
+                    : ListShareFolderAsync(std::move(path), std::move(isCurrent), std::move(showSegments), token);
     co_return co_await std::move(list);
 }
 
-QCoro::Task<FolderListing> SmbFileSource::ListSharesAsync(IsCurrentFunc isCurrent, ShowSegmentsFunc showSegments) {
+QCoro::Task<FolderListing> SmbFileSource::ListSharesAsync(IsCurrentFunc isCurrent, ShowSegmentsFunc showSegments,
+                                                          core::CancelToken token) {
     showSegments({SegmentOf("")});
     FolderListing listing;
     listing.IsConnectFailure = true;
@@ -164,7 +177,7 @@ QCoro::Task<FolderListing> SmbFileSource::ListSharesAsync(IsCurrentFunc isCurren
     smb2::NTStatus status = smb2::NTStatus::STATUS_SUCCESS;
     std::exception_ptr failure;
     try {
-        auto list = [client = _client] { return client->ListShares(); };
+        auto list = [client = _client, token] { return client->ListShares(token); };
         std::tie(names, status) = co_await kit::background(list);
     } catch (...) {
         failure = std::current_exception();
@@ -173,9 +186,13 @@ QCoro::Task<FolderListing> SmbFileSource::ListSharesAsync(IsCurrentFunc isCurren
     if (failure) {
         try {
             std::rethrow_exception(failure);
+        } catch (const core::OperationCanceled&) {
+            throw;
         } catch (const std::exception& error) {
             listing.Failure = FileFailure::FromException(error);
             listing.Detail = error.what();
+            // The server answered, with a share list that never ended: the listing failed, not the sign-in.
+            if (listing.Failure->Kind == FileFailureKind::ListingLimit) listing.IsConnectFailure = false;
         }
         co_return listing;
     }
@@ -198,7 +215,7 @@ QCoro::Task<FolderListing> SmbFileSource::ListSharesAsync(IsCurrentFunc isCurren
 }
 
 QCoro::Task<FolderListing> SmbFileSource::ListShareFolderAsync(std::string path, IsCurrentFunc isCurrent,
-                                                               ShowSegmentsFunc showSegments) {
+                                                               ShowSegmentsFunc showSegments, core::CancelToken token) {
     const auto parts = PartsOf(path);
     const std::string share = parts.front();
     // The folder's entries, or the status that kept them back.
@@ -208,7 +225,7 @@ QCoro::Task<FolderListing> SmbFileSource::ListShareFolderAsync(std::string path,
     };
     FolderListing listing;
     if (!(_fileStore && !_currentShare.empty() && core::EqualsIgnoreCaseAscii(_currentShare, share))) {
-        auto connect = [client = _client, share] { return client->TreeConnect(share); };
+        auto connect = [client = _client, share, token] { return client->TreeConnect(share, token); };
         auto [store, status] = co_await kit::background(connect);
         if (!isCurrent()) co_return FolderListing{};
         if (status != smb2::NTStatus::STATUS_SUCCESS || !store) {
@@ -225,16 +242,28 @@ QCoro::Task<FolderListing> SmbFileSource::ListShareFolderAsync(std::string path,
 
     std::string inShare;
     for (std::size_t i = 1; i < parts.size(); ++i) inShare += (inShare.empty() ? "" : "\\") + parts[i];
-    auto list = [store = _fileStore, inShare]() -> Listing {
+    // The store refers to the client: the work keeps it alive, also past a page closed meanwhile.
+    auto list = [client = _client, store = _fileStore, inShare, token]() -> Listing {
         auto opened = store->CreateFile(inShare, smb2::AccessMask::GenericRead, smb2::FileAttributes::Directory,
-                                        FileShareRead, smb2::FILE_OPEN, smb2::CreateOptions::DirectoryFile);
+                                        FileShareRead, smb2::FILE_OPEN, smb2::CreateOptions::DirectoryFile, token);
         if (opened.Code != smb2::NTStatus::STATUS_SUCCESS || !opened.Handle) {
             if (opened.Handle) store->CloseFile(*opened.Handle);
             auto code = opened.Code != smb2::NTStatus::STATUS_SUCCESS ? opened.Code
                                                                        : smb2::NTStatus::STATUS_OBJECT_NAME_NOT_FOUND;
             return {std::nullopt, code};
         }
-        auto found = store->QueryDirectory(*opened.Handle, "*", smb2::FileInformationClass::FileDirectoryInformation);
+        smb2::DirectoryListing found;
+        try {
+            found = store->QueryDirectory(*opened.Handle, "*", smb2::FileInformationClass::FileDirectoryInformation,
+                                          token);
+        } catch (...) {
+            // Stopped (cancelled, or past the listing's bounds): the handle is closed all the same.
+            try {
+                store->CloseFile(*opened.Handle);
+            } catch (const std::exception&) {
+            }
+            throw;
+        }
         store->CloseFile(*opened.Handle);
         // A listing ends with "no more files" ("no such file" when nothing matches); anything
         // else cut it short.

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/files/FileSource.h"
+#include "core/CancelToken.h"
 #include "fileshare/smb2/QueryDirectoryFileInformation.h"
 #include "ui-kit/Kernel.h"
 
@@ -21,6 +22,7 @@ namespace rz::app {
 class SmbFileSource : public IFileSource {
 public:
     SmbFileSource(kit::Kernel& kernel, ConnectorType type);
+    // Cancels the listing that runs.
     ~SmbFileSource() override;
 
     // The entries to show, in order: folders first, then by natural name order (stable); "." and ".."
@@ -49,6 +51,7 @@ public:
     QCoro::Task<FolderListing> ListFolderAsync(std::string path, IsCurrentFunc isCurrent,
                                                ShowSegmentsFunc showSegments) override;
     bool RefreshesRequestedPlace() const override { return true; }
+    void CancelListing() override { _listing.Cancel(); }
 
     std::vector<FileEntry> ListLibrary(std::vector<data::MediaMaterial> records) const override;
     std::vector<FileEntry> ListRecent(std::vector<data::MediaHistory> records) const override;
@@ -65,15 +68,17 @@ public:
                                                             std::shared_ptr<spdlog::logger> logger) override;
 
 private:
-    QCoro::Task<FolderListing> ListSharesAsync(IsCurrentFunc isCurrent, ShowSegmentsFunc showSegments);
+    QCoro::Task<FolderListing> ListSharesAsync(IsCurrentFunc isCurrent, ShowSegmentsFunc showSegments,
+                                               core::CancelToken token);
     QCoro::Task<FolderListing> ListShareFolderAsync(std::string path, IsCurrentFunc isCurrent,
-                                                    ShowSegmentsFunc showSegments);
+                                                    ShowSegmentsFunc showSegments, core::CancelToken token);
 
     kit::Kernel& _kernel;
     std::shared_ptr<smb2::SMB2Client> _client;
     std::optional<SmbConnectorConfig> _config;
     std::string _currentShare;
     std::shared_ptr<smb2::SMB2FileStore> _fileStore;
+    core::CancelSource _listing;  // of the listing that runs; each listing takes a new one
 };
 
 }  // namespace rz::app

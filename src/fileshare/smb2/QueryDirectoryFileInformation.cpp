@@ -25,6 +25,23 @@ std::string ReadShortName(ByteSpan b, std::size_t o) {
     return ReadName(b, o + 70, std::min<std::uint32_t>(length, 24));
 }
 
+// The bytes an entry of the class takes before its file name.
+std::size_t FixedLength(FileInformationClass cls) {
+    switch (cls) {
+        case FileInformationClass::FileDirectoryInformation: return 64;
+        case FileInformationClass::FileFullDirectoryInformation: return 68;
+        case FileInformationClass::FileBothDirectoryInformation: return 94;
+        case FileInformationClass::FileNamesInformation: return 12;
+        case FileInformationClass::FileIdBothDirectoryInformation: return 104;
+        case FileInformationClass::FileIdFullDirectoryInformation: return 80;
+    }
+    return 0;
+}
+
+std::runtime_error BadEntry(std::size_t offset, const std::string& what) {
+    return std::runtime_error("The SMB2 directory entry at offset " + std::to_string(offset) + " " + what);
+}
+
 }  // namespace
 
 QueryDirectoryFileInformation QueryDirectoryFileInformation::Read(ByteSpan b, std::size_t o, FileInformationClass cls) {
@@ -86,10 +103,21 @@ QueryDirectoryFileInformation QueryDirectoryFileInformation::Read(ByteSpan b, st
 std::vector<QueryDirectoryFileInformation> QueryDirectoryFileInformation::ReadFileInformationList(
     ByteSpan b, FileInformationClass cls) {
     std::vector<QueryDirectoryFileInformation> entries;
+    const std::size_t fixed = FixedLength(cls);
     std::size_t offset = 0;
     while (!b.empty()) {
-        entries.push_back(Read(b, offset, cls));
-        std::uint32_t next = entries.back().NextEntryOffset;
+        // Each entry ends where the next one starts (the last one at the end of the buffer), and
+        // everything it holds lies inside it.
+        const std::size_t next = LittleEndianConverter::ToUInt32(b, offset);
+        const std::size_t left = b.size() - offset;
+        if (next != 0 && next > left) throw BadEntry(offset, "runs past the end of the reply");
+        const std::size_t length = next == 0 ? left : next;
+        if (fixed != 0 && length < fixed) throw BadEntry(offset, next == 0 ? "is cut short" : "overlaps the next one");
+        try {
+            entries.push_back(Read(b.subspan(offset, length), 0, cls));
+        } catch (const std::out_of_range&) {
+            throw BadEntry(offset, "holds a name that runs past its end");
+        }
         if (next == 0) break;
         offset += next;
     }

@@ -54,7 +54,8 @@ struct QueryDirectoryFileInformation {
     // Reads one entry at offset. std::logic_error "File information class {0} is not supported." for other
     // classes; std::out_of_range when the entry runs past the end.
     static QueryDirectoryFileInformation Read(ByteSpan buffer, std::size_t offset, FileInformationClass cls);
-    // Every entry of an output buffer, following NextEntryOffset.
+    // Every entry of an output buffer, following NextEntryOffset. std::runtime_error when an entry
+    // overlaps the next one or anything it holds runs past its end (the next entry or the buffer's).
     static std::vector<QueryDirectoryFileInformation> ReadFileInformationList(ByteSpan buffer, FileInformationClass cls);
     // Serialises one entry (test peers); the name decides the length.
     Bytes GetBytes() const;

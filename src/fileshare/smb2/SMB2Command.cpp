@@ -263,16 +263,34 @@ CreateResponse::CreateResponse(ByteSpan b, std::size_t o) : SMB2Command(SMB2Comm
     std::uint32_t contextsOffset = LittleEndianConverter::ToUInt32(b, p + 80);
     std::uint32_t contextsLength = LittleEndianConverter::ToUInt32(b, p + 84);
     if (contextsLength > 0) {
-        std::size_t at = o + contextsOffset;
-        for (int guard = 0; guard < 1024; ++guard) {
-            std::uint32_t next = LittleEndianConverter::ToUInt32(b, at);
-            std::uint16_t nameOffset = LittleEndianConverter::ToUInt16(b, at + 4);
-            std::uint16_t nameLength = LittleEndianConverter::ToUInt16(b, at + 6);
-            std::uint16_t dataOffset = LittleEndianConverter::ToUInt16(b, at + 10);
-            std::uint32_t dataLength = LittleEndianConverter::ToUInt32(b, at + 12);
+        // The contexts lie inside the reply, one after the other: each one's name and data inside
+        // its own bytes, which end where the next one starts (the last one at the end of the list).
+        auto invalid = [](const char* what) {
+            return InvalidData(std::string("The CREATE response's create contexts ") + what);
+        };
+        const std::size_t message = b.size() - o;
+        if (contextsOffset < H + 88 || contextsOffset > message || contextsLength > message - contextsOffset)
+            throw invalid("lie outside the response");
+        std::size_t at = contextsOffset;
+        const std::size_t end = std::size_t{contextsOffset} + contextsLength;
+        constexpr std::size_t ContextHeader = 16;
+        for (;;) {
+            if (end - at < ContextHeader) throw invalid("end inside a context's header");
+            std::uint32_t next = LittleEndianConverter::ToUInt32(b, o + at);
+            std::uint16_t nameOffset = LittleEndianConverter::ToUInt16(b, o + at + 4);
+            std::uint16_t nameLength = LittleEndianConverter::ToUInt16(b, o + at + 6);
+            std::uint16_t dataOffset = LittleEndianConverter::ToUInt16(b, o + at + 10);
+            std::uint32_t dataLength = LittleEndianConverter::ToUInt32(b, o + at + 12);
+            if (next != 0 && (next < ContextHeader || next > end - at)) throw invalid("overlap or run past their list");
+            const std::size_t size = next == 0 ? end - at : next;
+            auto inside = [&](std::size_t offset, std::size_t length) {
+                return length == 0 || (offset >= ContextHeader && offset <= size && length <= size - offset);
+            };
+            if (!inside(nameOffset, nameLength) || !inside(dataOffset, dataLength))
+                throw invalid("hold a name or data that runs past its context");
             CreateContext c;
-            c.Name = TextEncoding::FromLatin1(ByteUtils::Slice(b, at + nameOffset, nameLength));
-            c.Data = ByteUtils::Slice(b, at + dataOffset, dataLength);
+            c.Name = TextEncoding::FromLatin1(ByteUtils::Slice(b, o + at + nameOffset, nameLength));
+            c.Data = ByteUtils::Slice(b, o + at + dataOffset, dataLength);
             CreateContexts.push_back(std::move(c));
             if (next == 0) break;
             at += next;

@@ -1,5 +1,6 @@
 #include "fileshare/smb2/SMB2FileStore.h"
 
+#include "fileshare/smb2/ListingBounds.h"
 #include "fileshare/smb2/SMB2Client.h"
 
 namespace rz::smb2 {
@@ -121,6 +122,7 @@ DirectoryListing SMB2FileStore::QueryDirectory(const FileID& handle, const std::
     request.OutputBufferLength = _client.MaxTransactSize();
     request.FileName = fileName;
     const std::uint16_t charge = request.Header.CreditCharge;
+    DirectoryListingGatherer gathered(cls);
     while (true) {
         token.ThrowIfCancellationRequested();
         TrySendCommand(request, token);
@@ -128,14 +130,16 @@ DirectoryListing SMB2FileStore::QueryDirectory(const FileID& handle, const std::
         auto response = _client.WaitForCommand(request.Header.MessageId, terminated, token);
         if (!response) {
             listing.Code = NoResponseStatus(terminated);
+            listing.Entries = gathered.Take();
             return listing;
         }
         listing.Code = response->Header.Status;
         auto* query = dynamic_cast<QueryDirectoryResponse*>(response.get());
-        if (!query || listing.Code != NTStatus::STATUS_SUCCESS) return listing;
-        auto entries = QueryDirectoryFileInformation::ReadFileInformationList(query->OutputBuffer, cls);
-        listing.Entries.insert(listing.Entries.end(), std::make_move_iterator(entries.begin()),
-                               std::make_move_iterator(entries.end()));
+        if (!query || listing.Code != NTStatus::STATUS_SUCCESS) {
+            listing.Entries = gathered.Take();
+            return listing;
+        }
+        gathered.Add(query->OutputBuffer);
         request.Flags = 0;
         request.Header.CreditCharge = charge;
         request.Header.Credits = 0;

@@ -66,6 +66,9 @@ public:
     NTStatus CloseFile(const FileID& handle, const core::CancelToken& token = {});
     std::pair<std::optional<Bytes>, NTStatus> ReadFile(const FileID& handle, std::uint64_t offset,
                                                        std::uint32_t maxCount, const core::CancelToken& token = {});
+    // Every entry of the directory, over as many replies as the server sends. Throws
+    // ListingLimitExceeded when the server does not end the listing within its bounds, and
+    // core::OperationCanceled between replies once the token is cancelled.
     DirectoryListing QueryDirectory(const FileID& handle, const std::string& fileName, FileInformationClass cls,
                                     const core::CancelToken& token = {});
     std::pair<std::optional<Bytes>, NTStatus> DeviceIOControl(const FileID& handle, std::uint32_t ctlCode,

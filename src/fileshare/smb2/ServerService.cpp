@@ -54,7 +54,7 @@ void ReadShareEnum(NDRParser& p, ShareEnum& e) {
         p.ReadEmbeddedPointer([&e, discriminant](NDRParser& p) {
             std::uint32_t count = p.ReadUInt32();
             e.Entries.emplace();
-            e.Entries->reserve(std::min<std::uint32_t>(count, 65536));
+            e.Entries->reserve(std::min<std::uint32_t>(count, 1024));  // the count is the server's word
             for (std::uint32_t i = 0; i < count; ++i) {
                 e.Entries->emplace_back();
                 p.BeginStructure();

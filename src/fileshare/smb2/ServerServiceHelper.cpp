@@ -1,5 +1,7 @@
 #include "fileshare/smb2/ServerServiceHelper.h"
 
+#include "fileshare/smb2/ListingBounds.h"
+
 namespace rz::smb2 {
 
 PipeBinding NamedPipeHelper::BindPipe(SMB2FileStore& store, const std::string& pipeName, const SyntaxID& interface,
@@ -54,18 +56,19 @@ std::pair<std::optional<std::vector<std::string>>, NTStatus> ServerServiceHelper
     auto reply = RPCPDU::GetPDU(*output, 0);
     auto* response = dynamic_cast<ResponsePDU*>(reply.get());
     if (!response) return {std::nullopt, NTStatus::STATUS_NOT_SUPPORTED};
-    Bytes stub = response->Data;
-    std::uint8_t flags = response->Flags;
-    while (!(flags & PacketFlags::LastFragment)) {
+    FragmentAssembler assembled;
+    assembled.Add(*response);
+    while (!assembled.IsComplete()) {
+        token.ThrowIfCancellationRequested();
         auto [data, readStatus] = store.ReadFile(pipe, 0, fragment, token);
         if (readStatus != NTStatus::STATUS_SUCCESS || !data) return {std::nullopt, readStatus};
         auto next = RPCPDU::GetPDU(*data, 0);
         auto* more = dynamic_cast<ResponsePDU*>(next.get());
         if (!more) return {std::nullopt, NTStatus::STATUS_NOT_SUPPORTED};
-        stub.insert(stub.end(), more->Data.begin(), more->Data.end());
-        flags = more->Flags;
+        assembled.Add(*more);
     }
     store.CloseFile(pipe, token);
+    Bytes stub = assembled.Take();
 
     NetrShareEnumResponse enumResponse(stub);
     const auto& info = enumResponse.InfoStruct;

@@ -26,6 +26,7 @@ struct NamedPipeHelper {
 struct ServerServiceHelper {
     // Share names through NetrShareEnum level 1, in server order, keeping only the given type when
     // a filter is given (the special and temporary bits are ignored, so "C$" stays a disk share).
+    // Throws ListingLimitExceeded when the reply's fragments do not end within their bounds.
     static std::pair<std::optional<std::vector<std::string>>, NTStatus> ListShares(
         SMB2FileStore& store, const std::string& serverName, std::optional<ShareType> filter,
         const core::CancelToken& token = {});

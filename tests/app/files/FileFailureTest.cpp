@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -13,6 +15,7 @@
 #include "app/common/ResourceToolkit.h"
 #include "core/HttpClient.h"
 #include "core/json/JsonError.h"
+#include "fileshare/smb2/ListingBounds.h"
 #include "fileshare/smb2/SMB2Client.h"
 #include "fileshare/smb2/SMB2FileReader.h"
 
@@ -55,6 +58,11 @@ TEST(FileFailureTest, FailuresOfEveryClientBecomeTheReasonTheUserActsOn) {
         {"no permission",
          [] { throw std::filesystem::filesystem_error("x", std::make_error_code(std::errc::permission_denied)); },
          K::AccessDenied, std::nullopt},
+        {"a listing past its bound",
+         [] {
+             throw smb2::ListingLimitExceeded(smb2::ListingLimitExceeded::Kind::DirectoryReplies, 10000, "endless");
+         },
+         K::ListingLimit, std::nullopt},
         {"anything else", [] { throw std::runtime_error("A WebDAV reply holds an entry without an href."); }, K::Unknown,
          std::nullopt},
     };
@@ -111,6 +119,37 @@ TEST(FileFailureTest, EveryReasonHasItsOwnSentence) {
     // A server error without a status says only that something went wrong.
     EXPECT_EQ(FileFailure(K::ServerError).Text(), FileFailure(K::Unknown).Text());
     EXPECT_EQ(FileFailure(K::LoginRefused).Text(), ResourceToolkit::Text(StringNames::FileLoginRefused));
+}
+
+TEST(FileFailureTest, EachListingBoundIsNamedWithItsSize) {
+    FilesFixture fixture;
+    using L = smb2::ListingLimitExceeded::Kind;
+    const struct {
+        L Limit;
+        std::uint64_t Value;
+        const char* Shown;  // the size as the sentence gives it, without group separators
+    } cases[] = {
+        {L::DirectoryEntries, 100000, "100000"},
+        {L::DirectoryBytes, 64u << 20, "64"},
+        {L::DirectoryReplies, 10000, "10000"},
+        {L::ShareListFragments, 4096, "4096"},
+        {L::ShareListBytes, 16u << 20, "16"},
+    };
+    std::set<QString> seen;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.Limit));
+        const auto failure = FileFailure::FromException(smb2::ListingLimitExceeded(c.Limit, c.Value, "raw"));
+        ASSERT_EQ(failure.Kind, K::ListingLimit);
+        ASSERT_TRUE(failure.Limit);
+        EXPECT_EQ(failure.Limit->Kind, c.Limit);
+        QString text = failure.Text();
+        EXPECT_FALSE(text.contains("{0}")) << text.toStdString();
+        EXPECT_FALSE(text.contains("raw")) << text.toStdString();
+        EXPECT_TRUE(seen.insert(text).second) << text.toStdString();
+        EXPECT_TRUE(text.remove(QLocale().groupSeparator()).contains(c.Shown)) << text.toStdString();
+    }
+    // Without its bound the failure says only that something went wrong.
+    EXPECT_EQ(FileFailure(K::ListingLimit).Text(), FileFailure(K::Unknown).Text());
 }
 
 TEST(FileFailureTest, ACommandFailureIsToldInTheUsersWordsNeverAsTheRawText) {

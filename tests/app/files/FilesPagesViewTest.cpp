@@ -17,6 +17,7 @@
 #include <string>
 
 #include "ApacheDavServer.h"
+#include "EndlessFolderPeer.h"
 #include "FilesTestSupport.h"
 #include "SambaServer.h"
 #include "app/files/FileFailure.h"
@@ -99,6 +100,27 @@ qreal DelegatesRight(QQuickItem* view) {
         if (child->isVisible() && child->width() > 0) right = std::max(right, child->mapToItem(view, QPointF(child->width(), 0)).x());
     return right;
 }
+
+void Click(PageWindow& window, QQuickItem* item) {
+    QTest::mouseClick(&window.Window(), Qt::LeftButton, Qt::NoModifier,
+                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+}
+
+// An item of the visual tree by its object name (delegates have no object parent to find them by).
+QQuickItem* FindItem(QQuickItem* root, const QString& name) {
+    if (!root) return nullptr;
+    if (root->objectName() == name) return root;
+    for (auto* child : root->childItems())
+        if (auto* found = FindItem(child, name)) return found;
+    return nullptr;
+}
+
+// The path bar's button of the segment at `index`.
+QQuickItem* Segment(PageWindow& window, int index) {
+    return FindItem(window.Find("pathBar"), QStringLiteral("segment%1").arg(index));
+}
+
+bool Shown(QQuickItem* item) { return item && item->isVisible() && item->isEnabled() && item->width() > 0; }
 
 bool Activate(QQuickWindow& window) {
     window.requestActivate();
@@ -279,7 +301,63 @@ TEST(FilesPagesView, SmbPageShowsWhenTheServerCannotBeReached) {
     auto* retry = holder->findChild<QQuickItem*>("retry");
     ASSERT_NE(retry, nullptr);
     EXPECT_TRUE(retry->isVisible());
+    // The path bar and its refresh button stay, so the user can go elsewhere or try again from there.
+    auto* pathBar = window.Find("pathBar");
+    auto* refresh = window.Find("refresh");
+    ASSERT_TRUE(pathBar && refresh);
+    EXPECT_TRUE(pathBar->isVisible());
+    ASSERT_TRUE(WaitUntil([&] { return Shown(Segment(window, 0)) && Shown(refresh); }));
     window.Shot("smb-failed");
+    const std::size_t tips = fixture.Window().Tips.size();
+    Click(window, refresh);
+    ASSERT_TRUE(WaitUntil([&] { return fixture.Window().Tips.size() > tips && vm->IsConnectFailed() && !vm->IsLoading(); }));
+    EXPECT_TRUE(holder->isVisible());
+    EXPECT_TRUE(pathBar->isVisible());
+    Click(window, Segment(window, 0));
+    ASSERT_TRUE(WaitUntil([&] { return fixture.Window().Tips.size() > tips + 1 && vm->IsConnectFailed() && !vm->IsLoading(); }));
+}
+
+TEST(FilesPagesView, SmbPageLeavesOrRefreshesAFolderThatStillLoads) {
+    EndlessFolderPeer peer;
+    FilesFixture fixture;
+    fixture.SetConfig(FilesFixture::MakeConfig("smb-e", ConnectorType::Smb, peer.ConfigDetail()));
+    auto vm = fixture.Get<SmbFilesPageViewModel>();
+    vm->RedirectPath = "Media\\Other";
+    PageWindow window(QStringLiteral("FilesPage"), 640, 480);
+    ASSERT_TRUE(WaitUntil([&] { return !vm->IsLoading() && CountDelegates(window.Find("list")) == 2; }));
+
+    // A folder whose listing has not ended: the page loads, and its refresh button and path bar work.
+    vm->LoadPathCommand()->execute(QStringLiteral("Media\\Other\\Stalled"));
+    ASSERT_TRUE(WaitUntil([&] { return peer.Answered(2, EndlessFolderPeer::StalledAfter) && window.Find("loading")->isVisible(); }));
+    auto* refresh = window.Find("refresh");
+    ASSERT_TRUE(WaitUntil([&] { return Shown(refresh) && Shown(Segment(window, 2)); }));
+    window.Shot("smb-stalled-loading-640x480");
+    Click(window, refresh);
+    ASSERT_TRUE(WaitUntil([&] { return peer.Answered(3, EndlessFolderPeer::StalledAfter); }));
+    Click(window, Segment(window, 2));
+    ASSERT_TRUE(WaitUntil([&] { return !vm->IsLoading() && vm->Segments().size() == 3 && CountDelegates(window.Find("list")) == 2; }));
+    ASSERT_TRUE(WaitUntil([&] {
+        auto folders = peer.Folders();
+        return folders.size() == 4 && folders[1].ClosedAfter >= 0 && folders[2].ClosedAfter >= 0;
+    }));
+    for (std::size_t i : {1u, 2u}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(peer.Folders()[i].Path, "Other\\Stalled");
+        EXPECT_EQ(peer.Folders()[i].ClosedAfter, EndlessFolderPeer::StalledAfter);
+    }
+
+    // Run to its bound, the listing says so beside the path bar, and the retry lists again.
+    vm->LoadPathCommand()->execute(QStringLiteral("Media\\Other\\Endless"));
+    ASSERT_TRUE(WaitUntil([&] { return vm->IsLoadFailed() && !vm->IsLoading(); }));
+    auto* holder = window.Find("failureHolder");
+    ASSERT_TRUE(WaitUntil([&] { return holder->isVisible(); }));
+    EXPECT_EQ(holder->findChild<QQuickItem*>("description")->property("text").toString(), vm->FailureText());
+    EXPECT_TRUE(Shown(Segment(window, 2)));
+    window.Shot("smb-listing-bound-640x480");
+    auto* retry = holder->findChild<QQuickItem*>("retry");
+    ASSERT_TRUE(WaitUntil([&] { return Shown(retry); }));
+    Click(window, retry);
+    ASSERT_TRUE(WaitUntil([&] { return peer.Folders().size() == 6 && vm->IsLoadFailed() && !vm->IsLoading(); }));
 }
 
 TEST(FilesPagesView, WebDavPageListsTheBaseFolder) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "fileshare/smb2/FileTimeHelper.h"
 #include "fileshare/smb2/QueryDirectoryFileInformation.h"
 #include "fileshare/smb2/SMB2Command.h"
@@ -180,6 +183,133 @@ TEST(DirectoryEntries, ChainFollowsNextEntryOffset) {
     Bytes cut(all.begin(), all.begin() + 70);
     EXPECT_THROW(QueryDirectoryFileInformation::Read(cut, 0, FileInformationClass::FileDirectoryInformation),
                  std::out_of_range);
+}
+
+// Directory entries of the FileDirectoryInformation layout: a 64-byte fixed part, then the name.
+Bytes DirectoryEntry(std::uint32_t next, std::uint32_t nameLength, std::size_t size) {
+    Bytes entry(size, 'a');
+    std::fill(entry.begin(), entry.begin() + 64, 0);
+    LittleEndianWriter::WriteUInt32(entry, 0, next);
+    LittleEndianWriter::WriteUInt32(entry, 60, nameLength);
+    return entry;
+}
+
+TEST(DirectoryEntries, EntriesThatOverlapOrRunPastTheirBoundsAreRefused) {
+    struct Case {
+        const char* Name;
+        Bytes Buffer;
+    };
+    auto chain = [](std::initializer_list<Bytes> parts) {
+        Bytes all;
+        for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    // Entries every 64 bytes whose names each claim all the bytes after them.
+    Bytes everyName;
+    const std::size_t count = 64;
+    for (std::size_t i = 0; i < count; ++i) {
+        auto entry = DirectoryEntry(i + 1 < count ? 64 : 0, static_cast<std::uint32_t>((count - i - 1) * 64), 64);
+        everyName.insert(everyName.end(), entry.begin(), entry.end());
+    }
+    Bytes cutEntry = DirectoryEntry(0, 0, 64);
+    cutEntry.resize(62);
+    const Case cases[] = {
+        {"names that hold the entries after them", everyName},
+        {"a name running into the next entry", chain({DirectoryEntry(72, 16, 72), DirectoryEntry(0, 8, 72)})},
+        {"the next entry starting inside the fixed part", chain({DirectoryEntry(32, 0, 64), DirectoryEntry(0, 0, 64)})},
+        {"the next entry past the end", chain({DirectoryEntry(200, 0, 72), DirectoryEntry(0, 0, 72)})},
+        {"the last name past the end", DirectoryEntry(0, 40, 72)},
+        {"the last entry cut inside its fixed part", cutEntry},
+    };
+    for (const auto& c : cases) {
+        try {
+            auto entries = QueryDirectoryFileInformation::ReadFileInformationList(c.Buffer,
+                                                                                  FileInformationClass::FileDirectoryInformation);
+            ADD_FAILURE() << c.Name << ": accepted " << entries.size() << " entries";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("The SMB2 directory entry at offset"), std::string::npos)
+                << c.Name << ": " << e.what();
+        }
+    }
+    // Names that fill their entries exactly, and padding after a name, still read.
+    auto entries = QueryDirectoryFileInformation::ReadFileInformationList(
+        chain({DirectoryEntry(80, 8, 80), DirectoryEntry(0, 6, 70)}), FileInformationClass::FileDirectoryInformation);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].FileName, "\u6161\u6161\u6161\u6161");
+    EXPECT_EQ(entries[1].FileName, "\u6161\u6161\u6161");
+}
+
+// A CREATE response with the given create contexts appended after its fixed part, as servers send it.
+Bytes CreateReplyWithContexts(const Bytes& contexts, std::uint32_t offset = 64 + 88, std::optional<std::uint32_t> length = {}) {
+    CreateResponse create;
+    create.Header.Flags = SMB2PacketHeaderFlags::ServerToRedir;
+    Bytes reply = create.GetBytes();
+    reply.insert(reply.end(), contexts.begin(), contexts.end());
+    LittleEndianWriter::WriteUInt32(reply, 64 + 80, contexts.empty() ? 0 : offset);
+    LittleEndianWriter::WriteUInt32(reply, 64 + 84, length.value_or(static_cast<std::uint32_t>(contexts.size())));
+    return reply;
+}
+
+// One create context: header, then name at 16 and data at dataOffset, padded to `size` bytes.
+Bytes Context(std::uint32_t next, const std::string& name, std::uint16_t dataOffset, std::uint32_t dataLength,
+              std::size_t size) {
+    Bytes c(size, 0x5A);
+    LittleEndianWriter::WriteUInt32(c, 0, next);
+    LittleEndianWriter::WriteUInt16(c, 4, 16);
+    LittleEndianWriter::WriteUInt16(c, 6, static_cast<std::uint16_t>(name.size()));
+    LittleEndianWriter::WriteUInt16(c, 8, 0);
+    LittleEndianWriter::WriteUInt16(c, 10, dataOffset);
+    LittleEndianWriter::WriteUInt32(c, 12, dataLength);
+    std::copy(name.begin(), name.end(), c.begin() + 16);
+    return c;
+}
+
+TEST(CreateContexts, ContextsInsideTheReplyAreReadOthersAreAProtocolError) {
+    Bytes good = Context(32, "MxAc", 24, 8, 32);
+    Bytes last = Context(0, "QFid", 24, 32, 56);
+    Bytes both = ByteUtils::Concatenate(good, last);
+    auto parsed = SMB2Command::ReadResponse(CreateReplyWithContexts(both), 0);
+    auto* create = dynamic_cast<CreateResponse*>(parsed.get());
+    ASSERT_NE(create, nullptr);
+    ASSERT_EQ(create->CreateContexts.size(), 2u);
+    EXPECT_EQ(create->CreateContexts[0].Name, "MxAc");
+    EXPECT_EQ(create->CreateContexts[0].Data, Bytes(8, 0x5A));
+    EXPECT_EQ(create->CreateContexts[1].Name, "QFid");
+    EXPECT_EQ(create->CreateContexts[1].Data.size(), 32u);
+
+    // 1,024 contexts 16 bytes apart whose data each claims the rest of the reply.
+    Bytes chained;
+    for (int i = 0; i < 1024; ++i) {
+        auto c = Context(i < 1023 ? 16 : 0, "", 16, static_cast<std::uint32_t>((1023 - i) * 16), 16);
+        chained.insert(chained.end(), c.begin(), c.end());
+    }
+    Bytes cutName = Context(0, "MxAc", 24, 0, 24);
+    cutName.resize(18);
+    struct Case {
+        const char* Name;
+        Bytes Reply;
+    };
+    const Case cases[] = {
+        {"data running over the contexts after it", CreateReplyWithContexts(chained)},
+        {"data running into the next context", CreateReplyWithContexts(ByteUtils::Concatenate(Context(32, "MxAc", 24, 16, 32), last))},
+        {"the next context inside this one's header", CreateReplyWithContexts(ByteUtils::Concatenate(Context(8, "", 0, 0, 16), last))},
+        {"the next context past the list", CreateReplyWithContexts(ByteUtils::Concatenate(Context(400, "", 0, 0, 32), last))},
+        {"a name past the end", CreateReplyWithContexts(cutName)},
+        {"the list longer than the reply", CreateReplyWithContexts(both, 64 + 88, 4096)},
+        {"the list starting past the reply", CreateReplyWithContexts(both, 0x10000)},
+        {"the list over the fixed part", CreateReplyWithContexts(both, 64)},
+        {"a list too short for a context", CreateReplyWithContexts(Bytes(8, 0))},
+    };
+    for (const auto& c : cases) {
+        try {
+            parsed = SMB2Command::ReadResponse(c.Reply, 0);
+            create = dynamic_cast<CreateResponse*>(parsed.get());
+            ADD_FAILURE() << c.Name << ": accepted " << (create ? create->CreateContexts.size() : 0) << " contexts";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("The CREATE response's create contexts"), std::string::npos)
+                << c.Name << ": " << e.what();
+        }
+    }
 }
 
 TEST(NtStatus, TextNamesTheStatus) {

@@ -23,6 +23,7 @@
 #include "fileshare/smb2/SMB2FileReader.h"
 #include "fileshare/smb2/SMB2FileStore.h"
 #include "fileshare/smb2/ServerService.h"
+#include "fileshare/smb2/ListingBounds.h"
 #include "fileshare/smb2/NameServiceClient.h"
 #include "fileshare/smb2/SessionPacket.h"
 #include "fileshare/smb2/NetBiosUtils.h"
@@ -436,6 +437,141 @@ TEST(ScriptedPeer, ShareListInThreeFragmentsOfTheGrantedSize) {
     c.client.Disconnect();
     ASSERT_TRUE(peer.WaitIdle());
     EXPECT_EQ(peer.Failure(), "");
+}
+
+// A page of directory entries: `count` entries named "<prefix><n>.mkv", or one entry whose name has
+// `count` characters when `oneLongName` is set.
+Bytes DirectoryPage(int first, int count, bool oneLongName = false) {
+    Bytes page;
+    const int entries = oneLongName ? 1 : count;
+    for (int i = 0; i < entries; ++i) {
+        QueryDirectoryFileInformation entry;
+        entry.FileName = oneLongName ? std::string(static_cast<std::size_t>(count), 'n')
+                                     : "f" + std::to_string(first + i) + ".mkv";
+        Bytes bytes = entry.GetBytes();
+        while (bytes.size() % 8) bytes.push_back(0);
+        if (i + 1 < entries) LittleEndianWriter::WriteUInt32(bytes, 0, static_cast<std::uint32_t>(bytes.size()));
+        page.insert(page.end(), bytes.begin(), bytes.end());
+    }
+    return page;
+}
+
+TEST(ScriptedPeer, DirectoryListingThatNeverEndsStopsAtItsBound) {
+    using Kind = ListingLimitExceeded::Kind;
+    struct Case {
+        const char* Name;
+        int PerPage;  // entries per reply; 0: empty replies
+        bool LongName;
+        Kind Limit;
+        std::uint64_t Value;
+        int StopAfter;  // replies, about twice those the bound allows
+    };
+    const Case cases[] = {
+        {"500 new entries per reply", 500, false, Kind::DirectoryEntries, DirectoryListingGatherer::MaxEntries, 400},
+        {"empty successful replies", 0, false, Kind::DirectoryReplies, DirectoryListingGatherer::MaxReplies, 20000},
+        {"one long name per reply", 30000, true, Kind::DirectoryBytes, DirectoryListingGatherer::MaxBytes, 2300},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.Name);
+        std::atomic<int> answered{0};
+        ScriptedPeer peer([&](PeerConnection& c) {
+            if (!c.AcceptLogin(SMB2Dialect::SMB210, 1, 0, Password)) return;
+            AnswerTreeConnect(c);
+            // Success and new entries for every query; well past the bound the peer ends the listing,
+            // so a client without bounds gets a (far too long) listing instead of hanging.
+            while (auto message = c.Receive()) {
+                const auto command = HeaderOf(*message).Command;
+                if (command == SMB2CommandName::QueryDirectory) {
+                    QueryDirectoryResponse page;
+                    const int round = answered++;
+                    if (round >= test.StopAfter) {
+                        ErrorResponse done(SMB2CommandName::QueryDirectory);
+                        c.Reply(*message, done, NTStatus::STATUS_NO_MORE_FILES);
+                        continue;
+                    }
+                    if (test.PerPage > 0) page.OutputBuffer = DirectoryPage(round * test.PerPage, test.PerPage, test.LongName);
+                    c.Reply(*message, page);
+                } else if (command == SMB2CommandName::TreeConnect) {
+                    TreeConnectResponse tree;
+                    c.Reply(*message, tree);
+                }
+            }
+        });
+        Client c(peer.Port());
+        auto [store, status] = c.client.TreeConnect("media");
+        ASSERT_TRUE(store) << ToString(status);
+        try {
+            auto listing = store->QueryDirectory(FileID{1, 1}, "*", FileInformationClass::FileDirectoryInformation);
+            ADD_FAILURE() << "listed " << listing.Entries.size() << " entries, " << ToString(listing.Code);
+        } catch (const ListingLimitExceeded& e) {
+            EXPECT_EQ(e.Limit, test.Limit) << e.what();
+            EXPECT_EQ(e.Value, test.Value) << e.what();
+        }
+        // The connection is still fine for the next request.
+        EXPECT_EQ(c.client.TreeConnect("other").second, NTStatus::STATUS_SUCCESS);
+        c.client.Disconnect();
+        ASSERT_TRUE(peer.WaitIdle());
+    }
+}
+
+TEST(ScriptedPeer, ShareListWhoseFragmentsNeverEndStopsAtItsBound) {
+    using Kind = ListingLimitExceeded::Kind;
+    struct Case {
+        const char* Name;
+        std::size_t FragmentData;
+        Kind Limit;
+        std::uint64_t Value;
+        std::size_t StopAfter;  // fragments, about twice those the bound allows
+    };
+    const Case cases[] = {
+        {"small fragments", 16, Kind::ShareListFragments, FragmentAssembler::MaxFragments, 8192},
+        {"large fragments", 60000, Kind::ShareListBytes, FragmentAssembler::MaxBytes, 600},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.Name);
+        ScriptedPeer peer([&](PeerConnection& c) {
+            if (!c.AcceptLogin(SMB2Dialect::SMB210, 1, 0, Password)) return;
+            OpenPipe(c);
+            Bytes bind = Expect(c, SMB2CommandName::IOCtl);
+            BindAckPDU ack;
+            ack.MaxTransmitFragmentSize = 61440;
+            ack.ResultList.push_back({0, 0, RemoteServiceHelper::NDRTransferSyntax()});
+            ReplyIoctl(c, bind, ack.GetBytes());
+            ResponsePDU more;
+            more.Flags = PacketFlags::FirstFragment;
+            more.Data = Bytes(test.FragmentData, 0);
+            Bytes call = Expect(c, SMB2CommandName::IOCtl);
+            ReplyIoctl(c, call, more.GetBytes());
+            more.Flags = 0;
+            const Bytes fragment = more.GetBytes();
+            // Fragments without the last-fragment flag; well past the bound the peer stops answering.
+            std::size_t sent = 1;
+            while (auto message = c.Receive()) {
+                const auto command = HeaderOf(*message).Command;
+                if (command == SMB2CommandName::Read && sent++ < test.StopAfter) {
+                    ReadResponse data;
+                    data.Data = fragment;
+                    c.Reply(*message, data);
+                } else if (command == SMB2CommandName::TreeDisconnect) {
+                    TreeDisconnectResponse done;
+                    c.Reply(*message, done);
+                } else if (command == SMB2CommandName::Read) {
+                    return;
+                }
+            }
+        });
+        Client c(peer.Port());
+        try {
+            auto [shares, status] = c.client.ListShares();
+            ADD_FAILURE() << "listed " << (shares ? shares->size() : 0) << " shares, " << ToString(status);
+        } catch (const ListingLimitExceeded& e) {
+            EXPECT_EQ(e.Limit, test.Limit) << e.what();
+            EXPECT_EQ(e.Value, test.Value) << e.what();
+        }
+        EXPECT_TRUE(c.client.IsConnected());
+        c.client.Disconnect();
+        ASSERT_TRUE(peer.WaitIdle());
+    }
 }
 
 TEST(ScriptedPeer, NotEnoughCreditsSendsNothing) {

@@ -8,7 +8,8 @@ import RarezoRurozo.Files
 // The files page of the configuration open: the path bar and a refresh button (local folders add
 // the layout switch) above the current folder's subfolders and media files, as a list or, for local
 // folders, as a grid of covers; or the reason the folder could not be listed and a retry. When an
-// SMB server cannot be reached or refuses the sign-in, the reason and a retry replace the page.
+// SMB server cannot be reached or refuses the sign-in, the reason and a retry replace the folder;
+// the path bar and the refresh button stay, as they do while a folder loads.
 Item {
     id: page
     objectName: "FilesPage"
@@ -29,7 +30,6 @@ Item {
         anchors.fill: parent
         anchors.margins: Theme.spacingLarge
         spacing: Theme.spacing
-        visible: !(page.viewModel !== null && page.viewModel.isConnectFailed)
 
         RowLayout {
             Layout.fillWidth: true
@@ -38,7 +38,6 @@ Item {
                 objectName: "pathBar"
                 Layout.fillWidth: true
                 segments: page.viewModel ? page.viewModel.segments : []
-                enabled: page.viewModel !== null && !page.viewModel.isLoading
                 onSegmentClicked: (data) => Qt.callLater(() => page.viewModel.loadPathCommand.execute(data))
             }
             FilesRefreshButton {
@@ -80,6 +79,16 @@ Item {
                 description: page.viewModel ? page.viewModel.failureText : ""
                 onRetry: page.viewModel.refreshCommand.execute()
             }
+            FilesFailureHolder {
+                objectName: "connectFailedHolder"
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 2 * Theme.spacingLarge, 480)
+                visible: page.viewModel !== null && page.viewModel.isConnectFailed && !page.viewModel.isLoading
+                emoji: "\u{1F50C}"
+                title: Strings.text("SmbConnectFailed")
+                description: page.viewModel ? page.viewModel.failureText : ""
+                onRetry: page.viewModel.refreshCommand.execute()
+            }
             LoadingWidget {
                 objectName: "loading"
                 anchors.centerIn: parent
@@ -87,17 +96,6 @@ Item {
                 text: Strings.text("Loading")
             }
         }
-    }
-
-    FilesFailureHolder {
-        objectName: "connectFailedHolder"
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 2 * Theme.spacingLarge, 480)
-        visible: page.viewModel !== null && page.viewModel.isConnectFailed
-        emoji: "\u{1F50C}"
-        title: Strings.text("SmbConnectFailed")
-        description: page.viewModel ? page.viewModel.failureText : ""
-        onRetry: page.viewModel.refreshCommand.execute()
     }
 
     Component {

@@ -1,8 +1,14 @@
 // Runs the reply parser over every file of the given folders. Each input is placed so that it ends
 // right at a page that cannot be read: a parser that reads past the end crashes instead of reading
-// neighbouring heap bytes unnoticed.
+// neighbouring heap bytes unnoticed. Every allocation is counted, so the target can check the
+// memory a reply costs.
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
 
 #include <algorithm>
 #include <cstdint>
@@ -14,6 +20,62 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+namespace {
+
+std::atomic<std::size_t> g_live{0};
+std::atomic<std::size_t> g_peak{0};
+std::atomic<std::size_t> g_baseline{0};
+
+void* Counted(void* p) {
+    if (!p) throw std::bad_alloc();
+    const std::size_t now = g_live.fetch_add(malloc_usable_size(p)) + malloc_usable_size(p);
+    std::size_t peak = g_peak.load();
+    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
+    }
+    return p;
+}
+
+void Release(void* p) noexcept {
+    if (!p) return;
+    g_live.fetch_sub(malloc_usable_size(p));
+    std::free(p);
+}
+
+}  // namespace
+
+void* operator new(std::size_t n) { return Counted(std::malloc(n ? n : 1)); }
+void* operator new[](std::size_t n) { return Counted(std::malloc(n ? n : 1)); }
+void* operator new(std::size_t n, std::align_val_t a) {
+    return Counted(std::aligned_alloc(static_cast<std::size_t>(a), (n + static_cast<std::size_t>(a) - 1) &
+                                                                       ~(static_cast<std::size_t>(a) - 1)));
+}
+void* operator new[](std::size_t n, std::align_val_t a) { return operator new(n, a); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    try {
+        return operator new(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return operator new(n, std::nothrow); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { Release(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { Release(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { Release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
+
+extern "C" void RzFuzzMarkMemory() {
+    g_baseline = g_live.load();
+    g_peak = g_baseline.load();
+}
+
+extern "C" std::size_t RzFuzzPeakMemorySinceMark() { return g_peak.load() - g_baseline.load(); }
 
 namespace {
 

@@ -1,0 +1,123 @@
+#include "EndlessFolderPeer.h"
+
+#include "fileshare/smb2/QueryDirectoryFileInformation.h"
+#include "fileshare/smb2/TextEncoding.h"
+
+namespace rz::app::test {
+namespace {
+
+using namespace smb2;
+using smb2::test::PeerConnection;
+
+constexpr const char* EndlessPeerPassword = "secret";
+
+// The entries of one directory reply, named "<prefix><n>.mkv".
+Bytes EndlessPage(const std::string& prefix, int first, int count) {
+    Bytes page;
+    for (int i = 0; i < count; ++i) {
+        QueryDirectoryFileInformation entry;
+        entry.FileName = prefix + std::to_string(first + i) + ".mkv";
+        Bytes bytes = entry.GetBytes();
+        while (bytes.size() % 8) bytes.push_back(0);
+        if (i + 1 < count) LittleEndianWriter::WriteUInt32(bytes, 0, static_cast<std::uint32_t>(bytes.size()));
+        page.insert(page.end(), bytes.begin(), bytes.end());
+    }
+    return page;
+}
+
+bool IsFolderNamed(const std::string& path, const std::string& name) {
+    return path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0;
+}
+
+}  // namespace
+
+EndlessFolderPeer::EndlessFolderPeer() : _peer([this](PeerConnection& c) { Serve(c); }) {}
+
+std::string EndlessFolderPeer::ConfigDetail() const {
+    return "{\"Name\":\"nas\",\"IP\":\"127.0.0.1\",\"ProxyPort\":" + std::to_string(_peer.Port()) +
+           ",\"UserName\":\"u\",\"Password\":\"" + EndlessPeerPassword + "\"}";
+}
+
+std::vector<EndlessFolderPeer::Folder> EndlessFolderPeer::Folders() const {
+    std::lock_guard lock(_mutex);
+    return _folders;
+}
+
+bool EndlessFolderPeer::Answered(std::size_t n, int replies) const {
+    std::lock_guard lock(_mutex);
+    return _folders.size() >= n && _folders[n - 1].Replies >= replies;
+}
+
+void EndlessFolderPeer::Serve(PeerConnection& c) {
+    if (!c.AcceptLogin(SMB2Dialect::SMB210, 1, 0, EndlessPeerPassword)) return;
+    while (auto message = c.Receive()) {
+        const auto header = SMB2Header::Read(*message, 0);
+        switch (header.Command) {
+            case SMB2CommandName::TreeConnect: {
+                TreeConnectResponse tree;
+                c.Reply(*message, tree);
+                break;
+            }
+            case SMB2CommandName::Create: {
+                const std::uint16_t length = LittleEndianConverter::ToUInt16(*message, 64 + 46);
+                std::string path = length ? TextEncoding::FromUtf16LE(ByteUtils::Slice(*message, 64 + 56, length)) : "";
+                std::uint64_t id;
+                {
+                    std::lock_guard lock(_mutex);
+                    _folders.push_back({path});
+                    id = _folders.size();
+                }
+                CreateResponse create;
+                create.FileId = FileID{id, id};
+                create.FileAttributes = FileAttributes::Directory;
+                c.Reply(*message, create);
+                break;
+            }
+            case SMB2CommandName::QueryDirectory: {
+                const auto id = FileID::Read(*message, 64 + 8).Persistent;
+                std::string path;
+                int round;
+                {
+                    std::lock_guard lock(_mutex);
+                    auto& folder = _folders.at(id - 1);
+                    path = folder.Path;
+                    round = folder.Replies;
+                    // A stalled folder leaves its fourth query unanswered.
+                    if (IsFolderNamed(path, "Stalled") && round >= StalledAfter) break;
+                    ++folder.Replies;
+                }
+                const bool endless = path.empty() || IsFolderNamed(path, "Endless") || IsFolderNamed(path, "Stalled");
+                QueryDirectoryResponse page;
+                if (endless && round < StopAfter) {
+                    page.OutputBuffer = EndlessPage("f", round * 500, 500);
+                } else if (!endless && round == 0) {
+                    page.OutputBuffer = EndlessPage("other", 0, 2);
+                } else {
+                    ErrorResponse done(SMB2CommandName::QueryDirectory);
+                    c.Reply(*message, done, NTStatus::STATUS_NO_MORE_FILES);
+                    break;
+                }
+                c.Reply(*message, page);
+                break;
+            }
+            case SMB2CommandName::Close: {
+                const auto id = FileID::Read(*message, 64 + 8).Persistent;
+                {
+                    std::lock_guard lock(_mutex);
+                    auto& folder = _folders.at(id - 1);
+                    folder.ClosedAfter = folder.Replies;
+                }
+                CloseResponse closed;
+                c.Reply(*message, closed);
+                break;
+            }
+            default: {
+                TreeDisconnectResponse done;
+                c.Reply(*message, done);
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace rz::app::test
