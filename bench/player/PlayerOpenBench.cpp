@@ -25,7 +25,7 @@ using namespace rz::app;
 namespace {
 
 // Local files only: the developer entry plays what it is given.
-class FileResolver : public rz::mpv::IMpvMediaSourceResolver {
+class FileResolver : public IPlayerSourceResolver {
 public:
     explicit FileResolver(std::string path) : _path(std::move(path)) {}
     QFuture<rz::mpv::MpvMediaSource> GetSourceAsync() override {

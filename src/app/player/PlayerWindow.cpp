@@ -19,6 +19,7 @@
 #include "core/Paths.h"
 #include "core/Text.h"
 #include "danmaku/quick/DanmakuView.h"
+#include "platform/ProcessMemory.h"
 #include "mpv/quick/MpvVideoItem.h"
 
 namespace rz::app {
@@ -51,6 +52,10 @@ PlayerWindow::~PlayerWindow() {
     } catch (const std::exception& e) {
         qWarning("The player window's placement was not saved: %s", e.what());
     }
+    // The view takes the scene graph, the textures and (through the render context) the libmpv
+    // handle with it; the heap pages they held go back to the system.
+    _view.reset();
+    platform::ProcessMemory::ReleaseFreedMemoryLater();
 }
 
 void PlayerWindow::MoveAndResize() {

@@ -403,5 +403,34 @@ TEST_F(PopupsTest, HeaderShowsTheDisplayNameOnOneLine) {
     }
 }
 
+// The header's title is whole wherever its room holds it: the row's whole pixels never cut off the
+// fraction of a pixel beyond them.
+TEST_F(PopupsTest, HeaderTitleIsWholeWhereItsRoomHoldsIt) {
+    UseConnector([](QObject* parent) {
+        return new LocalPlayerConnectorViewModel(parent, [](const std::filesystem::path&) { return std::optional<std::filesystem::path>(); });
+    });
+    auto folder = home.Path() / "titles";
+    std::filesystem::create_directories(folder);
+    auto clip = folder / "long-subs.mkv";
+    std::filesystem::copy_file(PlayerFixtures::Get().Long1, clip, std::filesystem::copy_options::overwrite_existing);
+    auto snapshot = h.Snapshot(clip);
+    snapshot->Name = "long-subs.mkv";
+    Open(snapshot, "long-subs.mkv");
+    Pause();
+    auto* title = Find<QQuickItem>("headerTitle");
+    ASSERT_NE(title, nullptr);
+    // From the narrow layout's smallest width to the default window; the default layout's smallest
+    // width leaves the title 180 pixels, more than the name needs.
+    for (int width : {640, 700, 900, 1120}) {
+        SCOPED_TRACE(width);
+        Resize({width, 600});
+        Hover({width / 2, 20}, true);
+        EXPECT_EQ(title->property("text").toString(), "long-subs.mkv");
+        EXPECT_FALSE(title->property("truncated").toBool());
+        EXPECT_GE(title->width(), title->implicitWidth());
+        Grab().save(ScreenshotPath(("popups-header-title-" + std::to_string(width) + ".png").c_str()));
+    }
+}
+
 }  // namespace
 }  // namespace rz::app::test

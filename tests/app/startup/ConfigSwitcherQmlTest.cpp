@@ -6,6 +6,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include "SharedClientsTestSupport.h"
 #include "app/shell/App.h"
@@ -85,6 +86,72 @@ TEST_F(ConfigSwitcherQmlTest, FlyoutListsTheOtherConfigurations) {
     count(quickWindow->contentItem());
     EXPECT_EQ(cards, 2);
     Shot(quickWindow, "switcher");
+}
+
+// The flyout's cards carry their configurations: each shows its name, and a click on one opens it
+// (here in place, the same kind as the open one).
+TEST_F(ConfigSwitcherQmlTest, FlyoutCardsShowTheirNamesAndAClickSwitches) {
+    auto current = MakeConfig("current", ConnectorType::Emby, EmbyDetail("http://emby.lan", 8096, "t"));
+    auto cabin = MakeConfig("cabin", ConnectorType::Emby, EmbyDetail("http://emby2.lan", 8096, "t", "zoe", "pw", "Cabin"));
+    cabin.LastOpenTime = json::DateTimeOffset::FromParts(2026, 12, 1, 20, 15, 0);
+    auto office = MakeConfig("office", ConnectorType::Emby, EmbyDetail("http://emby3.lan", 8096, "t", "zoe", "pw", "Office"));
+    fx.StoreConfig(cabin);
+    fx.StoreConfig(office);
+    fx.Open(current);
+    auto window = Create(
+        "ApplicationWindow { width: 480; height: 520; visible: true; color: \"#121317\"\n"
+        "  property alias switcher: sw\n"
+        "  ConfigSwitcher { id: sw; x: 40; y: 8 } }");
+    ASSERT_TRUE(window);
+    auto* switcher = window->property("switcher").value<QObject*>();
+    ASSERT_TRUE(switcher);
+    switcher->setProperty("appViewModel", QVariant::fromValue<QObject*>(&fx.App()));
+    auto vm = fx.Get<ConfigSwitcherViewModel>();
+    ASSERT_TRUE(WaitUntil([&] { return vm->Configs().size() == 2; }));
+    auto* quickWindow = qobject_cast<QQuickWindow*>(window.get());
+    ASSERT_TRUE(quickWindow);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(quickWindow));
+    auto* flyout = switcher->property("flyout").value<QObject*>();
+    ASSERT_TRUE(flyout);
+    // The user's way: the title-bar button.
+    auto* button = qobject_cast<QQuickItem*>(switcher)->findChild<QQuickItem*>("ConfigSwitcherButton");
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(WaitUntil([&] { return button->isEnabled(); }));
+    auto click = [&](QQuickItem* item) {
+        QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(quickWindow, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    };
+    // The first start shows the switcher's tip; the press on the button closes it.
+    auto* tip = switcher->findChild<QObject*>("ConfigSwitcherTip");
+    ASSERT_TRUE(tip);
+    ASSERT_TRUE(WaitUntil([&] { return tip->property("opened").toBool(); }));
+    click(button);
+    ASSERT_TRUE(WaitUntil([&] { return flyout->property("opened").toBool() && !tip->property("visible").toBool(); }));
+
+    // The cards by the name each shows.
+    std::map<QString, QQuickItem*> cards;
+    std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+        if (QString(item->metaObject()->className()).startsWith("ConnectorConfigItemControl") && item->isVisible()) {
+            auto* label = item->findChild<QQuickItem*>("displayName");
+            cards[label ? label->property("text").toString() : QString()] = item;
+        }
+        for (auto* child : item->childItems()) collect(child);
+    };
+    ASSERT_TRUE(WaitUntil([&] {
+        cards.clear();
+        collect(quickWindow->contentItem());
+        // Laid out: the one opened last first.
+        return cards.size() == 2 && cards.count("Office") && cards.count("Cabin") &&
+               cards["Cabin"]->mapToScene({0, 0}).y() + cards["Cabin"]->height() <= cards["Office"]->mapToScene({0, 0}).y();
+    })) << "cards: " << cards.size() << ", first name: \"" << (cards.empty() ? "" : cards.begin()->first.toStdString()) << "\"";
+    for (auto& [name, card] : cards) EXPECT_GT(card->width(), 0) << name.toStdString();
+    Shot(quickWindow, "switcher-names");
+
+    click(cards["Office"]);
+    ASSERT_TRUE(WaitUntil([&] { return fx.App().Config() && fx.App().Config()->Id == "office"; }));
+    EXPECT_EQ(SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::LastOpenConfig, ""), "office");
+    EXPECT_TRUE(fx.Events.empty());  // switched in place, no restart
+    EXPECT_TRUE(WaitUntil([&] { return !flyout->property("visible").toBool(); }));
 }
 
 }  // namespace

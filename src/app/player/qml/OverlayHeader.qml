@@ -80,10 +80,12 @@ Pane {
         Label {
             objectName: "headerTitle"
             Layout.leftMargin: 8
-            // Its own width where there is room, else what the row leaves (elided).
+            // Its own width where there is room, else what the row leaves (elided). The row gives
+            // whole pixels: the width is rounded up, or a fraction short would elide the text.
             Layout.fillWidth: true
-            Layout.maximumWidth: Math.min(implicitWidth, header.titleMaxWidth >= 0 ? Math.max(0, header.titleMaxWidth)
-                                                                                   : Infinity)
+            Layout.preferredWidth: Math.ceil(implicitWidth)
+            Layout.maximumWidth: Math.min(Math.ceil(implicitWidth), header.titleMaxWidth >= 0 ? Math.max(0, header.titleMaxWidth)
+                                                                                              : Infinity)
             text: (header.viewModel ? header.viewModel.title : "")
             elide: Text.ElideRight
             font.pixelSize: 18

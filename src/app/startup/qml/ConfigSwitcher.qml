@@ -244,7 +244,8 @@ Item {
                     objectName: "ConfigRepeater"
                     model: root.viewModel && root.viewModel.searchKeyword.length === 0 ? root.viewModel.configs : []
                     delegate: ConnectorConfigItemControl {
-                        required property var modelData
+                        // Typed: a var holding the item is not assigned to the card's typed property.
+                        required property ConnectorConfigItemViewModel modelData
                         viewModel: modelData
                         compact: true
                         Layout.fillWidth: true
@@ -254,7 +255,8 @@ Item {
                     objectName: "SearchRepeater"
                     model: root.viewModel && root.viewModel.searchKeyword.length > 0 ? root.viewModel.searchResult : []
                     delegate: ConnectorConfigItemControl {
-                        required property var modelData
+                        // Typed: a var holding the item is not assigned to the card's typed property.
+                        required property ConnectorConfigItemViewModel modelData
                         viewModel: modelData
                         compact: true
                         Layout.fillWidth: true

@@ -1,0 +1,250 @@
+// Usage: rz_player_memory [cycles] [file] [--auto-decode] [--no-danmaku] [--window-only]
+//
+// The process's memory after the first and after each further open/close cycle of the built-in
+// player window. The program's container (with --window-only, a bare player view model) opens a
+// local file with comments beside it (danmaku on unless --no-danmaku), plays until it has played
+// half a second, closes it, and the bench waits two idle seconds. Prints the resident set, the
+// resident set after the bench itself hands malloc's free pages back (what the program could reach
+// at best), and the heap in use. Without a file it makes a 5 s clip with ffmpeg; without DISPLAY it
+// starts a private Xvfb. Decodes in software unless --auto-decode asks for the program's default.
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQmlEngine>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <spdlog/spdlog.h>
+
+#include "../../tests/support/PrivateXvfb.h"
+#include "app/player/PlayerViewModel.h"
+#include "app/player/PlayerWindow.h"
+#include "app/shell/App.h"
+#include "app/shell/AppViewModel.h"
+#include "app/shell/GlobalDependencies.h"
+#include "data-center/CoreDataService.h"
+#include "app/shell/SourceKindRegistration.h"
+#include "app/common/SettingsToolkit.h"
+#include "mpv/quick/MpvVideoItem.h"
+#include "platform/ProcessMemory.h"
+
+using namespace rz::app;
+
+namespace {
+
+class FileResolver : public IPlayerSourceResolver {
+public:
+    explicit FileResolver(std::string path) : _path(std::move(path)) {}
+    QFuture<rz::mpv::MpvMediaSource> GetSourceAsync() override {
+        rz::mpv::MpvMediaSource source;
+        source.Url = _path;
+        source.Title = std::filesystem::path(_path).filename().string();
+        return QtFuture::makeReadyFuture(source);
+    }
+    std::shared_ptr<IMpvMediaSourceResolver> Clone() const override { return std::make_shared<FileResolver>(_path); }
+
+private:
+    std::string _path;
+};
+
+PlayerServices Services() {
+    PlayerServices services;
+    services.CreateWindow = [] { return std::unique_ptr<IPlayerWindow>(std::make_unique<PlayerWindow>()); };
+    services.CreateSourceResolver = [](const MediaSnapshotPtr& s) {
+        return std::make_shared<FileResolver>(s->Path.value_or(""));
+    };
+    return services;
+}
+
+MediaSnapshotPtr Snapshot(const std::string& path) {
+    auto s = std::make_shared<MediaSnapshot>();
+    s->Path = path;
+    s->Name = std::filesystem::path(path).stem().string();
+    s->Config.Id = "bench";
+    s->Type = rz::core::ConnectorType::Local;
+    return s;
+}
+
+bool WaitUntil(const std::function<bool()>& done, int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// Runs the events queued by the disposal (deferred deletes among them), then two idle seconds: the
+// player's teardown goes on in the background for a while (libmpv's core quits on its own thread).
+void Settle() {
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < 2000) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+
+struct Memory {
+    double RssMb = 0, HeapMb = 0, RssTrimmedMb = 0;
+    int Threads = 0;
+};
+
+int Threads() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Threads:", 0) == 0) return std::atoi(line.c_str() + 8);
+    return 0;
+}
+
+double RssMb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+Memory Measure() {
+    Memory m;
+    m.RssMb = RssMb();
+    struct mallinfo2 info = mallinfo2();
+    m.HeapMb = double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+    malloc_trim(0);
+    m.RssTrimmedMb = RssMb();
+    m.Threads = Threads();
+    return m;
+}
+
+// Through the program's container, as a click on a file does: the application view model opens the
+// player with its factory (media controls, danmaku sources, the main-window hooks).
+bool ShellCycle(const std::string& file) {
+    auto app = GlobalDependencies::Get<AppViewModel>();
+    auto open = app->OpenPlayerAsync(Snapshot(file));
+    bool playing = WaitUntil([&] {
+        if (app->Players().empty()) return false;
+        auto* p = app->Players().front()->Player();
+        return p && p->IsPlaybackInitialized() && p->IsPlaying() && p->Position() > 0.5;
+    }, 20000);
+    if (!playing) std::fprintf(stderr, "the file did not play\n");
+    if (!app->Players().empty()) app->Players().front()->Close();
+    bool removed = WaitUntil([&] { return app->Players().empty(); }, 10000);
+    Settle();
+    return playing && removed;
+}
+
+bool Cycle(const std::string& file) {
+    auto vm = std::make_unique<PlayerViewModel>(Services());
+    vm->InitializeCommand()->execute(QVariant::fromValue(Snapshot(file)));
+    bool playing = WaitUntil([&] {
+        auto* p = vm->Player();
+        return p && p->IsPlaybackInitialized() && p->IsPlaying() && p->Position() > 0.5;
+    }, 20000);
+    if (!playing) std::fprintf(stderr, "the file did not play: %s\n", vm->ErrorMessage().toUtf8().constData());
+    vm->Close();
+    bool disposed = WaitUntil([&] { return vm->IsDisposed(); }, 10000);
+    vm.reset();
+    Settle();
+    return playing && disposed;
+}
+
+std::string MakeClip(const QString& folder) {
+    std::string clip = (folder + "/clip.mkv").toStdString();
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25", "-f", "lavfi", "-i",
+                            "sine=frequency=440", "-t", "5", "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac",
+                            QString::fromStdString(clip)});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) return {};
+    return clip;
+}
+
+// Comments beside the video, so that the danmaku engine runs.
+void WriteComments(const std::string& video) {
+    auto path = std::filesystem::path(video).replace_extension(".xml");
+    std::ofstream xml(path);
+    xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><i><chatid>1</chatid>\n";
+    for (int i = 0; i < 300; ++i)
+        xml << "<d p=\"" << (i % 150) * 0.02 << "," << (i % 10 == 0 ? 5 : 1) << ",25,16777215\">comment " << i << "</d>\n";
+    xml << "</i>\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // As the program's main does.
+    rz::platform::ProcessMemory::LimitAllocatorArenas();
+    int cycles = 10;
+    std::string file;
+    bool autoDecode = false, danmaku = true, shell = true;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--auto-decode") autoDecode = true;
+        else if (arg == "--no-danmaku") danmaku = false;
+        else if (arg == "--window-only") shell = false;
+        else if (!arg.empty() && std::isdigit(static_cast<unsigned char>(arg[0]))) cycles = std::max(2, std::atoi(arg.c_str()));
+        else file = std::filesystem::absolute(arg).string();
+    }
+    std::unique_ptr<rz::test::PrivateXvfb> xvfb;
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        xvfb = std::make_unique<rz::test::PrivateXvfb>(120, 219, "1920x1200x24");
+        if (xvfb->Display().empty()) {
+            std::fprintf(stderr, "%s\n", xvfb->Error().c_str());
+            return 1;
+        }
+        setenv("DISPLAY", xvfb->Display().c_str(), 1);
+    }
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    QTemporaryDir home;
+    if (qEnvironmentVariableIsEmpty("RZ_HOME")) setenv("RZ_HOME", home.path().toUtf8().constData(), 1);
+    rz::mpv::MpvVideoItem::UseOpenGL();
+    RegisteredSourceKinds();
+    QGuiApplication app(argc, argv);
+    {
+        QQmlEngine engine;
+        InitializeAppModule(engine);
+    }
+    if (shell) {
+        GlobalDependencies::Initialize();
+        auto store = GlobalDependencies::Get<rz::data::CoreDataService>();
+        store->InitializeAsync(AppViewModel::DatabasePath(), false);
+    }
+    spdlog::default_logger()->set_level(spdlog::level::off);
+    SettingsToolkit::WriteLocalSetting<DecodeType>(SettingNames::PreferDecodeType,
+                                                   autoDecode ? DecodeType::Auto : DecodeType::Software);
+    SettingsToolkit::WriteLocalSetting<bool>(SettingNames::IsDanmakuEnabled, danmaku);
+
+    if (file.empty()) file = MakeClip(home.path());
+    if (file.empty()) {
+        std::fprintf(stderr, "ffmpeg could not make the clip\n");
+        return 1;
+    }
+    WriteComments(file);
+
+    Memory start = Measure();
+    std::printf("before the first open: rss %.1f MB, heap %.1f MB\n", start.RssMb, start.HeapMb);
+    Memory first;
+    for (int i = 1; i <= cycles; ++i) {
+        if (!(shell ? ShellCycle(file) : Cycle(file))) return 1;
+        Memory now = Measure();
+        if (i == 1) first = now;
+        std::printf("after cycle %2d: rss %.1f MB (%.1f MB trimmed), heap %.1f MB, %d threads\n", i, now.RssMb,
+                    now.RssTrimmedMb, now.HeapMb, now.Threads);
+        std::fflush(stdout);
+        if (i == cycles)
+            std::printf("growth from cycle 1 to %d: rss %+.1f MB (trimmed %+.1f MB), heap %+.1f MB\n", cycles,
+                        now.RssMb - first.RssMb, now.RssTrimmedMb - first.RssTrimmedMb, now.HeapMb - first.HeapMb);
+    }
+    return 0;
+}
