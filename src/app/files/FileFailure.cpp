@@ -31,7 +31,7 @@ QString FileFailure::Text() const {
     case FileFailureKind::ServerError:
         if (HttpStatus)
             return ResourceToolkit::Format(StringNames::FileServerErrorTemplate, QStringList{QString::number(*HttpStatus)});
-        return ResourceToolkit::Text(StringNames::FailureServerError);
+        break;
     case FileFailureKind::ListingLimit:
         if (Limit) {
             using L = smb2::ListingLimitExceeded::Kind;

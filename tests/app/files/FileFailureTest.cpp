@@ -105,8 +105,8 @@ TEST(FileFailureTest, SmbStatusesOfSignInShareAndListingHaveTheirReason) {
 TEST(FileFailureTest, EveryReasonHasItsOwnSentence) {
     FilesFixture fixture;
     std::set<QString> seen;
-    for (K kind : {K::Unreachable, K::TimedOut, K::ConnectionLost, K::LoginRefused, K::AccessDenied, K::ShareNotFound,
-                   K::FolderNotFound, K::NoShares, K::InvalidAddress, K::Unknown}) {
+    for (K kind : {K::Unreachable, K::TimedOut, K::ConnectionLost, K::LoginRefused, K::NeedsSignIn, K::AccessDenied,
+                   K::ShareNotFound, K::FolderNotFound, K::NoShares, K::InvalidAddress, K::Unknown}) {
         QString text = FileFailure(kind).Text();
         // A sentence, not the key it is stored under.
         EXPECT_TRUE(text.contains(' ')) << text.toStdString();

@@ -396,7 +396,8 @@ TEST_F(OneOneFiveFilesPageTest, AnErrorInsideASuccessfulReplyIsAFailureNotAnEmpt
     });
     Open(UnixNow() + 3600);
     EXPECT_FALSE(page->IsItemsEmpty());
-    EXPECT_EQ(page->FailureText(), ResourceToolkit::Text(StringNames::FailureServerError));
+    EXPECT_TRUE(page->IsLoadFailed());
+    EXPECT_EQ(page->FailureText(), FileFailure(FileFailureKind::ServerError).Text());
     EXPECT_TRUE(server.Requests("POST", "/open/refreshToken").empty());
 }
 
