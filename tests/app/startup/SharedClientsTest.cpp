@@ -388,7 +388,8 @@ TEST_F(SharedClientsTest, ARevokedEmbyTokenIsReplacedOnceForEveryRequest) {
     ASSERT_NE(media, nullptr);
     EXPECT_EQ(revoking.SignIns(), 1);  // the stored token was refused at the ping
     revoking.Revoke();
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(media->GetViews().size(), 1u);
+    // Each page asks for the server anew, as the pages do.
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Await(fx.Get<MediaServerProvider>()->GetAsync())->GetViews().size(), 1u);
     EXPECT_EQ(revoking.SignIns(), 2);
     EXPECT_EQ(revoking.Refusals(), 2);
     auto connection = Await(factory->GetConnectionAsync());
@@ -416,7 +417,8 @@ TEST_F(SharedClientsTest, ARevokedJellyfinTokenIsReplacedOnceForEveryRequest) {
     EXPECT_EQ(revoking.SignIns(), 1);
     EXPECT_EQ(factory->GetAccessToken(), "new-1");
     revoking.Revoke();
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(media->GetViews().size(), 1u);
+    // Each page asks for the server anew, as the pages do.
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Await(fx.Get<MediaServerProvider>()->GetAsync())->GetViews().size(), 1u);
     EXPECT_EQ(revoking.SignIns(), 2);
     EXPECT_EQ(revoking.Refusals(), 1);
     auto connection = Await(factory->GetConnectionAsync());
