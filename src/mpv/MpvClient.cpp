@@ -281,9 +281,15 @@ void MpvClient::HandleEvent(const mpv_event& event) {
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
         // libmpv names the stream address, whose query may carry the server's access token.
         _log->info("[MPV] Log message: {} - {}", level, core::RedactSecrets(text));
-        if (message)
-            if (auto error = MapLogMessage(static_cast<MpvLogLevel>(message->log_level), text))
+        if (message) {
+            std::vector<std::string> sideFiles;
+            {
+                std::lock_guard lock(_sideFilesMutex);
+                sideFiles = _sideFiles;
+            }
+            if (auto error = MapLogMessage(static_cast<MpvLogLevel>(message->log_level), text, sideFiles))
                 ErrorOccurred.Raise(*error);
+        }
         break;
     }
     case MpvEventId::StartFile: ReachFileLoading.Raise(); break;
@@ -324,7 +330,12 @@ void MpvClient::HandleEvent(const mpv_event& event) {
     if (event.error != 0) ErrorOccurred.Raise(MpvError(event.error));
 }
 
-std::optional<MpvError> MpvClient::MapLogMessage(MpvLogLevel level, const std::string& text) {
+std::optional<MpvError> MpvClient::MapLogMessage(MpvLogLevel level, const std::string& text,
+                                                 const std::vector<std::string>& sideFiles) {
+    auto withoutQuery = [](const std::string& address) { return address.substr(0, address.find('?')); };
+    for (const auto& file : sideFiles)
+        if (auto address = withoutQuery(file); !address.empty() && text.find(address) != std::string::npos)
+            return std::nullopt;
     if (level == MpvLogLevel::Warn) {
         if (ContainsIgnoreCase(text, "error reading packet")) return MpvError::LoadingFailed;
     } else if (level == MpvLogLevel::Error) {
@@ -759,6 +770,17 @@ void MpvClient::PlayAsync(const std::string& url, const std::optional<MpvPlayOpt
             Configure(SetOptionNode("http-header-fields", MpvNode(std::move(fields)), "Mpv | set http-header-fields failed"));
         }
     }
+    {
+        std::lock_guard lock(_sideFilesMutex);
+        _sideFiles.clear();
+        if (options) {
+            _sideFiles = options->SubtitleFiles;
+            _sideFiles.insert(_sideFiles.end(), options->AudioFiles.begin(), options->AudioFiles.end());
+        }
+        // The file played is never a side file of itself.
+        auto base = [](const std::string& address) { return address.substr(0, address.find('?')); };
+        std::erase_if(_sideFiles, [&](const std::string& side) { return base(side) == base(url); });
+    }
     MpvNode::Array command{MpvNode("loadfile"), MpvNode(file), MpvNode("replace")};
     if (options) {
         auto entries = BuildFileOptions(*options);
@@ -852,6 +874,10 @@ Result<> MpvClient::SetExternalSubtitleTrackAsync(const std::string& file, const
         id = ++_lastReplyId;
         _replies[id] = std::nullopt;
     }
+    {
+        std::lock_guard lock(_sideFilesMutex);
+        _sideFiles.push_back(file);
+    }
     MpvNativeNode native{MpvNode(MpvNode::Array{MpvNode("sub-add"), MpvNode(file), MpvNode(flag)})};
     int code = WithHandle([&](mpv_handle* h) { return mpv_command_node_async(h, id, native.Get()); });
     std::unique_lock lock(_replyMutex);
@@ -868,6 +894,10 @@ Result<> MpvClient::SetExternalSubtitleTrackAsync(const std::string& file, const
 }
 
 Result<> MpvClient::SetExternalAudioTrackAsync(const std::string& file) {
+    {
+        std::lock_guard lock(_sideFilesMutex);
+        _sideFiles.push_back(file);
+    }
     return Command({"audio-add", file, "cached"}, "Mpv | set external audio track failed");
 }
 

@@ -80,8 +80,11 @@ public:
 
     // A failure with one error "Mpv interop failed" caused by the message and the code; success for 0.
     static core::Result<> WrapAsResult(MpvError code, const std::string& message);
-    // The error code libmpv's log message stands for, if any.
-    static std::optional<MpvError> MapLogMessage(MpvLogLevel level, const std::string& text);
+    // The error code libmpv's log message stands for, if any. A side file (an external subtitle or
+    // audio file) that cannot be opened is no error of the file played: its address among
+    // `sideFiles` (compared without the query) maps to none.
+    static std::optional<MpvError> MapLogMessage(MpvLogLevel level, const std::string& text,
+                                                 const std::vector<std::string>& sideFiles = {});
 
     // ---- events
     MpvSignal<const MpvClientNotifyEventArgs&> DataNotify;
@@ -221,6 +224,10 @@ private:
     std::condition_variable _replyCv;
     std::uint64_t _lastReplyId = 0;
     std::map<std::uint64_t, std::optional<int>> _replies;
+
+    // The side files of the file played and the external tracks added to it.
+    std::mutex _sideFilesMutex;
+    std::vector<std::string> _sideFiles;
 
     // Openers of AddStreamProtocol, kept at stable addresses for libmpv's user_data.
     std::mutex _protocolMutex;

@@ -334,6 +334,31 @@ TEST_F(MpvPlaybackTest, LogMessagesBecomeErrors) {
         5s));
 }
 
+// A subtitle the server refuses leaves the file playing: no error reaches the player, which would
+// otherwise fall back and start the item again.
+TEST_F(MpvPlaybackTest, ARefusedSubtitleIsNoErrorOfTheFile) {
+    const auto& f = MpvFixtures::Get();
+    httplib::Server server;
+    std::atomic<int> asked{0};
+    server.Get("/Subtitles/3/Stream.srt", [&](const httplib::Request&, httplib::Response& response) {
+        ++asked;
+        response.status = 401;
+    });
+    int port = server.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread serving([&] { server.listen_after_bind(); });
+    ASSERT_TRUE(client->SetLogLevelAsync(MpvLogLevel::Error).IsSuccess());
+    MpvPlayOptions options;
+    options.StartPosition = 2;
+    options.SubtitleFiles = {"http://127.0.0.1:" + std::to_string(port) + "/Subtitles/3/Stream.srt?X-Emby-Token=t"};
+    PlayAndWait(f.Clip5.string(), options);
+    server.stop();
+    serving.join();
+    EXPECT_GE(asked.load(), 1);
+    EXPECT_TRUE(recorder->Errors().empty());
+    EXPECT_NEAR(client->GetCurrentPositionAsync().Value(), 2.0, 0.5);
+}
+
 TEST(MpvClientLog, LibmpvLinesLoseTheAccessTokensOfAddresses) {
     std::ostringstream logText;
     auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(logText);

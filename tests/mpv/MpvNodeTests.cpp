@@ -93,6 +93,25 @@ TEST(MpvClientTest, LogMessageMapping) {
     for (const auto& c : cases) EXPECT_EQ(MpvClient::MapLogMessage(c.Level, c.Text), c.Expected) << c.Text;
 }
 
+TEST(MpvClientTest, ASideFileThatCannotBeOpenedIsNoErrorOfThePlayback) {
+    const std::vector<std::string> sides = {"http://127.0.0.1/Videos/1/a/Subtitles/3/Stream.srt?X-Emby-Token=t"};
+    struct Case {
+        const char* Name;
+        std::string Text;
+        std::optional<MpvError> Expected;
+    };
+    const Case cases[] = {
+        {"the subtitle, its query as given", "Failed to open " + sides[0] + ".", std::nullopt},
+        {"the subtitle, its query hidden", "Failed to open http://127.0.0.1/Videos/1/a/Subtitles/3/Stream.srt?X-Emby-Token=***.",
+         std::nullopt},
+        {"the stream itself", "Failed to open http://127.0.0.1/Videos/1/stream.mkv?static=true.", MpvError::VoInitFailed},
+        {"another subtitle of the server", "Failed to open http://127.0.0.1/Videos/1/a/Subtitles/4/Stream.srt.",
+         MpvError::VoInitFailed},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MpvClient::MapLogMessage(MpvLogLevel::Error, c.Text, sides), c.Expected) << c.Name;
+}
+
 TEST(MpvClientTest, FileOptionRounding) {
     struct Case {
         std::optional<double> Start, Volume, Speed;

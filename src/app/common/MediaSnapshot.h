@@ -21,6 +21,9 @@ struct MediaSnapshot {
     std::optional<std::string> Path;  // local path, share path or file URL of file sources
     std::string Name;                 // display name, the first window title
     SnapshotItem Data;                   // the source's own record of the item (a server item)
+    // Data is the server's full record, read just now (IMediaServer::GetPlaybackItem): a source
+    // resolver takes it as it is instead of reading the item again.
+    bool IsDataFresh = false;
     std::shared_ptr<IPlayerSourceResolver> SourceResolver;  // reused instead of a new one
     std::optional<std::string> PreferSourceId;
     ConnectorConfig Config;

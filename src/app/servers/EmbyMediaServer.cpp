@@ -16,8 +16,17 @@
 namespace rz::app {
 namespace {
 
-// The extra members the list pages show.
+// The extra members the list pages show. The server leaves out every member not asked for, so each
+// request names what its cards read.
 constexpr const char* kEmbyListFields = "Overview,ChildCount,PrimaryImageAspectRatio";
+constexpr const char* kEmbyResumeFields = "ProductionYear,ParentId,PrimaryImageAspectRatio";
+constexpr const char* kEmbySimilarFields = "ProductionYear,CommunityRating,PrimaryImageAspectRatio";
+constexpr const char* kEmbyEpisodeFields = "Overview";
+constexpr const char* kEmbyEpisodeImageTypes = "Primary,Backdrop,Thumb";
+// The genre list of a library asks for what the library's other lists ask for.
+constexpr const char* kEmbyGenreFields =
+    "BasicSyncInfo,CommunityRating,ProviderIds,ProductionYear,EndDate,PrimaryImageAspectRatio,Container,ChildCount,"
+    "UserData,Prefix,PrimaryImageAspectRatio";
 
 MediaItem ToItem(const emby::BaseItemDto& dto) {
     auto item = mapping::ToMediaItem(dto, dto.Type.value_or(""), dto.CollectionType.value_or(""));
@@ -100,6 +109,7 @@ MediaItemPage EmbyMediaServer::GetItems(const MediaItemQuery& query, const core:
     if (query.IsPlayed) q.Filters = *query.IsPlayed ? "IsPlayed" : "IsUnplayed";
     q.SearchTerm = NonEmpty(query.SearchTerm);
     q.GenreIds = Joined(query.GenreIds);
+    q.TagIds = Joined(query.TagIds);
     q.PersonIds = Joined(query.PersonIds);
     q.Fields = query.Fields.empty() ? std::string(kEmbyListFields) : query.Fields;
     q.EnableImageTypes = NonEmpty(query.ImageTypes);
@@ -124,17 +134,18 @@ std::vector<MediaItem> EmbyMediaServer::GetLatest(const std::string& parentId, s
 MediaItemPage EmbyMediaServer::GetResume(std::int32_t limit, const core::CancelToken& cancel) {
     emby::ItemQuery q;
     q.Limit = limit;
+    q.Recursive = true;
     q.MediaTypes = "Video";
-    q.Fields = kEmbyListFields;
-    q.EnableUserData = true;
+    q.Fields = kEmbyResumeFields;
     return ToPage(emby::ItemsServiceApi(_client).GetUsersByUseridItemsResumeAsync(q, _userId, cancel));
 }
 
 MediaItemPage EmbyMediaServer::GetNextUp(const std::string& seriesId, std::int32_t limit,
                                          const core::CancelToken& cancel) {
-    return ToPage(emby::TvShowsServiceApi(_client).GetShowsNextupAsync(_userId, std::nullopt, limit, kEmbyListFields,
-                                                                       NonEmpty(seriesId), std::nullopt, std::nullopt,
-                                                                       std::nullopt, std::nullopt, true, cancel));
+    // Only the episode and its user data are read: no pictures, no extra members.
+    return ToPage(emby::TvShowsServiceApi(_client).GetShowsNextupAsync(_userId, std::nullopt, limit, std::nullopt,
+                                                                       NonEmpty(seriesId), std::nullopt, false, 1,
+                                                                       std::nullopt, true, cancel));
 }
 
 std::optional<MediaItem> EmbyMediaServer::GetItem(const std::string& id, const core::CancelToken& cancel) {
@@ -145,7 +156,6 @@ std::optional<MediaItem> EmbyMediaServer::GetItem(const std::string& id, const c
 std::vector<MediaItem> EmbyMediaServer::GetSeasons(const std::string& seriesId, const core::CancelToken& cancel) {
     emby::ItemQuery q;
     q.UserId = _userId;
-    q.Fields = kEmbyListFields;
     return ToItems(emby::TvShowsServiceApi(_client).GetShowsByIdSeasonsAsync(seriesId, q, cancel));
 }
 
@@ -154,7 +164,8 @@ std::vector<MediaItem> EmbyMediaServer::GetEpisodes(const std::string& seriesId,
     emby::ItemQuery q;
     q.SeasonId = NonEmpty(seasonId);
     q.UserId = _userId;
-    q.Fields = kEmbyListFields;
+    q.Fields = kEmbyEpisodeFields;
+    q.EnableImageTypes = kEmbyEpisodeImageTypes;
     return ToItems(emby::TvShowsServiceApi(_client).GetShowsByIdEpisodesAsync(seriesId, q, cancel));
 }
 
@@ -162,7 +173,7 @@ std::vector<MediaItem> EmbyMediaServer::GetSimilar(const std::string& id, std::i
                                                    const core::CancelToken& cancel) {
     emby::ItemQuery q;
     q.Limit = limit;
-    q.Fields = kEmbyListFields;
+    q.Fields = kEmbySimilarFields;
     q.UserId = _userId;
     return ToItems(emby::LibraryServiceApi(_client).GetItemsByIdSimilarAsync(id, q, cancel));
 }
@@ -323,7 +334,16 @@ std::vector<PlayableItem> EmbyMediaServer::GetAdditionalParts(const std::string&
 MediaItemPage EmbyMediaServer::GetGenresOf(const std::string& parentId, const std::vector<MediaItemKind>&,
                                            std::optional<std::int32_t> startIndex, std::optional<std::int32_t> limit,
                                            const core::CancelToken& cancel) {
-    return GetGenres(parentId, startIndex, limit, cancel);
+    emby::ItemQuery q;
+    q.StartIndex = startIndex;
+    q.Limit = limit;
+    q.Recursive = true;
+    q.SortBy = "SortName";
+    q.SortOrder = "Ascending";
+    q.ParentId = NonEmpty(parentId);
+    q.Fields = kEmbyGenreFields;
+    q.UserId = _userId;
+    return ToPage(emby::GenresServiceApi(_client).GetGenresAsync(q, cancel));
 }
 
 }  // namespace rz::app

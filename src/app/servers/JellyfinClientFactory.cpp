@@ -92,9 +92,10 @@ std::string JellyfinClientFactory::GetServer() const {
 }
 
 std::string JellyfinClientFactory::GetAccessToken() const {
-    if (_authResult && _authResult->AccessToken && !_authResult->AccessToken->empty()) return *_authResult->AccessToken;
+    // The client's token first: a sign-in after a refusal replaces the one the creation obtained.
     if (_client)
         if (auto token = _client->AccessToken(); token && !token->empty()) return *token;
+    if (_authResult && _authResult->AccessToken && !_authResult->AccessToken->empty()) return *_authResult->AccessToken;
     return _config ? _config->AccessToken.value_or("") : std::string();
 }
 

@@ -128,6 +128,7 @@ MediaItemPage JellyfinMediaServer::GetItems(const MediaItemQuery& query, const c
     if (query.IsPlayed) q.Filters = {*query.IsPlayed ? jellyfin::ItemFilter::IsPlayed : jellyfin::ItemFilter::IsUnplayed};
     q.IsFavorite = query.IsFavorite;
     q.GenreIds = IdsOf(query.GenreIds);
+    if (!query.TagIds.empty()) throw std::invalid_argument("A Jellyfin server lists no items by tag id.");
     q.PersonIds = IdsOf(query.PersonIds);
     return ToPage(_client->GetItems(q, cancel));
 }
@@ -151,6 +152,7 @@ MediaItemPage JellyfinMediaServer::GetResume(std::int32_t limit, const core::Can
     q.UserId = _userId;
     q.Limit = limit;
     q.MediaTypes = {jellyfin::MediaType::Video};
+    q.EnableImages = true;
     return ToPage(_client->GetResumeItems(q, cancel));
 }
 
@@ -159,8 +161,14 @@ MediaItemPage JellyfinMediaServer::GetNextUp(const std::string& seriesId, std::i
     jellyfin::GetNextUpQuery q;
     q.UserId = _userId;
     q.Limit = limit;
-    q.Fields = kJellyfinListFields;
     q.SeriesId = OptionalIdOf(seriesId);
+    if (q.SeriesId) {
+        // A series' next episode is only chosen, never drawn.
+        q.Fields = {ItemFields::MediaSourceCount};
+    } else {
+        q.EnableImages = true;
+        q.EnableImageTypes = {jellyfin::ImageType::Primary, jellyfin::ImageType::Thumb, jellyfin::ImageType::Backdrop};
+    }
     return ToPage(_client->GetNextUp(q, cancel));
 }
 
@@ -179,8 +187,10 @@ std::vector<MediaItem> JellyfinMediaServer::GetEpisodes(const std::string& serie
                                                         const core::CancelToken& cancel) {
     jellyfin::GetEpisodesQuery q;
     q.UserId = _userId;
-    q.Fields = kJellyfinListFields;
+    q.Fields = {ItemFields::Overview};
     q.SeasonId = OptionalIdOf(seasonId);
+    q.EnableImageTypes = {jellyfin::ImageType::Primary, jellyfin::ImageType::Backdrop, jellyfin::ImageType::Thumb};
+    q.SortBy = jellyfin::ItemSortBy::IndexNumber;
     return ToItems(_client->GetEpisodes(IdOf(seriesId), q, cancel));
 }
 
@@ -189,7 +199,7 @@ std::vector<MediaItem> JellyfinMediaServer::GetSimilar(const std::string& id, st
     jellyfin::GetSimilarItemsQuery q;
     q.UserId = _userId;
     q.Limit = limit;
-    q.Fields = kJellyfinListFields;
+    q.Fields = {ItemFields::PrimaryImageAspectRatio};
     return ToItems(_client->GetSimilarItems(IdOf(id), q, cancel));
 }
 

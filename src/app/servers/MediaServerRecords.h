@@ -158,6 +158,8 @@ struct MediaItemQuery {
     std::optional<bool> IsPlayed;
     std::string SearchTerm;
     std::vector<std::string> GenreIds;
+    // Items carrying these tags (Emby's tag items); a Jellyfin server lists no items by tag id.
+    std::vector<std::string> TagIds;
     std::vector<std::string> PersonIds;
     // Emby's image kinds to return ("Primary,Backdrop,Thumb"); empty: not sent. Jellyfin: not sent.
     std::string ImageTypes;

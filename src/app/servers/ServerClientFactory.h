@@ -153,7 +153,11 @@ QCoro::Task<std::shared_ptr<Client>> ServerClientFactory<Client, SettingsRecord>
         auto marker = _marker;
         co_await marker->Wait();  // OperationCanceled when Clear ran
     }
-    if (_client) co_return _client;
+    if (_client) {
+        // A copy: GCC 12 moves from a member named in co_return, which would drop the shared client.
+        auto client = _client;
+        co_return client;
+    }
 
     auto shell = _kernel.template GetRequiredService<IAppShell>();
     if (!shell->Config()) throw std::logic_error("No configuration is open.");

@@ -60,7 +60,7 @@ void MediaInformationViewModel::Fill(const StreamFacts& s) {
         return ResourceToolkit::GetLocalizedString(flag ? StringNames::Yes : StringNames::No);
     };
     auto resolution = number(s.Width) + "x" + number(s.Height);
-    auto bitDepth = number(s.BitDepth) + " bit";
+    auto bitDepth = s.BitDepth ? number(s.BitDepth) + " bit" : std::string();
     auto level = s.Level && *s.Level > 0 ? LocalizedNumberText(*s.Level) : std::string();
     auto frameRate = LocalizedNumberText(core::RoundHalfEven(static_cast<double>(s.AverageFrameRate.value_or(0)), 3));
     auto bitRate = LocalizedNumberText(core::RoundHalfEven(s.BitRate.value_or(0) / 1e6)) + " mbps";

@@ -111,6 +111,9 @@ protected:
     virtual std::vector<Response*> HeldResponses() const { return {_playbackInfo.get()}; }
     // Forgets what the kind keeps of a load besides the playback information (ResetSource).
     virtual void ForgetLoad() {}
+    // An external subtitle's address as the player fetches it: with what the server needs to let the
+    // player in when the stream's headers do not carry it.
+    virtual std::string AuthorizedSideFileUrl(std::string url) const { return url; }
 
     // A clone shares what the load brought: the responses, the chosen source and the config.
     void ShareLoadWith(MediaServerSourceResolver& clone) const;
@@ -207,6 +210,10 @@ QCoro::Task<> MediaServerSourceResolver<Records>::RunLoadAsync() {
         co_return;
     }
 
+    if (_snapshot->IsDataFresh) {
+        _initTask.Succeed();  // _item is the request's record already
+        co_return;
+    }
     auto fetchItem = ItemFetch(cancel);
     std::optional<Item> item;
     try {
@@ -366,8 +373,8 @@ template <class Records>
 std::string MediaServerSourceResolver<Records>::GetSubtitleUrl(const Stream& stream) {
     auto source = GetSourceInfo();
     std::string sourceId = source ? source->Id.value_or("") : std::string();
-    return connectors::SubtitleStreamUrl(_connection.Server(), connectors::IdText(_item->Id), sourceId, stream.Path,
-                                         stream.Codec, stream.Index);
+    return AuthorizedSideFileUrl(connectors::SubtitleStreamUrl(_connection.Server(), connectors::IdText(_item->Id),
+                                                               sourceId, stream.Path, stream.Codec, stream.Index));
 }
 
 template <class Records>

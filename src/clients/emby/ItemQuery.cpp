@@ -25,6 +25,8 @@ void AppendItemQuery(QueryParameters& query, const ItemQuery& values, ItemQueryF
     Put(query, #name, values.name);                                                           \
     if (form == ItemQueryForm::WithGenreIds && std::strcmp(#name, "Genres") == 0)             \
         Put(query, "GenreIds", values.GenreIds);                                              \
+    if (form == ItemQueryForm::WithGenreIds && std::strcmp(#name, "Tags") == 0)               \
+        Put(query, "TagIds", values.TagIds);                                                  \
     if (userId && std::strcmp(#name, "Path") == 0) Put(query, "UserId", values.UserId);
     RZ_EMBY_ITEM_QUERY_KEYS(RZ_EMBY_ITEM_QUERY_PUT)
 #undef RZ_EMBY_ITEM_QUERY_PUT

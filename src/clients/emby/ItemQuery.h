@@ -122,6 +122,7 @@ struct ItemQuery {
 
     // Sent only by the operations that take them (see ItemQueryForm).
     Text GenreIds;                       // user items: after "Genres"
+    Text TagIds;                         // user items: after "Tags"
     Text UserId;                         // genres, persons, similar, seasons, episodes, item types: after "Path"
     Bool GroupProgramsBySeries;          // item types: last
     Int Season;                          // episodes: first
@@ -131,7 +132,7 @@ struct ItemQuery {
 // Which extra keys an operation adds to the shared set.
 enum class ItemQueryForm {
     Plain,             // the shared keys only
-    WithGenreIds,      // + GenreIds
+    WithGenreIds,      // + GenreIds, TagIds
     WithUserId,        // + UserId
     ItemTypes,         // + UserId, GroupProgramsBySeries
     Episodes,          // Season, SeasonId first, + UserId

@@ -35,8 +35,8 @@ TEST(EpisodeEntryTest, PrefixAndDurationAsTheListsShowThem) {
         const char *Prefix, *Duration;
     };
     const std::int64_t minute = 600'000'000;
-    for (const auto& c : {Case{2, 7, 95 * minute, "S2E7", "01:35:00"}, Case{{}, 7, 42 * minute, "SE7", "42:00"},
-                          Case{1, {}, {}, "S1E", ""}, Case{1, 5, 0, "S1E5", ""},
+    for (const auto& c : {Case{2, 7, 95 * minute, "S2E7", "01:35:00"}, Case{{}, 7, 42 * minute, "E7", "42:00"},
+                          Case{1, {}, {}, "S1", ""}, Case{{}, {}, {}, "", ""}, Case{1, 5, 0, "S1E5", ""},
                           Case{1, 5, 65 * minute + 9 * 10'000'000, "S1E5", "01:05:09"}}) {
         auto item = Episode(c.Season, c.Index);
         item.RunTimeTicks = c.Ticks;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "LibraryTestSupport.h"
+#include "app/common/ResourceToolkit.h"
 #include "app/library/items/AdditionalPartViewModel.h"
 #include "app/library/items/CoverUrls.h"
 #include "app/library/items/ItemOrder.h"
@@ -363,20 +364,37 @@ TEST_P(PlayTest, ACreatorsPlayActionReplacesTheRequest) {
     EXPECT_TRUE(library->Fake().Requests().empty());
 }
 
-TEST_P(PlayTest, AnItemTheServerLacksOpensNoPlayer) {
-    library->Fake().Route("GET", ItemPath(), Answer{404, "{}"});
-    auto card = Card(Movie());
-    bool failed = false;
-    auto attempt = [&]() -> QCoro::Task<> {
-        try {
-            co_await card->PlayAsync();
-        } catch (const std::exception&) {
-            failed = true;
-        }
+// A play that cannot start says why and opens no player; the card stays for another try.
+TEST_P(PlayTest, AFailedPlaySaysWhyAndOpensNoPlayer) {
+    struct Case {
+        const char* Name;
+        int ItemStatus;
+        bool PlayerFails;
+        StringNames Reason;
     };
-    QCoro::waitFor(attempt());
-    EXPECT_TRUE(failed);
-    EXPECT_TRUE(library->Played.empty());
+    const Case cases[] = {
+        {"the server lacks the item", 404, false, StringNames::FailureNotFound},
+        {"the server fails", 500, false, StringNames::FailureServerError},
+        {"the player cannot open it", 200, true, StringNames::FailureUnknown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        library->Tips.clear();
+        library->Played.clear();
+        library->Fake().Route("GET", ItemPath(), Answer{c.ItemStatus, R"({"Name":"Film","Id":")" + I + R"(","Type":"Movie"})"});
+        library->OpenPlayer = [&](MediaSnapshotPtr) -> QCoro::Task<> {
+            if (c.PlayerFails) throw std::runtime_error("no window");
+            co_return;
+        };
+        auto card = Card(Movie());
+        QCoro::waitFor(card->PlayCommand()->ExecuteAsync());
+        ASSERT_FALSE(library->Tips.empty());
+        EXPECT_EQ(library->Tips.back().second, kit::InfoType::Error);
+        EXPECT_EQ(library->Tips.back().first,
+                  ResourceToolkit::Format(StringNames::PlayStartFailed, {ResourceToolkit::Text(c.Reason)}));
+        EXPECT_EQ(library->Played.size(), c.PlayerFails ? 1u : 0u);
+        EXPECT_TRUE(card->PlayCommand()->CanExecute());
+    }
 }
 
 TEST_P(PlayTest, OnlyVideosPlayAndTheDetailPageOpensWithTheItem) {

@@ -164,6 +164,21 @@ TEST_P(ListPageTest, EachPageAsksForItsItems) {
     }
 }
 
+// Emby lists a tag's items by TagIds; the same id as a genre id matches nothing.
+TEST(TagPageTest, ATagOpenedOnTheGenrePageAsksForItsTaggedItems) {
+    auto library = std::make_shared<FakeLibrary>(ConnectorType::Emby);
+    library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, ItemsPage(0, 2)});
+    LibraryListPageViewModel page(library, GenrePageKind());
+    page.inject(QVariant::fromValue(GenreParameter{Subject(MediaItemKind::Tag, 6, "Noir"), "Movie,Series,Video"}));
+    QCoro::waitFor(page.InitializeAsync());
+    auto requests = library->Fake().Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Value("TagIds"), ItemId(6));
+    EXPECT_FALSE(requests[0].Has("GenreIds"));
+    EXPECT_EQ(requests[0].Value("IncludeItemTypes"), "Movie,Series,Video");
+    EXPECT_EQ(page.Items()->Count(), 2);
+}
+
 TEST_P(ListPageTest, EachFilterSendsItsSortFields) {
     ServeItems(0);
     LibraryListPageViewModel page(library, MoviesPageKind());

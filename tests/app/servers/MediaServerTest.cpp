@@ -90,7 +90,14 @@ struct ServerCase {
     std::string Reply;
     Route Emby;
     Route Jellyfin;
+    // The query is exactly the route's: a server leaves out the members a request does not name.
+    bool Exact = false;
 };
+
+// The members of a library's lists (Emby), the genre list's own prefix among them.
+const std::string kEmbyGenreFields =
+    "BasicSyncInfo,CommunityRating,ProviderIds,ProductionYear,EndDate,PrimaryImageAspectRatio,Container,ChildCount,"
+    "UserData,Prefix,PrimaryImageAspectRatio";
 
 const std::vector<ServerCase>& Cases() {
     static const std::vector<ServerCase> cases = {
@@ -171,13 +178,32 @@ const std::vector<ServerCase>& Cases() {
         {"resume",
          [](IMediaServer& s) { ExpectEpisodePage(s.GetResume(12)); },
          kEpisodePage,
-         {"GET", "/emby/Users/" + U + "/Items/Resume", {{"Limit", "12"}, {"MediaTypes", "Video"}}},
-         {"GET", "/UserItems/Resume", {{"userId", U}, {"limit", "12"}, {"mediaTypes", "Video"}}}},
+         {"GET",
+          "/emby/Users/" + U + "/Items/Resume",
+          {{"Limit", "12"}, {"Recursive", "True"}, {"Fields", "ProductionYear,ParentId,PrimaryImageAspectRatio"},
+           {"MediaTypes", "Video"}}},
+         {"GET", "/UserItems/Resume", {{"userId", U}, {"limit", "12"}, {"mediaTypes", "Video"}, {"enableImages", "true"}}},
+         true},
         {"next up of a series",
          [](IMediaServer& s) { ExpectEpisodePage(s.GetNextUp(S, 5)); },
          kEpisodePage,
-         {"GET", "/emby/Shows/NextUp", {{"UserId", U}, {"SeriesId", S}, {"Limit", "5"}}},
-         {"GET", "/Shows/NextUp", {{"userId", U}, {"seriesId", S}, {"limit", "5"}}}},
+         {"GET",
+          "/emby/Shows/NextUp",
+          {{"UserId", U}, {"SeriesId", S}, {"Limit", "5"}, {"EnableImages", "False"}, {"ImageTypeLimit", "1"},
+           {"EnableUserData", "True"}}},
+         {"GET", "/Shows/NextUp", {{"userId", U}, {"seriesId", S}, {"limit", "5"}, {"fields", "MediaSourceCount"}}},
+         true},
+        {"next up of every series",
+         [](IMediaServer& s) { ExpectEpisodePage(s.GetNextUp("", 8)); },
+         kEpisodePage,
+         {"GET",
+          "/emby/Shows/NextUp",
+          {{"UserId", U}, {"Limit", "8"}, {"EnableImages", "False"}, {"ImageTypeLimit", "1"}, {"EnableUserData", "True"}}},
+         {"GET",
+          "/Shows/NextUp",
+          {{"userId", U}, {"limit", "8"}, {"enableImages", "true"}, {"enableImageTypes", "Primary"},
+           {"enableImageTypes", "Thumb"}, {"enableImageTypes", "Backdrop"}}},
+         true},
         {"one item with people and genres",
          [](IMediaServer& s) {
              auto item = s.GetItem(I);
@@ -220,17 +246,27 @@ const std::vector<ServerCase>& Cases() {
          [](IMediaServer& s) { ExpectEpisodeList(s.GetSeasons(S)); },
          kEpisodePage,
          {"GET", "/emby/Shows/" + S + "/Seasons", {{"UserId", U}}},
-         {"GET", "/Shows/" + S + "/Seasons", {{"userId", U}}}},
+         {"GET", "/Shows/" + S + "/Seasons", {{"userId", U}}},
+         true},
         {"episodes of a season",
          [](IMediaServer& s) { ExpectEpisodeList(s.GetEpisodes(S, SS)); },
          kEpisodePage,
-         {"GET", "/emby/Shows/" + S + "/Episodes", {{"SeasonId", SS}, {"UserId", U}}},
-         {"GET", "/Shows/" + S + "/Episodes", {{"userId", U}, {"seasonId", SS}}}},
+         {"GET",
+          "/emby/Shows/" + S + "/Episodes",
+          {{"SeasonId", SS}, {"UserId", U}, {"Fields", "Overview"}, {"EnableImageTypes", "Primary,Backdrop,Thumb"}}},
+         {"GET",
+          "/Shows/" + S + "/Episodes",
+          {{"userId", U}, {"seasonId", SS}, {"fields", "Overview"}, {"enableImageTypes", "Primary"},
+           {"enableImageTypes", "Backdrop"}, {"enableImageTypes", "Thumb"}, {"sortBy", "IndexNumber"}}},
+         true},
         {"similar",
          [](IMediaServer& s) { ExpectEpisodeList(s.GetSimilar(I, 12)); },
          kEpisodePage,
-         {"GET", "/emby/Items/" + I + "/Similar", {{"Limit", "12"}, {"UserId", U}}},
-         {"GET", "/Items/" + I + "/Similar", {{"userId", U}, {"limit", "12"}}}},
+         {"GET",
+          "/emby/Items/" + I + "/Similar",
+          {{"Limit", "12"}, {"UserId", U}, {"Fields", "ProductionYear,CommunityRating,PrimaryImageAspectRatio"}}},
+         {"GET", "/Items/" + I + "/Similar", {{"userId", U}, {"limit", "12"}, {"fields", "PrimaryImageAspectRatio"}}},
+         true},
         {"favourite people",
          [](IMediaServer& s) {
              auto page = s.GetPeople(true, 0, 20);
@@ -253,6 +289,22 @@ const std::vector<ServerCase>& Cases() {
          R"({"Items":[{"Name":"Drama","Id":")" + G + R"(","Type":"Genre"}],"TotalRecordCount":2})",
          {"GET", "/emby/Genres", {{"StartIndex", "0"}, {"Limit", "30"}, {"ParentId", V}, {"SortBy", "SortName"}, {"UserId", U}}},
          {"GET", "/Genres", {{"startIndex", "0"}, {"limit", "30"}, {"parentId", V}, {"userId", U}, {"sortBy", "SortName"}}}},
+        {"genres of a library's movies",
+         [](IMediaServer& s) {
+             auto page = s.GetGenresOf(V, {MediaItemKind::Movie}, 30, 30);
+             ASSERT_EQ(page.Items.size(), 1u);
+             EXPECT_EQ(page.Items[0].Kind, MediaItemKind::Genre);
+         },
+         R"({"Items":[{"Name":"Drama","Id":")" + G + R"(","Type":"Genre"}],"TotalRecordCount":2})",
+         {"GET",
+          "/emby/Genres",
+          {{"StartIndex", "30"}, {"Limit", "30"}, {"Recursive", "True"}, {"SortOrder", "Ascending"}, {"ParentId", V},
+           {"Fields", kEmbyGenreFields}, {"SortBy", "SortName"}, {"UserId", U}}},
+         {"GET",
+          "/Genres",
+          {{"startIndex", "30"}, {"limit", "30"}, {"parentId", V}, {"fields", "ChildCount"}, {"includeItemTypes", "Movie"},
+           {"userId", U}, {"sortBy", "SortName"}, {"sortOrder", "Ascending"}, {"enableTotalRecordCount", "false"}}},
+         true},
         {"played mark",
          [](IMediaServer& s) { EXPECT_TRUE(s.SetPlayed(I, true).IsFavorite); },
          kUserData,
@@ -290,6 +342,13 @@ const std::vector<ServerCase>& Cases() {
 void ExpectQueryHolds(const Pairs& sent, const Pairs& expected) {
     for (const auto& pair : expected)
         EXPECT_NE(std::find(sent.begin(), sent.end(), pair), sent.end()) << pair.first << "=" << pair.second;
+}
+
+// The same pairs, whatever their order.
+void ExpectQueryIs(Pairs sent, Pairs expected) {
+    std::sort(sent.begin(), sent.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(sent, expected);
 }
 
 // The two servers, each over its client and a fake server, behind the same interface.
@@ -376,6 +435,7 @@ TEST_P(MediaServerTest, EachCallSendsItsRequestAndReadsTheAnswer) {
         EXPECT_EQ(sent.Method, route.Method);
         EXPECT_EQ(sent.Path, route.Path);
         ExpectQueryHolds(sent.Query, route.Query);
+        if (c.Exact) ExpectQueryIs(sent.Query, route.Query);
     }
 }
 

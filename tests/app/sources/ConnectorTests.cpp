@@ -356,6 +356,31 @@ TEST(JellyfinConnectorTest, NavigatesByPositionAndAwaitsTheReload) {
 namespace rz::app::test {
 namespace {
 
+// A request whose record was read just now shows it without asking the server for the item again.
+TEST(JellyfinConnectorTest, AFreshRecordIsShownWithoutAnotherRead) {
+    App();
+    rz::test::TempHome home;
+    auto env = TestEnvironment(home.Path());
+    FakeServer server;
+    JellyfinConnection connection{TestJellyfinClient(server.Url())};
+    const std::string id = "00000000-0000-0000-0000-000000000002";
+    server.OnJson("GET", "/Items/" + id, R"({"Id":")" + id + R"(","Name":"Changed","Type":"Movie"})");
+    auto snapshot = std::make_shared<MediaSnapshot>();
+    jellyfin::BaseItemDto item;
+    item.Id = json::Guid::Parse(id);
+    item.Name = "Heat";
+    item.Type = jellyfin::BaseItemKind::Movie;
+    snapshot->Data = item;
+    snapshot->IsDataFresh = true;
+    snapshot->Config.Id = "j";
+    snapshot->Config.DetailJson = R"({"Port":1})";
+    JellyfinPlayerConnectorViewModel vm(connection);
+    RunTask(vm.InitializeAsync(snapshot, std::make_shared<JellyfinMediaSourceResolver>(snapshot, connection, env)));
+    EXPECT_EQ(vm.Title(), "Heat");
+    EXPECT_FALSE(vm.IsLoading());
+    EXPECT_TRUE(server.Requests("GET", "/Items/" + id).empty());
+}
+
 TEST(JellyfinConnectorTest, ALateReloadOfAnOlderItemIsDropped) {
     App();
     rz::test::TempHome home;

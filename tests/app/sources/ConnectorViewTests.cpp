@@ -103,8 +103,7 @@ TEST(MediaInformationTest, DescribesWhatTheServerSaysAndNothingElse) {
                                    {"UserProfile", "Main 10"},
                                    {"Resolution", "3840x2160"},
                                    {"FrameRate", "23.976"},
-                                   {"BitRate", "18 mbps"},  // 18.5 rounds to the even 18
-                                   {"BitDepth", " bit"}}));
+                                   {"BitRate", "18 mbps"}}));  // 18.5 rounds to the even 18
 
     jellyfin::MediaStream untyped;
     untyped.Title = "  commentary  ";

@@ -359,8 +359,11 @@ TEST_F(EmbyResolverTest, SubtitleAddresses) {
     auto resolver = std::make_shared<EmbyMediaSourceResolver>(Snapshot(), connection, env);
     auto played = Wait(resolver->GetSourceAsync());
     std::string base = server.Url() + "/emby/Videos/100/a/Subtitles/";
-    EXPECT_EQ(played.Options.SubtitleFiles,
-              (std::vector<std::string>{base + "3/Stream.srt", base + "4/Stream.sup", base + "5/Stream.PGSSUB"}));
+    // The server lets a subtitle out only with the token the stream's own address carries.
+    const std::string token = "?X-Emby-Token=tok-1";
+    EXPECT_EQ(played.Options.SubtitleFiles, (std::vector<std::string>{base + "3/Stream.srt" + token, base + "4/Stream.sup" + token,
+                                                                      base + "5/Stream.PGSSUB" + token}));
+    EXPECT_NE(played.Url.find("X-Emby-Token=tok-1"), std::string::npos);
     auto subtitles = RunTask(resolver->GetSubtitlesAsync());
     ASSERT_EQ(subtitles->size(), 4u);
     EXPECT_TRUE((*subtitles)[0].IsDefault.value_or(false));  // nothing decided: the first

@@ -148,6 +148,22 @@ TEST_F(JellyfinResolverTest, ACloneKeepsTheLoadButNotTheReloadedItem) {
     EXPECT_EQ(server.Requests("GET", kItemPath).size(), 1u);
 }
 
+// A request whose record was read just now plays from it: the item is not read again; a record
+// from a list is.
+TEST_F(JellyfinResolverTest, AFreshRecordIsNotReadAgain) {
+    server.OnJson("POST", kInfoPath, Info({Source("s1", "S")}));
+    for (bool fresh : {true, false}) {
+        SCOPED_TRACE(fresh ? "fresh" : "from a list");
+        auto before = server.Requests("GET", kItemPath).size();
+        auto snapshot = Snapshot();
+        snapshot->IsDataFresh = fresh;
+        auto resolver = std::make_shared<JellyfinMediaSourceResolver>(snapshot, connection, env);
+        auto played = Wait(resolver->GetSourceAsync());
+        EXPECT_FALSE(played.Url.empty());
+        EXPECT_EQ(server.Requests("GET", kItemPath).size() - before, fresh ? 0u : 1u);
+    }
+}
+
 TEST_F(JellyfinResolverTest, FailedLoadIsNotRepeated) {
     server.OnJson("POST", kInfoPath, "nope", 500);
     auto resolver = std::make_shared<JellyfinMediaSourceResolver>(Snapshot(), connection, env);

@@ -89,7 +89,9 @@ TEST_F(MediaInfoTest, NumberFormats) {
         {"no level: no row", video([](auto&) {}), "Level", nullptr},
         {"no dimensions", video([](auto&) {}), "Resolution", "x"},
         {"one dimension", video([](auto& s) { s.Width = 1920; }), "Resolution", "1920x"},
-        {"no bit depth: the unit only", video([](auto&) {}), "BitDepth", " bit"},
+        {"no bit depth: no row", video([](auto&) {}), "BitDepth", nullptr},
+        {"bit depth", video([](auto& s) { s.BitDepth = 10; }), "BitDepth", "10 bit"},
+        {"no audio bit depth: no row", audio([](auto&) {}), "BitDepth", nullptr},
         {"channels", audio([](auto& s) { s.Channels = 6; }), "Channel", "6 ch"},
         {"no channel count: the unit only", audio([](auto&) {}), "Channel", " ch"},
         {"sample rate", audio([](auto& s) { s.SampleRate = 48000; }), "SampleRate", "48000 Hz"},
@@ -140,6 +142,7 @@ TEST_F(MediaInfoTest, TypesSymbolsAndRows) {
         s.PixelFormat = "yuv420p";
         s.AspectRatio = "16:9";
         s.Path = "/media/a.srt";
+        s.BitDepth = 8;
         return s;
     };
     const Case cases[] = {

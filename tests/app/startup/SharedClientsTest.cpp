@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include "FakeEmbyServer.h"
@@ -12,6 +13,7 @@
 #include "app/servers/MediaServerProvider.h"
 #include "app/servers/OnlineUtil.h"
 #include "app/shell/SourceKindRegistration.h"
+#include "core/EnumNames.h"
 #include "clients/emby/ApiClient.h"
 #include "clients/jellyfin/JellyfinClient.h"
 
@@ -78,6 +80,33 @@ TEST_F(SharedClientsTest, ConcurrentCallersShareOnePingAndOneClient) {
     EXPECT_NE(server.RequestsTo("/emby/System/Ping")[0].Header("X-Emby-Authorization").find("stored-token"),
               std::string::npos);
     EXPECT_TRUE(fx.Window().Tips.empty());
+}
+
+// Every page, player and resolver of a session gets the one client: it is pinged (or signed in) once
+// and never made again while the configuration stays open.
+TEST_F(SharedClientsTest, EveryLaterCallGetsTheSameClientWithoutAnotherPingOrSignIn) {
+    server.OnJson("GET", "/emby/System/Ping", "{}");
+    server.OnJson("POST", "/Users/AuthenticateByName", kJellyfinSignInReply);
+    auto old = json::DateTimeOffset::FromUnixSeconds(json::DateTimeOffset::UtcNow().ToUnixSeconds() - 7 * 3600);
+    auto provider = fx.Get<MediaServerProvider>();
+    for (auto type : {ConnectorType::Emby, ConnectorType::Jellyfin}) {
+        SCOPED_TRACE(core::EnumName(type));
+        bool emby = type == ConnectorType::Emby;
+        fx.Open(MakeConfig(emby ? "e1" : "j1", type,
+                           emby ? EmbyDetail(Host(), Port(), "tok") : JellyfinDetail(Host(), Port(), "tok", old)));
+        for (int i = 0; i < 4; ++i) EXPECT_NE(Await(provider->GetAsync()), nullptr) << i;
+        if (emby) {
+            auto first = Await(Emby()->GetOrCreateClientAsync());
+            EXPECT_EQ(Await(Emby()->GetConnectionAsync()).Client, first);
+            EXPECT_EQ(Await(Emby()->GetOrCreateClientAsync()), first);
+            EXPECT_EQ(server.RequestsTo("/emby/System/Ping").size(), 1u);
+        } else {
+            auto first = Await(Jellyfin()->GetOrCreateClientAsync());
+            EXPECT_EQ(Await(Jellyfin()->GetConnectionAsync()).Client, first);
+            EXPECT_EQ(Jellyfin()->GetClient(), first);
+            EXPECT_EQ(server.RequestsTo("/Users/AuthenticateByName").size(), 1u);
+        }
+    }
 }
 
 TEST_F(SharedClientsTest, FailedPingShowsOneTipAndTheNextCallPingsAgain) {
@@ -299,6 +328,104 @@ TEST_F(SharedClientsTest, TheMediaServerIsTheOpenConfigurationsOwn) {
         auto sent = server.Last();
         EXPECT_EQ(sent.Target, std::string(c.viewsPath) + "?" + c.viewsQuery);
     }
+}
+
+// A server that lets only the token of its latest sign-in in: the tokens it handed out before are
+// revoked. Each sign-in is counted.
+class RevokingServer {
+public:
+    RevokingServer(FakeEmbyServer& server, const std::string& prefix, const std::string& userId) : _server(server) {
+        server.On("POST", prefix + "/Users/AuthenticateByName", [this, userId](const httplib::Request&, httplib::Response& res) {
+            std::lock_guard lock(_mutex);
+            _valid = "new-" + std::to_string(++_signIns);
+            res.set_content(R"({"User":{"Id":")" + userId + R"(","Name":"alice"},"AccessToken":")" + _valid +
+                                R"(","ServerId":"s1"})",
+                            "application/json");
+        });
+    }
+    // Answers the path with the body while the request carries the valid token, else with 401.
+    void Serve(const std::string& method, const std::string& path, std::string body) {
+        _server.On(method, path, [this, body](const httplib::Request& req, httplib::Response& res) {
+            auto auth = req.get_header_value("Authorization") + " " + req.get_header_value("X-Emby-Authorization");
+            std::lock_guard lock(_mutex);
+            if (_valid.empty() || auth.find("\"" + _valid + "\"") == std::string::npos) {
+                ++_refusals;
+                res.status = 401;
+                return;
+            }
+            res.set_content(body, "application/json");
+        });
+    }
+    void Revoke() {
+        std::lock_guard lock(_mutex);
+        _valid.clear();
+    }
+    int SignIns() {
+        std::lock_guard lock(_mutex);
+        return _signIns;
+    }
+    int Refusals() {
+        std::lock_guard lock(_mutex);
+        return _refusals;
+    }
+
+private:
+    FakeEmbyServer& _server;
+    std::mutex _mutex;
+    std::string _valid;
+    int _signIns = 0, _refusals = 0;
+};
+
+// After the server refused a token once, every later request of the configuration, its stream
+// token, its picture header and the stored configuration carry the token of the one new sign-in.
+TEST_F(SharedClientsTest, ARevokedEmbyTokenIsReplacedOnceForEveryRequest) {
+    RevokingServer revoking(server, "/emby", "u1");
+    revoking.Serve("GET", "/emby/System/Ping", "{}");
+    revoking.Serve("GET", "/emby/Users/u1/Views", R"({"Items":[{"Name":"Films","Id":"v1"}]})");
+    fx.Open(MakeConfig("e1", ConnectorType::Emby, EmbyDetail(Host(), Port(), "revoked")));
+    auto factory = Emby();
+    auto media = Await(fx.Get<MediaServerProvider>()->GetAsync());
+    ASSERT_NE(media, nullptr);
+    EXPECT_EQ(revoking.SignIns(), 1);  // the stored token was refused at the ping
+    revoking.Revoke();
+    // Each page asks for the server anew, as the pages do.
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Await(fx.Get<MediaServerProvider>()->GetAsync())->GetViews().size(), 1u);
+    EXPECT_EQ(revoking.SignIns(), 2);
+    EXPECT_EQ(revoking.Refusals(), 2);
+    auto connection = Await(factory->GetConnectionAsync());
+    EXPECT_EQ(connection.AccessToken(), "new-2");
+    EXPECT_EQ(factory->GetAccessToken(), "new-2");
+    EXPECT_NE(factory->GetEmbyAuthorizeHeader().find(R"(Token="new-2")"), std::string::npos)
+        << factory->GetEmbyAuthorizeHeader();
+    ASSERT_TRUE(WaitUntil([&] { return StoredEmby("e1")->AccessToken == "new-2"; }));
+    for (const auto& r : server.RequestsTo("/emby/Users/u1/Views")) {
+        if (r.Header("X-Emby-Authorization").find("new-1") != std::string::npos) continue;  // the refused one
+        EXPECT_NE(r.Header("X-Emby-Authorization").find("new-2"), std::string::npos);
+    }
+}
+
+TEST_F(SharedClientsTest, ARevokedJellyfinTokenIsReplacedOnceForEveryRequest) {
+    const std::string user = "0123abcd-0000-4000-8000-00000000beef";
+    RevokingServer revoking(server, "", user);
+    revoking.Serve("GET", "/UserViews", R"({"Items":[{"Name":"Films","Id":"f137a2dd-21bb-c1b9-9aa5-c0f6bf02a805"}]})");
+    // An old token: the creation signs in.
+    auto old = json::DateTimeOffset::FromUnixSeconds(json::DateTimeOffset::UtcNow().ToUnixSeconds() - 7 * 3600);
+    fx.Open(MakeConfig("j1", ConnectorType::Jellyfin, JellyfinDetail(Host(), Port(), "revoked", old)));
+    auto factory = Jellyfin();
+    auto media = Await(fx.Get<MediaServerProvider>()->GetAsync());
+    ASSERT_NE(media, nullptr);
+    EXPECT_EQ(revoking.SignIns(), 1);
+    EXPECT_EQ(factory->GetAccessToken(), "new-1");
+    revoking.Revoke();
+    // Each page asks for the server anew, as the pages do.
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Await(fx.Get<MediaServerProvider>()->GetAsync())->GetViews().size(), 1u);
+    EXPECT_EQ(revoking.SignIns(), 2);
+    EXPECT_EQ(revoking.Refusals(), 1);
+    auto connection = Await(factory->GetConnectionAsync());
+    EXPECT_EQ(connection.Client->AccessToken(), "new-2");
+    EXPECT_EQ(factory->GetClient(), connection.Client);
+    EXPECT_EQ(factory->GetAccessToken(), "new-2");
+    ASSERT_TRUE(WaitUntil([&] { return StoredJellyfin("j1")->AccessToken == "new-2"; }));
 }
 
 TEST(OnlineUtilTest, DispatchesByConnectorType) {

@@ -292,6 +292,7 @@ QString MediaProductDetailPageViewModel::RunTimeText(std::int64_t ticks) {
     if (hours > 0)
         return ResourceToolkit::Format(hours == 1 ? StringNames::RunTimeHour : StringNames::RunTimeHours,
                                        {QString::number(hours)});
+    if (minutes == 0) return ResourceToolkit::Text(StringNames::RunTimeUnderMinute);
     return ResourceToolkit::Format(minutes == 1 ? StringNames::RunTimeMinute : StringNames::RunTimeMinutes,
                                    {QString::number(minutes)});
 }
@@ -633,32 +634,37 @@ QCoro::Task<> MediaProductDetailPageViewModel::PlayInternalAsync(bool fromBeginn
     QPointer<MediaProductDetailPageViewModel> self(this);
     _needRefreshAfterPlay = true;
     auto prepared = *_preparePlayItem;
-    auto server = co_await context->GetServerAsync();
-    if (!self || !server) co_return;
-    auto snapshot = std::make_shared<MediaSnapshot>();
-    snapshot->Name = prepared.Name;
-    snapshot->Config = context->Config().value_or(ConnectorConfig{});
-    snapshot->Type = server->Type();
-    if (fromBeginning) snapshot->StartPosition = 0;
-    ApplySelection(*snapshot);
-    bool withSeason = _currentSeason && prepared.Kind == MediaItemKind::Episode;
-    auto seriesId = Data().Id;
-    auto seasonId = withSeason ? _currentSeason->Data().Id : std::string();
-    auto fetch = [server, id = prepared.Id, withSeason, seriesId, seasonId] {
-        return std::make_pair(server->GetPlaybackItem(id),
-                              withSeason ? server->GetSeasonPlaylist(seriesId, seasonId) : std::vector<SnapshotItem>());
-    };
-    auto fetched = co_await kit::background(fetch);
-    if (!self) co_return;
-    snapshot->Data = std::move(fetched.first);
-    if (withSeason) {
-        snapshot->Playlist = std::move(fetched.second);
-        snapshot->PlayCallback = [self](const std::string& id) {
-            if (self) self->ResetPreferSelectEpisodeId(id);
+    try {
+        auto server = co_await context->GetServerAsync();
+        if (!self || !server) co_return;
+        auto snapshot = std::make_shared<MediaSnapshot>();
+        snapshot->Name = prepared.Name;
+        snapshot->Config = context->Config().value_or(ConnectorConfig{});
+        snapshot->Type = server->Type();
+        if (fromBeginning) snapshot->StartPosition = 0;
+        ApplySelection(*snapshot);
+        bool withSeason = _currentSeason && prepared.Kind == MediaItemKind::Episode;
+        auto seriesId = Data().Id;
+        auto seasonId = withSeason ? _currentSeason->Data().Id : std::string();
+        auto fetch = [server, id = prepared.Id, withSeason, seriesId, seasonId] {
+            return std::make_pair(server->GetPlaybackItem(id),
+                                  withSeason ? server->GetSeasonPlaylist(seriesId, seasonId) : std::vector<SnapshotItem>());
         };
+        auto fetched = co_await kit::background(fetch);
+        if (!self) co_return;
+        snapshot->Data = std::move(fetched.first);
+        snapshot->IsDataFresh = true;
+        if (withSeason) {
+            snapshot->Playlist = std::move(fetched.second);
+            snapshot->PlayCallback = [self](const std::string& id) {
+                if (self) self->ResetPreferSelectEpisodeId(id);
+            };
+        }
+        auto open = context->OpenPlayerAsync(std::move(snapshot));
+        co_await open;
+    } catch (const std::exception& error) {
+        ShowPlayFailure(*context, error, "Failed to play the item of the detail page.");
     }
-    auto open = context->OpenPlayerAsync(std::move(snapshot));
-    co_await open;
 }
 
 QCoro::Task<> MediaProductDetailPageViewModel::RefreshAfterPlayAsync() {

@@ -44,8 +44,13 @@ QCoro::Task<> AdditionalPartViewModel::PlayAsync() {
     snapshot->Type = _serverType;
     snapshot->Data = _part.Record;
     snapshot->Name = _name.toStdString();
-    auto open = _context->OpenPlayerAsync(std::move(snapshot));
-    co_await open;
+    auto context = _context;
+    try {
+        auto open = context->OpenPlayerAsync(std::move(snapshot));
+        co_await open;
+    } catch (const std::exception& error) {
+        ShowPlayFailure(*context, error, "Failed to play the additional part.");
+    }
 }
 
 }  // namespace rz::app

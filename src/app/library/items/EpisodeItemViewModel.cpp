@@ -37,7 +37,11 @@ EpisodeItemViewModel::EpisodeItemViewModel(LibraryContextPtr context, const IMed
 }
 
 QString EpisodeItemViewModel::PrefixOf(const MediaItem& item) {
-    return QStringLiteral("S") + Number(item.ParentIndexNumber) + QStringLiteral("E") + Number(item.IndexNumber);
+    // A number the server does not know is left out with its letter.
+    QString prefix;
+    if (item.ParentIndexNumber) prefix += QStringLiteral("S") + Number(item.ParentIndexNumber);
+    if (item.IndexNumber) prefix += QStringLiteral("E") + Number(item.IndexNumber);
+    return prefix;
 }
 
 QString EpisodeItemViewModel::DurationOf(const MediaItem& item) {

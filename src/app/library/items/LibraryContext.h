@@ -5,6 +5,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -68,6 +69,10 @@ public:
 };
 
 using LibraryContextPtr = std::shared_ptr<LibraryContext>;
+
+// Logs why a play request failed and tells the user in a sentence (nothing for a cancellation);
+// the play button stays for another try.
+void ShowPlayFailure(LibraryContext& context, const std::exception& error, const std::string& logMessage);
 
 // The overlay pages of the library, by page key.
 namespace library_pages {

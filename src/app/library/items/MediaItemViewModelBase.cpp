@@ -4,7 +4,9 @@
 
 #include <spdlog/spdlog.h>
 
+#include "app/common/FailureText.h"
 #include "app/common/ResourceToolkit.h"
+#include "core/CancelToken.h"
 #include "core/EnumNames.h"
 #include "core/Logging.h"
 #include "ui-kit/Background.h"
@@ -12,6 +14,12 @@
 namespace rz::app {
 
 using kit::Command;
+
+void ShowPlayFailure(LibraryContext& context, const std::exception& error, const std::string& logMessage) {
+    if (dynamic_cast<const core::OperationCanceled*>(&error)) return;
+    core::LogException(spdlog::level::err, error, logMessage);
+    context.ShowTip(ResourceToolkit::Format(StringNames::PlayStartFailed, {FailureText(error)}), kit::InfoType::Error);
+}
 
 Command* MediaItemViewModelBase::PlayCommand() {
     return Command::Lazy(_playCommand, this, "PlayCommand", [this](QVariant) { return PlayAsync(); });
@@ -34,11 +42,18 @@ QCoro::Task<> MediaItemViewModelBase::PlayAsync() {
     auto context = Context();
     auto item = Data();
     context->ShowTip(ResourceToolkit::Text(StringNames::FillingPlaylist), kit::InfoType::Loading);
-    auto server = co_await context->GetServerAsync();
-    if (!self || !server) co_return;
+    std::shared_ptr<IMediaServer> server;
     auto snapshot = std::make_shared<MediaSnapshot>();
-    auto fetchItem = [server, id = item.Id] { return server->GetPlaybackItem(id); };
-    snapshot->Data = co_await kit::background(fetchItem);
+    try {
+        server = co_await context->GetServerAsync();
+        if (!self || !server) co_return;
+        auto fetchItem = [server, id = item.Id] { return server->GetPlaybackItem(id); };
+        snapshot->Data = co_await kit::background(fetchItem);
+        snapshot->IsDataFresh = true;
+    } catch (const std::exception& error) {
+        ShowPlayFailure(*context, error, "Failed to get the item to play.");
+        co_return;
+    }
     if (!self) co_return;
     if (!item.SeasonId.empty()) {
         try {
@@ -56,8 +71,12 @@ QCoro::Task<> MediaItemViewModelBase::PlayAsync() {
     snapshot->Config = context->Config().value_or(ConnectorConfig{});
     snapshot->Type = server->Type();
     snapshot->Name = item.Name;
-    auto open = context->OpenPlayerAsync(std::move(snapshot));
-    co_await open;
+    try {
+        auto open = context->OpenPlayerAsync(std::move(snapshot));
+        co_await open;
+    } catch (const std::exception& error) {
+        ShowPlayFailure(*context, error, "Failed to open the player.");
+    }
 }
 
 void MediaItemViewModelBase::GoToProductPage() {

@@ -87,24 +87,30 @@ QCoro::Task<> SeasonItemViewModel::PlayEpisodeAsync(const EpisodeItemViewModel* 
     if (!episode) co_return;
     QPointer<SeasonItemViewModel> self(this);
     auto context = Context();
-    auto server = co_await context->GetServerAsync();
-    if (!self || !server) co_return;
-    auto snapshot = std::make_shared<MediaSnapshot>();
-    auto episodeId = episode->Data().Id;
-    auto seriesId = _series.Id;
-    auto seasonId = Data().Id;
-    auto fetch = [server, episodeId, seriesId, seasonId] {
-        return std::make_pair(server->GetPlaybackItem(episodeId), server->GetSeasonPlaylist(seriesId, seasonId));
-    };
-    auto fetched = co_await kit::background(fetch);
-    if (!self) co_return;
-    snapshot->Data = std::move(fetched.first);
-    snapshot->Playlist = std::move(fetched.second);
-    snapshot->Name = episode->Data().Name;
-    snapshot->Config = context->Config().value_or(ConnectorConfig{});
-    snapshot->Type = server->Type();
-    auto open = context->OpenPlayerAsync(std::move(snapshot));
-    co_await open;
+    try {
+        auto server = co_await context->GetServerAsync();
+        if (!self || !server) co_return;
+        auto snapshot = std::make_shared<MediaSnapshot>();
+        auto episodeId = episode->Data().Id;
+        auto seriesId = _series.Id;
+        auto seasonId = Data().Id;
+        auto name = episode->Data().Name;
+        auto fetch = [server, episodeId, seriesId, seasonId] {
+            return std::make_pair(server->GetPlaybackItem(episodeId), server->GetSeasonPlaylist(seriesId, seasonId));
+        };
+        auto fetched = co_await kit::background(fetch);
+        if (!self) co_return;
+        snapshot->Data = std::move(fetched.first);
+        snapshot->IsDataFresh = true;
+        snapshot->Playlist = std::move(fetched.second);
+        snapshot->Name = name;
+        snapshot->Config = context->Config().value_or(ConnectorConfig{});
+        snapshot->Type = server->Type();
+        auto open = context->OpenPlayerAsync(std::move(snapshot));
+        co_await open;
+    } catch (const std::exception& error) {
+        ShowPlayFailure(*context, error, "Failed to play the episode.");
+    }
 }
 
 void SeasonItemViewModel::SpreadPlayed(bool played) {

@@ -82,7 +82,9 @@ MediaItemQuery LibraryListPageViewModel::BuildQuery(const MediaServerDialect& se
     query.Types = KindsOf(_page.SubjectKind == ListPageKind::Subject::Genre && !_subjectTypes.empty() ? _subjectTypes
                                                                                                       : _page.IncludeTypes);
     switch (_page.SubjectKind) {
-    case ListPageKind::Subject::Genre: query.GenreIds = {_subjectId}; break;
+    case ListPageKind::Subject::Genre:
+        (_subjectIsTag ? query.TagIds : query.GenreIds) = {_subjectId};
+        break;
     case ListPageKind::Subject::Person:
         if (!_subjectId.empty()) query.PersonIds = {_subjectId};
         break;
@@ -195,6 +197,7 @@ void LibraryListPageViewModel::inject(const QVariant& parameter) {
     // The person pages take people only.
     if (_page.SubjectKind == ListPageKind::Subject::Person && subject.Kind != MediaItemKind::Person) return;
     _subjectId = subject.Id;
+    _subjectIsTag = subject.Kind == MediaItemKind::Tag;
     _subjectTypes = types;
     SetProperty(_name, QString::fromStdString(subject.Name), &LibraryListPageViewModel::nameChanged);
     Reset();

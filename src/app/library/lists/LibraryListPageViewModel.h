@@ -130,6 +130,8 @@ private:
     QString _name;
     // The subject's id (genre, person or playlist) and the types a genre card asked for.
     std::string _subjectId;
+    // The genre page's subject is a tag: its items are asked for by tag, not by genre.
+    bool _subjectIsTag = false;
     std::string _subjectTypes;
     std::uint64_t _stateGeneration = 0;
     core::CancelSource _cancel;

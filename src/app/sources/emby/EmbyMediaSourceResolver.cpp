@@ -10,6 +10,7 @@
 
 #include "app/common/SettingsToolkit.h"
 #include "app/sources/ServerSourceSupport.h"
+#include "clients/emby/ApiClient.h"
 #include "clients/emby/MediaInfoServiceApi.h"
 #include "clients/emby/UserLibraryServiceApi.h"
 #include "core/Text.h"
@@ -268,6 +269,12 @@ QCoro::Task<std::optional<std::vector<TrackEntry>>> EmbyMediaSourceResolver::Get
                            stream.Language, url, stream.Index, stream.IsDefault.value_or(false)});
     }
     co_return entries;
+}
+
+std::string EmbyMediaSourceResolver::AuthorizedSideFileUrl(std::string url) const {
+    auto token = _connection.AccessToken ? _connection.AccessToken() : std::string();
+    if (token.empty() || core::ContainsIgnoreCaseAscii(url, "X-Emby-Token=")) return url;
+    return url + (url.find('?') == std::string::npos ? "?" : "&") + "X-Emby-Token=" + emby::ApiClient::UrlEncode(token);
 }
 
 bool EmbyMediaSourceResolver::FallBackToNextSource() {

@@ -71,6 +71,8 @@ protected:
     std::shared_ptr<emby::PlaybackInfoResponse> CurrentResponse() const override;
     std::vector<emby::PlaybackInfoResponse*> HeldResponses() const override;
     void ForgetLoad() override;
+    // The stream's token, as the stream's own address carries it.
+    std::string AuthorizedSideFileUrl(std::string url) const override;
 
 private:
     std::shared_ptr<emby::PlaybackInfoResponse> _backupPlaybackInfo;

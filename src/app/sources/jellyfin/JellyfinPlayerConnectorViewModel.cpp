@@ -34,7 +34,13 @@ QCoro::Task<> JellyfinPlayerConnectorViewModel::InitializeAsync(
     EndPlaylist();
     QPointer<JellyfinPlayerConnectorViewModel> alive(this);
     const auto generation = _generation;
-    co_await LoadItemDetailAsync();
+    // A record read just now for this request is not read again.
+    if (snapshot->IsDataFresh) {
+        UpdateProperties();
+        SetLoading(false);  // a reload of the item before is dropped
+    } else {
+        co_await LoadItemDetailAsync();
+    }
     if (alive && generation == _generation) co_await LoadMediaInformationAsync();
 }
 

@@ -59,6 +59,11 @@ TEST(DetailFormatsTest, TheLineUnderTheNameAndTheRunTime) {
         if (c.End) item.EndDate = json::DateTimeOffset::ParseIso(c.End);
         EXPECT_EQ(MediaProductDetailPageViewModel::SubtitleOf(item).toStdString(), c.Subtitle);
     }
+    // A short clip reads as one, never as "0 minutes".
+    MediaItem clip;
+    clip.Kind = MediaItemKind::Movie;
+    clip.RunTimeTicks = kTicksPerMinute * 40 / 60;
+    EXPECT_EQ(MediaProductDetailPageViewModel::SubtitleOf(clip).toStdString(), "Under a minute");
 }
 
 TEST(DetailFormatsTest, TheDescriptionIsTrimmedLineByLine) {

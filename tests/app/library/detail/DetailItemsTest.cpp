@@ -111,7 +111,7 @@ TEST_P(SeasonItemTest, LoadsItsEpisodesOnceAndAsksForTheSeason) {
     // In the server's order; the prefix as the cards show it.
     std::vector<std::string> prefixes;
     for (int i = 0; i < season->Items()->Count(); ++i) prefixes.push_back(season->EpisodeAt(i)->EpisodePrefix().toStdString());
-    EXPECT_EQ(prefixes, (std::vector<std::string>{"S2E7", "S2E", "S2E1"}));
+    EXPECT_EQ(prefixes, (std::vector<std::string>{"S2E7", "S2", "S2E1"}));  // no number: no "E"
     for (const auto& r : library->Fake().Requests())
         if (r.Path == paths.Episodes(kSeries))
             EXPECT_EQ(r.Value(GetParam() == ConnectorType::Emby ? "SeasonId" : "seasonId"), ItemId(kSeason));

@@ -326,6 +326,20 @@ TEST_P(DetailTest, AnEpisodeWithoutOverviewGetsItsNameBeforeTheSeriesDescription
     EXPECT_EQ(vm->HeaderDescription(), "[One] The show.");
 }
 
+// A play whose item cannot be fetched says why and opens no player.
+TEST_P(DetailTest, AFailedPlaySaysWhy) {
+    ServeMovie();
+    Open(Card(kMovie, MediaItemKind::Movie));
+    library->Tips.clear();
+    Fake().Route("GET", paths.Item(kMovie), Answer{500, "{}"});
+    QCoro::waitFor(vm->PlayCommand()->ExecuteAsync());
+    EXPECT_TRUE(library->Played.empty());
+    ASSERT_EQ(library->Tips.size(), 1u);
+    EXPECT_EQ(library->Tips[0].second, kit::InfoType::Error);
+    EXPECT_EQ(library->Tips[0].first, ResourceToolkit::Format(StringNames::PlayStartFailed,
+                                                              {Text(StringNames::FailureServerError)}));
+}
+
 // The play request: the prepared item as the server's record, its name, the season as playlist for an
 // episode, and the start position only when playing from the beginning.
 TEST_P(DetailTest, ThePlayRequestCarriesThePreparedItemAndItsSeason) {

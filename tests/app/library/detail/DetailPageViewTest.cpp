@@ -379,6 +379,10 @@ TEST_P(DetailPageViewTest, AMovieShowsItsHeaderAndSourcesAndPlaysOnce) {
     EXPECT_EQ(Text("nameBlock"), QStringLiteral("Arrival"));
     EXPECT_EQ(Text("subtitleLine"), QStringLiteral("Story of Your Life  1h 56m  2016"));
     EXPECT_TRUE(Text("ratingBadge").endsWith(QLocale().toString(7.5, 'f', 1)));
+    // A whole score keeps its decimal, as on the cards.
+    vm->setProperty("rating", 5.0);
+    EXPECT_TRUE(WaitUntil([&] { return Text("ratingBadge").endsWith(QLocale().toString(5.0, 'f', 1)); }))
+        << Text("ratingBadge").toStdString();
     EXPECT_EQ(FindAll("genreButton").size(), 3u);
     EXPECT_EQ(Text("playPrimary"), QStringLiteral("Resume"));
     EXPECT_FALSE(Find("headerHolder"));

@@ -300,6 +300,44 @@ TEST_P(SourceSelectionTest, NamesOfUnnamedSourcesAndTracks) {
     EXPECT_TRUE(selection->IsSourceOrTrackSelectable());
 }
 
+// The item's record is read once: the source resolver takes the record just read instead of asking again.
+TEST_P(SourceSelectionTest, TheItemIsReadOnceForItsSources) {
+    Serve(Movie(), kTwoSources);
+    Reset(Movie());
+    ASSERT_EQ(selection->Sources().size(), 2u);
+    int reads = 0, playbackInfos = 0;
+    for (const auto& r : library->Fake().Requests()) {
+        reads += r.Path == ItemPath(kMovie);
+        playbackInfos += r.Path == PlaybackPath(kMovie);
+    }
+    EXPECT_EQ(reads, 1);
+    EXPECT_GE(playbackInfos, 1);
+}
+
+TEST_P(SourceSelectionTest, SubtitleNamesSayTheFormatAsPeopleNameIt) {
+    struct Case {
+        const char* DisplayTitle;
+        const char* Name;
+    };
+    const Case cases[] = {{"Chinese (SUBRIP)", "Chinese (SRT)"},
+                          {"English - MOV_TEXT - Default", "English - Text - Default"},
+                          {"Japanese PGSSUB", "Japanese PGS"},
+                          {"French (hdmv_pgs_subtitle)", "French (PGS)"},
+                          {"Subripper ASS", "Subripper ASS"}};
+    std::vector<std::string> streams = {Stream("Video", 0), Stream("Audio", 1)};
+    int index = 2;
+    for (const auto& c : cases)
+        streams.push_back(Stream("Subtitle", index++, std::string(R"("DisplayTitle":")") + c.DisplayTitle + "\""));
+    Serve(Movie(), {Source("only", "", streams)});
+    Reset(Movie());
+    auto names = Names(selection->Subtitles());
+    std::vector<std::string> expected = {"Unset"};
+    for (const auto& c : cases) expected.push_back(c.Name);
+    std::sort(names.begin(), names.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+}
+
 TEST_P(SourceSelectionTest, AnItemWithoutSourcesClearsTheListsOfThePreviousOne) {
     Serve(Movie(), kTwoSources);
     Serve(Movie(kOther), {});

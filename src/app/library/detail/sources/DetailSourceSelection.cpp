@@ -3,12 +3,14 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cctype>
 #include <stdexcept>
 
 #include "app/common/ResourceToolkit.h"
 #include "app/library/items/ItemOrder.h"
 #include "core/EnumNames.h"
 #include "core/Logging.h"
+#include "core/Text.h"
 #include "ui-kit/Background.h"
 
 namespace rz::app {
@@ -34,6 +36,34 @@ QCoro::Task<> Done() {
 }
 
 // The entry of a track stream; fails for a stream without index.
+// A subtitle track's name with the servers' codec ids ("SUBRIP", "mov_text") in the words people use.
+std::string ReadableSubtitleName(std::string name) {
+    static const std::pair<const char*, const char*> words[] = {
+        {"subrip", "SRT"}, {"mov_text", "Text"}, {"hdmv_pgs_subtitle", "PGS"}, {"pgssub", "PGS"},
+        {"dvd_subtitle", "VobSub"}, {"dvdsub", "VobSub"}, {"webvtt", "WebVTT"}};
+    auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    std::string out;
+    std::size_t i = 0;
+    while (i < name.size()) {
+        if (!isWordChar(name[i])) {
+            out += name[i++];
+            continue;
+        }
+        auto end = i;
+        while (end < name.size() && isWordChar(name[end])) ++end;
+        auto word = name.substr(i, end - i);
+        auto folded = core::ToLowerAscii(word);
+        for (const auto& [id, readable] : words)
+            if (folded == id) {
+                word = readable;
+                break;
+            }
+        out += word;
+        i = end;
+    }
+    return out;
+}
+
 TrackEntry TrackOf(const StreamFacts& stream) {
     if (!stream.Index) throw std::runtime_error("The media stream has no index.");
     TrackEntry entry;
@@ -96,6 +126,7 @@ QCoro::Task<> DetailSourceSelection::ResetMediaAsync(std::optional<MediaItem> pr
         snapshot->Config = _context->Config().value_or(ConnectorConfig{});
         snapshot->Type = type;
         snapshot->Data = std::move(record);
+        snapshot->IsDataFresh = true;
         snapshot->Name = name.empty() ? prepared->Name : name;
         if (_resolver) {
             Media().ResetSource(snapshot);
@@ -251,10 +282,11 @@ QCoro::Task<> DetailSourceSelection::ReloadSubtitlesAsync() {
     std::vector<SubtitleItemViewModel*> list;
     for (const auto& stream : streams) {
         auto entry = TrackOf(stream);
+        if (entry.Name) entry.Name = ReadableSubtitleName(*entry.Name);
         if (!entry.Name && !unnamed.empty()) entry.Name = std::string(unnamed);
         if (stream.IsExternal && stream.Title.value_or("").empty() && !stream.Path.value_or("").empty()) {
             entry.Name = StreamFileName(*stream.Path, false);
-            entry.Subtitle = stream.DisplayTitle.value_or("");
+            entry.Subtitle = ReadableSubtitleName(stream.DisplayTitle.value_or(""));
         }
         if (stream.IsExternalUrl) entry.ExternalUrl = stream.ExternalUrl;
         list.push_back(MakeTrack<SubtitleItemViewModel>(std::move(entry)));

@@ -160,7 +160,8 @@ MediaProductControlBase {
                     objectName: "ratingBadge"
                     readonly property real rating: root.viewModel && root.viewModel.rating ? Number(root.viewModel.rating) : 0
                     visible: rating > 0
-                    text: "\u2605 " + rating.toLocaleString(Qt.locale(), "f", Math.round(rating * 10) % 10 === 0 ? 0 : 1)
+                    // One decimal, as the cards write it.
+                    text: "\u2605 " + rating.toLocaleString(Qt.locale(), "f", 1)
                     accent: true
                 }
                 Label {
