@@ -6,12 +6,14 @@
 #include <chrono>
 #include <clocale>
 #include <cmath>
+#include <atomic>
 #include <limits>
 #include <stdexcept>
 
 #include <mpv/stream_cb.h>
 #include <spdlog/spdlog.h>
 
+#include "core/CancelToken.h"
 #include "core/Url.h"
 
 namespace rz::mpv {
@@ -97,6 +99,145 @@ Result<T> FailValue(const std::string& message, MpvError code) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------------------------------------------
+// the streams of stream protocols (AddStreamProtocol below)
+
+namespace {
+
+using StatusSignal = MpvSignal<const MpvStreamStatusEventArgs&>;
+
+// One open stream as libmpv's cookie: the stream, where it is, and whether it was lost.
+struct OpenStream {
+    std::unique_ptr<IMpvStream> Stream;
+    std::string Scheme;
+    std::shared_ptr<StatusSignal> Status;
+    std::shared_ptr<spdlog::logger> Log;
+    std::int64_t Position = 0;
+    std::int64_t Size = -1;
+    bool Read = false;  // a read has succeeded since the open or the last wait
+    bool Lost = false;
+    std::atomic<bool> Cancelled{false};
+
+    void Raise(MpvStreamStatus status) const { Status->Raise(MpvStreamStatusEventArgs{Scheme, status}); }
+    void Lose(const std::string& reason) {
+        Lost = true;
+        Log->error("[MPV] The {} stream was lost at byte {} of {}: {}", Scheme, Position, Size, reason);
+        Raise(MpvStreamStatus::Lost);
+    }
+};
+
+OpenStream& StreamOf(void* cookie) { return *static_cast<OpenStream*>(cookie); }
+
+// libmpv takes any read below 1 for the end of the file, so a failure is told apart here.
+std::int64_t StreamRead(void* cookie, char* buffer, std::uint64_t size) {
+    auto& s = StreamOf(cookie);
+    if (s.Lost || s.Cancelled) return -1;
+    std::int64_t count = -1;
+    std::string failure;
+    try {
+        count = s.Stream->Read(buffer, size);
+        if (count < 0) failure = "the read failed";
+    } catch (const core::OperationCanceled&) {
+        return -1;
+    } catch (const std::exception& ex) {
+        failure = ex.what();
+    } catch (...) {
+        failure = "the read failed";
+    }
+    if (s.Cancelled) return -1;
+    if (count == 0 && size > 0 && s.Size >= 0 && s.Position < s.Size) failure = "the stream ended before its size";
+    if (!failure.empty()) {
+        s.Lose(failure);
+        return -1;
+    }
+    s.Position += count;
+    if (count > 0 && !s.Read) {
+        s.Read = true;
+        s.Raise(MpvStreamStatus::Reading);
+    }
+    return count;
+}
+
+std::int64_t StreamSeek(void* cookie, std::int64_t offset) {
+    auto& s = StreamOf(cookie);
+    try {
+        auto position = s.Stream->Seek(offset);
+        if (position < 0) return MPV_ERROR_GENERIC;
+        s.Position = position;
+        return position;
+    } catch (...) {
+        return MPV_ERROR_GENERIC;
+    }
+}
+
+std::int64_t StreamSize(void* cookie) {
+    auto& s = StreamOf(cookie);
+    try {
+        auto size = s.Stream->Size();
+        s.Size = size < 0 ? -1 : size;
+        return size < 0 ? static_cast<std::int64_t>(MPV_ERROR_UNSUPPORTED) : size;
+    } catch (...) {
+        return MPV_ERROR_UNSUPPORTED;
+    }
+}
+
+void StreamClose(void* cookie) {
+    std::unique_ptr<OpenStream> s(&StreamOf(cookie));
+    try {
+        s->Stream->Close();
+    } catch (...) {
+    }
+}
+
+void StreamCancel(void* cookie) {
+    auto& s = StreamOf(cookie);
+    s.Cancelled = true;
+    try {
+        s.Stream->Cancel();
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+struct MpvClient::StreamProtocol {
+    std::string Scheme;
+    StreamOpener Opener;
+    std::shared_ptr<StatusSignal> Status;
+    std::shared_ptr<spdlog::logger> Log;
+
+    static int Open(void* userData, char* uri, mpv_stream_cb_info* info) {
+        auto& protocol = *static_cast<StreamProtocol*>(userData);
+        auto open = std::make_unique<OpenStream>();
+        try {
+            open->Stream = protocol.Opener(uri ? uri : "");
+        } catch (const std::exception& ex) {
+            // The opener's failure reaches libmpv as LoadingFailed only; its message goes to the log.
+            protocol.Log->error("[MPV] Opening a {} stream failed: {}", protocol.Scheme, ex.what());
+            return MPV_ERROR_LOADING_FAILED;
+        } catch (...) {
+            return MPV_ERROR_LOADING_FAILED;
+        }
+        if (!open->Stream) return MPV_ERROR_LOADING_FAILED;
+        open->Scheme = protocol.Scheme;
+        open->Status = protocol.Status;
+        open->Log = protocol.Log;
+        auto* raw = open.get();
+        open->Stream->SetWaitListener([raw](bool waiting) {
+            raw->Read = false;
+            raw->Raise(waiting ? MpvStreamStatus::Waiting : MpvStreamStatus::Reading);
+            if (!waiting) raw->Read = true;
+        });
+        info->cookie = open.release();
+        info->read_fn = StreamRead;
+        info->seek_fn = StreamSeek;
+        info->size_fn = StreamSize;
+        info->close_fn = StreamClose;
+        info->cancel_fn = StreamCancel;
+        return 0;
+    }
+};
 
 // ------------------------------------------------------------------------------------------------
 // life cycle
@@ -656,82 +797,16 @@ std::vector<std::pair<std::string, std::string>> MpvClient::BuildFileOptions(con
 // ------------------------------------------------------------------------------------------------
 // stream protocols
 
-namespace {
-
-// libmpv's stream callbacks over an IMpvStream; none of them calls libmpv.
-IMpvStream* StreamOf(void* cookie) { return static_cast<IMpvStream*>(cookie); }
-
-std::int64_t StreamRead(void* cookie, char* buffer, std::uint64_t size) {
-    try {
-        auto count = StreamOf(cookie)->Read(buffer, size);
-        return count < 0 ? -1 : count;
-    } catch (...) {
-        return -1;
-    }
-}
-
-std::int64_t StreamSeek(void* cookie, std::int64_t offset) {
-    try {
-        auto position = StreamOf(cookie)->Seek(offset);
-        return position < 0 ? MPV_ERROR_GENERIC : position;
-    } catch (...) {
-        return MPV_ERROR_GENERIC;
-    }
-}
-
-std::int64_t StreamSize(void* cookie) {
-    try {
-        auto size = StreamOf(cookie)->Size();
-        return size < 0 ? MPV_ERROR_UNSUPPORTED : size;
-    } catch (...) {
-        return MPV_ERROR_UNSUPPORTED;
-    }
-}
-
-void StreamClose(void* cookie) {
-    std::unique_ptr<IMpvStream> stream(StreamOf(cookie));
-    try {
-        stream->Close();
-    } catch (...) {
-    }
-}
-
-int StreamOpen(void* userData, char* uri, mpv_stream_cb_info* info) {
-    std::unique_ptr<IMpvStream> stream;
-    try {
-        stream = (*static_cast<StreamOpener*>(userData))(uri ? uri : "");
-    } catch (...) {
-        return MPV_ERROR_LOADING_FAILED;
-    }
-    if (!stream) return MPV_ERROR_LOADING_FAILED;
-    info->cookie = stream.release();
-    info->read_fn = StreamRead;
-    info->seek_fn = StreamSeek;
-    info->size_fn = StreamSize;
-    info->close_fn = StreamClose;
-    info->cancel_fn = nullptr;
-    return 0;
-}
-
-}  // namespace
-
 void MpvClient::AddStreamProtocol(const std::string& scheme, StreamOpener opener) {
     if (scheme.empty()) throw std::invalid_argument("Value cannot be empty. (Parameter 'scheme')");
     if (!opener) throw std::invalid_argument("Value cannot be null. (Parameter 'opener')");
-    // The opener's failure reaches libmpv as LoadingFailed only; its message goes to the log.
-    auto log = _log;
-    auto holder = std::make_unique<StreamOpener>([opener = std::move(opener), log, scheme](const std::string& uri) {
-        try {
-            return opener(uri);
-        } catch (const std::exception& ex) {
-            log->error("[MPV] Opening a {} stream failed: {}", scheme, ex.what());
-            throw;
-        }
-    });
+    auto protocol = std::make_unique<StreamProtocol>(StreamProtocol{scheme, std::move(opener), _streamStatusSignal, _log});
     std::lock_guard lock(_protocolMutex);
-    int code = WithHandle([&](mpv_handle* h) { return mpv_stream_cb_add_ro(h, scheme.c_str(), holder.get(), StreamOpen); });
+    int code = WithHandle([&](mpv_handle* h) {
+        return mpv_stream_cb_add_ro(h, scheme.c_str(), protocol.get(), &StreamProtocol::Open);
+    });
     if (code < 0) throw MpvException("Mpv | add stream protocol " + scheme + " failed", MpvError(code));
-    _streamOpeners.push_back(std::move(holder));
+    _streamProtocols.push_back(std::move(protocol));
 }
 
 void MpvClient::PlayAsync(const std::string& url, const std::optional<MpvPlayOptions>& options) {
