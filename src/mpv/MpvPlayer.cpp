@@ -209,8 +209,9 @@ void MpvPlayer::OnDataNotify(const MpvClientNotifyEventArgs& args) {
     }
     case MpvClientNotifyType::PlaybackRestart:
         post([this] {
-            // The video plays from here: a seek that led here was served.
-            _playedPosition = _position;
+            // The video plays from here: a seek that led here was served, unless the stream waits or
+            // was lost (libmpv restarts at the false end of a lost stream too).
+            if (_streamStatus == MpvStreamStatus::Reading) _playedPosition = _position;
             SetIsPlaybackInitialized(true);
         });
         break;
@@ -528,10 +529,12 @@ void MpvPlayer::SetStreamStatus(MpvStreamStatus value) {
 void MpvPlayer::SetPosition(double value) {
     if (SameDouble(_position, value)) return;
     // Small steps while playing or paused are what played; a jump is a seek, which has played only
-    // once playback restarts there (or steps on from it).
+    // once playback restarts there (or steps on from it). Nothing plays from a lost stream but the
+    // rest of what was buffered, up to libmpv's false end.
     constexpr double seekJump = 1.5;
     bool steady = _playbackState == MpvPlayerState::Playing || _playbackState == MpvPlayerState::Paused;
-    if (steady && std::isfinite(value) && std::abs(value - _position) <= seekJump) _playedPosition = value;
+    if (steady && _streamStatus != MpvStreamStatus::Lost && std::isfinite(value) && std::abs(value - _position) <= seekJump)
+        _playedPosition = value;
     _position = value;
     TryShowSubtitle();
     emit positionChanged();
