@@ -8,6 +8,8 @@
 #include <cmath>
 #include <atomic>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 
 #include <mpv/stream_cb.h>
@@ -127,11 +129,33 @@ struct OpenStream {
     }
 };
 
-OpenStream& StreamOf(void* cookie) { return *static_cast<OpenStream*>(cookie); }
+// libmpv may call the cancel callback of a stream it has just closed (it frees its cancel handle
+// after the close), so a cookie is a number that is never used again, and the open streams are
+// found by it.
+std::mutex& OpenStreamsMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::map<std::uintptr_t, std::shared_ptr<OpenStream>>& OpenStreams() {
+    static std::map<std::uintptr_t, std::shared_ptr<OpenStream>> streams;
+    return streams;
+}
+std::uintptr_t NextCookie() {
+    static std::atomic<std::uintptr_t> last{0};
+    return ++last;
+}
+std::shared_ptr<OpenStream> Find(void* cookie) {
+    std::lock_guard lock(OpenStreamsMutex());
+    auto it = OpenStreams().find(reinterpret_cast<std::uintptr_t>(cookie));
+    return it == OpenStreams().end() ? nullptr : it->second;
+}
+
 
 // libmpv takes any read below 1 for the end of the file, so a failure is told apart here.
 std::int64_t StreamRead(void* cookie, char* buffer, std::uint64_t size) {
-    auto& s = StreamOf(cookie);
+    auto stream = Find(cookie);
+    if (!stream) return -1;
+    auto& s = *stream;
     if (s.Lost || s.Cancelled) return -1;
     std::int64_t count = -1;
     std::string failure;
@@ -160,7 +184,9 @@ std::int64_t StreamRead(void* cookie, char* buffer, std::uint64_t size) {
 }
 
 std::int64_t StreamSeek(void* cookie, std::int64_t offset) {
-    auto& s = StreamOf(cookie);
+    auto stream = Find(cookie);
+    if (!stream) return MPV_ERROR_GENERIC;
+    auto& s = *stream;
     try {
         auto position = s.Stream->Seek(offset);
         if (position < 0) return MPV_ERROR_GENERIC;
@@ -172,7 +198,9 @@ std::int64_t StreamSeek(void* cookie, std::int64_t offset) {
 }
 
 std::int64_t StreamSize(void* cookie) {
-    auto& s = StreamOf(cookie);
+    auto stream = Find(cookie);
+    if (!stream) return MPV_ERROR_UNSUPPORTED;
+    auto& s = *stream;
     try {
         auto size = s.Stream->Size();
         s.Size = size < 0 ? -1 : size;
@@ -183,18 +211,27 @@ std::int64_t StreamSize(void* cookie) {
 }
 
 void StreamClose(void* cookie) {
-    std::unique_ptr<OpenStream> s(&StreamOf(cookie));
+    std::shared_ptr<OpenStream> s;
+    {
+        std::lock_guard lock(OpenStreamsMutex());
+        auto it = OpenStreams().find(reinterpret_cast<std::uintptr_t>(cookie));
+        if (it == OpenStreams().end()) return;
+        s = std::move(it->second);
+        OpenStreams().erase(it);
+    }
     try {
         s->Stream->Close();
     } catch (...) {
     }
 }
 
+// Called from another thread; a stream closed meanwhile is not there any more.
 void StreamCancel(void* cookie) {
-    auto& s = StreamOf(cookie);
-    s.Cancelled = true;
+    auto s = Find(cookie);
+    if (!s) return;
+    s->Cancelled = true;
     try {
-        s.Stream->Cancel();
+        s->Stream->Cancel();
     } catch (...) {
     }
 }
@@ -229,7 +266,12 @@ struct MpvClient::StreamProtocol {
             raw->Raise(waiting ? MpvStreamStatus::Waiting : MpvStreamStatus::Reading);
             if (!waiting) raw->Read = true;
         });
-        info->cookie = open.release();
+        auto cookie = NextCookie();
+        {
+            std::lock_guard lock(OpenStreamsMutex());
+            OpenStreams().emplace(cookie, std::shared_ptr<OpenStream>(std::move(open)));
+        }
+        info->cookie = reinterpret_cast<void*>(cookie);
         info->read_fn = StreamRead;
         info->seek_fn = StreamSeek;
         info->size_fn = StreamSize;

@@ -303,6 +303,8 @@ QFuture<void> MpvPlayer::InitializeAsync(bool play) {
     std::shared_ptr<QPromise<void>> promise = NewOperation(result);
 
     ResetProperties();
+    // A new request reads a new stream; a lost one only opens again through ReplayAsync.
+    SetStreamStatus(MpvStreamStatus::Reading);
     auto history = _historyResolver;
     QFuture<MpvMediaSource> source;
     try {

@@ -653,9 +653,9 @@ QCoro::Task<> PlayerViewModel::OnStreamStatusChangedAsync() {
     if (!_player || IsWindowClosed()) co_return;
     auto status = _player->StreamStatus();
     if (status == mpv::MpvStreamStatus::Waiting) {
-        _log->warn("The stream's server went away at {} s; waiting for it.", _player->HistoryPosition());
+        _log->warn("The stream's server went away at {:.2f} s; waiting for it.", _player->HistoryPosition());
     } else if (status == mpv::MpvStreamStatus::Lost) {
-        _log->error("The stream's server did not come back; playback pauses at {} s.", _player->HistoryPosition());
+        _log->error("The stream's server did not come back; playback pauses at {:.2f} s.", _player->HistoryPosition());
         ShowStreamLost();
         RZ_MPV(PauseAsync());
     }
@@ -670,7 +670,7 @@ QCoro::Task<> PlayerViewModel::RetryLostStreamAsync(std::optional<double> at) {
     if (!_player || IsWindowClosed()) co_return;
     auto alive = std::weak_ptr<Alive>(_alive);
     double position = at.value_or(_player->HistoryPosition());
-    _log->info("Opening the lost stream again at {} s.", position);
+    _log->info("Opening the lost stream again at {:.2f} s.", position);
     SetErrorMessage({});
     _presentation.CheckBlackBackgroundVisible();
     try {

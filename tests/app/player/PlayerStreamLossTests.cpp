@@ -2,7 +2,6 @@
 // the player waits for the server, gives up after the reconnect window with a sentence and a retry,
 // and the history keeps the position that played.
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -22,8 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 using mpv::MpvStreamStatus;
 
-// A private Samba with the share "Media" holding a 10-second clip of raw video (about 22 MB), so
-// that neither the player's small cache nor the reader's window hold much of it.
+// A private Samba with the share "Media" holding the raw clip, of which neither the player's small
+// cache nor the reader's window hold much.
 class PlayerStreamLossTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -31,10 +30,7 @@ protected:
         smb2::test::SambaConfig config;
         config.Shares.push_back({"Media", "media", {"read only = yes"}});
         server = new smb2::test::SambaServer(config);
-        auto clip = server->Folder("media") / "raw.mkv";
-        std::string command = "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=s=320x180:r=25:d=10 "
-                              "-c:v rawvideo -pix_fmt yuv420p '" + clip.string() + "'";
-        if (std::system(command.c_str()) != 0) throw std::runtime_error("ffmpeg failed: " + command);
+        fs::copy_file(PlayerFixtures::RawClip(), server->Folder("media") / "raw.mkv");
         server->Start();
     }
     static void TearDownTestSuite() {
