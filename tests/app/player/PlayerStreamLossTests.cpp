@@ -112,10 +112,11 @@ TEST_F(PlayerStreamLossTest, AServerGoneForGoodPausesWithTheReasonAndARetryWhere
     EXPECT_EQ(h.ViewModel->ErrorMessage(), ResourceToolkit::Text(StringNames::MpvStreamConnectionLost));
     EXPECT_DOUBLE_EQ(Player().HistoryPosition(), kept);
 
-    // Once the server is back, the retry plays on where the file played last.
+    // Once the server is back, the play button (the replay at the false end) plays on where the
+    // file played last, not from the start.
     server->Start();
     ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->ReloadCurrentSourceCommand()->IsRunning(); }));
-    h.ViewModel->ReloadCurrentSourceCommand()->execute();
+    h.ViewModel->ReplayCommand()->execute();
     ASSERT_TRUE(WaitFor([&] {
         return Player().StreamStatus() == MpvStreamStatus::Reading && Player().IsPlaying() &&
                h.ViewModel->ErrorMessage().isEmpty() && Player().Position() > kept;

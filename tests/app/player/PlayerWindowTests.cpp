@@ -661,6 +661,8 @@ TEST_F(OverlayTest, ALostShareIsSaidAndReloadedFromTheOverlay) {
     EXPECT_EQ(error->property("text").toString(), ResourceToolkit::Text(StringNames::MpvStreamConnectionLost));
     EXPECT_FALSE(waiting->isVisible());
     Grab().save(ScreenshotPath("player-stream-lost.png"));
+    Window->View()->resize(640, 480);
+    Grab().save(ScreenshotPath("player-stream-lost-640x480.png"));
 
     server.Start();
     QMetaObject::invokeMethod(reload, "clicked");
