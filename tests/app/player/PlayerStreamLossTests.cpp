@@ -142,5 +142,22 @@ TEST_F(PlayerStreamLossTest, AServerBackWithinTheWindowPlaysOnFromTheSeek) {
     ASSERT_TRUE(WaitFor([&] { return LatestReport() >= 6.0; }));
 }
 
+// Closing the window while the stream waits for its server ends the wait at once (well within the
+// 30-second window), and the last history report is what played, not the seek.
+TEST_F(PlayerStreamLossTest, ClosingWhileTheStreamWaitsEndsTheWaitAndKeepsWhatPlayed) {
+    PlayUntilOneSecond();
+    server->Stop();
+    h.ViewModel->SeekCommand()->execute(8.0);
+    ASSERT_TRUE(StatusIs(MpvStreamStatus::Waiting));
+    const double played = Player().HistoryPosition();
+    h.ViewModel->Close();
+    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->IsDisposed(); }, 15s));
+    ASSERT_FALSE(h.Reports->empty());
+    EXPECT_TRUE(h.Reports->back().IsExiting);
+    // The buffered rest may have played on a little before the seek took over.
+    EXPECT_GE(h.Reports->back().Position, played);
+    EXPECT_LT(h.Reports->back().Position, 7.0);
+}
+
 }  // namespace
 }  // namespace rz::app::test
