@@ -6,12 +6,16 @@
 #include <chrono>
 #include <clocale>
 #include <cmath>
+#include <atomic>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 
 #include <mpv/stream_cb.h>
 #include <spdlog/spdlog.h>
 
+#include "core/CancelToken.h"
 #include "core/Url.h"
 
 namespace rz::mpv {
@@ -97,6 +101,185 @@ Result<T> FailValue(const std::string& message, MpvError code) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------------------------------------------
+// the streams of stream protocols (AddStreamProtocol below)
+
+namespace {
+
+using StatusSignal = MpvSignal<const MpvStreamStatusEventArgs&>;
+
+// One open stream as libmpv's cookie: the stream, where it is, and whether it was lost.
+struct OpenStream {
+    std::unique_ptr<IMpvStream> Stream;
+    std::string Scheme;
+    std::shared_ptr<StatusSignal> Status;
+    std::shared_ptr<spdlog::logger> Log;
+    std::int64_t Position = 0;
+    std::int64_t Size = -1;
+    bool Read = false;  // a read has succeeded since the open or the last wait
+    bool Lost = false;
+    std::atomic<bool> Cancelled{false};
+
+    void Raise(MpvStreamStatus status) const { Status->Raise(MpvStreamStatusEventArgs{Scheme, status}); }
+    void Lose(const std::string& reason) {
+        Lost = true;
+        Log->error("[MPV] The {} stream was lost at byte {} of {}: {}", Scheme, Position, Size, reason);
+        Raise(MpvStreamStatus::Lost);
+    }
+};
+
+// libmpv may call the cancel callback of a stream it has just closed (it frees its cancel handle
+// after the close), so a cookie is a number that is never used again, and the open streams are
+// found by it.
+std::mutex& OpenStreamsMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::map<std::uintptr_t, std::shared_ptr<OpenStream>>& OpenStreams() {
+    static std::map<std::uintptr_t, std::shared_ptr<OpenStream>> streams;
+    return streams;
+}
+std::uintptr_t NextCookie() {
+    static std::atomic<std::uintptr_t> last{0};
+    return ++last;
+}
+std::shared_ptr<OpenStream> Find(void* cookie) {
+    std::lock_guard lock(OpenStreamsMutex());
+    auto it = OpenStreams().find(reinterpret_cast<std::uintptr_t>(cookie));
+    return it == OpenStreams().end() ? nullptr : it->second;
+}
+
+
+// libmpv takes any read below 1 for the end of the file, so a failure is told apart here.
+std::int64_t StreamRead(void* cookie, char* buffer, std::uint64_t size) {
+    auto stream = Find(cookie);
+    if (!stream) return -1;
+    auto& s = *stream;
+    if (s.Lost || s.Cancelled) return -1;
+    std::int64_t count = -1;
+    std::string failure;
+    try {
+        count = s.Stream->Read(buffer, size);
+        if (count < 0) failure = "the read failed";
+    } catch (const core::OperationCanceled&) {
+        return -1;
+    } catch (const std::exception& ex) {
+        failure = ex.what();
+    } catch (...) {
+        failure = "the read failed";
+    }
+    if (s.Cancelled) return -1;
+    if (count == 0 && size > 0 && s.Size >= 0 && s.Position < s.Size) failure = "the stream ended before its size";
+    if (!failure.empty()) {
+        s.Lose(failure);
+        return -1;
+    }
+    s.Position += count;
+    if (count > 0 && !s.Read) {
+        s.Read = true;
+        s.Raise(MpvStreamStatus::Reading);
+    }
+    return count;
+}
+
+std::int64_t StreamSeek(void* cookie, std::int64_t offset) {
+    auto stream = Find(cookie);
+    if (!stream) return MPV_ERROR_GENERIC;
+    auto& s = *stream;
+    try {
+        auto position = s.Stream->Seek(offset);
+        if (position < 0) return MPV_ERROR_GENERIC;
+        s.Position = position;
+        return position;
+    } catch (...) {
+        return MPV_ERROR_GENERIC;
+    }
+}
+
+std::int64_t StreamSize(void* cookie) {
+    auto stream = Find(cookie);
+    if (!stream) return MPV_ERROR_UNSUPPORTED;
+    auto& s = *stream;
+    try {
+        auto size = s.Stream->Size();
+        s.Size = size < 0 ? -1 : size;
+        return size < 0 ? static_cast<std::int64_t>(MPV_ERROR_UNSUPPORTED) : size;
+    } catch (...) {
+        return MPV_ERROR_UNSUPPORTED;
+    }
+}
+
+void StreamClose(void* cookie) {
+    std::shared_ptr<OpenStream> s;
+    {
+        std::lock_guard lock(OpenStreamsMutex());
+        auto it = OpenStreams().find(reinterpret_cast<std::uintptr_t>(cookie));
+        if (it == OpenStreams().end()) return;
+        s = std::move(it->second);
+        OpenStreams().erase(it);
+    }
+    try {
+        s->Stream->Close();
+    } catch (...) {
+    }
+}
+
+// Called from another thread; a stream closed meanwhile is not there any more.
+void StreamCancel(void* cookie) {
+    auto s = Find(cookie);
+    if (!s) return;
+    s->Cancelled = true;
+    try {
+        s->Stream->Cancel();
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+struct MpvClient::StreamProtocol {
+    std::string Scheme;
+    StreamOpener Opener;
+    std::shared_ptr<StatusSignal> Status;
+    std::shared_ptr<spdlog::logger> Log;
+
+    static int Open(void* userData, char* uri, mpv_stream_cb_info* info) {
+        auto& protocol = *static_cast<StreamProtocol*>(userData);
+        auto open = std::make_unique<OpenStream>();
+        try {
+            open->Stream = protocol.Opener(uri ? uri : "");
+        } catch (const std::exception& ex) {
+            // The opener's failure reaches libmpv as LoadingFailed only; its message goes to the log.
+            protocol.Log->error("[MPV] Opening a {} stream failed: {}", protocol.Scheme, ex.what());
+            return MPV_ERROR_LOADING_FAILED;
+        } catch (...) {
+            return MPV_ERROR_LOADING_FAILED;
+        }
+        if (!open->Stream) return MPV_ERROR_LOADING_FAILED;
+        open->Scheme = protocol.Scheme;
+        open->Status = protocol.Status;
+        open->Log = protocol.Log;
+        auto* raw = open.get();
+        open->Stream->SetWaitListener([raw](bool waiting) {
+            raw->Read = false;
+            raw->Raise(waiting ? MpvStreamStatus::Waiting : MpvStreamStatus::Reading);
+            if (!waiting) raw->Read = true;
+        });
+        auto cookie = NextCookie();
+        {
+            std::lock_guard lock(OpenStreamsMutex());
+            OpenStreams().emplace(cookie, std::shared_ptr<OpenStream>(std::move(open)));
+        }
+        info->cookie = reinterpret_cast<void*>(cookie);
+        info->read_fn = StreamRead;
+        info->seek_fn = StreamSeek;
+        info->size_fn = StreamSize;
+        info->close_fn = StreamClose;
+        info->cancel_fn = StreamCancel;
+        return 0;
+    }
+};
 
 // ------------------------------------------------------------------------------------------------
 // life cycle
@@ -667,82 +850,16 @@ std::vector<std::pair<std::string, std::string>> MpvClient::BuildFileOptions(con
 // ------------------------------------------------------------------------------------------------
 // stream protocols
 
-namespace {
-
-// libmpv's stream callbacks over an IMpvStream; none of them calls libmpv.
-IMpvStream* StreamOf(void* cookie) { return static_cast<IMpvStream*>(cookie); }
-
-std::int64_t StreamRead(void* cookie, char* buffer, std::uint64_t size) {
-    try {
-        auto count = StreamOf(cookie)->Read(buffer, size);
-        return count < 0 ? -1 : count;
-    } catch (...) {
-        return -1;
-    }
-}
-
-std::int64_t StreamSeek(void* cookie, std::int64_t offset) {
-    try {
-        auto position = StreamOf(cookie)->Seek(offset);
-        return position < 0 ? MPV_ERROR_GENERIC : position;
-    } catch (...) {
-        return MPV_ERROR_GENERIC;
-    }
-}
-
-std::int64_t StreamSize(void* cookie) {
-    try {
-        auto size = StreamOf(cookie)->Size();
-        return size < 0 ? MPV_ERROR_UNSUPPORTED : size;
-    } catch (...) {
-        return MPV_ERROR_UNSUPPORTED;
-    }
-}
-
-void StreamClose(void* cookie) {
-    std::unique_ptr<IMpvStream> stream(StreamOf(cookie));
-    try {
-        stream->Close();
-    } catch (...) {
-    }
-}
-
-int StreamOpen(void* userData, char* uri, mpv_stream_cb_info* info) {
-    std::unique_ptr<IMpvStream> stream;
-    try {
-        stream = (*static_cast<StreamOpener*>(userData))(uri ? uri : "");
-    } catch (...) {
-        return MPV_ERROR_LOADING_FAILED;
-    }
-    if (!stream) return MPV_ERROR_LOADING_FAILED;
-    info->cookie = stream.release();
-    info->read_fn = StreamRead;
-    info->seek_fn = StreamSeek;
-    info->size_fn = StreamSize;
-    info->close_fn = StreamClose;
-    info->cancel_fn = nullptr;
-    return 0;
-}
-
-}  // namespace
-
 void MpvClient::AddStreamProtocol(const std::string& scheme, StreamOpener opener) {
     if (scheme.empty()) throw std::invalid_argument("Value cannot be empty. (Parameter 'scheme')");
     if (!opener) throw std::invalid_argument("Value cannot be null. (Parameter 'opener')");
-    // The opener's failure reaches libmpv as LoadingFailed only; its message goes to the log.
-    auto log = _log;
-    auto holder = std::make_unique<StreamOpener>([opener = std::move(opener), log, scheme](const std::string& uri) {
-        try {
-            return opener(uri);
-        } catch (const std::exception& ex) {
-            log->error("[MPV] Opening a {} stream failed: {}", scheme, ex.what());
-            throw;
-        }
-    });
+    auto protocol = std::make_unique<StreamProtocol>(StreamProtocol{scheme, std::move(opener), _streamStatusSignal, _log});
     std::lock_guard lock(_protocolMutex);
-    int code = WithHandle([&](mpv_handle* h) { return mpv_stream_cb_add_ro(h, scheme.c_str(), holder.get(), StreamOpen); });
+    int code = WithHandle([&](mpv_handle* h) {
+        return mpv_stream_cb_add_ro(h, scheme.c_str(), protocol.get(), &StreamProtocol::Open);
+    });
     if (code < 0) throw MpvException("Mpv | add stream protocol " + scheme + " failed", MpvError(code));
-    _streamOpeners.push_back(std::move(holder));
+    _streamProtocols.push_back(std::move(protocol));
 }
 
 void MpvClient::PlayAsync(const std::string& url, const std::optional<MpvPlayOptions>& options) {

@@ -40,6 +40,12 @@ public:
     virtual std::int64_t Size() = 0;
     // Called once, before the stream is destroyed.
     virtual void Close() = 0;
+    // Interrupts a read or seek that waits (libmpv's cancel, called from another thread): it fails
+    // with core::OperationCanceled or -1 soon. Must not block.
+    virtual void Cancel() {}
+    // Set once after the open, before the first read: a stream that waits for its peer calls the
+    // listener with true when it starts waiting and with false when it reads again (reading thread).
+    virtual void SetWaitListener(std::function<void(bool waiting)> listener) { (void)listener; }
 };
 
 // Opens a URI of a registered scheme; null or an exception means the URI cannot be opened.
@@ -94,6 +100,14 @@ public:
     MpvSignal<> ReachFileLoaded;
     MpvSignal<MpvError> ErrorOccurred;
     MpvSignal<const MpvCacheStateEventArgs&> CacheStateChanged;
+private:
+    // Shared with the open streams, which may raise it while the handle is being destroyed.
+    std::shared_ptr<MpvSignal<const MpvStreamStatusEventArgs&>> _streamStatusSignal =
+        std::make_shared<MpvSignal<const MpvStreamStatusEventArgs&>>();
+public:
+    // A stream of AddStreamProtocol is reading, waits for its peer or has given up; raised on
+    // libmpv's demuxer thread (handlers must not call libmpv).
+    MpvSignal<const MpvStreamStatusEventArgs&>& StreamStatusChanged = *_streamStatusSignal;
 
     // Raises ErrorOccurred on the calling thread (the player reports one-second files this way).
     void RaiseErrorOccurred(MpvError error) { ErrorOccurred.Raise(error); }
@@ -122,7 +136,9 @@ public:
 
     // Serves "<scheme>://..." URLs with streams from the opener (read-only; libmpv's stream callbacks).
     // A failed open is libmpv's LoadingFailed (the opener's message is logged); a stream without
-    // size or seek reports Unsupported.
+    // size or seek reports Unsupported. libmpv takes every failed read for the end of the file: a read
+    // that fails (or ends before the stream's size) is logged and raises StreamStatusChanged(Lost),
+    // and the stream's later reads fail at once, so the player can tell a lost stream from its end.
     // The opener lives as long as the client. Throws MpvException when libmpv refuses (a scheme
     // registered twice, a disposed client) and std::invalid_argument for an empty scheme or opener.
     void AddStreamProtocol(const std::string& scheme, StreamOpener opener);
@@ -229,9 +245,10 @@ private:
     std::mutex _sideFilesMutex;
     std::vector<std::string> _sideFiles;
 
-    // Openers of AddStreamProtocol, kept at stable addresses for libmpv's user_data.
+    // Protocols of AddStreamProtocol, kept at stable addresses for libmpv's user_data.
+    struct StreamProtocol;
     std::mutex _protocolMutex;
-    std::vector<std::unique_ptr<StreamOpener>> _streamOpeners;
+    std::vector<std::unique_ptr<StreamProtocol>> _streamProtocols;
 
     mpv_render_context* _renderContext = nullptr;
     std::function<void()> _releaseRenderContext;

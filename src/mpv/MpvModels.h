@@ -64,6 +64,18 @@ struct MpvClientNotifyEventArgs {
     ValueType Value;
 };
 
+// What a stream of a registered protocol tells about its peer.
+enum class MpvStreamStatus {
+    Reading,  // bytes came (the first read of a stream, or the first after waiting)
+    Waiting,  // the peer went away; the stream tries to reach it again and the read waits
+    Lost,     // the stream gave up: its reads fail until the file is opened again
+};
+
+struct MpvStreamStatusEventArgs {
+    std::string Scheme;
+    MpvStreamStatus Status = MpvStreamStatus::Reading;
+};
+
 struct MpvSeekableRange {
     double Start = 0;
     double End = 0;

@@ -115,6 +115,8 @@ void MpvPlayer::Subscribe() {
         }),
         _client->ReachFileLoaded.Subscribe([guard] {
             guard->Post([](MpvPlayer* p) {
+                // A file that loads is read again, whatever its stream said before.
+                p->SetStreamStatus(MpvStreamStatus::Reading);
                 p->SetIsLoading(false);
                 p->StartRefreshStatus(true);
             });
@@ -129,11 +131,15 @@ void MpvPlayer::Subscribe() {
             std::lock_guard lock(guard->Mutex);
             if (guard->Player) OnShutdown();
         }),
+        _client->StreamStatusChanged.Subscribe([guard](const MpvStreamStatusEventArgs& args) {
+            guard->Post([status = args.Status](MpvPlayer* p) { p->SetStreamStatus(status); });
+        }),
     };
 }
 
 void MpvPlayer::Unsubscribe() {
-    if (_subscriptions.size() != 5) return;
+    if (_subscriptions.size() != 6) return;
+    _client->StreamStatusChanged.Unsubscribe(_subscriptions[5]);
     _client->DataNotify.Unsubscribe(_subscriptions[0]);
     _client->ReachFileLoading.Unsubscribe(_subscriptions[1]);
     _client->ReachFileLoaded.Unsubscribe(_subscriptions[2]);
@@ -143,6 +149,7 @@ void MpvPlayer::Unsubscribe() {
 
 // Event-loop thread, guard held.
 void MpvPlayer::OnShutdown() {
+    _client->StreamStatusChanged.Unsubscribe(_subscriptions[5]);
     _client->Shutdown.Unsubscribe(_subscriptions[4]);
     _client->ReachFileLoaded.Unsubscribe(_subscriptions[2]);
     _client->ReachFileLoading.Unsubscribe(_subscriptions[1]);
@@ -201,7 +208,12 @@ void MpvPlayer::OnDataNotify(const MpvClientNotifyEventArgs& args) {
         break;
     }
     case MpvClientNotifyType::PlaybackRestart:
-        post([this] { SetIsPlaybackInitialized(true); });
+        post([this] {
+            // The video plays from here: a seek that led here was served, unless the stream waits or
+            // was lost (libmpv restarts at the false end of a lost stream too).
+            if (_streamStatus == MpvStreamStatus::Reading) _playedPosition = _position;
+            SetIsPlaybackInitialized(true);
+        });
         break;
     case MpvClientNotifyType::Metadata:
         break;
@@ -269,7 +281,7 @@ void MpvPlayer::OnHistoryTimerElapsed() {
     _historyRunning = true;
     QFuture<void> report;
     try {
-        report = _historyResolver->SaveHistoryAsync(_position, _duration, false);
+        report = _historyResolver->SaveHistoryAsync(HistoryPosition(), _duration, false);
     } catch (...) {
         _historyRunning = false;
         LogError(*_log, std::current_exception(), "Failed to save history.");
@@ -291,6 +303,8 @@ QFuture<void> MpvPlayer::InitializeAsync(bool play) {
     std::shared_ptr<QPromise<void>> promise = NewOperation(result);
 
     ResetProperties();
+    // A new request reads a new stream; a lost one only opens again through ReplayAsync.
+    SetStreamStatus(MpvStreamStatus::Reading);
     auto history = _historyResolver;
     QFuture<MpvMediaSource> source;
     try {
@@ -353,6 +367,7 @@ void MpvPlayer::ContinueInitialize(bool play, const std::shared_ptr<QPromise<voi
 
 // Plays the current source on the pool, then resumes (always, or when the player shows Paused).
 void MpvPlayer::PlayCurrent(bool alwaysResume, const std::shared_ptr<QPromise<void>>& promise) {
+    _playedPosition = _current.Options.StartPosition.value_or(0);
     auto guard = _guard;
     auto client = _client;
     RunInPool([guard, client, promise, alwaysResume, url = _current.Url, options = _current.Options] {
@@ -450,7 +465,7 @@ QFuture<void> MpvPlayer::DisposeAsync() {
     }
     QFuture<void> report;
     try {
-        report = _historyResolver->SaveHistoryAsync(_position, _duration, true);
+        report = _historyResolver->SaveHistoryAsync(HistoryPosition(), _duration, true);
     } catch (...) {
         disposeClient(std::current_exception());
         return result;
@@ -507,8 +522,21 @@ RZ_MPV_DOUBLE_SETTER(PlaybackRate, _playbackRate, playbackRateChanged)
 RZ_MPV_DOUBLE_SETTER(Duration, _duration, durationChanged)
 #undef RZ_MPV_DOUBLE_SETTER
 
+void MpvPlayer::SetStreamStatus(MpvStreamStatus value) {
+    if (_streamStatus == value) return;
+    _streamStatus = value;
+    emit streamStatusChanged();
+}
+
 void MpvPlayer::SetPosition(double value) {
     if (SameDouble(_position, value)) return;
+    // Small steps while playing or paused are what played; a jump is a seek, which has played only
+    // once playback restarts there (or steps on from it). Nothing plays from a lost stream but the
+    // rest of what was buffered, up to libmpv's false end.
+    constexpr double seekJump = 1.5;
+    bool steady = _playbackState == MpvPlayerState::Playing || _playbackState == MpvPlayerState::Paused;
+    if (steady && _streamStatus != MpvStreamStatus::Lost && std::isfinite(value) && std::abs(value - _position) <= seekJump)
+        _playedPosition = value;
     _position = value;
     TryShowSubtitle();
     emit positionChanged();

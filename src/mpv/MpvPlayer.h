@@ -49,6 +49,9 @@ class MpvPlayer : public QObject {
     Q_PROPERTY(QString title READ TitleText NOTIFY titleChanged)
     Q_PROPERTY(bool isPlaybackInitialized READ IsPlaybackInitialized NOTIFY isPlaybackInitializedChanged)
     Q_PROPERTY(qint64 cacheSpeed READ CacheSpeed NOTIFY cacheSpeedChanged)
+    // An MpvStreamStatus: whether the stream of the file (read through our code) waits for its peer
+    // or was lost.
+    Q_PROPERTY(int streamStatus READ StreamStatusValue NOTIFY streamStatusChanged)
 
 public:
     using Timing = MpvPlayerTiming;
@@ -95,6 +98,11 @@ public:
     QString TitleText() const { return QString::fromStdString(_title); }
     bool IsPlaybackInitialized() const { return _isPlaybackInitialized; }
     qint64 CacheSpeed() const { return _cacheSpeed; }
+    MpvStreamStatus StreamStatus() const { return _streamStatus; }
+    int StreamStatusValue() const { return static_cast<int>(_streamStatus); }
+    // The position the history records: the current one, or, while the stream waits or was lost,
+    // the last one that played (a seek the stream could not serve did not play).
+    double HistoryPosition() const { return _streamStatus == MpvStreamStatus::Reading ? _position : _playedPosition; }
 
 signals:
     void playbackStateChanged();
@@ -111,6 +119,7 @@ signals:
     void titleChanged();
     void isPlaybackInitializedChanged();
     void cacheSpeedChanged();
+    void streamStatusChanged();
     void trackUpdated(const rz::mpv::MpvTrackUpdatedEventArgs& args);
 
 private:
@@ -145,6 +154,7 @@ private:
     void SetTitle(const std::string& value);
     void SetIsPlaybackInitialized(bool value);
     void SetCacheSpeed(qint64 value);
+    void SetStreamStatus(MpvStreamStatus value);
 
     std::shared_ptr<MpvClient> _client;
     std::shared_ptr<IMpvMediaSourceResolver> _sourceResolver;
@@ -175,6 +185,8 @@ private:
     std::string _title;
     bool _isPlaybackInitialized = false;
     qint64 _cacheSpeed = 0;
+    MpvStreamStatus _streamStatus = MpvStreamStatus::Reading;
+    double _playedPosition = 0;
 };
 
 }  // namespace rz::mpv

@@ -38,6 +38,14 @@ std::optional<LoadFailureReason> LoadFailureReason::FromLogLine(std::string_view
     };
     static constexpr Pattern patterns[] = {
         {"Connection refused", "", Kind::ConnectionRefused},
+        // The SMB client's words for a connection the server closed or reset, and the stand-in
+        // status of an answer that never came; a session or tree the server dropped.
+        {"The server closed the connection", "", Kind::ConnectionLost},
+        {"Connection reset by peer", "", Kind::ConnectionLost},
+        {"STATUS_INVALID_SMB", "", Kind::ConnectionLost},
+        {"STATUS_NETWORK_NAME_DELETED", "", Kind::ConnectionLost},
+        {"STATUS_USER_SESSION_DELETED", "", Kind::ConnectionLost},
+        {"STATUS_SMB_BAD_TID", "", Kind::ConnectionLost},
         {"STATUS_LOGON_FAILURE", "", Kind::SignInRefused},
         {"STATUS_ACCESS_DENIED", "", Kind::SignInRefused},
         {"Cannot open file", "No such file or directory", Kind::FileNotFound},
@@ -55,6 +63,7 @@ QString LoadFailureReason::Text() const {
     auto status = QString::number(Status);
     switch (What) {
         case Kind::ConnectionRefused: return ResourceToolkit::Text(StringNames::MpvFailureConnectionRefused);
+        case Kind::ConnectionLost: return ResourceToolkit::Text(StringNames::MpvFailureConnectionLost);
         case Kind::FileNotFound: return ResourceToolkit::Text(StringNames::MpvFailureFileNotFound);
         case Kind::SignInRefused:
             return Status ? ResourceToolkit::Format(StringNames::MpvFailureSignInRefusedHttp, QStringList{status})

@@ -36,7 +36,9 @@ void PlayerTransport::OnPlayerPositionChanged() {
     for (auto* chapter : _vm._chapterSkip.Chapters()) chapter->Follow(position);
 
     double duration = _vm._player->Duration();
-    if (duration > 5) {
+    // A stream that waits for its server or was lost has not reached the end, wherever it stands.
+    bool streamReading = _vm._player->StreamStatus() == mpv::MpvStreamStatus::Reading;
+    if (duration > 5 && streamReading) {
         if (_vm.IsEnd()) _vm.SetIsEnd(false);
         bool tip = Settings::ReadLocalSetting<bool>(SettingNames::ShowTipWhenMediaEnd, false);
         double d = std::abs(position - duration);
@@ -56,7 +58,7 @@ void PlayerTransport::OnPlayerPositionChanged() {
             emit _vm.requestHideNextTip();
         }
     }
-    if (duration >= 5) _vm.CheckSkipCommand()->execute();
+    if (duration >= 5 && streamReading) _vm.CheckSkipCommand()->execute();
 }
 
 QCoro::Task<> PlayerTransport::IncreaseVolumeAsync() {
@@ -141,7 +143,9 @@ QCoro::Task<> PlayerTransport::SkipForwardAsync() {
 
 QCoro::Task<> PlayerTransport::PlayPauseAsync() {
     if (!_vm._player || _vm._player->PlaybackState() == MpvPlayerState::Idle) co_return;
-    if (_vm._player->PlaybackState() == MpvPlayerState::Playing) {
+    if (_vm.IsStreamLost()) {
+        co_await _vm.RetryLostStreamAsync();
+    } else if (_vm._player->PlaybackState() == MpvPlayerState::Playing) {
         RZ_MPV(PauseAsync());
     } else if (_vm._player->IsStopped()) {
         co_await Await(_vm._player->ReplayAsync());
@@ -186,7 +190,9 @@ QCoro::Task<> PlayerTransport::SetVolumeAsync(double volume) {
 QCoro::Task<> PlayerTransport::SeekAsync(double position) {
     if (!_vm._player) co_return;
     if (_vm.IsNextTipShown) _vm.HideNextTipCommand()->execute();
-    if (_vm._player->PlaybackState() == MpvPlayerState::End) co_await Await(_vm._player->ReplayAsync(position));
+    std::optional<double> at = position;
+    if (_vm.IsStreamLost()) co_await _vm.RetryLostStreamAsync(at);
+    else if (_vm._player->PlaybackState() == MpvPlayerState::End) co_await Await(_vm._player->ReplayAsync(position));
     else RZ_MPV(SetCurrentPositionAsync(position));
 }
 
@@ -195,11 +201,14 @@ QCoro::Task<> PlayerTransport::PauseAsync() {
 }
 
 QCoro::Task<> PlayerTransport::ResumeAsync() {
-    if (_vm._player) RZ_MPV(ResumeAsync());
+    if (_vm.IsStreamLost()) co_await _vm.RetryLostStreamAsync();
+    else if (_vm._player) RZ_MPV(ResumeAsync());
 }
 
 QCoro::Task<> PlayerTransport::ReplayAsync() {
-    if (_vm._player) co_await Await(_vm._player->ReplayAsync());
+    // After a lost stream the file did not end: it goes on where it played last.
+    if (_vm.IsStreamLost()) co_await _vm.RetryLostStreamAsync();
+    else if (_vm._player) co_await Await(_vm._player->ReplayAsync());
 }
 
 QCoro::Task<> PlayerTransport::SeekAndResumeAsync(double position) {

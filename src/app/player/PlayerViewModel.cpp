@@ -291,7 +291,7 @@ QCoro::Task<> PlayerViewModel::InitializeAsync(MediaSnapshotPtr snapshot) {
     }
     if (_historyResolver && _player) {
         auto previous = _historyResolver;
-        co_await Await(previous->SaveHistoryAsync(_player->Position(), _player->Duration(), true));
+        co_await Await(previous->SaveHistoryAsync(_player->HistoryPosition(), _player->Duration(), true));
         if (alive.expired()) co_return;
     }
     _sourceResolver = source;
@@ -335,6 +335,7 @@ QCoro::Task<> PlayerViewModel::InitializeAsync(MediaSnapshotPtr snapshot) {
             SetCacheSpeedText(speed <= 0 ? QString() : Q(LocalizedByteSizeText(speed) + "/s"));
         });
         connect(p, &mpv::MpvPlayer::playbackStateChanged, this, [this] { _systemControls.UpdateStatus(); });
+        connect(p, &mpv::MpvPlayer::streamStatusChanged, this, [this] { OnStreamStatusChangedAsync(); });
         connect(p, &mpv::MpvPlayer::trackUpdated, this,
                 [this](const mpv::MpvTrackUpdatedEventArgs& args) { _tracks.OnPlayerTrackUpdated(args); });
         emit playerChanged();
@@ -609,6 +610,11 @@ void PlayerViewModel::OnClientError(mpv::MpvError error) { HandleClientErrorAsyn
 QCoro::Task<> PlayerViewModel::HandleClientErrorAsync(mpv::MpvError error) {
     if (_disposed || _disposing || !_player) co_return;
     auto alive = std::weak_ptr<Alive>(_alive);
+    // The false end of a stream that waits or was lost, or a retry that could not reach the server yet.
+    if (_player->StreamStatus() != mpv::MpvStreamStatus::Reading) {
+        if (IsStreamLost()) ShowStreamLost();
+        co_return;
+    }
     if (error == mpv::MpvError::BluRayInitFailed || error == mpv::MpvError::DvdInitFailed) {
         bool bluRay = error == mpv::MpvError::BluRayInitFailed;
         (bluRay ? _isBlueRayFailed : _isDvdFailed) = true;
@@ -641,6 +647,39 @@ QCoro::Task<> PlayerViewModel::HandleClientErrorAsync(mpv::MpvError error) {
         emit warningOccurred(ResourceToolkit::Text(StringNames::MpvErrorGeneric));
     }
     _presentation.CheckBlackBackgroundVisible();
+}
+
+QCoro::Task<> PlayerViewModel::OnStreamStatusChangedAsync() {
+    if (!_player || IsWindowClosed()) co_return;
+    auto status = _player->StreamStatus();
+    if (status == mpv::MpvStreamStatus::Waiting) {
+        _log->warn("The stream's server went away at {:.2f} s; waiting for it.", _player->HistoryPosition());
+    } else if (status == mpv::MpvStreamStatus::Lost) {
+        _log->error("The stream's server did not come back; playback pauses at {:.2f} s.", _player->HistoryPosition());
+        ShowStreamLost();
+        RZ_MPV(PauseAsync());
+    }
+}
+
+void PlayerViewModel::ShowStreamLost() {
+    SetErrorMessage(ResourceToolkit::Text(StringNames::MpvStreamConnectionLost));
+    _presentation.CheckBlackBackgroundVisible();
+}
+
+QCoro::Task<> PlayerViewModel::RetryLostStreamAsync(std::optional<double> at) {
+    if (!_player || IsWindowClosed()) co_return;
+    auto alive = std::weak_ptr<Alive>(_alive);
+    double position = at.value_or(_player->HistoryPosition());
+    _log->info("Opening the lost stream again at {:.2f} s.", position);
+    SetErrorMessage({});
+    _presentation.CheckBlackBackgroundVisible();
+    try {
+        co_await Await(_player->ReplayAsync(position));
+    } catch (const std::exception& e) {
+        if (alive.expired()) co_return;
+        _log->error("Opening the lost stream again failed: {}", e.what());
+        ShowStreamLost();
+    }
 }
 
 void PlayerViewModel::OnPlaylistInitialized(const PlaylistInitializedEventArgs& args) {
@@ -679,6 +718,10 @@ QCoro::Task<> PlayerViewModel::PlayPreviousAsync() {
 
 QCoro::Task<> PlayerViewModel::ReloadCurrentSourceAsync() {
     if (!_snapshot || IsWindowClosed()) co_return;
+    if (IsStreamLost()) {
+        co_await RetryLostStreamAsync();
+        co_return;
+    }
     auto it = std::find_if(_tracks._sources.begin(), _tracks._sources.end(), [](auto* s) { return s->IsSelected(); });
     if (it == _tracks._sources.end()) {
         // Items without server sources (files, single-source items) open again as they were asked for.

@@ -506,6 +506,13 @@ private:
     // The error's text, with the reason the client's log gave for the failed load when it gave one.
     QString FailureText(StringNames error) const;
     QCoro::Task<> HandleClientErrorAsync(mpv::MpvError error);
+    // The file's stream waits for its server, reads again, or gave up (then playback pauses and the
+    // overlay offers to try again, where it played last).
+    QCoro::Task<> OnStreamStatusChangedAsync();
+    void ShowStreamLost();
+    // Opens the lost stream's file again at the position (by default the last one that played).
+    QCoro::Task<> RetryLostStreamAsync(std::optional<double> at = std::nullopt);
+    bool IsStreamLost() const { return _player && _player->StreamStatus() == mpv::MpvStreamStatus::Lost; }
     void OnPlaylistInitialized(const PlaylistInitializedEventArgs& args);
     QCoro::Task<> OnNewMediaRequestAsync(MediaSnapshotPtr snapshot);
     std::string ItemContainer(bool series) const;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <mutex>
 
 namespace rz::smb2 {
 namespace {
@@ -109,19 +111,75 @@ std::size_t SMB2FileReader::Read(std::uint64_t offset, std::span<std::uint8_t> b
 
 std::size_t SMB2FileReader::ReadWithRetry(std::uint64_t offset, std::span<std::uint8_t> buffer,
                                           const core::CancelToken& token) {
+    std::string lastError;
     try {
         return ReadOnce(offset, buffer, token);
-    } catch (const ConnectionLostError&) {
+    } catch (const ConnectionLostError& e) {
+        lastError = e.what();
+    }
+    const auto deadline = std::chrono::steady_clock::now() + _policy.Window;
+    auto delay = _policy.FirstDelay;
+    bool waiting = false;
+    while (true) {
         ++_reconnects;
         Teardown();
-        Connect(token);
         try {
-            return ReadOnce(offset, buffer, token);
+            Connect(token);
+            auto count = ReadOnce(offset, buffer, token);
+            if (waiting && _waitListener) _waitListener(false);
+            return count;
         } catch (const ConnectionLostError& e) {
-            throw SMB2Error(std::string("Reading ") + _path + " failed after reconnecting: " + e.what(),
+            lastError = e.what();
+        } catch (const SMB2Error& e) {
+            if (!IsConnectionFailure(e.Status)) throw;
+            lastError = e.what();
+        } catch (const InvalidOperation& e) {
+            lastError = e.what();
+        }
+        if (std::chrono::steady_clock::now() + delay > deadline) {
+            auto seconds = std::chrono::duration_cast<std::chrono::seconds>(_policy.Window).count();
+            throw SMB2Error("Reading " + _path + " failed: the connection to the SMB server " + _settings.Host +
+                                " was lost and did not come back" +
+                                (seconds > 0 ? " within " + std::to_string(seconds) + " s" : std::string()) + ": " +
+                                lastError,
                             NTStatus::STATUS_INVALID_SMB);
         }
+        if (!waiting) {
+            waiting = true;
+            if (_waitListener) _waitListener(true);
+        }
+        Wait(delay, token);
+        delay = std::min(delay * 2, _policy.MaxDelay);
     }
+}
+
+bool SMB2FileReader::IsConnectionFailure(NTStatus status) {
+    switch (status) {
+    case NTStatus::STATUS_SUCCESS:  // no answer at all: the server cannot be reached
+    case NTStatus::STATUS_INVALID_SMB:
+    case NTStatus::STATUS_IO_TIMEOUT:
+    case NTStatus::STATUS_NETWORK_NAME_DELETED:
+    case NTStatus::STATUS_USER_SESSION_DELETED:
+    case NTStatus::STATUS_SMB_BAD_TID: return true;
+    default: return false;
+    }
+}
+
+void SMB2FileReader::Wait(std::chrono::milliseconds delay, const core::CancelToken& token) {
+    struct Sleeper {
+        std::mutex Mutex;
+        std::condition_variable Woken;
+        bool Cancelled = false;
+    };
+    auto sleeper = std::make_shared<Sleeper>();
+    auto registration = token.OnCancel([sleeper] {
+        std::lock_guard lock(sleeper->Mutex);
+        sleeper->Cancelled = true;
+        sleeper->Woken.notify_all();
+    });
+    std::unique_lock lock(sleeper->Mutex);
+    sleeper->Woken.wait_for(lock, delay, [&] { return sleeper->Cancelled; });
+    if (sleeper->Cancelled) throw core::OperationCanceled();
 }
 
 std::size_t SMB2FileReader::ReadOnce(std::uint64_t offset, std::span<std::uint8_t> buffer,
@@ -166,7 +224,9 @@ std::size_t SMB2FileReader::ReadOnce(std::uint64_t offset, std::span<std::uint8_
                 shortRead = true;
                 continue;
             }
-            if (status == NTStatus::STATUS_INVALID_SMB || (status != NTStatus::STATUS_SUCCESS && sessionLost()))
+            // A server silent past the response timeout is as gone as one that closed the connection.
+            if (status == NTStatus::STATUS_INVALID_SMB || status == NTStatus::STATUS_IO_TIMEOUT ||
+                (status != NTStatus::STATUS_SUCCESS && sessionLost()))
                 throw ConnectionLostError(_client->LastError());
             if (status != NTStatus::STATUS_SUCCESS || !data)
                 throw SMB2Error("Reading " + _path + " at offset " + std::to_string(request.Offset) +

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -28,11 +30,20 @@ struct SMB2ConnectionSettings {
     std::string Password;
 };
 
+// How a read that finds the connection gone tries again: it reconnects at once, then waits between
+// attempts (doubling from FirstDelay up to MaxDelay) until Window has passed since the loss.
+struct SMB2ReconnectPolicy {
+    std::chrono::milliseconds Window{0};  // zero: one reconnect only
+    std::chrono::milliseconds FirstDelay{250};
+    std::chrono::milliseconds MaxDelay{4000};
+};
+
 // Reads one file of a share for streaming: open with its size, read at any offset with several READs
 // in flight within the granted credits, close. Reads smaller than the read-ahead window (4 MiB by
 // default) are served from a window filled with pipelined READs, so a player's small sequential reads
-// stay fast. A read that finds the connection gone reconnects (connect, login, tree connect, open) and
-// is retried once.
+// stay fast. A read that finds the connection gone (closed, reset, or silent past the response
+// timeout) reconnects (connect, login, tree connect, open) and is retried as the reconnect policy
+// allows; a refused login, a missing share or file fails at once.
 //
 // Threading: one reader serves one stream; use it from one thread at a time (it owns its client).
 class SMB2FileReader {
@@ -57,6 +68,10 @@ public:
         _readAhead = bytes;
         _window.clear();
     }
+    void SetReconnectPolicy(SMB2ReconnectPolicy policy) { _policy = policy; }
+    // Called with true when a reconnect failed and the read starts waiting for the server, with false
+    // when a read succeeds again after that. Runs on the reading thread.
+    void SetWaitListener(std::function<void(bool waiting)> listener) { _waitListener = std::move(listener); }
     int ReconnectCount() const { return _reconnects; }
     SMB2Client& Client() { return *_client; }
 
@@ -68,6 +83,10 @@ private:
     std::size_t ReadOnce(std::uint64_t offset, std::span<std::uint8_t> buffer, const core::CancelToken& token);
     std::size_t ReadWithRetry(std::uint64_t offset, std::span<std::uint8_t> buffer, const core::CancelToken& token);
     void Teardown();
+    // Whether a failed connect, login, tree connect or open with this status may work once the server is back.
+    static bool IsConnectionFailure(NTStatus status);
+    // Sleeps for the delay; throws core::OperationCanceled as soon as the token is cancelled.
+    static void Wait(std::chrono::milliseconds delay, const core::CancelToken& token);
 
     SMB2ConnectionSettings _settings;
     std::string _shareName;
@@ -81,6 +100,8 @@ private:
     std::vector<std::uint8_t> _window;  // file bytes from _windowOffset
     std::uint64_t _windowOffset = 0;
     int _reconnects = 0;
+    SMB2ReconnectPolicy _policy;
+    std::function<void(bool)> _waitListener;
     std::uint64_t _sessionGeneration = 0;  // the client's login the handle belongs to
 };
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -43,6 +44,15 @@ TEST(LoadFailureReasonTest, ReadsTheReasonFromLogLines) {
         {"[MPV] Log message: error - Cannot open file '/media/a.mkv': No such file or directory", Reason{Kind::FileNotFound}},
         {"[MPV] Opening a rzsmb stream failed: Create failed: STATUS_OBJECT_NAME_NOT_FOUND (0xC0000034)",
          Reason{Kind::FileNotFound}},
+        // A server that closes or drops the connection while the file opens.
+        {"[MPV] Opening a rzsmb stream failed: Cannot connect to the SMB server nas: The server closed the connection",
+         Reason{Kind::ConnectionLost}},
+        {"[MPV] Opening a rzsmb stream failed: Login to the SMB server nas failed: STATUS_INVALID_SMB", Reason{Kind::ConnectionLost}},
+        {"[MPV] Opening a rzsmb stream failed: Cannot open the share Media: STATUS_NETWORK_NAME_DELETED",
+         Reason{Kind::ConnectionLost}},
+        {"[MPV] Opening a rzsmb stream failed: Cannot connect to the SMB server nas: Receiving from the server failed: "
+         "Connection reset by peer",
+         Reason{Kind::ConnectionLost}},
         // Lines that name no reason of a failed load.
         {"[MPV] Log message: error - Failed to open http://127.0.0.1:8096/a.mkv.", std::nullopt},
         {"[MPV] Log message: warn - No such file or directory", std::nullopt},
@@ -181,6 +191,64 @@ TEST(PlayerReloadTest, ShareFileIsReadThroughTheStreamProtocolOfItsResolver) {
     auto message = h.ViewModel->ErrorMessage();
     EXPECT_TRUE(message.endsWith(" " + ResourceToolkit::Text(StringNames::MpvFailureConnectionRefused)))
         << message.toStdString();
+}
+
+// Accepts every connection on 127.0.0.1 and closes it at once, as a server that is going down does.
+class ClosingServer {
+public:
+    ClosingServer() {
+        _socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (_socket < 0 || ::bind(_socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+            ::listen(_socket, 8) != 0)
+            throw std::runtime_error("the closing server could not listen on 127.0.0.1");
+        socklen_t size = sizeof(address);
+        ::getsockname(_socket, reinterpret_cast<sockaddr*>(&address), &size);
+        Port = ntohs(address.sin_port);
+        _thread = std::thread([this] {
+            while (!_stop) {
+                pollfd ready{_socket, POLLIN, 0};
+                if (::poll(&ready, 1, 50) > 0) {
+                    int client = ::accept(_socket, nullptr, nullptr);
+                    if (client >= 0) ::close(client);
+                }
+            }
+        });
+    }
+    ~ClosingServer() {
+        _stop = true;
+        _thread.join();
+        ::close(_socket);
+    }
+    int Port = 0;
+
+private:
+    int _socket = -1;
+    std::atomic<bool> _stop{false};
+    std::thread _thread;
+};
+
+// A share whose server closes the connection while the file opens: the error says the connection was
+// lost, as the files pages do.
+TEST(PlayerReloadTest, ShareServerThatClosesTheConnectionIsNamedAsALostConnection) {
+    rz::test::TempHome home;
+    ClosingServer server;
+    PlayerHarness h;
+    h.Services.CreateSourceResolver = [&](const MediaSnapshotPtr& s) {
+        return std::make_shared<SmbMediaSourceResolver>(s, ResolverEnvironment::Current(), home.Path() / "no-mounts",
+                                                        home.Path() / "no-gvfs");
+    };
+    h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
+    auto snapshot = h.Snapshot("clip.mkv");
+    snapshot->Type = ConnectorType::Smb;
+    snapshot->Path = "Videos\\clip.mkv";
+    snapshot->Config.DetailJson = R"({"IP":"127.0.0.1:)" + std::to_string(server.Port) + R"(","UserName":"u","Password":"p"})";
+    h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(snapshot));
+    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->ErrorMessage().isEmpty(); }, 15s));
+    EXPECT_EQ(h.ViewModel->ErrorMessage(), ResourceToolkit::Text(StringNames::MpvErrorLoadingFailed) + " " +
+                                               ResourceToolkit::Text(StringNames::MpvFailureConnectionLost));
 }
 
 }  // namespace

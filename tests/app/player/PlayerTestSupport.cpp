@@ -35,6 +35,17 @@ const PlayerFixtures& PlayerFixtures::Get() {
     return fixtures;
 }
 
+const std::filesystem::path& PlayerFixtures::RawClip() {
+    static const std::filesystem::path clip = [] {
+        auto path = mpv::test::MpvFixtures::Get().Folder / "player-raw.mkv";
+        std::string command = "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=s=320x180:r=25:d=10 "
+                              "-c:v rawvideo -pix_fmt yuv420p '" + path.string() + "'";
+        if (std::system(command.c_str()) != 0) throw std::runtime_error("ffmpeg failed: " + command);
+        return path;
+    }();
+    return clip;
+}
+
 QFuture<mpv::MpvMediaSource> LocalFileResolver::GetSourceAsync() {
     ++Calls;
     mpv::MpvMediaSource source;

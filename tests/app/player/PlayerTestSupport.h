@@ -25,6 +25,8 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
 struct PlayerFixtures {
     std::filesystem::path Long1, Long2;  // 8 s clips with audio, titles "First" and "Second"
     static const PlayerFixtures& Get();
+    // A 10 s clip of raw video (320x180, about 22 MB, no audio): too large for a small cache to hold.
+    static const std::filesystem::path& RawClip();
 };
 
 // Plays the request's Path as a local file; can be made to wait until Release().

@@ -17,13 +17,17 @@
 
 #include "MpvFixtures.h"
 #include "PlayerTestSupport.h"
+#include "SambaServer.h"
 #include "PlayerWindowTestSupport.h"
 #include "app/player/PlayerWindow.h"
 #include "app/shell/App.h"
 #include "app/shell/SourceKindRegistration.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
+#include "app/sources/smb/SmbMediaSourceResolver.h"
+#include "app/sources/smb/SmbStreamProtocol.h"
 #include "mpv/quick/MpvVideoItem.h"
+#include "support/PeerTests.h"
 #include "support/PrivateXvfb.h"
 #include "support/TempHome.h"
 #include "ui-kit/Kernel.h"
@@ -607,6 +611,68 @@ TEST_F(OverlayTest, FirstVolumeChangeToHundredReadsTheVolumeAgain) {
     // From then on 100 is a change like any other.
     h.ViewModel->SetMaxVolume(100);
     ASSERT_TRUE(WaitFor([&] { return std::abs(player->Volume() - 100) < 0.01; }, 3s));
+}
+
+// A share's server goes away while the window plays its file and stays away past the reconnect
+// window: the overlay says that it waits, then that the connection was lost, and its reload plays on
+// once the server is back.
+TEST_F(OverlayTest, ALostShareIsSaidAndReloadedFromTheOverlay) {
+    std::string unavailable;
+    if (!smb2::test::SambaServer::CanRunSamba(unavailable)) RZ_PEER_UNAVAILABLE(unavailable);
+    smb2::test::SambaConfig config;
+    config.Shares.push_back({"Media", "media", {"read only = yes"}});
+    smb2::test::SambaServer server(config);
+    std::filesystem::copy_file(PlayerFixtures::RawClip(), server.Folder("media") / "raw.mkv");
+    server.Start();
+    SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSeconds, 1);
+    SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSize, 1);
+    SmbStreamProtocol::Shared()->SetReconnectWindow(std::chrono::seconds(2));
+    struct RestoreWindow {
+        ~RestoreWindow() { SmbStreamProtocol::Shared()->SetReconnectWindow(SmbStreamProtocol::DefaultReconnectWindow); }
+    } restore;
+    h.Services.CreateSourceResolver = [this](const MediaSnapshotPtr& s) {
+        return std::make_shared<SmbMediaSourceResolver>(s, ResolverEnvironment::Current(), home.Path() / "no-mounts",
+                                                        home.Path() / "no-gvfs");
+    };
+    h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
+    auto snapshot = h.Snapshot("raw.mkv");
+    snapshot->Type = ConnectorType::Smb;
+    snapshot->Path = "Media\\raw.mkv";
+    snapshot->Config.DetailJson = R"({"IP":"127.0.0.1:)" + std::to_string(server.Port()) + R"(","UserName":")" +
+                                  server.Config().User + R"(","Password":")" + server.Config().Password + R"("})";
+    h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(snapshot));
+    ASSERT_TRUE(WaitFor([&] {
+        auto* p = h.ViewModel->Player();
+        return p && p->IsPlaying() && p->Position() >= 1.0 && !h.ViewModel->IsConnecting();
+    }, 20s)) << h.ViewModel->ErrorMessage().toStdString();
+
+    server.Stop();
+    h.ViewModel->SeekCommand()->execute(8.0);
+    auto* waiting = Find<QQuickItem>("streamWaitingMessage");
+    ASSERT_NE(waiting, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return waiting->isVisible(); }, 10s));
+    EXPECT_EQ(waiting->property("text").toString(), ResourceToolkit::Text(StringNames::MpvStreamWaiting));
+    Grab().save(ScreenshotPath("player-stream-waiting.png"));
+
+    auto* error = Find<QQuickItem>("errorMessage");
+    auto* reload = Find<QQuickItem>("reloadButton");
+    ASSERT_TRUE(error && reload);
+    ASSERT_TRUE(WaitFor([&] { return error->isVisible() && reload->isVisible(); }, 20s));
+    EXPECT_EQ(error->property("text").toString(), ResourceToolkit::Text(StringNames::MpvStreamConnectionLost));
+    EXPECT_FALSE(waiting->isVisible());
+    Grab().save(ScreenshotPath("player-stream-lost.png"));
+    Window->View()->resize(640, 480);
+    Grab().save(ScreenshotPath("player-stream-lost-640x480.png"));
+
+    server.Start();
+    QMetaObject::invokeMethod(reload, "clicked");
+    ASSERT_TRUE(WaitFor([&] {
+        auto* p = h.ViewModel->Player();
+        return p->IsPlaying() && p->StreamStatus() == mpv::MpvStreamStatus::Reading && !error->isVisible();
+    }, 20s)) << h.ViewModel->ErrorMessage().toStdString();
+    EXPECT_LT(h.ViewModel->Player()->Position(), 8.0);  // where it played, not the seek it could not serve
+    SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSeconds, 360);
+    SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSize, 300);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -360,6 +362,113 @@ TEST(SambaRestart, ReaderReconnectsOnceAfterTheServerRestarts) {
     // A server that stays away makes the read fail clearly instead of hanging.
     server.Stop();
     EXPECT_THROW(reader.Read(0, buffer), SMB2Error);
+}
+
+namespace {
+
+// What a reader's wait listener heard, and a way to wait for it from another thread.
+struct WaitLog {
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    std::vector<bool> Heard;
+
+    std::function<void(bool)> Listener() {
+        return [this](bool waiting) {
+            std::lock_guard lock(Mutex);
+            Heard.push_back(waiting);
+            Changed.notify_all();
+        };
+    }
+    // True once the reader said it waits (bounded).
+    bool AwaitWaiting() {
+        std::unique_lock lock(Mutex);
+        return Changed.wait_for(lock, std::chrono::seconds(30), [&] { return !Heard.empty(); });
+    }
+    std::vector<bool> Snapshot() {
+        std::lock_guard lock(Mutex);
+        return Heard;
+    }
+};
+
+std::unique_ptr<SMB2FileReader> OpenMovieReader(SambaServer& server, std::chrono::milliseconds window, WaitLog& log) {
+    auto reader = std::make_unique<SMB2FileReader>(
+        SMB2ConnectionSettings{"127.0.0.1", server.Port(), "", server.Config().User, server.Config().Password}, "data",
+        MovieName);
+    reader->Open();
+    reader->SetReadAhead(0);  // every read goes to the server
+    reader->SetReconnectPolicy({window, std::chrono::milliseconds(50), std::chrono::milliseconds(400)});
+    reader->SetWaitListener(log.Listener());
+    return reader;
+}
+
+}  // namespace
+
+// The server goes away and comes back while a read waits for it: the read returns the file's bytes.
+TEST(SambaRestart, ReaderWaitsForItsServerWithinTheReconnectWindow) {
+    auto server = StartServerWithMovie();
+    WaitLog log;
+    auto reader = OpenMovieReader(*server, std::chrono::seconds(60), log);
+    std::vector<std::uint8_t> buffer(4096);
+    ASSERT_EQ(reader->Read(0, buffer), buffer.size());
+
+    server->Stop();
+    std::thread restarter([&] {
+        if (log.AwaitWaiting()) server->Start();
+    });
+    std::size_t count = 0;
+    EXPECT_NO_THROW(count = reader->Read(1000000, buffer));
+    restarter.join();
+    EXPECT_EQ(count, buffer.size());
+    const auto bytes = MovieBytes();
+    EXPECT_TRUE(std::equal(buffer.begin(), buffer.end(), bytes.begin() + 1000000));
+    EXPECT_EQ(log.Snapshot(), (std::vector<bool>{true, false}));
+}
+
+// A server that stays away past the window fails the read with the reason; a cancelled wait ends at
+// once; a server back without the file fails at once instead of waiting for the window.
+TEST(SambaRestart, ReaderGivesUpAfterItsWindowAndOnWhatReconnectingCannotMend) {
+    auto server = StartServerWithMovie();
+    std::vector<std::uint8_t> buffer(4096);
+    {
+        WaitLog log;
+        auto reader = OpenMovieReader(*server, std::chrono::seconds(1), log);
+        ASSERT_EQ(reader->Read(0, buffer), buffer.size());
+        server->Stop();
+        try {
+            reader->Read(0, buffer);
+            FAIL() << "the read must fail once the window has passed";
+        } catch (const SMB2Error& e) {
+            EXPECT_NE(std::string(e.what()).find("did not come back within 1 s"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(log.Snapshot(), std::vector<bool>{true});
+        server->Start();
+    }
+    {
+        WaitLog log;
+        auto reader = OpenMovieReader(*server, std::chrono::seconds(60), log);
+        server->Stop();
+        rz::core::CancelSource cancel;
+        std::thread canceller([&] {
+            if (log.AwaitWaiting()) cancel.Cancel();
+        });
+        EXPECT_THROW(reader->Read(0, buffer, cancel.Token()), rz::core::OperationCanceled);
+        canceller.join();
+        server->Start();
+    }
+    {
+        WaitLog log;
+        auto reader = OpenMovieReader(*server, std::chrono::seconds(60), log);
+        server->Stop();
+        std::filesystem::remove(server->Folder("data") / MovieName);
+        server->Start();
+        try {
+            reader->Read(0, buffer);
+            FAIL() << "a file gone from the share cannot be read again";
+        } catch (const SMB2Error& e) {
+            EXPECT_EQ(e.Status, NTStatus::STATUS_OBJECT_NAME_NOT_FOUND) << e.what();
+        }
+        EXPECT_TRUE(log.Snapshot().empty());
+    }
 }
 
 TEST(SambaRestart, ReaderReturnsTheFileBytesWhenItsConnectionIsKilledMidFile) {

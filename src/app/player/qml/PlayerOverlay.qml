@@ -141,15 +141,30 @@ Item {
         }
     }
 
-    // Connecting, loading and error states.
+    // Connecting, loading, waiting for the stream's server and error states.
     Column {
+        id: stateColumn
+        // The stream of the file waits for its server to come back (MpvStreamStatus::Waiting).
+        readonly property bool waitingForServer: overlay.player !== null && overlay.player.streamStatus === 1
         anchors.centerIn: parent
         spacing: 16
-        visible: (overlay.viewModel ? overlay.viewModel.isConnecting : false) || (overlay.player && overlay.player.isLoading) || (overlay.viewModel ? overlay.viewModel.errorMessage : "") !== ""
+        visible: (overlay.viewModel ? overlay.viewModel.isConnecting : false) || (overlay.player && overlay.player.isLoading) || waitingForServer || (overlay.viewModel ? overlay.viewModel.errorMessage : "") !== ""
         BusyIndicator {
             anchors.horizontalCenter: parent.horizontalCenter
-            running: (overlay.viewModel ? overlay.viewModel.errorMessage : "") === "" && ((overlay.viewModel ? overlay.viewModel.isConnecting : false) || (overlay.player && overlay.player.isLoading))
+            running: (overlay.viewModel ? overlay.viewModel.errorMessage : "") === "" && ((overlay.viewModel ? overlay.viewModel.isConnecting : false) || (overlay.player && overlay.player.isLoading) || stateColumn.waitingForServer)
             visible: running
+        }
+        Label {
+            objectName: "streamWaitingMessage"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(overlay.width - 64, 520)
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            visible: stateColumn.waitingForServer && (overlay.viewModel ? overlay.viewModel.errorMessage : "") === ""
+            text: Strings.text("MpvStreamWaiting")
+            font.pixelSize: 16
+            padding: 8
+            background: Rectangle { color: "#99000000"; radius: 8 }
         }
         Label {
             objectName: "errorMessage"

@@ -4,6 +4,7 @@
 #include <span>
 #include <stdexcept>
 
+#include "core/CancelToken.h"
 #include "core/Text.h"
 #include "fileshare/smb2/SMB2FileReader.h"
 
@@ -61,13 +62,14 @@ void CheckName(const std::string& name) {
         throw std::invalid_argument("The SMB stream URL names an invalid path part.");
 }
 
-// A stream over one open SMB file; reads continue from the current offset.
+// A stream over one open SMB file; reads continue from the current offset. A read that finds the
+// server gone waits for it as the reader's reconnect policy allows; libmpv's cancel ends that wait.
 class SmbStream : public mpv::IMpvStream {
 public:
     explicit SmbStream(std::unique_ptr<smb2::SMB2FileReader> reader) : _reader(std::move(reader)) {}
 
     std::int64_t Read(char* buffer, std::uint64_t size) override {
-        auto count = _reader->Read(_position, std::span(reinterpret_cast<std::uint8_t*>(buffer), size));
+        auto count = _reader->Read(_position, std::span(reinterpret_cast<std::uint8_t*>(buffer), size), _cancel.Token());
         _position += count;
         return static_cast<std::int64_t>(count);
     }
@@ -78,10 +80,15 @@ public:
     }
     std::int64_t Size() override { return static_cast<std::int64_t>(_reader->Size()); }
     void Close() override { _reader->Close(); }
+    void Cancel() override { _cancel.Cancel(); }
+    void SetWaitListener(std::function<void(bool waiting)> listener) override {
+        _reader->SetWaitListener(std::move(listener));
+    }
 
 private:
     std::unique_ptr<smb2::SMB2FileReader> _reader;
     std::uint64_t _position = 0;
+    core::CancelSource _cancel;
 };
 
 }  // namespace
@@ -189,7 +196,16 @@ std::unique_ptr<mpv::IMpvStream> SmbStreamProtocol::Open(const std::string& url)
     for (const auto& name : location.Path) path += (path.empty() ? "" : "\\") + name;
     auto reader = std::make_unique<smb2::SMB2FileReader>(std::move(settings), location.Share, path);
     reader->Open();
+    {
+        std::lock_guard lock(_mutex);
+        reader->SetReconnectPolicy({_reconnectWindow});
+    }
     return std::make_unique<SmbStream>(std::move(reader));
+}
+
+void SmbStreamProtocol::SetReconnectWindow(std::chrono::milliseconds window) {
+    std::lock_guard lock(_mutex);
+    _reconnectWindow = window;
 }
 
 void SmbStreamProtocol::RegisterOn(mpv::MpvClient& client) {

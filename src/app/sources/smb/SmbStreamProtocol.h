@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -24,7 +25,8 @@ struct SmbStreamLocation {
 // The player's "rzsmb" stream protocol: rzsmb://user@host:port/share/folder/file (every name
 // percent-encoded) is read from the share with pipelined SMB reads. Logins are kept per server end
 // point and user name, in memory only, whichever connector stored them: every connector of that
-// server and user reuses the login. The password never appears in the URL.
+// server and user reuses the login. The password never appears in the URL. A stream whose server goes
+// away reconnects with back-off for the reconnect window (30 s) before its reads fail.
 class SmbStreamProtocol : public std::enable_shared_from_this<SmbStreamProtocol> {
 public:
     static constexpr const char* Scheme = "rzsmb";
@@ -42,6 +44,10 @@ public:
     void SetCredentials(const std::string& host, std::uint16_t port, const std::string& userName,
                         const std::string& password);
 
+    static constexpr std::chrono::milliseconds DefaultReconnectWindow{30000};
+    // How long the streams opened from now on keep reconnecting to a server that went away.
+    void SetReconnectWindow(std::chrono::milliseconds window);
+
     // Opens the file of the URL; throws (a bad URL, no login for the server and user, a refused login,
     // a missing share or file) with a message that holds no secret.
     std::unique_ptr<mpv::IMpvStream> Open(const std::string& url) const;
@@ -56,6 +62,7 @@ private:
 
     mutable std::mutex _mutex;
     std::map<std::string, std::string> _passwords;  // by Key
+    std::chrono::milliseconds _reconnectWindow = DefaultReconnectWindow;
 };
 
 }  // namespace rz::app

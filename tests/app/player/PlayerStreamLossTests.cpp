@@ -1,0 +1,163 @@
+// A file of an SMB share read through the player's stream protocol while its server goes away:
+// the player waits for the server, gives up after the reconnect window with a sentence and a retry,
+// and the history keeps the position that played.
+#include <algorithm>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "PlayerTestSupport.h"
+#include "SambaServer.h"
+#include "app/common/ResourceToolkit.h"
+#include "app/common/SettingsToolkit.h"
+#include "app/sources/smb/SmbMediaSourceResolver.h"
+#include "app/sources/smb/SmbStreamProtocol.h"
+#include "support/PeerTests.h"
+#include "support/TempHome.h"
+
+namespace rz::app::test {
+namespace {
+
+namespace fs = std::filesystem;
+using mpv::MpvStreamStatus;
+
+// A private Samba with the share "Media" holding the raw clip, of which neither the player's small
+// cache nor the reader's window hold much.
+class PlayerStreamLossTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!smb2::test::SambaServer::CanRunSamba(unavailable)) return;
+        smb2::test::SambaConfig config;
+        config.Shares.push_back({"Media", "media", {"read only = yes"}});
+        server = new smb2::test::SambaServer(config);
+        fs::copy_file(PlayerFixtures::RawClip(), server->Folder("media") / "raw.mkv");
+        server->Start();
+    }
+    static void TearDownTestSuite() {
+        delete server;
+        server = nullptr;
+    }
+    void SetUp() override {
+        if (!server) RZ_PEER_UNAVAILABLE(unavailable);
+        server->Start();  // a failed test may have left it stopped
+        SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSeconds, 1);
+        SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSize, 1);
+        h.Services.CreateSourceResolver = [this](const MediaSnapshotPtr& s) {
+            return std::make_shared<SmbMediaSourceResolver>(s, ResolverEnvironment::Current(), home.Path() / "no-mounts",
+                                                            home.Path() / "no-gvfs");
+        };
+        h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
+    }
+    void TearDown() override {
+        SmbStreamProtocol::Shared()->SetReconnectWindow(SmbStreamProtocol::DefaultReconnectWindow);
+        SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSeconds, 360);
+        SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSize, 300);
+    }
+
+    // Plays Media\raw.mkv (the first of a playlist of two) until it has played a second.
+    void PlayUntilOneSecond() {
+        auto snapshot = h.Snapshot("raw.mkv");
+        snapshot->Type = ConnectorType::Smb;
+        snapshot->Path = "Media\\raw.mkv";
+        snapshot->Playlist = {std::string("Media\\raw.mkv"), std::string("Media\\next.mkv")};
+        snapshot->Config.DetailJson = R"({"IP":"127.0.0.1:)" + std::to_string(server->Port()) + R"(","UserName":")" +
+                                      server->Config().User + R"(","Password":")" + server->Config().Password + R"("})";
+        h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(snapshot));
+        ASSERT_TRUE(WaitFor([&] {
+            auto* p = h.ViewModel->Player();
+            return p && p->IsPlaying() && p->Position() >= 1.0 && !h.ViewModel->IsConnecting();
+        }, 20s)) << h.ViewModel->ErrorMessage().toStdString();
+        ASSERT_TRUE(h.Connector->Current && h.ViewModel->IsNextButtonEnabled());
+    }
+    mpv::MpvPlayer& Player() { return *h.ViewModel->Player(); }
+    bool StatusIs(MpvStreamStatus status, std::chrono::milliseconds timeout = 20s) {
+        return WaitFor([&] { return Player().StreamStatus() == status; }, timeout);
+    }
+    double LatestReport() const { return h.Reports->empty() ? -1 : h.Reports->back().Position; }
+
+    static inline smb2::test::SambaServer* server = nullptr;
+    static inline std::string unavailable;
+    rz::test::TempHome home;
+    PlayerHarness h;
+};
+
+// The server stays away longer than the reconnect window while a seek needs what is not buffered.
+TEST_F(PlayerStreamLossTest, AServerGoneForGoodPausesWithTheReasonAndARetryWhereItPlayed) {
+    SmbStreamProtocol::Shared()->SetReconnectWindow(2s);
+    PlayUntilOneSecond();
+    server->Stop();
+    h.ViewModel->SeekCommand()->execute(8.0);
+    ASSERT_TRUE(StatusIs(MpvStreamStatus::Waiting));
+    ASSERT_TRUE(StatusIs(MpvStreamStatus::Lost));
+    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->ErrorMessage().isEmpty(); }));
+    EXPECT_EQ(h.ViewModel->ErrorMessage(), ResourceToolkit::Text(StringNames::MpvStreamConnectionLost));
+    const double kept = Player().HistoryPosition();
+    EXPECT_GE(kept, 1.0);
+    EXPECT_LT(kept, 7.0);  // what played, never the seek that could not be served
+
+    // The history keeps reporting what played; the file neither ends nor hands over to the next one.
+    const auto reportsAtLoss = h.Reports->size();
+    ASSERT_TRUE(WaitFor([&] { return h.Reports->size() >= reportsAtLoss + 3; }));
+    for (const auto& report : *h.Reports) {
+        EXPECT_LT(report.Position, 7.0);
+        EXPECT_LT(report.Position, report.Duration - 1);
+    }
+    EXPECT_EQ(h.Connector->NextCalls, 0);
+    EXPECT_FALSE(h.ViewModel->IsEnd());
+
+    // Trying again while the server is still away says so again.
+    h.ViewModel->ReloadCurrentSourceCommand()->execute();
+    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->ErrorMessage().isEmpty(); }));
+    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->ErrorMessage().isEmpty(); }, 20s));
+    EXPECT_EQ(h.ViewModel->ErrorMessage(), ResourceToolkit::Text(StringNames::MpvStreamConnectionLost));
+    EXPECT_DOUBLE_EQ(Player().HistoryPosition(), kept);
+
+    // Once the server is back, the play button (the replay at the false end) plays on where the
+    // file played last, not from the start.
+    server->Start();
+    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->ReloadCurrentSourceCommand()->IsRunning(); }));
+    h.ViewModel->ReplayCommand()->execute();
+    ASSERT_TRUE(WaitFor([&] {
+        return Player().StreamStatus() == MpvStreamStatus::Reading && Player().IsPlaying() &&
+               h.ViewModel->ErrorMessage().isEmpty() && Player().Position() > kept;
+    }, 20s)) << h.ViewModel->ErrorMessage().toStdString();
+    EXPECT_LT(Player().Position(), kept + 3);
+    ASSERT_TRUE(WaitFor([&] { return LatestReport() > kept; }));
+    EXPECT_EQ(h.Connector->NextCalls, 0);
+}
+
+// The server is back within the window: the seek is served and playback goes on without a word.
+TEST_F(PlayerStreamLossTest, AServerBackWithinTheWindowPlaysOnFromTheSeek) {
+    PlayUntilOneSecond();
+    server->Stop();
+    h.ViewModel->SeekCommand()->execute(6.0);
+    ASSERT_TRUE(StatusIs(MpvStreamStatus::Waiting));
+    const double played = Player().HistoryPosition();
+    EXPECT_LT(played, 5.0);
+    server->Start();
+    ASSERT_TRUE(StatusIs(MpvStreamStatus::Reading));
+    ASSERT_TRUE(WaitFor([&] { return Player().IsPlaying() && Player().Position() >= 6.0; }, 20s));
+    EXPECT_TRUE(h.ViewModel->ErrorMessage().isEmpty());
+    EXPECT_EQ(h.Connector->NextCalls, 0);
+    ASSERT_TRUE(WaitFor([&] { return LatestReport() >= 6.0; }));
+}
+
+// Closing the window while the stream waits for its server ends the wait at once (well within the
+// 30-second window), and the last history report is what played, not the seek.
+TEST_F(PlayerStreamLossTest, ClosingWhileTheStreamWaitsEndsTheWaitAndKeepsWhatPlayed) {
+    PlayUntilOneSecond();
+    server->Stop();
+    h.ViewModel->SeekCommand()->execute(8.0);
+    ASSERT_TRUE(StatusIs(MpvStreamStatus::Waiting));
+    const double played = Player().HistoryPosition();
+    h.ViewModel->Close();
+    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->IsDisposed(); }, 15s));
+    ASSERT_FALSE(h.Reports->empty());
+    EXPECT_TRUE(h.Reports->back().IsExiting);
+    // The buffered rest may have played on a little before the seek took over.
+    EXPECT_GE(h.Reports->back().Position, played);
+    EXPECT_LT(h.Reports->back().Position, 7.0);
+}
+
+}  // namespace
+}  // namespace rz::app::test
