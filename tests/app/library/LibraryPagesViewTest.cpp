@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDesktopServices>
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -35,6 +37,15 @@
 #include "ui-kit/ShareDependencies.h"
 #include "ui-kit/ViewModels.h"
 #include "support/Gate.h"
+
+// Takes the addresses the actor page hands to the desktop instead of opening them.
+class ActorLinkCatcher : public QObject {
+    Q_OBJECT
+public:
+    std::vector<QUrl> Opened;
+public slots:
+    void open(const QUrl& url) { Opened.push_back(url); }
+};
 
 namespace rz::app::test {
 namespace {
@@ -638,6 +649,50 @@ TEST_F(LibraryPagesViewTest, AnActorPageShowsTheirRows) {
     Shot("library-actor-640x480");
 }
 
+// The links of a person come from the server's metadata: only the web addresses among them open.
+TEST_F(LibraryPagesViewTest, AnActorsLinksOpenOnlyWebAddresses) {
+    ActorLinkCatcher catcher;
+    const char* const schemes[] = {"https", "file", "smb"};
+    for (const char* scheme : schemes) QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "open");
+    auto unset = qScopeGuard([&] {
+        for (const char* scheme : schemes) QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    });
+    const std::string person = ItemId(801);
+    library->Fake().Route("GET", "/emby/Users/" + kUserId + "/Items/" + person,
+                          Answer{200, R"({"Name":"Ann Example","Id":")" + person + R"(","Type":"Person","ExternalUrls":[)"
+                                          R"({"Name":"IMDb","Url":"https://example.org/ann"},)"
+                                          R"({"Name":"Local","Url":"file:///etc/passwd"},)"
+                                          R"({"Name":"Share","Url":"smb://host/share"}]})"});
+    library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, R"({"Items":[]})"});
+    auto& actor = Register<MediaActorPageViewModel>(QStringLiteral("MediaActorPageViewModel"), library);
+    ASSERT_TRUE(Load(QStringLiteral("MediaActorPage"), 1280, 800));
+    OpenWith(801, "Ann Example", MediaItemKind::Person);
+    ASSERT_TRUE(WaitUntil([&] { return !actor.IsLoading() && actor.Links().size() == 3u; }));
+    std::vector<QQuickItem*> buttons;
+    ASSERT_TRUE(WaitUntil([&] {
+        buttons.clear();
+        for (auto* button : Find("links")->childItems())
+            if (button->isVisible() && button->objectName() == QStringLiteral("linkButton")) buttons.push_back(button);
+        return buttons.size() == 3u;
+    }));
+    for (auto* button : buttons) {
+        SCOPED_TRACE(button->property("text").toString().toStdString());
+        auto at = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+        ASSERT_TRUE(at.y() > 0 && at.y() < window->height());
+        auto before = catcher.Opened.size();
+        ClickAt(button);
+        if (button->property("text").toString() == QStringLiteral("IMDb")) {
+            ASSERT_TRUE(WaitUntil([&] { return catcher.Opened.size() == before + 1; }));
+            EXPECT_EQ(catcher.Opened.back(), QUrl(QStringLiteral("https://example.org/ann")));
+        }
+    }
+    // Each press has run by now (the web address opened in its turn); the other two opened nothing.
+    QCoreApplication::processEvents();
+    ASSERT_EQ(catcher.Opened.size(), 1u);
+    EXPECT_EQ(catcher.Opened[0], QUrl(QStringLiteral("https://example.org/ann")));
+    Shot("library-actor-links-1280x800");
+}
+
 // A person card: the name over the picture's foot (immersive cover) or centred below it, the role
 // left to the small card of a credit.
 TEST_F(LibraryPagesViewTest, PeopleCardsFollowTheCoverSettingAndCreditsShowTheRole) {
@@ -748,3 +803,5 @@ TEST_F(LibraryPagesViewTest, ASearchHidesThePartitionWithoutMatches) {
 
 }  // namespace
 }  // namespace rz::app::test
+
+#include "LibraryPagesViewTest.moc"

@@ -64,6 +64,13 @@ void MediaActorPageViewModel::openFullList(bool series) {
     _context->OpenOverlay(series ? library_pages::kPersonSeries : library_pages::kPersonMovies, QVariant::fromValue(_person));
 }
 
+void MediaActorPageViewModel::ClearLinks() {
+    auto links = std::move(_links);
+    _links.clear();
+    emit linksChanged();
+    for (auto* link : links) link->deleteLater();
+}
+
 QString MediaActorPageViewModel::NormalizeDescription(const QString& text) {
     if (text.trimmed().isEmpty()) return text;
     static const QRegularExpression breaks(QStringLiteral("\r\n|\n|<br>"));
@@ -87,8 +94,7 @@ QCoro::Task<> MediaActorPageViewModel::InitializeAsync(QVariant parameter) {
     _isLoading = true;
     _movies->Reset();
     _series->Reset();
-    _links.clear();
-    emit linksChanged();
+    ClearLinks();
     emit stateChanged();
     QPointer<MediaActorPageViewModel> self(this);
     auto context = _context;
@@ -115,8 +121,8 @@ QCoro::Task<> MediaActorPageViewModel::InitializeAsync(QVariant parameter) {
                                 ? QString()
                                 : ResourceToolkit::Format(StringNames::ActorBrithTemplate, {date, place}).simplified();
                 for (const auto& link : loaded->ExternalUrls)
-                    _links.append(QVariantMap{{QStringLiteral("name"), QString::fromStdString(link.Name)},
-                                              {QStringLiteral("url"), QString::fromStdString(link.Url)}});
+                    _links.push_back(new ExternalUrlItemViewModel(QString::fromStdString(link.Name),
+                                                                  QString::fromStdString(link.Url), this));
                 emit linksChanged();
                 emit stateChanged();
             }
