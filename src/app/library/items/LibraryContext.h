@@ -54,6 +54,8 @@ public:
     virtual std::optional<ConnectorConfig> Config() const = 0;
     // Opens the request in a player (the application's, by its settings).
     virtual QCoro::Task<> OpenPlayerAsync(MediaSnapshotPtr snapshot) = 0;
+    // Whether a built-in player window of the application is open.
+    virtual bool HasOpenPlayers() const = 0;
     // The program's data store (danmaku links and caches); null where none is kept.
     virtual std::shared_ptr<data::CoreDataService> DataStore() { return nullptr; }
     // The Trakt client of the settings' account; null where none is kept.

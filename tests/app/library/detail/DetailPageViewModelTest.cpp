@@ -396,6 +396,30 @@ TEST_P(DetailTest, TheRefreshAfterPlayShowsTheSavedProgress) {
     EXPECT_FALSE(vm->CurrentSeason()->EpisodeAt(1)->IsPlayed());
 }
 
+// One play refreshes the page once when no player window is left open; while one stays open, each
+// item it opens refreshes the page again.
+TEST_P(DetailTest, TheRefreshAfterPlayEndsOnceNoPlayerIsOpen) {
+    for (bool playerOpen : {false, true}) {
+        SCOPED_TRACE(playerOpen ? "a player window stays open" : "no player window is open");
+        library->PlayersOpen = playerOpen;
+        vm = std::make_unique<MediaProductDetailPageViewModel>(library);
+        ServeMovie();
+        Open(Card(kMovie, MediaItemKind::Movie));
+        QCoro::waitFor(vm->PlayCommand()->ExecuteAsync());
+        const auto before = RequestsTo(paths.Item(kMovie));
+        QCoro::waitFor(vm->RefreshAfterPlayAsync());
+        EXPECT_EQ(RequestsTo(paths.Item(kMovie)), before + 1);
+        // A later activation of the window.
+        QCoro::waitFor(vm->RefreshAfterPlayAsync());
+        EXPECT_EQ(RequestsTo(paths.Item(kMovie)), before + (playerOpen ? 2 : 1));
+        // Once the window closed, the next refresh is the last.
+        library->PlayersOpen = false;
+        QCoro::waitFor(vm->RefreshAfterPlayAsync());
+        QCoro::waitFor(vm->RefreshAfterPlayAsync());
+        EXPECT_EQ(RequestsTo(paths.Item(kMovie)), before + (playerOpen ? 3 : 1));
+    }
+}
+
 // A mark the server refused is not spread to the seasons and their episodes.
 TEST_P(DetailTest, OnlyAnAcceptedPlayedMarkReachesSeasonsAndEpisodes) {
     struct Case {
