@@ -26,6 +26,7 @@
 #include "LibraryTestSupport.h"
 #include "app/library/LibraryModule.h"
 #include "app/library/collections/MediaCollectionPageViewModel.h"
+#include "app/library/favourites/MediaFavoriteListViewModel.h"
 #include "app/library/lists/MediaActorPageViewModel.h"
 #include "app/library/lists/LibraryListPageViewModel.h"
 #include "app/library/search/MediaSearchPageViewModel.h"
@@ -545,6 +546,42 @@ TEST_F(LibraryPagesViewTest, AFailedListOffersARetry) {
     EXPECT_EQ(calls, 2);
 }
 
+// The full favourite episode and people lists: a failed first load says so with a retry, not "no
+// favourites", and the list does not ask the failing server again by itself.
+TEST_F(LibraryPagesViewTest, AFailedFavouriteListOffersARetry) {
+    struct Case {
+        const char* Page;
+        MediaFavoriteListViewModel::Kind Kind;
+        std::string Path;
+        std::string Type;
+    };
+    const Case cases[] = {
+        {"MediaFavoriteEpisodePage", MediaFavoriteListViewModel::Kind::Episodes, library->Fake().ItemsPath(), "Episode"},
+        {"MediaFavoritePeoplePage", MediaFavoriteListViewModel::Kind::People, "/emby/Persons", "Person"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Page);
+        std::atomic<int> calls{0};
+        auto type = c.Type;
+        library->Fake().Route("GET", c.Path, [&calls, type](const SeenRequest&) {
+            return ++calls == 1 ? Answer{500, "{}"} : Answer{200, Page(0, 3, type)};
+        });
+        auto& list = Register<MediaFavoriteListViewModel>(QString::fromLatin1(c.Page) + QStringLiteral("ViewModel"), library, c.Kind);
+        ASSERT_TRUE(Load(QString::fromLatin1(c.Page), 640, 480));
+        ASSERT_TRUE(WaitUntil([&] { return list.IsFailed() && FindShown("retry") != nullptr; }));
+        EXPECT_FALSE(FindShown("empty"));
+        EXPECT_TRUE(FindShown("failed"));
+        EXPECT_EQ(calls, 1);
+        Shot(std::string("library-") + c.Page + "-failed-640x480");
+        ClickAt(FindShown("retry"));
+        ASSERT_TRUE(WaitUntil([&] { return GridCount() == 3; }));
+        EXPECT_FALSE(FindShown("failed"));
+        EXPECT_FALSE(list.IsFailed());
+        EXPECT_EQ(calls, 2);
+        window.reset();
+    }
+}
+
 TEST_F(LibraryPagesViewTest, ACollectionShowsItsSubViews) {
     library->Fake().Route("GET", "/emby/Users/" + kUserId + "/Items/" + ItemId(900),
                           Answer{200, R"({"Name":"Shows","Id":")" + ItemId(900) +
@@ -788,6 +825,26 @@ TEST_F(LibraryPagesViewTest, SearchResultsInTheirPartition) {
     Resize(640, 480);
     ExpectHeaderFits();
     Shot("library-search-episodes-640x480");
+}
+
+// A search without hits says that nothing matches the words, not that the library is empty; a list
+// page still says the latter.
+TEST_F(LibraryPagesViewTest, ASearchWithoutHitsSaysNothingMatches) {
+    library->Fake().Route("GET", "/emby/ItemTypes", Answer{200, R"({"Items":[{"Name":"Movie"}]})"});
+    library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, R"({"Items":[]})"});
+    auto& search = Register<MediaSearchPageViewModel>(QStringLiteral("EmbySearchPageViewModel"), library);
+    ASSERT_TRUE(Load(QStringLiteral("MediaSearchPage"), 640, 480));
+    QMetaObject::invokeMethod(Find("page"), "setParameter", Q_ARG(QVariant, QVariant(QStringLiteral("zzz"))));
+    ASSERT_TRUE(WaitUntil([&] { return search.IsNoItems() && FindShown("empty") != nullptr; }));
+    EXPECT_EQ(FindShown("empty")->property("title").toString(), ResourceToolkit::Text(StringNames::SearchNoMatches));
+    EXPECT_EQ(FindShown("empty")->property("description").toString(),
+              ResourceToolkit::Text(StringNames::SearchNoMatchesDescription));
+    Shot("library-search-nothing-640x480");
+    window.reset();
+    auto& series = Register<LibraryListPageViewModel>(QStringLiteral("MediaSeriesPageViewModel"), library, SeriesPageKind());
+    ASSERT_TRUE(Load(QStringLiteral("MediaSeriesPage"), 640, 480));
+    ASSERT_TRUE(WaitUntil([&] { return series.IsNoItems() && FindShown("empty") != nullptr; }));
+    EXPECT_EQ(FindShown("empty")->property("title").toString(), ResourceToolkit::Text(StringNames::LibraryNoItems));
 }
 
 TEST_F(LibraryPagesViewTest, ASearchHidesThePartitionWithoutMatches) {
