@@ -413,6 +413,13 @@ TEST_P(CollectionTest, EachSubViewTellsItsKindAndIconAndEpisodesComeAsEpisodes) 
     QCoro::waitFor(page.SelectSubViewAsync(page.SubViews().back()));
     ASSERT_EQ(page.CurrentItems()->Count(), 3);
     ExpectEpisodeOpeningItsPage(*library, page.CurrentItems()->Items()[1], 1);
+    // Their first load sorts by series and name, the choice the sort menu marks.
+    auto* active = ActiveFilter(page.SubViews().back()->Filters());
+    ASSERT_TRUE(active);
+    EXPECT_EQ(active->SortId(), "SeriesSortName,SortName");
+    auto first = ItemRequests().back();
+    EXPECT_EQ(first.Values("sortBy"), (std::vector<std::string>{"SeriesSortName", "SortName"}));
+    EXPECT_EQ(first.Value("sortOrder"), "Ascending");
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, CollectionTest, ::testing::Values(ConnectorType::Emby, ConnectorType::Jellyfin),
