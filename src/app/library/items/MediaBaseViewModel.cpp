@@ -26,6 +26,10 @@ const char* FailureMessage(const MediaServerDialect& dialect, int mark) {
 
 }  // namespace
 
+const char* FavoriteFailureMessage(const MediaServerDialect& dialect, bool favorite) {
+    return FailureMessage(dialect, favorite ? 2 : 3);
+}
+
 MediaBaseViewModel::MediaBaseViewModel(LibraryContextPtr context, MediaItem data, QObject* parent)
     : ViewModelBase(parent), _context(std::move(context)), _data(std::move(data)) {}
 

@@ -78,6 +78,9 @@ private:
     kit::Command* _removeFavoriteCommand = nullptr;
 };
 
+// What the log says when a favourite mark (of an item or a person) failed on the server.
+const char* FavoriteFailureMessage(const MediaServerDialect& dialect, bool favorite);
+
 }  // namespace rz::app
 
 Q_DECLARE_METATYPE(rz::app::MediaItem)

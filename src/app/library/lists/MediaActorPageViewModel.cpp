@@ -158,10 +158,13 @@ QCoro::Task<> MediaActorPageViewModel::SetFavoriteAsync(bool favorite) {
     auto context = _context;
     auto id = _person.Id;
     const auto& dialect = context->Dialect();
+    // The server's refusal is logged as any favourite mark; a failure before the request as the actor's.
+    bool sent = false;
     try {
         auto server = co_await context->GetServerAsync();
         if (self && server) {
             auto send = [server, id, favorite] { return server->SetFavorite(id, favorite); };
+            sent = true;
             auto data = co_await kit::background(send);
             if (self && id == _person.Id) {
                 _person.UserData = data;
@@ -170,10 +173,10 @@ QCoro::Task<> MediaActorPageViewModel::SetFavoriteAsync(bool favorite) {
             }
         }
     } catch (const std::exception& error) {
-        static const char* const messages[2][2] = {
-            {"Failed to remove Emby item from favorites.", "Failed to mark Emby item as favorite."},
-            {"Failed to unmark Jellyfin item as favorite.", "Failed to mark Jellyfin item as favorite."}};
-        core::LogException(spdlog::level::err, error, messages[dialect.Column][favorite ? 1 : 0]);
+        const char* message = sent       ? FavoriteFailureMessage(dialect, favorite)
+                              : favorite ? "Failed to mark actor as favorite."
+                                         : "Failed to unmark actor as favorite.";
+        core::LogException(spdlog::level::err, error, message);
         context->ShowTip(FailureText(error), kit::InfoType::Error);
     }
     if (!self) co_return;
