@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/common/MediaSnapshot.h"
+#include "app/library/items/ItemMarks.h"
 #include "app/servers/IMediaServer.h"
 #include "core/ConnectorType.h"
 #include "danmaku/sources/IDanmakuSearcher.h"
@@ -67,6 +68,12 @@ public:
     // A new source resolver of the request's kind (SourceKind::CreateSourceResolver over the kind's
     // connection); null when the kind has none or its connection cannot be made now.
     virtual QCoro::Task<std::shared_ptr<IPlayerSourceResolver>> CreateSourceResolverAsync(MediaSnapshotPtr snapshot) = 0;
+
+    // The marks the server accepted, which every entry of the item follows.
+    ItemMarks& Marks() noexcept { return _marks; }
+
+private:
+    ItemMarks _marks;
 };
 
 using LibraryContextPtr = std::shared_ptr<LibraryContext>;

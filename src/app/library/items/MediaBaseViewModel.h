@@ -60,6 +60,8 @@ protected:
     // (LastMarkAccepted tells).
     virtual void OnMarkPlayed() {}
     virtual void OnMarkUnplayed() {}
+    // The item's user data changed: by a mark of this entry or of another entry of the item.
+    virtual void OnUserDataChanged() {}
     bool LastMarkAccepted() const noexcept { return _lastMarkAccepted; }
 
 private:

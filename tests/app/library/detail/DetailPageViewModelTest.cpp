@@ -14,6 +14,8 @@
 #include "app/library/detail/MediaProductDetailPageViewModel.h"
 #include "app/library/items/ExternalUrlItemViewModel.h"
 #include "app/library/items/PeopleItemViewModel.h"
+#include "app/library/items/ProductItemViewModel.h"
+#include "app/library/lists/LibraryListPageViewModel.h"
 
 namespace rz::app::test {
 namespace {
@@ -453,6 +455,42 @@ TEST_P(DetailTest, OnlyAnAcceptedPlayedMarkReachesSeasonsAndEpisodes) {
                 EXPECT_EQ(static_cast<EpisodeItemViewModel*>(episode)->IsPlayed(), c.Expected);
         }
     }
+}
+
+// A mark the server accepted shows on every entry of the item: the list cards follow the detail page,
+// and the page follows a card; a refused mark and the entries of other items change nothing.
+TEST_P(DetailTest, AcceptedMarksShowOnEveryEntryOfTheItem) {
+    ServeMovie();
+    Serve(library->Fake().ItemsPath(), ItemList({DetailItem(kMovie, "Movie", "Film"), DetailItem(11, "Movie", "Other")}));
+    LibraryListPageViewModel movies(library, MoviesPageKind());
+    QCoro::waitFor(movies.InitializeAsync());
+    ASSERT_EQ(movies.Items()->Count(), 2);
+    auto* film = movies.Items()->ItemAt<ProductItemViewModel>(0);
+    auto* other = movies.Items()->ItemAt<ProductItemViewModel>(1);
+    ASSERT_EQ(film->Data().Id, ItemId(kMovie));
+    Open(Card(kMovie, MediaItemKind::Movie));
+    ASSERT_FALSE(vm->IsPlayed());
+
+    Fake().Route("POST", paths.Played(kMovie), Answer{200, R"({"Played":true,"IsFavorite":false})"});
+    QCoro::waitFor(vm->MarkAsPlayedAsync());
+    EXPECT_TRUE(film->IsPlayed());
+    EXPECT_FALSE(other->IsPlayed());
+    Fake().Route("DELETE", paths.Played(kMovie), Answer{500, "{}"});
+    QCoro::waitFor(vm->MarkAsUnplayAsync());
+    EXPECT_TRUE(film->IsPlayed());
+
+    const std::string favorite =
+        IsEmby() ? "/emby/Users/" + kUserId + "/FavoriteItems/" + ItemId(kMovie) : "/UserFavoriteItems/" + ItemId(kMovie);
+    Fake().Route("POST", favorite, Answer{200, R"({"Played":true,"IsFavorite":true})"});
+    QCoro::waitFor(vm->MarkAsFavoriteAsync());
+    EXPECT_TRUE(film->IsFavorited());
+    EXPECT_FALSE(other->IsFavorited());
+    // The card takes the favourite away: the page follows.
+    Fake().Route(IsEmby() ? "POST" : "DELETE", favorite + (IsEmby() ? "/Delete" : ""),
+                 Answer{200, R"({"Played":true,"IsFavorite":false})"});
+    QCoro::waitFor(film->RemoveFavoriteAsync());
+    EXPECT_FALSE(vm->IsFavorited());
+    EXPECT_TRUE(vm->IsPlayed());
 }
 
 // A second item opened while the first still loads: the first one's answers are dropped.
