@@ -257,6 +257,13 @@ protected:
     }
     // The header's parts lie side by side inside the window.
     void ExpectHeaderFits() {
+        // The header lays its parts out again after a resize or once the sort button shows: wait for that.
+        WaitUntil([&] {
+            auto title = Rect("title"), refresh = Rect("refreshButton"), filter = Rect("filterButton");
+            auto next = filter.isEmpty() ? refresh : filter;
+            return !refresh.isEmpty() && refresh.right() <= window->width() && title.left() >= 0 &&
+                   title.right() <= next.left() && (filter.isEmpty() || filter.right() <= refresh.left());
+        });
         auto title = Rect("title"), refresh = Rect("refreshButton"), filter = Rect("filterButton");
         ASSERT_FALSE(refresh.isEmpty());
         EXPECT_LE(refresh.right(), window->width());
