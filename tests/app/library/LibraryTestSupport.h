@@ -92,7 +92,7 @@ public:
     QCoro::Task<bool> ConfirmAsync(QString title, QString text) override;
     std::optional<ConnectorConfig> Config() const override { return OpenConfig; }
     QCoro::Task<> OpenPlayerAsync(MediaSnapshotPtr snapshot) override;
-    bool HasOpenPlayers() const override { return PlayersOpen; }
+    bool HasOpenPlayers() const override { return PlayersOpen && PlayersOpen(); }
     std::shared_ptr<data::CoreDataService> DataStore() override { return Store; }
     std::shared_ptr<trakt::TraktService> Trakt() override { return TraktClient; }
     DanmakuSearchers DanmakuSources() override { return Danmaku; }
@@ -104,8 +104,8 @@ public:
     std::string ConfigIdValue = "cfg-1";
     std::optional<ConnectorConfig> OpenConfig;
     std::vector<MediaSnapshotPtr> Played;
-    // Whether a built-in player window counts as open.
-    bool PlayersOpen = false;
+    // Whether a built-in player window counts as open; none when unset.
+    std::function<bool()> PlayersOpen;
     // When set, OpenPlayerAsync hands each request on to it (a player) after recording it.
     std::function<QCoro::Task<>(MediaSnapshotPtr)> OpenPlayer;
     bool ConfirmAnswer = false;

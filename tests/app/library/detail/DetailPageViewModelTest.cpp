@@ -401,9 +401,11 @@ TEST_P(DetailTest, TheRefreshAfterPlayShowsTheSavedProgress) {
 // One play refreshes the page once when no player window is left open; while one stays open, each
 // item it opens refreshes the page again.
 TEST_P(DetailTest, TheRefreshAfterPlayEndsOnceNoPlayerIsOpen) {
+    bool open = false;
+    library->PlayersOpen = [&open] { return open; };
     for (bool playerOpen : {false, true}) {
         SCOPED_TRACE(playerOpen ? "a player window stays open" : "no player window is open");
-        library->PlayersOpen = playerOpen;
+        open = playerOpen;
         vm = std::make_unique<MediaProductDetailPageViewModel>(library);
         ServeMovie();
         Open(Card(kMovie, MediaItemKind::Movie));
@@ -415,7 +417,7 @@ TEST_P(DetailTest, TheRefreshAfterPlayEndsOnceNoPlayerIsOpen) {
         QCoro::waitFor(vm->RefreshAfterPlayAsync());
         EXPECT_EQ(RequestsTo(paths.Item(kMovie)), before + (playerOpen ? 2 : 1));
         // Once the window closed, the next refresh is the last.
-        library->PlayersOpen = false;
+        open = false;
         QCoro::waitFor(vm->RefreshAfterPlayAsync());
         QCoro::waitFor(vm->RefreshAfterPlayAsync());
         EXPECT_EQ(RequestsTo(paths.Item(kMovie)), before + (playerOpen ? 3 : 1));
