@@ -52,6 +52,8 @@ public:
     virtual QCoro::Task<> OpenPlayerAsync(MediaSnapshotPtr snapshot) = 0;
     // The same as a command; its argument is a MediaSnapshotPtr in the QVariant.
     virtual kit::Command* OpenPlayerCommand() const = 0;
+    // Whether a built-in player window is open; a shell without built-in players has none.
+    virtual bool HasOpenPlayers() const { return false; }
 
     virtual QCoro::Task<> ShowTipAsync(QString text, kit::InfoType type) = 0;
 

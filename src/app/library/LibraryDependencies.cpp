@@ -109,6 +109,7 @@ void LibraryViewModels::ClearState() {
     // The subject pages are emptied when they get their next subject.
     for (const auto& page : kListPages)
         if (!page.Overlay) ListPage(QString::fromLatin1(page.Key))->ClearState();
+    _pages->Collection->ClearState();
     _pages->Home->ClearState();
     _pages->Favorites->ClearState();
     for (auto& [key, list] : _pages->FavoriteLists) dynamic_cast<IPrimaryPageViewModel&>(*list).ClearState();

@@ -179,10 +179,15 @@ std::vector<MediaItem> EmbyMediaServer::GetSimilar(const std::string& id, std::i
 }
 
 MediaItemPage EmbyMediaServer::GetPeople(bool favoritesOnly, std::optional<std::int32_t> startIndex,
-                                         std::optional<std::int32_t> limit, const core::CancelToken& cancel) {
+                                         std::optional<std::int32_t> limit, const std::string& sortFields,
+                                         MediaSortOrder sortOrder, const core::CancelToken& cancel) {
     emby::ItemQuery q;
     q.StartIndex = startIndex;
     q.Limit = limit;
+    if (!sortFields.empty()) {
+        q.SortBy = sortFields;
+        q.SortOrder = sortOrder == MediaSortOrder::Descending ? "Descending" : "Ascending";
+    }
     if (favoritesOnly) q.IsFavorite = true;
     q.UserId = _userId;
     return ToPage(emby::PersonsServiceApi(_client).GetPersonsAsync(q, cancel));

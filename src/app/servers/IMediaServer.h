@@ -45,9 +45,11 @@ public:
                                                const core::CancelToken& cancel = {}) = 0;
     virtual std::vector<MediaItem> GetSimilar(const std::string& id, std::int32_t limit,
                                               const core::CancelToken& cancel = {}) = 0;
-    // People as items (Kind Person), the favourites only when favoritesOnly.
+    // People as items (Kind Person), the favourites only when favoritesOnly, sorted by the sort keys
+    // (names joined with ","; empty: the server's order).
     virtual MediaItemPage GetPeople(bool favoritesOnly, std::optional<std::int32_t> startIndex,
-                                    std::optional<std::int32_t> limit, const core::CancelToken& cancel = {}) = 0;
+                                    std::optional<std::int32_t> limit, const std::string& sortFields,
+                                    MediaSortOrder sortOrder, const core::CancelToken& cancel = {}) = 0;
     // Genres as items (Kind Genre), of a view when parentId is not empty.
     virtual MediaItemPage GetGenres(const std::string& parentId, std::optional<std::int32_t> startIndex,
                                     std::optional<std::int32_t> limit, const core::CancelToken& cancel = {}) = 0;

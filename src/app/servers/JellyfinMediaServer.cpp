@@ -204,12 +204,19 @@ std::vector<MediaItem> JellyfinMediaServer::GetSimilar(const std::string& id, st
 }
 
 MediaItemPage JellyfinMediaServer::GetPeople(bool favoritesOnly, std::optional<std::int32_t> startIndex,
-                                             std::optional<std::int32_t> limit, const core::CancelToken& cancel) {
+                                             std::optional<std::int32_t> limit, const std::string& sortFields,
+                                             MediaSortOrder sortOrder, const core::CancelToken& cancel) {
     jellyfin::GetPersonsQuery q;
     q.Limit = limit;
     if (favoritesOnly) q.IsFavorite = true;
     q.UserId = _userId;
+    // The persons operation takes no paging or sort of its own: they go as added entries.
     q.ExtraStartIndex = startIndex;
+    if (!sortFields.empty()) {
+        q.ExtraSortBy = SortFieldsOf(sortFields);
+        q.ExtraSortOrder = sortOrder == MediaSortOrder::Descending ? jellyfin::SortOrder::Descending
+                                                                   : jellyfin::SortOrder::Ascending;
+    }
     return ToPage(_client->GetPersons(q, cancel));
 }
 

@@ -30,7 +30,8 @@ public:
                                        const core::CancelToken& cancel) override;
     std::vector<MediaItem> GetSimilar(const std::string& id, std::int32_t limit, const core::CancelToken& cancel) override;
     MediaItemPage GetPeople(bool favoritesOnly, std::optional<std::int32_t> startIndex,
-                            std::optional<std::int32_t> limit, const core::CancelToken& cancel) override;
+                            std::optional<std::int32_t> limit, const std::string& sortFields, MediaSortOrder sortOrder,
+                            const core::CancelToken& cancel) override;
     MediaItemPage GetGenres(const std::string& parentId, std::optional<std::int32_t> startIndex,
                             std::optional<std::int32_t> limit, const core::CancelToken& cancel) override;
     std::vector<MediaItem> GetRecommended(std::int32_t limit, const core::CancelToken& cancel) override;

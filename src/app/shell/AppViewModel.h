@@ -194,6 +194,7 @@ public:
     // are not connected yet show an error tip and open nothing.
     QCoro::Task<> OpenPlayerAsync(MediaSnapshotPtr snapshot);
     const std::vector<std::shared_ptr<PlayerViewModel>>& Players() const { return _players; }
+    bool HasOpenPlayers() const override { return !_players.empty(); }
     const std::vector<std::shared_ptr<ExternalPlayerViewModel>>& ExternalPlayers() const { return _externalPlayers; }
     // Called by a player once it has released everything (its window closed).
     void OnPlayerRemoved(PlayerViewModel* player);

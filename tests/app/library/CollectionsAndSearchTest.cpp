@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "LibraryTestSupport.h"
+#include "app/library/LibraryDependencies.h"
 #include "app/library/collections/MediaCollectionPageViewModel.h"
 #include "app/library/items/EpisodeItemViewModel.h"
 #include "app/library/items/ProductItemViewModel.h"
@@ -330,6 +331,44 @@ TEST_P(CollectionTest, AFailedListSaysSoUntilARefreshLoadsIt) {
     EXPECT_EQ(page.CurrentItems()->Count(), 3);
 }
 
+// Two configurations of one server share the library's id: the second one's page is its own, whether
+// it is opened after a switch of the configuration or after the switch cleared the pages.
+TEST_P(CollectionTest, AnotherConfigurationOfTheSameLibraryGetsItsOwnList) {
+    for (bool clearedBySwitch : {false, true}) {
+        SCOPED_TRACE(clearedBySwitch ? "cleared by the switch" : "opened in another configuration");
+        library = std::make_shared<FakeLibrary>(GetParam());
+        ServeCollection(1, IsEmby() ? R"(,"Subviews":["movies"])" : R"(,"CollectionType":"movies")");
+        library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, ItemsPage(0, 3)});
+        LibraryViewModels views(library);
+        auto& page = *views.CollectionPage();
+        auto open = [&] {
+            QCoro::waitFor(page.InitializeAsync(QVariant::fromValue(Collection(1, MediaItemKind::CollectionFolder, "movies"))));
+        };
+        open();
+        ASSERT_TRUE(page.CurrentItems());
+        ASSERT_EQ(page.CurrentItems()->Count(), 3);
+        auto asked = ItemRequests().size();
+        // The same configuration opening it again keeps the list and asks nothing.
+        open();
+        EXPECT_EQ(ItemRequests().size(), asked);
+        library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, ItemsPage(10, 2)});
+        if (clearedBySwitch) {
+            views.ClearState();
+            EXPECT_TRUE(page.SubViews().empty());
+            EXPECT_FALSE(page.CurrentItems());
+        } else {
+            library->ConfigIdValue = "cfg-2";
+        }
+        open();
+        EXPECT_EQ(ItemRequests().size(), asked + 1);
+        ASSERT_TRUE(page.CurrentItems());
+        ASSERT_EQ(page.CurrentItems()->Count(), 2);
+        auto* first = qobject_cast<ProductItemViewModel*>(page.CurrentItems()->Items().front());
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->Data().Id, ItemId(10));
+    }
+}
+
 TEST_P(CollectionTest, SubViewFilterKeys) {
     library->Settings().WriteLocalSetting<bool>("MediaLibraryOrderIndependent", true);
     struct Case {
@@ -374,6 +413,13 @@ TEST_P(CollectionTest, EachSubViewTellsItsKindAndIconAndEpisodesComeAsEpisodes) 
     QCoro::waitFor(page.SelectSubViewAsync(page.SubViews().back()));
     ASSERT_EQ(page.CurrentItems()->Count(), 3);
     ExpectEpisodeOpeningItsPage(*library, page.CurrentItems()->Items()[1], 1);
+    // Their first load sorts by series and name, the choice the sort menu marks.
+    auto* active = ActiveFilter(page.SubViews().back()->Filters());
+    ASSERT_TRUE(active);
+    EXPECT_EQ(active->SortId(), "SeriesSortName,SortName");
+    auto first = ItemRequests().back();
+    EXPECT_EQ(first.Values("sortBy"), (std::vector<std::string>{"SeriesSortName", "SortName"}));
+    EXPECT_EQ(first.Value("sortOrder"), "Ascending");
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, CollectionTest, ::testing::Values(ConnectorType::Emby, ConnectorType::Jellyfin),

@@ -261,6 +261,48 @@ TEST_P(FavoritesTest, TheEpisodeListSortsByItsDefaultFilterAndPagesByFifty) {
     EXPECT_EQ(list.Filters().size(), IsEmby() ? 12u : 7u);
 }
 
+// The people list sends its sort, and pages end also on a server that ignores the start index and
+// sends the first page again.
+TEST_P(FavoritesTest, ThePeopleListSortsAndEndsWhereTheServerRepeatsItsPage) {
+    struct Case {
+        const char* Name;
+        bool Pages;
+        int Expected;
+    };
+    const Case cases[] = {{"a server that pages", true, 70}, {"a server that ignores the start index", false, 50}};
+    std::atomic<bool> pages{true};
+    library->Fake().Route("GET", paths.Persons, [&pages](const SeenRequest& r) {
+        int start = pages && r.Has("StartIndex") ? std::stoi(r.Value("StartIndex")) : 0;
+        std::vector<std::string> people;
+        for (int i = start; i < std::min(start + 50, 70); ++i) people.push_back(HomeItem(i, "Person", "P" + std::to_string(i)));
+        return Answer{200, ItemsReply(people)};
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        pages = c.Pages;
+        auto before = RequestsTo(paths.Persons).size();
+        MediaFavoriteListViewModel list(library, MediaFavoriteListViewModel::Kind::People);
+        library->Settings().WriteLocalSetting(list.ActiveFilterKey(), std::string("SortName"));
+        QCoro::waitFor(list.InitializeAsync());
+        for (int i = 0; i < 3; ++i) QCoro::waitFor(list.LoadItemsAsync());
+        EXPECT_EQ(list.Items()->Count(), c.Expected);
+        EXPECT_TRUE(list.Items()->IsEnd());
+        auto requests = RequestsTo(paths.Persons);
+        ASSERT_EQ(requests.size(), before + 2);
+        EXPECT_EQ(requests[before].Value("SortBy"), "SortName");
+        EXPECT_EQ(requests[before].Value("SortOrder"), "Ascending");
+        EXPECT_EQ(requests[before + 1].Value("StartIndex"), "50");
+        // The year filter, newest first, from the start.
+        ASSERT_EQ(list.Filters().size(), 2u);
+        QCoro::waitFor(list.HandleFilterActivatedAsync(list.Filters()[1]));
+        auto last = RequestsTo(paths.Persons).back();
+        EXPECT_EQ(last.Value("SortBy"), "ProductionYear,SortName");
+        EXPECT_EQ(last.Value("SortOrder"), "Descending");
+        EXPECT_EQ(last.Value("StartIndex"), "0");
+        EXPECT_EQ(list.Items()->Count(), 50);
+    }
+}
+
 TEST_P(FavoritesTest, APersonTakenOffTheFavouritesLeavesTheFullList) {
     served.Set("Person", {HomeItem(5, "Person", "Ann", R"("UserData":{"IsFavorite":true})")});
     Serve();

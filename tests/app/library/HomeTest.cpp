@@ -123,6 +123,32 @@ TEST_P(HomeTest, EachBlockAsksForItsShareWithTheHomeLimits) {
     EXPECT_FALSE(home.IsLoading());
 }
 
+// Each block whose request fails logs its server's own line and shows nothing.
+TEST_P(HomeTest, EachFailedBlockLogsItsServersLine) {
+    auto& fake = library->Fake();
+    fake.Route("GET", paths.Views, Answer{200, ItemsReply({View(900, "Films", "movies")})});
+    for (const auto& path : {paths.Resume, paths.NextUp, paths.Items, paths.Latest}) fake.Route("GET", path, Answer{500, "{}"});
+    std::string server = IsEmby() ? "Emby" : "Jellyfin";
+    {
+        LogLines log;
+        MediaHomePageViewModel home(library);
+        Refresh(home);
+        std::vector<std::string> expected = {"Failed to get " + server + " recommends.", "Failed to get " + server + " history.",
+                                             IsEmby() ? "Failed to get Emby collection latest items."
+                                                      : "Failed to get Jellyfin collection latest."};
+        if (!IsEmby()) expected.push_back("Failed to get Jellyfin next up.");
+        for (const auto& line : expected) EXPECT_TRUE(log.Has(line)) << line << "\n" << log.Text();
+        EXPECT_FALSE(home.IsRecommendVisible());
+        EXPECT_TRUE(home.History()->IsEmpty());
+    }
+    fake.Route("GET", paths.Views, Answer{500, "{}"});
+    LogLines log;
+    MediaHomePageViewModel home(library);
+    Refresh(home);
+    EXPECT_TRUE(log.Has("Failed to get " + server + " collections.")) << log.Text();
+    EXPECT_TRUE(home.Collections()->IsEmpty());
+}
+
 TEST_P(HomeTest, EveryInitializationReadsTheLayoutSettings) {
     Serve();
     MediaHomePageViewModel home(library);

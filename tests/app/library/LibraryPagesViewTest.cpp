@@ -6,9 +6,11 @@
 #include <algorithm>
 
 #include <QBuffer>
+#include <QDesktopServices>
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -26,6 +28,7 @@
 #include "LibraryTestSupport.h"
 #include "app/library/LibraryModule.h"
 #include "app/library/collections/MediaCollectionPageViewModel.h"
+#include "app/library/favourites/MediaFavoriteListViewModel.h"
 #include "app/library/lists/MediaActorPageViewModel.h"
 #include "app/library/lists/LibraryListPageViewModel.h"
 #include "app/library/search/MediaSearchPageViewModel.h"
@@ -37,6 +40,15 @@
 #include "ui-kit/ShareDependencies.h"
 #include "ui-kit/ViewModels.h"
 #include "support/Gate.h"
+
+// Takes the addresses the actor page hands to the desktop instead of opening them.
+class ActorLinkCatcher : public QObject {
+    Q_OBJECT
+public:
+    std::vector<QUrl> Opened;
+public slots:
+    void open(const QUrl& url) { Opened.push_back(url); }
+};
 
 namespace rz::app::test {
 namespace {
@@ -247,6 +259,13 @@ protected:
     }
     // The header's parts lie side by side inside the window.
     void ExpectHeaderFits() {
+        // The header lays its parts out again after a resize or once the sort button shows: wait for that.
+        WaitUntil([&] {
+            auto title = Rect("title"), refresh = Rect("refreshButton"), filter = Rect("filterButton");
+            auto next = filter.isEmpty() ? refresh : filter;
+            return !refresh.isEmpty() && refresh.right() <= window->width() && title.left() >= 0 &&
+                   title.right() <= next.left() && (filter.isEmpty() || filter.right() <= refresh.left());
+        });
         auto title = Rect("title"), refresh = Rect("refreshButton"), filter = Rect("filterButton");
         ASSERT_FALSE(refresh.isEmpty());
         EXPECT_LE(refresh.right(), window->width());
@@ -596,6 +615,42 @@ TEST_F(LibraryPagesViewTest, AFailedListOffersARetry) {
     EXPECT_EQ(calls, 2);
 }
 
+// The full favourite episode and people lists: a failed first load says so with a retry, not "no
+// favourites", and the list does not ask the failing server again by itself.
+TEST_F(LibraryPagesViewTest, AFailedFavouriteListOffersARetry) {
+    struct Case {
+        const char* Page;
+        MediaFavoriteListViewModel::Kind Kind;
+        std::string Path;
+        std::string Type;
+    };
+    const Case cases[] = {
+        {"MediaFavoriteEpisodePage", MediaFavoriteListViewModel::Kind::Episodes, library->Fake().ItemsPath(), "Episode"},
+        {"MediaFavoritePeoplePage", MediaFavoriteListViewModel::Kind::People, "/emby/Persons", "Person"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Page);
+        std::atomic<int> calls{0};
+        auto type = c.Type;
+        library->Fake().Route("GET", c.Path, [&calls, type](const SeenRequest&) {
+            return ++calls == 1 ? Answer{500, "{}"} : Answer{200, Page(0, 3, type)};
+        });
+        auto& list = Register<MediaFavoriteListViewModel>(QString::fromLatin1(c.Page) + QStringLiteral("ViewModel"), library, c.Kind);
+        ASSERT_TRUE(Load(QString::fromLatin1(c.Page), 640, 480));
+        ASSERT_TRUE(WaitUntil([&] { return list.IsFailed() && FindShown("retry") != nullptr; }));
+        EXPECT_FALSE(FindShown("empty"));
+        EXPECT_TRUE(FindShown("failed"));
+        EXPECT_EQ(calls, 1);
+        Shot(std::string("library-") + c.Page + "-failed-640x480");
+        ClickAt(FindShown("retry"));
+        ASSERT_TRUE(WaitUntil([&] { return GridCount() == 3; }));
+        EXPECT_FALSE(FindShown("failed"));
+        EXPECT_FALSE(list.IsFailed());
+        EXPECT_EQ(calls, 2);
+        window.reset();
+    }
+}
+
 TEST_F(LibraryPagesViewTest, ACollectionShowsItsSubViews) {
     library->Fake().Route("GET", "/emby/Users/" + kUserId + "/Items/" + ItemId(900),
                           Answer{200, R"({"Name":"Shows","Id":")" + ItemId(900) +
@@ -700,6 +755,50 @@ TEST_F(LibraryPagesViewTest, AnActorPageShowsTheirRows) {
     Shot("library-actor-640x480");
 }
 
+// The links of a person come from the server's metadata: only the web addresses among them open.
+TEST_F(LibraryPagesViewTest, AnActorsLinksOpenOnlyWebAddresses) {
+    ActorLinkCatcher catcher;
+    const char* const schemes[] = {"https", "file", "smb"};
+    for (const char* scheme : schemes) QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "open");
+    auto unset = qScopeGuard([&] {
+        for (const char* scheme : schemes) QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    });
+    const std::string person = ItemId(801);
+    library->Fake().Route("GET", "/emby/Users/" + kUserId + "/Items/" + person,
+                          Answer{200, R"({"Name":"Ann Example","Id":")" + person + R"(","Type":"Person","ExternalUrls":[)"
+                                          R"({"Name":"IMDb","Url":"https://example.org/ann"},)"
+                                          R"({"Name":"Local","Url":"file:///etc/passwd"},)"
+                                          R"({"Name":"Share","Url":"smb://host/share"}]})"});
+    library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, R"({"Items":[]})"});
+    auto& actor = Register<MediaActorPageViewModel>(QStringLiteral("MediaActorPageViewModel"), library);
+    ASSERT_TRUE(Load(QStringLiteral("MediaActorPage"), 1280, 800));
+    OpenWith(801, "Ann Example", MediaItemKind::Person);
+    ASSERT_TRUE(WaitUntil([&] { return !actor.IsLoading() && actor.Links().size() == 3u; }));
+    std::vector<QQuickItem*> buttons;
+    ASSERT_TRUE(WaitUntil([&] {
+        buttons.clear();
+        for (auto* button : Find("links")->childItems())
+            if (button->isVisible() && button->objectName() == QStringLiteral("linkButton")) buttons.push_back(button);
+        return buttons.size() == 3u;
+    }));
+    for (auto* button : buttons) {
+        SCOPED_TRACE(button->property("text").toString().toStdString());
+        auto at = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+        ASSERT_TRUE(at.y() > 0 && at.y() < window->height());
+        auto before = catcher.Opened.size();
+        ClickAt(button);
+        if (button->property("text").toString() == QStringLiteral("IMDb")) {
+            ASSERT_TRUE(WaitUntil([&] { return catcher.Opened.size() == before + 1; }));
+            EXPECT_EQ(catcher.Opened.back(), QUrl(QStringLiteral("https://example.org/ann")));
+        }
+    }
+    // Each press has run by now (the web address opened in its turn); the other two opened nothing.
+    QCoreApplication::processEvents();
+    ASSERT_EQ(catcher.Opened.size(), 1u);
+    EXPECT_EQ(catcher.Opened[0], QUrl(QStringLiteral("https://example.org/ann")));
+    Shot("library-actor-links-1280x800");
+}
+
 // A person card: the name over the picture's foot (immersive cover) or centred below it, the role
 // left to the small card of a credit.
 TEST_F(LibraryPagesViewTest, PeopleCardsFollowTheCoverSettingAndCreditsShowTheRole) {
@@ -797,6 +896,26 @@ TEST_F(LibraryPagesViewTest, SearchResultsInTheirPartition) {
     Shot("library-search-episodes-640x480");
 }
 
+// A search without hits says that nothing matches the words, not that the library is empty; a list
+// page still says the latter.
+TEST_F(LibraryPagesViewTest, ASearchWithoutHitsSaysNothingMatches) {
+    library->Fake().Route("GET", "/emby/ItemTypes", Answer{200, R"({"Items":[{"Name":"Movie"}]})"});
+    library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, R"({"Items":[]})"});
+    auto& search = Register<MediaSearchPageViewModel>(QStringLiteral("EmbySearchPageViewModel"), library);
+    ASSERT_TRUE(Load(QStringLiteral("MediaSearchPage"), 640, 480));
+    QMetaObject::invokeMethod(Find("page"), "setParameter", Q_ARG(QVariant, QVariant(QStringLiteral("zzz"))));
+    ASSERT_TRUE(WaitUntil([&] { return search.IsNoItems() && FindShown("empty") != nullptr; }));
+    EXPECT_EQ(FindShown("empty")->property("title").toString(), ResourceToolkit::Text(StringNames::SearchNoMatches));
+    EXPECT_EQ(FindShown("empty")->property("description").toString(),
+              ResourceToolkit::Text(StringNames::SearchNoMatchesDescription));
+    Shot("library-search-nothing-640x480");
+    window.reset();
+    auto& series = Register<LibraryListPageViewModel>(QStringLiteral("MediaSeriesPageViewModel"), library, SeriesPageKind());
+    ASSERT_TRUE(Load(QStringLiteral("MediaSeriesPage"), 640, 480));
+    ASSERT_TRUE(WaitUntil([&] { return series.IsNoItems() && FindShown("empty") != nullptr; }));
+    EXPECT_EQ(FindShown("empty")->property("title").toString(), ResourceToolkit::Text(StringNames::LibraryNoItems));
+}
+
 TEST_F(LibraryPagesViewTest, ASearchHidesThePartitionWithoutMatches) {
     library->Fake().Route("GET", "/emby/ItemTypes", Answer{200, R"({"Items":[{"Name":"Episode"}]})"});
     library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, Page(0, 3, "Episode")});
@@ -810,3 +929,5 @@ TEST_F(LibraryPagesViewTest, ASearchHidesThePartitionWithoutMatches) {
 
 }  // namespace
 }  // namespace rz::app::test
+
+#include "LibraryPagesViewTest.moc"

@@ -165,4 +165,28 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
     return condition();
 }
 
+LogLines::LogLines()
+    : _sink(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(256)), _old(spdlog::default_logger()) {
+    _sink->set_pattern("%v");
+    auto sinks = _old->sinks();
+    sinks.push_back(_sink);
+    auto logger = std::make_shared<spdlog::logger>("test-lines", sinks.begin(), sinks.end());
+    logger->set_level(spdlog::level::trace);
+    spdlog::set_default_logger(logger);
+}
+
+LogLines::~LogLines() { spdlog::set_default_logger(_old); }
+
+bool LogLines::Has(const std::string& message) const {
+    for (const auto& line : _sink->last_formatted())
+        if (line.rfind(message, 0) == 0) return true;
+    return false;
+}
+
+std::string LogLines::Text() const {
+    std::string text;
+    for (const auto& line : _sink->last_formatted()) text += line;
+    return text;
+}
+
 }  // namespace rz::app::test

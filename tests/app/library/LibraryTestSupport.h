@@ -4,6 +4,9 @@
 // routes (or a handler that sees the query and the body), and the context records tips, overlay
 // pages, confirmations and playback requests instead of showing them (or hands the requests on to a
 // player).
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
+
 #include <QString>
 #include <QVariant>
 
@@ -89,6 +92,7 @@ public:
     QCoro::Task<bool> ConfirmAsync(QString title, QString text) override;
     std::optional<ConnectorConfig> Config() const override { return OpenConfig; }
     QCoro::Task<> OpenPlayerAsync(MediaSnapshotPtr snapshot) override;
+    bool HasOpenPlayers() const override { return PlayersOpen && PlayersOpen(); }
     std::shared_ptr<data::CoreDataService> DataStore() override { return Store; }
     std::shared_ptr<trakt::TraktService> Trakt() override { return TraktClient; }
     DanmakuSearchers DanmakuSources() override { return Danmaku; }
@@ -100,6 +104,8 @@ public:
     std::string ConfigIdValue = "cfg-1";
     std::optional<ConnectorConfig> OpenConfig;
     std::vector<MediaSnapshotPtr> Played;
+    // Whether a built-in player window counts as open; none when unset.
+    std::function<bool()> PlayersOpen;
     // When set, OpenPlayerAsync hands each request on to it (a player) after recording it.
     std::function<QCoro::Task<>(MediaSnapshotPtr)> OpenPlayer;
     bool ConfirmAnswer = false;
@@ -111,6 +117,22 @@ private:
     rz::test::TempHome _home;
     kit::SharedSettingsToolkit _settings;
     std::unique_ptr<FakeServer> _fake;
+};
+
+// The lines the process's default logger writes while this lives; then the logger is given back.
+class LogLines {
+public:
+    LogLines();
+    ~LogLines();
+    LogLines(const LogLines&) = delete;
+    LogLines& operator=(const LogLines&) = delete;
+    // Whether a line written starts with the message.
+    bool Has(const std::string& message) const;
+    std::string Text() const;
+
+private:
+    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> _sink;
+    std::shared_ptr<spdlog::logger> _old;
 };
 
 // Runs the event loop until the condition holds or the time passed; the condition's last value.

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "LibraryTestSupport.h"
+#include "app/library/items/PeopleItemViewModel.h"
 #include "app/library/items/ProductItemViewModel.h"
 #include "app/library/lists/LibraryListPageViewModel.h"
 #include "app/library/lists/MediaActorPageViewModel.h"
@@ -538,17 +539,73 @@ TEST_P(ActorPageTest, ARefusedFavouriteKeepsTheMarkAndSaysWhy) {
     library->Fake().Route("POST", FavoritePath(8), Answer{500, "{}"});
     MediaActorPageViewModel actor(library);
     QCoro::waitFor(actor.InitializeAsync(QVariant::fromValue(Subject(MediaItemKind::Person, 8, "Ann"))));
+    LogLines log;
     QCoro::waitFor(actor.SetFavoriteAsync(true));
     EXPECT_FALSE(actor.IsFavorited());
     EXPECT_FALSE(actor.IsFavoriting());
     ASSERT_EQ(library->Tips.size(), 1u);
     EXPECT_EQ(library->Tips[0].second, kit::InfoType::Error);
+    EXPECT_TRUE(log.Has(IsEmby() ? "Failed to mark Emby item as favorite." : "Failed to mark Jellyfin item as favorite."))
+        << log.Text();
     // Accepted: marked, and said so.
     library->Fake().Route("POST", FavoritePath(8), Answer{200, R"({"IsFavorite":true})"});
     QCoro::waitFor(actor.SetFavoriteAsync(true));
     EXPECT_TRUE(actor.IsFavorited());
     ASSERT_EQ(library->Tips.size(), 2u);
     EXPECT_EQ(library->Tips[1].second, kit::InfoType::Success);
+}
+
+// The favourite marks of a person: a refusal of the server is logged as any item's mark; a failure
+// before the request (no server to be had) as the actor's own.
+TEST_P(ActorPageTest, FailedFavouriteMarksOfAPersonLogTheirLines) {
+    ServePerson(8, R"(,"UserData":{"IsFavorite":true})");
+    library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, R"({"Items":[]})"});
+    for (const auto& method : {"POST", "DELETE"}) {
+        library->Fake().Route(method, FavoritePath(8), Answer{500, "{}"});
+        library->Fake().Route(method, FavoritePath(8) + "/Delete", Answer{500, "{}"});
+    }
+    auto server = library->Fake().Server();
+    MediaItem item;
+    item.Id = ItemId(8);
+    item.Name = "Ann";
+    item.Kind = MediaItemKind::Person;
+    PeopleItemViewModel person(library, *server, item);
+    MediaActorPageViewModel actor(library);
+    QCoro::waitFor(actor.InitializeAsync(QVariant::fromValue(Subject(MediaItemKind::Person, 8, "Ann"))));
+    ASSERT_TRUE(actor.IsFavorited());
+    const std::string name = IsEmby() ? "Emby" : "Jellyfin";
+    const std::string removed = IsEmby() ? "Failed to remove Emby item from favorites." : "Failed to unmark Jellyfin item as favorite.";
+    struct Case {
+        const char* Name;
+        std::function<QCoro::Task<>()> Run;
+        std::string Line;
+    };
+    const Case cases[] = {
+        {"a person entry marked", [&] { return person.MarkAsFavoriteAsync(); }, "Failed to mark " + name + " item as favorite."},
+        {"a person entry unmarked", [&] { return person.RemoveFavoriteAsync(); }, removed},
+        {"the actor unmarked", [&] { return actor.SetFavoriteAsync(false); }, removed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        LogLines log;
+        QCoro::waitFor(c.Run());
+        EXPECT_TRUE(log.Has(c.Line)) << log.Text();
+    }
+    struct NoServer : FakeLibrary {
+        NoServer() : FakeLibrary(ConnectorType::Emby) {}
+        QCoro::Task<std::shared_ptr<IMediaServer>> GetServerAsync() override {
+            throw std::runtime_error("The configuration cannot be read.");
+            co_return std::shared_ptr<IMediaServer>();
+        }
+    };
+    auto none = std::make_shared<NoServer>();
+    MediaActorPageViewModel stranded(none);
+    QCoro::waitFor(stranded.InitializeAsync(QVariant::fromValue(Subject(MediaItemKind::Person, 8, "Ann"))));
+    for (bool favorite : {true, false}) {
+        LogLines log;
+        QCoro::waitFor(stranded.SetFavoriteAsync(favorite));
+        EXPECT_TRUE(log.Has(favorite ? "Failed to mark actor as favorite." : "Failed to unmark actor as favorite.")) << log.Text();
+    }
 }
 
 // The first person's record is held by the server until the page has moved on to a second person.

@@ -104,6 +104,7 @@ protected:
             co_return library->Fake().OpenSession();
         });
         library->OpenPlayer = [this](MediaSnapshotPtr snapshot) { return app->OpenPlayerAsync(std::move(snapshot)); };
+        library->PlayersOpen = [this] { return app->HasOpenPlayers(); };
         ConnectorConfig config;
         config.Id = "cfg-1";
         config.Type = Type();

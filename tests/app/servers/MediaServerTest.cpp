@@ -269,7 +269,7 @@ const std::vector<ServerCase>& Cases() {
          true},
         {"favourite people",
          [](IMediaServer& s) {
-             auto page = s.GetPeople(true, 0, 20);
+             auto page = s.GetPeople(true, 0, 20, {}, MediaSortOrder::Ascending);
              EXPECT_EQ(page.TotalCount, 1);
              ASSERT_EQ(page.Items.size(), 1u);
              EXPECT_EQ(page.Items[0].Kind, MediaItemKind::Person);
@@ -278,6 +278,11 @@ const std::vector<ServerCase>& Cases() {
          R"({"Items":[{"Name":"Ann","Id":")" + S + R"(","Type":"Person","ImageTags":{"Primary":"pp"}}]})",
          {"GET", "/emby/Persons", {{"StartIndex", "0"}, {"Limit", "20"}, {"IsFavorite", "True"}, {"UserId", U}}},
          {"GET", "/Persons", {{"limit", "20"}, {"isFavorite", "true"}, {"userId", U}, {"StartIndex", "0"}}}},
+        {"favourite people by year, newest first",
+         [](IMediaServer& s) { EXPECT_EQ(s.GetPeople(true, 50, 50, "ProductionYear,SortName", MediaSortOrder::Descending).Items.size(), 1u); },
+         R"({"Items":[{"Name":"Ann","Id":")" + S + R"(","Type":"Person"}]})",
+         {"GET", "/emby/Persons", {{"StartIndex", "50"}, {"SortBy", "ProductionYear,SortName"}, {"SortOrder", "Descending"}}},
+         {"GET", "/Persons", {{"StartIndex", "50"}, {"SortBy", "ProductionYear,SortName"}, {"SortOrder", "Descending"}}}},
         {"genres of a view",
          [](IMediaServer& s) {
              auto page = s.GetGenres(V, 0, 30);

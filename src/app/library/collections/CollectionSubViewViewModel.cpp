@@ -1,5 +1,6 @@
 #include "app/library/collections/CollectionSubViewViewModel.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "app/common/ResourceToolkit.h"
@@ -84,8 +85,15 @@ CollectionSubViewViewModel::CollectionSubViewViewModel(LibraryContextPtr context
     FilterConditionViewModel::Handler handler = [this](FilterConditionViewModel* filter) {
         return HandleFilterActivatedAsync(filter);
     };
-    AddFilters(_context, this, SpecsOf(kind, dialect), handler, _filters);
-    if (!_filters.empty()) ActivateFilter(_filters, _context->Settings().ReadLocalSetting(ActiveFilterKey(), "SortName"));
+    auto specs = SpecsOf(kind, dialect);
+    AddFilters(_context, this, specs, handler, _filters);
+    if (!_filters.empty()) {
+        // Until the user picks one, the list sorts by title: "SortName", or the kind's own title sort.
+        std::string byTitle = "SortName";
+        if (std::none_of(specs.begin(), specs.end(), [&](const FilterEntry& spec) { return spec.Id == byTitle; }))
+            byTitle = specs.front().Id;
+        ActivateFilter(_filters, _context->Settings().ReadLocalSetting(ActiveFilterKey(), byTitle));
+    }
 }
 
 QString CollectionSubViewViewModel::KindName() const {

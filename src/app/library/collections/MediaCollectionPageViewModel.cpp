@@ -84,6 +84,7 @@ void MediaCollectionPageViewModel::Reset() {
     _loading.clear();
     _isLoading = _isIncrementalLoading = _isInFolder = _isNoItems = _isFailed = false;
     _name.clear();
+    _configId.clear();
     _hasCollection = false;
     emit subViewsChanged();
     emit currentChanged();
@@ -106,12 +107,15 @@ void MediaCollectionPageViewModel::TryAddSubView(Kind kind) {
 QCoro::Task<> MediaCollectionPageViewModel::InitializeAsync(QVariant parameter) {
     if (!parameter.canConvert<MediaItem>()) co_return;
     auto collection = parameter.value<MediaItem>();
-    // The collection held keeps its state; another one drops it, a load in flight included.
-    if (_hasCollection && collection.Id == _collection.Id) co_return;
+    // The collection held keeps its state; another one, or the same id in another configuration, drops
+    // it, a load in flight included.
+    auto configId = _context->ConfigId();
+    if (_hasCollection && collection.Id == _collection.Id && configId == _configId) co_return;
     Reset();
     auto generation = _generation;
     auto cancel = _cancel.Token();
     _collection = collection;
+    _configId = configId;
     _hasCollection = true;
     _name = QString::fromStdString(collection.Name);
     const auto& dialect = _context->Dialect();

@@ -19,8 +19,9 @@ namespace rz::app {
 // The page of a library view, folder or box set, the same for Emby and Jellyfin. A library view
 // offers sub-views (Emby: what the server lists for it, else movies, series and folders; Jellyfin:
 // by its collection type), each its own list paged by 30 with its own sort filters. A folder or
-// box set is one list of its children, folders first (folder mode). Opening the item held keeps the
-// state; another item drops everything, a load in flight included. UI thread; a container singleton.
+// box set is one list of its children, folders first (folder mode). Opening the item held again in the
+// same configuration keeps the state; another item, another configuration or ClearState drops
+// everything, a load in flight included. UI thread; a container singleton.
 class MediaCollectionPageViewModel : public rz::kit::ViewModelBase {
     Q_OBJECT
     QML_ELEMENT
@@ -69,8 +70,10 @@ public:
     kit::Command* LoadItemsCommand();
     kit::Command* RefreshCommand();
 
-    // Opens a collection (a MediaItem); the item held already keeps its state.
+    // Opens a collection (a MediaItem); the item held already keeps its state within one configuration.
     QCoro::Task<> InitializeAsync(QVariant parameter);
+    // Empties the page (a switched configuration): the next opening loads anew.
+    void ClearState() { Reset(); }
     QCoro::Task<> LoadItemsAsync();
     QCoro::Task<> RefreshAsync();
     QCoro::Task<> SelectSubViewAsync(CollectionSubViewViewModel* subView);
@@ -93,6 +96,8 @@ private:
 
     LibraryContextPtr _context;
     MediaItem _collection;
+    // The configuration the collection was opened in.
+    std::string _configId;
     bool _hasCollection = false;
     std::vector<CollectionSubViewViewModel*> _subViews;
     CollectionSubViewViewModel* _current = nullptr;

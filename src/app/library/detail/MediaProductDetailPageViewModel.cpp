@@ -4,9 +4,11 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <qcoro/qcorotimer.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "app/common/FailureText.h"
@@ -28,6 +30,8 @@ using kit::Command;
 namespace {
 
 constexpr std::int32_t kSimilarLimit = 12;
+// How long a refresh after playing waits before it asks whether a player window is still open.
+constexpr std::chrono::milliseconds kRefreshSettleTime{500};
 constexpr std::int32_t kNextUpLimit = 20;
 constexpr std::int64_t kTicksPerSecond = 10'000'000;
 
@@ -693,6 +697,12 @@ QCoro::Task<> MediaProductDetailPageViewModel::RefreshAfterPlayAsync() {
         if (!self || !IsCurrent(generation)) co_return;
         _trakt->TrySync();
         co_await _danmaku->InitializeAsync();
+        if (!self || !IsCurrent(generation)) co_return;
+        // While a player window stays open each item it opens refreshes the page again; once none is
+        // open (read after a moment, so a window closing meanwhile counts as closed) the refresh is done.
+        co_await QCoro::sleepFor(kRefreshSettleTime);
+        if (!self || !IsCurrent(generation)) co_return;
+        if (!context->HasOpenPlayers()) _needRefreshAfterPlay = false;
     } catch (const std::exception& error) {
         core::LogException(spdlog::level::err, error, "Failed to refresh current product detail page");
     }

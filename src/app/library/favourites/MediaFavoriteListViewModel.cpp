@@ -58,9 +58,8 @@ MediaFavoriteListViewModel::MediaFavoriteListViewModel(LibraryContextPtr context
 
 LibraryListPageViewModel::PageRequest MediaFavoriteListViewModel::RequestOf(std::shared_ptr<IMediaServer> server) const {
     if (_kind == Kind::Episodes) return LibraryListPageViewModel::RequestOf(std::move(server));
-    // The people request takes no sort.
     return [server](const MediaItemQuery& query, const core::CancelToken& cancel) {
-        return server->GetPeople(true, query.StartIndex, query.Limit, cancel);
+        return server->GetPeople(true, query.StartIndex, query.Limit, query.SortFields, query.SortOrder, cancel);
     };
 }
 

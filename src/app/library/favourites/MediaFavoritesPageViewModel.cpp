@@ -186,7 +186,7 @@ QCoro::Task<> MediaFavoritesPageViewModel::LoadPeopleAsync(std::shared_ptr<Load>
     QPointer<MediaFavoritesPageViewModel> self(this);
     auto server = load->Server;
     auto cancel = load->Cancel;
-    auto fetch = [server, cancel] { return server->GetPeople(true, std::nullopt, kPageSize, cancel).Items; };
+    auto fetch = [server, cancel] { return server->GetPeople(true, std::nullopt, kPageSize, {}, MediaSortOrder::Ascending, cancel).Items; };
     auto fetched = co_await FetchItemsAsync(fetch, "Failed to load people favorites.");
     if (!self || load->Generation != _generation) co_return;
     // A person the server lists twice shows once.

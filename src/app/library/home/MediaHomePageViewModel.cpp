@@ -154,7 +154,8 @@ QCoro::Task<> MediaHomePageViewModel::ReloadRecommendItemsAsync(std::shared_ptr<
     auto server = reload->Server;
     auto cancel = reload->Cancel;
     auto load = [server, cancel] { return server->GetRecommended(kRecommendLimit, cancel); };
-    auto items = co_await FetchItemsAsync(load, "Failed to get recommends.");
+    std::string failure = "Failed to get " + std::string(server->Dialect().Name) + " recommends.";
+    auto items = co_await FetchItemsAsync(load, failure);
     if (!self || !IsCurrent(*reload)) co_return;
     if (items.size() <= 3) {
         SetFlag(_isRecommendVisible, false);
@@ -195,7 +196,8 @@ QCoro::Task<> MediaHomePageViewModel::ReloadHistoryAsync(std::shared_ptr<Reload>
     auto server = reload->Server;
     auto cancel = reload->Cancel;
     auto load = [server, cancel] { return server->GetResume(kHistoryLimit, cancel).Items; };
-    auto items = co_await FetchItemsAsync(load, "Failed to get history.");
+    std::string failure = "Failed to get " + std::string(server->Dialect().Name) + " history.";
+    auto items = co_await FetchItemsAsync(load, failure);
     if (!self || !IsCurrent(*reload)) co_return;
     MergeHistory(*server, std::move(items));
 }
@@ -207,7 +209,8 @@ QCoro::Task<> MediaHomePageViewModel::ReloadNextUpAsync(std::shared_ptr<Reload> 
     if (server->HasNextUp()) {
         auto cancel = reload->Cancel;
         auto load = [server, cancel] { return server->GetNextUp({}, kNextUpLimit, cancel).Items; };
-        items = co_await FetchItemsAsync(load, "Failed to get next up.");
+        std::string failure = "Failed to get " + std::string(server->Dialect().Name) + " next up.";
+        items = co_await FetchItemsAsync(load, failure);
         if (!self || !IsCurrent(*reload)) co_return;
     }
     auto context = _context;
@@ -221,11 +224,14 @@ QCoro::Task<> MediaHomePageViewModel::ReloadNextUpAsync(std::shared_ptr<Reload> 
 namespace {
 
 QCoro::Task<std::vector<MediaItem>> LatestOfAsync(std::shared_ptr<IMediaServer> server, std::string libraryId,
-                                                  std::string libraryName, core::CancelToken cancel) {
+                                                  core::CancelToken cancel) {
     auto load = [server, libraryId, cancel] {
         return FirstOfEachName(server->GetHomeLatest(libraryId, MediaHomePageViewModel::kLatestLimit, cancel));
     };
-    std::string failure = "Failed to get recent items for " + libraryName;
+    static const char* const failures[] = {"Failed to get Emby collection latest items.",
+                                           "Failed to get Jellyfin collection latest."};
+    std::string failure = server->Dialect().Column < std::size(failures) ? failures[server->Dialect().Column]
+                                                                         : "Failed to get collection latest items.";
     co_return co_await FetchItemsAsync(load, failure);
 }
 
@@ -236,7 +242,8 @@ QCoro::Task<> MediaHomePageViewModel::ReloadCollectionsAsync(std::shared_ptr<Rel
     auto server = reload->Server;
     auto cancel = reload->Cancel;
     auto load = [server, cancel] { return server->GetHomeViews(cancel); };
-    auto libraries = co_await FetchItemsAsync(load, "Failed to get collections.");
+    std::string failure = "Failed to get " + std::string(server->Dialect().Name) + " collections.";
+    auto libraries = co_await FetchItemsAsync(load, failure);
     if (!self || !IsCurrent(*reload)) co_return;
     auto context = _context;
     {
@@ -249,7 +256,7 @@ QCoro::Task<> MediaHomePageViewModel::ReloadCollectionsAsync(std::shared_ptr<Rel
     }
     // Each library's newest items load in parallel.
     std::vector<QCoro::Task<std::vector<MediaItem>>> loads;
-    for (const auto& library : libraries) loads.push_back(LatestOfAsync(server, library.Id, library.Name, cancel));
+    for (const auto& library : libraries) loads.push_back(LatestOfAsync(server, library.Id, cancel));
     struct Row {
         MediaItem Library;
         std::vector<MediaItem> Items;

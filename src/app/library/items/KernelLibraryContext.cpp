@@ -58,6 +58,8 @@ QCoro::Task<> KernelLibraryContext::OpenPlayerAsync(MediaSnapshotPtr snapshot) {
     co_await open;
 }
 
+bool KernelLibraryContext::HasOpenPlayers() const { return _kernel.GetRequiredService<IAppShell>()->HasOpenPlayers(); }
+
 std::shared_ptr<data::CoreDataService> KernelLibraryContext::DataStore() {
     return _kernel.IsRegistered<data::CoreDataService>() ? _kernel.GetRequiredService<data::CoreDataService>() : nullptr;
 }

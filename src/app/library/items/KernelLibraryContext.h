@@ -28,6 +28,7 @@ public:
     QCoro::Task<bool> ConfirmAsync(QString title, QString text) override;
     std::optional<ConnectorConfig> Config() const override;
     QCoro::Task<> OpenPlayerAsync(MediaSnapshotPtr snapshot) override;
+    bool HasOpenPlayers() const override;
     std::shared_ptr<data::CoreDataService> DataStore() override;
     std::shared_ptr<trakt::TraktService> Trakt() override;
     DanmakuSearchers DanmakuSources() override;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/common/MediaSnapshot.h"
+#include "app/library/items/ItemMarks.h"
 #include "app/servers/IMediaServer.h"
 #include "core/ConnectorType.h"
 #include "danmaku/sources/IDanmakuSearcher.h"
@@ -55,6 +56,8 @@ public:
     virtual std::optional<ConnectorConfig> Config() const = 0;
     // Opens the request in a player (the application's, by its settings).
     virtual QCoro::Task<> OpenPlayerAsync(MediaSnapshotPtr snapshot) = 0;
+    // Whether a built-in player window of the application is open.
+    virtual bool HasOpenPlayers() const = 0;
     // The program's data store (danmaku links and caches); null where none is kept.
     virtual std::shared_ptr<data::CoreDataService> DataStore() { return nullptr; }
     // The Trakt client of the settings' account; null where none is kept.
@@ -66,6 +69,12 @@ public:
     // A new source resolver of the request's kind (SourceKind::CreateSourceResolver over the kind's
     // connection); null when the kind has none or its connection cannot be made now.
     virtual QCoro::Task<std::shared_ptr<IPlayerSourceResolver>> CreateSourceResolverAsync(MediaSnapshotPtr snapshot) = 0;
+
+    // The marks the server accepted, which every entry of the item follows.
+    ItemMarks& Marks() noexcept { return _marks; }
+
+private:
+    ItemMarks _marks;
 };
 
 using LibraryContextPtr = std::shared_ptr<LibraryContext>;

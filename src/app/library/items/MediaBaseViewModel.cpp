@@ -26,8 +26,21 @@ const char* FailureMessage(const MediaServerDialect& dialect, int mark) {
 
 }  // namespace
 
+const char* FavoriteFailureMessage(const MediaServerDialect& dialect, bool favorite) {
+    return FailureMessage(dialect, favorite ? 2 : 3);
+}
+
 MediaBaseViewModel::MediaBaseViewModel(LibraryContextPtr context, MediaItem data, QObject* parent)
-    : ViewModelBase(parent), _context(std::move(context)), _data(std::move(data)) {}
+    : ViewModelBase(parent), _context(std::move(context)), _data(std::move(data)) {
+    // A mark another entry of the item made (on the detail page, in another list) shows here too.
+    connect(&_context->Marks(), &ItemMarks::changed, this,
+            [this](const std::string& itemId, const MediaUserData& data, const QObject* origin) {
+                if (origin == this || itemId.empty() || itemId != _data.Id) return;
+                _data.UserData = data;
+                UpdateState();
+                OnUserDataChanged();
+            });
+}
 
 Command* MediaBaseViewModel::MarkAsPlayedCommand() {
     return Command::Lazy(_markAsPlayedCommand, this, "MarkAsPlayedCommand", [this](QVariant) { return MarkAsPlayedAsync(); });
@@ -70,6 +83,8 @@ QCoro::Task<bool> MediaBaseViewModel::ChangeMarkAsync(Mark mark) {
         if (!self) co_return false;
         _data.UserData = std::move(userData);
         UpdateState();
+        OnUserDataChanged();
+        context->Marks().Announce(id, _data.UserData, this);
         co_return true;
     } catch (const std::exception& error) {
         core::LogException(spdlog::level::err, error, FailureMessage(dialect, static_cast<int>(mark)));

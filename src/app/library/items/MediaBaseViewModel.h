@@ -60,6 +60,8 @@ protected:
     // (LastMarkAccepted tells).
     virtual void OnMarkPlayed() {}
     virtual void OnMarkUnplayed() {}
+    // The item's user data changed: by a mark of this entry or of another entry of the item.
+    virtual void OnUserDataChanged() {}
     bool LastMarkAccepted() const noexcept { return _lastMarkAccepted; }
 
 private:
@@ -77,6 +79,9 @@ private:
     kit::Command* _markAsFavoriteCommand = nullptr;
     kit::Command* _removeFavoriteCommand = nullptr;
 };
+
+// What the log says when a favourite mark (of an item or a person) failed on the server.
+const char* FavoriteFailureMessage(const MediaServerDialect& dialect, bool favorite);
 
 }  // namespace rz::app
 

@@ -104,6 +104,7 @@ QCoro::Task<bool> PeopleItemViewModel::SetFavoriteAsync(bool favorite) {
     QPointer<PeopleItemViewModel> self(this);
     auto context = _context;
     auto id = _data.Id;
+    const auto& dialect = context->Dialect();
     try {
         auto server = co_await context->GetServerAsync();
         if (!self || !server) co_return false;
@@ -113,8 +114,7 @@ QCoro::Task<bool> PeopleItemViewModel::SetFavoriteAsync(bool favorite) {
         SetProperty(_isFavorited, userData.IsFavorite, &PeopleItemViewModel::isFavoritedChanged);
         co_return true;
     } catch (const std::exception& error) {
-        core::LogException(spdlog::level::err, error,
-                           favorite ? "Failed to mark person as favorite." : "Failed to remove person from favorites.");
+        core::LogException(spdlog::level::err, error, FavoriteFailureMessage(dialect, favorite));
         context->ShowTip(FailureText(error), kit::InfoType::Error);
     }
     co_return false;

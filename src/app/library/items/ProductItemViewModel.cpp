@@ -96,6 +96,12 @@ QString ProductItemViewModel::ScoreText() const {
     return _score && *_score > 0 ? QLocale().toString(*_score, 'f', 1) : QString();
 }
 
+void ProductItemViewModel::OnUserDataChanged() {
+    if (auto unplayed = Data().UserData.UnplayedItemCount) _unplayCount = unplayed;
+    if (_isEmpty && IsPlayed()) SetIsPlayed(false);
+    emit propertiesChanged();
+}
+
 void ProductItemViewModel::OnUnFavorited() {
     if (_onUnfavorite) _onUnfavorite(this);
 }

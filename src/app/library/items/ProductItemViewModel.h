@@ -87,6 +87,7 @@ signals:
 
 protected:
     void OnUnFavorited() override;
+    void OnUserDataChanged() override;
 
 private:
     QVariant UnplayCountValue() const { return _unplayCount ? QVariant(*_unplayCount) : QVariant(); }

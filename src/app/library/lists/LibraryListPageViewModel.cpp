@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+#include <set>
+
 #include <spdlog/spdlog.h>
 
 #include "core/Logging.h"
@@ -116,11 +118,19 @@ QCoro::Task<> LibraryListPageViewModel::LoadItemsAsync() {
             auto load = [request, query, cancel] { return request(query, cancel); };
             auto page = co_await kit::background(load);
             if (self && _items->IsCurrent(ticket)) {
-                std::vector<QObject*> cards;
-                for (auto& item : page.Items) cards.push_back(MakeEntry(*server, std::move(item)));
-                bool added = !cards.empty();
-                _items->AppendPage(ticket, std::move(cards));
-                if (added) emit itemsUpdated();
+                // A server that ignores the start index sends the same page again: the list ends there.
+                std::set<std::string> ids;
+                for (const auto& item : page.Items) ids.insert(item.Id);
+                if (query.StartIndex > 0 && !ids.empty() && ids == _lastPageIds) {
+                    _items->AppendPage(ticket, {}, true);
+                } else {
+                    _lastPageIds = std::move(ids);
+                    std::vector<QObject*> cards;
+                    for (auto& item : page.Items) cards.push_back(MakeEntry(*server, std::move(item)));
+                    bool added = !cards.empty();
+                    _items->AppendPage(ticket, std::move(cards));
+                    if (added) emit itemsUpdated();
+                }
             }
         }
     } catch (const core::OperationCanceled&) {
@@ -167,6 +177,7 @@ void LibraryListPageViewModel::DropItems() {
     _cancel.Cancel();
     _cancel = core::CancelSource();
     _items->Reset();
+    _lastPageIds.clear();
 }
 
 void LibraryListPageViewModel::Reset() {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,8 @@ namespace rz::app {
 // A paged, sortable list of server items (the movies, series, box sets and playlists pages, a
 // genre's items, a person's movies or series, a playlist's entries), the same for Emby and
 // Jellyfin: the page's kind says what to list. Loads 50 items a page, sorted by the active filter,
-// and stops at the first short page. The active filter and each filter's direction are remembered
+// and stops at the first short page or at a page that repeats the one before (a server that does not
+// page). The active filter and each filter's direction are remembered
 // in the settings (sort_keys). A reset, a new subject, a refresh and a configuration switch cancel
 // the request in flight; its items never land in the new list. UI thread; a container singleton.
 class LibraryListPageViewModel : public kit::ViewModelBase, public IPrimaryPageViewModel {
@@ -133,6 +135,8 @@ private:
     // The genre page's subject is a tag: its items are asked for by tag, not by genre.
     bool _subjectIsTag = false;
     std::string _subjectTypes;
+    // The ids of the last page appended.
+    std::set<std::string> _lastPageIds;
     std::uint64_t _stateGeneration = 0;
     core::CancelSource _cancel;
     kit::Command* _initializeCommand = nullptr;

@@ -64,6 +64,13 @@ void MediaActorPageViewModel::openFullList(bool series) {
     _context->OpenOverlay(series ? library_pages::kPersonSeries : library_pages::kPersonMovies, QVariant::fromValue(_person));
 }
 
+void MediaActorPageViewModel::ClearLinks() {
+    auto links = std::move(_links);
+    _links.clear();
+    emit linksChanged();
+    for (auto* link : links) link->deleteLater();
+}
+
 QString MediaActorPageViewModel::NormalizeDescription(const QString& text) {
     if (text.trimmed().isEmpty()) return text;
     static const QRegularExpression breaks(QStringLiteral("\r\n|\n|<br>"));
@@ -87,8 +94,7 @@ QCoro::Task<> MediaActorPageViewModel::InitializeAsync(QVariant parameter) {
     _isLoading = true;
     _movies->Reset();
     _series->Reset();
-    _links.clear();
-    emit linksChanged();
+    ClearLinks();
     emit stateChanged();
     QPointer<MediaActorPageViewModel> self(this);
     auto context = _context;
@@ -115,8 +121,8 @@ QCoro::Task<> MediaActorPageViewModel::InitializeAsync(QVariant parameter) {
                                 ? QString()
                                 : ResourceToolkit::Format(StringNames::ActorBrithTemplate, {date, place}).simplified();
                 for (const auto& link : loaded->ExternalUrls)
-                    _links.append(QVariantMap{{QStringLiteral("name"), QString::fromStdString(link.Name)},
-                                              {QStringLiteral("url"), QString::fromStdString(link.Url)}});
+                    _links.push_back(new ExternalUrlItemViewModel(QString::fromStdString(link.Name),
+                                                                  QString::fromStdString(link.Url), this));
                 emit linksChanged();
                 emit stateChanged();
             }
@@ -152,10 +158,13 @@ QCoro::Task<> MediaActorPageViewModel::SetFavoriteAsync(bool favorite) {
     auto context = _context;
     auto id = _person.Id;
     const auto& dialect = context->Dialect();
+    // The server's refusal is logged as any favourite mark; a failure before the request as the actor's.
+    bool sent = false;
     try {
         auto server = co_await context->GetServerAsync();
         if (self && server) {
             auto send = [server, id, favorite] { return server->SetFavorite(id, favorite); };
+            sent = true;
             auto data = co_await kit::background(send);
             if (self && id == _person.Id) {
                 _person.UserData = data;
@@ -164,10 +173,10 @@ QCoro::Task<> MediaActorPageViewModel::SetFavoriteAsync(bool favorite) {
             }
         }
     } catch (const std::exception& error) {
-        static const char* const messages[2][2] = {
-            {"Failed to remove Emby item from favorites.", "Failed to mark Emby item as favorite."},
-            {"Failed to unmark Jellyfin item as favorite.", "Failed to mark Jellyfin item as favorite."}};
-        core::LogException(spdlog::level::err, error, messages[dialect.Column][favorite ? 1 : 0]);
+        const char* message = sent       ? FavoriteFailureMessage(dialect, favorite)
+                              : favorite ? "Failed to mark actor as favorite."
+                                         : "Failed to unmark actor as favorite.";
+        core::LogException(spdlog::level::err, error, message);
         context->ShowTip(FailureText(error), kit::InfoType::Error);
     }
     if (!self) co_return;

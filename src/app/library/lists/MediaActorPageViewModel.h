@@ -8,7 +8,9 @@
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
+#include <vector>
 
+#include "app/library/items/ExternalUrlItemViewModel.h"
 #include "app/library/items/LibraryContext.h"
 #include "core/CancelToken.h"
 #include "ui-kit/Command.h"
@@ -26,7 +28,7 @@ class MediaActorPageViewModel : public kit::ViewModelBase {
     QML_UNCREATABLE("The actor page comes from the service container.")
     Q_PROPERTY(rz::kit::PagedListModel* movies READ Movies CONSTANT)
     Q_PROPERTY(rz::kit::PagedListModel* series READ Series CONSTANT)
-    Q_PROPERTY(QVariantList links READ Links NOTIFY linksChanged)
+    Q_PROPERTY(QList<QObject*> links READ LinkObjects NOTIFY linksChanged)
     Q_PROPERTY(bool isLoading READ IsLoading NOTIFY stateChanged)
     Q_PROPERTY(bool isMoviesEmpty READ IsMoviesEmpty NOTIFY stateChanged)
     Q_PROPERTY(bool isSeriesEmpty READ IsSeriesEmpty NOTIFY stateChanged)
@@ -48,11 +50,13 @@ public:
 
     kit::PagedListModel* Movies() const noexcept { return _movies; }
     kit::PagedListModel* Series() const noexcept { return _series; }
-    QVariantList Links() const { return _links; }
+    // The person's outside links (ExternalUrlItemViewModel: only http and https open).
+    const std::vector<ExternalUrlItemViewModel*>& Links() const noexcept { return _links; }
+    QList<QObject*> LinkObjects() const { return {_links.begin(), _links.end()}; }
     bool IsLoading() const noexcept { return _isLoading; }
     bool IsMoviesEmpty() const noexcept { return _movies->IsEmpty(); }
     bool IsSeriesEmpty() const noexcept { return _series->IsEmpty(); }
-    bool IsLinksEmpty() const noexcept { return _links.isEmpty(); }
+    bool IsLinksEmpty() const noexcept { return _links.empty(); }
     bool IsNoData() const noexcept { return IsMoviesEmpty() && IsSeriesEmpty() && IsLinksEmpty(); }
     QUrl Avatar() const { return _avatar; }
     QString Name() const { return _name; }
@@ -81,10 +85,12 @@ signals:
     void stateChanged();
 
 private:
+    void ClearLinks();
+
     LibraryContextPtr _context;
     kit::PagedListModel* _movies;
     kit::PagedListModel* _series;
-    QVariantList _links;
+    std::vector<ExternalUrlItemViewModel*> _links;
     MediaItem _person;
     bool _isLoading = false;
     QUrl _avatar;

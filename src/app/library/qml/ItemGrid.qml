@@ -17,6 +17,9 @@ Item {
     property bool canLoadMore: true
     // The card of the list: "product", "genre" (genres and tags) or "episode".
     property string cards: "product"
+    // What the empty list says.
+    property string emptyTitle: Strings.text("LibraryNoItems")
+    property string emptyDescription: Strings.text("LibraryNoItemsDescription")
     readonly property int cardWidth: 168
     readonly property int episodeWidth: 240
     signal loadMore()
@@ -103,8 +106,8 @@ Item {
         width: Math.min(parent.width, 480)
         visible: root.isNoItems && !root.isLoading && !root.isFailed
         emoji: "\u{1F3AC}"
-        title: Strings.text("LibraryNoItems")
-        description: Strings.text("LibraryNoItemsDescription")
+        title: root.emptyTitle
+        description: root.emptyDescription
     }
     EmptyHolder {
         objectName: "failed"

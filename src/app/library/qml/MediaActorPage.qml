@@ -139,8 +139,10 @@ Item {
                     model: page.viewModel ? page.viewModel.links : []
                     delegate: ChoiceButton {
                         required property var modelData
-                        text: modelData.name
-                        onClicked: Qt.openUrlExternally(modelData.url)
+                        objectName: "linkButton"
+                        text: modelData ? modelData.name : ""
+                        // The link opens only an http or https address.
+                        onClicked: if (modelData) modelData.activateCommand.execute()
                     }
                 }
             }

@@ -5,7 +5,8 @@ import RarezoRurozo.Kit
 import RarezoRurozo.Common
 
 // A full list of favourite episodes or people (MediaFavoriteListViewModel of the page key): a grid
-// that loads the next page near its end and while the window is not full, a sort menu and refresh.
+// that loads the next page near its end and while the window is not full, a sort menu and refresh. A
+// failed load says so with a retry; after it only the user asks again (a flick, the retry, the refresh).
 Item {
     id: page
 
@@ -16,8 +17,9 @@ Item {
 
     function initialize() { if (viewModel) viewModel.initializeCommand.execute() }
     function refresh(force) { if (viewModel) viewModel.refreshCommand.execute() }
-    function checkLoadMore() {
+    function checkLoadMore(byUser) {
         if (!viewModel || viewModel.items.isEnd || viewModel.isLoading || viewModel.isIncrementalLoading) return
+        if (viewModel.isFailed && !byUser) return
         if (grid.contentHeight - grid.height - grid.contentY <= 240) viewModel.loadItemsCommand.execute()
     }
 
@@ -62,7 +64,7 @@ Item {
                 cellHeight: page.people ? cellWidth + 56 : (cellWidth - 2 * Theme.spacingSmall) / Theme.backdropRatio + 72
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {}
-                onMovementEnded: page.checkLoadMore()
+                onMovementEnded: page.checkLoadMore(true)
                 onContentYChanged: if (!moving) page.checkLoadMore()
                 delegate: Loader {
                     id: cell
@@ -103,9 +105,30 @@ Item {
                 anchors.centerIn: parent
                 width: Math.min(parent.width, 480)
                 visible: page.viewModel !== null && page.viewModel.isNoItems && !page.viewModel.isLoading
+                         && !page.viewModel.isFailed
                 emoji: "\u2665"
                 title: Strings.text("NoFavorites")
                 description: Strings.text("NoFavoritesDescription")
+            }
+            EmptyHolder {
+                objectName: "failed"
+                anchors.centerIn: parent
+                width: Math.min(parent.width, 480)
+                visible: page.viewModel !== null && page.viewModel.isNoItems && !page.viewModel.isLoading
+                         && page.viewModel.isFailed
+                emoji: "\u{1F615}"
+                title: Strings.text("LibraryLoadFailed")
+                description: Strings.text("LibraryLoadFailedDescription")
+                actionElement: Component {
+                    Button {
+                        objectName: "retry"
+                        text: Strings.text("Retry")
+                        highlighted: true
+                        // Made from a component, which sees the file's ids at run time; Qt 6.4's linter calls
+                        // them unqualified.
+                        onClicked: page.refresh(true) // qmllint disable unqualified
+                    }
+                }
             }
         }
     }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import RarezoRurozo.Kit
+import RarezoRurozo.Common
 import RarezoRurozo.Library
 
 // The results of a search of the open server: the header with the keyword and the partitions, then
@@ -45,6 +46,8 @@ Item {
                 isIncrementalLoading: shown && page.viewModel.isIncrementalLoading
                 isNoItems: shown && page.viewModel.isNoItems
                 isFailed: shown && page.viewModel.isFailed
+                emptyTitle: Strings.text("SearchNoMatches")
+                emptyDescription: Strings.text("SearchNoMatchesDescription")
                 onLoadMore: page.viewModel.loadItemsCommand.execute()
                 onRetry: page.viewModel.refreshCommand.execute()
             }
@@ -60,6 +63,8 @@ Item {
                 isIncrementalLoading: shown && page.viewModel.isIncrementalLoading
                 isNoItems: shown && page.viewModel.isNoItems
                 isFailed: shown && page.viewModel.isFailed
+                emptyTitle: Strings.text("SearchNoMatches")
+                emptyDescription: Strings.text("SearchNoMatchesDescription")
                 onLoadMore: page.viewModel.loadItemsCommand.execute()
                 onRetry: page.viewModel.refreshCommand.execute()
             }

@@ -14,6 +14,8 @@
 #include "app/library/detail/MediaProductDetailPageViewModel.h"
 #include "app/library/items/ExternalUrlItemViewModel.h"
 #include "app/library/items/PeopleItemViewModel.h"
+#include "app/library/items/ProductItemViewModel.h"
+#include "app/library/lists/LibraryListPageViewModel.h"
 
 namespace rz::app::test {
 namespace {
@@ -410,6 +412,32 @@ TEST_P(DetailTest, TheRefreshAfterPlayShowsTheSavedProgress) {
     EXPECT_FALSE(vm->CurrentSeason()->EpisodeAt(1)->IsPlayed());
 }
 
+// One play refreshes the page once when no player window is left open; while one stays open, each
+// item it opens refreshes the page again.
+TEST_P(DetailTest, TheRefreshAfterPlayEndsOnceNoPlayerIsOpen) {
+    bool open = false;
+    library->PlayersOpen = [&open] { return open; };
+    for (bool playerOpen : {false, true}) {
+        SCOPED_TRACE(playerOpen ? "a player window stays open" : "no player window is open");
+        open = playerOpen;
+        vm = std::make_unique<MediaProductDetailPageViewModel>(library);
+        ServeMovie();
+        Open(Card(kMovie, MediaItemKind::Movie));
+        QCoro::waitFor(vm->PlayCommand()->ExecuteAsync());
+        const auto before = RequestsTo(paths.Item(kMovie));
+        QCoro::waitFor(vm->RefreshAfterPlayAsync());
+        EXPECT_EQ(RequestsTo(paths.Item(kMovie)), before + 1);
+        // A later activation of the window.
+        QCoro::waitFor(vm->RefreshAfterPlayAsync());
+        EXPECT_EQ(RequestsTo(paths.Item(kMovie)), before + (playerOpen ? 2 : 1));
+        // Once the window closed, the next refresh is the last.
+        open = false;
+        QCoro::waitFor(vm->RefreshAfterPlayAsync());
+        QCoro::waitFor(vm->RefreshAfterPlayAsync());
+        EXPECT_EQ(RequestsTo(paths.Item(kMovie)), before + (playerOpen ? 3 : 1));
+    }
+}
+
 // A mark the server refused is not spread to the seasons and their episodes.
 TEST_P(DetailTest, OnlyAnAcceptedPlayedMarkReachesSeasonsAndEpisodes) {
     struct Case {
@@ -443,6 +471,42 @@ TEST_P(DetailTest, OnlyAnAcceptedPlayedMarkReachesSeasonsAndEpisodes) {
                 EXPECT_EQ(static_cast<EpisodeItemViewModel*>(episode)->IsPlayed(), c.Expected);
         }
     }
+}
+
+// A mark the server accepted shows on every entry of the item: the list cards follow the detail page,
+// and the page follows a card; a refused mark and the entries of other items change nothing.
+TEST_P(DetailTest, AcceptedMarksShowOnEveryEntryOfTheItem) {
+    ServeMovie();
+    Serve(library->Fake().ItemsPath(), ItemList({DetailItem(kMovie, "Movie", "Film"), DetailItem(11, "Movie", "Other")}));
+    LibraryListPageViewModel movies(library, MoviesPageKind());
+    QCoro::waitFor(movies.InitializeAsync());
+    ASSERT_EQ(movies.Items()->Count(), 2);
+    auto* film = movies.Items()->ItemAt<ProductItemViewModel>(0);
+    auto* other = movies.Items()->ItemAt<ProductItemViewModel>(1);
+    ASSERT_EQ(film->Data().Id, ItemId(kMovie));
+    Open(Card(kMovie, MediaItemKind::Movie));
+    ASSERT_FALSE(vm->IsPlayed());
+
+    Fake().Route("POST", paths.Played(kMovie), Answer{200, R"({"Played":true,"IsFavorite":false})"});
+    QCoro::waitFor(vm->MarkAsPlayedAsync());
+    EXPECT_TRUE(film->IsPlayed());
+    EXPECT_FALSE(other->IsPlayed());
+    Fake().Route("DELETE", paths.Played(kMovie), Answer{500, "{}"});
+    QCoro::waitFor(vm->MarkAsUnplayAsync());
+    EXPECT_TRUE(film->IsPlayed());
+
+    const std::string favorite =
+        IsEmby() ? "/emby/Users/" + kUserId + "/FavoriteItems/" + ItemId(kMovie) : "/UserFavoriteItems/" + ItemId(kMovie);
+    Fake().Route("POST", favorite, Answer{200, R"({"Played":true,"IsFavorite":true})"});
+    QCoro::waitFor(vm->MarkAsFavoriteAsync());
+    EXPECT_TRUE(film->IsFavorited());
+    EXPECT_FALSE(other->IsFavorited());
+    // The card takes the favourite away: the page follows.
+    Fake().Route(IsEmby() ? "POST" : "DELETE", favorite + (IsEmby() ? "/Delete" : ""),
+                 Answer{200, R"({"Played":true,"IsFavorite":false})"});
+    QCoro::waitFor(film->RemoveFavoriteAsync());
+    EXPECT_FALSE(vm->IsFavorited());
+    EXPECT_TRUE(vm->IsPlayed());
 }
 
 // A second item opened while the first still loads: the first one's answers are dropped.
