@@ -81,9 +81,21 @@ void ImageEx::itemChange(ItemChange change, const ItemChangeData& value) {
     }
 }
 
+bool ImageEx::HasDecodeSize() const {
+    return (_decodeWidth > 0 || width() >= 1) && (_decodeHeight > 0 || height() >= 1);
+}
+
+void ImageEx::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (_waitingForSize && HasDecodeSize()) TryLoadImage(_source);
+}
+
 void ImageEx::TryLoadImage(QUrl uri) {
     if (uri.isEmpty()) uri = _holderImage;
     if (uri == _lastUri || !IsLoaded()) return;
+    // A picture decoded before the layout gave the item its size would be decoded whole.
+    _waitingForSize = !uri.isEmpty() && !HasDecodeSize();
+    if (_waitingForSize) return;
     _lastUri = uri;
     SetImage({});
     LoadAsync(uri);
@@ -92,6 +104,7 @@ void ImageEx::TryLoadImage(QUrl uri) {
 QCoro::Task<> ImageEx::LoadAsync(QUrl uri) {
     if (uri.isEmpty()) {
         SetLoading(false);
+        SetStatus(Null);
         co_return;
     }
     QPointer<ImageEx> self(this);
@@ -108,11 +121,13 @@ QCoro::Task<> ImageEx::LoadAsync(QUrl uri) {
         cache = std::make_unique<ImageCache>(GetCacheSubFolder());
     } catch (const std::exception& ex) {
         spdlog::warn("Image not loaded: {}", ex.what());
+        SetStatus(Error);
         if (!_holderImage.isEmpty() && uri != _holderImage) TryLoadImage(_holderImage);
         emit imageFailed();
         co_return;
     }
     SetLoading(true);
+    SetStatus(Loading);
     QImage image;
     bool failed = false;
     try {
@@ -125,6 +140,7 @@ QCoro::Task<> ImageEx::LoadAsync(QUrl uri) {
     if (!self || generation != self->_generation) co_return;  // destroyed or overtaken
     if (failed) {
         SetLoading(false);
+        SetStatus(Error);
         if (!_holderImage.isEmpty() && uri != _holderImage) TryLoadImage(_holderImage);
         emit imageFailed();
         co_return;
@@ -132,10 +148,12 @@ QCoro::Task<> ImageEx::LoadAsync(QUrl uri) {
     try {
         SetImage(DrawImage(image));
         SetLoading(false);
+        SetStatus(Ready);
         emit imageLoaded();
     } catch (const std::exception& ex) {
         spdlog::debug("Image drawing failed: {}", ex.what());
         SetLoading(false);
+        SetStatus(Error);
         if (!_holderImage.isEmpty() && uri != _holderImage) TryLoadImage(_holderImage);
         emit imageFailed();
     }
@@ -145,6 +163,12 @@ void ImageEx::SetLoading(bool loading) {
     if (_loading == loading) return;
     _loading = loading;
     emit isImageLoadingChanged();
+}
+
+void ImageEx::SetStatus(Status status) {
+    if (_status == status) return;
+    _status = status;
+    emit statusChanged();
 }
 
 void ImageEx::SetImage(QImage image) {
