@@ -133,6 +133,16 @@ void NavigationViewModel::TryClearOverlayPages() {
     if (!_isOverlayOpen) return;
     SetIsOverlayOpen(false);
     if (_overlayFrame) _overlayFrame->ClearBackStack();
+    ClearKeywordOutsideSearch();
+}
+
+void NavigationViewModel::ClearKeywordOutsideSearch() {
+    // The search stays while its page is open, also under the pages opened from it.
+    if (_isOverlayOpen && _overlayFrame)
+        for (int row = 0; row < _overlayFrame->rowCount(); ++row)
+            for (const auto* kind : SourceKinds::Shared().All())
+                if (!kind->SearchPage.isEmpty() && kind->SearchPage == _overlayFrame->PageKeyAt(row)) return;
+    SetProperty(_keyword, QString(), &NavigationViewModel::keywordChanged);
 }
 
 void NavigationViewModel::tryRefreshCurrentPage(bool force) {
@@ -164,8 +174,12 @@ void NavigationViewModel::back() {
     if (!_overlayFrame) return;
     _overlayFrame->goBack();
     emit currentOverlayPageTypeChanged();
-    if (!_overlayFrame->IsEmpty()) return;
+    if (!_overlayFrame->IsEmpty()) {
+        ClearKeywordOutsideSearch();
+        return;
+    }
     SetIsOverlayOpen(false);
+    ClearKeywordOutsideSearch();
     if (_mainFrame) emit _mainFrame->focusRequested();
     tryRefreshCurrentPage(true);
 }

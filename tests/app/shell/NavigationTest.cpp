@@ -234,6 +234,26 @@ TEST_F(NavigationTest, SearchTrimsAndIgnoresBlanks) {
     PageRegistry::Instance().Unregister("EmbySearchPage");
 }
 
+// The search box empties once the search is left: by going back past it or by opening a primary
+// page; a page opened from the results keeps it.
+TEST_F(NavigationTest, LeavingTheSearchClearsItsKeyword) {
+    nav->Initialize(&main, &overlay, ConnectorType::Emby);
+    PageRegistry::Instance().Register("EmbySearchPage", {QUrl("qrc:/none.qml"), true, false, false});
+    nav->search("matrix");
+    nav->navigateToOverlay("PageB");
+    EXPECT_EQ(nav->Keyword(), "matrix");
+    nav->back();
+    EXPECT_EQ(nav->Keyword(), "matrix");
+    nav->back();
+    EXPECT_FALSE(nav->IsOverlayOpen());
+    EXPECT_EQ(nav->Keyword(), "");
+
+    nav->search("dune");
+    nav->navigateTo("PageA");
+    EXPECT_EQ(nav->Keyword(), "");
+    PageRegistry::Instance().Unregister("EmbySearchPage");
+}
+
 TEST_F(NavigationTest, OnlyTheFirstInitialisationCounts) {
     nav->Initialize(&main, &overlay, ConnectorType::Smb);
     MainFrame other;
