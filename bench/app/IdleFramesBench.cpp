@@ -137,11 +137,16 @@ int main(int argc, char** argv) {
     }
     int settling = CountFrames(program, settleSeconds * 1000);
     bool homeAsked = !server.RequestsTo(user + "/Items/Resume").empty();
-    int first = CountFrames(program, 5000);
-    int second = CountFrames(program, 5000);
+    std::vector<int> seconds;
+    for (int i = 0; i < 10; ++i) seconds.push_back(CountFrames(program, 1000));
+    int first = 0, second = 0;
+    for (int i = 0; i < 10; ++i) (i < 5 ? first : second) += seconds[i];
     std::printf("home page %s; %d frames while settling for %d s\n", homeAsked ? "loaded" : "NOT loaded", settling,
                 settleSeconds);
     std::printf("idle main window, Emby home page: %d frames in 5 s, then %d frames in 5 s\n", first, second);
+    std::printf("frames per second:");
+    for (int n : seconds) std::printf(" %d", n);
+    std::printf("\n");
     program.terminate();
     if (!program.waitForFinished(10000)) program.kill();
     return homeAsked && program.exitStatus() == QProcess::NormalExit ? 0 : 1;
