@@ -5,6 +5,8 @@
 //
 //   rz_library_grid_bench [cards]
 #include <QBuffer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -142,7 +144,10 @@ int main(int argc, char** argv) {
             auto covers = Covers(*window);
             return std::none_of(covers.begin(), covers.end(), Loading);
         });
-        QCoreApplication::processEvents();
+        // A turn of an event loop, as the program's: cards the grid let go are deleted there.
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, &QEventLoop::quit);
+        loop.exec();
     };
     settle();
     auto* grid = window->findChild<QQuickItem*>(QStringLiteral("grid"));
@@ -152,7 +157,7 @@ int main(int argc, char** argv) {
     const int columns = std::max(1, int(grid->width() / grid->property("cellWidth").toReal()));
     std::printf("cards %d, %d columns, cells of %.0f x %.0f, window 1280 x 800\n", total, columns,
                 grid->property("cellWidth").toReal(), cellHeight);
-    std::printf("%8s %12s %14s\n", "scrolled", "RSS (MiB)", "grown (MiB)");
+    std::printf("%8s %12s %14s %8s\n", "scrolled", "RSS (MiB)", "grown (MiB)", "cells");
     int reported = 0;
     while (true) {
         double end = grid->property("contentHeight").toReal() - grid->height();
@@ -160,7 +165,9 @@ int main(int argc, char** argv) {
         int scrolled = int(y / cellHeight) * columns;
         if (scrolled >= reported + 500 || (y >= end && movies.Items()->IsEnd())) {
             long rss = RssKiB();
-            std::printf("%8d %12.1f %14.1f\n", scrolled, rss / 1024.0, (rss - start) / 1024.0);
+            auto* content = grid->property("contentItem").value<QQuickItem*>();
+            std::printf("%8d %12.1f %14.1f %8lld\n", scrolled, rss / 1024.0, (rss - start) / 1024.0,
+                        content ? static_cast<long long>(content->childItems().size()) : -1LL);
             std::fflush(stdout);
             reported = scrolled - scrolled % 500;
         }

@@ -1,5 +1,7 @@
 #include "app/shell/NavigationViewModel.h"
 
+#include <algorithm>
+
 #include <spdlog/spdlog.h>
 
 #include <stdexcept>
@@ -143,6 +145,11 @@ void NavigationViewModel::ClearKeywordOutsideSearch() {
             for (const auto* kind : SourceKinds::Shared().All())
                 if (!kind->SearchPage.isEmpty() && kind->SearchPage == _overlayFrame->PageKeyAt(row)) return;
     SetProperty(_keyword, QString(), &NavigationViewModel::keywordChanged);
+    // The menu shows the primary page again.
+    if (!_mainFrame || _mainFrame->CurrentRow() < 0) return;
+    auto current = _mainFrame->PageKeyAt(_mainFrame->CurrentRow());
+    if (std::none_of(_menuItems.begin(), _menuItems.end(), [](auto* item) { return item->IsSelected(); }))
+        for (auto* item : _menuItems) item->SetIsSelected(item->PageKey() == current);
 }
 
 void NavigationViewModel::tryRefreshCurrentPage(bool force) {
@@ -197,7 +204,10 @@ void NavigationViewModel::search(const QString& keyword) {
     if (page.isEmpty())
         for (const auto* kind : SourceKinds::Shared().All())
             if (!kind->SearchPage.isEmpty() && kind->SearchPage == current) page = current;
-    if (!page.isEmpty()) navigateToOverlay(page, trimmed);
+    if (page.isEmpty()) return;
+    navigateToOverlay(page, trimmed);
+    // The search is no page of the menu: none shows as the current one while it is open.
+    for (auto* item : _menuItems) item->SetIsSelected(false);
 }
 
 void NavigationViewModel::SetNavItemVisibility(const QString& pageKey, bool visible) {
