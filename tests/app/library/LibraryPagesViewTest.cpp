@@ -364,6 +364,26 @@ TEST_F(LibraryPagesViewTest, GridCardsAskForTheirCoversAtTheSizeShown) {
 
 // The grid scrolls by Page Down, End and Home once the page has the focus (End also loads what follows),
 // its scroll bar lies beside the last column, and a card's menu is as wide as its longest entry.
+// A playlist's episode shows as an episode: a wide picture with its series' name under its own.
+TEST_F(LibraryPagesViewTest, APlaylistShowsItsEpisodesAsEpisodes) {
+    library->Fake().Route("GET", library->Fake().ItemsPath(),
+                          Answer{200, R"({"Items":[)" + Movie(1) + R"(,{"Name":"Pilot","Id":")" + ItemId(2) +
+                                          R"(","Type":"Episode","SeriesName":"Severance","ParentIndexNumber":1,)"
+                                          R"("IndexNumber":1,"ImageTags":{"Primary":"p2"}}]})"});
+    Register<LibraryListPageViewModel>(QStringLiteral("MediaPlaylistDetailPageViewModel"), library, PlaylistEntriesPageKind());
+    ASSERT_TRUE(Load(QStringLiteral("MediaPlaylistDetailPage"), 1280, 800));
+    OpenWith(9, "Mix", MediaItemKind::Playlist);
+    ASSERT_TRUE(WaitUntil([&] { return GridCount() == 2; }));
+    QQuickItem* series = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (series = FindShown("seriesName")) != nullptr; }));
+    EXPECT_EQ(series->property("text").toString(), "Severance");
+    QQuickItem* cover = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (cover = CoverOf(QStringLiteral("Pilot"))) != nullptr; }));
+    EXPECT_GT(cover->width(), cover->height());
+    EXPECT_TRUE(WaitUntil([&] { return CoverOf(QStringLiteral("Blade Runner 2049")) != nullptr; }));
+    Shot("library-playlist-1280x800");
+}
+
 TEST_F(LibraryPagesViewTest, TheGridScrollsByKeysKeepsItsScrollBarBesideTheCardsAndItsMenuFits) {
     library->Fake().Route("GET", library->Fake().ItemsPath(), [](const SeenRequest& r) {
         int start = std::stoi(r.Value("StartIndex"));
@@ -382,6 +402,10 @@ TEST_F(LibraryPagesViewTest, TheGridScrollsByKeysKeepsItsScrollBarBesideTheCards
     EXPECT_GT(bar->width(), 0);
 
     page->forceActiveFocus();
+    // The grid has the focus and its rows are laid out.
+    ASSERT_TRUE(WaitUntil([&] {
+        return grid->hasActiveFocus() && grid->property("contentHeight").toReal() > 2 * grid->height();
+    }));
     auto y = [&] { return grid->property("contentY").toReal(); };
     QTest::keyClick(window.get(), Qt::Key_PageDown);
     EXPECT_NEAR(y(), grid->height(), 1);

@@ -88,7 +88,9 @@ FocusScope {
             Loader {
                 anchors.fill: parent
                 anchors.margins: Theme.spacingSmall
-                sourceComponent: ({ genre: genreCard, episode: episodeCard })[root.cards] || productCard // qmllint disable unqualified
+                // An episode entry of a list of products (a playlist) takes the episode card.
+                sourceComponent: cell.item && cell.item.episodePrefix !== undefined ? episodeCard // qmllint disable unqualified
+                                 : ({ genre: genreCard, episode: episodeCard })[root.cards] || productCard // qmllint disable unqualified
                 Component {
                     id: productCard
                     ProductCard { item: cell.item } // qmllint disable unqualified
