@@ -71,8 +71,10 @@ protected:
         InitializeLibraryModule(engine);
         auto root = IsEmby() ? std::string("/emby") : std::string();
         for (int i = 0; i < 1000; i += i == 199 ? 701 : 1) {
+            // Items 100 to 139 are episodes: their own picture is a still, as wide as a backdrop.
+            bool still = i >= 100 && i < 140;
             library->Fake().Route("GET", root + "/Items/" + ItemId(i) + "/Images/Primary",
-                                  Answer{200, Picture(i, 200, 300), "image/png"});
+                                  Answer{200, still ? Picture(i, 640, 360) : Picture(i, 200, 300), "image/png"});
             library->Fake().Route("GET", root + "/Items/" + ItemId(i) + "/Images/Backdrop",
                                   Answer{200, Picture(i, 640, 360), "image/png"});
         }
