@@ -18,12 +18,13 @@ namespace rz::kit {
 // A remote or local picture drawn to fill the item (uniformly scaled, the overflow cropped),
 // fetched through ImageCache. `CachedImage` in QML wraps it with the fade-in and the shimmer.
 // A load that a newer source overtakes finishes without showing its picture. Without a decode size
-// the picture is decoded at the item's size: a load waits until the item has one.
+// the picture is decoded at the item's size: a load waits until the item has one, and an item that
+// grows well past its picture decodes it again (showing the old one meanwhile).
 class ImageEx : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(Status status READ GetStatus NOTIFY statusChanged)
-    Q_PROPERTY(QSize imageSize READ ImageSize NOTIFY statusChanged)
+    Q_PROPERTY(QSize imageSize READ ImageSize NOTIFY imageSizeChanged)
     Q_PROPERTY(QUrl source READ Source WRITE SetSource NOTIFY sourceChanged)
     Q_PROPERTY(QUrl holderImage READ HolderImage WRITE SetHolderImage NOTIFY holderImageChanged)
     Q_PROPERTY(bool isImageLoading READ IsImageLoading NOTIFY isImageLoadingChanged)
@@ -75,6 +76,7 @@ signals:
     void imageLoaded();
     void imageFailed();
     void statusChanged();
+    void imageSizeChanged();
 
 protected:
     // The cache sub-folder (default: `cacheSubFolder`).
@@ -92,11 +94,14 @@ protected:
 private:
     bool IsLoaded() const;
     void TryLoadImage(QUrl uri);
-    QCoro::Task<> LoadAsync(QUrl uri);
+    // keepShown: the picture shown stays, and the status with it, until the new one is there.
+    QCoro::Task<> LoadAsync(QUrl uri, bool keepShown = false);
     void SetLoading(bool loading);
     void SetStatus(Status status);
     // The decode size is known: given, or the item's own.
     bool HasDecodeSize() const;
+    // Decodes the picture again when the item grew well past the picture shown.
+    void MaybeDecodeAgain();
     void SetImage(QImage image);
 
     QUrl _source;
@@ -111,6 +116,7 @@ private:
     bool _imageDirty = false;
     bool _loadedOnce = false;
     bool _waitingForSize = false;
+    bool _decodingAgain = false;
     Status _status = Null;
     std::uint64_t _generation = 0;
 };

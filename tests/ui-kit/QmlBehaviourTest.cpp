@@ -351,7 +351,8 @@ TEST(QmlBehaviourTest, CachedImageLoadsFallsBackAndDoesNotReloadTheSameSource) {
 }
 
 // A picture is decoded at the size shown: a load asked before the layout gave the item a size waits
-// for it instead of decoding the whole picture, and says where it stands in `status`.
+// for it instead of decoding the whole picture, an item that grows decodes it again, and `status`
+// says where it stands.
 TEST(QmlBehaviourTest, ImageExDecodesAtTheSizeTheLayoutGivesIt) {
     test::TempHome home;
     QImage poster(QSize(400, 600), QImage::Format_RGB32);
@@ -370,6 +371,16 @@ TEST(QmlBehaviourTest, ImageExDecodesAtTheSizeTheLayoutGivesIt) {
     ASSERT_TRUE(test::WaitUntil([&] { return image->property("status").toInt() == 1; }));
     const qreal dpr = image->window()->effectiveDevicePixelRatio();
     EXPECT_EQ(image->property("imageSize").toSize(), QSize(int(std::ceil(40 * dpr)), int(std::ceil(60 * dpr))));
+
+    // Grown to twice the size, it decodes again and shows the old picture meanwhile.
+    QSignalSpy status(image, SIGNAL(statusChanged()));
+    box->setSize(QSizeF(80, 120));
+    ASSERT_TRUE(test::WaitUntil([&] {
+        return image->property("imageSize").toSize() == QSize(int(std::ceil(80 * dpr)), int(std::ceil(120 * dpr)));
+    }));
+    EXPECT_TRUE(image->property("hasImage").toBool());
+    EXPECT_EQ(image->property("status").toInt(), 1);
+    EXPECT_EQ(status.count(), 0) << "the picture stays shown while it is decoded again";
 
     image->setProperty("source", QUrl::fromLocalFile(QString::fromStdString((home.Path() / "missing.png").string())));
     ASSERT_TRUE(test::WaitUntil([&] { return image->property("status").toInt() == 3; }));
