@@ -580,7 +580,8 @@ TEST_P(HomePagesViewTest, TheFullFavouriteListsFillTheWindowAndSayWhenEmpty) {
     EXPECT_EQ(starts(), (std::vector<std::string>{"0", "50"}));
     EXPECT_FALSE(Find("empty"));
     EXPECT_FALSE(Find("loading"));
-    EXPECT_FALSE(FindAll("cover").empty());
+    // A cover shows once its picture came.
+    EXPECT_TRUE(WaitUntil([&] { return !FindAll("cover").empty(); }));
     // At the end of the list no further page is asked for.
     WaitUntil([] { return false; }, 800);
     EXPECT_EQ(starts().size(), 2u);
