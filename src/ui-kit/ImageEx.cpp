@@ -81,17 +81,46 @@ void ImageEx::itemChange(ItemChange change, const ItemChangeData& value) {
     }
 }
 
+bool ImageEx::HasDecodeSize() const {
+    return (_decodeWidth > 0 || width() >= 1) && (_decodeHeight > 0 || height() >= 1);
+}
+
+void ImageEx::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (_waitingForSize && HasDecodeSize()) {
+        TryLoadImage(_source);
+        return;
+    }
+    MaybeDecodeAgain();
+}
+
+void ImageEx::MaybeDecodeAgain() {
+    // Decoded at the item's size: grown by more than a tenth (a layout that settled after the load, a
+    // larger window), the picture is decoded again at the new size and the old one shown meanwhile.
+    if (_decodeWidth > 0 || _decodeHeight > 0 || _image.isNull() || _loading || _decodingAgain || !IsLoaded()) return;
+    const qreal dpr = window()->effectiveDevicePixelRatio();
+    if (width() * dpr > _image.width() * 1.1 || height() * dpr > _image.height() * 1.1) {
+        _decodingAgain = true;
+        LoadAsync(_lastUri, true);
+    }
+}
+
 void ImageEx::TryLoadImage(QUrl uri) {
     if (uri.isEmpty()) uri = _holderImage;
     if (uri == _lastUri || !IsLoaded()) return;
+    // A picture decoded before the layout gave the item its size would be decoded whole.
+    _waitingForSize = !uri.isEmpty() && !HasDecodeSize();
+    if (_waitingForSize) return;
     _lastUri = uri;
+    _decodingAgain = false;
     SetImage({});
     LoadAsync(uri);
 }
 
-QCoro::Task<> ImageEx::LoadAsync(QUrl uri) {
+QCoro::Task<> ImageEx::LoadAsync(QUrl uri, bool keepShown) {
     if (uri.isEmpty()) {
         SetLoading(false);
+        SetStatus(Null);
         co_return;
     }
     QPointer<ImageEx> self(this);
@@ -108,11 +137,19 @@ QCoro::Task<> ImageEx::LoadAsync(QUrl uri) {
         cache = std::make_unique<ImageCache>(GetCacheSubFolder());
     } catch (const std::exception& ex) {
         spdlog::warn("Image not loaded: {}", ex.what());
+        if (keepShown) {
+            _decodingAgain = false;
+            co_return;
+        }
+        SetStatus(Error);
         if (!_holderImage.isEmpty() && uri != _holderImage) TryLoadImage(_holderImage);
         emit imageFailed();
         co_return;
     }
-    SetLoading(true);
+    if (!keepShown) {
+        SetLoading(true);
+        SetStatus(Loading);
+    }
     QImage image;
     bool failed = false;
     try {
@@ -123,8 +160,22 @@ QCoro::Task<> ImageEx::LoadAsync(QUrl uri) {
         spdlog::debug("Image load failed: {}", ex.what());
     }
     if (!self || generation != self->_generation) co_return;  // destroyed or overtaken
+    if (keepShown) {
+        // The picture shown stays when the new decode fails; otherwise it takes its place.
+        _decodingAgain = false;
+        if (failed) co_return;
+        try {
+            SetImage(DrawImage(image));
+        } catch (const std::exception& ex) {
+            spdlog::debug("Image drawing failed: {}", ex.what());
+            co_return;
+        }
+        MaybeDecodeAgain();
+        co_return;
+    }
     if (failed) {
         SetLoading(false);
+        SetStatus(Error);
         if (!_holderImage.isEmpty() && uri != _holderImage) TryLoadImage(_holderImage);
         emit imageFailed();
         co_return;
@@ -132,10 +183,12 @@ QCoro::Task<> ImageEx::LoadAsync(QUrl uri) {
     try {
         SetImage(DrawImage(image));
         SetLoading(false);
+        SetStatus(Ready);
         emit imageLoaded();
     } catch (const std::exception& ex) {
         spdlog::debug("Image drawing failed: {}", ex.what());
         SetLoading(false);
+        SetStatus(Error);
         if (!_holderImage.isEmpty() && uri != _holderImage) TryLoadImage(_holderImage);
         emit imageFailed();
     }
@@ -147,9 +200,17 @@ void ImageEx::SetLoading(bool loading) {
     emit isImageLoadingChanged();
 }
 
+void ImageEx::SetStatus(Status status) {
+    if (_status == status) return;
+    _status = status;
+    emit statusChanged();
+}
+
 void ImageEx::SetImage(QImage image) {
     bool had = !_image.isNull();
+    const QSize size = _image.size();
     _image = std::move(image);
+    if (_image.size() != size) emit imageSizeChanged();
     _imageDirty = true;
     update();
     if (had != !_image.isNull()) emit hasImageChanged();

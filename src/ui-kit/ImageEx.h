@@ -17,10 +17,14 @@ namespace rz::kit {
 
 // A remote or local picture drawn to fill the item (uniformly scaled, the overflow cropped),
 // fetched through ImageCache. `CachedImage` in QML wraps it with the fade-in and the shimmer.
-// A load that a newer source overtakes finishes without showing its picture.
+// A load that a newer source overtakes finishes without showing its picture. Without a decode size
+// the picture is decoded at the item's size: a load waits until the item has one, and an item that
+// grows well past its picture decodes it again (showing the old one meanwhile).
 class ImageEx : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(Status status READ GetStatus NOTIFY statusChanged)
+    Q_PROPERTY(QSize imageSize READ ImageSize NOTIFY imageSizeChanged)
     Q_PROPERTY(QUrl source READ Source WRITE SetSource NOTIFY sourceChanged)
     Q_PROPERTY(QUrl holderImage READ HolderImage WRITE SetHolderImage NOTIFY holderImageChanged)
     Q_PROPERTY(bool isImageLoading READ IsImageLoading NOTIFY isImageLoadingChanged)
@@ -30,7 +34,15 @@ class ImageEx : public QQuickItem {
     Q_PROPERTY(qreal decodeHeight READ DecodeHeight WRITE SetDecodeHeight NOTIFY decodeSizeChanged)
     Q_PROPERTY(QString cacheSubFolder READ CacheSubFolder WRITE SetCacheSubFolder NOTIFY cacheSubFolderChanged)
 public:
+    // As Image's: nothing asked, shown, loading, failed.
+    enum Status { Null, Ready, Loading, Error };
+    Q_ENUM(Status)
+
     explicit ImageEx(QQuickItem* parent = nullptr);
+
+    Status GetStatus() const noexcept { return _status; }
+    // Pixels of the decoded picture shown; empty without one.
+    QSize ImageSize() const { return _image.size(); }
 
     QUrl Source() const { return _source; }
     void SetSource(const QUrl& source);
@@ -63,6 +75,8 @@ signals:
     void cacheSubFolderChanged();
     void imageLoaded();
     void imageFailed();
+    void statusChanged();
+    void imageSizeChanged();
 
 protected:
     // The cache sub-folder (default: `cacheSubFolder`).
@@ -74,13 +88,20 @@ protected:
 
     void componentComplete() override;
     void itemChange(ItemChange change, const ItemChangeData& value) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override;
 
 private:
     bool IsLoaded() const;
     void TryLoadImage(QUrl uri);
-    QCoro::Task<> LoadAsync(QUrl uri);
+    // keepShown: the picture shown stays, and the status with it, until the new one is there.
+    QCoro::Task<> LoadAsync(QUrl uri, bool keepShown = false);
     void SetLoading(bool loading);
+    void SetStatus(Status status);
+    // The decode size is known: given, or the item's own.
+    bool HasDecodeSize() const;
+    // Decodes the picture again when the item grew well past the picture shown.
+    void MaybeDecodeAgain();
     void SetImage(QImage image);
 
     QUrl _source;
@@ -94,6 +115,9 @@ private:
     QImage _image;
     bool _imageDirty = false;
     bool _loadedOnce = false;
+    bool _waitingForSize = false;
+    bool _decodingAgain = false;
+    Status _status = Null;
     std::uint64_t _generation = 0;
 };
 

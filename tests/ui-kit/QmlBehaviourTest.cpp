@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include <QBuffer>
 #include <QColor>
@@ -208,6 +209,39 @@ TEST(QmlBehaviourTest, TitleBarTurnsCompactWhenItsContentNoLongerFits) {
     EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
 }
 
+// A double click on the back button goes back once: the second click does not land on the pane
+// button that would move into the back button's place; the back button goes once the pointer leaves.
+TEST(QmlBehaviourTest, TitleBarBackButtonKeepsItsPlaceUnderThePointer) {
+    test::QmlHarness qml;
+    auto* window = qml.Create(InWindow(
+        "property int backs: 0\nproperty int toggles: 0\nproperty bool overlay: true\n"
+        "AppTitleBar { objectName: 'bar'; width: 700; title: 'Title'; isBackButtonVisible: overlay; isBackEnabled: true;"
+        " isPaneToggleButtonVisible: true; onBackRequested: { backs++; overlay = false } onPaneToggleRequested: toggles++ }"));
+    ASSERT_NE(window, nullptr);
+    auto* quick = qobject_cast<QQuickWindow*>(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(quick));
+    auto* back = qobject_cast<QQuickItem*>(test::QmlHarness::Find(window, "backButton"));
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(test::WaitUntil([&] { return back->width() > 0; }));
+    const QPoint at = back->mapToScene(QPointF(back->width() / 2, back->height() / 2)).toPoint();
+    QTest::mouseMove(quick, at);
+    ASSERT_TRUE(test::WaitUntil([&] { return back->property("hovered").toBool(); }));
+    QTest::mouseClick(quick, Qt::LeftButton, {}, at);
+    QTest::mouseClick(quick, Qt::LeftButton, {}, at);
+    EXPECT_EQ(window->property("backs").toInt(), 1);
+    EXPECT_EQ(window->property("toggles").toInt(), 0);
+    EXPECT_TRUE(back->isVisible());
+
+    QTest::mouseMove(quick, QPoint(quick->width() / 2, quick->height() - 10));
+    ASSERT_TRUE(test::WaitUntil([&] { return !back->isVisible(); }));
+    auto* pane = qobject_cast<QQuickItem*>(test::QmlHarness::Find(window, "paneToggleButton"));
+    const QPoint paneAt = pane->mapToScene(QPointF(pane->width() / 2, pane->height() / 2)).toPoint();
+    QTest::mouseMove(quick, paneAt);
+    QTest::mouseClick(quick, Qt::LeftButton, {}, paneAt);
+    EXPECT_EQ(window->property("toggles").toInt(), 1);
+    EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
+}
+
 TEST(QmlBehaviourTest, DraggableCardPressesOnlyWithTheLeftButtonAndAlwaysRunsItsCommand) {
     test::QmlHarness qml;
     auto* window = qml.Create(InWindow(
@@ -371,6 +405,44 @@ TEST(QmlBehaviourTest, NumberBoxTakesTypedNumbersInItsLocale) {
         EXPECT_EQ(box->property("displayText").toString(), QString::fromLatin1(c.shown));
         EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
     }
+}
+
+// A picture is decoded at the size shown: a load asked before the layout gave the item a size waits
+// for it instead of decoding the whole picture, an item that grows decodes it again, and `status`
+// says where it stands.
+TEST(QmlBehaviourTest, ImageExDecodesAtTheSizeTheLayoutGivesIt) {
+    test::TempHome home;
+    QImage poster(QSize(400, 600), QImage::Format_RGB32);
+    poster.fill(Qt::blue);
+    ASSERT_TRUE(poster.save(QString::fromStdString((home.Path() / "poster.png").string())));
+    test::QmlHarness qml;
+    auto* window = qml.Create(InWindow("Item { objectName: 'box'; ImageEx { objectName: 'image'; anchors.fill: parent } }"));
+    ASSERT_NE(window, nullptr);
+    auto* box = qobject_cast<QQuickItem*>(test::QmlHarness::Find(window, "box"));
+    auto* image = qobject_cast<QQuickItem*>(test::QmlHarness::Find(window, "image"));
+    ASSERT_TRUE(box && image);
+    image->setProperty("source", QUrl::fromLocalFile(QString::fromStdString((home.Path() / "poster.png").string())));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(image->property("hasImage").toBool());
+    box->setSize(QSizeF(40, 60));
+    ASSERT_TRUE(test::WaitUntil([&] { return image->property("status").toInt() == 1; }));
+    const qreal dpr = image->window()->effectiveDevicePixelRatio();
+    EXPECT_EQ(image->property("imageSize").toSize(), QSize(int(std::ceil(40 * dpr)), int(std::ceil(60 * dpr))));
+
+    // Grown to twice the size, it decodes again and shows the old picture meanwhile.
+    QSignalSpy status(image, SIGNAL(statusChanged()));
+    box->setSize(QSizeF(80, 120));
+    ASSERT_TRUE(test::WaitUntil([&] {
+        return image->property("imageSize").toSize() == QSize(int(std::ceil(80 * dpr)), int(std::ceil(120 * dpr)));
+    }));
+    EXPECT_TRUE(image->property("hasImage").toBool());
+    EXPECT_EQ(image->property("status").toInt(), 1);
+    EXPECT_EQ(status.count(), 0) << "the picture stays shown while it is decoded again";
+
+    image->setProperty("source", QUrl::fromLocalFile(QString::fromStdString((home.Path() / "missing.png").string())));
+    ASSERT_TRUE(test::WaitUntil([&] { return image->property("status").toInt() == 3; }));
+    EXPECT_FALSE(image->property("hasImage").toBool());
+    EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
 }
 
 }  // namespace

@@ -121,6 +121,10 @@ MediaItem ToMediaItem(const Dto& dto, std::string typeName, std::string collecti
         PutImage(item, MediaImageKind::Thumb, item.Id, own);
     else
         PutImage(item, MediaImageKind::Thumb, Text(dto.ParentThumbItemId), Text(dto.ParentThumbImageTag));
+    item.ParentThumb = {Text(dto.ParentThumbItemId), Text(dto.ParentThumbImageTag)};
+    if (dto.ParentBackdropImageTags && !dto.ParentBackdropImageTags->empty())
+        if (auto* first = Element(dto.ParentBackdropImageTags->front()))
+            item.ParentBackdrop = {Text(dto.ParentBackdropItemId), *first};
     if (dto.UserData) item.UserData = ToUserData(*dto.UserData);
     item.OriginalTitle = Text(dto.OriginalTitle);
     if (dto.Studios)

@@ -11,6 +11,7 @@ const MediaServerDialect& EmbyDialect() {
         d.Column = 0;
         d.TellsSeriesChildren = true;
         d.ArtWidthKey = "maxWidth";
+        d.RecordTakesParentBackdrop = true;
         d.SortsByFileName = true;
         d.SortsByCriticRatings = true;
         d.KeepsPlaylistOrder = true;
@@ -32,6 +33,8 @@ const MediaServerDialect& JellyfinDialect() {
         d.Name = "Jellyfin";
         d.Column = 1;
         d.ArtWidthKey = "fillWidth";
+        d.RecordParentThumbQuality = 90;
+        d.RecordFallsBackToDefaultCover = true;
         d.SortsUnsortedByNameDescending = true;
         d.EpisodeSearchSort = "SeriesSortName,SortName";
         d.PrefixesSubViewKeys = true;

@@ -43,6 +43,13 @@ struct MediaServerDialect {
     // The collection opens as a folder (its children with folders first) rather than by sub-views.
     bool (*OpensAsFolder)(const MediaItem& collection) = nullptr;
 
+    // Covers of the continue-watching and next-up cards (at ArtWidthKey, width 900): the quality of the
+    // parent's thumb (own pictures take 100), whether the parent's backdrop comes after it, and whether
+    // an item without parent or own pictures takes the default cover order.
+    int RecordParentThumbQuality = 100;
+    bool RecordTakesParentBackdrop = false;
+    bool RecordFallsBackToDefaultCover = false;
+
     // The name shown for a subtitle stream the server leaves unnamed; empty: it stays unnamed.
     std::string_view UnnamedSubtitle;
 };

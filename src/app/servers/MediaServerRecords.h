@@ -116,6 +116,10 @@ struct MediaItem {
     std::vector<std::string> SubViews;
     std::vector<MediaPerson> People;
     std::map<MediaImageKind, MediaImage> Images;
+    // The series' or season's thumb and first backdrop as the server names them for the item, also
+    // when the item has pictures of its own (empty when it names none).
+    MediaImage ParentThumb;
+    MediaImage ParentBackdrop;
     MediaUserData UserData;
     std::string MediaType;  // "Video", "Audio", ...; Emby only
     std::string OriginalTitle;

@@ -1,5 +1,7 @@
 #include "app/shell/NavigationViewModel.h"
 
+#include <algorithm>
+
 #include <spdlog/spdlog.h>
 
 #include <stdexcept>
@@ -133,6 +135,21 @@ void NavigationViewModel::TryClearOverlayPages() {
     if (!_isOverlayOpen) return;
     SetIsOverlayOpen(false);
     if (_overlayFrame) _overlayFrame->ClearBackStack();
+    ClearKeywordOutsideSearch();
+}
+
+void NavigationViewModel::ClearKeywordOutsideSearch() {
+    // The search stays while its page is open, also under the pages opened from it.
+    if (_isOverlayOpen && _overlayFrame)
+        for (int row = 0; row < _overlayFrame->rowCount(); ++row)
+            for (const auto* kind : SourceKinds::Shared().All())
+                if (!kind->SearchPage.isEmpty() && kind->SearchPage == _overlayFrame->PageKeyAt(row)) return;
+    SetProperty(_keyword, QString(), &NavigationViewModel::keywordChanged);
+    // The menu shows the primary page again.
+    if (!_mainFrame || _mainFrame->CurrentRow() < 0) return;
+    auto current = _mainFrame->PageKeyAt(_mainFrame->CurrentRow());
+    if (std::none_of(_menuItems.begin(), _menuItems.end(), [](auto* item) { return item->IsSelected(); }))
+        for (auto* item : _menuItems) item->SetIsSelected(item->PageKey() == current);
 }
 
 void NavigationViewModel::tryRefreshCurrentPage(bool force) {
@@ -164,8 +181,12 @@ void NavigationViewModel::back() {
     if (!_overlayFrame) return;
     _overlayFrame->goBack();
     emit currentOverlayPageTypeChanged();
-    if (!_overlayFrame->IsEmpty()) return;
+    if (!_overlayFrame->IsEmpty()) {
+        ClearKeywordOutsideSearch();
+        return;
+    }
     SetIsOverlayOpen(false);
+    ClearKeywordOutsideSearch();
     if (_mainFrame) emit _mainFrame->focusRequested();
     tryRefreshCurrentPage(true);
 }
@@ -183,7 +204,10 @@ void NavigationViewModel::search(const QString& keyword) {
     if (page.isEmpty())
         for (const auto* kind : SourceKinds::Shared().All())
             if (!kind->SearchPage.isEmpty() && kind->SearchPage == current) page = current;
-    if (!page.isEmpty()) navigateToOverlay(page, trimmed);
+    if (page.isEmpty()) return;
+    navigateToOverlay(page, trimmed);
+    // The search is no page of the menu: none shows as the current one while it is open.
+    for (auto* item : _menuItems) item->SetIsSelected(false);
 }
 
 void NavigationViewModel::SetNavItemVisibility(const QString& pageKey, bool visible) {

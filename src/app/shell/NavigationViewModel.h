@@ -51,6 +51,8 @@ public:
     Q_INVOKABLE void search(const QString& keyword);
     Q_INVOKABLE void tryRefreshCurrentPage(bool force);
     void TryClearOverlayPages();
+    // Empties the search keyword once no search page is open.
+    void ClearKeywordOutsideSearch();
     void ReinitializePrimaryPage();
     void SetNavItemVisibility(const QString& pageKey, bool visible);
 

@@ -121,6 +121,12 @@ MainWindow::MainWindow(QQmlEngine& engine, kit::Kernel& kernel, QObject* parent)
                 QCoreApplication::exit(0);
             },
             Qt::SingleShotConnection);
+    // The idle-frames benchmark counts the frames this window draws.
+    if (qEnvironmentVariableIsSet("RZ_PRINT_FRAMES"))
+        connect(_window, &QQuickWindow::frameSwapped, this, [] {
+            std::puts("frame");
+            std::fflush(stdout);
+        });
 }
 
 MainWindow::~MainWindow() { _app->EndConnectionTest(nullptr); }

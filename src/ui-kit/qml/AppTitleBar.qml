@@ -60,14 +60,28 @@ LayoutItem {
         ToolButton {
             id: backButton
             objectName: "backButton"
-            visible: root.isBackButtonVisible
+            // Clicked with the pointer, it keeps its place (dimmed, doing nothing) until the pointer
+            // leaves it, so the second click of a double click does not land on the button that would
+            // move there.
+            property bool held: false
+            hoverEnabled: true
+            visible: root.isBackButtonVisible || held
             enabled: root.isBackEnabled
             opacity: root.partOpacity
             Accessible.name: KitStrings.get("Back")
             implicitWidth: 40
             implicitHeight: 32
-            contentItem: KitIcon { name: "Back"; size: 16; color: backButton.enabled ? Theme.textPrimary : Theme.textDisabled }
-            onClicked: root.backRequested()
+            contentItem: KitIcon {
+                name: "Back"
+                size: 16
+                color: backButton.enabled && root.isBackButtonVisible ? Theme.textPrimary : Theme.textDisabled
+            }
+            onClicked: {
+                if (!root.isBackButtonVisible) return
+                held = hovered
+                root.backRequested()
+            }
+            onHoveredChanged: if (!hovered) held = false
         }
         ToolButton {
             id: paneButton

@@ -4,6 +4,8 @@ import QtQuick.Shapes
 // A pie-shaped countdown: the sector of what is still to run starts as a nearly full disc, waits,
 // shrinks, and fades in and out over `duration`, then `completed` is raised. restart(), pause(),
 // resume() and stop() drive it; stop() fades the pie out without raising `completed`.
+// The countdown steps on a timer (24 steps a run, at most 10 a second) instead of an animation,
+// so it does not make the window draw every frame, and it holds while the pie is not shown.
 Item {
     id: pie
     property color color: "transparent"
@@ -20,8 +22,36 @@ Item {
     property real progress: 0
     // Opacity of a stopped pie while it fades out.
     property real fadeLevel: 0
-    readonly property bool running: run.running
-    readonly property bool paused: run.paused
+    readonly property bool running: d.running
+    readonly property bool paused: d.paused
+    // The countdown advances now: running, not paused and shown.
+    readonly property bool ticking: step.running
+
+    QtObject {
+        id: d
+        property bool running: false
+        property bool paused: false
+        // Length of the run in milliseconds at the current rate.
+        property real runMs: 1
+        // Time run before the current stretch, and when the current stretch began.
+        property real elapsedMs: 0
+        property real since: 0
+
+        function runLength() { return pie.authoredSeconds * 1000 / Math.abs(pie.rate) }
+        // Starts or holds the step timer as the state asks, keeping the time run so far.
+        function update() {
+            const want = running && !paused && pie.visible
+            if (want === step.running) return
+            if (want) {
+                since = Date.now()
+                step.start()
+            } else {
+                elapsedMs += Date.now() - since
+                step.stop()
+                pie.progress = Math.min(1, elapsedMs / runMs)
+            }
+        }
+    }
 
     // The fraction of the countdown the sector has used up at a progress: full for the first
     // 16.67 %, then shrinking steadily to its last shape at about 92.8 %, kept to the end.
@@ -40,31 +70,55 @@ Item {
     function restart() {
         fadeOut.stop()
         fadeLevel = 0
-        run.stop()
+        step.stop()
         progress = 0
-        run.from = 0
-        run.duration = authoredSeconds * 1000 / Math.abs(rate)
-        run.start()
+        d.runMs = d.runLength()
+        d.elapsedMs = 0
+        d.paused = false
+        d.running = true
+        d.update()
     }
-    function pause() { if (run.running) run.pause() }
-    function resume() { if (run.running && run.paused) run.resume() }
+    function pause() {
+        if (!d.running || d.paused) return
+        d.paused = true
+        d.update()
+    }
+    function resume() {
+        if (!d.running || !d.paused) return
+        d.paused = false
+        d.update()
+    }
     function stop() {
         let from = sector.opacity
-        run.stop()
+        step.stop()
+        d.running = false
+        d.paused = false
         fadeLevel = from
         fadeOut.start()
     }
 
+    onVisibleChanged: d.update()
     // A change of duration during a run changes the speed of that run at once.
     onRateChanged: {
-        if (!run.running) return
-        let wasPaused = run.paused
-        let at = progress
-        run.stop()
-        run.from = at
-        run.duration = (1 - at) * authoredSeconds * 1000 / Math.abs(rate)
-        run.start()
-        if (wasPaused) run.pause()
+        if (!d.running) return
+        const at = step.running ? Math.min(1, (d.elapsedMs + Date.now() - d.since) / d.runMs) : progress
+        d.runMs = d.runLength()
+        d.elapsedMs = at * d.runMs
+        d.since = Date.now()
+        progress = at
+    }
+
+    Timer {
+        id: step
+        interval: Math.max(100, d.runMs / 24)
+        repeat: true
+        onTriggered: {
+            pie.progress = Math.min(1, (d.elapsedMs + Date.now() - d.since) / d.runMs)
+            if (pie.progress < 1) return
+            step.stop()
+            d.running = false
+            pie.completed()
+        }
     }
 
     activeFocusOnTab: false
@@ -72,14 +126,6 @@ Item {
     implicitHeight: 24
     LayoutMirroring.enabled: false
 
-    NumberAnimation {
-        id: run
-        target: pie
-        property: "progress"
-        to: 1
-        easing.type: Easing.Linear
-        onFinished: pie.completed()
-    }
     NumberAnimation {
         id: fadeOut
         target: pie
@@ -92,7 +138,7 @@ Item {
         id: sector
         objectName: "pieSector"
         anchors.fill: parent
-        opacity: run.running ? pie.opacityAt(pie.progress) : pie.fadeLevel
+        opacity: d.running ? pie.opacityAt(pie.progress) : pie.fadeLevel
         readonly property real fraction: Math.max(0.01, Math.min(0.99, pie.fractionAt(pie.progress)))
         ShapePath {
             fillColor: pie.color

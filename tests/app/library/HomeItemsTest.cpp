@@ -67,29 +67,35 @@ protected:
     std::shared_ptr<FakeLibrary> library = std::make_shared<FakeLibrary>(GetParam());
     std::shared_ptr<IMediaServer> server = library->Fake().Server();
     std::string Width() const { return GetParam() == ConnectorType::Emby ? "maxWidth" : "fillWidth"; }
-    std::string Address(const std::string& owner, const std::string& kind, int width, const std::string& tag) const {
+    bool IsEmby() const { return GetParam() == ConnectorType::Emby; }
+    std::string Address(const std::string& owner, const std::string& kind, int width, const std::string& tag,
+                        int quality = 90) const {
         return library->Fake().ImageRoot() + "/Items/" + owner + "/Images/" + kind + "?" + Width() + "=" +
-               std::to_string(width) + "&quality=90&tag=" + tag;
+               std::to_string(width) + "&quality=" + std::to_string(quality) + "&tag=" + tag;
     }
 };
 
 TEST_P(ServerEntryTest, ARecordCardPrefersThePicturesItBorrowsAndBuildsNoneWithoutATag) {
     auto item = Episode(1, 3, "Pilot");
+    item.ParentThumb = {ItemId(50), "t50"};
     item.Images[MediaImageKind::Thumb] = {ItemId(50), "t50"};
     item.Images[MediaImageKind::Primary] = {item.Id, "p1"};
+    item.HasImageTags = true;
     MediaRecordItemViewModel card(library, *server, item);
-    EXPECT_EQ(card.Cover().toString().toStdString(), Address(ItemId(50), "Thumb", 900, "t50"));
+    EXPECT_EQ(card.Cover().toString().toStdString(), Address(ItemId(50), "Thumb", 900, "t50", IsEmby() ? 100 : 90));
     EXPECT_EQ(card.Name(), "Show");
     EXPECT_EQ(card.CanHide(), GetParam() == ConnectorType::Emby);
 
     // Only its own picture: kept while no borrowed one comes.
     auto own = Episode(1, 3);
     own.Images[MediaImageKind::Primary] = {own.Id, "p1"};
+    own.HasImageTags = true;
     MediaRecordItemViewModel plain(library, *server, own);
-    EXPECT_EQ(plain.Cover().toString().toStdString(), Address(own.Id, "Primary", 900, "p1"));
+    EXPECT_EQ(plain.Cover().toString().toStdString(), Address(own.Id, "Primary", 900, "p1", 100));
     own.Images.clear();
+    own.HasImageTags = false;
     plain.UpdateProperties(*server, own);
-    EXPECT_EQ(plain.Cover().toString().toStdString(), Address(own.Id, "Primary", 900, "p1"));
+    EXPECT_EQ(plain.Cover().toString().toStdString(), Address(own.Id, "Primary", 900, "p1", 100));
 
     MediaRecordItemViewModel bare(library, *server, Episode(1, 3));
     EXPECT_TRUE(bare.Cover().isEmpty());

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include <QBuffer>
 #include <QColor>
@@ -71,8 +72,10 @@ protected:
         InitializeLibraryModule(engine);
         auto root = IsEmby() ? std::string("/emby") : std::string();
         for (int i = 0; i < 1000; i += i == 199 ? 701 : 1) {
+            // Items 100 to 139 are episodes: their own picture is a still, as wide as a backdrop.
+            bool still = i >= 100 && i < 140;
             library->Fake().Route("GET", root + "/Items/" + ItemId(i) + "/Images/Primary",
-                                  Answer{200, Picture(i, 200, 300), "image/png"});
+                                  Answer{200, still ? Picture(i, 640, 360) : Picture(i, 200, 300), "image/png"});
             library->Fake().Route("GET", root + "/Items/" + ItemId(i) + "/Images/Backdrop",
                                   Answer{200, Picture(i, 640, 360), "image/png"});
         }
@@ -400,6 +403,102 @@ TEST_P(HomePagesViewTest, TheSuggestionsTurnWithTheirPieAndWrapAroundUnderThePoi
     EXPECT_FALSE(right->isVisible());
 }
 
+// The animations under the window that run (not held), and with `timers` the repeating timers that
+// run: each makes the window or the process wake while nothing changes.
+std::vector<std::string> Running(QQuickWindow& window, bool timers) {
+    std::vector<std::string> out;
+    std::set<QObject*> seen;
+    std::vector<QObject*> open{window.contentItem()};
+    auto is = [](QObject* object, const char* className) {
+        for (auto* meta = object->metaObject(); meta; meta = meta->superClass())
+            if (qstrcmp(meta->className(), className) == 0) return true;
+        return false;
+    };
+    while (!open.empty()) {
+        auto* object = open.back();
+        open.pop_back();
+        if (!seen.insert(object).second) continue;
+        auto name = [&] {
+            std::string text = object->metaObject()->className();
+            for (auto* up = object->parent(); up; up = up->parent())
+                if (!up->objectName().isEmpty()) return text + " in " + up->objectName().toStdString();
+            return text;
+        };
+        if (is(object, "QQuickAbstractAnimation") && object->property("running").toBool() &&
+            !object->property("paused").toBool())
+            out.push_back(name());
+        if (timers && is(object, "QQmlTimer") && object->property("running").toBool() && object->property("repeat").toBool())
+            out.push_back(name());
+        for (auto* child : object->children()) open.push_back(child);
+        if (auto* item = qobject_cast<QQuickItem*>(object))
+            for (auto* child : item->childItems()) open.push_back(child);
+    }
+    return out;
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+
+// A window that nobody touches draws nothing: once the pictures are in, nothing on the home page
+// animates (the suggestions' pie counts down on a timer), and with the page hidden, as when another
+// page is shown, the pie holds and nothing runs at all; shown again, the pie goes on where it was.
+TEST_P(HomePagesViewTest, AnIdleHomePageAnimatesNothingAndAHiddenOneRunsNoTimer) {
+    ServeHome();
+    MediaHomePageViewModel home(library);
+    Register(QStringLiteral("MediaHomePageViewModel"), &home);
+    auto* page = Load(QStringLiteral("MediaHomePage"), 1120, 740);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(WaitUntil([&] { return home.IsInitialized() && Find("autoScrollPie") && CoversSettled(); }));
+    auto* pie = Find("autoScrollPie");
+    EXPECT_TRUE(WaitUntil([&] { return Running(*window, false).empty(); })) << Joined(Running(*window, false));
+    EXPECT_TRUE(pie->property("running").toBool());
+    EXPECT_TRUE(pie->property("ticking").toBool());
+
+    page->setVisible(false);
+    EXPECT_TRUE(Running(*window, true).empty()) << Joined(Running(*window, true));
+    EXPECT_TRUE(pie->property("running").toBool());
+    EXPECT_FALSE(pie->property("ticking").toBool());
+    const double held = pie->property("progress").toDouble();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pie->property("progress").toDouble(), held);
+
+    page->setVisible(true);
+    EXPECT_TRUE(pie->property("ticking").toBool());
+    EXPECT_TRUE(WaitUntil([&] { return pie->property("progress").toDouble() > held; }));
+}
+
+// Turning the suggestions round twice asks for each picture once: the cards stay made and their
+// pictures are kept on disk.
+TEST_P(HomePagesViewTest, TheSuggestionsAskForEachPictureOnceWhileTheyTurn) {
+    ServeHome();
+    MediaHomePageViewModel home(library);
+    Register(QStringLiteral("MediaHomePageViewModel"), &home);
+    ASSERT_TRUE(Load(QStringLiteral("MediaHomePage"), 1120, 740));
+    ASSERT_TRUE(WaitUntil([&] { return home.IsInitialized() && Find("autoScrollPie") && CoversSettled(); }));
+    auto* section = Find("recommendSection")->property("item").value<QQuickItem*>();
+    auto* carousel = Find("carousel");
+    ASSERT_TRUE(section && carousel);
+    const int count = home.PrimaryProducts()->Count();
+    ASSERT_GT(count, 2);
+    for (int turn = 1; turn <= 2 * count; ++turn) {
+        QMetaObject::invokeMethod(section, "select", Q_ARG(QVariant, turn % count));
+        ASSERT_TRUE(WaitUntil([&] {
+            auto* current = carousel->property("currentItem").value<QQuickItem*>();
+            if (!current || carousel->property("moving").toBool()) return false;
+            auto* cover = current->findChild<QQuickItem*>(QStringLiteral("cover"));
+            return cover && cover->property("status").toInt() == 1;
+        })) << "turn " << turn;
+    }
+    std::map<std::string, int> asked;
+    for (const auto& request : library->Fake().Requests())
+        if (request.Path.find("/Images/Backdrop") != std::string::npos) ++asked[request.Path];
+    EXPECT_GE(asked.size(), std::size_t(count));
+    for (const auto& [path, times] : asked) EXPECT_EQ(times, 1) << path;
+}
+
 TEST_P(HomePagesViewTest, LibraryTilesWriteTheirNamesOverTheirPicturesByTheSetting) {
     ServeHome();
     for (bool titles : {true, false}) {
@@ -529,7 +628,8 @@ TEST_P(HomePagesViewTest, TheFullFavouriteListsFillTheWindowAndSayWhenEmpty) {
     EXPECT_EQ(starts(), (std::vector<std::string>{"0", "50"}));
     EXPECT_FALSE(Find("empty"));
     EXPECT_FALSE(Find("loading"));
-    EXPECT_FALSE(FindAll("cover").empty());
+    // A cover shows once its picture came.
+    EXPECT_TRUE(WaitUntil([&] { return !FindAll("cover").empty(); }));
     // At the end of the list no further page is asked for.
     WaitUntil([] { return false; }, 800);
     EXPECT_EQ(starts().size(), 2u);

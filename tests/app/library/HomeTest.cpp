@@ -197,6 +197,47 @@ TEST_P(HomeTest, AReloadKeepsTheCardsThatStayAndFollowsTheNewOrder) {
     EXPECT_EQ(home.History()->ItemAt<MediaRecordItemViewModel>(0)->Name(), "Renamed");
 }
 
+// The cover of a continue-watching card, from the server's record: the parent's thumb first (Emby at
+// quality 100), then Emby's parent backdrop, then the item's own thumb or primary, an address without a
+// type when its own pictures are of other kinds, and on Jellyfin the default order last.
+TEST_P(HomeTest, ARecordCardTakesItsCoverByTheServersRules) {
+    struct Case {
+        const char* name;
+        std::string extra;
+        std::string emby, jellyfin;  // path and query after the server's address; empty: no cover
+    };
+    const std::string self = ItemId(1), parent = ItemId(50);
+    const std::vector<Case> cases = {
+        {"parent thumb before own pictures",
+         R"("ParentThumbItemId":")" + parent + R"(","ParentThumbImageTag":"pt","ParentBackdropItemId":")" + parent +
+             R"(","ParentBackdropImageTags":["pb"],"ImageTags":{"Thumb":"ot","Primary":"op"})",
+         "/Items/" + parent + "/Images/Thumb?maxWidth=900&quality=100&tag=pt",
+         "/Items/" + parent + "/Images/Thumb?fillWidth=900&quality=90&tag=pt"},
+        {"parent backdrop on Emby only",
+         R"("ParentBackdropItemId":")" + parent + R"(","ParentBackdropImageTags":["pb","pc"],"ImageTags":{"Primary":"op"})",
+         "/Items/" + parent + "/Images/Backdrop?maxWidth=900&quality=100&tag=pb",
+         "/Items/" + self + "/Images/Primary?fillWidth=900&quality=100&tag=op"},
+        {"own thumb before own primary", R"("ImageTags":{"Primary":"op","Thumb":"ot"})",
+         "/Items/" + self + "/Images/Thumb?maxWidth=900&quality=100&tag=ot",
+         "/Items/" + self + "/Images/Thumb?fillWidth=900&quality=100&tag=ot"},
+        {"only a logo", R"("ImageTags":{"Logo":"ol"})", "/Items/" + self + "/Images/?maxWidth=900&quality=100&tag=",
+         "/Items/" + self + "/Images/?fillWidth=900&quality=100&tag="},
+        {"only an own backdrop", R"("BackdropImageTags":["ob"])", "",
+         "/Items/" + self + "/Images/Backdrop?fillWidth=900&quality=90&tag=ob"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resume = {R"({"Name":"Pilot","Id":")" + self + R"(","Type":"Episode","SeriesName":"Show",)" + c.extra + "}"};
+        Serve();
+        MediaHomePageViewModel home(library);
+        Refresh(home);
+        ASSERT_EQ(home.History()->Count(), 1);
+        const auto& expected = IsEmby() ? c.emby : c.jellyfin;
+        EXPECT_EQ(home.History()->ItemAt<MediaRecordItemViewModel>(0)->Cover().toString().toStdString(),
+                  expected.empty() ? "" : library->Fake().ImageRoot() + expected);
+    }
+}
+
 TEST_P(HomeTest, ARepeatedIdLeavesTheRowAsItWas) {
     resume = {HomeItem(1), HomeItem(2)};
     Serve();

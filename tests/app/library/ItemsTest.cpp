@@ -75,6 +75,29 @@ TEST(CoverUrlTest, PreferredTypeThenTheDefaultOrder) {
     }
 }
 
+TEST(CoverUrlTest, AnAddressAskedAtAnotherWidthRoundsItUp) {
+    const std::string scaled = "http://h/emby/Items/i1/Images/Primary?maxWidth=600&quality=90&tag=p1";
+    const struct {
+        std::string url;
+        int width;
+        std::string expected;
+    } cases[] = {
+        {scaled, 178, "http://h/emby/Items/i1/Images/Primary?maxWidth=200&quality=90&tag=p1"},
+        {scaled, 200, "http://h/emby/Items/i1/Images/Primary?maxWidth=200&quality=90&tag=p1"},
+        {scaled, 201, "http://h/emby/Items/i1/Images/Primary?maxWidth=240&quality=90&tag=p1"},
+        {"http://h/Items/i1/Images/Thumb?fillWidth=900&quality=100&tag=t", 356,
+         "http://h/Items/i1/Images/Thumb?fillWidth=360&quality=100&tag=t"},
+        // A width key later in the query, and a key that only ends like one.
+        {"http://h/Items/i1/Images/Logo?quality=90&maxWidth=600", 90, "http://h/Items/i1/Images/Logo?quality=90&maxWidth=120"},
+        {"http://h/Items/i1/Images/Logo?xmaxWidth=5&tag=t", 90, "http://h/Items/i1/Images/Logo?xmaxWidth=5&tag=t"},
+        // A bare backdrop, no width, another address: unchanged.
+        {"http://h/emby/Items/i1/Images/Backdrop?tag=b", 1200, "http://h/emby/Items/i1/Images/Backdrop?tag=b"},
+        {scaled, 0, scaled},
+        {"http://h/other?maxWidth=600", 100, "http://h/other?maxWidth=600"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CoverUrlAtWidth(c.url, c.width), c.expected) << c.url << " at " << c.width;
+}
+
 TEST(ProductCardTest, YearScoreAndKindAsACardShowsThem) {
     struct Case {
         const char* Name;

@@ -19,7 +19,9 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <filesystem>
 #include <memory>
@@ -341,6 +343,121 @@ TEST_F(LibraryPagesViewTest, TheMoviesGridFillsTheWindowPageByPage) {
     Resize(1600, 1000);
     ExpectHeaderFits();
     Shot("library-movies-1600x1000");
+}
+
+// A card asks for its cover at the pixels it shows it at (a step of 40 up), not at the poster width
+// of the list, and keeps the picture decoded at that size.
+TEST_F(LibraryPagesViewTest, GridCardsAskForTheirCoversAtTheSizeShown) {
+    library->Fake().Route("GET", library->Fake().ItemsPath(), [](const SeenRequest& r) {
+        int start = std::stoi(r.Value("StartIndex"));
+        return Answer{200, Page(start, std::max(0, std::min(50, 130 - start)))};
+    });
+    Register<LibraryListPageViewModel>(QStringLiteral("MediaMoviePageViewModel"), library, MoviesPageKind());
+    ASSERT_TRUE(Load(QStringLiteral("MediaMoviePage")));
+    ASSERT_TRUE(WaitUntil([&] { return GridCount() == 50; }));
+    std::vector<QQuickItem*> covers;
+    ASSERT_TRUE(WaitUntil([&] {
+        covers.clear();
+        std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+            if (!item->isVisible()) return;
+            if (item->objectName() == QLatin1String("cover")) covers.push_back(item);
+            for (auto* child : item->childItems()) collect(child);
+        };
+        collect(window->contentItem());
+        return !covers.empty() &&
+               std::all_of(covers.begin(), covers.end(), [](QQuickItem* c) { return c->property("status").toInt() == 1; });
+    }));
+    const qreal dpr = window->effectiveDevicePixelRatio();
+    const int shown = int(std::ceil(covers.front()->width() * dpr));
+    const int asked = (shown + 39) / 40 * 40;
+    ASSERT_LT(asked, 600);
+    int requests = 0;
+    for (const auto& request : library->Fake().Requests()) {
+        if (request.Path.find("/Images/Primary") == std::string::npos) continue;
+        ++requests;
+        EXPECT_EQ(request.Value("maxWidth"), std::to_string(asked)) << request.Path;
+    }
+    EXPECT_GE(requests, int(covers.size()));
+    for (auto* cover : covers)
+        EXPECT_EQ(cover->property("imageSize").toSize(),
+                  QSize(int(std::ceil(cover->width() * dpr)), int(std::ceil(cover->height() * dpr))));
+}
+
+// The grid scrolls by Page Down, End and Home once the page has the focus (End also loads what follows),
+// its scroll bar lies beside the last column, and a card's menu is as wide as its longest entry.
+// A playlist's episode shows as an episode: a wide picture with its series' name under its own.
+TEST_F(LibraryPagesViewTest, APlaylistShowsItsEpisodesAsEpisodes) {
+    library->Fake().Route("GET", library->Fake().ItemsPath(),
+                          Answer{200, R"({"Items":[)" + Movie(1) + R"(,{"Name":"Pilot","Id":")" + ItemId(2) +
+                                          R"(","Type":"Episode","SeriesName":"Severance","ParentIndexNumber":1,)"
+                                          R"("IndexNumber":1,"ImageTags":{"Primary":"p2"}}]})"});
+    Register<LibraryListPageViewModel>(QStringLiteral("MediaPlaylistDetailPageViewModel"), library, PlaylistEntriesPageKind());
+    ASSERT_TRUE(Load(QStringLiteral("MediaPlaylistDetailPage"), 1280, 800));
+    OpenWith(9, "Mix", MediaItemKind::Playlist);
+    ASSERT_TRUE(WaitUntil([&] { return GridCount() == 2; }));
+    QQuickItem* series = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (series = FindShown("seriesName")) != nullptr; }));
+    EXPECT_EQ(series->property("text").toString(), "Severance");
+    QQuickItem* cover = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (cover = CoverOf(QStringLiteral("Pilot"))) != nullptr; }));
+    EXPECT_GT(cover->width(), cover->height());
+    EXPECT_TRUE(WaitUntil([&] { return CoverOf(QStringLiteral("Blade Runner 2049")) != nullptr; }));
+    Shot("library-playlist-1280x800");
+}
+
+TEST_F(LibraryPagesViewTest, TheGridScrollsByKeysKeepsItsScrollBarBesideTheCardsAndItsMenuFits) {
+    library->Fake().Route("GET", library->Fake().ItemsPath(), [](const SeenRequest& r) {
+        int start = std::stoi(r.Value("StartIndex"));
+        return Answer{200, Page(start, std::max(0, std::min(50, 130 - start)))};
+    });
+    Register<LibraryListPageViewModel>(QStringLiteral("MediaMoviePageViewModel"), library, MoviesPageKind());
+    auto* page = Load(QStringLiteral("MediaMoviePage"), 1280, 800);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(WaitUntil([&] { return GridCount() == 50; }));
+    auto* grid = FindShown("grid");
+    auto* bar = FindShown("gridScrollBar");
+    ASSERT_TRUE(grid && bar);
+    auto scene = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+    EXPECT_LE(scene(grid).right(), scene(bar).left() + 0.5);
+    EXPECT_LE(scene(bar).right(), window->width() + 0.5);
+    EXPECT_GT(bar->width(), 0);
+
+    page->forceActiveFocus();
+    // The grid has the focus and its rows are laid out.
+    ASSERT_TRUE(WaitUntil([&] {
+        return grid->hasActiveFocus() && grid->property("contentHeight").toReal() > 2 * grid->height();
+    }));
+    auto y = [&] { return grid->property("contentY").toReal(); };
+    QTest::keyClick(window.get(), Qt::Key_PageDown);
+    EXPECT_NEAR(y(), grid->height(), 1);
+    const double end = grid->property("contentHeight").toReal() - grid->height();
+    QTest::keyClick(window.get(), Qt::Key_End);
+    EXPECT_NEAR(y(), end, 1);
+    EXPECT_TRUE(WaitUntil([&] { return GridCount() == 100; }));
+    QTest::keyClick(window.get(), Qt::Key_Home);
+    EXPECT_NEAR(y(), 0, 1);
+
+    // Item 2 is a favourite: its menu offers removing it from the favourites.
+    QQuickItem* cover = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (cover = CoverOf(QStringLiteral("Dune: Part Two"))) != nullptr; }));
+    ClickAt(cover, Qt::RightButton);
+    QObject* menu = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        auto* play = FindShown("playEntry");
+        menu = play ? play->property("menu").value<QObject*>() : nullptr;
+        return menu && menu->property("opened").toBool() && play->height() > 0;
+    }));
+    const qreal width = menu->property("width").toReal();
+    int shown = 0;
+    for (int i = 0; i < menu->property("count").toInt(); ++i) {
+        QQuickItem* entry = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, i));
+        if (!entry || !entry->isVisible()) continue;
+        ++shown;
+        EXPECT_LE(entry->implicitWidth(), entry->width() + 0.5) << entry->property("text").toString().toStdString();
+        EXPECT_LE(entry->width(), width + 0.5);
+    }
+    EXPECT_GE(shown, 3);
 }
 
 TEST_F(LibraryPagesViewTest, ACardWithoutAPictureShowsItsKindAndAFolderKeepsItsMarker) {

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "LibraryTestSupport.h"
+#include "app/library/items/EpisodeItemViewModel.h"
 #include "app/library/items/PeopleItemViewModel.h"
 #include "app/library/items/ProductItemViewModel.h"
 #include "app/library/lists/LibraryListPageViewModel.h"
@@ -359,6 +360,33 @@ TEST_P(ListPageTest, ThePersonPagesTakePeopleOnly) {
     QCoro::waitFor(page.InitializeAsync());
     EXPECT_EQ(page.Name(), "Ann");
     EXPECT_EQ(ItemRequests().back().Value(IsEmby() ? "PersonIds" : "personIds"), ItemId(8));
+}
+
+// A playlist holds movies and episodes: its episodes are episode entries with their series' name and
+// open their detail page; other lists keep product cards for every item.
+TEST_P(ListPageTest, APlaylistsEpisodesAreEpisodeEntries) {
+    const std::string items = R"({"Items":[{"Name":"Arrival","Id":")" + ItemId(1) + R"(","Type":"Movie"},)" +
+                              R"({"Name":"Pilot","Id":")" + ItemId(2) +
+                              R"(","Type":"Episode","SeriesName":"Severance","ParentIndexNumber":1,"IndexNumber":1}]})";
+    library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, items});
+    LibraryListPageViewModel playlist(library, PlaylistEntriesPageKind());
+    playlist.inject(QVariant::fromValue(Subject(MediaItemKind::Playlist, 9, "Mix")));
+    QCoro::waitFor(playlist.InitializeAsync());
+    ASSERT_EQ(playlist.Items()->Count(), 2);
+    EXPECT_NE(qobject_cast<ProductItemViewModel*>(playlist.Items()->At(0)), nullptr);
+    auto* episode = qobject_cast<EpisodeItemViewModel*>(playlist.Items()->At(1));
+    ASSERT_NE(episode, nullptr);
+    EXPECT_EQ(episode->SeriesName(), "Severance");
+    EXPECT_EQ(episode->Name(), "Pilot");
+    episode->ActiveCommand()->execute();
+    ASSERT_TRUE(WaitUntil([&] { return !library->Opened.empty(); }));
+    EXPECT_EQ(library->Opened.back().first, QStringLiteral("MediaProductDetailPage"));
+    EXPECT_EQ(library->Opened.back().second.value<MediaItem>().Id, ItemId(2));
+
+    LibraryListPageViewModel movies(library, MoviesPageKind());
+    QCoro::waitFor(movies.InitializeAsync());
+    ASSERT_EQ(movies.Items()->Count(), 2);
+    EXPECT_NE(qobject_cast<ProductItemViewModel*>(movies.Items()->At(1)), nullptr);
 }
 
 TEST_P(ListPageTest, AClearedPageInitializesAgainWithItsFilters) {

@@ -234,6 +234,41 @@ TEST_F(NavigationTest, SearchTrimsAndIgnoresBlanks) {
     PageRegistry::Instance().Unregister("EmbySearchPage");
 }
 
+// The search box empties once the search is left: by going back past it or by opening a primary
+// page; a page opened from the results keeps it. While the search is open no menu page shows as the
+// current one; leaving it shows the primary page again.
+TEST_F(NavigationTest, LeavingTheSearchClearsItsKeywordAndTheMenuShowsThePageAgain) {
+    const bool homeKnown = PageRegistry::Instance().Find("MediaHomePage") != nullptr;
+    if (!homeKnown) PageRegistry::Instance().Register("MediaHomePage", {QUrl("qrc:/none.qml"), true, true, true});
+    nav->Initialize(&main, &overlay, ConnectorType::Emby);
+    PageRegistry::Instance().Register("EmbySearchPage", {QUrl("qrc:/none.qml"), true, false, false});
+    auto selected = [&] {
+        QString keys;
+        for (auto* item : nav->MenuItems())
+            if (item->IsSelected()) keys += item->PageKey();
+        return keys;
+    };
+    nav->navigateTo("MediaHomePage");
+    EXPECT_EQ(selected(), "MediaHomePage");
+    nav->search("matrix");
+    EXPECT_EQ(selected(), "");
+    nav->navigateToOverlay("PageB");
+    EXPECT_EQ(nav->Keyword(), "matrix");
+    nav->back();
+    EXPECT_EQ(nav->Keyword(), "matrix");
+    EXPECT_EQ(selected(), "");
+    nav->back();
+    EXPECT_FALSE(nav->IsOverlayOpen());
+    EXPECT_EQ(nav->Keyword(), "");
+    EXPECT_EQ(selected(), "MediaHomePage");
+    if (!homeKnown) PageRegistry::Instance().Unregister("MediaHomePage");
+
+    nav->search("dune");
+    nav->navigateTo("PageA");
+    EXPECT_EQ(nav->Keyword(), "");
+    PageRegistry::Instance().Unregister("EmbySearchPage");
+}
+
 TEST_F(NavigationTest, OnlyTheFirstInitialisationCounts) {
     nav->Initialize(&main, &overlay, ConnectorType::Smb);
     MainFrame other;

@@ -9,6 +9,7 @@
 #include "app/common/SettingNames.h"
 #include "app/library/items/CoverUrls.h"
 #include "app/library/items/ProductItemViewModel.h"
+#include "clients/emby/ApiClient.h"
 #include "core/EnumNames.h"
 #include "core/Logging.h"
 #include "ui-kit/Background.h"
@@ -19,20 +20,37 @@ using kit::Command;
 
 namespace {
 
-// A picture the item borrows from its series or season (owned by another item).
+// "{server}/Items/{id}/Images/{type}?{width key}=900&quality={quality}&tag={tag}"; the type and tag may
+// be empty (an item whose own pictures are neither thumb nor primary).
+std::string RecordAddress(const IMediaServer& server, const std::string& id, std::string_view type,
+                          const std::string& tag, int quality) {
+    return server.ServerAddress() + "/Items/" + emby::ApiClient::UrlEncode(id) + "/Images/" + std::string(type) + "?" +
+           std::string(server.Dialect().ArtWidthKey) + "=" + std::to_string(MediaRecordItemViewModel::kCoverWidth) +
+           "&quality=" + std::to_string(quality) + "&tag=" + emby::ApiClient::UrlEncode(tag);
+}
+
+// The series' or season's thumb, then (where the server names it) its backdrop.
 std::string ParentCover(const IMediaServer& server, const MediaItem& item) {
-    for (auto kind : {MediaImageKind::Thumb, MediaImageKind::Backdrop})
-        if (auto it = item.Images.find(kind); it != item.Images.end() && it->second.ItemId != item.Id)
-            return server.ImageUrl(it->second, kind, MediaRecordItemViewModel::kCoverWidth);
+    const auto& dialect = server.Dialect();
+    if (!item.ParentThumb.Tag.empty())
+        return RecordAddress(server, item.ParentThumb.ItemId, "Thumb", item.ParentThumb.Tag,
+                             dialect.RecordParentThumbQuality);
+    if (dialect.RecordTakesParentBackdrop && !item.ParentBackdrop.Tag.empty())
+        return RecordAddress(server, item.ParentBackdrop.ItemId, "Backdrop", item.ParentBackdrop.Tag, 100);
     return {};
 }
 
-// The item's own thumb, else its primary, else the default order; empty without any picture.
+// The item's own thumb, else its primary, else an address without a type when its own pictures are
+// of other kinds; the default order where the server's cards fall back to it; empty without any.
 std::string OwnCover(const IMediaServer& server, const MediaItem& item) {
-    for (auto kind : {MediaImageKind::Thumb, MediaImageKind::Primary})
-        if (auto it = item.Images.find(kind); it != item.Images.end())
-            return server.ImageUrl(it->second, kind, MediaRecordItemViewModel::kCoverWidth);
-    return CoverUrl(server, item, MediaRecordItemViewModel::kCoverWidth);
+    if (item.HasImageTags) {
+        for (auto [kind, name] : {std::pair{MediaImageKind::Thumb, "Thumb"}, std::pair{MediaImageKind::Primary, "Primary"}})
+            if (auto it = item.Images.find(kind); it != item.Images.end() && it->second.ItemId == item.Id)
+                return RecordAddress(server, item.Id, name, it->second.Tag, 100);
+        return RecordAddress(server, item.Id, "", "", 100);
+    }
+    if (server.Dialect().RecordFallsBackToDefaultCover) return CoverUrl(server, item, MediaRecordItemViewModel::kCoverWidth);
+    return {};
 }
 
 QString Number(const std::optional<std::int32_t>& value) { return value ? QString::number(*value) : QString(); }

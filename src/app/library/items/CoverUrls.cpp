@@ -59,4 +59,21 @@ std::string LogoUrl(const IMediaServer& server, const MediaItem& item) {
                   600);
 }
 
+std::string CoverUrlAtWidth(const std::string& url, std::int32_t width) {
+    if (width <= 0) return url;
+    auto query = url.find('?');
+    if (query == std::string::npos || url.find("/Images/") == std::string::npos) return url;
+    for (std::string_view key : {"maxWidth=", "fillWidth="}) {
+        for (auto at = url.find(key, query); at != std::string::npos; at = url.find(key, at + 1)) {
+            if (url[at - 1] != '?' && url[at - 1] != '&') continue;
+            auto begin = at + key.size();
+            auto end = url.find('&', begin);
+            if (end == std::string::npos) end = url.size();
+            std::int32_t rounded = (width + kWidthStep - 1) / kWidthStep * kWidthStep;
+            return url.substr(0, begin) + std::to_string(rounded) + url.substr(end);
+        }
+    }
+    return url;
+}
+
 }  // namespace rz::app

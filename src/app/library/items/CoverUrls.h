@@ -23,5 +23,10 @@ std::string CoverUrl(const IMediaServer& server, const MediaItem& item, std::int
                      std::string_view preferType = {});
 // The item's logo at width 600, or empty without one.
 std::string LogoUrl(const IMediaServer& server, const MediaItem& item);
+// A picture address of these rules asked at another width (maxWidth or fillWidth replaced): the
+// width rounded up to a multiple of kWidthStep, so that nearby sizes share one picture. An address
+// without a width (a bare backdrop) or not of these rules comes back unchanged.
+constexpr std::int32_t kWidthStep = 40;
+std::string CoverUrlAtWidth(const std::string& url, std::int32_t width);
 
 }  // namespace rz::app

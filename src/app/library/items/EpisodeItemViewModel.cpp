@@ -163,4 +163,9 @@ void EpisodeItemViewModel::OnMarkPlayed() {
     if (_actions.TraktSync) _actions.TraktSync();
 }
 
+QUrl EpisodeItemViewModel::coverAt(int pixelWidth) const {
+    if (_cover.isEmpty()) return {};
+    return QUrl(QString::fromStdString(CoverUrlAtWidth(_cover.toString(QUrl::FullyEncoded).toStdString(), pixelWidth)));
+}
+
 }  // namespace rz::app

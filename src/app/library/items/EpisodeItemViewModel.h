@@ -64,6 +64,8 @@ public:
     int IndexNumber() const noexcept { return Data().IndexNumber.value_or(0); }
     std::optional<json::DateTimeOffset> LastPlayedTime() const { return Data().UserData.LastPlayedDate; }
     QUrl Cover() const { return _cover; }
+    // The cover asked at the pixels a card shows it at (CoverUrlAtWidth).
+    Q_INVOKABLE QUrl coverAt(int pixelWidth) const;
     QString Name() const { return _name; }
     double Progress() const noexcept { return _progress; }
     int Index() const noexcept { return IndexNumber(); }

@@ -60,6 +60,11 @@ std::optional<double> ProductItemViewModel::ScoreOf(const MediaItem& item) {
     return std::nearbyint(value * 10) / 10;  // the default rounding mode: half to even
 }
 
+QUrl ProductItemViewModel::coverAt(int pixelWidth) const {
+    if (_cover.isEmpty()) return {};
+    return QUrl(QString::fromStdString(CoverUrlAtWidth(_cover.toString(QUrl::FullyEncoded).toStdString(), pixelWidth)));
+}
+
 void ProductItemViewModel::UpdateProperties(const IMediaServer& server, MediaItem data) {
     _name = QString::fromStdString(data.Name);
     _overview = Trimmed(data.Overview);
@@ -131,6 +136,11 @@ QCoro::Task<> ProductItemViewModel::ActivateAsync(bool confirmed) {
     case MediaItemKind::Person: context->OpenOverlay(library_pages::kActor, QVariant::fromValue(item)); break;
     default: break;
     }
+}
+
+QUrl GenreItemViewModel::coverAt(int pixelWidth) const {
+    if (_cover.isEmpty()) return {};
+    return QUrl(QString::fromStdString(CoverUrlAtWidth(_cover.toString(QUrl::FullyEncoded).toStdString(), pixelWidth)));
 }
 
 GenreItemViewModel::GenreItemViewModel(LibraryContextPtr context, const IMediaServer& server, MediaItem data,

@@ -73,6 +73,8 @@ public:
     bool UseImmersiveCover() const noexcept { return _useImmersiveCover; }
 
     kit::Command* ActivateCommand();
+    // The cover asked at the pixels a card shows it at (CoverUrlAtWidth).
+    Q_INVOKABLE QUrl coverAt(int pixelWidth) const;
     // Opens the page of the item's kind: a collection for folders and box sets, the detail page for
     // movies and series, the playlist's entries, a person's page; nothing for other kinds. An empty
     // series asks first, unless the user has answered already (confirmed).
@@ -128,6 +130,8 @@ public:
     QString Id() const { return QString::fromStdString(_data.Id); }
     QString Name() const { return QString::fromStdString(_data.Name); }
     QUrl Cover() const { return _cover; }
+    // The cover asked at the pixels a card shows it at (CoverUrlAtWidth).
+    Q_INVOKABLE QUrl coverAt(int pixelWidth) const;
     const QString& ItemTypes() const noexcept { return _itemTypes; }
     kit::Command* ActiveCommand();
     void Active();

@@ -6,6 +6,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "app/library/lists/EpisodeEntries.h"
 #include "core/Logging.h"
 #include "ui-kit/Background.h"
 
@@ -150,6 +151,9 @@ LibraryListPageViewModel::PageRequest LibraryListPageViewModel::RequestOf(std::s
 }
 
 QObject* LibraryListPageViewModel::MakeEntry(const IMediaServer& server, MediaItem item) {
+    // A playlist's episodes show as episodes (wide picture, series name) and open their detail page.
+    if (_page.SubjectKind == ListPageKind::Subject::Playlist && item.Kind == MediaItemKind::Episode)
+        return new EpisodeItemViewModel(_context, server, std::move(item), OpenEpisodeActions(_context));
     return new ProductItemViewModel(_context, server, std::move(item), [this](ProductItemViewModel* card) { OnUnfavorite(card); });
 }
 

@@ -17,13 +17,11 @@ CardControl {
         radius: Theme.cornerRadiusSmall
         color: Theme.surfaceRaised
         clip: true
-        Image {
+        // Asked and decoded at the pixels shown; the picture goes with the card.
+        ImageEx {
             anchors.fill: parent
-            source: card.item ? card.item.cover : ""
-            fillMode: Image.PreserveAspectCrop
-            asynchronous: true
-            sourceSize.width: 300
-            onStatusChanged: card.coverReady = status === Image.Ready
+            source: !card.item || width <= 0 ? "" : card.item.coverAt ? card.item.coverAt(Math.ceil(width * Screen.devicePixelRatio)) : card.item.cover
+            onStatusChanged: card.coverReady = status === ImageEx.Ready
         }
         Rectangle {
             anchors.fill: parent

@@ -6,7 +6,7 @@ import RarezoRurozo.Common
 // A grid of item cards (a paged list model) with its loading, empty and failed states (the last with a
 // retry). Asks for the next page (loadMore) when the end of the grid comes into view, and half a second
 // after a page arrived while the cards do not fill the view.
-Item {
+FocusScope {
     id: root
 
     property var model: null
@@ -41,11 +41,33 @@ Item {
         onTriggered: root.checkLoadMore()
     }
 
+    // End, Home, Page Down and Page Up scroll the grid (arrows move between cards); the end asks for
+    // the next page.
+    function scrollByKey(key) {
+        const top = grid.originY
+        const bottom = Math.max(top, grid.originY + grid.contentHeight - grid.height)
+        const to = key === Qt.Key_End ? bottom : key === Qt.Key_Home ? top
+                 : grid.contentY + (key === Qt.Key_PageDown ? grid.height : -grid.height)
+        grid.contentY = Math.max(top, Math.min(bottom, to))
+        checkLoadMore(true)
+    }
+
     GridView {
         id: grid
         objectName: "grid"
         anchors.fill: parent
+        // The scroll bar lies beside the cards, not over the last column.
+        anchors.rightMargin: scrollBar.width
         clip: true
+        focus: true
+        activeFocusOnTab: true
+        keyNavigationEnabled: true
+        Keys.onPressed: (event) => {
+            if (event.key !== Qt.Key_End && event.key !== Qt.Key_Home && event.key !== Qt.Key_PageDown
+                    && event.key !== Qt.Key_PageUp) return
+            root.scrollByKey(event.key)
+            event.accepted = true
+        }
         visible: !root.isLoading
         model: root.model
         readonly property int columns: Math.max(1, Math.floor(width / (root.cards === "episode" ? root.episodeWidth
@@ -56,7 +78,7 @@ Item {
                     : root.cards === "episode" ? cardWidth / Theme.backdropRatio + 64
                     : cardWidth / Theme.posterRatio + 60
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: scrollBar
         onMovementEnded: root.checkLoadMore(true)
         onContentYChanged: if (!moving) root.checkLoadMore()
         onWidthChanged: if (width > 100) loadCheck.restart()
@@ -69,7 +91,9 @@ Item {
             Loader {
                 anchors.fill: parent
                 anchors.margins: Theme.spacingSmall
-                sourceComponent: ({ genre: genreCard, episode: episodeCard })[root.cards] || productCard // qmllint disable unqualified
+                // An episode entry of a list of products (a playlist) takes the episode card.
+                sourceComponent: cell.item && cell.item.episodePrefix !== undefined ? episodeCard // qmllint disable unqualified
+                                 : ({ genre: genreCard, episode: episodeCard })[root.cards] || productCard // qmllint disable unqualified
                 Component {
                     id: productCard
                     ProductCard { item: cell.item } // qmllint disable unqualified
@@ -93,6 +117,15 @@ Item {
                 visible: root.isIncrementalLoading // qmllint disable unqualified
             }
         }
+    }
+    ScrollBar {
+        id: scrollBar
+        objectName: "gridScrollBar"
+        anchors.top: grid.top
+        anchors.bottom: grid.bottom
+        anchors.left: grid.right
+        visible: grid.visible
+        orientation: Qt.Vertical
     }
     LoadingWidget {
         objectName: "loading"

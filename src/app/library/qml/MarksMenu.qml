@@ -13,6 +13,16 @@ Menu {
     property bool offersPlay: false
     property bool offersDetail: false
 
+    // As wide as its longest entry shown (at least the style's 200), so no text is cut.
+    width: {
+        let widest = 0
+        for (let i = 0; i < root.count; ++i) {
+            const entry = root.itemAt(i)
+            if (entry && entry.visible) widest = Math.max(widest, entry.implicitWidth)
+        }
+        return Math.max(200, widest + root.leftPadding + root.rightPadding)
+    }
+
     MenuItem {
         objectName: "playEntry"
         text: Strings.text("Play")

@@ -21,6 +21,8 @@ Item {
     function refresh(force) { if (viewModel) viewModel.refreshCommand.execute() }
 
     Component.onCompleted: if (!isOverlay) initialize()
+    // The page's focus goes to its grid, which scrolls by the keys.
+    onActiveFocusChanged: if (activeFocus) grid.forceActiveFocus()
 
     Connections {
         target: page.viewModel

@@ -8,6 +8,8 @@ import RarezoRurozo.Library
 // the current partition's cards (movies and series, or episodes), each list keeping its place.
 Item {
     id: page
+    // The page's focus goes to the grid shown, which scrolls by the keys.
+    onActiveFocusChanged: if (activeFocus) (products.visible ? products : episodes).forceActiveFocus()
     objectName: "MediaSearchPage"
 
     property MediaSearchPageViewModel viewModel: ViewModels.get("EmbySearchPageViewModel") as MediaSearchPageViewModel

@@ -54,15 +54,13 @@ CardControl {
                 color: Theme.textSecondary
                 opacity: 0.6
             }
-            Image {
+            // Asked and decoded at the pixels shown; the picture goes with the card.
+            ImageEx {
                 objectName: "cover"
                 anchors.fill: parent
-                source: card.item ? card.item.cover : ""
-                fillMode: Image.PreserveAspectCrop
-                asynchronous: true
-                sourceSize.width: 300
-                visible: status === Image.Ready
-                onStatusChanged: card.coverReady = status === Image.Ready
+                source: !card.item || width <= 0 ? "" : card.item.coverAt ? card.item.coverAt(Math.ceil(width * Screen.devicePixelRatio)) : card.item.cover
+                visible: status === ImageEx.Ready
+                onStatusChanged: card.coverReady = status === ImageEx.Ready
             }
             // A folder keeps its marker over its picture.
             Rectangle {
@@ -217,6 +215,15 @@ CardControl {
 
     Menu {
         id: menu
+        // As wide as its longest entry shown (at least the style's 200), so no text is cut.
+        width: {
+            let widest = 0
+            for (let i = 0; i < menu.count; ++i) {
+                const entry = menu.itemAt(i)
+                if (entry && entry.visible) widest = Math.max(widest, entry.implicitWidth)
+            }
+            return Math.max(200, widest + menu.leftPadding + menu.rightPadding)
+        }
         MenuItem {
             objectName: "playEntry"
             text: Strings.text("Play")

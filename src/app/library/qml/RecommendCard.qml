@@ -35,14 +35,12 @@ CardControl {
             radius: Theme.cornerRadius
             color: Theme.surfaceRaised
         }
-        Image {
+        // Kept on disk and decoded at the pixels shown, so a turn of the carousel asks for nothing again.
+        ImageEx {
             objectName: "cover"
             anchors.fill: parent
             source: card.item ? card.item.cover : ""
-            fillMode: Image.PreserveAspectCrop
-            asynchronous: true
-            sourceSize.width: 1280
-            visible: status === Image.Ready
+            visible: status === ImageEx.Ready
         }
         Rectangle {
             anchors.fill: parent

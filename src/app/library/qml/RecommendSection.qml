@@ -81,6 +81,8 @@ Item {
                 highlightMoveDuration: 400
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true
+                // Every card stays made, so a turn shows a picture already there.
+                cacheBuffer: Math.max(0, width * (count - 1))
                 model: root.viewModel ? root.viewModel.primaryProducts : null
                 onCurrentIndexChanged: {
                     if (!root.canAutoScroll) return

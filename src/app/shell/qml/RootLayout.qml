@@ -68,6 +68,13 @@ Item {
                                       ? "JellyfinSearchPlaceholder" : "EmbySearchPlaceholder")
         font: Theme.bodyFont
         onAccepted: root.navigationViewModel.search(text)
+        // Leaving the search empties the box.
+        Connections {
+            target: root.navigationViewModel
+            function onKeywordChanged() {
+                if (root.navigationViewModel.keyword === "") searchBox.text = ""
+            }
+        }
     }
 
     ColumnLayout {
