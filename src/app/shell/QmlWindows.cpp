@@ -123,7 +123,10 @@ MainWindow::MainWindow(QQmlEngine& engine, kit::Kernel& kernel, QObject* parent)
             Qt::SingleShotConnection);
 }
 
-MainWindow::~MainWindow() { _app->EndConnectionTest(nullptr); }
+MainWindow::~MainWindow() {
+    _app->EndConnectionTest(nullptr);
+    _app->RemoveWindow(this);
+}
 
 void MainWindow::Activate() {
     if (_isFirstActivated) MoveAndResize();
