@@ -18,8 +18,8 @@
 namespace rz::app {
 
 // What the areas below the shell ask of the application: the open configuration and its selected
-// backup line, switching and restarting, the main window's connection test, the players and the
-// in-app tips. The shell's AppViewModel implements it. Lives on the UI thread.
+// backup line, switching and restarting, the main window's connection test, the players, the
+// in-app tips and questions. The shell's AppViewModel implements it. Lives on the UI thread.
 class IAppShell {
 public:
     virtual ~IAppShell() = default;
@@ -56,6 +56,13 @@ public:
     virtual bool HasOpenPlayers() const { return false; }
 
     virtual QCoro::Task<> ShowTipAsync(QString text, kit::InfoType type) = 0;
+    // Asks a yes-or-no question over the main window: true for Confirm; false for Cancel or Escape,
+    // when a newer question replaces it, when the main window goes away or there is none.
+    virtual QCoro::Task<bool> ConfirmAsync(QString title, QString text) {
+        (void)title;
+        (void)text;
+        co_return false;
+    }
 
     // Opens the stored configuration of the id again as the current one (after its settings were
     // changed and stored): false when none is stored; fails, changing nothing, when they do not read.

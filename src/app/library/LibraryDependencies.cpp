@@ -116,10 +116,9 @@ void LibraryViewModels::ClearState() {
 }
 
 void AddLibraryServices(kit::KernelBuilder& builder,
-                        std::function<KernelLibraryContext::OpenOverlayFunc(kit::Kernel&)> openOverlay,
-                        KernelLibraryContext::ConfirmFunc confirm) {
-    builder.AddSingleton<LibraryViewModels>([openOverlay, confirm](kit::Kernel& kernel) {
-        auto context = std::make_shared<KernelLibraryContext>(kernel, openOverlay(kernel), confirm);
+                        std::function<KernelLibraryContext::OpenOverlayFunc(kit::Kernel&)> openOverlay) {
+    builder.AddSingleton<LibraryViewModels>([openOverlay](kit::Kernel& kernel) {
+        auto context = std::make_shared<KernelLibraryContext>(kernel, openOverlay(kernel));
         return std::make_shared<LibraryViewModels>(context);
     });
 }

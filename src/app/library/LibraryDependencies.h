@@ -42,9 +42,9 @@ private:
     std::unique_ptr<Pages> _pages;
 };
 
-// Adds the library's view models; the shell hands in its overlay navigation and confirmation dialog.
-void AddLibraryServices(kit::KernelBuilder& builder, std::function<KernelLibraryContext::OpenOverlayFunc(kit::Kernel&)> openOverlay,
-                        KernelLibraryContext::ConfirmFunc confirm = {});
+// Adds the library's view models; the shell hands in its overlay navigation.
+void AddLibraryServices(kit::KernelBuilder& builder,
+                        std::function<KernelLibraryContext::OpenOverlayFunc(kit::Kernel&)> openOverlay);
 // Registers the library's pages and their view models with the frames and QML.
 void RegisterLibraryViewModels(kit::Kernel& kernel);
 

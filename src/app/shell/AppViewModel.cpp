@@ -88,6 +88,8 @@ void AppViewModel::AddWindow(IShellWindow* window) {
 void AppViewModel::RemoveWindow(IShellWindow* window) {
     _windows.removeAll(window);
     if (_activatedWindow == window) _activatedWindow = nullptr;
+    // Nothing shows the question any more.
+    if (_question && !MainWindow()) std::exchange(_question, nullptr)->Complete(false);
 }
 
 IShellWindow* AppViewModel::MainWindow() const {
@@ -355,6 +357,22 @@ QCoro::Task<> AppViewModel::ShowTipAsync(QString text, kit::InfoType type) {
             }
     if (!target) co_return;
     co_await target->ShowTipAsync(std::move(text), type);
+}
+
+QCoro::Task<bool> AppViewModel::ConfirmAsync(QString title, QString text) {
+    if (!MainWindow()) co_return false;
+    // One question at a time: a newer one answers the older one false.
+    if (_question) _question->Complete(false);
+    auto question = PendingMarker::Create();
+    _question = question;
+    emit confirmRequested(++_questionId, title, text);
+    auto answer = question->Wait();
+    co_return co_await answer;
+}
+
+void AppViewModel::answerConfirm(int id, bool confirmed) {
+    if (id != _questionId || !_question) return;
+    std::exchange(_question, nullptr)->Complete(confirmed);
 }
 
 void AppViewModel::CheckUpdate() {

@@ -183,6 +183,10 @@ public:
     void HideAllWindows();
     void ChangeTheme(kit::ElementTheme theme);
     QCoro::Task<> ShowTipAsync(QString text, kit::InfoType type);
+    // Emits confirmRequested for the main window's dialog, which answers with answerConfirm.
+    QCoro::Task<bool> ConfirmAsync(QString title, QString text) override;
+    // The answer to the question of the id; answers to older or answered questions do nothing.
+    Q_INVOKABLE void answerConfirm(int id, bool confirmed);
     void CheckUpdate();
     void HideUpdate();
     void ShowUpdate();
@@ -240,6 +244,7 @@ signals:
     void linesChanged();
     void selectedBackupLineChanged();
     void configReloaded();
+    void confirmRequested(int id, const QString& title, const QString& text);
 
 private:
     void FailLaunch(const std::exception& error);
@@ -272,6 +277,8 @@ private:
     std::function<QCoro::Task<PlaybackSessionPtr>(ConnectorType)> _connectionPreparer;
     std::shared_ptr<PendingMarker> _connectionTest;
     std::exception_ptr _connectionFailure;
+    std::shared_ptr<PendingMarker> _question;
+    int _questionId = 0;
     std::vector<std::shared_ptr<PlayerViewModel>> _players;
     std::vector<std::shared_ptr<ExternalPlayerViewModel>> _externalPlayers;
 

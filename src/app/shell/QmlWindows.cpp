@@ -129,7 +129,10 @@ MainWindow::MainWindow(QQmlEngine& engine, kit::Kernel& kernel, QObject* parent)
         });
 }
 
-MainWindow::~MainWindow() { _app->EndConnectionTest(nullptr); }
+MainWindow::~MainWindow() {
+    _app->EndConnectionTest(nullptr);
+    _app->RemoveWindow(this);
+}
 
 void MainWindow::Activate() {
     if (_isFirstActivated) MoveAndResize();

@@ -44,7 +44,7 @@ class MainWindow : public QmlWindow {
     Q_OBJECT
 public:
     MainWindow(QQmlEngine& engine, kit::Kernel& kernel, QObject* parent);
-    // Releases whoever waits for a connection test this window did not run.
+    // Releases whoever waits for a connection test this window did not run, or for its question.
     ~MainWindow() override;
 
     WindowKind Kind() const override { return WindowKind::Main; }

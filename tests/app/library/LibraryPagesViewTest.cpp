@@ -608,8 +608,11 @@ TEST_F(LibraryPagesViewTest, AnEmptySeriesAsksBeforeItOpens) {
     EXPECT_TRUE(library->Opened.empty());
     EXPECT_TRUE(library->Questions.empty());  // the card asked, not the context
     Shot("library-empty-series-question-640x480");
+    // A double click opens the page once.
     ClickAt(confirm);
-    ASSERT_TRUE(WaitUntil([&] { return !library->Opened.empty(); }));
+    ClickAt(confirm);
+    ASSERT_TRUE(WaitUntil([&] { return !library->Opened.empty() && !FindShown("confirmButton"); }));
+    ASSERT_EQ(library->Opened.size(), 1u);
     EXPECT_EQ(library->Opened[0].first, QStringLiteral("MediaProductDetailPage"));
     EXPECT_EQ(library->Opened[0].second.value<MediaItem>().Id, ItemId(0));
 }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
+
 #include "ShellTestSupport.h"
 #include "app/common/SettingsToolkit.h"
 #include "app/common/ResourceToolkit.h"
+#include "app/library/items/KernelLibraryContext.h"
 #include "core/Paths.h"
 #include "data-center/CoreDataService.h"
 #include "platform/SettingsContainer.h"
@@ -21,6 +24,44 @@ protected:
 
     void Launch() { QCoro::waitFor(f.App().LaunchAsync()); }
 };
+
+// The library's questions, through the program's context, reach the main window's dialog and get its answer.
+TEST_F(AppViewModelTest, TheLibraryContextAsksTheMainWindowAndGetsItsAnswer) {
+    KernelLibraryContext context(*f.Kernel(), {});
+    QSignalSpy asked(&f.App(), &AppViewModel::confirmRequested);
+    // No window to ask in: no.
+    EXPECT_FALSE(QCoro::waitFor(context.ConfirmAsync("Tip", "Open it anyway?")));
+    EXPECT_EQ(asked.count(), 0);
+
+    auto* main = f.Windows().Make(WindowKind::Main);
+    auto yes = context.ConfirmAsync("Tip", "Open it anyway?");
+    ASSERT_EQ(asked.count(), 1);
+    EXPECT_EQ(asked[0][1].toString(), "Tip");
+    EXPECT_EQ(asked[0][2].toString(), "Open it anyway?");
+    f.App().answerConfirm(asked[0][0].toInt(), true);
+    EXPECT_TRUE(QCoro::waitFor(std::move(yes)));
+
+    auto no = context.ConfirmAsync("Tip", "Really?");
+    ASSERT_EQ(asked.count(), 2);
+    EXPECT_NE(asked[1][0].toInt(), asked[0][0].toInt());
+    f.App().answerConfirm(asked[0][0].toInt(), true);  // the old question's id: not this one
+    f.App().answerConfirm(asked[1][0].toInt(), false);
+    f.App().answerConfirm(asked[1][0].toInt(), true);  // a second click after the answer
+    EXPECT_FALSE(QCoro::waitFor(std::move(no)));
+
+    // A newer question answers the older one no and keeps its own.
+    auto older = context.ConfirmAsync("Tip", "First");
+    auto newer = context.ConfirmAsync("Tip", "Second");
+    ASSERT_EQ(asked.count(), 4);
+    EXPECT_FALSE(QCoro::waitFor(std::move(older)));
+    f.App().answerConfirm(asked[3][0].toInt(), true);
+    EXPECT_TRUE(QCoro::waitFor(std::move(newer)));
+
+    // The main window going away answers no.
+    auto open = context.ConfirmAsync("Tip", "Third");
+    main->Close();
+    EXPECT_FALSE(QCoro::waitFor(std::move(open)));
+}
 
 TEST_F(AppViewModelTest, WithoutStoredConfigurationOpensTheStartupWindow) {
     Launch();

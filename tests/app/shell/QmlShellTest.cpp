@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
+
+#include <functional>
 
 #include "ShellTestSupport.h"
 #include "app/shell/App.h"
@@ -12,6 +16,12 @@
 #include "app/common/ScrollRules.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
+#include "app/library/items/KernelLibraryContext.h"
+#include "app/library/items/ProductItemViewModel.h"
+#include "app/servers/EmbyMediaServer.h"
+#include "clients/emby/ApiClient.h"
+#include "clients/emby/EmbyAuthInfo.h"
+#include "clients/emby/EmbyKnownTokenAuthenticator.h"
 
 namespace rz::app::test {
 namespace {
@@ -165,6 +175,126 @@ TEST_F(QmlShellTest, HideOnCloseNeedsATrayAndIsSkippedByTrayExit) {
     window->Close();
     EXPECT_EQ(f.Events, std::vector<std::string>{"exit:0"});
     delete window;
+}
+
+
+// The main window answers the application's questions with its dialog.
+class AppQuestionWindowTest : public QmlShellTest {
+protected:
+    void SetUp() override {
+        QmlShellTest::SetUp();
+        f.StoreConfig(MakeConfig("l", ConnectorType::Local, R"({"Path":"/srv/Films"})"));
+        SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "l");
+        ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync("l")));
+        factory = std::make_unique<QmlWindowFactory>(engine, *f.Kernel());
+        window.reset(dynamic_cast<MainWindow*>(factory->CreateMainWindow()));
+        ASSERT_NE(window, nullptr);
+        window->Activate();
+        window->Window()->setGeometry(40, 40, 640, 480);
+        ASSERT_TRUE(Until([&] { return window->Window()->contentItem()->width() == 640; }));
+        question = window->Window()->findChild<QObject*>("appQuestion");
+        ASSERT_NE(question, nullptr);
+    }
+
+    static bool Until(const std::function<bool()>& done) {
+        QDeadlineTimer deadline(20000);
+        while (!done()) {
+            if (deadline.hasExpired()) return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return true;
+    }
+    // The shown item of the name under the item (a popup's parts are no QObject children of it).
+    static QQuickItem* Shown(QQuickItem* item, const QString& name) {
+        if (!item || !item->isVisible()) return nullptr;
+        if (item->objectName() == name) return item;
+        for (auto* child : item->childItems())
+            if (auto* found = Shown(child, name)) return found;
+        return nullptr;
+    }
+    // Waits for the dialog to stand open, then presses its button of the name.
+    void Press(const char* button) {
+        ASSERT_TRUE(Until([&] { return question->property("opened").toBool(); }));
+        auto* item = Shown(Dialog(), QString::fromLatin1(button));
+        ASSERT_NE(item, nullptr) << button;
+        QTest::mouseClick(window->Window(), Qt::LeftButton, {},
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
+    // The dialog's frame: its content, header and footer.
+    QQuickItem* Dialog() const {
+        auto* content = question->property("contentItem").value<QQuickItem*>();
+        return content ? content->parentItem() : nullptr;
+    }
+    bool Closes() {
+        return Until([&] { return !question->property("visible").toBool(); });
+    }
+
+    std::unique_ptr<QmlWindowFactory> factory;
+    std::unique_ptr<MainWindow> window;
+    QObject* question = nullptr;
+};
+
+TEST_F(AppQuestionWindowTest, ConfirmAnswersYesAndCancelNo) {
+    KernelLibraryContext context(*f.Kernel(), {});
+    auto yes = context.ConfirmAsync("Tip", "This series has no episodes yet. Open it anyway?");
+    ASSERT_TRUE(Until([&] { return question->property("opened").toBool(); }));
+    EXPECT_EQ(question->property("title").toString(), "Tip");
+    auto* text = Shown(Dialog(), "question");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->property("text").toString(), "This series has no episodes yet. Open it anyway?");
+    Shot(window->Window(), "main-question-640x480");
+    Press("confirmButton");
+    EXPECT_TRUE(QCoro::waitFor(std::move(yes)));
+    EXPECT_TRUE(Closes());
+
+    auto no = context.ConfirmAsync("Tip", "Again?");
+    Press("cancelButton");
+    EXPECT_FALSE(QCoro::waitFor(std::move(no)));
+    EXPECT_TRUE(Closes());
+
+    auto escaped = context.ConfirmAsync("Tip", "Once more?");
+    ASSERT_TRUE(Until([&] { return question->property("opened").toBool(); }));
+    QTest::keyClick(window->Window(), Qt::Key_Escape);
+    EXPECT_FALSE(QCoro::waitFor(std::move(escaped)));
+    EXPECT_TRUE(Closes());
+}
+
+TEST_F(AppQuestionWindowTest, ClosingTheWindowAnswersNo) {
+    KernelLibraryContext context(*f.Kernel(), {});
+    auto open = context.ConfirmAsync("Tip", "Open it anyway?");
+    ASSERT_TRUE(Until([&] { return question->property("opened").toBool(); }));
+    window->Close();
+    EXPECT_FALSE(QCoro::waitFor(std::move(open)));
+}
+
+// An empty Emby series asks in the main window before it opens, and opens its detail page on Confirm.
+TEST_F(AppQuestionWindowTest, AnEmptySeriesOpensItsDetailPageAfterConfirm) {
+    std::vector<QString> opened;
+    auto context = std::make_shared<KernelLibraryContext>(
+        *f.Kernel(), [&](const QString& page, const QVariant&) { opened.push_back(page); });
+    emby::EmbyAuthInfo info("u", "RarezoRurozo", "host", "dev-1", "1.2.3.4");
+    EmbyMediaServer server(std::make_shared<emby::ApiClient>(
+                               "http://127.0.0.1:9", std::make_shared<emby::EmbyKnownTokenAuthenticator>(info, "tok"),
+                               "RarezoRurozo/1.2.3.4"),
+                           "u");
+    MediaItem item;
+    item.Id = "s1";
+    item.Name = "Pilot Season";
+    item.Kind = MediaItemKind::Series;
+    item.ChildCount = 0;
+    ProductItemViewModel card(context, server, item);
+    ASSERT_TRUE(card.IsEmpty());
+
+    auto declined = card.ActivateAsync();
+    Press("cancelButton");
+    QCoro::waitFor(std::move(declined));
+    EXPECT_TRUE(opened.empty());
+    ASSERT_TRUE(Closes());
+
+    auto activated = card.ActivateAsync();
+    Press("confirmButton");
+    QCoro::waitFor(std::move(activated));
+    EXPECT_EQ(opened, std::vector<QString>{library_pages::kDetail});
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 
 namespace rz::app {
 
-KernelLibraryContext::KernelLibraryContext(kit::Kernel& kernel, OpenOverlayFunc openOverlay, ConfirmFunc confirm)
-    : _kernel(kernel), _openOverlay(std::move(openOverlay)), _confirm(std::move(confirm)) {}
+KernelLibraryContext::KernelLibraryContext(kit::Kernel& kernel, OpenOverlayFunc openOverlay)
+    : _kernel(kernel), _openOverlay(std::move(openOverlay)) {}
 
 QCoro::Task<std::shared_ptr<IMediaServer>> KernelLibraryContext::GetServerAsync() {
     auto provider = _kernel.GetRequiredService<MediaServerProvider>();
@@ -44,8 +44,8 @@ void KernelLibraryContext::OpenOverlay(const QString& pageKey, const QVariant& p
 }
 
 QCoro::Task<bool> KernelLibraryContext::ConfirmAsync(QString title, QString text) {
-    if (!_confirm) co_return false;
-    auto ask = _confirm(std::move(title), std::move(text));
+    if (!_kernel.IsRegistered<IAppShell>()) co_return false;
+    auto ask = _kernel.GetRequiredService<IAppShell>()->ConfirmAsync(std::move(title), std::move(text));
     co_return co_await ask;
 }
 

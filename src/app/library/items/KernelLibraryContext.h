@@ -7,15 +7,14 @@
 
 namespace rz::app {
 
-// The application's library context: the open configuration of IAppShell, its media server from
-// MediaServerProvider, the application's settings, and the overlay navigation and confirmation
-// dialog the shell hands in.
+// The application's library context: the open configuration, tips, players and questions of
+// IAppShell, its media server from MediaServerProvider, the application's settings, and the overlay
+// navigation the shell hands in.
 class KernelLibraryContext : public LibraryContext {
 public:
     using OpenOverlayFunc = std::function<void(const QString& pageKey, const QVariant& parameter)>;
-    using ConfirmFunc = std::function<QCoro::Task<bool>(QString title, QString text)>;
 
-    KernelLibraryContext(kit::Kernel& kernel, OpenOverlayFunc openOverlay, ConfirmFunc confirm = {});
+    KernelLibraryContext(kit::Kernel& kernel, OpenOverlayFunc openOverlay);
 
     QCoro::Task<std::shared_ptr<IMediaServer>> GetServerAsync() override;
     core::ConnectorType ServerType() const override;
@@ -24,7 +23,7 @@ public:
     kit::ISettingsToolkit& Settings() override;
     void ShowTip(const QString& text, kit::InfoType type) override;
     void OpenOverlay(const QString& pageKey, const QVariant& parameter) override;
-    // Without a dialog the answer is no.
+    // IAppShell's dialog; without a shell the answer is no.
     QCoro::Task<bool> ConfirmAsync(QString title, QString text) override;
     std::optional<ConnectorConfig> Config() const override;
     QCoro::Task<> OpenPlayerAsync(MediaSnapshotPtr snapshot) override;
@@ -37,7 +36,6 @@ public:
 private:
     kit::Kernel& _kernel;
     OpenOverlayFunc _openOverlay;
-    ConfirmFunc _confirm;
     DanmakuSearchers _danmakuSearchers;
 };
 

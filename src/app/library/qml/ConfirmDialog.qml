@@ -8,7 +8,11 @@ AppDialog {
     id: root
 
     property string text
+    // Set by the first Confirm of an opening: a second click while it closes does nothing.
+    property bool answered: false
     signal confirmed()
+
+    onAboutToShow: answered = false
 
     width: Math.min(440, parent ? parent.width - 2 * Theme.spacingXLarge : 440)
     background: Rectangle {
@@ -35,6 +39,8 @@ AppDialog {
             highlighted: true
             DialogButtonBox.buttonRole: DialogButtonBox.ActionRole // qmllint disable type
             onClicked: {
+                if (root.answered) return
+                root.answered = true
                 root.close()
                 root.confirmed()
             }

@@ -1,8 +1,9 @@
 import QtQuick
 import RarezoRurozo.Kit
 import RarezoRurozo.App
+import RarezoRurozo.Library
 
-// The window of an opened configuration: the root layout and the tips.
+// The window of an opened configuration: the root layout, the tips and the application's questions.
 WindowBase {
     id: root
 
@@ -22,5 +23,24 @@ WindowBase {
         navigationViewModel: root.navigationViewModel
         appName: root.appName
         maxPageWidth: root.maxPageWidth
+    }
+
+    // The question of AppViewModel.ConfirmAsync; a newer one takes the dialog over.
+    ConfirmDialog {
+        id: question
+        objectName: "appQuestion"
+        property int questionId: 0
+        onConfirmed: root.appViewModel.answerConfirm(questionId, true)
+        onRejected: root.appViewModel.answerConfirm(questionId, false)
+    }
+
+    Connections {
+        target: root.appViewModel
+        function onConfirmRequested(id: int, title: string, text: string) {
+            question.questionId = id
+            question.title = title
+            question.text = text
+            question.open()
+        }
     }
 }
