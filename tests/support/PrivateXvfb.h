@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -28,7 +29,9 @@ public:
                 continue;
             const std::string display = ":" + std::to_string(n);
             if (!Spawn(display, screen)) break;
-            if (WaitForSocket(socket)) {
+            // Another process may have started its server on the same number at the same time: the
+            // socket is then the other server's, and the lock file names that server.
+            if (WaitForSocket(socket) && LockedBy(n) == _pid) {
                 _display = display;
                 return;
             }
@@ -74,6 +77,13 @@ private:
             _exit(127);
         }
         return true;
+    }
+
+    // The process id in a display's lock file (the server writes it before it listens), or -1.
+    static pid_t LockedBy(int n) {
+        std::ifstream lock("/tmp/.X" + std::to_string(n) + "-lock");
+        long pid = -1;
+        return lock >> pid ? static_cast<pid_t>(pid) : -1;
     }
 
     // Up when its socket appears; a server that exited (display taken, no binary) is not.

@@ -231,6 +231,14 @@ protected:
         return out;
     }
 
+    // The positions of the reports to the path, in seconds, for failure messages.
+    std::string ReportedPositions(const std::string& path) const {
+        std::string out = path + ":";
+        for (const auto& request : RequestsTo("POST", path))
+            out += " " + std::to_string(static_cast<double>(ReportedTicks(request.Body)) / kTicksPerSecond);
+        return out;
+    }
+
     void LoadPage() {
         QQmlComponent component(&engine);
         component.setData("import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Controls.Material\n"
@@ -341,7 +349,9 @@ TEST_P(DetailPagePlaybackTest, TheChosenSourceAndAudioPlayOverThePageAndTheRepor
         auto reports = RequestsTo("POST", progress);
         return !RequestsTo("POST", playing).empty() && !reports.empty() &&
                ReportedTicks(reports.back().Body) >= 3 * kTicksPerSecond / 2;
-    }, 15s));
+    }, 15s)) << ReportedPositions(progress) << "; player at " << player->Player()->Position() << " s, state "
+             << static_cast<int>(player->Player()->PlaybackState()) << ", " << RequestsTo("GET", StreamPath()).size()
+             << " stream requests";
     for (const auto& path : {playing, progress}) {
         const auto body = RequestsTo("POST", path).front().Body;
         EXPECT_EQ(ReportedText(body, "MediaSourceId"), "src-b") << path << ": " << body;
@@ -407,7 +417,8 @@ TEST_P(DetailPageFollowsPlayerTest, ToTheNextEpisodeWithTheProgressOfTheOneBefor
         return p && p->IsPlaybackInitialized() && p->IsPlaying() && !player->IsConnecting() && player->Title() == QString::fromUtf8(name);
     };
     ASSERT_TRUE(WaitFor([&] { return playing("The Breakwater"); }, 15s)) << player->ErrorMessage().toStdString();
-    ASSERT_TRUE(WaitFor([&] { return SavedTicks(kFirst) >= 3 * kTicksPerSecond / 2; }, 15s));
+    ASSERT_TRUE(WaitFor([&] { return SavedTicks(kFirst) >= 3 * kTicksPerSecond / 2; }, 15s))
+        << ReportedPositions(Root() + "/Sessions/Playing/Progress");
 
     player->PlayNextCommand()->execute();
     ASSERT_TRUE(WaitFor([&] { return playing("Low Tide"); }, 15s)) << player->ErrorMessage().toStdString();

@@ -65,6 +65,12 @@ TEST_F(DanmakuWindowTest, CommentsShowInEveryLayerOverThePlayingVideo) {
     ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->Player()->IsPlaying(); }));
 
     for (QSize size : {QSize(1120, 740), QSize(640, 480)}) {
+        // Shown again, the comments are laid out anew by the engine's worker: the fixed ones stand
+        // where they were.
+        ASSERT_TRUE(WaitFor([&] {
+            auto* engine = view->Engine();
+            return engine && engine->Renderer()->ItemCount(2) > 0 && engine->Renderer()->ItemCount(3) > 0;
+        }, 15s)) << size.width();
         Window->View()->resize(size);
         QImage image = Grab();
         ASSERT_EQ(image.size(), size);
