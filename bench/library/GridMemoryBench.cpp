@@ -2,8 +2,13 @@
 // of 1280 x 800 (offscreen unless a display is asked for): the memory of the process after every
 // 500 cards scrolled past, then after scrolling back to the top, and the widths the covers were
 // asked at. The server answers a poster at the width asked (2:3), 600 pixels wide when none is.
+// Beside the resident set: the heap in use and the freed heap malloc keeps, the cover items alive
+// with the bytes of their decoded pictures and the live QObjects; at the end, the heap freed with the
+// window (cards, pictures, renderer) and then with the list's item view models.
 //
 //   rz_library_grid_bench [cards]
+#include <malloc.h>
+
 #include <QBuffer>
 #include <QEventLoop>
 #include <QTimer>
@@ -17,6 +22,7 @@
 #include <QQuickWindow>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -28,7 +34,11 @@
 #include "LibraryTestSupport.h"
 #include "app/library/LibraryModule.h"
 #include "app/library/lists/LibraryListPageViewModel.h"
+#include "platform/ProcessMemory.h"
+#include "ui-kit/ImageEx.h"
 #include "ui-kit/ViewModels.h"
+
+extern Q_CORE_EXPORT quintptr qtHookData[];
 
 using namespace rz::app;
 using namespace rz::app::test;
@@ -41,6 +51,55 @@ long RssKiB() {
     while (std::getline(status, line))
         if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
     return -1;
+}
+
+// Live QObjects, counted through the hooks QtCore calls on every construction and destruction
+// (slots 3 and 4 of its hook table).
+std::atomic<long long> liveObjects{0};
+using QObjectHook = void (*)(QObject*);
+QObjectHook previousAdd = nullptr;
+QObjectHook previousRemove = nullptr;
+void CountAdd(QObject* object) {
+    ++liveObjects;
+    if (previousAdd) previousAdd(object);
+}
+void CountRemove(QObject* object) {
+    --liveObjects;
+    if (previousRemove) previousRemove(object);
+}
+
+void CountObjects() {
+    previousAdd = reinterpret_cast<QObjectHook>(qtHookData[3]);
+    previousRemove = reinterpret_cast<QObjectHook>(qtHookData[4]);
+    qtHookData[3] = reinterpret_cast<quintptr>(&CountAdd);
+    qtHookData[4] = reinterpret_cast<quintptr>(&CountRemove);
+}
+
+struct Heap {
+    double inUseMiB;  // allocated and not freed (arenas and mapped blocks)
+    double freeMiB;   // freed, still held by malloc
+};
+
+Heap HeapNow() {
+    auto info = mallinfo2();
+    return {double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0), double(info.fordblks) / (1024.0 * 1024.0)};
+}
+
+// Every cover item in the window, shown or not, and the bytes of their decoded pictures.
+std::pair<int, double> CoverPictures(QQuickWindow& window) {
+    int count = 0;
+    double bytes = 0;
+    std::vector<QQuickItem*> open{window.contentItem()};
+    while (!open.empty()) {
+        auto* item = open.back();
+        open.pop_back();
+        if (auto* image = qobject_cast<rz::kit::ImageEx*>(item)) {
+            ++count;
+            bytes += 4.0 * image->ImageSize().width() * image->ImageSize().height();
+        }
+        for (auto* child : item->childItems()) open.push_back(child);
+    }
+    return {count, bytes / (1024.0 * 1024.0)};
 }
 
 // Posters of one width, made once per width.
@@ -91,6 +150,9 @@ bool Loading(QQuickItem* cover) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As the program's main.
+    rz::platform::ProcessMemory::LimitAllocatorArenas();
+    CountObjects();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
     const int total = argc > 1 ? std::max(100, std::atoi(argv[1])) : 5000;
@@ -157,18 +219,28 @@ int main(int argc, char** argv) {
     const int columns = std::max(1, int(grid->width() / grid->property("cellWidth").toReal()));
     std::printf("cards %d, %d columns, cells of %.0f x %.0f, window 1280 x 800\n", total, columns,
                 grid->property("cellWidth").toReal(), cellHeight);
-    std::printf("%8s %12s %14s %8s\n", "scrolled", "RSS (MiB)", "grown (MiB)", "cells");
+    const Heap startHeap = HeapNow();
+    const long long startObjects = liveObjects;
+    std::printf("%8s %10s %10s %10s %10s %7s %8s %10s %8s %9s\n", "scrolled", "RSS MiB", "grown", "heap MiB",
+                "grown", "freed", "cells", "pictures", "pic MiB", "QObjects+");
+    auto report = [&](const char* label) {
+        long rss = RssKiB();
+        auto heap = HeapNow();
+        auto* content = grid->property("contentItem").value<QQuickItem*>();
+        auto [pictures, pictureMiB] = CoverPictures(*window);
+        std::printf("%8s %10.1f %10.1f %10.1f %10.1f %7.1f %8lld %10d %8.1f %9lld\n", label, rss / 1024.0,
+                    (rss - start) / 1024.0, heap.inUseMiB, heap.inUseMiB - startHeap.inUseMiB, heap.freeMiB,
+                    content ? static_cast<long long>(content->childItems().size()) : -1LL, pictures, pictureMiB,
+                    static_cast<long long>(liveObjects - startObjects));
+        std::fflush(stdout);
+    };
     int reported = 0;
     while (true) {
         double end = grid->property("contentHeight").toReal() - grid->height();
         double y = grid->property("contentY").toReal();
         int scrolled = int(y / cellHeight) * columns;
         if (scrolled >= reported + 500 || (y >= end && movies.Items()->IsEnd())) {
-            long rss = RssKiB();
-            auto* content = grid->property("contentItem").value<QQuickItem*>();
-            std::printf("%8d %12.1f %14.1f %8lld\n", scrolled, rss / 1024.0, (rss - start) / 1024.0,
-                        content ? static_cast<long long>(content->childItems().size()) : -1LL);
-            std::fflush(stdout);
+            report(std::to_string(scrolled).c_str());
             reported = scrolled - scrolled % 500;
         }
         if (y >= end && movies.Items()->IsEnd()) break;
@@ -177,12 +249,29 @@ int main(int argc, char** argv) {
     }
     grid->setProperty("contentY", 0);
     settle();
-    long back = RssKiB();
-    std::printf("back at the top %12.1f %14.1f\n", back / 1024.0, (back - start) / 1024.0);
+    report("top");
+    // What stays once malloc gave the freed pages back.
+    rz::platform::ProcessMemory::ReleaseFreedMemory();
+    report("trimmed");
+    const int loaded = movies.Items()->Count();
     std::printf("cover widths asked:");
     for (const auto& [width, count] : widths) std::printf(" %s (%d)", width.c_str(), count);
     std::printf("\n");
+    // Who holds the heap grown: the window (cards, pictures, textures) or the list's item view models.
+    auto heapBefore = HeapNow();
+    auto objectsBefore = liveObjects.load();
     window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto heapWindow = HeapNow();
+    auto objectsWindow = liveObjects.load();
+    movies.Items()->Reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto heapItems = HeapNow();
+    std::printf("heap freed with the window: %.1f MiB (%lld QObjects)\n", heapBefore.inUseMiB - heapWindow.inUseMiB,
+                static_cast<long long>(objectsBefore - objectsWindow));
+    std::printf("heap freed with the %d item view models: %.1f MiB, %.1f KiB each (%lld QObjects)\n", loaded,
+                heapWindow.inUseMiB - heapItems.inUseMiB, (heapWindow.inUseMiB - heapItems.inUseMiB) * 1024.0 / std::max(1, loaded),
+                static_cast<long long>(objectsWindow - liveObjects.load()));
     rz::kit::ViewModels::Unregister(QStringLiteral("MediaMoviePageViewModel"));
     return 0;
 }

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <QBuffer>
 #include <QColor>
@@ -446,4 +447,33 @@ TEST(QmlBehaviourTest, ImageExDecodesAtTheSizeTheLayoutGivesIt) {
 }
 
 }  // namespace
+
+// Cards fill grids of thousands: one that renders through an offscreen layer (an effect, a
+// layer.enabled item) leaves the renderer's state of that layer behind after it is gone.
+TEST(QmlBehaviourTest, CardControlDrawsWithoutOffscreenLayers) {
+    test::QmlHarness qml;
+    auto* window = qml.Create(InWindow(
+        "CardControl { objectName: 'card'; x: 10; y: 10; width: 200; height: 300 }"));
+    ASSERT_NE(window, nullptr);
+    auto* card = qobject_cast<QQuickItem*>(test::QmlHarness::Find(window, "card"));
+    ASSERT_NE(card, nullptr);
+    auto* background = card->property("background").value<QQuickItem*>();
+    ASSERT_NE(background, nullptr);
+    int items = 0;
+    std::vector<QQuickItem*> open{card};
+    while (!open.empty()) {
+        auto* item = open.back();
+        open.pop_back();
+        ++items;
+        EXPECT_FALSE(item->inherits("QQuickShaderEffectSource")) << item->metaObject()->className();
+        EXPECT_FALSE(item->inherits("QQuickShaderEffect")) << item->metaObject()->className();
+        auto* layer = item->property("layer").value<QObject*>();
+        EXPECT_FALSE(layer && layer->property("enabled").toBool()) << item->metaObject()->className();
+        for (auto* child : item->childItems()) open.push_back(child);
+    }
+    // The shadow is drawn: the background holds more than the card's own face.
+    EXPECT_GT(background->childItems().size(), 1);
+    EXPECT_GT(items, 2);
+}
+
 }  // namespace rz::kit

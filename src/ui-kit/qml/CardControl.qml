@@ -1,7 +1,6 @@
 import QtQuick
 import RarezoRurozo.Kit
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 
 // A clickable card that lifts on hover and sinks on press, its soft shadow following. While a list
 // scrolls (`Theme.isScrollIdle` false) it starts no animation.
@@ -37,26 +36,31 @@ AbstractButton {
 
     // No ids inside: an id would make the control create its background before it knows whether an
     // instance replaces it.
+    // A grid scrolls through thousands of cards: the shadow is drawn by plain rounded rectangles,
+    // with no offscreen layer per card (the renderer keeps what it made for each layer until the
+    // window goes).
     background: Item {
-        // The shape that casts the shadow.
-        Rectangle {
-            anchors.fill: parent
-            radius: root.radius
-            color: "black"
-            visible: false
-        }
-        DropShadow {
-            anchors.fill: parent
-            source: parent.children[0]
-            transparentBorder: true
-            horizontalOffset: 0
-            verticalOffset: root.shown.shadowOffsetY
-            radius: root.shown.blurRadius * 2
-            samples: 25
-            color: Qt.rgba(0, 0, 0, Math.min(1, root.shown.shadowOpacity * (Theme.dark ? 4 : 2)))
-            Behavior on verticalOffset { NumberAnimation { duration: root.shown.duration } }
-            Behavior on radius { NumberAnimation { duration: root.shown.duration } }
-            Behavior on color { ColorAnimation { duration: root.shown.duration } }
+        property real shadowOffset: root.shown.shadowOffsetY
+        property real shadowSpread: root.shown.blurRadius
+        property color shadowColor: Qt.rgba(0, 0, 0, Math.min(1, root.shown.shadowOpacity * (Theme.dark ? 4 : 2)))
+        Behavior on shadowOffset { NumberAnimation { duration: root.shown.duration } }
+        Behavior on shadowSpread { NumberAnimation { duration: root.shown.duration } }
+        Behavior on shadowColor { ColorAnimation { duration: root.shown.duration } }
+
+        // Rings growing outwards, each a quarter of the shade: darkest at the card's edge.
+        Repeater {
+            model: 4
+            Rectangle {
+                required property int index
+                readonly property real spread: parent.shadowSpread * (index + 1) / 4
+                x: -spread
+                y: -spread + parent.shadowOffset
+                width: parent.width + 2 * spread
+                height: parent.height + 2 * spread
+                radius: root.radius + spread
+                color: parent.shadowColor
+                opacity: 0.25
+            }
         }
         Rectangle {
             anchors.fill: parent
