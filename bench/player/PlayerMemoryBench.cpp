@@ -30,6 +30,7 @@
 #include "../../tests/support/PrivateXvfb.h"
 #include "app/player/PlayerViewModel.h"
 #include "app/player/PlayerWindow.h"
+#include "FilePlayerServices.h"
 #include "app/shell/App.h"
 #include "app/shell/AppViewModel.h"
 #include "app/shell/GlobalDependencies.h"
@@ -43,29 +44,7 @@ using namespace rz::app;
 
 namespace {
 
-class FileResolver : public IPlayerSourceResolver {
-public:
-    explicit FileResolver(std::string path) : _path(std::move(path)) {}
-    QFuture<rz::mpv::MpvMediaSource> GetSourceAsync() override {
-        rz::mpv::MpvMediaSource source;
-        source.Url = _path;
-        source.Title = std::filesystem::path(_path).filename().string();
-        return QtFuture::makeReadyFuture(source);
-    }
-    std::shared_ptr<IMpvMediaSourceResolver> Clone() const override { return std::make_shared<FileResolver>(_path); }
-
-private:
-    std::string _path;
-};
-
-PlayerServices Services() {
-    PlayerServices services;
-    services.CreateWindow = [] { return std::unique_ptr<IPlayerWindow>(std::make_unique<PlayerWindow>()); };
-    services.CreateSourceResolver = [](const MediaSnapshotPtr& s) {
-        return std::make_shared<FileResolver>(s->Path.value_or(""));
-    };
-    return services;
-}
+PlayerServices Services() { return bench::FilePlayerServices(); }
 
 MediaSnapshotPtr Snapshot(const std::string& path) {
     auto s = std::make_shared<MediaSnapshot>();

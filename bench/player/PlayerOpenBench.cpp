@@ -17,6 +17,7 @@
 #include "app/player/PlayerMediaControls.h"
 #include "app/player/PlayerViewModel.h"
 #include "app/player/PlayerWindow.h"
+#include "FilePlayerServices.h"
 #include "app/shell/SourceKindRegistration.h"
 #include "mpv/quick/MpvVideoItem.h"
 
@@ -25,27 +26,8 @@ using namespace rz::app;
 namespace {
 
 // Local files only: the developer entry plays what it is given.
-class FileResolver : public IPlayerSourceResolver {
-public:
-    explicit FileResolver(std::string path) : _path(std::move(path)) {}
-    QFuture<rz::mpv::MpvMediaSource> GetSourceAsync() override {
-        rz::mpv::MpvMediaSource source;
-        source.Url = _path;
-        source.Title = std::filesystem::path(_path).filename().string();
-        return QtFuture::makeReadyFuture(source);
-    }
-    std::shared_ptr<IMpvMediaSourceResolver> Clone() const override { return std::make_shared<FileResolver>(_path); }
-
-private:
-    std::string _path;
-};
-
 PlayerServices Services() {
-    PlayerServices services;
-    services.CreateWindow = [] { return std::unique_ptr<IPlayerWindow>(std::make_unique<PlayerWindow>()); };
-    services.CreateSourceResolver = [](const MediaSnapshotPtr& s) {
-        return std::make_shared<FileResolver>(s->Path.value_or(""));
-    };
+    auto services = bench::FilePlayerServices();
     services.CreateMediaControls = [] { return std::unique_ptr<IMediaControls>(PlayerMediaControls::Create()); };
     return services;
 }
