@@ -1,6 +1,8 @@
 import QtQuick
 import RarezoRurozo.Kit
 import QtQuick.Controls
+// Unused here, but Qt 6.4's linter warns on the module's later imports in the kit without it.
+import Qt5Compat.GraphicalEffects
 
 // A clickable card that lifts on hover and sinks on press, its soft shadow following. While a list
 // scrolls (`Theme.isScrollIdle` false) it starts no animation.
@@ -34,6 +36,20 @@ AbstractButton {
         Behavior on y { NumberAnimation { duration: root.shown.duration; easing.type: Easing.InOutQuad } }
     }
 
+    component ShadowRing: Rectangle {
+        property real spread
+        property real offset
+        property color shade
+        property real cardRadius
+        x: -spread
+        y: -spread + offset
+        width: (parent ? parent.width : 0) + 2 * spread
+        height: (parent ? parent.height : 0) + 2 * spread
+        radius: cardRadius + spread
+        color: shade
+        opacity: 0.25
+    }
+
     // No ids inside: an id would make the control create its background before it knows whether an
     // instance replaces it.
     // A grid scrolls through thousands of cards: the shadow is drawn by plain rounded rectangles,
@@ -48,20 +64,10 @@ AbstractButton {
         Behavior on shadowColor { ColorAnimation { duration: root.shown.duration } }
 
         // Rings growing outwards, each a quarter of the shade: darkest at the card's edge.
-        Repeater {
-            model: 4
-            Rectangle {
-                required property int index
-                readonly property real spread: parent.shadowSpread * (index + 1) / 4
-                x: -spread
-                y: -spread + parent.shadowOffset
-                width: parent.width + 2 * spread
-                height: parent.height + 2 * spread
-                radius: root.radius + spread
-                color: parent.shadowColor
-                opacity: 0.25
-            }
-        }
+        ShadowRing { spread: parent.shadowSpread / 4; offset: parent.shadowOffset; shade: parent.shadowColor; cardRadius: root.radius }
+        ShadowRing { spread: parent.shadowSpread / 2; offset: parent.shadowOffset; shade: parent.shadowColor; cardRadius: root.radius }
+        ShadowRing { spread: parent.shadowSpread * 3 / 4; offset: parent.shadowOffset; shade: parent.shadowColor; cardRadius: root.radius }
+        ShadowRing { spread: parent.shadowSpread; offset: parent.shadowOffset; shade: parent.shadowColor; cardRadius: root.radius }
         Rectangle {
             anchors.fill: parent
             radius: root.radius

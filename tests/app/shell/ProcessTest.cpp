@@ -105,9 +105,9 @@ TEST_F(ProgramTest, RestartStartsANewProcessBeforeTheOldOneEnds) {
     EXPECT_LT(log.find("Restarting: the new process is started."), log.rfind("Started, process"));
 }
 
-// Without RZ_HOME the program's folders are the XDG ones; Qt writes its QML and shader caches into
-// ours as soon as the first window loads, and must find the folder there private already.
-TEST_F(ProgramTest, TheCacheAndDataRootsArePrivateBeforeQtWritesIntoThem) {
+// Without RZ_HOME the program's folders are the XDG ones. Qt writes its QML and shader caches into our
+// cache root (whenever it has any to write): the program makes both roots private when it starts.
+TEST_F(ProgramTest, TheCacheAndDataRootsArePrivateFromTheStart) {
     EnsureApplication();
     const auto cacheHome = home.Path() / "xdg-cache", dataHome = home.Path() / "xdg-data";
     auto env = Environment();
@@ -119,15 +119,21 @@ TEST_F(ProgramTest, TheCacheAndDataRootsArePrivateBeforeQtWritesIntoThem) {
     p->setProcessEnvironment(env);
     p->start(RZ_APP_BINARY, {});
     ASSERT_TRUE(p->waitForStarted(5000));
-    // Qt's own folder inside the cache root appears once its caches are written.
-    const auto root = cacheHome / "RarezoRurozo";
+    auto started = [&] {
+        std::error_code ec;
+        for (auto& entry : std::filesystem::directory_iterator(dataHome / "RarezoRurozo" / "Logger", ec))
+            if (rz::test::ReadFile(entry.path()).find("Started, process") != std::string::npos) return true;
+        return false;
+    };
     auto deadline = std::chrono::steady_clock::now() + 20s;
-    std::error_code ec;
-    while (!std::filesystem::is_directory(root / "RarezoRurozo", ec) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(50ms);
+    while (!started() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(50ms);
+    const bool ran = started();
     p->kill();
     p->waitForFinished(3000);
-    ASSERT_TRUE(std::filesystem::is_directory(root / "RarezoRurozo", ec)) << "Qt wrote no cache";
+    ASSERT_TRUE(ran) << "the program did not start";
+    std::error_code ec;
+    const auto root = cacheHome / "RarezoRurozo";
+    ASSERT_TRUE(std::filesystem::is_directory(root, ec));
     EXPECT_EQ(std::filesystem::status(root).permissions(), std::filesystem::perms::owner_all);
     EXPECT_EQ(std::filesystem::status(dataHome / "RarezoRurozo").permissions(), std::filesystem::perms::owner_all);
 }
