@@ -87,6 +87,8 @@ bool ImageEx::HasDecodeSize() const {
 
 void ImageEx::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
+    // A card moves on every scroll step: only a new size asks for a decode.
+    if (newGeometry.size() == oldGeometry.size()) return;
     if (_waitingForSize && HasDecodeSize()) {
         TryLoadImage(_source);
         return;

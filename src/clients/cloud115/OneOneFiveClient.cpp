@@ -1,5 +1,7 @@
 #include "clients/cloud115/OneOneFiveClient.h"
 
+#include "core/Text.h"
+
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
@@ -51,9 +53,7 @@ std::optional<std::string> FirstMemberValue(const std::string& objectText) {
 // The envelope's "state" as the drive writes it: true/false, 1/0, or either as text.
 bool StateSaysFailed(const json::Any& state) {
     if (state.IsNull() || !state.IsJson()) return false;
-    std::string text = state.Json();
-    text.erase(0, text.find_first_not_of(" \t\r\n"));
-    text.erase(text.find_last_not_of(" \t\r\n") + 1);
+    const auto text = core::Trim(state.Json());
     return text == "false" || text == "0" || text == "\"0\"" || text == "\"false\"";
 }
 

@@ -86,17 +86,13 @@ auto OneOneFiveClientFactory::CallAsync(Call call, const char* noClient)
             throw SignInRequiredError("The 115 drive refused the sign-in; it must be renewed.");
         }
         auto work = [client, call]() mutable { return call(*client); };
-        bool refused = false;
         try {
             co_return co_await kit::background(work);
         } catch (const std::exception& error) {
             if (!cloud115::IsTokenRefused(error)) throw;
             if (attempt > 0) throw SignInRequiredError(error.what());
-            refused = true;
         }
-        if (!refused) break;
     }
-    throw std::logic_error("unreachable");
 }
 
 }  // namespace rz::app
