@@ -1,13 +1,17 @@
-// Our SMB2 client against smbclient on the same local Samba: a 256 MiB read and a 3,000-entry listing.
+// Our SMB2 client against smbclient on the same local Samba, in interleaved pairs: a 1 GiB read
+// without signing, the same read from a server that requires encryption (both pinned to SMB 3.0),
+// and a 3,000-entry listing. Prints medians of wall time and user CPU and the ratios ours/smbclient.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <iostream>
 #include <random>
 #include <vector>
 
@@ -20,29 +24,52 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr std::size_t FileSize = 256u * 1024 * 1024;
-constexpr int Rounds = 3;
+// RZ_SMB_BENCH_MIB and RZ_SMB_BENCH_ROUNDS shrink the run for a quick look.
+std::size_t EnvOr(const char* name, std::size_t fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::strtoull(v, nullptr, 10) : fallback;
+}
 
-double Best(const std::function<void()>& run) {
-    double best = 1e30;
-    for (int i = 0; i < Rounds; ++i) {
-        auto start = Clock::now();
-        run();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return best;
+const std::size_t FileMiB = EnvOr("RZ_SMB_BENCH_MIB", 1024);
+const int Rounds = static_cast<int>(EnvOr("RZ_SMB_BENCH_ROUNDS", 5));
+
+struct Sample {
+    double Wall = 0, User = 0;
+};
+
+double UserSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec) + usage.ru_utime.tv_usec / 1e6;
+}
+
+// Wall time and user CPU of this process (ours) or of the waited-for children (smbclient).
+Sample Measure(const std::function<void()>& run, bool children) {
+    int who = children ? RUSAGE_CHILDREN : RUSAGE_SELF;
+    double user = UserSeconds(who);
+    auto start = Clock::now();
+    run();
+    return {std::chrono::duration<double>(Clock::now() - start).count(), UserSeconds(who) - user};
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 // Runs smbclient with an authentication file; throws when it fails.
-void SmbClient(const SambaServer& server, const std::string& authFile, const std::string& command) {
+void SmbClient(const SambaServer& server, const std::string& authFile, const std::string& command, bool encrypt) {
     pid_t pid = fork();
     if (pid == 0) {
         int devnull = open("/dev/null", O_WRONLY);
         dup2(devnull, 1);
         dup2(devnull, 2);
         std::string port = std::to_string(server.Port());
-        execl("/usr/bin/smbclient", "smbclient", "//127.0.0.1/data", "-p", port.c_str(), "-A", authFile.c_str(),
-              "-c", command.c_str(), static_cast<char*>(nullptr));
+        std::vector<const char*> args{"smbclient", "//127.0.0.1/data", "-p", port.c_str(), "-A", authFile.c_str(),
+                                      "-m",        "SMB3_00",          "-c", command.c_str()};
+        if (encrypt) args.push_back("--client-protection=encrypt");
+        args.push_back(nullptr);
+        execv("/usr/bin/smbclient", const_cast<char* const*>(args.data()));
         _exit(127);
     }
     int status = 0;
@@ -50,71 +77,102 @@ void SmbClient(const SambaServer& server, const std::string& authFile, const std
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("smbclient failed: " + command);
 }
 
+struct Bench {
+    SambaConfig Config;
+    std::unique_ptr<SambaServer> Server;
+    std::string AuthFile;
+
+    explicit Bench(std::vector<std::string> global) {
+        Config.Global = std::move(global);
+        Config.Shares.push_back({"data", "data", {}});
+        Server = std::make_unique<SambaServer>(Config);
+        std::ofstream out(Server->Folder("data") / "big.bin", std::ios::binary);
+        std::mt19937_64 random(42);
+        std::vector<std::uint64_t> block(1 << 17);
+        for (std::size_t written = 0; written < FileMiB << 20; written += block.size() * 8) {
+            for (auto& v : block) v = random();
+            out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size() * 8));
+        }
+        std::filesystem::create_directories(Server->Folder("data") / "big");
+        for (int i = 1; i <= 3000; ++i)
+            std::ofstream(Server->Folder("data") / "big" / ("episode " + std::to_string(i) + ".mkv")).put('x');
+        AuthFile = (Server->Root() / "auth.txt").string();
+        std::ofstream auth(AuthFile);
+        auth << "username = " << Config.User << "\npassword = " << Config.Password << "\n";
+        auth.close();
+        std::filesystem::permissions(AuthFile, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        Server->Start();
+    }
+    SMB2ConnectionSettings Settings() const { return {"127.0.0.1", Server->Port(), "", Config.User, Config.Password}; }
+};
+
+void ReadWhole(const SMB2ConnectionSettings& settings, std::size_t chunk) {
+    static std::vector<std::uint8_t> buffer(8u << 20);
+    SMB2FileReader reader(settings, "data", "big.bin");
+    reader.Open();
+    std::uint64_t offset = 0;
+    while (std::size_t n = reader.Read(offset, std::span(buffer.data(), chunk))) offset += n;
+    if (offset != FileMiB << 20) throw std::runtime_error("short read");
+}
+
+void PrintPair(const char* what, const std::vector<Sample>& ours, const std::vector<Sample>& theirs, bool throughput) {
+    auto pick = [](const std::vector<Sample>& s, double Sample::*m) {
+        std::vector<double> v;
+        for (const auto& x : s) v.push_back(x.*m);
+        return Median(v);
+    };
+    double ow = pick(ours, &Sample::Wall), tw = pick(theirs, &Sample::Wall);
+    double ou = pick(ours, &Sample::User), tu = pick(theirs, &Sample::User);
+    if (throughput)
+        std::printf("%s: ours %.3f s (%.0f MiB/s, user %.3f s), smbclient %.3f s (%.0f MiB/s, user %.3f s); "
+                    "time ours/smbclient %.2f, user CPU ours/smbclient %.2f\n",
+                    what, ow, FileMiB / ow, ou, tw, FileMiB / tw, tu, ow / tw, ou / tu);
+    else
+        std::printf("%s: ours %.3f s, smbclient %.3f s; time ours/smbclient %.2f\n", what, ow, tw, ow / tw);
+    std::fflush(stdout);
+}
+
+void ReadPair(const char* what, const Bench& bench, bool encrypt, std::size_t chunk) {
+    std::vector<Sample> ours, theirs;
+    for (int i = 0; i < Rounds; ++i) {
+        ours.push_back(Measure([&] { ReadWhole(bench.Settings(), chunk); }, false));
+        theirs.push_back(Measure([&] { SmbClient(*bench.Server, bench.AuthFile, "get big.bin /dev/null", encrypt); }, true));
+    }
+    PrintPair(what, ours, theirs, true);
+}
+
 }  // namespace
 
 int main() {
     try {
-        SambaConfig config;
-        config.Shares.push_back({"data", "data", {}});
-        SambaServer server(config);
+        std::printf("%zu MiB file, %d interleaved rounds, medians\n", FileMiB, Rounds);
         {
-            std::ofstream out(server.Folder("data") / "big.bin", std::ios::binary);
-            std::mt19937_64 random(42);
-            std::vector<std::uint64_t> block(1 << 17);
-            for (std::size_t written = 0; written < FileSize; written += block.size() * 8) {
-                for (auto& v : block) v = random();
-                out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size() * 8));
+            Bench plain({"server max protocol = SMB3_00"});
+            ReadPair("read, no signing", plain, false, 8u << 20);
+            ReadPair("read in 256 KiB reads (the player's pattern), no signing", plain, false, 256u << 10);
+            std::vector<Sample> ours, theirs;
+            for (int i = 0; i < Rounds; ++i) {
+                ours.push_back(Measure([&] {
+                    SMB2Client client;
+                    if (!client.Connect("127.0.0.1", plain.Server->Port())) throw std::runtime_error(client.LastError());
+                    if (client.Login("127.0.0.1", plain.Config.User, plain.Config.Password) != NTStatus::STATUS_SUCCESS)
+                        throw std::runtime_error("login failed");
+                    auto [store, status] = client.TreeConnect("data");
+                    auto folder = store->CreateFile("big", AccessMask::GenericRead, FileAttributes::Directory, 1,
+                                                    FILE_OPEN, CreateOptions::DirectoryFile);
+                    auto listing =
+                        store->QueryDirectory(*folder.Handle, "*", FileInformationClass::FileDirectoryInformation);
+                    store->CloseFile(*folder.Handle);
+                    if (listing.Entries.size() < 3000) throw std::runtime_error("short listing");
+                }, false));
+                theirs.push_back(Measure([&] { SmbClient(*plain.Server, plain.AuthFile, "ls big\\*", false); }, true));
             }
-            std::filesystem::create_directories(server.Folder("data") / "big");
-            for (int i = 1; i <= 3000; ++i)
-                std::ofstream(server.Folder("data") / "big" / ("episode " + std::to_string(i) + ".mkv")).put('x');
+            PrintPair("list 3,000 entries", ours, theirs, false);
         }
-        std::string authFile = (server.Root() / "auth.txt").string();
         {
-            std::ofstream auth(authFile);
-            auth << "username = " << config.User << "\npassword = " << config.Password << "\n";
+            Bench encrypted({"server max protocol = SMB3_00", "server smb encrypt = required"});
+            ReadPair("read, encryption required (SMB 3.0, AES-CCM)", encrypted, true, 8u << 20);
         }
-        std::filesystem::permissions(authFile, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-        server.Start();
-        SMB2ConnectionSettings settings{"127.0.0.1", server.Port(), "", config.User, config.Password};
-
-        std::vector<std::uint8_t> buffer(8u * 1024 * 1024);
-        double ours = Best([&] {
-            SMB2FileReader reader(settings, "data", "big.bin");
-            reader.Open();
-            std::uint64_t offset = 0;
-            while (std::size_t n = reader.Read(offset, buffer)) offset += n;
-            if (offset != FileSize) throw std::runtime_error("short read");
-        });
-        double oursSmall = Best([&] {
-            SMB2FileReader reader(settings, "data", "big.bin");
-            reader.Open();
-            std::uint64_t offset = 0;
-            while (std::size_t n = reader.Read(offset, std::span(buffer.data(), 256 * 1024))) offset += n;
-            if (offset != FileSize) throw std::runtime_error("short read");
-        });
-        double theirs = Best([&] { SmbClient(server, authFile, "get big.bin /dev/null"); });
-        std::printf("read 256 MiB: ours %.3f s (%.0f MiB/s), smbclient %.3f s (%.0f MiB/s), throughput ratio %.2f\n",
-                    ours, 256 / ours, theirs, 256 / theirs, theirs / ours);
-        std::printf("read 256 MiB in 256 KiB reads (player pattern, read-ahead window): ours %.3f s (%.0f MiB/s), "
-                    "throughput ratio %.2f\n",
-                    oursSmall, 256 / oursSmall, theirs / oursSmall);
-
-        double oursList = Best([&] {
-            SMB2Client client;
-            if (!client.Connect("127.0.0.1", server.Port())) throw std::runtime_error(client.LastError());
-            if (client.Login("127.0.0.1", config.User, config.Password) != NTStatus::STATUS_SUCCESS)
-                throw std::runtime_error("login failed");
-            auto [store, status] = client.TreeConnect("data");
-            auto folder = store->CreateFile("big", AccessMask::GenericRead, FileAttributes::Directory, 1, FILE_OPEN,
-                                            CreateOptions::DirectoryFile);
-            auto listing = store->QueryDirectory(*folder.Handle, "*", FileInformationClass::FileDirectoryInformation);
-            store->CloseFile(*folder.Handle);
-            if (listing.Entries.size() < 3000) throw std::runtime_error("short listing");
-        });
-        double theirsList = Best([&] { SmbClient(server, authFile, "ls big\\*"); });
-        std::printf("list 3,000 entries: ours %.3f s, smbclient %.3f s, time ratio (ours/smbclient) %.2f\n", oursList,
-                    theirsList, oursList / theirsList);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "benchmark failed: %s\n", e.what());

@@ -50,6 +50,23 @@ SessionPacket NBTConnectionReceiveBuffer::DequeuePacket() {
     return packet;
 }
 
+std::optional<std::pair<SessionPacket, std::size_t>> NBTConnectionReceiveBuffer::DetachLargePacket(
+    std::size_t threshold, Bytes storage) {
+    auto length = PendingPacketLength();
+    if (!length || *length < threshold || _bytesInBuffer >= *length) return std::nullopt;
+    SessionPacket packet;
+    packet.Type = SessionPacket::CheckedType(_buffer[_readOffset]);
+    // An incomplete packet is the last thing in the buffer.
+    const std::size_t have = _bytesInBuffer - SessionPacket::HeaderLength;
+    storage.resize(*length - SessionPacket::HeaderLength);
+    std::memcpy(storage.data(), _buffer.data() + _readOffset + SessionPacket::HeaderLength, have);
+    packet.Trailer = std::move(storage);
+    _readOffset = 0;
+    _bytesInBuffer = 0;
+    _packetLength.reset();
+    return std::pair{std::move(packet), have};
+}
+
 void NBTConnectionReceiveBuffer::IncreaseBufferSize(std::size_t newLength) {
     Bytes buffer(newLength);
     if (_bytesInBuffer) std::memcpy(buffer.data(), _buffer.data() + _readOffset, _bytesInBuffer);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 
 #include "fileshare/smb2/SessionPacket.h"
 
@@ -20,6 +21,11 @@ public:
     // The whole length (header included) of the packet being received, when its header is in.
     std::optional<std::size_t> PendingPacketLength();
     SessionPacket DequeuePacket();
+    // A packet of at least `threshold` bytes (header included) that has not fully arrived leaves the
+    // buffer, so that the rest can be received straight into its trailer: returns it with the
+    // trailer at its full length (in `storage`, reused when large enough) and how many trailer bytes
+    // are in. Nothing for a smaller or a complete packet. InvalidSessionPacket for an unknown type.
+    std::optional<std::pair<SessionPacket, std::size_t>> DetachLargePacket(std::size_t threshold, Bytes storage);
     void IncreaseBufferSize(std::size_t newLength);
     std::size_t BufferLength() const { return _buffer.size(); }
     std::size_t ReadOffset() const { return _readOffset; }

@@ -29,6 +29,8 @@ struct SMB2Client::Connection {
     int Socket = -1;
     std::thread ReceiveThread;
     NBTConnectionReceiveBuffer ReceiveBuffer;
+    // Longer packets are refused; raised by the negotiation.
+    std::size_t MaxPacketLength = NBTConnectionReceiveBuffer::MinimumLength;
     std::atomic<bool> Alive{true};
     std::atomic<bool> Closing{false};
     std::atomic<bool> LossHandled{false};
@@ -326,7 +328,7 @@ bool SMB2Client::NegotiateDialect(const core::CancelToken& token) {
     }
     _dialect = dialect;
     _maxTransactSize = std::min(negotiate->MaxTransactSize, ClientMaxTransactSize);
-    _maxReadSize = std::min(negotiate->MaxReadSize, ClientMaxTransactSize);
+    _maxReadSize = std::min(negotiate->MaxReadSize, ClientMaxReadSize);
     _maxWriteSize = std::min(negotiate->MaxWriteSize, ClientMaxTransactSize);
     std::lock_guard lock(_sessionMutex);
     _negotiatedSigningRequired = (negotiate->SecurityMode & 0x0002) != 0 || dialect == SMB2Dialect::SMB311;
@@ -386,6 +388,23 @@ void SMB2Client::ConnectionLost(Connection& connection, const std::string& reaso
 
 void SMB2Client::ReceiveLoop(std::shared_ptr<Connection> connection) {
     auto& buffer = connection->ReceiveBuffer;
+    // Receives some bytes into [data, data + length); false once the connection is lost (reported).
+    auto receive = [&](std::uint8_t* data, std::size_t length, std::size_t& received) {
+        while (true) {
+            ssize_t n = ::recv(connection->Socket, data, length, 0);
+            if (n > 0) {
+                received = static_cast<std::size_t>(n);
+                return true;
+            }
+            if (n == 0) {
+                ConnectionLost(*connection, "The server closed the connection");
+                return false;
+            }
+            if (errno == EINTR) continue;
+            ConnectionLost(*connection, "Receiving from the server failed: " + ErrnoText(errno));
+            return false;
+        }
+    };
     while (connection->Alive) {
         if (buffer.AvailableLength() == 0) {
             std::size_t pending = buffer.PendingPacketLength().value_or(0);
@@ -394,29 +413,46 @@ void SMB2Client::ReceiveLoop(std::shared_ptr<Connection> connection) {
                                             std::to_string(buffer.BufferLength()) + " bytes");
             break;
         }
-        ssize_t n = ::recv(connection->Socket, buffer.WritePointer(), buffer.AvailableLength(), 0);
-        if (n == 0) {
-            ConnectionLost(*connection, "The server closed the connection");
-            break;
-        }
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ConnectionLost(*connection, "Receiving from the server failed: " + ErrnoText(errno));
-            break;
-        }
-        buffer.SetNumberOfBytesReceived(static_cast<std::size_t>(n));
+        std::size_t received = 0;
+        if (!receive(buffer.WritePointer(), buffer.AvailableLength(), received)) break;
+        buffer.SetNumberOfBytesReceived(received);
         try {
             while (connection->Alive && buffer.HasCompletePacket()) ProcessPacket(*connection, buffer.DequeuePacket());
             auto pending = buffer.PendingPacketLength();
-            if (pending && *pending > buffer.BufferLength())
+            if (pending && *pending > connection->MaxPacketLength)
                 throw std::runtime_error("The server sent a packet of " + std::to_string(*pending) +
                                          " bytes, larger than the receive buffer of " +
-                                         std::to_string(buffer.BufferLength()) + " bytes");
+                                         std::to_string(connection->MaxPacketLength) + " bytes");
+            // A large packet (a READ's data) goes straight into its own buffer, copied no more.
+            if (auto large = buffer.DetachLargePacket(DirectReceiveLength, TakeSpareBuffer())) {
+                auto& [packet, filled] = *large;
+                while (filled < packet.Trailer.size()) {
+                    if (!receive(packet.Trailer.data() + filled, packet.Trailer.size() - filled, received)) return;
+                    filled += received;
+                }
+                if (connection->Alive) ProcessPacket(*connection, std::move(packet));
+            }
         } catch (const std::exception& e) {
             ConnectionLost(*connection, e.what());
             break;
         }
     }
+}
+
+Bytes SMB2Client::TakeSpareBuffer() {
+    std::lock_guard lock(_spareMutex);
+    if (_spareBuffers.empty()) return {};
+    Bytes buffer = std::move(_spareBuffers.back());
+    _spareBuffers.pop_back();
+    return buffer;
+}
+
+void SMB2Client::RecycleBuffer(Bytes buffer) {
+    // As many as a reader keeps in flight, and one more.
+    constexpr std::size_t MaxSpareBuffers = 5;
+    if (buffer.capacity() < DirectReceiveLength) return;
+    std::lock_guard lock(_spareMutex);
+    if (_spareBuffers.size() < MaxSpareBuffers) _spareBuffers.push_back(std::move(buffer));
 }
 
 void SMB2Client::ProcessPacket(Connection& connection, SessionPacket packet) {
@@ -453,6 +489,7 @@ void SMB2Client::ProcessPacket(Connection& connection, SessionPacket packet) {
         ByteSpan cipher(packet.Trailer.data() + SMB2TransformHeader::Length, header.OriginalMessageSize);
         message = SMB2Cryptography::DecryptMessage(key, header, cipher);
         encrypted = true;
+        RecycleBuffer(std::move(packet.Trailer));
     } else {
         message = std::move(packet.Trailer);
     }
@@ -486,16 +523,16 @@ void SMB2Client::ProcessPacket(Connection& connection, SessionPacket packet) {
     AddCredits(granted);
     if (interim) return;  // the final response follows under the same id
 
-    auto response = SMB2Command::ReadResponse(message, 0);
+    auto response = SMB2Command::ReadResponse(std::move(message));
     if (auto* negotiate = dynamic_cast<NegotiateResponse*>(response.get())) {
         if (negotiate->Capabilities & LargeMtuCapability) {
-            std::size_t size = std::min<std::size_t>(std::max(negotiate->MaxTransactSize, negotiate->MaxReadSize),
-                                                     ClientMaxTransactSize) +
-                               LargeBufferSlack;
-            if (connection.ReceiveBuffer.BufferLength() < size) connection.ReceiveBuffer.IncreaseBufferSize(size);
+            std::size_t transact = std::min(negotiate->MaxTransactSize, ClientMaxTransactSize) + LargeBufferSlack;
+            std::size_t read = std::min(negotiate->MaxReadSize, ClientMaxReadSize) + LargeBufferSlack;
+            connection.MaxPacketLength = std::max({connection.MaxPacketLength, transact, read});
+            // Longer packets than the buffer are received into buffers of their own.
+            if (connection.ReceiveBuffer.BufferLength() < transact) connection.ReceiveBuffer.IncreaseBufferSize(transact);
         }
     }
-    response->RawBytes = std::move(message);
     response->Encrypted = encrypted;
     std::lock_guard lock(_queueMutex);
     if (_awaited.erase(messageId) == 0) {

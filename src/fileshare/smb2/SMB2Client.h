@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+#include <vector>
 
 #include "core/CancelToken.h"
 #include "fileshare/smb2/NTLMAuthenticationClient.h"
@@ -60,7 +61,11 @@ class SMB2Client {
 public:
     static constexpr std::uint16_t DefaultPort = 445;
     static constexpr std::uint32_t ClientMaxTransactSize = 1048576;
+    // READs may be as large as the server allows, up to this.
+    static constexpr std::uint32_t ClientMaxReadSize = 8u * 1024 * 1024;
     static constexpr std::size_t LargeBufferSlack = 260;
+    // Packets at least this long are received straight into a buffer of their own.
+    static constexpr std::size_t DirectReceiveLength = 64 * 1024;
     // A login that needs more SESSION_SETUP exchanges than this fails.
     static constexpr int MaxSessionSetupRounds = 8;
 
@@ -122,6 +127,8 @@ public:
     std::uint32_t MaxReadSize() const { return _maxReadSize; }
     std::uint32_t MaxWriteSize() const { return _maxWriteSize; }
     std::uint16_t AvailableCredits() const { return _availableCredits.load(); }
+    // Hands back the bytes of a large response once read, for the next one to be received into.
+    void RecycleBuffer(Bytes buffer);
     std::string ServerName() const;
     bool SigningRequired() const;
     bool EncryptSessionData() const;
@@ -161,6 +168,7 @@ private:
     bool RequestNetBiosSession(Connection& connection, const std::string& calledName, const core::CancelToken& token);
     void ReceiveLoop(std::shared_ptr<Connection> connection);
     void ProcessPacket(Connection& connection, SessionPacket packet);
+    Bytes TakeSpareBuffer();
     void ConnectionLost(Connection& connection, const std::string& reason);
     void ResetSession();
     void CloseConnection();
@@ -202,6 +210,8 @@ private:
     std::atomic<SMB2Dialect> _dialect{SMB2Dialect::None};
     std::uint32_t _maxTransactSize = 0, _maxReadSize = 0, _maxWriteSize = 0;
     std::uint16_t _desiredCredits = 16;
+    std::mutex _spareMutex;
+    std::vector<Bytes> _spareBuffers;  // of large responses, for the receiving thread to reuse
     std::chrono::milliseconds _responseTimeout{5000};
 };
 

@@ -350,7 +350,12 @@ ReadResponse::ReadResponse(ByteSpan b, std::size_t o) : SMB2Command(SMB2CommandN
     std::uint32_t length = LittleEndianConverter::ToUInt32(b, o + H + 4);
     DataRemaining = LittleEndianConverter::ToUInt32(b, o + H + 8);
     LittleEndianConverter::ToUInt32(b, o + H + 12);
-    if (length > 0) Data = ByteUtils::Slice(b, o + offset, length);
+    if (length > 0) {
+        if (o + offset > b.size() || b.size() - (o + offset) < length)
+            throw std::out_of_range("READ response data runs past the end of the message");
+        _dataOffset = o + offset;
+        _dataLength = length;
+    }
 }
 
 void ReadResponse::WriteCommandBytes(std::span<std::uint8_t> b, std::size_t o) const {
@@ -416,6 +421,17 @@ void IOCtlResponse::WriteCommandBytes(std::span<std::uint8_t> b, std::size_t o) 
 }
 
 std::unique_ptr<SMB2Command> SMB2Command::ReadResponse(ByteSpan b, std::size_t o) {
+    if (o > b.size()) throw std::out_of_range("SMB2 message offset past the end of the buffer");
+    return ReadResponse(Bytes(b.begin() + static_cast<std::ptrdiff_t>(o), b.end()));
+}
+
+std::unique_ptr<SMB2Command> SMB2Command::ReadResponse(Bytes message) {
+    auto response = Parse(message, 0);
+    response->RawBytes = std::move(message);  // the vector's bytes stay where the parse found them
+    return response;
+}
+
+std::unique_ptr<SMB2Command> SMB2Command::Parse(ByteSpan b, std::size_t o) {
     auto command = static_cast<SMB2CommandName>(LittleEndianConverter::ToUInt16(b, o + 12));
     auto status = static_cast<NTStatus>(LittleEndianConverter::ToUInt32(b, o + 8));
     std::uint16_t size = LittleEndianConverter::ToUInt16(b, o + H);

@@ -35,12 +35,17 @@ public:
     // Reads a received message as its response class; throws std::runtime_error ("Invalid SMB2 command 0x0012",
     // an invalid structure size) or std::out_of_range (a body shorter than its fields).
     static std::unique_ptr<SMB2Command> ReadResponse(ByteSpan buffer, std::size_t offset);
+    // The same for a whole message, which becomes the response's RawBytes without a copy.
+    static std::unique_ptr<SMB2Command> ReadResponse(Bytes message);
 
 protected:
     explicit SMB2Command(SMB2CommandName command) : Header(command) {}
     // Throws std::out_of_range unless the message at offset holds the header and a body of at least
     // fixedLength bytes: every fixed field is read after this check.
     static void CheckFixedPart(ByteSpan buffer, std::size_t offset, std::size_t fixedLength, const char* name);
+
+private:
+    static std::unique_ptr<SMB2Command> Parse(ByteSpan buffer, std::size_t offset);
 };
 
 // ---- requests ----
@@ -270,11 +275,19 @@ public:
 class ReadResponse : public SMB2Command {
 public:
     std::uint32_t DataRemaining = 0;
-    Bytes Data;
+    Bytes Data;  // what a response to be sent carries
     ReadResponse() : SMB2Command(SMB2CommandName::Read) {}
+    // Leaves the data where it is: Payload() finds it in RawBytes.
     ReadResponse(ByteSpan b, std::size_t o);
+    // The data read: inside RawBytes for a received response, else Data.
+    ByteSpan Payload() const {
+        return _dataLength ? ByteSpan(RawBytes).subspan(_dataOffset, _dataLength) : ByteSpan(Data);
+    }
     std::size_t CommandLength() const override { return 16 + std::max<std::size_t>(Data.size(), 1); }
     void WriteCommandBytes(std::span<std::uint8_t> b, std::size_t o) const override;
+
+private:
+    std::size_t _dataOffset = 0, _dataLength = 0;
 };
 
 class WriteResponse : public SMB2Command {

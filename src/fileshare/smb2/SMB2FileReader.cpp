@@ -191,7 +191,11 @@ std::size_t SMB2FileReader::ReadOnce(std::uint64_t offset, std::span<std::uint8_
     if (!_client || !_handle || sessionLost()) throw ConnectionLostError(_client ? _client->LastError() : "not connected");
     if (offset >= _size || buffer.empty()) return 0;
     const std::uint64_t end = std::min<std::uint64_t>(offset + buffer.size(), _size);
-    const std::uint32_t chunk = std::max<std::uint32_t>(_client->MaxReadSize(), 65536);
+    // Chunks as large as the server reads, yet small enough to keep several READs in flight.
+    constexpr std::uint64_t Unit = 65536;
+    const std::uint64_t perRead = ((end - offset + _maxInFlight - 1) / _maxInFlight + Unit - 1) / Unit * Unit;
+    const auto chunk = static_cast<std::uint32_t>(
+        std::clamp<std::uint64_t>(perRead, Unit, std::max<std::uint64_t>(_client->MaxReadSize(), Unit)));
 
     struct InFlight {
         std::uint64_t MessageId, Offset;
@@ -219,7 +223,10 @@ std::size_t SMB2FileReader::ReadOnce(std::uint64_t offset, std::span<std::uint8_
             if (inFlight.empty()) break;
             InFlight request = inFlight.front();
             inFlight.pop_front();
-            auto [data, status] = _store->ReceiveRead(request.MessageId, token);
+            // Later chunks of a short read are not copied: the first short one ends the result.
+            std::span<std::uint8_t> into =
+                shortRead ? std::span<std::uint8_t>() : buffer.subspan(request.Offset - offset, request.Length);
+            auto [count, status] = _store->ReceiveReadInto(request.MessageId, into, token);
             if (status == NTStatus::STATUS_END_OF_FILE) {
                 shortRead = true;
                 continue;
@@ -228,15 +235,13 @@ std::size_t SMB2FileReader::ReadOnce(std::uint64_t offset, std::span<std::uint8_
             if (status == NTStatus::STATUS_INVALID_SMB || status == NTStatus::STATUS_IO_TIMEOUT ||
                 (status != NTStatus::STATUS_SUCCESS && sessionLost()))
                 throw ConnectionLostError(_client->LastError());
-            if (status != NTStatus::STATUS_SUCCESS || !data)
+            if (status != NTStatus::STATUS_SUCCESS || !count)
                 throw SMB2Error("Reading " + _path + " at offset " + std::to_string(request.Offset) +
                                     " failed: " + ToString(status),
                                 status);
             if (shortRead) continue;
-            std::size_t count = std::min<std::size_t>(data->size(), request.Length);
-            std::memcpy(buffer.data() + (request.Offset - offset), data->data(), count);
-            filledTo = request.Offset + count;
-            if (count < request.Length) shortRead = true;
+            filledTo = request.Offset + *count;
+            if (*count < request.Length) shortRead = true;
         }
     } catch (const InvalidOperation& e) {
         abandonAll();

@@ -1,5 +1,7 @@
 #include "fileshare/smb2/SMB2FileStore.h"
 
+#include <cstring>
+
 #include "fileshare/smb2/ListingBounds.h"
 #include "fileshare/smb2/SMB2Client.h"
 
@@ -95,19 +97,30 @@ std::uint64_t SMB2FileStore::SendRead(const FileID& handle, std::uint64_t offset
     return request.Header.MessageId;
 }
 
-std::pair<std::optional<Bytes>, NTStatus> SMB2FileStore::ReceiveRead(std::uint64_t messageId,
-                                                                     const core::CancelToken& token) {
+std::pair<std::optional<std::size_t>, NTStatus> SMB2FileStore::ReceiveReadInto(std::uint64_t messageId,
+                                                                               std::span<std::uint8_t> into,
+                                                                               const core::CancelToken& token) {
     bool terminated = false;
     auto response = _client.WaitForCommand(messageId, terminated, token);
     if (!response) return {std::nullopt, NoResponseStatus(terminated)};
     auto* read = dynamic_cast<ReadResponse*>(response.get());
-    if (read && read->Header.Status == NTStatus::STATUS_SUCCESS) return {std::move(read->Data), NTStatus::STATUS_SUCCESS};
-    return {std::nullopt, response->Header.Status};
+    if (!read || read->Header.Status != NTStatus::STATUS_SUCCESS) return {std::nullopt, response->Header.Status};
+    ByteSpan data = read->Payload();
+    std::size_t count = std::min(data.size(), into.size());
+    std::memcpy(into.data(), data.data(), count);
+    _client.RecycleBuffer(std::move(read->RawBytes));
+    return {count, NTStatus::STATUS_SUCCESS};
 }
 
 std::pair<std::optional<Bytes>, NTStatus> SMB2FileStore::ReadFile(const FileID& handle, std::uint64_t offset,
                                                                   std::uint32_t maxCount, const core::CancelToken& token) {
-    return ReceiveRead(SendRead(handle, offset, maxCount), token);
+    bool terminated = false;
+    auto response = _client.WaitForCommand(SendRead(handle, offset, maxCount), terminated, token);
+    if (!response) return {std::nullopt, NoResponseStatus(terminated)};
+    auto* read = dynamic_cast<ReadResponse*>(response.get());
+    if (!read || read->Header.Status != NTStatus::STATUS_SUCCESS) return {std::nullopt, response->Header.Status};
+    ByteSpan data = read->Payload();
+    return {Bytes(data.begin(), data.end()), NTStatus::STATUS_SUCCESS};
 }
 
 DirectoryListing SMB2FileStore::QueryDirectory(const FileID& handle, const std::string& fileName,

@@ -78,7 +78,10 @@ public:
 
     // Pipelined reads: send a READ and collect its response later (in any order).
     std::uint64_t SendRead(const FileID& handle, std::uint64_t offset, std::uint32_t count);
-    std::pair<std::optional<Bytes>, NTStatus> ReceiveRead(std::uint64_t messageId, const core::CancelToken& token = {});
+    // Waits for a READ's response and copies its data into `into` (at most its size): the count
+    // (none without a READ response) and the status.
+    std::pair<std::optional<std::size_t>, NTStatus> ReceiveReadInto(std::uint64_t messageId, std::span<std::uint8_t> into,
+                                                     const core::CancelToken& token = {});
     // The credits one READ of count bytes is charged.
     static std::uint16_t CreditChargeFor(std::uint32_t length);
 

@@ -23,26 +23,26 @@ std::size_t SessionPacket::GetSessionPacketLength(ByteSpan b, std::size_t o) {
     return HeaderLength + ((static_cast<std::size_t>(b[o + 1]) << 16) | (b[o + 2] << 8) | b[o + 3]);
 }
 
+SessionPacketType SessionPacket::CheckedType(std::uint8_t type) {
+    switch (static_cast<SessionPacketType>(type)) {
+        case SessionPacketType::SessionMessage:
+        case SessionPacketType::SessionRequest:
+        case SessionPacketType::PositiveSessionResponse:
+        case SessionPacketType::NegativeSessionResponse:
+        case SessionPacketType::RetargetSessionResponse:
+        case SessionPacketType::SessionKeepAlive:
+            return static_cast<SessionPacketType>(type);
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "Invalid NetBIOS session packet type: 0x%02X", type);
+    throw InvalidSessionPacket(text);
+}
+
 SessionPacket SessionPacket::GetSessionPacket(ByteSpan b, std::size_t o) {
     try {
         std::size_t length = GetSessionPacketLength(b, o);
-        std::uint8_t type = b[o];
-        switch (static_cast<SessionPacketType>(type)) {
-            case SessionPacketType::SessionMessage:
-            case SessionPacketType::SessionRequest:
-            case SessionPacketType::PositiveSessionResponse:
-            case SessionPacketType::NegativeSessionResponse:
-            case SessionPacketType::RetargetSessionResponse:
-            case SessionPacketType::SessionKeepAlive:
-                break;
-            default: {
-                char text[64];
-                std::snprintf(text, sizeof text, "Invalid NetBIOS session packet type: 0x%02X", type);
-                throw InvalidSessionPacket(text);
-            }
-        }
         SessionPacket p;
-        p.Type = static_cast<SessionPacketType>(type);
+        p.Type = CheckedType(b[o]);
         p.Trailer = ByteUtils::Slice(b, o + HeaderLength, length - HeaderLength);
         return p;
     } catch (const InvalidSessionPacket& e) {

@@ -36,6 +36,8 @@ struct SessionPacket {
     // Reads the packet at offset; InvalidSessionPacket for an unknown type or a trailer past the end.
     static SessionPacket GetSessionPacket(ByteSpan buffer, std::size_t offset);
     static std::size_t GetSessionPacketLength(ByteSpan buffer, std::size_t offset);
+    // The packet type of a header's first byte; InvalidSessionPacket for an unknown one.
+    static SessionPacketType CheckedType(std::uint8_t type);
 
     static SessionPacket Message(Bytes smb2Message) { return {SessionPacketType::SessionMessage, std::move(smb2Message)}; }
     // Session request: called and calling names, each NetBIOS-encoded.

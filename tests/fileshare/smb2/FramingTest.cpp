@@ -100,6 +100,45 @@ TEST(ReceiveBuffer, GrowsKeepingUnconsumedBytes) {
     EXPECT_EQ(buffer.DequeuePacket().Trailer, Bytes(200000, 9));
 }
 
+TEST(ReceiveBuffer, DetachesOnlyALargePacketStillArriving) {
+    struct Case {
+        const char* Name;
+        std::size_t Trailer, Fed, Threshold;
+        bool Detached;
+    };
+    const Case cases[] = {
+        {"header only", 100000, 4, 65536, true},
+        {"part of the trailer", 100000, 5000, 65536, true},
+        {"complete", 100000, 100004, 65536, false},
+        {"below the threshold", 60000, 5000, 65536, false},
+        {"header not in yet", 100000, 3, 65536, false},
+    };
+    for (const auto& c : cases) {
+        NBTConnectionReceiveBuffer buffer;
+        Bytes stream = Packet(c.Trailer, 5);
+        for (std::size_t i = 0; i < c.Trailer; ++i) stream[4 + i] = static_cast<std::uint8_t>(i * 31);
+        Feed(buffer, stream, 0, c.Fed);
+        Bytes storage;
+        storage.reserve(200000);
+        const auto* kept = storage.data();
+        auto detached = buffer.DetachLargePacket(c.Threshold, std::move(storage));
+        ASSERT_EQ(detached.has_value(), c.Detached) << c.Name;
+        if (!detached) continue;
+        auto& [packet, filled] = *detached;
+        EXPECT_EQ(packet.Trailer.size(), c.Trailer) << c.Name;
+        EXPECT_EQ(packet.Trailer.data(), kept) << c.Name << ": the storage given is reused";
+        EXPECT_EQ(filled, c.Fed - 4) << c.Name;
+        EXPECT_TRUE(std::equal(packet.Trailer.begin(), packet.Trailer.begin() + filled, stream.begin() + 4)) << c.Name;
+        EXPECT_EQ(buffer.BytesInBuffer(), 0u) << c.Name;
+        EXPECT_FALSE(buffer.PendingPacketLength()) << c.Name;
+    }
+    NBTConnectionReceiveBuffer buffer;
+    Bytes bad = Packet(100000, 1);
+    bad[0] = 0x86;
+    Feed(buffer, bad, 0, 10);
+    EXPECT_THROW(buffer.DetachLargePacket(65536, {}), InvalidSessionPacket);
+}
+
 TEST(NetBios, Names) {
     EXPECT_EQ(NetBiosUtils::GetMSNetBiosName("HOST", 0x20), std::string("HOST           ") + '\x20');
     EXPECT_EQ(NetBiosUtils::GetMSNetBiosName("ABCDEFGHIJKLMNOPQRST", 0x00).substr(0, 15), "ABCDEFGHIJKLMNO");

@@ -130,7 +130,8 @@ TEST(Smb2Messages, ReadAndIoctlResponsesRoundTrip) {
     read.Data = Bytes(1000, 0x42);
     auto parsed = SMB2Command::ReadResponse(ResponseBytes(read), 0);
     ASSERT_TRUE(dynamic_cast<ReadResponse*>(parsed.get()));
-    EXPECT_EQ(dynamic_cast<ReadResponse*>(parsed.get())->Data, read.Data);
+    auto* parsedRead = dynamic_cast<ReadResponse*>(parsed.get());
+    EXPECT_TRUE(std::ranges::equal(parsedRead->Payload(), read.Data));
 
     IOCtlResponse ioctl;
     ioctl.Output = Bytes{9, 8, 7};

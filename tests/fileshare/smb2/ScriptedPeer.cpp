@@ -89,7 +89,8 @@ void PeerConnection::SendEncrypted(const Bytes& message) {
 }
 
 bool PeerConnection::AcceptLogin(SMB2Dialect dialect, std::uint16_t securityMode, std::uint16_t sessionFlags,
-                                 const std::string& password, std::uint32_t maxTransactSize, std::uint16_t credits) {
+                                 const std::string& password, std::uint32_t maxTransactSize, std::uint16_t credits,
+                                 std::uint32_t capabilities) {
     Session.Dialect = dialect;
     auto negotiate = Receive();
     if (!negotiate) return false;
@@ -97,6 +98,7 @@ bool PeerConnection::AcceptLogin(SMB2Dialect dialect, std::uint16_t securityMode
     nr.DialectRevision = dialect;
     nr.SecurityMode = securityMode;
     nr.MaxTransactSize = nr.MaxReadSize = nr.MaxWriteSize = maxTransactSize;
+    nr.Capabilities = capabilities;
     nr.SystemTime = FileTimeHelper::FromFileTime(FileTimeHelper::Now());
     nr.ServerStartTime = FileTimeHelper::MinValue();
     Reply(*negotiate, nr, NTStatus::STATUS_SUCCESS, credits);

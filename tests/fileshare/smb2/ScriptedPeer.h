@@ -42,7 +42,7 @@ public:
     // prove the password.
     bool AcceptLogin(SMB2Dialect dialect, std::uint16_t securityMode, std::uint16_t sessionFlags,
                      const std::string& password, std::uint32_t maxTransactSize = 65536,
-                     std::uint16_t credits = 64);
+                     std::uint16_t credits = 64, std::uint32_t capabilities = 0);
     PeerSession Session;
     // How AcceptLogin signs its final SESSION_SETUP response when the security mode requires signing.
     enum class FinalSignature { AsRequired, None, Forged };

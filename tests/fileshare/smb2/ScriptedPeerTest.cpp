@@ -628,6 +628,49 @@ TEST(ScriptedPeer, ReaderKeepsSeveralReadsInFlightAndTakesAnswersInAnyOrder) {
     EXPECT_EQ(peer.Failure(), "");
 }
 
+TEST(ScriptedPeer, ReaderAsksForTheServersLargestReadsAndTakesThemInPieces) {
+    constexpr std::uint32_t maxRead = 4u << 20;
+    constexpr std::uint32_t largeMtu = 0x00000004;
+    auto pattern = [](std::uint64_t offset) { return static_cast<std::uint8_t>((offset * 13 + offset / 4093) & 0xFF); };
+    std::vector<std::uint32_t> lengths;
+    ScriptedPeer peer([&](PeerConnection& c) {
+        if (!c.AcceptLogin(SMB2Dialect::SMB210, 1, 0, Password, maxRead, 512, largeMtu)) return;
+        AnswerTreeConnect(c);
+        Bytes create = Expect(c, SMB2CommandName::Create);
+        CreateResponse file;
+        file.EndofFile = 4ull * maxRead;
+        file.FileId = FileID{5, 6};
+        c.Reply(create, file, NTStatus::STATUS_SUCCESS, 512);
+        std::vector<Bytes> reads;
+        for (int i = 0; i < 4; ++i) reads.push_back(Expect(c, SMB2CommandName::Read));
+        // The four answers go out as one stream in pieces that end inside packets and headers.
+        Bytes stream;
+        for (const auto& read : reads) {
+            std::uint64_t offset = LittleEndianConverter::ToUInt64(read, 64 + 8);
+            std::uint32_t length = LittleEndianConverter::ToUInt32(read, 64 + 4);
+            lengths.push_back(length);
+            ReadResponse data;
+            data.Data.resize(length);
+            for (std::uint32_t k = 0; k < length; ++k) data.Data[k] = pattern(offset + k);
+            Bytes packet = SessionPacket::Message(c.BuildReply(read, data, NTStatus::STATUS_SUCCESS, 512)).GetBytes();
+            stream.insert(stream.end(), packet.begin(), packet.end());
+        }
+        for (std::size_t at = 0; at < stream.size(); at += 99991)
+            c.SendRaw(ByteSpan(stream.data() + at, std::min<std::size_t>(99991, stream.size() - at)));
+        AnswerClosing(c);
+    });
+    SMB2FileReader reader({"127.0.0.1", peer.Port(), "", "user", Password}, "share", "dir/file.mkv");
+    reader.SetReadAhead(0);
+    reader.Open();
+    std::vector<std::uint8_t> buffer(4ull * maxRead);
+    ASSERT_EQ(reader.Read(0, buffer), buffer.size());
+    for (std::size_t i = 0; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], pattern(i)) << i;
+    reader.Close();
+    EXPECT_TRUE(peer.WaitIdle());
+    EXPECT_EQ(lengths, std::vector<std::uint32_t>(4, maxRead)) << "the server's read size, not a smaller cap";
+    EXPECT_EQ(peer.Failure(), "");
+}
+
 TEST(ScriptedPeer, CancelStopsAWaitAndTheConnectionStaysUsable) {
     ScriptedPeer peer([](PeerConnection& c) {
         if (!c.AcceptLogin(SMB2Dialect::SMB210, 1, 0, Password)) return;
