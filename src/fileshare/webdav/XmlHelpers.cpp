@@ -35,9 +35,16 @@ XmlName ResolveName(pugi::xml_node element) {
         local = name.substr(colon + 1);
     }
     if (prefix == "xml") return XmlName{"http://www.w3.org/XML/1998/namespace", std::string(local)};
-    std::string attribute = prefix.empty() ? std::string("xmlns") : "xmlns:" + std::string(prefix);
+    // The declaring attribute: "xmlns" for the default namespace, else "xmlns:" and the prefix.
+    auto declares = [&](std::string_view attribute) {
+        if (!attribute.starts_with("xmlns")) return false;
+        attribute.remove_prefix(5);
+        if (prefix.empty()) return attribute.empty();
+        return attribute.size() == prefix.size() + 1 && attribute.front() == ':' && attribute.substr(1) == prefix;
+    };
     for (pugi::xml_node node = element; node && node.type() == pugi::node_element; node = node.parent()) {
-        if (auto attr = node.attribute(attribute.c_str())) return XmlName{attr.value(), std::string(local)};
+        for (pugi::xml_attribute attr = node.first_attribute(); attr; attr = attr.next_attribute())
+            if (declares(attr.name())) return XmlName{attr.value(), std::string(local)};
     }
     return XmlName{std::string(), std::string(local)};
 }
@@ -93,6 +100,12 @@ std::string Text(pugi::xml_node element) {
 }
 
 std::string InnerXml(pugi::xml_node element) {
+    // Most properties hold one plain text: it prints as itself.
+    pugi::xml_node only = element.first_child();
+    if (only && !only.next_sibling() && only.type() == pugi::node_pcdata) {
+        std::string_view text = only.value();
+        if (text.find_first_of("&<>\"'\r") == std::string_view::npos) return std::string(text);
+    }
     StringWriter writer;
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
         child.print(writer, "", pugi::format_raw | pugi::format_no_declaration);

@@ -116,6 +116,24 @@ const std::vector<ParserCase>& Cases() {
              EXPECT_EQ(r.Resources[0].DisplayName, "a.mkv");
              EXPECT_EQ(r.Resources[0].Properties[1].Name, (XmlName{"urn:fake", "displayname"}));
          }},
+        {"PropertyValuesAreTheirInnerXmlAndNamesResolveToTheNearestDeclaration",
+         Multistatus(Response("/a.mkv",
+                              R"(<D:getetag>"e1"</D:getetag><D:getcontenttype>a &amp; b</D:getcontenttype>)"
+                              R"(<D:owner><D:href>me</D:href></D:owner><D:getcontentlength>7</D:getcontentlength>)"
+                              R"(<p xmlns="urn:inner" xmlnsx="urn:not-a-declaration">v</p><q:k xmlns:q="urn:q">w</q:k>)")),
+         [](const PropfindResponse& r) {
+             ASSERT_EQ(r.Resources.size(), 1u);
+             const auto& p = r.Resources[0].Properties;
+             ASSERT_EQ(p.size(), 6u);
+             EXPECT_EQ(p[0].Value, "\"e1\"");
+             EXPECT_EQ(r.Resources[0].ETag, "\"e1\"");
+             EXPECT_EQ(p[1].Value, "a &amp; b");
+             EXPECT_EQ(p[2].Value, "<D:href>me</D:href>");
+             EXPECT_EQ(p[3].Value, "7");
+             EXPECT_EQ(p[4].Name, (XmlName{"urn:inner", "p"}));
+             EXPECT_EQ(p[5].Name, (XmlName{"urn:q", "k"}));
+             EXPECT_EQ(p[5].Value, "w");
+         }},
         {"MissingPropertiesGiveNothing", Multistatus(Response("/dav/x.bin", "")),
          [](const PropfindResponse& r) {
              ASSERT_EQ(r.Resources.size(), 1u);
