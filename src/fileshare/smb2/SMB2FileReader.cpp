@@ -65,6 +65,7 @@ void SMB2FileReader::Connect(const core::CancelToken& token) {
 
 void SMB2FileReader::Teardown() {
     _window.clear();
+    AbandonPrefetch();
     if (_client && _client->IsConnected()) {
         // Closing is best effort: do not hold the caller long on a server that stopped answering.
         _client->SetResponseTimeout(std::chrono::milliseconds(1000));
@@ -94,12 +95,28 @@ std::size_t SMB2FileReader::Read(std::uint64_t offset, std::span<std::uint8_t> b
         if (!(at >= _windowOffset && at < _windowOffset + _window.size())) {
             std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(_readAhead, _size - at));
             // Filled apart from the window: a reconnect on the way tears the window down.
-            std::vector<std::uint8_t> fresh(length);
+            std::vector<std::uint8_t> fresh = std::move(_spareWindow);
+            fresh.resize(length);
             _window.clear();
-            fresh.resize(ReadWithRetry(at, fresh, token));
+            std::size_t got = 0;
+            if (!_prefetch.empty() && _prefetchOffset == at) {
+                auto sent = std::move(_prefetch);
+                _prefetch.clear();
+                try {
+                    got = ReadOnce(at, fresh, token, std::move(sent));
+                } catch (const ConnectionLostError&) {
+                    got = ReadWithRetry(at, fresh, token);
+                }
+            } else {
+                AbandonPrefetch();
+                got = ReadWithRetry(at, fresh, token);
+            }
+            fresh.resize(got);
+            _spareWindow = std::move(_window);
             _window = std::move(fresh);
             _windowOffset = at;
             if (_window.empty()) break;  // the file ended early
+            StartPrefetch(_windowOffset + _window.size());
         }
         std::size_t from = static_cast<std::size_t>(at - _windowOffset);
         std::size_t count = std::min(buffer.size() - done, _window.size() - from);
@@ -107,6 +124,41 @@ std::size_t SMB2FileReader::Read(std::uint64_t offset, std::span<std::uint8_t> b
         done += count;
     }
     return done;
+}
+
+std::uint32_t SMB2FileReader::ChunkFor(std::uint64_t length) const {
+    constexpr std::uint64_t Unit = 65536;
+    const std::uint64_t perRead = ((length + _maxInFlight - 1) / _maxInFlight + Unit - 1) / Unit * Unit;
+    return static_cast<std::uint32_t>(
+        std::clamp<std::uint64_t>(perRead, Unit, std::max<std::uint64_t>(_client->MaxReadSize(), Unit)));
+}
+
+void SMB2FileReader::StartPrefetch(std::uint64_t offset) {
+    if (offset >= _size || !_client || !_store || !_handle || !_client->IsConnected() ||
+        _client->SessionGeneration() != _sessionGeneration)
+        return;
+    const std::uint64_t end = offset + std::min<std::uint64_t>(_readAhead, _size - offset);
+    const std::uint32_t chunk = ChunkFor(end - offset);
+    std::uint64_t next = offset;
+    try {
+        while (next < end && _prefetch.size() < _maxInFlight) {
+            auto length = static_cast<std::uint32_t>(std::min<std::uint64_t>(chunk, end - next));
+            std::uint16_t charge = _client->Dialect() == SMB2Dialect::SMB202 ? 1 : SMB2FileStore::CreditChargeFor(length);
+            if (_client->AvailableCredits() < charge) break;
+            _prefetch.push_back({_store->SendRead(*_handle, next, length), next, length});
+            next += length;
+        }
+    } catch (const std::exception&) {
+        AbandonPrefetch();  // the next read finds out what went wrong
+        return;
+    }
+    _prefetchOffset = offset;
+}
+
+void SMB2FileReader::AbandonPrefetch() {
+    if (_client)
+        for (const auto& r : _prefetch) _client->AbandonCommand(r.MessageId);
+    _prefetch.clear();
 }
 
 std::size_t SMB2FileReader::ReadWithRetry(std::uint64_t offset, std::span<std::uint8_t> buffer,
@@ -183,32 +235,29 @@ void SMB2FileReader::Wait(std::chrono::milliseconds delay, const core::CancelTok
 }
 
 std::size_t SMB2FileReader::ReadOnce(std::uint64_t offset, std::span<std::uint8_t> buffer,
-                                     const core::CancelToken& token) {
+                                     const core::CancelToken& token, std::deque<InFlight> sent) {
     // A client that signed in again on its own has dropped the handle with the old session.
     auto sessionLost = [&] {
         return !_client->IsConnected() || _client->SessionGeneration() != _sessionGeneration;
     };
-    if (!_client || !_handle || sessionLost()) throw ConnectionLostError(_client ? _client->LastError() : "not connected");
-    if (offset >= _size || buffer.empty()) return 0;
-    const std::uint64_t end = std::min<std::uint64_t>(offset + buffer.size(), _size);
-    // Chunks as large as the server reads, yet small enough to keep several READs in flight.
-    constexpr std::uint64_t Unit = 65536;
-    const std::uint64_t perRead = ((end - offset + _maxInFlight - 1) / _maxInFlight + Unit - 1) / Unit * Unit;
-    const auto chunk = static_cast<std::uint32_t>(
-        std::clamp<std::uint64_t>(perRead, Unit, std::max<std::uint64_t>(_client->MaxReadSize(), Unit)));
-
-    struct InFlight {
-        std::uint64_t MessageId, Offset;
-        std::uint32_t Length;
-    };
-    std::deque<InFlight> inFlight;
-    std::uint64_t next = offset;
-    std::uint64_t filledTo = offset;  // bytes are contiguous up to here
-    bool shortRead = false;
+    std::deque<InFlight> inFlight = std::move(sent);
     auto abandonAll = [&] {
         for (const auto& r : inFlight) _client->AbandonCommand(r.MessageId);
         inFlight.clear();
     };
+    if (!_client || !_handle || sessionLost()) {
+        if (_client) abandonAll();
+        throw ConnectionLostError(_client ? _client->LastError() : "not connected");
+    }
+    if (offset >= _size || buffer.empty()) {
+        abandonAll();
+        return 0;
+    }
+    const std::uint64_t end = std::min<std::uint64_t>(offset + buffer.size(), _size);
+    const std::uint32_t chunk = ChunkFor(end - offset);
+    std::uint64_t next = inFlight.empty() ? offset : inFlight.back().Offset + inFlight.back().Length;
+    std::uint64_t filledTo = offset;  // bytes are contiguous up to here
+    bool shortRead = false;
     try {
         while (true) {
             while (!shortRead && next < end && inFlight.size() < _maxInFlight) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <span>
@@ -40,8 +41,8 @@ struct SMB2ReconnectPolicy {
 
 // Reads one file of a share for streaming: open with its size, read at any offset with several READs
 // in flight within the granted credits, close. Reads smaller than the read-ahead window (4 MiB by
-// default) are served from a window filled with pipelined READs, so a player's small sequential reads
-// stay fast. A read that finds the connection gone (closed, reset, or silent past the response
+// default) are served from a window filled with pipelined READs, and the next window's first READs
+// go out as soon as one is filled, so a player's small sequential reads stay fast. A read that finds the connection gone (closed, reset, or silent past the response
 // timeout) reconnects (connect, login, tree connect, open) and is retried as the reconnect policy
 // allows; a refused login, a missing share or file fails at once.
 //
@@ -67,6 +68,7 @@ public:
     void SetReadAhead(std::size_t bytes) {
         _readAhead = bytes;
         _window.clear();
+        AbandonPrefetch();
     }
     void SetReconnectPolicy(SMB2ReconnectPolicy policy) { _policy = policy; }
     // Called with true when a reconnect failed and the read starts waiting for the server, with false
@@ -79,8 +81,20 @@ private:
     struct ConnectionLostError : std::runtime_error {
         using std::runtime_error::runtime_error;
     };
+    struct InFlight {
+        std::uint64_t MessageId, Offset;
+        std::uint32_t Length;
+    };
     void Connect(const core::CancelToken& token);
-    std::size_t ReadOnce(std::uint64_t offset, std::span<std::uint8_t> buffer, const core::CancelToken& token);
+    // Reads [offset, offset + buffer size) with several READs in flight; `sent` are READs of its
+    // start already on their way.
+    std::size_t ReadOnce(std::uint64_t offset, std::span<std::uint8_t> buffer, const core::CancelToken& token,
+                         std::deque<InFlight> sent = {});
+    // The READ size for a range: the server's largest, yet small enough for several in flight.
+    std::uint32_t ChunkFor(std::uint64_t length) const;
+    // Sends the first READs of the window after the current one, to be collected when it is read.
+    void StartPrefetch(std::uint64_t offset);
+    void AbandonPrefetch();
     std::size_t ReadWithRetry(std::uint64_t offset, std::span<std::uint8_t> buffer, const core::CancelToken& token);
     void Teardown();
     // Whether a failed connect, login, tree connect or open with this status may work once the server is back.
@@ -99,6 +113,9 @@ private:
     std::size_t _readAhead = 4u * 1024 * 1024;
     std::vector<std::uint8_t> _window;  // file bytes from _windowOffset
     std::uint64_t _windowOffset = 0;
+    std::vector<std::uint8_t> _spareWindow;  // the next window is filled here
+    std::uint64_t _prefetchOffset = 0;
+    std::deque<InFlight> _prefetch;  // READs of the next window on their way
     int _reconnects = 0;
     SMB2ReconnectPolicy _policy;
     std::function<void(bool)> _waitListener;

@@ -671,6 +671,80 @@ TEST(ScriptedPeer, ReaderAsksForTheServersLargestReadsAndTakesThemInPieces) {
     EXPECT_EQ(peer.Failure(), "");
 }
 
+TEST(ScriptedPeer, ReaderAsksForTheNextWindowWhileTheCurrentOneIsRead) {
+    constexpr std::uint32_t chunk = 65536;
+    constexpr std::uint64_t fileSize = 8ull * chunk;
+    auto pattern = [](std::uint64_t offset) { return static_cast<std::uint8_t>((offset * 5 + offset / 509) & 0xFF); };
+    std::mutex mutex;
+    std::vector<std::uint64_t> asked;  // offsets of the READs in the order they came
+    auto askedCount = [&] {
+        std::lock_guard lock(mutex);
+        return asked.size();
+    };
+    ScriptedPeer peer([&](PeerConnection& c) {
+        if (!c.AcceptLogin(SMB2Dialect::SMB210, 1, 0, Password, chunk, 256)) return;
+        AnswerTreeConnect(c);
+        Bytes create = Expect(c, SMB2CommandName::Create);
+        CreateResponse file;
+        file.EndofFile = fileSize;
+        file.FileId = FileID{5, 6};
+        c.Reply(create, file, NTStatus::STATUS_SUCCESS, 256);
+        while (auto message = c.Receive()) {
+            if (HeaderOf(*message).Command != SMB2CommandName::Read) {
+                if (HeaderOf(*message).Command == SMB2CommandName::Close) {
+                    CloseResponse closed;
+                    c.Reply(*message, closed);
+                    AnswerClosing(c);
+                }
+                return;
+            }
+            std::uint64_t offset = LittleEndianConverter::ToUInt64(*message, 64 + 8);
+            std::uint32_t length = LittleEndianConverter::ToUInt32(*message, 64 + 4);
+            {
+                std::lock_guard lock(mutex);
+                asked.push_back(offset);
+            }
+            ReadResponse data;
+            data.Data.resize(length);
+            for (std::uint32_t k = 0; k < length; ++k) data.Data[k] = pattern(offset + k);
+            c.Reply(*message, data, NTStatus::STATUS_SUCCESS, 256);
+        }
+    });
+    SMB2FileReader reader({"127.0.0.1", peer.Port(), "", "user", Password}, "share", "dir/file.mkv");
+    reader.SetReadAhead(2 * chunk);
+    reader.SetMaxReadsInFlight(2);
+    reader.Open();
+    std::vector<std::uint8_t> buffer(1000);
+    auto readsRight = [&](std::uint64_t offset) {
+        if (reader.Read(offset, buffer) != buffer.size()) return false;
+        for (std::size_t i = 0; i < buffer.size(); ++i)
+            if (buffer[i] != pattern(offset + i)) return false;
+        return true;
+    };
+    ASSERT_TRUE(readsRight(0));
+    // The next window's READs go out without being asked for.
+    for (int i = 0; i < 500 && askedCount() < 4; ++i) std::this_thread::sleep_for(10ms);
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(asked, (std::vector<std::uint64_t>{0, chunk, 2 * chunk, 3 * chunk}));
+    }
+    // Reading on takes the window already on its way: no READ of it goes out again.
+    ASSERT_TRUE(readsRight(2 * chunk + 5));
+    ASSERT_TRUE(readsRight(4 * chunk - 1000));
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(std::count(asked.begin(), asked.end(), 2 * chunk), 1);
+        EXPECT_EQ(std::count(asked.begin(), asked.end(), 3 * chunk), 1);
+    }
+    // A jump elsewhere drops what was asked for ahead and still reads the right bytes, to the end.
+    ASSERT_TRUE(readsRight(6 * chunk + 77));
+    ASSERT_TRUE(readsRight(fileSize - 1000));
+    ASSERT_TRUE(readsRight(chunk + 3));
+    reader.Close();
+    EXPECT_TRUE(peer.WaitIdle());
+    EXPECT_EQ(peer.Failure(), "");
+}
+
 TEST(ScriptedPeer, CancelStopsAWaitAndTheConnectionStaysUsable) {
     ScriptedPeer peer([](PeerConnection& c) {
         if (!c.AcceptLogin(SMB2Dialect::SMB210, 1, 0, Password)) return;
