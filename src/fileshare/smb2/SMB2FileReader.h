@@ -62,7 +62,7 @@ public:
     std::size_t Read(std::uint64_t offset, std::span<std::uint8_t> buffer, const core::CancelToken& token = {});
     void Close();
 
-    // At most this many READs are in flight (default 4); chunks are the server's max read size.
+    // At most this many READs are in flight (default 8); chunks are as large as the server reads.
     void SetMaxReadsInFlight(std::size_t count) { _maxInFlight = count ? count : 1; }
     // 0 turns the window off: every read goes to the server as asked.
     void SetReadAhead(std::size_t bytes) {
@@ -109,7 +109,7 @@ private:
     std::shared_ptr<SMB2FileStore> _store;
     std::optional<FileID> _handle;
     std::uint64_t _size = 0;
-    std::size_t _maxInFlight = 4;
+    std::size_t _maxInFlight = 8;
     std::size_t _readAhead = 4u * 1024 * 1024;
     std::vector<std::uint8_t> _window;  // file bytes from _windowOffset
     std::uint64_t _windowOffset = 0;

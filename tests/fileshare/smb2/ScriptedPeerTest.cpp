@@ -661,6 +661,7 @@ TEST(ScriptedPeer, ReaderAsksForTheServersLargestReadsAndTakesThemInPieces) {
     });
     SMB2FileReader reader({"127.0.0.1", peer.Port(), "", "user", Password}, "share", "dir/file.mkv");
     reader.SetReadAhead(0);
+    reader.SetMaxReadsInFlight(4);
     reader.Open();
     std::vector<std::uint8_t> buffer(4ull * maxRead);
     ASSERT_EQ(reader.Read(0, buffer), buffer.size());
