@@ -96,7 +96,7 @@ std::vector<DanmakuMedia> BiliDanmakuSearcher::Search(const std::string& keyword
                 identifier.Id = id;
                 auto page = _player->GetVideoPageDetail(identifier, token);
                 std::lock_guard lock(mutex);
-                results.push_back({.Video = page.Information});
+                results.push_back({page.Information, std::nullopt});
             } catch (const std::exception& ex) {
                 if (_logger) _logger->error("[Bili] Failed to get {} information ({})", id, ex.what());
             }

@@ -31,7 +31,7 @@ struct VideoInformation {
 struct SeasonInformation {
     MediaIdentifier Identifier;  // Id: the season id
     bool IsFollow = false;
-    Extensions Extension;  // of a search hit: "Subtitle", "Score", "PublishTime", "Highlight", "Celebrity", "EpisodeId"
+    Extensions Extension{};  // of a search hit: "Subtitle", "Score", "PublishTime", "Highlight", "Celebrity", "EpisodeId"
 };
 
 struct EpisodeInformation {
@@ -112,7 +112,7 @@ struct UserProfile {
 struct LiveInformation {
     MediaIdentifier Identifier;  // Id: the room id
     UserProfile Owner;
-    Extensions Extension;  // "IsLiving" ("True"/"False"), "ViewerCount", "TagName"
+    Extensions Extension{};  // "IsLiving" ("True"/"False"), "ViewerCount", "TagName"
 };
 
 struct ArticleInformation {
@@ -136,11 +136,11 @@ struct UserCard {
 };
 
 struct SearchResultItem {
-    std::optional<VideoInformation> Video;
-    std::optional<SeasonInformation> Season;
-    std::optional<LiveInformation> Live;
-    std::optional<ArticleInformation> Article;
-    std::optional<UserCard> User;
+    std::optional<VideoInformation> Video{};
+    std::optional<SeasonInformation> Season{};
+    std::optional<LiveInformation> Live{};
+    std::optional<ArticleInformation> Article{};
+    std::optional<UserCard> User{};
 };
 
 }  // namespace rz::bilibili
