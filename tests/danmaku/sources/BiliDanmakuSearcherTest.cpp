@@ -152,7 +152,8 @@ TEST_F(BiliDanmakuSearcherTest, StoredLinkPayloadFetchesDanmaku) {
 TEST_F(BiliDanmakuSearcherTest, ChildrenOfASeasonAreItsEpisodes) {
     server.OnJson("GET", paths::PgcSeasonView,
                   R"({"code":0,"message":"0","ttl":1,"data":{"season_id":33,"title":"S","type":2,"modules":[)"
-                  R"({"data":{"episodes":[{"aid":501,"cid":601,"duration":90000,"ep_index":4,"id":701,"title":"E"}]}}]}})");
+                  R"({"style":"positive","data":{"episodes":[{"aid":501,"cid":601,"duration":90000,"ep_index":4,"id":9,"title":"E",)"
+                  R"("report":{"epid":"701","season_type":"2"}}]}}]}})");
     DanmakuMedia parent;
     parent.Id = "33";
     parent.Source = json::Any::From(BiliSeasonInfo{"33", "S"});
@@ -245,7 +246,8 @@ TEST_F(BiliDanmakuSearcherTest, SeriesSearchToDanmakuEndToEnd) {
     });
     server.OnJson("GET", paths::PgcSeasonView,
                   R"({"code":0,"message":"0","ttl":1,"data":{"season_id":33,"title":"show season","type":1,"modules":[)"
-                  R"({"data":{"episodes":[{"aid":501,"cid":601,"duration":59000,"ep_index":1,"id":701,"title":"1"}]}}]}})");
+                  R"({"style":"positive","data":{"episodes":[{"aid":501,"cid":601,"duration":59000,"ep_index":1,"id":9,"title":"1",)"
+                  R"("report":{"epid":"701","season_type":"1"}}]}}]}})");
     ServeSegments({{1, {{5, 2000, 1, 0xFF0000}}}});
     BiliDanmakuSearcher real(std::make_shared<SearchService>(client), std::make_shared<PlayerService>(client),
                              std::make_shared<DanmakuService>(client), nullptr);

@@ -33,8 +33,6 @@ namespace {
 
 using namespace authdata;
 
-constexpr std::int64_t RefreshMarginSeconds = 24 * 3600;
-
 BiliCookies CookiesOf(const std::optional<BiliCookieInfo>& info) {
     BiliCookies cookies;
     if (info && info->Cookies)
@@ -144,10 +142,9 @@ TVAuthenticationService::TVAuthenticationService(std::shared_ptr<BiliHttpClient>
 
 void TVAuthenticationService::SignIn(AuthorizeExecutionSettings* settings, const core::CancelToken& token) {
     if (settings) settings->Freeze();
-    if (settings && settings->Cookies()) {
-        _cookies->SaveCookies(*settings->Cookies());
-        return;
-    }
+    // The web sign-in that would hand us cookies is not built; storing cookies without a token would
+    // look signed in while every call goes out unsigned.
+    if (settings && settings->Cookies()) throw std::invalid_argument("Signing in with cookies is not supported.");
     const std::string host = _client->Settings().PassportHost;
     auto code = _client->SendRest<TvQrCode>(
         _client->CreateRestRequest(core::HttpMethod::Post, host, paths::TvAuthCode, {{"local_id", "0"}}, false, false),
@@ -192,7 +189,7 @@ void TVAuthorizeClient::EnsureTokenValid(const core::CancelToken& token) {
             _client->CreateRestRequest(core::HttpMethod::Get, host, paths::TokenInfo,
                                        {{"access_key", *stored->AccessToken}}, false, false),
             token);
-        valid = state && state->expires_in > RefreshMarginSeconds;
+        valid = state && state->expires_in > 0;  // seconds left
     } catch (const BiliException&) {
         valid = false;  // the service no longer knows the token
     }

@@ -97,9 +97,9 @@ public:
                             std::shared_ptr<IBiliCookiesResolver> cookies, QRCodeRenderer renderer,
                             std::chrono::milliseconds pollInterval = std::chrono::seconds(2));
 
-    // Without settings (or without cookies in them) the QR flow; with cookies, stores those cookies.
-    // Throws BiliException when the code expires or the service refuses, core::OperationCanceled on
-    // cancellation.
+    // Without settings (or without cookies in them) the QR flow. Settings with cookies are refused
+    // with std::invalid_argument before any request, and nothing is stored. Throws BiliException when
+    // the code expires or the service refuses, core::OperationCanceled on cancellation.
     void SignIn(AuthorizeExecutionSettings* settings, const core::CancelToken& token);
     // Called after each poll that waits, on the signing-in thread.
     void SetProgress(QrScanProgress progress) { _progress = std::move(progress); }
@@ -118,8 +118,9 @@ class TVAuthorizeClient {
 public:
     TVAuthorizeClient(std::shared_ptr<BiliHttpClient> client, std::shared_ptr<IBiliTokenResolver> tokens,
                       std::shared_ptr<IBiliCookiesResolver> cookies);
-    // Asks the service about the stored token and refreshes it when it has expired (or expires
-    // within a day). Throws std::runtime_error when no token or an incomplete token is stored.
+    // Asks the service about the stored token and refreshes it when it has expired (no seconds left)
+    // or the service no longer knows it. Throws std::runtime_error when no token or an incomplete
+    // token is stored, core::OperationCanceled on cancellation.
     void EnsureTokenValid(const core::CancelToken& token);
 
 private:

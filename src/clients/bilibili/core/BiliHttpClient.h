@@ -57,19 +57,16 @@ public:
     core::HttpRequest CreateRestRequest(const std::string& method, const std::string& host, const std::string& path,
                                         BiliQuery query, bool withToken, bool withCookie) const;
 
-    // Sends the request and reads its envelope; throws BiliException when the code is not 0,
-    // core::HttpException, json::JsonError or core::OperationCanceled.
+    // Sends the request and reads its envelope: the status part first, so that a failing reply reports
+    // the service's code and message whatever its payload holds, then the typed payload. Throws
+    // BiliException when the code is not 0, core::HttpException, json::JsonError or core::OperationCanceled.
     template <class T>
     typename PayloadOf<T>::type SendRest(core::HttpRequest request, const core::CancelToken& token, bool resultEnvelope = false) const {
         const std::string body = SendText(std::move(request), token);
-        if (resultEnvelope) {
-            auto envelope = json::Read<std::optional<BiliResultResponse<T>>>(body, json::BiliContract);
-            CheckEnvelope(envelope ? &*envelope : nullptr);
-            return std::move(envelope->Result);
-        }
-        auto envelope = json::Read<std::optional<BiliDataResponse<T>>>(body, json::BiliContract);
-        CheckEnvelope(envelope ? &*envelope : nullptr);
-        return std::move(envelope->Data);
+        const auto status = json::Read<std::optional<BiliResponse>>(body, json::BiliContract);
+        CheckEnvelope(status ? &*status : nullptr);
+        if (resultEnvelope) return std::move(json::Read<BiliResultResponse<T>>(body, json::BiliContract).Result);
+        return std::move(json::Read<BiliDataResponse<T>>(body, json::BiliContract).Data);
     }
 
     // The gRPC body of one message: flag 0, length in big-endian, the message.

@@ -27,8 +27,11 @@ struct VideoInformation {
     std::int64_t Duration = 0;  // seconds
 };
 
+// The JSON form (a stored danmaku link) holds the identifier only.
 struct SeasonInformation {
     MediaIdentifier Identifier;  // Id: the season id
+    bool IsFollow = false;
+    Extensions Extension{};  // of a search hit: "Subtitle", "Score", "PublishTime", "Highlight", "Celebrity", "EpisodeId"
 };
 
 struct EpisodeInformation {
@@ -51,9 +54,33 @@ struct VideoPart {
     std::int32_t Duration = 0;  // whole seconds
 };
 
+// Where the signed-in user last stopped. Time -1 and 0 are two marks without a position.
+struct PlaybackProgress {
+    std::string Cid;
+    std::int64_t Time = 0;
+};
+
+// The signed-in user's state for a video.
+struct VideoOperation {
+    bool IsFollow = false;
+    bool IsFavorite = false;
+    bool IsLike = false;
+    bool IsCoined = false;
+};
+
+// A section of the collection a video belongs to.
+struct VideoSection {
+    std::string Id;
+    std::string Title;
+    std::vector<VideoInformation> Videos;
+};
+
 struct VideoPlayerView {
     VideoInformation Information;
     std::vector<VideoPart> Parts;
+    std::optional<PlaybackProgress> Progress;
+    std::optional<VideoOperation> Operation;  // none when it could not be read
+    std::vector<VideoSection> Sections;
 };
 
 struct PgcPlayerView {
@@ -76,9 +103,44 @@ struct SearchPartition {
     friend bool operator==(const SearchPartition& a, const SearchPartition& b) { return a.Id == b.Id; }
 };
 
+struct UserProfile {
+    std::string Id;  // decimal
+    std::string Name;
+    std::string Avatar;
+};
+
+struct LiveInformation {
+    MediaIdentifier Identifier;  // Id: the room id
+    UserProfile Owner;
+    Extensions Extension{};  // "IsLiving" ("True"/"False"), "ViewerCount", "TagName"
+};
+
+struct ArticleInformation {
+    MediaIdentifier Identifier;  // Id: the article id
+    std::string Description;
+    UserProfile Author;
+    std::int64_t ViewCount = 0;
+    std::int64_t LikeCount = 0;
+    std::int64_t ReplyCount = 0;
+};
+
+struct UserCard {
+    UserProfile Profile;
+    std::string Sign;
+    std::int32_t Level = 0;
+    bool IsVip = false;
+    bool IsSeniorMember = false;
+    std::int32_t Relation = 0;  // the service's relation status
+    std::int64_t FollowCount = 0;
+    std::int64_t FansCount = 0;
+};
+
 struct SearchResultItem {
-    std::optional<VideoInformation> Video;
-    std::optional<SeasonInformation> Season;
+    std::optional<VideoInformation> Video{};
+    std::optional<SeasonInformation> Season{};
+    std::optional<LiveInformation> Live{};
+    std::optional<ArticleInformation> Article{};
+    std::optional<UserCard> User{};
 };
 
 }  // namespace rz::bilibili

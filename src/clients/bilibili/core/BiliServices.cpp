@@ -12,6 +12,9 @@
 namespace rz::bilibili {
 namespace {
 
+namespace view = ::bilibili::app::view::v1;
+namespace search = ::bilibili::polymer::app::search::v1;
+
 std::optional<std::int64_t> ParseDecimal(const std::string& text) {
     std::int64_t value = 0;
     const auto* end = text.data() + text.size();
@@ -20,29 +23,120 @@ std::optional<std::int64_t> ParseDecimal(const std::string& text) {
     return value;
 }
 
-// "av123" and "123" are av numbers; anything else is taken as a BV id.
-std::optional<std::int64_t> AvNumber(const std::string& id) {
-    if (id.size() > 2 && core::StartsWithIgnoreCaseAscii(id, "av")) return ParseDecimal(id.substr(2));
-    return ParseDecimal(id);
+std::string ShortestText(double value) {
+    char text[32];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    return ec == std::errc() ? std::string(text, end) : std::string();
+}
+
+bool IsNumberSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// A 64-bit decimal with white space around it and an optional sign.
+std::optional<std::int64_t> ParseSignedDecimal(std::string_view text) {
+    while (!text.empty() && IsNumberSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsNumberSpace(text.back())) text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && (text.front() == '-' || text.front() == '+')) return std::nullopt;
+    }
+    return ParseDecimal(std::string(text));
+}
+
+// A video is named by a BV id or by an av number.
+struct VideoKey {
+    std::optional<std::int64_t> Aid;
+    std::string Bvid;
+};
+
+// "bv..." (any case) is a BV id as given; otherwise, lower-cased and with every "av" removed, an
+// av number. Anything else is refused.
+VideoKey KeyOf(const std::string& id) {
+    if (core::StartsWithIgnoreCaseAscii(id, "bv")) return {std::nullopt, id};
+    std::string number;
+    const std::string lowered = core::ToLowerAscii(id);
+    for (std::size_t i = 0; i < lowered.size(); ++i) {
+        if (lowered.compare(i, 2, "av") == 0) {
+            ++i;
+            continue;
+        }
+        number += lowered[i];
+    }
+    if (auto aid = ParseSignedDecimal(number)) return {aid, {}};
+    throw std::invalid_argument("The video id is neither an av number nor a BV id.");
+}
+
+// Runs a call whose result the page can do without; only a cancellation ends the page.
+template <class F>
+auto Optional(F&& call) -> std::optional<decltype(call())> {
+    try {
+        return call();
+    } catch (const core::OperationCanceled&) {
+        throw;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::string WithoutKeywordMarks(std::string text) {
+    for (const std::string_view mark : {std::string_view(R"(<em class="keyword">)"), std::string_view("</em>")})
+        for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at)) text.erase(at, mark.size());
+    return text;
+}
+
+std::vector<VideoSection> SectionsOf(const std::optional<media::UgcSeason>& season) {
+    std::vector<VideoSection> sections;
+    if (!season || !season->sections) return sections;
+    for (const auto& s : *season->sections) {
+        if (!s) continue;
+        VideoSection section;
+        section.Id = std::to_string(s->id);
+        section.Title = s->title.value_or("");
+        if (s->episodes)
+            for (const auto& e : *s->episodes) {
+                if (!e) continue;
+                VideoInformation video;
+                video.Identifier.Id = std::to_string(e->aid);
+                video.Identifier.Title = e->title;
+                video.BvId = e->bvid;
+                if (e->arc) {
+                    video.Identifier.Cover = e->arc->pic;
+                    video.Duration = e->arc->duration;
+                }
+                section.Videos.push_back(std::move(video));
+            }
+        sections.push_back(std::move(section));
+    }
+    return sections;
 }
 
 }  // namespace
 
+media::VideoPageResponse PlayerService::GetWebDetail(const BiliQuery& query, const core::CancelToken& token) const {
+    auto request = _client->CreateRestRequest(core::HttpMethod::Get, _client->Settings().ApiHost, paths::VideoView, query,
+                                              true, true);
+    auto page = _client->SendRest<media::VideoPageResponse>(std::move(request), token);
+    if (!page || !page->View) throw std::runtime_error("The video view holds no video.");
+    return std::move(*page);
+}
+
 VideoPlayerView PlayerService::GetVideoPageByGrpc(const std::string& id, const core::CancelToken& token) const {
-    ::bilibili::app::view::v1::ViewReq request;
-    if (auto aid = AvNumber(id))
-        request.set_aid(*aid);
+    const auto key = KeyOf(id);
+    view::ViewReq request;
+    if (key.Aid)
+        request.set_aid(*key.Aid);
     else
-        request.set_bvid(id);
-    ::bilibili::app::view::v1::ViewReply reply;
+        request.set_bvid(key.Bvid);
+    request.set_fnval(16);
+    view::ViewReply reply;
     _client->CallGrpc(paths::GrpcView, request, reply, token);
     if (!reply.has_arc() || reply.arc().aid() == 0) throw std::runtime_error("The video view holds no video.");
+    const auto& arc = reply.arc();
     VideoPlayerView view;
-    view.Information.Identifier.Id = std::to_string(reply.arc().aid());
-    view.Information.Identifier.Title = reply.arc().title();
-    view.Information.Identifier.Cover = reply.arc().pic();
+    view.Information.Identifier.Id = std::to_string(arc.aid());
+    view.Information.Identifier.Title = arc.title();
+    view.Information.Identifier.Cover = arc.pic();
     view.Information.BvId = reply.bvid();
-    view.Information.Duration = reply.arc().duration();
+    view.Information.Duration = arc.duration();
     for (const auto& page : reply.pages()) {
         VideoPart part;
         part.Identifier.Id = std::to_string(page.page().cid());
@@ -51,21 +145,25 @@ VideoPlayerView PlayerService::GetVideoPageByGrpc(const std::string& id, const c
         part.Duration = static_cast<std::int32_t>(page.page().duration());
         view.Parts.push_back(std::move(part));
     }
+    if (reply.has_req_user()) {
+        const auto& user = reply.req_user();
+        view.Operation = VideoOperation{user.attention() > 0, user.favorite() == 1, user.like() == 1, user.coin() == 1};
+    }
+    if (reply.has_history() && !reply.has_interaction())
+        view.Progress = PlaybackProgress{std::to_string(reply.history().cid()), reply.history().progress()};
+    if (arc.season_id() != 0) {
+        const auto detail = Optional([&] { return GetWebDetail({{"aid", std::to_string(arc.aid())}}, token); });
+        if (detail) view.Sections = SectionsOf(detail->View->ugc_season);
+    }
     return view;
 }
 
 VideoPlayerView PlayerService::GetVideoPageByRest(const std::string& id, const core::CancelToken& token) const {
-    const auto settings = _client->Settings();
-    BiliQuery query;
-    if (auto aid = AvNumber(id))
-        query.emplace_back("aid", std::to_string(*aid));
-    else
-        query.emplace_back("bvid", id);
-    auto request = _client->CreateRestRequest(core::HttpMethod::Get, settings.ApiHost, paths::VideoView, std::move(query),
-                                              true, true);
-    auto page = _client->SendRest<media::VideoPageResponse>(std::move(request), token);
-    if (!page || !page->View) throw std::runtime_error("The video view holds no video.");
-    const auto& video = *page->View;
+    const auto key = KeyOf(id);
+    const auto page = GetWebDetail({key.Aid ? std::pair{std::string("aid"), std::to_string(*key.Aid)}
+                                            : std::pair{std::string("bvid"), key.Bvid}},
+                                   token);
+    const auto& video = *page.View;
     VideoPlayerView view;
     view.Information.Identifier.Id = std::to_string(video.aid);
     view.Information.Identifier.Title = video.title;
@@ -78,21 +176,43 @@ VideoPlayerView PlayerService::GetVideoPageByRest(const std::string& id, const c
             VideoPart part;
             part.Identifier.Id = std::to_string(p->cid);
             part.Identifier.Title = p->part;
+            if (p->first_frame) part.Identifier.Cover = p->first_frame;
             part.Index = p->page;
             part.Duration = p->duration;
             view.Parts.push_back(std::move(part));
         }
+    view.Sections = SectionsOf(video.ugc_season);
+
+    const std::string aid = std::to_string(video.aid);
+    const auto host = _client->Settings().ApiHost;
+    const auto player = Optional([&] {
+        return _client->SendRest<media::PlayerWbiResponse>(
+            _client->CreateRestRequest(core::HttpMethod::Get, host, paths::PlayerWbi,
+                                       {{"aid", aid}, {"cid", std::to_string(video.cid)}}, true, true),
+            token);
+    });
+    if (player && *player) view.Progress = PlaybackProgress{std::to_string((*player)->last_play_cid), (*player)->last_play_time};
+    const auto relation = Optional([&] {
+        return _client->SendRest<media::ArchiveRelationResponse>(
+            _client->CreateRestRequest(core::HttpMethod::Get, host, paths::ArchiveRelation, {{"aid", aid}}, true, true),
+            token);
+    });
+    if (relation && *relation) {
+        const auto& r = **relation;
+        view.Operation = VideoOperation{r.attention, r.favorite, r.like, r.coin > 0};
+    }
     return view;
 }
 
 VideoPlayerView PlayerService::GetVideoPageDetail(const MediaIdentifier& video, const core::CancelToken& token) {
     const std::string id = video.Id.value_or("");
-    if (core::Trim(id).empty()) throw std::invalid_argument("The video id is empty.");
+    KeyOf(id);  // refused before any request
     try {
         return GetVideoPageByGrpc(id, token);
     } catch (const core::OperationCanceled&) {
         throw;
     } catch (const std::exception&) {
+        token.ThrowIfCancellationRequested();
         return GetVideoPageByRest(id, token);
     }
 }
@@ -100,8 +220,8 @@ VideoPlayerView PlayerService::GetVideoPageDetail(const MediaIdentifier& video, 
 PgcPlayerView PlayerService::GetPgcPageDetail(const std::optional<std::string>& seasonId,
                                               const std::optional<std::string>& episodeId, const core::CancelToken& token) {
     BiliQuery query;
-    if (seasonId) query.emplace_back("season_id", *seasonId);
-    if (episodeId) query.emplace_back("ep_id", *episodeId);
+    if (seasonId && !seasonId->empty()) query.emplace_back("season_id", *seasonId);
+    if (episodeId && !episodeId->empty()) query.emplace_back("ep_id", *episodeId);
     query.emplace_back("autoplay", "0");
     query.emplace_back("is_show_all_series", "0");
     auto request = _client->CreateRestRequest(core::HttpMethod::Get, _client->Settings().ApiHost, paths::PgcSeasonView,
@@ -112,23 +232,29 @@ PgcPlayerView PlayerService::GetPgcPageDetail(const std::optional<std::string>& 
     view.Information.Identifier.Id = std::to_string(detail->SeasonId);
     view.Information.Identifier.Title = detail->Title;
     view.Information.Identifier.Cover = detail->Cover;
+    const media::PgcDetailModule* positive = nullptr;
     if (detail->Modules)
-        for (const auto& module : *detail->Modules) {
-            if (!module || !module->Data || !module->Data->Episodes) continue;
-            for (const auto& e : *module->Data->Episodes) {
-                if (!e) continue;
-                EpisodeInformation episode;
-                episode.Identifier.Id = std::to_string(e->Id);
-                episode.Identifier.Title = e->LongTitle && !e->LongTitle->empty() ? e->LongTitle : e->Title;
-                episode.Identifier.Cover = e->Cover;
-                episode.Duration = e->Duration / 1000;
-                episode.Index = e->Index;
-                episode.Extension["Aid"] = std::to_string(e->Aid);
-                episode.Extension["Cid"] = std::to_string(e->PartId);
-                episode.Extension["SeasonType"] = std::to_string(detail->Type);
-                view.Episodes.push_back(std::move(episode));
+        for (const auto& module : *detail->Modules)
+            if (module && module->Style == "positive") {
+                positive = &*module;
+                break;
             }
-        }
+    if (!positive || !positive->Data || !positive->Data->Episodes) return view;
+    for (const auto& e : *positive->Data->Episodes) {
+        if (!e) continue;
+        EpisodeInformation episode;
+        if (e->Report) episode.Identifier.Id = e->Report->EpisodeId;
+        episode.Identifier.Title = e->LongTitle && !e->LongTitle->empty() ? e->LongTitle : e->ShareTitle;
+        episode.Identifier.Cover = e->Cover;
+        episode.Duration = e->Duration / 1000;
+        episode.Index = e->Index;
+        episode.Extension["Aid"] = std::to_string(e->Aid);
+        episode.Extension["Cid"] = std::to_string(e->PartId);
+        if (e->Subtitle) episode.Extension["Subtitle"] = *e->Subtitle;
+        if (e->Report && e->Report->SeasonId) episode.Extension["SeasonId"] = *e->Report->SeasonId;
+        if (e->Report && e->Report->SeasonType) episode.Extension["SeasonType"] = *e->Report->SeasonType;
+        view.Episodes.push_back(std::move(episode));
+    }
     return view;
 }
 
@@ -160,24 +286,89 @@ std::vector<DanmakuInformation> DanmakuService::GetSegmentDanmakus(const std::st
     return list;
 }
 
+namespace {
+
+std::optional<SeasonInformation> SeasonOf(const search::Item& item) {
+    if (!item.has_bangumi()) return std::nullopt;
+    const auto& card = item.bangumi();
+    SeasonInformation season;
+    season.Identifier = MediaIdentifier{std::to_string(card.season_id()), WithoutKeywordMarks(card.title()), card.cover()};
+    season.IsFollow = card.is_atten() == 1;
+    season.Extension["Subtitle"] = card.label();
+    season.Extension["Score"] = ShortestText(card.rating());
+    season.Extension["PublishTime"] = std::to_string(card.ptime());
+    if (card.badges_v2_size() > 0) season.Extension["Highlight"] = card.badges_v2(0).text();
+    season.Extension["Celebrity"] = card.cv();
+    if (card.episodes_size() > 0) season.Extension["EpisodeId"] = card.episodes(0).param();
+    return season;
+}
+
+std::optional<ArticleInformation> ArticleOf(const search::Item& item) {
+    if (!item.has_article()) return std::nullopt;
+    const auto& card = item.article();
+    ArticleInformation article;
+    article.Identifier.Id = std::to_string(card.id());
+    article.Identifier.Title = WithoutKeywordMarks(card.title());
+    if (card.image_urls_size() > 0 && !card.image_urls(0).empty()) article.Identifier.Cover = card.image_urls(0);
+    article.Description = card.desc();
+    article.Author = UserProfile{std::to_string(card.mid()), card.name(), {}};
+    article.ViewCount = card.view();
+    article.LikeCount = card.like();
+    article.ReplyCount = card.reply();
+    return article;
+}
+
+std::optional<LiveInformation> LiveOf(const search::Item& item) {
+    if (!item.has_live_room()) return std::nullopt;
+    const auto& card = item.live_room();
+    LiveInformation live;
+    live.Identifier = MediaIdentifier{std::to_string(card.roomid()), card.title(), card.cover()};
+    live.Owner = UserProfile{std::to_string(card.mid()), card.name(), {}};
+    live.Extension["IsLiving"] = card.live_status() == 1 ? "True" : "False";
+    live.Extension["ViewerCount"] = std::to_string(card.online());
+    live.Extension["TagName"] = card.area_v2_name();
+    return live;
+}
+
+// The user id is the item's param; a user whose id cannot be read is left out.
+std::optional<UserCard> UserOf(const search::Item& item) {
+    if (!item.has_author()) return std::nullopt;
+    const auto id = ParseSignedDecimal(item.param());
+    if (!id) return std::nullopt;
+    const auto& card = item.author();
+    UserCard user;
+    user.Profile = UserProfile{std::to_string(*id), card.title(), card.cover()};
+    user.Sign = card.sign();
+    user.Level = card.level();
+    user.IsVip = card.vip().status() == 1;
+    user.IsSeniorMember = card.is_senior_member() == 1;
+    user.Relation = card.relation().status();
+    user.FollowCount = card.attentions();
+    user.FansCount = card.fans();
+    return user;
+}
+
+}  // namespace
+
 std::pair<std::vector<SearchResultItem>, std::string> SearchService::GetPartitionSearchResult(
     const std::string& keyword, const SearchPartition& partition, const std::optional<std::string>& offset,
     const core::CancelToken& token) {
     if (core::Trim(keyword).empty()) throw std::invalid_argument("搜索关键字不能为空");
-    ::bilibili::polymer::app::search::v1::SearchByTypeRequest request;
+    search::SearchByTypeRequest request;
     request.set_type(partition.Id);
     request.set_keyword(keyword);
     request.mutable_pagination()->set_page_size(PageSize);
-    if (offset) request.mutable_pagination()->set_next(*offset);
-    ::bilibili::polymer::app::search::v1::SearchByTypeResponse reply;
+    request.mutable_pagination()->set_next(offset.value_or(""));
+    search::SearchByTypeResponse reply;
     _client->CallGrpc(paths::GrpcSearchByType, request, reply, token);
     std::vector<SearchResultItem> items;
     for (const auto& item : reply.items()) {
-        if (!item.has_bangumi()) continue;
-        const auto& card = item.bangumi();
         SearchResultItem hit;
-        hit.Season = SeasonInformation{MediaIdentifier{std::to_string(card.season_id()), card.title(), card.cover()}};
-        items.push_back(std::move(hit));
+        hit.Season = SeasonOf(item);
+        hit.Article = ArticleOf(item);
+        hit.Live = LiveOf(item);
+        hit.User = UserOf(item);
+        if (hit.Season || hit.Article || hit.Live || hit.User) items.push_back(std::move(hit));
     }
     return {std::move(items), reply.pagination().next()};
 }

@@ -8,6 +8,7 @@
 
 #include "clients/bilibili/core/BiliHttpClient.h"
 #include "clients/bilibili/core/BiliModels.h"
+#include "clients/bilibili/rest/VideoMediaRecords.h"
 #include "core/CancelToken.h"
 
 namespace rz::bilibili {
@@ -16,7 +17,7 @@ namespace rz::bilibili {
 class IPlayerService {
 public:
     virtual ~IPlayerService() = default;
-    // `video.Id` is an av number (decimal) or a BV id.
+    // `video.Id` is an av number (decimal, "av" prefix allowed) or a BV id; anything else is refused.
     virtual VideoPlayerView GetVideoPageDetail(const MediaIdentifier& video, const core::CancelToken& token) = 0;
     virtual PgcPlayerView GetPgcPageDetail(const std::optional<std::string>& seasonId,
                                            const std::optional<std::string>& episodeId, const core::CancelToken& token) = 0;
@@ -38,10 +39,16 @@ public:
     PgcPlayerView GetPgcPageDetail(const std::optional<std::string>& seasonId, const std::optional<std::string>& episodeId,
                                    const core::CancelToken& token) override;
 
+    // Both throw std::invalid_argument for an id that is neither an av number nor a BV id, before any
+    // request. The gRPC view also reads the web detail of a video in a collection (its sections); the
+    // REST view reads the web detail, then the player's progress and the user's relation to the video.
+    // Those extra replies are optional: only a cancellation among them fails the page.
     VideoPlayerView GetVideoPageByGrpc(const std::string& id, const core::CancelToken& token) const;
     VideoPlayerView GetVideoPageByRest(const std::string& id, const core::CancelToken& token) const;
 
 private:
+    media::VideoPageResponse GetWebDetail(const BiliQuery& query, const core::CancelToken& token) const;
+
     std::shared_ptr<BiliHttpClient> _client;
 };
 
@@ -61,6 +68,8 @@ inline constexpr const char* GrpcView = "bilibili.app.view.v1.View/View";
 inline constexpr const char* GrpcDmSegMobile = "bilibili.community.service.dm.v1.DM/DmSegMobile";
 inline constexpr const char* GrpcSearchByType = "bilibili.polymer.app.search.v1.Search/SearchByType";
 inline constexpr const char* VideoView = "/x/web-interface/view/detail";
+inline constexpr const char* PlayerWbi = "/x/player/wbi/v2";
+inline constexpr const char* ArchiveRelation = "/x/web-interface/archive/relation";
 inline constexpr const char* PgcSeasonView = "/pgc/view/v2/app/season";
 }  // namespace paths
 
@@ -72,14 +81,15 @@ namespace rz::bilibili {
 class ISearchService {
 public:
     virtual ~ISearchService() = default;
-    // One page of hits in the partition and the offset of the next page. Throws
-    // std::invalid_argument for an empty or blank keyword.
+    // One page of hits in the partition (series, articles, live rooms and users) and the offset of
+    // the next page (empty also when the reply has no paging). Throws std::invalid_argument for an
+    // empty or blank keyword.
     virtual std::pair<std::vector<SearchResultItem>, std::string> GetPartitionSearchResult(
         const std::string& keyword, const SearchPartition& partition, const std::optional<std::string>& offset,
         const core::CancelToken& token) = 0;
 };
 
-// gRPC SearchByType; the hits of a partition carry a season and no video.
+// gRPC SearchByType; a hit carries no video.
 class SearchService : public ISearchService {
 public:
     static constexpr std::int32_t PageSize = 20;

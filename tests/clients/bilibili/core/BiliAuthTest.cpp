@@ -134,11 +134,13 @@ TEST_F(BiliAuthTest, QrSignInEndsOnExpiryRefusalOrCancellation) {
     EXPECT_FALSE(tokens->GetToken());
 }
 
-TEST_F(BiliAuthTest, CookieSignInStoresTheCookiesAndFreezesTheSettings) {
+TEST_F(BiliAuthTest, CookieSignInIsRefusedAndFreezesTheSettings) {
     AuthorizeExecutionSettings settings;
     settings.SetCookies({{"SESSDATA", "x"}});
-    Service().SignIn(&settings, {});
-    EXPECT_EQ(cookies->GetCookies(), (BiliCookies{{"SESSDATA", "x"}}));
+    // Storing the cookies alone would look signed in without a token.
+    EXPECT_THROW(Service().SignIn(&settings, {}), std::invalid_argument);
+    EXPECT_TRUE(cookies->GetCookies().empty());
+    EXPECT_FALSE(tokens->GetToken());
     EXPECT_TRUE(server.Requests().empty());
     try {
         settings.SetCookies({});
@@ -183,7 +185,11 @@ TEST_F(BiliAuthTest, EnsureTokenValidRefreshesOnlyAnExpiredToken) {
         bool refresh;
     } cases[] = {
         {"valid for long", Envelope(0, R"({"mid":42,"access_token":"acc-1","expires_in":5000000})"), false},
-        {"about to expire", Envelope(0, R"({"mid":42,"access_token":"acc-1","expires_in":60})"), true},
+        {"valid for a minute", Envelope(0, R"({"mid":42,"access_token":"acc-1","expires_in":60})"), false},
+        {"valid for a second", Envelope(0, R"({"mid":42,"access_token":"acc-1","expires_in":1})"), false},
+        {"expired now", Envelope(0, R"({"mid":42,"access_token":"acc-1","expires_in":0})"), true},
+        {"expired before", Envelope(0, R"({"mid":42,"access_token":"acc-1","expires_in":-30})"), true},
+        {"no state", Envelope(0), true},
         {"unknown to the service", Envelope(-101), true},
     };
     for (const auto& c : cases) {
@@ -202,6 +208,23 @@ TEST_F(BiliAuthTest, EnsureTokenValidRefreshesOnlyAnExpiredToken) {
     server.OnJson("GET", paths::TokenInfo, Envelope(-101));
     tokens->SaveToken(stored);
     EXPECT_THROW(TVAuthorizeClient(client, tokens, cookies).EnsureTokenValid({}), BiliException);
+    EXPECT_EQ(tokens->GetToken()->AccessToken, "acc-1");
+}
+
+TEST_F(BiliAuthTest, EnsureTokenValidEndsWithTheCancellation) {
+    BiliToken stored;
+    stored.AccessToken = "acc-1";
+    stored.RefreshToken = "ref-1";
+    tokens->SaveToken(stored);
+    server.OnJson("POST", paths::TokenRefresh, Envelope(0, R"({"token_info":{"access_token":"acc-2"}})"));
+    core::CancelSource cancel;
+    // The service no longer knows the token, and the user cancels meanwhile: no refresh is sent.
+    server.On("GET", paths::TokenInfo, [&](const httplib::Request&, httplib::Response& res) {
+        cancel.Cancel();
+        res.set_content(Envelope(-101, R"("not a state")"), "application/json");
+    });
+    EXPECT_THROW(TVAuthorizeClient(client, tokens, cookies).EnsureTokenValid(cancel.Token()), core::OperationCanceled);
+    EXPECT_TRUE(server.RequestsTo(paths::TokenRefresh).empty());
     EXPECT_EQ(tokens->GetToken()->AccessToken, "acc-1");
 }
 
