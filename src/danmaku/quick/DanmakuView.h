@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <QPointer>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QtQml/qqmlregistration.h>
 
 #include "danmaku/engine/DanmakuEngine.h"
@@ -62,6 +64,7 @@ private:
     void CloseEngine();
     void UpdateCanvasSize();
     void OnFrameSwapped();
+    void FollowWindow(QQuickWindow* window);
     float Scale() const;
 
     std::shared_ptr<DanmakuRenderer> _renderer;
@@ -71,6 +74,8 @@ private:
     bool _threaded = true;
     std::function<double()> _clock;
     double _lastFrameMs = -1;
+    QPointer<QQuickWindow> _followed;
+    QMetaObject::Connection _frameSwapped;
 };
 
 }  // namespace rz::danmaku
