@@ -138,9 +138,10 @@ void DanmakuEngine::ProcessTime(std::uint32_t t) {
     } else {
         _lastTime = t;
     }
+    bool handedOut = false;
     while (_cursor < _list.size()) {
         auto& item = _list[_cursor];
-        if (item.StartMs > t || _isClosed || _isSeeking) return;
+        if (item.StartMs > t || _isClosed || _isSeeking) break;
         const bool on = item.Mode == DanmakuMode::Bottom ? _bottom.load()
                         : item.Mode == DanmakuMode::Top  ? _top.load()
                                                          : _rolling.load();
@@ -151,9 +152,11 @@ void DanmakuEngine::ProcessTime(std::uint32_t t) {
                               : item.Mode == DanmakuMode::Advanced       ? 4
                                                                          : 0;
             _renderer->RenderDanmakuItem(layer, item);
+            handedOut = true;
         }
         ++_cursor;
     }
+    if (handedOut && _onHandedOut && !_isClosed) _onHandedOut();
 }
 
 void DanmakuEngine::WorkerLoop() {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -47,6 +48,8 @@ public:
     void Close();
     // Takes every queued time on the calling thread (engines made without a worker).
     void RunPending();
+    // Called on the worker after a time handed comments to the renderer; set before the first time.
+    void SetOnHandedOut(std::function<void()> handler) { _onHandedOut = std::move(handler); }
 
     std::size_t Cursor() const;
     std::uint32_t LastTime() const;
@@ -70,6 +73,7 @@ private:
     // The owner's pause and the re-seek's restart of the renderer take turns under this lock.
     std::mutex _playMutex;
     std::atomic<bool> _held{false};
+    std::function<void()> _onHandedOut;
     std::thread _worker;
 };
 

@@ -113,6 +113,10 @@ void DanmakuView::Redraw(std::vector<DanmakuItem> comments, std::uint32_t timeMs
     _renderer = std::make_shared<DanmakuRenderer>(std::make_shared<QtTextPainter>(), scale,
                                                   static_cast<float>(width()) * scale, static_cast<float>(height()) * scale);
     _engine = std::make_unique<DanmakuEngine>(_renderer, _threaded);
+    // Comments laid out on the worker show at the next frame, also over a paused video.
+    _engine->SetOnHandedOut([self = QPointer<DanmakuView>(this)] {
+        QMetaObject::invokeMethod(self, [self] { if (self) self->update(); }, Qt::QueuedConnection);
+    });
     if (_paused) _engine->Pause();
     _engine->AddDanmakuList(std::move(comments));
     // The groups are on before the first time reaches the worker, else its comments are passed over.
@@ -189,9 +193,18 @@ void DanmakuView::FollowWindow(QQuickWindow* window) {
                                 Qt::QueuedConnection);
 }
 
+void DanmakuView::followFrame() {
+    _lastFollowedMs = _clock();
+    if (_engine && isVisible() && !_paused) update();
+}
+
 void DanmakuView::OnFrameSwapped() {
-    // Keep animating while comments may move or arrive.
-    if (_engine && isVisible() && (!_paused || (_renderer && _renderer->ItemCount() > 0))) update();
+    // Playing: keep the comments moving, in frames of their own only while the video draws none.
+    // Paused nothing moves, and newly laid-out comments ask for their frame themselves.
+    constexpr double FollowedWithinMs = 100;
+    if (!_engine || !isVisible() || _paused || !_renderer || _renderer->ItemCount() == 0) return;
+    if (_clock() - _lastFollowedMs < FollowedWithinMs) return;
+    update();
 }
 
 QSGNode* DanmakuView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
