@@ -154,6 +154,51 @@ TEST_F(DanmakuViewTest, ViewMadeWithAParentAnimatesOnItsOwn) {
     }));
 }
 
+// While the video draws its frames the comments move in those and the view asks for none of its
+// own; paused, it asks for none at all.
+TEST_F(DanmakuViewTest, CommentsMoveInTheVideosFramesAndAddNone) {
+    QQuickWindow window;
+    window.resize(400, 200);
+    DanmakuView view(window.contentItem());
+    view.setSize(QSizeF(400, 200));
+    window.show();
+    DanmakuStyle slow;
+    slow.Speed = 0.2;  // 0.02 px/ms: on screen for 20 s, however loaded the machine
+    view.ApplyStyle(slow);
+    view.Redraw({Rolling("1", 500)}, 1000);
+    int frames = 0;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { ++frames; }, Qt::DirectConnection);
+    ASSERT_TRUE(WaitFor([&] { return frames > 10; }));  // moving on frames of its own
+
+    // The video's 30 frames a second: the window draws those and no more.
+    auto x = [&] { return view.Engine()->Renderer()->Items(0).front().X; };
+    const float before = x();
+    frames = 0;
+    int followed = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1000) {
+        view.followFrame();
+        ++followed;
+        QElapsedTimer gap;
+        gap.start();
+        while (gap.elapsed() < 33) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    EXPECT_LE(frames, followed + 3);
+    EXPECT_LT(x(), before);
+
+    // Paused: still, and no frames asked for.
+    view.Pause();
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    frames = 0;
+    const float paused = x();
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_LE(frames, 1);
+    EXPECT_FLOAT_EQ(x(), paused);
+}
+
 // Paused, then a jump back or far ahead: the engine re-seeks and the comments stay still.
 TEST_F(DanmakuViewTest, APausedViewStaysPausedAfterASeek) {
     for (std::uint32_t to : {2000u, 60000u}) {
