@@ -53,15 +53,7 @@ double CpuMs() {
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-bool WaitUntil(const std::function<bool()>& done, int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using bench::WaitUntil;
 
 // One run: prints "cpu_ms vo_dropped decoder_dropped window_frames comments_laid_out".
 int Child(int argc, char** argv, const std::string& clip, bool danmaku, int seconds) {
@@ -81,12 +73,7 @@ int Child(int argc, char** argv, const std::string& clip, bool danmaku, int seco
     SettingsToolkit::WriteLocalSetting<bool>(SettingNames::IsDanmakuEnabled, danmaku);
 
     auto vm = std::make_unique<PlayerViewModel>(bench::FilePlayerServices());
-    auto snapshot = std::make_shared<MediaSnapshot>();
-    snapshot->Path = clip;
-    snapshot->Name = std::filesystem::path(clip).stem().string();
-    snapshot->Config.Id = "bench";
-    snapshot->Type = rz::core::ConnectorType::Local;
-    vm->InitializeCommand()->execute(QVariant::fromValue(snapshot));
+    vm->InitializeCommand()->execute(QVariant::fromValue(bench::LocalFileSnapshot(clip)));
     const bool playing = WaitUntil([&] {
         auto* p = vm->Player();
         return p && p->IsPlaybackInitialized() && p->IsPlaying() && p->Position() > 1.0 &&
