@@ -1,9 +1,12 @@
 #pragma once
 
 // The player services of the player benchmarks: a player window that plays the local file it is given.
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFuture>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +29,27 @@ public:
 private:
     std::string _path;
 };
+
+// A local file as the player is asked to open it.
+inline MediaSnapshotPtr LocalFileSnapshot(const std::string& path) {
+    auto s = std::make_shared<MediaSnapshot>();
+    s->Path = path;
+    s->Name = std::filesystem::path(path).stem().string();
+    s->Config.Id = "bench";
+    s->Type = rz::core::ConnectorType::Local;
+    return s;
+}
+
+// Runs the events until done() holds; false after ms.
+inline bool WaitUntil(const std::function<bool()>& done, int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
 
 inline PlayerServices FilePlayerServices() {
     PlayerServices services;

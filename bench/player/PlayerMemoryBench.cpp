@@ -46,24 +46,8 @@ namespace {
 
 PlayerServices Services() { return bench::FilePlayerServices(); }
 
-MediaSnapshotPtr Snapshot(const std::string& path) {
-    auto s = std::make_shared<MediaSnapshot>();
-    s->Path = path;
-    s->Name = std::filesystem::path(path).stem().string();
-    s->Config.Id = "bench";
-    s->Type = rz::core::ConnectorType::Local;
-    return s;
-}
-
-bool WaitUntil(const std::function<bool()>& done, int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+MediaSnapshotPtr Snapshot(const std::string& path) { return bench::LocalFileSnapshot(path); }
+using bench::WaitUntil;
 
 // Runs the events queued by the disposal (deferred deletes among them), then two idle seconds: the
 // player's teardown goes on in the background for a while (libmpv's core quits on its own thread).

@@ -967,6 +967,14 @@ Result<> MpvClient::SetVolumeAsync(double volume) {
 
 Result<double> MpvClient::GetSpeedAsync() { return ReadProperty<double>("speed", "Mpv | get speed failed"); }
 
+Result<std::int64_t> MpvClient::GetDroppedFrameCountAsync() {
+    return ReadProperty<std::int64_t>("frame-drop-count", "Mpv | get frame-drop-count failed");
+}
+
+Result<std::int64_t> MpvClient::GetDecoderDroppedFrameCountAsync() {
+    return ReadProperty<std::int64_t>("decoder-frame-drop-count", "Mpv | get decoder-frame-drop-count failed");
+}
+
 Result<> MpvClient::SetSpeedAsync(double speed) {
     if (!(speed >= 0.01 && speed <= 100)) return Result<>::Fail(Error("Speed must be between 0.01 and 100."));
     return SetDoubleProperty("speed", speed, "Mpv | set speed failed");

@@ -156,6 +156,9 @@ public:
     core::Result<> SetVolumeAsync(double volume);
     core::Result<double> GetSpeedAsync();
     core::Result<> SetSpeedAsync(double speed);
+    // Frames of the current file that the video output dropped, and those the decoder dropped.
+    core::Result<std::int64_t> GetDroppedFrameCountAsync();
+    core::Result<std::int64_t> GetDecoderDroppedFrameCountAsync();
 
     // ---- tracks and chapters
     core::Result<> SetSubtitleTrackAsync(std::optional<std::int32_t> id);

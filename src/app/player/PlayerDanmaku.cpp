@@ -142,6 +142,7 @@ void PlayerDanmaku::OnRequestOpening(const MediaSnapshotPtr&) {
     _countText.clear();
     _problem.clear();
     _matchVisible = false;
+    _addLocalVisible = false;
     if (_selector) _selector->close();
     if (_view) _view->Clear();
     SetState(false, false);
@@ -205,6 +206,8 @@ QCoro::Task<> PlayerDanmaku::InitializeAsync() {
     try {
         _problem.clear();
         const bool enabled = Settings::ReadLocalSetting<bool>(SettingNames::IsDanmakuEnabled, false);
+        // With danmaku off nothing would show what a file holds: attaching one is not offered.
+        _addLocalVisible = enabled && _vm.Snapshot();
         if (!enabled || !_vm.Snapshot()) {
             _matchVisible = false;
             SetState(false, false);
@@ -219,6 +222,7 @@ QCoro::Task<> PlayerDanmaku::InitializeAsync() {
         _delay = Settings::Shared()->ReadLocalSetting<double>(DelayKey(), 0.0);
         emit optionsChanged();
         if (auto local = PreferredLocalFile()) {
+            _addLocalVisible = false;
             SetState(true, true);
             _localPath = QString::fromStdString(*local);
             _title = QString::fromStdString(std::filesystem::path(*local).stem().string());

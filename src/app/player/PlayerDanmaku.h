@@ -39,6 +39,8 @@ class PlayerDanmaku : public QObject, public PlayerPart {
     Q_PROPERTY(bool isDanmakuEnabled READ IsDanmakuEnabled NOTIFY stateChanged)
     Q_PROPERTY(bool isLoading READ IsLoading NOTIFY stateChanged)
     Q_PROPERTY(bool isLocalLoaded READ IsLocalLoaded NOTIFY stateChanged)
+    // Attaching a local file is offered: danmaku are on in the settings and no local file is in use.
+    Q_PROPERTY(bool isAddLocalVisible READ IsAddLocalVisible NOTIFY stateChanged)
     Q_PROPERTY(QString localPath READ LocalPath NOTIFY stateChanged)
     Q_PROPERTY(QString title READ Title NOTIFY stateChanged)
     Q_PROPERTY(QString poolName READ PoolName NOTIFY stateChanged)
@@ -86,6 +88,7 @@ public:
     bool IsDanmakuEnabled() const { return _enabled; }
     bool IsLoading() const { return _loading; }
     bool IsLocalLoaded() const { return !_localPath.isEmpty(); }
+    bool IsAddLocalVisible() const { return _addLocalVisible; }
     QString LocalPath() const { return _localPath; }
     QString Title() const { return _title; }
     QString PoolName() const { return _poolName; }
@@ -150,6 +153,7 @@ private:
     std::int64_t _lastSecond = -1;
     bool _enabled = false, _loading = false;
     bool _matchVisible = false;
+    bool _addLocalVisible = false;
     bool _pausedForMatch = false;
     QPointer<DanmakuSelectorViewModel> _selector;
     QString _localPath, _title, _poolName, _countText, _problem;

@@ -10,7 +10,7 @@ namespace rz::danmaku {
 DanmakuEngine::DanmakuEngine(std::shared_ptr<DanmakuRenderer> renderer, bool startWorker)
     : _renderer(std::move(renderer)) {
     if (_renderer && startWorker) _worker = std::thread([this] { WorkerLoop(); });
-    EngineLog::Info("Engine is created");
+    EngineLog::Info("RudazorOrizeDododo is created");
 }
 
 DanmakuEngine::~DanmakuEngine() {
@@ -64,8 +64,25 @@ void DanmakuEngine::Seek(std::uint32_t ms) {
         std::partition_point(_list.begin(), _list.end(), [ms](const DanmakuItem& i) { return i.StartMs < ms; }) -
         _list.begin());
     _lastTime = ms;
-    _renderer->Start();
+    {
+        // Started again as the owner left it: a paused video keeps its comments still.
+        std::lock_guard play(_playMutex);
+        _renderer->Start();
+        if (_held && !_isClosed) _renderer->Pause();
+    }
     _isSeeking = false;
+}
+
+void DanmakuEngine::Pause() {
+    std::lock_guard play(_playMutex);
+    _held = true;
+    if (_renderer && !_isClosed) _renderer->Pause();
+}
+
+void DanmakuEngine::Resume() {
+    std::lock_guard play(_playMutex);
+    _held = false;
+    if (_renderer) _renderer->Start();
 }
 
 void DanmakuEngine::Clear() {
@@ -83,8 +100,8 @@ void DanmakuEngine::Close() {
         _signalled = true;
     }
     _wake.notify_one();
-    if (_renderer) _renderer->Stop();
-    EngineLog::Info("Engine is closed");
+    if (_renderer) _renderer->Close();
+    EngineLog::Info("RudazorOrizeDododo is closed");
 }
 
 std::size_t DanmakuEngine::Cursor() const {
@@ -121,9 +138,10 @@ void DanmakuEngine::ProcessTime(std::uint32_t t) {
     } else {
         _lastTime = t;
     }
+    bool handedOut = false;
     while (_cursor < _list.size()) {
         auto& item = _list[_cursor];
-        if (item.StartMs > t || _isClosed || _isSeeking) return;
+        if (item.StartMs > t || _isClosed || _isSeeking) break;
         const bool on = item.Mode == DanmakuMode::Bottom ? _bottom.load()
                         : item.Mode == DanmakuMode::Top  ? _top.load()
                                                          : _rolling.load();
@@ -134,9 +152,11 @@ void DanmakuEngine::ProcessTime(std::uint32_t t) {
                               : item.Mode == DanmakuMode::Advanced       ? 4
                                                                          : 0;
             _renderer->RenderDanmakuItem(layer, item);
+            handedOut = true;
         }
         ++_cursor;
     }
+    if (handedOut && _onHandedOut && !_isClosed) _onHandedOut();
 }
 
 void DanmakuEngine::WorkerLoop() {
@@ -151,7 +171,7 @@ void DanmakuEngine::WorkerLoop() {
             RunPending();
         }
     } catch (const std::exception& ex) {
-        EngineLog::Error(ex.what());
+        EngineLog::Info(ex.what());
     }
     EngineLog::Info("Exited");
 }

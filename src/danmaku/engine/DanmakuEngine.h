@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -16,8 +17,8 @@ namespace rz::danmaku {
 
 // Follows the playback time and hands each comment to the renderer when its time comes. Times are
 // queued by UpdateTime (UI thread) and taken one per wake-up by the worker, which re-seeks after a
-// jump back or more than 5 s forward. Without a worker (tests, benchmarks) RunPending takes the
-// queued times on the calling thread.
+// jump back or more than 5 s forward; a re-seek leaves the renderer paused when the owner paused it.
+// Without a worker (tests, benchmarks) RunPending takes the queued times on the calling thread.
 class DanmakuEngine {
 public:
     static constexpr std::uint32_t ReseekGapMs = 5000;
@@ -38,11 +39,17 @@ public:
     void AddDanmakuList(std::vector<DanmakuItem> list);
     void Seek(std::uint32_t ms);
     void Stop();
+    // The owner's play state: the renderer is paused or started now and again after every re-seek.
+    void Pause();
+    void Resume();
+    bool IsHeld() const { return _held; }
     void Clear();
     // Ends the worker; the engine is not reopened.
     void Close();
     // Takes every queued time on the calling thread (engines made without a worker).
     void RunPending();
+    // Called on the worker after a time handed comments to the renderer; set before the first time.
+    void SetOnHandedOut(std::function<void()> handler) { _onHandedOut = std::move(handler); }
 
     std::size_t Cursor() const;
     std::uint32_t LastTime() const;
@@ -63,6 +70,10 @@ private:
     std::uint32_t _lastTime = 0;
     std::atomic<bool> _isClosed{false}, _isSeeking{false};
     std::atomic<bool> _rolling{false}, _top{false}, _bottom{false};
+    // The owner's pause and the re-seek's restart of the renderer take turns under this lock.
+    std::mutex _playMutex;
+    std::atomic<bool> _held{false};
+    std::function<void()> _onHandedOut;
     std::thread _worker;
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <charconv>
+#include <unordered_map>
 #include <stdexcept>
 
 #include "core/Text.h"
@@ -13,14 +15,25 @@ namespace {
 constexpr double DefaultFixedDurationMs = 3000;
 constexpr float ReleaseGap = 48;
 
+// The shortest text that reads back as the same number ("1280", "720.5").
+std::string NumberText(float value) {
+    char text[32];
+    auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
 bool IsFixed(DanmakuMode m) { return m == DanmakuMode::Top || m == DanmakuMode::Bottom; }
 
 }  // namespace
 
-DanmakuRenderer::DanmakuRenderer(std::shared_ptr<ITextPainter> painter, float rasterizationScale)
+DanmakuRenderer::DanmakuRenderer(std::shared_ptr<ITextPainter> painter, float rasterizationScale, float canvasWidth,
+                                 float canvasHeight)
     : _painter(std::move(painter)), _scale(rasterizationScale > 0 ? rasterizationScale : 1.0f),
+      _canvasWidth(std::max(canvasWidth, 0.0f)), _canvasHeight(std::max(canvasHeight, 0.0f)),
       _rollingSpeed(0.1f * _scale) {
     if (!_painter) throw std::invalid_argument("painter");
+    if (_canvasHeight >= 1) UpdateSlotLengths();
+    EngineLog::Info("DanmakuRender is created");
 }
 
 std::uint32_t DanmakuRenderer::NextId() {
@@ -34,6 +47,7 @@ void DanmakuRenderer::SetCanvasSize(float width, float height) {
     _canvasWidth = std::max(width, 0.0f);
     _canvasHeight = std::max(height, 0.0f);
     UpdateSlotLengths();
+    EngineLog::Info("Update canvas size: " + NumberText(_canvasWidth) + "x" + NumberText(_canvasHeight));
 }
 
 std::uint32_t DanmakuRenderer::SlotLength(int layer, std::uint32_t h, float r) {
@@ -73,15 +87,25 @@ std::string DanmakuRenderer::FontFamily() const {
 }
 
 void DanmakuRenderer::Start() {
-    _isPaused = false;
+    if (!_isClosed) _isPaused = false;
     _isStopped = false;
 }
 
-void DanmakuRenderer::Pause() { _isPaused = true; }
+void DanmakuRenderer::Pause() {
+    if (!_isClosed) _isPaused = true;
+}
 
 void DanmakuRenderer::Stop() {
     _isStopped = true;
     Clear();
+    EngineLog::Info("DanmakuRender is stopped");
+}
+
+void DanmakuRenderer::Close() {
+    Stop();
+    _isPaused = true;
+    _isClosed = true;
+    EngineLog::Info("DanmakuRender is closed");
 }
 
 void DanmakuRenderer::Clear() {
@@ -132,17 +156,60 @@ void DanmakuRenderer::PlaceAdvanced(RenderItem& r, const DanmakuItem& item) cons
     }
 }
 
+bool DanmakuRenderer::LayOut(DanmakuItem& item, Layout& out) const {
+    if (item.Mode != DanmakuMode::Advanced && item.Mode != DanmakuMode::Subtitle)
+        item.TextColor.A = static_cast<std::uint8_t>(std::clamp(Opacity.load(), 0.0, 1.0) * 255);
+    out.Fill = item.TextColor;
+    if (item.Mode == DanmakuMode::Advanced) out.Fill.A = 255;
+    const bool fixedMode = IsFixed(item.Mode) || item.Mode == DanmakuMode::Subtitle;
+    out.MarginBottom = fixedMode || item.Mode == DanmakuMode::Advanced ? item.MarginBottom : 0;
+    const float cw = _canvasWidth;
+    out.Style.Bold = item.IsBold.value_or(IsBold.load());
+    out.Style.Wrap = fixedMode;
+    float s = item.FontSize;
+    if (!item.IsFixedFontSize) {
+        s = static_cast<float>(s * FontSizeScale.load());
+        if (cw < 800) {
+            s = s * cw / 800;
+            if (s >= 30) s *= 0.75f;
+            out.MarginBottom = static_cast<std::int32_t>(static_cast<float>(item.MarginBottom) * cw * 0.75f / 800);
+        }
+        s = std::floor(std::max(2.0f, s));
+        if (cw > 800) s *= _scale;
+    }
+    out.Style.Size = s;
+    if (!core::Trim(item.FontFamily).empty()) out.Style.Family = item.FontFamily;
+    else if (item.Mode == DanmakuMode::Advanced) out.Style.Family = "sans-serif";
+    else out.Style.Family = FontFamily();
+    if (cw < 1) return false;
+    const TextSize size = _painter->Measure(item.Text, out.Style, cw - 24);
+    out.Width = std::ceil(size.Width + 8);
+    out.Height = std::ceil(size.Height + (item.HasOutline ? item.OutlineSize : 0.0f));
+    return out.Width > 0 && out.Height > 0 && out.Width < 8192 && out.Height < 8192;
+}
+
+std::shared_ptr<CommentBitmap> DanmakuRenderer::PaintLayout(const DanmakuItem& item, const Layout& layout) const {
+    PaintSpec spec;
+    spec.Width = static_cast<int>(layout.Width);
+    spec.Height = static_cast<int>(layout.Height);
+    spec.Fill = layout.Fill;
+    if (item.HasOutline) {
+        const int sum = layout.Fill.R + layout.Fill.G + layout.Fill.B;
+        Color outline = sum < 32 ? Color{255, 255, 255, 255} : item.OutlineColor;
+        outline.A = layout.Fill.A;
+        spec.Outline = outline;
+        spec.OutlineWidth = static_cast<float>(OutlineWidth.load());
+    }
+    if (item.HasBorder) spec.Border = BorderColor;
+    return _painter->Paint(item.Text, layout.Style, spec);
+}
+
 void DanmakuRenderer::RenderDanmakuItem(int layerIndex, DanmakuItem& item) {
     if (_isStopped) return;
     if (static_cast<unsigned>(layerIndex) >= static_cast<unsigned>(LayerCount))
         throw std::out_of_range("Max layer count: " + std::to_string(LayerCount));
     auto& layer = _layers[layerIndex];
     try {
-        if (item.Mode != DanmakuMode::Advanced && item.Mode != DanmakuMode::Subtitle)
-            item.TextColor.A = static_cast<std::uint8_t>(std::clamp(Opacity.load(), 0.0, 1.0) * 255);
-        RenderItem r;
-        r.Id = NextId();
-        r.Mode = item.Mode;
         if (item.Mode == DanmakuMode::Unknown) {
             EngineLog::Info("Ignore unknown danmaku type (Unknown): " + item.Text);
             return;
@@ -150,44 +217,21 @@ void DanmakuRenderer::RenderDanmakuItem(int layerIndex, DanmakuItem& item) {
         if (!AvoidOverlap && MaxRollingCount > 0 && item.Mode == DanmakuMode::Rolling &&
             ItemCount(layerIndex) >= static_cast<std::size_t>(MaxRollingCount.load()))
             return;
-        Color fill = item.TextColor;
-        if (item.Mode == DanmakuMode::Advanced) fill.A = 255;
-        const bool fixedMode = IsFixed(item.Mode) || item.Mode == DanmakuMode::Subtitle;
-        if (fixedMode || item.Mode == DanmakuMode::Advanced) {
+        Layout layout;
+        if (!LayOut(item, layout)) return;
+        RenderItem r;
+        r.Id = NextId();
+        r.Mode = item.Mode;
+        r.Width = layout.Width;
+        r.Height = layout.Height;
+        r.MarginBottom = layout.MarginBottom;
+        if (IsFixed(item.Mode) || item.Mode == DanmakuMode::Subtitle || item.Mode == DanmakuMode::Advanced)
             r.Duration = item.Duration;
-            r.MarginBottom = item.MarginBottom;
-        }
         if (item.Mode == DanmakuMode::Advanced) {
             r.MoveDuration = item.MoveDuration;
             r.MoveDelay = item.MoveDelay;
         }
-
         const float cw = _canvasWidth;
-        TextStyle style;
-        style.Bold = item.IsBold.value_or(IsBold.load());
-        style.Wrap = fixedMode;
-        float s = item.FontSize;
-        if (!item.IsFixedFontSize) {
-            s = static_cast<float>(s * FontSizeScale.load());
-            if (cw < 800) {
-                s = s * cw / 800;
-                if (s >= 30) s *= 0.75f;
-                r.MarginBottom = static_cast<std::int32_t>(static_cast<float>(item.MarginBottom) * cw * 0.75f / 800);
-            }
-            s = std::floor(std::max(2.0f, s));
-            if (cw > 800) s *= _scale;
-        }
-        style.Size = s;
-        if (!core::Trim(item.FontFamily).empty()) style.Family = item.FontFamily;
-        else if (item.Mode == DanmakuMode::Advanced) style.Family = "sans-serif";
-        else style.Family = FontFamily();
-        if (cw < 1) return;
-
-        const TextSize size = _painter->Measure(item.Text, style, cw - 24);
-        r.Width = std::ceil(size.Width + 8);
-        r.Height = std::ceil(size.Height + (item.HasOutline ? item.OutlineSize : 0.0f));
-        if (r.Width <= 0 || r.Height <= 0 || r.Width >= 8192 || r.Height >= 8192) return;
-
         std::uint32_t y = 0;
         switch (item.Mode) {
             case DanmakuMode::Rolling:
@@ -207,28 +251,60 @@ void DanmakuRenderer::RenderDanmakuItem(int layerIndex, DanmakuItem& item) {
         // No free rows: dropped unless the comment must stay (Advanced ones).
         if (AvoidOverlap && item.AllowDrop && !r.HasSlot) return;
 
-        PaintSpec spec;
-        spec.Width = static_cast<int>(r.Width);
-        spec.Height = static_cast<int>(r.Height);
-        spec.Fill = fill;
-        if (item.HasOutline) {
-            const int sum = fill.R + fill.G + fill.B;
-            Color outline = sum < 32 ? Color{255, 255, 255, 255} : item.OutlineColor;
-            outline.A = fill.A;
-            spec.Outline = outline;
-            spec.OutlineWidth = static_cast<float>(OutlineWidth.load());
-        }
-        if (item.HasBorder) spec.Border = BorderColor;
-        r.Bitmap = _painter->Paint(item.Text, style, spec);
+        r.Bitmap = PaintLayout(item, layout);
         if (!r.Bitmap) {
             if (r.HasSlot) layer.Slots.Release(r.Id, static_cast<std::uint32_t>(r.Y));
             return;
         }
+        r.Source = item;
         std::lock_guard lock(layer.Mutex);
         if (_isStopped) return;
         layer.Items.push_back(std::move(r));
     } catch (const std::exception& ex) {
         EngineLog::Info(ex.what());
+    }
+}
+
+void DanmakuRenderer::Restyle() {
+    for (int i = 0; i < LayerCount; ++i) {
+        if (i == 4) continue;  // advanced comments place themselves by their size; they keep it
+        auto& layer = _layers[i];
+        std::vector<std::pair<std::uint32_t, DanmakuItem>> sources;
+        {
+            std::lock_guard lock(layer.Mutex);
+            sources.reserve(layer.Items.size());
+            for (const auto& r : layer.Items) sources.emplace_back(r.Id, r.Source);
+        }
+        if (sources.empty()) continue;
+        // Painted without the lock, so frames go on meanwhile.
+        struct Fresh {
+            DanmakuItem Source;
+            Layout Laid;
+            std::shared_ptr<CommentBitmap> Bitmap;
+        };
+        std::unordered_map<std::uint32_t, Fresh> fresh;
+        try {
+            for (auto& [id, source] : sources) {
+                Layout layout;
+                if (!LayOut(source, layout)) continue;
+                auto bitmap = PaintLayout(source, layout);
+                if (bitmap) fresh.emplace(id, Fresh{std::move(source), layout, std::move(bitmap)});
+            }
+        } catch (const std::exception& ex) {
+            EngineLog::Info(ex.what());
+        }
+        std::lock_guard lock(layer.Mutex);
+        if (_isStopped) return;
+        for (auto& r : layer.Items) {
+            auto it = fresh.find(r.Id);
+            if (it == fresh.end()) continue;
+            // A rolling comment keeps its progress; its rows stay those of its old height until it frees them.
+            r.Source = std::move(it->second.Source);
+            r.Bitmap = std::move(it->second.Bitmap);
+            r.Width = it->second.Laid.Width;
+            r.Height = it->second.Laid.Height;
+            r.MarginBottom = it->second.Laid.MarginBottom;
+        }
     }
 }
 

@@ -16,6 +16,7 @@ namespace rz::danmaku {
 // One laid-out comment: its pre-rendered bitmap and its motion.
 struct RenderItem {
     std::uint32_t Id = 0;
+    DanmakuItem Source;  // what it was laid out from, for a change of style while it shows
     DanmakuMode Mode = DanmakuMode::Unknown;
     std::shared_ptr<CommentBitmap> Bitmap;
     float Width = 0, Height = 0;
@@ -42,7 +43,9 @@ class DanmakuRenderer {
 public:
     static constexpr int LayerCount = 6;
 
-    explicit DanmakuRenderer(std::shared_ptr<ITextPainter> painter, float rasterizationScale = 1.0f);
+    // The canvas size is in pixels; a canvas lower than 1 gives no rows until the next size.
+    explicit DanmakuRenderer(std::shared_ptr<ITextPainter> painter, float rasterizationScale = 1.0f,
+                             float canvasWidth = 0, float canvasHeight = 0);
 
     // ---- settings
     void SetCanvasSize(float width, float height);
@@ -70,6 +73,11 @@ public:
     void Pause();
     void Stop();
     void Clear();
+    // Stops for good: Pause does nothing from now on and Start only ends the stop.
+    void Close();
+    // Lays the comments on screen out again with the current settings (opacity, size, font, bold,
+    // outline); they keep their place. Advanced comments keep their picture.
+    void Restyle();
     bool IsPaused() const { return _isPaused; }
     bool IsStopped() const { return _isStopped; }
 
@@ -95,6 +103,16 @@ private:
         std::vector<RenderItem> Items;
         SlotManager Slots;
     };
+    // A comment's text laid out with the current settings.
+    struct Layout {
+        TextStyle Style;
+        float Width = 0, Height = 0;
+        std::int32_t MarginBottom = 0;
+        Color Fill;
+    };
+    // Writes the opacity into the comment's alpha and measures it; false when it cannot show.
+    bool LayOut(DanmakuItem& item, Layout& out) const;
+    std::shared_ptr<CommentBitmap> PaintLayout(const DanmakuItem& item, const Layout& layout) const;
     void UpdateSlotLengths();
     static std::uint32_t SlotLength(int layer, std::uint32_t height, float ratio);
     void PlaceAdvanced(RenderItem& r, const DanmakuItem& item) const;
@@ -105,7 +123,7 @@ private:
     std::atomic<float> _canvasWidth{0}, _canvasHeight{0};
     std::atomic<float> _rollingAreaRatio{0.8f};
     std::atomic<float> _rollingSpeed;
-    std::atomic<bool> _isPaused{false}, _isStopped{false};
+    std::atomic<bool> _isPaused{false}, _isStopped{false}, _isClosed{false};
     mutable std::mutex _familyMutex;
     std::string _fontFamily = "sans-serif";
 };

@@ -7,7 +7,10 @@
 #include <cmath>
 #include <unordered_map>
 
+#include <spdlog/spdlog.h>
+
 #include "core/Text.h"
+#include "danmaku/engine/EngineLog.h"
 #include "danmaku/quick/QtTextPainter.h"
 
 void qml_register_types_RarezoRurozo_Danmaku();
@@ -35,15 +38,21 @@ public:
                                                                      QQuickWindow::TextureHasAlphaChannel)));
             }
             entry.Frame = _frame;
+            const QRectF rect(std::round(s.X) / scale, std::round(s.Y) / scale, s.Width / scale, s.Height / scale);
             if (used == _nodes.size()) {
+                // Complete before it joins the tree: the software renderer reads a node as it is added.
                 auto* node = new QSGSimpleTextureNode;
                 node->setFiltering(QSGTexture::Linear);
+                node->setTexture(entry.Texture.get());
+                node->setRect(rect);
                 appendChildNode(node);
                 _nodes.push_back(node);
+                ++used;
+                continue;
             }
             auto* node = _nodes[used++];
             node->setTexture(entry.Texture.get());
-            node->setRect(QRectF(std::round(s.X) / scale, std::round(s.Y) / scale, s.Width / scale, s.Height / scale));
+            node->setRect(rect);
         }
         while (_nodes.size() > used) {
             removeChildNode(_nodes.back());
@@ -73,6 +82,8 @@ double SteadyMs() {
 
 DanmakuView::DanmakuView(QQuickItem* parent) : QQuickItem(parent), _clock(SteadyMs) {
     setFlag(ItemHasContents, true);
+    // Given a parent here, the item was put into its window before this class's itemChange existed.
+    FollowWindow(window());
 }
 
 DanmakuView::~DanmakuView() { CloseEngine(); }
@@ -96,13 +107,21 @@ void DanmakuView::CloseEngine() {
 
 void DanmakuView::Redraw(std::vector<DanmakuItem> comments, std::uint32_t timeMs) {
     CloseEngine();
-    _renderer = std::make_shared<DanmakuRenderer>(std::make_shared<QtTextPainter>(), Scale());
-    UpdateCanvasSize();
+    // The engine's lines go to the program's log.
+    EngineLog::SetLogger(spdlog::default_logger());
+    const float scale = Scale();
+    _renderer = std::make_shared<DanmakuRenderer>(std::make_shared<QtTextPainter>(), scale,
+                                                  static_cast<float>(width()) * scale, static_cast<float>(height()) * scale);
     _engine = std::make_unique<DanmakuEngine>(_renderer, _threaded);
+    // Comments laid out on the worker show at the next frame, also over a paused video.
+    _engine->SetOnHandedOut([self = QPointer<DanmakuView>(this)] {
+        QMetaObject::invokeMethod(self, [self] { if (self) self->update(); }, Qt::QueuedConnection);
+    });
+    if (_paused) _engine->Pause();
     _engine->AddDanmakuList(std::move(comments));
-    _engine->UpdateTime(timeMs);
+    // The groups are on before the first time reaches the worker, else its comments are passed over.
     ApplyStyle(_style);
-    if (_paused) _renderer->Pause();
+    _engine->UpdateTime(timeMs);
     _lastFrameMs = -1;
     update();
 }
@@ -114,12 +133,12 @@ void DanmakuView::UpdateTime(std::uint32_t ms) {
 
 void DanmakuView::Pause() {
     _paused = true;
-    if (_engine && !_engine->IsClosed()) _renderer->Pause();
+    if (_engine) _engine->Pause();
 }
 
 void DanmakuView::Resume() {
     _paused = false;
-    if (_renderer) _renderer->Start();
+    if (_engine) _engine->Resume();
     update();
 }
 
@@ -129,6 +148,9 @@ void DanmakuView::Clear() {
 }
 
 void DanmakuView::ApplyStyle(const DanmakuStyle& style) {
+    const bool repaint = style.Opacity != _style.Opacity || style.FontScale != _style.FontScale ||
+                         style.FontFamily != _style.FontFamily || style.IsBold != _style.IsBold ||
+                         style.OutlineWidth != _style.OutlineWidth;
     _style = style;
     if (!_engine) return;
     if (!style.IsShown && !_engine->IsClosed()) _renderer->Pause();
@@ -141,6 +163,11 @@ void DanmakuView::ApplyStyle(const DanmakuStyle& style) {
     _engine->SetEnabledTypes(style.Rolling, style.Top, style.Bottom);
     if (style.OutlineWidth >= 0) _renderer->OutlineWidth = style.OutlineWidth;
     _renderer->SetRollingSpeed(style.Speed * 5 * style.PlaybackRate);
+    // The comments on screen take the new look too, not only those that start from now on.
+    if (repaint) {
+        _renderer->Restyle();
+        update();
+    }
 }
 
 void DanmakuView::UpdateCanvasSize() {
@@ -154,13 +181,30 @@ void DanmakuView::geometryChange(const QRectF& next, const QRectF& previous) {
 
 void DanmakuView::itemChange(ItemChange change, const ItemChangeData& value) {
     QQuickItem::itemChange(change, value);
-    if (change == ItemSceneChange && value.window)
-        connect(value.window, &QQuickWindow::frameSwapped, this, &DanmakuView::OnFrameSwapped, Qt::QueuedConnection);
+    if (change == ItemSceneChange) FollowWindow(value.window);
+}
+
+void DanmakuView::FollowWindow(QQuickWindow* window) {
+    if (window == _followed) return;
+    disconnect(_frameSwapped);
+    _followed = window;
+    if (window)
+        _frameSwapped = connect(window, &QQuickWindow::frameSwapped, this, &DanmakuView::OnFrameSwapped,
+                                Qt::QueuedConnection);
+}
+
+void DanmakuView::followFrame() {
+    _lastFollowedMs = _clock();
+    if (_engine && isVisible() && !_paused) update();
 }
 
 void DanmakuView::OnFrameSwapped() {
-    // Keep animating while comments may move or arrive.
-    if (_engine && isVisible() && (!_paused || (_renderer && _renderer->ItemCount() > 0))) update();
+    // Playing: keep the comments moving, in frames of their own only while the video draws none.
+    // Paused nothing moves, and newly laid-out comments ask for their frame themselves.
+    constexpr double FollowedWithinMs = 100;
+    if (!_engine || !isVisible() || _paused || !_renderer || _renderer->ItemCount() == 0) return;
+    if (_clock() - _lastFollowedMs < FollowedWithinMs) return;
+    update();
 }
 
 QSGNode* DanmakuView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <QPointer>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QtQml/qqmlregistration.h>
 
 #include "danmaku/engine/DanmakuEngine.h"
@@ -28,7 +30,9 @@ struct DanmakuStyle {
 
 // Draws comments over the video on the scene graph: each comment is pre-rendered once into an
 // image (outlined text) and becomes one texture node; every frame only moves the nodes. Owns one
-// engine, rebuilt by Redraw; the owner feeds it times and options.
+// engine, rebuilt by Redraw; the owner feeds it times and options. Frames: while playing, the
+// comments move in the frames the video draws (followFrame), else in frames of their own; paused,
+// only newly laid-out comments ask for one.
 class DanmakuView : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -49,6 +53,9 @@ public:
     void ApplyStyle(const DanmakuStyle& style);
     // The frame clock in ms (monotonic); tests set their own.
     void SetClock(std::function<double()> clock) { _clock = std::move(clock); }
+    // Another item (the video) has a new picture and the window draws a frame for it: the comments
+    // move in that frame. While such frames keep coming the view asks for none of its own.
+    Q_INVOKABLE void followFrame();
     // Engines made from now on hand out comments on the caller's thread (RunPending) instead of a worker.
     void SetThreaded(bool threaded) { _threaded = threaded; }
     DanmakuEngine* Engine() const { return _engine.get(); }
@@ -62,6 +69,7 @@ private:
     void CloseEngine();
     void UpdateCanvasSize();
     void OnFrameSwapped();
+    void FollowWindow(QQuickWindow* window);
     float Scale() const;
 
     std::shared_ptr<DanmakuRenderer> _renderer;
@@ -71,6 +79,9 @@ private:
     bool _threaded = true;
     std::function<double()> _clock;
     double _lastFrameMs = -1;
+    double _lastFollowedMs = -1e9;
+    QPointer<QQuickWindow> _followed;
+    QMetaObject::Connection _frameSwapped;
 };
 
 }  // namespace rz::danmaku

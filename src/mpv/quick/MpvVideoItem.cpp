@@ -24,7 +24,11 @@ struct MpvVideoItem::Link {
     // Only schedules a repaint; libmpv forbids calling its API from the callback.
     void ScheduleUpdate() {
         std::lock_guard lock(Mutex);
-        if (Item) QMetaObject::invokeMethod(Item, [item = Item] { item->update(); }, Qt::QueuedConnection);
+        if (Item)
+            QMetaObject::invokeMethod(Item, [item = Item] {
+                item->update();
+                emit item->frameRequested();
+            }, Qt::QueuedConnection);
     }
 };
 

@@ -37,6 +37,8 @@ public:
 signals:
     // The render context exists (emitted on the UI thread); files may be loaded now.
     void renderContextCreated();
+    // libmpv has a new picture: the window draws a frame for it (UI thread, after update()).
+    void frameRequested();
 
 private:
     friend class MpvVideoRenderer;

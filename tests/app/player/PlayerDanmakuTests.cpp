@@ -69,6 +69,7 @@ TEST_F(PlayerDanmakuTest, CommentsBesideALocalVideoShowAndFollowTheDelay) {
     auto* danmaku = vm().Danmaku();
     ASSERT_TRUE(WaitFor([&] { return danmaku->IsDanmakuEnabled() && !danmaku->IsLoading() && view.Engine(); }));
     EXPECT_TRUE(danmaku->IsLocalLoaded());
+    EXPECT_FALSE(danmaku->IsAddLocalVisible());
     EXPECT_EQ(danmaku->Title(), "clip");
     EXPECT_EQ(danmaku->CountText(), ResourceToolkit::Format(StringNames::DanmakuCountTemplate, {"4"}));
 
@@ -95,6 +96,7 @@ TEST_F(PlayerDanmakuTest, CommentsBesideALocalVideoShowAndFollowTheDelay) {
     ASSERT_TRUE(WaitFor([&] { return !danmaku->IsLoading(); }));
     EXPECT_FALSE(danmaku->IsLocalLoaded());
     EXPECT_FALSE(danmaku->IsDanmakuEnabled());
+    EXPECT_TRUE(danmaku->IsAddLocalVisible());  // another file may be attached
 }
 
 TEST_F(PlayerDanmakuTest, SwitchedOffInTheSettingsNothingLoads) {
@@ -105,6 +107,8 @@ TEST_F(PlayerDanmakuTest, SwitchedOffInTheSettingsNothingLoads) {
     for (int i = 0; i < 20; ++i) Pump();
     EXPECT_FALSE(vm().Danmaku()->IsDanmakuEnabled());
     EXPECT_FALSE(vm().Danmaku()->IsLocalLoaded());
+    // Nothing would show a file attached now: it is not offered.
+    EXPECT_FALSE(vm().Danmaku()->IsAddLocalVisible());
     EXPECT_EQ(view.Engine(), nullptr);
 }
 

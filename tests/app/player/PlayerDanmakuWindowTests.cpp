@@ -1,6 +1,8 @@
 #include <fstream>
 #include <random>
 
+#include <QTest>
+
 #include "MpvFixtures.h"
 #include "PlayerDanmakuTestSupport.h"
 #include "PlayerWindowTestSupport.h"
@@ -100,6 +102,121 @@ TEST_F(DanmakuWindowTest, CommentsShowInEveryLayerOverThePlayingVideo) {
         QMetaObject::invokeMethod(panel, "close");
         ASSERT_TRUE(WaitFor([&] { return !panel->property("opened").toBool(); }));
     }
+}
+
+QPoint Centre(QQuickItem* item) { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint(); }
+
+// The bar's danmaku switch and options button: both follow the show option, the switch writes it,
+// the options button opens the display options; the bar's narrow limit is wider while danmaku show.
+TEST_F(DanmakuWindowTest, TheBarSwitchesDanmakuAndOpensTheirOptions) {
+    SettingsToolkit::WriteLocalSetting<bool>(SettingNames::IsDanmakuEnabled, true);
+    auto clip = ClipWithComments(home.Path() / "videos");
+    h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(h.Snapshot(clip)));
+    ASSERT_TRUE(WaitPlaying("danmaku")) << h.ViewModel->ErrorMessage().toStdString();
+    auto* danmaku = h.ViewModel->Danmaku();
+    ASSERT_TRUE(WaitFor([&] { return danmaku->IsDanmakuEnabled() && !danmaku->IsLoading(); }, 15s));
+    h.ViewModel->SetIsControlsVisible(true);
+    auto* toggle = Find<QQuickItem>("danmakuToggleButton");
+    auto* options = Find<QQuickItem>("danmakuOptionButton");
+    auto* bar = Find<QQuickItem>("transportControls");
+    auto* panel = Find("danmakuSettingsPanel");
+    ASSERT_TRUE(toggle && options && bar && panel);
+
+    for (QSize size : {QSize(640, 480), QSize(1280, 720)}) {
+        Window->View()->resize(size);
+        ASSERT_TRUE(WaitFor([&] { return toggle->isVisible() && options->isVisible() && bar->width() == size.width(); }));
+        Pump();
+        for (auto* button : {toggle, options}) {
+            const QRectF box = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+            EXPECT_GE(box.left(), 0) << size.width();
+            EXPECT_LE(box.right(), size.width()) << size.width();
+            EXPECT_LE(box.bottom(), size.height()) << size.width();
+        }
+        EXPECT_TRUE(toggle->property("checked").toBool());
+        Grab().save(ScreenshotPath(size.width() == 640 ? "player-danmaku-bar-640x480.png" : "player-danmaku-bar-1280x720.png"));
+    }
+
+    // The switch hides the comments and stores it; pressed again it shows them.
+    QTest::mouseClick(Window->View(), Qt::LeftButton, {}, Centre(toggle));
+    ASSERT_TRUE(WaitFor([&] { return !danmaku->IsShown(); }));
+    EXPECT_FALSE(toggle->property("checked").toBool());
+    EXPECT_FALSE(SettingsToolkit::ReadLocalSetting<bool>(SettingNames::IsShowDanmaku, true));
+    QTest::mouseClick(Window->View(), Qt::LeftButton, {}, Centre(toggle));
+    ASSERT_TRUE(WaitFor([&] { return danmaku->IsShown(); }));
+    // And it still follows the option when that changes elsewhere.
+    danmaku->SetIsShown(false);
+    EXPECT_FALSE(toggle->property("checked").toBool());
+    danmaku->SetIsShown(true);
+    EXPECT_TRUE(toggle->property("checked").toBool());
+
+    QTest::mouseClick(Window->View(), Qt::LeftButton, {}, Centre(options));
+    ASSERT_TRUE(WaitFor([&] { return panel->property("opened").toBool(); }));
+    Grab().save(ScreenshotPath("player-danmaku-options-1280x720.png"));
+    QMetaObject::invokeMethod(panel, "close");
+    ASSERT_TRUE(WaitFor([&] { return !panel->property("opened").toBool(); }));
+
+    // 800 wide: narrow while danmaku show, medium without them.
+    Window->View()->resize(800, 600);
+    ASSERT_TRUE(WaitFor([&] { return bar->width() == 800; }));
+    Pump();
+    EXPECT_EQ(bar->state(), "NarrowState");
+    Window->View()->resize(1000, 600);
+    ASSERT_TRUE(WaitFor([&] { return bar->width() == 1000; }));
+    EXPECT_EQ(bar->state(), "MediumState");
+
+    // Without danmaku the group hides and the narrow limit is 760 again.
+    SettingsToolkit::WriteLocalSetting<bool>(SettingNames::IsDanmakuEnabled, false);
+    danmaku->InitializeAsync();
+    ASSERT_TRUE(WaitFor([&] { return !danmaku->IsDanmakuEnabled(); }));
+    EXPECT_FALSE(toggle->isVisible());
+    Window->View()->resize(800, 600);
+    Window->View()->resize(801, 600);
+    ASSERT_TRUE(WaitFor([&] { return bar->width() == 801; }));
+    EXPECT_EQ(bar->state(), "MediumState");
+}
+
+// With danmaku off in the settings the player offers no danmaku panel, and so no file to attach.
+TEST_F(DanmakuWindowTest, WithDanmakuOffNoFileIsOffered) {
+    SettingsToolkit::WriteLocalSetting<bool>(SettingNames::IsDanmakuEnabled, false);
+    auto clip = ClipWithComments(home.Path() / "videos");
+    h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(h.Snapshot(clip)));
+    ASSERT_TRUE(WaitPlaying("danmaku")) << h.ViewModel->ErrorMessage().toStdString();
+    h.ViewModel->SetIsControlsVisible(true);
+    for (int i = 0; i < 20; ++i) Pump();
+    auto* menu = Find("headerSettingsMenu");
+    auto* item = Find("danmakuSettingsItem");
+    ASSERT_TRUE(menu && item);
+    // Shown in the open settings menu, or not.
+    auto offered = [&] {
+        QMetaObject::invokeMethod(menu, "open");
+        EXPECT_TRUE(WaitFor([&] { return menu->property("opened").toBool(); }));
+        for (int i = 0; i < 5; ++i) Pump();
+        const bool visible = item->property("visible").toBool();
+        QMetaObject::invokeMethod(menu, "close");
+        EXPECT_TRUE(WaitFor([&] { return !menu->property("opened").toBool(); }));
+        return visible;
+    };
+    EXPECT_FALSE(offered());
+    // Nor does the panel itself, opened all the same.
+    auto* panel = Find("danmakuSettingsPanel");
+    auto* attach = Find<QQuickItem>("attachLocalDanmakuButton");
+    ASSERT_TRUE(panel && attach);
+    QMetaObject::invokeMethod(panel, "open");
+    ASSERT_TRUE(WaitFor([&] { return panel->property("opened").toBool(); }));
+    for (int i = 0; i < 5; ++i) Pump();
+    EXPECT_FALSE(attach->isVisible());
+    EXPECT_FALSE(h.ViewModel->Danmaku()->IsAddLocalVisible());
+    QMetaObject::invokeMethod(panel, "close");
+    ASSERT_TRUE(WaitFor([&] { return !panel->property("opened").toBool(); }));
+    EXPECT_FALSE(Find<QQuickItem>("danmakuToggleButton")->isVisible());
+
+    // Switched on, the next start offers both.
+    SettingsToolkit::WriteLocalSetting<bool>(SettingNames::IsDanmakuEnabled, true);
+    h.ViewModel->Danmaku()->InitializeAsync();
+    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->Danmaku()->IsDanmakuEnabled(); }, 15s));
+    EXPECT_TRUE(offered());
+    h.ViewModel->SetIsControlsVisible(true);
+    EXPECT_TRUE(WaitFor([&] { return Find<QQuickItem>("danmakuToggleButton")->isVisible(); }));
 }
 
 TEST_F(DanmakuWindowTest, TheMatchDialogsOpenOverThePlayerAndTheMatchPlays) {

@@ -246,6 +246,8 @@ QQuickItem* ButtonWithText(QQuickItem* item, const QString& text) {
 // The file buttons of both panels open their file dialog over the player; a cancelled dialog
 // changes nothing.
 TEST_F(PanelsTest, LocalFileButtonsOpenTheirDialogs) {
+    // A danmaku file is offered only with danmaku on in the settings.
+    SettingsToolkit::WriteLocalSetting<bool>(SettingNames::IsDanmakuEnabled, true);
     const auto& f = PlayerFixtures::Get();
     Open(f.Long1, {f.Long1, f.Long2});
     ASSERT_TRUE(WaitPlaying("player-first"));

@@ -128,6 +128,37 @@ TEST_F(DanmakuEngineTest, AddingKeepsOnlyNewIds) {
     EXPECT_EQ(renderer->Items(0)[0].Width, 10 * 4 + 8);  // "c400"
 }
 
+// A seek restarts the renderer; a paused video must keep its comments still afterwards.
+TEST_F(DanmakuEngineTest, ReseekLeavesTheRendererAsTheOwnerLeftIt) {
+    struct Case {
+        const char* name;
+        bool paused;
+        std::uint32_t to;
+    } cases[] = {{"paused, jump back", true, 2000},
+                 {"paused, more than 5 s ahead", true, 30000},
+                 {"paused, a short step", true, 12000},
+                 {"playing, jump back", false, 2000},
+                 {"playing, more than 5 s ahead", false, 30000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto fresh = std::make_shared<DanmakuRenderer>(std::make_shared<test::FakePainter>(), 1.0f, 1920, 1080);
+        DanmakuEngine engine(fresh, false);
+        engine.AddDanmakuList({At(1000), At(2000), At(10000), At(30000)});
+        engine.SetEnabledTypes(true, true, true);
+        engine.UpdateTime(10000);
+        engine.RunPending();
+        if (c.paused) engine.Pause();
+        engine.UpdateTime(c.to);
+        engine.RunPending();
+        EXPECT_EQ(engine.LastTime(), c.to);
+        EXPECT_EQ(fresh->IsPaused(), c.paused);
+        EXPECT_FALSE(fresh->IsStopped());
+        EXPECT_GT(fresh->ItemCount(), 0u);  // the comments of the new time were laid out
+        engine.Resume();
+        EXPECT_FALSE(fresh->IsPaused());
+    }
+}
+
 TEST_F(DanmakuEngineTest, WorkerTakesQueuedTimes) {
     DanmakuEngine engine(renderer);
     engine.AddDanmakuList({At(100), At(200), At(300)});

@@ -242,6 +242,55 @@ TEST_F(DanmakuRendererTest, StoppedRendererLaysOutNothingUntilStarted) {
     EXPECT_THROW(renderer.RenderDanmakuItem(-1, unknown), std::out_of_range);
 }
 
+// A new style reaches the comments already on screen: repainted in place, motion kept.
+TEST_F(DanmakuRendererTest, RestyleRepaintsTheCommentsOnScreenWhereTheyAre) {
+    renderer.Opacity = 0.4;
+    renderer.FontSizeScale = 1.0;
+    Add(Comment(DanmakuMode::Rolling, "roll"));
+    Add(Comment(DanmakuMode::Bottom, "bottom"));
+    renderer.Update(0, 0);
+    renderer.Update(1000, 1000);
+    const float movedX = Only(0).X;
+    ASSERT_LT(movedX, 1920);
+    const int paintedBefore = painter->Painted;
+
+    renderer.Opacity = 1.0;
+    renderer.FontSizeScale = 2.0;
+    renderer.IsBold = false;
+    renderer.OutlineWidth = 3.0;
+    renderer.SetFontFamily("Serif");
+    renderer.Restyle();
+    EXPECT_EQ(painter->Painted - paintedBefore, 2);
+    for (int layer : {0, 3}) {
+        SCOPED_TRACE(layer);
+        const auto item = Only(layer);
+        const auto bitmap = std::static_pointer_cast<FakePainter::Bitmap>(item.Bitmap);
+        EXPECT_EQ(bitmap->Spec.Fill.A, 255);
+        EXPECT_EQ(bitmap->Spec.Outline->A, 255);
+        EXPECT_FLOAT_EQ(bitmap->Spec.OutlineWidth, 3.0f);
+        EXPECT_FLOAT_EQ(bitmap->Style.Size, 40);
+        EXPECT_FALSE(bitmap->Style.Bold);
+        EXPECT_EQ(bitmap->Style.Family, "Serif");
+        EXPECT_FLOAT_EQ(item.Height, 40 + 2);  // the taller text and its outline
+    }
+    EXPECT_FLOAT_EQ(Only(0).X, movedX);
+    // It goes on moving from there at the speed of its new width.
+    renderer.Update(1100, 100);
+    EXPECT_LT(Only(0).X, movedX);
+    // Comments laid out later take the same style.
+    Add(Comment(DanmakuMode::Top, "top"));
+    EXPECT_EQ(std::static_pointer_cast<FakePainter::Bitmap>(Only(2).Bitmap)->Spec.Fill.A, 255);
+}
+
+TEST_F(DanmakuRendererTest, RestyleOfAStoppedRendererPaintsNothing) {
+    Add(Comment(DanmakuMode::Rolling, "roll"));
+    renderer.Stop();
+    const int painted = painter->Painted;
+    renderer.Restyle();
+    EXPECT_EQ(painter->Painted, painted);
+    EXPECT_EQ(renderer.ItemCount(), 0u);
+}
+
 TEST_F(DanmakuRendererTest, AreaRatioSetsTheRowsOfEachLayer) {
     renderer.SetRollingAreaRatio(0);
     renderer.SetRollingAreaRatio(11);

@@ -4,6 +4,12 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
+#include <QElapsedTimer>
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
+#include <sstream>
+
+#include "danmaku/engine/EngineLog.h"
 #include "danmaku/quick/DanmakuView.h"
 #include "danmaku/quick/QtTextPainter.h"
 
@@ -98,6 +104,172 @@ TEST_F(DanmakuViewTest, DrawsATopCommentAtTheTopCentre) {
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 400; ++x) left += IsRed(frame.pixel(x, y));
     EXPECT_EQ(left, 0);
+}
+
+DanmakuItem Rolling(std::string id, std::uint32_t ms) {
+    DanmakuItem comment;
+    comment.Id = std::move(id);
+    comment.Text = "HHHH";
+    comment.StartMs = ms;
+    comment.Mode = DanmakuMode::Rolling;
+    comment.FontSize = 25;
+    comment.TextColor = {255, 255, 255, 255};
+    return comment;
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms = 10000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// The highest alpha in a comment's picture.
+int TopAlpha(const RenderItem& item) {
+    auto bitmap = std::dynamic_pointer_cast<const ImageBitmap>(item.Bitmap);
+    int top = 0;
+    if (bitmap)
+        for (int y = 0; y < bitmap->Image.height(); ++y)
+            for (int x = 0; x < bitmap->Image.width(); ++x) top = std::max(top, qAlpha(bitmap->Image.pixel(x, y)));
+    return top;
+}
+
+// Made with its parent (as code does, not QML), the view still animates at every frame of its window.
+TEST_F(DanmakuViewTest, ViewMadeWithAParentAnimatesOnItsOwn) {
+    QQuickWindow window;
+    window.resize(400, 200);
+    DanmakuView view(window.contentItem());
+    view.setSize(QSizeF(400, 200));
+    window.show();
+    view.ApplyStyle(DanmakuStyle{});
+    view.Redraw({Rolling("1", 500)}, 1000);
+    ASSERT_TRUE(WaitFor([&] { return view.Engine()->Renderer()->ItemCount() == 1; }));
+    // No more times and no update() from here on: only the frame swaps drive it.
+    EXPECT_TRUE(WaitFor([&] {
+        auto items = view.Engine()->Renderer()->Items(0);
+        return !items.empty() && items.front().X < 400 - 20;
+    }));
+}
+
+// While the video draws its frames the comments move in those and the view asks for none of its
+// own; paused, it asks for none at all.
+TEST_F(DanmakuViewTest, CommentsMoveInTheVideosFramesAndAddNone) {
+    QQuickWindow window;
+    window.resize(400, 200);
+    DanmakuView view(window.contentItem());
+    view.setSize(QSizeF(400, 200));
+    window.show();
+    DanmakuStyle slow;
+    slow.Speed = 0.2;  // 0.02 px/ms: on screen for 20 s, however loaded the machine
+    view.ApplyStyle(slow);
+    view.Redraw({Rolling("1", 500)}, 1000);
+    int frames = 0;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { ++frames; }, Qt::DirectConnection);
+    ASSERT_TRUE(WaitFor([&] { return frames > 10; }));  // moving on frames of its own
+
+    // The video's 30 frames a second: the window draws those and no more.
+    auto x = [&] { return view.Engine()->Renderer()->Items(0).front().X; };
+    const float before = x();
+    frames = 0;
+    int followed = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1000) {
+        view.followFrame();
+        ++followed;
+        QElapsedTimer gap;
+        gap.start();
+        while (gap.elapsed() < 33) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    EXPECT_LE(frames, followed + 3);
+    EXPECT_LT(x(), before);
+
+    // Paused: still, and no frames asked for.
+    view.Pause();
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    frames = 0;
+    const float paused = x();
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_LE(frames, 1);
+    EXPECT_FLOAT_EQ(x(), paused);
+}
+
+// Paused, then a jump back or far ahead: the engine re-seeks and the comments stay still.
+TEST_F(DanmakuViewTest, APausedViewStaysPausedAfterASeek) {
+    for (std::uint32_t to : {2000u, 60000u}) {
+        SCOPED_TRACE(to);
+        QQuickWindow window;
+        window.resize(400, 200);
+        DanmakuView view(window.contentItem());
+        view.setSize(QSizeF(400, 200));
+        view.SetThreaded(false);
+        view.ApplyStyle(DanmakuStyle{});
+        view.Redraw({Rolling("1", 1000), Rolling("2", 2000), Rolling("3", 20000), Rolling("4", 60000)}, 20000);
+        view.Engine()->RunPending();
+        view.Pause();
+        view.UpdateTime(to);
+        view.Engine()->RunPending();
+        EXPECT_EQ(view.Engine()->LastTime(), to);
+        EXPECT_TRUE(view.Engine()->Renderer()->IsPaused());
+        view.Resume();
+        EXPECT_FALSE(view.Engine()->Renderer()->IsPaused());
+    }
+}
+
+// Closing the options takes the new style over, and the comments already shown take it too.
+TEST_F(DanmakuViewTest, ANewStyleReachesTheCommentsOnScreen) {
+    QQuickWindow window;
+    window.resize(1000, 300);
+    DanmakuView view(window.contentItem());
+    view.setSize(QSizeF(1000, 300));
+    view.SetThreaded(false);
+    DanmakuStyle faint;
+    faint.Opacity = 0.3;
+    view.ApplyStyle(faint);
+    view.Redraw({Rolling("1", 500)}, 1000);
+    view.Engine()->RunPending();
+    auto* renderer = view.Engine()->Renderer();
+    ASSERT_EQ(renderer->ItemCount(0), 1u);
+    EXPECT_LT(TopAlpha(renderer->Items(0).front()), 160);  // text and outline at 0.3 each
+    const float height = renderer->Items(0).front().Height;
+
+    DanmakuStyle bold = faint;
+    bold.Opacity = 1.0;
+    bold.FontScale = faint.FontScale * 2;
+    view.ApplyStyle(bold);
+    ASSERT_EQ(renderer->ItemCount(0), 1u);
+    EXPECT_EQ(TopAlpha(renderer->Items(0).front()), 255);
+    EXPECT_GT(renderer->Items(0).front().Height, height * 1.5);
+}
+
+// The engine writes its lines to the program's log.
+TEST_F(DanmakuViewTest, EngineLinesGoToTheProgramsLog) {
+    std::ostringstream out;
+    auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(out);
+    sink->set_pattern("%v");
+    auto previous = spdlog::default_logger();
+    spdlog::set_default_logger(std::make_shared<spdlog::logger>("program", sink));
+    {
+        QQuickWindow window;
+        DanmakuView view(window.contentItem());
+        view.setSize(QSizeF(400, 200));
+        view.SetThreaded(false);
+        view.Redraw({}, 0);
+        view.Redraw({}, 0);
+    }
+    spdlog::set_default_logger(previous);
+    EngineLog::SetLogger(nullptr);
+    const std::string text = out.str();
+    EXPECT_NE(text.find("[Danmaku] DanmakuRenderer.cpp("), std::string::npos) << text;
+    EXPECT_NE(text.find("(): DanmakuRender is created"), std::string::npos) << text;
+    EXPECT_NE(text.find("(): RudazorOrizeDododo is created"), std::string::npos) << text;
+    EXPECT_NE(text.find("(): RudazorOrizeDododo is closed"), std::string::npos) << text;
+    EXPECT_NE(text.find("(): DanmakuRender is closed"), std::string::npos) << text;
 }
 
 }  // namespace

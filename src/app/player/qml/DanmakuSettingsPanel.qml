@@ -249,7 +249,7 @@ Popup {
             Button {
                 objectName: "attachLocalDanmakuButton"
                 Layout.topMargin: 6
-                visible: panel.danmaku ? !panel.danmaku.isLocalLoaded : false
+                visible: panel.danmaku ? panel.danmaku.isAddLocalVisible : false
                 text: Strings.text("AttachLocalDanmaku")
                 flat: true
                 onClicked: fileDialog.open()

@@ -160,6 +160,11 @@ Pane {
                 MenuItem {
                     objectName: "danmakuSettingsItem"
                     text: Strings.text("DanmakuDisplaySettings")
+                    // With danmaku off in the settings the panel has nothing to offer.
+                    readonly property var danmaku: header.viewModel ? header.viewModel.danmaku : null
+                    visible: danmaku !== null && (danmaku.isDanmakuEnabled || danmaku.isAddLocalVisible
+                                                  || danmaku.isLocalLoaded || danmaku.isMatchVisible)
+                    height: visible ? implicitHeight : 0
                     enabled: header.player !== null && header.player.isPlaybackInitialized
                     onTriggered: header.danmakuSettingsRequested()
                 }

@@ -4,8 +4,8 @@ import QtQuick.Layouts
 import RarezoRurozo.Common
 
 // The transport bar: progress with cache ranges and chapter marks, then play/pause, previous and
-// next, skips, time, the connector's playlist, volume, speed, audio and subtitle lists, full screen
-// and compact overlay. Position, volume and speed changes settle for 500 ms before they reach the
+// next, skips, time, the connector's playlist, volume, speed, audio and subtitle lists, the danmaku
+// switch and options, full screen and compact overlay. Position, volume and speed changes settle for 500 ms before they reach the
 // player, and the player's own updates are not echoed back. The layout follows the bar's width:
 // WideState, BelowWideState, MediumState and, below the narrow limit, NarrowState, where the
 // compact overlay and full screen buttons move into the overflow menu.
@@ -15,6 +15,9 @@ Pane {
     // Set by the host: whether the skip backward and forward buttons show.
     property bool isSkipButtonsVisible: true
     readonly property var player: viewModel ? viewModel.player : null
+    readonly property var danmaku: viewModel ? viewModel.danmaku : null
+    // The danmaku options button asks the overlay to open the display options.
+    signal danmakuOptionsRequested()
     readonly property bool menuOpen: audioMenu.opened || subtitleMenu.opened || volumePopup.opened
                                      || speedPopup.opened || overflowMenu.opened
                                      || (playlistHost.item !== null && (playlistHost.item as ConnectorPlaylistSelector).isOpen)
@@ -69,11 +72,15 @@ Pane {
     // Layout state by width, chosen at each size change; every limit is exclusive. The narrow limit
     // is wider while danmaku are shown.
     function updateLayoutState() {
-        let narrowLimit = viewModel && viewModel.isDanmakuEnabled === true ? 900 : 760
+        let narrowLimit = danmaku && danmaku.isDanmakuEnabled === true ? 900 : 760
         let name = width < narrowLimit ? "NarrowState" : width < 1100 ? "MediumState" : width < 1280 ? "BelowWideState" : "WideState"
         if (state !== name) state = name
     }
     onWidthChanged: updateLayoutState()
+    Connections {
+        target: bar.danmaku
+        function onStateChanged() { bar.updateLayoutState() }
+    }
     Component.onCompleted: updateLayoutState()
     // What each state shows is bound to the state's name below (the wider two have the inline
     // volume slider, the narrowest the overflow menu).
@@ -575,6 +582,33 @@ Pane {
                     showSwitch: true
                     switchOn: (bar.viewModel ? bar.viewModel.isSubtitleEnabled : false)
                     onSwitchToggled: on => bar.viewModel.isSubtitleEnabled = on
+                }
+            }
+            // Danmaku on or off, and their display options; shown while the item has danmaku.
+            RowLayout {
+                objectName: "danmakuGroup"
+                visible: bar.danmaku !== null && bar.danmaku.isDanmakuEnabled
+                spacing: 2
+                BarButton {
+                    id: danmakuToggle
+                    objectName: "danmakuToggleButton"
+                    checkable: true
+                    checked: bar.danmaku !== null && bar.danmaku.isShown
+                    enabled: bar.danmaku !== null && !bar.danmaku.isLoading
+                    iconName: checked ? "danmaku" : "danmakuOff"
+                    ToolTip.text: Strings.text("EnableDanmaku")
+                    onToggled: {
+                        if (bar.danmaku) bar.danmaku.isShown = checked
+                        // A click sets checked itself; it follows the option again from here.
+                        checked = Qt.binding(() => bar.danmaku !== null && bar.danmaku.isShown)
+                    }
+                }
+                BarButton {
+                    objectName: "danmakuOptionButton"
+                    enabled: bar.danmaku !== null && !bar.danmaku.isLoading
+                    iconName: "danmakuOptions"
+                    ToolTip.text: Strings.text("DanmakuDisplaySettings")
+                    onClicked: bar.danmakuOptionsRequested()
                 }
             }
             BarButton {

@@ -383,6 +383,7 @@ Item {
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             viewModel: overlay.viewModel
+            onDanmakuOptionsRequested: danmakuPanel.open()
             opacity: (overlay.viewModel ? overlay.viewModel.isControlsVisible : false) ? 1 : 0
             visible: opacity > 0
             Behavior on opacity { NumberAnimation { duration: 150 } }

@@ -20,6 +20,8 @@ Item {
     MpvVideoItem {
         objectName: "video"
         anchors.fill: parent
+        // The comments move in the frames the video draws.
+        onFrameRequested: danmakuView.followFrame()
     }
     // The comments over the video, under the controls.
     DanmakuView {
