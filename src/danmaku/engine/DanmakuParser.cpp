@@ -290,6 +290,13 @@ std::optional<DanmakuMode> ModeOf(std::int64_t mode) {
     }
 }
 
+// The text holds "<oid>" in any letter case: a look at each "<", not a comparison at every byte.
+bool HasOid(std::string_view xml) {
+    for (auto at = xml.find('<'); at != std::string_view::npos && at + 5 <= xml.size(); at = xml.find('<', at + 1))
+        if (core::EqualsIgnoreCaseAscii(xml.substr(at + 1, 4), "oid>")) return true;
+    return false;
+}
+
 // Every "/n" and then every "\n" (backslash, n) becomes a line feed; one pass gives the same.
 void LineBreaksInPlace(std::string& text) {
     std::size_t to = 0;
@@ -613,7 +620,7 @@ std::vector<DanmakuItem> DanmakuParser::FromXml(std::string_view xml, bool merge
     count = 0;
     std::vector<DanmakuItem> out;
     if (IsBlank(xml)) return out;
-    const bool hasOid = core::ContainsIgnoreCaseAscii(xml, "<oid>");
+    const bool hasOid = HasOid(xml);
     FoldTable table;
     std::string scratch;
     std::size_t pos = 0;

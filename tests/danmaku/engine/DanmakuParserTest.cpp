@@ -121,6 +121,21 @@ TEST(DanmakuParserTest, UnicodeWhiteSpaceTrimsAndBlanks) {
     EXPECT_FLOAT_EQ(positioned->FromY, 0);
 }
 
+TEST(DanmakuParserTest, TheOidLayoutIsFoundInAnyLetterCase) {
+    struct Case {
+        const char* marker;
+        bool oid;
+    } cases[] = {{"<oid>1</oid>", true}, {"<OID>1</OID>", true}, {"<Oid>", true}, {"< oid>", false}, {"<oidx>", false}, {"<oid", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.marker);
+        std::uint32_t count = 0;
+        // With the oid layout the time is field 2 in ms; without, field 0 in seconds.
+        auto list = DanmakuParser::FromXml(std::string("<i>") + D("9,1,1500,1,25,0", "x") + "</i>" + c.marker, false, count);
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0].StartMs, c.oid ? 1500u : 9000u);
+    }
+}
+
 // Opacity pieces are split at every hyphen: the first is the start, the second the end.
 TEST(DanmakuParserTest, AdvancedOpacityPieces) {
     struct Case {
