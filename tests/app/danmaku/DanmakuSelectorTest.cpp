@@ -2,6 +2,9 @@
 
 #include <QLocale>
 
+#include "app/danmaku/DanmakuSources.h"
+#include "danmaku/sources/LocalDanmakuFile.h"
+
 namespace rz::app::test {
 namespace {
 
@@ -245,6 +248,47 @@ TEST_F(DanmakuSelectorTest, ABlankTitleSearchesNothing) {
     ASSERT_TRUE(WaitFor([&] { return !s->IsSearching(); }));
     EXPECT_TRUE(s->IsResultEmpty());
     EXPECT_TRUE(s->Failure().isEmpty());
+}
+
+// Each kind of failure reads as its own sentence, naming the service; none reads as "no danmaku".
+TEST_F(DanmakuSelectorTest, FailuresReadAsWhatWentWrong) {
+    const QString bili = ResourceToolkit::Text(StringNames::BiliBili);
+    struct Case {
+        const char* name;
+        std::exception_ptr failure;
+        data::DanmakuServiceType service;
+        QString text;
+    } cases[] = {
+        {"time-out", std::make_exception_ptr(core::HttpException("timed out", true)), data::DanmakuServiceType::BiliBili,
+         ResourceToolkit::Format(StringNames::DanmakuFailureTimedOut, {bili})},
+        {"no connection", std::make_exception_ptr(core::HttpException("refused")), data::DanmakuServiceType::BiliBili,
+         ResourceToolkit::Format(StringNames::DanmakuFailureCannotReach, {bili})},
+        {"unauthorised", std::make_exception_ptr(core::HttpException("401", false, 401)), data::DanmakuServiceType::BiliBili,
+         ResourceToolkit::Format(StringNames::DanmakuFailureRefused, {bili, "401"})},
+        {"service unavailable", std::make_exception_ptr(core::HttpException("503", false, 503)),
+         data::DanmakuServiceType::BiliBili, ResourceToolkit::Format(StringNames::DanmakuFailureServerError, {bili, "503"})},
+        {"a file of another encoding", std::make_exception_ptr(danmaku::LocalDanmakuFile::EncodingError("x")),
+         data::DanmakuServiceType::DanDanPlay, ResourceToolkit::Text(StringNames::DanmakuFileEncoding)},
+        {"anything else", std::make_exception_ptr(std::runtime_error("raw text")), data::DanmakuServiceType::DanDanPlay,
+         ResourceToolkit::Text(StringNames::FailureUnknown)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DanmakuFailureText(c.failure, c.service), c.text);
+    }
+}
+
+// A dandanplay address where nothing listens: the search says the service cannot be reached.
+TEST_F(DanmakuSelectorTest, AnUnreachableServiceIsSaidSo) {
+    dandanplay::DanDanPlaySettings settings;
+    settings.CustomEndpoint = "http://127.0.0.1:1";
+    dandanSearcher = std::make_shared<danmaku::DanDanPlaySearcher>(
+        std::make_shared<dandanplay::DanDanPlayClient>(core::HttpClient::Create(), [settings] { return settings; }), nullptr);
+    auto s = Make(Episode(1));
+    Search(*s);
+    EXPECT_EQ(s->Failure(), ResourceToolkit::Format(StringNames::DanmakuFailureCannotReach,
+                                                    {ResourceToolkit::Text(StringNames::DanDanPlay)}));
+    EXPECT_FALSE(s->IsResultEmpty());
 }
 
 TEST(DanmakuSubjectTest, TheKeywordIndexAndModeFollowTheItemKind) {
