@@ -621,6 +621,8 @@ std::vector<DanmakuItem> DanmakuParser::FromXml(std::string_view xml, bool merge
     std::vector<DanmakuItem> out;
     if (IsBlank(xml)) return out;
     const bool hasOid = HasOid(xml);
+    // An element takes some 50 bytes at the least: room for most files without growing, within bounds.
+    out.reserve(std::min<std::size_t>(xml.size() / 64, std::size_t{1} << 19));
     FoldTable table;
     std::string scratch;
     std::size_t pos = 0;
@@ -643,6 +645,7 @@ std::vector<DanmakuItem> DanmakuParser::FromXml(std::string_view xml, bool merge
         if (auto item = ParseElement(element->Tag, text, hasOid)) out.push_back(std::move(*item));
     }
     MarkAndSort(out, table);
+    if (out.capacity() > 2 * out.size()) out.shrink_to_fit();
     return out;
 }
 
