@@ -64,32 +64,6 @@ void EngineUpdate() {
                 total / frames, sprites.size());
 }
 
-void XmlLoad() {
-    const auto path = std::filesystem::temp_directory_path() / "rz-danmaku-bench-200k.xml";
-    {
-        std::ofstream out(path);
-        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><i><chatid>1</chatid>\n";
-        for (int i = 0; i < 200000; ++i)
-            out << "<d p=\"" << (i * 0.0137) << "," << (i % 7 == 0 ? 5 : i % 7 == 1 ? 4 : 1) << ",25," << (i * 7919 % 16777215)
-                << "\">comment &amp; text " << i % 5000 << "</d>\n";
-        out << "</i>\n";
-    }
-    auto t0 = Clock::now();
-    std::uint32_t count = 0;
-    auto list = LocalDanmakuFile::Load(path, count);
-    const double ours = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    std::printf("load 200,000-comment XML (read, scan, fold, sort): %.0f ms, %u elements, %zu comments\n", ours, count,
-                list.size());
-    const std::string command = "python3 -c \"import time,xml.etree.ElementTree as E;t=time.perf_counter();r=E.parse('" +
-                                path.string() + "').getroot();n=len(r.findall('d'));print('%.0f %d'%((time.perf_counter()-t)*1000,n))\"";
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char line[128] = {};
-        if (std::fgets(line, sizeof line, pipe)) std::printf("python3 xml.etree parse of the same file: %s", line);
-        pclose(pipe);
-    }
-    std::filesystem::remove(path);
-}
-
 // Repeats of one text too far apart to fold (21 s): each is a group of its own, the case that made
 // folding quadratic.
 void RepeatedTextLoad() {
@@ -150,7 +124,6 @@ int WindowFps(int argc, char** argv, bool empty) {
 
 int main(int argc, char** argv) {
     EngineUpdate();
-    XmlLoad();
     RepeatedTextLoad();
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "--no-window") return 0;

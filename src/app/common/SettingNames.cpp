@@ -5,7 +5,7 @@
 namespace rz::app {
 namespace {
 using K = SettingKind;
-constexpr std::array<SettingSpec, 116> kSpecs = {{
+constexpr std::array<SettingSpec, 117> kSpecs = {{
     {K::Enum, "Default", "ElementTheme"},  // AppTheme
     {K::String, "", ""},  // AppVersion
     {K::Bool, "false", ""},  // HideWhenCloseWindow
@@ -122,6 +122,7 @@ constexpr std::array<SettingSpec, 116> kSpecs = {{
     {K::String, "https://api.trakt.tv", ""},  // TraktApiAddress
     {K::String, "", ""},  // TraktClientId
     {K::String, "", ""},  // TraktClientSecret
+    {K::String, "https://api.dandanplay.net/api/v2/", ""},  // DanDanApiAddress
 }};
 }  // namespace
 

@@ -130,6 +130,8 @@ enum class SettingNames {
     TraktApiAddress = 113,
     TraktClientId = 114,
     TraktClientSecret = 115,
+    // The dandanplay API's own base address, whose requests are signed.
+    DanDanApiAddress = 116,
 };
 
 // The kind of value a fixed key holds; Enum values are stored as member names.
@@ -177,4 +179,4 @@ RZ_ENUM_NAMES(rz::app::SettingNames, AppTheme, AppVersion, HideWhenCloseWindow, 
               RestartWhenReloadConfig, ShowTipWhenMediaEnd, IsMediaCollectionVisible, MaxVolume,
               ApiRequestTimeoutSeconds, ApiMaxReplyMegabytes, DanDanAppId, DanDanAppSecret,
               OneOneFive_ApiAddress, OneOneFive_ClientId, TraktApiAddress, TraktClientId,
-              TraktClientSecret)
+              TraktClientSecret, DanDanApiAddress)

@@ -2,7 +2,11 @@
 
 #include <spdlog/spdlog.h>
 
+#include <QCollator>
+#include <QLocale>
+
 #include "app/common/ResourceToolkit.h"
+#include "app/danmaku/DanmakuSources.h"
 #include "ui-kit/Background.h"
 
 namespace rz::app {
@@ -121,21 +125,33 @@ QCoro::Task<> DanmakuSelectorViewModel::SearchAsync() {
     _failure.clear();
     emit stateChanged();
     std::vector<std::shared_ptr<danmaku::IDanmakuSearcher>> searchers;
+    std::vector<data::DanmakuServiceType> services;
     for (auto service : _services)
-        if (auto s = _searchers ? _searchers(service) : nullptr) searchers.push_back(std::move(s));
-    auto search = [searchers, keyword, token = _cancel->Token(), limit = _limit] {
-        return danmaku::DanmakuSelection::SearchAll(searchers, keyword, token, limit);
+        if (auto s = _searchers ? _searchers(service) : nullptr) {
+            searchers.push_back(std::move(s));
+            services.push_back(service);
+        }
+    // Titles in the user's language order.
+    auto order = [collator = std::make_shared<QCollator>(QLocale())](const std::string& a, const std::string& b) {
+        return collator->compare(QString::fromStdString(a), QString::fromStdString(b));
+    };
+    auto search = [searchers, keyword, token = _cancel->Token(), limit = _limit, order] {
+        return danmaku::DanmakuSelection::SearchAll(searchers, keyword, token, limit, order);
     };
     auto outcome = co_await kit::background(search);
     if (!self || _generation != mine) co_return;
     _cancel.reset();
     for (auto& media : outcome.Results) _results.append(new DanmakuMediaItemViewModel(std::move(media), this));
-    if (outcome.Failed) {
+    if (outcome.Failure) {
+        // A source that failed says what went wrong; what the others found stays listed.
+        _failure = DanmakuFailureText(outcome.Failure, services.at(outcome.FailedSource));
+        spdlog::warn("[Danmaku] A source failed the search for '{}'.", keyword);
+    } else if (outcome.Failed) {
         spdlog::warn("[Danmaku] The search for '{}' failed or ran out of time.", keyword);
         _failure = ResourceToolkit::Text(StringNames::DanmakuSearchFailed);
     }
     _isSearching = false;
-    _isResultEmpty = _results.isEmpty() && !outcome.Failed;
+    _isResultEmpty = _results.isEmpty() && _failure.isEmpty();
     emit resultsChanged();
     emit stateChanged();
 }

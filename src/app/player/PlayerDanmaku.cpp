@@ -134,6 +134,8 @@ void PlayerDanmaku::Show(std::vector<danmaku::DanmakuItem> comments) {
 
 void PlayerDanmaku::OnRequestOpening(const MediaSnapshotPtr&) {
     ++*_generation;
+    if (_trackCancel) _trackCancel->Cancel();
+    _canRetry = false;
     _comments.clear();
     _lastSecond = -1;
     _localPath.clear();
@@ -178,6 +180,7 @@ void PlayerDanmaku::OnPositionChanged(double position) {
 
 void PlayerDanmaku::OnDisposing() {
     ++*_generation;
+    if (_trackCancel) _trackCancel->Cancel();
     if (_view) _view->Clear();
     _comments.clear();
 }
@@ -205,6 +208,7 @@ QCoro::Task<> PlayerDanmaku::InitializeAsync() {
     QPointer<PlayerDanmaku> self(this);
     try {
         _problem.clear();
+        _canRetry = false;
         const bool enabled = Settings::ReadLocalSetting<bool>(SettingNames::IsDanmakuEnabled, false);
         // With danmaku off nothing would show what a file holds: attaching one is not offered.
         _addLocalVisible = enabled && _vm.Snapshot();
@@ -240,14 +244,29 @@ QCoro::Task<> PlayerDanmaku::InitializeAsync() {
             co_return;
         }
         co_await InitializeLinkedAsync(generation, mine);
+    } catch (const danmaku::LocalDanmakuFile::EncodingError& ex) {
+        if (!self || *generation != mine) co_return;
+        spdlog::default_logger()->error("Failed to load danmaku: {}", ex.what());
+        Fail(ResourceToolkit::Text(StringNames::DanmakuFileEncoding));
     } catch (const std::exception& ex) {
         if (!self || *generation != mine) co_return;
         spdlog::default_logger()->error("Failed to load danmaku: {}", ex.what());
-        _problem = ResourceToolkit::Text(StringNames::DanmakuEmpty);
-        _countText = _problem;
-        SetState(false, false);
+        Fail(ResourceToolkit::Text(_localPath.isEmpty() ? StringNames::DanmakuEmpty : StringNames::DanmakuFileUnreadable));
     }
 }
+
+namespace {
+
+// What the look-up off the UI thread found: the link, its comments, and what failed on the way.
+struct LinkedDanmaku {
+    std::optional<data::DanmakuLink> Link;
+    std::optional<data::DanmakuCache> Cache;
+    std::exception_ptr Failure;  // the download's
+    std::exception_ptr TrackFailure;
+    data::DanmakuServiceType TrackService = data::DanmakuServiceType::DanDanPlay;
+};
+
+}  // namespace
 
 QCoro::Task<> PlayerDanmaku::InitializeLinkedAsync(std::shared_ptr<std::uint64_t> generation, std::uint64_t mine) {
     QPointer<PlayerDanmaku> self(this);
@@ -264,32 +283,48 @@ QCoro::Task<> PlayerDanmaku::InitializeLinkedAsync(std::shared_ptr<std::uint64_t
     auto log = spdlog::default_logger();
     const bool track = Settings::ReadLocalSetting<bool>(SettingNames::DanmakuAutoTrack, true);
     auto episodes = PlaylistEpisodes(*snapshot);
+    _trackCancel = std::make_shared<core::CancelSource>();
     auto work = [store, searchers, log, item = *item, track, episodes, config = snapshot->Config.Id.value_or(""),
-                 type = snapshot->Type]() -> std::pair<std::optional<data::DanmakuLink>, std::optional<data::DanmakuCache>> {
+                 type = snapshot->Type, token = _trackCancel->Token()] {
         danmaku::DanmakuLinker linker(store, searchers, config, type, log);
-        std::optional<data::DanmakuLink> link;
+        LinkedDanmaku found;
         if (item.Type == "Movie") {
-            link = linker.FindMovieLink(item.Id);
+            found.Link = linker.FindMovieLink(item.Id);
         } else if (item.Index) {
-            link = linker.FindEpisodeLink(item.SeasonId, *item.Index);
-            if (!link && track && !episodes.empty()) {
-                linker.FillMissingEpisodeLinks(item.SeasonId, item.SeasonId, episodes, {});
-                link = linker.FindEpisodeLink(item.SeasonId, *item.Index);
+            found.Link = linker.FindEpisodeLink(item.SeasonId, *item.Index);
+            if (!found.Link && track && !episodes.empty()) {
+                try {
+                    found.Link = linker.TrackEpisode(item.Id, item.SeasonId, episodes, token);
+                } catch (const std::exception& ex) {
+                    log->error("Failed to track current episode danmaku. ({})", ex.what());
+                    found.TrackFailure = std::current_exception();
+                }
             }
         }
-        if (!link) return {std::nullopt, std::nullopt};
-        auto cache = linker.LoadCache(*link, item.DurationSeconds, {});
-        return {link, cache};
+        if (!found.Link) {
+            log->warn("[Danmaku] No danmaku link found for current item.");
+            return found;
+        }
+        log->info("[Danmaku] Found danmaku link: {} ({}) for connector: {}", found.Link->Id.value_or(""),
+                  core::EnumName(found.Link->DanmakuService), core::EnumName(found.Link->Connector));
+        try {
+            found.Cache = linker.LoadCache(*found.Link, item.DurationSeconds, {});
+        } catch (const std::exception& ex) {
+            log->error("[Danmaku] The danmaku of {} could not be loaded. ({})", found.Link->Id.value_or(""), ex.what());
+            found.Failure = std::current_exception();
+        }
+        return found;
     };
     auto found = co_await kit::background(work);
     if (!self || *generation != mine) co_return;
-    auto& link = found.first;
-    auto& cache = found.second;
+    if (found.TrackFailure) emit _vm.warningOccurred(DanmakuFailureText(found.TrackFailure, found.TrackService));
+    auto& link = found.Link;
+    auto& cache = found.Cache;
     if (!link || !cache) {
-        if (link && link->DanmakuService == data::DanmakuServiceType::DanDanPlay && searchers) {
-            auto searcher = std::dynamic_pointer_cast<danmaku::DanDanPlaySearcher>(searchers(link->DanmakuService));
-            if (searcher && searcher->Client().IsUnsignedBuiltIn())
-                _problem = ResourceToolkit::Text(StringNames::DanDanPlayNotSigned);
+        if (found.Failure) {
+            // A download that failed says why and can be tried again; only "nothing there" is empty.
+            _problem = DanmakuFailureText(found.Failure, link->DanmakuService);
+            _canRetry = true;
         }
         spdlog::default_logger()->warn("[Danmaku] No danmaku cache found, initializing with empty data.");
         _countText = ResourceToolkit::Text(StringNames::DanmakuEmpty);
@@ -307,6 +342,7 @@ QCoro::Task<> PlayerDanmaku::InitializeLinkedAsync(std::shared_ptr<std::uint64_t
     _title = QString::fromStdString(title);
     _poolName = ResourceToolkit::Format(StringNames::DanmakuPoolTemplate,
                                         {ResourceToolkit::Text(bili ? StringNames::BiliBili : StringNames::DanDanPlay)});
+    spdlog::default_logger()->info("[Danmaku] Initializing danmaku with cache: {}", cache->Id.value_or(""));
     auto parse = [items = cache->ItemsJson.value_or("[]")] {
         auto list = json::Read<json::List<data::DanmakuItem>>(items, json::AppContract);
         std::vector<data::DanmakuItem> stored;
@@ -320,6 +356,18 @@ QCoro::Task<> PlayerDanmaku::InitializeLinkedAsync(std::shared_ptr<std::uint64_t
     _countText = CountTextOf(parsed.second);
     SetState(true, false);
     Show(std::move(parsed.first));
+}
+
+void PlayerDanmaku::Fail(const QString& problem) {
+    _problem = problem;
+    _countText = ResourceToolkit::Text(StringNames::DanmakuEmpty);
+    _canRetry = true;
+    SetState(false, false);
+}
+
+void PlayerDanmaku::retry() {
+    if (_loading || !_canRetry) return;
+    InitializeAsync();
 }
 
 void PlayerDanmaku::attachLocalFile(const QString& path) {
@@ -356,7 +404,7 @@ void PlayerDanmaku::match() {
         emit selectorChanged();
     }
     if (!_selector) {
-        spdlog::default_logger()->warn("[Danmaku] There is no danmaku selector for this item.");
+        spdlog::default_logger()->warn("DanmakuSelector is null, cannot execute ShowSearchDialogCommand.");
         return;
     }
     if (auto* player = _vm.Player(); player && player->IsPlaying()) {
@@ -395,7 +443,9 @@ QCoro::Task<> PlayerDanmaku::StoreMatchAsync(DanmakuMatch match) {
         spdlog::default_logger()->error("[Danmaku] The danmaku match was not stored: {}", ex.what());
     }
     if (!self) co_return;
-    if (!outcome || (*outcome != danmaku::MatchOutcome::MovieLinked && *outcome != danmaku::MatchOutcome::EpisodeLinked))
+    if (outcome == danmaku::MatchOutcome::MovieLinked)
+        emit _vm.successOccurred(ResourceToolkit::Text(StringNames::MovieDanmakuMatched));
+    else if (!outcome || *outcome != danmaku::MatchOutcome::EpisodeLinked)
         emit _vm.warningOccurred(ResourceToolkit::Text(StringNames::DanmakuNotMatchMediaType));
     co_await InitializeAsync();
     if (self) ResumeAfterMatch();

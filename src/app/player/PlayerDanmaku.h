@@ -46,6 +46,8 @@ class PlayerDanmaku : public QObject, public PlayerPart {
     Q_PROPERTY(QString poolName READ PoolName NOTIFY stateChanged)
     Q_PROPERTY(QString countText READ CountText NOTIFY stateChanged)
     Q_PROPERTY(QString problem READ Problem NOTIFY stateChanged)
+    // The problem is a failure that retry() may mend.
+    Q_PROPERTY(bool canRetry READ CanRetry NOTIFY stateChanged)
     Q_PROPERTY(bool isShown READ IsShown WRITE SetIsShown NOTIFY optionsChanged)
     Q_PROPERTY(double opacity READ Opacity WRITE SetOpacity NOTIFY optionsChanged)
     Q_PROPERTY(double fontScale READ FontScale WRITE SetFontScale NOTIFY optionsChanged)
@@ -82,6 +84,8 @@ public:
     // Opens the danmaku search for the playing movie or episode, pausing playback until the match
     // is stored and loaded (or the search is closed).
     Q_INVOKABLE void match();
+    // Loads the item's danmaku again after a failure; nothing while loading.
+    Q_INVOKABLE void retry();
 
     QCoro::Task<> InitializeAsync();
 
@@ -94,6 +98,7 @@ public:
     QString PoolName() const { return _poolName; }
     QString CountText() const { return _countText; }
     QString Problem() const { return _problem; }
+    bool CanRetry() const { return _canRetry; }
     bool IsShown() const { return _style.IsShown; }
     double Opacity() const { return _style.Opacity; }
     double FontScale() const { return _style.FontScale; }
@@ -138,6 +143,8 @@ signals:
 private:
     void ReadOptions();
     void SetState(bool enabled, bool loading);
+    // Says what failed, offering a retry.
+    void Fail(const QString& problem);
     void Show(std::vector<danmaku::DanmakuItem> comments);
     void FollowPlayer();
     std::optional<std::string> PreferredLocalFile();
@@ -155,6 +162,8 @@ private:
     bool _matchVisible = false;
     bool _addLocalVisible = false;
     bool _pausedForMatch = false;
+    bool _canRetry = false;
+    std::shared_ptr<core::CancelSource> _trackCancel;
     QPointer<DanmakuSelectorViewModel> _selector;
     QString _localPath, _title, _poolName, _countText, _problem;
     std::string _detachedPath;

@@ -478,6 +478,8 @@ signals:
     void isOpeningEndingDialogVisibleChanged();
     void elementThemeChanged();
     void warningOccurred(const QString& message);
+    // A tip that something the user asked for succeeded.
+    void successOccurred(const QString& message);
     void chapterInitialized();
     void progressChanged(double position);
     // Raised on the client's event thread, unchanged.

@@ -99,6 +99,7 @@ std::vector<PageSetting> Build() {
                 {"SimplifiedChinese", S::DanmakuSimplifiedChinese},
                 {"TraditionalChinese", S::DanmakuTraditionalChinese}}),
         Toggle(K::DanDanRelatedDanmakuEnabled, G::Danmaku, S::DanDanRelatedDanmaku, S::DanDanRelatedDanmakuDescription),
+        Text(K::DanDanApiAddress, G::Danmaku, S::DanDanApiAddress, S::DanDanApiAddressDescription),
         Text(K::DanDanCustomEndpoint, G::Danmaku, S::DanDanCustomEndpoint, S::DanDanCustomEndpointDescription),
         Text(K::DanDanAppId, G::Danmaku, S::DanDanAppId, S::DanDanAppIdDescription),
         Text(K::DanDanAppSecret, G::Danmaku, S::DanDanAppSecret, S::DanDanAppSecretDescription),

@@ -35,15 +35,19 @@ DanDanPlayClient::DanDanPlayClient(std::shared_ptr<core::HttpClient> http, std::
         };
 }
 
-std::string DanDanPlayClient::BaseAddress(const DanDanPlaySettings& settings) const {
-    std::string base = settings.CustomEndpoint.empty() ? DefaultApi : settings.CustomEndpoint;
+std::string DanDanPlayClient::SignedAddress(const DanDanPlaySettings& settings) {
+    return settings.ApiAddress.empty() ? DefaultApi : settings.ApiAddress;
+}
+
+std::string DanDanPlayClient::BaseAddress(const DanDanPlaySettings& settings) {
+    std::string base = settings.CustomEndpoint.empty() ? SignedAddress(settings) : settings.CustomEndpoint;
     if (base.size() < 4 || !core::StartsWithIgnoreCaseAscii(base, "http")) base = "http://" + base;
     return base;
 }
 
 bool DanDanPlayClient::IsUnsignedBuiltIn() const {
     const auto settings = _settings();
-    return TrimEnd(BaseAddress(settings), '/') == TrimEnd(DefaultApi, '/') &&
+    return TrimEnd(BaseAddress(settings), '/') == TrimEnd(SignedAddress(settings), '/') &&
            (settings.AppId.empty() || settings.AppSecret.empty());
 }
 
@@ -68,7 +72,7 @@ core::HttpRequest DanDanPlayClient::CreateRequest(const std::string& path, const
     request.TotalTimeout = RequestTimeout;
     const std::int64_t timestamp = _now();
     request.AddHeader("X-Timestamp", std::to_string(timestamp));
-    if (TrimEnd(base, '/') != TrimEnd(DefaultApi, '/')) return request;
+    if (TrimEnd(base, '/') != TrimEnd(SignedAddress(settings), '/')) return request;
     if (settings.AppId.empty() || settings.AppSecret.empty()) return request;  // nothing to sign with
     request.AddHeader("X-AppId", settings.AppId);
     request.AddHeader("X-Signature", GenerateSignature(settings.AppId, settings.AppSecret,
@@ -78,7 +82,9 @@ core::HttpRequest DanDanPlayClient::CreateRequest(const std::string& path, const
 
 template <class T>
 std::optional<T> DanDanPlayClient::Send(const std::string& path, const Query& query, const core::CancelToken& token) const {
+    if (IsUnsignedBuiltIn()) throw NotSignedError();
     auto response = _http->Send(CreateRequest(path, query), token);
+    response.EnsureSuccess();
     auto value = json::Read<std::optional<T>>(response.Body, json::AppContract);
     if (!value) return std::nullopt;
     return std::move(*value);

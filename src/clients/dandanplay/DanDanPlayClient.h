@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,18 +17,27 @@ namespace rz::dandanplay {
 
 // What every request reads afresh.
 struct DanDanPlaySettings {
-    std::string CustomEndpoint;  // empty: the built-in endpoint
-    // The application credentials the service issues; requests to the built-in endpoint are signed
-    // only when both are set.
+    std::string CustomEndpoint;  // empty: the signed endpoint
+    // The application credentials the service issues; requests to the signed endpoint are signed
+    // with them and are not sent without them.
     std::string AppId;
     std::string AppSecret;
     bool WithRelated = true;
     int Language = 0;  // 0 none, 1 simplified, 2 traditional Chinese
+    // The signed endpoint, the service's own; empty: DefaultApi.
+    std::string ApiAddress;
+};
+
+// A request to the signed endpoint without the application credentials: the service refuses those,
+// so none is sent.
+class NotSignedError : public std::runtime_error {
+public:
+    NotSignedError() : std::runtime_error("No dandanplay application id and secret are set.") {}
 };
 
 // The dandanplay open API: anime search, episodes of an anime, comments of an episode. Requests to
-// the built-in endpoint carry the application id and a signature; those to a custom endpoint only a
-// timestamp. Thread-safe.
+// the signed endpoint (the service's own address, a setting) carry the application id and a
+// signature; those to a custom endpoint only a timestamp. Thread-safe.
 class DanDanPlayClient {
 public:
     static constexpr const char* DefaultApi = "https://api.dandanplay.net/api/v2/";
@@ -42,16 +52,18 @@ public:
     // Base64 of SHA-256 over id + timestamp + path + secret.
     static std::string GenerateSignature(const std::string& appId, const std::string& appSecret,
                                          const std::string& path, std::int64_t timestamp);
-    // True when requests go to the built-in endpoint without credentials (and so unsigned).
+    // True when requests go to the signed endpoint without credentials (and so are not sent).
     bool IsUnsignedBuiltIn() const;
 
-    // Each throws core::HttpException, core::OperationCanceled or json::JsonError; none for a null body.
+    // Each throws NotSignedError, core::HttpException (an unsuccessful status among them),
+    // core::OperationCanceled or json::JsonError; none for a null body.
     std::optional<DanDanBasicSearchResponse> SearchAnime(const std::string& keyword, const core::CancelToken& token) const;
     std::optional<DanDanBangumiResponse> GetBangumi(const std::string& bangumiId, const core::CancelToken& token) const;
     std::optional<DanDanDanmakuResponse> GetComments(std::int64_t episodeId, const core::CancelToken& token) const;
 
 private:
-    std::string BaseAddress(const DanDanPlaySettings& settings) const;
+    static std::string SignedAddress(const DanDanPlaySettings& settings);
+    static std::string BaseAddress(const DanDanPlaySettings& settings);
     template <class T>
     std::optional<T> Send(const std::string& path, const Query& query, const core::CancelToken& token) const;
 

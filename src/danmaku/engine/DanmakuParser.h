@@ -20,13 +20,15 @@ public:
     static std::vector<DanmakuItem> FromXml(std::string_view xml, bool merge, std::uint32_t& count);
 
     // One element: its p attribute, its prepared text and whether the file has the "<oid>" layout.
-    static std::optional<DanmakuItem> ParseElement(std::string_view p, const std::string& text, bool hasOid);
+    static std::optional<DanmakuItem> ParseElement(std::string_view p, std::string_view text, bool hasOid);
     static std::optional<DanmakuItem> ParseStored(const data::DanmakuItem& stored);
     // "#RRGGBB" or "#AARRGGBB".
     static std::optional<Color> ParseColorText(std::string_view text);
     // The stored form "#AARRGGBB", upper-case.
     static std::string ColorText(Color color);
     static std::string DecodeEntities(std::string_view text);
+    // Appends the decoded text to out.
+    static void DecodeEntitiesInto(std::string& out, std::string_view text);
 };
 
 }  // namespace rz::danmaku

@@ -117,6 +117,8 @@ std::vector<DanmakuMedia> BiliDanmakuSearcher::Search(const std::string& keyword
             }));
     }
     for (auto& lookup : lookups) lookup.get();
+    // A cancelled search ends as such, not as one that found nothing.
+    token.ThrowIfCancellationRequested();
     if (results.empty()) {
         if (_logger) _logger->info("[Bili] No search results found for keyword: {}", keyword);
         return {};
@@ -210,7 +212,7 @@ std::optional<data::DanmakuCache> BiliDanmakuSearcher::GetDanmaku(const DanmakuM
     std::vector<std::vector<DanmakuInformation>> segments(static_cast<std::size_t>(minutes));
     std::atomic<int> next{1};
     auto worker = [&] {
-        for (int segment = next++; segment <= minutes; segment = next++) {
+        for (int segment = next++; segment <= minutes && !token.IsCancellationRequested(); segment = next++) {
             try {
                 token.ThrowIfCancellationRequested();
                 segments[static_cast<std::size_t>(segment - 1)] =
@@ -223,6 +225,8 @@ std::optional<data::DanmakuCache> BiliDanmakuSearcher::GetDanmaku(const DanmakuM
     std::vector<std::thread> workers;
     for (int i = 0; i < std::min(minutes, MaxSegmentRequests); ++i) workers.emplace_back(worker);
     for (auto& w : workers) w.join();
+    // The segments' failures are their own; a cancellation ends the whole download.
+    token.ThrowIfCancellationRequested();
 
     std::vector<DanmakuInformation> all;
     for (auto& segment : segments) all.insert(all.end(), segment.begin(), segment.end());

@@ -39,8 +39,7 @@ DanDanPlaySearcher::DanDanPlaySearcher(std::shared_ptr<DanDanPlayClient> client,
 
 void DanDanPlaySearcher::WarnUnsigned() {
     if (_client->IsUnsignedBuiltIn() && _logger)
-        _logger->warn("[DanDan] No application id and secret are set: requests to the built-in endpoint are not "
-                      "signed and the service may refuse them.");
+        _logger->warn("[DanDan] No application id and secret are set: requests to the signed endpoint are not sent.");
 }
 
 std::vector<DanmakuMedia> DanDanPlaySearcher::Search(const std::string& keyword, const core::CancelToken& token) {
@@ -55,9 +54,11 @@ std::vector<DanmakuMedia> DanDanPlaySearcher::Search(const std::string& keyword,
                 if (anime) out.push_back(FromAnime(*anime));
             return out;
         }
+        if (!response) throw ReplyError("The search answer is null.");
         if (_logger) _logger->info("[DanDan] No search result found for keyword: {}", keyword);
     } catch (const std::exception& ex) {
         if (_logger) _logger->error("[DanDan] Failed to get search result for keyword: {} ({})", keyword, ex.what());
+        throw;
     }
     return {};
 }
@@ -144,7 +145,8 @@ std::optional<data::DanmakuCache> DanDanPlaySearcher::GetDanmaku(const DanmakuMe
         WarnUnsigned();
         if (_logger) _logger->info("[DanDan] Fetching danmaku for episode: {}", label);
         auto response = _client->GetComments(episode->episodeId, token);
-        if (!response || !response->comments || response->comments->empty()) {
+        if (!response) throw ReplyError("The comment answer is null.");
+        if (!response->comments || response->comments->empty()) {
             if (_logger) _logger->warn("[DanDan] No danmaku found for episode: {}", label);
             return std::nullopt;
         }
@@ -168,8 +170,8 @@ std::optional<data::DanmakuCache> DanDanPlaySearcher::GetDanmaku(const DanmakuMe
         return cache;
     } catch (const std::exception& ex) {
         if (_logger) _logger->error("[DanDan] Failed to get danmaku for episode: {} ({})", episode->episodeId, ex.what());
+        throw;
     }
-    return std::nullopt;
 }
 
 }  // namespace rz::danmaku

@@ -9,7 +9,9 @@
 
 namespace rz::danmaku {
 
-// Anime, episodes and comments from dandanplay (or a server with the same API).
+// Anime, episodes and comments from dandanplay (or a server with the same API). A search or a
+// download that fails logs and throws what went wrong (dandanplay::NotSignedError, an HTTP failure,
+// an unreadable answer); one that finds nothing gives an empty result.
 class DanDanPlaySearcher : public IDanmakuSearcher {
 public:
     DanDanPlaySearcher(std::shared_ptr<dandanplay::DanDanPlayClient> client, std::shared_ptr<spdlog::logger> logger);

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "clients/dandanplay/DanDanRecords.h"
+#include "core/EnumNames.h"
 #include "core/Text.h"
 #include "danmaku/sources/BiliRecords.h"
 
@@ -130,7 +131,7 @@ MatchOutcome DanmakuLinker::MatchEpisode(const std::string& episodeId, const std
     }
     const std::int32_t n = chosen.front().Index + offset;
     if (n <= 0) {
-        if (_logger) _logger->warn("Episode index out of range for {}: {}", episodeId, n);
+        if (_logger) _logger->warn("分集索引异常，Id: {}，剧集: {}", episodeId, episodeId);
         return MatchOutcome::BadEpisodeIndex;
     }
     const std::string seasonId = SeasonOf(*episode, currentSeasonId);
@@ -215,6 +216,35 @@ std::vector<DanmakuLink> DanmakuLinker::FillMissingEpisodeLinks(const std::strin
     return made;
 }
 
+std::optional<DanmakuLink> DanmakuLinker::TrackEpisode(const std::string& episodeId, const std::string& currentSeasonId,
+                                                       const std::vector<LibraryEpisode>& playlist,
+                                                       const core::CancelToken& token) {
+    auto current = std::find_if(playlist.begin(), playlist.end(), [&](const auto& e) { return e.Id == episodeId; });
+    if (current == playlist.end()) {
+        if (_logger) _logger->warn("Current item not found in playlist: {}", episodeId);
+        return std::nullopt;
+    }
+    const std::string seasonId = SeasonOf(*current, currentSeasonId);
+    if (FindEpisodeLink(seasonId, current->Index)) {
+        if (_logger) _logger->info("Danmaku link already exists for current item: {}", episodeId);
+        return std::nullopt;
+    }
+    if (current == playlist.begin()) return std::nullopt;
+    const auto& previous = *std::prev(current);
+    const auto previousLink = FindEpisodeLink(SeasonOf(previous, seasonId), previous.Index);
+    if (!previousLink) return std::nullopt;
+    const auto children = ChildrenOf(*previousLink, token);
+    if (_logger) _logger->info("Found {} children episodes for danmaku tracking.", children.size());
+    const std::int32_t offset = previousLink->SourceIndex >= 1 ? previousLink->SourceIndex - previous.Index : 0;
+    const std::int32_t target = offset + current->Index;
+    auto match = std::find_if(children.begin(), children.end(), [target](const auto& c) { return c.Index == target; });
+    if (match == children.end()) return std::nullopt;
+    token.ThrowIfCancellationRequested();
+    auto link = EpisodeLink(seasonId, current->Index, *match);
+    _store->SaveDanmakuLinkAsync(link);
+    return link;
+}
+
 std::optional<DanmakuLink> DanmakuLinker::FindMovieLink(const std::string& itemId) {
     return _store->GetDanmakuLinkAsync(_configId, itemId, _connector);
 }
@@ -230,7 +260,8 @@ std::optional<data::DanmakuCache> DanmakuLinker::LoadCache(DanmakuLink& link, do
         if (auto cache = _store->GetDanmakuCacheAsync(*link.CacheId)) return cache;
     }
     auto searcher = _searchers ? _searchers(link.DanmakuService) : nullptr;
-    if (_logger) _logger->info("[Danmaku] No cached danmaku found, fetching from service: {}", static_cast<int>(link.DanmakuService));
+    if (_logger)
+        _logger->info("[Danmaku] No cached danmaku found, fetching from service: {}", core::EnumName(link.DanmakuService));
     if (!searcher) return std::nullopt;
     auto request = RequestOf(link);
     if (durationSeconds > 0)
@@ -239,15 +270,20 @@ std::optional<data::DanmakuCache> DanmakuLinker::LoadCache(DanmakuLink& link, do
             copy.Duration = durationSeconds;
             request.Source = json::Any::From(std::move(copy));
         }
+    // The request is rebuilt from the link's payload: its id is empty in these lines.
+    const std::string requestId = request.Id.value_or("");
     auto cache = searcher->GetDanmaku(request, token);
     if (!cache) {
-        if (_logger) _logger->warn("[Danmaku] No danmaku found for media.");
+        if (_logger) _logger->warn("[Danmaku] No danmaku found for media: {}", requestId);
         return std::nullopt;
     }
+    const std::string cacheId = cache->Id.value_or("");
+    if (_logger) _logger->info("[Danmaku] Fetched danmaku: {} for media: {}", cacheId, requestId);
     _store->SaveDanmakuCacheAsync(*cache);
+    if (_logger) _logger->info("[Danmaku] Saved danmaku cache: {}", cacheId);
     link.CacheId = cache->Id;
     _store->SaveDanmakuLinkAsync(link);
-    if (_logger) _logger->info("[Danmaku] Saved danmaku cache {} and link {}", cache->Id.value_or(""), link.Id.value_or(""));
+    if (_logger) _logger->info("[Danmaku] Saved danmaku link: {}", link.Id.value_or(""));
     return cache;
 }
 

@@ -76,6 +76,14 @@ public:
                                                            const std::vector<LibraryEpisode>& episodes,
                                                            const core::CancelToken& token);
 
+    // Links the playing episode from the one before it in the playlist: the child of the previous
+    // episode's source whose index is that link's source index plus the distance. Gives the stored
+    // link, or none when the episode is not in the list, is linked already, is the first, or its
+    // neighbour is unlinked or has no such child. Throws what the source or the store throws.
+    std::optional<data::DanmakuLink> TrackEpisode(const std::string& episodeId, const std::string& currentSeasonId,
+                                                  const std::vector<LibraryEpisode>& playlist,
+                                                  const core::CancelToken& token);
+
     std::optional<data::DanmakuLink> FindMovieLink(const std::string& itemId);
     std::optional<data::DanmakuLink> FindEpisodeLink(const std::string& seasonId, std::int32_t index);
     // The comments of a link: its cache, or a download from its source (stored, and the link pointed

@@ -54,32 +54,47 @@ bool RunWithin(const std::vector<std::function<void(const core::CancelToken&)>>&
 
 DanmakuSelection::SearchOutcome DanmakuSelection::SearchAll(const std::vector<std::shared_ptr<IDanmakuSearcher>>& searchers,
                                                             const std::string& keyword, const core::CancelToken& token,
-                                                            std::chrono::milliseconds limit) {
+                                                            std::chrono::milliseconds limit, const TitleOrder& order) {
     if (core::Trim(keyword).empty()) return {};
     std::mutex mutex;
     std::vector<DanmakuMedia> results;
     std::size_t threw = 0;
+    std::exception_ptr failure;
+    std::size_t failedSource = 0;
     std::vector<std::function<void(const core::CancelToken&)>> jobs;
-    for (const auto& searcher : searchers) {
+    for (std::size_t i = 0; i < searchers.size(); ++i) {
+        const auto& searcher = searchers[i];
         if (!searcher) continue;
-        jobs.emplace_back([&, searcher](const core::CancelToken& t) {
+        jobs.emplace_back([&, searcher, i](const core::CancelToken& t) {
             std::vector<DanmakuMedia> found;
-            bool failed = false;
+            std::exception_ptr error;
+            bool cancelled = false;
             try {
                 found = searcher->Search(keyword, t);
+            } catch (const core::OperationCanceled&) {
+                cancelled = true;  // the limit or the caller: no failure of the source's own
             } catch (const std::exception&) {
-                failed = true;
+                error = std::current_exception();
             }
             std::lock_guard lock(mutex);
-            threw += failed;
+            threw += cancelled;
+            if (error) {
+                ++threw;
+                if (!failure) {
+                    failure = error;
+                    failedSource = i;
+                }
+            }
             for (auto& m : found) results.push_back(std::move(m));
         });
     }
-    if (!RunWithin(jobs, token, limit) || (!jobs.empty() && threw == jobs.size())) return {{}, true};
-    std::stable_sort(results.begin(), results.end(), [](const DanmakuMedia& a, const DanmakuMedia& b) {
-        return core::NaturalCompare(a.Title.value_or(""), b.Title.value_or("")) < 0;
+    if (!RunWithin(jobs, token, limit) || (!jobs.empty() && threw == jobs.size())) return {{}, true, failure, failedSource};
+    std::stable_sort(results.begin(), results.end(), [&order](const DanmakuMedia& a, const DanmakuMedia& b) {
+        const std::string& x = a.Title ? *a.Title : std::string();
+        const std::string& y = b.Title ? *b.Title : std::string();
+        return order ? order(x, y) < 0 : x < y;
     });
-    return {std::move(results), false};
+    return {std::move(results), false, failure, failedSource};
 }
 
 std::optional<std::vector<DanmakuMedia>> DanmakuSelection::Children(const std::shared_ptr<IDanmakuSearcher>& searcher,

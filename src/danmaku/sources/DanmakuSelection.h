@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -21,7 +23,12 @@ public:
         std::vector<DanmakuMedia> Results;
         // The limit ran out, the token was cancelled, or every source threw: nothing is listed.
         bool Failed = false;
+        // What the first source that threw threw (the others' results are listed); null when none did.
+        std::exception_ptr Failure;
+        std::size_t FailedSource = 0;  // its position among the searchers
     };
+    // Title order: <0, 0 or >0. The default compares bytes.
+    using TitleOrder = std::function<int(const std::string&, const std::string&)>;
 
     // Every source searched at once for the keyword, within the limit (or until the token is
     // cancelled); the results ordered by title, equal titles in the order the sources answered. A
@@ -32,7 +39,7 @@ public:
     // The same, telling a failed search from one that found nothing.
     static SearchOutcome SearchAll(const std::vector<std::shared_ptr<IDanmakuSearcher>>& searchers,
                                    const std::string& keyword, const core::CancelToken& token = {},
-                                   std::chrono::milliseconds limit = SearchLimit);
+                                   std::chrono::milliseconds limit = SearchLimit, const TitleOrder& order = {});
     // The children of a chosen result whose index is above 0, in the source's order; none when the
     // source throws or does not answer within the limit.
     static std::optional<std::vector<DanmakuMedia>> Children(const std::shared_ptr<IDanmakuSearcher>& searcher,

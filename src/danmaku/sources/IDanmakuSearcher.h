@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "core/CancelToken.h"
@@ -9,9 +10,17 @@
 
 namespace rz::danmaku {
 
+// An answer of a danmaku service that cannot be used (null, or not the record asked for).
+class ReplyError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // A danmaku service: which media match a keyword, which children (episodes, parts) a medium has,
-// and the comments of one chosen medium as a new cache record the caller stores. Calls block; they
-// report failures by empty results and log lines, and honour the token.
+// and the comments of one chosen medium as a new cache record the caller stores. Calls block and
+// honour the token: Search and GetDanmaku end with core::OperationCanceled when it is cancelled.
+// An empty result means the service found nothing; a source may throw what went wrong instead
+// (GetChildren reports its failures as an empty list).
 class IDanmakuSearcher {
 public:
     virtual ~IDanmakuSearcher() = default;

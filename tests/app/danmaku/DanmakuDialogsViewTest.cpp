@@ -137,6 +137,30 @@ TEST_P(DanmakuDialogsViewTest, SearchChooseAndTickARangeOfEpisodes) {
     ASSERT_TRUE(WaitFor([&] { return !Opened("danmakuEpisodeDialog"); }));
 }
 
+// A dandanplay search that fails shows its reason beside Bilibili's results, never the empty state;
+// pressing the retry once the server answers lists both.
+TEST_P(DanmakuDialogsViewTest, AFailedSearchShowsWhyAndItsRetryListsTheResults) {
+    dandan.OnJson("GET", "/search/anime", "<html><body>down for maintenance</body></html>", 503);
+    DanmakuSelectorViewModel selector({"ep-1", "Show", true, 1, 1}, Searchers());
+    Load(&selector);
+    if (!window) return;
+    selector.open();
+    ASSERT_TRUE(WaitFor([&] { return Opened("danmakuSearchDialog") && !selector.IsSearching(); }));
+    ASSERT_TRUE(WaitFor([&] { return !Rect("danmakuSearchFailure").isEmpty() && !Rect("danmakuResult0").isEmpty(); }));
+    EXPECT_EQ(Find("danmakuSearchFailure")->property("text").toString(),
+              ResourceToolkit::Format(StringNames::DanmakuFailureServerError, {ResourceToolkit::Text(StringNames::DanDanPlay), "503"}));
+    EXPECT_TRUE(Rect("danmakuEmptyHolder").isEmpty());
+    AtEverySize("search-source-failed", {"danmakuSearchBox", "danmakuResult0", "danmakuSearchFailure", "danmakuRetryButton",
+                                         "danmakuSearchCancelButton", "danmakuSearchConfirmButton"});
+
+    window->resize(1600, 1000);
+    ASSERT_TRUE(WaitFor([&] { return window->contentItem()->width() == 1600; }));
+    dandan.OnJson("GET", "/search/anime", R"({"success":true,"animes":[{"animeId":1,"bangumiId":"b1","animeTitle":"Show"}]})");
+    Click("danmakuRetryButton");
+    ASSERT_TRUE(WaitFor([&] { return !selector.IsSearching() && selector.Results().size() == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return Rect("danmakuSearchFailure").isEmpty(); }));
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, DanmakuDialogsViewTest, ::testing::Values("en-US", "zh-CN"));
 
 }  // namespace

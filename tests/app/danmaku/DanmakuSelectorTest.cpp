@@ -1,5 +1,10 @@
 #include "DanmakuMatchFixture.h"
 
+#include <QLocale>
+
+#include "app/danmaku/DanmakuSources.h"
+#include "danmaku/sources/LocalDanmakuFile.h"
+
 namespace rz::app::test {
 namespace {
 
@@ -116,6 +121,68 @@ TEST_F(DanmakuSelectorTest, ASearchThatRunsOutOfTimeSaysSoAndCanBeRetried) {
     EXPECT_TRUE(s->Failure().isEmpty());
 }
 
+// A dandanplay search that fails says what went wrong (never "no danmaku found") and keeps what
+// Bilibili found; a retry after the server recovers lists both.
+TEST_F(DanmakuSelectorTest, AFailedSearchSaysWhatWentWrongAndKeepsTheOtherResults) {
+    const QString dandanplay = ResourceToolkit::Text(StringNames::DanDanPlay);
+    struct Case {
+        const char* name;
+        int status;
+        std::string body;
+        QString failure;
+    } cases[] = {
+        {"server error", 500, R"({"success":false})", ResourceToolkit::Format(StringNames::DanmakuFailureServerError, {dandanplay, "500"})},
+        {"refused", 403, R"({"success":false,"errorCode":403})", ResourceToolkit::Format(StringNames::DanmakuFailureRefused, {dandanplay, "403"})},
+        {"an HTML page", 200, "<html><body>maintenance</body></html>", ResourceToolkit::Format(StringNames::DanmakuFailureUnreadable, {dandanplay})},
+        {"null", 200, "null", ResourceToolkit::Format(StringNames::DanmakuFailureUnreadable, {dandanplay})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dandan.OnJson("GET", "/search/anime", c.body, c.status);
+        auto s = Make(Episode(1));
+        Search(*s);
+        EXPECT_EQ(s->Failure(), c.failure);
+        EXPECT_FALSE(s->IsResultEmpty());
+        ASSERT_EQ(s->Results().size(), 1);
+        EXPECT_EQ(Row(s->Results(), 0)->Title(), "Show S2");
+    }
+    dandan.OnJson("GET", "/search/anime", R"({"success":true,"animes":[{"animeId":1,"bangumiId":"b1","animeTitle":"Show"}]})");
+    auto s = Make(Episode(1));
+    dandan.OnJson("GET", "/search/anime", "null");
+    Search(*s);
+    dandan.OnJson("GET", "/search/anime", R"({"success":true,"animes":[{"animeId":1,"bangumiId":"b1","animeTitle":"Show"}]})");
+    s->retry();
+    ASSERT_TRUE(WaitFor([&] { return !s->IsSearching() && s->Results().size() == 2; }));
+    EXPECT_TRUE(s->Failure().isEmpty());
+}
+
+// Without the application credentials the signed endpoint is not asked: the search says so at once.
+TEST_F(DanmakuSelectorTest, MissingCredentialsAreToldBeforeAnyRequest) {
+    auto unsignedClient = std::make_shared<dandanplay::DanDanPlayClient>(core::HttpClient::Create(),
+                                                                         [] { return dandanplay::DanDanPlaySettings{}; });
+    dandanSearcher = std::make_shared<danmaku::DanDanPlaySearcher>(unsignedClient, nullptr);
+    auto s = Make(Episode(1));
+    Search(*s);
+    EXPECT_EQ(s->Failure(), ResourceToolkit::Text(StringNames::DanDanPlayNotSigned));
+    EXPECT_FALSE(s->IsResultEmpty());
+    EXPECT_EQ(s->Results().size(), 1);  // Bilibili's
+}
+
+// Results are ordered by the user's language, not by numbers inside titles.
+TEST_F(DanmakuSelectorTest, ResultsAreOrderedByTheLanguagesCollation) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    dandan.OnJson("GET", "/search/anime", R"({"success":true,"animes":[
+        {"animeId":1,"animeTitle":"ep 2"},{"animeId":2,"animeTitle":"Zeta"},{"animeId":3,"animeTitle":"Ep 10"},
+        {"animeId":4,"animeTitle":"\u00c9clair"},{"animeId":5,"animeTitle":"alpha"}]})");
+    auto s = Make(Episode(1));
+    Search(*s);
+    QStringList titles;
+    for (int i = 0; i < s->Results().size(); ++i) titles << Row(s->Results(), i)->Title();
+    EXPECT_EQ(titles, (QStringList{"alpha", "\u00c9clair", "Ep 10", "ep 2", "Show S2", "Zeta"}));
+    QLocale::setDefault(before);
+}
+
 TEST_F(DanmakuSelectorTest, AFetchThatFailsSaysSoAndRetryOpensTheEpisodes) {
     int calls = 0;
     dandan.On("GET", "/bangumi/b1", [&calls](const httplib::Request&, httplib::Response& res) {
@@ -181,6 +248,47 @@ TEST_F(DanmakuSelectorTest, ABlankTitleSearchesNothing) {
     ASSERT_TRUE(WaitFor([&] { return !s->IsSearching(); }));
     EXPECT_TRUE(s->IsResultEmpty());
     EXPECT_TRUE(s->Failure().isEmpty());
+}
+
+// Each kind of failure reads as its own sentence, naming the service; none reads as "no danmaku".
+TEST_F(DanmakuSelectorTest, FailuresReadAsWhatWentWrong) {
+    const QString bili = ResourceToolkit::Text(StringNames::BiliBili);
+    struct Case {
+        const char* name;
+        std::exception_ptr failure;
+        data::DanmakuServiceType service;
+        QString text;
+    } cases[] = {
+        {"time-out", std::make_exception_ptr(core::HttpException("timed out", true)), data::DanmakuServiceType::BiliBili,
+         ResourceToolkit::Format(StringNames::DanmakuFailureTimedOut, {bili})},
+        {"no connection", std::make_exception_ptr(core::HttpException("refused")), data::DanmakuServiceType::BiliBili,
+         ResourceToolkit::Format(StringNames::DanmakuFailureCannotReach, {bili})},
+        {"unauthorised", std::make_exception_ptr(core::HttpException("401", false, 401)), data::DanmakuServiceType::BiliBili,
+         ResourceToolkit::Format(StringNames::DanmakuFailureRefused, {bili, "401"})},
+        {"service unavailable", std::make_exception_ptr(core::HttpException("503", false, 503)),
+         data::DanmakuServiceType::BiliBili, ResourceToolkit::Format(StringNames::DanmakuFailureServerError, {bili, "503"})},
+        {"a file of another encoding", std::make_exception_ptr(danmaku::LocalDanmakuFile::EncodingError("x")),
+         data::DanmakuServiceType::DanDanPlay, ResourceToolkit::Text(StringNames::DanmakuFileEncoding)},
+        {"anything else", std::make_exception_ptr(std::runtime_error("raw text")), data::DanmakuServiceType::DanDanPlay,
+         ResourceToolkit::Text(StringNames::FailureUnknown)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DanmakuFailureText(c.failure, c.service), c.text);
+    }
+}
+
+// A dandanplay address where nothing listens: the search says the service cannot be reached.
+TEST_F(DanmakuSelectorTest, AnUnreachableServiceIsSaidSo) {
+    dandanplay::DanDanPlaySettings settings;
+    settings.CustomEndpoint = "http://127.0.0.1:1";
+    dandanSearcher = std::make_shared<danmaku::DanDanPlaySearcher>(
+        std::make_shared<dandanplay::DanDanPlayClient>(core::HttpClient::Create(), [settings] { return settings; }), nullptr);
+    auto s = Make(Episode(1));
+    Search(*s);
+    EXPECT_EQ(s->Failure(), ResourceToolkit::Format(StringNames::DanmakuFailureCannotReach,
+                                                    {ResourceToolkit::Text(StringNames::DanDanPlay)}));
+    EXPECT_FALSE(s->IsResultEmpty());
 }
 
 TEST(DanmakuSubjectTest, TheKeywordIndexAndModeFollowTheItemKind) {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <atomic>
+
 #include "clients/dandanplay/DanDanRecords.h"
+#include "core/HttpClient.h"
+#include "support/Gate.h"
 #include "danmaku/sources/IDanmakuSearcher.h"
 
 namespace rz::app::test {
@@ -40,5 +44,34 @@ public:
     }
     int Downloads = 0;
 };
+
+// The same anime, whose downloads wait for the gate (when given) and fail with an HTTP 500 while
+// failures are left.
+class FlakyAnimeSearcher : public OneAnimeSearcher {
+public:
+    std::optional<data::DanmakuCache> GetDanmaku(const danmaku::DanmakuMedia& media, const core::CancelToken& token) override {
+        if (Gate) Gate->Wait();
+        if (Failures > 0) {
+            --Failures;
+            throw core::HttpException("Response status code does not indicate success: 500.", false, 500);
+        }
+        return OneAnimeSearcher::GetDanmaku(media, token);
+    }
+    std::atomic<int> Failures{1};
+    rz::test::Gate* Gate = nullptr;
+};
+
+// A stored link of the Emby movie 100 of configuration config-1 to the anime's episode, without a cache.
+inline data::DanmakuLink MovieLinkOf100() {
+    data::DanmakuLink link;
+    link.Id = "config-1_100";
+    link.ConnectorDataId = "100";
+    link.Connector = core::ConnectorType::Local;
+    link.Target = data::DanmakuLinkTarget::Movie;
+    link.DanmakuService = data::DanmakuServiceType::DanDanPlay;
+    link.DanmakuSourceJson = R"j({"episodeId":1001,"episodeTitle":"The Movie (full)"})j";
+    link.SourceIndex = 1;
+    return link;
+}
 
 }  // namespace rz::app::test

@@ -139,6 +139,8 @@ TEST_F(PlayerDanmakuTest, AManualMatchIsStoredLoadedAndRememberedForTheItem) {
     EXPECT_FALSE(danmaku->IsDanmakuEnabled());  // nothing linked yet
     EXPECT_EQ(danmaku->Selector(), nullptr);
 
+    QStringList successTips;
+    QObject::connect(&vm(), &PlayerViewModel::successOccurred, [&](const QString& m) { successTips << m; });
     danmaku->match();
     auto* selector = danmaku->Selector();
     ASSERT_NE(selector, nullptr);
@@ -166,12 +168,59 @@ TEST_F(PlayerDanmakuTest, AManualMatchIsStoredLoadedAndRememberedForTheItem) {
     EXPECT_EQ(link->DanmakuService, data::DanmakuServiceType::DanDanPlay);
     EXPECT_EQ(link->CacheId, "cache-1001");
     EXPECT_EQ(searcher->Downloads, 1);
+    EXPECT_EQ(successTips, QStringList{ResourceToolkit::Text(StringNames::MovieDanmakuMatched)});
 
     // The next player of the item loads the remembered link and its cache, without a search.
     ASSERT_TRUE(play());
     ASSERT_TRUE(WaitFor([&] { return vm().Danmaku()->IsDanmakuEnabled(); }));
     EXPECT_EQ(vm().Danmaku()->Title(), "The Movie (full)");
     EXPECT_EQ(searcher->Downloads, 1);
+}
+
+// A download that fails is no "no danmaku": the panel's problem says what went wrong, and the retry
+// loads the comments once the service answers.
+TEST_F(PlayerDanmakuTest, AFailedDownloadSaysWhyAndARetryLoadsIt) {
+    auto store = rz::test::NewDataStore();
+    store->InitializeAsync(home.Path() / "data.db");
+    store->SaveDanmakuLinkAsync(MovieLinkOf100());
+    auto searcher = std::make_shared<FlakyAnimeSearcher>();
+    rz::test::Gate gate;
+    searcher->Gate = &gate;
+    h.Services.Danmaku = {store, [searcher](data::DanmakuServiceType) { return searcher; }};
+    h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
+    vm().Danmaku()->attachView(&view);
+    auto clip = ClipWithComments("");
+    std::filesystem::remove(clip.parent_path() / "clip.xml");
+    auto snapshot = h.Snapshot(clip);
+    snapshot->Data = json::Read<emby::BaseItemDto>(R"({"Id":"100","Name":"The Movie","Type":"Movie"})", json::EmbyContract);
+    vm().InitializeCommand()->execute(QVariant::fromValue(snapshot));
+    auto* danmaku = vm().Danmaku();
+    // The wait for the service shows as loading.
+    ASSERT_TRUE(WaitFor([&] { return danmaku->IsLoading(); }));
+    gate.Open();
+    ASSERT_TRUE(WaitFor([&] { return !danmaku->IsLoading(); }));
+    EXPECT_EQ(danmaku->Problem(), ResourceToolkit::Format(StringNames::DanmakuFailureServerError,
+                                                          {ResourceToolkit::Text(StringNames::DanDanPlay), "500"}));
+    EXPECT_TRUE(danmaku->CanRetry());
+    EXPECT_FALSE(danmaku->IsDanmakuEnabled());
+    EXPECT_NE(danmaku->Problem(), ResourceToolkit::Text(StringNames::DanmakuEmpty));
+
+    danmaku->retry();
+    ASSERT_TRUE(WaitFor([&] { return danmaku->IsDanmakuEnabled() && !danmaku->IsLoading(); }));
+    EXPECT_TRUE(danmaku->Problem().isEmpty());
+    EXPECT_FALSE(danmaku->CanRetry());
+    EXPECT_EQ(danmaku->CountText(), ResourceToolkit::Format(StringNames::DanmakuCountTemplate, {"2"}));
+    EXPECT_EQ(searcher->Downloads, 1);
+}
+
+// A local file that is not UTF-8 or UTF-16 text says so instead of showing no comments.
+TEST_F(PlayerDanmakuTest, ALocalFileOfAnotherEncodingSaysSo) {
+    auto clip = ClipWithComments("<i><d p=\"0.5,1,25,0\">caf\xE9</d></i>");
+    vm().InitializeCommand()->execute(QVariant::fromValue(h.Snapshot(clip)));
+    auto* danmaku = vm().Danmaku();
+    ASSERT_TRUE(WaitFor([&] { return !danmaku->Problem().isEmpty(); }));
+    EXPECT_EQ(danmaku->Problem(), ResourceToolkit::Text(StringNames::DanmakuFileEncoding));
+    EXPECT_FALSE(danmaku->IsDanmakuEnabled());
 }
 
 TEST_F(PlayerDanmakuTest, ClosingTheSearchWithoutAMatchResumesPlayback) {

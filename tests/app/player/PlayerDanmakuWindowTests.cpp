@@ -278,5 +278,59 @@ TEST_F(DanmakuWindowTest, TheMatchDialogsOpenOverThePlayerAndTheMatchPlays) {
     EXPECT_FALSE(episodes->property("opened").toBool());
 }
 
+
+// A download that fails shows in the panel: loading while the service is awaited, then the reason
+// and a retry button, which loads the comments when pressed.
+TEST_F(DanmakuWindowTest, ThePanelShowsAFailedDownloadAndItsRetryLoadsIt) {
+    SettingsToolkit::WriteLocalSetting<bool>(SettingNames::IsDanmakuEnabled, true);
+    auto store = rz::test::NewDataStore();
+    store->InitializeAsync(home.Path() / "data.db");
+    store->SaveDanmakuLinkAsync(MovieLinkOf100());
+    auto searcher = std::make_shared<FlakyAnimeSearcher>();
+    rz::test::Gate gate;
+    searcher->Gate = &gate;
+    h.Services.Danmaku = {store, [searcher](data::DanmakuServiceType) { return searcher; }};
+    h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
+    auto snapshot = h.Snapshot(mpv::test::MpvFixtures::Get().Rich);
+    snapshot->Name = "The Movie";
+    snapshot->Data = json::Read<emby::BaseItemDto>(R"({"Id":"100","Name":"The Movie","Type":"Movie"})", json::EmbyContract);
+    h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(snapshot));
+    ASSERT_TRUE(WaitPlaying("The Movie")) << h.ViewModel->ErrorMessage().toStdString();
+    auto* danmaku = h.ViewModel->Danmaku();
+
+    h.ViewModel->SetIsControlsVisible(true);
+    auto* panel = Find("danmakuSettingsPanel");
+    ASSERT_NE(panel, nullptr);
+    Window->View()->resize(640, 480);
+    QMetaObject::invokeMethod(panel, "open");
+    ASSERT_TRUE(WaitFor([&] { return panel->property("opened").toBool(); }));
+    auto* content = qobject_cast<QQuickItem*>(panel->property("contentItem").value<QObject*>());
+    auto* loading = ItemNamed(content, "danmakuLoading");
+    auto* problem = ItemNamed(content, "danmakuProblem");
+    auto* retry = ItemNamed(content, "danmakuRetryButton");
+    ASSERT_TRUE(loading && problem && retry);
+    ASSERT_TRUE(WaitFor([&] { return danmaku->IsLoading() && loading->isVisible(); }));
+    EXPECT_FALSE(retry->isVisible());
+    Grab().save(ScreenshotPath("player-danmaku-loading-640x480.png"));
+
+    gate.Open();
+    ASSERT_TRUE(WaitFor([&] { return retry->isVisible() && problem->isVisible(); }, 15s));
+    EXPECT_FALSE(loading->isVisible());
+    EXPECT_EQ(problem->property("text").toString(),
+              ResourceToolkit::Format(StringNames::DanmakuFailureServerError, {ResourceToolkit::Text(StringNames::DanDanPlay), "500"}));
+    for (QSize size : {QSize(640, 480), QSize(1120, 740)}) {
+        Window->View()->resize(size);
+        Grab().save(ScreenshotPath(size.width() == 640 ? "player-danmaku-failed-640x480.png" : "player-danmaku-failed-1120x740.png"));
+        EXPECT_LE(retry->mapToScene(QPointF(0, retry->height())).y(), size.height());
+    }
+
+    QMetaObject::invokeMethod(retry, "clicked");
+    QMetaObject::invokeMethod(retry, "clicked");  // a second press while loading starts nothing more
+    ASSERT_TRUE(WaitFor([&] { return danmaku->IsDanmakuEnabled() && !danmaku->IsLoading(); }, 15s));
+    EXPECT_FALSE(problem->isVisible());
+    EXPECT_FALSE(retry->isVisible());
+    EXPECT_EQ(searcher->Downloads, 1);
+}
+
 }  // namespace
 }  // namespace rz::app::test

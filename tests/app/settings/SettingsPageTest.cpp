@@ -46,8 +46,8 @@ const std::set<K> kPageKeys = {
     K::IsDanmakuBold, K::DanmakuFontFamily, K::DanmakuSpeed, K::DanmakuArea, K::DanmakuFontSize, K::DanmakuOpacity,
     K::IsShowDanmaku, K::IsRollingDanmakuEnabled, K::IsTopDanmakuEnabled, K::IsBottomDanmakuEnabled,
     K::DanmakuOutlineSize,
-    // dandanplay's signing
-    K::DanDanAppId, K::DanDanAppSecret,
+    // dandanplay's signing and the address it signs
+    K::DanDanAppId, K::DanDanAppSecret, K::DanDanApiAddress,
     // limits of server requests
     K::ApiRequestTimeoutSeconds, K::ApiMaxReplyMegabytes,
     // the 115 open API

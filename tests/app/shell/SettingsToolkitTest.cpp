@@ -108,7 +108,8 @@ TEST_F(SettingsToolkitTest, EveryDefaultFitsItsKind) {
             case SettingKind::Unused: break;
         }
     }
-    EXPECT_EQ(core::EnumMembers<SettingNames>().size(), 116u);
+    EXPECT_EQ(core::EnumMembers<SettingNames>().size(), 117u);
+    EXPECT_EQ(core::EnumName(SettingNames::DanDanApiAddress), "DanDanApiAddress");
     EXPECT_EQ(static_cast<int>(SettingNames::DanDanAppSecret), 110);
     EXPECT_EQ(core::EnumName(SettingNames::MaxVolume), "MaxVolume");
     EXPECT_EQ(static_cast<int>(SettingNames::MaxVolume), 106);

@@ -87,6 +87,80 @@ TEST(DanmakuParserTest, CountsEveryElementAndPreparesTexts) {
     EXPECT_EQ(list[2].Text, "<x> \xE4\xB8\xAD&");
 }
 
+// Texts are trimmed and found blank by Unicode white space, not only ASCII's.
+TEST(DanmakuParserTest, UnicodeWhiteSpaceTrimsAndBlanks) {
+    const std::string ideographic = "\xE3\x80\x80";  // U+3000
+    struct Case {
+        const char* name;
+        std::string content;
+        bool kept;
+        std::string text;
+    } cases[] = {
+        {"ideographic spaces only", ideographic + ideographic, false, ""},
+        {"no-break and em spaces only", "\xC2\xA0\xE2\x80\x83 \t", false, ""},
+        {"trimmed at both ends", ideographic + "hi" + ideographic, true, "hi"},
+        {"line and paragraph separators", "\xE2\x80\xA8x\xE2\x80\xA9", true, "x"},
+        {"inner space kept", ideographic + "a" + ideographic + "b ", true, "a" + ideographic + "b"},
+        // The blank test is the raw content's; decoded and trimmed, nothing is left of the text.
+        {"references to white space", "&#x3000;&#160;", true, ""},
+        {"other characters of the same bytes' kind stay", "\xE3\x80\x81", true, "\xE3\x80\x81"},  // U+3001
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::uint32_t count = 0;
+        auto list = DanmakuParser::FromXml(Xml(D("1,1,25,0", c.content)), true, count);
+        EXPECT_EQ(count, 1u);
+        ASSERT_EQ(list.size(), c.kept ? 1u : 0u);
+        if (c.kept) EXPECT_EQ(list[0].Text, c.text);
+    }
+    // An Advanced text of ideographic spaces is blank; its positions blank by the same rule.
+    EXPECT_FALSE(DanmakuParser::ParseElement("1,7,25,0", "[0,0,1,2,\"\\u3000\"]", false));
+    auto positioned = DanmakuParser::ParseElement("1,7,25,0", "[\"\\u3000\",\"\\u00a0\",1,2,\"t\"]", false);
+    ASSERT_TRUE(positioned);
+    EXPECT_FLOAT_EQ(positioned->FromX, 0);
+    EXPECT_FLOAT_EQ(positioned->FromY, 0);
+}
+
+TEST(DanmakuParserTest, TheOidLayoutIsFoundInAnyLetterCase) {
+    struct Case {
+        const char* marker;
+        bool oid;
+    } cases[] = {{"<oid>1</oid>", true}, {"<OID>1</OID>", true}, {"<Oid>", true}, {"< oid>", false}, {"<oidx>", false}, {"<oid", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.marker);
+        std::uint32_t count = 0;
+        // With the oid layout the time is field 2 in ms; without, field 0 in seconds.
+        auto list = DanmakuParser::FromXml(std::string("<i>") + D("9,1,1500,1,25,0", "x") + "</i>" + c.marker, false, count);
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0].StartMs, c.oid ? 1500u : 9000u);
+    }
+}
+
+// Opacity pieces are split at every hyphen: the first is the start, the second the end.
+TEST(DanmakuParserTest, AdvancedOpacityPieces) {
+    struct Case {
+        const char* opacity;
+        bool kept;
+        int from, to;
+    } cases[] = {
+        {"\"1-0\"", true, 255, 0},
+        {"\"1-0-0.5\"", true, 255, 0},
+        {"\"0.5-1-x\"", true, 127, 255},
+        {"\"0.2\"", true, 51, 51},
+        {"\"-1\"", false, 0, 0},
+        {"\"1--0\"", false, 0, 0},
+        {"\"1-x\"", false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opacity);
+        auto item = DanmakuParser::ParseElement("1,7,25,0", std::string("[0,0,") + c.opacity + ",2,\"t\"]", false);
+        ASSERT_EQ(item.has_value(), c.kept);
+        if (!c.kept) continue;
+        EXPECT_EQ(item->FadeFromAlpha, c.from);
+        EXPECT_EQ(item->FadeToAlpha, c.to);
+    }
+}
+
 TEST(DanmakuParserTest, MalformedTextsGiveWhatTheyHold) {
     struct Case {
         const char* name;

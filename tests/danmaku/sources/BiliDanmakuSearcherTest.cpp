@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <spdlog/sinks/ostream_sink.h>
+#include <atomic>
+#include <functional>
 #include <sstream>
 
 #include "FakeBiliServer.h"
@@ -20,10 +22,12 @@ namespace dm = ::bilibili::community::service::dm::v1;
 class ListedSearch : public ISearchService {
 public:
     std::map<std::int32_t, std::vector<SearchResultItem>> Hits;
+    std::function<void(const core::CancelToken&)> OnCall;
     std::pair<std::vector<SearchResultItem>, std::string> GetPartitionSearchResult(const std::string&,
                                                                                    const SearchPartition& partition,
                                                                                    const std::optional<std::string>&,
-                                                                                   const core::CancelToken&) override {
+                                                                                   const core::CancelToken& token) override {
+        if (OnCall) OnCall(token);
         if (!Hits.count(partition.Id)) throw std::runtime_error("partition down");
         return {Hits[partition.Id], ""};
     }
@@ -138,6 +142,34 @@ TEST_F(BiliDanmakuSearcherTest, NoDanmakuIsNone) {
         EXPECT_FALSE(searcher->GetDanmaku(c.media, {})) << c.name;
         EXPECT_EQ(server.Requests().size() - before, c.requests) << c.name;
     }
+}
+
+// A cancellation is no segment's failure: the download and the search end with it, not with none.
+TEST_F(BiliDanmakuSearcherTest, CancellationEndsDownloadAndSearch) {
+    core::CancelSource cancel;
+    std::atomic<int> served{0};
+    server.On("POST", std::string("/") + paths::GrpcDmSegMobile, [&](const httplib::Request&, httplib::Response& res) {
+        if (++served == 2) cancel.Cancel();
+        res.set_content(BiliHttpClient::Frame(dm::DmSegMobileReply().SerializeAsString()), "application/grpc");
+    });
+    EXPECT_THROW(searcher->GetDanmaku(Part(3600), cancel.Token()), core::OperationCanceled);
+    EXPECT_LT(RequestedSegments().size(), 60u);  // no segment is asked for after the cancellation's wave
+
+    core::CancelSource already;
+    already.Cancel();
+    const auto before = server.Requests().size();
+    EXPECT_THROW(searcher->GetDanmaku(Part(120), already.Token()), core::OperationCanceled);
+    EXPECT_EQ(server.Requests().size(), before);
+
+    core::CancelSource searching;
+    search->Hits[7] = {};
+    search->Hits[8] = {};
+    search->OnCall = [&](const core::CancelToken& token) {
+        searching.Cancel();
+        token.ThrowIfCancellationRequested();
+    };
+    EXPECT_THROW(searcher->Search("show", searching.Token()), core::OperationCanceled);
+    EXPECT_THROW(searcher->Search("av170001", already.Token()), core::OperationCanceled);
 }
 
 TEST_F(BiliDanmakuSearcherTest, StoredLinkPayloadFetchesDanmaku) {

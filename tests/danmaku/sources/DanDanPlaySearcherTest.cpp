@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <spdlog/sinks/ostream_sink.h>
+#include <atomic>
+#include <functional>
 #include <sstream>
+#include <thread>
 
 #include "FakeEmbyServer.h"
 #include "danmaku/sources/DanDanPlaySearcher.h"
@@ -60,7 +63,7 @@ TEST_F(DanDanPlaySearcherTest, SearchTurnsAnimesIntoMedia) {
     server.OnJson("GET", "/search/anime", R"({"success":false,"animes":null})");
     EXPECT_TRUE(searcher->Search("y", {}).empty());
     server.OnJson("GET", "/search/anime", "not json");
-    EXPECT_TRUE(searcher->Search("z", {}).empty());
+    EXPECT_THROW(searcher->Search("z", {}), json::JsonError);
     EXPECT_NE(log.str().find("error [DanDan] Failed to get search result for keyword: z"), std::string::npos);
 }
 
@@ -128,9 +131,7 @@ TEST_F(DanDanPlaySearcherTest, CommentsThatGiveNothing) {
         {"no comments", R"({"count":0,"comments":[]})", "warning [DanDan] No danmaku found for episode: 42 (Ep)"},
         {"all skipped", R"({"count":1,"comments":[{"cid":1,"p":"1,1","m":"x"}]})",
          "warning [DanDan] No valid danmaku found for episode: 42 (Ep)"},
-        {"bad time", R"({"count":1,"comments":[{"cid":1,"p":"abc,1,255","m":"x"}]})",
-         "error [DanDan] Failed to get danmaku for episode: 42"},
-        {"not json", "<html>", "error [DanDan] Failed to get danmaku for episode: 42"},
+        {"no comment list", R"({"count":0,"comments":null})", "warning [DanDan] No danmaku found for episode: 42 (Ep)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,15 +144,111 @@ TEST_F(DanDanPlaySearcherTest, CommentsThatGiveNothing) {
     EXPECT_FALSE(searcher->GetDanmaku(notAnEpisode, {}));
 }
 
-TEST(DanDanPlaySearcherUnsigned, BuiltInEndpointWithoutCredentialsSaysWhy) {
+// Every way a download or a search can fail ends with what went wrong, never with "nothing found".
+TEST_F(DanDanPlaySearcherTest, FailuresAreThrownNotNone) {
+    using Check = std::function<void(const std::exception_ptr&)>;
+    auto status = [](int code) -> Check {
+        return [code](const std::exception_ptr& e) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const core::HttpException& ex) {
+                EXPECT_EQ(ex.StatusCode(), code);
+            }
+        };
+    };
+    auto is = [](auto tag) -> Check {
+        return [](const std::exception_ptr& e) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const decltype(tag)&) {
+            }
+        };
+    };
+    struct Case {
+        const char* name;
+        int status;
+        std::string body;
+        Check check;
+    } cases[] = {
+        {"server error", 500, R"({"success":false})", status(500)},
+        {"refused signature", 403, R"({"success":false,"errorCode":403})", status(403)},
+        {"not found", 404, "", status(404)},
+        {"malformed JSON", 200, R"({"count":1,"comments":[)", is(json::JsonError("x"))},
+        {"an HTML page", 200, "<html><body>Welcome</body></html>", is(json::JsonError("x"))},
+        {"null", 200, "null", is(ReplyError("x"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.OnJson("GET", "/comment/42", c.body, c.status);
+        server.OnJson("GET", "/search/anime", c.body, c.status);
+        std::exception_ptr download, search;
+        try {
+            searcher->GetDanmaku(Episode(42), {});
+        } catch (...) {
+            download = std::current_exception();
+        }
+        try {
+            searcher->Search("x", {});
+        } catch (...) {
+            search = std::current_exception();
+        }
+        ASSERT_TRUE(download);
+        ASSERT_TRUE(search);
+        c.check(download);
+        c.check(search);
+    }
+    // A time or colour that cannot be read fails the download, as the whole answer is then suspect.
+    server.OnJson("GET", "/comment/42", R"({"count":1,"comments":[{"cid":1,"p":"abc,1,255","m":"x"}]})");
+    EXPECT_THROW(searcher->GetDanmaku(Episode(42), {}), std::invalid_argument);
+    EXPECT_NE(log.str().find("error [DanDan] Failed to get danmaku for episode: 42"), std::string::npos);
+}
+
+TEST_F(DanDanPlaySearcherTest, CancellationEndsDownloadAndSearch) {
+    std::atomic<bool> release{false};
+    server.On("GET", "/comment/42", [&](const httplib::Request&, httplib::Response& res) {
+        for (int i = 0; i < 400 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        res.set_content("{}", "application/json");
+    });
+    DanDanPlaySettings settings;
+    settings.CustomEndpoint = server.Url();
+    auto http = core::HttpClient::Create();
+    auto client = std::make_shared<DanDanPlayClient>(http, [settings] { return settings; });
+    DanDanPlaySearcher dd(client, nullptr);
+
+    core::CancelSource cancel;
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        cancel.Cancel();
+    });
+    EXPECT_THROW(dd.GetDanmaku(Episode(42), cancel.Token()), core::OperationCanceled);
+    canceller.join();
+    EXPECT_THROW(dd.Search("x", cancel.Token()), core::OperationCanceled);
+    release = true;
+}
+
+TEST(DanDanPlaySearcherUnsigned, SignedEndpointWithoutCredentialsIsRefusedUpFront) {
     std::ostringstream log;
     auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(log);
+    FakeEmbyServer server;
+    server.OnJson("GET", "/api/v2/search/anime", R"({"success":true,"animes":[{"animeId":1,"animeTitle":"A"}]})");
     DanDanPlaySettings settings;
-    settings.CustomEndpoint = "http://127.0.0.1:1";  // nothing listens; a custom endpoint is never signed
-    auto custom = std::make_shared<DanDanPlayClient>(core::HttpClient::Create(), [settings] { return settings; });
-    DanDanPlaySearcher(custom, std::make_shared<spdlog::logger>("dd", sink)).Search("x", {});
-    EXPECT_EQ(log.str().find("not signed"), std::string::npos);
-    EXPECT_TRUE(DanDanPlayClient(core::HttpClient::Create(), [] { return DanDanPlaySettings{}; }).IsUnsignedBuiltIn());
+    settings.ApiAddress = server.Url() + "/api/v2/";  // the signed endpoint moved by the setting
+    auto unsigned_ = std::make_shared<DanDanPlayClient>(core::HttpClient::Create(), [settings] { return settings; });
+    DanDanPlaySearcher dd(unsigned_, std::make_shared<spdlog::logger>("dd", sink));
+    EXPECT_THROW(dd.Search("x", {}), NotSignedError);
+    DanmakuMedia episode;
+    episode.Source = json::Any::From(DanDanEpisodeItem{7, "E", "1", std::nullopt, std::nullopt});
+    EXPECT_THROW(dd.GetDanmaku(episode, {}), NotSignedError);
+    EXPECT_TRUE(server.Requests().empty());  // nothing is sent that the service would refuse
+    EXPECT_NE(log.str().find("not sent"), std::string::npos);
+
+    // With credentials the moved endpoint is signed and answers.
+    settings.AppId = "testappid0";
+    settings.AppSecret = "secret";
+    auto signedClient = std::make_shared<DanDanPlayClient>(core::HttpClient::Create(), [settings] { return settings; });
+    EXPECT_EQ(DanDanPlaySearcher(signedClient, nullptr).Search("x", {}).size(), 1u);
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_FALSE(server.Requests()[0].Header("X-Signature").empty());
 }
 
 }  // namespace

@@ -149,6 +149,46 @@ TEST_F(DanmakuLinkerTest, FillingNeverTakesAChildOfAnotherSource) {
     EXPECT_EQ(LinkedEpisodeId("c1_S_4"), 2002);  // anime 2's child, not anime 1's
 }
 
+// The player links only the playing episode, from the one before it in the playlist.
+TEST_F(DanmakuLinkerTest, TracksThePlayingEpisodeFromThePreviousOne) {
+    struct Case {
+        const char* name;
+        int previousSourceIndex;  // the child the previous episode (3) is linked to; 0: unlinked
+        bool sourceIndexKnown;
+        std::string playing;
+        std::int64_t linkedTo;  // the episode id the playing one gets, -1 for none
+    } cases[] = {
+        {"the previous link's index plus one", 15, true, "e4", 1016},
+        {"a previous link without source index targets the episode's own number", 15, false, "e4", 1004},
+        {"the previous episode unlinked", 0, true, "e4", -1},
+        {"the first of the playlist", 15, true, "e1", -1},
+        {"not in the playlist", 15, true, "e9", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store->DeleteAllEpisodeDanmakuCacheAsync("c1", "S", core::ConnectorType::Emby);
+        auto linker = Linker();
+        if (c.previousSourceIndex > 0) {
+            auto link = linker.EpisodeLink("S", 3, FakeSearcher::Child(1, c.previousSourceIndex));
+            if (!c.sourceIndexKnown) link.SourceIndex = 0;
+            store->SaveDanmakuLinkAsync(link);
+        }
+        auto made = linker.TrackEpisode(c.playing, "S", Season(5), {});
+        const std::string id = "c1_S_" + c.playing.substr(1);
+        ASSERT_EQ(made.has_value(), c.linkedTo >= 0);
+        EXPECT_EQ(LinkedEpisodeId(id), c.linkedTo);
+        if (made) EXPECT_EQ(made->Id, id);
+        // Only the playing episode: the unlinked one after it stays so.
+        EXPECT_FALSE(store->GetDanmakuLinkByIdAsync("c1_S_5", core::ConnectorType::Emby));
+    }
+    // An episode linked already is left as it is.
+    auto linker = Linker();
+    store->SaveDanmakuLinkAsync(linker.EpisodeLink("S", 3, FakeSearcher::Child(1, 7)));
+    store->SaveDanmakuLinkAsync(linker.EpisodeLink("S", 4, FakeSearcher::Child(2, 2)));
+    EXPECT_FALSE(linker.TrackEpisode("e4", "S", Season(5), {}));
+    EXPECT_EQ(LinkedEpisodeId("c1_S_4"), 2002);
+}
+
 TEST_F(DanmakuLinkerTest, ClearingOneServerLeavesTheOther) {
     auto one = Linker("c1");
     auto two = Linker("c2");

@@ -82,11 +82,12 @@ TEST(DanmakuSelectionTest, AFailedSearchIsToldApartFromAnEmptyOne) {
         std::vector<A> answers;
         std::size_t listed;
         bool failed;
+        bool failure;  // what a source threw is kept, also when the others' results are listed
     } cases[] = {
-        {"every source answers", {A::List, A::List}, 2, false},
-        {"one source fails, the other lists", {A::Throw, A::List}, 1, false},
-        {"every source fails", {A::Throw, A::Throw}, 0, true},
-        {"one source runs out of time", {A::List, A::Hang}, 0, true},
+        {"every source answers", {A::List, A::List}, 2, false, false},
+        {"one source fails, the other lists", {A::Throw, A::List}, 1, false, true},
+        {"every source fails", {A::Throw, A::Throw}, 0, true, true},
+        {"one source runs out of time", {A::List, A::Hang}, 0, true, false},
     };
     for (const auto& c : cases) {
         std::vector<std::shared_ptr<IDanmakuSearcher>> searchers;
@@ -94,6 +95,7 @@ TEST(DanmakuSelectionTest, AFailedSearchIsToldApartFromAnEmptyOne) {
         const auto outcome = DanmakuSelection::SearchAll(searchers, "k", {}, std::chrono::milliseconds(50));
         EXPECT_EQ(outcome.Results.size(), c.listed) << c.name;
         EXPECT_EQ(outcome.Failed, c.failed) << c.name;
+        EXPECT_EQ(static_cast<bool>(outcome.Failure), c.failure) << c.name;
     }
     auto nothing = std::make_shared<ScriptedSearcher>(A::List, std::vector<DanmakuMedia>{});
     EXPECT_FALSE(DanmakuSelection::SearchAll({nothing}, "k").Failed);

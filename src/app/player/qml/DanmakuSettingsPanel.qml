@@ -101,6 +101,21 @@ Popup {
                 text: panel.danmaku ? [panel.danmaku.poolName, panel.danmaku.countText].filter(t => t !== "").join(" · ") : ""
                 elide: Text.ElideRight
             }
+            RowLayout {
+                objectName: "danmakuLoading"
+                Layout.fillWidth: true
+                visible: panel.danmaku ? panel.danmaku.isLoading : false
+                BusyIndicator {
+                    running: parent.visible
+                    Layout.preferredWidth: 24
+                    Layout.preferredHeight: 24
+                }
+                Label {
+                    Layout.fillWidth: true
+                    text: Strings.text("DanmakuLoading")
+                    elide: Text.ElideRight
+                }
+            }
             Label {
                 objectName: "danmakuProblem"
                 Layout.fillWidth: true
@@ -108,6 +123,13 @@ Popup {
                 text: panel.danmaku ? panel.danmaku.problem : ""
                 wrapMode: Text.Wrap
                 color: Material.color(Material.Orange)
+            }
+            Button {
+                objectName: "danmakuRetryButton"
+                visible: panel.danmaku ? panel.danmaku.canRetry && !panel.danmaku.isLoading : false
+                text: Strings.text("Retry")
+                focusPolicy: Qt.NoFocus
+                onClicked: panel.danmaku.retry()
             }
 
             OptionSlider {

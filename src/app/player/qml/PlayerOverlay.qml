@@ -72,10 +72,10 @@ Item {
     }
 
     // Every warning gets a tip of its own for 3.5 s.
-    function showWarning(message) {
+    function showWarning(message, status) {
         let tip = warningTipComponent.createObject(warningTips, { text: message })
         tip.hidden.connect(() => tip.destroy())
-        tip.show(StatusTip.Warning)
+        tip.show(status === undefined ? StatusTip.Warning : status)
     }
 
     HoverHandler {
@@ -123,6 +123,7 @@ Item {
         }
         function onCurrentVolumeChanged() { overlay.updateVolumeBar() }
         function onWarningOccurred(message) { overlay.showWarning(message) }
+        function onSuccessOccurred(message) { overlay.showWarning(message, StatusTip.Success) }
     }
 
     GesturePanel {
