@@ -437,6 +437,15 @@ TEST(FilesPagesView, OneOneFivePageOffersTheQrSignInAgainWhenTheSignInExpired) {
     Click(window, retry);
     ASSERT_TRUE(WaitUntil([&] { return server.Requests("POST", "/open/refreshToken").size() > renewals; }));
     ASSERT_TRUE(WaitUntil([&] { return vm->IsConnectFailed() && !vm->IsLoading() && Shown(signIn); }));
+    // The row of buttons lays itself out again once the button is back.
+    QPointF last(-1, -1);
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto at = signIn->mapToScene(QPointF(0, 0));
+        const bool still = at == last;
+        last = at;
+        QThread::msleep(50);
+        return still;
+    }));
     EXPECT_TRUE(events.empty());
     Click(window, signIn);
     ASSERT_TRUE(WaitUntil([&] { return !events.empty(); }));
