@@ -23,6 +23,8 @@ QString FileFailure::Text() const {
     case FileFailureKind::ConnectionLost: return ResourceToolkit::Text(StringNames::FileConnectionLost);
     case FileFailureKind::LoginRefused: return ResourceToolkit::Text(StringNames::FileLoginRefused);
     case FileFailureKind::NeedsSignIn: return ResourceToolkit::Text(StringNames::FailureNeedsSignIn);
+    case FileFailureKind::DriveSignInExpired: return ResourceToolkit::Text(StringNames::OneOneFiveSignInExpired);
+    case FileFailureKind::DriveApiNotSet: return ResourceToolkit::Text(StringNames::OneOneFiveApiNotSetHint);
     case FileFailureKind::AccessDenied: return ResourceToolkit::Text(StringNames::FileAccessDenied);
     case FileFailureKind::ShareNotFound: return ResourceToolkit::Text(StringNames::FileShareNotFound);
     case FileFailureKind::FolderNotFound: return ResourceToolkit::Text(StringNames::FileFolderNotFound);

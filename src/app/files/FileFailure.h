@@ -17,6 +17,8 @@ enum class FileFailureKind {
     ConnectionLost,  // the connection ended during the request
     LoginRefused,    // user name or password refused
     NeedsSignIn,     // a sign-in the service no longer takes (a refused token): sign in again
+    DriveSignInExpired,  // the 115 drive no longer takes the QR sign-in, not even renewed
+    DriveApiNotSet,      // the 115 API address or client id setting is empty
     AccessDenied,    // signed in, but this account may not open the place
     ShareNotFound,
     FolderNotFound,

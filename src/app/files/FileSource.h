@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,12 @@ namespace rz::app {
 
 // The list a storage item is shown in.
 enum class FileList { Folder, Library, Recent };
+
+// Playing cannot start: the source's client cannot be had now. The message is the tip the page shows.
+class PlayRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // A file or folder of a source before it has a view model: its key (the full path or URL that names
 // it in the data store), whether it can be opened now, and the source's own record of it (WebDAV).
@@ -141,7 +148,11 @@ public:
     virtual std::string PlayNameOf(StorageItemViewModelBase* item) const = 0;
     // The playlist element of a listed item; nothing for folders.
     virtual std::optional<SnapshotItem> PlaylistElementOf(StorageItemViewModelBase* item) const = 0;
-    // The media files of the folder that holds the item, as playlist elements (recently played).
+    // Whether a file opened from the media library plays with its own folder (SiblingPlaylistAsync)
+    // as the playlist rather than the files of the library.
+    virtual bool LibraryPlaysFolder() const { return false; }
+    // The media files of the folder that holds the item, as playlist elements (recently played). A
+    // folder that cannot be listed gives none; throws PlayRefused when the file cannot be played now.
     virtual QCoro::Task<std::vector<SnapshotItem>> SiblingPlaylistAsync(StorageItemViewModelBase* item,
                                                                     std::shared_ptr<spdlog::logger> logger) = 0;
 

@@ -8,6 +8,7 @@
 
 #include "app/files/FileSources.h"
 #include "app/common/IAppShell.h"
+#include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
 #include "core/CancelToken.h"
 
@@ -93,6 +94,17 @@ void FilesPageViewModel::SetFailure(std::optional<FileFailure> failure, bool isC
     SetProperty(_isConnectFailed, _failure && isConnect, &FilesPageViewModel::isConnectFailedChanged);
     SetProperty(_isLoadFailed, _failure && !isConnect, &FilesPageViewModel::isLoadFailedChanged);
     SetProperty(_failureText, text, &FilesPageViewModel::failureTextChanged);
+}
+
+QString FilesPageViewModel::ConnectFailedTitle() const {
+    return ResourceToolkit::Text(_sourceType == ConnectorType::OneOneFive ? StringNames::OneOneFiveConnectFailed
+                                                                          : StringNames::SmbConnectFailed);
+}
+
+void FilesPageViewModel::signInAgain() {
+    if (!CanSignInAgain()) return;
+    SettingsToolkit::DeleteLocalSetting(SettingNames::LastOpenConfig);
+    _kernel.GetRequiredService<IAppShell>()->Restart();
 }
 
 void FilesPageViewModel::Fail(const FileFailure& failure, bool isConnect, const std::string& path,

@@ -53,6 +53,10 @@ class FilesPageViewModel : public rz::kit::ViewModelBase, public IPrimaryPageVie
     Q_PROPERTY(bool isConnectFailed READ IsConnectFailed NOTIFY isConnectFailedChanged)
     Q_PROPERTY(bool isLoadFailed READ IsLoadFailed NOTIFY isLoadFailedChanged)
     Q_PROPERTY(QString failureText READ FailureText NOTIFY failureTextChanged)
+    // The heading of a connection failure: the source that could not be reached.
+    Q_PROPERTY(QString connectFailedTitle READ ConnectFailedTitle CONSTANT)
+    // The failure is a sign-in the drive no longer takes: signInAgain offers a new one.
+    Q_PROPERTY(bool canSignInAgain READ CanSignInAgain NOTIFY failureTextChanged)
     Q_PROPERTY(int layoutType READ LayoutTypeValue WRITE SetLayoutTypeValue NOTIFY layoutTypeChanged)
     Q_PROPERTY(bool isListLayout READ IsListLayout NOTIFY isListLayoutChanged)
     Q_PROPERTY(bool isGridLayout READ IsGridLayout NOTIFY isGridLayoutChanged)
@@ -82,6 +86,11 @@ public:
     bool IsLoadFailed() const { return _isLoadFailed; }
     // The reason of the failure shown, for the user; empty without one.
     const QString& FailureText() const { return _failureText; }
+    QString ConnectFailedTitle() const;
+    bool CanSignInAgain() const { return _failure && _failure->Kind == FileFailureKind::DriveSignInExpired; }
+    // Back to the startup page, where the drive's entry signs in again by QR code: the program
+    // restarts without opening this configuration.
+    Q_INVOKABLE void signInAgain();
     const std::optional<FileFailure>& Failure() const { return _failure; }
     bool HasLayout() const { return _source->IsLocal(); }
     bool IsLocal() const { return _source->IsLocal(); }

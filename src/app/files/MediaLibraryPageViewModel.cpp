@@ -1,5 +1,7 @@
 #include "app/files/MediaLibraryPageViewModel.h"
 
+#include <QPointer>
+
 #include "app/files/FileSources.h"
 
 namespace rz::app {
@@ -17,8 +19,14 @@ QCoro::Task<> MediaLibraryPageViewModel::OpenAsync(QObject* object) {
     auto snapshot = NewSnapshot();
     Source().FillRequest(*snapshot, item);
     snapshot->Name = Source().PlayNameOf(item);
-    for (auto* entry : Items().ItemsAs<StorageItemViewModelBase>())
-        if (auto element = Source().PlaylistElementOf(entry)) snapshot->Playlist.push_back(std::move(*element));
+    if (Source().LibraryPlaysFolder()) {
+        QPointer<MediaLibraryPageViewModel> self(this);
+        auto list = AddFolderPlaylistAsync(snapshot, item);
+        if (!co_await std::move(list) || !self) co_return;
+    } else {
+        for (auto* entry : Items().ItemsAs<StorageItemViewModelBase>())
+            if (auto element = Source().PlaylistElementOf(entry)) snapshot->Playlist.push_back(std::move(*element));
+    }
     co_await PlayAsync(std::move(snapshot));
 }
 

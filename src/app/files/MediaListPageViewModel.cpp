@@ -217,4 +217,20 @@ MediaSnapshotPtr MediaListPageViewModel::NewSnapshot() const {
     return snapshot;
 }
 
+QCoro::Task<bool> MediaListPageViewModel::AddFolderPlaylistAsync(MediaSnapshotPtr snapshot,
+                                                                  StorageItemViewModelBase* item) {
+    QPointer<MediaListPageViewModel> self(this);
+    try {
+        auto list = _source->SiblingPlaylistAsync(item, _logger);
+        auto playlist = co_await std::move(list);
+        if (!self) co_return false;
+        for (auto& element : playlist) snapshot->Playlist.push_back(std::move(element));
+        co_return true;
+    } catch (const PlayRefused& refused) {
+        _logger->warn("Not played: {}", refused.what());
+        if (self) ShowTip(QString::fromStdString(refused.what()), kit::InfoType::Error);
+    }
+    co_return false;
+}
+
 }  // namespace rz::app

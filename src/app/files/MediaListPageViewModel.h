@@ -139,6 +139,9 @@ protected:
     QCoro::Task<> PlayAsync(MediaSnapshotPtr snapshot);
     // A request of this page's configuration and source type.
     MediaSnapshotPtr NewSnapshot() const;
+    // Appends the media files of the item's folder to the request's playlist; false, with the
+    // source's tip shown, when the file cannot be played now.
+    QCoro::Task<bool> AddFolderPlaylistAsync(MediaSnapshotPtr snapshot, StorageItemViewModelBase* item);
 
 public:
     void ClearState() override;

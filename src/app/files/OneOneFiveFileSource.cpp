@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/common/AppToolkit.h"
 #include "app/common/FailureText.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/StringNames.h"
 #include "app/files/MediaRecords.h"
 #include "app/files/OneOneFiveStorageItemViewModel.h"
 #include "app/sources/cloud115/OneOneFiveClientFactory.h"
+#include "core/CancelToken.h"
+#include "core/HttpClient.h"
 #include "core/Text.h"
 #include "ui-kit/Background.h"
 
@@ -123,7 +126,14 @@ QCoro::Task<FolderListing> OneOneFiveFileSource::ListFolderAsync(std::string pat
                                                                  ShowSegmentsFunc showSegments) {
     const bool needsPath = std::exchange(_needsPath, false);
     auto factory = _factory;
-    std::string refusal;
+    FolderListing failed;
+    failed.IsConnectFailure = true;
+    // An imported configuration comes without the settings of the open API.
+    if (auto client = factory->SharedClient(); client->BaseUrl().empty() || client->ClientId().empty()) {
+        failed.Failure = FileFailure{FileFailureKind::DriveApiNotSet};
+        failed.Detail = "The 115 API address or client id is not set.";
+        co_return failed;
+    }
     try {
         if (needsPath) {
             auto detail = [path](cloud115::OneOneFiveClient& client) { return client.GetStorageItemDetail(path); };
@@ -136,14 +146,16 @@ QCoro::Task<FolderListing> OneOneFiveFileSource::ListFolderAsync(std::string pat
         auto page = ListPageAsync(path, 0, isCurrent);
         co_return co_await std::move(page);
     } catch (const SignInRequiredError& error) {
-        refusal = error.what();
+        failed.Detail = error.what();
+    } catch (const core::HttpException& error) {
+        // The drive refused the renewal itself: the sign-in is over as well.
+        const auto status = error.StatusCode().value_or(0);
+        if (status != 401 && status != 403) throw;
+        failed.Detail = error.what();
     }
-    // The drive no longer takes this sign-in, not even after a refresh: the connection failed.
-    FolderListing listing;
-    listing.Failure = FileFailure{FileFailureKind::NeedsSignIn};
-    listing.IsConnectFailure = true;
-    listing.Detail = refusal;
-    co_return listing;
+    // The drive no longer takes this sign-in, not even after a refresh: a QR sign-in is needed.
+    failed.Failure = FileFailure{FileFailureKind::DriveSignInExpired};
+    co_return failed;
 }
 
 QCoro::Task<FolderListing> OneOneFiveFileSource::ListMoreAsync(std::string path, std::size_t offset,
@@ -217,10 +229,46 @@ std::optional<SnapshotItem> OneOneFiveFileSource::PlaylistElementOf(StorageItemV
     return SnapshotItem(As115(item)->Data());
 }
 
-QCoro::Task<std::vector<SnapshotItem>> OneOneFiveFileSource::SiblingPlaylistAsync(StorageItemViewModelBase*,
-                                                                              std::shared_ptr<spdlog::logger>) {
-    // A recently played file plays alone: its history keeps no folder.
-    co_return std::vector<SnapshotItem>{};
+QCoro::Task<std::vector<SnapshotItem>> OneOneFiveFileSource::SiblingPlaylistAsync(StorageItemViewModelBase* item,
+                                                                              std::shared_ptr<spdlog::logger> logger) {
+    if (!_factory) _factory = _kernel.GetRequiredService<OneOneFiveClientFactory>();
+    auto factory = _factory;
+    const std::string parent = As115(item)->Data().ParentId.value_or("");
+    std::vector<SnapshotItem> playlist;
+    try {
+        auto get = factory->GetClientAsync();
+        if (!co_await std::move(get))
+            throw PlayRefused(ResourceToolkit::Text(StringNames::OneOneFiveConnectFailed).toStdString());
+        // Only the first page of the folder: the drive's own limit of one listing.
+        auto list = [parent](cloud115::OneOneFiveClient& client) {
+            cloud115::FileListQuery query;
+            query.FolderId = parent;
+            query.Limit = PageSize;
+            query.Offset = 0;
+            query.Order = "file_name";
+            query.Ascending = false;
+            auto reply = client.GetFileList(query);
+            std::vector<cloud115::StorageItem> files;
+            if (reply.Data)
+                for (auto& entry : *reply.Data)
+                    if (entry && entry->FileCategory.value_or("") == "1" &&
+                        AppToolkit::IsMediaFile(entry->FileName.value_or("")))
+                        files.push_back(std::move(*entry));
+            std::stable_sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
+                return core::NaturalCompare(a.FileName.value_or(""), b.FileName.value_or("")) < 0;
+            });
+            return files;
+        };
+        auto call = factory->CallAsync(list);
+        for (auto& file : co_await std::move(call)) playlist.emplace_back(std::move(file));
+    } catch (const PlayRefused&) {
+        throw;
+    } catch (const core::OperationCanceled&) {
+        throw;
+    } catch (const std::exception& error) {
+        logger->error("[115] Failed to load parent folder children: {}", error.what());
+    }
+    co_return playlist;
 }
 
 }  // namespace rz::app

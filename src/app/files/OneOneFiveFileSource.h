@@ -49,6 +49,7 @@ public:
     void FillRequest(MediaSnapshot& request, StorageItemViewModelBase* item) const override;
     std::string PlayNameOf(StorageItemViewModelBase* item) const override { return item->Name(); }
     std::optional<SnapshotItem> PlaylistElementOf(StorageItemViewModelBase* item) const override;
+    bool LibraryPlaysFolder() const override { return true; }
     QCoro::Task<std::vector<SnapshotItem>> SiblingPlaylistAsync(StorageItemViewModelBase* item,
                                                             std::shared_ptr<spdlog::logger> logger) override;
 

@@ -1,5 +1,7 @@
 #include "app/files/RecentPageViewModel.h"
 
+#include <QPointer>
+
 namespace rz::app {
 
 RecentPageViewModel::RecentPageViewModel(kit::Kernel& kernel, ConnectorType sourceType, std::string className)
@@ -10,9 +12,9 @@ QCoro::Task<> RecentPageViewModel::OpenAsync(QObject* object) {
     auto snapshot = NewSnapshot();
     Source().FillRequest(*snapshot, item);
     snapshot->Name = Source().PlayNameOf(item);
-    auto list = Source().SiblingPlaylistAsync(item, Logger());
-    auto playlist = co_await std::move(list);
-    for (auto& element : playlist) snapshot->Playlist.push_back(std::move(element));
+    QPointer<RecentPageViewModel> self(this);
+    auto list = AddFolderPlaylistAsync(snapshot, item);
+    if (!co_await std::move(list) || !self) co_return;
     co_await PlayAsync(std::move(snapshot));
 }
 

@@ -110,15 +110,6 @@ BackupLine LineFromMap(const QVariantMap& map) {
     return line;
 }
 
-std::uint64_t FolderSize(const fs::path& folder) {
-    std::uint64_t total = 0;
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::error_code ignored;
-        if (it->is_regular_file(ignored)) total += it->file_size(ignored);
-    }
-    return total;
-}
 }  // namespace
 
 SettingGroupViewModel::SettingGroupViewModel(QString name, QString title, QList<SettingItemViewModel*> items,
@@ -336,21 +327,38 @@ QCoro::Task<> SettingsPageViewModel::ExportConfigAsync(QString target) {
     auto folder = core::LocalFolder();
     QPointer<SettingsPageViewModel> self(this);
     bool exported = false;
+    bool holdsDrive = false;
     try {
-        auto work = [store, folder, path] { ConfigPackageExporter::Export(*store, folder, path); };
-        co_await kit::background(work);
+        auto work = [store, folder, path] {
+            auto content = ConfigPackageExporter::Collect(*store, folder);
+            ConfigPackageExporter::Write(content, path);
+            return std::any_of(content.Data.Configs.begin(), content.Data.Configs.end(),
+                               [](const auto& config) { return config.Type == ConnectorType::OneOneFive; });
+        };
+        holdsDrive = co_await kit::background(work);
         exported = true;
     } catch (const std::exception& error) {
         core::LogException(spdlog::level::err, error, "Failed to export the configurations.");
     }
     if (!self) co_return;
-    if (exported) ShowTip(ResourceToolkit::Text(StringNames::Exported), kit::InfoType::Success);
-    else ShowTip(ResourceToolkit::Text(StringNames::ExportConfigFailed), kit::InfoType::Error);
+    if (!exported) {
+        ShowTip(ResourceToolkit::Text(StringNames::ExportConfigFailed), kit::InfoType::Error);
+        co_return;
+    }
+    ShowTip(ResourceToolkit::Text(StringNames::Exported), kit::InfoType::Success);
+    // The drive rotates a refresh token on use: the copy and this program cannot both keep it.
+    if (holdsDrive) ShowTip(ResourceToolkit::Text(StringNames::ExportOneOneFiveSessionTip), kit::InfoType::Warning);
+}
+
+kit::ImageCache SettingsPageViewModel::CurrentCoverCache() const {
+    // The covers keep one folder per configuration (named by its id).
+    const auto& config = _kernel.GetRequiredService<IAppShell>()->Config();
+    const std::string id = config ? config->Id.value_or("") : std::string();
+    return kit::ImageCache(kit::ImageCache::IsValidSubFolder(id) ? id : std::string());
 }
 
 QCoro::Task<> SettingsPageViewModel::UpdateCacheSizeAsync() {
-    auto folder = kit::ImageCache().Folder();
-    auto measure = [folder] { return FolderSize(folder); };
+    auto measure = [cache = CurrentCoverCache()] { return cache.GetAllCacheSize(); };
     QPointer<SettingsPageViewModel> self(this);
     auto bytes = co_await kit::background(measure);
     if (!self) co_return;
@@ -360,9 +368,15 @@ QCoro::Task<> SettingsPageViewModel::UpdateCacheSizeAsync() {
 }
 
 QCoro::Task<> SettingsPageViewModel::ClearImageCacheAsync() {
-    auto clear = [] { kit::ImageCache().ClearCache(); };
+    auto clear = [cache = CurrentCoverCache()] { cache.ClearCache(); };
     QPointer<SettingsPageViewModel> self(this);
-    co_await kit::background(clear);
+    try {
+        co_await kit::background(clear);
+    } catch (const std::exception& error) {
+        core::LogException(spdlog::level::err, error, "Failed to clear the image cache.");
+        if (self) ShowTip(ResourceToolkit::Text(StringNames::ClearCacheFailed), kit::InfoType::Error);
+        co_return;
+    }
     if (!self) co_return;
     ShowTip(ResourceToolkit::Text(StringNames::ClearCacheTip), kit::InfoType::Success);
     co_await UpdateCacheSizeAsync();

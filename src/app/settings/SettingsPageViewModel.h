@@ -20,6 +20,7 @@
 #include "app/settings/SettingItemViewModel.h"
 #include "app/startup/ConnectorConfigItemViewModel.h"
 #include "ui-kit/Command.h"
+#include "ui-kit/ImageCache.h"
 #include "ui-kit/InfoType.h"
 #include "ui-kit/Kernel.h"
 #include "ui-kit/ViewModelBase.h"
@@ -141,6 +142,8 @@ private:
     void SaveKeywords();
     QCoro::Task<> StoreLinesAsync(std::vector<BackupLine> lines);
     QCoro::Task<> UpdateCacheSizeAsync();
+    // The cover cache of the open configuration.
+    kit::ImageCache CurrentCoverCache() const;
     void ReportUnreadable();
     void ShowTip(QString text, kit::InfoType type);
 

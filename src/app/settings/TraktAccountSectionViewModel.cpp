@@ -1,5 +1,6 @@
 #include "app/settings/TraktAccountSectionViewModel.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <qcoro/qcorotimer.h>
@@ -59,6 +60,23 @@ TraktAccountSectionViewModel::TraktAccountSectionViewModel(kit::Kernel& kernel) 
             }
         }),
         {}, this);
+    // Trakt refused the sign-in during any call (a detail page's sync): the section shows it is gone.
+    QPointer<TraktAccountSectionViewModel> guard(this);
+    Service()->AddSignedOutHandler([guard] {
+        auto* app = QCoreApplication::instance();
+        if (!app) return;
+        QMetaObject::invokeMethod(app, [guard] {
+            if (guard) guard->ShowSignedOut();
+        }, Qt::QueuedConnection);
+    });
+}
+
+void TraktAccountSectionViewModel::ShowSignedOut() {
+    if (_signIn || Service()->IsSignedIn()) return;  // a new sign-in owns the section
+    ++_generation;
+    SetProperty(_userName, QString(), &TraktAccountSectionViewModel::userChanged);
+    SetState(kSignedOut);
+    Fail(StringNames::TraktSessionExpired, Retry::None);
 }
 
 TraktAccountSectionViewModel::~TraktAccountSectionViewModel() {

@@ -93,6 +93,8 @@ private:
     void Fail(StringNames text, Retry retry);
     void ClearError();
     void ClearCode();
+    // The service forgot a sign-in Trakt refused.
+    void ShowSignedOut();
     // Loads the user of a stored sign-in; the generation guards against a newer load.
     QCoro::Task<> LoadUserAsync(std::uint64_t generation);
 

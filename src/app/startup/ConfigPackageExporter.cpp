@@ -65,6 +65,7 @@ ConfigPackageContent ConfigPackageExporter::Collect(data::CoreDataService& store
     content.Data = store.GetAllDataAsync();
     content.MpvConfig = ReadSideFile(localFolder / Format::MpvConfigEntry);
     content.PreferVideoKeywords = ReadSideFile(localFolder / Format::PreferVideoKeywordsEntry);
+    content.Settings = PackageSettings::Collect();
     return content;
 }
 
@@ -88,6 +89,7 @@ std::string ConfigPackageExporter::Pack(const ConfigPackageContent& content) {
     AddList(archive.get(), Format::HistoryEntry, data.Histories);
     AddList(archive.get(), Format::IconSourceEntry, data.IconSources);
     AddList(archive.get(), Format::MaterialEntry, data.Materials);
+    AddEntry(archive.get(), Format::SettingsEntry, content.Settings.Write());
     if (content.PreferVideoKeywords) AddEntry(archive.get(), Format::PreferVideoKeywordsEntry, *content.PreferVideoKeywords);
     if (content.MpvConfig) AddEntry(archive.get(), Format::MpvConfigEntry, *content.MpvConfig);
 

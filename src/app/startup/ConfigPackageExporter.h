@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/startup/ConfigPackageFormat.h"
 #include "data-center/CoreDataService.h"
 
 namespace rz::app {
@@ -14,12 +15,13 @@ struct ConfigPackageContent {
     data::AllData Data;
     std::optional<std::string> MpvConfig;
     std::optional<std::string> PreferVideoKeywords;
+    PackageSettings Settings;
 };
 
 // Writes the ".xqv" package that ConfigPackageImporter reads. The configurations carry their settings
-// in the clear, as an import on another machine needs them; nothing else secret goes in (no
-// settings, tokens of the settings store or sign-in cookies of other containers). Blocking: run it
-// through background().
+// in the clear, as an import on another machine needs them, and so do the source settings that are
+// not protected; nothing else secret goes in (no protected settings, tokens of the settings store or
+// sign-in cookies of other containers). Blocking: run it through background().
 class ConfigPackageExporter {
 public:
     static ConfigPackageContent Collect(data::CoreDataService& store, const std::filesystem::path& localFolder);

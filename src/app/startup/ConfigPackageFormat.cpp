@@ -3,13 +3,81 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <stdexcept>
 
 #include <cerrno>
 #include <system_error>
 
+#include "app/common/SettingsToolkit.h"
+
 namespace rz::app {
 namespace fs = std::filesystem;
+
+namespace {
+std::optional<SettingNames> SourceSettingNamed(const QString& name) {
+    for (auto key : ConfigPackageFormat::SourceSettings)
+        if (QString::fromStdString(SettingsToolkit::KeyName(key)) == name) return key;
+    return std::nullopt;
+}
+}  // namespace
+
+PackageSettings PackageSettings::Collect() {
+    PackageSettings settings;
+    for (auto key : ConfigPackageFormat::SourceSettings) {
+        auto value = SettingsToolkit::ReadLocalSetting<std::string>(key, std::string());
+        if (value.empty()) continue;
+        if (SettingsToolkit::IsProtectedKey(key))
+            settings.Withheld.push_back(key);
+        else
+            settings.Values.emplace_back(key, std::move(value));
+    }
+    return settings;
+}
+
+std::string PackageSettings::Write() const {
+    QJsonObject values;
+    for (const auto& [key, value] : Values)
+        values.insert(QString::fromStdString(SettingsToolkit::KeyName(key)), QString::fromStdString(value));
+    QJsonArray withheld;
+    for (auto key : Withheld) withheld.append(QString::fromStdString(SettingsToolkit::KeyName(key)));
+    QJsonObject root{{QStringLiteral("Values"), values}, {QStringLiteral("Withheld"), withheld}};
+    return QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString();
+}
+
+PackageSettings PackageSettings::Read(const std::string& text) {
+    QJsonParseError error;
+    auto document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        throw std::invalid_argument("The package settings are not a JSON object.");
+    PackageSettings settings;
+    const auto values = document.object().value(QStringLiteral("Values")).toObject();
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        auto key = SourceSettingNamed(it.key());
+        if (!key || SettingsToolkit::IsProtectedKey(*key) || !it.value().isString()) {
+            spdlog::warn("The package setting {} is not one it may carry; it is left out.", it.key().toStdString());
+            continue;
+        }
+        settings.Values.emplace_back(*key, it.value().toString().toStdString());
+    }
+    for (const auto& name : document.object().value(QStringLiteral("Withheld")).toArray()) {
+        auto key = SourceSettingNamed(name.toString());
+        if (key && SettingsToolkit::IsProtectedKey(*key) &&
+            std::find(settings.Withheld.begin(), settings.Withheld.end(), *key) == settings.Withheld.end())
+            settings.Withheld.push_back(*key);
+    }
+    return settings;
+}
+
+void PackageSettings::Apply() const {
+    for (const auto& [key, value] : Values) SettingsToolkit::WriteLocalSetting<std::string>(key, value);
+}
 
 void SyncFolder(const fs::path& folder) {
     if (int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {

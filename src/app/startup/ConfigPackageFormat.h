@@ -7,6 +7,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/common/SettingNames.h"
 
 namespace rz::app {
 
@@ -21,14 +25,39 @@ struct ConfigPackageFormat {
     static constexpr const char* DanmakuCacheEntry = "danmuCache.json";
     static constexpr const char* DanmakuLinkEntry = "danmuLinks.json";
     static constexpr const char* IconSourceEntry = "iconSources.json";
+    static constexpr const char* SettingsEntry = "settings.json";
     // The side files, packed under their own names when they exist.
     static constexpr const char* MpvConfigEntry = "mpv.conf";
     static constexpr const char* PreferVideoKeywordsEntry = "PreferVideoKeywords.json";
 
     // The entries an import reads.
-    static constexpr std::array<std::string_view, 7> ImportedEntries = {
+    static constexpr std::array<std::string_view, 8> ImportedEntries = {
         ConfigEntry, HistoryEntry, DanmakuCacheEntry, DanmakuLinkEntry, IconSourceEntry, MpvConfigEntry,
-        PreferVideoKeywordsEntry};
+        PreferVideoKeywordsEntry, SettingsEntry};
+
+    // The settings the sources of the configurations need (the 115 open API, dandanplay, Trakt).
+    // A package is not protected, so the protected ones among them go in by name only: the import
+    // says they must be entered again.
+    static constexpr std::array<SettingNames, 8> SourceSettings = {
+        SettingNames::OneOneFive_ApiAddress, SettingNames::OneOneFive_ClientId, SettingNames::DanDanCustomEndpoint,
+        SettingNames::DanDanAppId,           SettingNames::DanDanAppSecret,     SettingNames::TraktApiAddress,
+        SettingNames::TraktClientId,         SettingNames::TraktClientSecret};
+};
+
+// The "settings.json" entry: {"Values":{"<setting>":"<text>",...},"Withheld":["<setting>",...]}.
+// Only the source settings are read: any other name is dropped, and a protected one never takes a
+// value.
+struct PackageSettings {
+    std::vector<std::pair<SettingNames, std::string>> Values;
+    std::vector<SettingNames> Withheld;  // protected settings that were set where the package was made
+
+    // The source settings of this program that are set.
+    static PackageSettings Collect();
+    std::string Write() const;
+    // Throws std::invalid_argument when the text is not such an object.
+    static PackageSettings Read(const std::string& text);
+    // Writes the values into this program's settings.
+    void Apply() const;
 };
 
 // Owners of libzip handles: an archive is discarded (never written) unless closed by hand.

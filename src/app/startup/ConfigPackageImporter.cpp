@@ -244,6 +244,13 @@ ConfigPackage ConfigPackageImporter::Read(const fs::path& file, ConfigPackageLim
     }
     package.MpvConfig = text(Format::MpvConfigEntry);
     package.PreferVideoKeywords = text(Format::PreferVideoKeywordsEntry);
+    if (auto t = text(Format::SettingsEntry)) {
+        try {
+            package.Settings = PackageSettings::Read(*t);
+        } catch (const std::invalid_argument& error) {
+            Refuse(Problem::InvalidList, Format::SettingsEntry, error.what());
+        }
+    }
     return package;
 }
 
@@ -281,6 +288,7 @@ void ConfigPackageImporter::Apply(const ConfigPackage& package, data::CoreDataSe
         throw;
     }
     for (auto& file : files) file->Finish();
+    if (package.Settings) package.Settings->Apply();
 }
 
 }  // namespace rz::app

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/startup/ConfigPackageFormat.h"
 #include "data-center/Records.h"
 
 namespace rz::data {
@@ -56,6 +57,7 @@ struct ConfigPackage {
     std::optional<std::vector<data::OnlineIconSource>> IconSources;
     std::optional<std::string> MpvConfig;
     std::optional<std::string> PreferVideoKeywords;
+    std::optional<PackageSettings> Settings;
 };
 
 // How much a package may unpack to: each entry, and all known entries together.
@@ -86,7 +88,8 @@ public:
     // side file is written beside its target first; they replace their targets only inside the
     // tables' transaction, and are put back when anything later fails. The local-folder
     // configurations, which an export leaves out, are kept unless the package has one with the same
-    // id. On failure nothing is changed and the error is rethrown.
+    // id. The source settings are written once the tables are in place. On failure nothing is
+    // changed and the error is rethrown.
     static void Apply(const ConfigPackage& package, data::CoreDataService& store,
                       const std::filesystem::path& localFolder);
 

@@ -1,12 +1,14 @@
 #include "app/startup/StartupPageViewModel.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QUuid>
 
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "app/common/IAppShell.h"
 #include "app/common/ResourceToolkit.h"
@@ -370,14 +372,16 @@ QCoro::Task<> StartupPageViewModel::ImportConfigAsync(QString packagePath) {
     (void)tip;
     bool imported = false;
     QString reason;
+    std::vector<SettingNames> withheld;
     QPointer<StartupPageViewModel> self(this);
     try {
         auto store = _store;
         auto import = [store, path] {
             auto package = ConfigPackageImporter::Read(path);
             ConfigPackageImporter::Apply(package, *store, core::LocalFolder());
+            return package.Settings ? package.Settings->Withheld : std::vector<SettingNames>{};
         };
-        co_await kit::background(import);
+        withheld = co_await kit::background(import);
         imported = true;
     } catch (const ConfigPackageError& error) {
         core::LogException(spdlog::level::err, error, "Failed to import connector config.");
@@ -394,6 +398,19 @@ QCoro::Task<> StartupPageViewModel::ImportConfigAsync(QString packagePath) {
     }
     co_await ShowTipAsync(ResourceToolkit::Text(StringNames::Imported), kit::InfoType::Success);
     if (!self) co_return;
+    if (!withheld.empty()) {
+        // The setting's title is the text of its own name.
+        QStringList titles;
+        for (auto key : withheld) {
+            const auto name = SettingsToolkit::KeyName(key);
+            auto text = ParseStringName(name);
+            titles.append(text ? ResourceToolkit::Text(*text) : QString::fromStdString(name));
+        }
+        auto warn = ShowTipAsync(ResourceToolkit::Format(StringNames::ImportSettingsMissingTemplate,
+                                                         {titles.join(QStringLiteral(", "))}),
+                                 kit::InfoType::Warning);
+        (void)warn;
+    }
     co_await ReloadConfigsAsync();
 }
 

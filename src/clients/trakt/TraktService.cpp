@@ -147,7 +147,7 @@ void TraktService::RefreshToken(const core::CancelToken& cancel) {
 
 void TraktService::RefreshLocked(const TraktTokens& tokens, const core::CancelToken& cancel) {
     if (tokens.RefreshToken.empty()) {
-        _tokens->Clear();
+        SignedOutLocked();
         throw TraktNotAuthorized(true);
     }
     auto settings = CurrentSettings();
@@ -169,9 +169,19 @@ void TraktService::RefreshLocked(const TraktTokens& tokens, const core::CancelTo
         }
     }
     if (!answer || !StoreTokens(*answer)) {
-        _tokens->Clear();
+        SignedOutLocked();
         throw TraktNotAuthorized(true);
     }
+}
+
+void TraktService::SignedOutLocked() {
+    _tokens->Clear();
+    for (const auto& handler : _signedOutHandlers) handler();
+}
+
+void TraktService::AddSignedOutHandler(std::function<void()> handler) {
+    std::lock_guard lock(_tokenMutex);
+    _signedOutHandlers.push_back(std::move(handler));
 }
 
 void TraktService::SignOut(const core::CancelToken& cancel) {
@@ -198,32 +208,54 @@ std::string TraktService::ValidAccessToken(const core::CancelToken& cancel) {
     return _tokens->Load().AccessToken;
 }
 
-core::HttpRequest TraktService::AuthorizedGet(const std::string& path, const core::CancelToken& cancel) {
+core::HttpResponse TraktService::SendAuthorized(
+    const std::function<core::HttpRequest(const std::string& token)>& build, const core::CancelToken& cancel) {
     auto token = ValidAccessToken(cancel);
-    auto request = NewRequest(CurrentSettings(), core::HttpMethod::Get, path);
-    request.AddHeader("Authorization", "Bearer " + token);
-    return request;
+    auto response = Send(build(token), cancel);
+    if (response.StatusCode != 401) return response;
+    {
+        std::lock_guard lock(_tokenMutex);
+        auto tokens = _tokens->Load();
+        if (tokens.AccessToken.empty()) throw TraktNotAuthorized(true);
+        // A call that met the same refusal may have renewed it meanwhile: a refresh token works once.
+        if (tokens.AccessToken == token) RefreshLocked(tokens, cancel);
+        token = _tokens->Load().AccessToken;
+    }
+    response = Send(build(token), cancel);
+    if (response.StatusCode != 401) return response;
+    std::lock_guard lock(_tokenMutex);
+    if (_tokens->Load().AccessToken == token) SignedOutLocked();
+    throw TraktNotAuthorized(true);
+}
+
+core::HttpResponse TraktService::GetAuthorized(const std::string& target, const core::CancelToken& cancel) {
+    auto build = [this, &target](const std::string& token) {
+        auto request = NewRequest(CurrentSettings(), core::HttpMethod::Get, target);
+        request.AddHeader("Authorization", "Bearer " + token);
+        return request;
+    };
+    return SendAuthorized(build, cancel);
 }
 
 TraktUserSettingsResponse TraktService::GetUserProfile(const core::CancelToken& cancel) {
-    return SendRequest<TraktUserSettingsResponse>(AuthorizedGet("/users/settings", cancel), cancel);
+    return GetAuthorized<TraktUserSettingsResponse>("/users/settings", cancel);
 }
 
 std::vector<TraktIdLookupData> TraktService::IdLookUp(const std::string& id, const std::string& idType,
                                                       const std::string& mediaType, const core::CancelToken& cancel) {
     auto path = "/search/" + Segment(idType) + "/" + Segment(id) + "?type=" + Segment(mediaType);
-    return Present(SendRequest<std::vector<std::optional<TraktIdLookupData>>>(AuthorizedGet(path, cancel), cancel));
+    return Present(GetAuthorized<std::vector<std::optional<TraktIdLookupData>>>(path, cancel));
 }
 
 TraktSeasonResponse TraktService::GetSeason(const std::string& showId, int season, const core::CancelToken& cancel) {
     auto path = "/shows/" + Segment(showId) + "/seasons/" + std::to_string(season) + "/info";
-    return SendRequest<TraktSeasonResponse>(AuthorizedGet(path, cancel), cancel);
+    return GetAuthorized<TraktSeasonResponse>(path, cancel);
 }
 
 std::vector<TraktEpisode> TraktService::GetSeasonEpisodes(const std::string& showId, int season,
                                                           const core::CancelToken& cancel) {
     auto path = "/shows/" + Segment(showId) + "/seasons/" + std::to_string(season);
-    return Present(SendRequest<std::vector<std::optional<TraktEpisode>>>(AuthorizedGet(path, cancel), cancel));
+    return Present(GetAuthorized<std::vector<std::optional<TraktEpisode>>>(path, cancel));
 }
 
 std::vector<TraktHistoryItem> TraktService::GetWatchedHistory(const std::string& slug, const std::string& mediaType,
@@ -232,9 +264,8 @@ std::vector<TraktHistoryItem> TraktService::GetWatchedHistory(const std::string&
     const auto path = "/users/" + Segment(slug) + "/history/" + Segment(mediaType) + "s/" + Segment(traktId);
     std::vector<TraktHistoryItem> out;
     for (int page = 1, pages = 1; page <= pages && page <= MaxHistoryPages; ++page) {
-        auto request = AuthorizedGet(
-            path + "?page=" + std::to_string(page) + "&limit=" + std::to_string(HistoryPageSize), cancel);
-        auto response = Send(std::move(request), cancel);
+        const auto target = path + "?page=" + std::to_string(page) + "&limit=" + std::to_string(HistoryPageSize);
+        auto response = GetAuthorized(target, cancel);
         response.EnsureSuccess();
         auto list = json::Read<json::List<TraktHistoryItem>>(response.Body, json::AppContract);
         if (!list) throw std::runtime_error("Failed to deserialize Trakt response.");
@@ -256,10 +287,13 @@ void TraktService::AddWatchedHistory(std::vector<TraktSearchIdData> entries, con
     if (!list) throw std::invalid_argument("Unknown Trakt media type.");
     list->emplace();
     for (auto& entry : entries) (*list)->emplace_back(std::move(entry));
-    auto token = ValidAccessToken(cancel);
-    auto request = JsonRequest(CurrentSettings(), "/sync/history", json::Write(body, json::AppContract));
-    request.AddHeader("Authorization", "Bearer " + token);
-    Send(std::move(request), cancel).EnsureSuccess();
+    const auto text = json::Write(body, json::AppContract);
+    auto build = [this, &text](const std::string& token) {
+        auto request = JsonRequest(CurrentSettings(), "/sync/history", text);
+        request.AddHeader("Authorization", "Bearer " + token);
+        return request;
+    };
+    SendAuthorized(build, cancel).EnsureSuccess();
 }
 
 }  // namespace rz::trakt

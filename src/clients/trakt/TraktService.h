@@ -46,8 +46,8 @@ public:
     virtual void Clear() = 0;
 };
 
-// No usable sign-in: no access token, or one that expired and could not be refreshed (the stored
-// tokens are then gone: the user is signed out).
+// No usable sign-in: no access token, or one that expired or was refused and could not be refreshed
+// (the stored tokens are then gone: the user is signed out).
 class TraktNotAuthorized : public std::runtime_error {
 public:
     explicit TraktNotAuthorized(bool refreshFailed = false)
@@ -73,6 +73,16 @@ std::string UserSlugOf(const TraktUserProfile& user);
 
 // The watch time of an added history entry: UTC, seven fraction digits, "+00:00".
 std::string WatchedAtText(const json::DateTimeOffset& time);
+
+namespace detail {
+template <class T>
+T ReadReply(core::HttpResponse response) {
+    response.EnsureSuccess();
+    auto value = json::Read<std::optional<T>>(response.Body, json::AppContract);
+    if (!value) throw std::runtime_error("Failed to deserialize Trakt response.");
+    return std::move(*value);
+}
+}  // namespace detail
 
 class TraktService {
 public:
@@ -109,7 +119,14 @@ public:
     // when the revocation fails (which is rethrown).
     void SignOut(const core::CancelToken& cancel = {});
 
+    // Called after the service forgot a sign-in that Trakt refused, on the thread of the call that
+    // found out, with the token lock held: a handler only hands the news on, it never calls the service.
+    void AddSignedOutHandler(std::function<void()> handler);
+
     // ---- Reading operations: each checks the stored token first (refreshing one that expires).
+    // A reply of 401 refreshes the sign-in once and sends the request again; when the refresh is
+    // refused, or the new token is refused too, the tokens are forgotten and TraktNotAuthorized(true)
+    // is thrown.
     // GET /users/settings
     TraktUserSettingsResponse GetUserProfile(const core::CancelToken& cancel = {});
     // GET /search/{idType}/{id}?type={mediaType}
@@ -134,8 +151,17 @@ private:
     core::HttpRequest NewRequest(const TraktSettings& settings, const char* method, const std::string& path) const;
     core::HttpRequest JsonRequest(const TraktSettings& settings, const std::string& path, std::string body) const;
     core::HttpResponse Send(core::HttpRequest request, const core::CancelToken& cancel) const;
-    // A GET with the bearer token of a valid sign-in.
-    core::HttpRequest AuthorizedGet(const std::string& path, const core::CancelToken& cancel);
+    // Sends the request `build` makes for a bearer token, as the reading operations say.
+    core::HttpResponse SendAuthorized(const std::function<core::HttpRequest(const std::string& token)>& build,
+                                      const core::CancelToken& cancel);
+    // A GET of the path (and query) through SendAuthorized; with T, its body read as T.
+    core::HttpResponse GetAuthorized(const std::string& target, const core::CancelToken& cancel);
+    template <class T>
+    T GetAuthorized(const std::string& target, const core::CancelToken& cancel) {
+        return detail::ReadReply<T>(GetAuthorized(target, cancel));
+    }
+    // Forgets the tokens and tells the handlers (token lock held).
+    void SignedOutLocked();
     std::string ValidAccessToken(const core::CancelToken& cancel);
     // Stores the tokens of an answer; false, storing nothing, when the answer lacks them.
     bool StoreTokens(const TraktAuthResponse& answer);
@@ -147,15 +173,13 @@ private:
     std::function<std::int64_t()> _now;
     // One refresh at a time: a refresh token works once.
     std::mutex _tokenMutex;
+    std::vector<std::function<void()>> _signedOutHandlers;  // guarded by _tokenMutex
 };
 
 template <class T>
 T TraktService::SendRequest(core::HttpRequest request, const core::CancelToken& cancel) const {
-    auto response = Send(std::move(request), cancel);
-    response.EnsureSuccess();
-    auto value = json::Read<std::optional<T>>(response.Body, json::AppContract);
-    if (!value) throw std::runtime_error("Failed to deserialize Trakt response.");
-    return std::move(*value);
+    return detail::ReadReply<T>(Send(std::move(request), cancel));
 }
+
 
 }  // namespace rz::trakt

@@ -27,6 +27,7 @@
 #include "support/PeerTests.h"
 
 #include "FakeOneOneFiveServer.h"
+#include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
 #include "app/sources/cloud115/OneOneFiveClientFactory.h"
 
@@ -396,6 +397,60 @@ TEST(FilesPagesView, OneOneFivePageListsTheDrive) {
     ASSERT_EQ(vm->Items()->size(), 3u);
     ASSERT_TRUE(WaitUntil([&] { return CountDelegates(window.Find("list")) == 3; }));
     window.Shot("115-640x480");
+}
+
+// A drive that no longer takes the QR sign-in, not even renewed: the page says so, in the drive's
+// terms, and offers the sign-in again, which goes back to the startup page.
+TEST(FilesPagesView, OneOneFivePageOffersTheQrSignInAgainWhenTheSignInExpired) {
+    cloud115::test::FakeOneOneFiveServer server;
+    server.RefreshToken = "renewed-elsewhere";  // the stored one is refused
+    FilesFixture fixture;
+    SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveApiAddressKey, server.Url());
+    SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveClientIdKey, "client-7");
+    std::vector<std::string> events;
+    auto& hooks = fixture.App().Hooks();
+    hooks.StartNewProcess = [&] {
+        events.push_back("start");
+        return true;
+    };
+    hooks.ExitApplication = [&](int) { events.push_back("exit"); };
+    fixture.SetConfig(FilesFixture::MakeConfig("c115", ConnectorType::OneOneFive,
+                                               R"({"AccessToken":"access-1","RefreshToken":"r","ExpiresTime":1})"));
+    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "c115");
+    auto vm = fixture.Get<OneOneFiveFilesPageViewModel>();
+    PageWindow window(QStringLiteral("FilesPage"), 640, 480);
+    ASSERT_TRUE(WaitUntil([&] { return vm->IsConnectFailed() && !vm->IsLoading(); }));
+    auto* holder = window.Find("connectFailedHolder");
+    ASSERT_TRUE(holder && holder->isVisible());
+    EXPECT_EQ(holder->findChild<QQuickItem*>("title")->property("text").toString(),
+              ResourceToolkit::Text(StringNames::OneOneFiveConnectFailed));
+    EXPECT_EQ(holder->findChild<QQuickItem*>("description")->property("text").toString(),
+              ResourceToolkit::Text(StringNames::OneOneFiveSignInExpired));
+    auto* signIn = holder->findChild<QQuickItem*>("signInAgain");
+    auto* retry = holder->findChild<QQuickItem*>("retry");
+    ASSERT_TRUE(signIn && retry);
+    ASSERT_TRUE(WaitUntil([&] { return Shown(signIn) && Shown(retry); }));
+    EXPECT_EQ(signIn->property("text").toString(), ResourceToolkit::Text(StringNames::ReSignIn));
+    window.Shot("115-sign-in-expired");
+
+    const auto renewals = server.Requests("POST", "/open/refreshToken").size();
+    Click(window, retry);
+    ASSERT_TRUE(WaitUntil([&] { return server.Requests("POST", "/open/refreshToken").size() > renewals; }));
+    ASSERT_TRUE(WaitUntil([&] { return vm->IsConnectFailed() && !vm->IsLoading() && Shown(signIn); }));
+    // The row of buttons lays itself out again once the button is back.
+    QPointF last(-1, -1);
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto at = signIn->mapToScene(QPointF(0, 0));
+        const bool still = at == last;
+        last = at;
+        QThread::msleep(50);
+        return still;
+    }));
+    EXPECT_TRUE(events.empty());
+    Click(window, signIn);
+    ASSERT_TRUE(WaitUntil([&] { return !events.empty(); }));
+    EXPECT_EQ(events, (std::vector<std::string>{"start", "exit"}));
+    EXPECT_FALSE(SettingsToolkit::IsSettingKeyExist(SettingNames::LastOpenConfig)) << "the startup page opens";
 }
 
 // The first delegate shown at the top of a list view.

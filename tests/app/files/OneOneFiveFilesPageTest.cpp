@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "app/common/StringNames.h"
 #include "app/files/FilesPageViewModel.h"
 #include "app/files/MediaLibraryPageViewModel.h"
+#include "app/files/RecentPageViewModel.h"
 #include "data-center/CoreDataService.h"
 #include "app/sources/cloud115/OneOneFiveClientFactory.h"
 
@@ -385,8 +387,53 @@ TEST_F(OneOneFiveFilesPageTest, ARevokedTokenIsRefreshedOnceThenAsksForANewSignI
     Await(page->InitializeAsync());
     EXPECT_EQ(server.Requests("POST", "/open/refreshToken").size(), 2u);
     EXPECT_TRUE(page->IsConnectFailed());
-    EXPECT_EQ(page->FailureText(), ResourceToolkit::Text(StringNames::FailureNeedsSignIn));
+    EXPECT_EQ(page->FailureText(), ResourceToolkit::Text(StringNames::OneOneFiveSignInExpired));
+    EXPECT_TRUE(page->CanSignInAgain());
     EXPECT_FALSE(page->IsItemsEmpty());
+}
+
+// A drive sign-in that is over is told as one, with the QR sign-in offered; a configuration without
+// the settings of the open API says which they are. None of them is a user name or password.
+TEST_F(OneOneFiveFilesPageTest, ASignInThatIsOverSaysSoInTheDrivesTerms) {
+    struct Case {
+        const char* Name;
+        std::function<void()> Arrange;
+        StringNames Text;
+        bool SignIn;
+        bool Asks;  // the drive is asked at all
+    };
+    const Case cases[] = {
+        {"renewal refused inside a reply", [this] { server.RefreshToken = "renewed-elsewhere"; },
+         StringNames::OneOneFiveSignInExpired, true, true},
+        {"renewal refused with 401",
+         [this] {
+             server.Handle("POST", "/open/refreshToken", [](const cloud115::test::SeenRequest&) {
+                 return cloud115::test::FakeReply{401, R"({"state":0,"code":40140116,"message":"refresh token invalid"})"};
+             });
+         },
+         StringNames::OneOneFiveSignInExpired, true, true},
+        {"no API address", [] { SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveApiAddressKey, ""); },
+         StringNames::OneOneFiveApiNotSetHint, false, false},
+        {"no client id", [] { SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveClientIdKey, ""); },
+         StringNames::OneOneFiveApiNotSetHint, false, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveApiAddressKey, server.Url());
+        SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveClientIdKey, "client-7");
+        c.Arrange();
+        const auto before = server.Requests().size();
+        fixture.SetConfig(FilesFixture::MakeConfig("c" + std::to_string(++n), ConnectorType::OneOneFive, Detail(UnixNow() - 10)));
+        Await(page->InitializeAsync());
+        EXPECT_TRUE(page->IsConnectFailed());
+        EXPECT_EQ(page->FailureText(), ResourceToolkit::Text(c.Text));
+        EXPECT_NE(page->FailureText(), ResourceToolkit::Text(StringNames::FileLoginRefused));
+        EXPECT_EQ(page->CanSignInAgain(), c.SignIn);
+        EXPECT_EQ(page->ConnectFailedTitle(), ResourceToolkit::Text(StringNames::OneOneFiveConnectFailed));
+        EXPECT_EQ(server.Requests().size() > before, c.Asks);
+        EXPECT_TRUE(server.Requests("GET", "/open/ufile/files").empty());
+    }
 }
 
 // Any other error the drive reports inside a 200 is a failure with a retry, never an empty folder.
@@ -399,6 +446,117 @@ TEST_F(OneOneFiveFilesPageTest, AnErrorInsideASuccessfulReplyIsAFailureNotAnEmpt
     EXPECT_TRUE(page->IsLoadFailed());
     EXPECT_EQ(page->FailureText(), FileFailure(FileFailureKind::ServerError).Text());
     EXPECT_TRUE(server.Requests("POST", "/open/refreshToken").empty());
+}
+
+// A drive file opened from the media library or the recently played list plays with the media files
+// of its own folder on the drive, whatever else the list holds; without a client it is not played.
+class OneOneFiveListPlayTest : public OneOneFiveFilesPageTest {
+protected:
+    void SetUp() override {
+        OneOneFiveFilesPageTest::SetUp();
+        server.Add(File("b10", "x", "Bonus 10.mkv"));
+        server.Add(File("b2", "x", "Bonus 2.mkv"));
+        server.Add(File("bt", "x", "notes.txt"));
+        server.Add(Folder("xs", "x", "Sub.mkv"));
+    }
+    // The drive's record of a file, as the files page stores it.
+    static std::string ItemJson(const std::string& id, const std::string& parent, const std::string& name) {
+        cloud115::StorageItem item;
+        item.FileId = id;
+        item.ParentId = parent;
+        item.FileName = name;
+        item.FileCategory = "1";
+        item.PickCode = "pc" + id;
+        return json::Write(item, json::AppContract);
+    }
+    // Lists Bonus.mkv and Ep 2.mkv on the page of the kind and opens Bonus.mkv.
+    void OpenBonus(FileList list) {
+        auto store = fixture.Get<data::CoreDataService>();
+        std::unique_ptr<MediaListPageViewModel> lister;
+        if (list == FileList::Library) {
+            store->SaveMaterialAsync("c115", "b1", false, "Bonus.mkv", ItemJson("b1", "x", "Bonus.mkv"));
+            store->SaveMaterialAsync("c115", "e2", false, "Ep 2.mkv", ItemJson("e2", "0", "Ep 2.mkv"));
+            lister = std::make_unique<OneOneFiveMediaPageViewModel>(fixture.Kernel(), ConnectorType::OneOneFive,
+                                                                    "OneOneFiveMediaPageViewModel");
+        } else {
+            store->SaveHistoryAsync("c115", "b1", 5, 100, "Bonus.mkv", "b1", ItemJson("b1", "x", "Bonus.mkv"));
+            store->SaveHistoryAsync("c115", "e2", 5, 100, "Ep 2.mkv", "e2", ItemJson("e2", "0", "Ep 2.mkv"));
+            lister = std::make_unique<OneOneFiveRecentPageViewModel>(fixture.Kernel(), ConnectorType::OneOneFive,
+                                                                     "OneOneFiveRecentPageViewModel");
+        }
+        lister->SetPlayerOpener([this](MediaSnapshotPtr snapshot) -> QCoro::Task<> {
+            played.push_back(snapshot);
+            co_return;
+        });
+        Await(lister->InitializeAsync());
+        StorageItemViewModelBase* bonus = nullptr;
+        for (auto* item : lister->Items().ItemsAs<StorageItemViewModelBase>())
+            if (item->Name() == "Bonus.mkv") bonus = item;
+        ASSERT_TRUE(bonus);
+        ASSERT_EQ(lister->Items().Count(), 2);
+        Await(lister->OpenAsync(bonus));
+    }
+    std::vector<std::string> PlaylistIds(const MediaSnapshot& request) const {
+        std::vector<std::string> ids;
+        for (const auto& element : request.Playlist) ids.push_back(ItemAs<cloud115::StorageItem>(element)->FileId.value_or(""));
+        return ids;
+    }
+};
+
+TEST_F(OneOneFiveListPlayTest, TheOpenedFilesDriveFolderIsThePlaylist) {
+    for (auto list : {FileList::Library, FileList::Recent}) {
+        SCOPED_TRACE(list == FileList::Library ? "media library" : "recently played");
+        Open(UnixNow() + 3600);
+        played.clear();
+        const auto before = server.Requests("GET", "/open/ufile/files").size();
+        OpenBonus(list);
+        ASSERT_EQ(played.size(), 1u);
+        const auto& request = *played[0];
+        EXPECT_EQ(request.Type, ConnectorType::OneOneFive);
+        EXPECT_EQ(request.Name, "Bonus.mkv");
+        ASSERT_TRUE(ItemAs<cloud115::StorageItem>(request.Data));
+        EXPECT_EQ(ItemAs<cloud115::StorageItem>(request.Data)->PickCode, "pcb1");
+        // Files of the folder only, media only, in the order people count; not Ep 2.mkv of the list.
+        EXPECT_EQ(PlaylistIds(request), (std::vector<std::string>{"b2", "b10", "b1"}));
+        auto asked = server.Requests("GET", "/open/ufile/files");
+        ASSERT_EQ(asked.size(), before + 1);
+        EXPECT_EQ(asked.back().Param("cid"), "x");
+        EXPECT_EQ(asked.back().Param("limit"), "1100");
+        EXPECT_EQ(asked.back().Param("offset"), "0");
+        EXPECT_EQ(asked.back().Param("o"), "file_name");
+        EXPECT_EQ(asked.back().Param("asc"), "0");
+        EXPECT_TRUE(fixture.Window().Tips.empty());
+        auto store = fixture.Get<data::CoreDataService>();
+        store->RemoveMaterialAsync("c115", "b1");
+        store->RemoveMaterialAsync("c115", "e2");
+        store->RemoveHistoryAsync("c115", "b1");
+        store->RemoveHistoryAsync("c115", "e2");
+    }
+}
+
+TEST_F(OneOneFiveListPlayTest, AFolderThatDoesNotListStillPlaysTheFileAlone) {
+    Open(UnixNow() + 3600);
+    server.Handle("GET", "/open/ufile/files",
+                  [](const cloud115::test::SeenRequest&) { return cloud115::test::FakeReply{500, "oops"}; });
+    OpenBonus(FileList::Recent);
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_TRUE(played[0]->Playlist.empty());
+    EXPECT_TRUE(fixture.Window().Tips.empty());
+}
+
+TEST_F(OneOneFiveListPlayTest, WithoutAClientTheConnectionFailureIsShownAndNothingPlays) {
+    for (auto list : {FileList::Library, FileList::Recent}) {
+        SCOPED_TRACE(list == FileList::Library ? "media library" : "recently played");
+        server.RefreshToken = "something-else";  // the expired token cannot be renewed
+        fixture.SetConfig(FilesFixture::MakeConfig("c115", ConnectorType::OneOneFive, Detail(UnixNow() - 10)));
+        fixture.Window().Tips.clear();
+        OpenBonus(list);
+        EXPECT_TRUE(played.empty());
+        ASSERT_EQ(fixture.Window().Tips.size(), 1u);
+        EXPECT_EQ(fixture.Window().Tips[0].first, ResourceToolkit::Text(StringNames::OneOneFiveConnectFailed));
+        EXPECT_EQ(fixture.Window().Tips[0].second, kit::InfoType::Error);
+        EXPECT_TRUE(server.Requests("GET", "/open/ufile/files").empty());
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "SettingsTestSupport.h"
+#include "app/common/SettingsToolkit.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/startup/ConfigPackageExporter.h"
 #include "app/startup/ConfigPackageImporter.h"
@@ -49,6 +50,21 @@ std::set<std::string> EntryNames(const fs::path& package) {
         names.insert(zip_get_name(archive, static_cast<zip_uint64_t>(i), 0));
     zip_discard(archive);
     return names;
+}
+
+// The unpacked text of a package entry; empty when it is missing.
+std::string EntryText(const fs::path& package, const char* name) {
+    int error = 0;
+    zip_t* archive = zip_open(package.c_str(), ZIP_RDONLY, &error);
+    if (!archive) return {};
+    std::string text;
+    if (zip_file_t* file = zip_fopen(archive, name, 0)) {
+        char buffer[4096];
+        for (zip_int64_t n; (n = zip_fread(file, buffer, sizeof(buffer))) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+        zip_fclose(file);
+    }
+    zip_discard(archive);
+    return text;
 }
 
 // A home with something in every table and both side files.
@@ -123,7 +139,8 @@ TEST_F(PackageExportTest, ExportThenImportRestoresEveryTableAndBothSideFiles) {
     EXPECT_EQ(fs::status(package).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(EntryNames(package),
               (std::set<std::string>{"config.json", "danmuCache.json", "danmuLinks.json", "history.json",
-                                     "iconSources.json", "materials.json", "mpv.conf", "PreferVideoKeywords.json"}));
+                                     "iconSources.json", "materials.json", "mpv.conf", "PreferVideoKeywords.json",
+                                     "settings.json"}));
     auto leftovers = std::distance(fs::directory_iterator(out.Path()), fs::directory_iterator());
     EXPECT_EQ(leftovers, 1) << "no temporary file stays beside the package";
 
@@ -190,6 +207,40 @@ TEST_F(PackageExportTest, AnExportReplacesAnEarlierFileWholeAndNamesThePackage) 
     EXPECT_EQ(read.Histories->size(), 2u);
     EXPECT_EQ(std::distance(fs::directory_iterator(out.Path()), fs::directory_iterator()), 1)
         << "no temporary or backup file stays";
+}
+
+// The settings the sources need travel with the package, the protected ones by name only; a package
+// with a 115 sign-in tells that the drive keeps one of the two programs signed in.
+TEST_F(PackageExportTest, TheSourceSettingsTravelButNotTheProtectedOnes) {
+    using K = SettingNames;
+    const std::vector<std::pair<K, std::string>> plain = {
+        {K::OneOneFive_ApiAddress, "https://drive.example"}, {K::OneOneFive_ClientId, "cid-115"},
+        {K::DanDanCustomEndpoint, "https://dandan.example"},  {K::DanDanAppId, "app-1"},
+        {K::TraktApiAddress, "https://trakt.example"},        {K::TraktClientId, "trakt-cid"}};
+    for (const auto& [key, value] : plain) SettingsToolkit::WriteLocalSetting<std::string>(key, value);
+    SettingsToolkit::WriteLocalSetting<std::string>(K::DanDanAppSecret, "dandan-secret-9");
+    SettingsToolkit::WriteLocalSetting<std::string>(K::TraktClientSecret, "trakt-secret-9");
+    const auto url = QUrl::fromLocalFile(QString::fromStdString(package.string())).toString();
+
+    QCoro::waitFor(f.Page().ExportConfigAsync(url));
+    EXPECT_TRUE(f.Window().TipsOf(kit::InfoType::Warning).empty()) << "no 115 sign-in in the package";
+    f.Store().AddOrUpdateConnectorConfigAsync(
+        MakeConfig("drive1", ConnectorType::OneOneFive, R"({"AccessToken":"a","RefreshToken":"r","UserId":"7"})"));
+    QCoro::waitFor(f.Page().ExportConfigAsync(url));
+    EXPECT_EQ(f.Window().TipsOf(kit::InfoType::Warning),
+              std::vector<QString>{ResourceToolkit::Text(StringNames::ExportOneOneFiveSessionTip)});
+    const auto carried = EntryText(package, "settings.json");
+    EXPECT_NE(carried.find("https://drive.example"), std::string::npos);
+    for (const char* secret : {"dandan-secret-9", "trakt-secret-9"})
+        EXPECT_EQ(carried.find(secret), std::string::npos) << secret;
+
+    for (const auto& [key, value] : plain) SettingsToolkit::WriteLocalSetting<std::string>(key, "");
+    auto read = ConfigPackageImporter::Read(package);
+    ASSERT_TRUE(read.Settings);
+    EXPECT_EQ(read.Settings->Withheld, (std::vector<K>{K::DanDanAppSecret, K::TraktClientSecret}));
+    ConfigPackageImporter::Apply(read, f.Store(), core::LocalFolder());
+    for (const auto& [key, value] : plain)
+        EXPECT_EQ(SettingsToolkit::ReadLocalSetting<std::string>(key), value) << core::EnumName(key);
 }
 
 }  // namespace

@@ -13,9 +13,12 @@
 #include <qcoro/qcorotask.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "SettingsTestSupport.h"
+#include "core/Paths.h"
 #include "app/common/BiliAccount.h"
 #include "app/settings/BiliAccountSectionViewModel.h"
 #include "app/settings/TraktAccountSectionViewModel.h"
@@ -23,6 +26,7 @@
 #include "app/startup/BiliSignInViewModel.h"
 #include "app/settings/SettingsModule.h"
 #include "app/settings/ai/AISettingsPageViewModel.h"
+#include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
 #include "app/shell/App.h"
 #include "ui-kit/ViewModels.h"
@@ -77,6 +81,18 @@ protected:
         page->setSize(window.size());
         window.show();
         return page.get();
+    }
+    // Scrolls the button into view and presses it as a user does.
+    void Press(QQuickItem* button) {
+        auto* flick = Find(QStringLiteral("settingsScroll"))->property("contentItem").value<QQuickItem*>();
+        ASSERT_TRUE(flick);
+        const double y = button->mapToItem(flick->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y();
+        flick->setProperty("contentY", std::max(0.0, y - window.height() / 2.0));
+        Settle();
+        const QPointF center = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+        ASSERT_GE(center.y(), 0);
+        ASSERT_LE(center.y(), window.height());
+        QTest::mouseClick(&window, Qt::LeftButton, {}, center.toPoint());
     }
     static QQuickItem* FindIn(QQuickItem* item, const QString& name) { return FindItem(item, name); }
     QQuickItem* Find(const QString& name) const { return FindIn(page.get(), name); }
@@ -163,25 +179,39 @@ TEST_P(SettingsPageQmlTest, TheAIServicesCardOpensTheServicesDialog) {
     Settle();
     auto* button = Find(QStringLiteral("aiServicesOpen"));
     ASSERT_TRUE(button);
-    // Scroll the card into view, then press its button as a user does.
-    auto* flick = Find(QStringLiteral("settingsScroll"))->property("contentItem").value<QQuickItem*>();
-    ASSERT_TRUE(flick);
-    const double y = button->mapToItem(flick->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y();
-    flick->setProperty("contentY", std::max(0.0, y - window.height() / 2.0));
-    Settle();
     auto* dialog = page->findChild<QObject*>(QStringLiteral("aiServicesDialog"));
     ASSERT_TRUE(dialog);
     EXPECT_FALSE(dialog->property("opened").toBool());
     EXPECT_TRUE(services->ChatServices().isEmpty()) << "nothing is loaded before the dialog opens";
-    const QPointF center = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
-    ASSERT_GE(center.y(), 0);
-    ASSERT_LE(center.y(), window.height());
-    QTest::mouseClick(&window, Qt::LeftButton, {}, center.toPoint());
+    Press(button);
     ASSERT_TRUE(WaitFor([&] { return dialog->property("opened").toBool(); })) << "the button opens the dialog";
     EXPECT_TRUE(WaitFor([&] { return services->ChatServices().size() == 24; })) << "the dialog opens on the chat services";
     EXPECT_EQ(dialog->property("viewModel").value<QObject*>(), services.get());
     QMetaObject::invokeMethod(dialog, "close");
     ASSERT_TRUE(WaitFor([&] { return !dialog->property("visible").toBool() && !services->IsSaving(); }));
+}
+
+// The storage card's buttons clear the open configuration's covers and the danmaku, and say so.
+TEST_P(SettingsPageQmlTest, TheCacheButtonsClearAndSaySo) {
+    const auto covers = core::CacheFolder() / "ImageExCache" / "emby1";
+    std::filesystem::create_directories(covers);
+    std::ofstream(covers / "cover", std::ios::binary) << std::string(2048, 'x');
+    ASSERT_TRUE(Load());
+    ASSERT_TRUE(WaitFor([&] { return f.Page().Config() != nullptr && !f.Page().ImageCacheSize().isEmpty(); }));
+    EXPECT_EQ(f.Page().ImageCacheSize(), QLocale().formattedDataSize(2048));
+    Settle();
+    auto* clearCovers = Find(QStringLiteral("clearImageCache"));
+    auto* clearDanmaku = Find(QStringLiteral("clearDanmakuCache"));
+    ASSERT_TRUE(clearCovers && clearDanmaku);
+    Press(clearCovers);
+    ASSERT_TRUE(WaitFor([&] { return !f.Window().TipsOf(kit::InfoType::Success).empty(); }));
+    EXPECT_EQ(f.Window().TipsOf(kit::InfoType::Success).back(), ResourceToolkit::Text(StringNames::ClearCacheTip));
+    EXPECT_FALSE(std::filesystem::exists(covers));
+    ASSERT_TRUE(WaitFor([&] { return f.Page().ImageCacheSize() == ResourceToolkit::Text(StringNames::NoCache); }));
+    Press(clearDanmaku);
+    ASSERT_TRUE(WaitFor([&] { return f.Window().TipsOf(kit::InfoType::Success).size() == 2; }));
+    EXPECT_EQ(f.Window().TipsOf(kit::InfoType::Success).back(),
+              ResourceToolkit::Text(StringNames::ClearDanmakuCacheSuccess));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SettingsPageQmlTest,

@@ -5,6 +5,8 @@
 #include <qcoro/qcorotask.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -453,6 +455,59 @@ TEST(SettingsPageTest, AChosenThemeAppliesToTheWindowsAtOnce) {
     theme->SetValue(QStringLiteral("Light"));
     theme->SetValue(QStringLiteral("Dark"));
     EXPECT_EQ(window.Themes, (std::vector<kit::ElementTheme>{kit::ElementTheme::Light, kit::ElementTheme::Dark}));
+}
+
+// Writes a file of `size` bytes, making its folders.
+void WriteBytes(const std::filesystem::path& file, std::size_t size) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << std::string(size, 'x');
+}
+
+// The image cache of the page is the open configuration's folder of covers: its size counts the
+// files directly in it, and clearing removes that folder alone.
+TEST(SettingsPageCache, TheImageCacheIsTheOpenConfigurationsCovers) {
+    SettingsFixture f;
+    const auto root = core::CacheFolder() / "ImageExCache";
+    WriteBytes(root / "c1" / "a", 1000);
+    WriteBytes(root / "c1" / "b", 500);
+    WriteBytes(root / "c1" / "nested" / "c", 70000);  // not a cache file of the folder
+    WriteBytes(root / "c2" / "d", 9000);              // another configuration's
+    WriteBytes(root / "e", 30000);                    // the root's own
+    f.Open(MakeConfig("c1", ConnectorType::Smb, R"({"Name":"nas","IP":"10.0.0.2"})"));
+    QCoro::waitFor(f.Page().InitializeAsync());
+    EXPECT_EQ(f.Page().ImageCacheSize(), QLocale().formattedDataSize(1500));
+
+    auto* clear = f.Page().ClearImageCacheCommand();
+    clear->execute();
+    clear->execute();  // a second click while it runs
+    ASSERT_TRUE(WaitFor([&] { return !clear->IsRunning(); }));
+    EXPECT_FALSE(std::filesystem::exists(root / "c1"));
+    EXPECT_TRUE(std::filesystem::exists(root / "c2" / "d"));
+    EXPECT_TRUE(std::filesystem::exists(root / "e"));
+    EXPECT_EQ(f.Page().ImageCacheSize(), ResourceToolkit::Text(StringNames::NoCache));
+    const auto tips = f.Window().TipsOf(kit::InfoType::Success);
+    ASSERT_EQ(tips.size(), 1u);
+    EXPECT_EQ(tips[0], ResourceToolkit::Text(StringNames::ClearCacheTip));
+}
+
+TEST(SettingsPageCache, ClearingTheDanmakuCacheEmptiesItAndSaysSo) {
+    SettingsFixture f;
+    f.Open(MakeConfig("c1", ConnectorType::Smb, R"({"Name":"nas","IP":"10.0.0.2"})"));
+    for (const auto* id : {"bili-1", "dandan-2"}) {
+        data::DanmakuCache cache;
+        cache.Id = id;
+        cache.ItemsJson = "[]";
+        f.Store().SaveDanmakuCacheAsync(cache);
+    }
+    ASSERT_TRUE(f.Store().GetDanmakuCacheAsync("bili-1"));
+    auto* clear = f.Page().ClearDanmakuCacheCommand();
+    clear->execute();
+    ASSERT_TRUE(WaitFor([&] { return !clear->IsRunning(); }));
+    EXPECT_FALSE(f.Store().GetDanmakuCacheAsync("bili-1"));
+    EXPECT_FALSE(f.Store().GetDanmakuCacheAsync("dandan-2"));
+    const auto tips = f.Window().TipsOf(kit::InfoType::Success);
+    ASSERT_EQ(tips.size(), 1u);
+    EXPECT_EQ(tips[0], ResourceToolkit::Text(StringNames::ClearDanmakuCacheSuccess));
 }
 
 }  // namespace

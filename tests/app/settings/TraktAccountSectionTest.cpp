@@ -7,6 +7,8 @@
 #include <QQuickWindow>
 #include <QThread>
 
+#include <thread>
+
 #include <qcoro/qcorotask.h>
 
 #include "FakeTraktServer.h"
@@ -181,6 +183,28 @@ TEST_F(TraktAccountSectionTest, ARefusedRefreshLeavesTheUserSignedOutWithASenten
     EXPECT_EQ(section->ErrorText(), Text(StringNames::TraktSessionExpired));
     for (auto key : {SettingNames::TraktAccessToken, SettingNames::TraktRefreshToken, SettingNames::TraktUserSlug})
         EXPECT_EQ(SettingsToolkit::ReadLocalSetting<std::string>(key), "") << core::EnumName(key);
+}
+
+// A call elsewhere (a detail page's sync) whose token Trakt refuses, and then the renewal: the
+// section no longer shows the user signed in.
+TEST_F(TraktAccountSectionTest, ASignInRefusedDuringAnotherCallSignsTheSectionOut) {
+    SettingsToolkit::WriteLocalSetting(SettingNames::TraktAccessToken, "access-9");
+    SettingsToolkit::WriteLocalSetting(SettingNames::TraktRefreshToken, "refresh-9");
+    SettingsToolkit::WriteLocalSetting(SettingNames::TraktExpiresTimestamp, std::int64_t{4'000'000'000});
+    server.Json("GET", "/users/settings", kUser);
+    QCoro::waitFor(section->ReloadAsync());
+    ASSERT_EQ(section->State(), "signedIn");
+
+    server.RequireToken("revoked-elsewhere");
+    server.Json("POST", "/oauth/token", R"({"error":"invalid_grant"})", 401);
+    auto service = f.Kernel().GetRequiredService<trakt::TraktService>();
+    auto call = [service] { service->GetSeason("tt1", 1); };
+    std::thread worker([&] { EXPECT_THROW(call(), trakt::TraktNotAuthorized); });
+    worker.join();
+    ASSERT_TRUE(WaitFor([&] { return section->State() == "signedOut"; }));
+    EXPECT_TRUE(section->UserName().isEmpty());
+    EXPECT_EQ(section->ErrorText(), Text(StringNames::TraktSessionExpired));
+    EXPECT_EQ(SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::TraktAccessToken), "");
 }
 
 TEST_F(TraktAccountSectionTest, SigningOutRevokesAndForgetsTheSignIn) {

@@ -8,6 +8,7 @@
 
 #include "StartupPageTestSupport.h"
 #include "app/common/ResourceToolkit.h"
+#include "app/common/SettingsToolkit.h"
 #include "app/startup/ConfigPackageImporter.h"
 #include "core/Paths.h"
 #include "support/LockedRows.h"
@@ -154,6 +155,7 @@ TEST_F(PackageImportTest, BrokenOrUnsafePackagesChangeNothing) {
          P::InvalidList, "history.json", ""},
         {"history of the wrong shape", {{"config.json", good}, {"history.json", "{\"Id\":\"a\"}"}}, P::InvalidList, "history.json", ""},
         {"null record", {{"config.json", "[null]"}}, P::InvalidList, "config.json", ""},
+        {"settings that are no object", {{"config.json", good}, {"settings.json", "[1]"}}, P::InvalidList, "settings.json", ""},
         {"entry leaving the package", {{"config.json", good}, {"../mpv.conf", "evil"}}, P::UnsafeEntry, "../mpv.conf", ""},
         {"entry in a parent folder", {{"config.json", good}, {"a/../../x", "evil"}}, P::UnsafeEntry, "a/../../x", ""},
         {"absolute entry", {{"config.json", good}, {"/tmp/mpv.conf", "evil"}}, P::UnsafeEntry, "/tmp/mpv.conf", ""},
@@ -302,6 +304,29 @@ TEST_F(PackageImportTest, ThePageTipsAndReloadsTheList) {
                   ResourceToolkit::Format(StringNames::ImportProblemInvalidListTemplate, {"config.json"}))
         << "says which entry and why";
     EXPECT_EQ(ConfigIds(f.Store()), (std::vector<std::string>{"a1", "a2", "mylocal"}));
+}
+
+// The package's settings reach only the source settings that are not protected; the protected ones
+// it names are said to be entered again.
+TEST_F(PackageImportTest, OnlyTheSourceSettingsArePutInPlaceAndTheWithheldOnesAreNamed) {
+    f.InitializePage();
+    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "mylocal");
+    WriteZip(package, {{"config.json", ConfigsJson({Config("a1", ConnectorType::Emby, "x")})},
+                       {"settings.json", R"({"Values":{"TraktClientId":"tc","OneOneFive_ApiAddress":"https://drive.example",)"
+                                         R"("TraktClientSecret":"leak","LastOpenConfig":"a1","TraktAccessToken":"tok",)"
+                                         R"("DanDanAppId":7},"Withheld":["DanDanAppSecret","TraktApiAddress","Nope"]})"}});
+    QCoro::waitFor(f.Page().ImportConfigAsync(QString::fromStdString(package.string())));
+    EXPECT_EQ(f.Window().TipsOf(kit::InfoType::Success), std::vector<QString>{Text(StringNames::Imported)});
+    EXPECT_EQ(SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::TraktClientId), "tc");
+    EXPECT_EQ(SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::OneOneFive_ApiAddress), "https://drive.example");
+    EXPECT_EQ(SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::TraktClientSecret), "");
+    EXPECT_EQ(SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::TraktAccessToken), "");
+    EXPECT_EQ(SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::LastOpenConfig), "mylocal");
+    EXPECT_EQ(SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::DanDanAppId),
+              SettingsToolkit::DefaultOf<std::string>(SettingNames::DanDanAppId));
+    EXPECT_EQ(f.Window().TipsOf(kit::InfoType::Warning),
+              std::vector<QString>{ResourceToolkit::Format(StringNames::ImportSettingsMissingTemplate,
+                                                           {Text(StringNames::DanDanAppSecret)})});
 }
 
 }  // namespace

@@ -301,17 +301,76 @@ TEST(TraktServiceTest, FailedRepliesFailTheOperationOnceWithoutARetry) {
     EXPECT_EQ(h.Server.RequestsTo("POST", "/sync/history").size(), 1u);
 }
 
-TEST(TraktServiceTest, ATokenTheServiceRefusesFailsWithItsStatus) {
+// A token Trakt refuses before its time (revoked elsewhere) is renewed once and the call sent again;
+// when Trakt refuses the renewal or the renewed token, the user is signed out and the handlers told.
+TEST(TraktServiceTest, ARefusedTokenIsRenewedOnceOrTheUserIsSignedOut) {
+    struct Case {
+        const char* Name;
+        int RefreshStatus;
+        std::string Taken;  // the token Trakt takes
+        bool Works;
+        std::size_t Calls;  // requests of the operation itself
+    } cases[] = {
+        {"renewed", 200, "new-access", true, 2},
+        {"renewal refused", 401, "new-access", false, 1},
+        {"renewed token refused too", 200, "another", false, 2},
+    };
+    for (bool adding : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + (adding ? ", adding to the history" : ", reading the user"));
+            Harness h;
+            h.SignIn("revoked-elsewhere");
+            h.Server.RequireToken(c.Taken);
+            h.Server.Json("POST", "/oauth/token", c.RefreshStatus == 200 ? kTokenAnswer : R"({"error":"invalid_grant"})",
+                          c.RefreshStatus);
+            h.Server.Json("GET", "/users/settings", R"({"user":{"username":"Sean"}})");
+            h.Server.Json("POST", "/sync/history", R"({"added":{}})", 201);
+            int signedOut = 0;
+            h.Service.AddSignedOutHandler([&] { ++signedOut; });
+            auto call = [&] {
+                if (adding)
+                    h.Service.AddWatchedHistory({}, "movie");
+                else
+                    h.Service.GetUserProfile();
+            };
+            if (c.Works) {
+                EXPECT_NO_THROW(call());
+                EXPECT_EQ(h.Tokens->Load().AccessToken, "new-access");
+            } else {
+                try {
+                    call();
+                    ADD_FAILURE() << "the sign-in is refused";
+                } catch (const TraktNotAuthorized& error) {
+                    EXPECT_TRUE(error.RefreshFailed());
+                }
+                EXPECT_FALSE(h.Service.IsSignedIn());
+                EXPECT_TRUE(h.Tokens->Load().RefreshToken.empty());
+            }
+            EXPECT_EQ(signedOut, c.Works ? 0 : 1);
+            EXPECT_EQ(h.Server.RequestsTo("POST", "/oauth/token").size(), 1u) << "one renewal";
+            const auto calls = adding ? h.Server.RequestsTo("POST", "/sync/history") : h.Server.RequestsTo("GET", "/users/settings");
+            ASSERT_EQ(calls.size(), c.Calls);
+            EXPECT_EQ(calls.front().Header("Authorization"), "Bearer revoked-elsewhere");
+            if (c.Calls > 1) {
+                EXPECT_EQ(calls.back().Header("Authorization"), "Bearer new-access");
+            }
+        }
+    }
+}
+
+// Other refusals are no sign-in problem: they fail with their status and renew nothing.
+TEST(TraktServiceTest, AForbiddenReplyFailsWithItsStatusWithoutARenewal) {
     Harness h;
-    h.SignIn("revoked-elsewhere");
-    h.Server.RequireToken("another");
+    h.SignIn();
+    h.Server.Json("GET", "/users/settings", "{}", 403);
     try {
         h.Service.GetUserProfile();
-        FAIL() << "status 401";
+        FAIL() << "status 403";
     } catch (const core::HttpException& error) {
-        EXPECT_EQ(error.StatusCode(), 401);
+        EXPECT_EQ(error.StatusCode(), 403);
     }
-    EXPECT_EQ(h.Server.Requests().size(), 1u) << "no refresh, no retry";
+    EXPECT_EQ(h.Server.Requests().size(), 1u);
+    EXPECT_TRUE(h.Service.IsSignedIn());
 }
 
 TEST(TraktServiceTest, SigningOutRevokesTheTokenAndForgetsItEvenWhenTheRevocationFails) {

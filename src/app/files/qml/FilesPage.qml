@@ -85,9 +85,11 @@ Item {
                 width: Math.min(parent.width - 2 * Theme.spacingLarge, 480)
                 visible: page.viewModel !== null && page.viewModel.isConnectFailed && !page.viewModel.isLoading
                 emoji: "\u{1F50C}"
-                title: Strings.text("SmbConnectFailed")
+                title: page.viewModel ? page.viewModel.connectFailedTitle : ""
                 description: page.viewModel ? page.viewModel.failureText : ""
+                signInText: page.viewModel && page.viewModel.canSignInAgain ? Strings.text("ReSignIn") : ""
                 onRetry: page.viewModel.refreshCommand.execute()
+                onSignIn: page.viewModel.signInAgain()
             }
             LoadingWidget {
                 objectName: "loading"

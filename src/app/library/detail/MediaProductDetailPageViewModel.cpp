@@ -14,6 +14,7 @@
 #include "app/common/FailureText.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingNames.h"
+#include "app/common/SettingsToolkit.h"
 #include "app/library/items/AdditionalPartViewModel.h"
 #include "app/library/items/CoverUrls.h"
 #include "app/library/items/ExternalUrlItemViewModel.h"
@@ -107,6 +108,11 @@ MediaProductDetailPageViewModel::MediaProductDetailPageViewModel(LibraryContextP
     _trakt = new DetailTraktSync(
         DetailTraktSync::ServiceSource([context = Context()] { return context->Trakt(); }), [this] { return TraktItem(); },
         this);
+    // The slug kept in the settings of the page's library.
+    _trakt->UserSlug = [context = Context()] {
+        return context->Settings().ReadLocalSetting<std::string>(SettingsToolkit::KeyName(SettingNames::TraktUserSlug),
+                                                                 std::string());
+    };
     connect(_trakt, &DetailTraktSync::isTraktAvailableChanged, this, &Self::isTraktAvailableChanged);
 }
 

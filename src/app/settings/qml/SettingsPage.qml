@@ -298,9 +298,10 @@ Item {
                 Layout.fillWidth: true
                 header: Strings.text("ImageCache") + (storagePart.settings.viewModel && storagePart.settings.viewModel.imageCacheSize.length > 0
                                                       ? " · " + storagePart.settings.viewModel.imageCacheSize : "")
-                description: Strings.text("ImageCacheDescription")
+                description: Strings.text("ClearCurrentServiceCacheTip")
                 Button {
-                    text: Strings.text("ClearCache")
+                    objectName: "clearImageCache"
+                    text: Strings.text("ClearCurrentServiceCache")
                     enabled: !storagePart.settings.viewModel.clearImageCacheCommand.isRunning
                     onClicked: storagePart.settings.viewModel.clearImageCacheCommand.execute()
                 }
@@ -311,6 +312,7 @@ Item {
                 header: Strings.text("Danmaku")
                 description: Strings.text("DanmakuCacheDescription")
                 Button {
+                    objectName: "clearDanmakuCache"
                     text: Strings.text("ClearCache")
                     enabled: !storagePart.settings.viewModel.clearDanmakuCacheCommand.isRunning
                     onClicked: storagePart.settings.viewModel.clearDanmakuCacheCommand.execute()

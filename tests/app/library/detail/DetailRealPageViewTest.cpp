@@ -229,7 +229,7 @@ protected:
     }
     // A Trakt account that knows the film and the series' first season.
     void UseTrakt() {
-        SettingsToolkit::WriteLocalSetting(SettingNames::TraktUserSlug, "sean-k");
+        library->Settings().WriteLocalSetting<std::string>("TraktUserSlug", "sean-k");
         traktTokens->Save({"access-1", "refresh-1", 4'000'000'000});
         library->TraktClient = std::make_shared<trakt::TraktService>(
             [this] { return trakt::TraktSettings{traktServer.Url(), "cid", "csecret", "", {}}; }, traktTokens);

@@ -26,7 +26,9 @@ const std::string kSeasonHistory = "/users/sean-k/history/seasons/3051?page=1&li
 class DetailTraktTest : public ::testing::TestWithParam<ConnectorType> {
 protected:
     DetailTraktTest() {
-        SettingsToolkit::WriteLocalSetting(SettingNames::TraktUserSlug, "sean-k");
+        // The history asked is the one of the page's library settings, never of the program's.
+        library->Settings().WriteLocalSetting<std::string>("TraktUserSlug", "sean-k");
+        SettingsToolkit::WriteLocalSetting(SettingNames::TraktUserSlug, "someone-else");
         tokens->Save({"access-1", "refresh-1", 4'000'000'000});
         trakt.RequireToken("access-1");
         library->TraktClient = std::make_shared<trakt::TraktService>(
@@ -172,16 +174,22 @@ TEST_P(DetailTraktTest, AFailureIsSaidInASentenceAndCanBeRetried) {
         const char* Name;
         int Status;
         QString Sentence;
+        bool SignsOut;
     } cases[] = {
         {"a server error", 500,
-         Text(StringNames::TraktSyncFailed) + QLatin1Char(' ') + Text(StringNames::FailureServerError)},
-        {"a refused token", 401, Text(StringNames::TraktSessionExpired)},
+         Text(StringNames::TraktSyncFailed) + QLatin1Char(' ') + Text(StringNames::FailureServerError), false},
+        {"a forbidden call", 403,
+         Text(StringNames::TraktSyncFailed) + QLatin1Char(' ') + Text(StringNames::FailureRefusedCredentials), false},
+        // Refused, and the renewal refused too: the user is signed out, as the page says.
+        {"a refused token", 401, Text(StringNames::TraktSessionExpired), true},
     };
     ServeMovie(kMovie, R"("Imdb":"tt10")", true);
     ServeTraktMovie(kMovie, "[]");
+    trakt.Json("POST", "/oauth/token", R"({"error":"invalid_grant"})", 401);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         const auto before = Posted().size();
+        const auto renewals = trakt.RequestsTo("POST", "/oauth/token").size();
         trakt.Json("GET", kHistory481, "{}", c.Status);
         vm = std::make_unique<MediaProductDetailPageViewModel>(library);
         Open(kMovie, MediaItemKind::Movie);
@@ -190,6 +198,9 @@ TEST_P(DetailTraktTest, AFailureIsSaidInASentenceAndCanBeRetried) {
         EXPECT_TRUE(Sync().IsShown());
         EXPECT_FALSE(Sync().IsBusy());
         EXPECT_EQ(Posted().size(), before);
+        EXPECT_EQ(trakt.RequestsTo("POST", "/oauth/token").size() - renewals, c.SignsOut ? 1u : 0u);
+        EXPECT_EQ(tokens->Load().AccessToken.empty(), c.SignsOut);
+        if (c.SignsOut) tokens->Save({"access-1", "refresh-1", 4'000'000'000});  // signed in again
 
         // Trakt answers again: the retry adds the movie and the sentence goes.
         trakt.Json("GET", kHistory481, "[]");

@@ -32,11 +32,10 @@ std::string IdOf(const std::optional<json::StringMap>& ids, std::string_view key
     return ids ? IdOf(*ids, key) : std::string();
 }
 
-// The sentence for a failed run: a refused sign-in asks for a new one; anything else says what failed.
+// The sentence for a failed run: a sign-in the service gave up (it signed out) asks for a new one;
+// anything else, a 403 included, says what failed.
 QString FailureSentence(const std::exception& error) {
-    if (dynamic_cast<const trakt::TraktNotAuthorized*>(&error) ||
-        ClassifyFailure(error) == FailureKind::RefusedCredentials)
-        return ResourceToolkit::Text(StringNames::TraktSessionExpired);
+    if (dynamic_cast<const trakt::TraktNotAuthorized*>(&error)) return ResourceToolkit::Text(StringNames::TraktSessionExpired);
     return ResourceToolkit::Text(StringNames::TraktSyncFailed) + QLatin1Char(' ') + rz::app::FailureText(error);
 }
 
@@ -61,6 +60,7 @@ DetailTraktSync::DetailTraktSync(std::shared_ptr<trakt::TraktService> service, I
 DetailTraktSync::DetailTraktSync(ServiceSource service, ItemSource item, QObject* parent)
     : QObject(parent), _service(std::move(service)), _item(std::move(item)) {
     Now = [] { return json::DateTimeOffset::UtcNow(); };
+    UserSlug = [] { return SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::TraktUserSlug); };
 }
 
 DetailTraktSync::~DetailTraktSync() {
@@ -267,7 +267,7 @@ QCoro::Task<> DetailTraktSync::SyncAsync() {
     auto source = std::make_shared<core::CancelSource>();
     _syncCancel = source;
     const auto cancel = source->Token();
-    const auto slug = SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::TraktUserSlug);
+    const auto slug = UserSlug ? UserSlug() : std::string();
     const auto item = _item();
     const auto generation = _generation;
     auto run = BeginRun();

@@ -96,6 +96,9 @@ public:
 
     // Now in UTC, for entries without a last play (tests replace it).
     std::function<json::DateTimeOffset()> Now;
+    // The Trakt user whose history is read, asked at each sync (the page's settings; the
+    // program's by default).
+    std::function<std::string()> UserSlug;
 
 signals:
     void isTraktAvailableChanged();
