@@ -38,10 +38,10 @@ struct ConfigPackageFormat {
     // The settings the sources of the configurations need (the 115 open API, dandanplay, Trakt).
     // A package is not protected, so the protected ones among them go in by name only: the import
     // says they must be entered again.
-    static constexpr std::array<SettingNames, 8> SourceSettings = {
-        SettingNames::OneOneFive_ApiAddress, SettingNames::OneOneFive_ClientId, SettingNames::DanDanCustomEndpoint,
-        SettingNames::DanDanAppId,           SettingNames::DanDanAppSecret,     SettingNames::TraktApiAddress,
-        SettingNames::TraktClientId,         SettingNames::TraktClientSecret};
+    static constexpr std::array<SettingNames, 9> SourceSettings = {
+        SettingNames::OneOneFive_ApiAddress, SettingNames::OneOneFive_ClientId, SettingNames::DanDanApiAddress,
+        SettingNames::DanDanCustomEndpoint,  SettingNames::DanDanAppId,         SettingNames::DanDanAppSecret,
+        SettingNames::TraktApiAddress,       SettingNames::TraktClientId,       SettingNames::TraktClientSecret};
 };
 
 // The "settings.json" entry: {"Values":{"<setting>":"<text>",...},"Withheld":["<setting>",...]}.

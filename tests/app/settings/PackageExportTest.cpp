@@ -215,7 +215,8 @@ TEST_F(PackageExportTest, TheSourceSettingsTravelButNotTheProtectedOnes) {
     using K = SettingNames;
     const std::vector<std::pair<K, std::string>> plain = {
         {K::OneOneFive_ApiAddress, "https://drive.example"}, {K::OneOneFive_ClientId, "cid-115"},
-        {K::DanDanCustomEndpoint, "https://dandan.example"},  {K::DanDanAppId, "app-1"},
+        {K::DanDanApiAddress, "https://api.dandan.example"}, {K::DanDanCustomEndpoint, "https://dandan.example"},
+        {K::DanDanAppId, "app-1"},
         {K::TraktApiAddress, "https://trakt.example"},        {K::TraktClientId, "trakt-cid"}};
     for (const auto& [key, value] : plain) SettingsToolkit::WriteLocalSetting<std::string>(key, value);
     SettingsToolkit::WriteLocalSetting<std::string>(K::DanDanAppSecret, "dandan-secret-9");
