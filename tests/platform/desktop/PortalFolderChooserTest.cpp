@@ -1,0 +1,134 @@
+#include "platform/PortalFolderChooser.h"
+
+#include <gtest/gtest.h>
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVirtualObject>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <mutex>
+
+#include "DesktopTestSupport.h"
+#include "support/PeerTests.h"
+
+namespace rz::platform::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The portal's file chooser: answers OpenFile with the request path, then the request's Response
+// as the test set it (a folder, a cancel, a non-local address) or refuses the call.
+class FakeFileChooserPortal : public QDBusVirtualObject {
+public:
+    enum class Answer { Folder, Cancel, RemoteAddress, Refuse };
+
+    explicit FakeFileChooserPortal(const QByteArray& address)
+        : _bus(QDBusConnection::connectToBus(QString::fromUtf8(address), QStringLiteral("file-chooser-fake"))) {
+        _serving = _bus.registerVirtualObject(QStringLiteral("/org/freedesktop/portal/desktop"), this) &&
+                   _bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop"));
+    }
+    ~FakeFileChooserPortal() override {
+        _bus.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
+        _bus.unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
+        QDBusConnection::disconnectFromBus(_bus.name());
+    }
+    bool Serving() const { return _serving; }
+    void Set(Answer answer, QString folder = {}) {
+        std::lock_guard lock(_mutex);
+        _answer = answer;
+        _folder = std::move(folder);
+    }
+    std::vector<std::pair<QString, QVariantMap>> Calls() const {
+        std::lock_guard lock(_mutex);
+        return _calls;
+    }
+
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.interface() != QLatin1String("org.freedesktop.portal.FileChooser") ||
+            message.member() != QLatin1String("OpenFile") || message.arguments().size() != 3)
+            return false;
+        std::lock_guard lock(_mutex);
+        auto options = qdbus_cast<QVariantMap>(message.arguments()[2]);
+        _calls.emplace_back(message.arguments()[1].toString(), options);
+        if (_answer == Answer::Refuse) {
+            connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.Failed"), "no"));
+            return true;
+        }
+        auto sender = message.service().mid(1).replace('.', '_');
+        auto handle = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2")
+                          .arg(sender, options.value("handle_token").toString());
+        connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(handle))));
+        auto response = QDBusMessage::createSignal(handle, "org.freedesktop.portal.Request", "Response");
+        QVariantMap results;
+        if (_answer == Answer::Folder) results.insert("uris", QStringList{QUrl::fromLocalFile(_folder).toString()});
+        if (_answer == Answer::RemoteAddress) results.insert("uris", QStringList{"sftp://host/films"});
+        response << uint(_answer == Answer::Cancel ? 1 : 0) << results;
+        connection.send(response);
+        return true;
+    }
+
+private:
+    QDBusConnection _bus;
+    bool _serving = false;
+    mutable std::mutex _mutex;
+    Answer _answer = Answer::Folder;
+    QString _folder;
+    std::vector<std::pair<QString, QVariantMap>> _calls;
+};
+
+class PortalFolderChooserTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (SessionBusAddress().isEmpty()) RZ_PEER_UNAVAILABLE("dbus-daemon cannot be started (package dbus)");
+        QObject::connect(&chooser, &PortalFolderChooser::chosen, [this](const QString& folder) { events.push_back("chosen " + folder); });
+        QObject::connect(&chooser, &PortalFolderChooser::cancelled, [this] { events.push_back("cancelled"); });
+        QObject::connect(&chooser, &PortalFolderChooser::failed, [this] { events.push_back("failed"); });
+    }
+    bool WaitEvent() {
+        return WaitFor([&] { return !events.empty(); }, 5s);
+    }
+
+    PortalFolderChooser chooser;
+    std::vector<QString> events;
+};
+
+TEST_F(PortalFolderChooserTest, WithoutAPortalNothingOpens) {
+    EXPECT_FALSE(PortalFolderChooser::IsAvailable());
+}
+
+TEST_F(PortalFolderChooserTest, ThePortalsAnswerIsTheChoice) {
+    FakeFileChooserPortal portal(SessionBusAddress());
+    ASSERT_TRUE(portal.Serving());
+    ASSERT_TRUE(PortalFolderChooser::IsAvailable());
+    struct Case {
+        FakeFileChooserPortal::Answer answer;
+        QString event;
+    } cases[] = {{FakeFileChooserPortal::Answer::Folder, "chosen /srv/media/Films"},
+                 {FakeFileChooserPortal::Answer::Cancel, "cancelled"},
+                 {FakeFileChooserPortal::Answer::RemoteAddress, "failed"},
+                 {FakeFileChooserPortal::Answer::Refuse, "failed"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.event.toStdString());
+        events.clear();
+        portal.Set(c.answer, "/srv/media/Films");
+        ASSERT_TRUE(chooser.Open("Choose a folder", "/home/ann/Videos"));
+        EXPECT_FALSE(chooser.Open("Choose a folder", "")) << "one at a time";
+        ASSERT_TRUE(WaitEvent());
+        EXPECT_EQ(events, std::vector<QString>{c.event});
+        EXPECT_FALSE(chooser.IsOpen());
+    }
+    auto calls = portal.Calls();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].first, "Choose a folder");
+    EXPECT_EQ(calls[0].second.value("directory"), QVariant(true));
+    // The start folder goes as the portal's null-terminated bytes.
+    EXPECT_EQ(calls[0].second.value("current_folder").toByteArray(), QByteArray("/home/ann/Videos", 17));
+}
+
+}  // namespace
+}  // namespace rz::platform::test
