@@ -37,10 +37,12 @@ AppDialog {
     // Enter in the path: goes to the folder it names.
     function goToTyped() {
         const typed = FilePickerSupport.typedFolder(pathField.text)
-        if (typed.toString() !== "") show(typed)
+        if (String(typed) !== "") show(typed)
     }
 
-    contentItem: ColumnLayout {
+    // The content, not the contentItem: that is deferred, and ids inside it are not allowed.
+    ColumnLayout {
+        anchors.fill: parent
         spacing: Theme.spacing
 
         RowLayout {
@@ -50,7 +52,7 @@ AppDialog {
                 objectName: "folderUp"
                 text: KitStrings.get("FolderChooserUp")
                 font.capitalization: Font.MixedCase
-                enabled: FilePickerSupport.parentFolder(root.folder).toString() !== ""
+                enabled: String(FilePickerSupport.parentFolder(root.folder)) !== ""
                 onClicked: root.show(FilePickerSupport.parentFolder(root.folder))
             }
             TextField {
@@ -66,7 +68,7 @@ AppDialog {
         Label {
             objectName: "folderNotFound"
             Layout.fillWidth: true
-            visible: pathField.text.trim() !== "" && FilePickerSupport.typedFolder(pathField.text).toString() === ""
+            visible: pathField.text.trim() !== "" && String(FilePickerSupport.typedFolder(pathField.text)) === ""
             text: KitStrings.get("FileFolderNotFound")
             color: Theme.error
             wrapMode: Text.Wrap
@@ -95,6 +97,7 @@ AppDialog {
                     showHidden: false
                     sortCaseSensitive: false
                 }
+                // The linter of Qt 6.4 cannot see the ids around a delegate: the lines that use them say so.
                 delegate: ItemDelegate {
                     required property int index
                     required property string fileName
@@ -104,9 +107,9 @@ AppDialog {
                     text: fileName
                     // The name as it is: no style may change its case.
                     font.capitalization: Font.MixedCase
-                    highlighted: root.selectedIndex === index
-                    onClicked: root.selectedIndex = index
-                    onDoubleClicked: root.show(fileUrl)
+                    highlighted: root.selectedIndex === index // qmllint disable unqualified
+                    onClicked: root.selectedIndex = index // qmllint disable unqualified
+                    onDoubleClicked: root.show(fileUrl) // qmllint disable unqualified
                 }
             }
             Label {
@@ -131,7 +134,7 @@ AppDialog {
             text: KitStrings.get("FolderChooserOpen")
             font.capitalization: Font.MixedCase
             highlighted: true
-            enabled: root.chosen.toString() !== ""
+            enabled: String(root.chosen) !== ""
             DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole // qmllint disable type
         }
     }

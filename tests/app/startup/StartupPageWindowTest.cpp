@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QIcon>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -11,6 +12,7 @@
 #include "StartupPageTestSupport.h"
 #include "support/LockedRows.h"
 #include "support/SilentListener.h"
+#include "support/TempHome.h"
 #include "app/shell/App.h"
 #include "app/shell/QmlWindows.h"
 #include "app/startup/ConnectorConfigItemViewModel.h"
@@ -347,6 +349,22 @@ void CollectClipped(QQuickItem* item, const QRectF& bounds, QStringList& clipped
         if (isText && item->property("truncated").toBool()) clipped << name + " is elided";
     }
     for (auto* child : item->childItems()) CollectClipped(child, bounds, clipped);
+}
+
+// The task bar and the window list show the program's icon even where the assets folder is missing.
+TEST_F(StartupPageWindowTest, TheWindowCarriesTheProgramsIconWithoutTheAssetsFolder) {
+    rz::test::TempDir empty;
+    const QByteArray previous = qgetenv("RZ_ASSETS");
+    qputenv("RZ_ASSETS", QByteArray::fromStdString(empty.Path().string()));
+    QmlWindowFactory factory(engine, f.Kernel());
+    auto* shell = dynamic_cast<StartupWindow*>(factory.CreateStartupWindow());
+    qputenv("RZ_ASSETS", previous);
+    ASSERT_NE(shell, nullptr);
+    const QIcon icon = shell->Window()->icon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_FALSE(icon.pixmap(QSize(64, 64)).isNull());
+    shell->Close();
+    delete shell;
 }
 
 class StartupWindowFitTest : public StartupPageWindowTest {};

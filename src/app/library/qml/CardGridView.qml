@@ -53,9 +53,10 @@ GridView {
     }
     highlightFollowsCurrentItem: true
     highlightMoveDuration: 0
+    // Made from a component: Qt 6.4's linter does not see the view's id in it.
     highlight: Item {
         z: 2
-        visible: grid.keyboardMoved && grid.activeFocus
+        visible: grid.keyboardMoved && grid.activeFocus // qmllint disable unqualified
         Rectangle {
             objectName: "keyboardRing"
             anchors.fill: parent
