@@ -11,6 +11,9 @@
 
 #include "QmlHarness.h"
 #include "WaitUntil.h"
+#include "support/FakeFileChooserPortal.h"
+#include "support/PeerTests.h"
+#include "support/SessionBus.h"
 #include "support/TempHome.h"
 
 namespace rz::test {
@@ -166,6 +169,69 @@ TEST_F(FolderChooserTest, ASelectedSubfolderOpensAndUpGoesToTheParent) {
     Click(Item("folderOpen"));
     ASSERT_TRUE(WaitUntil([&] { return !window->property("pickedFolder").toUrl().isEmpty(); }));
     EXPECT_EQ(window->property("pickedFolder").toUrl(), Url(dir.Path() / "Videos"));
+}
+
+// The kit's FilePicker picks a folder in the desktop's chooser where the session bus has the portal,
+// in ours where it has none or the portal fails.
+class FilePickerFolderTest : public ::testing::Test {
+protected:
+    // One private bus for the process, before anything uses the session bus.
+    static PrivateSessionBus& Bus() {
+        static PrivateSessionBus bus;
+        return bus;
+    }
+    void SetUp() override {
+        if (Bus().Address().isEmpty()) RZ_PEER_UNAVAILABLE("dbus-daemon cannot be started (package dbus)");
+        window = qobject_cast<QQuickWindow*>(qml.Create(
+            "import QtQuick\nimport QtQuick.Controls\nimport RarezoRurozo.Kit\n"
+            "ApplicationWindow { id: host; width: 640; height: 480; visible: true\n"
+            "  property url pickedFolder\n  property int cancels: 0\n"
+            "  FilePicker { objectName: 'picker'\n"
+            "    onPicked: (folder) => host.pickedFolder = folder\n    onCancelled: host.cancels++ } }"));
+        ASSERT_NE(window, nullptr) << qml.Warnings().join("\n").toStdString();
+        picker = QmlHarness::Find(window, "picker");
+        ASSERT_NE(picker, nullptr);
+    }
+    bool OursShows() const {
+        std::function<bool(QQuickItem*)> search = [&](QQuickItem* item) {
+            if (item->objectName() == QLatin1String("folderPath") && item->isVisible()) return true;
+            for (auto* child : item->childItems())
+                if (search(child)) return true;
+            return false;
+        };
+        return search(window->contentItem());
+    }
+
+    TempDir dir;
+    QmlHarness qml;
+    QQuickWindow* window = nullptr;
+    QObject* picker = nullptr;
+};
+
+TEST_F(FilePickerFolderTest, WithoutAPortalOursOpens) {
+    QMetaObject::invokeMethod(picker, "pickFolder");
+    EXPECT_TRUE(WaitUntil([&] { return OursShows(); }));
+}
+
+TEST_F(FilePickerFolderTest, ThePortalsChoiceIsPickedAndAFailingPortalFallsBackToOurs) {
+    FakeFileChooserPortal portal(Bus().Address());
+    ASSERT_TRUE(portal.Serving());
+    const auto folder = QString::fromStdString(dir.Path().string());
+    portal.Set(FakeFileChooserPortal::Answer::Folder, folder);
+    QMetaObject::invokeMethod(picker, "pickFolder");
+    ASSERT_TRUE(WaitUntil([&] { return !window->property("pickedFolder").toUrl().isEmpty(); }));
+    EXPECT_EQ(window->property("pickedFolder").toUrl(), QUrl::fromLocalFile(folder));
+    EXPECT_FALSE(OursShows());
+
+    portal.Set(FakeFileChooserPortal::Answer::Cancel);
+    QMetaObject::invokeMethod(picker, "pickFolder");
+    ASSERT_TRUE(WaitUntil([&] { return window->property("cancels").toInt() == 1; }));
+    EXPECT_FALSE(OursShows());
+
+    portal.Set(FakeFileChooserPortal::Answer::Refuse);
+    QMetaObject::invokeMethod(picker, "pickFolder");
+    EXPECT_TRUE(WaitUntil([&] { return OursShows(); }));
+    EXPECT_EQ(portal.Calls().size(), 3u);
 }
 
 }  // namespace
