@@ -45,6 +45,32 @@ void FilePickerSupport::remember(const QUrl& picked, bool isFolder) const {
     if (auto settings = Settings()) settings->WriteLocalSetting<std::string>(LastFolderKey, folder.toStdString());
 }
 
+QUrl FilePickerSupport::typedFolder(const QString& text) const {
+    QString path = text.trimmed();
+    if (path.startsWith(QLatin1String("file:"))) {
+        const QUrl url(path);
+        if (!url.isLocalFile()) return {};
+        path = url.toLocalFile();
+    } else if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/"))) {
+        path = QDir::homePath() + path.mid(1);
+    }
+    if (path.isEmpty() || !QDir::isAbsolutePath(path)) return {};
+    const QFileInfo info(path);
+    if (!info.isDir()) return {};
+    return QUrl::fromLocalFile(QDir::cleanPath(info.absoluteFilePath()));
+}
+
+QString FilePickerSupport::pathOf(const QUrl& folder) const {
+    return folder.isLocalFile() ? QDir::toNativeSeparators(folder.toLocalFile()) : folder.toString();
+}
+
+QUrl FilePickerSupport::parentFolder(const QUrl& folder) const {
+    if (!folder.isLocalFile()) return {};
+    QDir dir(folder.toLocalFile());
+    if (!dir.cdUp()) return {};
+    return QUrl::fromLocalFile(dir.absolutePath());
+}
+
 void FilePickerSupport::paintPathBars(QObject* window, const QColor& color) const {
     if (!window) return;
     for (auto* item : window->findChildren<QQuickItem*>())

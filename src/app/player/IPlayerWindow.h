@@ -46,11 +46,14 @@ public:
     virtual QRect FrameGeometry() const { return {}; }
     virtual void SetFrameGeometry(const QRect&) {}
     virtual bool IsMaximized() const { return false; }
+    virtual bool IsMinimized() const { return false; }
 
 signals:
     // The window is being destroyed (closed); the view model disposes itself.
     void destroying();
     void sizeChanged(QSize size);
+    // Shown, hidden, minimised or restored.
+    void shownChanged();
     // A key release with Qt's key code and modifiers.
     void keyReleased(int key, int modifiers);
     // A release of the extra mouse buttons (back, forward).

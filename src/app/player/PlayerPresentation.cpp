@@ -39,6 +39,8 @@ void PlayerPresentation::ShowPlayerWindow() {
                 _vm.ResetSubtitlePositionCommand()->execute();
                 _vm.ResetSecondarySubtitlePositionCommand()->execute();
             });
+            QObject::connect(_vm._window.get(), &IPlayerWindow::shownChanged, &_vm,
+                             [this] { _vm._systemControls.UpdateIdleInhibit(); });
             QObject::connect(_vm._window.get(), &IPlayerWindow::keyReleased, &_vm,
                     [this](int key, int modifiers) { _vm._keys.OnKeyUp(key, Qt::KeyboardModifiers(modifiers)); });
             QObject::connect(_vm._window.get(), &IPlayerWindow::extraButtonReleased, &_vm, [this] {

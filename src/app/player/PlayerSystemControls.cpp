@@ -52,6 +52,28 @@ void PlayerSystemControls::UpdateStatus() {
     if (_mediaControls && _vm._player) _mediaControls->SetPlaybackState(_vm._player->PlaybackState());
 }
 
+void PlayerSystemControls::UpdateIdleInhibit() {
+    auto* window = _vm._window.get();
+    // Not paused: a moment of buffering or seeking keeps what it holds.
+    const auto state = _vm._player ? _vm._player->PlaybackState() : MpvPlayerState::Idle;
+    const bool playing = state == MpvPlayerState::Playing || state == MpvPlayerState::Buffering ||
+                         state == MpvPlayerState::Seeking;
+    const bool wanted = !_vm._disposing && !_vm._disposed && window && !window->IsClosed() && window->IsVisible() &&
+                        !window->IsMinimized() && playing;
+    if (!_idleInhibitor) {
+        if (!wanted || !_vm._services.CreateIdleInhibitor) return;
+        _idleInhibitor = _vm._services.CreateIdleInhibitor();
+        if (!_idleInhibitor) return;
+    }
+    _idleInhibitor->SetInhibited(wanted);
+}
+
+void PlayerSystemControls::Release() {
+    _mediaControls.reset();
+    // Its destructor releases what it holds.
+    _idleInhibitor.reset();
+}
+
 void PlayerSystemControls::UpdateNavigation(bool canGoNext, bool canGoPrevious) {
     if (!_mediaControls) return;
     _mediaControls->SetCanGoNext(canGoNext);

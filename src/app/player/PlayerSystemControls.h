@@ -6,13 +6,15 @@
 
 #include "app/player/IMediaControls.h"
 #include "app/player/PlayerPart.h"
+#include "platform/IdleInhibitor.h"
 
 namespace rz::app {
 
 struct PlayerInformationUpdatedEventArgs;
 
 // The system media controls (MPRIS): created with the first client, told the state, the item and
-// whether there is a next and a previous item; their requests become player commands.
+// whether there is a next and a previous item; their requests become player commands. Also holds
+// the screen saver off while the shown window plays.
 class PlayerSystemControls : public PlayerPart {
 public:
     using PlayerPart::PlayerPart;
@@ -23,12 +25,15 @@ public:
     void UpdateNavigation(bool canGoNext, bool canGoPrevious);
     // The connector's texts and cover of what plays.
     void UpdateMetadata(const QString& id, const PlayerInformationUpdatedEventArgs& args);
-    void Release() { _mediaControls.reset(); }
+    // Inhibits idle while playing in a window that is shown and not minimised; releases otherwise.
+    void UpdateIdleInhibit();
+    void Release();
 
     IMediaControls* Controls() const { return _mediaControls.get(); }
 
 private:
     std::unique_ptr<IMediaControls> _mediaControls;
+    std::unique_ptr<platform::IdleInhibitor> _idleInhibitor;
 };
 
 }  // namespace rz::app

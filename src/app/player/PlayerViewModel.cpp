@@ -334,7 +334,10 @@ QCoro::Task<> PlayerViewModel::InitializeAsync(MediaSnapshotPtr snapshot) {
             auto speed = _player->CacheSpeed();
             SetCacheSpeedText(speed <= 0 ? QString() : Q(LocalizedByteSizeText(speed) + "/s"));
         });
-        connect(p, &mpv::MpvPlayer::playbackStateChanged, this, [this] { _systemControls.UpdateStatus(); });
+        connect(p, &mpv::MpvPlayer::playbackStateChanged, this, [this] {
+            _systemControls.UpdateStatus();
+            _systemControls.UpdateIdleInhibit();
+        });
         connect(p, &mpv::MpvPlayer::streamStatusChanged, this, [this] { OnStreamStatusChangedAsync(); });
         connect(p, &mpv::MpvPlayer::trackUpdated, this,
                 [this](const mpv::MpvTrackUpdatedEventArgs& args) { _tracks.OnPlayerTrackUpdated(args); });

@@ -58,6 +58,8 @@ struct PlayerServices {
         CreateHistoryResolver;
     // System media controls (MPRIS); null runs without them.
     std::function<std::unique_ptr<IMediaControls>()> CreateMediaControls;
+    // Holds the screen saver off while a video plays in the shown window; null runs without.
+    std::function<std::unique_ptr<platform::IdleInhibitor>()> CreateIdleInhibitor;
     // Called at the end of the disposal: the application drops the view model from its list.
     std::function<void(class PlayerViewModel*)> Removed;
     // Options of every new client (Config false is always set).

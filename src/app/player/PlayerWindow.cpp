@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <qcoro/qcorosignal.h>
 
+#include "app/common/AppIcon.h"
 #include "app/danmaku/DanmakuMatchModule.h"
 #include "app/common/WindowPlacement.h"
 #include "app/player/PlayerViewModel.h"
@@ -34,12 +35,13 @@ PlayerWindow::PlayerWindow() : _view(std::make_unique<QQuickView>()) {
     _view->setResizeMode(QQuickView::SizeRootObjectToView);
     _view->setMinimumSize(QSize(WindowMinWidth, WindowMinHeight));
     _view->resize(1120, 740);
-    auto icon = core::AssetsFolder() / "icons" / "logo.png";
-    if (std::filesystem::exists(icon)) _view->setIcon(QIcon(QString::fromStdString(icon.string())));
+    _view->setIcon(AppIcon());
     _saveTimer.setSingleShot(true);
     _saveTimer.setInterval(300);
     connect(&_saveTimer, &QTimer::timeout, this, &PlayerWindow::SaveCurrentWindowStats);
     _view->installEventFilter(this);
+    connect(_view.get(), &QWindow::visibleChanged, this, &IPlayerWindow::shownChanged);
+    connect(_view.get(), &QWindow::windowStateChanged, this, &IPlayerWindow::shownChanged);
 }
 
 PlayerWindow::~PlayerWindow() {
@@ -179,6 +181,8 @@ void PlayerWindow::SetFrameGeometry(const QRect& rect) {
 }
 
 bool PlayerWindow::IsMaximized() const { return _view->windowStates().testFlag(Qt::WindowMaximized); }
+
+bool PlayerWindow::IsMinimized() const { return _view->windowStates().testFlag(Qt::WindowMinimized); }
 
 QSize PlayerWindow::OuterSize() const { return _view->frameGeometry().size(); }
 

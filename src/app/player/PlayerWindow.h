@@ -48,6 +48,7 @@ public:
     QRect FrameGeometry() const override;
     void SetFrameGeometry(const QRect& rect) override;
     bool IsMaximized() const override;
+    bool IsMinimized() const override;
 
     QQuickView* View() const { return _view.get(); }
     // The geometry (client area) that gives a window with these frame margins the outer rectangle.

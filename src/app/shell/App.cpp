@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/common/AppIcon.h"
 #include "app/common/CommonModule.h"
 #include "app/shell/AppViewModel.h"
 #include "app/shell/GlobalDependencies.h"
@@ -101,6 +102,8 @@ App::App(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("RarezoRurozo"));
     setOrganizationName(QStringLiteral("RarezoRurozo"));
     setDesktopFileName(QStringLiteral("rarezorurozo"));
+    // Every window without one of its own (dialogs included) shows the program's icon.
+    setWindowIcon(AppIcon());
     setQuitOnLastWindowClosed(false);
     // Qt keeps its QML and shader caches inside our cache folder and would make it readable by all:
     // both roots are made here first, private to the user.

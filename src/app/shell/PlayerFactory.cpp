@@ -7,6 +7,7 @@
 
 #include "app/library/LibraryDependencies.h"
 #include "app/library/detail/MediaProductDetailPageViewModel.h"
+#include "app/common/ResourceToolkit.h"
 #include "app/player/PlayerMediaControls.h"
 #include "app/player/PlayerWindow.h"
 #include "app/shell/AppViewModel.h"
@@ -73,6 +74,9 @@ std::shared_ptr<PlayerViewModel> PlayerFactory::CreatePlayer(PlaybackSessionPtr 
         return parts->CreateHistoryResolver(snapshot, source);
     };
     services.CreateMediaControls = []() -> std::unique_ptr<IMediaControls> { return PlayerMediaControls::Create(); };
+    services.CreateIdleInhibitor = [] {
+        return std::make_unique<platform::IdleInhibitor>(ResourceToolkit::Text(StringNames::IdleInhibitReason));
+    };
     services.Removed = [app](PlayerViewModel* player) { app->OnPlayerRemoved(player); };
     if (_kernel.IsRegistered<kit::IFontToolkit>()) services.FontToolkit = _kernel.GetRequiredService<kit::IFontToolkit>();
     if (_kernel.IsRegistered<data::CoreDataService>())

@@ -1,5 +1,6 @@
 #include "app/shell/QmlWindows.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QQmlComponent>
@@ -8,9 +9,11 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
+#include "app/common/AppIcon.h"
 #include "app/shell/AppViewModel.h"
 #include "app/common/FailureText.h"
 #include "app/shell/NavigationViewModel.h"
@@ -42,8 +45,7 @@ QmlWindow::QmlWindow(QQmlEngine& engine, const QString& typeName, const QVariant
     }
     QQmlEngine::setObjectOwnership(_window, QQmlEngine::CppOwnership);
     _window->installEventFilter(this);
-    auto icon = core::AssetsFolder() / "icons" / "logo.png";
-    if (std::filesystem::exists(icon)) _window->setIcon(QIcon(QString::fromStdString(icon.string())));
+    _window->setIcon(AppIcon());
 }
 
 bool QmlWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -326,19 +328,41 @@ StartupWindow::StartupWindow(QQmlEngine& engine, kit::Kernel& kernel, QObject* p
     : QmlWindow(WithStartupModule(engine), QStringLiteral("StartupWindow"), StartupWindowProperties(kernel), parent),
       _app(kernel.GetRequiredService<AppViewModel>()) {
     _window->setTitle(ResourceToolkit::Text(StringNames::AppName));
-    // Fixed size, minimisable, not maximisable.
-    _window->setMinimumSize(QSize(860, 500));
-    _window->setMaximumSize(QSize(860, 500));
-    if (auto* screen = QGuiApplication::primaryScreen()) {
-        auto area = screen->availableGeometry();
-        _window->setPosition(area.x() + (area.width() - _window->width()) / 2,
-                             area.y() + (area.height() - _window->height()) / 2);
-    }
+    // Fixed size, minimisable, not maximisable. The frame's margins are known once it is shown.
+    FitToScreen();
+    connect(_window, &QWindow::visibleChanged, this, [this](bool visible) {
+        if (visible) FitToScreen();
+    });
     _app->AddWindow(this);
     _app->SetActivatedWindow(this);
     connect(_window, &QWindow::activeChanged, this, [this] {
         if (_window->isActive()) _app->SetActivatedWindow(this);
     });
+}
+
+namespace {
+// The startup window's fixed size on a work area with the frame's margins: 860 x 500, or less where
+// the area is smaller.
+QSize FittedSize(const QRect& area, const QMargins& frame) {
+    return {std::max(1, std::min(860, area.width() - frame.left() - frame.right())),
+            std::max(1, std::min(500, area.height() - frame.top() - frame.bottom()))};
+}
+}  // namespace
+
+void StartupWindow::FitToScreen() {
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const auto area = screen->availableGeometry();
+    const auto frame = _window->frameMargins();
+    const auto size = FittedSize(area, frame);
+    if (_window->screen() != screen) _window->setScreen(screen);
+    _window->setMinimumSize(size);
+    _window->setMaximumSize(size);
+    _window->resize(size);
+    const QSize outer = size.grownBy(frame);
+    _window->setFramePosition(
+        QPoint(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2));
 }
 
 void StartupWindow::OnClosing() {

@@ -81,6 +81,9 @@ protected:
     void OnClosing() override;
 
 private:
+    // Sized and centred on the screen it opens on (where the pointer is).
+    void FitToScreen();
+
     std::shared_ptr<AppViewModel> _app;
 };
 

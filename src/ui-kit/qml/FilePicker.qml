@@ -3,7 +3,8 @@ import RarezoRurozo.Kit
 import QtQuick.Dialogs
 
 // The file and folder pickers, with a title, starting in the folder of the last pick (the home
-// folder at first). `fileTypes` is a comma-separated list of extensions (".json,.txt"; empty entries
+// folder at first). A folder is picked in the desktop's own chooser where it has one (the portal),
+// else in ours (FolderChooserDialog). `fileTypes` is a comma-separated list of extensions (".json,.txt"; empty entries
 // are dropped). Each call ends in `picked(url)` or, when the user cancels, `cancelled()`. The
 // dialogs take their colours from the window's palette (WindowBase).
 Item {
@@ -28,9 +29,12 @@ Item {
         Qt.callLater(paintPathBars) // qmllint disable type
     }
     function pickFolder() {
-        folderDialog.currentFolder = FilePickerSupport.startFolder()
-        folderDialog.open()
-        Qt.callLater(paintPathBars) // qmllint disable type
+        const start = FilePickerSupport.startFolder()
+        if (!desktopFolderChooser.open(KitStrings.get("PickFolder"), start)) folderChooser.openAt(start)
+    }
+    function folderPicked(folder) {
+        FilePickerSupport.remember(folder, true)
+        root.picked(folder)
     }
     function paintPathBars() { FilePickerSupport.paintPathBars(root.Window.window, Theme.surfaceRaised) }
 
@@ -44,14 +48,15 @@ Item {
         }
         onRejected: root.cancelled()
     }
-    FolderDialog {
-        id: folderDialog
-        objectName: "folderDialog"
-        title: KitStrings.get("PickFolder")
-        onAccepted: {
-            FilePickerSupport.remember(selectedFolder, true)
-            root.picked(selectedFolder)
-        }
+    DesktopFolderChooser {
+        id: desktopFolderChooser
+        onChosen: (folder) => root.folderPicked(folder)
+        onCancelled: root.cancelled()
+        onFailed: folderChooser.openAt(FilePickerSupport.startFolder())
+    }
+    FolderChooserDialog {
+        id: folderChooser
+        onPicked: (folder) => root.folderPicked(folder)
         onRejected: root.cancelled()
     }
 }

@@ -385,6 +385,64 @@ TEST_F(LibraryPagesViewTest, GridCardsAskForTheirCoversAtTheSizeShown) {
 
 // The grid scrolls by Page Down, End and Home once the page has the focus (End also loads what follows),
 // its scroll bar lies beside the last column, and a card's menu is as wide as its longest entry.
+// The arrows move a ring from card to card (the grid follows it down) and Enter opens the card the
+// ring is on; without a key pressed there is no ring.
+TEST_F(LibraryPagesViewTest, ArrowsMoveBetweenCardsAndEnterOpensTheCard) {
+    library->Fake().Route("GET", library->Fake().ItemsPath(), [](const SeenRequest& r) {
+        int start = std::stoi(r.Value("StartIndex"));
+        return Answer{200, Page(start, std::max(0, std::min(50, 40 - start)))};
+    });
+    Register<LibraryListPageViewModel>(QStringLiteral("MediaMoviePageViewModel"), library, MoviesPageKind());
+    auto* page = Load(QStringLiteral("MediaMoviePage"), 1280, 800);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(WaitUntil([&] { return GridCount() == 40; }));
+    auto* grid = FindShown("grid");
+    ASSERT_TRUE(grid);
+    page->forceActiveFocus();
+    ASSERT_TRUE(WaitUntil([&] { return grid->hasActiveFocus() && grid->property("contentHeight").toReal() > grid->height(); }));
+    EXPECT_EQ(FindShown("keyboardRing"), nullptr);
+    const int columns = grid->property("columns").toInt();
+    ASSERT_GT(columns, 2);
+    auto index = [&] { return grid->property("currentIndex").toInt(); };
+    struct Step {
+        Qt::Key key;
+        int index;
+    };
+    const Step steps[] = {{Qt::Key_Right, 1}, {Qt::Key_Right, 2}, {Qt::Key_Down, 2 + columns},
+                          {Qt::Key_Left, 1 + columns}, {Qt::Key_Up, 1}, {Qt::Key_Down, 1 + columns}};
+    for (const auto& step : steps) {
+        QTest::keyClick(window.get(), step.key);
+        EXPECT_EQ(index(), step.index) << step.key;
+    }
+    auto* ring = FindShown("keyboardRing");
+    ASSERT_NE(ring, nullptr);
+    auto scene = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+    auto* current = grid->property("currentItem").value<QQuickItem*>();
+    ASSERT_NE(current, nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return scene(current).contains(scene(ring).center()); }, 2000))
+        << "ring " << scene(ring).x() << "," << scene(ring).y() << " " << scene(ring).width() << "x" << scene(ring).height()
+        << " card " << scene(current).x() << "," << scene(current).y() << " " << scene(current).width() << "x" << scene(current).height();
+    Shot("library-keyboard-ring-1280x800");
+
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return !library->Opened.empty(); }));
+    ASSERT_EQ(library->Opened.size(), 1u);
+    EXPECT_EQ(library->Opened[0].first, QStringLiteral("MediaProductDetailPage"));
+    EXPECT_EQ(library->Opened[0].second.value<MediaItem>().Id, ItemId(1 + columns));
+
+    // Down to the last row: the grid scrolls to keep the ring's card in view.
+    for (int i = 0; i < 40 / columns + 1; ++i) QTest::keyClick(window.get(), Qt::Key_Down);
+    EXPECT_GE(index(), 40 - columns);
+    current = grid->property("currentItem").value<QQuickItem*>();
+    ASSERT_NE(current, nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return scene(current).bottom() <= scene(grid).bottom() + 1; }, 3000))
+        << scene(current).bottom() << " below " << scene(grid).bottom();
+    EXPECT_GT(grid->property("contentY").toReal(), 0);
+    QTest::keyClick(window.get(), Qt::Key_Enter);
+    ASSERT_TRUE(WaitUntil([&] { return library->Opened.size() == 2; }));
+    EXPECT_EQ(library->Opened[1].second.value<MediaItem>().Id, ItemId(index()));
+}
+
 // A playlist's episode shows as an episode: a wide picture with its series' name under its own.
 TEST_F(LibraryPagesViewTest, APlaylistShowsItsEpisodesAsEpisodes) {
     library->Fake().Route("GET", library->Fake().ItemsPath(),

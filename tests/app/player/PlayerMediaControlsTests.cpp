@@ -2,7 +2,9 @@
 
 #include "PlayerTestSupport.h"
 #include "app/player/PlayerMediaControls.h"
+#include "support/FakeIdleService.h"
 #include "support/PeerTests.h"
+#include "support/TempHome.h"
 #include "support/SessionBus.h"
 
 namespace rz::app::test {
@@ -11,16 +13,14 @@ namespace {
 // The player's states and requests on the system media controls, on a private session bus.
 class PlayerMediaControlsTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { bus = new rz::test::PrivateSessionBus(); }
-    static void TearDownTestSuite() {
-        delete bus;
-        bus = nullptr;
+    // One bus for the process: its session bus connection, once made, stays with that daemon.
+    static rz::test::PrivateSessionBus& Bus() {
+        static rz::test::PrivateSessionBus bus;
+        return bus;
     }
     void SetUp() override {
-        if (bus->Address().isEmpty()) RZ_PEER_UNAVAILABLE("dbus-daemon cannot be started (package dbus)");
+        if (Bus().Address().isEmpty()) RZ_PEER_UNAVAILABLE("dbus-daemon cannot be started (package dbus)");
     }
-
-    static inline rz::test::PrivateSessionBus* bus = nullptr;
 };
 
 TEST_F(PlayerMediaControlsTest, StatesShowAsPlayingPausedOrStopped) {
@@ -62,6 +62,62 @@ TEST_F(PlayerMediaControlsTest, RequestsReachThePlayer) {
     emit system.nextRequested();
     emit system.previousRequested();
     EXPECT_EQ(requests, (std::vector<std::string>{"play-pause", "play", "pause", "next", "previous"}));
+}
+
+// The screen saver is held off while the shown window plays, and only then (over the player's
+// real screen saver client and a fake service).
+class PlayerIdleTest : public PlayerMediaControlsTest {
+protected:
+    void SetUp() override {
+        PlayerMediaControlsTest::SetUp();
+        if (IsSkipped()) return;
+        saver = std::make_unique<rz::test::FakeIdleService>(Bus().Address(), rz::test::FakeIdleService::Kind::ScreenSaver);
+        ASSERT_TRUE(saver->Serving());
+        h.Services.CreateIdleInhibitor = [] {
+            return std::make_unique<platform::IdleInhibitor>("Playing a video",
+                                                             platform::IdleInhibitor::Interface::ScreenSaver);
+        };
+        h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
+        h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(h.Snapshot(PlayerFixtures::Get().Long1)));
+        ASSERT_TRUE(WaitFor([&] { return h.ViewModel->Player() && h.ViewModel->Player()->IsPlaying(); }));
+    }
+    bool Inhibited(bool value) { return WaitFor([&] { return saver->IsInhibited() == value; }); }
+
+    rz::test::TempHome home;
+    std::unique_ptr<rz::test::FakeIdleService> saver;
+    PlayerHarness h;
+};
+
+TEST_F(PlayerIdleTest, HeldWhilePlayingReleasedOnPauseHideAndClose) {
+    ASSERT_TRUE(Inhibited(true));
+    h.ViewModel->PlayPauseCommand()->execute();
+    ASSERT_TRUE(Inhibited(false)) << "paused";
+    h.ViewModel->PlayPauseCommand()->execute();
+    ASSERT_TRUE(Inhibited(true)) << "playing again";
+
+    h.Window->Visible = false;
+    emit h.Window->shownChanged();
+    ASSERT_TRUE(Inhibited(false)) << "hidden";
+    h.Window->Visible = true;
+    emit h.Window->shownChanged();
+    ASSERT_TRUE(Inhibited(true)) << "shown again";
+
+    h.Window->Close();
+    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->IsDisposed(); }));
+    EXPECT_TRUE(Inhibited(false)) << "closed";
+    // Never asked twice: inhibitions and releases take turns.
+    auto calls = saver->Calls();
+    ASSERT_GE(calls.size(), 6u);
+    EXPECT_EQ(calls.size() % 2, 0u);
+    for (size_t i = 0; i < calls.size(); ++i)
+        EXPECT_TRUE(calls[i].startsWith(i % 2 == 0 ? "inhibit" : "release")) << calls[i].toStdString();
+}
+
+TEST_F(PlayerIdleTest, ReleasedAtTheEnd) {
+    ASSERT_TRUE(Inhibited(true));
+    h.ViewModel->SeekCommand()->execute(7.5);
+    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->Player()->PlaybackState() == mpv::MpvPlayerState::End; }, 15s));
+    EXPECT_TRUE(Inhibited(false));
 }
 
 }  // namespace

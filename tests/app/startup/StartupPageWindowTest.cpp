@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QIcon>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -11,6 +12,7 @@
 #include "StartupPageTestSupport.h"
 #include "support/LockedRows.h"
 #include "support/SilentListener.h"
+#include "support/TempHome.h"
 #include "app/shell/App.h"
 #include "app/shell/QmlWindows.h"
 #include "app/startup/ConnectorConfigItemViewModel.h"
@@ -309,6 +311,99 @@ TEST_F(StartupPageWindowTest, EmptyListSaysWhatToDo) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Page().IsLoading() && f.Page().IsConfigsEmpty(); }, 5000));
     EXPECT_TRUE(Visible(shell->Window(), "emptyHolder"));
     Shot(shell->Window(), "empty");
+    shell->Close();
+    delete shell;
+}
+
+}  // namespace
+}  // namespace rz::app::test
+
+namespace rz::app::test {
+namespace {
+
+QQuickItem* EnclosingFlickable(QQuickItem* item) {
+    for (auto* parent = item->parentItem(); parent; parent = parent->parentItem())
+        if (parent->inherits("QQuickFlickable")) return parent;
+    return nullptr;
+}
+
+QRectF SceneRect(QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
+
+// What a small window would cut: visible texts and controls that reach past the window's edges or
+// are elided. In a scrolling list they must lie within the list's width (its rows scroll into view).
+void CollectClipped(QQuickItem* item, const QRectF& bounds, QStringList& clipped) {
+    if (!item->isVisible() || item->opacity() == 0) return;
+    const bool isText = item->inherits("QQuickText") || item->inherits("QQuickTextInput");
+    const bool isControl = item->inherits("QQuickControl");
+    if ((isText || isControl) && item->width() > 0 && item->height() > 0) {
+        const QRectF rect = SceneRect(item);
+        const QString name = QString::fromUtf8(item->metaObject()->className()) + " '" +
+                             (item->objectName().isEmpty() ? item->property("text").toString() : item->objectName()) + "'";
+        const auto where = QStringLiteral(" at (%1,%2 %3x%4)").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+        if (auto* flickable = EnclosingFlickable(item)) {
+            const QRectF list = SceneRect(flickable);
+            if (rect.left() < list.left() - 0.5 || rect.right() > list.right() + 0.5) clipped << name + where + " is wider than its list";
+        } else if (!bounds.adjusted(-0.5, -0.5, 0.5, 0.5).contains(rect)) {
+            clipped << name + where;
+        }
+        if (isText && item->property("truncated").toBool()) clipped << name + " is elided";
+    }
+    for (auto* child : item->childItems()) CollectClipped(child, bounds, clipped);
+}
+
+// The task bar and the window list show the program's icon even where the assets folder is missing.
+TEST_F(StartupPageWindowTest, TheWindowCarriesTheProgramsIconWithoutTheAssetsFolder) {
+    rz::test::TempDir empty;
+    const QByteArray previous = qgetenv("RZ_ASSETS");
+    qputenv("RZ_ASSETS", QByteArray::fromStdString(empty.Path().string()));
+    QmlWindowFactory factory(engine, f.Kernel());
+    auto* shell = dynamic_cast<StartupWindow*>(factory.CreateStartupWindow());
+    qputenv("RZ_ASSETS", previous);
+    ASSERT_NE(shell, nullptr);
+    const QIcon icon = shell->Window()->icon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_FALSE(icon.pixmap(QSize(64, 64)).isNull());
+    shell->Close();
+    delete shell;
+}
+
+class StartupWindowFitTest : public StartupPageWindowTest {};
+
+// Run on the offscreen 1280 x 800 screen and, as rz_app_startup_small_screen, on a 640 x 480 X screen.
+TEST_F(StartupWindowFitTest, FitsTheScreenItOpensOnAndCutsNothing) {
+    f.StoreConfig(MakeConfig("s1", ConnectorType::Smb, "{\"Name\":\"Living room share\",\"IP\":\"10.0.0.1\"}"));
+    QmlWindowFactory factory(engine, f.Kernel());
+    auto* shell = dynamic_cast<StartupWindow*>(factory.CreateStartupWindow());
+    ASSERT_NE(shell, nullptr);
+    shell->Activate();
+    auto* window = shell->Window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Page().IsLoading() && f.Page().Configs().size() == 1; }, 5000));
+    QTest::qWait(300);
+
+    const QRect area = window->screen()->availableGeometry();
+    SCOPED_TRACE(QStringLiteral("work area %1x%2").arg(area.width()).arg(area.height()).toStdString());
+    EXPECT_TRUE(area.contains(window->frameGeometry()))
+        << window->frameGeometry().width() << "x" << window->frameGeometry().height();
+    EXPECT_EQ(window->width(), std::min(860, area.width()));
+    EXPECT_EQ(window->height(), std::min(500, area.height()));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_EQ(window->minimumSize(), window->size());
+
+    QStringList clipped;
+    CollectClipped(window->contentItem(), QRectF(0, 0, window->width(), window->height()), clipped);
+    EXPECT_TRUE(clipped.isEmpty()) << clipped.join("\n").toStdString();
+    Shot(window, area.width() < 860 ? "small-screen" : "large-screen");
+
+    // A kind's panel fits as well.
+    f.Page().SetCurrentConnectorTypeValue(2);
+    ASSERT_TRUE(Visible(window, "smbConfigPanel"));
+    QTest::qWait(300);
+    clipped.clear();
+    CollectClipped(window->contentItem(), QRectF(0, 0, window->width(), window->height()), clipped);
+    EXPECT_TRUE(clipped.isEmpty()) << clipped.join("\n").toStdString();
+    Shot(window, area.width() < 860 ? "small-screen-smb" : "large-screen-smb");
+    f.Page().SetCurrentConnectorType(std::nullopt);
     shell->Close();
     delete shell;
 }

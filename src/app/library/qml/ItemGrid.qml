@@ -41,33 +41,15 @@ FocusScope {
         onTriggered: root.checkLoadMore()
     }
 
-    // End, Home, Page Down and Page Up scroll the grid (arrows move between cards); the end asks for
-    // the next page.
-    function scrollByKey(key) {
-        const top = grid.originY
-        const bottom = Math.max(top, grid.originY + grid.contentHeight - grid.height)
-        const to = key === Qt.Key_End ? bottom : key === Qt.Key_Home ? top
-                 : grid.contentY + (key === Qt.Key_PageDown ? grid.height : -grid.height)
-        grid.contentY = Math.max(top, Math.min(bottom, to))
-        checkLoadMore(true)
-    }
-
-    GridView {
+    // The keys of CardGridView; the end asks for the next page.
+    CardGridView {
         id: grid
         objectName: "grid"
         anchors.fill: parent
         // The scroll bar lies beside the cards, not over the last column.
         anchors.rightMargin: scrollBar.width
         clip: true
-        focus: true
-        activeFocusOnTab: true
-        keyNavigationEnabled: true
-        Keys.onPressed: (event) => {
-            if (event.key !== Qt.Key_End && event.key !== Qt.Key_Home && event.key !== Qt.Key_PageDown
-                    && event.key !== Qt.Key_PageUp) return
-            root.scrollByKey(event.key)
-            event.accepted = true
-        }
+        onKeyScrolled: root.checkLoadMore(true)
         visible: !root.isLoading
         model: root.model
         readonly property int columns: Math.max(1, Math.floor(width / (root.cards === "episode" ? root.episodeWidth

@@ -51,11 +51,12 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            GridView {
+            CardGridView {
                 id: grid
                 objectName: "grid"
                 anchors.fill: parent
                 clip: true
+                onKeyScrolled: page.checkLoadMore(true)
                 visible: page.viewModel !== null && !page.viewModel.isLoading
                 model: page.viewModel ? page.viewModel.items : null
                 readonly property real minCell: page.people ? 150 : 260

@@ -11,15 +11,7 @@ WindowBase {
     property int elementTheme: 0
     property StartupPageViewModel pageViewModel: null
 
-    // 860 x 500, or the work area of a smaller display.
-    readonly property int fixedWidth: Math.min(860, Screen.desktopAvailableWidth)
-    readonly property int fixedHeight: Math.min(500, Screen.desktopAvailableHeight)
-    width: fixedWidth
-    height: fixedHeight
-    minimumWidth: fixedWidth
-    maximumWidth: fixedWidth
-    minimumHeight: fixedHeight
-    maximumHeight: fixedHeight
+    // Its fixed size (860 x 500, or the work area of the screen it opens on) is set by StartupWindow.
     flags: Qt.Window | Qt.CustomizeWindowHint | Qt.WindowTitleHint | Qt.WindowMinimizeButtonHint
            | Qt.WindowCloseButtonHint
     onElementThemeChanged: Theme.elementTheme = elementTheme

@@ -1,0 +1,142 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Qt.labs.folderlistmodel
+import RarezoRurozo.Kit
+
+// Our folder chooser, for desktops without one of their own: the folder's path, to type or paste
+// into (Enter goes there), its subfolders by their names as they are (a click selects, a double
+// click goes in), Up, and Open, which takes the selected subfolder or else the folder the path
+// names, an empty one too. Ends in picked(url) or rejected().
+AppDialog {
+    id: root
+    objectName: "folderChooser"
+
+    property url folder
+    property int selectedIndex: -1
+    // What Open takes; empty while the path names no folder.
+    readonly property url chosen: selectedIndex >= 0 && selectedIndex < folders.count
+                                  ? folders.get(selectedIndex, "fileUrl") : FilePickerSupport.typedFolder(pathField.text)
+    signal picked(url folder)
+
+    title: KitStrings.get("PickFolder")
+    width: Math.min(560, parent ? parent.width - 2 * Theme.spacingLarge : 560)
+    height: Math.min(480, parent ? parent.height - 2 * Theme.spacingLarge : 480)
+    padding: Theme.spacingLarge
+
+    function openAt(start) {
+        show(start)
+        open()
+        pathField.forceActiveFocus()
+    }
+    function show(folder) {
+        root.folder = folder
+        root.selectedIndex = -1
+        pathField.text = FilePickerSupport.pathOf(folder)
+    }
+    // Enter in the path: goes to the folder it names.
+    function goToTyped() {
+        const typed = FilePickerSupport.typedFolder(pathField.text)
+        if (String(typed) !== "") show(typed)
+    }
+
+    // The content, not the contentItem: that is deferred, and ids inside it are not allowed.
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: Theme.spacing
+
+        RowLayout {
+            spacing: Theme.spacingSmall
+            Layout.fillWidth: true
+            Button {
+                objectName: "folderUp"
+                text: KitStrings.get("FolderChooserUp")
+                font.capitalization: Font.MixedCase
+                enabled: String(FilePickerSupport.parentFolder(root.folder)) !== ""
+                onClicked: root.show(FilePickerSupport.parentFolder(root.folder))
+            }
+            TextField {
+                id: pathField
+                objectName: "folderPath"
+                Layout.fillWidth: true
+                selectByMouse: true
+                placeholderText: KitStrings.get("FolderChooserPath")
+                onTextEdited: root.selectedIndex = -1
+                onAccepted: root.goToTyped()
+            }
+        }
+        Label {
+            objectName: "folderNotFound"
+            Layout.fillWidth: true
+            visible: pathField.text.trim() !== "" && String(FilePickerSupport.typedFolder(pathField.text)) === ""
+            text: KitStrings.get("FileFolderNotFound")
+            color: Theme.error
+            wrapMode: Text.Wrap
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            color: Theme.surface
+            border.color: Theme.stroke
+            radius: Theme.cornerRadiusSmall
+
+            ListView {
+                id: list
+                objectName: "folderList"
+                anchors.fill: parent
+                anchors.margins: 1
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+                model: FolderListModel {
+                    id: folders
+                    folder: root.folder
+                    showFiles: false
+                    showDirs: true
+                    showDotAndDotDot: false
+                    showHidden: false
+                    sortCaseSensitive: false
+                }
+                // The linter of Qt 6.4 cannot see the ids around a delegate: the lines that use them say so.
+                delegate: ItemDelegate {
+                    required property int index
+                    required property string fileName
+                    required property url fileUrl
+                    objectName: "folderEntry"
+                    width: ListView.view.width
+                    text: fileName
+                    // The name as it is: no style may change its case.
+                    font.capitalization: Font.MixedCase
+                    highlighted: root.selectedIndex === index // qmllint disable unqualified
+                    onClicked: root.selectedIndex = index // qmllint disable unqualified
+                    onDoubleClicked: root.show(fileUrl) // qmllint disable unqualified
+                }
+            }
+            Label {
+                objectName: "folderEmpty"
+                anchors.centerIn: parent
+                visible: list.count === 0 && folders.status === FolderListModel.Ready
+                text: KitStrings.get("FolderChooserEmpty")
+                color: Theme.textSecondary
+            }
+        }
+    }
+    // Qt 6.4's linter does not see the roles DialogButtonBox takes from the dialog helper.
+    footer: DialogButtonBox {
+        Button {
+            objectName: "folderCancel"
+            text: KitStrings.get("Cancel")
+            font.capitalization: Font.MixedCase
+            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable type
+        }
+        Button {
+            objectName: "folderOpen"
+            text: KitStrings.get("FolderChooserOpen")
+            font.capitalization: Font.MixedCase
+            highlighted: true
+            enabled: String(root.chosen) !== ""
+            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole // qmllint disable type
+        }
+    }
+    onAccepted: root.picked(root.chosen)
+}

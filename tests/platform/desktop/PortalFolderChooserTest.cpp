@@ -1,0 +1,65 @@
+#include "platform/PortalFolderChooser.h"
+
+#include <gtest/gtest.h>
+
+#include "DesktopTestSupport.h"
+#include "support/FakeFileChooserPortal.h"
+#include "support/PeerTests.h"
+
+namespace rz::platform::test {
+namespace {
+
+using namespace std::chrono_literals;
+using rz::test::FakeFileChooserPortal;
+
+class PortalFolderChooserTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (SessionBusAddress().isEmpty()) RZ_PEER_UNAVAILABLE("dbus-daemon cannot be started (package dbus)");
+        QObject::connect(&chooser, &PortalFolderChooser::chosen, [this](const QString& folder) { events.push_back("chosen " + folder); });
+        QObject::connect(&chooser, &PortalFolderChooser::cancelled, [this] { events.push_back("cancelled"); });
+        QObject::connect(&chooser, &PortalFolderChooser::failed, [this] { events.push_back("failed"); });
+    }
+    bool WaitEvent() {
+        return WaitFor([&] { return !events.empty(); }, 5s);
+    }
+
+    PortalFolderChooser chooser;
+    std::vector<QString> events;
+};
+
+TEST_F(PortalFolderChooserTest, WithoutAPortalNothingOpens) {
+    EXPECT_FALSE(PortalFolderChooser::IsAvailable());
+}
+
+TEST_F(PortalFolderChooserTest, ThePortalsAnswerIsTheChoice) {
+    FakeFileChooserPortal portal(SessionBusAddress());
+    ASSERT_TRUE(portal.Serving());
+    ASSERT_TRUE(PortalFolderChooser::IsAvailable());
+    struct Case {
+        FakeFileChooserPortal::Answer answer;
+        QString event;
+    } cases[] = {{FakeFileChooserPortal::Answer::Folder, "chosen /srv/media/Films"},
+                 {FakeFileChooserPortal::Answer::Cancel, "cancelled"},
+                 {FakeFileChooserPortal::Answer::RemoteAddress, "failed"},
+                 {FakeFileChooserPortal::Answer::Refuse, "failed"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.event.toStdString());
+        events.clear();
+        portal.Set(c.answer, "/srv/media/Films");
+        ASSERT_TRUE(chooser.Open("Choose a folder", "/home/ann/Videos"));
+        EXPECT_FALSE(chooser.Open("Choose a folder", "")) << "one at a time";
+        ASSERT_TRUE(WaitEvent());
+        EXPECT_EQ(events, std::vector<QString>{c.event});
+        EXPECT_FALSE(chooser.IsOpen());
+    }
+    auto calls = portal.Calls();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].first, "Choose a folder");
+    EXPECT_EQ(calls[0].second.value("directory"), QVariant(true));
+    // The start folder goes as the portal's null-terminated bytes.
+    EXPECT_EQ(calls[0].second.value("current_folder").toByteArray(), QByteArray("/home/ann/Videos", 17));
+}
+
+}  // namespace
+}  // namespace rz::platform::test

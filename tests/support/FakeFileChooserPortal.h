@@ -1,0 +1,81 @@
+#pragma once
+
+// The desktop portal's file chooser on a (private) session bus, answering on the bus's own thread.
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVirtualObject>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace rz::test {
+
+// The portal's file chooser: answers OpenFile with the request path, then the request's Response
+// as the test set it (a folder, a cancel, a non-local address) or refuses the call.
+class FakeFileChooserPortal : public QDBusVirtualObject {
+public:
+    enum class Answer { Folder, Cancel, RemoteAddress, Refuse };
+
+    explicit FakeFileChooserPortal(const QByteArray& address)
+        : _bus(QDBusConnection::connectToBus(QString::fromUtf8(address), QStringLiteral("file-chooser-fake"))) {
+        _serving = _bus.registerVirtualObject(QStringLiteral("/org/freedesktop/portal/desktop"), this) &&
+                   _bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop"));
+    }
+    ~FakeFileChooserPortal() override {
+        _bus.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
+        _bus.unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
+        QDBusConnection::disconnectFromBus(_bus.name());
+    }
+    bool Serving() const { return _serving; }
+    void Set(Answer answer, QString folder = {}) {
+        std::lock_guard lock(_mutex);
+        _answer = answer;
+        _folder = std::move(folder);
+    }
+    std::vector<std::pair<QString, QVariantMap>> Calls() const {
+        std::lock_guard lock(_mutex);
+        return _calls;
+    }
+
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.interface() != QLatin1String("org.freedesktop.portal.FileChooser") ||
+            message.member() != QLatin1String("OpenFile") || message.arguments().size() != 3)
+            return false;
+        std::lock_guard lock(_mutex);
+        auto options = qdbus_cast<QVariantMap>(message.arguments()[2]);
+        _calls.emplace_back(message.arguments()[1].toString(), options);
+        if (_answer == Answer::Refuse) {
+            connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.Failed"), "no"));
+            return true;
+        }
+        auto sender = message.service().mid(1).replace('.', '_');
+        auto handle = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2")
+                          .arg(sender, options.value("handle_token").toString());
+        connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(handle))));
+        auto response = QDBusMessage::createSignal(handle, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+        QVariantMap results;
+        if (_answer == Answer::Folder) results.insert("uris", QStringList{QUrl::fromLocalFile(_folder).toString()});
+        if (_answer == Answer::RemoteAddress) results.insert("uris", QStringList{"sftp://host/films"});
+        response << uint(_answer == Answer::Cancel ? 1 : 0) << results;
+        connection.send(response);
+        return true;
+    }
+
+private:
+    QDBusConnection _bus;
+    bool _serving = false;
+    mutable std::mutex _mutex;
+    Answer _answer = Answer::Folder;
+    QString _folder;
+    std::vector<std::pair<QString, QVariantMap>> _calls;
+};
+
+}  // namespace rz::test
