@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -16,6 +17,8 @@
 #include "app/common/ScrollRules.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
+#include "app/startup/StartupPageViewModel.h"
+#include "data-center/CoreDataService.h"
 #include "app/library/items/KernelLibraryContext.h"
 #include "app/library/items/ProductItemViewModel.h"
 #include "app/servers/EmbyMediaServer.h"
@@ -295,6 +298,77 @@ TEST_F(AppQuestionWindowTest, AnEmptySeriesOpensItsDetailPageAfterConfirm) {
     Press("confirmButton");
     QCoro::waitFor(std::move(activated));
     EXPECT_EQ(opened, std::vector<QString>{library_pages::kDetail});
+}
+
+}  // namespace
+}  // namespace rz::app::test
+
+namespace rz::app::test {
+namespace {
+
+// The program's own container and windows: a click on a stored source of the startup page opens the
+// main window in this process (no new process starts, nothing exits) and the startup page goes.
+TEST(ProgramWindowsTest, ASourceOpenedFromTheStartupPageOpensTheMainWindowInThisProcess) {
+    EnsureApplication();
+    rz::test::TempHome home;
+    struct KernelReset {
+        ~KernelReset() { GlobalDependencies::Reset(); }
+    } reset;
+    auto kernel = GlobalDependencies::Initialize();
+    auto app = kernel->GetRequiredService<AppViewModel>();
+    std::vector<std::string> events;
+    auto& hooks = app->Hooks();
+    hooks.ReleaseInstanceKey = [&] { events.push_back("release"); };
+    hooks.StartNewProcess = [&] {
+        events.push_back("start");
+        return true;
+    };
+    hooks.ExitApplication = [&](int code) { events.push_back("exit:" + std::to_string(code)); };
+    {
+        QQmlEngine engine;
+        InitializeAppModule(engine);
+        QmlWindowFactory factory(engine, *kernel);
+        app->SetWindowFactory(&factory);
+        QCoro::waitFor(app->LaunchAsync());  // nothing stored yet: the startup page
+        ASSERT_EQ(app->Windows().size(), 1);
+        auto* startup = dynamic_cast<StartupWindow*>(app->Windows().front());
+        ASSERT_NE(startup, nullptr);
+        QPointer<QQuickWindow> startupWindow = startup->Window();
+
+        auto store = kernel->GetRequiredService<data::CoreDataService>();
+        store->AddOrUpdateConnectorConfigAsync(MakeConfig("films", ConnectorType::Local, R"({"Path":"/srv/Films"})"));
+        auto page = kernel->GetRequiredService<StartupPageViewModel>();
+        QCoro::waitFor(page->ReloadConfigsAsync());
+        // Views' delegates have no QObject parent: the visual tree is walked.
+        std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* item) -> QQuickItem* {
+            if (item->objectName() == "configRepeater") return item;
+            for (auto* child : item->childItems())
+                if (auto* found = find(child)) return found;
+            return nullptr;
+        };
+        auto* list = find(startupWindow->contentItem());
+        ASSERT_NE(list, nullptr);
+        QQuickItem* card = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, card), Q_ARG(int, 0));
+                return card && card->isVisible() && card->width() > 0;
+            },
+            20000));
+        QTest::mouseClick(startupWindow, Qt::LeftButton, {},
+                          card->mapToScene(QPointF(card->width() / 2, card->height() / 2)).toPoint());
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return app->MainWindow() && !startupWindow; }, 20000));
+        auto* main = dynamic_cast<MainWindow*>(app->MainWindow());
+        ASSERT_NE(main, nullptr);
+        EXPECT_TRUE(main->Window()->isVisible());
+        EXPECT_EQ(app->Windows().size(), 1);
+        ASSERT_TRUE(app->Config());
+        EXPECT_EQ(app->Config()->Id, "films");
+        EXPECT_TRUE(events.empty()) << events.front();
+        app->SetWindowFactory(nullptr);
+        delete main;
+    }
 }
 
 }  // namespace
