@@ -8,6 +8,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include "ShellTestSupport.h"
@@ -308,12 +310,10 @@ namespace {
 
 // The program's own container and windows: a click on a stored source of the startup page opens the
 // main window in this process (no new process starts, nothing exits) and the startup page goes.
-TEST(ProgramWindowsTest, ASourceOpenedFromTheStartupPageOpensTheMainWindowInThisProcess) {
+// 0 when it did; otherwise the reason is written to stderr.
+int OpenASourceFromTheStartupPage() {
     EnsureApplication();
     rz::test::TempHome home;
-    struct KernelReset {
-        ~KernelReset() { GlobalDependencies::Reset(); }
-    } reset;
     auto kernel = GlobalDependencies::Initialize();
     auto app = kernel->GetRequiredService<AppViewModel>();
     std::vector<std::string> events;
@@ -324,51 +324,57 @@ TEST(ProgramWindowsTest, ASourceOpenedFromTheStartupPageOpensTheMainWindowInThis
         return true;
     };
     hooks.ExitApplication = [&](int code) { events.push_back("exit:" + std::to_string(code)); };
-    {
-        QQmlEngine engine;
-        InitializeAppModule(engine);
-        QmlWindowFactory factory(engine, *kernel);
-        app->SetWindowFactory(&factory);
-        QCoro::waitFor(app->LaunchAsync());  // nothing stored yet: the startup page
-        ASSERT_EQ(app->Windows().size(), 1);
-        auto* startup = dynamic_cast<StartupWindow*>(app->Windows().front());
-        ASSERT_NE(startup, nullptr);
-        QPointer<QQuickWindow> startupWindow = startup->Window();
+    auto fail = [](const char* reason) {
+        std::fprintf(stderr, "%s\n", reason);
+        return 1;
+    };
+    QQmlEngine engine;
+    InitializeAppModule(engine);
+    QmlWindowFactory factory(engine, *kernel);
+    app->SetWindowFactory(&factory);
+    QCoro::waitFor(app->LaunchAsync());  // nothing stored yet: the startup page
+    auto* startup = app->Windows().size() == 1 ? dynamic_cast<StartupWindow*>(app->Windows().front()) : nullptr;
+    if (!startup) return fail("the launch did not open the startup window alone");
+    QPointer<QQuickWindow> startupWindow = startup->Window();
 
-        auto store = kernel->GetRequiredService<data::CoreDataService>();
-        store->AddOrUpdateConnectorConfigAsync(MakeConfig("films", ConnectorType::Local, R"({"Path":"/srv/Films"})"));
-        auto page = kernel->GetRequiredService<StartupPageViewModel>();
-        QCoro::waitFor(page->ReloadConfigsAsync());
-        // Views' delegates have no QObject parent: the visual tree is walked.
-        std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* item) -> QQuickItem* {
-            if (item->objectName() == "configRepeater") return item;
-            for (auto* child : item->childItems())
-                if (auto* found = find(child)) return found;
-            return nullptr;
-        };
-        auto* list = find(startupWindow->contentItem());
-        ASSERT_NE(list, nullptr);
-        QQuickItem* card = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor(
+    auto store = kernel->GetRequiredService<data::CoreDataService>();
+    store->AddOrUpdateConnectorConfigAsync(MakeConfig("films", ConnectorType::Local, R"({"Path":"/srv/Films"})"));
+    QCoro::waitFor(kernel->GetRequiredService<StartupPageViewModel>()->ReloadConfigsAsync());
+    // Views' delegates have no QObject parent: the visual tree is walked.
+    std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* item) -> QQuickItem* {
+        if (item->objectName() == "configRepeater") return item;
+        for (auto* child : item->childItems())
+            if (auto* found = find(child)) return found;
+        return nullptr;
+    };
+    auto* list = find(startupWindow->contentItem());
+    if (!list) return fail("the startup page has no list");
+    QQuickItem* card = nullptr;
+    if (!QTest::qWaitFor(
             [&] {
                 QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, card), Q_ARG(int, 0));
                 return card && card->isVisible() && card->width() > 0;
             },
-            20000));
-        QTest::mouseClick(startupWindow, Qt::LeftButton, {},
-                          card->mapToScene(QPointF(card->width() / 2, card->height() / 2)).toPoint());
+            20000))
+        return fail("the stored source has no card");
+    QTest::mouseClick(startupWindow, Qt::LeftButton, {},
+                      card->mapToScene(QPointF(card->width() / 2, card->height() / 2)).toPoint());
 
-        ASSERT_TRUE(QTest::qWaitFor([&] { return app->MainWindow() && !startupWindow; }, 20000));
-        auto* main = dynamic_cast<MainWindow*>(app->MainWindow());
-        ASSERT_NE(main, nullptr);
-        EXPECT_TRUE(main->Window()->isVisible());
-        EXPECT_EQ(app->Windows().size(), 1);
-        ASSERT_TRUE(app->Config());
-        EXPECT_EQ(app->Config()->Id, "films");
-        EXPECT_TRUE(events.empty()) << events.front();
-        app->SetWindowFactory(nullptr);
-        delete main;
-    }
+    if (!QTest::qWaitFor([&] { return app->MainWindow() && !startupWindow; }, 20000))
+        return fail(events.empty() ? "no main window opened, or the startup window stayed"
+                                   : ("the program asked for: " + events.front()).c_str());
+    auto* main = dynamic_cast<MainWindow*>(app->MainWindow());
+    if (!main || !main->Window()->isVisible()) return fail("the main window is not shown");
+    if (app->Windows().size() != 1) return fail("other windows stayed open");
+    if (!app->Config() || app->Config()->Id != "films") return fail("the source opened is not the current one");
+    if (!events.empty()) return fail(("the program asked for: " + events.front()).c_str());
+    return 0;
+}
+
+// In a process of its own: the program's container is built once per process.
+TEST(ProgramWindowsTest, ASourceOpenedFromTheStartupPageOpensTheMainWindowInThisProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(OpenASourceFromTheStartupPage()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
