@@ -1,18 +1,21 @@
-// Cold start to the first frame: the program's main window (a stored local configuration) against
-// a minimal Qt Quick window with one Text item, both started as fresh processes in the same run.
+// Cold start: exec to the first frame of the startup page, and the resident set once that page is
+// idle, of the program against a bare Qt Quick program (rz_bare_quick_app, an ApplicationWindow of
+// the same size), both started as fresh processes in turns in the same run.
 //
-//   rz_app_startup_bench [runs]          (needs a display, e.g. under Xvfb, or QT_QPA_PLATFORM)
-//   rz_app_startup_bench --minimal       (the reference window; used by the benchmark itself)
+//   rz_app_startup_bench [runs] [--main-window] [--program PATH]
+//   (needs a display, e.g. under Xvfb, or QT_QPA_PLATFORM)
+//
+// With --main-window the program's home holds a stored local configuration that it opens at start,
+// so the program's figures are those of its main window. --program measures another build of the
+// program (an older one, for a before-and-after figure).
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QGuiApplication>
+#include <QFile>
 #include <QProcess>
-#include <QQuickView>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <signal.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,24 +28,50 @@
 
 namespace {
 
-double TimeToFirstFrame(const QString& program, const QStringList& arguments, const QProcessEnvironment& env) {
+// How long a window stands idle before its resident set is read.
+constexpr int IdleMs = 2000;
+
+struct Sample {
+    double FirstFrameMs = -1;
+    double RssMiB = -1;
+};
+
+// VmRSS of the process, in MiB; -1 when it cannot be read.
+double ResidentMiB(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const auto& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+// Starts the program, times its "first-frame" line, lets it stand idle and reads its resident set.
+Sample Run(const QString& program, const QProcessEnvironment& env) {
     QProcess process;
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setStandardErrorFile(QProcess::nullDevice());
+    Sample sample;
     QElapsedTimer timer;
     timer.start();
-    process.start(program, arguments);
-    double elapsed = -1;
-    while (process.state() != QProcess::NotRunning || process.bytesAvailable()) {
-        if (!process.waitForReadyRead(20000) && process.state() == QProcess::NotRunning && !process.bytesAvailable())
-            break;
+    process.start(program, {});
+    if (!process.waitForStarted(20000)) return sample;
+    while (sample.FirstFrameMs < 0 && process.state() == QProcess::Running && timer.elapsed() < 60000) {
+        process.waitForReadyRead(1000);
         while (process.canReadLine())
-            if (process.readLine().trimmed() == "first-frame" && elapsed < 0) elapsed = timer.nsecsElapsed() / 1e6;
-        if (elapsed >= 0) break;
+            if (process.readLine().trimmed() == "first-frame" && sample.FirstFrameMs < 0)
+                sample.FirstFrameMs = timer.nsecsElapsed() / 1e6;
     }
-    process.waitForFinished(10000);
-    if (process.state() != QProcess::NotRunning) process.kill();
-    return elapsed;
+    if (sample.FirstFrameMs >= 0) {
+        QThread::msleep(IdleMs);
+        if (process.state() == QProcess::Running) sample.RssMiB = ResidentMiB(process.processId());
+    }
+    if (process.state() == QProcess::Running) ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    return sample;
 }
 
 double Median(std::vector<double> v) {
@@ -53,28 +82,18 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && QByteArray(argv[1]) == "--minimal") {
-        QGuiApplication app(argc, argv);
-        QQuickView view;
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.setInitialProperties({});
-        QByteArray qml = "import QtQuick\nRectangle { color: \"#121317\"; Text { anchors.centerIn: parent; text: \"RarezoRurozo\"; color: \"white\" } }";
-        QQmlComponent component(view.engine());
-        component.setData(qml, QUrl());
-        auto* root = qobject_cast<QQuickItem*>(component.create());
-        view.setContent(QUrl(), &component, root);
-        view.resize(1120, 740);
-        QObject::connect(&view, &QQuickWindow::frameSwapped, &app, [] {
-            std::puts("first-frame");
-            std::fflush(stdout);
-            QCoreApplication::exit(0);
-        }, Qt::SingleShotConnection);
-        view.show();
-        return app.exec();
-    }
     QCoreApplication app(argc, argv);
-    int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 7;
-    // A home with one stored local configuration, so that the program opens its main window.
+    int runs = 7;
+    bool mainWindow = false;
+    QString program = QStringLiteral(RZ_APP_BINARY);
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--main-window")
+            mainWindow = true;
+        else if (QByteArray(argv[i]) == "--program" && i + 1 < argc)
+            program = QString::fromLocal8Bit(argv[++i]);
+        else
+            runs = std::max(1, QByteArray(argv[i]).toInt());
+    }
     QTemporaryDir home;
     qputenv("RZ_HOME", home.path().toUtf8());
     {
@@ -82,27 +101,40 @@ int main(int argc, char** argv) {
             [](std::string_view plain) { return rz::platform::DataProtection::ForCurrentUser()->Protect(plain); },
             [](std::string_view text) { return rz::platform::DataProtection::ForCurrentUser()->Unprotect(text); }});
         store.InitializeAsync(rz::app::AppViewModel::DatabasePath());
-        rz::data::ConnectorConfig config;
-        config.Id = "bench";
-        config.Type = rz::data::ConnectorType::Local;
-        config.DetailJson = R"({"Path":"/srv/media"})";
-        store.AddOrUpdateConnectorConfigAsync(config);
-        rz::app::SettingsToolkit::WriteLocalSetting<std::string>(rz::app::SettingNames::LastOpenConfig, "bench");
+        // Two stored local configurations, so that the startup page lists cards.
+        for (const char* id : {"bench", "other"}) {
+            rz::data::ConnectorConfig config;
+            config.Id = id;
+            config.Type = rz::data::ConnectorType::Local;
+            config.DetailJson = std::string(R"({"Path":"/srv/)") + id + "\"}";
+            store.AddOrUpdateConnectorConfigAsync(config);
+        }
+        if (mainWindow)
+            rz::app::SettingsToolkit::WriteLocalSetting<std::string>(rz::app::SettingNames::LastOpenConfig, "bench");
     }
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert("RZ_HOME", home.path());
-    env.insert("RZ_EXIT_AFTER_FIRST_FRAME", "1");
+    env.insert("RZ_PRINT_FIRST_FRAME", "1");
+    env.remove("RZ_EXIT_AFTER_FIRST_FRAME");
 
-    std::vector<double> shell, minimal;
-    // One warm-up of each so that both read the same files from the page cache.
-    TimeToFirstFrame(RZ_APP_BINARY, {}, env);
-    TimeToFirstFrame(QCoreApplication::applicationFilePath(), {"--minimal"}, env);
+    std::vector<double> oursMs, bareMs, oursRss, bareRss;
+    // One warm-up of each so that both read their files from the page cache.
+    Run(program, env);
+    Run(RZ_BARE_APP_BINARY, env);
     for (int i = 0; i < runs; ++i) {
-        shell.push_back(TimeToFirstFrame(RZ_APP_BINARY, {}, env));
-        minimal.push_back(TimeToFirstFrame(QCoreApplication::applicationFilePath(), {"--minimal"}, env));
+        auto ours = Run(program, env);
+        auto bare = Run(RZ_BARE_APP_BINARY, env);
+        oursMs.push_back(ours.FirstFrameMs);
+        bareMs.push_back(bare.FirstFrameMs);
+        oursRss.push_back(ours.RssMiB);
+        bareRss.push_back(bare.RssMiB);
     }
-    double a = Median(shell), b = Median(minimal);
-    std::printf("first frame, median of %d: program %.1f ms, minimal Qt Quick window %.1f ms, ratio %.2f\n", runs, a, b,
-                b > 0 ? a / b : 0.0);
-    return a > 0 && b > 0 ? 0 : 1;
+    const char* window = mainWindow ? "main window" : "startup page";
+    double a = Median(oursMs), b = Median(bareMs), ra = Median(oursRss), rb = Median(bareRss);
+    std::printf("exec to first frame, median of %d: program (%s) %.1f ms, bare Qt Quick app %.1f ms, ratio %.2f\n",
+                runs, window, a, b, b > 0 ? a / b : 0.0);
+    std::printf("resident set %d ms after the first frame, median: program %.1f MiB, bare Qt Quick app %.1f MiB, "
+                "ratio %.2f\n",
+                IdleMs, ra, rb, rb > 0 ? ra / rb : 0.0);
+    return a > 0 && b > 0 && ra > 0 && rb > 0 ? 0 : 1;
 }

@@ -29,7 +29,11 @@ public:
     WindowKind Kind() const override { return _kind; }
     void Activate() override {}
     void Hide() override {}
-    void Close() override {}
+    // Leaves the application's windows, as a closed window does.
+    void Close() override {
+        ++Closes;
+        if (_app) _app->RemoveWindow(this);
+    }
     void ChangeTheme(kit::ElementTheme) override {}
     QCoro::Task<> ShowTipAsync(QString text, kit::InfoType type) override {
         Tips.emplace_back(std::move(text), type);
@@ -44,6 +48,7 @@ public:
     }
 
     std::vector<std::pair<QString, kit::InfoType>> Tips;
+    int Closes = 0;
 
 private:
     WindowKind _kind;

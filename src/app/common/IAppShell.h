@@ -67,6 +67,9 @@ public:
     // Opens the stored configuration of the id again as the current one (after its settings were
     // changed and stored): false when none is stored; fails, changing nothing, when they do not read.
     virtual QCoro::Task<bool> ReloadConfigAsync(std::string configId) = 0;
+    // Opens the main window of the current configuration in this process (activates it when one is
+    // open) and closes the startup window. A shell without windows opens none.
+    virtual void ShowMainWindow() {}
     // Shows every window in the theme.
     virtual void ChangeTheme(kit::ElementTheme theme) = 0;
 };

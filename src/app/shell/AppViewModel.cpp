@@ -336,6 +336,18 @@ bool AppViewModel::Restart() {
     return true;
 }
 
+void AppViewModel::ShowMainWindow() {
+    if (!_windowFactory) throw std::logic_error("No window factory is set.");
+    auto* main = MainWindow();
+    if (!main) main = _windowFactory->CreateMainWindow();
+    main->Activate();
+    for (auto* window : _windows)
+        if (window->Kind() == WindowKind::Startup) {
+            window->Close();
+            break;
+        }
+}
+
 void AppViewModel::HideAllWindows() {
     for (auto* w : _windows) w->Hide();
 }

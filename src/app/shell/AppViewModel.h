@@ -180,6 +180,7 @@ public:
     // Saves the main window, gives the key up and starts a new process, then exits. When the new
     // process cannot be started the key is taken back, an error tip is shown and false returned.
     bool Restart();
+    void ShowMainWindow() override;
     void HideAllWindows();
     void ChangeTheme(kit::ElementTheme theme);
     QCoro::Task<> ShowTipAsync(QString text, kit::InfoType type);

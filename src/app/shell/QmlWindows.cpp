@@ -88,6 +88,21 @@ QCoro::Task<> QmlWindow::ShowTipAsync(QString text, kit::InfoType type) {
 }
 
 namespace {
+// The start-up benchmark measures the time to a main or startup window's first frame: it is printed
+// under RZ_PRINT_FIRST_FRAME, and the program exits there under RZ_EXIT_AFTER_FIRST_FRAME.
+void ReportFirstFrame(QQuickWindow* window) {
+    const bool exitAfter = qEnvironmentVariableIsSet("RZ_EXIT_AFTER_FIRST_FRAME");
+    if (!exitAfter && !qEnvironmentVariableIsSet("RZ_PRINT_FIRST_FRAME")) return;
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [exitAfter] {
+            std::puts("first-frame");
+            std::fflush(stdout);
+            if (exitAfter) QCoreApplication::exit(0);
+        },
+        Qt::SingleShotConnection);
+}
+
 QVariantMap WindowProperties(kit::Kernel& kernel) {
     return {{"appViewModel", QVariant::fromValue<QObject*>(kernel.GetRequiredService<AppViewModel>().get())},
             {"navigationViewModel",
@@ -113,16 +128,7 @@ MainWindow::MainWindow(QQmlEngine& engine, kit::Kernel& kernel, QObject* parent)
     for (auto signal : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged})
         connect(_window, signal, this, &MainWindow::OnWindowChanged);
     connect(_window, &QWindow::windowStateChanged, this, &MainWindow::OnWindowChanged);
-    // The start-up benchmark measures the time to this window's first frame.
-    if (qEnvironmentVariableIsSet("RZ_EXIT_AFTER_FIRST_FRAME"))
-        connect(
-            _window, &QQuickWindow::frameSwapped, this,
-            [] {
-                std::puts("first-frame");
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
-            },
-            Qt::SingleShotConnection);
+    ReportFirstFrame(_window);
     // The idle-frames benchmark counts the frames this window draws.
     if (qEnvironmentVariableIsSet("RZ_PRINT_FRAMES"))
         connect(_window, &QQuickWindow::frameSwapped, this, [] {
@@ -338,6 +344,7 @@ StartupWindow::StartupWindow(QQmlEngine& engine, kit::Kernel& kernel, QObject* p
     connect(_window, &QWindow::activeChanged, this, [this] {
         if (_window->isActive()) _app->SetActivatedWindow(this);
     });
+    ReportFirstFrame(_window);
 }
 
 namespace {
@@ -371,6 +378,8 @@ void StartupWindow::OnClosing() {
     bool anyLeft = false;
     for (auto* w : _app->Windows()) anyLeft = anyLeft || w->Kind() != WindowKind::Other;
     if (!anyLeft && _app->Hooks().ExitApplication) _app->Hooks().ExitApplication(0);
+    // The main window took over: the page's window and its items are not needed again.
+    if (_app->MainWindow()) deleteLater();
 }
 
 IShellWindow* QmlWindowFactory::CreateMainWindow() {

@@ -266,20 +266,17 @@ void StartupPageViewModel::ActiveConfig(ConnectorConfigItemViewModel* item) {
 QCoro::Task<> StartupPageViewModel::ShowMainWindowAsync() {
     auto app = _kernel.GetRequiredService<IAppShell>();
     auto id = SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::LastOpenConfig, "");
-    auto store = _store;
-    auto find = [store, id] { return store->GetConnectorConfigByIdAsync(id); };
-    std::optional<ConnectorConfig> found;
     QPointer<StartupPageViewModel> self(this);
-    if (!id.empty()) found = co_await kit::background(find);
+    // Unreadable settings fail here, before anything changed: the command shows the error.
+    bool loaded = false;
+    if (!id.empty()) loaded = co_await app->ReloadConfigAsync(id);
     if (!self) co_return;
-    if (!found) {
+    if (!loaded) {
         spdlog::warn("The configuration to open ({}) is not stored.", id);
         co_await ShowTipAsync(ResourceToolkit::Text(StringNames::ConnectFailed), kit::InfoType::Error);
         co_return;
     }
-    // The new process opens LastOpenConfig in its main window; this one (and the startup window) ends.
-    SettingsToolkit::WriteLocalSetting<bool>(SettingNames::RestartBecauseSwitchConfig, true);
-    if (!app->Restart()) SettingsToolkit::DeleteLocalSetting(SettingNames::RestartBecauseSwitchConfig);
+    app->ShowMainWindow();
 }
 
 std::string StartupPageViewModel::NewConfigId() {

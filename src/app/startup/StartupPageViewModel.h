@@ -34,7 +34,7 @@ class WebDavConfigPanelViewModel;
 
 // The startup page: the stored configurations with their search, the kinds that can be created, the
 // creation and editing of a configuration of each kind, the package import, and the hand-over to the
-// main window (the application restarts into the chosen configuration). One instance per process.
+// main window (opened in this process with the chosen configuration). One instance per process.
 class StartupPageViewModel : public rz::kit::ViewModelBase {
     Q_OBJECT
     QML_ELEMENT
@@ -122,7 +122,8 @@ public:
 
     QCoro::Task<> InitializeAsync();
     QCoro::Task<> ReloadConfigsAsync();
-    // Restarts the application into the configuration named by the LastOpenConfig setting.
+    // Opens the configuration named by the LastOpenConfig setting as the current one, then the main
+    // window, and closes the startup window; a configuration that is not stored shows an error tip.
     QCoro::Task<> ShowMainWindowAsync();
     void ActiveConfig(ConnectorConfigItemViewModel* item);
     // Opens the item's panel filled with its configuration.

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include "ShellTestSupport.h"
@@ -16,6 +19,8 @@
 #include "app/common/ScrollRules.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
+#include "app/startup/StartupPageViewModel.h"
+#include "data-center/CoreDataService.h"
 #include "app/library/items/KernelLibraryContext.h"
 #include "app/library/items/ProductItemViewModel.h"
 #include "app/servers/EmbyMediaServer.h"
@@ -295,6 +300,81 @@ TEST_F(AppQuestionWindowTest, AnEmptySeriesOpensItsDetailPageAfterConfirm) {
     Press("confirmButton");
     QCoro::waitFor(std::move(activated));
     EXPECT_EQ(opened, std::vector<QString>{library_pages::kDetail});
+}
+
+}  // namespace
+}  // namespace rz::app::test
+
+namespace rz::app::test {
+namespace {
+
+// The program's own container and windows: a click on a stored source of the startup page opens the
+// main window in this process (no new process starts, nothing exits) and the startup page goes.
+// 0 when it did; otherwise the reason is written to stderr.
+int OpenASourceFromTheStartupPage() {
+    EnsureApplication();
+    rz::test::TempHome home;
+    auto kernel = GlobalDependencies::Initialize();
+    auto app = kernel->GetRequiredService<AppViewModel>();
+    std::vector<std::string> events;
+    auto& hooks = app->Hooks();
+    hooks.ReleaseInstanceKey = [&] { events.push_back("release"); };
+    hooks.StartNewProcess = [&] {
+        events.push_back("start");
+        return true;
+    };
+    hooks.ExitApplication = [&](int code) { events.push_back("exit:" + std::to_string(code)); };
+    auto fail = [](const char* reason) {
+        std::fprintf(stderr, "%s\n", reason);
+        return 1;
+    };
+    QQmlEngine engine;
+    InitializeAppModule(engine);
+    QmlWindowFactory factory(engine, *kernel);
+    app->SetWindowFactory(&factory);
+    QCoro::waitFor(app->LaunchAsync());  // nothing stored yet: the startup page
+    auto* startup = app->Windows().size() == 1 ? dynamic_cast<StartupWindow*>(app->Windows().front()) : nullptr;
+    if (!startup) return fail("the launch did not open the startup window alone");
+    QPointer<QQuickWindow> startupWindow = startup->Window();
+
+    auto store = kernel->GetRequiredService<data::CoreDataService>();
+    store->AddOrUpdateConnectorConfigAsync(MakeConfig("films", ConnectorType::Local, R"({"Path":"/srv/Films"})"));
+    QCoro::waitFor(kernel->GetRequiredService<StartupPageViewModel>()->ReloadConfigsAsync());
+    // Views' delegates have no QObject parent: the visual tree is walked.
+    std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* item) -> QQuickItem* {
+        if (item->objectName() == "configRepeater") return item;
+        for (auto* child : item->childItems())
+            if (auto* found = find(child)) return found;
+        return nullptr;
+    };
+    auto* list = find(startupWindow->contentItem());
+    if (!list) return fail("the startup page has no list");
+    QQuickItem* card = nullptr;
+    if (!QTest::qWaitFor(
+            [&] {
+                QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, card), Q_ARG(int, 0));
+                return card && card->isVisible() && card->width() > 0;
+            },
+            20000))
+        return fail("the stored source has no card");
+    QTest::mouseClick(startupWindow, Qt::LeftButton, {},
+                      card->mapToScene(QPointF(card->width() / 2, card->height() / 2)).toPoint());
+
+    if (!QTest::qWaitFor([&] { return app->MainWindow() && !startupWindow; }, 20000))
+        return fail(events.empty() ? "no main window opened, or the startup window stayed"
+                                   : ("the program asked for: " + events.front()).c_str());
+    auto* main = dynamic_cast<MainWindow*>(app->MainWindow());
+    if (!main || !main->Window()->isVisible()) return fail("the main window is not shown");
+    if (app->Windows().size() != 1) return fail("other windows stayed open");
+    if (!app->Config() || app->Config()->Id != "films") return fail("the source opened is not the current one");
+    if (!events.empty()) return fail(("the program asked for: " + events.front()).c_str());
+    return 0;
+}
+
+// In a process of its own: the program's container is built once per process.
+TEST(ProgramWindowsTest, ASourceOpenedFromTheStartupPageOpensTheMainWindowInThisProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(OpenASourceFromTheStartupPage()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -115,7 +115,9 @@ TEST_F(BiliPanelTest, ScanAndConfirmStoresTheAccountsConfigurationAndOpensIt) {
     EXPECT_EQ(*settings.Cookies, (json::StringMap{{"SESSDATA", "s1"}, {"bili_jct", "j1"}}));
     EXPECT_EQ(settings.UserName, "Viewer");
     EXPECT_EQ(SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::LastOpenConfig, ""), *configs[0].Id);
-    EXPECT_NE(std::find(f.Events.begin(), f.Events.end(), "start"), f.Events.end());
+    // Opened in this process: the main window, no restart.
+    EXPECT_EQ(f.Windows().CountOf(WindowKind::Main), 1);
+    EXPECT_TRUE(f.Events.empty());
     EXPECT_TRUE(tips.contains(Text(StringNames::ScanAndWaitingConfirm)));
     EXPECT_EQ(panel->ErrorTip(), "");
     EXPECT_FALSE(panel->HasFailed());

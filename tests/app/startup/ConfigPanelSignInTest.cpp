@@ -323,11 +323,15 @@ TEST(JellyfinPanel, SignsInAndSavesUserGuidAndTokenTime) {
     EXPECT_TRUE(settings.UserId);
     EXPECT_TRUE(settings.LastTokenTime);
     EXPECT_FALSE(settings.IsExpiredToken());
+    // The save opened the main window, which shows the tips from now on.
+    ASSERT_EQ(f.Windows().CountOf(WindowKind::Main), 1);
+    const auto& main = *f.Windows().Created.front();
 
     server.OnJson("POST", "/Users/AuthenticateByName", "{\"AccessToken\":null}");
     panel.SetPassword("changed");
     QCoro::waitFor(panel.TestAsync());
-    EXPECT_EQ(f.Window().TipsOf(kit::InfoType::Error).back(), Text(StringNames::JellyfinConnectionFailed));
+    ASSERT_FALSE(main.Tips.empty());
+    EXPECT_EQ(main.Tips.back(), std::make_pair(Text(StringNames::JellyfinConnectionFailed), kit::InfoType::Error));
 }
 
 }  // namespace

@@ -85,7 +85,9 @@ TEST_F(OneOneFivePanelTest, ScanAndConfirmStoresTheUsersConfigurationAndOpensIt)
     EXPECT_LE(settings.ExpiresTime, now + 7200 + 60);
     EXPECT_EQ(configs[0].Id->size(), 32u);
     EXPECT_EQ(SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::LastOpenConfig, ""), *configs[0].Id);
-    EXPECT_NE(std::find(f.Events.begin(), f.Events.end(), "start"), f.Events.end());
+    // Opened in this process: the main window, no restart.
+    EXPECT_EQ(f.Windows().CountOf(WindowKind::Main), 1);
+    EXPECT_TRUE(f.Events.empty());
     EXPECT_EQ(panel->ErrorTip(), "");
     EXPECT_FALSE(panel->IsQrCodeLoading());
 

@@ -12,6 +12,7 @@
 #include "app/common/SettingsToolkit.h"
 #include "app/startup/ConnectorConfigItemViewModel.h"
 #include "support/LockedRows.h"
+#include "support/DataStore.h"
 #include "support/PoisonFreedMemory.h"
 
 namespace rz::app::test {
@@ -166,10 +167,26 @@ TEST(StartupPageModel, EditingKeepsIdentityAndReturnsToTheList) {
     EXPECT_EQ(f.Page().Configs().front()->DisplayName(), "New name");
     EXPECT_FALSE(f.Page().CurrentConnectorType().has_value());
     EXPECT_TRUE(f.Events.empty());  // no restart
+    EXPECT_TRUE(f.Windows().Created.empty());  // no main window
+    EXPECT_EQ(f.Window().Closes, 0);
     EXPECT_EQ(f.Store().GetConnectorConfigsAsync().size(), 1u);
 }
 
-TEST(StartupPageModel, CreatingStoresAndRestartsIntoTheNewConfiguration) {
+// The main window opens in this process: no new process, no exit, the startup window closes.
+void ExpectMainWindowOpenedInPlace(StartupFixture& f, const std::string& id) {
+    ASSERT_TRUE(f.App().Config());
+    EXPECT_EQ(f.App().Config()->Id, id);
+    ASSERT_EQ(f.Windows().CountOf(WindowKind::Main), 1);
+    EXPECT_EQ(f.Windows().Created.front()->Activations, 1);
+    EXPECT_EQ(f.App().MainWindow(), f.Windows().Created.front().get());
+    EXPECT_EQ(f.Window().Closes, 1);
+    EXPECT_FALSE(f.App().Windows().contains(&f.Window()));
+    EXPECT_TRUE(f.Events.empty());  // neither a restart nor an exit
+    EXPECT_FALSE(SettingsToolkit::IsSettingKeyExist(SettingNames::RestartBecauseSwitchConfig));
+    EXPECT_EQ(SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::LastOpenConfig, ""), id);
+}
+
+TEST(StartupPageModel, CreatingStoresAndOpensTheNewConfigurationInTheMainWindow) {
     StartupFixture f;
     f.InitializePage();
     WebDavConfig settings;
@@ -181,22 +198,59 @@ TEST(StartupPageModel, CreatingStoresAndRestartsIntoTheNewConfiguration) {
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->Type, ConnectorType::WebDav);
     EXPECT_TRUE(saved->CreatedTime && saved->LastOpenTime && saved->LastUpdateTime);
-    EXPECT_EQ(SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::LastOpenConfig, ""), *saved->Id);
-    EXPECT_TRUE(SettingsToolkit::ReadLocalSetting<bool>(SettingNames::RestartBecauseSwitchConfig, false));
-    EXPECT_EQ(f.Events, (std::vector<std::string>{"release", "start", "exit:0"}));
+    ExpectMainWindowOpenedInPlace(f, *saved->Id);
+    EXPECT_EQ(f.App().GetConnectorType(), ConnectorType::WebDav);
 }
 
-TEST(StartupPageModel, FailedRestartKeepsThePageAndClearsTheSwitchMark) {
+TEST(StartupPageModel, OpeningAnEntryTwiceOpensOneMainWindowWithItsConfiguration) {
     StartupFixture f;
-    f.StartSucceeds = false;
-    f.StoreConfig(MakeConfig("e1", ConnectorType::Emby, EmbyJson("S", "http://h")));
+    auto stored = MakeConfig("e1", ConnectorType::Emby, EmbyJson("Living room", "http://h"));
+    stored.LastOpenTime = json::DateTimeOffset::FromParts(2024, 1, 2, 3, 4, 5);
+    f.StoreConfig(stored);
+    f.StoreConfig(MakeConfig("e2", ConnectorType::Emby, EmbyJson("Other", "http://o")));
     f.InitializePage();
-    f.Page().Configs().front()->ActivateCommand()->execute();
-    QTest::qWaitFor([&] { return !f.Page().ShowMainWindowCommand()->IsRunning(); }, 5000);
-    EXPECT_EQ(SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::LastOpenConfig, ""), "e1");
-    EXPECT_FALSE(SettingsToolkit::ReadLocalSetting<bool>(SettingNames::RestartBecauseSwitchConfig, false));
-    EXPECT_EQ(f.Events, (std::vector<std::string>{"release", "start", "reclaim"}));
-    EXPECT_FALSE(f.Window().TipsOf(kit::InfoType::Error).empty());
+    auto* item = f.Page().Configs().front();
+    ASSERT_EQ(item->Data().Id, "e1");
+    item->ActivateCommand()->execute();
+    item->ActivateCommand()->execute();  // a double click
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Page().ShowMainWindowCommand()->IsRunning(); }, 20000));
+    ExpectMainWindowOpenedInPlace(f, "e1");
+    EXPECT_EQ(f.App().ConfigName(), "Living room");
+    // Opening records the time, so that the entry lists first next time.
+    auto saved = f.Stored("e1");
+    ASSERT_TRUE(saved && saved->LastOpenTime);
+    EXPECT_GT(saved->LastOpenTime->UtcTicks(), stored.LastOpenTime->UtcTicks());
+}
+
+// A configuration that cannot be opened leaves the page as it was, says so, and opens no window.
+TEST(StartupPageModel, AConfigurationThatCannotOpenKeepsThePage) {
+    struct Case {
+        const char* Name;
+        const char* Detail;  // the stored settings
+        bool DeletedBeforeOpening;
+    };
+    for (const auto& c : {Case{"deleted meanwhile", nullptr, true}, Case{"unreadable settings", "not json", false}}) {
+        SCOPED_TRACE(c.Name);
+        int failures = 0;  // what the program shows as an error tip
+        kit::SetCommandErrorTip([&](const std::exception&) { ++failures; });
+        StartupFixture f;
+        f.StoreConfig(MakeConfig("e1", ConnectorType::Emby, c.Detail ? c.Detail : EmbyJson("S", "http://h")));
+        f.InitializePage();
+        ASSERT_EQ(f.Page().Configs().size(), 1);
+        if (c.DeletedBeforeOpening) f.Store().DeleteConnectorConfigAsync(*f.Stored("e1"));
+        f.Page().Configs().front()->ActivateCommand()->execute();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Page().ShowMainWindowCommand()->IsRunning(); }, 20000));
+        EXPECT_FALSE(f.App().Config());
+        EXPECT_TRUE(f.Windows().Created.empty());
+        EXPECT_EQ(f.Window().Closes, 0);
+        EXPECT_TRUE(f.App().Windows().contains(&f.Window()));
+        EXPECT_TRUE(f.Events.empty());
+        if (c.DeletedBeforeOpening)
+            EXPECT_EQ(f.Window().TipsOf(kit::InfoType::Error), (std::vector<QString>{Text(StringNames::ConnectFailed)}));
+        else
+            EXPECT_EQ(failures, 1);
+        kit::SetCommandErrorTip({});
+    }
 }
 
 TEST(StartupPageModel, LocalFolderBecomesANewConfiguration) {
@@ -214,20 +268,20 @@ TEST(StartupPageModel, LocalFolderBecomesANewConfiguration) {
 
 // The window (and with it the page) may close while a new configuration is written: the write's end
 // finds the page gone and does nothing more. Freed memory is poisoned so that a use of the page fails.
+// The home stays until the write has ended: the write protects the settings with the key of the
+// current home, and a home removed under it sent the key into the user's real data folder.
 TEST(StartupPageModel, APageGoneWhileItSavesDoesNothingWhenTheWriteEnds) {
     rz::test::PoisonFreedMemory poison;
-    std::optional<QCoro::Task<>> open;
-    {
-        StartupFixture f;
-        f.InitializePage();
-        open.emplace(f.Page().CreateLocalConfigAsync("file:///srv/media/Movies"));
-    }
+    StartupFixture f;
+    f.InitializePage();
+    auto open = f.Page().CreateLocalConfigAsync("file:///srv/media/Movies");
+    f.DestroyServices();
     // The write ends on a worker; its end is delivered to this thread's loop after the page is gone.
-    try {
-        QCoro::waitFor(std::move(*open));
-    } catch (const std::exception&) {
-        // the temporary store may be gone before the write; a failed write is not what is tested
-    }
+    QCoro::waitFor(std::move(open));
+    EXPECT_TRUE(std::filesystem::exists(f.Home() / "local" / "DataProtection.key"));
+    auto store = rz::test::NewDataStore();
+    store->InitializeAsync(AppViewModel::DatabasePath());
+    EXPECT_EQ(store->GetConnectorConfigsAsync().size(), 1u);  // the write itself was whole
 }
 
 TEST(StartupPageModel, RemovedEntryLeavesTheLists) {

@@ -56,12 +56,20 @@ StartupFixture::StartupFixture(const std::string& language, const std::function<
         return StartSucceeds;
     };
     hooks.ExitApplication = [this](int code) { Events.push_back("exit:" + std::to_string(code)); };
+    _windows = std::make_unique<FakeWindowFactory>(*_app);
+    _app->SetWindowFactory(_windows.get());
     _window = std::make_unique<RecordingWindow>(WindowKind::Startup, _app.get());
     _page = _kernel->GetRequiredService<StartupPageViewModel>();
 }
 
-StartupFixture::~StartupFixture() {
+StartupFixture::~StartupFixture() { DestroyServices(); }
+
+void StartupFixture::DestroyServices() {
+    if (!_kernel) return;
     _window.reset();
+    _app->SetWindowFactory(nullptr);
+    for (const auto& window : _windows->Created) _app->RemoveWindow(window.get());
+    _windows.reset();
     _page.reset();
     _app.reset();
     _store.reset();

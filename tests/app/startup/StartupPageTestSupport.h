@@ -14,6 +14,7 @@
 
 #include "app/shell/AppViewModel.h"
 #include "app/shell/ShellWindow.h"
+#include "app/FakeWindows.h"
 #include "app/TipRecordingWindow.h"
 #include "app/common/StringNames.h"
 #include "app/startup/StartupPageViewModel.h"
@@ -30,7 +31,7 @@ std::filesystem::path SourceAssets();
 using RecordingWindow = TipRecordingWindow;
 
 // A fresh home with the store, the shell's toolkits, the application view model (its restart
-// recorded) and the startup page view model.
+// recorded, its main windows fakes), the startup window and the startup page view model.
 class StartupFixture {
 public:
     // The interface texts in the language ("en-US", "zh-CN").
@@ -44,12 +45,17 @@ public:
     StartupPageViewModel& Page() { return *_page; }
     data::CoreDataService& Store() { return *_store; }
     RecordingWindow& Window() { return *_window; }
+    // The windows the application view model created (main windows).
+    FakeWindowFactory& Windows() { return *_windows; }
     const std::filesystem::path& Home() const { return _home.Path(); }
 
     void StoreConfig(const ConnectorConfig& config) { _store->AddOrUpdateConnectorConfigAsync(config); }
     std::optional<ConnectorConfig> Stored(const std::string& id) { return _store->GetConnectorConfigByIdAsync(id); }
     // Runs InitializeAsync to its end.
     void InitializePage();
+    // Destroys the windows, the view models and the container (the page with them) but keeps the
+    // home, which work still running on a worker may write to.
+    void DestroyServices();
 
     std::vector<std::string> Events;  // "release", "start", "exit:N"
     bool StartSucceeds = true;
@@ -61,6 +67,7 @@ private:
     std::shared_ptr<StartupPageViewModel> _page;
     std::shared_ptr<data::CoreDataService> _store;
     std::unique_ptr<RecordingWindow> _window;
+    std::unique_ptr<FakeWindowFactory> _windows;
 };
 
 ConnectorConfig MakeConfig(const std::string& id, ConnectorType type, const std::string& detailJson);

@@ -1,0 +1,24 @@
+#include "core/LazyLibrary.h"
+
+#include <dlfcn.h>
+
+#include <spdlog/spdlog.h>
+
+namespace rz::core {
+
+void* OpenLibrary(std::initializer_list<const char*> names) {
+    for (const char* name : names)
+        if (void* library = ::dlopen(name, RTLD_NOW | RTLD_LOCAL)) return library;
+    const char* error = ::dlerror();
+    spdlog::error("{} cannot be loaded: {}", names.size() ? *names.begin() : "", error ? error : "");
+    return nullptr;
+}
+
+void* LibrarySymbol(void* library, const char* name) {
+    if (!library) return nullptr;
+    void* symbol = ::dlsym(library, name);
+    if (!symbol) spdlog::error("A loaded library has no {}.", name);
+    return symbol;
+}
+
+}  // namespace rz::core
