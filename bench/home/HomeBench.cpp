@@ -132,6 +132,8 @@ void Serve(FakeLibrary& library, const Ids& ids, const std::string& poster, cons
 
 // Whether the covers the window shows whose tops are highest (the first row shown) all show their
 // pictures.
+std::string firstRowText;  // what the first row showed, for the report
+
 bool FirstRowShown(QQuickWindow& window) {
     const QRectF view(0, 0, window.width(), window.height());
     std::vector<std::pair<QQuickItem*, QRectF>> covers;
@@ -154,8 +156,18 @@ bool FirstRowShown(QQuickWindow& window) {
     if (covers.empty()) return false;
     double top = 1e9;
     for (const auto& [item, rect] : covers) top = std::min(top, rect.top());
-    for (const auto& [item, rect] : covers)
-        if (rect.top() < top + 2 && (!item->isVisible() || item->property("status").toInt() != 1)) return false;
+    int count = 0;
+    QRectF size;
+    const char* kind = "";
+    for (const auto& [item, rect] : covers) {
+        if (rect.top() >= top + 2) continue;
+        if (!item->isVisible() || item->property("status").toInt() != 1) return false;
+        ++count;
+        size = rect;
+        kind = item->metaObject()->className();
+    }
+    firstRowText = std::to_string(count) + " covers of " + std::to_string(int(size.width())) + " x " +
+                   std::to_string(int(size.height())) + " px, " + kind;
     return true;
 }
 
@@ -268,9 +280,9 @@ int main(int argc, char** argv) {
             requests = run.Requests;
         }
         std::printf("%-8s requests %3zu  first row of covers painted %7.2f ms  curl %7.2f ms  ratio %.2f"
-                    "  (rows loaded %.2f ms, covers decoded %.2f ms)\n",
+                    "  (rows loaded %.2f ms, covers decoded %.2f ms; first row: %s)\n",
                     type == ConnectorType::Emby ? "Emby" : "Jellyfin", requests, Median(firstRow), Median(curl),
-                    Median(ratio), Median(loaded), Median(covers));
+                    Median(ratio), Median(loaded), Median(covers), firstRowText.c_str());
         std::fflush(stdout);
     }
     return 0;
