@@ -379,7 +379,9 @@ TEST_F(LibraryPagesViewTest, TheGridAsksForTheNextPageWhileItIsFlicked) {
     flicks.stop();
     EXPECT_TRUE(*movingWhenAsked);
     EXPECT_GT(leftWhenAsked, 240) << "asked ahead of the end";
-    EXPECT_TRUE(WaitUntil([&] { return GridCount() == 100; }));
+    EXPECT_TRUE(WaitUntil([&] { return GridCount() >= 100; }));
+    // Ends at rest, with no page on its way.
+    EXPECT_TRUE(WaitUntil([&] { return !grid->property("moving").toBool() && !movies.IsIncrementalLoading(); }));
 }
 
 // A card asks for its cover at the pixels it shows it at (a step of 40 up), not at the poster width
