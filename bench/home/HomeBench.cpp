@@ -1,11 +1,25 @@
-// Opens the home page of a fake Emby and a fake Jellyfin server whose three libraries hold 5,000 items
-// each: per run a fresh home view model refreshes, and the bench takes the time to its first filled
-// row and to all rows, and counts the requests. The same requests are then made one by one by curl
-// in the same run; the ratio is the time to all rows over the sum of the curl times.
-
-#include <QCoreApplication>
+// Opens the home page of a fake Emby and a fake Jellyfin server (three libraries of 5,000 items, with
+// pictures) in a window of 1280 x 800, as a click on a stored source does: per run a fresh view model
+// and page, over item ids of the run's own so that no picture comes from a cache. Taken: the time from
+// making the page to the first frame that shows every cover of its first row of cards in the window.
+// The requests the page made until then are made again by one curl process, in sequence over one
+// connection (its start counted); the ratio is ours over curl's, both in the same run.
+//
+//   rz_home_bench [runs]   (needs a display, e.g. xvfb-run; the program's OpenGL, or QT_QUICK_BACKEND=software)
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryFile>
+#include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +28,9 @@
 #include <vector>
 
 #include "HomeFixture.h"
+#include "app/library/LibraryModule.h"
 #include "app/library/home/MediaHomePageViewModel.h"
+#include "ui-kit/ViewModels.h"
 
 using Clock = std::chrono::steady_clock;
 using namespace rz::app;
@@ -25,7 +41,6 @@ namespace {
 
 constexpr int PerLibrary = 5000;
 constexpr int Libraries = 3;
-constexpr int Runs = 15;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -36,38 +51,61 @@ double Median(std::vector<double> values) {
 
 int Number(const std::string& text, int fallback) { return text.empty() ? fallback : std::stoi(text); }
 
+std::string Png(int width, int height, int n) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv(n * 37 % 360, 110, 160));
+    QPainter painter(&image);
+    painter.setPen(Qt::white);
+    painter.drawLine(0, 0, width, height);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+// The ids of a run: each run its own block, so pictures and answers are never cached.
+struct Ids {
+    int Base;
+    int Library(int library, int i) const { return Base + library * PerLibrary + i; }
+    int View(int library) const { return Base + 90000 + library; }
+    int Resume(int i) const { return Base + 80000 + i; }
+    int Next(int i) const { return Base + 81000 + i; }
+};
+
 // Items start..start+count-1 of a library, newest first, with the members the home cards read.
-std::vector<std::string> LibraryItems(int library, int start, int count) {
+std::vector<std::string> LibraryItems(const Ids& ids, int library, int start, int count) {
     std::vector<std::string> items;
     for (int i = start; i < std::min(start + count, PerLibrary); ++i)
-        items.push_back(HomeItem(library * PerLibrary + i, "Movie", {}, R"("ProductionYear":2020,"CommunityRating":7.1)"));
+        items.push_back(HomeItem(ids.Library(library, i), "Movie", {}, R"("ProductionYear":2020,"CommunityRating":7.1)"));
     return items;
 }
 
-void Serve(FakeLibrary& library) {
+void Serve(FakeLibrary& library, const Ids& ids, const std::string& poster, const std::string& still) {
     const bool emby = library.ServerType() == ConnectorType::Emby;
     auto paths = HomePathsOf(library.ServerType());
     auto& fake = library.Fake();
     std::vector<std::string> views;
-    for (int l = 0; l < Libraries; ++l) views.push_back(View(900000 + l, "Library " + std::to_string(l), "movies"));
+    for (int l = 0; l < Libraries; ++l) views.push_back(View(ids.View(l), "Library " + std::to_string(l), "movies"));
     std::vector<std::string> resume, next;
     for (int i = 0; i < 12; ++i)
-        resume.push_back(HomeItem(800000 + i, "Episode", {}, R"("SeriesName":"Show","ParentIndexNumber":1,"IndexNumber":)" +
-                                                                std::to_string(i + 1)));
-    for (int i = 0; i < 8; ++i) next.push_back(HomeItem(810000 + i, "Episode", {}, R"("SeriesName":"Next")"));
+        resume.push_back(HomeItem(ids.Resume(i), "Episode", {}, R"("SeriesName":"Show","ParentIndexNumber":1,"IndexNumber":)" +
+                                                                    std::to_string(i + 1)));
+    for (int i = 0; i < 8; ++i) next.push_back(HomeItem(ids.Next(i), "Episode", {}, R"("SeriesName":"Next")"));
     fake.Route("GET", paths.Views, Answer{200, ItemsReply(views)});
     fake.Route("GET", paths.Resume, Answer{200, ItemsReply(resume)});
     fake.Route("GET", paths.NextUp, Answer{200, ItemsReply(next)});
-    auto latest = [emby, paths](const SeenRequest& r) {
+    auto latest = [emby, paths, ids](const SeenRequest& r) {
         auto parent = r.Value(paths.ParentId);
         int library = 0;
-        while (library < Libraries && parent != ItemId(900000 + library)) ++library;
-        auto items = library < Libraries ? LibraryItems(library, 0, Number(r.Value(paths.Limit), PerLibrary))
+        while (library < Libraries && parent != ItemId(ids.View(library))) ++library;
+        auto items = library < Libraries ? LibraryItems(ids, library, 0, Number(r.Value(paths.Limit), PerLibrary))
                                          : std::vector<std::string>();
         return Answer{200, emby ? ItemsReply(items) : BareList(items)};
     };
-    auto random = [paths](const SeenRequest& r) {
-        return Answer{200, ItemsReply(LibraryItems(0, 100, Number(r.Value(paths.Limit), PerLibrary)))};
+    auto random = [paths, ids](const SeenRequest& r) {
+        return Answer{200, ItemsReply(LibraryItems(ids, 0, 100, Number(r.Value(paths.Limit), PerLibrary)))};
     };
     if (emby) {
         fake.Route("GET", paths.Items, [random, latest](const SeenRequest& r) {
@@ -77,65 +115,175 @@ void Serve(FakeLibrary& library) {
         fake.Route("GET", paths.Items, random);
         fake.Route("GET", paths.Latest, latest);
     }
+    // The pictures of every item a row may show.
+    std::vector<int> shown;
+    for (int l = 0; l < Libraries; ++l) {
+        shown.push_back(ids.View(l));
+        for (int i = 0; i < 200; ++i) shown.push_back(ids.Library(l, i));
+    }
+    for (int i = 0; i < 12; ++i) shown.push_back(ids.Resume(i));
+    for (int i = 0; i < 8; ++i) shown.push_back(ids.Next(i));
+    const std::string root = emby ? "/emby" : "";
+    for (int n : shown)
+        for (const char* kind : {"Primary", "Backdrop", "Thumb"})
+            fake.Route("GET", root + "/Items/" + ItemId(n) + "/Images/" + kind,
+                       Answer{200, std::string(kind) == "Primary" ? poster : still, "image/png"});
+}
+
+// Whether the covers the window shows whose tops are highest (the first row shown) all show their
+// pictures.
+std::string firstRowText;  // what the first row showed, for the report
+
+bool FirstRowShown(QQuickWindow& window) {
+    const QRectF view(0, 0, window.width(), window.height());
+    std::vector<std::pair<QQuickItem*, QRectF>> covers;
+    std::vector<QQuickItem*> open{window.contentItem()};
+    while (!open.empty()) {
+        auto* item = open.back();
+        open.pop_back();
+        if (item->objectName() == QLatin1String("cover")) {
+            // What the user sees of it: the window cut by every clipping item above it (a carousel's
+            // other slides are made but hidden).
+            auto rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            auto shown = rect & view;
+            for (auto* above = item->parentItem(); above && !shown.isEmpty(); above = above->parentItem())
+                if (above->clip()) shown &= above->mapRectToScene(QRectF(0, 0, above->width(), above->height()));
+            if (shown.width() > 1 && shown.height() > 1) covers.emplace_back(item, rect);
+        }
+        if (!item->isVisible()) continue;
+        for (auto* child : item->childItems()) open.push_back(child);
+    }
+    if (covers.empty()) return false;
+    double top = 1e9;
+    for (const auto& [item, rect] : covers) top = std::min(top, rect.top());
+    int count = 0;
+    QRectF size;
+    const char* kind = "";
+    for (const auto& [item, rect] : covers) {
+        if (rect.top() >= top + 2) continue;
+        if (!item->isVisible() || item->property("status").toInt() != 1) return false;
+        ++count;
+        size = rect;
+        kind = item->metaObject()->className();
+    }
+    firstRowText = std::to_string(count) + " covers of " + std::to_string(int(size.width())) + " x " +
+                   std::to_string(int(size.height())) + " px, " + kind;
+    return true;
 }
 
 struct Run {
-    double FirstRow = 0, AllRows = 0, Curl = 0;
+    double Loaded = 0, Covers = 0, FirstRow = 0, Curl = 0;
     std::size_t Requests = 0;
 };
 
-Run Measure(FakeLibrary& library) {
+Run Measure(FakeLibrary& library, QQmlEngine& engine) {
     Run run;
     auto before = library.Fake().Requests().size();
-    MediaHomePageViewModel home(std::shared_ptr<LibraryContext>(&library, [](LibraryContext*) {}));
-    std::optional<Clock::time_point> first;
-    for (auto* list : {home.Collections(), home.Sections(), home.PrimaryProducts(), home.History(), home.NextUp()})
-        QObject::connect(list, &ItemListModel::countChanged, [&first] {
-            if (!first) first = Clock::now();
-        });
-    auto start = Clock::now();
-    QCoro::waitFor(home.RefreshAsync());
-    run.AllRows = Ms(Clock::now() - start);
-    run.FirstRow = first ? Ms(*first - start) : run.AllRows;
+    auto home = std::make_unique<MediaHomePageViewModel>(std::shared_ptr<LibraryContext>(&library, [](LibraryContext*) {}));
+    rz::kit::ViewModels::Register(QStringLiteral("MediaHomePageViewModel"), [&home] { return home.get(); });
+    std::atomic<bool> armed{false}, synced{false};
+    std::atomic<bool> done{false};
+    Clock::time_point shown;
+    const auto start = Clock::now();
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Controls.Material\n"
+                      "import RarezoRurozo.Kit\nimport RarezoRurozo.Library\n"
+                      "ApplicationWindow { width: 1280; height: 800; visible: true\n"
+                      "  Material.theme: Theme.materialTheme; color: Theme.background\n"
+                      "  MediaHomePage { anchors.fill: parent } }",
+                      QUrl(QStringLiteral("qrc:/bench/home.qml")));
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+    if (!window) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        std::exit(1);
+    }
+    // A frame counts when its scene was taken after the first row was there.
+    QObject::connect(window.get(), &QQuickWindow::beforeSynchronizing, window.get(), [&] {
+        if (armed) synced = true;
+    }, Qt::DirectConnection);
+    QObject::connect(window.get(), &QQuickWindow::frameSwapped, window.get(), [&] {
+        if (synced && !done) {
+            shown = Clock::now();
+            done = true;
+        }
+    }, Qt::DirectConnection);
+    QTimer poll;
+    poll.setInterval(2);
+    QObject::connect(&poll, &QTimer::timeout, window.get(), [&] {
+        if (run.Loaded == 0 && !home->IsLoading()) run.Loaded = Ms(Clock::now() - start);
+        if (!armed && FirstRowShown(*window)) {
+            run.Covers = Ms(Clock::now() - start);
+            armed = true;
+            window->update();
+        }
+    });
+    poll.start();
+    if (!WaitUntil([&] { return done.load(); }, 30000)) {
+        std::fprintf(stderr, "the first row was not shown in 30 s\n");
+        std::exit(1);
+    }
+    poll.stop();
+    run.FirstRow = Ms(shown - start);
 
-    // The same requests, one curl process each.
+    // The same requests, in sequence by one curl process over one connection.
     auto requests = library.Fake().Requests();
     std::string root = library.Fake().ImageRoot();
     if (library.ServerType() == ConnectorType::Emby) root = root.substr(0, root.size() - 5);  // the paths carry "/emby"
+    QTemporaryFile config;
+    config.open();
+    std::string lines;
     for (auto i = before; i < requests.size(); ++i) {
         std::string query;
         for (const auto& [k, v] : requests[i].Query) query += (query.empty() ? "?" : "&") + k + "=" + v;
-        std::string command = "curl -s -g -o /dev/null '" + root + requests[i].Path + query + "'";
-        auto t = Clock::now();
-        if (std::system(command.c_str()) != 0) std::fprintf(stderr, "curl failed\n");
-        run.Curl += Ms(Clock::now() - t);
+        lines += "url = \"" + root + requests[i].Path + query + "\"\noutput = \"/dev/null\"\n";
     }
+    config.write(lines.data(), qint64(lines.size()));
+    config.flush();
+    std::string command = "curl -s -g -K '" + config.fileName().toStdString() + "'";
+    auto t = Clock::now();
+    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "curl failed\n");
+    run.Curl = Ms(Clock::now() - t);
     run.Requests = requests.size() - before;
+    window.reset();
+    home.reset();
+    rz::kit::ViewModels::Unregister(QStringLiteral("MediaHomePageViewModel"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return run;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    std::printf("libraries %d x %d items, %d runs each, medians\n", Libraries, PerLibrary, Runs);
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    auto strings = UseStringTables();
+    const std::string poster = Png(600, 900, 1), still = Png(1280, 720, 2);
+    std::printf("libraries %d x %d items, window 1280 x 800, %d runs each, medians\n", Libraries, PerLibrary, runs);
     for (auto type : {ConnectorType::Emby, ConnectorType::Jellyfin}) {
         FakeLibrary library(type);
-        Serve(library);
-        Measure(library);  // warms the connections and the code
-        std::vector<double> firstRow, allRows, curl, ratio;
+        QQmlEngine engine;
+        InitializeLibraryModule(engine);
+        Serve(library, Ids{1000000}, poster, still);
+        Measure(library, engine);  // warms the connections and the code
+        std::vector<double> loaded, covers, firstRow, curl, ratio;
         std::size_t requests = 0;
-        for (int i = 0; i < Runs; ++i) {
-            auto run = Measure(library);
+        for (int i = 0; i < runs; ++i) {
+            Serve(library, Ids{2000000 + i * 100000}, poster, still);
+            auto run = Measure(library, engine);
+            loaded.push_back(run.Loaded);
+            covers.push_back(run.Covers);
             firstRow.push_back(run.FirstRow);
-            allRows.push_back(run.AllRows);
             curl.push_back(run.Curl);
-            ratio.push_back(run.AllRows / run.Curl);
+            ratio.push_back(run.FirstRow / run.Curl);
             requests = run.Requests;
         }
-        std::printf("%-8s requests %zu  first row %7.2f ms  all rows %7.2f ms  curl sum %7.2f ms  ratio %.3f\n",
-                    type == ConnectorType::Emby ? "Emby" : "Jellyfin", requests, Median(firstRow), Median(allRows),
-                    Median(curl), Median(ratio));
+        std::printf("%-8s requests %3zu  first row of covers painted %7.2f ms  curl %7.2f ms  ratio %.2f"
+                    "  (rows loaded %.2f ms, covers decoded %.2f ms; first row: %s)\n",
+                    type == ConnectorType::Emby ? "Emby" : "Jellyfin", requests, Median(firstRow), Median(curl),
+                    Median(ratio), Median(loaded), Median(covers), firstRowText.c_str());
+        std::fflush(stdout);
     }
     return 0;
 }

@@ -9,14 +9,7 @@
 //   rz_library_grid_bench [cards]
 #include <malloc.h>
 
-#include <QBuffer>
-#include <QEventLoop>
-#include <QTimer>
 #include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -26,17 +19,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
-#include <mutex>
 #include <string>
 
-#include "HomeFixture.h"
-#include "LibraryTestSupport.h"
-#include "app/library/LibraryModule.h"
-#include "app/library/lists/LibraryListPageViewModel.h"
+#include "MovieGridFixture.h"
 #include "platform/ProcessMemory.h"
 #include "ui-kit/ImageEx.h"
-#include "ui-kit/ViewModels.h"
 
 extern Q_CORE_EXPORT quintptr qtHookData[];
 
@@ -102,51 +89,6 @@ std::pair<int, double> CoverPictures(QQuickWindow& window) {
     return {count, bytes / (1024.0 * 1024.0)};
 }
 
-// Posters of one width, made once per width.
-class Posters {
-public:
-    std::string Of(int width) {
-        std::lock_guard lock(_mutex);
-        auto& png = _byWidth[width];
-        if (png.empty()) {
-            QImage image(width, width * 3 / 2, QImage::Format_RGB32);
-            image.fill(QColor::fromHsv(width % 360, 120, 170));
-            QPainter painter(&image);
-            painter.setPen(Qt::white);
-            painter.drawLine(0, 0, image.width(), image.height());
-            painter.end();
-            QByteArray bytes;
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::WriteOnly);
-            image.save(&buffer, "PNG");
-            png = bytes.toStdString();
-        }
-        return png;
-    }
-
-private:
-    std::mutex _mutex;
-    std::map<int, std::string> _byWidth;
-};
-
-std::vector<QQuickItem*> Covers(QQuickWindow& window) {
-    std::vector<QQuickItem*> out, open{window.contentItem()};
-    while (!open.empty()) {
-        auto* item = open.back();
-        open.pop_back();
-        if (!item->isVisible()) continue;
-        if (item->objectName() == QLatin1String("cover")) out.push_back(item);
-        for (auto* child : item->childItems()) open.push_back(child);
-    }
-    return out;
-}
-
-bool Loading(QQuickItem* cover) {
-    auto status = cover->property("status");
-    if (status.isValid()) return status.toInt() == 2;  // Image.Loading
-    return cover->property("isImageLoading").toBool();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -157,63 +99,12 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const int total = argc > 1 ? std::max(100, std::atoi(argv[1])) : 5000;
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    auto strings = UseStringTables();
-    auto library = std::make_shared<FakeLibrary>(rz::core::ConnectorType::Emby);
-    auto& fake = library->Fake();
-    fake.Route("GET", fake.ItemsPath(), [total](const SeenRequest& r) {
-        int start = std::stoi(r.Value("StartIndex").empty() ? "0" : r.Value("StartIndex"));
-        int limit = std::stoi(r.Value("Limit"));
-        std::string items;
-        for (int i = start; i < std::min(total, start + limit); ++i)
-            items += std::string(items.empty() ? "" : ",") + R"({"Name":"Movie )" + std::to_string(i) + R"(","Id":")" +
-                     ItemId(i) + R"(","Type":"Movie","ProductionYear":2020,"ImageTags":{"Primary":"p)" +
-                     std::to_string(i) + R"("}})";
-        return Answer{200, R"({"Items":[)" + items + R"(],"TotalRecordCount":)" + std::to_string(total) + "}"};
-    });
-    auto posters = std::make_shared<Posters>();
-    std::map<std::string, int> widths;
-    std::mutex widthsMutex;
-    for (int i = 0; i < total; ++i)
-        fake.Route("GET", "/emby/Items/" + ItemId(i) + "/Images/Primary", [posters, &widths, &widthsMutex](const SeenRequest& r) {
-            auto asked = r.Value("maxWidth").empty() ? r.Value("fillWidth") : r.Value("maxWidth");
-            {
-                std::lock_guard lock(widthsMutex);
-                ++widths[asked.empty() ? "none" : asked];
-            }
-            return Answer{200, posters->Of(asked.empty() ? 600 : std::clamp(std::atoi(asked.c_str()), 16, 4000)), "image/png"};
-        });
-
-    QQmlEngine engine;
-    InitializeLibraryModule(engine);
-    LibraryListPageViewModel movies(library, MoviesPageKind());
-    rz::kit::ViewModels::Register(QStringLiteral("MediaMoviePageViewModel"), [&movies] { return &movies; });
-    QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Controls.Material\n"
-                      "import RarezoRurozo.Kit\nimport RarezoRurozo.Library\n"
-                      "ApplicationWindow { width: 1280; height: 800; visible: true\n"
-                      "  Material.theme: Theme.materialTheme; color: Theme.background\n"
-                      "  MediaMoviePage { anchors.fill: parent } }",
-                      QUrl(QStringLiteral("qrc:/bench/grid.qml")));
-    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
-    if (!window) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-        return 1;
-    }
-    auto settle = [&] {
-        // Until the page is loaded and every cover in view has its picture (or 10 s passed).
-        WaitUntil([&] {
-            if (movies.IsLoading() || movies.IsIncrementalLoading()) return false;
-            auto covers = Covers(*window);
-            return std::none_of(covers.begin(), covers.end(), Loading);
-        });
-        // A turn of an event loop, as the program's: cards the grid let go are deleted there.
-        QEventLoop loop;
-        QTimer::singleShot(0, &loop, &QEventLoop::quit);
-        loop.exec();
-    };
-    settle();
-    auto* grid = window->findChild<QQuickItem*>(QStringLiteral("grid"));
-    if (!grid) return 1;
+    MovieGrid fixture(total);
+    auto& movies = fixture.Movies();
+    if (!fixture.Show()) return 1;
+    auto* window = fixture.Window();
+    auto* grid = fixture.Grid();
+    auto settle = [&] { fixture.Settle(); };
     const long start = RssKiB();
     const double cellHeight = grid->property("cellHeight").toReal();
     const int columns = std::max(1, int(grid->width() / grid->property("cellWidth").toReal()));
@@ -255,12 +146,12 @@ int main(int argc, char** argv) {
     report("trimmed");
     const int loaded = movies.Items()->Count();
     std::printf("cover widths asked:");
-    for (const auto& [width, count] : widths) std::printf(" %s (%d)", width.c_str(), count);
+    for (const auto& [width, count] : fixture.Widths()) std::printf(" %s (%d)", width.c_str(), count);
     std::printf("\n");
     // Who holds the heap grown: the window (cards, pictures, textures) or the list's item view models.
     auto heapBefore = HeapNow();
     auto objectsBefore = liveObjects.load();
-    window.reset();
+    fixture.CloseWindow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     auto heapWindow = HeapNow();
     auto objectsWindow = liveObjects.load();
@@ -272,6 +163,5 @@ int main(int argc, char** argv) {
     std::printf("heap freed with the %d item view models: %.1f MiB, %.1f KiB each (%lld QObjects)\n", loaded,
                 heapWindow.inUseMiB - heapItems.inUseMiB, (heapWindow.inUseMiB - heapItems.inUseMiB) * 1024.0 / std::max(1, loaded),
                 static_cast<long long>(objectsWindow - liveObjects.load()));
-    rz::kit::ViewModels::Unregister(QStringLiteral("MediaMoviePageViewModel"));
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QImageReader>
+#include <QPainter>
 #include <QBuffer>
 #include <QString>
 #include <QUrl>
@@ -216,7 +217,21 @@ void ImageCache::ClearCache() const {
     fs::remove_all(folder);
 }
 
-QImage DecodeImage(const std::string& bytes, QSize size) {
+QImage RoundCorners(const QImage& image, qreal radius) {
+    if (image.isNull() || radius <= 0) return image;
+    radius = std::min(radius, std::min(image.width(), image.height()) / 2.0);
+    QImage out(image.size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QBrush(image));
+    painter.drawRoundedRect(QRectF(out.rect()), radius, radius);
+    painter.end();
+    return out;
+}
+
+QImage DecodeImage(const std::string& bytes, QSize size, qreal cornerRadius) {
     QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
@@ -230,18 +245,18 @@ QImage DecodeImage(const std::string& bytes, QSize size) {
         int y = (scaled.height() - size.height()) / 2;
         image = scaled.copy(x, y, size.width(), size.height());
     }
-    return image;
+    return RoundCorners(image, cornerRadius);
 }
 
 QCoro::Task<QImage> ImageCache::FetchAsync(std::string url, core::HttpHeaders headers, QSize decodeSize,
-                                           bool enableDiskCache) {
+                                           bool enableDiskCache, qreal cornerRadius) {
     QUrl parsed(QString::fromStdString(url));
     bool isWeb = StartsWithHttp(url) && (parsed.scheme() == "http" || parsed.scheme() == "https");
 
     if (!isWeb) {
         fs::path path = parsed.isLocalFile() ? fs::u8path(parsed.toLocalFile().toStdString()) : fs::u8path(url);
-        auto readLocal = [path, decodeSize] {
-            auto image = DecodeImage(ReadWholeFile(path), decodeSize);
+        auto readLocal = [path, decodeSize, cornerRadius] {
+            auto image = DecodeImage(ReadWholeFile(path), decodeSize, cornerRadius);
             if (image.isNull()) throw ImageFetchException("Cannot decode the image " + path.string() + ".");
             return image;
         };
@@ -250,12 +265,12 @@ QCoro::Task<QImage> ImageCache::FetchAsync(std::string url, core::HttpHeaders he
 
     if (enableDiskCache) {
         auto self = *this;
-        auto readCached = [self, url, decodeSize]() -> QImage {
+        auto readCached = [self, url, decodeSize, cornerRadius]() -> QImage {
             auto path = self.GetCacheFilePath(url);
             if (!path) return {};
             QImage image;
             try {
-                image = DecodeImage(ReadWholeFile(*path), decodeSize);
+                image = DecodeImage(ReadWholeFile(*path), decodeSize, cornerRadius);
             } catch (const std::exception&) {
             }
             if (image.isNull()) {
@@ -291,7 +306,7 @@ QCoro::Task<QImage> ImageCache::FetchAsync(std::string url, core::HttpHeaders he
 
     auto permit = co_await Limiter().Acquire();
     auto self = *this;
-    auto download = [self, url, request = std::move(request), decodeSize, enableDiskCache]() mutable {
+    auto download = [self, url, request = std::move(request), decodeSize, enableDiskCache, cornerRadius]() mutable {
         core::HttpResponse response;
         try {
             response = self._client->Send(std::move(request));
@@ -304,7 +319,7 @@ QCoro::Task<QImage> ImageCache::FetchAsync(std::string url, core::HttpHeaders he
             throw ImageFetchException("Failed to fetch image from " + Redacted(url) + ". Status code: " + status);
         }
         if (response.Body.empty()) throw ImageFetchException("Image content is empty.");
-        auto image = DecodeImage(response.Body, decodeSize);
+        auto image = DecodeImage(response.Body, decodeSize, cornerRadius);
         if (image.isNull()) throw ImageFetchException("The image from " + Redacted(url) + " cannot be decoded.");
         if (enableDiskCache) {
             try {

@@ -60,11 +60,12 @@ public:
     void ClearCache() const;
 
     // UI-thread coroutine: the picture at the URL (http/https, file:// or a local path), decoded on
-    // the background pool and, when `decodeSize` is valid, scaled to cover it and cropped. Throws
-    // ImageFetchException. With the disk cache a cached file is used; one that does not decode is
-    // deleted and the picture downloaded again. Only bytes that decode are cached.
+    // the background pool and, when `decodeSize` is valid, scaled to cover it and cropped, its corners
+    // then rounded by `cornerRadius` pixels (DecodeImage). Throws ImageFetchException. With the disk
+    // cache a cached file is used; one that does not decode is deleted and the picture downloaded
+    // again. Only bytes that decode are cached.
     QCoro::Task<QImage> FetchAsync(std::string url, core::HttpHeaders headers = {}, QSize decodeSize = {},
-                                   bool enableDiskCache = true);
+                                   bool enableDiskCache = true, qreal cornerRadius = 0);
 
 private:
     std::string _subFolder;
@@ -72,7 +73,10 @@ private:
 };
 
 // Decodes image bytes; a null image when they are not a picture. Scales to cover `size` and crops
-// the centre when it is valid.
-QImage DecodeImage(const std::string& bytes, QSize size);
+// the centre when it is valid. A `cornerRadius` (pixels) over 0 rounds the corners: outside them the
+// picture is transparent (premultiplied ARGB), so it is drawn rounded without a mask or a layer.
+QImage DecodeImage(const std::string& bytes, QSize size, qreal cornerRadius = 0);
+// The picture with its corners rounded by the radius in pixels, transparent outside them.
+QImage RoundCorners(const QImage& image, qreal radius);
 
 }  // namespace rz::kit

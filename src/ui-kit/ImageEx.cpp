@@ -54,6 +54,14 @@ void ImageEx::SetCacheSubFolder(const QString& folder) {
     emit cacheSubFolderChanged();
 }
 
+void ImageEx::SetRadius(qreal radius) {
+    if (qFuzzyCompare(_radius, radius)) return;
+    _radius = radius;
+    emit radiusChanged();
+    // The corners are cut at decode: a picture shown is decoded again, shown meanwhile.
+    if (!_image.isNull() && !_loading && IsLoaded()) LoadAsync(_lastUri, true);
+}
+
 void ImageEx::reload() {
     _lastUri.clear();
     if (IsLoaded()) TryLoadImage(_source);
@@ -128,11 +136,16 @@ QCoro::Task<> ImageEx::LoadAsync(QUrl uri, bool keepShown) {
     QPointer<ImageEx> self(this);
     auto generation = ++_generation;
     QSize decodeSize;
+    qreal cornerRadius = 0;
     {
         qreal w = _decodeWidth > 0 ? _decodeWidth : width();
         qreal h = _decodeHeight > 0 ? _decodeHeight : height();
         qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-        if (w >= 1 && h >= 1) decodeSize = QSize(int(std::ceil(w * dpr)), int(std::ceil(h * dpr)));
+        if (w >= 1 && h >= 1) {
+            decodeSize = QSize(int(std::ceil(w * dpr)), int(std::ceil(h * dpr)));
+            // In the picture's pixels: it is drawn at the item's size (cropped to its aspect).
+            if (_radius > 0) cornerRadius = _radius * decodeSize.width() / std::max<qreal>(1, width());
+        }
     }
     std::unique_ptr<ImageCache> cache;
     try {
@@ -156,7 +169,7 @@ QCoro::Task<> ImageEx::LoadAsync(QUrl uri, bool keepShown) {
     bool failed = false;
     try {
         std::string text = uri.isLocalFile() ? uri.toString().toStdString() : uri.toString(QUrl::FullyEncoded).toStdString();
-        image = co_await cache->FetchAsync(text, GetHeaders(), decodeSize, _enableDiskCache);
+        image = co_await cache->FetchAsync(text, GetHeaders(), decodeSize, _enableDiskCache, cornerRadius);
     } catch (const std::exception& ex) {
         failed = true;
         spdlog::debug("Image load failed: {}", ex.what());

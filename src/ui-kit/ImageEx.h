@@ -19,7 +19,9 @@ namespace rz::kit {
 // fetched through ImageCache. `CachedImage` in QML wraps it with the fade-in and the shimmer.
 // A load that a newer source overtakes finishes without showing its picture. Without a decode size
 // the picture is decoded at the item's size: a load waits until the item has one, and an item that
-// grows well past its picture decodes it again (showing the old one meanwhile).
+// grows well past its picture decodes it again (showing the old one meanwhile). `radius` rounds the
+// corners: the picture is cut round when it is decoded (transparent corners), so no layer or mask
+// draws it.
 class ImageEx : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -33,6 +35,7 @@ class ImageEx : public QQuickItem {
     Q_PROPERTY(qreal decodeWidth READ DecodeWidth WRITE SetDecodeWidth NOTIFY decodeSizeChanged)
     Q_PROPERTY(qreal decodeHeight READ DecodeHeight WRITE SetDecodeHeight NOTIFY decodeSizeChanged)
     Q_PROPERTY(QString cacheSubFolder READ CacheSubFolder WRITE SetCacheSubFolder NOTIFY cacheSubFolderChanged)
+    Q_PROPERTY(qreal radius READ Radius WRITE SetRadius NOTIFY radiusChanged)
 public:
     // As Image's: nothing asked, shown, loading, failed.
     enum Status { Null, Ready, Loading, Error };
@@ -59,6 +62,9 @@ public:
     void SetDecodeHeight(qreal height);
     QString CacheSubFolder() const { return _cacheSubFolder; }
     void SetCacheSubFolder(const QString& folder);
+    // Corner radius in device-independent pixels; 0 draws square corners.
+    qreal Radius() const { return _radius; }
+    void SetRadius(qreal radius);
 
     // Loads `source` again even when it is the one shown (after a theme change, for instance).
     Q_INVOKABLE void reload();
@@ -73,6 +79,7 @@ signals:
     void enableDiskCacheChanged();
     void decodeSizeChanged();
     void cacheSubFolderChanged();
+    void radiusChanged();
     void imageLoaded();
     void imageFailed();
     void statusChanged();
@@ -112,6 +119,7 @@ private:
     qreal _decodeWidth = 0;
     qreal _decodeHeight = 0;
     QString _cacheSubFolder;
+    qreal _radius = 0;
     QImage _image;
     bool _imageDirty = false;
     bool _loadedOnce = false;

@@ -11,8 +11,11 @@ namespace rz::test {
 
 // Binds the server to a free port of 127.0.0.1, listens on `thread` and waits up to five seconds for
 // it to run. Returns the port; throws (naming the peer) when it cannot bind or does not start, so a
-// test never runs against a peer that is not there.
+// test never runs against a peer that is not there. The server writes a reply's head and body in two
+// sends: without TCP_NODELAY the body of a reply on a kept-alive connection waits for the client's
+// delayed ACK (40 ms).
 inline int StartLoopback(httplib::Server& server, std::thread& thread, const std::string& peer) {
+    server.set_tcp_nodelay(true);
     const int port = server.bind_to_any_port("127.0.0.1");
     if (port <= 0) throw std::runtime_error("the fake " + peer + " server could not bind to 127.0.0.1");
     thread = std::thread([&server] { server.listen_after_bind(); });

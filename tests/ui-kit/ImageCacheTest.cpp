@@ -101,6 +101,7 @@ public:
             --_inFlight;
             res.set_content(PngBytes(Qt::blue), "image/png");
         });
+        _server.set_tcp_nodelay(true);  // no delayed-ACK stall between a reply's head and body
         _port = _server.bind_to_any_port("127.0.0.1");
         _thread = std::thread([this] { _server.listen_after_bind(); });
         while (!_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -232,6 +233,47 @@ TEST(ImageCacheTest, LocalFilesAreReadDirectly) {
     EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::green));
     EXPECT_FALSE(test::RunTask(cache.FetchAsync(path.string())).isNull());
     EXPECT_THROW(test::RunTask(cache.FetchAsync((home.Path() / "none.png").string())), ImageFetchException);
+}
+
+// Rounded at decode: transparent outside the corners' arcs, the picture itself elsewhere, at the size
+// and crop asked; no radius leaves the picture as it was.
+TEST(ImageCacheTest, DecodedPicturesGetRoundedCorners) {
+    const auto red = PngBytes(Qt::red, {60, 90});
+    const struct {
+        QSize size;
+        qreal radius;
+    } cases[] = {{{40, 60}, 8}, {{30, 30}, 100}, {{}, 12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.radius);
+        auto image = DecodeImage(red, c.size, c.radius);
+        ASSERT_FALSE(image.isNull());
+        if (c.size.isValid()) EXPECT_EQ(image.size(), c.size);
+        const int w = image.width(), h = image.height();
+        for (QPoint corner : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1)})
+            EXPECT_EQ(image.pixelColor(corner).alpha(), 0) << corner.x() << "," << corner.y();
+        for (QPoint inside : {QPoint(w / 2, h / 2), QPoint(w / 2, 2), QPoint(2, h / 2), QPoint(w - 3, h / 2)})
+            EXPECT_EQ(image.pixelColor(inside), QColor(Qt::red)) << inside.x() << "," << inside.y();
+    }
+    auto square = DecodeImage(red, {40, 60}, 0);
+    EXPECT_EQ(square.pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_FALSE(square.hasAlphaChannel());
+}
+
+// Local files, cached files and downloads all come rounded.
+TEST(ImageCacheTest, FetchedPicturesComeRounded) {
+    test::TempHome home;
+    auto path = home.Path() / "cover.png";
+    test::WriteFile(path, PngBytes(Qt::green, {40, 40}));
+    ImageCache cache;
+    auto local = test::RunTask(cache.FetchAsync(path.string(), {}, {20, 20}, true, 6));
+    EXPECT_EQ(local.pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(local.pixelColor(10, 10), QColor(Qt::green));
+    ImageServer server;
+    auto downloaded = test::RunTask(cache.FetchAsync(server.Url("/ok.png"), {}, {20, 20}, true, 6));
+    EXPECT_EQ(downloaded.pixelColor(0, 0).alpha(), 0);
+    auto cached = test::RunTask(cache.FetchAsync(server.Url("/ok.png"), {}, {20, 20}, true, 6));
+    EXPECT_EQ(cached.pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(cached.pixelColor(10, 10), QColor(Qt::red));
 }
 
 TEST(ImageCacheTest, AtMostTwentyDownloadsRunAtOnce) {

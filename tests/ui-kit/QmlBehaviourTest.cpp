@@ -351,6 +351,35 @@ TEST(QmlBehaviourTest, CachedImageLoadsFallsBackAndDoesNotReloadTheSameSource) {
     EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
 }
 
+// Rounded corners come with the picture: no layer draws the cover, the window shows the background
+// at the corners and the picture everywhere else, and a new radius cuts the picture shown again.
+TEST(QmlBehaviourTest, CachedImageRoundsItsCornersWithoutALayer) {
+    test::TempHome home;
+    test::WriteFile(home.Path() / "a.png", PngBytes(Qt::red));
+    test::QmlHarness qml;
+    auto* window = qobject_cast<QQuickWindow*>(qml.Create(InWindow(
+        "color: 'blue'\nCachedImage { objectName: 'image'; x: 10; y: 10; width: 64; height: 96; radius: 16\n"
+        "  placeholderColor: 'blue'; isShimmerEnabled: false }")));
+    ASSERT_NE(window, nullptr);
+    auto* image = test::QmlHarness::Find(window, "image");
+    QSignalSpy loaded(image, SIGNAL(imageLoaded()));
+    image->setProperty("source", QUrl::fromLocalFile(QString::fromStdString((home.Path() / "a.png").string())));
+    ASSERT_TRUE(test::WaitUntil([&] { return loaded.count() == 1; }));
+    for (auto* item : image->findChildren<QQuickItem*>()) {
+        auto* layer = item->property("layer").value<QObject*>();
+        EXPECT_FALSE(layer && layer->property("enabled").toBool()) << "a layer draws " << item->metaObject()->className();
+    }
+    auto shows = [&](QPoint at, QColor color) {
+        return test::WaitUntil([&] { return window->grabWindow().pixelColor(at) == color; });
+    };
+    EXPECT_TRUE(shows({11, 11}, Qt::blue)) << "a corner shows what lies behind";
+    EXPECT_TRUE(shows({42, 58}, Qt::red));
+    EXPECT_TRUE(shows({10, 58}, Qt::red)) << "the edges between the corners are the picture's";
+    image->setProperty("radius", 0);
+    EXPECT_TRUE(shows({11, 11}, Qt::red)) << "square again";
+    EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
+}
+
 // Typed text reaches the value as the number it shows, in the box's locale; the box refuses what its
 // value cannot hold (more places, places in a whole number) and keeps its value for a half-typed one.
 TEST(QmlBehaviourTest, NumberBoxTakesTypedNumbersInItsLocale) {

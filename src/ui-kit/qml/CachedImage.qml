@@ -1,9 +1,9 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import RarezoRurozo.Kit
 
 // A cover, backdrop or portrait from the network or a local file: cached on disk, faded in when it
-// arrives, with the shimmer while it loads. `radius` rounds the corners (half the size for a circle).
+// arrives, with the shimmer while it loads. `radius` rounds the corners (half the size for a circle):
+// the picture is cut round as it is decoded, so no layer draws it.
 LayoutItem {
     id: root
 
@@ -47,16 +47,6 @@ LayoutItem {
         Behavior on opacity { NumberAnimation { duration: Theme.fadeDuration; easing.type: Easing.OutCubic } }
         onImageLoaded: root.imageLoaded()
         onImageFailed: root.imageFailed()
-
-        layer.enabled: root.radius > 0
-        // Qt 6.4's linter does not see the file's ids inside an inline Component (the layer effect is
-        // one) and calls their use unqualified; that warning is silenced on these lines.
-        layer.effect: OpacityMask {
-            maskSource: Rectangle {
-                width: image.width // qmllint disable unqualified
-                height: image.height // qmllint disable unqualified
-                radius: root.radius // qmllint disable unqualified
-            }
-        }
+        radius: root.radius
     }
 }

@@ -18,14 +18,17 @@
 #include <QThread>
 #include <QQuickWindow>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "LibraryTestSupport.h"
 #include "app/library/LibraryModule.h"
@@ -343,6 +346,42 @@ TEST_F(LibraryPagesViewTest, TheMoviesGridFillsTheWindowPageByPage) {
     Resize(1600, 1000);
     ExpectHeaderFits();
     Shot("library-movies-1600x1000");
+}
+
+// A flicked grid (a turning wheel flicks it) asks for the next page while it moves, once less than
+// half a view of cards is left below; it does not first run into the end of the page.
+TEST_F(LibraryPagesViewTest, TheGridAsksForTheNextPageWhileItIsFlicked) {
+    library->Fake().Route("GET", library->Fake().ItemsPath(), [](const SeenRequest& r) {
+        int start = std::stoi(r.Value("StartIndex"));
+        return Answer{200, Page(start, std::max(0, std::min(50, 130 - start)))};
+    });
+    auto& movies = Register<LibraryListPageViewModel>(QStringLiteral("MediaMoviePageViewModel"), library, MoviesPageKind());
+    ASSERT_TRUE(Load(QStringLiteral("MediaMoviePage"), 1280, 800));
+    ASSERT_TRUE(WaitUntil([&] { return GridCount() == 50; }));
+    auto* grid = FindShown("grid");
+    ASSERT_TRUE(grid);
+    ASSERT_TRUE(WaitUntil([&] { return grid->property("contentHeight").toReal() > 2 * grid->height(); }));
+    std::optional<bool> movingWhenAsked;
+    double leftWhenAsked = 0;
+    QObject::connect(&movies, &LibraryListPageViewModel::isIncrementalLoadingChanged, grid, [&] {
+        if (movingWhenAsked || !movies.IsIncrementalLoading()) return;
+        movingWhenAsked = grid->property("moving").toBool();
+        leftWhenAsked = grid->property("contentHeight").toReal() - grid->height() - grid->property("contentY").toReal();
+    });
+    // A flick keeps it moving as a turning wheel does (a wheel's notches start flicks).
+    QTimer flicks;
+    QObject::connect(&flicks, &QTimer::timeout, grid, [&] {
+        QMetaObject::invokeMethod(grid, "flick", Q_ARG(qreal, 0), Q_ARG(qreal, -2500));
+    });
+    QMetaObject::invokeMethod(grid, "flick", Q_ARG(qreal, 0), Q_ARG(qreal, -2500));
+    flicks.start(300);
+    ASSERT_TRUE(WaitUntil([&] { return movingWhenAsked.has_value(); }, 30000));
+    flicks.stop();
+    EXPECT_TRUE(*movingWhenAsked);
+    EXPECT_GT(leftWhenAsked, 240) << "asked ahead of the end";
+    EXPECT_TRUE(WaitUntil([&] { return GridCount() >= 100; }));
+    // Ends at rest, with no page on its way.
+    EXPECT_TRUE(WaitUntil([&] { return !grid->property("moving").toBool() && !movies.IsIncrementalLoading(); }));
 }
 
 // A card asks for its cover at the pixels it shows it at (a step of 40 up), not at the poster width

@@ -4,7 +4,8 @@ import RarezoRurozo.Kit
 import RarezoRurozo.Common
 
 // A grid of item cards (a paged list model) with its loading, empty and failed states (the last with a
-// retry). Asks for the next page (loadMore) when the end of the grid comes into view, and half a second
+// retry). Asks for the next page (loadMore) when less than half a view of cards is left below, also
+// while the grid moves, so that a wheel or a flick does not stop at the end of a page; and half a second
 // after a page arrived while the cards do not fill the view.
 FocusScope {
     id: root
@@ -32,7 +33,7 @@ FocusScope {
     function checkLoadMore(byUser) {
         if (!canLoadMore || !model || model.isEnd || isLoading || isIncrementalLoading) return
         if (isFailed && !byUser) return
-        if (grid.contentHeight - grid.height - grid.contentY <= 240) root.loadMore()
+        if (grid.contentHeight - grid.height - grid.contentY <= Math.max(240, grid.height / 2)) root.loadMore()
     }
 
     Timer {
@@ -62,7 +63,7 @@ FocusScope {
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: scrollBar
         onMovementEnded: root.checkLoadMore(true)
-        onContentYChanged: if (!moving) root.checkLoadMore()
+        onContentYChanged: root.checkLoadMore()
         onWidthChanged: if (width > 100) loadCheck.restart()
         // The linter of Qt 6.4 cannot see the ids around a delegate: the lines that use them say so.
         delegate: Item {

@@ -1,0 +1,140 @@
+// Wheel-scrolls the movies grid of a fake Emby server holding 5,000 movies, each with its poster, in
+// a window of 1280 x 800, and beside it (the peer, in the same run and window size) a bare grid of
+// the same cells holding a rectangle and a line of text each. For each: the frames drawn per second
+// while the wheel turns and the longest pause between two frames, with the pauses over 50 ms
+// counted. The wheel turns one notch every 16 ms (the grid keeps moving between notches).
+//
+//   rz_library_wheel_bench [seconds]   (needs a display, e.g. xvfb-run; the program's OpenGL, or
+//                                       QT_QUICK_BACKEND=software)
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQuickStyle>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "MovieGridFixture.h"
+
+using namespace rz::app::test;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct Result {
+    int Frames = 0;
+    double Seconds = 0, LongestMs = 0, LongestTickMs = 0;
+    int PausesOver50 = 0;
+    double Scrolled = 0;
+};
+
+// Turns the wheel over the grid for the time and records the frames the window swaps meanwhile.
+Result Wheel(QQuickWindow& window, QQuickItem& grid, double seconds) {
+    std::mutex mutex;
+    std::vector<Clock::time_point> swaps;
+    auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
+        std::lock_guard lock(mutex);
+        swaps.push_back(Clock::now());
+    }, Qt::DirectConnection);
+    const QPointF at = grid.mapToScene(QPointF(grid.width() / 2, grid.height() / 2));
+    const double startY = grid.property("contentY").toReal();
+    Result result;
+    QTimer notch;
+    notch.setTimerType(Qt::PreciseTimer);
+    notch.setInterval(16);
+    auto lastTick = Clock::now();
+    QObject::connect(&notch, &QTimer::timeout, &window, [&] {
+        auto now = Clock::now();
+        result.LongestTickMs = std::max(result.LongestTickMs, std::chrono::duration<double, std::milli>(now - lastTick).count());
+        lastTick = now;
+        QWheelEvent event(at, window.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        // The grid takes its speed from the events' times.
+        event.setTimestamp(ulong(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count()));
+        QCoreApplication::sendEvent(&window, &event);
+    });
+    QEventLoop loop;
+    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
+    const auto start = Clock::now();
+    lastTick = start;
+    notch.start();
+    loop.exec();
+    notch.stop();
+    const auto end = Clock::now();
+    QObject::disconnect(connection);
+    std::lock_guard lock(mutex);
+    result.Seconds = std::chrono::duration<double>(end - start).count();
+    auto previous = start;
+    for (auto t : swaps) {
+        if (t > end) break;
+        ++result.Frames;
+        double gap = std::chrono::duration<double, std::milli>(t - previous).count();
+        result.LongestMs = std::max(result.LongestMs, gap);
+        if (gap > 50) ++result.PausesOver50;
+        previous = t;
+    }
+    result.Scrolled = grid.property("contentY").toReal() - startY;
+    return result;
+}
+
+void Print(const char* name, const Result& r, double cellHeight) {
+    std::printf("%-10s %7.1f frames/s  longest pause %7.1f ms  pauses > 50 ms %4d  longest GUI tick %7.1f ms  rows %6.0f\n",
+                name, r.Frames / r.Seconds, r.LongestMs, r.PausesOver50, r.LongestTickMs, r.Scrolled / cellHeight);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    const double seconds = argc > 1 ? std::max(1.0, std::atof(argv[1])) : 10.0;
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+
+    MovieGrid fixture(5000);
+    if (!fixture.Show()) return 1;
+    auto* grid = fixture.Grid();
+    const double cellHeight = grid->property("cellHeight").toReal();
+    const double cellWidth = grid->property("cellWidth").toReal();
+    auto api = fixture.Window()->rendererInterface()->graphicsApi();
+    std::printf("5000 movies, cells of %.0f x %.0f, window 1280 x 800, %s renderer, %.0f s of wheel each\n", cellWidth,
+                cellHeight, api == QSGRendererInterface::Software ? "software" : api == QSGRendererInterface::OpenGL ? "OpenGL" : "other",
+                seconds);
+    auto movies = Wheel(*fixture.Window(), *grid, seconds);
+    Print("movies", movies, cellHeight);
+    std::printf("           cards loaded %d, cover widths asked:", fixture.Movies().Items()->Count());
+    for (const auto& [width, count] : fixture.Widths()) std::printf(" %s (%d)", width.c_str(), count);
+    std::printf("\n");
+    fixture.CloseWindow();
+
+    // The peer: the same cells, nothing in them but a rectangle and a line of text.
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(QStringLiteral("import QtQuick\nWindow { width: 1280; height: 800; visible: true; color: \"#202020\"\n"
+                                     "  GridView { objectName: \"grid\"; anchors.fill: parent; model: 5000; clip: true\n"
+                                     "    cellWidth: %1; cellHeight: %2; boundsBehavior: Flickable.StopAtBounds\n"
+                                     "    delegate: Item { width: GridView.view.cellWidth; height: GridView.view.cellHeight\n"
+                                     "      Rectangle { anchors.fill: parent; anchors.margins: 8; radius: 4; color: Qt.hsla(index % 36 / 36, 0.4, 0.5, 1) }\n"
+                                     "      Text { anchors.bottom: parent.bottom; anchors.horizontalCenter: parent.horizontalCenter; text: \"Movie \" + index; color: \"white\" } } } }")
+                          .arg(cellWidth)
+                          .arg(cellHeight)
+                          .toUtf8(),
+                      QUrl(QStringLiteral("qrc:/bench/bare.qml")));
+    std::unique_ptr<QQuickWindow> bare(qobject_cast<QQuickWindow*>(component.create()));
+    if (!bare) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return 1;
+    }
+    auto* bareGrid = bare->findChild<QQuickItem*>(QStringLiteral("grid"));
+    WaitUntil([&] { return bare->isExposed(); });
+    WaitUntil([] { return false; }, 500);
+    auto peer = Wheel(*bare, *bareGrid, seconds);
+    Print("bare grid", peer, cellHeight);
+    return 0;
+}
