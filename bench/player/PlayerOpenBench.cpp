@@ -136,13 +136,22 @@ std::map<int, std::pair<std::string, double>> ThreadCpu(pid_t pid) {
     return threads;
 }
 
+// A pool's threads by one name: "llvmpipe-3" counts as "llvmpipe-*".
+std::string PoolName(std::string name) {
+    auto dash = name.find_last_of('-');
+    if (dash != std::string::npos && dash + 1 < name.size() &&
+        name.find_first_not_of("0123456789", dash + 1) == std::string::npos)
+        name = name.substr(0, dash) + "-*";
+    return name;
+}
+
 // What the threads used between the two readings, summed by name (a thread that ended is missed).
 std::map<std::string, double> ThreadCpuBetween(const std::map<int, std::pair<std::string, double>>& before,
                                                const std::map<int, std::pair<std::string, double>>& after) {
     std::map<std::string, double> byName;
     for (const auto& [tid, entry] : after) {
         auto it = before.find(tid);
-        byName[entry.first] += entry.second - (it == before.end() ? 0 : it->second.second);
+        byName[PoolName(entry.first)] += entry.second - (it == before.end() ? 0 : it->second.second);
     }
     return byName;
 }
@@ -221,7 +230,8 @@ Sample Mpv(const std::string& file, int seconds) {
     QElapsedTimer timer;
     timer.start();
     QProcess mpv;
-    mpv.start("mpv", {"--no-config", "--vo=gpu", "--no-terminal",
+    // --gpu-sw: mpv refuses a software OpenGL (as Xvfb's) without it; Qt Quick takes one as it is.
+    mpv.start("mpv", {"--no-config", "--vo=gpu", "--gpu-sw", "--no-terminal",
                       QString("--geometry=%1x%2+0+0").arg(WindowWidth).arg(WindowHeight), QString::fromStdString(file)});
     sample.FirstFrameMs = WaitForRed(timer, [] { return Middle(QRect(0, 0, WindowWidth, WindowHeight)); });
     if (sample.FirstFrameMs >= 0) MeasurePlaying(pid_t(mpv.processId()), seconds, sample);

@@ -194,7 +194,11 @@ TEST_F(PlayerViewModelTest, SecondSnapshotInTheSameWindow) {
 // A network source buffers as far as the settings allow; a local file only libmpv's second ahead,
 // also after a network source in the same window (the client and its options stay).
 TEST_F(PlayerViewModelTest, TheCacheFollowsTheSourceKind) {
-    const auto& f = PlayerFixtures::Get();
+    // Raw video, so that a second of it is a small part of the file; two names, so that each open
+    // shows its own title.
+    const auto& raw = PlayerFixtures::RawClip();
+    const auto copy = home.Path() / "raw-copy.mkv";
+    std::filesystem::copy_file(raw, copy);
     std::atomic<std::int64_t> ahead{0};  // bytes buffered ahead, by the latest state
     // Raised on the client's event thread.
     QObject::connect(h.ViewModel.get(), &PlayerViewModel::cacheStateChanged, h.ViewModel.get(),
@@ -204,7 +208,7 @@ TEST_F(PlayerViewModelTest, TheCacheFollowsTheSourceKind) {
         bool ToTheEnd;
     };
     const Case cases[] = {{ConnectorType::WebDav, true}, {ConnectorType::Local, false}, {ConnectorType::Smb, true}};
-    const std::filesystem::path files[] = {f.Long1, f.Long2};
+    const std::filesystem::path files[] = {raw, copy};
     int index = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(core::EnumName(c.Kind)));
@@ -216,10 +220,10 @@ TEST_F(PlayerViewModelTest, TheCacheFollowsTheSourceKind) {
         ASSERT_TRUE(WaitPlaying(file.stem().string())) << h.ViewModel->ErrorMessage().toStdString();
         h.ViewModel->PlayPauseCommand()->execute();
         ASSERT_TRUE(WaitFor([&] { return h.ViewModel->Player()->PlaybackState() == MpvPlayerState::Paused; }));
-        // An 8 s clip paused in its first seconds; 1.5 s is long enough for any buffer to fill.
+        // A 10 s clip paused in its first seconds; 1.5 s is long enough for any buffer to fill.
         bool toTheEnd = WaitFor([&] { return ahead > 0.7 * size; }, c.ToTheEnd ? 8s : 1500ms);
         EXPECT_EQ(toTheEnd, c.ToTheEnd) << ahead << " of " << size << " bytes ahead";
-        EXPECT_LT(Position(), 4.0);
+        EXPECT_LT(Position(), 5.0);
     }
 }
 
