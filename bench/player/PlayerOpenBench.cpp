@@ -194,10 +194,16 @@ QRect Middle(const QRect& window) { return window.adjusted(0, 80, 0, -120); }
 
 Sample Ours(const std::string& file, int seconds, bool shell) {
     Sample sample;
-    QElapsedTimer timer;
-    timer.start();
     std::unique_ptr<PlayerViewModel> own;
     auto app = shell ? GlobalDependencies::Get<AppViewModel>() : nullptr;
+    // The round before has gone: its player is not measured again.
+    if (shell) WaitUntil([&] { return app->Players().empty(); }, 10000);
+    if (shell && !app->Players().empty()) {
+        std::fprintf(stderr, "the player before is still open\n");
+        return sample;
+    }
+    QElapsedTimer timer;
+    timer.start();
     if (shell) {
         app->OpenPlayerAsync(Snapshot(file));
     } else {
