@@ -289,12 +289,23 @@ int RunBench(std::string file, int rounds, int seconds, bool shell, const QStrin
         std::fprintf(stderr, "ffmpeg could not make the 1080p30 clip\n");
         return 1;
     }
+    // The program resumes a file where it stopped: each round plays a name of its own (a hard link,
+    // the same data) from the start.
+    auto fresh = [&](int round) {
+        auto name = std::filesystem::path(home.toStdString()) /
+                    ("round-" + std::to_string(round) + std::filesystem::path(file).extension().string());
+        std::error_code error;
+        std::filesystem::remove(name, error);
+        std::filesystem::create_hard_link(file, name, error);
+        if (error) std::filesystem::copy_file(file, name);
+        return name.string();
+    };
     // Warms the file and both programs' libraries once.
-    Ours(file, 1, shell);
+    Ours(fresh(0), 1, shell);
     Mpv(file, 1);
     std::vector<Sample> ours, theirs;
     for (int i = 1; i <= rounds; ++i) {
-        ours.push_back(Ours(file, seconds, shell));
+        ours.push_back(Ours(fresh(i), seconds, shell));
         theirs.push_back(Mpv(file, seconds));
         const auto &a = ours.back(), &b = theirs.back();
         std::printf("round %d: ours first frame %lld ms, CPU %.2f s, RSS %.1f MB | mpv first frame %lld ms, CPU %.2f s, "
