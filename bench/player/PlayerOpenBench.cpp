@@ -161,6 +161,7 @@ std::map<std::string, double> ThreadCpuBetween(const std::map<int, std::pair<std
 struct Sample {
     qint64 FirstFrameMs = -1;
     double Cpu = 0, RssMb = 0;
+    double RssBeforeMb = 0;  // ours: the process before the open
     std::map<std::string, double> Threads;
 };
 
@@ -202,6 +203,7 @@ Sample Ours(const std::string& file, int seconds, bool shell) {
         std::fprintf(stderr, "the player before is still open\n");
         return sample;
     }
+    sample.RssBeforeMb = RssMb(getpid());
     QElapsedTimer timer;
     timer.start();
     if (shell) {
@@ -327,8 +329,8 @@ int RunBench(std::string file, int rounds, int seconds, bool shell, const QStrin
                 frameA / frameB);
     std::printf("median of %d: CPU over %d s ours %.2f s, mpv %.2f s, ratio %.2f\n", rounds, seconds, cpuA, cpuB,
                 cpuA / cpuB);
-    std::printf("median of %d: RSS after %d s ours %.1f MB, mpv %.1f MB, ratio %.2f\n", rounds, seconds, rssA, rssB,
-                rssA / rssB);
+    std::printf("median of %d: RSS after %d s ours %.1f MB, mpv %.1f MB, ratio %.2f (ours before the open %.1f MB)\n",
+                rounds, seconds, rssA, rssB, rssA / rssB, MedianOf(ours, [](const Sample& s) { return s.RssBeforeMb; }));
     PrintProfile("ours", ours, seconds);
     PrintProfile("mpv", theirs, seconds);
     return 0;
