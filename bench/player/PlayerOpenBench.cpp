@@ -1,29 +1,59 @@
-// Usage: rz_player_open --open <file>          play a file in the player window (needs a display)
-//        rz_player_open --bench <file> [rounds] time to first frame, ours against mpv's own window
+// Usage: rz_player_open --open <file>     play a file in the player window (needs a display)
+//        rz_player_open --bench [file] [--rounds N] [--seconds S] [--window-only]
 //
-// The first frame counts as on screen when the X server's picture of the window's middle shows a
-// bright red pixel, so the file should be a solid red clip (ffmpeg -f lavfi -i color=c=red ...).
+// The bench plays a 1080p30 file in rounds, ours and then mpv's own window (`mpv --vo=gpu`) on the
+// same display, and prints for each: the time from the open (our container's open-player call, as a
+// click on a file makes it; mpv's launch) to the first video frame on screen, the CPU time of the
+// whole process over S seconds of playing (30 by default) and its resident set at their end; then
+// the medians, their ratios and the CPU of each process by thread name (the profile).
+// The first frame counts as on screen when the X server's picture of the window's middle shows the
+// file's bright red; without a file the bench makes one with ffmpeg (a red square over a moving test
+// picture, with sound). Without DISPLAY it starts a private Xvfb. Both decode in software and load
+// no configuration; comments are off. --window-only opens a bare player view model instead of the
+// program's container.
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QQmlEngine>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <spdlog/spdlog.h>
 
+#include "../../tests/support/PrivateXvfb.h"
+#include "FilePlayerServices.h"
+#include "app/common/SettingsToolkit.h"
 #include "app/player/PlayerMediaControls.h"
 #include "app/player/PlayerViewModel.h"
 #include "app/player/PlayerWindow.h"
-#include "FilePlayerServices.h"
+#include "app/shell/App.h"
+#include "app/shell/AppViewModel.h"
+#include "app/shell/GlobalDependencies.h"
 #include "app/shell/SourceKindRegistration.h"
+#include "data-center/CoreDataService.h"
 #include "mpv/quick/MpvVideoItem.h"
+#include "platform/ProcessMemory.h"
 
 using namespace rz::app;
 
 namespace {
+
+constexpr int WindowWidth = 1120, WindowHeight = 740;
 
 // Local files only: the developer entry plays what it is given.
 PlayerServices Services() {
@@ -32,22 +62,15 @@ PlayerServices Services() {
     return services;
 }
 
-MediaSnapshotPtr Snapshot(const std::string& path) {
-    auto s = std::make_shared<MediaSnapshot>();
-    s->Path = path;
-    s->Name = std::filesystem::path(path).stem().string();
-    return s;
-}
-
 bool RedAt(const QRect& area) {
     QImage image = QGuiApplication::primaryScreen()->grabWindow(0, area.center().x() - 2, area.center().y() - 2, 4, 4).toImage();
     QRgb p = image.pixel(2, 2);
     return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
 }
 
-// Polls the screen until red shows in the area; milliseconds since `timer` started, or -1.
+// Polls the screen until red shows in the area's middle; milliseconds since `timer` started, or -1.
 qint64 WaitForRed(const QElapsedTimer& timer, const std::function<QRect()>& area) {
-    while (timer.elapsed() < 15000) {
+    while (timer.elapsed() < 20000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
         QRect r = area();
         if (r.isValid() && RedAt(r)) return timer.elapsed();
@@ -55,44 +78,299 @@ qint64 WaitForRed(const QElapsedTimer& timer, const std::function<QRect()>& area
     return -1;
 }
 
-qint64 OursOnce(const std::string& file) {
-    QElapsedTimer timer;
-    timer.start();
-    auto vm = std::make_unique<PlayerViewModel>(Services());
-    vm->InitializeCommand()->execute(QVariant::fromValue(Snapshot(file)));
-    qint64 ms = WaitForRed(timer, [&] {
-        auto* w = static_cast<PlayerWindow*>(vm->Window());
-        return w && w->View()->isExposed() ? QRect(w->View()->position(), w->View()->size()).adjusted(0, 80, 0, -120) : QRect();
-    });
-    vm->Close();
-    QElapsedTimer wait;
-    wait.start();
-    while (!vm->IsDisposed() && wait.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return ms;
+// Runs the event loop for the time without polling anything itself.
+void Idle(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
-qint64 MpvOnce(const std::string& file) {
+// ---- what /proc says of a process
+
+// utime + stime of a stat line, in seconds; the name is what stands between the parentheses.
+double StatCpu(const std::string& line, std::string* name = nullptr) {
+    auto open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close + 2 > line.size()) return 0;
+    if (name) *name = line.substr(open + 1, close - open - 1);
+    std::istringstream rest(line.substr(close + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    // Fields after the name: state (3) ... utime (14), stime (15).
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14) utime = std::atol(field.c_str());
+        if (i == 15) stime = std::atol(field.c_str());
+    }
+    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+std::string ReadLine(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+double ProcessCpu(pid_t pid) { return StatCpu(ReadLine("/proc/" + std::to_string(pid) + "/stat")); }
+
+double RssMb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    return 0;
+}
+
+// CPU seconds of each thread by thread id, with its name.
+std::map<int, std::pair<std::string, double>> ThreadCpu(pid_t pid) {
+    std::map<int, std::pair<std::string, double>> threads;
+    std::string folder = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return threads;
+    while (dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;
+        std::string name;
+        double cpu = StatCpu(ReadLine(folder + "/" + entry->d_name + "/stat"), &name);
+        threads[std::atoi(entry->d_name)] = {name, cpu};
+    }
+    closedir(dir);
+    return threads;
+}
+
+// A pool's threads by one name: "llvmpipe-3" counts as "llvmpipe-*".
+std::string PoolName(std::string name) {
+    auto dash = name.find_last_of('-');
+    if (dash != std::string::npos && dash + 1 < name.size() &&
+        name.find_first_not_of("0123456789", dash + 1) == std::string::npos)
+        name = name.substr(0, dash) + "-*";
+    return name;
+}
+
+// What the threads used between the two readings, summed by name (a thread that ended is missed).
+std::map<std::string, double> ThreadCpuBetween(const std::map<int, std::pair<std::string, double>>& before,
+                                               const std::map<int, std::pair<std::string, double>>& after) {
+    std::map<std::string, double> byName;
+    for (const auto& [tid, entry] : after) {
+        auto it = before.find(tid);
+        byName[PoolName(entry.first)] += entry.second - (it == before.end() ? 0 : it->second.second);
+    }
+    return byName;
+}
+
+// ---- one round of each
+
+struct Sample {
+    qint64 FirstFrameMs = -1;
+    double Cpu = 0, RssMb = 0;
+    double RssBeforeMb = 0;  // ours: the process before the open
+    std::map<std::string, double> Threads;
+};
+
+// Plays on from the first frame for the time, then reads the process's CPU, threads and memory.
+void MeasurePlaying(pid_t pid, int seconds, Sample& sample) {
+    double cpu = ProcessCpu(pid);
+    auto threads = ThreadCpu(pid);
+    Idle(seconds * 1000);
+    sample.Cpu = ProcessCpu(pid) - cpu;
+    sample.Threads = ThreadCpuBetween(threads, ThreadCpu(pid));
+    sample.RssMb = RssMb(pid);
+}
+
+MediaSnapshotPtr Snapshot(const std::string& path) {
+    auto s = std::make_shared<MediaSnapshot>();
+    s->Path = path;
+    s->Name = std::filesystem::path(path).stem().string();
+    s->Config.Id = "bench";
+    s->Type = rz::core::ConnectorType::Local;
+    return s;
+}
+
+void WaitUntil(const std::function<bool()>& done, int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The window's middle, clear of the title and the transport bar.
+QRect Middle(const QRect& window) { return window.adjusted(0, 80, 0, -120); }
+
+Sample Ours(const std::string& file, int seconds, bool shell) {
+    Sample sample;
+    std::unique_ptr<PlayerViewModel> own;
+    auto app = shell ? GlobalDependencies::Get<AppViewModel>() : nullptr;
+    // The round before has gone: its player is not measured again.
+    if (shell) WaitUntil([&] { return app->Players().empty(); }, 10000);
+    if (shell && !app->Players().empty()) {
+        std::fprintf(stderr, "the player before is still open\n");
+        return sample;
+    }
+    sample.RssBeforeMb = RssMb(getpid());
+    QElapsedTimer timer;
+    timer.start();
+    if (shell) {
+        app->OpenPlayerAsync(Snapshot(file));
+    } else {
+        own = std::make_unique<PlayerViewModel>(Services());
+        own->InitializeCommand()->execute(QVariant::fromValue(Snapshot(file)));
+    }
+    auto current = [&]() -> PlayerViewModel* {
+        if (!shell) return own.get();
+        return app->Players().empty() ? nullptr : app->Players().front().get();
+    };
+    sample.FirstFrameMs = WaitForRed(timer, [&] {
+        auto* player = current();
+        auto* window = player ? static_cast<PlayerWindow*>(player->Window()) : nullptr;
+        auto* view = window ? window->View() : nullptr;
+        return view && view->isExposed() ? Middle(QRect(view->position(), view->size())) : QRect();
+    });
+    if (sample.FirstFrameMs >= 0) MeasurePlaying(getpid(), seconds, sample);
+    if (auto* player = current()) player->Close();
+    WaitUntil([&] { return shell ? app->Players().empty() : own->IsDisposed(); }, 10000);
+    own.reset();
+    for (int i = 0; i < 100; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return sample;
+}
+
+Sample Mpv(const std::string& file, int seconds) {
+    Sample sample;
     QElapsedTimer timer;
     timer.start();
     QProcess mpv;
-    mpv.start("mpv", {"--no-config", "--ao=null", "--no-terminal", "--geometry=1120x740+0+0", QString::fromStdString(file)});
-    qint64 ms = WaitForRed(timer, [] { return QRect(0, 0, 1120, 740).adjusted(0, 80, 0, -120); });
+    // --gpu-sw: mpv refuses a software OpenGL (as Xvfb's) without it; Qt Quick takes one as it is.
+    mpv.start("mpv", {"--no-config", "--vo=gpu", "--gpu-sw", "--no-terminal",
+                      QString("--geometry=%1x%2+0+0").arg(WindowWidth).arg(WindowHeight), QString::fromStdString(file)});
+    sample.FirstFrameMs = WaitForRed(timer, [] { return Middle(QRect(0, 0, WindowWidth, WindowHeight)); });
+    if (sample.FirstFrameMs >= 0) MeasurePlaying(pid_t(mpv.processId()), seconds, sample);
     mpv.terminate();
-    mpv.waitForFinished(3000);
-    return ms;
+    mpv.waitForFinished(5000);
+    return sample;
+}
+
+std::string MakeClip(const QString& folder, int seconds) {
+    std::string clip = (folder + "/1080p30.mkv").toStdString();
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                            "testsrc2=size=1920x1080:rate=30,drawbox=x=760:y=340:w=400:h=400:color=red:t=fill", "-f",
+                            "lavfi", "-i", "sine=frequency=440", "-t", QString::number(seconds), "-c:v", "libx264",
+                            "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac", QString::fromStdString(clip)});
+    if (!ffmpeg.waitForFinished(600000) || ffmpeg.exitCode() != 0) return {};
+    return clip;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+template <typename Field>
+double MedianOf(const std::vector<Sample>& samples, Field field) {
+    std::vector<double> values;
+    for (const auto& s : samples) values.push_back(double(field(s)));
+    return Median(values);
+}
+
+void PrintProfile(const char* who, const std::vector<Sample>& samples, int seconds) {
+    std::map<std::string, std::vector<double>> byName;
+    for (const auto& s : samples)
+        for (const auto& [name, cpu] : s.Threads) byName[name].push_back(cpu);
+    std::vector<std::pair<double, std::string>> rows;
+    for (const auto& [name, values] : byName) rows.emplace_back(Median(values), name);
+    std::sort(rows.rbegin(), rows.rend());
+    std::printf("%s by thread (median CPU s over %d s):", who, seconds);
+    for (const auto& [cpu, name] : rows)
+        if (cpu >= 0.05) std::printf(" %s %.2f;", name.c_str(), cpu);
+    std::printf("\n");
+}
+
+int RunBench(std::string file, int rounds, int seconds, bool shell, const QString& home) {
+    if (file.empty()) file = MakeClip(home, seconds + 8);
+    if (file.empty()) {
+        std::fprintf(stderr, "ffmpeg could not make the 1080p30 clip\n");
+        return 1;
+    }
+    // The program resumes a file where it stopped: each round plays a name of its own (a hard link,
+    // the same data) from the start.
+    auto fresh = [&](int round) {
+        auto name = std::filesystem::path(home.toStdString()) /
+                    ("round-" + std::to_string(round) + std::filesystem::path(file).extension().string());
+        std::error_code error;
+        std::filesystem::remove(name, error);
+        std::filesystem::create_hard_link(file, name, error);
+        if (error) std::filesystem::copy_file(file, name);
+        return name.string();
+    };
+    // Warms the file and both programs' libraries once.
+    Ours(fresh(0), 1, shell);
+    Mpv(file, 1);
+    std::vector<Sample> ours, theirs;
+    for (int i = 1; i <= rounds; ++i) {
+        ours.push_back(Ours(fresh(i), seconds, shell));
+        theirs.push_back(Mpv(file, seconds));
+        const auto &a = ours.back(), &b = theirs.back();
+        std::printf("round %d: ours first frame %lld ms, CPU %.2f s, RSS %.1f MB | mpv first frame %lld ms, CPU %.2f s, "
+                    "RSS %.1f MB\n",
+                    i, (long long)a.FirstFrameMs, a.Cpu, a.RssMb, (long long)b.FirstFrameMs, b.Cpu, b.RssMb);
+        std::fflush(stdout);
+        if (a.FirstFrameMs < 0 || b.FirstFrameMs < 0) {
+            std::fprintf(stderr, "no video on screen\n");
+            return 1;
+        }
+    }
+    double frameA = MedianOf(ours, [](const Sample& s) { return s.FirstFrameMs; });
+    double frameB = MedianOf(theirs, [](const Sample& s) { return s.FirstFrameMs; });
+    double cpuA = MedianOf(ours, [](const Sample& s) { return s.Cpu; });
+    double cpuB = MedianOf(theirs, [](const Sample& s) { return s.Cpu; });
+    double rssA = MedianOf(ours, [](const Sample& s) { return s.RssMb; });
+    double rssB = MedianOf(theirs, [](const Sample& s) { return s.RssMb; });
+    std::printf("median of %d: open -> first frame ours %.0f ms, mpv %.0f ms, ratio %.2f\n", rounds, frameA, frameB,
+                frameA / frameB);
+    std::printf("median of %d: CPU over %d s ours %.2f s, mpv %.2f s, ratio %.2f\n", rounds, seconds, cpuA, cpuB,
+                cpuA / cpuB);
+    std::printf("median of %d: RSS after %d s ours %.1f MB, mpv %.1f MB, ratio %.2f (ours before the open %.1f MB)\n",
+                rounds, seconds, rssA, rssB, rssA / rssB, MedianOf(ours, [](const Sample& s) { return s.RssBeforeMb; }));
+    PrintProfile("ours", ours, seconds);
+    PrintProfile("mpv", theirs, seconds);
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s --open <file> | --bench <file> [rounds]\n", argv[0]);
+    std::string mode = argc > 1 ? argv[1] : "";
+    if ((mode != "--open" && mode != "--bench") || (mode == "--open" && argc < 3)) {
+        std::fprintf(stderr, "usage: %s --open <file> | --bench [file] [--rounds N] [--seconds S] [--window-only]\n",
+                     argv[0]);
         return 2;
     }
-    std::string mode = argv[1], file = std::filesystem::absolute(argv[2]).string();
+    std::string file;
+    int rounds = 3, seconds = 30;
+    bool shell = true;
+    for (int i = 2; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--seconds" && i + 1 < argc) seconds = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--window-only") shell = false;
+        else file = std::filesystem::absolute(arg).string();
+    }
+    // As the program's main does.
+    rz::platform::ProcessMemory::LimitAllocatorArenas();
+    std::unique_ptr<rz::test::PrivateXvfb> xvfb;
+    if (mode == "--bench" && qEnvironmentVariableIsEmpty("DISPLAY")) {
+        xvfb = std::make_unique<rz::test::PrivateXvfb>(120, 219, "1920x1200x24");
+        if (xvfb->Display().empty()) {
+            std::fprintf(stderr, "%s\n", xvfb->Error().c_str());
+            return 1;
+        }
+        setenv("DISPLAY", xvfb->Display().c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    }
+    QTemporaryDir home;
+    if (mode == "--bench" && qEnvironmentVariableIsEmpty("RZ_HOME")) setenv("RZ_HOME", home.path().toUtf8().constData(), 1);
     rz::mpv::MpvVideoItem::UseOpenGL();
-    rz::app::RegisteredSourceKinds();
+    RegisteredSourceKinds();
     QGuiApplication app(argc, argv);
     if (mode == "--open") {
         auto vm = std::make_unique<PlayerViewModel>(Services());
@@ -100,18 +378,16 @@ int main(int argc, char** argv) {
         vm->InitializeCommand()->execute(QVariant::fromValue(Snapshot(file)));
         return app.exec();
     }
-    int rounds = argc > 3 ? std::atoi(argv[3]) : 5;
-    qint64 ours = 0, theirs = 0;
-    OursOnce(file);  // warm the caches of both once
-    MpvOnce(file);
-    for (int i = 0; i < rounds; ++i) {
-        qint64 a = OursOnce(file), b = MpvOnce(file);
-        std::printf("round %d: player window %lld ms, mpv %lld ms\n", i + 1, (long long)a, (long long)b);
-        if (a < 0 || b < 0) return 1;
-        ours += a;
-        theirs += b;
+    {
+        QQmlEngine engine;
+        InitializeAppModule(engine);
     }
-    std::printf("mean: player window %.1f ms, mpv %.1f ms, ratio %.2f\n", double(ours) / rounds, double(theirs) / rounds,
-                double(ours) / double(theirs));
-    return 0;
+    if (shell) {
+        GlobalDependencies::Initialize();
+        GlobalDependencies::Get<rz::data::CoreDataService>()->InitializeAsync(AppViewModel::DatabasePath(), false);
+    }
+    spdlog::default_logger()->set_level(spdlog::level::off);
+    SettingsToolkit::WriteLocalSetting<DecodeType>(SettingNames::PreferDecodeType, DecodeType::Software);
+    SettingsToolkit::WriteLocalSetting<bool>(SettingNames::IsDanmakuEnabled, false);
+    return RunBench(file, rounds, seconds, shell, home.path());
 }

@@ -844,6 +844,11 @@ std::vector<std::pair<std::string, std::string>> MpvClient::BuildFileOptions(con
     // libmpv takes "sub-file"/"audio-file" only on its command line; the append forms do the same.
     for (const auto& file : options.SubtitleFiles) entries.emplace_back("sub-files-append", file);
     for (const auto& file : options.AudioFiles) entries.emplace_back("audio-files-append", file);
+    if (options.Cache) {
+        if (options.Cache->ReadaheadSeconds < 0) throw std::invalid_argument("seconds: Seconds must be greater than 0.");
+        entries.emplace_back("demuxer-max-bytes", options.Cache->MaxBytes);
+        entries.emplace_back("demuxer-readahead-secs", std::to_string(options.Cache->ReadaheadSeconds));
+    }
     return entries;
 }
 
@@ -863,6 +868,7 @@ void MpvClient::AddStreamProtocol(const std::string& scheme, StreamOpener opener
 }
 
 void MpvClient::PlayAsync(const std::string& url, const std::optional<MpvPlayOptions>& options) {
+    auto entries = options ? BuildFileOptions(*options) : std::vector<std::pair<std::string, std::string>>{};
     std::string file = url;
     auto segmentStart = url.find_last_of("/\\");
     std::string segment = segmentStart == std::string::npos ? url : url.substr(segmentStart + 1);
@@ -899,13 +905,10 @@ void MpvClient::PlayAsync(const std::string& url, const std::optional<MpvPlayOpt
         std::erase_if(_sideFiles, [&](const std::string& side) { return base(side) == base(url); });
     }
     MpvNode::Array command{MpvNode("loadfile"), MpvNode(file), MpvNode("replace")};
-    if (options) {
-        auto entries = BuildFileOptions(*options);
-        if (!entries.empty()) {
-            MpvNode::Map map;
-            for (auto& [key, value] : entries) map.emplace_back(key, MpvNode(value));
-            command.emplace_back(std::move(map));
-        }
+    if (!entries.empty()) {
+        MpvNode::Map map;
+        for (auto& [key, value] : entries) map.emplace_back(key, MpvNode(value));
+        command.emplace_back(std::move(map));
     }
     MpvNativeNode native{MpvNode(std::move(command))};
     int code = WithHandle([&](mpv_handle* h) {

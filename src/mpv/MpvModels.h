@@ -24,6 +24,13 @@ struct MpvInitializeOptions {
     std::string HardwareDecodeInterop;  // "gpu-hwdec-interop" (tests without a GPU use "no")
 };
 
+// How far the demuxer buffers ahead: at most MaxBytes ("300MiB") and ReadaheadSeconds of media.
+struct MpvDemuxerCache {
+    std::string MaxBytes;
+    std::int32_t ReadaheadSeconds = 0;
+    bool operator==(const MpvDemuxerCache&) const = default;
+};
+
 // Per-load options of MpvClient::PlayAsync.
 struct MpvPlayOptions {
     std::string DiscKind;  // "bd" (any case) or "dvd" for disc images
@@ -38,6 +45,8 @@ struct MpvPlayOptions {
     std::optional<double> Speed;
     std::optional<bool> Cookies;
     std::optional<bool> Ytdl;
+    // For this load only; none keeps libmpv's own buffer (none ahead of a local file beyond a second).
+    std::optional<MpvDemuxerCache> Cache;
 };
 
 struct MpvTrackInfo {

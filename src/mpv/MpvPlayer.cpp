@@ -370,7 +370,9 @@ void MpvPlayer::PlayCurrent(bool alwaysResume, const std::shared_ptr<QPromise<vo
     _playedPosition = _current.Options.StartPosition.value_or(0);
     auto guard = _guard;
     auto client = _client;
-    RunInPool([guard, client, promise, alwaysResume, url = _current.Url, options = _current.Options] {
+    auto options = _current.Options;
+    if (!options.Cache) options.Cache = Cache;
+    RunInPool([guard, client, promise, alwaysResume, url = _current.Url, options] {
         try {
             client->PlayAsync(url, options);
         } catch (...) {

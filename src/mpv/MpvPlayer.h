@@ -81,6 +81,8 @@ public:
     QFuture<void> DisposeAsync();
 
     std::string DiscKind;
+    // The demuxer buffer of every load of the current source that brings none of its own.
+    std::optional<MpvDemuxerCache> Cache;
 
     MpvPlayerState PlaybackState() const { return _playbackState; }
     int PlaybackStateValue() const { return static_cast<int>(_playbackState); }

@@ -1,5 +1,6 @@
 #include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <thread>
@@ -246,6 +247,28 @@ TEST_F(MpvPlaybackTest, FileOptionsApplyPerLoad) {
     PlayAndWait(f.Clip4.string(), MpvPlayOptions{});
     EXPECT_LT(client->GetCurrentPositionAsync().Value(), 1.0);
     EXPECT_DOUBLE_EQ(client->GetSpeedAsync().Value(), 1.0);
+}
+
+// A load's own cache buffers a paused local file to its end; the next load without one gets
+// libmpv's second ahead.
+TEST_F(MpvPlaybackTest, ALoadsCacheBuffersOnlyThatLoad) {
+    const auto& f = MpvFixtures::Get();
+    const double size = double(std::filesystem::file_size(f.Clip5));
+    std::atomic<std::int64_t> ahead{0};  // bytes buffered ahead, by the latest state
+    client->CacheStateChanged.Subscribe([&](const MpvCacheStateEventArgs& state) { ahead = state.ForwardBytes; });
+    MpvPlayOptions options;
+    options.Cache = MpvDemuxerCache{"50MiB", 60};
+    PlayAndWait(f.Clip5.string(), options);
+    ASSERT_TRUE(client->PauseAsync().IsSuccess());
+    EXPECT_TRUE(WaitFor([&] { return ahead > 0.7 * size; }, 5s)) << ahead << " of " << size << " bytes";
+    EXPECT_LT(client->GetCurrentPositionAsync().Value(), 2.0);
+
+    options.Cache.reset();
+    PlayAndWait(f.Clip5.string(), options);
+    ASSERT_TRUE(client->PauseAsync().IsSuccess());
+    // Long enough for the demuxer to fill any buffer of a 5 s clip.
+    EXPECT_FALSE(WaitFor([&] { return ahead > 0.5 * size; }, 1500ms)) << ahead << " of " << size << " bytes";
+    EXPECT_LT(client->GetCurrentPositionAsync().Value(), 2.0);
 }
 
 TEST_F(MpvPlaybackTest, OddFileNamesPlayAsGiven) {

@@ -147,6 +147,17 @@ TEST(MpvClientTest, FileOptionsKeepFileNamesWhole) {
     EXPECT_EQ(MpvClient::BuildFileOptions(options), expected);
 }
 
+TEST(MpvClientTest, FileOptionsCarryTheDemuxerCache) {
+    MpvPlayOptions options;
+    options.Volume = 50;
+    options.Cache = MpvDemuxerCache{"300MiB", 360};
+    std::vector<std::pair<std::string, std::string>> expected = {
+        {"volume", "50"}, {"demuxer-max-bytes", "300MiB"}, {"demuxer-readahead-secs", "360"}};
+    EXPECT_EQ(MpvClient::BuildFileOptions(options), expected);
+    options.Cache = MpvDemuxerCache{"1MiB", -1};
+    EXPECT_THROW(MpvClient::BuildFileOptions(options), std::invalid_argument);
+}
+
 MpvNode Track(std::vector<std::pair<std::string, MpvNode>> entries) { return MpvNode(Map(entries.begin(), entries.end())); }
 
 TEST(MpvClientTest, TrackTitles) {

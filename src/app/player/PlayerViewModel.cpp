@@ -344,6 +344,7 @@ QCoro::Task<> PlayerViewModel::InitializeAsync(MediaSnapshotPtr snapshot) {
         emit playerChanged();
     }
     _player->DiscKind.clear();
+    _player->Cache = DemuxerCacheFor(snapshot->Type);
 
     if (_failureReasons) _failureReasons->Clear();
     try {
@@ -510,10 +511,6 @@ QCoro::Task<> PlayerViewModel::ConfigureClientAsync() {
         }
         bool stretch = Settings::ReadLocalSetting<bool>(SettingNames::StretchImageSubtitleToScreen, false);
         RZ_MPV(SetStretchImageSubtitleToScreenAsync(stretch));
-        auto cache = std::to_string(core::RoundHalfEvenToInt(Settings::ReadLocalSetting<double>(SettingNames::MaxCacheSize, 300))) + "MiB";
-        RZ_MPV(SetDemuxerMaxBytesAsync(cache));
-        int readahead = core::RoundHalfEvenToInt(Settings::ReadLocalSetting<double>(SettingNames::MaxCacheSeconds, 360));
-        RZ_MPV(SetDemuxerReadheadSecondsAsync(readahead));
         if (Settings::ReadLocalSetting<MpvProxyType>(SettingNames::MpvProxyType, MpvProxyType::System) == MpvProxyType::System) {
             auto proxy = AppToolkit::GetSystemProxy();
             if (!proxy.empty()) {
@@ -541,6 +538,18 @@ QCoro::Task<> PlayerViewModel::ConfigureClientAsync() {
     RZ_MPV(UseKeepOpenAsync(true));
     RZ_MPV(SetTlsVerifyAsync(true));
     RZ_MPV(SetAutoCreatePlaylistAsync(mpv::AutoCreatePlaylistKind::No));
+}
+
+std::optional<mpv::MpvDemuxerCache> PlayerViewModel::DemuxerCacheFor(ConnectorType kind) {
+    // A local file reads as fast as it plays: libmpv buffers a second of it, as its own player does.
+    // A user's own libmpv configuration sizes every buffer itself.
+    if (kind == ConnectorType::Local) return std::nullopt;
+    if (Settings::ReadLocalSetting<DecodeType>(SettingNames::PreferDecodeType, DecodeType::Auto) == DecodeType::Custom)
+        return std::nullopt;
+    mpv::MpvDemuxerCache cache;
+    cache.MaxBytes = std::to_string(core::RoundHalfEvenToInt(Settings::ReadLocalSetting<double>(SettingNames::MaxCacheSize, 300))) + "MiB";
+    cache.ReadaheadSeconds = core::RoundHalfEvenToInt(Settings::ReadLocalSetting<double>(SettingNames::MaxCacheSeconds, 360));
+    return cache;
 }
 
 void PlayerViewModel::SaveRemembered(const char* suffix, double value) {

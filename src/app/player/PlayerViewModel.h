@@ -504,6 +504,8 @@ private:
     kit::Command* MakeSyncCommand(const char* name, std::function<void(QVariant)> body);
     QCoro::Task<> InitializeInternalAsync();
     QCoro::Task<> ConfigureClientAsync();
+    // The settings' buffer for a network source; none for local files.
+    static std::optional<mpv::MpvDemuxerCache> DemuxerCacheFor(ConnectorType kind);
     bool IsWindowClosed() const;
     QCoro::Task<> OnPlaybackInitializedAsync();
     void OnClientError(mpv::MpvError error);

@@ -4,9 +4,9 @@
 #include <mutex>
 
 #include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
-#include <QQuickOpenGLUtils>
+#include <QOpenGLFunctions>
 #include <QQuickWindow>
+#include <QSGRenderNode>
 #include <mpv/render_gl.h>
 #include <spdlog/spdlog.h>
 
@@ -43,38 +43,49 @@ void OnMpvUpdate(void* link) { static_cast<MpvVideoItem::Link*>(link)->ScheduleU
 
 }  // namespace
 
-class MpvVideoRenderer : public QQuickFramebufferObject::Renderer {
+// Lives on the render thread; the scene graph's OpenGL context is current in render() and in the
+// destructor.
+class MpvVideoNode : public QSGRenderNode {
 public:
-    explicit MpvVideoRenderer(std::shared_ptr<MpvVideoItem::Link> link) : _link(std::move(link)) {}
+    explicit MpvVideoNode(std::shared_ptr<MpvVideoItem::Link> link) : _link(std::move(link)) {}
 
-    ~MpvVideoRenderer() override { Release(); }
+    ~MpvVideoNode() override { Release(); }
 
-    void synchronize(QQuickFramebufferObject* item) override {
-        auto* video = static_cast<MpvVideoItem*>(item);
-        if (!_client && video->_client && !_released) _client = video->_client;
+    // With the UI thread blocked.
+    void Synchronize(MpvVideoItem* item) {
+        if (!_client && item->_client && !_released) _client = item->_client;
+        _rect = QRectF(0, 0, item->width(), item->height());
+        QQuickWindow* window = item->window();
+        _target = window ? window->size() * window->effectiveDevicePixelRatio() : QSize();
     }
 
-    QOpenGLFramebufferObject* createFramebufferObject(const QSize& size) override {
-        if (!_context && _client && !_released) CreateContext();
-        return new QOpenGLFramebufferObject(size);
-    }
-
-    void render() override {
+    void render(const RenderState*) override {
         if (_link->ReleaseRequested) Release();
         if (!_context && _client && !_released) CreateContext();
-        if (!_context) return;
-        QOpenGLFramebufferObject* fbo = framebufferObject();
-        mpv_opengl_fbo target{static_cast<int>(fbo->handle()), fbo->width(), fbo->height(), 0};
-        int flipY = 0;
+        if (!_context || _target.isEmpty()) return;
+        // The scene graph's render target, bound for the node: the window, or what a grab reads.
+        GLint bound = 0;
+        QOpenGLContext::currentContext()->functions()->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        mpv_opengl_fbo target{static_cast<int>(bound), _target.width(), _target.height(), 0};
+        // Qt Quick's OpenGL targets have their origin at the bottom, the window's as its textures'.
+        int flipY = 1;
         mpv_render_param params[] = {
             {MPV_RENDER_PARAM_OPENGL_FBO, &target},
             {MPV_RENDER_PARAM_FLIP_Y, &flipY},
             {MPV_RENDER_PARAM_INVALID, nullptr},
         };
         mpv_render_context_render(_context, params);
-        QQuickOpenGLUtils::resetOpenGLState();
         mpv_render_context_report_swap(_context);
     }
+
+    // libmpv sets what it needs; the scene graph sets its own state again after the node.
+    StateFlags changedStates() const override {
+        return DepthState | StencilState | ScissorState | ColorState | BlendState | CullState | ViewportState |
+               RenderTargetState;
+    }
+    RenderingFlags flags() const override { return OpaqueRendering; }
+    QRectF rect() const override { return _rect; }
+    void releaseResources() override { Release(); }
 
 private:
     void CreateContext() {
@@ -122,10 +133,13 @@ private:
     std::shared_ptr<MpvClient> _client;
     mpv_render_context* _context = nullptr;
     bool _released = false;
+    QRectF _rect;
+    QSize _target;
 };
 
-MpvVideoItem::MpvVideoItem(QQuickItem* parent) : QQuickFramebufferObject(parent), _link(std::make_shared<Link>()) {
+MpvVideoItem::MpvVideoItem(QQuickItem* parent) : QQuickItem(parent), _link(std::make_shared<Link>()) {
     _link->Item = this;
+    setFlag(ItemHasContents, true);
 }
 
 MpvVideoItem::~MpvVideoItem() {
@@ -148,6 +162,17 @@ void MpvVideoItem::SetClient(std::shared_ptr<MpvClient> client) {
     update();
 }
 
-QQuickFramebufferObject::Renderer* MpvVideoItem::createRenderer() const { return new MpvVideoRenderer(_link); }
+void MpvVideoItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    update();
+}
+
+QSGNode* MpvVideoItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+    auto* node = static_cast<MpvVideoNode*>(old);
+    if (!node) node = new MpvVideoNode(_link);
+    node->Synchronize(this);
+    node->markDirty(QSGNode::DirtyMaterial);
+    return node;
+}
 
 }  // namespace rz::mpv

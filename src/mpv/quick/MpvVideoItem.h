@@ -2,17 +2,20 @@
 
 #include <memory>
 
-#include <QQuickFramebufferObject>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 #include "mpv/MpvClient.h"
 
 namespace rz::mpv {
 
-// Draws the video of one MpvClient through libmpv's OpenGL render API into the item's framebuffer.
-// The client must use vo "libmpv"; load files only after renderContextCreated (before that libmpv
-// has nowhere to draw). The window must use OpenGL: call UseOpenGL() before the first window.
-class MpvVideoItem : public QQuickFramebufferObject {
+// Draws the video of one MpvClient through libmpv's OpenGL render API straight into the window's
+// render target, in the item's place in the scene (no framebuffer of its own, no copy of the frame).
+// libmpv fills the whole target, so the item must fill its window; items above it draw over the
+// video, items below it are covered. The client must use vo "libmpv"; load files only after
+// renderContextCreated (before that libmpv has nowhere to draw). The window must use OpenGL: call
+// UseOpenGL() before the first window.
+class MpvVideoItem : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
 
@@ -32,16 +35,18 @@ public:
     std::shared_ptr<MpvClient> Client() const { return _client; }
     bool HasRenderContext() const { return _hasRenderContext; }
 
-    Renderer* createRenderer() const override;
-
 signals:
     // The render context exists (emitted on the UI thread); files may be loaded now.
     void renderContextCreated();
     // libmpv has a new picture: the window draws a frame for it (UI thread, after update()).
     void frameRequested();
 
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+
 private:
-    friend class MpvVideoRenderer;
+    friend class MpvVideoNode;
 
     std::shared_ptr<MpvClient> _client;
     std::shared_ptr<Link> _link;

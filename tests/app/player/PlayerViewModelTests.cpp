@@ -1,3 +1,6 @@
+#include <atomic>
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "MpvFixtures.h"
@@ -186,6 +189,42 @@ TEST_F(PlayerViewModelTest, SecondSnapshotInTheSameWindow) {
     EXPECT_EQ(h.Reports->front().Item, "player-first");
     EXPECT_TRUE(h.Reports->front().IsExiting);
     EXPECT_EQ(window->Title.toStdString(), "player-second");
+}
+
+// A network source buffers as far as the settings allow; a local file only libmpv's second ahead,
+// also after a network source in the same window (the client and its options stay).
+TEST_F(PlayerViewModelTest, TheCacheFollowsTheSourceKind) {
+    // Raw video, so that a second of it is a small part of the file; two names, so that each open
+    // shows its own title.
+    const auto& raw = PlayerFixtures::RawClip();
+    const auto copy = home.Path() / "raw-copy.mkv";
+    std::filesystem::copy_file(raw, copy);
+    std::atomic<std::int64_t> ahead{0};  // bytes buffered ahead, by the latest state
+    // Raised on the client's event thread.
+    QObject::connect(h.ViewModel.get(), &PlayerViewModel::cacheStateChanged, h.ViewModel.get(),
+                     [&](const mpv::MpvCacheStateEventArgs& args) { ahead = args.ForwardBytes; }, Qt::DirectConnection);
+    struct Case {
+        ConnectorType Kind;
+        bool ToTheEnd;
+    };
+    const Case cases[] = {{ConnectorType::WebDav, true}, {ConnectorType::Local, false}, {ConnectorType::Smb, true}};
+    const std::filesystem::path files[] = {raw, copy};
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(core::EnumName(c.Kind)));
+        const auto& file = files[index++ % 2];
+        const double size = double(std::filesystem::file_size(file));
+        auto snapshot = h.Snapshot(file);
+        snapshot->Type = c.Kind;
+        Open(snapshot);
+        ASSERT_TRUE(WaitPlaying(file.stem().string())) << h.ViewModel->ErrorMessage().toStdString();
+        h.ViewModel->PlayPauseCommand()->execute();
+        ASSERT_TRUE(WaitFor([&] { return h.ViewModel->Player()->PlaybackState() == MpvPlayerState::Paused; }));
+        // A 10 s clip paused in its first seconds; 1.5 s is long enough for any buffer to fill.
+        bool toTheEnd = WaitFor([&] { return ahead > 0.7 * size; }, c.ToTheEnd ? 8s : 1500ms);
+        EXPECT_EQ(toTheEnd, c.ToTheEnd) << ahead << " of " << size << " bytes ahead";
+        EXPECT_LT(Position(), 5.0);
+    }
 }
 
 TEST_F(PlayerViewModelTest, EndRulePlaysNextItem) {

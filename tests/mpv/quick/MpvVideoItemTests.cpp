@@ -82,6 +82,7 @@ TEST(MpvVideoItemTest, DrawsVideoUnderXvfb) {
         std::ofstream(qml) << "import QtQuick\nimport RarezoRurozo.Mpv\n"
                               "Rectangle {\n  width: 640; height: 360; color: \"black\"\n"
                               "  MpvVideoItem { objectName: \"video\"; anchors.fill: parent }\n"
+                              "  Rectangle { x: 8; y: 8; width: 48; height: 48; color: \"yellow\" }\n"
                               "  Text { text: \"MpvVideoItem under Xvfb\"; color: \"yellow\"; font.pixelSize: 18\n"
                               "         anchors.bottom: parent.bottom; anchors.horizontalCenter: parent.horizontalCenter }\n"
                               "}\n";
@@ -108,12 +109,26 @@ TEST(MpvVideoItemTest, DrawsVideoUnderXvfb) {
             },
             5s, pump);
         EXPECT_TRUE(shown) << "quadrant colours seen: " << seen;
+        // An opaque item above the video stays over it.
+        EXPECT_TRUE(Near(frame.pixel(32, 32), 255, 255, 0)) << Describe(frame.pixel(32, 32));
 
         // The X server's own picture of the screen shows the same pattern inside the window.
         QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
         QPoint origin = view->mapToGlobal(QPoint(0, 0));
         EXPECT_TRUE(ShowsPattern(screen, origin, view->size(), &seen)) << "on screen: " << seen;
+        QRgb badge = screen.pixel(origin + QPoint(32, 32));
+        EXPECT_TRUE(Near(badge, 255, 255, 0)) << "on screen: " << Describe(badge);
         if (const char* path = std::getenv("RZ_MPV_SCREENSHOT")) screen.save(QString::fromUtf8(path));
+
+        // A resized window gets the video at its new size.
+        view->resize(800, 450);
+        EXPECT_TRUE(test::WaitFor(
+            [&] {
+                frame = view->grabWindow();
+                return frame.size() == QSize(800, 450) && ShowsPattern(frame, {0, 0}, frame.size(), &seen);
+            },
+            5s, pump))
+            << "after the resize: " << seen;
 
         // Disposal while the item draws: the render context is freed on the render thread, then the
         // handle is destroyed.

@@ -13,10 +13,7 @@ Item {
     Material.theme: viewModel && viewModel.elementTheme === 1 ? Material.Light : Material.Dark
     Material.accent: Material.LightBlue
 
-    Rectangle {
-        anchors.fill: parent
-        color: "black"
-    }
+    // Fills the window's whole picture (black around the video): nothing is drawn under it.
     MpvVideoItem {
         objectName: "video"
         anchors.fill: parent
