@@ -1000,7 +1000,16 @@ TEST_F(LibraryPagesViewTest, AnActorsLinksOpenOnlyWebAddresses) {
     }));
     for (auto* button : buttons) {
         SCOPED_TRACE(button->property("text").toString().toStdString());
-        auto at = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+        // The header settles first (the avatar's picture may still fail or arrive and move the links).
+        QPointF at, last(-1, -1);
+        int still = 0;
+        ASSERT_TRUE(WaitUntil([&] {
+            at = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+            still = at == last ? still + 1 : 0;
+            last = at;
+            QTest::qWait(20);
+            return still >= 5;
+        }));
         ASSERT_TRUE(at.y() > 0 && at.y() < window->height());
         auto before = catcher.Opened.size();
         ClickAt(button);
