@@ -173,14 +173,7 @@ int main(int argc, char** argv) {
     if (ownComments) WriteComments(comments);
 
     std::unique_ptr<rz::test::PrivateXvfb> xvfb;
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        xvfb = std::make_unique<rz::test::PrivateXvfb>(120, 219, "1920x1200x24");
-        if (xvfb->Display().empty()) {
-            std::fprintf(stderr, "%s\n", xvfb->Error().c_str());
-            return 1;
-        }
-        setenv("DISPLAY", xvfb->Display().c_str(), 1);
-    }
+    if (!bench::EnsureDisplay(xvfb)) return 1;
     const std::string self = std::filesystem::canonical("/proc/self/exe").string();
     std::vector<double> on, off;
     std::printf("%d s of a 1080p30 clip, %d comments over %.0f min beside it; pairs played in turn\n", seconds,

@@ -2,14 +2,18 @@
 
 // The player services of the player benchmarks: a player window that plays the local file it is given.
 #include <QCoreApplication>
+#include <QtGlobal>
 #include <QElapsedTimer>
 #include <QFuture>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "../../tests/support/PrivateXvfb.h"
 #include "app/player/PlayerViewModel.h"
 #include "app/player/PlayerWindow.h"
 
@@ -58,6 +62,19 @@ inline PlayerServices FilePlayerServices() {
         return std::make_shared<FileResolver>(s->Path.value_or(""));
     };
     return services;
+}
+
+// A bench started without an X display gets a private one (kept in `xvfb`); false, with the reason
+// printed, when none starts.
+inline bool EnsureDisplay(std::unique_ptr<rz::test::PrivateXvfb>& xvfb) {
+    if (!qEnvironmentVariableIsEmpty("DISPLAY")) return true;
+    xvfb = std::make_unique<rz::test::PrivateXvfb>(120, 219, "1920x1200x24");
+    if (xvfb->Display().empty()) {
+        std::fprintf(stderr, "%s\n", xvfb->Error().c_str());
+        return false;
+    }
+    setenv("DISPLAY", xvfb->Display().c_str(), 1);
+    return true;
 }
 
 }  // namespace rz::app::bench

@@ -160,14 +160,7 @@ int main(int argc, char** argv) {
         else file = std::filesystem::absolute(arg).string();
     }
     std::unique_ptr<rz::test::PrivateXvfb> xvfb;
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        xvfb = std::make_unique<rz::test::PrivateXvfb>(120, 219, "1920x1200x24");
-        if (xvfb->Display().empty()) {
-            std::fprintf(stderr, "%s\n", xvfb->Error().c_str());
-            return 1;
-        }
-        setenv("DISPLAY", xvfb->Display().c_str(), 1);
-    }
+    if (!bench::EnsureDisplay(xvfb)) return 1;
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     QTemporaryDir home;
     if (qEnvironmentVariableIsEmpty("RZ_HOME")) setenv("RZ_HOME", home.path().toUtf8().constData(), 1);

@@ -358,14 +358,9 @@ int main(int argc, char** argv) {
     // As the program's main does.
     rz::platform::ProcessMemory::LimitAllocatorArenas();
     std::unique_ptr<rz::test::PrivateXvfb> xvfb;
-    if (mode == "--bench" && qEnvironmentVariableIsEmpty("DISPLAY")) {
-        xvfb = std::make_unique<rz::test::PrivateXvfb>(120, 219, "1920x1200x24");
-        if (xvfb->Display().empty()) {
-            std::fprintf(stderr, "%s\n", xvfb->Error().c_str());
-            return 1;
-        }
-        setenv("DISPLAY", xvfb->Display().c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    if (mode == "--bench") {
+        if (!bench::EnsureDisplay(xvfb)) return 1;
+        if (xvfb) setenv("QT_QPA_PLATFORM", "xcb", 1);
     }
     QTemporaryDir home;
     if (mode == "--bench" && qEnvironmentVariableIsEmpty("RZ_HOME")) setenv("RZ_HOME", home.path().toUtf8().constData(), 1);
