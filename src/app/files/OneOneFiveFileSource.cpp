@@ -241,21 +241,9 @@ QCoro::Task<std::vector<SnapshotItem>> OneOneFiveFileSource::SiblingPlaylistAsyn
             throw PlayRefused(ResourceToolkit::Text(StringNames::OneOneFiveConnectFailed).toStdString());
         // Only the first page of the folder: the drive's own limit of one listing.
         auto list = [parent](cloud115::OneOneFiveClient& client) {
-            cloud115::FileListQuery query;
-            query.FolderId = parent;
-            query.Limit = PageSize;
-            query.Offset = 0;
-            query.Order = "file_name";
-            query.Ascending = false;
-            auto reply = client.GetFileList(query);
-            std::vector<cloud115::StorageItem> files;
-            if (reply.Data)
-                for (auto& entry : *reply.Data)
-                    if (entry && entry->FileCategory.value_or("") == "1" &&
-                        AppToolkit::IsMediaFile(entry->FileName.value_or("")))
-                        files.push_back(std::move(*entry));
-            std::stable_sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
-                return core::NaturalCompare(a.FileName.value_or(""), b.FileName.value_or("")) < 0;
+            auto files = ListPage(client, parent, 0).Items;  // folders first, then natural order
+            std::erase_if(files, [](const cloud115::StorageItem& entry) {
+                return entry.FileCategory.value_or("") != "1" || !AppToolkit::IsMediaFile(entry.FileName.value_or(""));
             });
             return files;
         };

@@ -51,16 +51,16 @@ SessionPacket NBTConnectionReceiveBuffer::DequeuePacket() {
 }
 
 std::optional<std::pair<SessionPacket, std::size_t>> NBTConnectionReceiveBuffer::DetachLargePacket(
-    std::size_t threshold, Bytes storage) {
+    std::size_t threshold, const std::function<Bytes()>& storage) {
     auto length = PendingPacketLength();
     if (!length || *length < threshold || _bytesInBuffer >= *length) return std::nullopt;
     SessionPacket packet;
     packet.Type = SessionPacket::CheckedType(_buffer[_readOffset]);
     // An incomplete packet is the last thing in the buffer.
     const std::size_t have = _bytesInBuffer - SessionPacket::HeaderLength;
-    storage.resize(*length - SessionPacket::HeaderLength);
-    std::memcpy(storage.data(), _buffer.data() + _readOffset + SessionPacket::HeaderLength, have);
-    packet.Trailer = std::move(storage);
+    packet.Trailer = storage();
+    packet.Trailer.resize(*length - SessionPacket::HeaderLength);
+    std::memcpy(packet.Trailer.data(), _buffer.data() + _readOffset + SessionPacket::HeaderLength, have);
     _readOffset = 0;
     _bytesInBuffer = 0;
     _packetLength.reset();

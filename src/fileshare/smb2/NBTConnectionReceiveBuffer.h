@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -23,9 +24,11 @@ public:
     SessionPacket DequeuePacket();
     // A packet of at least `threshold` bytes (header included) that has not fully arrived leaves the
     // buffer, so that the rest can be received straight into its trailer: returns it with the
-    // trailer at its full length (in `storage`, reused when large enough) and how many trailer bytes
-    // are in. Nothing for a smaller or a complete packet. InvalidSessionPacket for an unknown type.
-    std::optional<std::pair<SessionPacket, std::size_t>> DetachLargePacket(std::size_t threshold, Bytes storage);
+    // trailer at its full length (in the buffer `storage` gives, reused when large enough; called only
+    // for a packet that leaves) and how many trailer bytes are in. Nothing for a smaller or a complete
+    // packet. InvalidSessionPacket for an unknown type.
+    std::optional<std::pair<SessionPacket, std::size_t>> DetachLargePacket(std::size_t threshold,
+                                                                         const std::function<Bytes()>& storage);
     void IncreaseBufferSize(std::size_t newLength);
     std::size_t BufferLength() const { return _buffer.size(); }
     std::size_t ReadOffset() const { return _readOffset; }

@@ -424,7 +424,7 @@ void SMB2Client::ReceiveLoop(std::shared_ptr<Connection> connection) {
                                          " bytes, larger than the receive buffer of " +
                                          std::to_string(connection->MaxPacketLength) + " bytes");
             // A large packet (a READ's data) goes straight into its own buffer, copied no more.
-            if (auto large = buffer.DetachLargePacket(DirectReceiveLength, TakeSpareBuffer())) {
+            if (auto large = buffer.DetachLargePacket(DirectReceiveLength, [this] { return TakeSpareBuffer(); })) {
                 auto& [packet, filled] = *large;
                 while (filled < packet.Trailer.size()) {
                     if (!receive(packet.Trailer.data() + filled, packet.Trailer.size() - filled, received)) return;

@@ -11,7 +11,6 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
-#include <vector>
 
 #include "core/CancelToken.h"
 #include "fileshare/smb2/NTLMAuthenticationClient.h"

@@ -164,18 +164,11 @@ std::vector<WebDavStorageItem> WebDavService::ConvertToStorageItems(const WebDav
         item.LastModified = resource.LastModifiedDate;
         items.push_back(std::move(item));
     }
-    // Sorted by index: the items themselves move once.
-    std::vector<std::size_t> order(items.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-        const auto &a = items[x], &b = items[y];
+    std::stable_sort(items.begin(), items.end(), [](const WebDavStorageItem& a, const WebDavStorageItem& b) {
         if (a.IsFolder != b.IsFolder) return a.IsFolder;
         return core::NaturalCompare(a.Name, b.Name) < 0;
     });
-    std::vector<WebDavStorageItem> sorted;
-    sorted.reserve(items.size());
-    for (std::size_t i : order) sorted.push_back(std::move(items[i]));
-    return sorted;
+    return items;
 }
 
 }  // namespace rz::webdav

@@ -35,16 +35,9 @@ XmlName ResolveName(pugi::xml_node element) {
         local = name.substr(colon + 1);
     }
     if (prefix == "xml") return XmlName{"http://www.w3.org/XML/1998/namespace", std::string(local)};
-    // The declaring attribute: "xmlns" for the default namespace, else "xmlns:" and the prefix.
-    auto declares = [&](std::string_view attribute) {
-        if (!attribute.starts_with("xmlns")) return false;
-        attribute.remove_prefix(5);
-        if (prefix.empty()) return attribute.empty();
-        return attribute.size() == prefix.size() + 1 && attribute.front() == ':' && attribute.substr(1) == prefix;
-    };
+    std::string attribute = prefix.empty() ? std::string("xmlns") : "xmlns:" + std::string(prefix);
     for (pugi::xml_node node = element; node && node.type() == pugi::node_element; node = node.parent()) {
-        for (pugi::xml_attribute attr = node.first_attribute(); attr; attr = attr.next_attribute())
-            if (declares(attr.name())) return XmlName{attr.value(), std::string(local)};
+        if (auto attr = node.attribute(attribute.c_str())) return XmlName{attr.value(), std::string(local)};
     }
     return XmlName{std::string(), std::string(local)};
 }

@@ -14,9 +14,11 @@ AppDialog {
 
     property url folder
     property int selectedIndex: -1
-    // What Open takes; empty while the path names no folder.
+    // The folder the path names; empty while it names none.
+    readonly property url typed: FilePickerSupport.typedFolder(pathField.text)
+    // What Open takes.
     readonly property url chosen: selectedIndex >= 0 && selectedIndex < folders.count
-                                  ? folders.get(selectedIndex, "fileUrl") : FilePickerSupport.typedFolder(pathField.text)
+                                  ? folders.get(selectedIndex, "fileUrl") : typed
     signal picked(url folder)
 
     title: KitStrings.get("PickFolder")
@@ -36,8 +38,8 @@ AppDialog {
     }
     // Enter in the path: goes to the folder it names.
     function goToTyped() {
-        const typed = FilePickerSupport.typedFolder(pathField.text)
-        if (String(typed) !== "") show(typed)
+        const named = FilePickerSupport.typedFolder(pathField.text)
+        if (String(named) !== "") show(named)
     }
 
     // The content, not the contentItem: that is deferred, and ids inside it are not allowed.
@@ -68,7 +70,7 @@ AppDialog {
         Label {
             objectName: "folderNotFound"
             Layout.fillWidth: true
-            visible: pathField.text.trim() !== "" && String(FilePickerSupport.typedFolder(pathField.text)) === ""
+            visible: pathField.text.trim() !== "" && String(root.typed) === ""
             text: KitStrings.get("FileFolderNotFound")
             color: Theme.error
             wrapMode: Text.Wrap

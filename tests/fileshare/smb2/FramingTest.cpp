@@ -121,7 +121,7 @@ TEST(ReceiveBuffer, DetachesOnlyALargePacketStillArriving) {
         Bytes storage;
         storage.reserve(200000);
         const auto* kept = storage.data();
-        auto detached = buffer.DetachLargePacket(c.Threshold, std::move(storage));
+        auto detached = buffer.DetachLargePacket(c.Threshold, [&] { return std::move(storage); });
         ASSERT_EQ(detached.has_value(), c.Detached) << c.Name;
         if (!detached) continue;
         auto& [packet, filled] = *detached;
@@ -136,7 +136,7 @@ TEST(ReceiveBuffer, DetachesOnlyALargePacketStillArriving) {
     Bytes bad = Packet(100000, 1);
     bad[0] = 0x86;
     Feed(buffer, bad, 0, 10);
-    EXPECT_THROW(buffer.DetachLargePacket(65536, {}), InvalidSessionPacket);
+    EXPECT_THROW(buffer.DetachLargePacket(65536, [] { return Bytes(); }), InvalidSessionPacket);
 }
 
 TEST(NetBios, Names) {
