@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -127,5 +128,21 @@ public:
 private:
     std::shared_ptr<detail::CancelState> _state;
 };
+
+// Sleeps for the delay; throws OperationCanceled as soon as the token is cancelled.
+inline void SleepFor(std::chrono::milliseconds delay, const CancelToken& token) {
+    std::mutex mutex;
+    std::condition_variable woken;
+    bool cancelled = false;
+    // Its end waits for a callback that is running, so the state above may live on the stack.
+    auto registration = token.OnCancel([&] {
+        std::lock_guard lock(mutex);
+        cancelled = true;
+        woken.notify_all();
+    });
+    std::unique_lock lock(mutex);
+    woken.wait_for(lock, delay, [&] { return cancelled; });
+    if (cancelled) throw OperationCanceled();
+}
 
 }  // namespace rz::core

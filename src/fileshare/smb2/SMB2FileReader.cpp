@@ -200,7 +200,7 @@ std::size_t SMB2FileReader::ReadWithRetry(std::uint64_t offset, std::span<std::u
             waiting = true;
             if (_waitListener) _waitListener(true);
         }
-        Wait(delay, token);
+        core::SleepFor(delay, token);
         delay = std::min(delay * 2, _policy.MaxDelay);
     }
 }
@@ -215,23 +215,6 @@ bool SMB2FileReader::IsConnectionFailure(NTStatus status) {
     case NTStatus::STATUS_SMB_BAD_TID: return true;
     default: return false;
     }
-}
-
-void SMB2FileReader::Wait(std::chrono::milliseconds delay, const core::CancelToken& token) {
-    struct Sleeper {
-        std::mutex Mutex;
-        std::condition_variable Woken;
-        bool Cancelled = false;
-    };
-    auto sleeper = std::make_shared<Sleeper>();
-    auto registration = token.OnCancel([sleeper] {
-        std::lock_guard lock(sleeper->Mutex);
-        sleeper->Cancelled = true;
-        sleeper->Woken.notify_all();
-    });
-    std::unique_lock lock(sleeper->Mutex);
-    sleeper->Woken.wait_for(lock, delay, [&] { return sleeper->Cancelled; });
-    if (sleeper->Cancelled) throw core::OperationCanceled();
 }
 
 std::size_t SMB2FileReader::ReadOnce(std::uint64_t offset, std::span<std::uint8_t> buffer,

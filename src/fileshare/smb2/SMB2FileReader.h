@@ -99,8 +99,6 @@ private:
     void Teardown();
     // Whether a failed connect, login, tree connect or open with this status may work once the server is back.
     static bool IsConnectionFailure(NTStatus status);
-    // Sleeps for the delay; throws core::OperationCanceled as soon as the token is cancelled.
-    static void Wait(std::chrono::milliseconds delay, const core::CancelToken& token);
 
     SMB2ConnectionSettings _settings;
     std::string _shareName;

@@ -76,4 +76,9 @@ std::string CoverUrlAtWidth(const std::string& url, std::int32_t width) {
     return url;
 }
 
+QUrl CoverUrlAtWidth(const QUrl& cover, std::int32_t width) {
+    if (cover.isEmpty()) return {};
+    return QUrl(QString::fromStdString(CoverUrlAtWidth(cover.toString(QUrl::FullyEncoded).toStdString(), width)));
+}
+
 }  // namespace rz::app

@@ -11,6 +11,8 @@
 //   default order, which are asked as fillWidth; the quality is always 90.
 // - An item without any picture has no address (empty).
 // Backdrops and thumbs an episode or season borrows from its series count as its own.
+#include <QUrl>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,5 +30,7 @@ std::string LogoUrl(const IMediaServer& server, const MediaItem& item);
 // without a width (a bare backdrop) or not of these rules comes back unchanged.
 constexpr std::int32_t kWidthStep = 40;
 std::string CoverUrlAtWidth(const std::string& url, std::int32_t width);
+// The same for a card's cover; none stays none.
+QUrl CoverUrlAtWidth(const QUrl& cover, std::int32_t width);
 
 }  // namespace rz::app

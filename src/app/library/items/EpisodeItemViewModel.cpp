@@ -164,8 +164,7 @@ void EpisodeItemViewModel::OnMarkPlayed() {
 }
 
 QUrl EpisodeItemViewModel::coverAt(int pixelWidth) const {
-    if (_cover.isEmpty()) return {};
-    return QUrl(QString::fromStdString(CoverUrlAtWidth(_cover.toString(QUrl::FullyEncoded).toStdString(), pixelWidth)));
+    return CoverUrlAtWidth(_cover, pixelWidth);
 }
 
 }  // namespace rz::app

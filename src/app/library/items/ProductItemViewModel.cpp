@@ -61,8 +61,7 @@ std::optional<double> ProductItemViewModel::ScoreOf(const MediaItem& item) {
 }
 
 QUrl ProductItemViewModel::coverAt(int pixelWidth) const {
-    if (_cover.isEmpty()) return {};
-    return QUrl(QString::fromStdString(CoverUrlAtWidth(_cover.toString(QUrl::FullyEncoded).toStdString(), pixelWidth)));
+    return CoverUrlAtWidth(_cover, pixelWidth);
 }
 
 void ProductItemViewModel::UpdateProperties(const IMediaServer& server, MediaItem data) {
@@ -139,8 +138,7 @@ QCoro::Task<> ProductItemViewModel::ActivateAsync(bool confirmed) {
 }
 
 QUrl GenreItemViewModel::coverAt(int pixelWidth) const {
-    if (_cover.isEmpty()) return {};
-    return QUrl(QString::fromStdString(CoverUrlAtWidth(_cover.toString(QUrl::FullyEncoded).toStdString(), pixelWidth)));
+    return CoverUrlAtWidth(_cover, pixelWidth);
 }
 
 GenreItemViewModel::GenreItemViewModel(LibraryContextPtr context, const IMediaServer& server, MediaItem data,

@@ -41,21 +41,6 @@ BiliCookies CookiesOf(const std::optional<BiliCookieInfo>& info) {
     return cookies;
 }
 
-void WaitOrCancel(std::chrono::milliseconds interval, const core::CancelToken& token) {
-    std::mutex mutex;
-    std::condition_variable cv;
-    bool cancelled = false;
-    auto registration = token.OnCancel([&] {
-        std::lock_guard lock(mutex);
-        cancelled = true;
-        cv.notify_all();
-    });
-    std::unique_lock lock(mutex);
-    cv.wait_for(lock, interval, [&] { return cancelled; });
-    lock.unlock();
-    token.ThrowIfCancellationRequested();
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -167,7 +152,7 @@ void TVAuthenticationService::SignIn(AuthorizeExecutionSettings* settings, const
             if (ex.Code() != QrNotScannedCode && ex.Code() != QrScannedCode) throw;
             if (_progress) _progress(ex.Code() == QrScannedCode ? QrScanState::Scanned : QrScanState::Waiting);
         }
-        WaitOrCancel(_pollInterval, token);
+        core::SleepFor(_pollInterval, token);
     }
 }
 
