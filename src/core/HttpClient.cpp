@@ -144,6 +144,9 @@ struct Transfer {
 struct HopContext {
     HttpResponse* Response = nullptr;
     const std::function<void(std::string_view)>* Sink = nullptr;
+    const std::function<bool(const HttpResponse&)>* SinkFor = nullptr;
+    // Whether this response's body goes to the sink; decided at its first byte.
+    bool Sinking = false;
     bool Follow = false;
     CURL* Easy = nullptr;
     std::optional<bool> Discard;
@@ -195,9 +198,19 @@ size_t OnWrite(char* data, size_t size, size_t count, void* user) {
         curl_easy_getinfo(ctx->Easy, CURLINFO_RESPONSE_CODE, &status);
         ctx->Discard = ctx->Follow && IsRedirectStatus(static_cast<int>(status)) &&
                        ctx->Response->Header("Location").has_value();
+        ctx->Sinking = !*ctx->Discard && ctx->Sink && *ctx->Sink;
+        if (ctx->Sinking && ctx->SinkFor && *ctx->SinkFor) {
+            ctx->Response->StatusCode = static_cast<int>(status);
+            try {
+                ctx->Sinking = (*ctx->SinkFor)(*ctx->Response);
+            } catch (...) {
+                ctx->Error = std::current_exception();
+                return 0;
+            }
+        }
     }
     if (*ctx->Discard) return total;
-    if (ctx->Sink && *ctx->Sink) {
+    if (ctx->Sinking) {
         try {
             (*ctx->Sink)(std::string_view(data, total));
         } catch (...) {
@@ -377,9 +390,11 @@ HttpResponse HttpClient::Impl::Perform(const HttpRequest& request, const ParsedU
     }
 
     HttpResponse response;
+    response.FinalUrl = url.Full;
     HopContext ctx;
     ctx.Response = &response;
     ctx.Sink = &request.BodySink;
+    ctx.SinkFor = &request.BodySinkFor;
     ctx.Follow = follow;
     ctx.MaxSize = request.MaxBodySize ? request.MaxBodySize : Options.MaxBodySize;
 
@@ -502,7 +517,6 @@ HttpResponse HttpClient::Impl::Perform(const HttpRequest& request, const ParsedU
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     response.StatusCode = static_cast<int>(status);
-    response.FinalUrl = url.Full;
     return response;
 }
 

@@ -29,6 +29,8 @@ inline constexpr const char* Propfind = "PROPFIND";
 
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
+struct HttpResponse;
+
 // A transport failure (connection, name resolution, TLS, time-out, bad redirect) or, from
 // HttpResponse::EnsureSuccess, an unsuccessful status. Messages name the host, never the query.
 class HttpException : public std::runtime_error {
@@ -81,6 +83,10 @@ struct HttpRequest {
     // When set, the final response body is handed over in chunks instead of being kept in
     // HttpResponse::Body. An exception thrown by the sink aborts the request and propagates.
     std::function<void(std::string_view)> BodySink;
+    // When set with BodySink, asked once per response that has a body, after its status, reason
+    // and headers and before any body byte, whether BodySink takes that body. A body it refuses
+    // (an error page, a challenge) is kept in HttpResponse::Body as without a sink.
+    std::function<bool(const HttpResponse& head)> BodySinkFor;
 
     static HttpRequest Get(std::string url) {
         HttpRequest r;

@@ -804,4 +804,73 @@ TEST_F(HttpClientTest, BodySinkReceivesTheBodyInChunks) {
     }
 }
 
+// The sink is chosen per response from its status and headers, before any body byte: a refused
+// body (a challenge, an error page, a followed redirect) is kept as usual and never reaches it.
+TEST_F(HttpClientTest, BodySinkForDecidesFromTheHeadBeforeTheBody) {
+    HttpTestServer server;
+    server.Server().Get(R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+        const std::string code = req.matches[1];
+        res.status = std::stoi(code);
+        res.set_header("X-Kind", "k" + code);
+        res.set_content("body of " + code, "text/plain");
+    });
+    server.Server().Get("/moved", [&](const httplib::Request&, httplib::Response& res) {
+        res.status = 302;
+        res.set_header("Location", server.Url("/status/207"));
+        res.set_content("redirect body", "text/plain");
+    });
+    server.Start();
+    HttpClientOptions options;
+    options.FollowRedirects = true;
+    HttpClient client(options);
+
+    struct Case {
+        std::string Path;
+        int Status;
+        bool Sunk;
+    };
+    for (const Case& c : std::vector<Case>{{"/status/207", 207, true}, {"/status/200", 200, true},
+                                           {"/status/401", 401, false}, {"/status/500", 500, false},
+                                           {"/moved", 207, true}}) {
+        SCOPED_TRACE(c.Path);
+        std::vector<std::string> heads;
+        std::string sunk;
+        HttpRequest request = HttpRequest::Get(server.Url(c.Path));
+        request.BodySink = [&](std::string_view chunk) {
+            EXPECT_EQ(heads.size(), 1u) << "the head comes before the first byte";
+            sunk.append(chunk);
+        };
+        request.BodySinkFor = [&](const rz::core::HttpResponse& head) {
+            heads.push_back(std::to_string(head.StatusCode) + " " + head.Header("X-Kind").value_or("-"));
+            EXPECT_TRUE(head.Body.empty());
+            return head.IsSuccessStatusCode();
+        };
+        const auto response = Bounded([&] { return client.Send(request); });
+        EXPECT_EQ(response.StatusCode, c.Status);
+        const std::string body = "body of " + std::to_string(c.Status);
+        EXPECT_EQ(heads, std::vector<std::string>{std::to_string(c.Status) + " k" + std::to_string(c.Status)});
+        EXPECT_EQ(sunk, c.Sunk ? body : "");
+        EXPECT_EQ(response.Body, c.Sunk ? "" : body);
+    }
+
+    // A refused body still keeps to the size limit; a failing decision aborts the request.
+    HttpRequest request = HttpRequest::Get(server.Url("/status/500"));
+    request.MaxBodySize = 3;
+    request.BodySink = [](std::string_view) { ADD_FAILURE() << "refused body reached the sink"; };
+    request.BodySinkFor = [](const rz::core::HttpResponse&) { return false; };
+    try {
+        Bounded([&] { return client.Send(request); });
+        FAIL() << "the refused body was not limited";
+    } catch (const HttpException& e) {
+        EXPECT_TRUE(e.IsTooLarge());
+    }
+    request.BodySinkFor = [](const rz::core::HttpResponse&) -> bool { throw std::runtime_error("no thanks"); };
+    try {
+        Bounded([&] { return client.Send(request); });
+        FAIL() << "the decision's failure was swallowed";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "no thanks");
+    }
+}
+
 }  // namespace

@@ -99,20 +99,38 @@ WebDavResource CreateResource(std::optional<std::string> href, const std::vector
     return resource;
 }
 
+// One resource per "response" child of the document's root, in document order.
+void AppendResources(const pugi::xml_document& doc, std::vector<WebDavResource>& resources) {
+    const auto elements = XmlHelpers::LocalNameElements(doc.document_element(), "response");
+    resources.reserve(resources.size() + elements.size());
+    for (pugi::xml_node element : elements) {
+        std::optional<std::string> href;
+        if (auto e = XmlHelpers::LocalNameElement(element, "href")) href = XmlHelpers::Text(e);
+        resources.push_back(CreateResource(std::move(href), MultiStatusParser::GetPropstats(element)));
+    }
+}
+
 PropfindResponse FromDocument(const pugi::xml_document& doc, bool parsed, int statusCode, std::string description) {
     PropfindResponse response;
     response.StatusCode = statusCode;
     response.Description = std::move(description);
-    if (!parsed) return response;
-    const auto elements = XmlHelpers::LocalNameElements(doc.document_element(), "response");
-    response.Resources.reserve(elements.size());
-    for (pugi::xml_node element : elements) {
-        std::optional<std::string> href;
-        if (auto e = XmlHelpers::LocalNameElement(element, "href")) href = XmlHelpers::Text(e);
-        response.Resources.push_back(CreateResource(std::move(href), MultiStatusParser::GetPropstats(element)));
-    }
+    if (parsed) AppendResources(doc, response.Resources);
     return response;
 }
+
+bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The position of the first `last` at or after `from` that ends `marker` without reaching back
+// before `floor`; npos when there is none yet.
+std::size_t FindEnd(std::string_view text, std::size_t from, std::size_t floor, std::string_view marker) {
+    const char last = marker.back();
+    for (std::size_t i = text.find(last, from); i != std::string_view::npos; i = text.find(last, i + 1)) {
+        if (i + 1 >= floor + marker.size() && text.substr(i + 1 - marker.size(), marker.size()) == marker) return i;
+    }
+    return std::string_view::npos;
+}
+
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
@@ -127,6 +145,230 @@ PropfindResponse Parse(std::string&& text, int statusCode, std::string descripti
     pugi::xml_document doc;
     const bool parsed = XmlHelpers::TryParseInPlace(doc, buffer);
     return FromDocument(doc, parsed, statusCode, std::move(description));
+}
+
+
+// ---- StreamParser
+
+void StreamParser::Fail(const char* what) const {
+    throw MalformedReply(std::string("The WebDAV reply is not a complete multistatus document: ") + what + ".");
+}
+
+void StreamParser::Feed(std::string_view bytes) {
+    _buffer.append(bytes);
+    Scan();
+    // Keep only what is still needed: the unparsed children, or the markup being scanned.
+    std::size_t keep = _scan;
+    if (_depth > 0) keep = _done;
+    else if (_state != State::Text) keep = _markup;
+    if (keep > 0 && (keep >= _buffer.size() / 2 || keep > (1u << 16))) {
+        _buffer.erase(0, keep);
+        _scan -= keep;
+        _markup -= std::min(_markup, keep);
+        _done -= std::min(_done, keep);
+    }
+}
+
+void StreamParser::Scan() {
+    const std::string_view text = _buffer;
+    if (!_started) {
+        const std::size_t have = std::min(text.size(), ByteOrderMark.size());
+        if (text.substr(0, have) == ByteOrderMark.substr(0, have)) {
+            if (have < ByteOrderMark.size()) return;
+            _scan = ByteOrderMark.size();
+        }
+        _started = true;
+    }
+    std::size_t boundary = 0;  // end of the last child of the root completed in this call
+    while (_scan < text.size()) {
+        switch (_state) {
+            case State::Text: {
+                const std::size_t open = text.find('<', _scan);
+                const std::size_t end = open == std::string_view::npos ? text.size() : open;
+                if (_depth == 0)
+                    for (std::size_t i = _scan; i < end; ++i)
+                        if (!IsXmlSpace(text[i])) Fail("it holds text outside the root element");
+                _scan = end;
+                if (open == std::string_view::npos) break;
+                _markup = open;
+                _scan = open + 1;
+                _state = State::Markup;
+                break;
+            }
+            case State::Markup: {
+                const char c = text[_markup + 1];
+                if (c == '/') {
+                    _state = State::EndTag;
+                    ++_scan;
+                } else if (c == '?') {
+                    _state = State::Instruction;
+                    ++_scan;
+                } else if (c == '!') {
+                    const std::string_view seen = text.substr(_markup, 9);
+                    bool waiting = false;
+                    auto opens = [&](std::string_view start) {
+                        if (seen.size() < start.size()) {
+                            waiting = waiting || start.substr(0, seen.size()) == seen;
+                            return false;
+                        }
+                        return seen.substr(0, start.size()) == start;
+                    };
+                    if (opens("<!--")) {
+                        _state = State::Comment;
+                        _scan = _markup + 4;
+                    } else if (opens("<![CDATA[")) {
+                        if (_depth == 0) Fail("it holds a CDATA section outside the root element");
+                        _state = State::CData;
+                        _scan = _markup + 9;
+                    } else if (opens("<!DOCTYPE")) {
+                        if (_depth > 0 || _rootClosed || !_rootName.empty()) Fail("it holds a misplaced DOCTYPE");
+                        _state = State::Doctype;
+                        _quote = 0;
+                        _subset = 0;
+                        _subsetComment = 0;
+                        _scan = _markup + 9;
+                    } else if (waiting) {
+                        _scan = text.size();
+                    } else {
+                        Fail("it holds unknown markup");
+                    }
+                } else {
+                    _state = State::StartTag;
+                    _quote = 0;
+                }
+                break;
+            }
+            case State::StartTag: {
+                std::size_t close = std::string_view::npos;
+                for (std::size_t i = _scan; i < text.size(); ++i) {
+                    const char c = text[i];
+                    if (_quote) {
+                        if (c == _quote) _quote = 0;
+                    } else if (c == '"' || c == '\'') {
+                        _quote = c;
+                    } else if (c == '>') {
+                        close = i;
+                        break;
+                    }
+                }
+                if (close == std::string_view::npos) {
+                    _scan = text.size();
+                    break;
+                }
+                const bool empty = text[close - 1] == '/' && close - 1 > _markup;
+                if (_depth == 0) {
+                    if (_rootClosed) Fail("it holds a second root element");
+                    const std::string_view tag = text.substr(_markup, close + 1 - _markup);
+                    const std::size_t nameEnd = tag.find_first_of(" \t\r\n/>", 1);
+                    _rootName = std::string(tag.substr(1, nameEnd - 1));
+                    if (_rootName.empty()) Fail("its root element has no name");
+                    _rootStart = empty ? std::string(tag.substr(0, tag.size() - 2)) + ">" : std::string(tag);
+                    _done = close + 1;
+                    if (empty) {
+                        ParseCompleteChildren(_done);
+                        _rootClosed = true;
+                    } else {
+                        _depth = 1;
+                    }
+                } else if (!empty) {
+                    ++_depth;
+                } else if (_depth == 1) {
+                    boundary = close + 1;
+                }
+                _scan = close + 1;
+                _state = State::Text;
+                break;
+            }
+            case State::EndTag: {
+                const std::size_t close = text.find('>', _scan);
+                if (close == std::string_view::npos) {
+                    _scan = text.size();
+                    break;
+                }
+                if (_depth == 0) Fail("it closes an element that was never opened");
+                if (--_depth == 0) {
+                    std::string_view name = text.substr(_markup + 2, close - _markup - 2);
+                    while (!name.empty() && IsXmlSpace(name.back())) name.remove_suffix(1);
+                    if (name != _rootName) Fail("its root element is closed by another name");
+                    ParseCompleteChildren(_markup);
+                    boundary = 0;
+                    _rootClosed = true;
+                } else if (_depth == 1) {
+                    boundary = close + 1;
+                }
+                _scan = close + 1;
+                _state = State::Text;
+                break;
+            }
+            case State::Comment:
+            case State::CData:
+            case State::Instruction: {
+                const std::string_view marker = _state == State::Comment ? "-->" : _state == State::CData ? "]]>" : "?>";
+                const std::size_t floor = _markup + (_state == State::Comment ? 4 : _state == State::CData ? 9 : 2);
+                const std::size_t close = FindEnd(text, _scan, floor, marker);
+                if (close == std::string_view::npos) {
+                    // The marker is looked for from the new bytes on, reaching back into these.
+                    _scan = text.size();
+                    break;
+                }
+                _scan = close + 1;
+                _state = State::Text;
+                break;
+            }
+            case State::Doctype: {
+                std::size_t close = std::string_view::npos;
+                for (std::size_t i = _scan; i < text.size(); ++i) {
+                    const char c = text[i];
+                    if (_subsetComment) {
+                        if (c == '>' && text.substr(i - 2, 2) == "--" && i - 2 >= _subsetComment + 4) _subsetComment = 0;
+                    } else if (_quote) {
+                        if (c == _quote) _quote = 0;
+                    } else if (c == '"' || c == '\'') {
+                        _quote = c;
+                    } else if (c == '-' && _subset > 0 && text.substr(i - 3, 4) == "<!--") {
+                        _subsetComment = i - 3;
+                    } else if (c == '[') {
+                        ++_subset;
+                    } else if (c == ']') {
+                        if (_subset > 0) --_subset;
+                    } else if (c == '>' && _subset == 0) {
+                        close = i;
+                        break;
+                    }
+                }
+                if (close == std::string_view::npos) {
+                    _scan = text.size();
+                    break;
+                }
+                _scan = close + 1;
+                _state = State::Text;
+                break;
+            }
+        }
+    }
+    if (boundary > _done) ParseCompleteChildren(boundary);
+}
+
+void StreamParser::ParseCompleteChildren(std::size_t end) {
+    // The children parse as a document of their own under a copy of the root's start tag, which
+    // carries the namespace declarations in scope.
+    std::string document;
+    document.reserve(_rootStart.size() + (end - _done) + _rootName.size() + 3);
+    document += _rootStart;
+    document.append(_buffer, _done, end - _done);
+    document += "</";
+    document += _rootName;
+    document += '>';
+    pugi::xml_document doc;
+    if (!XmlHelpers::TryParseInPlace(doc, document)) Fail("it is not well-formed XML");
+    AppendResources(doc, _resources);
+    _done = end;
+}
+
+std::vector<WebDavResource> StreamParser::Finish() {
+    if (_rootName.empty()) Fail("it holds no XML element");
+    if (!_rootClosed || _state != State::Text) Fail("it ends before its root element is closed");
+    return std::move(_resources);
 }
 
 }  // namespace rz::webdav::PropfindResponseParser

@@ -2,8 +2,10 @@
 
 #include "fileshare/webdav/WebDavResponse.h"
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rz::webdav::PropfindResponseParser {
 
@@ -15,5 +17,44 @@ namespace rz::webdav::PropfindResponseParser {
 PropfindResponse Parse(std::string_view text, int statusCode, std::string description);
 // The same, parsing the text in place (no copy of a large reply).
 PropfindResponse Parse(std::string&& text, int statusCode, std::string description);
+
+// Reads a multistatus reply as it arrives: each child of the root is turned into a resource (as
+// Parse does) once its end tag is in, while later bytes are still on their way. Unlike Parse, a
+// text that is empty, not XML, cut off or holding a second root is an error.
+class StreamParser {
+public:
+    // The next bytes of the UTF-8 text, split anywhere. Throws MalformedReply as soon as the text
+    // cannot be a multistatus document, std::runtime_error as Parse does for an entry.
+    void Feed(std::string_view bytes);
+    // The resources in document order. Throws MalformedReply when the root element is not closed.
+    std::vector<WebDavResource> Finish();
+
+private:
+    void Scan();
+    void ParseCompleteChildren(std::size_t end);
+    [[noreturn]] void Fail(const char* what) const;
+
+    enum class State { Text, Markup, StartTag, EndTag, Comment, CData, Instruction, Doctype };
+    std::string _buffer;        // the bytes not yet handed to the XML parser
+    std::size_t _scan = 0;      // where scanning resumes in _buffer
+    std::size_t _markup = 0;    // start of the markup being scanned
+    std::size_t _done = 0;      // end of the last complete child of the root
+    State _state = State::Text;
+    char _quote = 0;            // the open quote inside a tag or doctype
+    std::size_t _subset = 0;    // bracket depth inside a doctype
+    std::size_t _subsetComment = 0;  // start of a comment inside it, 0 when none
+    std::size_t _depth = 0;     // open elements, the root included
+    bool _rootClosed = false;
+    bool _started = false;      // any byte seen (for the byte order mark)
+    std::string _rootStart;     // the root's start tag, with its namespace declarations
+    std::string _rootName;
+    std::vector<WebDavResource> _resources;
+};
+
+// A reply that is not a complete multistatus document.
+class MalformedReply : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 }  // namespace rz::webdav::PropfindResponseParser

@@ -59,6 +59,16 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
     return core::EncodeUtf8(text);
 }
 
+bool IsLatin1(const std::string& charset) {
+    return charset == "iso-8859-1" || charset == "latin1" || charset == "us-ascii" || charset == "ascii";
+}
+
+// Whether DecodeResponseText gives a body of that type back as it is.
+bool IsUtf8Text(const std::optional<std::string>& contentType) {
+    const std::string charset = Charset(contentType);
+    return !IsLatin1(charset) && !charset.starts_with("utf-16");
+}
+
 std::string StatusText(const core::HttpResponse& response) {
     return response.ReasonPhrase.empty() ? std::to_string(response.StatusCode)
                                          : fmt::format("{} {}", response.StatusCode, response.ReasonPhrase);
@@ -104,15 +114,14 @@ std::string DepthHeaderValue(PropfindDepth depth) {
 
 std::string DecodeResponseText(std::string body, const std::optional<std::string>& contentType) {
     const std::string charset = Charset(contentType);
-    if (charset == "iso-8859-1" || charset == "latin1" || charset == "us-ascii" || charset == "ascii")
-        return Latin1ToUtf8(body);
+    if (IsLatin1(charset)) return Latin1ToUtf8(body);
     if (charset == "utf-16" || charset == "utf-16le") return Utf16ToUtf8(body, false);
     if (charset == "utf-16be") return Utf16ToUtf8(body, true);
     return body;
 }
 
 WebDavClient::WebDavClient(WebDavClientParams params)
-    : _dispatcher(std::make_unique<WebDavDispatcher>(std::move(params))) {}
+    : _maxResponseSize(params.MaxResponseSize), _dispatcher(std::make_unique<WebDavDispatcher>(std::move(params))) {}
 
 PropfindResponse WebDavClient::PropfindAsync(std::string_view requestUrl, const PropfindParameters& parameters) const {
     if (requestUrl.empty()) throw std::invalid_argument("requestUri");
@@ -136,11 +145,45 @@ PropfindResponse WebDavClient::PropfindAsync(std::string_view requestUrl, const 
     if (request.Content && !parameters.ContentType.empty()) request.ContentType = parameters.ContentType;
 
     const std::string url = _dispatcher->Resolve(requestUrl);
-    core::HttpResponse response = _dispatcher->Send(url, "PROPFIND", std::move(request), parameters.CancellationToken);
-    if (!response.IsSuccessStatusCode()) ThrowForStatus(response, url);
-    const auto contentType = response.Header("Content-Type");
-    return PropfindResponseParser::Parse(DecodeResponseText(std::move(response.Body), contentType), response.StatusCode,
-                                         response.ReasonPhrase);
+
+    // A successful reply is parsed while it arrives; any other keeps its body for the message.
+    // UTF-8 text streams into the parser, text in another charset is decoded once complete.
+    std::optional<PropfindResponseParser::StreamParser> parser;
+    std::optional<std::string> undecoded;
+    std::size_t received = 0;
+    request.BodySinkFor = [&](const core::HttpResponse& head) {
+        if (!head.IsSuccessStatusCode()) return false;
+        parser.emplace();
+        received = 0;
+        if (IsUtf8Text(head.Header("Content-Type"))) undecoded.reset();
+        else undecoded.emplace();
+        return true;
+    };
+    request.BodySink = [&](std::string_view chunk) {
+        received += chunk.size();
+        if (received > _maxResponseSize)
+            throw core::HttpException(fmt::format("The reply from {} is larger than the limit of {} bytes.",
+                                                  Displayed(url), _maxResponseSize),
+                                      false, std::nullopt, true);
+        if (undecoded) undecoded->append(chunk);
+        else parser->Feed(chunk);
+    };
+
+    PropfindResponse result;
+    try {
+        core::HttpResponse response =
+            _dispatcher->Send(url, "PROPFIND", std::move(request), parameters.CancellationToken);
+        if (!response.IsSuccessStatusCode()) ThrowForStatus(response, url);
+        if (!parser) parser.emplace();  // a reply without a body
+        if (undecoded) parser->Feed(DecodeResponseText(std::move(*undecoded), response.Header("Content-Type")));
+        result.Resources = parser->Finish();
+        result.StatusCode = response.StatusCode;
+        result.Description = std::move(response.ReasonPhrase);
+    } catch (const PropfindResponseParser::MalformedReply& error) {
+        throw PropfindResponseParser::MalformedReply(
+            fmt::format("The WebDAV server's answer to the listing of {} cannot be read. {}", Displayed(url), error.what()));
+    }
+    return result;
 }
 
 void WebDavClient::Dispose() { _dispatcher->Dispose(); }

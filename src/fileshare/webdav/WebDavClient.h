@@ -44,16 +44,18 @@ public:
     // Builds the HTTP client from the settings (see WebDavDispatcher).
     explicit WebDavClient(WebDavClientParams params = {});
 
-    // Sends a PROPFIND and parses the multistatus reply. Any status outside 2xx throws
-    // core::HttpException carrying the status, so a refused login or a missing folder is never taken
-    // for an empty folder. Transport failures throw core::HttpException, cancellation
-    // core::OperationCanceled, an entry without an href std::runtime_error.
+    // Sends a PROPFIND and parses the multistatus reply while it arrives. Any status outside 2xx
+    // throws core::HttpException carrying the status, so a refused login or a missing folder is never
+    // taken for an empty folder. Transport failures throw core::HttpException (IsTooLarge for a reply
+    // over the size limit), cancellation core::OperationCanceled, a reply that is empty, not XML or
+    // cut off PropfindResponseParser::MalformedReply, an entry without an href std::runtime_error.
     PropfindResponse PropfindAsync(std::string_view requestUrl, const PropfindParameters& parameters = {}) const;
 
     // Cancels requests in flight; later requests fail as cancelled.
     void Dispose();
 
 private:
+    std::size_t _maxResponseSize;
     std::unique_ptr<WebDavDispatcher> _dispatcher;
 };
 

@@ -69,6 +69,8 @@ core::HttpResponse WebDavDispatcher::Send(std::string_view requestUrl, std::stri
         request.ContentType = std::move(parameters.ContentType);
     }
     request.SensitiveHeaders.push_back("Authorization");
+    request.BodySink = std::move(parameters.BodySink);
+    request.BodySinkFor = std::move(parameters.BodySinkFor);
 
     // One token that fires for the caller's cancellation and for Dispose.
     core::CancelSource linked;

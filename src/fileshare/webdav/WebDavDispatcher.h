@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,9 @@ struct RequestParameters {
     core::HttpHeaders Headers;
     std::optional<std::string> Content;
     std::optional<std::string> ContentType;
+    // Passed on to every request of the exchange (see core::HttpRequest).
+    std::function<void(std::string_view)> BodySink;
+    std::function<bool(const core::HttpResponse& head)> BodySinkFor;
 };
 
 // Sends WebDAV requests over one HTTP client. Redirects are followed; the Authorization header is
