@@ -1,5 +1,7 @@
 // Lists a 10,000-entry folder through WebDavService and through bare libcurl (the same PROPFIND,
 // body kept, nothing parsed) against a local Apache mod_dav server; prints the medians and the ratio.
+// The service parses the reply while it arrives, so what it adds to the transfer is the tail: the
+// last entries and the conversion. The offline lines time the parts on the reply kept by curl.
 
 #include "ApacheDavServer.h"
 
@@ -122,6 +124,17 @@ int main() {
         auto response = rz::webdav::PropfindResponseParser::Parse(reply, 207, "Multi-Status");
         parsed = rz::webdav::WebDavService::ConvertToStorageItems(config, response.Resources, "Big%20Folder").size();
     }})[0];
+    std::vector<rz::webdav::WebDavResource> resources;
+    const auto parts = MedianMs({[&] {
+                                     rz::webdav::PropfindResponseParser::StreamParser parser;
+                                     for (std::size_t at = 0; at < reply.size(); at += 16384)
+                                         parser.Feed(std::string_view(reply).substr(at, 16384));
+                                     resources = parser.Finish();
+                                 },
+                                 [&] {
+                                     parsed = rz::webdav::WebDavService::ConvertToStorageItems(config, resources,
+                                                                                               "Big%20Folder").size();
+                                 }});
 
     std::printf("entries listed: %zu (parsed offline: %zu), reply: %zu bytes, curl status %ld\n", listed, parsed,
                 reply.size(), status);
@@ -129,6 +142,8 @@ int main() {
     std::printf("bare libcurl PROPFIND         median %8.2f ms\n", curlMs);
     std::printf("rz::core::HttpClient PROPFIND  median %8.2f ms\n", httpMs);
     std::printf("parse + convert only          median %8.2f ms\n", parseMs);
+    std::printf("stream parse only (16 KiB)    median %8.2f ms\n", parts[0]);
+    std::printf("convert only                  median %8.2f ms\n", parts[1]);
     std::printf("ratio service / curl          %8.2f\n", serviceMs / curlMs);
     return listed == EntryCount ? 0 : 1;
 }

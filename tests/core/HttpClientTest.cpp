@@ -814,6 +814,10 @@ TEST_F(HttpClientTest, BodySinkForDecidesFromTheHeadBeforeTheBody) {
         res.set_header("X-Kind", "k" + code);
         res.set_content("body of " + code, "text/plain");
     });
+    server.Server().Get("/big-error", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 500;
+        res.set_content(std::string(200000, 'e'), "text/plain");
+    });
     server.Server().Get("/moved", [&](const httplib::Request&, httplib::Response& res) {
         res.status = 302;
         res.set_header("Location", server.Url("/status/207"));
@@ -854,8 +858,8 @@ TEST_F(HttpClientTest, BodySinkForDecidesFromTheHeadBeforeTheBody) {
     }
 
     // A refused body still keeps to the size limit; a failing decision aborts the request.
-    HttpRequest request = HttpRequest::Get(server.Url("/status/500"));
-    request.MaxBodySize = 3;
+    HttpRequest request = HttpRequest::Get(server.Url("/big-error"));
+    request.MaxBodySize = 100000;
     request.BodySink = [](std::string_view) { ADD_FAILURE() << "refused body reached the sink"; };
     request.BodySinkFor = [](const rz::core::HttpResponse&) { return false; };
     try {
@@ -864,6 +868,7 @@ TEST_F(HttpClientTest, BodySinkForDecidesFromTheHeadBeforeTheBody) {
     } catch (const HttpException& e) {
         EXPECT_TRUE(e.IsTooLarge());
     }
+    request.MaxBodySize.reset();
     request.BodySinkFor = [](const rz::core::HttpResponse&) -> bool { throw std::runtime_error("no thanks"); };
     try {
         Bounded([&] { return client.Send(request); });

@@ -102,7 +102,8 @@ WebDavResource CreateResource(std::optional<std::string> href, const std::vector
 // One resource per "response" child of the document's root, in document order.
 void AppendResources(const pugi::xml_document& doc, std::vector<WebDavResource>& resources) {
     const auto elements = XmlHelpers::LocalNameElements(doc.document_element(), "response");
-    resources.reserve(resources.size() + elements.size());
+    // Only a first batch sets the size: later ones grow the list geometrically.
+    if (resources.empty()) resources.reserve(elements.size());
     for (pugi::xml_node element : elements) {
         std::optional<std::string> href;
         if (auto e = XmlHelpers::LocalNameElement(element, "href")) href = XmlHelpers::Text(e);

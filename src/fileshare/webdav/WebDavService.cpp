@@ -45,29 +45,59 @@ std::string_view HrefPath(std::string_view href) {
     return href.substr(0, href.find_first_of("?#"));
 }
 
-// The href relative to the base path: the base path's segments are removed from its start when they
-// match (decoded, ignoring case), the rest is kept as the server escaped it.
-std::string RelativePath(const WebDavServerConfig& config, std::string_view href) {
-    const std::string base = BasePath(config);
-    const auto hrefSegments = Segments(HrefPath(href));
-    std::size_t skip = 0;
-    if (!base.empty()) {
-        const auto baseSegments = Segments(base);
-        if (hrefSegments.size() >= baseSegments.size() &&
-            std::equal(baseSegments.begin(), baseSegments.end(), hrefSegments.begin(),
-                       [](std::string_view a, std::string_view b) { return Folded(a) == Folded(b); }))
-            skip = baseSegments.size();
+// Turns hrefs into paths relative to the base path: the base path's segments are removed from an
+// href's start when they match (decoded, ignoring case), the rest is kept as the server escaped it.
+class RelativePaths {
+public:
+    explicit RelativePaths(const WebDavServerConfig& config) : _base(BasePath(config)) {
+        for (auto segment : Segments(_base)) _baseSegments.push_back({segment, Folded(segment)});
     }
-    std::string result;
-    for (std::size_t i = skip; i < hrefSegments.size(); ++i) {
-        if (!result.empty()) result += '/';
-        result += hrefSegments[i];
-    }
-    return result;
-}
 
-bool SamePath(std::string_view a, std::string_view b) {
-    return PercentDecode(TrimSlashes(a)) == PercentDecode(TrimSlashes(b));
+    std::string Of(std::string_view href) const {
+        const auto hrefSegments = Segments(HrefPath(href));
+        std::size_t skip = 0;
+        if (!_baseSegments.empty() && hrefSegments.size() >= _baseSegments.size() &&
+            std::equal(_baseSegments.begin(), _baseSegments.end(), hrefSegments.begin(),
+                       [](const BaseSegment& a, std::string_view b) { return a.Text == b || a.Folded == Folded(b); }))
+            skip = _baseSegments.size();
+        std::string result;
+        for (std::size_t i = skip; i < hrefSegments.size(); ++i) {
+            if (!result.empty()) result += '/';
+            result += hrefSegments[i];
+        }
+        return result;
+    }
+
+private:
+    struct BaseSegment {
+        std::string_view Text;
+        std::u32string Folded;
+    };
+    std::string _base;
+    std::vector<BaseSegment> _baseSegments;
+};
+
+std::string ComparablePath(std::string_view path) { return PercentDecode(TrimSlashes(path)); }
+
+bool SamePath(std::string_view a, std::string_view b) { return ComparablePath(a) == ComparablePath(b); }
+
+// Appends a text whose code-unit order is the natural order of names (core::NaturalCompare): a character
+// is its lower-cased code point above 1, a run of digits is 1, the run's length without leading
+// zeros, then those digits. Digits thus sort before any other character and shorter numbers first.
+void AppendNaturalKey(std::u32string& key, std::string_view name) {
+    std::size_t i = 0;
+    while (i < name.size()) {
+        if (name[i] >= '0' && name[i] <= '9') {
+            std::size_t end = i;
+            while (end < name.size() && name[end] >= '0' && name[end] <= '9') ++end;
+            while (i < end && name[i] == '0') ++i;
+            key += U'\1';
+            key += static_cast<char32_t>(end - i);
+            for (; i < end; ++i) key += static_cast<char32_t>(name[i]);
+            continue;
+        }
+        key += core::ToLowerChar(core::DecodeUtf8At(name, i)) + 2;
+    }
 }
 
 std::string RootWithoutSlash(const WebDavServerConfig& config) {
@@ -145,13 +175,15 @@ std::vector<WebDavStorageItem> WebDavService::ConvertToStorageItems(const WebDav
                                                                     const std::vector<WebDavResource>& resources,
                                                                     std::string_view path) {
     const std::string root = RootWithoutSlash(config);
+    const RelativePaths relativePaths(config);
+    const std::string listed = ComparablePath(path);
     std::vector<WebDavStorageItem> items;
     items.reserve(resources.size());
     for (const auto& resource : resources) {
         if (resource.LastModifiedDate && resource.LastModifiedDate->UtcTicks() == 0) continue;
         if (!resource.Uri) throw std::runtime_error("A WebDAV reply holds an entry without an href.");
-        std::string relative = RelativePath(config, *resource.Uri);
-        if (relative.empty() || SamePath(relative, path)) continue;
+        std::string relative = relativePaths.Of(*resource.Uri);
+        if (relative.empty() || ComparablePath(relative) == listed) continue;
 
         WebDavStorageItem item;
         item.Name = resource.DisplayName;
@@ -164,11 +196,21 @@ std::vector<WebDavStorageItem> WebDavService::ConvertToStorageItems(const WebDav
         item.LastModified = resource.LastModifiedDate;
         items.push_back(std::move(item));
     }
-    std::stable_sort(items.begin(), items.end(), [](const WebDavStorageItem& a, const WebDavStorageItem& b) {
-        if (a.IsFolder != b.IsFolder) return a.IsFolder;
-        return core::NaturalCompare(a.Name, b.Name) < 0;
-    });
-    return items;
+    // Folders first, then natural name order; equal names keep the reply's order. The keys are made
+    // once rather than in every comparison.
+    std::vector<std::pair<std::u32string, std::size_t>> order;
+    order.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        std::u32string key(1, items[i].IsFolder ? U'\0' : U'\1');
+        key.reserve(items[i].Name.size() + 1);
+        AppendNaturalKey(key, items[i].Name);
+        order.emplace_back(std::move(key), i);
+    }
+    std::sort(order.begin(), order.end());
+    std::vector<WebDavStorageItem> sorted;
+    sorted.reserve(items.size());
+    for (const auto& entry : order) sorted.push_back(std::move(items[entry.second]));
+    return sorted;
 }
 
 }  // namespace rz::webdav

@@ -2,11 +2,13 @@
 
 #include "FakeHttpServer.h"
 
+#include "core/Text.h"
 #include "fileshare/webdav/WebDavService.h"
 #include "fileshare/webdav/WebDavUrl.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -83,6 +85,13 @@ WebDavResource Resource(std::string uri, bool folder, std::optional<std::int64_t
     return r;
 }
 
+// "/dav/7/" as a path below "/dav": "7".
+std::string RelativeOf(const std::string& uri) {
+    std::string path = uri.substr(5);
+    if (!path.empty() && path.back() == '/') path.pop_back();
+    return path;
+}
+
 std::vector<std::string> Paths(const std::vector<WebDavStorageItem>& items) {
     std::vector<std::string> paths;
     for (const auto& item : items) paths.push_back(item.Path);
@@ -139,6 +148,37 @@ TEST(WebDavService, ServerRootAndHrefsOutsideTheBasePath) {
     // A base path that only prefixes a segment ("/dav" against "/davx") is not removed.
     EXPECT_EQ(Paths(WebDavService::ConvertToStorageItems(Config("http://h", 80, "/dav"), {Resource("/davx/a.mkv", false)}, "")),
               std::vector<std::string>{"davx/a.mkv"});
+}
+
+TEST(WebDavService, SortsFoldersFirstInTheNaturalOrderOfTheirNames) {
+    // Names that meet every rule of the natural order: numbers of any length and leading zeros,
+    // digits against other characters, case, characters beyond ASCII, bytes that are no UTF-8,
+    // prefixes and ties (which keep the reply's order).
+    const std::vector<std::string> names = {
+        "Episode 10", "episode 2", "Episode 02", "Episode 002", "Episode 1", "Episode", "Episode ", "a", "A", "ab",
+        "a1", "a01", "a 1", "a0", "a00", "a000b", "a0b", "É", "é", "e", "f", "z", "Z", "10", "9", "09", "_x", "~",
+        "x\xFFy", "x\xC3", "x\xE9y", "xé", "电影 第2集", "电影 第10集", "Ω", "ω", "1" + std::string(30, '0'),
+        std::string(31, '9'), "a\x7F", "a\x01", "v1.10.2", "v1.9.12", "v1.9.2"};
+    std::vector<WebDavResource> resources;
+    for (std::size_t i = 0; i < names.size() * 2; ++i) {
+        const std::string& name = names[(i * 7) % names.size()];
+        WebDavResource r;
+        r.IsCollection = i % 3 == 0;
+        r.Uri = "/dav/" + std::to_string(i) + (r.IsCollection ? "/" : "");
+        r.DisplayName = name;
+        resources.push_back(std::move(r));
+    }
+    const auto items = WebDavService::ConvertToStorageItems(Config("http://h", 80, "/dav"), resources, "");
+
+    std::vector<const WebDavResource*> expected;
+    for (const auto& r : resources) expected.push_back(&r);
+    std::stable_sort(expected.begin(), expected.end(), [](const WebDavResource* a, const WebDavResource* b) {
+        if (a->IsCollection != b->IsCollection) return a->IsCollection;
+        return rz::core::NaturalCompare(a->DisplayName, b->DisplayName) < 0;
+    });
+    ASSERT_EQ(items.size(), expected.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        EXPECT_EQ(items[i].Path, RelativeOf(*expected[i]->Uri)) << i << ": " << items[i].Name;
 }
 
 TEST(WebDavService, UseBeforeInitializeAndAfterDisposeIsRefused) {
