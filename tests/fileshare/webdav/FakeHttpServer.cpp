@@ -99,13 +99,20 @@ void FakeHttpServer::Serve(int fd) {
     const FakeResponse response = _handler(request);
     std::string out = "HTTP/1.1 " + std::to_string(response.Status) + " " + response.Reason + "\r\n";
     for (const auto& [key, value] : response.Headers) out += key + ": " + value + "\r\n";
-    out += "Content-Length: " + std::to_string(response.Body.size()) + "\r\nConnection: close\r\n\r\n";
+    if (!response.More) out += "Content-Length: " + std::to_string(response.Body.size()) + "\r\n";
+    out += "Connection: close\r\n\r\n";
     out += response.Body;
-    std::size_t sent = 0;
-    while (sent < out.size()) {
-        const auto n = ::send(fd, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) return;
-        sent += static_cast<std::size_t>(n);
+    auto sendAll = [fd](const std::string& bytes) {
+        std::size_t sent = 0;
+        while (sent < bytes.size()) {
+            const auto n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            sent += static_cast<std::size_t>(n);
+        }
+        return true;
+    };
+    if (!sendAll(out) || !response.More) return;
+    for (std::string more = response.More(); !more.empty() && !_stop && sendAll(more); more = response.More()) {
     }
 }
 

@@ -26,6 +26,9 @@ struct FakeResponse {
     std::string Reason = "OK";
     std::vector<std::pair<std::string, std::string>> Headers;
     std::string Body;
+    // When set, no Content-Length is sent: after Body the server sends what this gives until it
+    // gives nothing or the client goes away, then closes the connection.
+    std::function<std::string()> More;
 };
 
 // A minimal HTTP/1.1 server on 127.0.0.1 and a free port that accepts any method (PROPFIND

@@ -2,11 +2,15 @@
 
 #include "FakeHttpServer.h"
 
+#include "fileshare/webdav/PropfindResponseParser.h"
 #include "fileshare/webdav/WebDavClient.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
+#include <tuple>
 #include <condition_variable>
 #include <thread>
 
@@ -229,6 +233,150 @@ TEST(WebDavClient, CancellationAndDisposeStopARequestInFlight) {
 
     client.Dispose();
     EXPECT_THROW(client.PropfindAsync(server.Origin() + "/"), rz::core::OperationCanceled);
+}
+
+// Sends the text in pieces of the given sizes in turn, then stops (the connection closes).
+std::function<std::string()> InPieces(std::string text, std::vector<std::size_t> sizes) {
+    auto at = std::make_shared<std::size_t>(0);
+    auto turn = std::make_shared<std::size_t>(0);
+    return [text = std::move(text), sizes = std::move(sizes), at, turn] {
+        const std::size_t size = std::min(sizes[(*turn)++ % sizes.size()], text.size() - *at);
+        std::string piece = text.substr(*at, size);
+        *at += size;
+        if (!piece.empty()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        return piece;
+    };
+}
+
+std::string ManyFiles(int count) {
+    std::string body = R"(<?xml version="1.0" encoding="utf-8"?><D:multistatus xmlns:D="DAV:">)";
+    for (int i = 0; i < count; ++i)
+        body += "<D:response><D:href>/dav/%E7%94%B5%20" + std::to_string(i) +
+                ".mkv</D:href><D:propstat><D:prop><D:displayname>电影 &amp; " + std::to_string(i) +
+                "</D:displayname><D:getcontentlength>" + std::to_string(i) +
+                "</D:getcontentlength></D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>";
+    return body + "</D:multistatus>";
+}
+
+TEST(WebDavClient, AChallengeThenAListingThatArrivesInOddPieces) {
+    // The 401's page is no XML at all; the 207 comes without a length, in pieces that split tags,
+    // entities and characters.
+    const std::string listing = ManyFiles(300);
+    FakeHttpServer server([&](const FakeRequest& r) {
+        if (r.Header("Authorization") != UserPwBasic) {
+            FakeResponse challenge = Challenge();
+            challenge.Headers.emplace_back("Content-Type", "text/html");
+            challenge.Body = "<html><body>401 Unauthorized<br></body>";
+            return challenge;
+        }
+        FakeResponse reply = MultiStatus("");
+        reply.More = InPieces(listing, {1, 7, 2, 333, 5, 4096, 3});
+        return reply;
+    });
+    WebDavClient client(WithCredentials(server.Origin()));
+    const auto response = client.PropfindAsync("/dav/");
+    EXPECT_EQ(response.StatusCode, 207);
+    ASSERT_EQ(response.Resources.size(), 300u);
+    EXPECT_EQ(response.Resources[299].DisplayName, "电影 & 299");
+    EXPECT_EQ(response.Resources[299].Uri, "/dav/%E7%94%B5%20299.mkv");
+    EXPECT_EQ(response.Resources[299].ContentLength, 299);
+    EXPECT_EQ(server.Requests().size(), 2u);
+}
+
+TEST(WebDavClient, ARepliedListingThatIsNoCompleteMultistatusIsAnError) {
+    struct Case {
+        const char* Name;
+        int Status;
+        std::string Body;
+        bool Cut = false;  // sent without a length and the connection closed after it
+    };
+    const std::string listing = ManyFiles(50);
+    const std::vector<Case> cases = {
+        {"EmptyBody", 207, ""},
+        {"HtmlPage", 207, "<html><body>Unauthorized"},
+        {"PlainText", 200, "Service temporarily unavailable"},
+        {"CutOffMidway", 207, listing.substr(0, listing.size() / 2), true},
+        {"CutOffInTheLastEndTag", 207, listing.substr(0, listing.size() - 3), true},
+        {"SecondRoot", 207, std::string(OneFile) + "<D:multistatus/>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FakeHttpServer server([&](const FakeRequest&) {
+            FakeResponse r = MultiStatus(c.Body);
+            r.Status = c.Status;
+            if (c.Cut) {
+                r.Body.clear();
+                r.More = InPieces(c.Body, {4096});
+            }
+            return r;
+        });
+        WebDavClient client;
+        try {
+            const auto response = client.PropfindAsync(server.Origin() + "/dav/");
+            ADD_FAILURE() << "taken as a listing of " << response.Resources.size() << " entries";
+        } catch (const PropfindResponseParser::MalformedReply& error) {
+            EXPECT_NE(std::string(error.what()).find(server.Origin() + "/dav/"), std::string::npos) << error.what();
+        }
+    }
+}
+
+TEST(WebDavClient, AnEndlessReplyEndsAtTheSizeLimit) {
+    // Entries without end, and one start tag without end.
+    const std::vector<std::pair<std::string, std::string>> streams = {
+        {R"(<D:multistatus xmlns:D="DAV:">)", "<D:response><D:href>/dav/again.mkv</D:href></D:response>"},
+        {R"(<D:multistatus xmlns:D="DAV:"><D:response a=")", std::string(1000, 'a')},
+    };
+    for (const auto& [head, repeated] : streams) {
+        SCOPED_TRACE(head);
+        std::atomic<std::size_t> sent{0};
+        const auto start = std::chrono::steady_clock::now();
+        FakeHttpServer server([&](const FakeRequest&) {
+            FakeResponse r = MultiStatus(head);
+            r.More = [&, piece = std::string()]() mutable {
+                // Bounded for the test's sake: far beyond the client's limit, and a minute.
+                if (sent > (std::size_t{1} << 30) || std::chrono::steady_clock::now() - start > std::chrono::minutes(1))
+                    return std::string();
+                if (piece.empty())
+                    for (int i = 0; i < 64; ++i) piece += repeated;
+                sent += piece.size();
+                return piece;
+            };
+            return r;
+        });
+        WebDavClientParams params;
+        params.MaxResponseSize = 4 << 20;
+        WebDavClient client(params);
+        try {
+            client.PropfindAsync(server.Origin() + "/dav/");
+            ADD_FAILURE() << "the endless reply was taken as a listing";
+        } catch (const rz::core::HttpException& error) {
+            EXPECT_TRUE(error.IsTooLarge()) << error.what();
+        }
+        EXPECT_LT(sent.load(), std::size_t{64} << 20) << "the client went on reading";
+    }
+}
+
+TEST(WebDavClient, DecodesUtf16Replies) {
+    const std::u16string text = uR"(<?xml version="1.0" encoding="utf-16"?><D:multistatus xmlns:D="DAV:"><D:response><D:href>/x</D:href><D:propstat><D:prop><D:displayname>电影 🎬 é</D:displayname></D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response></D:multistatus>)";
+    for (const auto& [charset, bigEndian, bom] : std::vector<std::tuple<std::string, bool, bool>>{
+             {"utf-16", false, true}, {"UTF-16LE", false, false}, {"utf-16be", true, false}, {"utf-16", true, true}}) {
+        SCOPED_TRACE(charset);
+        std::string body;
+        auto put = [&](char16_t u) {
+            const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+            body += bigEndian ? hi : lo;
+            body += bigEndian ? lo : hi;
+        };
+        if (bom) put(u'\xFEFF');
+        for (char16_t u : text) put(u);
+        FakeHttpServer server([&](const FakeRequest&) {
+            FakeResponse r = MultiStatus("", "text/xml; charset=" + charset);
+            r.More = InPieces(body, {3, 1, 64});
+            return r;
+        });
+        WebDavClient client;
+        EXPECT_EQ(client.PropfindAsync(server.Origin() + "/").Resources.at(0).DisplayName, "电影 🎬 é");
+    }
 }
 
 }  // namespace
