@@ -167,6 +167,7 @@ void StreamParser::Feed(std::string_view bytes) {
         _scan -= keep;
         _markup -= std::min(_markup, keep);
         _done -= std::min(_done, keep);
+        if (_subsetComment) _subsetComment -= keep;
     }
 }
 

@@ -165,7 +165,7 @@ TEST(PropfindStreamParser, TextsThatAreNoMultistatusAreErrors) {
     }
 }
 
-TEST(PropfindStreamParser, DeepNestingAndLongTextsAreNoBurden) {
+TEST(PropfindStreamParser, DeepNestingLongTextsAndLongProloguesAreRead) {
     // A child nested far deeper than the stack allows, and one long text fed a byte at a time
     // (scanning each byte once).
     std::string deep = R"(<D:multistatus xmlns:D="DAV:"><D:response><D:href>)";
@@ -183,6 +183,12 @@ TEST(PropfindStreamParser, DeepNestingAndLongTextsAreNoBurden) {
     EXPECT_EQ(resources[0].Uri, "/deep");
     EXPECT_EQ(resources[1].Uri->size(), 300001u);
     EXPECT_EQ(resources[1].DisplayName.size(), 200000u);
+
+    // A long prolog, then a DOCTYPE whose internal subset holds a long comment with "]" and ">".
+    const std::string prolog = "<!--" + std::string(70000, 'p') + "-->\n<!DOCTYPE m [ <!-- ] > " +
+                               std::string(100, 'c') + " ] > --> ]>" +
+                               R"(<D:multistatus xmlns:D="DAV:"><D:response><D:href>/a</D:href></D:response></D:multistatus>)";
+    for (std::size_t size : {4096, 70030, 70060}) EXPECT_EQ(InPiecesOf(prolog, size).size(), 1u) << size;
 }
 
 }  // namespace
