@@ -97,10 +97,14 @@ int main() {
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
     long status = 0;
+    std::vector<double> firstByteMs;
     auto listWithCurl = [&] {
         reply.clear();
         if (curl_easy_perform(curl) != CURLE_OK) throw std::runtime_error("curl failed");
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        curl_off_t firstByte = 0;
+        curl_easy_getinfo(curl, CURLINFO_STARTTRANSFER_TIME_T, &firstByte);
+        firstByteMs.push_back(static_cast<double>(firstByte) / 1000.0);
     };
 
     // The same request through the project's HTTP client, nothing parsed.
@@ -139,7 +143,8 @@ int main() {
     std::printf("entries listed: %zu (parsed offline: %zu), reply: %zu bytes, curl status %ld\n", listed, parsed,
                 reply.size(), status);
     std::printf("WebDavService::GetItemsAsync  median %8.2f ms\n", serviceMs);
-    std::printf("bare libcurl PROPFIND         median %8.2f ms\n", curlMs);
+    std::printf("bare libcurl PROPFIND         median %8.2f ms (first byte after %.2f ms)\n", curlMs,
+                Median(firstByteMs));
     std::printf("rz::core::HttpClient PROPFIND  median %8.2f ms\n", httpMs);
     std::printf("parse + convert only          median %8.2f ms\n", parseMs);
     std::printf("stream parse only (16 KiB)    median %8.2f ms\n", parts[0]);

@@ -363,8 +363,11 @@ void StreamParser::ParseCompleteChildren(std::size_t end) {
     document += '>';
     pugi::xml_document doc;
     if (!XmlHelpers::TryParseInPlace(doc, document)) Fail("it is not well-formed XML");
-    AppendResources(doc, _resources);
     _done = end;
+    if (!_onResource) return AppendResources(doc, _resources);
+    std::vector<WebDavResource> batch;
+    AppendResources(doc, batch);
+    for (auto& resource : batch) _onResource(std::move(resource));
 }
 
 std::vector<WebDavResource> StreamParser::Finish() {

@@ -2,6 +2,7 @@
 
 #include "fileshare/webdav/WebDavResponse.h"
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@ PropfindResponse Parse(std::string&& text, int statusCode, std::string descripti
 // text that is empty, not XML, cut off or holding a second root is an error.
 class StreamParser {
 public:
+    // With a consumer, each resource is handed to it once read and Finish returns none.
+    explicit StreamParser(std::function<void(WebDavResource&&)> onResource = {}) : _onResource(std::move(onResource)) {}
+
     // The next bytes of the UTF-8 text, split anywhere. Throws MalformedReply as soon as the text
     // cannot be a multistatus document, std::runtime_error as Parse does for an entry.
     void Feed(std::string_view bytes);
@@ -49,6 +53,7 @@ private:
     std::string _rootStart;     // the root's start tag, with its namespace declarations
     std::string _rootName;
     std::vector<WebDavResource> _resources;
+    std::function<void(WebDavResource&&)> _onResource;
 };
 
 // A reply that is not a complete multistatus document.

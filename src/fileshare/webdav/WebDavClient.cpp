@@ -153,7 +153,7 @@ PropfindResponse WebDavClient::PropfindAsync(std::string_view requestUrl, const 
     std::size_t received = 0;
     request.BodySinkFor = [&](const core::HttpResponse& head) {
         if (!head.IsSuccessStatusCode()) return false;
-        parser.emplace();
+        parser.emplace(parameters.OnResource);
         received = 0;
         if (IsUtf8Text(head.Header("Content-Type"))) undecoded.reset();
         else undecoded.emplace();
@@ -174,7 +174,7 @@ PropfindResponse WebDavClient::PropfindAsync(std::string_view requestUrl, const 
         core::HttpResponse response =
             _dispatcher->Send(url, "PROPFIND", std::move(request), parameters.CancellationToken);
         if (!response.IsSuccessStatusCode()) ThrowForStatus(response, url);
-        if (!parser) parser.emplace();  // a reply without a body
+        if (!parser) parser.emplace(parameters.OnResource);  // a reply without a body
         if (undecoded) parser->Feed(DecodeResponseText(std::move(*undecoded), response.Header("Content-Type")));
         result.Resources = parser->Finish();
         result.StatusCode = response.StatusCode;

@@ -6,6 +6,7 @@
 #include "fileshare/webdav/WebDavResponse.h"
 #include "fileshare/webdav/XmlName.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,9 @@ struct PropfindParameters {
     // ResourceAndChildren when unset.
     std::optional<PropfindDepth> ApplyTo;
     core::CancelToken CancellationToken;
+    // When set, each resource is handed over as soon as it is read, in document order, and
+    // PropfindResponse::Resources stays empty. An exception it throws ends the request.
+    std::function<void(WebDavResource&&)> OnResource;
 };
 
 // The "Depth" value of a PROPFIND: "0", "1" or "infinity". Throws std::out_of_range ("applyTo") for

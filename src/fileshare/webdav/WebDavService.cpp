@@ -107,6 +107,52 @@ std::string RootWithoutSlash(const WebDavServerConfig& config) {
     return root;
 }
 
+// Turns the resources of a listing into storage items one by one, as they are read.
+class StorageItemBuilder {
+public:
+    StorageItemBuilder(const WebDavServerConfig& config, std::string_view path)
+        : _root(RootWithoutSlash(config)), _relativePaths(config), _listed(ComparablePath(path)) {}
+
+    void Add(const WebDavResource& resource) {
+        if (resource.LastModifiedDate && resource.LastModifiedDate->UtcTicks() == 0) return;
+        if (!resource.Uri) throw std::runtime_error("A WebDAV reply holds an entry without an href.");
+        std::string relative = _relativePaths.Of(*resource.Uri);
+        if (relative.empty() || ComparablePath(relative) == _listed) return;
+
+        WebDavStorageItem item;
+        item.Name = resource.DisplayName;
+        item.Extension = WebDavStorageItem::ExtensionOf(item.Name);
+        item.FullPath = _root + "/" + EscapePath(relative);
+        if (resource.IsCollection) item.FullPath += '/';
+        item.Path = std::move(relative);
+        item.IsFolder = resource.IsCollection;
+        item.Size = resource.ContentLength;
+        item.LastModified = resource.LastModifiedDate;
+        // The sort key is made once rather than in every comparison.
+        std::u32string key(1, item.IsFolder ? U'\0' : U'\1');
+        key.reserve(item.Name.size() + 1);
+        AppendNaturalKey(key, item.Name);
+        _order.emplace_back(std::move(key), _items.size());
+        _items.push_back(std::move(item));
+    }
+
+    // Folders first, then natural name order; equal names keep the reply's order.
+    std::vector<WebDavStorageItem> Sorted() && {
+        std::sort(_order.begin(), _order.end());
+        std::vector<WebDavStorageItem> sorted;
+        sorted.reserve(_items.size());
+        for (const auto& entry : _order) sorted.push_back(std::move(_items[entry.second]));
+        return sorted;
+    }
+
+private:
+    std::string _root;
+    RelativePaths _relativePaths;
+    std::string _listed;
+    std::vector<WebDavStorageItem> _items;
+    std::vector<std::pair<std::u32string, std::size_t>> _order;
+};
+
 }  // namespace
 
 void WebDavService::Initialize(const WebDavServerConfig& config) {
@@ -137,10 +183,14 @@ std::vector<WebDavStorageItem> WebDavService::GetItemsAsync(std::string_view pat
         config = _config;
         client = _client;
     }
+    const std::string url = GetWebDavServer(*config, path);
+    // Each entry is converted while the rest of the reply is still arriving.
+    StorageItemBuilder builder(*config, path);
     PropfindParameters parameters;
     parameters.CancellationToken = token;
-    auto response = client->PropfindAsync(GetWebDavServer(*config, path), parameters);
-    return ConvertToStorageItems(*config, response.Resources, path);
+    parameters.OnResource = [&builder](WebDavResource&& resource) { builder.Add(resource); };
+    client->PropfindAsync(url, parameters);
+    return std::move(builder).Sorted();
 }
 
 void WebDavService::Dispose() {
@@ -174,43 +224,9 @@ std::string WebDavService::GetWebDavServer(const WebDavServerConfig& config, std
 std::vector<WebDavStorageItem> WebDavService::ConvertToStorageItems(const WebDavServerConfig& config,
                                                                     const std::vector<WebDavResource>& resources,
                                                                     std::string_view path) {
-    const std::string root = RootWithoutSlash(config);
-    const RelativePaths relativePaths(config);
-    const std::string listed = ComparablePath(path);
-    std::vector<WebDavStorageItem> items;
-    items.reserve(resources.size());
-    for (const auto& resource : resources) {
-        if (resource.LastModifiedDate && resource.LastModifiedDate->UtcTicks() == 0) continue;
-        if (!resource.Uri) throw std::runtime_error("A WebDAV reply holds an entry without an href.");
-        std::string relative = relativePaths.Of(*resource.Uri);
-        if (relative.empty() || ComparablePath(relative) == listed) continue;
-
-        WebDavStorageItem item;
-        item.Name = resource.DisplayName;
-        item.Extension = WebDavStorageItem::ExtensionOf(item.Name);
-        item.FullPath = root + "/" + EscapePath(relative);
-        if (resource.IsCollection) item.FullPath += '/';
-        item.Path = std::move(relative);
-        item.IsFolder = resource.IsCollection;
-        item.Size = resource.ContentLength;
-        item.LastModified = resource.LastModifiedDate;
-        items.push_back(std::move(item));
-    }
-    // Folders first, then natural name order; equal names keep the reply's order. The keys are made
-    // once rather than in every comparison.
-    std::vector<std::pair<std::u32string, std::size_t>> order;
-    order.reserve(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        std::u32string key(1, items[i].IsFolder ? U'\0' : U'\1');
-        key.reserve(items[i].Name.size() + 1);
-        AppendNaturalKey(key, items[i].Name);
-        order.emplace_back(std::move(key), i);
-    }
-    std::sort(order.begin(), order.end());
-    std::vector<WebDavStorageItem> sorted;
-    sorted.reserve(items.size());
-    for (const auto& entry : order) sorted.push_back(std::move(items[entry.second]));
-    return sorted;
+    StorageItemBuilder builder(config, path);
+    for (const auto& resource : resources) builder.Add(resource);
+    return std::move(builder).Sorted();
 }
 
 }  // namespace rz::webdav
