@@ -7,7 +7,11 @@
 
 #include <fmt/format.h>
 
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace rz::webdav {
 
@@ -68,6 +72,79 @@ bool IsUtf8Text(const std::optional<std::string>& contentType) {
     const std::string charset = Charset(contentType);
     return !IsLatin1(charset) && !charset.starts_with("utf-16");
 }
+
+// Feeds a stream parser on a thread of its own, so that bytes keep being received while earlier
+// ones are parsed. A failure of the parser (or of its consumer) is thrown by the next Feed, which
+// ends the transfer, or by Finish.
+class BackgroundParser {
+public:
+    explicit BackgroundParser(std::function<void(WebDavResource&&)> onResource)
+        : _parser(std::move(onResource)), _thread([this] { Run(); }) {}
+    BackgroundParser(const BackgroundParser&) = delete;
+    BackgroundParser& operator=(const BackgroundParser&) = delete;
+
+    // An abandoned transfer: the bytes not parsed yet are dropped.
+    ~BackgroundParser() {
+        {
+            std::lock_guard lock(_mutex);
+            _pending.clear();
+        }
+        Stop();
+    }
+
+    void Feed(std::string_view bytes) {
+        std::lock_guard lock(_mutex);
+        if (_error) std::rethrow_exception(_error);
+        const bool wasEmpty = _pending.empty();
+        _pending.append(bytes);
+        if (wasEmpty) _wake.notify_one();
+    }
+
+    std::vector<WebDavResource> Finish() {
+        Stop();
+        if (_error) std::rethrow_exception(_error);
+        return _parser.Finish();
+    }
+
+private:
+    void Stop() {
+        {
+            std::lock_guard lock(_mutex);
+            _closed = true;
+        }
+        _wake.notify_one();
+        if (_thread.joinable()) _thread.join();
+    }
+
+    void Run() {
+        std::string bytes;
+        std::unique_lock lock(_mutex);
+        while (true) {
+            _wake.wait(lock, [&] { return _closed || !_pending.empty(); });
+            if (_pending.empty()) return;
+            bytes.clear();
+            std::swap(bytes, _pending);
+            lock.unlock();
+            try {
+                _parser.Feed(bytes);
+            } catch (...) {
+                lock.lock();
+                _error = std::current_exception();
+                _pending.clear();
+                return;
+            }
+            lock.lock();
+        }
+    }
+
+    PropfindResponseParser::StreamParser _parser;
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::string _pending;
+    bool _closed = false;
+    std::exception_ptr _error;
+    std::thread _thread;  // last: it starts once the rest is made
+};
 
 std::string StatusText(const core::HttpResponse& response) {
     return response.ReasonPhrase.empty() ? std::to_string(response.StatusCode)
@@ -148,7 +225,7 @@ PropfindResponse WebDavClient::PropfindAsync(std::string_view requestUrl, const 
 
     // A successful reply is parsed while it arrives; any other keeps its body for the message.
     // UTF-8 text streams into the parser, text in another charset is decoded once complete.
-    std::optional<PropfindResponseParser::StreamParser> parser;
+    std::optional<BackgroundParser> parser;
     std::optional<std::string> undecoded;
     std::size_t received = 0;
     request.BodySinkFor = [&](const core::HttpResponse& head) {

@@ -379,4 +379,49 @@ TEST(WebDavClient, DecodesUtf16Replies) {
     }
 }
 
+TEST(WebDavClient, ACancelledListingStopsWhileEntriesArrive) {
+    // The server sends entries slowly and without end; the listing is cancelled once some are in.
+    std::atomic<int> sent{0};
+    FakeHttpServer server([&](const FakeRequest&) {
+        FakeResponse r = MultiStatus(R"(<D:multistatus xmlns:D="DAV:">)");
+        r.More = [&]() -> std::string {
+            if (sent > 20000) return {};
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return "<D:response><D:href>/dav/" + std::to_string(sent++) + ".mkv</D:href></D:response>";
+        };
+        return r;
+    });
+    WebDavClient client;
+    rz::core::CancelSource source;
+    PropfindParameters parameters;
+    parameters.CancellationToken = source.Token();
+    std::atomic<int> read{0};
+    parameters.OnResource = [&](WebDavResource&& resource) {
+        EXPECT_EQ(resource.Uri, "/dav/" + std::to_string(read) + ".mkv");
+        if (++read == 10) source.Cancel();
+    };
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(client.PropfindAsync(server.Origin() + "/dav/", parameters), rz::core::OperationCanceled);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_GE(read.load(), 10);
+    EXPECT_LT(sent.load(), 20000);
+}
+
+TEST(WebDavClient, AFailingConsumerEndsTheListing) {
+    FakeHttpServer server([](const FakeRequest&) { return MultiStatus(ManyFiles(2000)); });
+    WebDavClient client;
+    PropfindParameters parameters;
+    int read = 0;
+    parameters.OnResource = [&](WebDavResource&&) {
+        if (++read == 100) throw std::runtime_error("consumer gave up");
+    };
+    try {
+        client.PropfindAsync(server.Origin() + "/dav/", parameters);
+        FAIL() << "the consumer's failure was swallowed";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "consumer gave up");
+    }
+    EXPECT_EQ(read, 100);
+}
+
 }  // namespace
