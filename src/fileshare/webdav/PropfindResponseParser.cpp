@@ -305,7 +305,8 @@ void StreamParser::Scan() {
             case State::Comment:
             case State::CData:
             case State::Instruction: {
-                const std::string_view marker = _state == State::Comment ? "-->" : _state == State::CData ? "]]>" : "?>";
+                const std::string_view marker =
+                    _state == State::Comment ? "-->" : _state == State::CData ? "]]>" : "?>";
                 const std::size_t floor = _markup + (_state == State::Comment ? 4 : _state == State::CData ? 9 : 2);
                 const std::size_t close = FindEnd(text, _scan, floor, marker);
                 if (close == std::string_view::npos) {
@@ -322,7 +323,8 @@ void StreamParser::Scan() {
                 for (std::size_t i = _scan; i < text.size(); ++i) {
                     const char c = text[i];
                     if (_subsetComment) {
-                        if (c == '>' && text.substr(i - 2, 2) == "--" && i - 2 >= _subsetComment + 4) _subsetComment = 0;
+                        if (c == '>' && text.substr(i - 2, 2) == "--" && i - 2 >= _subsetComment + 4)
+                            _subsetComment = 0;
                     } else if (_quote) {
                         if (c == _quote) _quote = 0;
                     } else if (c == '"' || c == '\'') {

@@ -25,7 +25,8 @@ PropfindResponse Parse(std::string&& text, int statusCode, std::string descripti
 class StreamParser {
 public:
     // With a consumer, each resource is handed to it once read and Finish returns none.
-    explicit StreamParser(std::function<void(WebDavResource&&)> onResource = {}) : _onResource(std::move(onResource)) {}
+    explicit StreamParser(std::function<void(WebDavResource&&)> onResource = {})
+        : _onResource(std::move(onResource)) {}
 
     // The next bytes of the UTF-8 text, split anywhere. Throws MalformedReply as soon as the text
     // cannot be a multistatus document, std::runtime_error as Parse does for an entry.

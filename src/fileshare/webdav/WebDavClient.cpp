@@ -257,8 +257,8 @@ PropfindResponse WebDavClient::PropfindAsync(std::string_view requestUrl, const 
         result.StatusCode = response.StatusCode;
         result.Description = std::move(response.ReasonPhrase);
     } catch (const PropfindResponseParser::MalformedReply& error) {
-        throw PropfindResponseParser::MalformedReply(
-            fmt::format("The WebDAV server's answer to the listing of {} cannot be read. {}", Displayed(url), error.what()));
+        throw PropfindResponseParser::MalformedReply(fmt::format(
+            "The WebDAV server's answer to the listing of {} cannot be read. {}", Displayed(url), error.what()));
     }
     return result;
 }
