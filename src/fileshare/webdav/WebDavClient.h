@@ -33,8 +33,9 @@ struct PropfindParameters {
     // ResourceAndChildren when unset.
     std::optional<PropfindDepth> ApplyTo;
     core::CancelToken CancellationToken;
-    // When set, each resource is handed over as soon as it is read, in document order, and
-    // PropfindResponse::Resources stays empty. An exception it throws ends the request.
+    // When set, each resource is handed over as soon as it is read, in document order, on a thread
+    // of the request's own (never after PropfindAsync returns), and PropfindResponse::Resources
+    // stays empty. An exception it throws ends the request and comes out of PropfindAsync.
     std::function<void(WebDavResource&&)> OnResource;
 };
 
