@@ -5,18 +5,21 @@
 // same display, and prints for each: the time from the open (our container's open-player call, as a
 // click on a file makes it; mpv's launch) to the first video frame on screen, the CPU time of the
 // whole process over S seconds of playing (30 by default) and its resident set at their end; then
-// the medians, their ratios and the CPU of each process by thread name (the profile).
+// the medians, their ratios, the CPU of each process by thread name and their memory by kind (the
+// profile: mapped files against anonymous memory, and how much of our malloc heap is in use).
 // The first frame counts as on screen when the X server's picture of the window's middle shows the
 // file's bright red; without a file the bench makes one with ffmpeg (a red square over a moving test
 // picture, with sound). Without DISPLAY it starts a private Xvfb. Both decode in software and load
 // no configuration; comments are off. --window-only opens a bare player view model instead of the
 // program's container.
 #include <dirent.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -112,13 +115,17 @@ std::string ReadLine(const std::string& path) {
 
 double ProcessCpu(pid_t pid) { return StatCpu(ReadLine("/proc/" + std::to_string(pid) + "/stat")); }
 
-double RssMb(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+// A "Name:   123 kB" line of a /proc file, in MB.
+double KbLineMb(const std::string& path, const char* name) {
+    std::ifstream in(path);
     std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    while (std::getline(in, line))
+        if (line.rfind(name, 0) == 0) return std::atof(line.c_str() + std::strlen(name)) / 1024.0;
     return 0;
 }
+
+double RssMb(pid_t pid) { return KbLineMb("/proc/" + std::to_string(pid) + "/status", "VmRSS:"); }
+double AnonymousMb(pid_t pid) { return KbLineMb("/proc/" + std::to_string(pid) + "/smaps_rollup", "Anonymous:"); }
 
 // CPU seconds of each thread by thread id, with its name.
 std::map<int, std::pair<std::string, double>> ThreadCpu(pid_t pid) {
@@ -162,6 +169,9 @@ struct Sample {
     qint64 FirstFrameMs = -1;
     double Cpu = 0, RssMb = 0;
     double RssBeforeMb = 0;  // ours: the process before the open
+    double AnonymousMb = 0;  // of RssMb: the heaps, stacks and anonymous maps (the rest is files)
+    // Ours: the malloc heap in use, freed but kept by its arenas, and in chunks of their own maps.
+    double HeapInUseMb = 0, HeapFreeMb = 0, HeapMappedMb = 0;
     std::map<std::string, double> Threads;
 };
 
@@ -173,6 +183,14 @@ void MeasurePlaying(pid_t pid, int seconds, Sample& sample) {
     sample.Cpu = ProcessCpu(pid) - cpu;
     sample.Threads = ThreadCpuBetween(threads, ThreadCpu(pid));
     sample.RssMb = RssMb(pid);
+    sample.AnonymousMb = AnonymousMb(pid);
+    if (pid == getpid()) {
+        struct mallinfo2 heap = mallinfo2();
+        constexpr double Mb = 1024.0 * 1024.0;
+        sample.HeapInUseMb = double(heap.uordblks) / Mb;
+        sample.HeapFreeMb = double(heap.fordblks) / Mb;
+        sample.HeapMappedMb = double(heap.hblkhd) / Mb;
+    }
 }
 
 MediaSnapshotPtr Snapshot(const std::string& path) {
@@ -331,6 +349,14 @@ int RunBench(std::string file, int rounds, int seconds, bool shell, const QStrin
                 cpuA / cpuB);
     std::printf("median of %d: RSS after %d s ours %.1f MB, mpv %.1f MB, ratio %.2f (ours before the open %.1f MB)\n",
                 rounds, seconds, rssA, rssB, rssA / rssB, MedianOf(ours, [](const Sample& s) { return s.RssBeforeMb; }));
+    auto median = [](const std::vector<Sample>& samples, double Sample::*field) {
+        return MedianOf(samples, [field](const Sample& s) { return s.*field; });
+    };
+    std::printf("median RSS of files / anonymous: ours %.1f / %.1f MB, mpv %.1f / %.1f MB; ours' malloc heap in use %.1f MB, "
+                "freed and kept %.1f MB, in maps of its own %.1f MB\n",
+                rssA - median(ours, &Sample::AnonymousMb), median(ours, &Sample::AnonymousMb),
+                rssB - median(theirs, &Sample::AnonymousMb), median(theirs, &Sample::AnonymousMb),
+                median(ours, &Sample::HeapInUseMb), median(ours, &Sample::HeapFreeMb), median(ours, &Sample::HeapMappedMb));
     PrintProfile("ours", ours, seconds);
     PrintProfile("mpv", theirs, seconds);
     return 0;

@@ -17,6 +17,7 @@
 
 #include "core/CancelToken.h"
 #include "core/Url.h"
+#include "mpv/MpvLibrary.h"
 
 namespace rz::mpv {
 
@@ -300,7 +301,10 @@ std::shared_ptr<MpvClient> MpvClient::CreateAsync(const std::optional<MpvInitial
     std::setlocale(LC_NUMERIC, "C");
     std::shared_ptr<MpvClient> client(new MpvClient(std::move(logger)));
     client->_handle = mpv_create();
-    if (!client->_handle) throw MpvException("Instance | create failed", MpvError::Nomem);
+    if (!client->_handle) {
+        if (!IsMpvLibraryLoaded()) throw MpvException("Instance | libmpv cannot be loaded", MpvError::LibraryUnavailable);
+        throw MpvException("Instance | create failed", MpvError::Nomem);
+    }
     try {
         client->InitializeAsync(options.value_or(MpvInitializeOptions{}));
         const std::pair<const char*, mpv_format> observed[] = {

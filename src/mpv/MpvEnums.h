@@ -8,7 +8,8 @@
 
 namespace rz::mpv {
 
-// libmpv's error codes (-1 to -20); -101 and -102 come from our own log-message mapping.
+// libmpv's error codes (-1 to -20); -101 and -102 come from our own log-message mapping, -103 from
+// the library's loader (MpvLibrary.h).
 enum class MpvError : std::int32_t {
     Success = 0,
     EventQueueFull = -1,
@@ -33,6 +34,7 @@ enum class MpvError : std::int32_t {
     Generic = -20,
     BluRayInitFailed = -101,
     DvdInitFailed = -102,
+    LibraryUnavailable = -103,
 };
 
 enum class MpvEventId : std::int32_t {
@@ -123,7 +125,7 @@ enum class HrSeekType : std::int32_t { No = 0, Absolute = 1, Default = 2, Yes = 
 RZ_ENUM_NAMES(rz::mpv::MpvError, Success, EventQueueFull, Nomem, Uninitialized, InvalidParameter, OptionNotFound,
               OptionFormat, OptionError, PropertyNotFound, PropertyFormat, PropertyUnavailable, PropertyError, Command,
               LoadingFailed, AoInitFailed, VoInitFailed, NothingToPlay, UnknownFormat, Unsupported, NotImplemented,
-              Generic, BluRayInitFailed, DvdInitFailed)
+              Generic, BluRayInitFailed, DvdInitFailed, LibraryUnavailable)
 RZ_ENUM_NAMES(rz::mpv::MpvEventId, None, Shutdown, LogMessage, GetPropertyReply, SetPropertyReply, CommandReply,
               StartFile, EndFile, FileLoaded, Idle, Tick, ClientMessage, VideoReconfig, AudioReconfig, Seek,
               PlaybackRestart, PropertyChange, QueueOverflow, Hook)

@@ -6,6 +6,8 @@
 #include <mpv/render.h>
 #include <mpv/stream_cb.h>
 
+#include "mpv/MpvLibrary.h"
+
 #include "core/LazyLibrary.h"
 
 namespace {
@@ -14,6 +16,11 @@ void* MpvLibrary() {
     return library;
 }
 }  // namespace
+
+bool rz::mpv::IsMpvLibraryLoaded() {
+    static const bool loaded = MpvLibrary() && core::LibrarySymbol(MpvLibrary(), "mpv_create");
+    return loaded;
+}
 
 #define RZ_MPV_FORWARD(result, name, parameters, arguments, fallback) \
     RZ_LAZY_FORWARD(MpvLibrary(), result, name, parameters, arguments, fallback)

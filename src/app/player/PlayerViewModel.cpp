@@ -25,6 +25,7 @@
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
 #include "core/Text.h"
+#include "mpv/MpvException.h"
 #include "ui-kit/Background.h"
 
 namespace rz::app {
@@ -62,6 +63,7 @@ std::optional<StringNames> ErrorText(mpv::MpvError error) {
         case E::LoadingFailed: return StringNames::MpvErrorLoadingFailed;
         case E::Uninitialized: return StringNames::MpvErrorUninitialized;
         case E::Nomem: return StringNames::MpvErrorNoMemory;
+        case E::LibraryUnavailable: return StringNames::MpvErrorLibraryUnavailable;
         default: return std::nullopt;
     }
 }
@@ -279,8 +281,8 @@ QCoro::Task<> PlayerViewModel::InitializeAsync(MediaSnapshotPtr snapshot) {
     _subtitleStyle.RetrieveLocalSubtitle();
     emit requestHideNextTip();
 
-    co_await InitializeInternalAsync();
-    if (alive.expired() || IsWindowClosed()) co_return;
+    bool ready = co_await InitializeInternalAsync();
+    if (!ready || alive.expired() || IsWindowClosed()) co_return;
 
     // Resolvers: the request's own source resolver wins.
     std::shared_ptr<IPlayerSourceResolver> source = snapshot->SourceResolver;
@@ -380,7 +382,7 @@ QCoro::Task<> PlayerViewModel::InitializeAsync(MediaSnapshotPtr snapshot) {
     }
 }
 
-QCoro::Task<> PlayerViewModel::InitializeInternalAsync() {
+QCoro::Task<bool> PlayerViewModel::InitializeInternalAsync() {
     auto alive = std::weak_ptr<Alive>(_alive);
     if (!_connector && _services.CreateConnector) {
         _connector = _services.CreateConnector(_snapshot->Type, this);
@@ -421,10 +423,20 @@ QCoro::Task<> PlayerViewModel::InitializeInternalAsync() {
         logger->set_level(_log->level());
         logger->flush_on(_log->flush_level());
         auto create = [options, logger] { return mpv::MpvClient::CreateAsync(options, logger); };
-        auto created = co_await kit::background(create);
+        std::shared_ptr<mpv::MpvClient> created;
+        try {
+            created = co_await kit::background(create);
+        } catch (const mpv::MpvException& error) {
+            if (alive.expired()) co_return false;
+            // The details go to the log only.
+            _log->error("Failed to create the player: {}", error.ToString());
+            SetErrorMessage(ResourceToolkit::Text(ErrorText(error.ErrorCode()).value_or(StringNames::MpvErrorGeneric)));
+            _presentation.CheckBlackBackgroundVisible();
+            co_return false;
+        }
         if (alive.expired()) {
             if (created) created->DisposeAsync();
-            co_return;
+            co_return false;
         }
         _client = created;
         _subtitleStyle._primaryPosition.Applied.reset();
@@ -449,11 +461,11 @@ QCoro::Task<> PlayerViewModel::InitializeInternalAsync() {
                     Qt::QueuedConnection);
             }));
         co_await ConfigureClientAsync();
-        if (alive.expired()) co_return;
+        if (alive.expired()) co_return false;
         co_await _subtitleStyle.SetSubtitleDelaySecondsAsync(SubtitleDelaySeconds());
-        if (alive.expired()) co_return;
+        if (alive.expired()) co_return false;
         if (_window) co_await _window->AttachClientAsync(_client);
-        if (alive.expired()) co_return;
+        if (alive.expired()) co_return false;
     }
     if (!_chapterSkip._opedTimer) {
         _chapterSkip._opedTimer = std::make_unique<QTimer>();
@@ -461,6 +473,7 @@ QCoro::Task<> PlayerViewModel::InitializeInternalAsync() {
         connect(_chapterSkip._opedTimer.get(), &QTimer::timeout, this, [this] { _chapterSkip.OnOpEdTimerTick(); });
         _chapterSkip._opedTimer->start();
     }
+    co_return true;
 }
 
 QCoro::Task<> PlayerViewModel::ConfigureClientAsync() {

@@ -502,7 +502,8 @@ private:
     kit::Command* MakeCommand(const char* name, std::function<QCoro::Task<>(QVariant)> body);
     kit::Command* MakeLatestValueCommand(const char* name, std::function<QCoro::Task<>(QVariant)> body);
     kit::Command* MakeSyncCommand(const char* name, std::function<void(QVariant)> body);
-    QCoro::Task<> InitializeInternalAsync();
+    // False when no client could be made (the error message says why).
+    QCoro::Task<bool> InitializeInternalAsync();
     QCoro::Task<> ConfigureClientAsync();
     // The settings' buffer for a network source; none for local files.
     static std::optional<mpv::MpvDemuxerCache> DemuxerCacheFor(ConnectorType kind);
