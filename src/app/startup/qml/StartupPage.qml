@@ -78,10 +78,12 @@ Item {
             }
 
             // Each kind's panel is made the first time it is shown, and kept. It is made hidden and
-            // then shown, so that its own reaction to being shown runs the first time too.
+            // then shown, so that its own reaction to being shown runs the first time too. Qt 6.4's
+            // linter calls the page's id inside these components unqualified, though it works.
             component PanelSlot: Loader {
                 required property string panel
-                readonly property bool shown: root.viewModel !== null && root.viewModel.shownPanel === panel
+                readonly property StartupPageViewModel pageViewModel: root.viewModel // qmllint disable unqualified
+                readonly property bool shown: pageViewModel !== null && pageViewModel.shownPanel === panel
                 property bool made: false
                 objectName: panel
                 anchors.fill: parent
@@ -91,17 +93,17 @@ Item {
             }
             PanelSlot {
                 panel: "webDavConfigPanel"
-                sourceComponent: WebDavConfigPanel { viewModel: root.viewModel }
+                sourceComponent: WebDavConfigPanel { viewModel: root.viewModel } // qmllint disable unqualified
             }
             PanelSlot {
                 panel: "smbConfigPanel"
-                sourceComponent: SmbConfigPanel { viewModel: root.viewModel }
+                sourceComponent: SmbConfigPanel { viewModel: root.viewModel } // qmllint disable unqualified
             }
             PanelSlot {
                 panel: "embyConfigPanel"
                 sourceComponent: MediaServerConfigPanel {
                     connectorType: 3
-                    viewModel: root.viewModel
+                    viewModel: root.viewModel // qmllint disable unqualified
                 }
             }
             PanelSlot {
@@ -116,7 +118,7 @@ Item {
                 panel: "jellyfinConfigPanel"
                 sourceComponent: MediaServerConfigPanel {
                     connectorType: 4
-                    viewModel: root.viewModel
+                    viewModel: root.viewModel // qmllint disable unqualified
                 }
             }
         }
@@ -154,7 +156,7 @@ Item {
         }
     }
 
-    // The pickers are made on the first pick.
+    // The pickers are made on the first pick (the linter's "unqualified" as for the panels).
     function picker(): FilePicker {
         pickerSlot.active = true
         return pickerSlot.item as FilePicker
@@ -163,13 +165,14 @@ Item {
         id: pickerSlot
         active: false
         sourceComponent: FilePicker {
-            onPicked: url => {
-                const kind = root.pendingPick
-                root.pendingPick = ""
-                if (kind === "folder") root.viewModel.createLocalConfigCommand.execute(url.toString())
-                else if (kind === "package") root.viewModel.importConfigCommand.execute(url.toString())
-            }
-            onCancelled: root.pendingPick = ""
+            onPicked: url => root.filePicked(url) // qmllint disable unqualified
+            onCancelled: root.pendingPick = "" // qmllint disable unqualified
         }
+    }
+    function filePicked(url) {
+        const kind = root.pendingPick
+        root.pendingPick = ""
+        if (kind === "folder") root.viewModel.createLocalConfigCommand.execute(url.toString())
+        else if (kind === "package") root.viewModel.importConfigCommand.execute(url.toString())
     }
 }
