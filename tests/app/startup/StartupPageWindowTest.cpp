@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QIcon>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -241,6 +242,75 @@ TEST(StartupPageWindowChineseTest, TheFilePickerSpeaksTheInterfaceLanguage) {
     EXPECT_FALSE(texts.contains("Open")) << texts.join(", ").toStdString();
     EXPECT_EQ(filter, Text(StringNames::DialogFilter));
     EXPECT_NE(filter, "Filter");
+    shell->Close();
+    delete shell;
+}
+
+// The kinds' panels are made when first shown: a panel made then reacts to that first showing as
+// one made before (the form is filled from the entry being edited), and is kept for the next time.
+TEST_F(StartupPageWindowTest, APanelIsMadeWhenFirstShownAndFilledThen) {
+    f.StoreConfig(MakeConfig("e1", ConnectorType::Emby, R"({"Name":"Living room","Host":"http://nas","Port":8096,"UserName":"ann"})"));
+    QmlWindowFactory factory(engine, f.Kernel());
+    auto* shell = dynamic_cast<StartupWindow*>(factory.CreateStartupWindow());
+    ASSERT_NE(shell, nullptr);
+    shell->Activate();
+    auto* window = shell->Window();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Page().IsLoading() && f.Page().Configs().size() == 1; }, 5000));
+    struct PanelCase {
+        const char* Name;
+        int Type;
+    };
+    const PanelCase panels[] = {{"webDavConfigPanel", 1}, {"smbConfigPanel", 2}, {"embyConfigPanel", 3},
+                                {"jellyfinConfigPanel", 4}, {"biliBiliConfigPanel", 5}, {"oneOneFiveConfigPanel", 6}};
+    for (const auto& panel : panels) {
+        auto* slot = FindItem(window, panel.Name);
+        ASSERT_NE(slot, nullptr) << panel.Name;
+        EXPECT_FALSE(slot->isVisible()) << panel.Name;
+        EXPECT_TRUE(slot->childItems().isEmpty()) << panel.Name << " is made before it is shown";
+    }
+    EXPECT_EQ(window->findChild<QObject*>("fileDialog"), nullptr) << "the pickers wait for the first pick";
+
+    // The first showing is an edit: the new form shows the entry.
+    f.Page().Configs().front()->ModifyCommand()->execute();
+    ASSERT_TRUE(Visible(window, "embyConfigPanel"));
+    auto* emby = FindItem(window, "embyConfigPanel");
+    auto* host = FindItem(emby, "hostBox");
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(f.Page().EmbyPanel().Host(), "http://nas:8096/");
+    EXPECT_EQ(host->property("text").toString(), "http://nas:8096/");
+    EXPECT_EQ(FindItem(emby, "configNameBox")->property("text").toString(), "Living room");
+    QMetaObject::invokeMethod(FindItem(window, "titleBar"), "backRequested");
+    EXPECT_FALSE(Visible(window, "embyConfigPanel"));
+
+    // Every panel shows when chosen, and the same one comes back the next time.
+    for (const auto& panel : panels) {
+        f.Page().clearModifyConfig();
+        f.Page().SetCurrentConnectorTypeValue(panel.Type);
+        ASSERT_TRUE(Visible(window, panel.Name)) << panel.Name;
+        auto* slot = FindItem(window, panel.Name);
+        ASSERT_EQ(slot->childItems().size(), 1) << panel.Name;
+        QPointer<QQuickItem> made = slot->childItems().front();
+        f.Page().SetCurrentConnectorType(std::nullopt);
+        EXPECT_FALSE(Visible(window, panel.Name)) << panel.Name;
+        f.Page().SetCurrentConnectorTypeValue(panel.Type);
+        ASSERT_TRUE(Visible(window, panel.Name)) << panel.Name;
+        EXPECT_EQ(slot->childItems().value(0), made.data()) << panel.Name;
+        f.Page().SetCurrentConnectorType(std::nullopt);
+    }
+    // The new Emby form shown empty is empty.
+    f.Page().clearModifyConfig();
+    f.Page().SetCurrentConnectorTypeValue(3);
+    EXPECT_TRUE(FindItem(FindItem(window, "embyConfigPanel"), "hostBox")->property("text").toString().isEmpty());
+    f.Page().SetCurrentConnectorType(std::nullopt);
+
+    // The import's confirmation makes the pickers and opens the package picker.
+    auto* importDialog = window->findChild<QObject*>("importDialog");
+    ASSERT_NE(importDialog, nullptr);
+    QMetaObject::invokeMethod(importDialog, "accept");
+    auto* fileDialog = window->findChild<QObject*>("fileDialog");
+    ASSERT_NE(fileDialog, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fileDialog->property("visible").toBool(); }, 5000));
+    QMetaObject::invokeMethod(fileDialog, "reject");
     shell->Close();
     delete shell;
 }

@@ -19,7 +19,7 @@ Item {
 
     function pickLocalFolder() {
         root.pendingPick = "folder"
-        picker.pickFolder()
+        root.picker().pickFolder()
     }
     function askImport() { importDialog.open() }
 
@@ -77,41 +77,49 @@ Item {
                 }
             }
 
-            WebDavConfigPanel {
-                objectName: "webDavConfigPanel"
+            // Each kind's panel is made the first time it is shown, and kept. It is made hidden and
+            // then shown, so that its own reaction to being shown runs the first time too. Qt 6.4's
+            // linter calls the page's id inside these components unqualified, though it works.
+            component PanelSlot: Loader {
+                required property string panel
+                readonly property StartupPageViewModel pageViewModel: root.viewModel // qmllint disable unqualified
+                readonly property bool shown: pageViewModel !== null && pageViewModel.shownPanel === panel
+                property bool made: false
+                objectName: panel
                 anchors.fill: parent
-                viewModel: root.viewModel
-                visible: root.viewModel && root.viewModel.shownPanel === objectName
+                visible: shown && status === Loader.Ready
+                active: shown || made
+                onLoaded: made = true
             }
-            SmbConfigPanel {
-                objectName: "smbConfigPanel"
-                anchors.fill: parent
-                viewModel: root.viewModel
-                visible: root.viewModel && root.viewModel.shownPanel === objectName
+            PanelSlot {
+                panel: "webDavConfigPanel"
+                sourceComponent: WebDavConfigPanel { viewModel: root.viewModel } // qmllint disable unqualified
             }
-            MediaServerConfigPanel {
-                objectName: "embyConfigPanel"
-                connectorType: 3
-                anchors.fill: parent
-                viewModel: root.viewModel
-                visible: root.viewModel && root.viewModel.shownPanel === objectName
+            PanelSlot {
+                panel: "smbConfigPanel"
+                sourceComponent: SmbConfigPanel { viewModel: root.viewModel } // qmllint disable unqualified
             }
-            OneOneFiveConfigPanel {
-                objectName: "oneOneFiveConfigPanel"
-                anchors.fill: parent
-                visible: root.viewModel && root.viewModel.shownPanel === objectName
+            PanelSlot {
+                panel: "embyConfigPanel"
+                sourceComponent: MediaServerConfigPanel {
+                    connectorType: 3
+                    viewModel: root.viewModel // qmllint disable unqualified
+                }
             }
-            BiliBiliConfigPanel {
-                objectName: "biliBiliConfigPanel"
-                anchors.fill: parent
-                visible: root.viewModel && root.viewModel.shownPanel === objectName
+            PanelSlot {
+                panel: "oneOneFiveConfigPanel"
+                sourceComponent: OneOneFiveConfigPanel {}
             }
-            MediaServerConfigPanel {
-                objectName: "jellyfinConfigPanel"
-                connectorType: 4
-                anchors.fill: parent
-                viewModel: root.viewModel
-                visible: root.viewModel && root.viewModel.shownPanel === objectName
+            PanelSlot {
+                panel: "biliBiliConfigPanel"
+                sourceComponent: BiliBiliConfigPanel {}
+            }
+            PanelSlot {
+                panel: "jellyfinConfigPanel"
+                sourceComponent: MediaServerConfigPanel {
+                    connectorType: 4
+                    viewModel: root.viewModel // qmllint disable unqualified
+                }
             }
         }
     }
@@ -144,18 +152,27 @@ Item {
         }
         onAccepted: {
             root.pendingPick = "package"
-            picker.pickFile(".xqv")
+            root.picker().pickFile(".xqv")
         }
     }
 
-    FilePicker {
-        id: picker
-        onPicked: url => {
-            const kind = root.pendingPick
-            root.pendingPick = ""
-            if (kind === "folder") root.viewModel.createLocalConfigCommand.execute(url.toString())
-            else if (kind === "package") root.viewModel.importConfigCommand.execute(url.toString())
+    // The pickers are made on the first pick (the linter's "unqualified" as for the panels).
+    function picker(): FilePicker {
+        pickerSlot.active = true
+        return pickerSlot.item as FilePicker
+    }
+    Loader {
+        id: pickerSlot
+        active: false
+        sourceComponent: FilePicker {
+            onPicked: url => root.filePicked(url) // qmllint disable unqualified
+            onCancelled: root.pendingPick = "" // qmllint disable unqualified
         }
-        onCancelled: root.pendingPick = ""
+    }
+    function filePicked(url) {
+        const kind = root.pendingPick
+        root.pendingPick = ""
+        if (kind === "folder") root.viewModel.createLocalConfigCommand.execute(url.toString())
+        else if (kind === "package") root.viewModel.importConfigCommand.execute(url.toString())
     }
 }
