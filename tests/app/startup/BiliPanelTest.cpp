@@ -11,7 +11,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include <atomic>
+#include <future>
 
 #include "FakeBiliServer.h"
 #include "StartupPageTestSupport.h"
@@ -173,7 +176,10 @@ TEST_F(BiliPanelTest, FailuresEndInASentenceAndOnlyAFailureIsRetried) {
     server.OnJson("GET", paths::TokenInfo, Envelope(0, R"({"mid":42,"access_token":"x","expires_in":5000000})"));
     ServePoll({}, 0);
     panel->retryIfFailed();
-    ASSERT_TRUE(WaitUntil([&] { return StoredBili().size() == 1u && !panel->IsQrCodeLoading(); }));
+    // Until the attempt has opened the main window: one that ran on would reach the next test.
+    ASSERT_TRUE(WaitUntil([&] {
+        return StoredBili().size() == 1u && f.Windows().CountOf(WindowKind::Main) == 1 && !panel->IsQrCodeLoading();
+    }));
     EXPECT_EQ(panel->ErrorTip(), "");
     EXPECT_FALSE(panel->HasFailed());
     // After a success, coming back asks for nothing.
@@ -206,6 +212,34 @@ TEST_F(BiliPanelTest, ReloadingCancelsTheWaitingAttempt) {
     const auto polls = server.RequestsTo(paths::TvPoll).size();
     QTest::qWait(200);
     EXPECT_EQ(server.RequestsTo(paths::TvPoll).size(), polls);
+}
+
+// The container goes (the process ends its services) while the signed-in account is being saved:
+// the attempt stops there, before it touches the page or opens a window.
+TEST_F(BiliPanelTest, ASignInWhoseServicesAreGoneWhileItSavesOpensNothing) {
+    // The save waits for a write lock of the test's own; reads go on (WAL).
+    SQLite::Database lock(AppViewModel::DatabasePath().string(), SQLite::OPEN_READWRITE);
+    lock.exec("BEGIN IMMEDIATE");
+    auto attempt = panel->ReloadQrCodeAsync();
+    ASSERT_TRUE(WaitUntil([&] { return !server.RequestsTo(paths::MyInfo).empty(); }));
+    // The store answers one call at a time: a read that does not come back in time waits behind the
+    // held save. Events run meanwhile; none takes the attempt past the save.
+    std::vector<std::future<void>> probes;
+    auto store = f.Kernel().GetRequiredService<data::CoreDataService>();
+    auto saving = [&] {
+        auto probe = std::async(std::launch::async, [store] { store->GetConnectorConfigsAsync(); });
+        const bool waits = probe.wait_for(std::chrono::milliseconds(200)) != std::future_status::ready;
+        probes.push_back(std::move(probe));
+        return waits;
+    };
+    ASSERT_TRUE(WaitUntil(saving));
+    panel.reset();
+    account.reset();
+    f.DestroyServices();
+    lock.exec("ROLLBACK");
+    for (auto& probe : probes) probe.get();
+    QCoro::waitFor(attempt);
+    EXPECT_EQ(SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::LastOpenConfig, ""), "");
 }
 
 TEST_F(BiliPanelTest, TheWindowsViewModelEndsInSignedIn) {
