@@ -11,10 +11,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <SQLiteCpp/SQLiteCpp.h>
-
 #include <atomic>
-#include <future>
+#include <optional>
 
 #include "FakeBiliServer.h"
 #include "StartupPageTestSupport.h"
@@ -217,28 +215,13 @@ TEST_F(BiliPanelTest, ReloadingCancelsTheWaitingAttempt) {
 // The container goes (the process ends its services) while the signed-in account is being saved:
 // the attempt stops there, before it touches the page or opens a window.
 TEST_F(BiliPanelTest, ASignInWhoseServicesAreGoneWhileItSavesOpensNothing) {
-    // The save waits for a write lock of the test's own; reads go on (WAL).
-    SQLite::Database lock(AppViewModel::DatabasePath().string(), SQLite::OPEN_READWRITE);
-    lock.exec("BEGIN IMMEDIATE");
-    auto attempt = panel->ReloadQrCodeAsync();
-    ASSERT_TRUE(WaitUntil([&] { return !server.RequestsTo(paths::MyInfo).empty(); }));
-    // The store answers one call at a time: a read that does not come back in time waits behind the
-    // held save. Events run meanwhile; none takes the attempt past the save.
-    std::vector<std::future<void>> probes;
-    auto store = f.Kernel().GetRequiredService<data::CoreDataService>();
-    auto saving = [&] {
-        auto probe = std::async(std::launch::async, [store] { store->GetConnectorConfigsAsync(); });
-        const bool waits = probe.wait_for(std::chrono::milliseconds(200)) != std::future_status::ready;
-        probes.push_back(std::move(probe));
-        return waits;
-    };
-    ASSERT_TRUE(WaitUntil(saving));
-    panel.reset();
-    account.reset();
-    f.DestroyServices();
-    lock.exec("ROLLBACK");
-    for (auto& probe : probes) probe.get();
-    QCoro::waitFor(attempt);
+    std::optional<QCoro::Task<>> attempt;
+    ASSERT_TRUE(f.DestroyServicesWhileAWriteWaits([&] { attempt.emplace(panel->ReloadQrCodeAsync()); },
+                                                  [&] {
+                                                      panel.reset();
+                                                      account.reset();
+                                                  }));
+    QCoro::waitFor(std::move(*attempt));
     EXPECT_EQ(SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::LastOpenConfig, ""), "");
 }
 
