@@ -181,8 +181,9 @@ QCoro::Task<> BiliConfigPanelViewModel::OnSignedInAsync(Attempt attempt) {
         configs, ConnectorType::BiliBili,
         [userId](const BiliConnectorConfig& settings) { return settings.Token && settings.Token->UserId == userId; },
         apply);
-    auto page = _kernel.GetRequiredService<StartupPageViewModel>();
-    auto open = page->SaveAndOpenConfigInternalAsync(target);
+    // The page is not held past this line: when the container ends it during the save, the page's
+    // open stops at its own check instead of running on over the container's freed services.
+    auto open = _kernel.GetRequiredService<StartupPageViewModel>()->SaveAndOpenConfigInternalAsync(target);
     co_await open;
 }
 

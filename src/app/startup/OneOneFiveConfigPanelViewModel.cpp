@@ -192,8 +192,9 @@ QCoro::Task<> OneOneFiveConfigPanelViewModel::TryCreateConfigAsync(Attempt attem
     auto target = SignedInConfig<OneOneFiveConnectorConfig>(
         configs, ConnectorType::OneOneFive,
         [&](const OneOneFiveConnectorConfig& settings) { return settings.UserId == userId; }, apply);
-    auto page = _kernel.GetRequiredService<StartupPageViewModel>();
-    auto open = page->SaveAndOpenConfigInternalAsync(target);
+    // The page is not held past this line: when the container ends it during the save, the page's
+    // open stops at its own check instead of running on over the container's freed services.
+    auto open = _kernel.GetRequiredService<StartupPageViewModel>()->SaveAndOpenConfigInternalAsync(target);
     co_await open;
 }
 

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <optional>
 
 #include "FakeBiliServer.h"
 #include "StartupPageTestSupport.h"
@@ -173,7 +174,10 @@ TEST_F(BiliPanelTest, FailuresEndInASentenceAndOnlyAFailureIsRetried) {
     server.OnJson("GET", paths::TokenInfo, Envelope(0, R"({"mid":42,"access_token":"x","expires_in":5000000})"));
     ServePoll({}, 0);
     panel->retryIfFailed();
-    ASSERT_TRUE(WaitUntil([&] { return StoredBili().size() == 1u && !panel->IsQrCodeLoading(); }));
+    // Until the attempt has opened the main window: one that ran on would reach the next test.
+    ASSERT_TRUE(WaitUntil([&] {
+        return StoredBili().size() == 1u && f.Windows().CountOf(WindowKind::Main) == 1 && !panel->IsQrCodeLoading();
+    }));
     EXPECT_EQ(panel->ErrorTip(), "");
     EXPECT_FALSE(panel->HasFailed());
     // After a success, coming back asks for nothing.
@@ -206,6 +210,19 @@ TEST_F(BiliPanelTest, ReloadingCancelsTheWaitingAttempt) {
     const auto polls = server.RequestsTo(paths::TvPoll).size();
     QTest::qWait(200);
     EXPECT_EQ(server.RequestsTo(paths::TvPoll).size(), polls);
+}
+
+// The container goes (the process ends its services) while the signed-in account is being saved:
+// the attempt stops there, before it touches the page or opens a window.
+TEST_F(BiliPanelTest, ASignInWhoseServicesAreGoneWhileItSavesOpensNothing) {
+    std::optional<QCoro::Task<>> attempt;
+    ASSERT_TRUE(f.DestroyServicesWhileAWriteWaits([&] { attempt.emplace(panel->ReloadQrCodeAsync()); },
+                                                  [&] {
+                                                      panel.reset();
+                                                      account.reset();
+                                                  }));
+    QCoro::waitFor(std::move(*attempt));
+    EXPECT_EQ(SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::LastOpenConfig, ""), "");
 }
 
 TEST_F(BiliPanelTest, TheWindowsViewModelEndsInSignedIn) {

@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <optional>
 
 #include "FakeOneOneFiveServer.h"
 #include "StartupPageTestSupport.h"
@@ -112,6 +113,16 @@ TEST_F(OneOneFivePanelTest, QrImageDecodesBackToTheDriveText) {
     auto decoded = DecodeQr(image, f.Home());
     if (!decoded) RZ_PEER_UNAVAILABLE("zbarimg did not run");
     EXPECT_EQ(*decoded, server.QrText);
+}
+
+// The services end while the signed-in user is being saved: the sign-in stops there, before it
+// touches the page or opens a window.
+TEST_F(OneOneFivePanelTest, ASignInWhoseServicesAreGoneWhileItSavesOpensNothing) {
+    std::optional<QCoro::Task<>> attempt;
+    ASSERT_TRUE(f.DestroyServicesWhileAWriteWaits([&] { attempt.emplace(panel->ReloadQrCodeAsync()); },
+                                                  [&] { panel.reset(); }));
+    QCoro::waitFor(std::move(*attempt));
+    EXPECT_EQ(SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::LastOpenConfig, ""), "");
 }
 
 TEST_F(OneOneFivePanelTest, SigningInAgainRefreshesTheSameConfiguration) {

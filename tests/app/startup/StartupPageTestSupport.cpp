@@ -1,6 +1,12 @@
 #include "StartupPageTestSupport.h"
 
+#include <QDeadlineTimer>
+
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <future>
 
 #include "app/shell/GlobalDependencies.h"
 #include "app/common/AppToolkit.h"
@@ -75,6 +81,31 @@ void StartupFixture::DestroyServices() {
     _store.reset();
     kit::ShareDependencies::SetKernel(nullptr);
     _kernel.reset();
+}
+
+bool StartupFixture::DestroyServicesWhileAWriteWaits(const std::function<void()>& start,
+                                                     const std::function<void()>& release) {
+    SQLite::Database lock(AppViewModel::DatabasePath().string(), SQLite::OPEN_READWRITE);
+    lock.exec("BEGIN IMMEDIATE");
+    start();
+    // The store answers one call at a time: a read that does not come back in time waits behind a
+    // held write. Events run meanwhile; none takes a caller past its write.
+    auto store = _store;
+    std::vector<std::future<void>> probes;
+    auto writing = [&] {
+        auto probe = std::async(std::launch::async, [store] { store->GetConnectorConfigsAsync(); });
+        const bool waits = probe.wait_for(std::chrono::milliseconds(200)) != std::future_status::ready;
+        probes.push_back(std::move(probe));
+        return waits;
+    };
+    QDeadlineTimer deadline(20000);
+    bool waits = false;
+    while (!(waits = writing()) && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    release();
+    DestroyServices();
+    lock.exec("ROLLBACK");
+    for (auto& probe : probes) probe.get();
+    return waits;
 }
 
 void StartupFixture::InitializePage() { QCoro::waitFor(_page->InitializeAsync()); }

@@ -56,6 +56,10 @@ public:
     // Destroys the windows, the view models and the container (the page with them) but keeps the
     // home, which work still running on a worker may write to.
     void DestroyServices();
+    // Holds the store's writes with a write lock of its own (reads go on) and runs `start`; once a
+    // write waits behind the lock, runs `release` (the test's own references to services), destroys
+    // the services and lets the write go. False when no write came.
+    bool DestroyServicesWhileAWriteWaits(const std::function<void()>& start, const std::function<void()>& release);
 
     std::vector<std::string> Events;  // "release", "start", "exit:N"
     bool StartSucceeds = true;
