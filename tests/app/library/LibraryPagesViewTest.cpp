@@ -634,6 +634,7 @@ TEST_F(LibraryPagesViewTest, ACardWithoutAPictureShowsItsKindAndAFolderKeepsItsM
         ASSERT_TRUE(marker);
         EXPECT_EQ(marker->isVisible(), c.folderMarker);
     }
+    Shot("library-card-kinds-640x480");
 }
 
 // The favourite area holds the favourite, unplayed, played and empty-series marks; a host that hides the
