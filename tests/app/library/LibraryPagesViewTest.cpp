@@ -422,6 +422,56 @@ TEST_F(LibraryPagesViewTest, GridCardsAskForTheirCoversAtTheSizeShown) {
                   QSize(int(std::ceil(cover->width() * dpr)), int(std::ceil(cover->height() * dpr))));
 }
 
+// A card makes its menu and its question only when they are asked for, once: a grid makes cards
+// as it scrolls, and most of them open neither.
+TEST_F(LibraryPagesViewTest, ACardMakesItsMenuAndQuestionWhenFirstAskedFor) {
+    library->Fake().Route("GET", library->Fake().ItemsPath(),
+                          Answer{200, R"({"Items":[{"Name":"Pilot Season","Id":")" + ItemId(0) +
+                                          R"(","Type":"Series","ChildCount":0,"ImageTags":{"Primary":"p0"}},)" +
+                                          Movie(1) + "]}"});
+    Register<LibraryListPageViewModel>(QStringLiteral("MediaSeriesPageViewModel"), library, SeriesPageKind());
+    ASSERT_TRUE(Load(QStringLiteral("MediaSeriesPage"), 640, 480));
+    ASSERT_TRUE(WaitUntil([&] { return GridCount() == 2; }));
+    // The popups the grid's cards hold, by kind.
+    auto* grid = FindShown("grid");
+    ASSERT_TRUE(grid);
+    auto popups = [&](const char* kind) {
+        int count = 0;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            for (auto* child : item->children())
+                if (child->inherits(kind)) ++count;
+            for (auto* child : item->childItems()) walk(child);
+        };
+        walk(grid);
+        return count;
+    };
+    QQuickItem *empty = nullptr, *other = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        empty = CoverOf(QStringLiteral("Pilot Season"));
+        other = CoverOf(QStringLiteral("Blade Runner 2049"));
+        return empty && other;
+    }));
+    EXPECT_EQ(popups("QQuickMenu"), 0);
+    EXPECT_EQ(popups("QQuickDialog"), 0);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ClickAt(other, Qt::RightButton);
+        QObject* menu = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+            auto* play = FindShown("playEntry");
+            menu = play ? play->property("menu").value<QObject*>() : nullptr;
+            return menu && menu->property("opened").toBool();
+        }));
+        EXPECT_EQ(popups("QQuickMenu"), 1) << "one menu, made once";
+        QMetaObject::invokeMethod(menu, "close");
+        ASSERT_TRUE(WaitUntil([&] { return !menu->property("visible").toBool(); }));
+    }
+    EXPECT_EQ(popups("QQuickDialog"), 0);
+    ClickAt(empty);
+    ASSERT_TRUE(WaitUntil([&] { return FindShown("confirmButton") != nullptr; }));
+    EXPECT_EQ(popups("QQuickDialog"), 1);
+}
+
 // The grid scrolls by Page Down, End and Home once the page has the focus (End also loads what follows),
 // its scroll bar lies beside the last column, and a card's menu is as wide as its longest entry.
 // The arrows move a ring from card to card (the grid follows it down) and Enter opens the card the
@@ -584,6 +634,7 @@ TEST_F(LibraryPagesViewTest, ACardWithoutAPictureShowsItsKindAndAFolderKeepsItsM
         ASSERT_TRUE(marker);
         EXPECT_EQ(marker->isVisible(), c.folderMarker);
     }
+    Shot("library-card-kinds-640x480");
 }
 
 // The favourite area holds the favourite, unplayed, played and empty-series marks; a host that hides the

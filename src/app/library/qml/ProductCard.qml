@@ -17,19 +17,32 @@ CardControl {
     property bool coverReady: false
     readonly property bool immersive: item !== null && item.useImmersiveCover
 
+    // The menu and the question are made when first asked for: a grid makes its cards as it
+    // scrolls, and most of them never open either.
+    property Menu menu: null
+    property ConfirmDialog emptyQuestion: null
+    function openMenu(x, y) {
+        if (!menu) menu = menuComponent.createObject(card) as Menu
+        menu.popup(card, x, y)
+    }
+
     padding: Theme.spacingSmall
     // An empty series asks first; the answer goes with the command.
     onClicked: {
         if (!item) return
-        if (item.isEmpty) emptyQuestion.open()
-        else item.activateCommand.execute()
+        if (item.isEmpty) {
+            if (!emptyQuestion) emptyQuestion = questionComponent.createObject(card) as ConfirmDialog
+            emptyQuestion.open()
+        } else {
+            item.activateCommand.execute()
+        }
     }
     Accessible.name: item ? item.name : ""
-    Keys.onMenuPressed: menu.popup(card, Theme.spacingLarge, card.height / 2)
+    Keys.onMenuPressed: openMenu(Theme.spacingLarge, card.height / 2)
 
     TapHandler {
         acceptedButtons: Qt.RightButton
-        onTapped: (point) => menu.popup(card, point.position.x, point.position.y)
+        onTapped: (point) => card.openMenu(point.position.x, point.position.y)
     }
 
     contentItem: ColumnLayout {
@@ -42,7 +55,8 @@ CardControl {
             Layout.fillHeight: card.immersive
             Layout.preferredHeight: width / Theme.posterRatio
             radius: Theme.cornerRadiusSmall
-            color: Theme.surfaceRaised
+            // The picture covers it all: the fill under it is not drawn.
+            color: card.coverReady ? "transparent" : Theme.surfaceRaised
             clip: true
 
             KitIcon {
@@ -74,11 +88,15 @@ CardControl {
                 radius: height / 2
                 color: Qt.rgba(0, 0, 0, 0.72)
 
-                KitIcon {
+                // Made only where the marker shows.
+                Loader {
                     anchors.centerIn: parent
-                    name: "Folder"
-                    size: 16
-                    color: "white"
+                    active: parent.visible
+                    sourceComponent: KitIcon {
+                        name: "Folder"
+                        size: 16
+                        color: "white"
+                    }
                 }
             }
             Row {
@@ -205,55 +223,61 @@ CardControl {
         }
     }
 
-    ConfirmDialog {
-        id: emptyQuestion
-        objectName: "emptyQuestion"
-        title: Strings.text("Tip")
-        text: Strings.text("ProductItemEmpty")
-        onConfirmed: card.item.activateCommand.execute(true)
+    // Made from components: Qt 6.4's linter does not see the card's id in them.
+    Component {
+        id: questionComponent
+        ConfirmDialog {
+            objectName: "emptyQuestion"
+            title: Strings.text("Tip")
+            text: Strings.text("ProductItemEmpty")
+            onConfirmed: card.item.activateCommand.execute(true) // qmllint disable unqualified
+        }
     }
 
-    Menu {
-        id: menu
-        // As wide as its longest entry shown (at least the style's 200), so no text is cut.
-        width: {
-            let widest = 0
-            for (let i = 0; i < menu.count; ++i) {
-                const entry = menu.itemAt(i)
-                if (entry && entry.visible) widest = Math.max(widest, entry.implicitWidth)
+    Component {
+        id: menuComponent
+        Menu {
+            id: entries
+            // As wide as its longest entry shown (at least the style's 200), so no text is cut.
+            width: {
+                let widest = 0
+                for (let i = 0; i < entries.count; ++i) {
+                    const entry = entries.itemAt(i)
+                    if (entry && entry.visible) widest = Math.max(widest, entry.implicitWidth)
+                }
+                return Math.max(200, widest + entries.leftPadding + entries.rightPadding)
             }
-            return Math.max(200, widest + menu.leftPadding + menu.rightPadding)
-        }
-        MenuItem {
-            objectName: "playEntry"
-            text: Strings.text("Play")
-            visible: card.item !== null && card.item.canPlay
-            height: visible ? implicitHeight : 0
-            onTriggered: card.item.playCommand.execute()
-        }
-        MenuItem {
-            text: Strings.text("MarkAsPlayed")
-            visible: card.item !== null && !card.item.isPlayed
-            height: visible ? implicitHeight : 0
-            onTriggered: card.item.markAsPlayedCommand.execute()
-        }
-        MenuItem {
-            text: Strings.text("MarkAsNotPlayed")
-            visible: card.item !== null && card.item.isPlayed
-            height: visible ? implicitHeight : 0
-            onTriggered: card.item.markAsUnplayCommand.execute()
-        }
-        MenuItem {
-            text: Strings.text("MarkAsFavorite")
-            visible: card.item !== null && !card.item.isFavorited
-            height: visible ? implicitHeight : 0
-            onTriggered: card.item.markAsFavoriteCommand.execute()
-        }
-        MenuItem {
-            text: Strings.text("MarkAsUnfavorite")
-            visible: card.item !== null && card.item.isFavorited
-            height: visible ? implicitHeight : 0
-            onTriggered: card.item.removeFavoriteCommand.execute()
+            MenuItem {
+                objectName: "playEntry"
+                text: Strings.text("Play")
+                visible: card.item !== null && card.item.canPlay // qmllint disable unqualified
+                height: visible ? implicitHeight : 0
+                onTriggered: card.item.playCommand.execute() // qmllint disable unqualified
+            }
+            MenuItem {
+                text: Strings.text("MarkAsPlayed")
+                visible: card.item !== null && !card.item.isPlayed // qmllint disable unqualified
+                height: visible ? implicitHeight : 0
+                onTriggered: card.item.markAsPlayedCommand.execute() // qmllint disable unqualified
+            }
+            MenuItem {
+                text: Strings.text("MarkAsNotPlayed")
+                visible: card.item !== null && card.item.isPlayed // qmllint disable unqualified
+                height: visible ? implicitHeight : 0
+                onTriggered: card.item.markAsUnplayCommand.execute() // qmllint disable unqualified
+            }
+            MenuItem {
+                text: Strings.text("MarkAsFavorite")
+                visible: card.item !== null && !card.item.isFavorited // qmllint disable unqualified
+                height: visible ? implicitHeight : 0
+                onTriggered: card.item.markAsFavoriteCommand.execute() // qmllint disable unqualified
+            }
+            MenuItem {
+                text: Strings.text("MarkAsUnfavorite")
+                visible: card.item !== null && card.item.isFavorited // qmllint disable unqualified
+                height: visible ? implicitHeight : 0
+                onTriggered: card.item.removeFavoriteCommand.execute() // qmllint disable unqualified
+            }
         }
     }
 }
