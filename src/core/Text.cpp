@@ -10,6 +10,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <system_error>
@@ -143,6 +144,29 @@ double RoundToInteger(double x) {
     return floor == 0.0 ? std::copysign(0.0, x) : floor;
 }
 
+// UTF-8 of count UTF-16 units, unit(i) giving the i-th.
+template <class Unit>
+std::string DecodeUtf16(std::size_t count, Unit unit) {
+    std::string out;
+    out.reserve(count * 3 / 2);
+    for (std::size_t i = 0; i < count; ++i) {
+        char32_t c = unit(i);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count) {
+            const char32_t low = unit(i + 1);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                ++i;
+            }
+        }
+        AppendUtf8(out, c);  // a lone surrogate becomes U+FFFD
+    }
+    return out;
+}
+
 template <class Int>
 std::optional<Int> ParseInteger(std::string_view text) {
     if (!text.empty() && text.front() == '+') {
@@ -188,6 +212,48 @@ void AppendUtf8(std::string& out, char32_t c) {
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
+}
+
+bool IsValidUtf8(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        // Eight ASCII bytes at a time: most text is ASCII.
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            if (word & 0x8080808080808080ULL) break;
+            p += 8;
+        }
+        if (p == end) break;
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        const int n = c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : -1;
+        if (n < 0 || end - p <= n) return false;
+        if (c == 0xE0 && p[1] < 0xA0) return false;  // overlong
+        if (c == 0xED && p[1] > 0x9F) return false;  // surrogate
+        if (c == 0xF0 && p[1] < 0x90) return false;  // overlong
+        if (c == 0xF4 && p[1] > 0x8F) return false;  // above U+10FFFF
+        for (int i = 1; i <= n; ++i)
+            if ((p[i] & 0xC0) != 0x80) return false;
+        p += n + 1;
+    }
+    return true;
+}
+
+std::string Utf16ToUtf8(std::u16string_view units) {
+    return DecodeUtf16(units.size(), [&](std::size_t i) { return char32_t{units[i]}; });
+}
+
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    return DecodeUtf16(bytes.size() / 2, [&](std::size_t i) {
+        const char32_t first = b[2 * i], second = b[2 * i + 1];
+        return bigEndian ? (first << 8) | second : (second << 8) | first;
+    });
 }
 
 std::string EncodeUtf8(std::u32string_view text) {
@@ -307,11 +373,25 @@ bool EndsWithIgnoreCaseAscii(std::string_view text, std::string_view suffix) {
 }
 
 bool ContainsIgnoreCaseAscii(std::string_view text, std::string_view part) {
+    if (part.empty()) return true;
     if (part.size() > text.size()) return false;
-    for (std::size_t start = 0; start + part.size() <= text.size(); ++start) {
-        if (EqualsIgnoreCaseAscii(text.substr(start, part.size()), part)) return true;
+    // memchr finds the candidates for each case of the first character; only those are compared.
+    const char* const last = text.data() + (text.size() - part.size()) + 1;  // one past the last start
+    const auto next = [last](const char* from, char c) {
+        const void* found = std::memchr(from, c, static_cast<std::size_t>(last - from));
+        return found ? static_cast<const char*>(found) : last;
+    };
+    const char lower = LowerAscii(part.front()), upper = UpperAscii(part.front());
+    const std::string_view rest = part.substr(1);
+    const char* atLower = next(text.data(), lower);
+    const char* atUpper = lower == upper ? last : next(text.data(), upper);
+    while (true) {
+        const char* at = std::min(atLower, atUpper);
+        if (at == last) return false;
+        if (EqualsIgnoreCaseAscii(std::string_view(at + 1, rest.size()), rest)) return true;
+        if (at == atLower) atLower = next(at + 1, lower);
+        else atUpper = next(at + 1, upper);
     }
-    return false;
 }
 
 std::string_view Trim(std::string_view text) {

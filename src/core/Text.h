@@ -23,6 +23,13 @@ std::string EncodeUtf8(std::u32string_view text);
 char32_t DecodeUtf8At(std::string_view text, std::size_t& i);
 // Appends the UTF-8 form of cp; surrogates and values above U+10FFFF append U+FFFD.
 void AppendUtf8(std::string& out, char32_t cp);
+// Well-formed UTF-8: no stray continuation byte, truncated sequence, overlong form, surrogate or
+// value above U+10FFFF.
+bool IsValidUtf8(std::string_view text);
+// UTF-16 to UTF-8: a surrogate pair becomes one character, an unpaired surrogate U+FFFD. The byte
+// form reads little or big endian units and ignores an odd trailing byte.
+std::string Utf16ToUtf8(std::u16string_view units);
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian);
 
 // Simple (one to one) Unicode lower-casing, the same on every machine whatever the user's locale.
 char32_t ToLowerChar(char32_t c);

@@ -7,6 +7,8 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include "platform/Portal.h"
+
 namespace rz::platform {
 
 bool FileLauncher::OpenWithChooser(const std::filesystem::path& file) {
@@ -15,9 +17,8 @@ bool FileLauncher::OpenWithChooser(const std::filesystem::path& file) {
     auto url = QUrl::fromLocalFile(QString::fromStdString(file.string()));
     auto bus = QDBusConnection::sessionBus();
     if (bus.isConnected()) {
-        auto message = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
-            QStringLiteral("org.freedesktop.portal.OpenURI"), QStringLiteral("OpenURI"));
+        auto message = QDBusMessage::createMethodCall(portal::Service, portal::Path, portal::OpenUriInterface,
+                                                      QStringLiteral("OpenURI"));
         QVariantMap options{{QStringLiteral("ask"), true}};
         message << QString() << url.toString() << options;
         auto reply = bus.call(message, QDBus::Block, 3000);

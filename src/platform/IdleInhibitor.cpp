@@ -14,14 +14,14 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/Portal.h"
+
 namespace rz::platform {
 
 namespace {
 
 const QString ScreenSaverService = QStringLiteral("org.freedesktop.ScreenSaver");
 const QString ScreenSaverPath = QStringLiteral("/org/freedesktop/ScreenSaver");
-const QString PortalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString PortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 constexpr unsigned PortalInhibitIdle = 8;
 
 std::atomic<bool> g_failureLogged{false};
@@ -55,8 +55,7 @@ struct IdleInhibitor::State {
                                                      QStringLiteral("UnInhibit"));
             message << *Cookie;
         } else if (RequestHandle) {
-            message = QDBusMessage::createMethodCall(PortalService, *RequestHandle,
-                                                     QStringLiteral("org.freedesktop.portal.Request"),
+            message = QDBusMessage::createMethodCall(portal::Service, *RequestHandle, portal::RequestInterface,
                                                      QStringLiteral("Close"));
         } else {
             return;
@@ -113,7 +112,7 @@ void IdleInhibitor::Request() {
                                                  QStringLiteral("Inhibit"));
         message << application << _state->Reason;
     } else {
-        message = QDBusMessage::createMethodCall(PortalService, PortalPath, QStringLiteral("org.freedesktop.portal.Inhibit"),
+        message = QDBusMessage::createMethodCall(portal::Service, portal::Path, portal::InhibitInterface,
                                                  QStringLiteral("Inhibit"));
         message << QString() << PortalInhibitIdle << QVariantMap{{QStringLiteral("reason"), _state->Reason}};
     }

@@ -13,22 +13,18 @@
 #include <QVariantMap>
 #include <spdlog/spdlog.h>
 
-namespace rz::platform {
+#include "platform/Portal.h"
 
-namespace {
-const QString PortalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString PortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString RequestInterface = QStringLiteral("org.freedesktop.portal.Request");
-}  // namespace
+namespace rz::platform {
 
 bool PortalFolderChooser::IsAvailable() {
     auto bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface()) return false;
-    if (bus.interface()->isServiceRegistered(PortalService)) return true;
+    if (bus.interface()->isServiceRegistered(portal::Service)) return true;
     auto message = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
                                                   QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListActivatableNames"));
     QDBusReply<QStringList> names = bus.call(message, QDBus::Block, 2000);
-    return names.isValid() && names.value().contains(PortalService);
+    return names.isValid() && names.value().contains(portal::Service);
 }
 
 bool PortalFolderChooser::Open(const QString& title, const QString& startFolder) {
@@ -38,13 +34,13 @@ bool PortalFolderChooser::Open(const QString& title, const QString& startFolder)
     // The request's object path is known before the call: listening first misses no answer.
     const auto token = QStringLiteral("rz%1").arg(QRandomGenerator::global()->generate());
     auto sender = bus.baseService().mid(1).replace(QLatin1Char('.'), QLatin1Char('_'));
-    Listen(PortalPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token);
+    Listen(portal::Path + QStringLiteral("/request/") + sender + QLatin1Char('/') + token);
 
     QVariantMap options{{QStringLiteral("handle_token"), token},
                         {QStringLiteral("directory"), true},
                         {QStringLiteral("modal"), true}};
     if (!startFolder.isEmpty()) options.insert(QStringLiteral("current_folder"), QFile::encodeName(startFolder).append('\0'));
-    auto message = QDBusMessage::createMethodCall(PortalService, PortalPath, QStringLiteral("org.freedesktop.portal.FileChooser"),
+    auto message = QDBusMessage::createMethodCall(portal::Service, portal::Path, portal::FileChooserInterface,
                                                   QStringLiteral("OpenFile"));
     message << QString() << title << options;
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message, 10000), this);
@@ -68,13 +64,13 @@ bool PortalFolderChooser::Open(const QString& title, const QString& startFolder)
 void PortalFolderChooser::Listen(const QString& handle) {
     Stop();
     _handle = handle;
-    QDBusConnection::sessionBus().connect(PortalService, _handle, RequestInterface, QStringLiteral("Response"), this,
+    QDBusConnection::sessionBus().connect(portal::Service, _handle, portal::RequestInterface, QStringLiteral("Response"), this,
                                           SLOT(OnResponse(uint, QVariantMap)));
 }
 
 void PortalFolderChooser::Stop() {
     if (_handle.isEmpty()) return;
-    QDBusConnection::sessionBus().disconnect(PortalService, _handle, RequestInterface, QStringLiteral("Response"), this,
+    QDBusConnection::sessionBus().disconnect(portal::Service, _handle, portal::RequestInterface, QStringLiteral("Response"), this,
                                              SLOT(OnResponse(uint, QVariantMap)));
     _handle.clear();
 }

@@ -157,6 +157,74 @@ TEST(AsciiText, ComparisonsIgnoringCase) {
     EXPECT_TRUE(ContainsIgnoreCaseAscii("a&x-emby-token=1", "X-Emby-Token="));
     EXPECT_FALSE(ContainsIgnoreCaseAscii("/videos/1/stream.mkv", ".strm"));
     EXPECT_FALSE(ContainsIgnoreCaseAscii("ab", "abc"));
+
+    struct Case {
+        std::string_view text, part;
+        bool found;
+    } cases[] = {
+        {"", "", true},
+        {"abc", "", true},
+        {"", "a", false},
+        {"aaab", "AAB", true},                // a candidate that fails, then one that matches
+        {"xxOiD>", "<oid>", false},           // no first character at all
+        {"<OID", "<oid>", false},             // cut off at the end
+        {"<a><OiD>12</oid>", "<oid>", true},  // the first character is not a letter
+        {"xBcAbC", "abc", true},              // the upper-case candidate comes first, the match is last
+        {"xAbD", "abc", false},
+        {"ABC", "abc", true},                 // the whole text
+        {std::string_view("a\0bc", 4), std::string_view("\0B", 2), true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ContainsIgnoreCaseAscii(c.text, c.part), c.found) << c.text << " / " << c.part;
+}
+
+TEST(Utf8, ValidationRefusesEveryIllFormedSequence) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool valid;
+    } cases[] = {
+        {"empty", "", true},
+        {"ASCII longer than a word", "0123456789abcdefXYZ", true},
+        {"two, three and four bytes", "\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80", true},
+        {"a multi-byte character after eight ASCII bytes", "01234567\xE6\x97\xA5", true},
+        {"the highest character", "\xF4\x8F\xBF\xBF", true},
+        {"stray continuation", "a\x80", false},
+        {"overlong two bytes", "\xC0\xAF", false},
+        {"overlong three bytes", "\xE0\x80\xAF", false},
+        {"overlong four bytes", "\xF0\x80\x80\xAF", false},
+        {"surrogate", "\xED\xA0\x80", false},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", false},
+        {"truncated at the end", "abcdefgh\xE6\x97", false},
+        {"continuation missing inside", "\xE6a\xA5", false},
+        {"Latin-1", "caf\xE9", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsValidUtf8(c.text), c.valid) << c.name;
+}
+
+TEST(Utf16, DecodesPairsAndReplacesLoneSurrogates) {
+    struct Case {
+        const char* name;
+        std::u16string units;
+        std::string utf8;
+    } cases[] = {
+        {"empty", u"", ""},
+        {"ASCII and a CJK character", u"a\u65E5", "a\xE6\x97\xA5"},
+        {"a surrogate pair", u"\U0001F600", "\xF0\x9F\x98\x80"},
+        {"a lone high surrogate at the end", std::u16string{u'a', char16_t(0xD83D)}, "a\xEF\xBF\xBD"},
+        {"a lone low surrogate", std::u16string{char16_t(0xDE00), u'b'}, "\xEF\xBF\xBD" "b"},
+        {"a high surrogate before a non-surrogate", std::u16string{char16_t(0xD83D), u'c'}, "\xEF\xBF\xBD" "c"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utf16ToUtf8(c.units), c.utf8) << c.name;
+        std::string little, big;
+        for (char16_t u : c.units) {
+            little += {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+            big += {static_cast<char>(u >> 8), static_cast<char>(u & 0xFF)};
+        }
+        EXPECT_EQ(Utf16ToUtf8(little, false), c.utf8) << c.name;
+        EXPECT_EQ(Utf16ToUtf8(big, true), c.utf8) << c.name;
+        EXPECT_EQ(Utf16ToUtf8(little + 'x', false), c.utf8) << c.name << ": the odd byte is ignored";
+    }
 }
 
 TEST(AsciiText, TrimAndSplit) {

@@ -47,6 +47,7 @@ const std::vector<Case> Components = {
     {"NavigationItem", "NavigationItem { width: 200; symbol: 'Search'; title: 'Search'; isSelected: true; showUnread: true }"},
     {"AppTitleBar", "AppTitleBar { width: 600; title: 'Player'; subtitle: 'Home'; isBackButtonVisible: true; isPaneToggleButtonVisible: true; content: Component { TextField { placeholderText: 'Search' } } }"},
     {"ProgressPie", "ProgressPie { width: 40; height: 40; color: Theme.accent; progress: 0.4 }"},
+    {"ThemeButton", "Row { ThemeButton { text: 'Try again'; highlighted: true } ThemeButton { text: 'Sign in' } ThemeButton { text: 'Off'; enabled: false } }"},
     {"AppDialog", "AppDialog { title: 'Delete'; standardButtons: Dialog.Ok | Dialog.Cancel; Component.onCompleted: open(); Label { text: 'Delete this line?' } }"},
 };
 

@@ -263,7 +263,7 @@ struct LinkedDanmaku {
     std::optional<data::DanmakuCache> Cache;
     std::exception_ptr Failure;  // the download's
     std::exception_ptr TrackFailure;
-    data::DanmakuServiceType TrackService = data::DanmakuServiceType::DanDanPlay;
+    data::DanmakuServiceType TrackService = data::DanmakuServiceType::DanDanPlay;  // the neighbour link's, once known
 };
 
 }  // namespace
@@ -294,7 +294,7 @@ QCoro::Task<> PlayerDanmaku::InitializeLinkedAsync(std::shared_ptr<std::uint64_t
             found.Link = linker.FindEpisodeLink(item.SeasonId, *item.Index);
             if (!found.Link && track && !episodes.empty()) {
                 try {
-                    found.Link = linker.TrackEpisode(item.Id, item.SeasonId, episodes, token);
+                    found.Link = linker.TrackEpisode(item.Id, item.SeasonId, episodes, token, &found.TrackService);
                 } catch (const std::exception& ex) {
                     log->error("Failed to track current episode danmaku. ({})", ex.what());
                     found.TrackFailure = std::current_exception();

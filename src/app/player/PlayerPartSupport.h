@@ -51,3 +51,19 @@ std::optional<PlayerTrackRules::LanguageMatch> LanguageRule(PlayerTrackLanguageK
             if (mpvAlive_.expired()) co_return;                 \
         }                                                       \
     } while (0)
+
+// The same for a call whose failure the user is told of: the reason is logged and the warning
+// tip shows the text of the StringNames entry `failure`.
+#define RZ_PART_MPV_OR_WARN(call, failure)                                                  \
+    do {                                                                                    \
+        if (auto mpvClient_ = _vm._client) {                                                \
+            std::weak_ptr<Alive> mpvAlive_ = _alive;                                        \
+            auto mpvWork_ = [=] { return mpvClient_->call; };                               \
+            auto mpvResult_ = co_await kit::background(mpvWork_);                           \
+            if (mpvAlive_.expired()) co_return;                                             \
+            if (mpvResult_.IsFailed()) {                                                    \
+                _vm._log->error("{}", mpvResult_.ErrorText());                              \
+                emit _vm.warningOccurred(ResourceToolkit::Text(StringNames::failure));      \
+            }                                                                               \
+        }                                                                                   \
+    } while (0)

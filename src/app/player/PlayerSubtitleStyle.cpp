@@ -171,7 +171,7 @@ QCoro::Task<> PlayerSubtitleStyle::PickAndSetLocalSubtitleAsync(const QString& p
 QCoro::Task<> PlayerSubtitleStyle::LoadLocalSubtitlePathAsync() {
     auto path = _vm.LocalSubtitlePath().toStdString();
     if (path.empty() || !_vm._player || !_vm._player->IsPlaybackInitialized() || _vm.IsWindowClosed()) co_return;
-    RZ_MPV(SetExternalSubtitleTrackAsync(path, "cached"));
+    RZ_PART_MPV_OR_WARN(SetExternalSubtitleTrackAsync(path, "cached"), SubtitleFileFailed);
 }
 
 QCoro::Task<> PlayerSubtitleStyle::RemoveLocalSubtitlePathAsync() {

@@ -196,7 +196,7 @@ QCoro::Task<> PlayerTracks::SelectSubtitleAsync(TrackItemViewModel* item, bool t
     auto entry = (*chosen)->Entry();
     if (entry.ExternalUrl && !entry.ExternalUrl->empty()) {
         auto url = *entry.ExternalUrl;
-        RZ_MPV(SetExternalSubtitleTrackAsync(url, "select"));
+        RZ_PART_MPV_OR_WARN(SetExternalSubtitleTrackAsync(url, "select"), SubtitleFileFailed);
     } else {
         _vm._log->info("选择字幕: {}, {}", entry.Subtitle, entry.Id);
         std::optional<std::int32_t> id = entry.Id;

@@ -4,6 +4,7 @@
 // alike; the overloads below bridge the few types that differ (text or GUID ids, enum or text kinds).
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -152,8 +153,12 @@ std::vector<MediaItem> ToMediaItems(const List& list, Convert convert) {
     return out;
 }
 
-// "scheme://host/…/Items/{id}/Images/{kind}?{widthKey}={width}&quality=90&tag={tag}"
+// "scheme://host/…/Items/{id}/Images/{kind}?{widthKey}={width}&quality=90&tag={tag}"; empty when the
+// server, the item id or the tag is.
 std::string ImageAddress(const std::string& server, const MediaImage& image, MediaImageKind kind, std::int32_t width,
                          const char* widthKey);
+// The same address from its parts, at the given quality, whichever of them is empty.
+std::string ImageAddress(const std::string& server, const std::string& itemId, std::string_view typeName,
+                         const std::string& tag, std::int32_t width, std::string_view widthKey, int quality);
 
 }  // namespace rz::app::mapping

@@ -54,8 +54,14 @@ std::string_view MediaItemKindName(MediaItemKind kind) {
 std::string mapping::ImageAddress(const std::string& server, const MediaImage& image, MediaImageKind kind,
                                   std::int32_t width, const char* widthKey) {
     if (server.empty() || image.ItemId.empty() || image.Tag.empty()) return {};
-    return server + "/Items/" + emby::ApiClient::UrlEncode(image.ItemId) + "/Images/" + std::string(ImageKindName(kind)) +
-           "?" + widthKey + "=" + std::to_string(width) + "&quality=90&tag=" + emby::ApiClient::UrlEncode(image.Tag);
+    return ImageAddress(server, image.ItemId, ImageKindName(kind), image.Tag, width, widthKey, 90);
+}
+
+std::string mapping::ImageAddress(const std::string& server, const std::string& itemId, std::string_view typeName,
+                                  const std::string& tag, std::int32_t width, std::string_view widthKey, int quality) {
+    return server + "/Items/" + emby::ApiClient::UrlEncode(itemId) + "/Images/" + std::string(typeName) + "?" +
+           std::string(widthKey) + "=" + std::to_string(width) + "&quality=" + std::to_string(quality) +
+           "&tag=" + emby::ApiClient::UrlEncode(tag);
 }
 
 }  // namespace rz::app

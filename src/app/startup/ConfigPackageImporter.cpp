@@ -2,8 +2,6 @@
 
 #include <zip.h>
 
-#include <QString>
-
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -19,6 +17,7 @@
 #include "app/common/SourceKind.h"
 #include "app/startup/ConfigPackageFormat.h"
 #include "core/Logging.h"
+#include "core/Text.h"
 #include "core/json/Json.h"
 #include "data-center/CoreDataService.h"
 
@@ -98,12 +97,7 @@ std::string DecodeText(const std::string& bytes, const std::string& name) {
     if (!le && !be) return bytes;
     if (bytes.size() % 2 != 0)
         Refuse(Problem::InvalidList, name, "The package entry \"" + name + "\" is not valid UTF-16.");
-    std::u16string units;
-    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-        auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
-        units.push_back(static_cast<char16_t>(le ? (a | (b << 8)) : ((a << 8) | b)));
-    }
-    return QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size())).toStdString();
+    return core::Utf16ToUtf8(std::string_view(bytes).substr(2), be);
 }
 
 template <class R>

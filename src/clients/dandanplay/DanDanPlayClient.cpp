@@ -45,8 +45,9 @@ std::string DanDanPlayClient::BaseAddress(const DanDanPlaySettings& settings) {
     return base;
 }
 
-bool DanDanPlayClient::IsUnsignedBuiltIn() const {
-    const auto settings = _settings();
+bool DanDanPlayClient::IsUnsignedBuiltIn() const { return IsUnsignedBuiltIn(_settings()); }
+
+bool DanDanPlayClient::IsUnsignedBuiltIn(const DanDanPlaySettings& settings) {
     return TrimEnd(BaseAddress(settings), '/') == TrimEnd(SignedAddress(settings), '/') &&
            (settings.AppId.empty() || settings.AppSecret.empty());
 }
@@ -57,7 +58,11 @@ std::string DanDanPlayClient::GenerateSignature(const std::string& appId, const 
 }
 
 core::HttpRequest DanDanPlayClient::CreateRequest(const std::string& path, const Query& query) const {
-    const auto settings = _settings();
+    return CreateRequest(_settings(), path, query);
+}
+
+core::HttpRequest DanDanPlayClient::CreateRequest(const DanDanPlaySettings& settings, const std::string& path,
+                                                  const Query& query) const {
     std::string queryText;
     for (const auto& [key, value] : query) queryText += (queryText.empty() ? "?" : "&") + key + "=" + core::EscapeDataString(value);
     const std::string base = BaseAddress(settings);
@@ -81,9 +86,10 @@ core::HttpRequest DanDanPlayClient::CreateRequest(const std::string& path, const
 }
 
 template <class T>
-std::optional<T> DanDanPlayClient::Send(const std::string& path, const Query& query, const core::CancelToken& token) const {
-    if (IsUnsignedBuiltIn()) throw NotSignedError();
-    auto response = _http->Send(CreateRequest(path, query), token);
+std::optional<T> DanDanPlayClient::Send(const DanDanPlaySettings& settings, const std::string& path, const Query& query,
+                                        const core::CancelToken& token) const {
+    if (IsUnsignedBuiltIn(settings)) throw NotSignedError();
+    auto response = _http->Send(CreateRequest(settings, path, query), token);
     response.EnsureSuccess();
     auto value = json::Read<std::optional<T>>(response.Body, json::AppContract);
     if (!value) return std::nullopt;
@@ -92,18 +98,18 @@ std::optional<T> DanDanPlayClient::Send(const std::string& path, const Query& qu
 
 std::optional<DanDanBasicSearchResponse> DanDanPlayClient::SearchAnime(const std::string& keyword,
                                                                        const core::CancelToken& token) const {
-    return Send<DanDanBasicSearchResponse>("/search/anime", {{"keyword", keyword}}, token);
+    return Send<DanDanBasicSearchResponse>(_settings(), "/search/anime", {{"keyword", keyword}}, token);
 }
 
 std::optional<DanDanBangumiResponse> DanDanPlayClient::GetBangumi(const std::string& bangumiId,
                                                                   const core::CancelToken& token) const {
-    return Send<DanDanBangumiResponse>("/bangumi/" + bangumiId, {}, token);
+    return Send<DanDanBangumiResponse>(_settings(), "/bangumi/" + bangumiId, {}, token);
 }
 
 std::optional<DanDanDanmakuResponse> DanDanPlayClient::GetComments(std::int64_t episodeId,
                                                                    const core::CancelToken& token) const {
     const auto settings = _settings();
-    return Send<DanDanDanmakuResponse>("/comment/" + std::to_string(episodeId),
+    return Send<DanDanDanmakuResponse>(settings, "/comment/" + std::to_string(episodeId),
                                        {{"from", "0"},
                                         {"withRelated", settings.WithRelated ? "true" : "false"},
                                         {"chConvert", std::to_string(settings.Language)}},

@@ -64,8 +64,12 @@ public:
 private:
     static std::string SignedAddress(const DanDanPlaySettings& settings);
     static std::string BaseAddress(const DanDanPlaySettings& settings);
+    static bool IsUnsignedBuiltIn(const DanDanPlaySettings& settings);
+    core::HttpRequest CreateRequest(const DanDanPlaySettings& settings, const std::string& path, const Query& query) const;
+    // Sends with the settings read once for the whole request.
     template <class T>
-    std::optional<T> Send(const std::string& path, const Query& query, const core::CancelToken& token) const;
+    std::optional<T> Send(const DanDanPlaySettings& settings, const std::string& path, const Query& query,
+                          const core::CancelToken& token) const;
 
     std::shared_ptr<core::HttpClient> _http;
     std::function<DanDanPlaySettings()> _settings;

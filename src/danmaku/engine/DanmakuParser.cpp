@@ -290,12 +290,8 @@ std::optional<DanmakuMode> ModeOf(std::int64_t mode) {
     }
 }
 
-// The text holds "<oid>" in any letter case: a look at each "<", not a comparison at every byte.
-bool HasOid(std::string_view xml) {
-    for (auto at = xml.find('<'); at != std::string_view::npos && at + 5 <= xml.size(); at = xml.find('<', at + 1))
-        if (core::EqualsIgnoreCaseAscii(xml.substr(at + 1, 4), "oid>")) return true;
-    return false;
-}
+// The text holds "<oid>" in any letter case.
+bool HasOid(std::string_view xml) { return core::ContainsIgnoreCaseAscii(xml, "<oid>"); }
 
 // Every "/n" and then every "\n" (backslash, n) becomes a line feed; one pass gives the same.
 void LineBreaksInPlace(std::string& text) {

@@ -163,11 +163,21 @@ void DanmakuView::ApplyStyle(const DanmakuStyle& style) {
     _engine->SetEnabledTypes(style.Rolling, style.Top, style.Bottom);
     if (style.OutlineWidth >= 0) _renderer->OutlineWidth = style.OutlineWidth;
     _renderer->SetRollingSpeed(style.Speed * 5 * style.PlaybackRate);
-    // The comments on screen take the new look too, not only those that start from now on.
+    // The comments on screen take the new look too, not only those that start from now on; the
+    // frame's polish does it once for all the styles that came before it.
     if (repaint) {
-        _renderer->Restyle();
+        _restylePending = true;
+        polish();
         update();
     }
+}
+
+void DanmakuView::updatePolish() {
+    if (!_restylePending) return;
+    _restylePending = false;
+    if (!_renderer) return;
+    _renderer->Restyle();
+    ++_restyles;
 }
 
 void DanmakuView::UpdateCanvasSize() {

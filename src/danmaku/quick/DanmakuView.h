@@ -50,7 +50,11 @@ public:
     void Pause();
     void Resume();
     void Clear();
+    // Takes the style over at once; the comments already on screen are laid out again before the
+    // next frame, once however many styles came since the last one (a slider's ticks): the last wins.
     void ApplyStyle(const DanmakuStyle& style);
+    // Restyles of the comments on screen so far (tests and diagnostics).
+    std::uint64_t RestyleCount() const { return _restyles; }
     // The frame clock in ms (monotonic); tests set their own.
     void SetClock(std::function<double()> clock) { _clock = std::move(clock); }
     // Another item (the video) has a new picture and the window draws a frame for it: the comments
@@ -64,6 +68,7 @@ protected:
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
     void geometryChange(const QRectF& next, const QRectF& previous) override;
     void itemChange(ItemChange change, const ItemChangeData& value) override;
+    void updatePolish() override;
 
 private:
     void CloseEngine();
@@ -76,6 +81,8 @@ private:
     std::unique_ptr<DanmakuEngine> _engine;
     DanmakuStyle _style;
     bool _paused = false;
+    bool _restylePending = false;
+    std::uint64_t _restyles = 0;
     bool _threaded = true;
     std::function<double()> _clock;
     double _lastFrameMs = -1;

@@ -37,6 +37,16 @@ std::string ChildrenKey(const DanmakuLink& link) {
     return std::to_string(static_cast<int>(link.DanmakuService)) + "/" + parent;
 }
 
+// The child that the episode numbered index takes from its neighbour's source: the one whose index is
+// the neighbour link's source index plus the distance between the two episodes; null when none is.
+const DanmakuMedia* ChildAfter(const std::vector<DanmakuMedia>& children, const DanmakuLink& neighbourLink,
+                               std::int32_t neighbourIndex, std::int32_t index) {
+    const std::int32_t offset = neighbourLink.SourceIndex > 0 ? neighbourLink.SourceIndex - neighbourIndex : 0;
+    const std::int32_t target = offset + index;
+    auto child = std::find_if(children.begin(), children.end(), [target](const auto& c) { return c.Index == target; });
+    return child == children.end() ? nullptr : &*child;
+}
+
 }  // namespace
 
 DanmakuLinker::DanmakuLinker(std::shared_ptr<data::CoreDataService> store, SearcherOf searchers, std::string configId,
@@ -201,11 +211,8 @@ std::vector<DanmakuLink> DanmakuLinker::FillMissingEpisodeLinks(const std::strin
         const std::string key = ChildrenKey(*siblingLink);
         auto found = childrenBySource.find(key);
         if (found == childrenBySource.end()) found = childrenBySource.emplace(key, ChildrenOf(*siblingLink, token)).first;
-        const std::int32_t offset = siblingLink->SourceIndex > 0 ? siblingLink->SourceIndex - sibling.Index : 0;
-        const std::int32_t target = offset + e.Index;
-        auto child = std::find_if(found->second.begin(), found->second.end(),
-                                  [target](const auto& c) { return c.Index == target; });
-        if (child == found->second.end() || child->Service != siblingLink->DanmakuService) continue;
+        const auto* child = ChildAfter(found->second, *siblingLink, sibling.Index, e.Index);
+        if (!child || child->Service != siblingLink->DanmakuService) continue;
         made.push_back(EpisodeLink(seasonId, e.Index, *child));
     }
     if (made.empty()) return {};
@@ -218,7 +225,7 @@ std::vector<DanmakuLink> DanmakuLinker::FillMissingEpisodeLinks(const std::strin
 
 std::optional<DanmakuLink> DanmakuLinker::TrackEpisode(const std::string& episodeId, const std::string& currentSeasonId,
                                                        const std::vector<LibraryEpisode>& playlist,
-                                                       const core::CancelToken& token) {
+                                                       const core::CancelToken& token, DanmakuServiceType* service) {
     auto current = std::find_if(playlist.begin(), playlist.end(), [&](const auto& e) { return e.Id == episodeId; });
     if (current == playlist.end()) {
         if (_logger) _logger->warn("Current item not found in playlist: {}", episodeId);
@@ -233,12 +240,11 @@ std::optional<DanmakuLink> DanmakuLinker::TrackEpisode(const std::string& episod
     const auto& previous = *std::prev(current);
     const auto previousLink = FindEpisodeLink(SeasonOf(previous, seasonId), previous.Index);
     if (!previousLink) return std::nullopt;
+    if (service) *service = previousLink->DanmakuService;
     const auto children = ChildrenOf(*previousLink, token);
     if (_logger) _logger->info("Found {} children episodes for danmaku tracking.", children.size());
-    const std::int32_t offset = previousLink->SourceIndex >= 1 ? previousLink->SourceIndex - previous.Index : 0;
-    const std::int32_t target = offset + current->Index;
-    auto match = std::find_if(children.begin(), children.end(), [target](const auto& c) { return c.Index == target; });
-    if (match == children.end()) return std::nullopt;
+    const auto* match = ChildAfter(children, *previousLink, previous.Index, current->Index);
+    if (!match) return std::nullopt;
     token.ThrowIfCancellationRequested();
     auto link = EpisodeLink(seasonId, current->Index, *match);
     _store->SaveDanmakuLinkAsync(link);

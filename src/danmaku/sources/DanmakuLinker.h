@@ -79,10 +79,12 @@ public:
     // Links the playing episode from the one before it in the playlist: the child of the previous
     // episode's source whose index is that link's source index plus the distance. Gives the stored
     // link, or none when the episode is not in the list, is linked already, is the first, or its
-    // neighbour is unlinked or has no such child. Throws what the source or the store throws.
+    // neighbour is unlinked or has no such child. Throws what the source or the store throws; service
+    // (when given) is set to the neighbour's service before its source is asked.
     std::optional<data::DanmakuLink> TrackEpisode(const std::string& episodeId, const std::string& currentSeasonId,
                                                   const std::vector<LibraryEpisode>& playlist,
-                                                  const core::CancelToken& token);
+                                                  const core::CancelToken& token,
+                                                  data::DanmakuServiceType* service = nullptr);
 
     std::optional<data::DanmakuLink> FindMovieLink(const std::string& itemId);
     std::optional<data::DanmakuLink> FindEpisodeLink(const std::string& seasonId, std::int32_t index);

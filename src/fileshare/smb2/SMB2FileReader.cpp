@@ -134,25 +134,29 @@ std::uint32_t SMB2FileReader::ChunkFor(std::uint64_t length) const {
 }
 
 void SMB2FileReader::StartPrefetch(std::uint64_t offset) {
-    if (offset >= _size || !_client || !_store || !_handle || !_client->IsConnected() ||
-        _client->SessionGeneration() != _sessionGeneration)
-        return;
+    if (offset >= _size || !_client || !_store || !_handle || SessionLost()) return;
     const std::uint64_t end = offset + std::min<std::uint64_t>(_readAhead, _size - offset);
     const std::uint32_t chunk = ChunkFor(end - offset);
     std::uint64_t next = offset;
     try {
-        while (next < end && _prefetch.size() < _maxInFlight) {
-            auto length = static_cast<std::uint32_t>(std::min<std::uint64_t>(chunk, end - next));
-            std::uint16_t charge = _client->Dialect() == SMB2Dialect::SMB202 ? 1 : SMB2FileStore::CreditChargeFor(length);
-            if (_client->AvailableCredits() < charge) break;
-            _prefetch.push_back({_store->SendRead(*_handle, next, length), next, length});
-            next += length;
-        }
+        SendReads(_prefetch, next, end, chunk, false);
     } catch (const std::exception&) {
         AbandonPrefetch();  // the next read finds out what went wrong
         return;
     }
     _prefetchOffset = offset;
+}
+
+void SMB2FileReader::SendReads(std::deque<InFlight>& inFlight, std::uint64_t& next, std::uint64_t end,
+                               std::uint32_t chunk, bool reading) {
+    while (next < end && inFlight.size() < _maxInFlight) {
+        auto length = static_cast<std::uint32_t>(std::min<std::uint64_t>(chunk, end - next));
+        std::uint16_t charge = _client->Dialect() == SMB2Dialect::SMB202 ? 1 : SMB2FileStore::CreditChargeFor(length);
+        if ((!reading || !inFlight.empty()) && _client->AvailableCredits() < charge) break;
+        if (reading && SessionLost()) throw ConnectionLostError(_client->LastError());
+        inFlight.push_back({_store->SendRead(*_handle, next, length), next, length});
+        next += length;
+    }
 }
 
 void SMB2FileReader::AbandonPrefetch() {
@@ -219,16 +223,12 @@ bool SMB2FileReader::IsConnectionFailure(NTStatus status) {
 
 std::size_t SMB2FileReader::ReadOnce(std::uint64_t offset, std::span<std::uint8_t> buffer,
                                      const core::CancelToken& token, std::deque<InFlight> sent) {
-    // A client that signed in again on its own has dropped the handle with the old session.
-    auto sessionLost = [&] {
-        return !_client->IsConnected() || _client->SessionGeneration() != _sessionGeneration;
-    };
     std::deque<InFlight> inFlight = std::move(sent);
     auto abandonAll = [&] {
         for (const auto& r : inFlight) _client->AbandonCommand(r.MessageId);
         inFlight.clear();
     };
-    if (!_client || !_handle || sessionLost()) {
+    if (!_client || !_handle || SessionLost()) {
         if (_client) abandonAll();
         throw ConnectionLostError(_client ? _client->LastError() : "not connected");
     }
@@ -243,15 +243,7 @@ std::size_t SMB2FileReader::ReadOnce(std::uint64_t offset, std::span<std::uint8_
     bool shortRead = false;
     try {
         while (true) {
-            while (!shortRead && next < end && inFlight.size() < _maxInFlight) {
-                auto length = static_cast<std::uint32_t>(std::min<std::uint64_t>(chunk, end - next));
-                std::uint16_t charge = _client->Dialect() == SMB2Dialect::SMB202 ? 1 : SMB2FileStore::CreditChargeFor(length);
-                if (!inFlight.empty() && _client->AvailableCredits() < charge) break;
-                if (sessionLost()) throw ConnectionLostError(_client->LastError());
-                std::uint64_t id = _store->SendRead(*_handle, next, length);
-                inFlight.push_back({id, next, length});
-                next += length;
-            }
+            if (!shortRead) SendReads(inFlight, next, end, chunk, true);
             if (inFlight.empty()) break;
             InFlight request = inFlight.front();
             inFlight.pop_front();
@@ -265,7 +257,7 @@ std::size_t SMB2FileReader::ReadOnce(std::uint64_t offset, std::span<std::uint8_
             }
             // A server silent past the response timeout is as gone as one that closed the connection.
             if (status == NTStatus::STATUS_INVALID_SMB || status == NTStatus::STATUS_IO_TIMEOUT ||
-                (status != NTStatus::STATUS_SUCCESS && sessionLost()))
+                (status != NTStatus::STATUS_SUCCESS && SessionLost()))
                 throw ConnectionLostError(_client->LastError());
             if (status != NTStatus::STATUS_SUCCESS || !count)
                 throw SMB2Error("Reading " + _path + " at offset " + std::to_string(request.Offset) +

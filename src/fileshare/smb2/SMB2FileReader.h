@@ -94,6 +94,13 @@ private:
     std::uint32_t ChunkFor(std::uint64_t length) const;
     // Sends the first READs of the window after the current one, to be collected when it is read.
     void StartPrefetch(std::uint64_t offset);
+    // Sends READs of at most chunk bytes from next (moved on) up to end while fewer than the most
+    // are in flight and the credits allow. A read sends its first READ whatever the credits and
+    // checks the session before each (throws ConnectionLostError); a prefetch stops at the credits.
+    void SendReads(std::deque<InFlight>& inFlight, std::uint64_t& next, std::uint64_t end, std::uint32_t chunk,
+                   bool reading);
+    // A client that signed in again on its own has dropped the handle with the old session.
+    bool SessionLost() const { return !_client->IsConnected() || _client->SessionGeneration() != _sessionGeneration; }
     void AbandonPrefetch();
     std::size_t ReadWithRetry(std::uint64_t offset, std::span<std::uint8_t> buffer, const core::CancelToken& token);
     void Teardown();

@@ -100,11 +100,8 @@ std::uint64_t SMB2FileStore::SendRead(const FileID& handle, std::uint64_t offset
 std::pair<std::optional<std::size_t>, NTStatus> SMB2FileStore::ReceiveReadInto(std::uint64_t messageId,
                                                                                std::span<std::uint8_t> into,
                                                                                const core::CancelToken& token) {
-    bool terminated = false;
-    auto response = _client.WaitForCommand(messageId, terminated, token);
-    if (!response) return {std::nullopt, NoResponseStatus(terminated)};
-    auto* read = dynamic_cast<ReadResponse*>(response.get());
-    if (!read || read->Header.Status != NTStatus::STATUS_SUCCESS) return {std::nullopt, response->Header.Status};
+    auto [read, status] = ReceiveRead(messageId, token);
+    if (!read) return {std::nullopt, status};
     ByteSpan data = read->Payload();
     std::size_t count = std::min(data.size(), into.size());
     std::memcpy(into.data(), data.data(), count);
@@ -114,13 +111,20 @@ std::pair<std::optional<std::size_t>, NTStatus> SMB2FileStore::ReceiveReadInto(s
 
 std::pair<std::optional<Bytes>, NTStatus> SMB2FileStore::ReadFile(const FileID& handle, std::uint64_t offset,
                                                                   std::uint32_t maxCount, const core::CancelToken& token) {
-    bool terminated = false;
-    auto response = _client.WaitForCommand(SendRead(handle, offset, maxCount), terminated, token);
-    if (!response) return {std::nullopt, NoResponseStatus(terminated)};
-    auto* read = dynamic_cast<ReadResponse*>(response.get());
-    if (!read || read->Header.Status != NTStatus::STATUS_SUCCESS) return {std::nullopt, response->Header.Status};
+    auto [read, status] = ReceiveRead(SendRead(handle, offset, maxCount), token);
+    if (!read) return {std::nullopt, status};
     ByteSpan data = read->Payload();
     return {Bytes(data.begin(), data.end()), NTStatus::STATUS_SUCCESS};
+}
+
+std::pair<std::unique_ptr<ReadResponse>, NTStatus> SMB2FileStore::ReceiveRead(std::uint64_t messageId,
+                                                                              const core::CancelToken& token) {
+    bool terminated = false;
+    auto response = _client.WaitForCommand(messageId, terminated, token);
+    if (!response) return {nullptr, NoResponseStatus(terminated)};
+    const NTStatus status = response->Header.Status;
+    if (status != NTStatus::STATUS_SUCCESS || !dynamic_cast<ReadResponse*>(response.get())) return {nullptr, status};
+    return {std::unique_ptr<ReadResponse>(static_cast<ReadResponse*>(response.release())), status};
 }
 
 DirectoryListing SMB2FileStore::QueryDirectory(const FileID& handle, const std::string& fileName,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -93,6 +94,8 @@ private:
     void TrySendCommand(SMB2Command& request, const core::CancelToken& token = {});
     void ReconnectShare(const core::CancelToken& token);
     NTStatus NoResponseStatus(bool connectionTerminated) const;
+    // Waits for a READ's response: the response when it is a successful READ (else null) and the status.
+    std::pair<std::unique_ptr<ReadResponse>, NTStatus> ReceiveRead(std::uint64_t messageId, const core::CancelToken& token);
 
     SMB2Client& _client;
     std::atomic<std::uint32_t> _treeId;

@@ -33,27 +33,10 @@ Bytes TextEncoding::ToUtf16LE(std::string_view utf8) {
     return out;
 }
 
-std::string TextEncoding::FromUtf16(std::u16string_view u) {
-    std::string out;
-    out.reserve(u.size());
-    for (std::size_t i = 0; i < u.size(); ++i) {
-        char32_t c = u[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < u.size() && u[i + 1] >= 0xDC00 && u[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (u[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        core::AppendUtf8(out, c);
-    }
-    return out;
-}
+std::string TextEncoding::FromUtf16(std::u16string_view u) { return core::Utf16ToUtf8(u); }
 
 std::string TextEncoding::FromUtf16LE(ByteSpan bytes) {
-    std::u16string u(bytes.size() / 2, u'\0');
-    for (std::size_t i = 0; i < u.size(); ++i)
-        u[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-    return FromUtf16(u);
+    return core::Utf16ToUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), false);
 }
 
 Bytes TextEncoding::ToLatin1(std::string_view utf8) {

@@ -140,6 +140,22 @@ TEST_F(MediaQmlPageTest, AFailedSmbConnectionHidesTheListBehindItsHolder) {
     EXPECT_FALSE(Shows("body"));
     EXPECT_FALSE(Shows("layoutSelector"));
     Shot("media-smb-failed");
+    // The retry takes the page's dark palette: the accent behind the theme's text on the accent.
+    auto* retry = Find("retry");
+    ASSERT_TRUE(retry && retry->isVisible());
+    auto* back = retry->property("background").value<QQuickItem*>();
+    auto* label = retry->property("contentItem").value<QQuickItem*>();
+    ASSERT_TRUE(back && label);
+    EXPECT_EQ(back->property("color").value<QColor>(), QColor("#4FA3F7"));
+    EXPECT_EQ(label->property("color").value<QColor>(), QColor("#0B1A2A"));
+    for (QSize size : {QSize(640, 480), QSize(1600, 1000)}) {
+        window.resize(size);
+        page->setSize(size);
+        ASSERT_TRUE(WaitFor([&] { return window.width() == size.width() && window.height() == size.height(); }));
+        const QRectF shown = retry->mapRectToScene(QRectF(0, 0, retry->width(), retry->height()));
+        EXPECT_TRUE(QRectF(0, 0, size.width(), size.height()).contains(shown)) << size.width();
+        Shot("media-smb-failed-" + std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    }
     vm.ClearState();
     EXPECT_FALSE(Shows("connectFailedHolder"));
     EXPECT_TRUE(Shows("body"));

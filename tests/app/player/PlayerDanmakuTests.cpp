@@ -8,6 +8,8 @@
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
 #include "danmaku/quick/DanmakuView.h"
+#include "danmaku/sources/BiliRecords.h"
+#include "danmaku/sources/DanmakuLinker.h"
 #include "support/DataStore.h"
 #include "support/TempHome.h"
 
@@ -248,6 +250,55 @@ TEST_F(PlayerDanmakuTest, ClosingTheSearchWithoutAMatchResumesPlayback) {
     selector->close();
     ASSERT_TRUE(WaitFor([&] { return vm().Player()->IsPlaying(); }));
     EXPECT_FALSE(vm().Danmaku()->IsDialogShowing());
+}
+
+// Tracking the playing episode from the one before it asks that episode's service; a failure there
+// names that service.
+TEST_F(PlayerDanmakuTest, AFailedTrackNamesTheServiceItAsked) {
+    class FailingChildren : public OneAnimeSearcher {
+    public:
+        std::vector<danmaku::DanmakuMedia> GetChildren(const danmaku::DanmakuMedia&, const core::CancelToken&) override {
+            ++Asked;
+            throw core::HttpException("Response status code does not indicate success: 500.", false, 500);
+        }
+        std::atomic<int> Asked{0};
+    };
+    for (auto service : {data::DanmakuServiceType::BiliBili, data::DanmakuServiceType::DanDanPlay}) {
+        SCOPED_TRACE(core::EnumName(service));
+        auto store = rz::test::NewDataStore();
+        store->InitializeAsync(home.Path() / ("data-" + std::string(core::EnumName(service)) + ".db"));
+        danmaku::DanmakuMedia previous;
+        previous.Service = service;
+        previous.Target = data::DanmakuLinkTarget::Episode;
+        previous.Index = 3;
+        if (service == data::DanmakuServiceType::BiliBili) previous.Source = json::Any::From(danmaku::BiliMediaInfo{});
+        else previous.Source = json::Any::From(dandanplay::DanDanEpisodeItem{});
+        danmaku::DanmakuLinker linker(store, {}, "config-1", ConnectorType::Local);
+        store->SaveDanmakuLinkAsync(linker.EpisodeLink("s1", 3, previous));
+        auto searcher = std::make_shared<FailingChildren>();
+        h.Services.Danmaku = {store, [searcher](data::DanmakuServiceType) { return searcher; }};
+        h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
+        QStringList warnings;
+        QObject::connect(h.ViewModel.get(), &PlayerViewModel::warningOccurred, [&](const QString& m) { warnings << m; });
+        auto clip = ClipWithComments("");
+        std::filesystem::remove(clip.parent_path() / "clip.xml");
+        auto snapshot = h.Snapshot(clip);
+        auto episode = [](int n) {
+            return json::Read<emby::BaseItemDto>(R"({"Id":"e)" + std::to_string(n) + R"(","Type":"Episode","SeasonId":"s1",)"
+                                                 R"("IndexNumber":)" + std::to_string(n) + "}",
+                                                 json::EmbyContract);
+        };
+        snapshot->Data = episode(4);
+        snapshot->Playlist = {episode(3), episode(4)};
+        vm().InitializeCommand()->execute(QVariant::fromValue(snapshot));
+        ASSERT_TRUE(WaitFor([&] { return !warnings.isEmpty(); }));
+        EXPECT_EQ(searcher->Asked, 1);
+        const auto name = ResourceToolkit::Text(service == data::DanmakuServiceType::BiliBili ? StringNames::BiliBili
+                                                                                              : StringNames::DanDanPlay);
+        EXPECT_EQ(warnings, QStringList{ResourceToolkit::Format(StringNames::DanmakuFailureServerError, {name, "500"})});
+        ASSERT_TRUE(WaitFor([&] { return !vm().Danmaku()->IsLoading(); }));
+        h.ViewModel.reset();
+    }
 }
 
 }  // namespace

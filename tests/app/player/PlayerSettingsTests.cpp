@@ -6,6 +6,7 @@
 
 #include "MpvFixtures.h"
 #include "PlayerTestSupport.h"
+#include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
 #include "app/common/TrackItemViewModel.h"
 #include "clients/emby/ApiClient.h"
@@ -146,6 +147,36 @@ TEST_F(PlayerSettingsTest, DefaultFontIsTheSystemsSansSerif) {
     Open(h.Snapshot(PlayerFixtures::Get().Long1));
     ASSERT_TRUE(WaitPlaying("player-first"));
     ASSERT_TRUE(WaitFor([&] { return vm().SubtitleFontFamily() == saved; }));
+}
+
+// A subtitle file that does not load tells the user so; one that loads says nothing.
+TEST_F(PlayerSettingsTest, ASubtitleFileThatFailsToLoadSaysSo) {
+    const auto& f = PlayerFixtures::Get();
+    auto good = home.Path() / "good.srt";
+    rz::test::WriteFile(good, "1\n00:00:00,000 --> 00:00:08,000\nHello\n");
+    std::filesystem::create_directories(home.Path() / "a folder.srt");
+    Open(h.Snapshot(f.Long1, {f.Long1, f.Long2}));
+    ASSERT_TRUE(WaitPlaying("player-first"));
+    QStringList warnings;
+    QObject::connect(&vm(), &PlayerViewModel::warningOccurred, [&](const QString& m) { warnings << m; });
+    struct Case {
+        const char* name;
+        std::filesystem::path file;
+        bool fails;
+    } cases[] = {
+        {"a missing file", home.Path() / "missing.srt", true},
+        {"a folder", home.Path() / "a folder.srt", true},
+        {"a subtitle file", good, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        warnings.clear();
+        vm().PickAndSetLocalSubtitleCommand()->execute(QString::fromStdString(c.file.string()));
+        ASSERT_TRUE(Idle(vm().PickAndSetLocalSubtitleCommand()));
+        // A refresh of the tracks loads the stored file again: each try of a bad file warns.
+        EXPECT_EQ(warnings.isEmpty(), !c.fails) << warnings.join(" | ").toStdString();
+        for (const auto& warning : warnings) EXPECT_EQ(warning, ResourceToolkit::Text(StringNames::SubtitleFileFailed));
+    }
 }
 
 TEST_F(PlayerSettingsTest, LocalSubtitleIsKeptPerContainer) {

@@ -97,5 +97,31 @@ TEST(DanDanPlayClientTest, TalksToACustomEndpointUnsigned) {
     EXPECT_ANY_THROW(client.GetBangumi("b8", {}));
 }
 
+TEST(DanDanPlayClientTest, EachRequestReadsTheSettingsOnce) {
+    FakeEmbyServer server;
+    server.OnJson("GET", "/search/anime", R"({"animes":[],"success":true})");
+    server.OnJson("GET", "/bangumi/b7", "null");
+    server.OnJson("GET", "/comment/42", R"({"count":0,"comments":[]})");
+    DanDanPlaySettings settings = Credentials;
+    settings.CustomEndpoint = server.Url();
+    int reads = 0;
+    DanDanPlayClient client(core::HttpClient::Create(), [&] { ++reads; return settings; }, [] { return 1700000000; });
+    const std::function<void()> requests[] = {
+        [&] { client.SearchAnime("x", {}); },
+        [&] { client.GetBangumi("b7", {}); },
+        [&] { client.GetComments(42, {}); },
+    };
+    for (const auto& request : requests) {
+        reads = 0;
+        request();
+        EXPECT_EQ(reads, 1);
+    }
+    // Without credentials the built-in endpoint is refused after the one read.
+    settings = DanDanPlaySettings{};
+    reads = 0;
+    EXPECT_THROW(client.GetComments(42, {}), NotSignedError);
+    EXPECT_EQ(reads, 1);
+}
+
 }  // namespace
 }  // namespace rz::dandanplay

@@ -221,18 +221,28 @@ TEST_F(DanmakuViewTest, APausedViewStaysPausedAfterASeek) {
     }
 }
 
-// Closing the options takes the new style over, and the comments already shown take it too.
-TEST_F(DanmakuViewTest, ANewStyleReachesTheCommentsOnScreen) {
+// A shown 1000 x 300 window whose view holds one rolling comment laid out in the given style.
+struct OneRollingComment {
+    explicit OneRollingComment(const DanmakuStyle& style) {
+        window.resize(1000, 300);
+        view.setSize(QSizeF(1000, 300));
+        view.SetThreaded(false);
+        window.show();
+        view.ApplyStyle(style);
+        view.Redraw({Rolling("1", 500)}, 1000);
+        view.Engine()->RunPending();
+    }
     QQuickWindow window;
-    window.resize(1000, 300);
-    DanmakuView view(window.contentItem());
-    view.setSize(QSizeF(1000, 300));
-    view.SetThreaded(false);
+    DanmakuView view{window.contentItem()};
+};
+
+// Closing the options takes the new style over, and the comments already shown take it too, in the
+// next frame.
+TEST_F(DanmakuViewTest, ANewStyleReachesTheCommentsOnScreen) {
     DanmakuStyle faint;
     faint.Opacity = 0.3;
-    view.ApplyStyle(faint);
-    view.Redraw({Rolling("1", 500)}, 1000);
-    view.Engine()->RunPending();
+    OneRollingComment one(faint);
+    auto& view = one.view;
     auto* renderer = view.Engine()->Renderer();
     ASSERT_EQ(renderer->ItemCount(0), 1u);
     EXPECT_LT(TopAlpha(renderer->Items(0).front()), 160);  // text and outline at 0.3 each
@@ -242,9 +252,40 @@ TEST_F(DanmakuViewTest, ANewStyleReachesTheCommentsOnScreen) {
     bold.Opacity = 1.0;
     bold.FontScale = faint.FontScale * 2;
     view.ApplyStyle(bold);
+    ASSERT_TRUE(WaitFor([&] { return view.RestyleCount() == 1; }));
     ASSERT_EQ(renderer->ItemCount(0), 1u);
     EXPECT_EQ(TopAlpha(renderer->Items(0).front()), 255);
     EXPECT_GT(renderer->Items(0).front().Height, height * 1.5);
+}
+
+// A slider's ticks before a frame cost one restyle of the comments on screen, in the last tick's style.
+TEST_F(DanmakuViewTest, StylesBeforeAFrameRestyleOnceInTheLastStyle) {
+    DanmakuStyle style;
+    style.Opacity = 1.0;
+    OneRollingComment one(style);
+    auto& view = one.view;
+    auto* renderer = view.Engine()->Renderer();
+    ASSERT_EQ(renderer->ItemCount(0), 1u);
+    ASSERT_EQ(TopAlpha(renderer->Items(0).front()), 255);
+    const auto shown = renderer->Items(0).front().Bitmap;
+
+    for (double opacity : {0.9, 0.7, 0.5, 0.3, 0.95, 0.2}) {
+        style.Opacity = opacity;
+        view.ApplyStyle(style);
+    }
+    EXPECT_EQ(view.RestyleCount(), 0u);  // the ticks themselves paint nothing
+    EXPECT_EQ(renderer->Items(0).front().Bitmap, shown);
+    ASSERT_TRUE(WaitFor([&] { return view.RestyleCount() > 0; }));
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(view.RestyleCount(), 1u);
+    ASSERT_EQ(renderer->ItemCount(0), 1u);
+    EXPECT_LT(TopAlpha(renderer->Items(0).front()), 110);  // 0.2, not an earlier tick
+
+    // A style that changes no look (the speed) restyles nothing.
+    style.Speed = 2;
+    view.ApplyStyle(style);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(view.RestyleCount(), 1u);
 }
 
 // The engine writes its lines to the program's log.

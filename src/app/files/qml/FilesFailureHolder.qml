@@ -17,7 +17,7 @@ EmptyHolder {
     actionElement: Component {
         Row {
             spacing: Theme.spacingSmall
-            Button {
+            ThemeButton {
                 objectName: "signInAgain"
                 // The buttons are made from a component, which sees the file's ids at run time;
                 // Qt 6.4's linter calls them unqualified.
@@ -26,7 +26,7 @@ EmptyHolder {
                 highlighted: true
                 onClicked: root.signIn() // qmllint disable unqualified
             }
-            Button {
+            ThemeButton {
                 objectName: "retry"
                 text: Strings.text("Retry")
                 highlighted: root.signInText.length === 0 // qmllint disable unqualified

@@ -9,7 +9,7 @@
 #include "app/common/SettingNames.h"
 #include "app/library/items/CoverUrls.h"
 #include "app/library/items/ProductItemViewModel.h"
-#include "clients/emby/ApiClient.h"
+#include "app/servers/MediaItemMapping.h"
 #include "core/EnumNames.h"
 #include "core/Logging.h"
 #include "ui-kit/Background.h"
@@ -24,9 +24,8 @@ namespace {
 // be empty (an item whose own pictures are neither thumb nor primary).
 std::string RecordAddress(const IMediaServer& server, const std::string& id, std::string_view type,
                           const std::string& tag, int quality) {
-    return server.ServerAddress() + "/Items/" + emby::ApiClient::UrlEncode(id) + "/Images/" + std::string(type) + "?" +
-           std::string(server.Dialect().ArtWidthKey) + "=" + std::to_string(MediaRecordItemViewModel::kCoverWidth) +
-           "&quality=" + std::to_string(quality) + "&tag=" + emby::ApiClient::UrlEncode(tag);
+    return mapping::ImageAddress(server.ServerAddress(), id, type, tag, MediaRecordItemViewModel::kCoverWidth,
+                                 server.Dialect().ArtWidthKey, quality);
 }
 
 // The series' or season's thumb, then (where the server names it) its backdrop.

@@ -121,7 +121,7 @@ Item {
                 title: Strings.text("LibraryLoadFailed")
                 description: Strings.text("LibraryLoadFailedDescription")
                 actionElement: Component {
-                    Button {
+                    ThemeButton {
                         objectName: "retry"
                         text: Strings.text("Retry")
                         highlighted: true

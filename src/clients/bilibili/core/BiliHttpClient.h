@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -57,16 +58,15 @@ public:
     core::HttpRequest CreateRestRequest(const std::string& method, const std::string& host, const std::string& path,
                                         BiliQuery query, bool withToken, bool withCookie) const;
 
-    // Sends the request and reads its envelope: the status part first, so that a failing reply reports
-    // the service's code and message whatever its payload holds, then the typed payload. Throws
-    // BiliException when the code is not 0, core::HttpException, json::JsonError or core::OperationCanceled.
+    // Sends the request and reads its envelope with the typed payload. When that read fails, the status
+    // part alone is read, so that a failing reply reports the service's code and message whatever its
+    // payload holds. Throws BiliException when the code is not 0, core::HttpException, json::JsonError or
+    // core::OperationCanceled.
     template <class T>
     typename PayloadOf<T>::type SendRest(core::HttpRequest request, const core::CancelToken& token, bool resultEnvelope = false) const {
         const std::string body = SendText(std::move(request), token);
-        const auto status = json::Read<std::optional<BiliResponse>>(body, json::BiliContract);
-        CheckEnvelope(status ? &*status : nullptr);
-        if (resultEnvelope) return std::move(json::Read<BiliResultResponse<T>>(body, json::BiliContract).Result);
-        return std::move(json::Read<BiliDataResponse<T>>(body, json::BiliContract).Data);
+        if (resultEnvelope) return std::move(ReadEnvelope<BiliResultResponse<T>>(body).Result);
+        return std::move(ReadEnvelope<BiliDataResponse<T>>(body).Data);
     }
 
     // The gRPC body of one message: flag 0, length in big-endian, the message.
@@ -84,6 +84,20 @@ public:
 private:
     std::string SendText(core::HttpRequest request, const core::CancelToken& token) const;
     static void CheckEnvelope(const BiliResponse* envelope);
+
+    template <class Envelope>
+    static Envelope ReadEnvelope(const std::string& body) {
+        std::optional<Envelope> envelope;
+        try {
+            envelope = json::Read<std::optional<Envelope>>(body, json::BiliContract);
+        } catch (const json::JsonError&) {
+            const auto status = json::Read<std::optional<BiliResponse>>(body, json::BiliContract);
+            CheckEnvelope(status ? &*status : nullptr);
+            throw;
+        }
+        CheckEnvelope(envelope ? &*envelope : nullptr);
+        return std::move(*envelope);
+    }
     std::string AccessKey() const;
 
     std::shared_ptr<core::HttpClient> _http;
