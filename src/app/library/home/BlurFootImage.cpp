@@ -20,9 +20,12 @@ void BlurFootImage::SetBlurFoot(bool blur) {
 QImage BlurFootImage::WithBlurredFoot(const QImage& picture) {
     if (picture.isNull()) return picture;
     QImage out = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    // The blur: the picture made a sixteenth of its size and smoothly drawn at full size again.
+    // The blur: the picture made a sixteenth of its size, then smoothly drawn at a quarter and at full
+    // size again (two steps, so that no blocks show).
     const QSize small(std::max(1, out.width() / 16), std::max(1, out.height() / 16));
+    const QSize quarter(std::max(1, out.width() / 4), std::max(1, out.height() / 4));
     QImage blurred = out.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                         .scaled(quarter, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                          .scaled(out.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                          .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QLinearGradient fade(0, 0, 0, out.height());
