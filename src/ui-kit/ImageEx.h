@@ -20,11 +20,10 @@ namespace rz::kit {
 // fetched through ImageCache. `CachedImage` in QML wraps it with the fade-in and the shimmer.
 // A load that a newer source overtakes finishes without showing its picture. Without a decode size
 // the picture is decoded at the item's size: a load waits until the item has one, and an item that
-// grows well past its picture decodes it again (showing the old one meanwhile). A load starts with the
-// window's next frame, once the layout placed the item; pictures in view load first, those out of
-// view once none in view is loading. `radius` rounds the
-// corners: the picture is cut round when it is decoded (transparent corners), so no layer or mask
-// draws it.
+// grows well past its picture decodes it again (showing the old one meanwhile). A load starts with
+// the window's next frame, once the layout placed the item; pictures in view load first, those out
+// of view once none in view is loading. `radius` rounds the corners: the picture is cut round when it
+// is decoded (transparent corners), so no layer or mask draws it.
 class ImageEx : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
