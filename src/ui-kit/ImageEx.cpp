@@ -5,13 +5,91 @@
 #include <QSGImageNode>
 #include <QSGTexture>
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <cmath>
+#include <coroutine>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include <spdlog/spdlog.h>
 
 #include "ui-kit/ImageCache.h"
 
 namespace rz::kit {
+namespace {
+
+// Resumes the coroutine once: after the window's next polish (its layouts have placed their items),
+// or when `wait` has passed without a frame. The window may go meanwhile.
+class AfterLayout {
+public:
+    AfterLayout(QQuickWindow* window, std::chrono::milliseconds wait) : _window(window), _wait(wait) {}
+    bool await_ready() const noexcept { return !_window; }
+    void await_suspend(std::coroutine_handle<> waiting) {
+        auto* gate = new QObject();
+        auto done = std::make_shared<bool>(false);
+        auto resume = [gate, waiting, done] {
+            if (*done) return;
+            *done = true;
+            gate->deleteLater();
+            waiting.resume();
+        };
+        QObject::connect(_window, &QQuickWindow::afterAnimating, gate,
+                         [gate, resume] { QMetaObject::invokeMethod(gate, resume, Qt::QueuedConnection); },
+                         Qt::DirectConnection);
+        QTimer::singleShot(_wait, gate, resume);
+        _window->update();
+    }
+    void await_resume() const noexcept {}
+
+private:
+    QPointer<QQuickWindow> _window;
+    std::chrono::milliseconds _wait;
+};
+
+// Resumes the coroutine from the event loop.
+struct NextTurn {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiting) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [waiting] { waiting.resume(); }, Qt::QueuedConnection);
+    }
+    void await_resume() const noexcept {}
+};
+
+// The loads of pictures in view that run (UI thread), and the loads out of view that wait for them.
+struct InViewLoads {
+    int Running = 0;
+    std::vector<std::coroutine_handle<>> Waiting;
+};
+InViewLoads& Loads() {
+    static InViewLoads loads;
+    return loads;
+}
+
+// Counts a load of a picture in view while it lives; the last one lets the waiting loads go.
+class InViewLoad {
+public:
+    InViewLoad() { ++Loads().Running; }
+    InViewLoad(const InViewLoad&) = delete;
+    InViewLoad& operator=(const InViewLoad&) = delete;
+    ~InViewLoad() {
+        auto& loads = Loads();
+        if (--loads.Running > 0) return;
+        for (auto waiting : std::exchange(loads.Waiting, {}))
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [waiting] { waiting.resume(); }, Qt::QueuedConnection);
+    }
+};
+
+struct UntilNoInViewLoad {
+    bool await_ready() const noexcept { return Loads().Running == 0; }
+    void await_suspend(std::coroutine_handle<> waiting) { Loads().Waiting.push_back(waiting); }
+    void await_resume() const noexcept {}
+};
+
+}  // namespace
 
 ImageEx::ImageEx(QQuickItem* parent) : QQuickItem(parent) { setFlag(ItemHasContents, true); }
 
@@ -72,6 +150,16 @@ core::HttpHeaders ImageEx::GetHeaders() const { return {}; }
 QImage ImageEx::DrawImage(const QImage& bitmap) { return bitmap; }
 
 bool ImageEx::IsLoaded() const { return isComponentComplete() && window() != nullptr; }
+
+bool ImageEx::IsInView() const {
+    auto* shownIn = window();
+    // The item's own visibility often waits for the picture (`visible: status === ImageEx.Ready`).
+    if (!shownIn || (parentItem() && !parentItem()->isVisible())) return false;
+    QRectF shown = mapRectToScene(boundingRect()) & QRectF(0, 0, shownIn->width(), shownIn->height());
+    for (auto* above = parentItem(); above && !shown.isEmpty(); above = above->parentItem())
+        if (above->clip()) shown &= above->mapRectToScene(above->boundingRect());
+    return !shown.isEmpty();
+}
 
 void ImageEx::componentComplete() {
     QQuickItem::componentComplete();
@@ -135,18 +223,6 @@ QCoro::Task<> ImageEx::LoadAsync(QUrl uri, bool keepShown) {
     }
     QPointer<ImageEx> self(this);
     auto generation = ++_generation;
-    QSize decodeSize;
-    qreal cornerRadius = 0;
-    {
-        qreal w = _decodeWidth > 0 ? _decodeWidth : width();
-        qreal h = _decodeHeight > 0 ? _decodeHeight : height();
-        qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-        if (w >= 1 && h >= 1) {
-            decodeSize = QSize(int(std::ceil(w * dpr)), int(std::ceil(h * dpr)));
-            // In the picture's pixels: it is drawn at the item's size (cropped to its aspect).
-            if (_radius > 0) cornerRadius = _radius * decodeSize.width() / std::max<qreal>(1, width());
-        }
-    }
     std::unique_ptr<ImageCache> cache;
     try {
         cache = std::make_unique<ImageCache>(GetCacheSubFolder());
@@ -164,6 +240,35 @@ QCoro::Task<> ImageEx::LoadAsync(QUrl uri, bool keepShown) {
     if (!keepShown) {
         SetLoading(true);
         SetStatus(Loading);
+    }
+    // The picture is asked once the window has laid out its items: its size and whether it is in view
+    // are then those shown (a card is made before its row places it). A window that draws no frame
+    // (not shown) lets it go after a moment.
+    if (window()) {
+        co_await AfterLayout(window(), kLayoutWait);
+        if (!self || generation != self->_generation) co_return;  // destroyed or overtaken
+    }
+    // Pictures in view go first: one out of view waits a turn (the others of its frame make up their
+    // minds) and then until no picture in view is loading.
+    std::optional<InViewLoad> inView;
+    if (IsInView()) {
+        inView.emplace();
+    } else {
+        co_await NextTurn();
+        co_await UntilNoInViewLoad();
+        if (!self || generation != self->_generation) co_return;
+    }
+    QSize decodeSize;
+    qreal cornerRadius = 0;
+    {
+        qreal w = _decodeWidth > 0 ? _decodeWidth : width();
+        qreal h = _decodeHeight > 0 ? _decodeHeight : height();
+        qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+        if (w >= 1 && h >= 1) {
+            decodeSize = QSize(int(std::ceil(w * dpr)), int(std::ceil(h * dpr)));
+            // In the picture's pixels: it is drawn at the item's size (cropped to its aspect).
+            if (_radius > 0) cornerRadius = _radius * decodeSize.width() / std::max<qreal>(1, width());
+        }
     }
     QImage image;
     bool failed = false;

@@ -7,6 +7,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,9 +20,10 @@ namespace rz::kit {
 // fetched through ImageCache. `CachedImage` in QML wraps it with the fade-in and the shimmer.
 // A load that a newer source overtakes finishes without showing its picture. Without a decode size
 // the picture is decoded at the item's size: a load waits until the item has one, and an item that
-// grows well past its picture decodes it again (showing the old one meanwhile). `radius` rounds the
-// corners: the picture is cut round when it is decoded (transparent corners), so no layer or mask
-// draws it.
+// grows well past its picture decodes it again (showing the old one meanwhile). A load starts with
+// the window's next frame, once the layout placed the item; pictures in view load first, those out
+// of view once none in view is loading. `radius` rounds the corners: the picture is cut round when it
+// is decoded (transparent corners), so no layer or mask draws it.
 class ImageEx : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -70,6 +72,9 @@ public:
     Q_INVOKABLE void reload();
     // The URL of the load in progress or of the picture shown.
     QUrl LastUri() const { return _lastUri; }
+    // Whether some of it lies in the window's view: its parent shown, not cut away by a clipping item
+    // above it nor lying outside the window.
+    bool IsInView() const;
 
 signals:
     void sourceChanged();
@@ -99,6 +104,8 @@ protected:
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override;
 
 private:
+    // How long a load waits for a frame of its window before it goes without one.
+    static constexpr std::chrono::milliseconds kLayoutWait{100};
     bool IsLoaded() const;
     void TryLoadImage(QUrl uri);
     // keepShown: the picture shown stays, and the status with it, until the new one is there.

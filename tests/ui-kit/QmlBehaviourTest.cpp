@@ -475,6 +475,44 @@ TEST(QmlBehaviourTest, ImageExDecodesAtTheSizeTheLayoutGivesIt) {
     EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
 }
 
+// Pictures in view load first: those out of view, though made first, start only once every picture in
+// view has come; a picture is asked only after the layout has placed and sized it.
+TEST(QmlBehaviourTest, ImageExLoadsThePicturesInViewFirst) {
+    test::TempHome home;
+    QImage poster(QSize(400, 600), QImage::Format_RGB32);
+    poster.fill(Qt::blue);
+    ASSERT_TRUE(poster.save(QString::fromStdString((home.Path() / "poster.png").string())));
+    const QString url = QUrl::fromLocalFile(QString::fromStdString((home.Path() / "poster.png").string())).toString();
+    test::QmlHarness qml;
+    // Out of view: below the fold of a clipping view, and in a row beyond its clipped end.
+    auto* window = qml.Create(InWindow(QStringLiteral(
+        "property var order: []\n"
+        "Flickable { anchors.fill: parent; clip: true; contentHeight: 3000\n"
+        "  Column { width: parent.width\n"
+        "    Repeater { model: 4; Item { width: 100; height: 700\n"
+        "      ImageEx { objectName: 'below' + index; width: 40; height: 60; source: index > 0 ? '%1' : ''\n"
+        "        onImageLoaded: order = order.concat([objectName]) } } } } }\n"
+        "Row { y: 10; Repeater { model: 3; ImageEx { objectName: 'shown' + index; source: '%1'\n"
+        "  width: 40; height: 60; onImageLoaded: order = order.concat([objectName]) } } }\n"
+        "Item { y: 100; width: 50; height: 60; clip: true\n"
+        "  ImageEx { objectName: 'cut'; x: 60; width: 40; height: 60; source: '%1'\n"
+        "    onImageLoaded: order = order.concat([objectName]) } }\n"
+        "ColumnLayout { y: 200; ImageEx { objectName: 'laidOut'; source: '%1'\n"
+        "  Layout.preferredWidth: 80; Layout.preferredHeight: 120; onImageLoaded: order = order.concat([objectName]) } }")
+                                       .arg(url)));
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(test::WaitUntil([&] { return window->property("order").toStringList().size() == 8; }))
+        << window->property("order").toStringList().join(' ').toStdString();
+    auto order = window->property("order").toStringList();
+    std::sort(order.begin(), order.begin() + 4);
+    EXPECT_EQ(order.mid(0, 4), (QStringList{"laidOut", "shown0", "shown1", "shown2"})) << order.join(' ').toStdString();
+    auto* laidOut = qobject_cast<QQuickItem*>(test::QmlHarness::Find(window, "laidOut"));
+    const qreal dpr = laidOut->window()->effectiveDevicePixelRatio();
+    EXPECT_EQ(laidOut->property("imageSize").toSize(), QSize(int(std::ceil(80 * dpr)), int(std::ceil(120 * dpr))))
+        << "decoded once, at the size the layout gave it";
+    EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
+}
+
 }  // namespace
 
 // Cards fill grids of thousands: one that renders through an offscreen layer (an effect, a

@@ -2,8 +2,14 @@
 // tiles, over items of the fake Emby and Jellyfin servers.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include <algorithm>
+#include <cstdlib>
+
 #include "HomeFixture.h"
 #include "app/common/ResourceToolkit.h"
+#include "app/library/home/BlurFootImage.h"
 #include "app/library/home/MediaCollectionViewModels.h"
 #include "app/library/home/MediaRecordItemViewModel.h"
 #include "app/library/items/EpisodeItemViewModel.h"
@@ -43,6 +49,24 @@ TEST(EpisodeEntryTest, PrefixAndDurationAsTheListsShowThem) {
         EXPECT_EQ(EpisodeItemViewModel::PrefixOf(item), c.Prefix);
         EXPECT_EQ(EpisodeItemViewModel::DurationOf(item), c.Duration);
     }
+}
+
+// A library tile's picture keeps its top as it was and fades its foot into a blur: one-pixel stripes
+// are kept above 40 % of the height and smoothed away below 70 %.
+TEST(BlurFootImageTest, TheFootIsBlurredAndTheTopKeptAsItWas) {
+    QImage stripes(160, 100, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < stripes.height(); ++y)
+        for (int x = 0; x < stripes.width(); ++x) stripes.setPixelColor(x, y, x % 2 ? Qt::white : Qt::black);
+    auto drawn = BlurFootImage::WithBlurredFoot(stripes);
+    ASSERT_EQ(drawn.size(), stripes.size());
+    auto contrast = [&](int y) {
+        int most = 0;
+        for (int x = 40; x < 120; ++x) most = std::max(most, std::abs(qGray(drawn.pixel(x, y)) - qGray(drawn.pixel(x + 1, y))));
+        return most;
+    };
+    for (int y : {0, 20, 39}) EXPECT_EQ(contrast(y), 255) << y;
+    for (int y : {75, 90, 99}) EXPECT_LT(contrast(y), 40) << y;
+    EXPECT_TRUE(BlurFootImage::WithBlurredFoot(QImage()).isNull());
 }
 
 TEST(RecordEntryTest, AnEpisodeShowsItsSeriesAndAnythingElseItsYears) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -16,6 +17,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QUrlQuery>
 
 #include "HomeFixture.h"
 #include "app/library/LibraryModule.h"
@@ -499,6 +501,77 @@ TEST_P(HomePagesViewTest, TheSuggestionsAskForEachPictureOnceWhileTheyTurn) {
     for (const auto& [path, times] : asked) EXPECT_EQ(times, 1) << path;
 }
 
+// The carousel makes the card shown and those near it, not every card; a turn makes the new
+// neighbours and lets the far ones go.
+TEST_P(HomePagesViewTest, TheCarouselMakesOnlyTheCardShownAndItsNeighbours) {
+    ServeHome();
+    MediaHomePageViewModel home(library);
+    Register(QStringLiteral("MediaHomePageViewModel"), &home);
+    ASSERT_TRUE(Load(QStringLiteral("MediaHomePage"), 1120, 740));
+    ASSERT_TRUE(WaitUntil([&] { return home.IsInitialized() && Find("autoScrollPie"); }));
+    auto* section = Find("recommendSection")->property("item").value<QQuickItem*>();
+    auto* carousel = Find("carousel");
+    ASSERT_TRUE(section && carousel);
+    ASSERT_EQ(home.PrimaryProducts()->Count(), 5);
+    auto made = [&] {
+        std::set<int> indices;
+        auto* content = carousel->property("contentItem").value<QQuickItem*>();
+        for (auto* slide : content->childItems()) {
+            auto* item = slide->property("item").value<QObject*>();
+            if (!item) continue;
+            for (int i = 0; i < home.PrimaryProducts()->Count(); ++i)
+                if (home.PrimaryProducts()->ItemAt<QObject>(i) == item) indices.insert(i);
+        }
+        return indices;
+    };
+    auto text = [&] {
+        std::string out;
+        for (int i : made()) out += std::to_string(i) + " ";
+        return out;
+    };
+    auto holds = [&](std::set<int> shown, int far) {
+        auto now = made();
+        return std::includes(now.begin(), now.end(), shown.begin(), shown.end()) && !now.count(far);
+    };
+    EXPECT_TRUE(WaitUntil([&] { return holds({0, 1}, 4); })) << text();
+    QMetaObject::invokeMethod(section, "select", Q_ARG(QVariant, 3));
+    EXPECT_TRUE(WaitUntil([&] { return holds({2, 3, 4}, 0); })) << text();
+}
+
+// Continue-watching cards and library tiles ask the server for their pictures at the pixels they
+// show and decode them at that size.
+TEST_P(HomePagesViewTest, RecordCardsAndTilesAskForThePicturesAtTheSizeTheyShow) {
+    ServeHome();
+    MediaHomePageViewModel home(library);
+    Register(QStringLiteral("MediaHomePageViewModel"), &home);
+    ASSERT_TRUE(Load(QStringLiteral("MediaHomePage"), 1120, 740));
+    ASSERT_TRUE(WaitUntil([&] { return home.IsInitialized() && Find("historyRow") && Find("collectionRow"); }));
+    const qreal dpr = window->effectiveDevicePixelRatio();
+    for (const char* rowName : {"historyRow", "collectionRow"}) {
+        SCOPED_TRACE(rowName);
+        auto* row = Find(rowName);
+        std::vector<QQuickItem*> covers;
+        ASSERT_TRUE(WaitUntil([&] {
+            covers.clear();
+            for (auto* cover : FindAll("cover"))
+                if (row->isAncestorOf(cover) && cover->property("status").toInt() == 1) covers.push_back(cover);
+            return covers.size() >= 2;
+        }));
+        for (auto* cover : covers) {
+            const QSize pixels(int(std::ceil(cover->width() * dpr)), int(std::ceil(cover->height() * dpr)));
+            EXPECT_EQ(cover->property("imageSize").toSize(), pixels);
+            auto source = cover->property("source").toUrl();
+            QUrlQuery query(source);
+            auto width = query.queryItemValue(query.hasQueryItem("maxWidth") ? "maxWidth" : "fillWidth").toStdString();
+            EXPECT_EQ(width, std::to_string((pixels.width() + 39) / 40 * 40)) << source.toString().toStdString();
+            auto requests = library->Fake().Requests();
+            EXPECT_TRUE(std::any_of(requests.begin(), requests.end(), [&](const SeenRequest& r) {
+                return r.Path == source.path().toStdString() && (r.Value("maxWidth") == width || r.Value("fillWidth") == width);
+            })) << source.toString().toStdString();
+        }
+    }
+}
+
 TEST_P(HomePagesViewTest, LibraryTilesWriteTheirNamesOverTheirPicturesByTheSetting) {
     ServeHome();
     for (bool titles : {true, false}) {
@@ -525,7 +598,24 @@ TEST_P(HomePagesViewTest, LibraryTilesWriteTheirNamesOverTheirPicturesByTheSetti
         EXPECT_EQ(inRow("name"), titles ? 3 : 0);
         EXPECT_EQ(inRow("placeholder"), 1);
         // A name lies over its picture's blurred foot; a tile without a name shows the picture alone.
-        EXPECT_EQ(inRow("blurCover"), titles ? 2 : 0);
+        int blurred = 0;
+        for (auto* cover : FindAll("cover")) blurred += row->isAncestorOf(cover) && cover->property("blurFoot").toBool();
+        EXPECT_EQ(blurred, titles ? 2 : 0);
+        // The blur is drawn into the picture: nothing a pictured tile shows draws through an offscreen layer.
+        std::vector<QQuickItem*> open;
+        for (auto* cover : FindAll("cover"))
+            if (row->isAncestorOf(cover)) open.push_back(cover->parentItem());
+        ASSERT_EQ(open.size(), 2u);
+        while (!open.empty()) {
+            auto* item = open.back();
+            open.pop_back();
+            if (!item->isVisible()) continue;
+            EXPECT_FALSE(item->inherits("QQuickShaderEffectSource") || item->inherits("QQuickShaderEffect"))
+                << item->metaObject()->className();
+            auto* layer = item->property("layer").value<QObject*>();
+            EXPECT_FALSE(layer && layer->property("enabled").toBool()) << item->metaObject()->className();
+            for (auto* child : item->childItems()) open.push_back(child);
+        }
         window.reset();
         kit::ViewModels::Unregister(QStringLiteral("MediaHomePageViewModel"));
     }

@@ -35,6 +35,8 @@ void MediaCollectionItemViewModel::UpdateProperties(const IMediaServer& server, 
     emit propertiesChanged();
 }
 
+QUrl MediaCollectionItemViewModel::coverAt(int pixelWidth) const { return CoverUrlAtWidth(_cover, pixelWidth); }
+
 Command* MediaCollectionItemViewModel::ActivateCommand() {
     return Command::Lazy(_activateCommand, this, "ActivateCommand", [this](QVariant) -> QCoro::Task<> {
         Activate();

@@ -35,6 +35,8 @@ public:
     QString Id() const { return QString::fromStdString(_data.Id); }
     QString Name() const { return _name; }
     QUrl Cover() const { return _cover; }
+    // The cover asked at the width shown, in pixels (none stays none).
+    Q_INVOKABLE QUrl coverAt(int pixelWidth) const;
     QString Icon() const { return _icon; }
     kit::Command* ActivateCommand();
     void Activate();

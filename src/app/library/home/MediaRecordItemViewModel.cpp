@@ -84,6 +84,8 @@ void MediaRecordItemViewModel::UpdateProperties(const IMediaServer& server, Medi
     UpdateState();
 }
 
+QUrl MediaRecordItemViewModel::coverAt(int pixelWidth) const { return CoverUrlAtWidth(_cover, pixelWidth); }
+
 Command* MediaRecordItemViewModel::ActiveCommand() {
     return Command::Lazy(_activeCommand, this, "ActiveCommand", [this](QVariant) { return ActiveAsync(); });
 }

@@ -40,6 +40,8 @@ public:
 
     QString Id() const { return QString::fromStdString(Data().Id); }
     QUrl Cover() const { return _cover; }
+    // The cover asked at the width shown, in pixels (none stays none).
+    Q_INVOKABLE QUrl coverAt(int pixelWidth) const;
     QString Name() const { return _name; }
     QString Subtitle() const { return _subtitle; }
     double Progress() const noexcept { return _progress; }

@@ -1,8 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import RarezoRurozo.Kit
+import RarezoRurozo.Library
 
 // A library tile of the home page: the library's picture, with its name over the picture's blurred foot
 // when titleVisible (the setting), or (slim) a compact button with the kind's icon and the name.
@@ -22,38 +22,16 @@ CardControl {
     Accessible.name: item ? item.name : ""
 
     contentItem: Item {
-        // No ids inside: the blur finds its layers as the first children.
-        Image {
+        // Asked and decoded at the pixels shown. Under the name the picture fades into a blurred copy
+        // of itself, drawn into the picture when it is decoded.
+        BlurFootImage {
             objectName: "cover"
             anchors.fill: parent
             visible: card.coverShown
-            source: card.item && !card.slim ? card.item.cover : ""
-            fillMode: Image.PreserveAspectCrop
-            asynchronous: true
-            sourceSize.width: 480
-            onStatusChanged: card.coverReady = status === Image.Ready
-        }
-        // Under the name the picture fades into a blurred copy of itself.
-        FastBlur {
-            anchors.fill: parent
-            source: parent.children[0]
-            radius: 48
-            visible: false
-        }
-        Rectangle {
-            anchors.fill: parent
-            visible: false
-            gradient: Gradient {
-                GradientStop { position: 0.4; color: "transparent" }
-                GradientStop { position: 0.7; color: "black" }
-            }
-        }
-        OpacityMask {
-            objectName: "blurCover"
-            anchors.fill: parent
-            source: parent.children[1]
-            maskSource: parent.children[2]
-            visible: card.coverShown && card.titleVisible
+            blurFoot: card.titleVisible
+            source: !card.item || card.slim || width <= 0 ? ""
+                    : card.item.coverAt ? card.item.coverAt(Math.ceil(width * Screen.devicePixelRatio)) : card.item.cover
+            onStatusChanged: card.coverReady = status === ImageEx.Ready
         }
         KitIcon {
             objectName: "placeholder"

@@ -126,9 +126,12 @@ ColumnLayout {
         }
 
         // The linter of Qt 6.4 cannot see the ids around a delegate: the lines that use them say so.
+        // Cards are made a few at a time between frames, so that what lies above them (the suggestions)
+        // shows without waiting for every row.
         delegate: Loader {
             id: cell
             required property var item
+            asynchronous: true
             width: root.cardWidth // qmllint disable unqualified
             height: root.cardHeight // qmllint disable unqualified
             sourceComponent: root.cardKind === "record" ? recordCard // qmllint disable unqualified

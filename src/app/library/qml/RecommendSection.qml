@@ -81,8 +81,9 @@ Item {
                 highlightMoveDuration: 400
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true
-                // Every card stays made, so a turn shows a picture already there.
-                cacheBuffer: Math.max(0, width * (count - 1))
+                // Only the card shown and its neighbours are made: a turn to the next shows a picture already
+                // there, one further away comes from the disk cache.
+                cacheBuffer: Math.max(0, width)
                 model: root.viewModel ? root.viewModel.primaryProducts : null
                 onCurrentIndexChanged: {
                     if (!root.canAutoScroll) return

@@ -44,15 +44,13 @@ CardControl {
                 color: Theme.textSecondary
                 opacity: 0.6
             }
-            Image {
+            // Asked and decoded at the pixels shown; the picture goes with the card.
+            ImageEx {
                 objectName: "cover"
                 anchors.fill: parent
-                source: card.item ? card.item.cover : ""
-                fillMode: Image.PreserveAspectCrop
-                asynchronous: true
-                sourceSize.width: 480
-                visible: status === Image.Ready
-                onStatusChanged: card.coverReady = status === Image.Ready
+                source: !card.item || width <= 0 ? "" : card.item.coverAt ? card.item.coverAt(Math.ceil(width * Screen.devicePixelRatio)) : card.item.cover
+                visible: status === ImageEx.Ready
+                onStatusChanged: card.coverReady = status === ImageEx.Ready
             }
             Row {
                 anchors.top: parent.top
