@@ -13,9 +13,12 @@ namespace rz::test {
 // it to run. Returns the port; throws (naming the peer) when it cannot bind or does not start, so a
 // test never runs against a peer that is not there. The server writes a reply's head and body in two
 // sends: without TCP_NODELAY the body of a reply on a kept-alive connection waits for the client's
-// delayed ACK (40 ms).
+// delayed ACK (40 ms). A real server serves every connection the program opens at once (pictures
+// come over up to 20): the default pool of one thread per core would hold the next one back until a
+// kept-alive connection times out.
 inline int StartLoopback(httplib::Server& server, std::thread& thread, const std::string& peer) {
     server.set_tcp_nodelay(true);
+    server.new_task_queue = [] { return new httplib::ThreadPool(32); };
     const int port = server.bind_to_any_port("127.0.0.1");
     if (port <= 0) throw std::runtime_error("the fake " + peer + " server could not bind to 127.0.0.1");
     thread = std::thread([&server] { server.listen_after_bind(); });
