@@ -994,8 +994,18 @@ Result<> MpvClient::SetSubtitleTrackAsync(std::optional<std::int32_t> id) {
     return SetPropertyNode("sid", id ? MpvNode(std::int64_t{*id}) : MpvNode("no"), "Mpv | set subtitle track failed");
 }
 
+// An audio track newly selected in a playing file makes libmpv 0.35 read the file again from a "refresh
+// seek". When its demuxer had read a network stream to the end before playback began, that refresh seek
+// may never read again and playback waits in Buffering for good. A seek to the current position, which
+// takes the refresh seek's place, always reads again. Without a file loaded the seek fails harmlessly;
+// the track already playing needs none.
 Result<> MpvClient::SetAudioTrackAsync(std::optional<std::int32_t> id) {
-    return SetPropertyNode("aid", id ? MpvNode(std::int64_t{*id}) : MpvNode("no"), "Mpv | set audio track failed");
+    auto playing = ReadProperty<std::int64_t>("current-tracks/audio/id", "Mpv | get audio track failed");
+    auto result = SetPropertyNode("aid", id ? MpvNode(std::int64_t{*id}) : MpvNode("no"), "Mpv | set audio track failed");
+    if (result.IsFailed() || !id || (playing.IsSuccess() && playing.Value() == *id)) return result;
+    auto seek = Command({"seek", "0", "relative+exact"}, "Mpv | seek after selecting an audio track failed");
+    if (seek.IsFailed()) _log->debug("[MPV] No seek after selecting audio track {}: {}", *id, seek.ErrorText());
+    return result;
 }
 
 Result<> MpvClient::SetExternalSubtitleTrackAsync(const std::string& file, const std::string& flag) {

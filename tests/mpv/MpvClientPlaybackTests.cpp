@@ -343,6 +343,89 @@ TEST_F(MpvPlaybackTest, HttpHeadersArriveWhole) {
     EXPECT_EQ(seenB[0], "say \"hi\", then go");
 }
 
+// The clip with two audio tracks over HTTP, small enough for the demuxer to read it whole before
+// playback begins; a new audio track then makes libmpv read the stream again.
+class MpvAudioSwitchTest : public MpvPlaybackTest {
+protected:
+    void SetUp() override {
+        MpvPlaybackTest::SetUp();
+        std::ifstream in(MpvFixtures::Get().Rich, std::ios::binary);
+        body.assign(std::istreambuf_iterator<char>(in), {});
+        server.Get("/rich.mkv", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_content(body, "video/x-matroska");
+        });
+        url = "http://127.0.0.1:" + std::to_string(server.bind_to_any_port("127.0.0.1")) + "/rich.mkv";
+        serving = std::thread([this] { server.listen_after_bind(); });
+    }
+    void TearDown() override {
+        MpvPlaybackTest::TearDown();
+        server.stop();
+        serving.join();
+    }
+
+    std::string body;
+    httplib::Server server;
+    std::thread serving;
+    std::string url;
+};
+
+TEST_F(MpvAudioSwitchTest, PlayingGoesOnAfterTheAudioTrackChangesAsTheFileStarts) {
+    // Several players at once, several times: the stall depends on how libmpv's threads interleave.
+    std::vector<std::shared_ptr<MpvClient>> clients{client};
+    std::vector<std::unique_ptr<Recorder>> recorders;
+    for (int i = 0; i < 2; ++i) {
+        MpvInitializeOptions options;
+        options.Config = false;
+        options.AudioOutput = "null";
+        clients.push_back(MpvClient::CreateAsync(options));
+        ASSERT_TRUE(clients.back()->SetVideoOutputAsync(VideoOutputType::Null).IsSuccess());
+    }
+    for (auto& c : clients) recorders.push_back(std::make_unique<Recorder>(*c));
+    MpvPlayOptions options;
+    options.Cache = MpvDemuxerCache{"300MiB", 360};
+    for (int round = 0; round < 4; ++round) {
+        for (std::size_t i = 0; i < clients.size(); ++i) {
+            recorders[i]->Clear();
+            clients[i]->PlayAsync(url, options);
+        }
+        std::vector<bool> switched(clients.size(), false);
+        auto allSwitched = [&] {
+            for (std::size_t i = 0; i < clients.size(); ++i)
+                if (!switched[i] && recorders[i]->Has(MpvClientNotifyType::PlaybackRestart)) {
+                    EXPECT_TRUE(clients[i]->SetAudioTrackAsync(2).IsSuccess());
+                    switched[i] = true;
+                }
+        };
+        ASSERT_TRUE(WaitFor([&] {
+            allSwitched();
+            return std::all_of(switched.begin(), switched.end(), [](bool b) { return b; });
+        }, 10s)) << "round " << round;
+        for (std::size_t i = 0; i < clients.size(); ++i) {
+            auto& c = *clients[i];
+            EXPECT_TRUE(WaitFor([&] {
+                auto position = c.GetCurrentPositionAsync();
+                return position.IsSuccess() && position.Value() > 1.5;
+            }, 10s)) << "round " << round << ", player " << i << " at " << c.GetCurrentPositionAsync().Value()
+                     << " s, state " << core::EnumToText(c.GetPlayerStateAsync().Value());
+            auto audio = c.GetCurrentAudioTrackAsync();
+            ASSERT_TRUE(audio.IsSuccess()) << audio.ErrorText();
+            EXPECT_EQ(audio.Value().Id, 2);
+        }
+    }
+    for (std::size_t i = 1; i < clients.size(); ++i) clients[i]->DisposeAsync();
+}
+
+TEST_F(MpvAudioSwitchTest, AnAudioTrackChosenWhileTheFileLoadsKeepsTheStartPosition) {
+    MpvPlayOptions options;
+    options.StartPosition = 3;
+    std::atomic<bool> chosen{false};
+    client->ReachFileLoaded.Subscribe([&] { chosen = client->SetAudioTrackAsync(2).IsSuccess(); });
+    PlayAndWait(url, options);
+    EXPECT_TRUE(chosen.load());
+    EXPECT_NEAR(client->GetCurrentPositionAsync().Value(), 3.0, 0.5);
+    EXPECT_EQ(client->GetCurrentAudioTrackAsync().Value().Id, 2);
+}
+
 TEST_F(MpvPlaybackTest, LogMessagesBecomeErrors) {
     ASSERT_TRUE(client->SetLogLevelAsync(MpvLogLevel::Error).IsSuccess());
     const int port = 9;  // the discard port: nothing listens on it here
