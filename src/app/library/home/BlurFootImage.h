@@ -9,7 +9,7 @@ namespace rz::app {
 // A library tile's picture: with `blurFoot`, its foot fades into a blurred copy of itself (clear down
 // to 40 % of its height, blurred from 70 %), drawn into the picture when it is decoded, so no
 // offscreen layer or mask draws the tile.
-class BlurFootImage : public kit::ImageEx {
+class BlurFootImage : public rz::kit::ImageEx {  // spelled whole: the QML type registrar resolves bases by name
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool blurFoot READ BlurFoot WRITE SetBlurFoot NOTIFY blurFootChanged)
