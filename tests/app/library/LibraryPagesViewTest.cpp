@@ -18,7 +18,6 @@
 #include <QThread>
 #include <QQuickWindow>
 #include <QTest>
-#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
