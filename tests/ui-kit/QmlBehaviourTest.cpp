@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include <QBuffer>
@@ -514,6 +515,60 @@ TEST(QmlBehaviourTest, ImageExLoadsThePicturesInViewFirst) {
 }
 
 }  // namespace
+
+// The shadow rings under an opaque card are drawn as borders wide enough that their hollow middle lies
+// under the card's face; under a translucent card (a checked toggle card's tint) they stay filled, as
+// they show through it. Either way the shadow shows below the card, at rest and under the pointer.
+TEST(QmlBehaviourTest, CardShadowRingsAreFilledOnlyUnderATranslucentCard) {
+    struct Case {
+        const char* type;
+        bool checked;
+        bool translucent;
+    };
+    for (const Case& c : {Case{"CardControl", false, false}, Case{"AppToggleCard", false, false},
+                          Case{"AppToggleCard", true, true}}) {
+        SCOPED_TRACE(std::string(c.type) + (c.checked ? " checked" : ""));
+        test::QmlHarness qml;
+        auto* window = qobject_cast<QQuickWindow*>(qml.Create(InWindow(
+            QStringLiteral("color: 'white'\n%1 { objectName: 'card'; x: 40; y: 40; width: 200; height: 300%2 }")
+                .arg(QLatin1String(c.type), c.checked ? QStringLiteral("; checked: true") : QString()))));
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        auto* card = qobject_cast<QQuickItem*>(test::QmlHarness::Find(window, "card"));
+        auto* background = card->property("background").value<QQuickItem*>();
+        ASSERT_NE(background, nullptr);
+        auto rings = background->childItems();
+        ASSERT_GT(rings.size(), 1);
+        rings.removeLast();  // the card's face
+        auto expectRings = [&] {
+            for (auto* ring : rings) {
+                const double reach = std::max({-ring->x(), -ring->y(), ring->y() + ring->height() - card->height()});
+                const auto fill = ring->property("color").value<QColor>();
+                if (c.translucent) {
+                    EXPECT_GT(fill.alpha(), 0) << "a filled ring";
+                    continue;
+                }
+                EXPECT_EQ(fill.alpha(), 0) << "a hollow ring";
+                auto* border = ring->property("border").value<QObject*>();
+                ASSERT_NE(border, nullptr);
+                EXPECT_GE(border->property("width").toReal(), reach + 2) << "its middle lies under the card's face";
+            }
+        };
+        auto shaded = [&] {
+            const QImage shot = window->grabWindow();
+            const QPoint below = card->mapToScene(QPointF(card->width() / 2, card->height() + 2)).toPoint();
+            return shot.pixelColor(below).lightness() < shot.pixelColor(below + QPoint(0, 40)).lightness();
+        };
+        expectRings();
+        EXPECT_TRUE(test::WaitUntil(shaded)) << "the shadow shows below the card";
+        QTest::mouseMove(window, QPoint(5, 5));
+        QTest::mouseMove(window, card->mapToScene(QPointF(card->width() / 2, card->height() / 2)).toPoint());
+        ASSERT_TRUE(test::WaitUntil([&] { return rings.last()->x() <= -12; })) << "the shadow spreads under the pointer";
+        expectRings();
+        EXPECT_TRUE(test::WaitUntil(shaded));
+        EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
+    }
+}
 
 // Cards fill grids of thousands: one that renders through an offscreen layer (an effect, a
 // layer.enabled item) leaves the renderer's state of that layer behind after it is gone.

@@ -36,17 +36,22 @@ AbstractButton {
         Behavior on y { NumberAnimation { duration: root.shown.duration; easing.type: Easing.InOutQuad } }
     }
 
+    // Under an opaque card only the part of a ring around the card shows: it is drawn as a border
+    // that reaches 3 px under the card's edge, and its hollow middle costs the renderer nothing.
     component ShadowRing: Rectangle {
         property real spread
         property real offset
         property color shade
         property real cardRadius
+        property bool hollow
         x: -spread
         y: -spread + offset
         width: (parent ? parent.width : 0) + 2 * spread
         height: (parent ? parent.height : 0) + 2 * spread
         radius: cardRadius + spread
-        color: shade
+        color: hollow ? "transparent" : shade
+        border.width: hollow ? spread + Math.abs(offset) + 3 : 0
+        border.color: shade
         opacity: 0.25
     }
 
@@ -62,12 +67,14 @@ AbstractButton {
         Behavior on shadowOffset { NumberAnimation { duration: root.shown.duration } }
         Behavior on shadowSpread { NumberAnimation { duration: root.shown.duration } }
         Behavior on shadowColor { ColorAnimation { duration: root.shown.duration } }
+        // A translucent face (a checked toggle card's tint) shows the filled rings through it.
+        property bool opaqueFace: root.cardColor.a >= 1 && root.hoverColor.a >= 1
 
         // Rings growing outwards, each a quarter of the shade: darkest at the card's edge.
-        ShadowRing { spread: parent.shadowSpread / 4; offset: parent.shadowOffset; shade: parent.shadowColor; cardRadius: root.radius }
-        ShadowRing { spread: parent.shadowSpread / 2; offset: parent.shadowOffset; shade: parent.shadowColor; cardRadius: root.radius }
-        ShadowRing { spread: parent.shadowSpread * 3 / 4; offset: parent.shadowOffset; shade: parent.shadowColor; cardRadius: root.radius }
-        ShadowRing { spread: parent.shadowSpread; offset: parent.shadowOffset; shade: parent.shadowColor; cardRadius: root.radius }
+        ShadowRing { spread: parent.shadowSpread / 4; offset: parent.shadowOffset; shade: parent.shadowColor; cardRadius: root.radius; hollow: parent.opaqueFace }
+        ShadowRing { spread: parent.shadowSpread / 2; offset: parent.shadowOffset; shade: parent.shadowColor; cardRadius: root.radius; hollow: parent.opaqueFace }
+        ShadowRing { spread: parent.shadowSpread * 3 / 4; offset: parent.shadowOffset; shade: parent.shadowColor; cardRadius: root.radius; hollow: parent.opaqueFace }
+        ShadowRing { spread: parent.shadowSpread; offset: parent.shadowOffset; shade: parent.shadowColor; cardRadius: root.radius; hollow: parent.opaqueFace }
         Rectangle {
             anchors.fill: parent
             radius: root.radius

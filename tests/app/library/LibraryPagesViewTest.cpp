@@ -18,7 +18,6 @@
 #include <QThread>
 #include <QQuickWindow>
 #include <QTest>
-#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -348,9 +347,10 @@ TEST_F(LibraryPagesViewTest, TheMoviesGridFillsTheWindowPageByPage) {
     Shot("library-movies-1600x1000");
 }
 
-// A flicked grid (a turning wheel flicks it) asks for the next page while it moves, once less than
-// half a view of cards is left below; it does not first run into the end of the page.
-TEST_F(LibraryPagesViewTest, TheGridAsksForTheNextPageWhileItIsFlicked) {
+// A moving grid (a turning wheel flicks it) asks for the next page while it moves, once less than
+// half a view of cards is left below; it does not first run into the end of the page. The grid is
+// dragged in steps of a few pixels, so no frame's length decides how far it has gone when it asks.
+TEST_F(LibraryPagesViewTest, TheGridAsksForTheNextPageWhileItMoves) {
     library->Fake().Route("GET", library->Fake().ItemsPath(), [](const SeenRequest& r) {
         int start = std::stoi(r.Value("StartIndex"));
         return Answer{200, Page(start, std::max(0, std::min(50, 130 - start)))};
@@ -361,6 +361,8 @@ TEST_F(LibraryPagesViewTest, TheGridAsksForTheNextPageWhileItIsFlicked) {
     auto* grid = FindShown("grid");
     ASSERT_TRUE(grid);
     ASSERT_TRUE(WaitUntil([&] { return grid->property("contentHeight").toReal() > 2 * grid->height(); }));
+    WaitUntil([] { return false; }, 700);  // past the check half a second after the page
+    ASSERT_FALSE(movies.IsIncrementalLoading());
     std::optional<bool> movingWhenAsked;
     double leftWhenAsked = 0;
     QObject::connect(&movies, &LibraryListPageViewModel::isIncrementalLoadingChanged, grid, [&] {
@@ -368,15 +370,23 @@ TEST_F(LibraryPagesViewTest, TheGridAsksForTheNextPageWhileItIsFlicked) {
         movingWhenAsked = grid->property("moving").toBool();
         leftWhenAsked = grid->property("contentHeight").toReal() - grid->height() - grid->property("contentY").toReal();
     });
-    // A flick keeps it moving as a turning wheel does (a wheel's notches start flicks).
-    QTimer flicks;
-    QObject::connect(&flicks, &QTimer::timeout, grid, [&] {
-        QMetaObject::invokeMethod(grid, "flick", Q_ARG(qreal, 0), Q_ARG(qreal, -2500));
-    });
-    QMetaObject::invokeMethod(grid, "flick", Q_ARG(qreal, 0), Q_ARG(qreal, -2500));
-    flicks.start(300);
-    ASSERT_TRUE(WaitUntil([&] { return movingWhenAsked.has_value(); }, 30000));
-    flicks.stop();
+    const QPoint from = grid->mapToScene(QPointF(grid->width() / 2, grid->height() - 20)).toPoint();
+    const int top = int(grid->mapToScene(QPointF(0, 20)).y());
+    const int step = 8;
+    // Drags up the view, each let go after a pause so that it does not flick on; the grid moves only
+    // while a drag lasts.
+    for (int drag = 0; drag < 12 && !movingWhenAsked; ++drag) {
+        QPoint at = from;
+        QTest::mousePress(window.get(), Qt::LeftButton, {}, at);
+        while (at.y() - step > top && !movingWhenAsked) {
+            at.ry() -= step;
+            QTest::mouseMove(window.get(), at);
+        }
+        EXPECT_TRUE(movingWhenAsked || grid->property("moving").toBool()) << "a drag moves the grid";
+        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, at, 300);
+        ASSERT_TRUE(WaitUntil([&] { return !grid->property("moving").toBool(); }));
+    }
+    ASSERT_TRUE(movingWhenAsked.has_value()) << "never asked";
     EXPECT_TRUE(*movingWhenAsked);
     EXPECT_GT(leftWhenAsked, 240) << "asked ahead of the end";
     EXPECT_TRUE(WaitUntil([&] { return GridCount() >= 100; }));
