@@ -36,31 +36,14 @@ std::string Latin1ToUtf8(std::string_view bytes) {
     return core::EncodeUtf8(text);
 }
 
+// A byte-order mark decides the order and is dropped; without one the charset's order holds.
 std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
-    std::size_t i = 0;
     if (bytes.size() >= 2) {
         const auto b0 = static_cast<unsigned char>(bytes[0]), b1 = static_cast<unsigned char>(bytes[1]);
-        if (b0 == 0xFE && b1 == 0xFF) { bigEndian = true; i = 2; }
-        else if (b0 == 0xFF && b1 == 0xFE) { bigEndian = false; i = 2; }
+        if (b0 == 0xFE && b1 == 0xFF) return core::Utf16ToUtf8(bytes.substr(2), true);
+        if (b0 == 0xFF && b1 == 0xFE) return core::Utf16ToUtf8(bytes.substr(2), false);
     }
-    auto unit = [&](std::size_t at) -> char32_t {
-        const auto a = static_cast<unsigned char>(bytes[at]), b = static_cast<unsigned char>(bytes[at + 1]);
-        return bigEndian ? (a << 8 | b) : (b << 8 | a);
-    };
-    std::u32string text;
-    for (; i + 1 < bytes.size(); i += 2) {
-        char32_t u = unit(i);
-        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
-            const char32_t low = unit(i + 2);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                text += 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
-                i += 2;
-                continue;
-            }
-        }
-        text += (u >= 0xD800 && u <= 0xDFFF) ? 0xFFFD : u;
-    }
-    return core::EncodeUtf8(text);
+    return core::Utf16ToUtf8(bytes, bigEndian);
 }
 
 bool IsLatin1(const std::string& charset) {

@@ -46,31 +46,6 @@ void AppendEscaped(std::string& out, unsigned char c) {
     out += digits[c & 15];
 }
 
-bool IsValidUtf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        std::size_t n;
-        char32_t cp;
-        if (c < 0x80) { ++i; continue; }
-        if ((c & 0xE0) == 0xC0) { n = 1; cp = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { n = 2; cp = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { n = 3; cp = c & 0x07; }
-        else return false;
-        if (i + n >= s.size()) return false;
-        for (std::size_t k = 1; k <= n; ++k) {
-            const auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if ((n == 1 && cp < 0x80) || (n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) || cp > 0x10FFFF ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += n + 1;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool IsAbsoluteUrl(std::string_view url) { return SchemePrefixLength(url) != 0; }
@@ -169,7 +144,7 @@ std::string PercentDecode(std::string_view text) {
             out += text[i];
         }
     }
-    if (!IsValidUtf8(out)) return std::string(text);
+    if (!core::IsValidUtf8(out)) return std::string(text);
     return out;
 }
 
