@@ -110,12 +110,9 @@ QCoro::Task<FolderListing> WebDavFileSource::ListFolderAsync(std::string path, I
     auto found = co_await kit::background(list);
     FolderListing listing;
     if (!isCurrent()) co_return listing;
+    // The service lists folders first, each group in natural name order; filtering keeps that order.
     std::erase_if(found, [&path](const webdav::WebDavStorageItem& item) {
         return item.FullPath == path || (!item.IsFolder && !AppToolkit::IsMediaFile(item.FullPath));
-    });
-    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-        if (a.IsFolder != b.IsFolder) return a.IsFolder;
-        return core::NaturalCompare(a.Name, b.Name) < 0;
     });
     listing.Entries.reserve(found.size());
     for (auto& item : found) {
@@ -185,9 +182,6 @@ QCoro::Task<std::vector<SnapshotItem>> WebDavFileSource::SiblingPlaylistAsync(St
             auto items = service->GetItemsAsync(folder);
             std::erase_if(items, [](const webdav::WebDavStorageItem& i) {
                 return i.IsFolder || !AppToolkit::IsMediaFile(i.FullPath);
-            });
-            std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
-                return core::NaturalCompare(a.Name, b.Name) < 0;
             });
             return items;
         };
