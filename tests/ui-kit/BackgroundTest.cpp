@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -62,6 +63,45 @@ QCoro::Task<int> MoveOnly() {
 }
 
 TEST(BackgroundTest, AcceptsMoveOnlyCallables) { EXPECT_EQ(test::RunTask(MoveOnly()), 14); }
+
+struct SerialLog {
+    std::mutex Mutex;
+    std::vector<int> Order;
+    std::atomic<int> Running{0};
+    std::atomic<int> MostAtOnce{0};
+};
+
+// The earlier a call is made, the longer it takes: on the plain pool the later ones finish first.
+QCoro::Task<> RunInLane(Serial lane, int index, std::shared_ptr<SerialLog> log) {
+    auto work = [index, log] {
+        int now = ++log->Running;
+        int most = log->MostAtOnce.load();
+        while (now > most && !log->MostAtOnce.compare_exchange_weak(most, now)) {}
+        QThread::msleep(static_cast<unsigned long>(40 - index * 8));
+        {
+            std::lock_guard lock(log->Mutex);
+            log->Order.push_back(index);
+        }
+        --log->Running;
+    };
+    co_await background(lane, work);
+}
+
+TEST(BackgroundTest, ASerialLaneRunsItsCallsOneAtATimeInTheOrderMade) {
+    Serial lane;
+    auto log = std::make_shared<SerialLog>();
+    std::vector<QCoro::Task<>> calls;
+    for (int i = 0; i < 5; ++i) calls.push_back(RunInLane(lane, i, log));
+    ASSERT_TRUE(test::WaitUntil([&] {
+        std::lock_guard lock(log->Mutex);
+        return log->Order.size() == 5;
+    }));
+    EXPECT_EQ(log->Order, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(log->MostAtOnce.load(), 1);
+    // The lane takes new calls once it has run dry.
+    test::RunTask(RunInLane(lane, 5, log));
+    EXPECT_EQ(log->Order.back(), 5);
+}
 
 // --- ViewModelBase ---
 

@@ -105,9 +105,23 @@ std::optional<double> PlayerChapters::TryGetSkipTarget() {
     return target;
 }
 
+// A check that failed (a setting stored with another type, say) ends; the user hears of it once per
+// item, as checks run at every position change.
+void PlayerChapters::ReportSkipFailure(const std::exception& e) {
+    _vm._log->error("Failed to skip the opening or ending: {}", e.what());
+    if (!_skipFailureShown) emit _vm.warningOccurred(ResourceToolkit::Text(StringNames::SkipFailed));
+    _skipFailureShown = true;
+}
+
 QCoro::Task<> PlayerChapters::CheckSkipAsync() {
     if (!GetOpEdContainerId()) co_return;
-    auto target = TryGetSkipTarget();
+    std::optional<double> target;
+    try {
+        target = TryGetSkipTarget();
+    } catch (const std::exception& e) {
+        ReportSkipFailure(e);
+        co_return;
+    }
     if (!target || !_vm._player) co_return;
     // One check at a time: a check that starts while another runs (an automatic skip) does nothing.
     if (_checkSkipRunning) co_return;
@@ -139,10 +153,7 @@ QCoro::Task<> PlayerChapters::CheckSkipAsync() {
         }
     } catch (const std::exception& e) {
         // A failed skip still ends the check, so later checks do not wait for it.
-        if (!alive.expired()) {
-            _vm._log->error("Failed to skip the opening or ending: {}", e.what());
-            emit _vm.warningOccurred(Q(e.what()));
-        }
+        if (!alive.expired()) ReportSkipFailure(e);
     }
     if (!alive.expired()) _checkSkipRunning = false;
 }
@@ -153,7 +164,7 @@ QCoro::Task<> PlayerChapters::SkipOpeningAsync() {
     auto client = _vm._client;
     auto seek = [client, target] { return client->SetCurrentPositionAsync(target); };
     auto alive = std::weak_ptr<Alive>(_alive);
-    auto result = co_await kit::background(seek);
+    auto result = co_await kit::background(_vm._mpvCalls, seek);
     if (alive.expired()) co_return;
     // The outcome is not checked: a stream that cannot seek must not retry on every position change.
     if (result.IsFailed()) _vm._log->warn("Seeking past the opening failed.");
@@ -169,7 +180,7 @@ QCoro::Task<> PlayerChapters::SkipEndingAsync() {
         auto client = _vm._client;
         auto seek = [client, target] { return client->SetCurrentPositionAsync(target); };
         auto alive = std::weak_ptr<Alive>(_alive);
-        auto result = co_await kit::background(seek);
+        auto result = co_await kit::background(_vm._mpvCalls, seek);
         if (alive.expired()) co_return;
         if (result.IsFailed()) _vm._log->warn("Seeking past the ending failed.");
         _endingSkipSeconds.reset();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,11 +50,13 @@ public:
 private:
     friend class PlayerViewModel;
     OpeningEndingSkip::SavedTimes ReadSavedTimes() const;
+    void ReportSkipFailure(const std::exception& e);
 
     std::vector<ChapterItemViewModel*> _chapters;
     OpeningEndingSkip _skip;
     std::optional<double> _openingSkipSeconds, _endingSkipSeconds;
     bool _checkSkipRunning = false;
+    bool _skipFailureShown = false;  // the warning of a failed check, once per item
     bool _skipEnabled = true;
     bool _resumeAfterOpeningEndingDialog = false;
     std::unique_ptr<QTimer> _opedTimer;

@@ -40,20 +40,24 @@ std::optional<PlayerTrackRules::LanguageMatch> LanguageRule(PlayerTrackLanguageK
 
 }  // namespace rz::app::playersupport
 
-// Runs one blocking call of the view model's client on the pool; the coroutine resumes on the UI
-// thread, and ends there when the part is gone meanwhile. For the parts' coroutines.
-#define RZ_PART_MPV(call)                                       \
+// Runs one blocking call of `client` on the pool after the calls given to `lane` before it, so that
+// libmpv hears pause, resume and seek in the order they were asked for; the coroutine resumes on
+// the UI thread, and ends there when the caller is gone meanwhile (its `_alive`).
+#define RZ_MPV_IN_ORDER(client, lane, call)                     \
     do {                                                        \
-        if (auto mpvClient_ = _vm._client) {                    \
+        if (auto mpvClient_ = client) {                         \
             std::weak_ptr<Alive> mpvAlive_ = _alive;            \
             auto mpvWork_ = [=] { return mpvClient_->call; };   \
-            co_await kit::background(mpvWork_);                 \
+            co_await kit::background(lane, mpvWork_);           \
             if (mpvAlive_.expired()) co_return;                 \
         }                                                       \
     } while (0)
 
-// The same for a call whose failure the user is told of: the reason is logged and the warning
-// tip shows the text of the StringNames entry `failure`.
+// The view model's client, in its order. For the parts' coroutines.
+#define RZ_PART_MPV(call) RZ_MPV_IN_ORDER(_vm._client, _vm._mpvCalls, call)
+
+// A call that may fetch a file (an external track), on the pool outside that order so that it holds
+// up no other call; its failure is logged and the warning tip shows the StringNames entry `failure`.
 #define RZ_PART_MPV_OR_WARN(call, failure)                                                  \
     do {                                                                                    \
         if (auto mpvClient_ = _vm._client) {                                                \

@@ -171,6 +171,7 @@ QCoro::Task<> PlayerSubtitleStyle::PickAndSetLocalSubtitleAsync(const QString& p
 QCoro::Task<> PlayerSubtitleStyle::LoadLocalSubtitlePathAsync() {
     auto path = _vm.LocalSubtitlePath().toStdString();
     if (path.empty() || !_vm._player || !_vm._player->IsPlaybackInitialized() || _vm.IsWindowClosed()) co_return;
+    ++_loads;
     RZ_PART_MPV_OR_WARN(SetExternalSubtitleTrackAsync(path, "cached"), SubtitleFileFailed);
 }
 

@@ -53,6 +53,7 @@ private:
     double _verticalSubtitlePosition = 100, _horizontalSubtitlePosition = 100;
     double _verticalSecondarySubtitlePosition = 100, _horizontalSecondarySubtitlePosition = 100;
     QStringList _fonts;
+    int _loads = 0;  // local subtitle files given to libmpv
 };
 
 }  // namespace rz::app

@@ -150,7 +150,7 @@ QCoro::Task<> PlayerTracks::UpdateTracksAsync(std::vector<mpv::MpvTrackInfo> tra
     } catch (const std::exception& e) {
         // The lists stay as far as they were built; the update ends here.
         _vm._log->error("Failed to update player tracks. {}", e.what());
-        emit _vm.warningOccurred(Q(e.what()));
+        emit _vm.warningOccurred(ResourceToolkit::Text(StringNames::TracksUpdateFailed));
         co_return;
     }
     _vm.SetIsAudioSelectable(!_audios.empty());

@@ -34,17 +34,8 @@ using namespace playersupport;
 using mpv::MpvPlayerState;
 using Settings = SettingsToolkit;
 
-// Runs one blocking client call on the pool; the coroutine resumes on the UI thread, and ends
-// there when the view model is gone meanwhile.
-#define RZ_MPV(call)                                                \
-    do {                                                            \
-        if (auto mpvClient_ = _client) {                            \
-            std::weak_ptr<Alive> mpvAlive_ = _alive;                \
-            auto mpvWork_ = [=] { return mpvClient_->call; };       \
-            co_await kit::background(mpvWork_);                     \
-            if (mpvAlive_.expired()) co_return;                     \
-        }                                                           \
-    } while (0)
+// The view model's own calls, in the order of the parts' (PlayerPartSupport.h).
+#define RZ_MPV(call) RZ_MPV_IN_ORDER(_client, _mpvCalls, call)
 
 struct PlayerViewModel::Alive {};
 
@@ -261,6 +252,7 @@ QCoro::Task<> PlayerViewModel::InitializeAsync(MediaSnapshotPtr snapshot) {
     SetIsEnd(false);
     _chapterSkip._openingSkipSeconds.reset();
     _chapterSkip._endingSkipSeconds.reset();
+    _chapterSkip._skipFailureShown = false;
     _chapterSkip._skipEnabled = Settings::ReadLocalSetting<bool>(SettingNames::EnableOpeningEndingSkip, true);
     SetIsSubtitleEmpty(true);
     _tracks._isFirstLoadTrackUpdated = true;
@@ -580,6 +572,7 @@ QCoro::Task<> PlayerViewModel::OnPlaybackInitializedAsync() {
     ResetSubtitlePositionCommand()->execute();
     ResetSecondarySubtitlePositionCommand()->execute();
     _subtitleStyle.RetrieveLocalSubtitle();
+    const int loads = _subtitleStyle._loads;
     ReloadFontsCommand()->execute();
     ChangeSubtitleFontSizeCommand()->execute(
         std::max(1.0, Settings::ReadLocalSetting<double>(SettingNames::SubtitleFontSize, 32)));
@@ -610,7 +603,11 @@ QCoro::Task<> PlayerViewModel::OnPlaybackInitializedAsync() {
             if (it != _tracks._audios.end()) id = (*it)->Id();
             if (it != _tracks._audios.end() && (*it)->Entry().ExternalUrl) {
                 auto url = *(*it)->Entry().ExternalUrl;
-                RZ_MPV(SetExternalAudioTrackAsync(url));
+                // Fetched by libmpv: outside the ordered calls, so that it holds up none of them.
+                if (auto client = _client) {
+                    auto add = [client, url] { return client->SetExternalAudioTrackAsync(url); };
+                    co_await kit::background(add);
+                }
             } else {
                 RZ_MPV(SetAudioTrackAsync(id));
             }
@@ -618,7 +615,8 @@ QCoro::Task<> PlayerViewModel::OnPlaybackInitializedAsync() {
     }
     if (alive.expired()) co_return;
     if (!_tracks._subtitles.empty() && !IsHeaderSettingsVisible()) SetIsHeaderSettingsVisible(true);
-    if (!LocalSubtitlePath().isEmpty()) {
+    // The stored file, unless a file the user picked meanwhile was loaded (no second track of it).
+    if (!LocalSubtitlePath().isEmpty() && _subtitleStyle._loads == loads) {
         for (auto* s : _tracks._subtitles) s->SetIsSelected(false);
         LoadLocalSubtitlePathCommand()->execute();
     }

@@ -32,6 +32,7 @@
 #include "app/common/StringNames.h"
 #include "mpv/MpvClient.h"
 #include "mpv/MpvPlayer.h"
+#include "ui-kit/Background.h"
 #include "ui-kit/Command.h"
 #include "ui-kit/ElementTheme.h"
 #include "ui-kit/SharedFontToolkit.h"
@@ -532,6 +533,7 @@ private:
     std::shared_ptr<IPlayerSourceResolver> _sourceResolver;
     std::shared_ptr<mpv::IMpvMediaHistoryResolver> _historyResolver;
     std::shared_ptr<mpv::MpvClient> _client;
+    kit::Serial _mpvCalls;  // pause, resume, seek and the other settings reach libmpv in order
     std::shared_ptr<LoadFailureReasonSink> _failureReasons;
     mpv::MpvPlayer* _player = nullptr;
     IPlayerConnectorViewModel* _connector = nullptr;

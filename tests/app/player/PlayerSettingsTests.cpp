@@ -215,6 +215,28 @@ TEST_F(PlayerSettingsTest, LocalSubtitleIsKeptPerContainer) {
     EXPECT_TRUE(vm().LocalSubtitlePath().isEmpty());
 }
 
+// A file picked while the player still sets up the start is tried once: the set-up's own load of
+// the stored file would try it again (and warn twice of a file that cannot be loaded).
+TEST_F(PlayerSettingsTest, ASubtitlePickedAsPlaybackStartsIsTriedOnce) {
+    auto missing = home.Path() / "missing.srt";
+    QStringList warnings;
+    QObject::connect(&vm(), &PlayerViewModel::warningOccurred, [&](const QString& m) { warnings << m; });
+    Open(h.Snapshot(PlayerFixtures::Get().Long1));
+    ASSERT_TRUE(WaitFor([&] { return vm().Player() != nullptr; }));
+    auto* player = vm().Player();
+    ASSERT_FALSE(player->IsPlaybackInitialized());
+    // Runs after the view model's own handler, which sets up the start and waits on libmpv.
+    QObject::connect(player, &mpv::MpvPlayer::isPlaybackInitializedChanged, &vm(), [&, player] {
+        if (player->IsPlaybackInitialized())
+            vm().PickAndSetLocalSubtitleCommand()->execute(QString::fromStdString(missing.string()));
+    });
+    ASSERT_TRUE(WaitPlaying("player-first"));
+    ASSERT_TRUE(WaitFor([&] { return !warnings.isEmpty(); }));
+    double shown = player->Position();
+    ASSERT_TRUE(WaitFor([&] { return player->Position() > shown + 1; }));
+    EXPECT_EQ(warnings.join(" | ").toStdString(), ResourceToolkit::Text(StringNames::SubtitleFileFailed).toStdString());
+}
+
 TEST_F(PlayerSettingsTest, OpeningEndingDialogPausesSavesAndResumes) {
     Open(h.Snapshot(PlayerFixtures::Get().Long1));
     ASSERT_TRUE(WaitPlaying("player-first"));

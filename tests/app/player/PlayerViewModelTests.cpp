@@ -9,6 +9,7 @@
 #include "app/player/PlayerPart.h"
 #include "app/common/TrackItemViewModel.h"
 #include "app/common/AppToolkit.h"
+#include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
 #include <fstream>
 #include "core/Paths.h"
@@ -407,6 +408,24 @@ TEST_F(PlayerViewModelTest, SavedOpeningIsSkippedAutomatically) {
     // A target within the first half is an opening: the player jumps to its end.
     ASSERT_TRUE(WaitFor([&] { return Position() >= 3; }, 4s));
     EXPECT_LT(Position(), 4.5);
+    EXPECT_FALSE(h.ViewModel->IsOpeningSkipButtonVisible());
+}
+
+// A skip setting stored with another type (another version's file) cannot be read: the user reads
+// one sentence for the item, not the settings store's exception, and the video plays on.
+TEST_F(PlayerViewModelTest, ASkipThatCannotBeReadWarnsOnceInASentence) {
+    auto settings = SettingsToolkit::Shared();
+    settings->WriteLocalSetting<std::int32_t>("config-1_folder_OpeningStart", 1);
+    settings->WriteLocalSetting<std::int32_t>("config-1_folder_OpeningEnd", 3);
+    settings->WriteLocalSetting<std::string>("PreferOpEdSkip", "yes");
+    QStringList warnings;
+    QObject::connect(h.ViewModel.get(), &PlayerViewModel::warningOccurred, [&](const QString& m) { warnings << m; });
+    Open(h.Snapshot(PlayerFixtures::Get().Long1));
+    ASSERT_TRUE(WaitPlaying("player-first"));
+    ASSERT_TRUE(WaitFor([&] { return !warnings.isEmpty(); }, 4s));
+    ASSERT_TRUE(WaitFor([&] { return Position() >= 3; }, 4s));  // checks went on meanwhile
+    EXPECT_EQ(warnings, QStringList({ResourceToolkit::Text(StringNames::SkipFailed)}));
+    EXPECT_TRUE(h.ViewModel->Player()->IsPlaying());
     EXPECT_FALSE(h.ViewModel->IsOpeningSkipButtonVisible());
 }
 

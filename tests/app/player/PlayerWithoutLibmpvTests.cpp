@@ -49,9 +49,14 @@ void OpenWithoutLibmpv(const std::string& language) {
         EXPECT_TRUE(h.ViewModel->IsBlackBackgroundVisible());
         EXPECT_EQ(h.ViewModel->Player(), nullptr);
 
+        // The reload clears the sentence and fails again at once: every change is recorded, since
+        // the empty message can come and go between two polls.
+        QStringList messages;
+        QObject::connect(h.ViewModel.get(), &PlayerViewModel::errorMessageChanged, h.ViewModel.get(),
+                         [&] { messages << h.ViewModel->ErrorMessage(); });
         h.ViewModel->ReloadCurrentSourceCommand()->execute();
-        ASSERT_TRUE(WaitFor([&] { return h.ViewModel->ErrorMessage().isEmpty(); }));
-        ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->ErrorMessage().isEmpty(); }));
+        ASSERT_TRUE(WaitFor([&] { return messages.size() >= 2; })) << messages.join(" | ").toStdString();
+        EXPECT_EQ(messages, QStringList({QString(), QString::fromStdString(expected)}));
         EXPECT_EQ(h.ViewModel->ErrorMessage().toStdString(), expected);
         h.Window->Close();
         ASSERT_TRUE(WaitFor([&] { return h.ViewModel->IsDisposed(); }));
