@@ -27,6 +27,8 @@ LayoutItem {
             text: root.emoji
             visible: Converters.objectToVisibility(root.emoji)
             font.pixelSize: 48
+            // A colour emoji font draws its own colours; a plain glyph takes the theme's.
+            color: Theme.textSecondary
             horizontalAlignment: Text.AlignHCenter
             Layout.fillWidth: true
         }

@@ -17,6 +17,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTest>
 #include <QUrlQuery>
 
 #include "HomeFixture.h"
@@ -321,6 +322,37 @@ TEST_P(HomePagesViewTest, TheHomePageShowsEveryBlockAtEverySize) {
         ExpectRowsFit("sectionRow");
         Shot("home-" + Name() + "-" + std::to_string(w) + "x" + std::to_string(h));
     }
+}
+
+// A server that fails every call shows the failure with a retry in the theme's colours, whole at
+// the smallest and a large window; pressing it loads the page.
+TEST_P(HomePagesViewTest, AFailingServerShowsARetryThatLoadsThePage) {
+    auto paths = HomePathsOf(std::get<0>(GetParam()));
+    for (const auto& path : {paths.Views, paths.Resume, paths.NextUp, paths.Items, paths.Latest})
+        library->Fake().Route("GET", path, Answer{503, "{}"});
+    MediaHomePageViewModel home(library);
+    Register(QStringLiteral("MediaHomePageViewModel"), &home);
+    ASSERT_TRUE(Load(QStringLiteral("MediaHomePage"), 640, 480));
+    ASSERT_TRUE(WaitUntil([&] { return home.IsFailed() && Find("retry"); }));
+    EXPECT_TRUE(Find("failed"));
+    EXPECT_FALSE(Find("empty"));
+    auto* retry = Find("retry");
+    auto* back = retry->property("background").value<QQuickItem*>();
+    auto* label = retry->property("contentItem").value<QQuickItem*>();
+    ASSERT_TRUE(back && label);
+    EXPECT_EQ(back->property("color").value<QColor>(), QColor("#4FA3F7"));
+    EXPECT_EQ(label->property("color").value<QColor>(), QColor("#0B1A2A"));
+    for (auto [w, h] : {std::pair{640, 480}, {1600, 1000}}) {
+        Resize(w, h);
+        const QRectF shown = retry->mapRectToScene(QRectF(0, 0, retry->width(), retry->height()));
+        EXPECT_TRUE(QRectF(0, 0, w, h).contains(shown)) << w;
+        Shot("home-failed-" + Name() + "-" + std::to_string(w) + "x" + std::to_string(h));
+    }
+    ServeHome();
+    QTest::mouseClick(window.get(), Qt::LeftButton, {},
+                      retry->mapToScene(QPointF(retry->width() / 2, retry->height() / 2)).toPoint());
+    ASSERT_TRUE(WaitUntil([&] { return !home.IsFailed() && Find("historyRow"); }));
+    EXPECT_FALSE(Find("failed"));
 }
 
 TEST_P(HomePagesViewTest, ACardPlaysItsItemThroughTheApplicationsPlayer) {

@@ -149,6 +149,44 @@ TEST_P(HomeTest, EachFailedBlockLogsItsServersLine) {
     EXPECT_TRUE(home.Collections()->IsEmpty());
 }
 
+// A server whose every answer fails leaves the page failed (with its retry), not "nothing here";
+// an empty library is empty, and a failed block beside shown ones fails nothing. A refresh that
+// gets answers ends the failure.
+TEST_P(HomeTest, APageLeftEmptyByFailedCallsIsFailedNotEmpty) {
+    struct Case {
+        const char* Name;
+        int ViewsStatus;
+        std::vector<std::string> Views;
+        int OthersStatus;
+        bool Empty, Failed;
+    };
+    const Case cases[] = {
+        {"every call fails", 500, {}, 500, true, true},
+        {"the views fail, the rest is empty", 502, {}, 200, true, true},
+        {"an empty server", 200, {}, 200, true, false},
+        {"a library shown, the rest fails", 200, {View(900, "Films", "movies")}, 500, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto& fake = library->Fake();
+        fake.Route("GET", paths.Views, Answer{c.ViewsStatus, ItemsReply(c.Views)});
+        for (const auto& path : {paths.Resume, paths.NextUp, paths.Items, paths.Latest})
+            fake.Route("GET", path, Answer{c.OthersStatus, c.OthersStatus == 200 ? ItemsReply({}) : "{}"});
+        MediaHomePageViewModel home(library);
+        Refresh(home);
+        EXPECT_EQ(home.IsEmpty(), c.Empty);
+        EXPECT_EQ(home.IsFailed(), c.Failed);
+        EXPECT_FALSE(home.IsLoading());
+        if (!c.Failed) continue;
+        views = {View(900, "Films", "movies")};
+        Serve();
+        Refresh(home);
+        EXPECT_FALSE(home.IsFailed());
+        EXPECT_FALSE(home.IsEmpty());
+        views.clear();
+    }
+}
+
 TEST_P(HomeTest, EveryInitializationReadsTheLayoutSettings) {
     Serve();
     MediaHomePageViewModel home(library);
@@ -377,8 +415,13 @@ TEST(HomeFailureTest, AnUnreachableServerFailsThePageUntilARefreshReachesIt) {
     EXPECT_TRUE(home.IsEmpty());
     EXPECT_FALSE(home.IsLoading());
     library->Unreachable = false;
+    // Reached, the server answers that it has nothing.
+    auto paths = HomePathsOf(ConnectorType::Emby);
+    for (const auto& path : {paths.Views, paths.Resume, paths.NextUp, paths.Items, paths.Latest})
+        library->Fake().Route("GET", path, Answer{200, ItemsReply({})});
     QCoro::waitFor(home.RefreshAsync());
     EXPECT_FALSE(home.IsFailed());
+    EXPECT_TRUE(home.IsEmpty());
     EXPECT_FALSE(home.IsLoading());
 }
 

@@ -887,6 +887,12 @@ TEST_F(LibraryPagesViewTest, AFailedListOffersARetry) {
     EXPECT_EQ(calls, 1);
     Shot("library-failed-640x480");
     ASSERT_TRUE(FindShown("retry"));
+    // In the theme's colours, not the light default style.
+    auto* back = FindShown("retry")->property("background").value<QQuickItem*>();
+    auto* label = FindShown("retry")->property("contentItem").value<QQuickItem*>();
+    ASSERT_TRUE(back && label);
+    EXPECT_EQ(back->property("color").value<QColor>(), QColor("#4FA3F7"));
+    EXPECT_EQ(label->property("color").value<QColor>(), QColor("#0B1A2A"));
     ClickAt(FindShown("retry"));
     ASSERT_TRUE(WaitUntil([&] { return GridCount() == 4; }));
     EXPECT_FALSE(FindShown("failed"));

@@ -4,6 +4,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,14 +16,17 @@
 namespace rz::app {
 
 // Runs a server call that yields items in the background; a failure (a cancellation included) is
-// logged with the message and yields no items. The message must outlive the call.
+// logged with the message, counted in `failures` when given, and yields no items. The message must
+// outlive the call.
 template <class F>
-QCoro::Task<std::vector<MediaItem>> FetchItemsAsync(F load, std::string_view failure) {
+QCoro::Task<std::vector<MediaItem>> FetchItemsAsync(F load, std::string_view failure,
+                                                    std::shared_ptr<int> failures = nullptr) {
     try {
         co_return co_await kit::background(load);
     } catch (const std::exception& error) {
         core::LogException(spdlog::level::err, error, failure);
     }
+    if (failures) ++*failures;
     co_return std::vector<MediaItem>();
 }
 

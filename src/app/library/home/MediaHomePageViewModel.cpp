@@ -39,6 +39,7 @@ struct MediaHomePageViewModel::Reload {
     std::uint64_t Generation;
     std::shared_ptr<IMediaServer> Server;
     core::CancelToken Cancel;
+    std::shared_ptr<int> Failures = std::make_shared<int>(0);  // server calls that failed
 };
 
 MediaHomePageViewModel::MediaHomePageViewModel(LibraryContextPtr context, QObject* parent)
@@ -133,9 +134,11 @@ QCoro::Task<> MediaHomePageViewModel::RefreshAsync() {
     }
     SetFlag(_isNoHistory, _history->IsEmpty());
     SetFlag(_isNextUpVisible, !_nextUp->IsEmpty());
-    SetFlag(_isFailed, reload->Server == nullptr);
-    SetFlag(_isLoading, false);
     CheckEmpty();
+    // A page left empty because the server's calls failed is a failure with its retry, not "nothing
+    // here".
+    SetFlag(_isFailed, reload->Server == nullptr || (_isEmpty && *reload->Failures > 0));
+    SetFlag(_isLoading, false);
     _isRefreshing = false;
     emit refreshEnded();
 }
@@ -155,7 +158,7 @@ QCoro::Task<> MediaHomePageViewModel::ReloadRecommendItemsAsync(std::shared_ptr<
     auto cancel = reload->Cancel;
     auto load = [server, cancel] { return server->GetRecommended(kRecommendLimit, cancel); };
     std::string failure = "Failed to get " + std::string(server->Dialect().Name) + " recommends.";
-    auto items = co_await FetchItemsAsync(load, failure);
+    auto items = co_await FetchItemsAsync(load, failure, reload->Failures);
     if (!self || !IsCurrent(*reload)) co_return;
     if (items.size() <= 3) {
         SetFlag(_isRecommendVisible, false);
@@ -197,7 +200,7 @@ QCoro::Task<> MediaHomePageViewModel::ReloadHistoryAsync(std::shared_ptr<Reload>
     auto cancel = reload->Cancel;
     auto load = [server, cancel] { return server->GetResume(kHistoryLimit, cancel).Items; };
     std::string failure = "Failed to get " + std::string(server->Dialect().Name) + " history.";
-    auto items = co_await FetchItemsAsync(load, failure);
+    auto items = co_await FetchItemsAsync(load, failure, reload->Failures);
     if (!self || !IsCurrent(*reload)) co_return;
     MergeHistory(*server, std::move(items));
 }
@@ -210,7 +213,7 @@ QCoro::Task<> MediaHomePageViewModel::ReloadNextUpAsync(std::shared_ptr<Reload> 
         auto cancel = reload->Cancel;
         auto load = [server, cancel] { return server->GetNextUp({}, kNextUpLimit, cancel).Items; };
         std::string failure = "Failed to get " + std::string(server->Dialect().Name) + " next up.";
-        items = co_await FetchItemsAsync(load, failure);
+        items = co_await FetchItemsAsync(load, failure, reload->Failures);
         if (!self || !IsCurrent(*reload)) co_return;
     }
     auto context = _context;
@@ -224,7 +227,7 @@ QCoro::Task<> MediaHomePageViewModel::ReloadNextUpAsync(std::shared_ptr<Reload> 
 namespace {
 
 QCoro::Task<std::vector<MediaItem>> LatestOfAsync(std::shared_ptr<IMediaServer> server, std::string libraryId,
-                                                  core::CancelToken cancel) {
+                                                  core::CancelToken cancel, std::shared_ptr<int> failed) {
     auto load = [server, libraryId, cancel] {
         return FirstOfEachName(server->GetHomeLatest(libraryId, MediaHomePageViewModel::kLatestLimit, cancel));
     };
@@ -232,7 +235,7 @@ QCoro::Task<std::vector<MediaItem>> LatestOfAsync(std::shared_ptr<IMediaServer> 
                                            "Failed to get Jellyfin collection latest."};
     std::string failure = server->Dialect().Column < std::size(failures) ? failures[server->Dialect().Column]
                                                                          : "Failed to get collection latest items.";
-    co_return co_await FetchItemsAsync(load, failure);
+    co_return co_await FetchItemsAsync(load, failure, failed);
 }
 
 }  // namespace
@@ -243,7 +246,7 @@ QCoro::Task<> MediaHomePageViewModel::ReloadCollectionsAsync(std::shared_ptr<Rel
     auto cancel = reload->Cancel;
     auto load = [server, cancel] { return server->GetHomeViews(cancel); };
     std::string failure = "Failed to get " + std::string(server->Dialect().Name) + " collections.";
-    auto libraries = co_await FetchItemsAsync(load, failure);
+    auto libraries = co_await FetchItemsAsync(load, failure, reload->Failures);
     if (!self || !IsCurrent(*reload)) co_return;
     auto context = _context;
     {
@@ -256,7 +259,7 @@ QCoro::Task<> MediaHomePageViewModel::ReloadCollectionsAsync(std::shared_ptr<Rel
     }
     // Each library's newest items load in parallel.
     std::vector<QCoro::Task<std::vector<MediaItem>>> loads;
-    for (const auto& library : libraries) loads.push_back(LatestOfAsync(server, library.Id, cancel));
+    for (const auto& library : libraries) loads.push_back(LatestOfAsync(server, library.Id, cancel, reload->Failures));
     struct Row {
         MediaItem Library;
         std::vector<MediaItem> Items;

@@ -134,7 +134,7 @@ FocusScope {
         title: Strings.text("LibraryLoadFailed")
         description: Strings.text("LibraryLoadFailedDescription")
         actionElement: Component {
-            Button {
+            ThemeButton {
                 objectName: "retry"
                 text: Strings.text("Retry")
                 highlighted: true

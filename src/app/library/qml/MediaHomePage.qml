@@ -47,7 +47,7 @@ Item {
         title: Strings.text("HomeLoadFailed")
         description: Strings.text("HomeLoadFailedDescription")
         actionElement: Component {
-            Button {
+            ThemeButton {
                 objectName: "retry"
                 text: Strings.text("Retry")
                 highlighted: true
