@@ -1,5 +1,6 @@
 #include "app/startup/BiliSignInViewModel.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
 
@@ -93,26 +94,26 @@ QCoro::Task<> BiliSignInViewModel::ReloadQrCodeAsync() {
         SetLoading(false);
         co_return;
     }
-    // The service draws and polls on the pool; what it reports is moved to the UI thread.
+    // The service draws and polls on the pool; what it reports is moved to the UI thread, where alone
+    // the view model is looked at (it may go meanwhile).
     const auto id = attempt.Id;
     auto service = account->SignIn(
         [self, id](const std::string& png) {
             auto image = PngDataUrl(png);
-            if (auto* p = self.data())
-                QMetaObject::invokeMethod(p, [self, id, image] { if (self) self->ShowCode(id, image); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp, [self, id, image] { if (self) self->ShowCode(id, image); }, Qt::QueuedConnection);
         },
         PollInterval,
         [self, id](bilibili::QrScanState state) {
-            if (auto* p = self.data())
-                QMetaObject::invokeMethod(
-                    p,
-                    [self, id, state] {
-                        if (self && id == self->_attempt)
-                            self->SetTip(state == bilibili::QrScanState::Scanned
-                                             ? ResourceToolkit::Text(StringNames::ScanAndWaitingConfirm)
-                                             : QString());
-                    },
-                    Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp,
+                [self, id, state] {
+                    if (self && id == self->_attempt)
+                        self->SetTip(state == bilibili::QrScanState::Scanned
+                                         ? ResourceToolkit::Text(StringNames::ScanAndWaitingConfirm)
+                                         : QString());
+                },
+                Qt::QueuedConnection);
         });
     try {
         auto signIn = [service, cancel = attempt.Cancel] { service->SignIn(nullptr, cancel); };
