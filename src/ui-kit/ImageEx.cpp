@@ -69,18 +69,31 @@ InViewLoads& Loads() {
     return loads;
 }
 
-// Counts a load of a picture in view while it lives; the last one lets the waiting loads go.
+// Counts a load of a picture in view until it ends or `hold` has passed, whichever comes first (a
+// hung download goes on without holding back the others); the last one lets the waiting loads go.
 class InViewLoad {
 public:
-    InViewLoad() { ++Loads().Running; }
+    explicit InViewLoad(std::chrono::milliseconds hold) {
+        ++Loads().Running;
+        _timer.setSingleShot(true);
+        QObject::connect(&_timer, &QTimer::timeout, [this] { Release(); });
+        _timer.start(hold);
+    }
     InViewLoad(const InViewLoad&) = delete;
     InViewLoad& operator=(const InViewLoad&) = delete;
-    ~InViewLoad() {
+    ~InViewLoad() { Release(); }
+
+private:
+    void Release() {
+        if (std::exchange(_released, true)) return;
         auto& loads = Loads();
         if (--loads.Running > 0) return;
         for (auto waiting : std::exchange(loads.Waiting, {}))
             QMetaObject::invokeMethod(QCoreApplication::instance(), [waiting] { waiting.resume(); }, Qt::QueuedConnection);
     }
+
+    QTimer _timer;
+    bool _released = false;
 };
 
 struct UntilNoInViewLoad {
@@ -92,6 +105,12 @@ struct UntilNoInViewLoad {
 }  // namespace
 
 ImageEx::ImageEx(QQuickItem* parent) : QQuickItem(parent) { setFlag(ItemHasContents, true); }
+
+ImageEx::~ImageEx() { CancelLoad(); }
+
+void ImageEx::CancelLoad() {
+    if (auto cancel = std::exchange(_cancel, nullptr)) cancel->Cancel();
+}
 
 void ImageEx::SetSource(const QUrl& source) {
     if (_source == source) return;
@@ -216,13 +235,17 @@ void ImageEx::TryLoadImage(QUrl uri) {
 }
 
 QCoro::Task<> ImageEx::LoadAsync(QUrl uri, bool keepShown) {
+    // A newer load overtakes the one running: its download stops.
+    CancelLoad();
+    auto generation = ++_generation;
     if (uri.isEmpty()) {
         SetLoading(false);
         SetStatus(Null);
         co_return;
     }
     QPointer<ImageEx> self(this);
-    auto generation = ++_generation;
+    _cancel = std::make_shared<core::CancelSource>();
+    const core::CancelToken token = _cancel->Token();
     std::unique_ptr<ImageCache> cache;
     try {
         cache = std::make_unique<ImageCache>(GetCacheSubFolder());
@@ -249,10 +272,10 @@ QCoro::Task<> ImageEx::LoadAsync(QUrl uri, bool keepShown) {
         if (!self || generation != self->_generation) co_return;  // destroyed or overtaken
     }
     // Pictures in view go first: one out of view waits a turn (the others of its frame make up their
-    // minds) and then until no picture in view is loading.
+    // minds) and then until no picture in view is loading, or none has been for long.
     std::optional<InViewLoad> inView;
     if (IsInView()) {
-        inView.emplace();
+        inView.emplace(kInViewHold);
     } else {
         co_await NextTurn();
         co_await UntilNoInViewLoad();
@@ -274,7 +297,7 @@ QCoro::Task<> ImageEx::LoadAsync(QUrl uri, bool keepShown) {
     bool failed = false;
     try {
         std::string text = uri.isLocalFile() ? uri.toString().toStdString() : uri.toString(QUrl::FullyEncoded).toStdString();
-        image = co_await cache->FetchAsync(text, GetHeaders(), decodeSize, _enableDiskCache, cornerRadius);
+        image = co_await cache->FetchAsync(text, GetHeaders(), decodeSize, _enableDiskCache, cornerRadius, token);
     } catch (const std::exception& ex) {
         failed = true;
         spdlog::debug("Image load failed: {}", ex.what());
