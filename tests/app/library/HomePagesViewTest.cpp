@@ -6,16 +6,20 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
 
 #include <QBuffer>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -23,6 +27,7 @@
 #include <QUrlQuery>
 
 #include "HomeFixture.h"
+#include "app/common/ResourceToolkit.h"
 #include "app/library/LibraryModule.h"
 #include "app/library/favourites/MediaFavoriteListViewModel.h"
 #include "app/library/favourites/MediaFavoritesPageViewModel.h"
@@ -258,14 +263,14 @@ protected:
             }
         }
     }
-    void Shot(const std::string& name) {
+    // With `foot` the foot of a page taller than the window too.
+    void Shot(const std::string& name, bool foot = true) {
         auto dir = qEnvironmentVariable("RZ_SCREENSHOT_DIR");
         if (dir.isEmpty()) return;
         WaitUntil([] { return false; }, 2000);
         window->grabWindow().save(dir + "/" + QString::fromStdString(name) + ".png");
-        // The foot of a page taller than the window too.
         auto* view = Find("view");
-        if (!view) return;
+        if (!view || !foot) return;
         auto end = view->property("contentHeight").toReal() - view->height();
         if (end <= 0) return;
         view->setProperty("contentY", end);
@@ -384,8 +389,11 @@ TEST_P(HomePagesViewTest, ACardPlaysItsItemThroughTheApplicationsPlayer) {
     ASSERT_TRUE(carousel);
     auto* slide = carousel->property("currentItem").value<QQuickItem*>();
     ASSERT_TRUE(slide);
-    auto* play = slide->findChild<QObject*>(QStringLiteral("playEntry"));
-    ASSERT_TRUE(play);
+    // The card makes its menu when the right button asks for it.
+    EXPECT_FALSE(slide->findChild<QObject*>(QStringLiteral("playEntry")));
+    QTest::mouseClick(window.get(), Qt::RightButton, {}, slide->mapToScene(QPointF(slide->width() / 2, slide->height() / 2)).toPoint());
+    QObject* play = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (play = slide->findChild<QObject*>(QStringLiteral("playEntry"))) != nullptr; }));
     QObject* menu = nullptr;
     for (auto* object : slide->findChildren<QObject*>())
         if (object->property("offersPlay").isValid()) menu = object;
@@ -883,6 +891,219 @@ TEST_P(HomePagesViewTest, AHungPictureHoldsBackNoOtherCardOfItsRow) {
     Shot("home-hung-picture-" + Name());
 }
 
+// The menus made under an object: its children's and its items' (a delegate is no QObject child).
+std::vector<QObject*> MenusUnder(QObject* root) {
+    std::vector<QObject*> out;
+    std::set<QObject*> seen;
+    std::vector<QObject*> open{root};
+    while (!open.empty()) {
+        auto* object = open.back();
+        open.pop_back();
+        if (!seen.insert(object).second) continue;
+        if (object->inherits("QQuickMenu")) out.push_back(object);
+        for (auto* child : object->children()) open.push_back(child);
+        if (auto* item = qobject_cast<QQuickItem*>(object))
+            for (auto* child : item->childItems()) open.push_back(child);
+    }
+    return out;
+}
+
+QRectF SceneRect(const QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
+
+// The cards' menus in one language: the servers differ in the calls the marks make.
+class CardMenuViewTest : public HomePagesViewTest {
+protected:
+    ~CardMenuViewTest() override { window.reset(); }
+
+    // Serves the page, gives it its view model and shows it.
+    void Show(const std::string& page, int width, int height) {
+        window.reset();
+        for (const auto& name : registered) kit::ViewModels::Unregister(name);
+        registered.clear();
+        if (page == "MediaHomePage") {
+            ServeHome();
+            model = std::make_unique<MediaHomePageViewModel>(library);
+        } else {
+            ServeFavorites();
+            if (page == "MediaFavoritesPage")
+                model = std::make_unique<MediaFavoritesPageViewModel>(library);
+            else
+                model = std::make_unique<MediaFavoriteListViewModel>(library, page == "MediaFavoritePeoplePage"
+                                                                                  ? MediaFavoriteListViewModel::Kind::People
+                                                                                  : MediaFavoriteListViewModel::Kind::Episodes);
+        }
+        Register(QString::fromStdString(page + "ViewModel"), model.get());
+        Load(QString::fromStdString(page), width, height);
+    }
+    // The first card of the QML type under the container that the window shows whole, the page
+    // scrolled to bring the container into view.
+    QQuickItem* ShownCard(QQuickItem* container, const char* type) {
+        if (auto* view = Find("view"); view && !QRectF(0, 0, window->width(), window->height()).contains(SceneRect(container))) {
+            const qreal end = std::max(0.0, view->property("contentHeight").toReal() - view->height());
+            const qreal y = view->property("contentY").toReal() + SceneRect(container).top() - SceneRect(view).top();
+            view->setProperty("contentY", std::min(end, y));
+        }
+        const QByteArray prefix = QByteArray(type) + "_QML";
+        const QRectF shownArea(0, 0, window->width(), window->height());
+        QQuickItem* best = nullptr;
+        std::vector<QQuickItem*> open{container};
+        while (!open.empty()) {
+            auto* item = open.back();
+            open.pop_back();
+            if (!item->isVisible()) continue;
+            for (auto* child : item->childItems()) open.push_back(child);
+            if (!QByteArray(item->metaObject()->className()).startsWith(prefix) || !item->property("item").value<QObject*>())
+                continue;
+            QRectF shown = SceneRect(item) & shownArea;
+            for (auto* up = item->parentItem(); up; up = up->parentItem())
+                if (up->clip()) shown &= SceneRect(up);
+            if (shown != SceneRect(item)) continue;
+            if (!best || std::pair(SceneRect(item).top(), SceneRect(item).left()) <
+                             std::pair(SceneRect(best).top(), SceneRect(best).left()))
+                best = item;
+        }
+        return best;
+    }
+    // The shown entry of the menu with the text.
+    static QQuickItem* Entry(QObject* menu, const QString& text) {
+        for (int i = 0; i < menu->property("count").toInt(); ++i) {
+            QQuickItem* entry = nullptr;
+            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, i));
+            if (entry && entry->isVisible() && entry->height() > 0 && entry->property("text").toString() == text)
+                return entry;
+        }
+        return nullptr;
+    }
+    // The item keeps its place in the window for a tenth of a second (a menu's opening transition is over).
+    bool Settled(const QQuickItem* item) {
+        QElapsedTimer still;
+        still.start();
+        QRectF last = SceneRect(item);
+        return WaitUntil([&] {
+            if (SceneRect(item) != last) last = SceneRect(item), still.restart();
+            return still.elapsed() >= 100;
+        }, 3000);
+    }
+    std::string MarkPath(bool favorite, int n) const {
+        if (IsEmby()) return "/emby/Users/" + kUserId + (favorite ? "/FavoriteItems/" : "/PlayedItems/") + ItemId(n);
+        return (favorite ? "/UserFavoriteItems/" : "/UserPlayedItems/") + ItemId(n);
+    }
+    int Sent(const std::string& method, const std::string& path) const {
+        auto requests = library->Fake().Requests();
+        return int(std::count_if(requests.begin(), requests.end(),
+                                 [&](const SeenRequest& r) { return r.Method == method && r.Path == path; }));
+    }
+
+    std::unique_ptr<QObject> model;
+};
+
+// Each kind of card, where the pages show it, makes its menu the first time it is asked for: a row or
+// grid holds no menu until then; a right click makes it and opens it at the pointer, a second right
+// click and the menu key open the same one (Escape gives the focus back to the card), and an entry
+// chosen reaches the server.
+TEST_P(CardMenuViewTest, ACardMakesItsMenuWhenFirstAskedFor) {
+    struct Case {
+        const char* type;
+        const char* page;
+        const char* container;
+        int width, height;
+        bool favorite;  // the entry chosen marks a favourite, else played
+    };
+    const Case cases[] = {
+        {"RecordCard", "MediaHomePage", "historyRow", 640, 480, false},
+        {"RecordCard", "MediaHomePage", "historyRow", 1600, 1000, false},
+        {"RecommendCard", "MediaHomePage", "recommendSection", 640, 480, true},
+        {"RecommendCard", "MediaHomePage", "recommendSection", 1600, 1000, true},
+        {"EpisodeCard", "MediaFavoritesPage", "episodeRow", 1600, 1000, false},
+        {"EpisodeCard", "MediaFavoriteEpisodePage", "grid", 640, 480, false},
+        {"PeopleCard", "MediaFavoritesPage", "peopleRow", 640, 480, true},
+        {"PeopleCard", "MediaFavoritePeoplePage", "grid", 1600, 1000, true},
+    };
+    for (const auto& c : cases) {
+        const std::string name = std::string(c.type) + " " + c.page + " " + std::to_string(c.width);
+        SCOPED_TRACE(name);
+        Show(c.page, c.width, c.height);
+        QQuickItem *container = nullptr, *card = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (container = Find(c.container)) && (card = ShownCard(container, c.type)); }));
+        // The suggestions hold still as under the pointer.
+        if (auto* section = container->property("item").value<QQuickItem*>(); section && std::string(c.container) == "recommendSection")
+            QMetaObject::invokeMethod(section, "setPointerInside", Q_ARG(QVariant, true));
+        QObject* item = card->property("item").value<QObject*>();
+        const int n = NumberOf(item->property("id").toString());
+        ASSERT_GE(n, 0);
+        EXPECT_TRUE(MenusUnder(container).empty()) << MenusUnder(container).size() << " menus before any was asked for";
+
+        // Opened at the pointer (or moved into the window where it does not fit there), the same menu each time.
+        QObject* menu = nullptr;
+        auto openAt = [&](QPointF at, const std::function<void()>& ask) {
+            ask();
+            if (!WaitUntil([&] {
+                    auto made = MenusUnder(card);
+                    return made.size() == 1 && made[0]->property("opened").toBool();
+                })) {
+                ADD_FAILURE() << "no menu opened; " << MenusUnder(card).size() << " made";
+                return false;
+            }
+            if (menu) {
+                EXPECT_EQ(MenusUnder(card)[0], menu) << "made again";
+            }
+            menu = MenusUnder(card)[0];
+            EXPECT_EQ(MenusUnder(container).size(), 1u);
+            auto* background = menu->property("background").value<QQuickItem*>();
+            if (!background || !Settled(background)) {
+                ADD_FAILURE() << "the menu does not settle";
+                return false;
+            }
+            const QRectF rect = SceneRect(background), area(0, 0, window->width(), window->height());
+            EXPECT_TRUE(area.contains(rect)) << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height();
+            const QPointF wanted = card->mapToScene(at);
+            // Within the lift of a card under the pointer and the click's whole pixels.
+            if (area.contains(QRectF(wanted, rect.size()))) {
+                EXPECT_NEAR(rect.x(), wanted.x(), 2);
+                EXPECT_NEAR(rect.y(), wanted.y(), 2);
+            }
+            return true;
+        };
+        auto rightClick = [&](QPointF at) {
+            return [this, card, at] { QTest::mouseClick(window.get(), Qt::RightButton, {}, card->mapToScene(at).toPoint()); };
+        };
+        auto close = [&] {
+            QTest::keyClick(window.get(), Qt::Key_Escape);
+            ASSERT_TRUE(WaitUntil([&] { return !menu->property("visible").toBool(); }));
+        };
+        const QPointF middle(card->width() / 2, card->height() / 2), corner(card->width() / 4, card->height() / 4);
+        ASSERT_TRUE(openAt(middle, rightClick(middle)));
+        Shot("card-menu-" + Name() + "-" + c.type + "-" + c.page + "-" + std::to_string(c.width) + "x" +
+                 std::to_string(c.height),
+             false);
+        close();
+        ASSERT_TRUE(openAt(corner, rightClick(corner)));
+        close();
+        // The menu key opens it beside the card's left edge, half way down.
+        card->forceActiveFocus();
+        ASSERT_TRUE(card->hasActiveFocus());
+        const qreal indent = QQmlExpression(qmlContext(card), card, QStringLiteral("Theme.spacingLarge")).evaluate().toReal();
+        ASSERT_GT(indent, 0);
+        ASSERT_TRUE(openAt(QPointF(indent, card->height() / 2), [&] { QTest::keyClick(window.get(), Qt::Key_Menu); }));
+        close();
+        EXPECT_TRUE(WaitUntil([&] { return card->hasActiveFocus(); })) << "the focus back on the card";
+
+        // The mark the entry sets reaches the server and shows on the card.
+        const std::string path = MarkPath(c.favorite, n);
+        library->Fake().Route("POST", path, Answer{200, c.favorite ? R"({"Played":false,"IsFavorite":true})"
+                                                                   : R"({"Played":true,"IsFavorite":false})"});
+        const int sent = Sent("POST", path);  // an earlier case may have marked the same item
+        ASSERT_TRUE(openAt(middle, rightClick(middle)));
+        auto* entry = Entry(menu, ResourceToolkit::Text(c.favorite ? StringNames::MarkAsFavorite : StringNames::MarkAsPlayed));
+        ASSERT_TRUE(entry);
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, SceneRect(entry).center().toPoint());
+        EXPECT_TRUE(WaitUntil([&] { return Sent("POST", path) == sent + 1; }));
+        EXPECT_TRUE(WaitUntil([&] { return item->property(c.favorite ? "isFavorited" : "isPlayed").toBool(); }));
+        EXPECT_TRUE(WaitUntil([&] { return !menu->property("visible").toBool(); }));
+        EXPECT_EQ(MenusUnder(container).size(), 1u);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, HomePagesViewTest,
                          ::testing::Combine(::testing::Values(ConnectorType::Emby, ConnectorType::Jellyfin),
                                             ::testing::Values("en-US", "zh-CN")),
@@ -891,6 +1112,11 @@ INSTANTIATE_TEST_SUITE_P(Servers, HomePagesViewTest,
                              lang.erase(lang.find('-'), 1);
                              return std::string(core::EnumName(std::get<0>(info.param))) + "_" + lang;
                          });
+
+INSTANTIATE_TEST_SUITE_P(Servers, CardMenuViewTest,
+                         ::testing::Combine(::testing::Values(ConnectorType::Emby, ConnectorType::Jellyfin),
+                                            ::testing::Values("en-US")),
+                         [](const auto& info) { return std::string(core::EnumName(std::get<0>(info.param))); });
 
 }  // namespace
 }  // namespace rz::app::test

@@ -16,6 +16,12 @@ CardControl {
     property var item: null
     property bool coverReady: false
     property bool isFavoriteIconVisible: true
+    // The menu is made when first asked for: a row or grid makes dozens of cards, and most never open it.
+    property Menu menu: null
+    function openMenu(x, y) {
+        if (!menu) menu = menuComponent.createObject(card) as Menu
+        menu.popup(card, x, y)
+    }
 
     padding: Theme.spacingSmall
     onClicked: {
@@ -24,11 +30,11 @@ CardControl {
         else item.goToProductPageCommand.execute()
     }
     Accessible.name: item ? item.name : ""
-    Keys.onMenuPressed: menu.popup(card, Theme.spacingLarge, card.height / 2)
+    Keys.onMenuPressed: openMenu(Theme.spacingLarge, card.height / 2)
 
     TapHandler {
         acceptedButtons: Qt.RightButton
-        onTapped: (point) => menu.popup(card, point.position.x, point.position.y)
+        onTapped: (point) => card.openMenu(point.position.x, point.position.y)
     }
 
     contentItem: ColumnLayout {
@@ -118,18 +124,21 @@ CardControl {
         Item { Layout.fillHeight: true }
     }
 
-    MarksMenu {
-        id: menu
-        item: card.item
-        offersPlay: true
-        offersDetail: card.item !== null && card.item.canActivate
-        onAboutToShow: if (card.item) card.item.checkHasDanmakuCacheCommand.execute()
-        MenuItem {
-            objectName: "clearDanmakuEntry"
-            text: Strings.text("ClearDanmakuCache")
-            visible: card.item !== null && card.item.hasDanmakuCache
-            height: visible ? implicitHeight : 0
-            onTriggered: card.item.clearDanmakuCacheCommand.execute()
+    // Made from a component: Qt 6.4's linter does not see the card's id in it.
+    Component {
+        id: menuComponent
+        MarksMenu {
+            item: card.item // qmllint disable unqualified
+            offersPlay: true
+            offersDetail: card.item !== null && card.item.canActivate // qmllint disable unqualified
+            onAboutToShow: if (card.item) card.item.checkHasDanmakuCacheCommand.execute() // qmllint disable unqualified
+            MenuItem {
+                objectName: "clearDanmakuEntry"
+                text: Strings.text("ClearDanmakuCache")
+                visible: card.item !== null && card.item.hasDanmakuCache // qmllint disable unqualified
+                height: visible ? implicitHeight : 0
+                onTriggered: card.item.clearDanmakuCacheCommand.execute() // qmllint disable unqualified
+            }
         }
     }
 }

@@ -18,15 +18,21 @@ CardControl {
     // The host may leave the favourite mark out.
     property bool isFavoriteIconVisible: true
     readonly property bool immersive: item !== null && item.useImmersiveCover
+    // The menu is made when first asked for: a row or grid makes dozens of cards, and most never open it.
+    property Menu menu: null
+    function openMenu(x, y) {
+        if (!menu) menu = menuComponent.createObject(card) as Menu
+        menu.popup(card, x, y)
+    }
 
     padding: Theme.spacingSmall
     onClicked: if (item) item.activeCommand.execute()
     Accessible.name: item ? item.name : ""
-    Keys.onMenuPressed: menu.popup(card, Theme.spacingLarge, card.height / 2)
+    Keys.onMenuPressed: openMenu(Theme.spacingLarge, card.height / 2)
 
     TapHandler {
         acceptedButtons: Qt.RightButton
-        onTapped: (point) => menu.popup(card, point.position.x, point.position.y)
+        onTapped: (point) => card.openMenu(point.position.x, point.position.y)
     }
 
     contentItem: ColumnLayout {
@@ -130,19 +136,22 @@ CardControl {
         }
     }
 
-    Menu {
-        id: menu
-        MenuItem {
-            text: Strings.text("MarkAsFavorite")
-            visible: card.item !== null && !card.item.isFavorited
-            height: visible ? implicitHeight : 0
-            onTriggered: card.item.markAsFavoriteCommand.execute()
-        }
-        MenuItem {
-            text: Strings.text("MarkAsUnfavorite")
-            visible: card.item !== null && card.item.isFavorited
-            height: visible ? implicitHeight : 0
-            onTriggered: card.item.removeFavoriteCommand.execute()
+    // Made from a component: Qt 6.4's linter does not see the card's id in it.
+    Component {
+        id: menuComponent
+        Menu {
+            MenuItem {
+                text: Strings.text("MarkAsFavorite")
+                visible: card.item !== null && !card.item.isFavorited // qmllint disable unqualified
+                height: visible ? implicitHeight : 0
+                onTriggered: card.item.markAsFavoriteCommand.execute() // qmllint disable unqualified
+            }
+            MenuItem {
+                text: Strings.text("MarkAsUnfavorite")
+                visible: card.item !== null && card.item.isFavorited // qmllint disable unqualified
+                height: visible ? implicitHeight : 0
+                onTriggered: card.item.removeFavoriteCommand.execute() // qmllint disable unqualified
+            }
         }
     }
 }

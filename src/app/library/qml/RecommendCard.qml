@@ -12,20 +12,21 @@ CardControl {
     property var item: null
     property bool compact: false
     property bool logoReady: false
+    // The menu is made when first asked for: a row or grid makes dozens of cards, and most never open it.
+    property Menu menu: null
+    function openMenu(x, y) {
+        if (!menu) menu = menuComponent.createObject(card) as Menu
+        menu.popup(card, x, y)
+    }
 
     padding: 0
     onClicked: if (item) item.activateCommand.execute()
     Accessible.name: item ? item.name : ""
-    Keys.onMenuPressed: menu.popup(card, Theme.spacingLarge, card.height / 2)
+    Keys.onMenuPressed: openMenu(Theme.spacingLarge, card.height / 2)
 
     TapHandler {
         acceptedButtons: Qt.RightButton
-        onTapped: (point) => menu.popup(card, point.position.x, point.position.y)
-    }
-    MarksMenu {
-        id: menu
-        item: card.item
-        offersPlay: card.item !== null && card.item.canPlay
+        onTapped: (point) => card.openMenu(point.position.x, point.position.y)
     }
 
     contentItem: Item {
@@ -100,6 +101,15 @@ CardControl {
                 maximumLineCount: 2
                 elide: Text.ElideRight
             }
+        }
+    }
+
+    // Made from a component: Qt 6.4's linter does not see the card's id in it.
+    Component {
+        id: menuComponent
+        MarksMenu {
+            item: card.item // qmllint disable unqualified
+            offersPlay: card.item !== null && card.item.canPlay // qmllint disable unqualified
         }
     }
 }

@@ -14,15 +14,21 @@ CardControl {
 
     property var item: null
     property bool coverReady: false
+    // The menu is made when first asked for: a row or grid makes dozens of cards, and most never open it.
+    property Menu menu: null
+    function openMenu(x, y) {
+        if (!menu) menu = menuComponent.createObject(card) as Menu
+        menu.popup(card, x, y)
+    }
 
     padding: Theme.spacingSmall
     onClicked: if (item) item.activeCommand.execute()
     Accessible.name: item ? item.name : ""
-    Keys.onMenuPressed: menu.popup(card, Theme.spacingLarge, card.height / 2)
+    Keys.onMenuPressed: openMenu(Theme.spacingLarge, card.height / 2)
 
     TapHandler {
         acceptedButtons: Qt.RightButton
-        onTapped: (point) => menu.popup(card, point.position.x, point.position.y)
+        onTapped: (point) => card.openMenu(point.position.x, point.position.y)
     }
 
     contentItem: ColumnLayout {
@@ -97,17 +103,20 @@ CardControl {
         Item { Layout.fillHeight: true }
     }
 
-    MarksMenu {
-        id: menu
-        item: card.item
-        offersPlay: card.item !== null && card.item.clickOpensDetail
-        offersDetail: card.item !== null && !card.item.clickOpensDetail
-        MenuItem {
-            objectName: "hideItem"
-            text: Strings.text("HideInContinuePlay")
-            visible: card.item !== null && card.item.canHide
-            height: visible ? implicitHeight : 0
-            onTriggered: card.item.hideCommand.execute()
+    // Made from a component: Qt 6.4's linter does not see the card's id in it.
+    Component {
+        id: menuComponent
+        MarksMenu {
+            item: card.item // qmllint disable unqualified
+            offersPlay: card.item !== null && card.item.clickOpensDetail // qmllint disable unqualified
+            offersDetail: card.item !== null && !card.item.clickOpensDetail // qmllint disable unqualified
+            MenuItem {
+                objectName: "hideItem"
+                text: Strings.text("HideInContinuePlay")
+                visible: card.item !== null && card.item.canHide // qmllint disable unqualified
+                height: visible ? implicitHeight : 0
+                onTriggered: card.item.hideCommand.execute() // qmllint disable unqualified
+            }
         }
     }
 }
