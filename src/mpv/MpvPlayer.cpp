@@ -369,7 +369,7 @@ void MpvPlayer::ContinueInitialize(bool play, const std::shared_ptr<QPromise<voi
 // Plays the current source on the pool, then resumes (always, or when the player shows Paused).
 void MpvPlayer::PlayCurrent(bool alwaysResume, const std::shared_ptr<QPromise<void>>& promise) {
     _playedPosition = _current.Options.StartPosition.value_or(0);
-    _seekPending = false;
+    _seekPending = true;  // until playback starts
     auto guard = _guard;
     auto client = _client;
     auto options = _current.Options;
@@ -541,7 +541,11 @@ void MpvPlayer::SetPosition(double value) {
     bool steady = _playbackState == MpvPlayerState::Playing || _playbackState == MpvPlayerState::Paused;
     if (steady && _streamStatus != MpvStreamStatus::Lost && std::isfinite(value) && std::abs(value - _position) <= seekJump)
         _playedPosition = value;
-    if (std::isfinite(value) && std::isfinite(_position) && std::abs(value - _position) > seekJump) _seekPending = true;
+    if (std::isfinite(value) && std::isfinite(_position) && std::abs(value - _position) > seekJump) {
+        // What the history reported until now played.
+        if (!_seekPending && _streamStatus == MpvStreamStatus::Reading) _playedPosition = _position;
+        _seekPending = true;
+    }
     _position = value;
     TryShowSubtitle();
     emit positionChanged();

@@ -192,7 +192,7 @@ private:
     qint64 _cacheSpeed = 0;
     MpvStreamStatus _streamStatus = MpvStreamStatus::Reading;
     double _playedPosition = 0;
-    bool _seekPending = false;  // the position jumped and playback has not restarted since
+    bool _seekPending = false;  // a load or a jump of the position, and playback has not restarted since
 };
 
 }  // namespace rz::mpv
