@@ -212,6 +212,7 @@ void MpvPlayer::OnDataNotify(const MpvClientNotifyEventArgs& args) {
             // The video plays from here: a seek that led here was served, unless the stream waits or
             // was lost (libmpv restarts at the false end of a lost stream too).
             if (_streamStatus == MpvStreamStatus::Reading) _playedPosition = _position;
+            _seekPending = false;
             SetIsPlaybackInitialized(true);
         });
         break;
@@ -368,6 +369,7 @@ void MpvPlayer::ContinueInitialize(bool play, const std::shared_ptr<QPromise<voi
 // Plays the current source on the pool, then resumes (always, or when the player shows Paused).
 void MpvPlayer::PlayCurrent(bool alwaysResume, const std::shared_ptr<QPromise<void>>& promise) {
     _playedPosition = _current.Options.StartPosition.value_or(0);
+    _seekPending = true;  // until playback starts
     auto guard = _guard;
     auto client = _client;
     auto options = _current.Options;
@@ -539,6 +541,11 @@ void MpvPlayer::SetPosition(double value) {
     bool steady = _playbackState == MpvPlayerState::Playing || _playbackState == MpvPlayerState::Paused;
     if (steady && _streamStatus != MpvStreamStatus::Lost && std::isfinite(value) && std::abs(value - _position) <= seekJump)
         _playedPosition = value;
+    if (std::isfinite(value) && std::isfinite(_position) && std::abs(value - _position) > seekJump) {
+        // What the history reported until now played.
+        if (!_seekPending && _streamStatus == MpvStreamStatus::Reading) _playedPosition = _position;
+        _seekPending = true;
+    }
     _position = value;
     TryShowSubtitle();
     emit positionChanged();

@@ -102,9 +102,12 @@ public:
     qint64 CacheSpeed() const { return _cacheSpeed; }
     MpvStreamStatus StreamStatus() const { return _streamStatus; }
     int StreamStatusValue() const { return static_cast<int>(_streamStatus); }
-    // The position the history records: the current one, or, while the stream waits or was lost,
-    // the last one that played (a seek the stream could not serve did not play).
-    double HistoryPosition() const { return _streamStatus == MpvStreamStatus::Reading ? _position : _playedPosition; }
+    // The position the history records: the current one, or, while a seek has not restarted playback
+    // or the stream waits or was lost, the last one that played (a seek the stream could not serve
+    // did not play, and a stream only finds out after the seek was asked for).
+    double HistoryPosition() const {
+        return _streamStatus == MpvStreamStatus::Reading && !_seekPending ? _position : _playedPosition;
+    }
 
 signals:
     void playbackStateChanged();
@@ -189,6 +192,7 @@ private:
     qint64 _cacheSpeed = 0;
     MpvStreamStatus _streamStatus = MpvStreamStatus::Reading;
     double _playedPosition = 0;
+    bool _seekPending = false;  // a load or a jump of the position, and playback has not restarted since
 };
 
 }  // namespace rz::mpv

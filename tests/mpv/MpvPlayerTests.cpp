@@ -291,6 +291,27 @@ TEST_F(MpvPlayerTest, HistoryReportsPeriodicallyAndOnDisposal) {
     player.reset();
 }
 
+// The position jumps to a seek's target as soon as it is asked for; the history keeps what played
+// until playback restarts there (a stream that cannot serve the seek finds out only later).
+TEST_F(MpvPlayerTest, HistoryKeepsWhatPlayedUntilASeekRestartsPlayback) {
+    MakePlayer(false);
+    Start(MpvFixtures::Get().Clip5);
+    ASSERT_TRUE(WaitFor([&] { return player->IsPlaybackInitialized(); }));
+    ASSERT_TRUE(client->PauseAsync().IsSuccess());
+    ASSERT_TRUE(WaitFor([&] { return player->PlaybackState() == MpvPlayerState::Paused; }));
+    const double played = player->HistoryPosition();
+    ASSERT_LT(played, 2.0);
+    std::vector<std::pair<double, double>> seen;  // position and history position at each change
+    QObject receiver;
+    QObject::connect(player.get(), &MpvPlayer::positionChanged, &receiver,
+                     [&] { seen.emplace_back(player->Position(), player->HistoryPosition()); });
+    ASSERT_TRUE(client->SetCurrentPositionAsync(4.0).IsSuccess());
+    ASSERT_TRUE(WaitFor([&] { return std::abs(player->HistoryPosition() - 4.0) < 0.1; }));
+    auto jump = std::find_if(seen.begin(), seen.end(), [](auto& s) { return std::abs(s.first - 4.0) < 0.1; });
+    ASSERT_NE(jump, seen.end());
+    EXPECT_DOUBLE_EQ(jump->second, played);
+}
+
 TEST_F(MpvPlayerTest, NoReportsWithoutDurationOrAfterResolversChange) {
     MakePlayer();
     test::WaitFor([] { return false; }, 500ms, Pump);

@@ -142,7 +142,8 @@ TEST_F(PlayerDanmakuTest, AManualMatchIsStoredLoadedAndRememberedForTheItem) {
     EXPECT_EQ(danmaku->Selector(), nullptr);
 
     QStringList successTips;
-    QObject::connect(&vm(), &PlayerViewModel::successOccurred, [&](const QString& m) { successTips << m; });
+    QObject receiver;
+    QObject::connect(&vm(), &PlayerViewModel::successOccurred, &receiver, [&](const QString& m) { successTips << m; });
     danmaku->match();
     auto* selector = danmaku->Selector();
     ASSERT_NE(selector, nullptr);
@@ -279,7 +280,8 @@ TEST_F(PlayerDanmakuTest, AFailedTrackNamesTheServiceItAsked) {
         h.Services.Danmaku = {store, [searcher](data::DanmakuServiceType) { return searcher; }};
         h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
         QStringList warnings;
-        QObject::connect(h.ViewModel.get(), &PlayerViewModel::warningOccurred, [&](const QString& m) { warnings << m; });
+        QObject receiver;
+        QObject::connect(h.ViewModel.get(), &PlayerViewModel::warningOccurred, &receiver, [&](const QString& m) { warnings << m; });
         auto clip = ClipWithComments("");
         std::filesystem::remove(clip.parent_path() / "clip.xml");
         auto snapshot = h.Snapshot(clip);

@@ -136,12 +136,21 @@ TEST_F(DanmakuWindowTest, TheBarSwitchesDanmakuAndOpensTheirOptions) {
         Grab().save(ScreenshotPath(size.width() == 640 ? "player-danmaku-bar-640x480.png" : "player-danmaku-bar-1280x720.png"));
     }
 
+    // Shown controls hide once the pointer is not over the window, and a click then reaches the
+    // video beneath: the pointer goes to the button and the bar is shown before each click.
+    auto click = [&](QQuickItem* button) {
+        QTest::mouseMove(Window->View(), Centre(button) + QPoint(1, 0));
+        QTest::mouseMove(Window->View(), Centre(button));
+        ASSERT_TRUE(WaitFor([&] { return h.ViewModel->IsControlsVisible() && bar->opacity() == 1; }));
+        QTest::mouseClick(Window->View(), Qt::LeftButton, {}, Centre(button));
+    };
+
     // The switch hides the comments and stores it; pressed again it shows them.
-    QTest::mouseClick(Window->View(), Qt::LeftButton, {}, Centre(toggle));
+    click(toggle);
     ASSERT_TRUE(WaitFor([&] { return !danmaku->IsShown(); }));
     EXPECT_FALSE(toggle->property("checked").toBool());
     EXPECT_FALSE(SettingsToolkit::ReadLocalSetting<bool>(SettingNames::IsShowDanmaku, true));
-    QTest::mouseClick(Window->View(), Qt::LeftButton, {}, Centre(toggle));
+    click(toggle);
     ASSERT_TRUE(WaitFor([&] { return danmaku->IsShown(); }));
     // And it still follows the option when that changes elsewhere.
     danmaku->SetIsShown(false);
@@ -149,7 +158,7 @@ TEST_F(DanmakuWindowTest, TheBarSwitchesDanmakuAndOpensTheirOptions) {
     danmaku->SetIsShown(true);
     EXPECT_TRUE(toggle->property("checked").toBool());
 
-    QTest::mouseClick(Window->View(), Qt::LeftButton, {}, Centre(options));
+    click(options);
     ASSERT_TRUE(WaitFor([&] { return panel->property("opened").toBool(); }));
     Grab().save(ScreenshotPath("player-danmaku-options-1280x720.png"));
     QMetaObject::invokeMethod(panel, "close");

@@ -104,8 +104,9 @@ TEST_F(PanelsTest, NextTipCountsDownByTheClock) {
     SettingsToolkit::WriteLocalSetting<bool>(SettingNames::ShowTipWhenMediaEnd, true);
     // The shown flag each time the next item is asked for.
     std::vector<bool> shownAtNext;
+    QObject receiver;
     auto* playNext = h.ViewModel->PlayNextCommand();
-    QObject::connect(playNext, &kit::Command::isRunningChanged, h.ViewModel.get(), [&] {
+    QObject::connect(playNext, &kit::Command::isRunningChanged, &receiver, [&] {
         if (playNext->IsRunning()) shownAtNext.push_back(h.ViewModel->IsNextTipShown);
     });
     const auto& f = PlayerFixtures::Get();

@@ -158,7 +158,8 @@ TEST_F(PlayerSettingsTest, ASubtitleFileThatFailsToLoadSaysSo) {
     Open(h.Snapshot(f.Long1, {f.Long1, f.Long2}));
     ASSERT_TRUE(WaitPlaying("player-first"));
     QStringList warnings;
-    QObject::connect(&vm(), &PlayerViewModel::warningOccurred, [&](const QString& m) { warnings << m; });
+    QObject receiver;
+    QObject::connect(&vm(), &PlayerViewModel::warningOccurred, &receiver, [&](const QString& m) { warnings << m; });
     struct Case {
         const char* name;
         std::filesystem::path file;
@@ -220,13 +221,14 @@ TEST_F(PlayerSettingsTest, LocalSubtitleIsKeptPerContainer) {
 TEST_F(PlayerSettingsTest, ASubtitlePickedAsPlaybackStartsIsTriedOnce) {
     auto missing = home.Path() / "missing.srt";
     QStringList warnings;
-    QObject::connect(&vm(), &PlayerViewModel::warningOccurred, [&](const QString& m) { warnings << m; });
+    QObject receiver;
+    QObject::connect(&vm(), &PlayerViewModel::warningOccurred, &receiver, [&](const QString& m) { warnings << m; });
     Open(h.Snapshot(PlayerFixtures::Get().Long1));
     ASSERT_TRUE(WaitFor([&] { return vm().Player() != nullptr; }));
     auto* player = vm().Player();
     ASSERT_FALSE(player->IsPlaybackInitialized());
     // Runs after the view model's own handler, which sets up the start and waits on libmpv.
-    QObject::connect(player, &mpv::MpvPlayer::isPlaybackInitializedChanged, &vm(), [&, player] {
+    QObject::connect(player, &mpv::MpvPlayer::isPlaybackInitializedChanged, &receiver, [&, player] {
         if (player->IsPlaybackInitialized())
             vm().PickAndSetLocalSubtitleCommand()->execute(QString::fromStdString(missing.string()));
     });

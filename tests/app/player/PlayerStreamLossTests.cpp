@@ -105,10 +105,15 @@ TEST_F(PlayerStreamLossTest, AServerGoneForGoodPausesWithTheReasonAndARetryWhere
     EXPECT_EQ(h.Connector->NextCalls, 0);
     EXPECT_FALSE(h.ViewModel->IsEnd());
 
-    // Trying again while the server is still away says so again.
+    // Trying again while the server is still away says so again. The sentence is cleared and can
+    // come back before the next poll, so every change is recorded.
+    QStringList messages;
+    QObject receiver;
+    QObject::connect(h.ViewModel.get(), &PlayerViewModel::errorMessageChanged, &receiver,
+                     [&] { messages << h.ViewModel->ErrorMessage(); });
     h.ViewModel->ReloadCurrentSourceCommand()->execute();
-    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->ErrorMessage().isEmpty(); }));
-    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->ErrorMessage().isEmpty(); }, 20s));
+    ASSERT_TRUE(WaitFor([&] { return messages.size() >= 2; }, 20s)) << messages.join(" | ").toStdString();
+    EXPECT_EQ(messages, QStringList({QString(), ResourceToolkit::Text(StringNames::MpvStreamConnectionLost)}));
     EXPECT_EQ(h.ViewModel->ErrorMessage(), ResourceToolkit::Text(StringNames::MpvStreamConnectionLost));
     EXPECT_DOUBLE_EQ(Player().HistoryPosition(), kept);
 

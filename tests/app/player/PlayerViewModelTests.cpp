@@ -200,10 +200,11 @@ TEST_F(PlayerViewModelTest, TheCacheFollowsTheSourceKind) {
     const auto& raw = PlayerFixtures::RawClip();
     const auto copy = home.Path() / "raw-copy.mkv";
     std::filesystem::copy_file(raw, copy);
-    std::atomic<std::int64_t> ahead{0};  // bytes buffered ahead, by the latest state
-    // Raised on the client's event thread.
+    // Bytes buffered ahead, by the latest state. Raised on the client's event thread, also while the
+    // harness closes the player after the test, so the handler owns what it writes.
+    auto ahead = std::make_shared<std::atomic<std::int64_t>>(0);
     QObject::connect(h.ViewModel.get(), &PlayerViewModel::cacheStateChanged, h.ViewModel.get(),
-                     [&](const mpv::MpvCacheStateEventArgs& args) { ahead = args.ForwardBytes; }, Qt::DirectConnection);
+                     [ahead](const mpv::MpvCacheStateEventArgs& args) { *ahead = args.ForwardBytes; }, Qt::DirectConnection);
     struct Case {
         ConnectorType Kind;
         bool ToTheEnd;
@@ -222,8 +223,8 @@ TEST_F(PlayerViewModelTest, TheCacheFollowsTheSourceKind) {
         h.ViewModel->PlayPauseCommand()->execute();
         ASSERT_TRUE(WaitFor([&] { return h.ViewModel->Player()->PlaybackState() == MpvPlayerState::Paused; }));
         // A 10 s clip paused in its first seconds; 1.5 s is long enough for any buffer to fill.
-        bool toTheEnd = WaitFor([&] { return ahead > 0.7 * size; }, c.ToTheEnd ? 8s : 1500ms);
-        EXPECT_EQ(toTheEnd, c.ToTheEnd) << ahead << " of " << size << " bytes ahead";
+        bool toTheEnd = WaitFor([&] { return *ahead > 0.7 * size; }, c.ToTheEnd ? 8s : 1500ms);
+        EXPECT_EQ(toTheEnd, c.ToTheEnd) << *ahead << " of " << size << " bytes ahead";
         EXPECT_LT(Position(), 5.0);
     }
 }
@@ -254,11 +255,14 @@ TEST_F(PlayerViewModelTest, EndRuleWithTipAsksForTheTip) {
     Open(h.Snapshot(f.Long1, {f.Long1, f.Long2}));
     ASSERT_TRUE(WaitPlaying("player-first"));
     int shown = 0, hidden = 0;
-    QObject::connect(h.ViewModel.get(), &PlayerViewModel::requestShowNextTip, [&] {
+    // Every position away from the end hides the tip again, also while the harness closes the
+    // player after the test: the handlers end with the test's counters.
+    QObject receiver;
+    QObject::connect(h.ViewModel.get(), &PlayerViewModel::requestShowNextTip, &receiver, [&] {
         ++shown;
         h.ViewModel->IsNextTipShown = true;
     });
-    QObject::connect(h.ViewModel.get(), &PlayerViewModel::requestHideNextTip, [&] { ++hidden; });
+    QObject::connect(h.ViewModel.get(), &PlayerViewModel::requestHideNextTip, &receiver, [&] { ++hidden; });
     h.ViewModel->ChangePositionCommand()->execute(6.5);
     ASSERT_TRUE(WaitFor([&] { return shown == 1; }));
     for (int i = 0; i < 40; ++i) Pump();
@@ -419,7 +423,8 @@ TEST_F(PlayerViewModelTest, ASkipThatCannotBeReadWarnsOnceInASentence) {
     settings->WriteLocalSetting<std::int32_t>("config-1_folder_OpeningEnd", 3);
     settings->WriteLocalSetting<std::string>("PreferOpEdSkip", "yes");
     QStringList warnings;
-    QObject::connect(h.ViewModel.get(), &PlayerViewModel::warningOccurred, [&](const QString& m) { warnings << m; });
+    QObject receiver;
+    QObject::connect(h.ViewModel.get(), &PlayerViewModel::warningOccurred, &receiver, [&](const QString& m) { warnings << m; });
     Open(h.Snapshot(PlayerFixtures::Get().Long1));
     ASSERT_TRUE(WaitPlaying("player-first"));
     ASSERT_TRUE(WaitFor([&] { return !warnings.isEmpty(); }, 4s));

@@ -52,7 +52,8 @@ void OpenWithoutLibmpv(const std::string& language) {
         // The reload clears the sentence and fails again at once: every change is recorded, since
         // the empty message can come and go between two polls.
         QStringList messages;
-        QObject::connect(h.ViewModel.get(), &PlayerViewModel::errorMessageChanged, h.ViewModel.get(),
+        QObject receiver;
+        QObject::connect(h.ViewModel.get(), &PlayerViewModel::errorMessageChanged, &receiver,
                          [&] { messages << h.ViewModel->ErrorMessage(); });
         h.ViewModel->ReloadCurrentSourceCommand()->execute();
         ASSERT_TRUE(WaitFor([&] { return messages.size() >= 2; })) << messages.join(" | ").toStdString();
