@@ -249,7 +249,7 @@ QImage DecodeImage(const std::string& bytes, QSize size, qreal cornerRadius) {
 }
 
 QCoro::Task<QImage> ImageCache::FetchAsync(std::string url, core::HttpHeaders headers, QSize decodeSize,
-                                           bool enableDiskCache, qreal cornerRadius, core::CancelToken token) {
+                                           bool enableDiskCache, qreal cornerRadius) {
     QUrl parsed(QString::fromStdString(url));
     bool isWeb = StartsWithHttp(url) && (parsed.scheme() == "http" || parsed.scheme() == "https");
 
@@ -304,16 +304,12 @@ QCoro::Task<QImage> ImageCache::FetchAsync(std::string url, core::HttpHeaders he
         list.emplace_back("Referer", "https://app-api.pixiv.net/");
     }
 
-    request.MaxBodySize = MaxDownloadBytes;
-
     auto permit = co_await Limiter().Acquire();
-    token.ThrowIfCancellationRequested();
     auto self = *this;
-    auto download = [self, url, request = std::move(request), decodeSize, enableDiskCache, cornerRadius,
-                     token]() mutable {
+    auto download = [self, url, request = std::move(request), decodeSize, enableDiskCache, cornerRadius]() mutable {
         core::HttpResponse response;
         try {
-            response = self._client->Send(std::move(request), token);
+            response = self._client->Send(std::move(request));
         } catch (const core::HttpException& ex) {
             throw ImageFetchException("Failed to fetch image from " + Redacted(url) + ". " + ex.what());
         }

@@ -26,13 +26,11 @@ public:
 // The disk cache and downloader behind every remote picture. Downloads go into
 // "<cache folder>/ImageExCache[/<sub-folder>]", one file per image named by the MD5 of the URL's
 // cache key, holding the downloaded bytes unchanged. At most 20 downloads run at a time in the
-// whole process; cache hits and local files do not count. A reply longer than MaxDownloadBytes fails.
+// whole process; cache hits and local files do not count.
 class ImageCache {
 public:
     static constexpr const char* CacheFolderName = "ImageExCache";
     static constexpr std::size_t MaxConcurrentDownloads = 20;
-    // Far above any cover or backdrop (a 4K PNG is about 25 MB); twenty of them fit in memory at once.
-    static constexpr std::size_t MaxDownloadBytes = 32 * 1024 * 1024;
 
     // `subFolder`: empty, or a configuration id (letters, digits, '-' and '_', at most 128
     // characters); anything else throws std::invalid_argument. Without a client, a shared one that
@@ -65,11 +63,9 @@ public:
     // the background pool and, when `decodeSize` is valid, scaled to cover it and cropped, its corners
     // then rounded by `cornerRadius` pixels (DecodeImage). Throws ImageFetchException. With the disk
     // cache a cached file is used; one that does not decode is deleted and the picture downloaded
-    // again. Only bytes that decode are cached. A cancelled `token` stops the download (throwing
-    // core::OperationCanceled).
+    // again. Only bytes that decode are cached.
     QCoro::Task<QImage> FetchAsync(std::string url, core::HttpHeaders headers = {}, QSize decodeSize = {},
-                                   bool enableDiskCache = true, qreal cornerRadius = 0,
-                                   core::CancelToken token = {});
+                                   bool enableDiskCache = true, qreal cornerRadius = 0);
 
 private:
     std::string _subFolder;

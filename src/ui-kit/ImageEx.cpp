@@ -69,31 +69,18 @@ InViewLoads& Loads() {
     return loads;
 }
 
-// Counts a load of a picture in view until it ends or `hold` has passed, whichever comes first (a
-// hung download goes on without holding back the others); the last one lets the waiting loads go.
+// Counts a load of a picture in view while it lives; the last one lets the waiting loads go.
 class InViewLoad {
 public:
-    explicit InViewLoad(std::chrono::milliseconds hold) {
-        ++Loads().Running;
-        _timer.setSingleShot(true);
-        QObject::connect(&_timer, &QTimer::timeout, [this] { Release(); });
-        _timer.start(hold);
-    }
+    InViewLoad() { ++Loads().Running; }
     InViewLoad(const InViewLoad&) = delete;
     InViewLoad& operator=(const InViewLoad&) = delete;
-    ~InViewLoad() { Release(); }
-
-private:
-    void Release() {
-        if (std::exchange(_released, true)) return;
+    ~InViewLoad() {
         auto& loads = Loads();
         if (--loads.Running > 0) return;
         for (auto waiting : std::exchange(loads.Waiting, {}))
             QMetaObject::invokeMethod(QCoreApplication::instance(), [waiting] { waiting.resume(); }, Qt::QueuedConnection);
     }
-
-    QTimer _timer;
-    bool _released = false;
 };
 
 struct UntilNoInViewLoad {
@@ -105,12 +92,6 @@ struct UntilNoInViewLoad {
 }  // namespace
 
 ImageEx::ImageEx(QQuickItem* parent) : QQuickItem(parent) { setFlag(ItemHasContents, true); }
-
-ImageEx::~ImageEx() { CancelLoad(); }
-
-void ImageEx::CancelLoad() {
-    if (auto cancel = std::exchange(_cancel, nullptr)) cancel->Cancel();
-}
 
 void ImageEx::SetSource(const QUrl& source) {
     if (_source == source) return;
@@ -235,17 +216,13 @@ void ImageEx::TryLoadImage(QUrl uri) {
 }
 
 QCoro::Task<> ImageEx::LoadAsync(QUrl uri, bool keepShown) {
-    // A newer load overtakes the one running: its download stops.
-    CancelLoad();
-    auto generation = ++_generation;
     if (uri.isEmpty()) {
         SetLoading(false);
         SetStatus(Null);
         co_return;
     }
     QPointer<ImageEx> self(this);
-    _cancel = std::make_shared<core::CancelSource>();
-    const core::CancelToken token = _cancel->Token();
+    auto generation = ++_generation;
     std::unique_ptr<ImageCache> cache;
     try {
         cache = std::make_unique<ImageCache>(GetCacheSubFolder());
@@ -272,10 +249,10 @@ QCoro::Task<> ImageEx::LoadAsync(QUrl uri, bool keepShown) {
         if (!self || generation != self->_generation) co_return;  // destroyed or overtaken
     }
     // Pictures in view go first: one out of view waits a turn (the others of its frame make up their
-    // minds) and then until no picture in view is loading, or none has been for long.
+    // minds) and then until no picture in view is loading.
     std::optional<InViewLoad> inView;
     if (IsInView()) {
-        inView.emplace(kInViewHold);
+        inView.emplace();
     } else {
         co_await NextTurn();
         co_await UntilNoInViewLoad();
@@ -297,7 +274,7 @@ QCoro::Task<> ImageEx::LoadAsync(QUrl uri, bool keepShown) {
     bool failed = false;
     try {
         std::string text = uri.isLocalFile() ? uri.toString().toStdString() : uri.toString(QUrl::FullyEncoded).toStdString();
-        image = co_await cache->FetchAsync(text, GetHeaders(), decodeSize, _enableDiskCache, cornerRadius, token);
+        image = co_await cache->FetchAsync(text, GetHeaders(), decodeSize, _enableDiskCache, cornerRadius);
     } catch (const std::exception& ex) {
         failed = true;
         spdlog::debug("Image load failed: {}", ex.what());

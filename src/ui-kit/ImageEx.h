@@ -22,9 +22,7 @@ namespace rz::kit {
 // the picture is decoded at the item's size: a load waits until the item has one, and an item that
 // grows well past its picture decodes it again (showing the old one meanwhile). A load starts with
 // the window's next frame, once the layout placed the item; pictures in view load first, those out
-// of view once none in view is loading (or none has been loading for kInViewHold: a picture that does
-// not come holds back the others no longer, its own load going on). A newer load, or the item's end,
-// cancels the download of the one running. `radius` rounds the corners: the picture is cut round when it
+// of view once none in view is loading. `radius` rounds the corners: the picture is cut round when it
 // is decoded (transparent corners), so no layer or mask draws it.
 class ImageEx : public QQuickItem {
     Q_OBJECT
@@ -46,10 +44,6 @@ public:
     Q_ENUM(Status)
 
     explicit ImageEx(QQuickItem* parent = nullptr);
-    ~ImageEx() override;
-
-    // How long a picture in view that has not come holds back the pictures out of view.
-    static constexpr std::chrono::milliseconds kInViewHold{1500};
 
     Status GetStatus() const noexcept { return _status; }
     // Pixels of the decoded picture shown; empty without one.
@@ -113,8 +107,6 @@ private:
     // How long a load waits for a frame of its window before it goes without one.
     static constexpr std::chrono::milliseconds kLayoutWait{100};
     bool IsLoaded() const;
-    // Stops the download of the load running, if any (its result is dropped in any case).
-    void CancelLoad();
     void TryLoadImage(QUrl uri);
     // keepShown: the picture shown stays, and the status with it, until the new one is there.
     QCoro::Task<> LoadAsync(QUrl uri, bool keepShown = false);
@@ -142,7 +134,6 @@ private:
     bool _decodingAgain = false;
     Status _status = Null;
     std::uint64_t _generation = 0;
-    std::shared_ptr<core::CancelSource> _cancel;
 };
 
 }  // namespace rz::kit

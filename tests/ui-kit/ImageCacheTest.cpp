@@ -92,19 +92,6 @@ public:
             Count();
             res.set_content("\x89PNG not really", "image/png");
         });
-        // A reply that never ends, sent for as long as the client reads it.
-        _server.Get("/endless.png", [this](const httplib::Request&, httplib::Response& res) {
-            Count();
-            res.set_chunked_content_provider(
-                "image/png",
-                [this](size_t, httplib::DataSink& sink) {
-                    static const std::string chunk = PngBytes() + std::string(64 * 1024, '\0');
-                    if (!sink.write(chunk.data(), chunk.size())) return false;
-                    _endlessBytes += chunk.size();
-                    return true;
-                },
-                [this](bool) { _endlessDone = true; });
-        });
         // Held until the gate opens, so that the test sees how many run at once.
         _server.Get(R"(/gate/(\d+).png)", [this](const httplib::Request&, httplib::Response& res) {
             Count();
@@ -134,9 +121,6 @@ public:
         std::lock_guard lock(_mutex);
         return _inFlight;
     }
-    // Bytes of the endless reply sent, and whether its sending stopped.
-    std::size_t EndlessBytes() const { return _endlessBytes; }
-    bool EndlessDone() const { return _endlessDone; }
     void OpenGate() {
         {
             std::lock_guard lock(_mutex);
@@ -151,8 +135,6 @@ private:
     int _port = 0;
     std::thread _thread;
     std::atomic<int> _requests{0};
-    std::atomic<std::size_t> _endlessBytes{0};
-    std::atomic<bool> _endlessDone{false};
     std::mutex _mutex;
     std::condition_variable _gate;
     bool _open = false;
@@ -218,20 +200,6 @@ TEST(ImageCacheTest, FailuresCacheNothing) {
     EXPECT_EQ(cache.GetAllCacheSize(), 0u);
     // Unreachable server: a failure, not a hang.
     EXPECT_NE(FailureOf(cache, "http://127.0.0.1:1/x.png"), "no failure");
-}
-
-// A reply longer than any picture fails at the cap, and the download stops there.
-TEST(ImageCacheTest, AnEndlessReplyFailsAtTheCap) {
-    test::TempHome home;
-    ImageServer server;
-    ImageCache cache;
-    auto message = FailureOf(cache, server.Url("/endless.png"));
-    EXPECT_NE(message.find("larger than the limit"), std::string::npos) << message;
-    EXPECT_FALSE(cache.GetCacheFilePath(server.Url("/endless.png")));
-    ASSERT_TRUE(test::WaitUntil([&] { return server.EndlessDone(); }, 20000)) << "the server still sends";
-    // What the sockets' buffers held beyond the cap.
-    EXPECT_LT(server.EndlessBytes(), ImageCache::MaxDownloadBytes + 8 * 1024 * 1024);
-    EXPECT_EQ(ImageCache::Limiter().Available(), ImageCache::MaxConcurrentDownloads);
 }
 
 TEST(ImageCacheTest, UndecodableCacheFileIsDroppedAndFetchedAgain) {

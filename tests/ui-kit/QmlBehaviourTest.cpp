@@ -6,7 +6,6 @@
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
-#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -14,13 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include "PictureServer.h"
 #include "QmlHarness.h"
 #include "WaitUntil.h"
-#include "support/PoisonFreedMemory.h"
 #include "support/TempHome.h"
-#include "ui-kit/ImageCache.h"
-#include "ui-kit/ImageEx.h"
 
 namespace rz::kit {
 namespace {
@@ -517,103 +512,6 @@ TEST(QmlBehaviourTest, ImageExLoadsThePicturesInViewFirst) {
     EXPECT_EQ(laidOut->property("imageSize").toSize(), QSize(int(std::ceil(80 * dpr)), int(std::ceil(120 * dpr))))
         << "decoded once, at the size the layout gave it";
     EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
-}
-
-QByteArray PngOf(QColor color) {
-    QImage image(QSize(40, 60), QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-int StatusOf(QObject* root, const char* name) { return test::QmlHarness::Find(root, name)->property("status").toInt(); }
-
-// A picture in view whose server never answers holds back the pictures out of view only for a moment:
-// they come while it still loads; when the client gives up on it (here: the connection dropped) it
-// shows its failure.
-TEST(QmlBehaviourTest, ImageExAHungPictureInViewHoldsBackTheOthersOnlyForAMoment) {
-    test::TempHome home;
-    test::PictureServer server;
-    for (int i = 0; i < 4; ++i) server.Serve(QStringLiteral("/%1.png").arg(i), PngOf(Qt::blue));
-    test::QmlHarness qml;
-    auto* window = qml.Create(InWindow(QStringLiteral(
-        "Row { y: 10; ImageEx { objectName: 'hung'; width: 40; height: 60; source: '%1'\n"
-        "    property int failures: 0; onImageFailed: failures++ }\n"
-        "  ImageEx { objectName: 'shown'; width: 40; height: 60; source: '%2' } }\n"
-        "Flickable { y: 100; width: 200; height: 400; clip: true; contentHeight: 3000\n"
-        "  Column { Repeater { model: 3; Item { width: 100; height: 700\n"
-        "    ImageEx { objectName: 'below' + index; y: 600; width: 40; height: 60\n"
-        "      source: '%3'.arg(index + 1) } } } } }")
-                                           .arg(server.Url("/hung.png"), server.Url("/0.png"), server.Url("/%1.png"))));
-    ASSERT_NE(window, nullptr) << qml.Warnings().join("\n").toStdString();
-    ASSERT_TRUE(test::WaitUntil([&] { return server.Open("/hung.png") == 1; }, 20000));
-    EXPECT_TRUE(test::WaitUntil([&] {
-        return StatusOf(window, "below0") == ImageEx::Ready && StatusOf(window, "below1") == ImageEx::Ready &&
-               StatusOf(window, "below2") == ImageEx::Ready;
-    }, 20000)) << "the pictures out of view wait for the hung one";
-    EXPECT_EQ(StatusOf(window, "shown"), ImageEx::Ready);
-    auto* hung = test::QmlHarness::Find(window, "hung");
-    EXPECT_EQ(hung->property("status").toInt(), ImageEx::Loading);
-    EXPECT_TRUE(hung->property("isImageLoading").toBool());
-    EXPECT_FALSE(hung->property("hasImage").toBool());
-    EXPECT_EQ(server.Open("/hung.png"), 1) << "its own load goes on";
-
-    server.Drop("/hung.png");
-    ASSERT_TRUE(test::WaitUntil([&] { return hung->property("status").toInt() == ImageEx::Error; }, 20000));
-    EXPECT_FALSE(hung->property("isImageLoading").toBool());
-    EXPECT_FALSE(hung->property("hasImage").toBool());
-    EXPECT_EQ(hung->property("failures").toInt(), 1);
-    EXPECT_EQ(ImageCache::Limiter().Available(), ImageCache::MaxConcurrentDownloads);
-    EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
-}
-
-// A hung download ends with its load: the card destroyed (its view let it go) or given another picture
-// (a delegate used again) closes the connection and gives its download slot back, and the late end of
-// the old load touches nothing.
-TEST(QmlBehaviourTest, ImageExAHungLoadEndsWithItsCard) {
-    enum class End { Destroyed, OtherPicture };
-    for (End end : {End::Destroyed, End::OtherPicture}) {
-        SCOPED_TRACE(end == End::Destroyed ? "destroyed" : "other picture");
-        test::PoisonFreedMemory poison;
-        test::TempHome home;
-        test::PictureServer server;
-        server.Serve(QStringLiteral("/other.png"), PngOf(Qt::green));
-        test::QmlHarness qml;
-        auto* window = qml.Create(InWindow(
-            QStringLiteral("Loader { objectName: 'loader'; sourceComponent: ImageEx { objectName: 'card'\n"
-                           "  width: 40; height: 60; source: '%1' } }")
-                .arg(server.Url("/hung.png"))));
-        ASSERT_NE(window, nullptr) << qml.Warnings().join("\n").toStdString();
-        ASSERT_TRUE(test::WaitUntil([&] { return server.Open("/hung.png") == 1; }, 20000));
-        QPointer<QObject> card = test::QmlHarness::Find(window, "card");
-        ASSERT_TRUE(card);
-        EXPECT_EQ(card->property("status").toInt(), ImageEx::Loading);
-        EXPECT_EQ(ImageCache::Limiter().Available(), ImageCache::MaxConcurrentDownloads - 1);
-        if (end == End::Destroyed) {
-            test::QmlHarness::Find(window, "loader")->setProperty("active", false);
-            ASSERT_TRUE(test::WaitUntil([&] {
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                return card.isNull();
-            }));
-        } else {
-            card->setProperty("source", QUrl(server.Url("/other.png")));
-            ASSERT_TRUE(test::WaitUntil([&] { return card->property("status").toInt() == ImageEx::Ready; }, 20000));
-        }
-        EXPECT_TRUE(test::WaitUntil([&] { return server.Open("/hung.png") == 0; }, 10000))
-            << "the hung download goes on";
-        EXPECT_TRUE(test::WaitUntil([&] { return ImageCache::Limiter().Available() == ImageCache::MaxConcurrentDownloads; }))
-            << "its download slot stays taken";
-        test::WaitUntil([] { return false; }, 200);
-        if (end == End::OtherPicture) {
-            EXPECT_EQ(card->property("status").toInt(), ImageEx::Ready);
-            EXPECT_TRUE(card->property("hasImage").toBool());
-        }
-        EXPECT_EQ(server.Asked("/hung.png"), 1);
-        EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
-    }
 }
 
 }  // namespace

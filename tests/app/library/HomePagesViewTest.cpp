@@ -5,10 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <set>
 
 #include <QBuffer>
@@ -32,7 +30,6 @@
 #include "app/library/favourites/MediaFavoriteListViewModel.h"
 #include "app/library/favourites/MediaFavoritesPageViewModel.h"
 #include "app/library/home/MediaHomePageViewModel.h"
-#include "ui-kit/ImageEx.h"
 #include "ui-kit/ViewModels.h"
 
 namespace rz::app::test {
@@ -798,97 +795,6 @@ TEST_P(HomePagesViewTest, EveryCardDrawsItsOwnPicture) {
     ASSERT_TRUE(WaitUntil([&] { return CoversSettled(); }));
     WaitUntil([&] { return false; }, 300);
     EXPECT_GT(ExpectEachCoverShowsItsOwnPicture(), 20);
-}
-
-// Holds the requests that wait on it (a server that accepted them and never answers) until opened.
-class Hold {
-public:
-    void Wait() {
-        std::unique_lock lock(_mutex);
-        ++_waiting;
-        _changed.wait(lock, [&] { return _open; });
-        --_waiting;
-    }
-    void Open() {
-        std::lock_guard lock(_mutex);
-        _open = true;
-        _changed.notify_all();
-    }
-    int Waiting() {
-        std::lock_guard lock(_mutex);
-        return _waiting;
-    }
-
-private:
-    std::mutex _mutex;
-    std::condition_variable _changed;
-    bool _open = false;
-    int _waiting = 0;
-};
-
-// One card's picture that never comes holds back no other card of its row: the cards beyond the row's
-// end load too and show their pictures when the row scrolls to them; the hung card keeps its
-// placeholder.
-TEST_P(HomePagesViewTest, AHungPictureHoldsBackNoOtherCardOfItsRow) {
-    ServeHome();
-    const int hungItem = 100;
-    auto hold = std::make_shared<Hold>();
-    // Opened before the server goes, which waits for its handlers.
-    const std::unique_ptr<Hold, void (*)(Hold*)> opener(hold.get(), [](Hold* h) { h->Open(); });
-    auto root = IsEmby() ? std::string("/emby") : std::string();
-    for (const char* kind : {"Primary", "Backdrop"})
-        library->Fake().Route("GET", root + "/Items/" + ItemId(hungItem) + "/Images/" + kind, [hold](const SeenRequest&) {
-            hold->Wait();
-            return Answer{503, ""};
-        });
-    MediaHomePageViewModel home(library);
-    Register(QStringLiteral("MediaHomePageViewModel"), &home);
-    ASSERT_TRUE(Load(QStringLiteral("MediaHomePage"), 1120, 740));
-    ASSERT_TRUE(WaitUntil([&] { return home.IsInitialized() && Find("historyRow"); }));
-    auto* history = Find("historyRow");
-    // The covers of the row's cards by item number, shown or not.
-    auto covers = [&] {
-        std::map<int, kit::ImageEx*> out;
-        std::vector<QQuickItem*> open{history};
-        while (!open.empty()) {
-            auto* item = open.back();
-            open.pop_back();
-            for (auto* child : item->childItems()) open.push_back(child);
-            auto* cover = qobject_cast<kit::ImageEx*>(item);
-            if (!cover || item->objectName() != QLatin1String("cover")) continue;
-            for (auto* up = item->parentItem(); up; up = up->parentItem())
-                if (auto* entry = up->property("item").value<QObject*>()) {
-                    out[NumberOf(entry->property("id").toString())] = cover;
-                    break;
-                }
-        }
-        return out;
-    };
-    auto othersReady = [&](bool inViewOnly) {
-        for (auto [n, cover] : covers())
-            if (n != hungItem && (!inViewOnly || cover->IsInView()) && cover->GetStatus() != kit::ImageEx::Ready)
-                return false;
-        return true;
-    };
-    ASSERT_TRUE(WaitUntil([&] {
-        auto all = covers();
-        return hold->Waiting() > 0 && all.count(hungItem) &&
-               std::any_of(all.begin(), all.end(), [](auto& c) { return !c.second->IsInView(); });
-    }, 20000)) << "the hung card and a card beyond the row's end are made";
-    EXPECT_TRUE(WaitUntil([&] { return othersReady(false); }, 20000)) << "the cards out of view wait for the hung one";
-    EXPECT_EQ(covers()[hungItem]->GetStatus(), kit::ImageEx::Loading);
-
-    auto* right = history->findChild<QQuickItem*>(QStringLiteral("scrollRightButton"));
-    auto* list = history->findChild<QQuickItem*>(QStringLiteral("rowList"));
-    ASSERT_TRUE(right && list);
-    ASSERT_TRUE(WaitUntil([&] { return right->isEnabled(); }));
-    QMetaObject::invokeMethod(right, "clicked");
-    ASSERT_TRUE(WaitUntil([&] { return list->property("contentX").toReal() > 0 && !list->property("moving").toBool(); }));
-    EXPECT_TRUE(WaitUntil([&] { return othersReady(true); }, 20000)) << "a card scrolled in shows no picture";
-    EXPECT_EQ(covers()[hungItem]->GetStatus(), kit::ImageEx::Loading);
-    QMetaObject::invokeMethod(history->findChild<QQuickItem*>(QStringLiteral("scrollLeftButton")), "clicked");
-    ASSERT_TRUE(WaitUntil([&] { return covers()[hungItem]->IsInView(); }));
-    Shot("home-hung-picture-" + Name());
 }
 
 // The menus made under an object: its children's and its items' (a delegate is no QObject child).
