@@ -1,5 +1,7 @@
 // Saves 10,000 history records one call at a time through the store and reads them back by
-// configuration, next to raw SQLiteCpp inserts of the same rows in one transaction.
+// configuration. The peer: raw SQLiteCpp, one prepared upsert per save on a file set up as the
+// store's (WAL, synchronous=NORMAL, each save its own transaction), then the same rows in one
+// transaction for scale.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -38,15 +40,20 @@ int main() {
     auto t2 = Clock::now();
 
     auto rawPath = dir / "raw.sqlite";
+    double perSave = 0, oneTransaction = 0;
     {
         SQLite::Database db(rawPath.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         db.exec(R"(CREATE TABLE "MediaHistory" ("Id" TEXT PRIMARY KEY, "Position" NUMERIC, "Duration" NUMERIC,
                    "LastUpdateTime" TEXT, "Link" TEXT, "Name" TEXT, "ConfigId" TEXT, "SourceJson" TEXT))");
-        auto r0 = Clock::now();
-        SQLite::Transaction tx(db);
-        SQLite::Statement st(db, R"(INSERT INTO "MediaHistory" VALUES (?, ?, ?, ?, ?, ?, ?, NULL))");
-        for (int i = 0; i < N; ++i) {
-            std::string path = "/media/folder/file-" + std::to_string(i) + ".mkv";
+        db.exec(R"(CREATE INDEX "IX_MediaHistory_Id" ON "MediaHistory"("Id"))");
+        db.exec("PRAGMA journal_mode=WAL");
+        db.exec("PRAGMA synchronous=NORMAL");
+        SQLite::Statement st(db, R"(INSERT INTO "MediaHistory" VALUES (?, ?, ?, ?, ?, ?, ?, NULL)
+            ON CONFLICT("Id") DO UPDATE SET "Position" = excluded."Position", "Duration" = excluded."Duration",
+            "LastUpdateTime" = excluded."LastUpdateTime", "Link" = excluded."Link", "Name" = excluded."Name",
+            "ConfigId" = excluded."ConfigId", "SourceJson" = excluded."SourceJson")");
+        auto save = [&](int i, const char* table) {
+            std::string path = "/media/folder/" + std::string(table) + std::to_string(i) + ".mkv";
             st.reset();
             st.bind(1, "config_" + path);
             st.bind(2, i * 1.5);
@@ -56,14 +63,22 @@ int main() {
             st.bind(6, "file-" + std::to_string(i));
             st.bind(7, "config");
             st.exec();
-        }
-        tx.commit();
+        };
+        auto r0 = Clock::now();
+        for (int i = 0; i < N; ++i) save(i, "file-");
         auto r1 = Clock::now();
-        std::printf("store: %d saves, one call each: %.1f ms (%.0f saves/s)\n", N, Ms(t1 - t0), N / (Ms(t1 - t0) / 1000));
-        std::printf("store: read back %zu by configuration: %.1f ms\n", rows.size(), Ms(t2 - t1));
-        std::printf("raw SQLiteCpp: %d inserts in one transaction: %.1f ms\n", N, Ms(r1 - r0));
-        std::printf("ratio store saves / raw inserts: %.1fx\n", Ms(t1 - t0) / Ms(r1 - r0));
+        SQLite::Transaction tx(db);
+        for (int i = 0; i < N; ++i) save(i, "batch-");
+        tx.commit();
+        auto r2 = Clock::now();
+        perSave = Ms(r1 - r0);
+        oneTransaction = Ms(r2 - r1);
     }
+    std::printf("store: %d saves, one call each: %.1f ms (%.0f saves/s)\n", N, Ms(t1 - t0), N / (Ms(t1 - t0) / 1000));
+    std::printf("store: read back %zu by configuration: %.1f ms\n", rows.size(), Ms(t2 - t1));
+    std::printf("raw SQLiteCpp: %d prepared upserts, one transaction each: %.1f ms\n", N, perSave);
+    std::printf("raw SQLiteCpp: %d prepared upserts in one transaction: %.1f ms\n", N, oneTransaction);
+    std::printf("ratio store saves / raw saves: %.2fx\n", Ms(t1 - t0) / perSave);
     fs::remove_all(dir);
     return rows.size() == N ? 0 : 1;
 }

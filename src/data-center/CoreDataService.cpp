@@ -80,6 +80,8 @@ void CoreDataService::InitializeAsync(const fs::path& path, bool force) {
     if (!force && _initialized) return;
     _path = path;
     _initialized = false;
+    _statements.clear();
+    _upserts.clear();
     _db.reset();
 
     CreateFileIfMissing(path);
@@ -124,25 +126,56 @@ void CoreDataService::Delete(const TableInfo& table, const std::string& where, a
     st.exec();
 }
 
+SQLite::Statement& CoreDataService::Prepared(const std::string& sql) {
+    auto it = _statements.find(sql);
+    if (it == _statements.end()) it = _statements.emplace(sql, std::make_unique<SQLite::Statement>(Db(), sql)).first;
+    auto& st = *it->second;
+    st.reset();
+    st.clearBindings();
+    return st;
+}
+
+// One statement per record: an insert that updates the row its key already names. A table whose key
+// has no unique constraint (a file made elsewhere) takes an update, then an insert when no row matched.
 template <class R>
 void CoreDataService::Upsert(const TableInfo& table, const std::vector<const R*>& records) {
-    std::string set, columns, marks;
+    std::string set, excluded, columns, marks;
     for (const auto& c : table.Columns) {
-        if (!c.IsKey) set += (set.empty() ? "" : ", ") + Q(c.Name) + " = ?";
+        if (!c.IsKey) {
+            set += (set.empty() ? "" : ", ") + Q(c.Name) + " = ?";
+            excluded += (excluded.empty() ? "" : ", ") + Q(c.Name) + " = excluded." + Q(c.Name);
+        }
         columns += (columns.empty() ? "" : ", ") + Q(c.Name);
         marks += marks.empty() ? "?" : ", ?";
     }
+    const std::string insertSql = "INSERT INTO " + Q(table.Name) + " (" + columns + ") VALUES (" + marks + ")";
+    const std::string upsertSql = insertSql + " ON CONFLICT(" + Q(table.Key().Name) + ") DO UPDATE SET " + excluded;
+    auto known = _upserts.find(table.Name);
+    if (known == _upserts.end()) {
+        bool takes = true;
+        try {
+            Prepared(upsertSql);
+        } catch (const SQLite::Exception&) {
+            takes = false;
+        }
+        known = _upserts.emplace(table.Name, takes).first;
+    }
+    if (known->second) {
+        for (const R* r : records) {
+            auto& upsert = Prepared(upsertSql);
+            BindRecord(upsert, 1, r, table, true);
+            upsert.exec();
+        }
+        return;
+    }
     const int nonKey = static_cast<int>(table.Columns.size()) - 1;
-    SQLite::Statement update(Db(), "UPDATE " + Q(table.Name) + " SET " + set + " WHERE " + Q(table.Key().Name) + " IS ?");
-    SQLite::Statement insert(Db(), "INSERT INTO " + Q(table.Name) + " (" + columns + ") VALUES (" + marks + ")");
+    const std::string updateSql = "UPDATE " + Q(table.Name) + " SET " + set + " WHERE " + Q(table.Key().Name) + " IS ?";
     for (const R* r : records) {
-        update.reset();
-        update.clearBindings();
+        auto& update = Prepared(updateSql);
         BindRecord(update, 1, r, table, false);
         BindKey(update, nonKey + 1, r, table);
         if (update.exec() > 0) continue;
-        insert.reset();
-        insert.clearBindings();
+        auto& insert = Prepared(insertSql);
         BindRecord(insert, 1, r, table, true);
         insert.exec();
     }

@@ -7,12 +7,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "data-center/Records.h"
 
 namespace SQLite {
 class Database;
+class Statement;
 }
 
 namespace rz::data {
@@ -145,12 +147,18 @@ private:
     template <class R>
     void ReplaceRows(const TableInfo& table, const std::vector<R>& records);
     void Delete(const TableInfo& table, const std::string& where, auto&&... args);
+    // A statement prepared once per opened database, reset for its next use.
+    SQLite::Statement& Prepared(const std::string& sql);
 
     mutable std::mutex _mutex;
     std::filesystem::path _path;
     bool _initialized = false;
     std::unique_ptr<SQLite::Database> _db;
     std::unique_ptr<Tables> _tables;
+    // Declared after the database: the statements go before it.
+    std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> _statements;
+    // Per table: whether its key takes an upsert (a table of an older file may lack the key's constraint).
+    std::unordered_map<std::string, bool> _upserts;
 };
 
 }  // namespace rz::data

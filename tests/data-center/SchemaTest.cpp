@@ -119,6 +119,45 @@ TEST_F(SchemaTest, InitialiseTwiceAndForce) {
     EXPECT_FALSE(fs::exists(other));
     store.InitializeAsync(other, true);
     EXPECT_TRUE(fs::exists(other));
+    // Saves after the switch land in the new file, not through statements of the old one.
+    store.SaveHistoryAsync("c1", "a", 5, 10, "a", "a", std::nullopt);
+    SQLite::Database d(other.string());
+    EXPECT_EQ(d.execAndGet(R"(SELECT count(*) FROM "MediaHistory")").getInt(), 1);
+    SQLite::Database first(db.string());
+    EXPECT_EQ(first.execAndGet(R"(SELECT count(*) FROM "MediaHistory")").getInt(), 0);
+}
+
+TEST_F(SchemaTest, ATableWhoseKeyHasNoConstraintStillKeepsOneRowPerKey) {
+    {
+        SQLite::Database d(db.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        d.exec(R"(CREATE TABLE "MediaHistory" ("Id" TEXT, "Position" NUMERIC, "Duration" NUMERIC,
+                  "LastUpdateTime" TEXT, "Link" TEXT, "Name" TEXT, "ConfigId" TEXT, "SourceJson" TEXT))");
+    }
+    CoreDataService store{rz::test::UserDataProtector()};
+    store.InitializeAsync(db);
+    for (double position : {1.0, 2.0, 3.0}) store.SaveHistoryAsync("c1", "a", position, 10, "a", "a", std::nullopt);
+    store.SaveHistoryAsync("c1", "b", 7, 10, "b", "b", std::nullopt);
+    auto rows = store.GetHistoriesByConfigIdAsync("c1");
+    ASSERT_EQ(rows.size(), 2u);
+    auto a = store.GetHistoryAsync("c1", "a");
+    ASSERT_TRUE(a);
+    EXPECT_DOUBLE_EQ(a->Position, 3.0);
+}
+
+TEST_F(SchemaTest, ASaveOfAKnownKeyReplacesTheWholeRow) {
+    CoreDataService store{rz::test::UserDataProtector()};
+    store.InitializeAsync(db);
+    store.SaveHistoryAsync("c1", "a", 1, 10, "first", "l1", json::Text{"{\"k\":1}"});
+    store.SaveHistoryAsync("c1", "a", 4, 20, "second", "l2", std::nullopt);
+    SQLite::Database d(db.string());
+    EXPECT_EQ(d.execAndGet(R"(SELECT count(*) FROM "MediaHistory")").getInt(), 1);
+    auto a = store.GetHistoryAsync("c1", "a");
+    ASSERT_TRUE(a);
+    EXPECT_DOUBLE_EQ(a->Position, 4.0);
+    EXPECT_DOUBLE_EQ(a->Duration, 20.0);
+    EXPECT_EQ(a->Name, "second");
+    EXPECT_EQ(a->Link, "l2");
+    EXPECT_FALSE(a->SourceJson.has_value());
 }
 
 }  // namespace
