@@ -2,6 +2,8 @@
 // shared client uses, and what the user is told when a server cannot be used.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -230,6 +232,53 @@ TEST(ServerConnectionTest, TheTitleBarShowsTheWholeAvatarAndTheSwitcherTheWholeL
     }
     auto dir = qEnvironmentVariable("RZ_SHOT_DIR");
     if (!dir.isEmpty()) window->grabWindow().save(dir + QStringLiteral("/switcher.png"));
+}
+
+void CollectAll(QQuickItem* item, const QString& name, std::vector<QQuickItem*>& out) {
+    if (item->objectName() == name) out.push_back(item);
+    for (auto* child : item->childItems()) CollectAll(child, name, out);
+}
+
+TEST(ServerConnectionTest, TheTitleBarAndItsFlyoutShareOneDownloadOfTheUsersPicture) {
+    FakeEmbyServer server;
+    SharedClientsFixture f;
+    ServeEmbyUser(server);
+    QByteArray png;
+    {
+        QImage picture(120, 120, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+    }
+    const std::string picturePath = "/emby/Users/u1/Images/Primary";
+    server.On("GET", picturePath, [png](const httplib::Request&, httplib::Response& res) {
+        res.set_content(png.toStdString(), "image/png");
+    });
+    f.Open(MakeConfig("e1", ConnectorType::Emby, EmbyDetail("http://127.0.0.1", PortOf(server), "tok")));
+    MainWindowOpening opening(f);
+    opening.Test();
+    auto* window = opening.Window();
+    window->resize(QSize(1120, 740));
+    window->show();
+    auto user = f.Get<OnlineUserViewModel>();
+    ASSERT_TRUE(WaitUntil([&] { return UserSettled(*user); }));
+    ASSERT_FALSE(user->Avatar().isEmpty());
+    auto* avatar = FindItem(window->contentItem(), "AvatarButton");
+    ASSERT_TRUE(avatar);
+    auto* flyout = avatar->parentItem()->property("flyout").value<QObject*>();
+    ASSERT_TRUE(flyout);
+    QMetaObject::invokeMethod(flyout, "open");
+    std::vector<QQuickItem*> pictures;
+    ASSERT_TRUE(WaitUntil([&] {
+        pictures.clear();
+        CollectAll(window->contentItem(), "avatarImage", pictures);
+        if (pictures.size() < 2) return false;
+        for (auto* picture : pictures)
+            if (picture->property("status").toInt() != 1) return false;  // Image.Ready
+        return true;
+    })) << pictures.size() << " pictures";
+    EXPECT_EQ(server.RequestsTo(picturePath).size(), 1u);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@ Item {
     property OnlineUserViewModel viewModel: ViewModels.get("OnlineUserViewModel") as OnlineUserViewModel
     readonly property alias flyout: flyout
     property int size: 32
+    // The decode size of both pictures: twice the larger one (the flyout's).
+    readonly property int pictureSize: 2 * Math.max(size, 48)
 
     implicitWidth: size + Theme.spacing
     implicitHeight: size + Theme.spacingSmall
@@ -52,10 +54,12 @@ Item {
             visible: picture.hasAvatar
             Image {
                 id: img
+                objectName: "avatarImage"
                 anchors.fill: parent
                 source: picture.hasAvatar ? picture.viewModel.avatar : ""
-                sourceSize.width: picture.side * 2
-                sourceSize.height: picture.side * 2
+                // One decode size for the title bar's and the flyout's picture: they share one download.
+                sourceSize.width: root.pictureSize
+                sourceSize.height: root.pictureSize
                 fillMode: Image.PreserveAspectCrop
                 asynchronous: true
                 visible: false
