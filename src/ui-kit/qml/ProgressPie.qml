@@ -4,8 +4,8 @@ import QtQuick.Shapes
 // A pie-shaped countdown: the sector of what is still to run starts as a nearly full disc, waits,
 // shrinks, and fades in and out over `duration`, then `completed` is raised. restart(), pause(),
 // resume() and stop() drive it; stop() fades the pie out without raising `completed`.
-// The countdown steps on a timer (24 steps a run, at most 10 a second) instead of an animation,
-// so it does not make the window draw every frame, and it holds while the pie is not shown.
+// The countdown steps on a timer (24 steps a run, at most one a second) instead of an animation,
+// so an idle window draws a frame a second for it, and it holds while the pie is not shown.
 Item {
     id: pie
     property color color: "transparent"
@@ -110,7 +110,7 @@ Item {
 
     Timer {
         id: step
-        interval: Math.max(100, d.runMs / 24)
+        interval: Math.max(1000, d.runMs / 24)
         repeat: true
         onTriggered: {
             pie.progress = Math.min(1, (d.elapsedMs + Date.now() - d.since) / d.runMs)
