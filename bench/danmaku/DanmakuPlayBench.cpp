@@ -1,7 +1,7 @@
 // Usage: rz_danmaku_play [seconds] [pairs] [file]
 //
 // What a user pays for danmaku while watching: the player window plays a 1080p30 clip with a
-// 20,000-comment file beside it (danmaku on), and the same clip with danmaku off, each in a fresh
+// 20,000-comment file of distinct texts beside it (danmaku on), and the same clip with danmaku off, each in a fresh
 // process, in interleaved pairs. Each run plays `seconds` (default 20) from the first second on and
 // reports the process's CPU time over them, the frames libmpv's video output and decoder dropped and
 // the frames the window swapped. Prints the median CPU of each side and their ratio. Without a file
@@ -43,8 +43,8 @@ using namespace rz::app;
 namespace {
 
 constexpr int CommentCount = 20000;
-// A 20,000-comment file of a 24-minute episode: about 14 comments a second.
-constexpr double FileSeconds = 24 * 60;
+// A 20,000-comment file of a busy 15-minute video: about 22 comments a second, nearly all distinct.
+constexpr double FileSeconds = 15 * 60;
 
 double CpuMs() {
     rusage usage{};
@@ -115,21 +115,33 @@ std::string MakeClip(const QString& folder, int seconds) {
     return clip;
 }
 
-// Rolling, top and bottom comments of mixed lengths and colours, spread over the episode.
-void WriteComments(const std::filesystem::path& path) {
+// Comments as a busy video has them: distinct texts of a few words (a repeated text folds into one),
+// rolling, reverse, top and bottom comments in mixed colours, spread over the video. Returns how many
+// start inside [from, to).
+int WriteComments(const std::filesystem::path& path, double from, double to) {
     std::ofstream xml(path);
     xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><i><chatid>1</chatid>\n";
     std::mt19937 random(11);
-    const char* texts[] = {"hello", "前方高能", "2333333", "this scene!", "好耶", "again and again", "lol",
-                           "哈哈哈哈哈哈", "名场面来了", "who is here in 2026?"};
+    const char* words[] = {"hello", "前方高能", "2333", "this scene", "好耶", "again", "lol", "哈哈哈",
+                           "名场面", "who is here", "awesome", "泪目", "wait what", "高能预警", "nice", "卧槽",
+                           "the music", "打卡", "so good", "爷青回", "look", "笑死", "finally", "神回",
+                           "again and again", "真的假的", "wow", "来了来了", "best part", "有生之年"};
     const std::uint32_t colours[] = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFE0302, 0x00CD00, 0xFFFF00, 0x89D5FF};
+    const int modes[] = {1, 1, 1, 1, 1, 1, 1, 6, 5, 4};
     std::uniform_real_distribution<double> at(0, FileSeconds);
+    int inside = 0;
     for (int i = 0; i < CommentCount; ++i) {
-        const int mode = i % 10 == 0 ? 5 : i % 10 == 1 ? 4 : 1;
-        xml << "<d p=\"" << at(random) << "," << mode << ",25," << colours[random() % 8] << "\">" << texts[random() % 10]
-            << "</d>\n";
+        const double time = at(random);
+        inside += time >= from && time < to;
+        std::string text;
+        const int count = 1 + static_cast<int>(random() % 3);
+        for (int w = 0; w < count; ++w) text += std::string(w ? " " : "") + words[random() % std::size(words)];
+        text += " " + std::to_string(i);
+        xml << "<d p=\"" << time << "," << modes[random() % std::size(modes)] << ",25," << colours[random() % 8]
+            << "\">" << text << "</d>\n";
     }
     xml << "</i>\n";
+    return inside;
 }
 
 struct Run {
@@ -170,7 +182,8 @@ int main(int argc, char** argv) {
     // The comments lie beside the clip under the clip's name, as a user's local file does.
     const auto comments = std::filesystem::path(clip).replace_extension(".xml");
     const bool ownComments = !std::filesystem::exists(comments);
-    if (ownComments) WriteComments(comments);
+    // Playback is measured from its first second on.
+    const int played = ownComments ? WriteComments(comments, 1, 1 + seconds) : -1;
 
     std::unique_ptr<rz::test::PrivateXvfb> xvfb;
     if (!bench::EnsureDisplay(xvfb)) return 1;
@@ -178,6 +191,9 @@ int main(int argc, char** argv) {
     std::vector<double> on, off;
     std::printf("%d s of a 1080p30 clip, %d comments over %.0f min beside it; pairs played in turn\n", seconds,
                 CommentCount, FileSeconds / 60);
+    if (played >= 0)
+        std::printf("%d distinct comments start in the %d s measured (%.1f a second)\n", played, seconds,
+                    double(played) / seconds);
     for (int i = 0; i < pairs; ++i)
         for (bool danmaku : {true, false}) {
             Run run;
