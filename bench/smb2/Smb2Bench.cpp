@@ -1,6 +1,7 @@
 // Our SMB2 client against smbclient on the same local Samba, in interleaved pairs: a 1 GiB read
-// without signing, the same read from a server that requires encryption (both pinned to SMB 3.0),
-// and a 3,000-entry listing. Prints medians of wall time and user CPU and the ratios ours/smbclient.
+// without signing, the same read from a server that requires encryption (both pinned to SMB 3.0,
+// then smbclient at its default, SMB 3.1.1 with AES-GCM, which our client does not speak), and a
+// 3,000-entry listing. Prints medians of wall time and user CPU and the ratios ours/smbclient.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -58,7 +59,9 @@ double Median(std::vector<double> values) {
 }
 
 // Runs smbclient with an authentication file; throws when it fails.
-void SmbClient(const SambaServer& server, const std::string& authFile, const std::string& command, bool encrypt) {
+// `protocol` empty: smbclient's default (the newest dialect both sides speak).
+void SmbClient(const SambaServer& server, const std::string& authFile, const std::string& command, bool encrypt,
+               const char* protocol = "SMB3_00") {
     pid_t pid = fork();
     if (pid == 0) {
         int devnull = open("/dev/null", O_WRONLY);
@@ -66,7 +69,11 @@ void SmbClient(const SambaServer& server, const std::string& authFile, const std
         dup2(devnull, 2);
         std::string port = std::to_string(server.Port());
         std::vector<const char*> args{"smbclient", "//127.0.0.1/data", "-p", port.c_str(), "-A", authFile.c_str(),
-                                      "-m",        "SMB3_00",          "-c", command.c_str()};
+                                      "-c",        command.c_str()};
+        if (*protocol) {
+            args.push_back("-m");
+            args.push_back(protocol);
+        }
         if (encrypt) args.push_back("--client-protection=encrypt");
         args.push_back(nullptr);
         execv("/usr/bin/smbclient", const_cast<char* const*>(args.data()));
@@ -132,11 +139,12 @@ void PrintPair(const char* what, const std::vector<Sample>& ours, const std::vec
     std::fflush(stdout);
 }
 
-void ReadPair(const char* what, const Bench& bench, bool encrypt, std::size_t chunk) {
+void ReadPair(const char* what, const Bench& bench, bool encrypt, std::size_t chunk, const char* protocol = "SMB3_00") {
     std::vector<Sample> ours, theirs;
     for (int i = 0; i < Rounds; ++i) {
         ours.push_back(Measure([&] { ReadWhole(bench.Settings(), chunk); }, false));
-        theirs.push_back(Measure([&] { SmbClient(*bench.Server, bench.AuthFile, "get big.bin /dev/null", encrypt); }, true));
+        theirs.push_back(Measure(
+            [&] { SmbClient(*bench.Server, bench.AuthFile, "get big.bin /dev/null", encrypt, protocol); }, true));
     }
     PrintPair(what, ours, theirs, true);
 }
@@ -172,6 +180,13 @@ int main() {
         {
             Bench encrypted({"server max protocol = SMB3_00", "server smb encrypt = required"});
             ReadPair("read, encryption required (SMB 3.0, AES-CCM)", encrypted, true, 8u << 20);
+        }
+        {
+            // Our client offers no dialect past 3.0, so the server talks 3.0 with it and 3.1.1 with smbclient.
+            Bench encrypted({"server smb encrypt = required"});
+            ReadPair("read, encryption required, each client's newest dialect (ours SMB 3.0 AES-CCM, smbclient "
+                     "SMB 3.1.1 AES-GCM; 3.1.1 is not built here)",
+                     encrypted, true, 8u << 20, "");
         }
         return 0;
     } catch (const std::exception& e) {
