@@ -3,9 +3,11 @@
 // and page, over item ids of the run's own so that no picture comes from a cache. Taken: the time from
 // making the page to the first frame that shows every cover of its first row of cards in the window.
 // The requests the page made until then are made again by one curl process, in sequence over one
-// connection (its start counted); the ratio is ours over curl's, both in the same run.
+// connection (its start counted); the ratio is ours over curl's, both in the same run. The fake
+// answers each item request after 0 to a maximum of milliseconds (150 by default, spread by the
+// request's address), as a real server's database and transcoding take: both sides pay it.
 //
-//   rz_home_bench [runs]   (needs a display, e.g. xvfb-run; the program's OpenGL, or QT_QUICK_BACKEND=software)
+//   rz_home_bench [runs] [maximum latency ms]   (needs a display, e.g. xvfb-run; the program's OpenGL, or QT_QUICK_BACKEND=software)
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
@@ -24,7 +26,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "HomeFixture.h"
@@ -82,6 +86,23 @@ std::vector<std::string> LibraryItems(const Ids& ids, int library, int start, in
     return items;
 }
 
+int maxLatencyMs = 150;
+
+// The handler answering after the request's own latency: the same for the same address in every run.
+std::function<Answer(const SeenRequest&)> Slow(std::function<Answer(const SeenRequest&)> answer) {
+    return [answer = std::move(answer)](const SeenRequest& r) {
+        std::string address = r.Path;
+        for (const auto& [k, v] : r.Query)
+            if (k != "api_key" && k != "ParentId" && k != "parentId") address += "&" + k + "=" + v;
+        if (maxLatencyMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::hash<std::string>{}(address) % (maxLatencyMs + 1)));
+        return answer(r);
+    };
+}
+std::function<Answer(const SeenRequest&)> Slow(Answer answer) {
+    return Slow([answer](const SeenRequest&) { return answer; });
+}
+
 void Serve(FakeLibrary& library, const Ids& ids, const std::string& poster, const std::string& still) {
     const bool emby = library.ServerType() == ConnectorType::Emby;
     auto paths = HomePathsOf(library.ServerType());
@@ -93,9 +114,9 @@ void Serve(FakeLibrary& library, const Ids& ids, const std::string& poster, cons
         resume.push_back(HomeItem(ids.Resume(i), "Episode", {}, R"("SeriesName":"Show","ParentIndexNumber":1,"IndexNumber":)" +
                                                                     std::to_string(i + 1)));
     for (int i = 0; i < 8; ++i) next.push_back(HomeItem(ids.Next(i), "Episode", {}, R"("SeriesName":"Next")"));
-    fake.Route("GET", paths.Views, Answer{200, ItemsReply(views)});
-    fake.Route("GET", paths.Resume, Answer{200, ItemsReply(resume)});
-    fake.Route("GET", paths.NextUp, Answer{200, ItemsReply(next)});
+    fake.Route("GET", paths.Views, Slow(Answer{200, ItemsReply(views)}));
+    fake.Route("GET", paths.Resume, Slow(Answer{200, ItemsReply(resume)}));
+    fake.Route("GET", paths.NextUp, Slow(Answer{200, ItemsReply(next)}));
     auto latest = [emby, paths, ids](const SeenRequest& r) {
         auto parent = r.Value(paths.ParentId);
         int library = 0;
@@ -108,12 +129,12 @@ void Serve(FakeLibrary& library, const Ids& ids, const std::string& poster, cons
         return Answer{200, ItemsReply(LibraryItems(ids, 0, 100, Number(r.Value(paths.Limit), PerLibrary)))};
     };
     if (emby) {
-        fake.Route("GET", paths.Items, [random, latest](const SeenRequest& r) {
+        fake.Route("GET", paths.Items, Slow([random, latest](const SeenRequest& r) {
             return r.Value("SortBy") == "Random" ? random(r) : latest(r);
-        });
+        }));
     } else {
-        fake.Route("GET", paths.Items, random);
-        fake.Route("GET", paths.Latest, latest);
+        fake.Route("GET", paths.Items, Slow(random));
+        fake.Route("GET", paths.Latest, Slow(latest));
     }
     // The pictures of every item a row may show.
     std::vector<int> shown;
@@ -257,10 +278,13 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    if (argc > 2) maxLatencyMs = std::max(0, std::atoi(argv[2]));
     QQuickStyle::setStyle(QStringLiteral("Material"));
     auto strings = UseStringTables();
     const std::string poster = Png(600, 900, 1), still = Png(1280, 720, 2);
-    std::printf("libraries %d x %d items, window 1280 x 800, %d runs each, medians\n", Libraries, PerLibrary, runs);
+    std::printf("libraries %d x %d items, window 1280 x 800, %d runs each, medians; item requests answered "
+                "after 0-%d ms, pictures at once\n",
+                Libraries, PerLibrary, runs, maxLatencyMs);
     for (auto type : {ConnectorType::Emby, ConnectorType::Jellyfin}) {
         FakeLibrary library(type);
         QQmlEngine engine;
