@@ -8,6 +8,9 @@
 
 #include "mpv/MpvLibrary.h"
 
+#include <mutex>
+#include <thread>
+
 #include "core/LazyLibrary.h"
 
 namespace {
@@ -20,6 +23,17 @@ void* MpvLibrary() {
 bool rz::mpv::IsMpvLibraryLoaded() {
     static const bool loaded = MpvLibrary() && core::LibrarySymbol(MpvLibrary(), "mpv_create");
     return loaded;
+}
+
+void rz::mpv::PreloadMpvLibrary() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Joined at exit: the process never ends inside the loader.
+        static struct Loader {
+            std::thread Thread{[] { IsMpvLibraryLoaded(); }};
+            ~Loader() { Thread.join(); }
+        } loader;
+    });
 }
 
 #define RZ_MPV_FORWARD(result, name, parameters, arguments, fallback) \

@@ -6,4 +6,8 @@ namespace rz::mpv {
 // cannot, every libmpv call fails: mpv_create returns null.
 bool IsMpvLibraryLoaded();
 
+// Opens libmpv (and the FFmpeg libraries it needs) on a thread of its own, once, so that the first
+// player does not wait for the loading; a player made meanwhile waits for that thread's opening.
+void PreloadMpvLibrary();
+
 }  // namespace rz::mpv

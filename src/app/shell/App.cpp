@@ -23,6 +23,7 @@
 #include "core/HttpClient.h"
 #include "core/Logging.h"
 #include "core/Paths.h"
+#include "mpv/MpvLibrary.h"
 #include "platform/RestartLauncher.h"
 #include "ui-kit/Background.h"
 #include "app/files/FileFailure.h"
@@ -235,6 +236,8 @@ int App::Run() {
     _engine = std::make_unique<QQmlEngine>();
     InitializeAppModule(*_engine);
     _windowFactory = std::make_unique<QmlWindowFactory>(*_engine, *kernel);
+    // Neither the start nor the first play waits for libmpv: it loads once the first window has drawn.
+    SetAfterFirstFrame([] { mpv::PreloadMpvLibrary(); });
     app->SetWindowFactory(_windowFactory.get());
     FillHooks(*app);
     CreateTray();

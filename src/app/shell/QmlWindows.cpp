@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 #include "app/common/AppIcon.h"
 #include "app/shell/AppViewModel.h"
@@ -90,7 +91,19 @@ QCoro::Task<> QmlWindow::ShowTipAsync(QString text, kit::InfoType type) {
 namespace {
 // The start-up benchmark measures the time to a main or startup window's first frame: it is printed
 // under RZ_PRINT_FIRST_FRAME, and the program exits there under RZ_EXIT_AFTER_FIRST_FRAME.
+std::function<void()>& AfterFirstFrame() {
+    static std::function<void()> action;
+    return action;
+}
+
 void ReportFirstFrame(QQuickWindow* window) {
+    if (AfterFirstFrame())
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, window,
+            [] {
+                if (auto action = std::exchange(AfterFirstFrame(), nullptr)) action();
+            },
+            Qt::SingleShotConnection);
     const bool exitAfter = qEnvironmentVariableIsSet("RZ_EXIT_AFTER_FIRST_FRAME");
     if (!exitAfter && !qEnvironmentVariableIsSet("RZ_PRINT_FIRST_FRAME")) return;
     QObject::connect(
@@ -103,6 +116,11 @@ void ReportFirstFrame(QQuickWindow* window) {
         Qt::SingleShotConnection);
 }
 
+}  // namespace
+
+void SetAfterFirstFrame(std::function<void()> action) { AfterFirstFrame() = std::move(action); }
+
+namespace {
 QVariantMap WindowProperties(kit::Kernel& kernel) {
     return {{"appViewModel", QVariant::fromValue<QObject*>(kernel.GetRequiredService<AppViewModel>().get())},
             {"navigationViewModel",

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QQuickWindow>
 
+#include <functional>
 #include <memory>
 
 #include "app/shell/ShellWindow.h"
@@ -15,6 +16,10 @@ namespace rz::app {
 
 class AppViewModel;
 class NavigationViewModel;
+
+// Runs once, on the UI thread, after the first frame any shell window draws (the program preloads the
+// player's library there); empty: nothing.
+void SetAfterFirstFrame(std::function<void()> action);
 
 // A window loaded from the application's QML module.
 class QmlWindow : public QObject, public IShellWindow {

@@ -164,6 +164,28 @@ TEST_F(QmlShellTest, ClosingTheMainWindowSavesItAndExitsOnce) {
     delete window;
 }
 
+TEST_F(QmlShellTest, TheActionAfterTheFirstFrameRunsOnce) {
+    f.StoreConfig(MakeConfig("l", ConnectorType::Local, R"({"Path":"/srv/Films"})"));
+    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "l");
+    ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync("l")));
+    int runs = 0;
+    SetAfterFirstFrame([&runs] { ++runs; });
+    QmlWindowFactory factory(engine, *f.Kernel());
+    std::unique_ptr<IShellWindow> first(factory.CreateMainWindow());
+    auto* window = dynamic_cast<MainWindow*>(first.get());
+    ASSERT_TRUE(window);
+    int frames = 0;
+    QObject::connect(window->Window(), &QQuickWindow::frameSwapped, window->Window(), [&frames] { ++frames; });
+    window->Activate();
+    EXPECT_EQ(runs, 0);  // nothing before a frame
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runs == 1 && frames >= 1; }, 20000));
+    window->Window()->update();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames >= 2; }, 20000));
+    EXPECT_EQ(runs, 1);
+    SetAfterFirstFrame(nullptr);
+    window->Close();
+}
+
 TEST_F(QmlShellTest, HideOnCloseNeedsATrayAndIsSkippedByTrayExit) {
     SettingsToolkit::WriteLocalSetting<bool>(SettingNames::HideWhenCloseWindow, true);
     f.StoreConfig(MakeConfig("l", ConnectorType::Local, R"({"Path":"/srv/Films"})"));
