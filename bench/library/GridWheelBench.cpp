@@ -2,7 +2,10 @@
 // a window of 1280 x 800, and beside it (the peer, in the same run and window size) a bare grid of
 // the same cells holding a rectangle and a line of text each. For each: the frames drawn per second
 // while the wheel turns and the longest pause between two frames, with the pauses over 50 ms
-// counted. The wheel turns one notch every 16 ms (the grid keeps moving between notches).
+// counted. The wheel turns one notch every 16 ms (the grid keeps moving between notches). The two
+// grids move by the wheel at speeds of their own, so the peer's wheel turns until it has scrolled as
+// far as ours did (or for three times as long): both print the rows scrolled and the process's CPU
+// time per hundred rows.
 //
 //   rz_library_wheel_bench [seconds]   (needs a display, e.g. xvfb-run; the program's OpenGL, or
 //                                       QT_QUICK_BACKEND=software)
@@ -11,6 +14,8 @@
 #include <QQuickStyle>
 #include <QTimer>
 #include <QWheelEvent>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -31,11 +36,19 @@ struct Result {
     int Frames = 0;
     double Seconds = 0, LongestMs = 0, LongestTickMs = 0;
     int PausesOver50 = 0;
-    double Scrolled = 0;
+    double Scrolled = 0, CpuMs = 0;
 };
 
-// Turns the wheel over the grid for the time and records the frames the window swaps meanwhile.
-Result Wheel(QQuickWindow& window, QQuickItem& grid, double seconds) {
+double CpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// Turns the wheel over the grid for the time, or until it has scrolled `distance` (when over 0), and
+// records the frames the window swaps meanwhile.
+Result Wheel(QQuickWindow& window, QQuickItem& grid, double seconds, double distance = 0) {
     std::mutex mutex;
     std::vector<Clock::time_point> swaps;
     auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
@@ -61,12 +74,21 @@ Result Wheel(QQuickWindow& window, QQuickItem& grid, double seconds) {
     });
     QEventLoop loop;
     QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
+    if (distance > 0)
+        QObject::connect(&grid, SIGNAL(contentYChanged()), &loop, SLOT(quit()));
+    QObject::connect(&grid, &QObject::destroyed, &loop, &QEventLoop::quit);
+    const double cpuBefore = CpuMs();
     const auto start = Clock::now();
     lastTick = start;
     notch.start();
     loop.exec();
+    // A run to a distance goes on until the grid has come that far or the time is over.
+    while (distance > 0 && grid.property("contentY").toReal() - startY < distance &&
+           Clock::now() - start < std::chrono::duration<double>(seconds))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 16);
     notch.stop();
     const auto end = Clock::now();
+    result.CpuMs = CpuMs() - cpuBefore;
     QObject::disconnect(connection);
     std::lock_guard lock(mutex);
     result.Seconds = std::chrono::duration<double>(end - start).count();
@@ -84,8 +106,11 @@ Result Wheel(QQuickWindow& window, QQuickItem& grid, double seconds) {
 }
 
 void Print(const char* name, const Result& r, double cellHeight) {
-    std::printf("%-10s %7.1f frames/s  longest pause %7.1f ms  pauses > 50 ms %4d  longest GUI tick %7.1f ms  rows %6.0f\n",
-                name, r.Frames / r.Seconds, r.LongestMs, r.PausesOver50, r.LongestTickMs, r.Scrolled / cellHeight);
+    const double rows = r.Scrolled / cellHeight;
+    std::printf("%-10s %7.1f frames/s  longest pause %7.1f ms  pauses > 50 ms %4d  longest GUI tick %7.1f ms  rows %6.0f"
+                " in %.1f s  CPU %6.0f ms (%.0f ms per 100 rows)\n",
+                name, r.Frames / r.Seconds, r.LongestMs, r.PausesOver50, r.LongestTickMs, rows, r.Seconds, r.CpuMs,
+                rows > 0 ? r.CpuMs * 100 / rows : 0.0);
     std::fflush(stdout);
 }
 
@@ -134,7 +159,11 @@ int main(int argc, char** argv) {
     auto* bareGrid = bare->findChild<QQuickItem*>(QStringLiteral("grid"));
     WaitUntil([&] { return bare->isExposed(); });
     WaitUntil([] { return false; }, 500);
-    auto peer = Wheel(*bare, *bareGrid, seconds);
+    // As far as ours scrolled, or three times as long as ours turned.
+    auto peer = Wheel(*bare, *bareGrid, seconds * 3, std::max(movies.Scrolled, 1.0));
     Print("bare grid", peer, cellHeight);
+    if (peer.Scrolled > 0 && movies.Scrolled > 0)
+        std::printf("CPU per row scrolled, ours / bare grid: %.2fx\n",
+                    (movies.CpuMs / movies.Scrolled) / (peer.CpuMs / peer.Scrolled));
     return 0;
 }
