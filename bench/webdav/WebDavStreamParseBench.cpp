@@ -56,13 +56,16 @@ int main() {
     for (const std::size_t padding : {std::size_t{0}, std::size_t{12800000}}) {
         const std::string reply = Reply(padding);
         std::size_t whole = 0, streamed = 0;
-        const double wholeMs = MedianMs([&] { whole = PropfindResponseParser::Parse(reply, 207, "").Resources.size(); });
+        const double wholeMs =
+            MedianMs([&] { whole = PropfindResponseParser::Parse(reply, 207, "").Resources.size(); });
         const double streamMs = MedianMs([&] {
             PropfindResponseParser::StreamParser parser;
-            for (std::size_t at = 0; at < reply.size(); at += Piece) parser.Feed(std::string_view(reply).substr(at, Piece));
+            for (std::size_t at = 0; at < reply.size(); at += Piece)
+                parser.Feed(std::string_view(reply).substr(at, Piece));
             streamed = parser.Finish().size();
         });
-        std::printf("reply %9zu bytes, root attribute %8zu bytes: whole %8.2f ms, streamed (16 KiB) %8.2f ms, %zu/%zu entries\n",
+        std::printf("reply %9zu bytes, root attribute %8zu bytes: whole %8.2f ms, streamed (16 KiB) %8.2f ms, "
+                    "%zu/%zu entries\n",
                     reply.size(), padding, wholeMs, streamMs, whole, streamed);
         ok = ok && whole == EntryCount && streamed == EntryCount;
     }

@@ -293,9 +293,12 @@ QImage DecodeImage(const std::string& bytes, QSize size, qreal cornerRadius, Dec
     }
     // Only the part the card shows is decoded, at the card's size. The reader clips and scales the
     // stored picture, before it turns it upright: a quarter turn swaps the card's sides there.
+    // The card's own picture is the last step: a size no screen shows is refused before anything.
+    if (qint64(size.width()) * size.height() > MaxCardPixels) return fail(DecodeFailure::TooLarge);
     const QSize stored = reader.size();
     if (!stored.isValid() || stored.isEmpty()) return fail(DecodeFailure::NotAPicture);
-    const QSize target = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90) ? size.transposed() : size;
+    const QSize target =
+        reader.transformation().testFlag(QImageIOHandler::TransformationRotate90) ? size.transposed() : size;
     const QRect clip = VisiblePart(stored, target);
     const qint64 budget = std::max(MaxDecodePixelsPerCardPixel * size.width() * size.height(), MinDecodePixels);
     if (DecodedPixels(reader.format(), stored, clip, target) > budget) return fail(DecodeFailure::TooLarge);
@@ -318,7 +321,8 @@ QCoro::Task<QImage> ImageCache::FetchAsync(std::string url, core::HttpHeaders he
         auto readLocal = [path, decodeSize, cornerRadius] {
             DecodeFailure failure{};
             auto image = DecodeImage(ReadWholeFile(path), decodeSize, cornerRadius, &failure);
-            if (failure == DecodeFailure::TooLarge) throw ImageFetchException(TooLargeMessage(path.string(), decodeSize));
+            if (failure == DecodeFailure::TooLarge)
+                throw ImageFetchException(TooLargeMessage(path.string(), decodeSize));
             if (image.isNull()) throw ImageFetchException("Cannot decode the image " + path.string() + ".");
             return image;
         };
@@ -338,7 +342,8 @@ QCoro::Task<QImage> ImageCache::FetchAsync(std::string url, core::HttpHeaders he
             } catch (const std::exception&) {
             }
             // The picture is whole, only too large for this size: fetching it again would not help.
-            if (failure == DecodeFailure::TooLarge) throw ImageFetchException(TooLargeMessage(Redacted(url), decodeSize));
+            if (failure == DecodeFailure::TooLarge)
+                throw ImageFetchException(TooLargeMessage(Redacted(url), decodeSize));
             if (image.isNull()) {
                 // An unreadable or undecodable cache file is dropped and fetched again.
                 spdlog::warn("Dropping an undecodable image cache file {}.", path->string());

@@ -83,13 +83,15 @@ enum class DecodeFailure { None, NotAPicture, TooLarge };
 // many times the size's, and never less than MinDecodePixels (a screen's picture shows on any card).
 inline constexpr qint64 MaxDecodePixelsPerCardPixel = 16;
 inline constexpr qint64 MinDecodePixels = qint64{2048} * 2048;
+// The largest size a picture is decoded at.
+inline constexpr qint64 MaxCardPixels = qint64{8192} * 8192;
 
 // Decodes image bytes; a null image when they are not a picture. When `size` is valid the picture is
 // scaled to cover it and its centre cropped: only that part is decoded, at that size, and a picture
-// that would hold more pixels than the bounds above is refused (TooLarge). Without a size the whole
-// picture is decoded (Qt's reader limit applies). A `cornerRadius` (pixels) over 0 rounds the corners:
-// outside them the picture is transparent (premultiplied ARGB), so it is drawn rounded without a mask
-// or a layer.
+// that would hold more pixels than the bounds above, or a size over MaxCardPixels, is refused
+// (TooLarge). Without a size the whole picture is decoded (Qt's reader limit applies). A
+// `cornerRadius` (pixels) over 0 rounds the corners: outside them the picture is transparent
+// (premultiplied ARGB), so it is drawn rounded without a mask or a layer.
 QImage DecodeImage(const std::string& bytes, QSize size, qreal cornerRadius = 0, DecodeFailure* failure = nullptr);
 // The picture with its corners rounded by the radius in pixels, transparent outside them.
 QImage RoundCorners(const QImage& image, qreal radius);

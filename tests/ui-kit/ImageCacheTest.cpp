@@ -93,7 +93,8 @@ TEST(ImageDecodeTest, AStripIsDecodedOnlyWhereTheCardShowsIt) {
         EXPECT_EQ(failure, DecodeFailure::None);
         ASSERT_EQ(image.size(), card);
         for (QPoint at : {QPoint(0, 0), QPoint(100, 150), QPoint(199, 299)})
-            EXPECT_TRUE(Bluish(image.pixelColor(at))) << "the strip's middle covers the card: " << at.x() << "," << at.y();
+            EXPECT_TRUE(Bluish(image.pixelColor(at)))
+                << "the strip's middle covers the card: " << at.x() << "," << at.y();
         // With corners, the same part.
         const QImage rounded = DecodeImage(c.bytes, card, 12);
         ASSERT_EQ(rounded.size(), card);
@@ -116,6 +117,7 @@ TEST(ImageDecodeTest, APictureOverTheCardsBoundIsRefusedForItsSize) {
         {"over the bound", large, {200, 300}, DecodeFailure::TooLarge},
         {"on a card of 600x900", large, {600, 900}, DecodeFailure::None},
         {"whole, without a size", large, {}, DecodeFailure::None},
+        {"at a size no screen shows", large, {100000, 100000}, DecodeFailure::TooLarge},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -535,7 +535,8 @@ TEST(QmlBehaviourTest, ImageExShowsAStripsMiddleAndTheFallbackForAPictureTooLarg
     test::QmlHarness qml;
     auto* window = qobject_cast<QQuickWindow*>(qml.Create(InWindow(
         QStringLiteral("color: 'black'\nproperty bool largeFailed: false\n"
-                       "Row { ImageEx { objectName: 'strip'; width: 200; height: 300; source: '%1'; holderImage: '%3' }\n"
+                       "Row { ImageEx { objectName: 'strip'; width: 200; height: 300; source: '%1'\n"
+                       "    holderImage: '%3' }\n"
                        "  ImageEx { objectName: 'large'; width: 200; height: 300; source: '%2'; holderImage: '%3'\n"
                        "    onImageFailed: largeFailed = true } }")
             .arg(stripUrl, largeUrl, holderUrl))));
