@@ -65,6 +65,11 @@ std::string TempSuffix() {
     return ".tmp-" + std::to_string(rng()) + "-" + std::to_string(counter++);
 }
 
+std::string TooLargeMessage(const std::string& source, QSize size) {
+    return "The image " + source + " is too large to show at " + std::to_string(size.width()) + "x" +
+           std::to_string(size.height()) + " pixels.";
+}
+
 std::shared_ptr<core::HttpClient> SharedImageClient() {
     static auto client = [] {
         core::HttpClientOptions options;
@@ -91,6 +96,11 @@ bool ImageCache::IsValidSubFolder(const std::string& subFolder) {
 
 DownloadLimiter& ImageCache::Limiter() {
     static DownloadLimiter limiter(MaxConcurrentDownloads);
+    return limiter;
+}
+
+DownloadLimiter& ImageCache::DecodeLimiter() {
+    static DownloadLimiter limiter(MaxConcurrentDecodes);
     return limiter;
 }
 
@@ -231,21 +241,74 @@ QImage RoundCorners(const QImage& image, qreal radius) {
     return out;
 }
 
-QImage DecodeImage(const std::string& bytes, QSize size, qreal cornerRadius) {
+namespace {
+
+// The centre of a picture of `picture` pixels with the aspect ratio of `target`: what covering the
+// target with the whole picture and cropping would show.
+QRect VisiblePart(QSize picture, QSize target) {
+    const qint64 w = picture.width(), h = picture.height();
+    QSize part = picture;
+    if (w * target.height() > h * target.width())
+        part.setWidth(int(std::clamp<qint64>((h * target.width() + target.height() / 2) / target.height(), 1, w)));
+    else
+        part.setHeight(int(std::clamp<qint64>((w * target.height() + target.width() / 2) / target.width(), 1, h)));
+    return QRect(QPoint(int((w - part.width()) / 2), int((h - part.height()) / 2)), part);
+}
+
+// The pixels the reader holds to decode `clip` of the stored picture at `scaled`: a JPEG is decoded
+// at 1/2, 1/4 or 1/8 of its size (as Qt's reader does for a clip) and only the clip is kept; other
+// formats are decoded whole. A progressive JPEG keeps its coefficients of the whole picture (about
+// three bytes a pixel) while it decodes, so a JPEG counts at least an eighth of its stored pixels.
+qint64 DecodedPixels(const QByteArray& format, QSize stored, QRect clip, QSize scaled) {
+    const qint64 whole = qint64(stored.width()) * stored.height();
+    if (format != "jpeg") return whole;
+    const int ratio = std::min(clip.width() / scaled.width(), clip.height() / scaled.height());
+    const int denominator = ratio >= 8 ? 8 : ratio >= 4 ? 4 : ratio >= 2 ? 2 : 1;
+    return std::max(whole / 8, (qint64(clip.width()) / denominator + 1) * (qint64(clip.height()) / denominator + 1));
+}
+
+// The card's part of a decoded picture at its size, cut before it is scaled.
+QImage CoverPart(const QImage& image, QSize size) {
+    if (image.size() == size) return image;
+    return image.copy(VisiblePart(image.size(), size)).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+}  // namespace
+
+QImage DecodeImage(const std::string& bytes, QSize size, qreal cornerRadius, DecodeFailure* failure) {
+    auto fail = [failure](DecodeFailure why) {
+        if (failure) *failure = why;
+        return QImage();
+    };
+    if (failure) *failure = DecodeFailure::None;
     QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
-    QImage image = reader.read();
-    if (image.isNull()) return image;
-    if (size.isValid() && !size.isEmpty()) {
-        QImage scaled = image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-        int x = (scaled.width() - size.width()) / 2;
-        int y = (scaled.height() - size.height()) / 2;
-        image = scaled.copy(x, y, size.width(), size.height());
+    if (!size.isValid() || size.isEmpty()) {
+        QImage image = reader.read();
+        if (image.isNull()) return fail(DecodeFailure::NotAPicture);
+        return RoundCorners(image, cornerRadius);
     }
-    return RoundCorners(image, cornerRadius);
+    // Only the part the card shows is decoded, at the card's size. The reader clips and scales the
+    // stored picture, before it turns it upright: a quarter turn swaps the card's sides there.
+    // The card's own picture is the last step: a size no screen shows is refused before anything.
+    if (qint64(size.width()) * size.height() > MaxCardPixels) return fail(DecodeFailure::TooLarge);
+    const QSize stored = reader.size();
+    if (!stored.isValid() || stored.isEmpty()) return fail(DecodeFailure::NotAPicture);
+    const QSize target =
+        reader.transformation().testFlag(QImageIOHandler::TransformationRotate90) ? size.transposed() : size;
+    const QRect clip = VisiblePart(stored, target);
+    const qint64 budget = std::max(MaxDecodePixelsPerCardPixel * size.width() * size.height(), MinDecodePixels);
+    if (DecodedPixels(reader.format(), stored, clip, target) > budget) return fail(DecodeFailure::TooLarge);
+    if (clip.size() != stored) reader.setClipRect(clip);
+    if (target != stored) reader.setScaledSize(target);
+    reader.setQuality(100);  // smooth scaling (JPEG reads fast and coarse below 50)
+    QImage image = reader.read();
+    if (image.isNull()) return fail(DecodeFailure::NotAPicture);
+    // A reader that ignored the clip or the size gave at most the stored picture.
+    return RoundCorners(CoverPart(image, size), cornerRadius);
 }
 
 QCoro::Task<QImage> ImageCache::FetchAsync(std::string url, core::HttpHeaders headers, QSize decodeSize,
@@ -256,10 +319,14 @@ QCoro::Task<QImage> ImageCache::FetchAsync(std::string url, core::HttpHeaders he
     if (!isWeb) {
         fs::path path = parsed.isLocalFile() ? fs::u8path(parsed.toLocalFile().toStdString()) : fs::u8path(url);
         auto readLocal = [path, decodeSize, cornerRadius] {
-            auto image = DecodeImage(ReadWholeFile(path), decodeSize, cornerRadius);
+            DecodeFailure failure{};
+            auto image = DecodeImage(ReadWholeFile(path), decodeSize, cornerRadius, &failure);
+            if (failure == DecodeFailure::TooLarge)
+                throw ImageFetchException(TooLargeMessage(path.string(), decodeSize));
             if (image.isNull()) throw ImageFetchException("Cannot decode the image " + path.string() + ".");
             return image;
         };
+        auto permit = co_await DecodeLimiter().Acquire();
         co_return co_await background(readLocal);
     }
 
@@ -269,10 +336,14 @@ QCoro::Task<QImage> ImageCache::FetchAsync(std::string url, core::HttpHeaders he
             auto path = self.GetCacheFilePath(url);
             if (!path) return {};
             QImage image;
+            DecodeFailure failure{};
             try {
-                image = DecodeImage(ReadWholeFile(*path), decodeSize, cornerRadius);
+                image = DecodeImage(ReadWholeFile(*path), decodeSize, cornerRadius, &failure);
             } catch (const std::exception&) {
             }
+            // The picture is whole, only too large for this size: fetching it again would not help.
+            if (failure == DecodeFailure::TooLarge)
+                throw ImageFetchException(TooLargeMessage(Redacted(url), decodeSize));
             if (image.isNull()) {
                 // An unreadable or undecodable cache file is dropped and fetched again.
                 spdlog::warn("Dropping an undecodable image cache file {}.", path->string());
@@ -281,7 +352,9 @@ QCoro::Task<QImage> ImageCache::FetchAsync(std::string url, core::HttpHeaders he
             }
             return image;
         };
+        auto permit = co_await DecodeLimiter().Acquire();
         auto cached = co_await background(readCached);
+        permit.Reset();
         if (!cached.isNull()) co_return cached;
     }
 
@@ -319,7 +392,9 @@ QCoro::Task<QImage> ImageCache::FetchAsync(std::string url, core::HttpHeaders he
             throw ImageFetchException("Failed to fetch image from " + Redacted(url) + ". Status code: " + status);
         }
         if (response.Body.empty()) throw ImageFetchException("Image content is empty.");
-        auto image = DecodeImage(response.Body, decodeSize, cornerRadius);
+        DecodeFailure failure{};
+        auto image = DecodeImage(response.Body, decodeSize, cornerRadius, &failure);
+        if (failure == DecodeFailure::TooLarge) throw ImageFetchException(TooLargeMessage(Redacted(url), decodeSize));
         if (image.isNull()) throw ImageFetchException("The image from " + Redacted(url) + " cannot be decoded.");
         if (enableDiskCache) {
             try {

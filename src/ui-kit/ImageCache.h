@@ -26,11 +26,13 @@ public:
 // The disk cache and downloader behind every remote picture. Downloads go into
 // "<cache folder>/ImageExCache[/<sub-folder>]", one file per image named by the MD5 of the URL's
 // cache key, holding the downloaded bytes unchanged. At most 20 downloads run at a time in the
-// whole process; cache hits and local files do not count.
+// whole process (each decodes its picture under its permit); pictures read from the disk cache or
+// from local files are decoded at most 4 at a time.
 class ImageCache {
 public:
     static constexpr const char* CacheFolderName = "ImageExCache";
     static constexpr std::size_t MaxConcurrentDownloads = 20;
+    static constexpr std::size_t MaxConcurrentDecodes = 4;
 
     // `subFolder`: empty, or a configuration id (letters, digits, '-' and '_', at most 128
     // characters); anything else throws std::invalid_argument. Without a client, a shared one that
@@ -45,6 +47,8 @@ public:
     static bool IsValidSubFolder(const std::string& subFolder);
     // The process-wide download limiter (UI thread).
     static DownloadLimiter& Limiter();
+    // The process-wide limiter of decodes of cached and local pictures (UI thread).
+    static DownloadLimiter& DecodeLimiter();
 
     const std::string& SubFolder() const noexcept { return _subFolder; }
     // "<cache folder>/ImageExCache[/<sub-folder>]" (not created).
@@ -61,9 +65,9 @@ public:
 
     // UI-thread coroutine: the picture at the URL (http/https, file:// or a local path), decoded on
     // the background pool and, when `decodeSize` is valid, scaled to cover it and cropped, its corners
-    // then rounded by `cornerRadius` pixels (DecodeImage). Throws ImageFetchException. With the disk
-    // cache a cached file is used; one that does not decode is deleted and the picture downloaded
-    // again. Only bytes that decode are cached.
+    // then rounded by `cornerRadius` pixels (DecodeImage). Throws ImageFetchException, also for a
+    // picture too large for the size. With the disk cache a cached file is used; one that does not
+    // decode is deleted and the picture downloaded again. Only bytes that decode are cached.
     QCoro::Task<QImage> FetchAsync(std::string url, core::HttpHeaders headers = {}, QSize decodeSize = {},
                                    bool enableDiskCache = true, qreal cornerRadius = 0);
 
@@ -72,10 +76,23 @@ private:
     std::shared_ptr<core::HttpClient> _client;
 };
 
-// Decodes image bytes; a null image when they are not a picture. Scales to cover `size` and crops
-// the centre when it is valid. A `cornerRadius` (pixels) over 0 rounds the corners: outside them the
-// picture is transparent (premultiplied ARGB), so it is drawn rounded without a mask or a layer.
-QImage DecodeImage(const std::string& bytes, QSize size, qreal cornerRadius = 0);
+// Why DecodeImage gave a null image.
+enum class DecodeFailure { None, NotAPicture, TooLarge };
+
+// The pixels a decode at a size may hold (the stored picture, or what a JPEG is decoded at): this
+// many times the size's, and never less than MinDecodePixels (a screen's picture shows on any card).
+inline constexpr qint64 MaxDecodePixelsPerCardPixel = 16;
+inline constexpr qint64 MinDecodePixels = qint64{2048} * 2048;
+// The largest size a picture is decoded at.
+inline constexpr qint64 MaxCardPixels = qint64{8192} * 8192;
+
+// Decodes image bytes; a null image when they are not a picture. When `size` is valid the picture is
+// scaled to cover it and its centre cropped: only that part is decoded, at that size, and a picture
+// that would hold more pixels than the bounds above, or a size over MaxCardPixels, is refused
+// (TooLarge). Without a size the whole picture is decoded (Qt's reader limit applies). A
+// `cornerRadius` (pixels) over 0 rounds the corners: outside them the picture is transparent
+// (premultiplied ARGB), so it is drawn rounded without a mask or a layer.
+QImage DecodeImage(const std::string& bytes, QSize size, qreal cornerRadius = 0, DecodeFailure* failure = nullptr);
 // The picture with its corners rounded by the radius in pixels, transparent outside them.
 QImage RoundCorners(const QImage& image, qreal radius);
 

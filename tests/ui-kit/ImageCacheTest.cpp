@@ -2,6 +2,9 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -33,6 +36,138 @@ std::string PngBytes(QColor color = Qt::red, QSize size = {40, 20}) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes.toStdString();
+}
+
+// A picture of `size` in `ends`, its middle rows or columns (a tenth of it) in `middle`, encoded as
+// `format`; a progressive JPEG when asked.
+std::string StripBytes(QSize size, const char* format, bool progressive = false, QColor ends = Qt::red,
+                       QColor middle = Qt::blue) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(ends);
+    QPainter painter(&image);
+    if (size.width() > size.height())
+        painter.fillRect(QRect(size.width() * 9 / 20, 0, std::max(1, size.width() / 10), size.height()), middle);
+    else
+        painter.fillRect(QRect(0, size.height() * 9 / 20, size.width(), std::max(1, size.height() / 10)), middle);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
+    return bytes.toStdString();
+}
+
+// A one-bit PNG: large in pixels, small in bytes and in the memory of the test that makes it.
+std::string MonoPngBytes(QSize size) {
+    QImage image(size, QImage::Format_Mono);
+    image.fill(0);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+bool Bluish(QColor c) { return c.blue() > 200 && c.red() < 60 && c.green() < 60; }
+
+// Thin strips a hundred bytes long once cost gigabytes: the whole strip was scaled to cover the card
+// before its centre was cut. Only the part shown is decoded now, at the card's size.
+TEST(ImageDecodeTest, AStripIsDecodedOnlyWhereTheCardShowsIt) {
+    const QSize card(200, 300);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"1x20000 PNG", StripBytes({1, 20000}, "png")},
+        {"20000x1 PNG", StripBytes({20000, 1}, "png")},
+        {"1x60000 progressive JPEG", StripBytes({1, 60000}, "jpeg", true)},
+        {"60000x1 JPEG", StripBytes({60000, 1}, "jpeg")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LT(c.bytes.size(), 16384u);
+        DecodeFailure failure = DecodeFailure::TooLarge;
+        const QImage image = DecodeImage(c.bytes, card, 0, &failure);
+        EXPECT_EQ(failure, DecodeFailure::None);
+        ASSERT_EQ(image.size(), card);
+        for (QPoint at : {QPoint(0, 0), QPoint(100, 150), QPoint(199, 299)})
+            EXPECT_TRUE(Bluish(image.pixelColor(at)))
+                << "the strip's middle covers the card: " << at.x() << "," << at.y();
+        // With corners, the same part.
+        const QImage rounded = DecodeImage(c.bytes, card, 12);
+        ASSERT_EQ(rounded.size(), card);
+        EXPECT_EQ(rounded.pixelColor(0, 0).alpha(), 0);
+        EXPECT_TRUE(Bluish(rounded.pixelColor(100, 150)));
+    }
+}
+
+// What a decode holds is bounded by the card: a picture decoded whole (a PNG) over the bound is
+// refused for its size, below it or on a larger card it shows; a JPEG is decoded at an eighth of
+// its sides, so a camera's picture still shows on a small card.
+TEST(ImageDecodeTest, APictureOverTheCardsBoundIsRefusedForItsSize) {
+    const std::string large = MonoPngBytes({2100, 2100});  // 4.4 million pixels
+    const struct {
+        const char* name;
+        const std::string& bytes;
+        QSize card;
+        DecodeFailure failure;
+    } cases[] = {
+        {"over the bound", large, {200, 300}, DecodeFailure::TooLarge},
+        {"on a card of 600x900", large, {600, 900}, DecodeFailure::None},
+        {"whole, without a size", large, {}, DecodeFailure::None},
+        {"at a size no screen shows", large, {100000, 100000}, DecodeFailure::TooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DecodeFailure failure{};
+        const QImage image = DecodeImage(c.bytes, c.card, 0, &failure);
+        EXPECT_EQ(failure, c.failure);
+        EXPECT_EQ(image.isNull(), c.failure != DecodeFailure::None);
+        if (!image.isNull()) {
+            EXPECT_EQ(image.size(), c.card.isValid() ? c.card : QSize(2100, 2100));
+        }
+    }
+    QImage photo(QSize(3000, 4500), QImage::Format_Grayscale8);
+    photo.fill(128);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(photo.save(&buffer, "JPEG"));
+    DecodeFailure failure{};
+    EXPECT_EQ(DecodeImage(jpeg.toStdString(), {200, 300}, 0, &failure).size(), QSize(200, 300));
+    EXPECT_EQ(failure, DecodeFailure::None);
+    EXPECT_EQ(DecodeImage("not a picture", {200, 300}, 0, &failure).isNull(), true);
+    EXPECT_EQ(failure, DecodeFailure::NotAPicture);
+}
+
+// A picture stored turned (EXIF orientation) is cut and scaled upright.
+TEST(ImageDecodeTest, ATurnedPictureIsCutUpright) {
+    QImage image(QSize(40, 20), QImage::Format_RGB32);  // stored: red left, blue right
+    image.fill(Qt::red);
+    QPainter(&image).fillRect(QRect(20, 0, 20, 20), Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "JPEG", 100));
+    // An EXIF segment after the start of image: orientation 6, turned a quarter clockwise.
+    const char exif[] = "\xFF\xE1\x00\x22" "Exif\0\0" "II\x2A\x00\x08\x00\x00\x00" "\x01\x00"
+                        "\x12\x01\x03\x00\x01\x00\x00\x00\x06\x00\x00\x00" "\x00\x00\x00\x00";
+    bytes.insert(2, QByteArray(exif, sizeof exif - 1));
+    buffer.close();
+    buffer.open(QIODevice::ReadOnly);
+    ASSERT_EQ(QImageReader(&buffer).transformation(), QImageIOHandler::TransformationRotate90);
+    // Shown turned a quarter clockwise, 20x40: red above, blue below. A card of 10x10 shows the
+    // middle; one of 10x40 all of it.
+    const QImage tall = DecodeImage(bytes.toStdString(), {10, 40});
+    ASSERT_EQ(tall.size(), QSize(10, 40));
+    EXPECT_GT(tall.pixelColor(5, 4).red(), 200);
+    EXPECT_GT(tall.pixelColor(5, 35).blue(), 200);
+    const QImage wide = DecodeImage(bytes.toStdString(), {40, 10});
+    ASSERT_EQ(wide.size(), QSize(40, 10));
+    EXPECT_GT(wide.pixelColor(20, 1).red(), 150);
+    EXPECT_GT(wide.pixelColor(20, 8).blue(), 150);
 }
 
 TEST(ImageCacheKeyTest, NormalisedKeys) {
@@ -302,6 +437,53 @@ TEST(ImageCacheTest, AtMostTwentyDownloadsRunAtOnce) {
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(server.MaxInFlight(), 20);
     EXPECT_EQ(ImageCache::Limiter().Available(), ImageCache::MaxConcurrentDownloads);
+}
+
+// A cached picture refused for its size at this card stays cached and is not fetched again; a
+// larger card shows it.
+TEST(ImageCacheTest, ACachedPictureTooLargeForTheCardFailsWithoutAFetch) {
+    test::TempHome home;
+    ImageServer server;
+    ImageCache cache("cfg");
+    const auto url = server.Url("/ok.png");
+    cache.WriteCache(url, MonoPngBytes({2100, 2100}));
+    try {
+        test::RunTask(cache.FetchAsync(url, {}, {200, 300}));
+        ADD_FAILURE() << "a picture over the bound was shown";
+    } catch (const ImageFetchException& ex) {
+        EXPECT_NE(std::string(ex.what()).find("too large"), std::string::npos) << ex.what();
+    }
+    EXPECT_EQ(server.Requests(), 0);
+    ASSERT_TRUE(cache.GetCacheFilePath(url));
+    EXPECT_EQ(test::RunTask(cache.FetchAsync(url, {}, {600, 900})).size(), QSize(600, 900));
+}
+
+// Pictures read from the disk cache or from local files are decoded a few at a time, as downloads
+// are: the others wait for a permit.
+TEST(ImageCacheTest, AtMostFourCachedOrLocalPicturesDecodeAtOnce) {
+    test::TempHome home;
+    ImageCache cache("cfg");
+    const auto bytes = StripBytes({1, 20000}, "png");
+    constexpr int Count = 12;
+    int done = 0;
+    std::vector<QCoro::Task<>> tasks;
+    for (int i = 0; i < Count; ++i) {
+        std::string url = "http://127.0.0.1:1/cover" + std::to_string(i) + ".png";
+        if (i % 2) {
+            url = (home.Path() / ("local" + std::to_string(i) + ".png")).string();
+            test::WriteFile(url, bytes);
+        } else {
+            cache.WriteCache(url, bytes);
+        }
+        tasks.push_back([](ImageCache& c, std::string u, int& ok) -> QCoro::Task<> {
+            auto image = co_await c.FetchAsync(u, {}, QSize(200, 300));
+            if (image.size() == QSize(200, 300)) ++ok;
+        }(cache, url, done));
+    }
+    EXPECT_EQ(ImageCache::DecodeLimiter().Available(), 0u);
+    EXPECT_EQ(ImageCache::DecodeLimiter().Waiting(), std::size_t(Count) - ImageCache::MaxConcurrentDecodes);
+    ASSERT_TRUE(test::WaitUntil([&] { return done == Count; }, 20000)) << done;
+    EXPECT_EQ(ImageCache::DecodeLimiter().Available(), ImageCache::MaxConcurrentDecodes);
 }
 
 TEST(ImageCacheTest, ClearEmptiesTheFolderAndStaysInside) {

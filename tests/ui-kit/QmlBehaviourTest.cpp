@@ -514,6 +514,53 @@ TEST(QmlBehaviourTest, ImageExLoadsThePicturesInViewFirst) {
     EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
 }
 
+// A card's strip picture shows its middle at the card's size; a picture too large for the card shows
+// the card's fallback picture, as one that fails to load does.
+TEST(QmlBehaviourTest, ImageExShowsAStripsMiddleAndTheFallbackForAPictureTooLarge) {
+    test::TempHome home;
+    auto save = [&](const QImage& image, const char* name) {
+        const QString path = QString::fromStdString((home.Path() / name).string());
+        EXPECT_TRUE(image.save(path, "PNG"));
+        return QUrl::fromLocalFile(path).toString();
+    };
+    QImage strip(QSize(1, 20000), QImage::Format_RGB32);
+    strip.fill(Qt::red);
+    for (int y = 9000; y < 11000; ++y) strip.setPixelColor(0, y, Qt::blue);
+    QImage large(QSize(2100, 2100), QImage::Format_Mono);
+    large.fill(1);
+    QImage holder(QSize(20, 30), QImage::Format_RGB32);
+    holder.fill(Qt::green);
+    const QString stripUrl = save(strip, "strip.png"), largeUrl = save(large, "large.png"),
+                  holderUrl = save(holder, "holder.png");
+    test::QmlHarness qml;
+    auto* window = qobject_cast<QQuickWindow*>(qml.Create(InWindow(
+        QStringLiteral("color: 'black'\nproperty bool largeFailed: false\n"
+                       "Row { ImageEx { objectName: 'strip'; width: 200; height: 300; source: '%1'\n"
+                       "    holderImage: '%3' }\n"
+                       "  ImageEx { objectName: 'large'; width: 200; height: 300; source: '%2'; holderImage: '%3'\n"
+                       "    onImageFailed: largeFailed = true } }")
+            .arg(stripUrl, largeUrl, holderUrl))));
+    ASSERT_NE(window, nullptr);
+    auto* stripItem = qobject_cast<QQuickItem*>(test::QmlHarness::Find(window, "strip"));
+    auto* largeItem = qobject_cast<QQuickItem*>(test::QmlHarness::Find(window, "large"));
+    ASSERT_TRUE(stripItem && largeItem);
+    ASSERT_TRUE(test::WaitUntil([&] {
+        return stripItem->property("status").toInt() == 1 && window->property("largeFailed").toBool() &&
+               largeItem->property("status").toInt() == 1;
+    })) << stripItem->property("status").toInt() << " " << largeItem->property("status").toInt();
+    const qreal dpr = window->effectiveDevicePixelRatio();
+    const QSize card(int(std::ceil(200 * dpr)), int(std::ceil(300 * dpr)));
+    EXPECT_EQ(stripItem->property("imageSize").toSize(), card);
+    EXPECT_EQ(largeItem->property("imageSize").toSize(), card) << "the fallback, decoded at the card's size";
+    ASSERT_TRUE(test::WaitUntil([&] {
+        const QImage shot = window->grabWindow();
+        const QColor stripShown = shot.pixelColor(QPoint(100, 150) * dpr);
+        const QColor largeShown = shot.pixelColor(QPoint(300, 150) * dpr);
+        return stripShown.blue() > 200 && stripShown.red() < 60 && largeShown.green() > 200 && largeShown.red() < 60;
+    }));
+    EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
+}
+
 }  // namespace
 
 // The shadow rings under an opaque card are drawn as borders wide enough that their hollow middle lies

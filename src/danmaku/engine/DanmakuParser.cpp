@@ -385,8 +385,8 @@ bool FillAdvanced(DanmakuItem& item) {
     auto alpha = [](std::string_view s) -> std::optional<std::uint8_t> {
         auto v = Real(s);
         if (!v) return std::nullopt;
-        const double x = *v > 0 ? *v * 255 : 0;
-        return static_cast<std::uint8_t>(static_cast<std::uint64_t>(x) & 0xFF);
+        // The low byte of the clamped value: an opacity past the integer range is the top.
+        return static_cast<std::uint8_t>(ToU64(*v * 255) & 0xFF);
     };
     // Split at every hyphen: the first piece is the start, the second (when there is one) the end.
     const std::string_view opacity = e[2];

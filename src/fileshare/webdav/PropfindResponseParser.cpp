@@ -1,11 +1,14 @@
 #include "fileshare/webdav/PropfindResponseParser.h"
 
+#include "core/Text.h"
 #include "fileshare/webdav/LockResponseParser.h"
 #include "fileshare/webdav/MultiStatusParser.h"
 #include "fileshare/webdav/PropertyValueParser.h"
 #include "fileshare/webdav/WebDavUrl.h"
 #include "fileshare/webdav/XmlHelpers.h"
 
+#include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 namespace rz::webdav::PropfindResponseParser {
@@ -99,9 +102,12 @@ WebDavResource CreateResource(std::optional<std::string> href, const std::vector
     return resource;
 }
 
-// One resource per "response" child of the document's root, in document order.
-void AppendResources(const pugi::xml_document& doc, std::vector<WebDavResource>& resources) {
-    const auto elements = XmlHelpers::LocalNameElements(doc.document_element(), "response");
+// One resource per "response" element among `first` and its later siblings, in document order.
+void AppendResources(pugi::xml_node first, std::vector<WebDavResource>& resources) {
+    std::vector<pugi::xml_node> elements;
+    for (pugi::xml_node node = first; node; node = node.next_sibling())
+        if (node.type() == pugi::node_element && core::EqualsIgnoreCaseAscii(XmlHelpers::LocalName(node), "response"))
+            elements.push_back(node);
     // Only a first batch sets the size: later ones grow the list geometrically.
     if (resources.empty()) resources.reserve(elements.size());
     for (pugi::xml_node element : elements) {
@@ -115,7 +121,7 @@ PropfindResponse FromDocument(const pugi::xml_document& doc, bool parsed, int st
     PropfindResponse response;
     response.StatusCode = statusCode;
     response.Description = std::move(description);
-    if (parsed) AppendResources(doc, response.Resources);
+    if (parsed) AppendResources(doc.document_element().first_child(), response.Resources);
     return response;
 }
 
@@ -132,6 +138,9 @@ std::size_t FindEnd(std::string_view text, std::size_t from, std::size_t floor, 
 }
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+// The bytes of children parsed under one copy of the root before it is parsed again.
+constexpr std::size_t MinBytesPerRoot = std::size_t{256} << 10;
 
 }  // namespace
 
@@ -151,11 +160,16 @@ PropfindResponse Parse(std::string&& text, int statusCode, std::string descripti
 
 // ---- StreamParser
 
+StreamParser::StreamParser(std::function<void(WebDavResource&&)> onResource) : _onResource(std::move(onResource)) {}
+
+StreamParser::~StreamParser() = default;
+
 void StreamParser::Fail(const char* what) const {
     throw MalformedReply(std::string("The WebDAV reply is not a complete multistatus document: ") + what + ".");
 }
 
 void StreamParser::Feed(std::string_view bytes) {
+    if (_ended) return;
     _buffer.append(bytes);
     Scan();
     // Keep only what is still needed: the unparsed children, or the markup being scanned.
@@ -187,9 +201,17 @@ void StreamParser::Scan() {
             case State::Text: {
                 const std::size_t open = text.find('<', _scan);
                 const std::size_t end = open == std::string_view::npos ? text.size() : open;
-                if (_depth == 0)
-                    for (std::size_t i = _scan; i < end; ++i)
-                        if (!IsXmlSpace(text[i])) Fail("it holds text outside the root element");
+                // Text outside the root is skipped, as the whole-text parser does; a NUL ends the
+                // reply there (servers written in C send one after the root).
+                if (_depth == 0) {
+                    if (text.substr(_scan, end - _scan).find('\0') != std::string_view::npos) {
+                        if (!_rootClosed) Fail("it holds a NUL byte before its root element");
+                        _ended = true;
+                        _buffer.clear();
+                        _scan = _markup = _done = 0;
+                        return;
+                    }
+                }
                 _scan = end;
                 if (open == std::string_view::npos) break;
                 _markup = open;
@@ -353,22 +375,40 @@ void StreamParser::Scan() {
     if (boundary > _done) ParseCompleteChildren(boundary);
 }
 
-void StreamParser::ParseCompleteChildren(std::size_t end) {
-    // The children parse as a document of their own under a copy of the root's start tag, which
-    // carries the namespace declarations in scope.
+void StreamParser::ParseRoot() {
     std::string document;
-    document.reserve(_rootStart.size() + (end - _done) + _rootName.size() + 3);
+    document.reserve(_rootStart.size() + _rootName.size() + 3);
     document += _rootStart;
-    document.append(_buffer, _done, end - _done);
     document += "</";
     document += _rootName;
     document += '>';
-    pugi::xml_document doc;
-    if (!XmlHelpers::TryParseInPlace(doc, document)) Fail("it is not well-formed XML");
+    _root = std::make_unique<pugi::xml_document>();
+    _appended = 0;
+    if (!XmlHelpers::TryParse(*_root, document)) Fail("it is not well-formed XML");
+}
+
+void StreamParser::ParseCompleteChildren(std::size_t end) {
+    // Each batch of children is parsed under the root element, which carries the namespace
+    // declarations in scope and is parsed once. The document keeps every batch appended, so it is
+    // made again once they hold as many bytes as the start tag (256 KiB at least): a large start tag
+    // is parsed at most once more per as many bytes of children.
+    if (!_root || _appended > std::max(_rootStart.size(), MinBytesPerRoot)) ParseRoot();
+    pugi::xml_node root = _root->document_element();
+    const pugi::xml_node last = root.last_child();
+    if (end > _done) {
+        // pugixml ends a text at a NUL: inside the root it would cut the children short.
+        if (std::string_view(_buffer).substr(_done, end - _done).find('\0') != std::string_view::npos)
+            Fail("it holds a NUL byte inside its root element");
+        const auto result = root.append_buffer(_buffer.data() + _done, end - _done,
+                                               pugi::parse_default | pugi::parse_fragment, pugi::encoding_utf8);
+        if (!result) Fail("it is not well-formed XML");
+        _appended += end - _done;
+    }
     _done = end;
-    if (!_onResource) return AppendResources(doc, _resources);
+    const pugi::xml_node first = last ? last.next_sibling() : root.first_child();
+    if (!_onResource) return AppendResources(first, _resources);
     std::vector<WebDavResource> batch;
-    AppendResources(doc, batch);
+    AppendResources(first, batch);
     for (auto& resource : batch) _onResource(std::move(resource));
 }
 

@@ -3,10 +3,15 @@
 #include "fileshare/webdav/WebDavResponse.h"
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace pugi {
+class xml_document;
+}
 
 namespace rz::webdav::PropfindResponseParser {
 
@@ -20,13 +25,16 @@ PropfindResponse Parse(std::string_view text, int statusCode, std::string descri
 PropfindResponse Parse(std::string&& text, int statusCode, std::string description);
 
 // Reads a multistatus reply as it arrives: each child of the root is turned into a resource (as
-// Parse does) once its end tag is in, while later bytes are still on their way. Unlike Parse, a
-// text that is empty, not XML, cut off or holding a second root is an error.
+// Parse does) once its end tag is in, while later bytes are still on their way. Text outside the
+// root is skipped and a NUL after it ends the reply, as Parse reads them; unlike Parse, a text that
+// is empty, not XML, cut off or holding a second root is an error.
 class StreamParser {
 public:
     // With a consumer, each resource is handed to it once read and Finish returns none.
-    explicit StreamParser(std::function<void(WebDavResource&&)> onResource = {})
-        : _onResource(std::move(onResource)) {}
+    explicit StreamParser(std::function<void(WebDavResource&&)> onResource = {});
+    ~StreamParser();
+    StreamParser(const StreamParser&) = delete;
+    StreamParser& operator=(const StreamParser&) = delete;
 
     // The next bytes of the UTF-8 text, split anywhere. Throws MalformedReply as soon as the text
     // cannot be a multistatus document, std::runtime_error as Parse does for an entry.
@@ -36,6 +44,7 @@ public:
 
 private:
     void Scan();
+    void ParseRoot();
     void ParseCompleteChildren(std::size_t end);
     [[noreturn]] void Fail(const char* what) const;
 
@@ -50,9 +59,12 @@ private:
     std::size_t _subsetComment = 0;  // start of a comment inside it, 0 when none
     std::size_t _depth = 0;     // open elements, the root included
     bool _rootClosed = false;
+    bool _ended = false;        // a NUL after the root: the rest is not read
     bool _started = false;      // any byte seen (for the byte order mark)
     std::string _rootStart;     // the root's start tag, with its namespace declarations
     std::string _rootName;
+    std::unique_ptr<pugi::xml_document> _root;  // the root's start tag, parsed, under which batches parse
+    std::size_t _appended = 0;  // bytes of children parsed under _root
     std::vector<WebDavResource> _resources;
     std::function<void(WebDavResource&&)> _onResource;
 };

@@ -150,6 +150,15 @@ TEST(DanmakuParserTest, AdvancedOpacityPieces) {
         {"\"-1\"", false, 0, 0},
         {"\"1--0\"", false, 0, 0},
         {"\"1-x\"", false, 0, 0},
+        // Past the integer range the value clamps as the durations do; no number is no opacity.
+        {"\"1e20\"", true, 255, 255},
+        {"1e20", true, 255, 255},
+        {"\"0-1e20\"", true, 0, 255},
+        {"\"1e300-0\"", true, 255, 0},
+        {"\"1e400\"", false, 0, 0},
+        {"\"nan\"", false, 0, 0},
+        {"\"inf\"", false, 0, 0},
+        {"\"0-inf\"", false, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.opacity);

@@ -132,14 +132,13 @@ TEST(PropfindStreamParser, TextsThatAreNoMultistatusAreErrors) {
         " \r\n\t",
         "\xEF\xBB",
         "Unauthorized",
-        "<html><body>Unauthorized</body></html> trailing",
+        "<html><body>Unauthorized</body></html><p>",
         "<html><body>Unauthorized",
         "<?xml version=\"1.0\"?>",
         "<!-- only a comment -->",
         "<D:multistatus xmlns:D=\"DAV:\">" + entry + "</D:multistatusx>",
         "<D:multistatus xmlns:D=\"DAV:\">" + entry + "</D:multistatus><D:multistatus/>",
         "<D:multistatus xmlns:D=\"DAV:\"/><D:multistatus/>",
-        "<D:multistatus xmlns:D=\"DAV:\">" + entry + "</D:multistatus>text after",
         "<D:multistatus xmlns:D=\"DAV:\"><D:response><D:href>/a</D:propstat></D:response></D:multistatus>",
         "<D:multistatus xmlns:D=\"DAV:\"><D:response><D:href a=\"1>/a</D:href></D:response></D:multistatus>",
         "<D:multistatus xmlns:D=\"DAV:\"><D:response><D:href>/a</D:href></D:response><!-- open</D:multistatus>",
@@ -147,7 +146,11 @@ TEST(PropfindStreamParser, TextsThatAreNoMultistatusAreErrors) {
         "</D:multistatus>",
         "<![CDATA[x]]><D:multistatus/>",
         "<D:multistatus xmlns:D=\"DAV:\"><!DOCTYPE x>" + entry + "</D:multistatus>",
-        "text<D:multistatus xmlns:D=\"DAV:\">" + entry + "</D:multistatus>",
+        std::string("\0<D:multistatus xmlns:D=\"DAV:\"/>", 31),
+        std::string("text\0<D:multistatus xmlns:D=\"DAV:\">", 36) + entry + "</D:multistatus>",
+        "<D:multistatus xmlns:D=\"DAV:\">" + entry + std::string("\0", 1) + entry + "</D:multistatus>",
+        "<D:multistatus xmlns:D=\"DAV:\"><D:response><D:href>/a" + std::string("\0", 1) +
+            "</D:href></D:response></D:multistatus>",
         "< D:multistatus></D:multistatus>",
     };
     for (const auto& text : texts) {
@@ -163,6 +166,52 @@ TEST(PropfindStreamParser, TextsThatAreNoMultistatusAreErrors) {
                 << "in pieces of " << size;
         }
     }
+}
+
+// Bytes outside the root that the whole-text parser skipped: text before and after it, and
+// whatever follows a NUL after it.
+TEST(PropfindStreamParser, StrayBytesOutsideTheRootAreReadAsTheWholeTextParserReadsThem) {
+    const std::string root = "<D:multistatus xmlns:D=\"DAV:\"><D:response><D:href>/a</D:href></D:response>"
+                             "<D:response><D:href>/b/</D:href></D:response></D:multistatus>";
+    const std::string nul(1, '\0');
+    const struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"a trailing NUL", root + nul},
+        {"a NUL after a line end", root + "\r\n" + nul},
+        {"anything after a NUL", root + nul + "<x><<</D:multistatus>" + nul + "]]>"},
+        {"a trailing line of text", root + "\nGenerated in 3 ms\n"},
+        {"a leading line of text", "Warning: x & y > z\n" + root},
+        {"text around a declaration", "note\n<?xml version=\"1.0\"?>\n" + root + "\nend"},
+        {"text after a byte order mark", "\xEF\xBB\xBFnote " + root},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto whole = PropfindResponseParser::Parse(c.text, 207, "Multi-Status");
+        ASSERT_EQ(whole.Resources.size(), 2u);
+        const std::string expected = Describe(whole.Resources);
+        for (std::size_t size : {std::size_t{1}, std::size_t{4}, c.text.size()})
+            EXPECT_EQ(Describe(InPiecesOf(c.text, size)), expected) << "in pieces of " << size;
+    }
+}
+
+// The root's start tag is parsed once for many batches and again after a few MiB of children:
+// every batch resolves the namespaces it declares, before and after.
+TEST(PropfindStreamParser, TheRootsNamespacesHoldForEveryBatch) {
+    std::string text = "<m:multistatus xmlns:m=\"DAV:\" pad=\"" + std::string(1u << 18, 'p') + "\" xmlns:x=\"urn:x\">";
+    const int entries = 30000;
+    for (int i = 0; i < entries; ++i)
+        text += "<m:response><m:href>/f" + std::to_string(i) +
+                "</m:href><m:propstat><m:prop><x:rating>5</x:rating><m:getcontentlength>" + std::to_string(i) +
+                "</m:getcontentlength></m:prop><m:status>HTTP/1.1 200 OK</m:status></m:propstat></m:response>";
+    text += "</m:multistatus>";
+    const std::string expected = Describe(PropfindResponseParser::Parse(text, 207, "Multi-Status").Resources);
+    const auto resources = InPiecesOf(text, 1000);
+    ASSERT_EQ(resources.size(), std::size_t(entries));
+    EXPECT_EQ(resources.back().ContentLength, entries - 1);
+    EXPECT_EQ(resources.back().Properties.front().Name.Namespace, "urn:x");
+    EXPECT_EQ(Describe(resources), expected);
 }
 
 TEST(PropfindStreamParser, DeepNestingLongTextsAndLongProloguesAreRead) {
