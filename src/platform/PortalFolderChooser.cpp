@@ -28,9 +28,8 @@ bool PortalFolderChooser::IsAvailable() {
 }
 
 bool PortalFolderChooser::Open(const QString& title, const QString& startFolder) {
-    if (IsOpen()) return false;
+    if (IsOpen() || !IsAvailable()) return false;
     auto bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return false;
     // The request's object path is known before the call: listening first misses no answer.
     const auto token = QStringLiteral("rz%1").arg(QRandomGenerator::global()->generate());
     auto sender = bus.baseService().mid(1).replace(QLatin1Char('.'), QLatin1Char('_'));

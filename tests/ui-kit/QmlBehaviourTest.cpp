@@ -403,6 +403,17 @@ TEST(QmlBehaviourTest, NumberBoxTakesTypedNumbersInItsLocale) {
         {"de_DE", 2, 10, 100, 80, "0,5", false, 50, "0,50"},
         {"en_US", 1, -6000, 6000, 7, "-", false, 7, "0.7"},
         {"en_US", 1, -6000, 6000, 7, "", false, 7, "0.7"},
+        // "." and "," are both the decimal point; a group separator is never taken.
+        {"de_DE", 1, -6000, 6000, 0, "2.5", true, 25, "2,5"},
+        {"de_DE", 1, -6000, 6000, 0, "-0.5", false, -5, "-0,5"},
+        {"en_US", 1, -6000, 6000, 0, "2,5", true, 25, "2.5"},
+        {"de_DE", 1, -60000, 60000, 0, "1.000", true, 10, "1,0"},
+        {"de_DE", 0, 0, 1000, 3, "12.5", true, 12, "12"},
+        {"en_US", 0, 0, 10000, 3, "1,000", true, 1, "1"},
+        {"de_DE", 2, 0, 100000, 0, "1.234,5", true, 123, "1,23"},
+        // Large numbers are shown without groups, so the text shown can be typed again.
+        {"en_US", 1, -60000, 60000, 12345, "", false, 12345, "1234.5"},
+        {"de_DE", 1, -60000, 60000, -12345, "", false, -12345, "-1234,5"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " '" + c.typed + "'");

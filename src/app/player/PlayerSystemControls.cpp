@@ -52,14 +52,21 @@ void PlayerSystemControls::UpdateStatus() {
     if (_mediaControls && _vm._player) _mediaControls->SetPlaybackState(_vm._player->PlaybackState());
 }
 
+bool PlayerSystemControls::InhibitsIdle(MpvPlayerState state, bool held) {
+    switch (state) {
+    case MpvPlayerState::Playing: return true;
+    case MpvPlayerState::Buffering:
+    case MpvPlayerState::Seeking: return held;
+    default: return false;
+    }
+}
+
 void PlayerSystemControls::UpdateIdleInhibit() {
     auto* window = _vm._window.get();
-    // Not paused: a moment of buffering or seeking keeps what it holds.
     const auto state = _vm._player ? _vm._player->PlaybackState() : MpvPlayerState::Idle;
-    const bool playing = state == MpvPlayerState::Playing || state == MpvPlayerState::Buffering ||
-                         state == MpvPlayerState::Seeking;
+    const bool held = _idleInhibitor && _idleInhibitor->IsInhibited();
     const bool wanted = !_vm._disposing && !_vm._disposed && window && !window->IsClosed() && window->IsVisible() &&
-                        !window->IsMinimized() && playing;
+                        !window->IsMinimized() && InhibitsIdle(state, held);
     if (!_idleInhibitor) {
         if (!wanted || !_vm._services.CreateIdleInhibitor) return;
         _idleInhibitor = _vm._services.CreateIdleInhibitor();

@@ -6,6 +6,7 @@
 
 #include "app/player/IMediaControls.h"
 #include "app/player/PlayerPart.h"
+#include "mpv/MpvEnums.h"
 #include "platform/IdleInhibitor.h"
 
 namespace rz::app {
@@ -27,6 +28,10 @@ public:
     void UpdateMetadata(const QString& id, const PlayerInformationUpdatedEventArgs& args);
     // Inhibits idle while playing in a window that is shown and not minimised; releases otherwise.
     void UpdateIdleInhibit();
+    // Whether the player's state holds the screen saver off, given whether it is held now: playing
+    // holds it; a moment of buffering or seeking keeps what is held, so a seek while paused takes
+    // nothing and one while playing drops nothing.
+    static bool InhibitsIdle(mpv::MpvPlayerState state, bool held);
     void Release();
 
     IMediaControls* Controls() const { return _mediaControls.get(); }

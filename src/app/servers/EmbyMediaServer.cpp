@@ -111,7 +111,7 @@ MediaItemPage EmbyMediaServer::GetItems(const MediaItemQuery& query, const core:
     q.GenreIds = Joined(query.GenreIds);
     q.TagIds = Joined(query.TagIds);
     q.PersonIds = Joined(query.PersonIds);
-    q.Fields = query.Fields.empty() ? std::string(kEmbyListFields) : query.Fields;
+    if (!query.WithoutFields) q.Fields = query.Fields.empty() ? std::string(kEmbyListFields) : query.Fields;
     q.EnableImageTypes = NonEmpty(query.ImageTypes);
     q.EnableUserData = true;
     return ToPage(emby::ItemsServiceApi(_client).GetUsersByUseridItemsAsync(q, _userId, cancel));
@@ -140,7 +140,7 @@ MediaItemPage EmbyMediaServer::GetResume(std::int32_t limit, const core::CancelT
     return ToPage(emby::ItemsServiceApi(_client).GetUsersByUseridItemsResumeAsync(q, _userId, cancel));
 }
 
-MediaItemPage EmbyMediaServer::GetNextUp(const std::string& seriesId, std::int32_t limit,
+MediaItemPage EmbyMediaServer::GetNextUp(const std::string& seriesId, std::optional<std::int32_t> limit,
                                          const core::CancelToken& cancel) {
     // Only the episode and its user data are read: no pictures, no extra members.
     return ToPage(emby::TvShowsServiceApi(_client).GetShowsNextupAsync(_userId, std::nullopt, limit, std::nullopt,
@@ -178,7 +178,7 @@ std::vector<MediaItem> EmbyMediaServer::GetSimilar(const std::string& id, std::i
     return ToItems(emby::LibraryServiceApi(_client).GetItemsByIdSimilarAsync(id, q, cancel));
 }
 
-MediaItemPage EmbyMediaServer::GetPeople(bool favoritesOnly, std::optional<std::int32_t> startIndex,
+MediaItemPage EmbyMediaServer::GetPeople(FavoritePeople request, std::optional<std::int32_t> startIndex,
                                          std::optional<std::int32_t> limit, const std::string& sortFields,
                                          MediaSortOrder sortOrder, const core::CancelToken& cancel) {
     emby::ItemQuery q;
@@ -188,20 +188,10 @@ MediaItemPage EmbyMediaServer::GetPeople(bool favoritesOnly, std::optional<std::
         q.SortBy = sortFields;
         q.SortOrder = sortOrder == MediaSortOrder::Descending ? "Descending" : "Ascending";
     }
-    if (favoritesOnly) q.IsFavorite = true;
+    if (request == FavoritePeople::List) q.Recursive = true;
+    q.IsFavorite = true;
     q.UserId = _userId;
     return ToPage(emby::PersonsServiceApi(_client).GetPersonsAsync(q, cancel));
-}
-
-MediaItemPage EmbyMediaServer::GetGenres(const std::string& parentId, std::optional<std::int32_t> startIndex,
-                                         std::optional<std::int32_t> limit, const core::CancelToken& cancel) {
-    emby::ItemQuery q;
-    q.StartIndex = startIndex;
-    q.Limit = limit;
-    q.SortBy = "SortName";
-    q.ParentId = NonEmpty(parentId);
-    q.UserId = _userId;
-    return ToPage(emby::GenresServiceApi(_client).GetGenresAsync(q, cancel));
 }
 
 std::vector<MediaItem> EmbyMediaServer::GetRecommended(std::int32_t limit, const core::CancelToken& cancel) {

@@ -22,17 +22,15 @@ public:
                                      const core::CancelToken& cancel) override;
     const MediaServerDialect& Dialect() const override { return EmbyDialect(); }
     MediaItemPage GetResume(std::int32_t limit, const core::CancelToken& cancel) override;
-    MediaItemPage GetNextUp(const std::string& seriesId, std::int32_t limit, const core::CancelToken& cancel) override;
+    MediaItemPage GetNextUp(const std::string& seriesId, std::optional<std::int32_t> limit, const core::CancelToken& cancel) override;
     std::optional<MediaItem> GetItem(const std::string& id, const core::CancelToken& cancel) override;
     std::vector<MediaItem> GetSeasons(const std::string& seriesId, const core::CancelToken& cancel) override;
     std::vector<MediaItem> GetEpisodes(const std::string& seriesId, const std::string& seasonId,
                                        const core::CancelToken& cancel) override;
     std::vector<MediaItem> GetSimilar(const std::string& id, std::int32_t limit, const core::CancelToken& cancel) override;
-    MediaItemPage GetPeople(bool favoritesOnly, std::optional<std::int32_t> startIndex,
+    MediaItemPage GetPeople(FavoritePeople request, std::optional<std::int32_t> startIndex,
                             std::optional<std::int32_t> limit, const std::string& sortFields, MediaSortOrder sortOrder,
                             const core::CancelToken& cancel) override;
-    MediaItemPage GetGenres(const std::string& parentId, std::optional<std::int32_t> startIndex,
-                            std::optional<std::int32_t> limit, const core::CancelToken& cancel) override;
     std::vector<MediaItem> GetRecommended(std::int32_t limit, const core::CancelToken& cancel) override;
     std::vector<MediaItem> GetHomeViews(const core::CancelToken& cancel) override;
     std::vector<MediaItem> GetHomeLatest(const std::string& parentId, std::int32_t limit,

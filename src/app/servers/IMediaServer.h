@@ -34,8 +34,9 @@ public:
                                              const core::CancelToken& cancel = {}) = 0;
     // Started videos, most recent first.
     virtual MediaItemPage GetResume(std::int32_t limit, const core::CancelToken& cancel = {}) = 0;
-    // The next episodes to watch, of one series when seriesId is not empty.
-    virtual MediaItemPage GetNextUp(const std::string& seriesId, std::int32_t limit,
+    // The next episodes to watch, of one series when seriesId is not empty; no limit: as many as
+    // the server sends.
+    virtual MediaItemPage GetNextUp(const std::string& seriesId, std::optional<std::int32_t> limit,
                                     const core::CancelToken& cancel = {}) = 0;
     // One item with its people and genres; none when the server has no such item.
     virtual std::optional<MediaItem> GetItem(const std::string& id, const core::CancelToken& cancel = {}) = 0;
@@ -45,14 +46,11 @@ public:
                                                const core::CancelToken& cancel = {}) = 0;
     virtual std::vector<MediaItem> GetSimilar(const std::string& id, std::int32_t limit,
                                               const core::CancelToken& cancel = {}) = 0;
-    // People as items (Kind Person), the favourites only when favoritesOnly, sorted by the sort keys
-    // (names joined with ","; empty: the server's order).
-    virtual MediaItemPage GetPeople(bool favoritesOnly, std::optional<std::int32_t> startIndex,
+    // The user's favourite people as items (Kind Person), sorted by the sort keys (names joined
+    // with ","; empty: the server's order).
+    virtual MediaItemPage GetPeople(FavoritePeople request, std::optional<std::int32_t> startIndex,
                                     std::optional<std::int32_t> limit, const std::string& sortFields,
                                     MediaSortOrder sortOrder, const core::CancelToken& cancel = {}) = 0;
-    // Genres as items (Kind Genre), of a view when parentId is not empty.
-    virtual MediaItemPage GetGenres(const std::string& parentId, std::optional<std::int32_t> startIndex,
-                                    std::optional<std::int32_t> limit, const core::CancelToken& cancel = {}) = 0;
     // Unplayed movies and series in random order, with their pictures: the home page's suggestions.
     virtual std::vector<MediaItem> GetRecommended(std::int32_t limit, const core::CancelToken& cancel = {}) = 0;
     // The views the home page lists: the user's views without the kinds the server keeps elsewhere.

@@ -156,7 +156,7 @@ MediaItemPage JellyfinMediaServer::GetResume(std::int32_t limit, const core::Can
     return ToPage(_client->GetResumeItems(q, cancel));
 }
 
-MediaItemPage JellyfinMediaServer::GetNextUp(const std::string& seriesId, std::int32_t limit,
+MediaItemPage JellyfinMediaServer::GetNextUp(const std::string& seriesId, std::optional<std::int32_t> limit,
                                              const core::CancelToken& cancel) {
     jellyfin::GetNextUpQuery q;
     q.UserId = _userId;
@@ -203,13 +203,14 @@ std::vector<MediaItem> JellyfinMediaServer::GetSimilar(const std::string& id, st
     return ToItems(_client->GetSimilarItems(IdOf(id), q, cancel));
 }
 
-MediaItemPage JellyfinMediaServer::GetPeople(bool favoritesOnly, std::optional<std::int32_t> startIndex,
+MediaItemPage JellyfinMediaServer::GetPeople(FavoritePeople request, std::optional<std::int32_t> startIndex,
                                              std::optional<std::int32_t> limit, const std::string& sortFields,
                                              MediaSortOrder sortOrder, const core::CancelToken& cancel) {
     jellyfin::GetPersonsQuery q;
     q.Limit = limit;
-    if (favoritesOnly) q.IsFavorite = true;
+    q.IsFavorite = true;
     q.UserId = _userId;
+    if (request == FavoritePeople::List) q.Fields = {ItemFields::PrimaryImageAspectRatio};
     // The persons operation takes no paging or sort of its own: they go as added entries.
     q.ExtraStartIndex = startIndex;
     if (!sortFields.empty()) {
@@ -235,11 +236,6 @@ jellyfin::GetGenresQuery GenresQuery(const json::Guid& userId, const std::string
 }
 
 }  // namespace
-
-MediaItemPage JellyfinMediaServer::GetGenres(const std::string& parentId, std::optional<std::int32_t> startIndex,
-                                             std::optional<std::int32_t> limit, const core::CancelToken& cancel) {
-    return ToPage(_client->GetGenres(GenresQuery(_userId, parentId, startIndex, limit), cancel));
-}
 
 std::vector<MediaItem> JellyfinMediaServer::GetRecommended(std::int32_t limit, const core::CancelToken& cancel) {
     using jellyfin::ImageType;

@@ -143,6 +143,10 @@ struct MediaItemPage {
 enum class MediaSortBy { Default, SortName, DateCreated, PremiereDate, ProductionYear, CommunityRating, DatePlayed, Runtime, Random };
 enum class MediaSortOrder { Ascending, Descending };
 
+// The two requests of the user's favourite people: the favourites page's row, or the full list of
+// its own page (recursive on Emby, with the pictures' aspect ratio on Jellyfin).
+enum class FavoritePeople { Row, List };
+
 // A query of the library's items; members without a value are not sent.
 struct MediaItemQuery {
     std::string ParentId;
@@ -158,6 +162,8 @@ struct MediaItemQuery {
     // Emby's extra members to return, joined by commas; empty: the list members. Jellyfin always
     // returns its list members.
     std::string Fields;
+    // Emby: no Fields member at all (the favourite episodes' list).
+    bool WithoutFields = false;
     std::optional<bool> IsFavorite;
     std::optional<bool> IsPlayed;
     std::string SearchTerm;

@@ -59,11 +59,19 @@ void MediaInformationViewModel::Fill(const StreamFacts& s) {
     auto yesNo = [](bool flag) {
         return ResourceToolkit::GetLocalizedString(flag ? StringNames::Yes : StringNames::No);
     };
-    auto resolution = number(s.Width) + "x" + number(s.Height);
-    auto bitDepth = s.BitDepth ? number(s.BitDepth) + " bit" : std::string();
-    auto level = s.Level && *s.Level > 0 ? LocalizedNumberText(*s.Level) : std::string();
-    auto frameRate = LocalizedNumberText(core::RoundHalfEven(static_cast<double>(s.AverageFrameRate.value_or(0)), 3));
-    auto bitRate = LocalizedNumberText(core::RoundHalfEven(s.BitRate.value_or(0) / 1e6)) + " mbps";
+    // A count the stream lacks (absent or not positive) gives no row rather than a bare unit.
+    auto known = [](const auto& value) { return value && *value > 0; };
+    auto withUnit = [&](const std::optional<std::int32_t>& value, const char* unit) {
+        return known(value) ? number(value) + unit : std::string();
+    };
+    auto resolution = known(s.Width) && known(s.Height) ? number(s.Width) + "x" + number(s.Height) : std::string();
+    auto bitDepth = withUnit(s.BitDepth, " bit");
+    auto level = known(s.Level) ? LocalizedNumberText(*s.Level) : std::string();
+    auto frameRate = known(s.AverageFrameRate)
+                         ? LocalizedNumberText(core::RoundHalfEven(static_cast<double>(*s.AverageFrameRate), 3))
+                         : std::string();
+    auto bitRate =
+        known(s.BitRate) ? LocalizedNumberText(core::RoundHalfEven(*s.BitRate / 1e6)) + " mbps" : std::string();
 
     auto set = [this](const QString& name, const QString& symbol) {
         SetProperty(_typeName, name, &MediaInformationViewModel::typeNameChanged);
@@ -90,8 +98,8 @@ void MediaInformationViewModel::Fill(const StreamFacts& s) {
         TryAddItem(StringNames::Language, text(s.Language));
         TryAddItem(StringNames::Codec, text(s.Codec));
         TryAddItem(StringNames::Layout, text(s.ChannelLayout));
-        TryAddItem(StringNames::Channel, number(s.Channels) + " ch");
-        TryAddItem(StringNames::SampleRate, number(s.SampleRate) + " Hz");
+        TryAddItem(StringNames::Channel, withUnit(s.Channels, " ch"));
+        TryAddItem(StringNames::SampleRate, withUnit(s.SampleRate, " Hz"));
         TryAddItem(StringNames::BitDepth, bitDepth);
     } else if (type == "Subtitle") {
         set(ResourceToolkit::Text(StringNames::Subtitle), QStringLiteral("Subtitles"));

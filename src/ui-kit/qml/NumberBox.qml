@@ -2,9 +2,11 @@ import QtQuick
 import QtQuick.Controls
 
 // A spin box for a number with `decimals` places. As in SpinBox, value, from, to and stepSize are
-// integers: they count the smallest place (value 25 with one decimal is 2.5). The text is shown and
-// read in the control's locale, with as many places as the number has; text that is no number
-// (a lone "-" when the box loses focus) leaves the value as it was.
+// integers: they count the smallest place (value 25 with one decimal is 2.5). The text is shown with
+// the control's locale's decimal point and as many places as the number has, never grouped. Typed
+// text takes "." and "," alike as the decimal point and no group separator, so "2.5" and "2,5" are
+// 2.5 in every locale; text that is no number (a lone "-" when the box loses focus) leaves the value
+// as it was.
 SpinBox {
     id: root
 
@@ -13,22 +15,18 @@ SpinBox {
 
     editable: true
     inputMethodHints: Qt.ImhFormattedNumbersOnly
-    validator: DoubleValidator {
-        // Qt 6.4's linter knows no QLocale type; the name is read at run time.
-        locale: root.locale.name // qmllint disable type
-        bottom: Math.min(root.from, root.to) / root.factor
-        top: Math.max(root.from, root.to) / root.factor
-        decimals: root.decimals
-        notation: DoubleValidator.StandardNotation
+    validator: RegularExpressionValidator {
+        // A sign, digits and at most `decimals` places after one point.
+        regularExpression: new RegExp("^[-+\u2212]?[0-9]*([.,][0-9]{0," + Math.max(0, root.decimals) + "})?$")
     }
-    textFromValue: (v, locale) => Number(v / root.factor).toLocaleString(locale, "f", root.decimals)
+    textFromValue: (v, locale) => {
+        const text = Math.abs(v / root.factor).toFixed(root.decimals)
+        const point = locale.decimalPoint === "," ? "," : "."
+        return (v < 0 ? "-" : "") + text.replace(".", point)
+    }
     valueFromText: (text, locale) => {
-        let number = NaN
-        try {
-            number = Number.fromLocaleString(locale, text)
-        } catch (e) {
-            number = NaN
-        }
+        const plain = text.trim().replace(/^\u2212/, "-").replace(/^\+/, "").replace(",", ".")
+        const number = /^-?([0-9]+\.?[0-9]*|\.[0-9]+)$/.test(plain) ? Number(plain) : NaN
         return isFinite(number) ? Math.round(number * root.factor) : root.value
     }
 }

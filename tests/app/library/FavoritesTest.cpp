@@ -98,6 +98,7 @@ TEST_P(FavoritesTest, EachRowAsksForItsFavouritesAndFillsItsList) {
     ASSERT_EQ(persons.size(), 1u);
     EXPECT_EQ(Lower(persons[0].Value(Key("IsFavorite"))), "true");
     EXPECT_EQ(persons[0].Value(Key("Limit")), "30");
+    EXPECT_FALSE(persons[0].Has(Key("Recursive")));  // only the full list asks recursively
 
     EXPECT_EQ(Ids(page.Movies()->Items()), (std::vector<QString>{Id(1), Id(2)}));
     EXPECT_EQ(Ids(page.Series()->Items()), (std::vector<QString>{Id(3)}));
@@ -130,6 +131,57 @@ TEST_P(FavoritesTest, AServerWithoutFavouritesEmptiesEveryRow) {
     EXPECT_TRUE(page.IsPeopleEmpty());
     EXPECT_TRUE(page.IsNoData());
     EXPECT_FALSE(page.IsLoading());
+}
+
+// Every call failing leaves the page failed (its retry is the refresh), not "no favourites"; a
+// list that fails beside answered ones fails only its row, which keeps what it showed. A refresh
+// that gets answers ends both.
+TEST_P(FavoritesTest, FailedCallsFailThePageOrTheirRowNotShowNoFavourites) {
+    std::atomic<bool> moviesFail{true}, peopleFail{true}, othersFail{true};
+    library->Fake().Route("GET", paths.Items, [&](const SeenRequest& r) {
+        auto type = r.Value(Key("IncludeItemTypes"));
+        if (type == "Movie" ? moviesFail.load() : othersFail.load()) return Answer{500, "{}"};
+        return Answer{200, ItemsReply(served.Of(type))};
+    });
+    library->Fake().Route("GET", paths.Persons, [&](const SeenRequest&) {
+        return peopleFail ? Answer{500, "{}"} : Answer{200, ItemsReply(served.Of("Person"))};
+    });
+    MediaFavoritesPageViewModel page(library);
+    QCoro::waitFor(page.RefreshAsync());
+    EXPECT_TRUE(page.IsFailed());
+    EXPECT_TRUE(page.IsNoData());
+    EXPECT_TRUE(page.IsMoviesFailed() && page.IsSeriesFailed() && page.IsEpisodesFailed() && page.IsPeopleFailed());
+
+    // People answer, then fail alone: the row says so and keeps Ann; the page is not failed.
+    served.Set("Person", {HomeItem(5, "Person", "Ann")});
+    served.Set("Movie", {HomeItem(1)});
+    peopleFail = false;
+    QCoro::waitFor(page.RefreshAsync());
+    EXPECT_FALSE(page.IsFailed());
+    EXPECT_FALSE(page.IsPeopleFailed());
+    EXPECT_TRUE(page.IsMoviesFailed());
+    EXPECT_EQ(page.People()->Count(), 1);
+    peopleFail = true;
+    moviesFail = false;
+    othersFail = false;
+    QCoro::waitFor(page.RefreshAsync());
+    EXPECT_FALSE(page.IsFailed());
+    EXPECT_TRUE(page.IsPeopleFailed());
+    EXPECT_FALSE(page.IsMoviesFailed() || page.IsSeriesFailed() || page.IsEpisodesFailed());
+    EXPECT_EQ(Ids(page.People()->Items()), (std::vector<QString>{Id(5)}));
+    EXPECT_EQ(Ids(page.Movies()->Items()), (std::vector<QString>{Id(1)}));
+
+    peopleFail = false;
+    QCoro::waitFor(page.RefreshAsync());
+    EXPECT_FALSE(page.IsPeopleFailed());
+    EXPECT_FALSE(page.IsFailed());
+
+    // An empty server is empty, not failed.
+    served.Set("Person", {});
+    served.Set("Movie", {});
+    QCoro::waitFor(page.RefreshAsync());
+    EXPECT_TRUE(page.IsNoData());
+    EXPECT_FALSE(page.IsFailed());
 }
 
 TEST_P(FavoritesTest, APersonListedTwiceShowsOnceAndARepeatedMovieKeepsTheRow) {
@@ -258,6 +310,10 @@ TEST_P(FavoritesTest, TheEpisodeListSortsByItsDefaultFilterAndPagesByFifty) {
     EXPECT_EQ(requests[0].Value(Key("SortOrder")), "Ascending");
     EXPECT_EQ(requests[0].Value(Key("IncludeItemTypes")), "Episode");
     EXPECT_EQ(requests[1].Value(Key("StartIndex")), "50");
+    EXPECT_EQ(Lower(requests[0].Value(Key("Recursive"))), "true");
+    EXPECT_EQ(Lower(requests[0].Value(Key("IsFavorite"))), "true");
+    if (IsEmby())
+        for (const auto& r : requests) EXPECT_FALSE(r.Has("Fields"));  // no extra members on Emby
     EXPECT_EQ(list.Filters().size(), IsEmby() ? 12u : 7u);
 }
 
@@ -291,6 +347,12 @@ TEST_P(FavoritesTest, ThePeopleListSortsAndEndsWhereTheServerRepeatsItsPage) {
         ASSERT_EQ(requests.size(), before + 2);
         EXPECT_EQ(requests[before].Value("SortBy"), "SortName");
         EXPECT_EQ(requests[before].Value("SortOrder"), "Ascending");
+        if (IsEmby()) {
+            EXPECT_EQ(requests[before].Value("Recursive"), "True");
+            EXPECT_FALSE(requests[before].Has("Fields"));
+        } else {
+            EXPECT_EQ(requests[before].Values("fields"), (std::vector<std::string>{"PrimaryImageAspectRatio"}));
+        }
         EXPECT_EQ(requests[before + 1].Value("StartIndex"), "50");
         // The year filter, newest first, from the start.
         ASSERT_EQ(list.Filters().size(), 2u);

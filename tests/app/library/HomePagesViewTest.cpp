@@ -729,6 +729,74 @@ TEST_P(HomePagesViewTest, TheFavouritesPageShowsItsRowsAndOpensTheFullLists) {
     }
 }
 
+// With every call failing the favourites page says so with Try again (not "No favourites"); pressing
+// it with only people still failing shows the rows, the people row saying so in its place with its
+// own Try again, which loads the row once the server answers. Home's continue watching does the same.
+TEST_P(HomePagesViewTest, FailedFavouritesAndHomeRowsSaySoWithTheirRetry) {
+    auto paths = HomePathsOf(std::get<0>(GetParam()));
+    for (const auto& path : {paths.Items, paths.Persons}) library->Fake().Route("GET", path, Answer{500, "{}"});
+    MediaFavoritesPageViewModel favorites(library);
+    Register(QStringLiteral("MediaFavoritesPageViewModel"), &favorites);
+    ASSERT_TRUE(Load(QStringLiteral("MediaFavoritesPage"), 640, 480));
+    ASSERT_TRUE(WaitUntil([&] { return favorites.IsFailed() && Find("retry"); }));
+    EXPECT_TRUE(Find("failed"));
+    EXPECT_FALSE(Find("empty"));
+    auto click = [&](QQuickItem* item) {
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    };
+    auto whole = [&](QQuickItem* item) {
+        return QRectF(0, 0, window->width(), window->height())
+            .contains(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())));
+    };
+    for (auto [w, h] : {std::pair{640, 480}, {1600, 1000}}) {
+        Resize(w, h);
+        EXPECT_TRUE(whole(Find("retry"))) << w;
+        Shot("favorites-failed-" + Name() + "-" + std::to_string(w) + "x" + std::to_string(h));
+    }
+
+    ServeFavorites();
+    library->Fake().Route("GET", paths.Persons, Answer{500, "{}"});
+    click(Find("retry"));
+    ASSERT_TRUE(WaitUntil([&] { return !favorites.IsFailed() && Find("movieRow") && Find("peopleRow"); }));
+    EXPECT_FALSE(Find("failed"));
+    auto* people = Find("peopleRow");
+    auto* rowRetry = people->findChild<QQuickItem*>(QStringLiteral("rowRetry"));
+    auto* rowText = people->findChild<QQuickItem*>(QStringLiteral("rowFailureText"));
+    ASSERT_TRUE(rowRetry && rowText);
+    EXPECT_TRUE(rowRetry->isVisible());
+    EXPECT_FALSE(rowText->property("text").toString().isEmpty());
+    EXPECT_FALSE(Find("movieRow")->findChild<QQuickItem*>(QStringLiteral("rowRetry"))->isVisible());
+    for (auto [w, h] : {std::pair{640, 480}, {1600, 1000}}) {
+        Resize(w, h);
+        auto* view = Find("view");
+        view->setProperty("contentY", std::max(0.0, view->property("contentHeight").toReal() - view->height()));
+        ASSERT_TRUE(WaitUntil([&] { return whole(rowRetry); })) << w;
+        Shot("favorites-row-failed-" + Name() + "-" + std::to_string(w) + "x" + std::to_string(h), false);
+    }
+    std::vector<std::string> person = {Rich(160, "Person")};
+    library->Fake().Route("GET", paths.Persons, Answer{200, ItemsReply(person)});
+    click(rowRetry);
+    ASSERT_TRUE(WaitUntil([&] { return !favorites.IsPeopleFailed() && favorites.People()->Count() == 1; }));
+    EXPECT_FALSE(rowRetry->isVisible());
+
+    // Home: continue watching fails beside the libraries.
+    window.reset();
+    ServeHome();
+    library->Fake().Route("GET", paths.Resume, Answer{500, "{}"});
+    MediaHomePageViewModel home(library);
+    Register(QStringLiteral("MediaHomePageViewModel"), &home);
+    ASSERT_TRUE(Load(QStringLiteral("MediaHomePage"), 640, 480));
+    ASSERT_TRUE(WaitUntil([&] { return home.IsInitialized() && Find("historyRow"); }));
+    auto* history = Find("historyRow");
+    auto* historyRetry = history->findChild<QQuickItem*>(QStringLiteral("rowRetry"));
+    ASSERT_TRUE(historyRetry && historyRetry->isVisible());
+    Shot("home-row-failed-" + Name() + "-640x480", false);
+    ServeHome();
+    click(historyRetry);
+    ASSERT_TRUE(WaitUntil([&] { return !home.IsHistoryFailed() && home.History()->Count() == 9; }));
+    EXPECT_FALSE(historyRetry->isVisible());
+}
+
 // The full list of favourite episodes asks for the next page while its first does not fill the window;
 // the people list without favourites says so and shows no loading state.
 TEST_P(HomePagesViewTest, TheFullFavouriteListsFillTheWindowAndSayWhenEmpty) {

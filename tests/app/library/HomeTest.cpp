@@ -187,6 +187,36 @@ TEST_P(HomeTest, APageLeftEmptyByFailedCallsIsFailedNotEmpty) {
     }
 }
 
+// Continue watching (and next up on Jellyfin) failing beside a shown library says so in its row and
+// keeps its cards; a refresh that answers ends it.
+TEST_P(HomeTest, ARowThatFailsAloneSaysSoAndKeepsItsCards) {
+    views = {View(900, "Films", "movies")};
+    latest[ItemId(900)] = {HomeItem(1)};
+    resume = {HomeItem(20, "Episode")};
+    nextUp = {HomeItem(30, "Episode")};
+    Serve();
+    MediaHomePageViewModel home(library);
+    Refresh(home);
+    EXPECT_FALSE(home.IsHistoryFailed());
+    EXPECT_FALSE(home.IsNextUpFailed());
+    ASSERT_EQ(home.History()->Count(), 1);
+
+    auto& fake = library->Fake();
+    fake.Route("GET", paths.Resume, Answer{500, "{}"});
+    fake.Route("GET", paths.NextUp, Answer{500, "{}"});
+    Refresh(home);
+    EXPECT_TRUE(home.IsHistoryFailed());
+    EXPECT_EQ(home.IsNextUpFailed(), !IsEmby());  // an Emby home asks for no next up
+    EXPECT_EQ(Ids(*home.History()), (std::vector<QString>{Id(20)}));
+    EXPECT_FALSE(home.IsFailed());
+    EXPECT_FALSE(home.IsEmpty());
+
+    Serve();
+    Refresh(home);
+    EXPECT_FALSE(home.IsHistoryFailed());
+    EXPECT_FALSE(home.IsNextUpFailed());
+}
+
 TEST_P(HomeTest, EveryInitializationReadsTheLayoutSettings) {
     Serve();
     MediaHomePageViewModel home(library);

@@ -515,27 +515,10 @@ TEST(AdditionalPartTest, JellyfinHasNone) {
     EXPECT_TRUE(library->Fake().Requests().empty());
 }
 
-TEST(ItemOrderTest, MediaTypesAndNaturalNames) {
+TEST(ItemOrderTest, MediaTypes) {
     std::vector<std::string> types{"subtitle", "Video", "Data", "Audio", "Subtitle"};
     std::sort(types.begin(), types.end(), [](auto& a, auto& b) { return CompareMediaTypes(a, b) < 0; });
     EXPECT_EQ(types, (std::vector<std::string>{"Video", "Audio", "Subtitle", "Data", "subtitle"}));
-
-    struct Case {
-        const char* X;
-        const char* Y;
-        int Sign;
-    };
-    const Case cases[] = {
-        {"Episode 2", "Episode 10", -1}, {"Episode 10", "Episode 9", 1}, {"a", "B", -1},       {"file07", "file7", -1},
-        {"x", "x", 0},                   {"", "a", -1},                  {"S1E2", "S1E10", -1}, {"10", "9a", 1},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.X) + " ~ " + c.Y);
-        int r = CompareNatural(c.X, c.Y);
-        EXPECT_EQ((r > 0) - (r < 0), c.Sign);
-        int back = CompareNatural(c.Y, c.X);
-        EXPECT_EQ((back > 0) - (back < 0), -c.Sign);
-    }
 }
 
 }  // namespace

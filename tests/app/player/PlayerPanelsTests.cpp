@@ -314,6 +314,9 @@ TEST_F(PanelsTest, DelayBoxesTakeTypedDecimals) {
         {"danmakuSettingsPanel", "danmakuDelayBox", "de_DE", "-0,5", -0.5},
         {"subtitleSettingsPanel", "subtitleDelayBox", "en_US", "5.0", 5.0},
         {"subtitleSettingsPanel", "subtitleDelayBox", "de_DE", "1,5", 1.5},
+        // A dot is the decimal point in every locale, never a group separator.
+        {"danmakuSettingsPanel", "danmakuDelayBox", "de_DE", "2.5", 2.5},
+        {"subtitleSettingsPanel", "subtitleDelayBox", "de_DE", "-1.5", -1.5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.box) + " " + c.locale + " '" + c.typed + "'");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/player/OpeningEndingSkip.h"
+#include "app/player/PlayerSystemControls.h"
 #include "app/player/PlayerTrackRules.h"
 
 namespace rz::app {
@@ -8,6 +9,21 @@ namespace {
 
 using mpv::MpvTrackInfo;
 using mpv::MpvTrackType;
+
+// Playing holds the screen saver off; buffering and seeking keep what is held: a seek while paused
+// takes no inhibit, and one while playing drops none.
+TEST(PlayerIdleInhibitTest, BufferingAndSeekingKeepWhatIsHeld) {
+    using S = mpv::MpvPlayerState;
+    struct Case {
+        S State;
+        bool Held, Inhibits;
+    } cases[] = {{S::Playing, false, true},    {S::Playing, true, true},   {S::Paused, true, false},
+                 {S::Seeking, false, false},   {S::Seeking, true, true},   {S::Buffering, false, false},
+                 {S::Buffering, true, true},   {S::End, true, false},      {S::Idle, true, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PlayerSystemControls::InhibitsIdle(c.State, c.Held), c.Inhibits)
+            << static_cast<int>(c.State) << " held " << c.Held;
+}
 
 TEST(OpeningEndingSkipTest, ChapterTitlePatterns) {
     struct Case {

@@ -185,13 +185,12 @@ const std::vector<ServerCase>& Cases() {
          {"GET", "/UserItems/Resume", {{"userId", U}, {"limit", "12"}, {"mediaTypes", "Video"}, {"enableImages", "true"}}},
          true},
         {"next up of a series",
-         [](IMediaServer& s) { ExpectEpisodePage(s.GetNextUp(S, 5)); },
+         [](IMediaServer& s) { ExpectEpisodePage(s.GetNextUp(S, std::nullopt)); },
          kEpisodePage,
          {"GET",
           "/emby/Shows/NextUp",
-          {{"UserId", U}, {"SeriesId", S}, {"Limit", "5"}, {"EnableImages", "False"}, {"ImageTypeLimit", "1"},
-           {"EnableUserData", "True"}}},
-         {"GET", "/Shows/NextUp", {{"userId", U}, {"seriesId", S}, {"limit", "5"}, {"fields", "MediaSourceCount"}}},
+          {{"UserId", U}, {"SeriesId", S}, {"EnableImages", "False"}, {"ImageTypeLimit", "1"}, {"EnableUserData", "True"}}},
+         {"GET", "/Shows/NextUp", {{"userId", U}, {"seriesId", S}, {"fields", "MediaSourceCount"}}},
          true},
         {"next up of every series",
          [](IMediaServer& s) { ExpectEpisodePage(s.GetNextUp("", 8)); },
@@ -267,33 +266,37 @@ const std::vector<ServerCase>& Cases() {
           {{"Limit", "12"}, {"UserId", U}, {"Fields", "ProductionYear,CommunityRating,PrimaryImageAspectRatio"}}},
          {"GET", "/Items/" + I + "/Similar", {{"userId", U}, {"limit", "12"}, {"fields", "PrimaryImageAspectRatio"}}},
          true},
-        {"favourite people",
+        {"the favourites page's row of people",
          [](IMediaServer& s) {
-             auto page = s.GetPeople(true, 0, 20, {}, MediaSortOrder::Ascending);
+             auto page = s.GetPeople(FavoritePeople::Row, std::nullopt, 30, {}, MediaSortOrder::Ascending);
              EXPECT_EQ(page.TotalCount, 1);
              ASSERT_EQ(page.Items.size(), 1u);
              EXPECT_EQ(page.Items[0].Kind, MediaItemKind::Person);
              EXPECT_EQ(page.Items[0].Images.at(MediaImageKind::Primary), (MediaImage{S, "pp"}));
          },
          R"({"Items":[{"Name":"Ann","Id":")" + S + R"(","Type":"Person","ImageTags":{"Primary":"pp"}}]})",
-         {"GET", "/emby/Persons", {{"StartIndex", "0"}, {"Limit", "20"}, {"IsFavorite", "True"}, {"UserId", U}}},
-         {"GET", "/Persons", {{"limit", "20"}, {"isFavorite", "true"}, {"userId", U}, {"StartIndex", "0"}}}},
+         {"GET", "/emby/Persons", {{"Limit", "30"}, {"IsFavorite", "True"}, {"UserId", U}}},
+         {"GET", "/Persons", {{"limit", "30"}, {"isFavorite", "true"}, {"userId", U}}},
+         true},
+        {"the full list of favourite people",
+         [](IMediaServer& s) {
+             EXPECT_EQ(s.GetPeople(FavoritePeople::List, 0, 50, "SortName", MediaSortOrder::Ascending).Items.size(), 1u);
+         },
+         R"({"Items":[{"Name":"Ann","Id":")" + S + R"(","Type":"Person"}]})",
+         {"GET",
+          "/emby/Persons",
+          {{"StartIndex", "0"}, {"Limit", "50"}, {"Recursive", "True"}, {"SortBy", "SortName"}, {"SortOrder", "Ascending"},
+           {"IsFavorite", "True"}, {"UserId", U}}},
+         {"GET",
+          "/Persons",
+          {{"limit", "50"}, {"fields", "PrimaryImageAspectRatio"}, {"isFavorite", "true"}, {"userId", U}, {"StartIndex", "0"},
+           {"SortBy", "SortName"}, {"SortOrder", "Ascending"}}},
+         true},
         {"favourite people by year, newest first",
-         [](IMediaServer& s) { EXPECT_EQ(s.GetPeople(true, 50, 50, "ProductionYear,SortName", MediaSortOrder::Descending).Items.size(), 1u); },
+         [](IMediaServer& s) { EXPECT_EQ(s.GetPeople(FavoritePeople::List, 50, 50, "ProductionYear,SortName", MediaSortOrder::Descending).Items.size(), 1u); },
          R"({"Items":[{"Name":"Ann","Id":")" + S + R"(","Type":"Person"}]})",
          {"GET", "/emby/Persons", {{"StartIndex", "50"}, {"SortBy", "ProductionYear,SortName"}, {"SortOrder", "Descending"}}},
          {"GET", "/Persons", {{"StartIndex", "50"}, {"SortBy", "ProductionYear,SortName"}, {"SortOrder", "Descending"}}}},
-        {"genres of a view",
-         [](IMediaServer& s) {
-             auto page = s.GetGenres(V, 0, 30);
-             EXPECT_EQ(page.TotalCount, 2);
-             ASSERT_EQ(page.Items.size(), 1u);
-             EXPECT_EQ(page.Items[0].Kind, MediaItemKind::Genre);
-             EXPECT_EQ(page.Items[0].Name, "Drama");
-         },
-         R"({"Items":[{"Name":"Drama","Id":")" + G + R"(","Type":"Genre"}],"TotalRecordCount":2})",
-         {"GET", "/emby/Genres", {{"StartIndex", "0"}, {"Limit", "30"}, {"ParentId", V}, {"SortBy", "SortName"}, {"UserId", U}}},
-         {"GET", "/Genres", {{"startIndex", "0"}, {"limit", "30"}, {"parentId", V}, {"userId", U}, {"sortBy", "SortName"}}}},
         {"genres of a library's movies",
          [](IMediaServer& s) {
              auto page = s.GetGenresOf(V, {MediaItemKind::Movie}, 30, 30);

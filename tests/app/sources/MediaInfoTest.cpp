@@ -79,23 +79,28 @@ TEST_F(MediaInfoTest, NumberFormats) {
         {"2.5 Mbps rounds to the even 2", video([](auto& s) { s.BitRate = 2'500'000; }), "BitRate", "2 mbps"},
         {"3.5 Mbps rounds to the even 4", video([](auto& s) { s.BitRate = 3'500'000; }), "BitRate", "4 mbps"},
         {"bit rate in decimal millions", video([](auto& s) { s.BitRate = 7'600'000; }), "BitRate", "8 mbps"},
-        {"no bit rate shows 0", video([](auto&) {}), "BitRate", "0 mbps"},
+        {"no bit rate: no row", video([](auto&) {}), "BitRate", nullptr},
+        {"bit rate 0: no row", video([](auto& s) { s.BitRate = 0; }), "BitRate", nullptr},
         {"a large bit rate is not grouped", video([](auto& s) { s.BitRate = 2'000'000'000; }), "BitRate", "2000 mbps"},
-        {"no frame rate shows 0", video([](auto&) {}), "FrameRate", "0"},
+        {"no frame rate: no row", video([](auto&) {}), "FrameRate", nullptr},
+        {"frame rate 0: no row", video([](auto& s) { s.AverageFrameRate = 0.0f; }), "FrameRate", nullptr},
         {"frame rate to three decimals", video([](auto& s) { s.AverageFrameRate = 29.97003f; }), "FrameRate", "29.97"},
         {"whole frame rate", video([](auto& s) { s.AverageFrameRate = 25.0f; }), "FrameRate", "25"},
         {"level in the shortest form", video([](auto& s) { s.Level = 5.1; }), "Level", "5.1"},
         {"level 0: no row", video([](auto& s) { s.Level = 0.0; }), "Level", nullptr},
         {"no level: no row", video([](auto&) {}), "Level", nullptr},
-        {"no dimensions", video([](auto&) {}), "Resolution", "x"},
-        {"one dimension", video([](auto& s) { s.Width = 1920; }), "Resolution", "1920x"},
+        {"no dimensions: no row", video([](auto&) {}), "Resolution", nullptr},
+        {"width only: no row", video([](auto& s) { s.Width = 1920; }), "Resolution", nullptr},
+        {"height 0: no row", video([](auto& s) { s.Width = 1920; s.Height = 0; }), "Resolution", nullptr},
+        {"both dimensions", video([](auto& s) { s.Width = 1920; s.Height = 1080; }), "Resolution", "1920x1080"},
         {"no bit depth: no row", video([](auto&) {}), "BitDepth", nullptr},
         {"bit depth", video([](auto& s) { s.BitDepth = 10; }), "BitDepth", "10 bit"},
         {"no audio bit depth: no row", audio([](auto&) {}), "BitDepth", nullptr},
         {"channels", audio([](auto& s) { s.Channels = 6; }), "Channel", "6 ch"},
-        {"no channel count: the unit only", audio([](auto&) {}), "Channel", " ch"},
+        {"no channel count: no row", audio([](auto&) {}), "Channel", nullptr},
+        {"channel count 0: no row", audio([](auto& s) { s.Channels = 0; }), "Channel", nullptr},
         {"sample rate", audio([](auto& s) { s.SampleRate = 48000; }), "SampleRate", "48000 Hz"},
-        {"no sample rate: the unit only", audio([](auto&) {}), "SampleRate", " Hz"},
+        {"no sample rate: no row", audio([](auto&) {}), "SampleRate", nullptr},
         {"channel layout", audio([](auto& s) { s.ChannelLayout = "5.1(side)"; }), "Layout", "5.1(side)"},
         {"no layout: no row", audio([](auto&) {}), "Layout", nullptr},
     };
@@ -143,6 +148,10 @@ TEST_F(MediaInfoTest, TypesSymbolsAndRows) {
         s.AspectRatio = "16:9";
         s.Path = "/media/a.srt";
         s.BitDepth = 8;
+        s.Width = 1280;
+        s.Height = 720;
+        s.Channels = 2;
+        s.SampleRate = 44100;
         return s;
     };
     const Case cases[] = {

@@ -203,11 +203,20 @@ TEST_F(DanDanPlaySearcherTest, FailuresAreThrownNotNone) {
     EXPECT_NE(log.str().find("error [DanDan] Failed to get danmaku for episode: 42"), std::string::npos);
 }
 
+// A cancelled download stops its request while the server still holds it (it does not wait for the
+// answer), and a search with a cancelled token sends nothing.
 TEST_F(DanDanPlaySearcherTest, CancellationEndsDownloadAndSearch) {
-    std::atomic<bool> release{false};
+    std::atomic<bool> arrived{false}, answered{false}, release{false};
+    std::atomic<int> searches{0};
     server.On("GET", "/comment/42", [&](const httplib::Request&, httplib::Response& res) {
-        for (int i = 0; i < 400 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        arrived = true;
+        for (int i = 0; i < 1500 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        answered = true;
         res.set_content("{}", "application/json");
+    });
+    server.On("GET", "/search/anime", [&](const httplib::Request&, httplib::Response& res) {
+        ++searches;
+        res.set_content(R"({"success":true,"animes":[]})", "application/json");
     });
     DanDanPlaySettings settings;
     settings.CustomEndpoint = server.Url();
@@ -217,12 +226,16 @@ TEST_F(DanDanPlaySearcherTest, CancellationEndsDownloadAndSearch) {
 
     core::CancelSource cancel;
     std::thread canceller([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // Cancels once the server holds the request.
+        for (int i = 0; i < 1500 && !arrived; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         cancel.Cancel();
     });
     EXPECT_THROW(dd.GetDanmaku(Episode(42), cancel.Token()), core::OperationCanceled);
+    EXPECT_TRUE(arrived);
+    EXPECT_FALSE(answered) << "the download waited for the server's answer";
     canceller.join();
     EXPECT_THROW(dd.Search("x", cancel.Token()), core::OperationCanceled);
+    EXPECT_EQ(searches, 0);
     release = true;
 }
 

@@ -28,8 +28,27 @@ protected:
     std::vector<QString> events;
 };
 
+// Without the portal on the bus nothing opens and no answer comes; the same bus with the portal
+// opens its chooser, and once the portal left nothing opens again.
 TEST_F(PortalFolderChooserTest, WithoutAPortalNothingOpens) {
     EXPECT_FALSE(PortalFolderChooser::IsAvailable());
+    EXPECT_FALSE(chooser.Open("Choose a folder", "/home/ann"));
+    EXPECT_FALSE(chooser.IsOpen());
+    {
+        FakeFileChooserPortal portal(SessionBusAddress());
+        ASSERT_TRUE(portal.Serving());
+        EXPECT_TRUE(PortalFolderChooser::IsAvailable());
+        portal.Set(FakeFileChooserPortal::Answer::Cancel);
+        ASSERT_TRUE(chooser.Open("Choose a folder", "/home/ann"));
+        ASSERT_TRUE(WaitEvent());
+        EXPECT_EQ(events, std::vector<QString>{"cancelled"});
+        EXPECT_EQ(portal.Calls().size(), 1u);
+    }
+    events.clear();
+    ASSERT_TRUE(WaitFor([] { return !PortalFolderChooser::IsAvailable(); }, 5s));
+    EXPECT_FALSE(chooser.Open("Choose a folder", "/home/ann"));
+    EXPECT_FALSE(chooser.IsOpen());
+    EXPECT_TRUE(events.empty());
 }
 
 TEST_F(PortalFolderChooserTest, ThePortalsAnswerIsTheChoice) {

@@ -33,7 +33,6 @@ namespace {
 constexpr std::int32_t kSimilarLimit = 12;
 // How long a refresh after playing waits before it asks whether a player window is still open.
 constexpr std::chrono::milliseconds kRefreshSettleTime{500};
-constexpr std::int32_t kNextUpLimit = 20;
 constexpr std::int64_t kTicksPerSecond = 10'000'000;
 
 // The header's image addresses, per server column (0 Emby, 1 Jellyfin): after "/Items/{id}".
@@ -538,7 +537,8 @@ QCoro::Task<> MediaProductDetailPageViewModel::UpdateNextUpAsync() {
         if (!_isMovie && !_preferEpisode) {
             auto server = co_await context->GetServerAsync();
             if (!self || !IsCurrent(generation) || !server) co_return;
-            auto fetch = [server, seriesId = Data().Id] { return server->GetNextUp(seriesId, kNextUpLimit); };
+            // The whole list: the episode played last is chosen from it, and the page does not page.
+            auto fetch = [server, seriesId = Data().Id] { return server->GetNextUp(seriesId, std::nullopt); };
             auto page = co_await kit::background(fetch);
             if (!self || !IsCurrent(generation)) co_return;
             _preferEpisode = LatestPlayed(std::move(page.Items));

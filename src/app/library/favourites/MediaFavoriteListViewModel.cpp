@@ -57,9 +57,16 @@ MediaFavoriteListViewModel::MediaFavoriteListViewModel(LibraryContextPtr context
     : LibraryListPageViewModel(std::move(context), FavoriteListKind(kind), parent), _kind(kind) {}
 
 LibraryListPageViewModel::PageRequest MediaFavoriteListViewModel::RequestOf(std::shared_ptr<IMediaServer> server) const {
-    if (_kind == Kind::Episodes) return LibraryListPageViewModel::RequestOf(std::move(server));
+    if (_kind == Kind::Episodes) {
+        // Favourite episodes ask for no extra members.
+        auto request = LibraryListPageViewModel::RequestOf(std::move(server));
+        return [request](MediaItemQuery query, const core::CancelToken& cancel) {
+            query.WithoutFields = true;
+            return request(query, cancel);
+        };
+    }
     return [server](const MediaItemQuery& query, const core::CancelToken& cancel) {
-        return server->GetPeople(true, query.StartIndex, query.Limit, query.SortFields, query.SortOrder, cancel);
+        return server->GetPeople(FavoritePeople::List, query.StartIndex, query.Limit, query.SortFields, query.SortOrder, cancel);
     };
 }
 

@@ -48,7 +48,14 @@ struct MediaFavoritesPageViewModel::Load {
     std::uint64_t Generation;
     std::shared_ptr<IMediaServer> Server;
     core::CancelToken Cancel;
+    std::shared_ptr<int> Failures = std::make_shared<int>(0);  // lists whose fetch failed
 };
+
+bool MediaFavoritesPageViewModel::TakeFetch(const Load& load, const std::shared_ptr<int>& failed, bool& flag) {
+    *load.Failures += *failed;
+    SetFlag(flag, *failed > 0);
+    return *failed == 0;
+}
 
 MediaFavoritesPageViewModel::MediaFavoritesPageViewModel(LibraryContextPtr context, QObject* parent)
     : ViewModelBase(parent),
@@ -130,6 +137,9 @@ QCoro::Task<> MediaFavoritesPageViewModel::RefreshAsync() {
     }
     if (failed) context->ShowTip(QString::fromStdString(failure), kit::InfoType::Error);
     UpdateFlags();
+    // A page left with nothing to show because its calls failed is a failure with its retry, not
+    // "no favourites".
+    SetFlag(_isFailed, !load->Server || (_isNoData && *load->Failures > 0));
     SetFlag(_isLoading, false);
     _isRefreshing = false;
     emit refreshEnded();
@@ -143,8 +153,10 @@ QCoro::Task<> MediaFavoritesPageViewModel::LoadProductsAsync(std::shared_ptr<Loa
     auto query = FavoritesQuery(kind);
     auto fetch = [server, query, cancel] { return server->GetItems(query, cancel).Items; };
     const char* failure = kind == MediaItemKind::Movie ? "Failed to load movie favorites." : "Failed to load series favorites.";
-    auto items = co_await FetchItemsAsync(fetch, failure);
+    auto failed = std::make_shared<int>(0);
+    auto items = co_await FetchItemsAsync(fetch, failure, failed);
     if (!self || load->Generation != _generation) co_return;
+    if (!TakeFetch(*load, failed, kind == MediaItemKind::Movie ? _isMoviesFailed : _isSeriesFailed)) co_return;
     auto context = _context;
     ProductItemViewModel::UnfavoriteAction remove = [self, kind](ProductItemViewModel* entry) {
         if (!self) return;
@@ -167,8 +179,10 @@ QCoro::Task<> MediaFavoritesPageViewModel::LoadEpisodesAsync(std::shared_ptr<Loa
     auto cancel = load->Cancel;
     auto query = FavoritesQuery(MediaItemKind::Episode);
     auto fetch = [server, query, cancel] { return server->GetItems(query, cancel).Items; };
-    auto items = co_await FetchItemsAsync(fetch, "Failed to load episode favorites.");
+    auto failed = std::make_shared<int>(0);
+    auto items = co_await FetchItemsAsync(fetch, "Failed to load episode favorites.", failed);
     if (!self || load->Generation != _generation) co_return;
+    if (!TakeFetch(*load, failed, _isEpisodesFailed)) co_return;
     auto context = _context;
     EpisodeItemViewModel::Actions actions;
     actions.Unfavorite = [self](EpisodeItemViewModel* entry) {
@@ -186,9 +200,11 @@ QCoro::Task<> MediaFavoritesPageViewModel::LoadPeopleAsync(std::shared_ptr<Load>
     QPointer<MediaFavoritesPageViewModel> self(this);
     auto server = load->Server;
     auto cancel = load->Cancel;
-    auto fetch = [server, cancel] { return server->GetPeople(true, std::nullopt, kPageSize, {}, MediaSortOrder::Ascending, cancel).Items; };
-    auto fetched = co_await FetchItemsAsync(fetch, "Failed to load people favorites.");
+    auto fetch = [server, cancel] { return server->GetPeople(FavoritePeople::Row, std::nullopt, kPageSize, {}, MediaSortOrder::Ascending, cancel).Items; };
+    auto failed = std::make_shared<int>(0);
+    auto fetched = co_await FetchItemsAsync(fetch, "Failed to load people favorites.", failed);
     if (!self || load->Generation != _generation) co_return;
+    if (!TakeFetch(*load, failed, _isPeopleFailed)) co_return;
     // A person the server lists twice shows once.
     std::unordered_set<std::string> seen;
     std::vector<MediaItem> items;
@@ -219,7 +235,7 @@ void MediaFavoritesPageViewModel::ClearState() {
     _cancel.Cancel();
     _cancel = core::CancelSource();
     for (bool* flag : {&_isLoading, &_isInitialized, &_isMoviesEmpty, &_isSeriesEmpty, &_isEpisodesEmpty, &_isPeopleEmpty,
-                       &_isNoData})
+                       &_isNoData, &_isFailed, &_isMoviesFailed, &_isSeriesFailed, &_isEpisodesFailed, &_isPeopleFailed})
         SetFlag(*flag, false);
     for (auto* list : {_movies, _series, _people, _episodes}) list->Clear();
     if (_isRefreshing) {

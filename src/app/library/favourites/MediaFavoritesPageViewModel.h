@@ -21,7 +21,9 @@ namespace rz::app {
 
 // The favourites overview of a media server: the first kPageSize favourite movies, series, episodes
 // and people, loaded together and merged into their lists by id. An entry the user takes off the
-// favourites leaves its list at once. Overlapping refreshes join the running one; ClearState (a
+// favourites leaves its list at once. A list whose load failed keeps what it had and says so in its
+// row; a page that could not reach the server or has nothing to show but failed lists is failed (its
+// retry is the refresh). Overlapping refreshes join the running one; ClearState (a
 // configuration switch) empties the lists and makes answers still on their way stale. UI thread; a
 // container singleton.
 class MediaFavoritesPageViewModel : public kit::ViewModelBase, public IPrimaryPageViewModel {
@@ -39,6 +41,11 @@ class MediaFavoritesPageViewModel : public kit::ViewModelBase, public IPrimaryPa
     Q_PROPERTY(bool isEpisodesEmpty READ IsEpisodesEmpty NOTIFY stateChanged)
     Q_PROPERTY(bool isPeopleEmpty READ IsPeopleEmpty NOTIFY stateChanged)
     Q_PROPERTY(bool isNoData READ IsNoData NOTIFY stateChanged)
+    Q_PROPERTY(bool isFailed READ IsFailed NOTIFY stateChanged)
+    Q_PROPERTY(bool isMoviesFailed READ IsMoviesFailed NOTIFY stateChanged)
+    Q_PROPERTY(bool isSeriesFailed READ IsSeriesFailed NOTIFY stateChanged)
+    Q_PROPERTY(bool isEpisodesFailed READ IsEpisodesFailed NOTIFY stateChanged)
+    Q_PROPERTY(bool isPeopleFailed READ IsPeopleFailed NOTIFY stateChanged)
     Q_PROPERTY(rz::kit::Command* initializeCommand READ InitializeCommand CONSTANT)
     Q_PROPERTY(rz::kit::Command* refreshCommand READ RefreshCommand CONSTANT)
 public:
@@ -58,6 +65,11 @@ public:
     bool IsEpisodesEmpty() const noexcept { return _isEpisodesEmpty; }
     bool IsPeopleEmpty() const noexcept { return _isPeopleEmpty; }
     bool IsNoData() const noexcept { return _isNoData; }
+    bool IsFailed() const noexcept { return _isFailed; }
+    bool IsMoviesFailed() const noexcept { return _isMoviesFailed; }
+    bool IsSeriesFailed() const noexcept { return _isSeriesFailed; }
+    bool IsEpisodesFailed() const noexcept { return _isEpisodesFailed; }
+    bool IsPeopleFailed() const noexcept { return _isPeopleFailed; }
 
     kit::Command* InitializeCommand();
     kit::Command* RefreshCommand();
@@ -88,6 +100,8 @@ private:
     void SetFlag(bool& field, bool value) { SetProperty(field, value, &MediaFavoritesPageViewModel::stateChanged); }
     void UpdateFlags();
     void Remove(ItemListModel* list, QObject* entry);
+    // Sets the list's failed flag; true when the fetch succeeded and its items are to be merged.
+    bool TakeFetch(const Load& load, const std::shared_ptr<int>& failed, bool& flag);
     QCoro::Task<> LoadProductsAsync(std::shared_ptr<Load> load, ItemListModel* list, MediaItemKind kind);
     QCoro::Task<> LoadEpisodesAsync(std::shared_ptr<Load> load);
     QCoro::Task<> LoadPeopleAsync(std::shared_ptr<Load> load);
@@ -104,6 +118,11 @@ private:
     bool _isEpisodesEmpty = false;
     bool _isPeopleEmpty = false;
     bool _isNoData = false;
+    bool _isFailed = false;
+    bool _isMoviesFailed = false;
+    bool _isSeriesFailed = false;
+    bool _isEpisodesFailed = false;
+    bool _isPeopleFailed = false;
     bool _isRefreshing = false;
     std::uint64_t _generation = 0;
     core::CancelSource _cancel;

@@ -200,9 +200,12 @@ QCoro::Task<> MediaHomePageViewModel::ReloadHistoryAsync(std::shared_ptr<Reload>
     auto cancel = reload->Cancel;
     auto load = [server, cancel] { return server->GetResume(kHistoryLimit, cancel).Items; };
     std::string failure = "Failed to get " + std::string(server->Dialect().Name) + " history.";
-    auto items = co_await FetchItemsAsync(load, failure, reload->Failures);
+    auto failed = std::make_shared<int>(0);
+    auto items = co_await FetchItemsAsync(load, failure, failed);
     if (!self || !IsCurrent(*reload)) co_return;
-    MergeHistory(*server, std::move(items));
+    *reload->Failures += *failed;
+    SetFlag(_isHistoryFailed, *failed > 0);
+    if (*failed == 0) MergeHistory(*server, std::move(items));
 }
 
 QCoro::Task<> MediaHomePageViewModel::ReloadNextUpAsync(std::shared_ptr<Reload> reload) {
@@ -213,8 +216,12 @@ QCoro::Task<> MediaHomePageViewModel::ReloadNextUpAsync(std::shared_ptr<Reload> 
         auto cancel = reload->Cancel;
         auto load = [server, cancel] { return server->GetNextUp({}, kNextUpLimit, cancel).Items; };
         std::string failure = "Failed to get " + std::string(server->Dialect().Name) + " next up.";
-        items = co_await FetchItemsAsync(load, failure, reload->Failures);
+        auto failed = std::make_shared<int>(0);
+        items = co_await FetchItemsAsync(load, failure, failed);
         if (!self || !IsCurrent(*reload)) co_return;
+        *reload->Failures += *failed;
+        SetFlag(_isNextUpFailed, *failed > 0);
+        if (*failed > 0) co_return;
     }
     auto context = _context;
     auto make = [&](MediaItem& item) -> QObject* { return new MediaRecordItemViewModel(context, *server, std::move(item)); };
@@ -304,6 +311,8 @@ void MediaHomePageViewModel::ClearState() {
     _cancel = core::CancelSource();
     SetFlag(_isLoading, false);
     SetFlag(_isNoHistory, false);
+    SetFlag(_isHistoryFailed, false);
+    SetFlag(_isNextUpFailed, false);
     SetFlag(_isFailed, false);
     SetFlag(_isInitialized, false);
     for (int slot = 0; slot < 3; ++slot) SetSecondary(slot, nullptr);

@@ -40,6 +40,8 @@ class MediaHomePageViewModel : public kit::ViewModelBase, public IPrimaryPageVie
     Q_PROPERTY(bool isLoading READ IsLoading NOTIFY stateChanged)
     Q_PROPERTY(bool isFailed READ IsFailed NOTIFY stateChanged)
     Q_PROPERTY(bool isNoHistory READ IsNoHistory NOTIFY stateChanged)
+    Q_PROPERTY(bool isHistoryFailed READ IsHistoryFailed NOTIFY stateChanged)
+    Q_PROPERTY(bool isNextUpFailed READ IsNextUpFailed NOTIFY stateChanged)
     Q_PROPERTY(bool useSlimCollectionLayout READ UseSlimCollectionLayout NOTIFY stateChanged)
     Q_PROPERTY(bool isRecommendVisible READ IsRecommendVisible NOTIFY stateChanged)
     Q_PROPERTY(bool isRecommendInNarrow READ IsRecommendInNarrow WRITE SetIsRecommendInNarrow NOTIFY stateChanged)
@@ -72,6 +74,9 @@ public:
     // The last refresh could not reach the server.
     bool IsFailed() const noexcept { return _isFailed; }
     bool IsNoHistory() const noexcept { return _isNoHistory; }
+    // The row's last load failed: it says so in its place (and keeps what it listed before).
+    bool IsHistoryFailed() const noexcept { return _isHistoryFailed; }
+    bool IsNextUpFailed() const noexcept { return _isNextUpFailed; }
     bool UseSlimCollectionLayout() const noexcept { return _useSlim; }
     bool IsRecommendVisible() const noexcept { return _isRecommendVisible; }
     bool IsRecommendInNarrow() const noexcept { return _isRecommendInNarrow; }
@@ -132,6 +137,8 @@ private:
     bool _isFailed = false;
     bool _isLoading = false;
     bool _isNoHistory = false;
+    bool _isHistoryFailed = false;
+    bool _isNextUpFailed = false;
     bool _useSlim = false;
     bool _isRecommendVisible = false;
     bool _isRecommendInNarrow = false;

@@ -2,12 +2,14 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import RarezoRurozo.Kit
+import RarezoRurozo.Common
 
 // A titled horizontal row of cards that scrolls a view at a time by its left and right buttons. The
 // buttons show only when the row can scroll; the left one works away from the start, the right one
 // while cards lie beyond the view. They are checked when the row rests, resizes, and half a second
 // after the list changed. cardKind picks the card: "product", "record", "episode", "people" or
-// "collection" (slimTiles: the compact library tiles).
+// "collection" (slimTiles: the compact library tiles). A row whose last load failed (failed) says so
+// in place of its cards, with a retry.
 ColumnLayout {
     id: root
 
@@ -20,8 +22,10 @@ ColumnLayout {
     property bool slimTiles: false
     // Library tiles write their names over their pictures.
     property bool tileTitles: true
+    property bool failed: false
     readonly property alias view: list
     signal linkClicked()
+    signal retry()
 
     // The buttons keep their place in the header and fade out when the row cannot scroll.
     property bool scrollable: false
@@ -102,9 +106,30 @@ ColumnLayout {
         }
     }
 
+    RowLayout {
+        objectName: "rowFailure"
+        Layout.fillWidth: true
+        visible: root.failed
+        spacing: Theme.spacing
+        Label {
+            objectName: "rowFailureText"
+            Layout.fillWidth: true
+            text: Strings.text("RowLoadFailed")
+            font: Theme.bodyFont
+            color: Theme.textSecondary
+            wrapMode: Text.Wrap
+        }
+        ThemeButton {
+            objectName: "rowRetry"
+            text: Strings.text("Retry")
+            onClicked: root.retry()
+        }
+    }
+
     ListView {
         id: list
         objectName: "rowList"
+        visible: !root.failed
         Layout.fillWidth: true
         Layout.preferredHeight: root.cardHeight
         orientation: ListView.Horizontal

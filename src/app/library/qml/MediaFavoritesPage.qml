@@ -44,15 +44,35 @@ Item {
                 anchors.centerIn: parent
                 width: Math.min(parent.width, 480)
                 visible: page.viewModel !== null && page.viewModel.isNoData && !page.viewModel.isLoading
+                         && !page.viewModel.isFailed
                 emoji: "\u2665"
                 title: Strings.text("NoFavorites")
                 description: Strings.text("NoFavoritesDescription")
+            }
+            EmptyHolder {
+                objectName: "failed"
+                anchors.centerIn: parent
+                width: Math.min(parent.width, 480)
+                visible: page.viewModel !== null && page.viewModel.isFailed && !page.viewModel.isLoading
+                emoji: "\u{1F615}"
+                title: Strings.text("FavoritesLoadFailed")
+                description: Strings.text("HomeLoadFailedDescription")
+                actionElement: Component {
+                    ThemeButton {
+                        objectName: "retry"
+                        text: Strings.text("Retry")
+                        highlighted: true
+                        // The button is made from a component, which sees the file's ids at run time; Qt 6.4's
+                        // linter calls them unqualified.
+                        onClicked: page.viewModel.refreshCommand.execute() // qmllint disable unqualified
+                    }
+                }
             }
             Flickable {
                 id: view
                 objectName: "view"
                 anchors.fill: parent
-                visible: page.viewModel !== null && !page.viewModel.isLoading
+                visible: page.viewModel !== null && !page.viewModel.isLoading && !page.viewModel.isFailed
                 contentWidth: width
                 contentHeight: rows.implicitHeight
                 boundsBehavior: Flickable.StopAtBounds
@@ -67,7 +87,9 @@ Item {
                     HomeRow {
                         objectName: "episodeRow"
                         Layout.fillWidth: true
-                        visible: page.viewModel !== null && !page.viewModel.isEpisodesEmpty
+                        visible: page.viewModel !== null && (!page.viewModel.isEpisodesEmpty || page.viewModel.isEpisodesFailed)
+                        failed: page.viewModel !== null && page.viewModel.isEpisodesFailed
+                        onRetry: page.viewModel.refreshCommand.execute()
                         title: Strings.text("FavoriteEpisode")
                         linkText: Strings.text("ShowAll")
                         onLinkClicked: page.openList("MediaFavoriteEpisodePage")
@@ -79,7 +101,9 @@ Item {
                     HomeRow {
                         objectName: "movieRow"
                         Layout.fillWidth: true
-                        visible: page.viewModel !== null && !page.viewModel.isMoviesEmpty
+                        visible: page.viewModel !== null && (!page.viewModel.isMoviesEmpty || page.viewModel.isMoviesFailed)
+                        failed: page.viewModel !== null && page.viewModel.isMoviesFailed
+                        onRetry: page.viewModel.refreshCommand.execute()
                         title: Strings.text("FavoriteMovie")
                         linkText: Strings.text("ShowAll")
                         onLinkClicked: page.openList("MediaFavoriteMoviePage")
@@ -90,7 +114,9 @@ Item {
                     HomeRow {
                         objectName: "seriesRow"
                         Layout.fillWidth: true
-                        visible: page.viewModel !== null && !page.viewModel.isSeriesEmpty
+                        visible: page.viewModel !== null && (!page.viewModel.isSeriesEmpty || page.viewModel.isSeriesFailed)
+                        failed: page.viewModel !== null && page.viewModel.isSeriesFailed
+                        onRetry: page.viewModel.refreshCommand.execute()
                         title: Strings.text("FavoriteSeries")
                         linkText: Strings.text("ShowAll")
                         onLinkClicked: page.openList("MediaFavoriteSeriesPage")
@@ -101,7 +127,9 @@ Item {
                     HomeRow {
                         objectName: "peopleRow"
                         Layout.fillWidth: true
-                        visible: page.viewModel !== null && !page.viewModel.isPeopleEmpty
+                        visible: page.viewModel !== null && (!page.viewModel.isPeopleEmpty || page.viewModel.isPeopleFailed)
+                        failed: page.viewModel !== null && page.viewModel.isPeopleFailed
+                        onRetry: page.viewModel.refreshCommand.execute()
                         title: Strings.text("FavoritePeople")
                         linkText: Strings.text("ShowAll")
                         onLinkClicked: page.openList("MediaFavoritePeoplePage")

@@ -90,7 +90,9 @@ Item {
             HomeRow {
                 objectName: "historyRow"
                 Layout.fillWidth: true
-                visible: page.viewModel !== null && !page.viewModel.isNoHistory
+                visible: page.viewModel !== null && (!page.viewModel.isNoHistory || page.viewModel.isHistoryFailed)
+                failed: page.viewModel !== null && page.viewModel.isHistoryFailed
+                onRetry: page.viewModel.refreshCommand.execute()
                 title: Strings.text("ContinuePlay")
                 model: page.viewModel ? page.viewModel.history : null
                 cardKind: "record"
@@ -100,7 +102,9 @@ Item {
             HomeRow {
                 objectName: "nextUpRow"
                 Layout.fillWidth: true
-                visible: page.viewModel !== null && page.viewModel.isNextUpVisible
+                visible: page.viewModel !== null && (page.viewModel.isNextUpVisible || page.viewModel.isNextUpFailed)
+                failed: page.viewModel !== null && page.viewModel.isNextUpFailed
+                onRetry: page.viewModel.refreshCommand.execute()
                 title: Strings.text("NextUp")
                 model: page.viewModel ? page.viewModel.nextUp : null
                 cardKind: "record"

@@ -41,13 +41,17 @@ void ChatModelDialogViewModel::pickFolder(const QString& folder) {
     emit inputChanged();
 }
 
+bool ChatModelDialogViewModel::Refuse(StringNames why) {
+    SetProperty(_failureText, ResourceToolkit::Text(why), &ChatModelDialogViewModel::failureTextChanged);
+    if (_tips) _tips(why);
+    return false;
+}
+
 bool ChatModelDialogViewModel::accept() {
     const QString name = _name.trimmed();
     const QString id = (_folderMode ? _folderPath : _id).trimmed();
-    if (name.isEmpty() || id.isEmpty()) {
-        if (_tips) _tips(StringNames::AIModelNameOrIdCanNotBeEmpty);
-        return false;
-    }
+    if (name.isEmpty() || id.isEmpty()) return Refuse(StringNames::AIModelNameOrIdCanNotBeEmpty);
+    SetProperty(_failureText, QString(), &ChatModelDialogViewModel::failureTextChanged);
     _model = std::make_shared<rz::ai::ChatModel>(
         rz::ai::ChatModel{TextOf(id), TextOf(name), _toolSupport, _visionSupport});
     return true;
@@ -132,17 +136,18 @@ void DrawModelDialogViewModel::removeSize(int index) {
     emit sizesChanged();
 }
 
+bool DrawModelDialogViewModel::Refuse(StringNames why) {
+    SetProperty(_failureText, ResourceToolkit::Text(why), &DrawModelDialogViewModel::failureTextChanged);
+    if (_tips) _tips(why);
+    return false;
+}
+
 bool DrawModelDialogViewModel::accept() {
     const QString name = _name.trimmed();
     const QString id = _id.trimmed();
-    if (name.isEmpty() || id.isEmpty()) {
-        if (_tips) _tips(StringNames::AIModelNameOrIdCanNotBeEmpty);
-        return false;
-    }
-    if (_sizes.empty()) {
-        if (_tips) _tips(StringNames::AIDrawSizeCanNotBeEmpty);
-        return false;
-    }
+    if (name.isEmpty() || id.isEmpty()) return Refuse(StringNames::AIModelNameOrIdCanNotBeEmpty);
+    if (_sizes.empty()) return Refuse(StringNames::AIDrawSizeCanNotBeEmpty);
+    SetProperty(_failureText, QString(), &DrawModelDialogViewModel::failureTextChanged);
     _model = std::make_shared<rz::ai::DrawModel>(rz::ai::DrawModel{TextOf(id), TextOf(name), _sizes});
     return true;
 }

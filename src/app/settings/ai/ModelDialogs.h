@@ -24,7 +24,7 @@ using TipSink = std::function<void(StringNames text)>;
 
 // The custom chat model dialog: a name and an identifier (typed, or a folder the user picks) and the
 // two support flags. accept() builds the model or, when the name or identifier is empty after
-// trimming, shows a tip and keeps the dialog open.
+// trimming, says why in the dialog (failureText) and as a tip and keeps the dialog open.
 class ChatModelDialogViewModel : public rz::kit::ViewModelBase {
     Q_OBJECT
     QML_ELEMENT
@@ -37,6 +37,7 @@ class ChatModelDialogViewModel : public rz::kit::ViewModelBase {
     Q_PROPERTY(QString folderPath READ FolderPath NOTIFY inputChanged)
     Q_PROPERTY(bool isToolSupport MEMBER _toolSupport NOTIFY inputChanged)
     Q_PROPERTY(bool isVisionSupport MEMBER _visionSupport NOTIFY inputChanged)
+    Q_PROPERTY(QString failureText READ FailureText NOTIFY failureTextChanged)
 public:
     // Create mode; with folderMode the identifier is a picked folder.
     ChatModelDialogViewModel(bool folderMode, TipSink tips, QObject* parent = nullptr);
@@ -47,6 +48,8 @@ public:
     bool IsIdEditable() const { return _idEditable; }
     bool IsFolderMode() const { return _folderMode; }
     QString FolderPath() const { return _folderPath; }
+    // Why the last Confirm was refused; empty after an accepted one.
+    QString FailureText() const { return _failureText; }
     void SetName(QString name) { _name = std::move(name); }
     void SetId(QString id) { _id = std::move(id); }
 
@@ -59,9 +62,14 @@ public:
 
 signals:
     void inputChanged();
+    void failureTextChanged();
 
 private:
+    // Says why Confirm is refused, in the dialog and as a tip; false.
+    bool Refuse(StringNames why);
+
     TipSink _tips;
+    QString _failureText;
     bool _modify = false;
     bool _folderMode = false;
     bool _idEditable = true;
@@ -88,6 +96,7 @@ class DrawModelDialogViewModel : public rz::kit::ViewModelBase {
     Q_PROPERTY(double width READ Width WRITE setWidth NOTIFY boxesChanged)
     Q_PROPERTY(double height READ Height WRITE setHeight NOTIFY boxesChanged)
     Q_PROPERTY(bool canAddSize READ CanAddSize NOTIFY boxesChanged)
+    Q_PROPERTY(QString failureText READ FailureText NOTIFY failureTextChanged)
 public:
     explicit DrawModelDialogViewModel(TipSink tips, QObject* parent = nullptr);
     DrawModelDialogViewModel(const rz::ai::DrawModel& model, bool idEditable, TipSink tips, QObject* parent = nullptr);
@@ -100,6 +109,8 @@ public:
     double Width() const { return _width; }
     double Height() const { return _height; }
     bool CanAddSize() const { return _canAddSize; }
+    // Why the last Confirm was refused; empty after an accepted one.
+    QString FailureText() const { return _failureText; }
     void SetName(QString name) { _name = std::move(name); }
     void SetId(QString id) { _id = std::move(id); }
 
@@ -119,11 +130,15 @@ signals:
     void inputChanged();
     void sizesChanged();
     void boxesChanged();
+    void failureTextChanged();
 
 private:
     void CheckSize();
+    // Says why Confirm is refused, in the dialog and as a tip; false.
+    bool Refuse(StringNames why);
 
     TipSink _tips;
+    QString _failureText;
     bool _modify = false;
     bool _idEditable = true;
     QString _name;

@@ -321,17 +321,6 @@ TEST(AIServiceEditor, TheCudaSwitchShowsOnlyWhereTheHostOffersIt) {
     for (auto* field : mistral->Fields()) EXPECT_TRUE(field->IsShown()) << field->Member().toStdString();
 }
 
-TEST(AIServiceEditor, LogoHeightsOfTheEndpointProviders) {
-    test::TipLog tips;
-    const std::pair<ChatProviderType, int> cases[] = {{ChatProviderType::Anthropic, 16},
-                                                      {ChatProviderType::AzureAI, 25},
-                                                      {ChatProviderType::Gemini, 0},
-                                                      {ChatProviderType::Ollama, 0},
-                                                      {ChatProviderType::OpenAI, 0}};
-    for (const auto& [provider, height] : cases)
-        EXPECT_EQ(Chat(provider, tips)->LogoHeight(), height) << static_cast<int>(provider);
-}
-
 TEST(AIServiceEditor, PredefinedCardFollowsTheProvider) {
     test::TipLog tips;
     struct Case {

@@ -206,6 +206,37 @@ TEST_P(AIServicesQmlTest, EveryEditorAndBothModelDialogsFitTheWindow) {
     Shot("draw-model-dialog");
 }
 
+// Confirm on an empty custom model keeps the dialog open and says why inside it; a name and an
+// identifier then add the model.
+TEST_P(AIServicesQmlTest, AnEmptyCustomModelSaysWhyItIsNotAdded) {
+    auto* dialog = Open();
+    ASSERT_TRUE(dialog);
+    auto* ollama = Service(ServiceKind::Chat, int(rz::ai::ChatProviderType::Ollama));
+    Select(dialog, ServiceKind::Chat, int(rz::ai::ChatProviderType::Ollama));
+    const auto before = ollama->CustomModels().size();
+    QMetaObject::invokeMethod(Find(QStringLiteral("serviceEditor")), "addModel");
+    ASSERT_TRUE(WaitFor([&] { return Find(QStringLiteral("nameBox")) != nullptr; }));
+    auto click = [&](QQuickItem* item) {
+        QTest::mouseClick(&window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    };
+    EXPECT_FALSE(Find(QStringLiteral("failureText")));
+    auto* confirm = Find(QStringLiteral("confirmButton"));
+    ASSERT_TRUE(confirm);
+    click(confirm);
+    ASSERT_TRUE(WaitFor([&] { return Find(QStringLiteral("failureText")) != nullptr; })) << "the dialog says why";
+    EXPECT_FALSE(Find(QStringLiteral("failureText"))->property("text").toString().isEmpty());
+    EXPECT_TRUE(Find(QStringLiteral("nameBox"))) << "the dialog stays open";
+    ExpectInside("failureText");
+    EXPECT_EQ(ollama->CustomModels().size(), before);
+    Shot("chat-model-refused");
+
+    Find(QStringLiteral("nameBox"))->setProperty("text", QStringLiteral("Qwen"));
+    Find(QStringLiteral("idBox"))->setProperty("text", QStringLiteral("qwen2.5:7b"));
+    click(confirm);
+    ASSERT_TRUE(WaitFor([&] { return Find(QStringLiteral("nameBox")) == nullptr; })) << "the dialog closes";
+    EXPECT_EQ(ollama->CustomModels().size(), before + 1);
+}
+
 // The size boxes of the draw model dialog read what is typed in the user's locale.
 class DrawSizeTypingTest : public AIServicesQmlTest {
 protected:
@@ -271,13 +302,19 @@ TEST_P(AIServicesQmlTest, LogosAndTheCudaSwitchFollowTheProvider) {
     ASSERT_TRUE(dialog);
     auto* list = Find(QStringLiteral("providerList"));
     ASSERT_TRUE(list);
+    // The logo as drawn: its item in the editor's row and the mark's shape inside it.
     auto logoHeight = [&] {
         auto* logo = Find(QStringLiteral("logo"));
-        return logo ? logo->height() : -1.0;
+        auto* mark = FindIn(logo, QStringLiteral("avatar"));
+        return logo && mark && mark->height() == logo->height() ? logo->height() : -1.0;
     };
+    // The endpoint providers with a logo height of their own, and the others at the default 40.
     for (auto [provider, height] : {std::pair{rz::ai::ChatProviderType::Anthropic, 16.0},
                                     {rz::ai::ChatProviderType::AzureAI, 25.0},
-                                    {rz::ai::ChatProviderType::Gemini, 40.0}}) {
+                                    {rz::ai::ChatProviderType::Gemini, 40.0},
+                                    {rz::ai::ChatProviderType::Ollama, 40.0},
+                                    {rz::ai::ChatProviderType::OpenAI, 40.0},
+                                    {rz::ai::ChatProviderType::Anthropic, 16.0}}) {
         Select(dialog, ServiceKind::Chat, int(provider));
         EXPECT_TRUE(WaitFor([&] { return logoHeight() == height; })) << int(provider) << ": " << logoHeight();
         auto* logo = Find(QStringLiteral("logo"));

@@ -121,6 +121,16 @@ AppDialog {
                 onClicked: root.addSize()
             }
         }
+        // Why Confirm was refused.
+        Label {
+            objectName: "failureText"
+            Layout.fillWidth: true
+            visible: text.length > 0
+            text: root.viewModel ? root.viewModel.failureText : ""
+            color: Theme.error
+            font: Theme.captionFont
+            wrapMode: Text.Wrap
+        }
     }
 
     // Qt 6.4's linter does not see the roles DialogButtonBox takes from the dialog helper.
