@@ -75,11 +75,13 @@ function(rz_reaches out wanted)
   set(${out} FALSE PARENT_SCOPE)
 endfunction()
 
-# rz_test(NAME [UNITY] SOURCES ... LIBS ... [TIMEOUT seconds])
-# One GoogleTest executable, registered with CTest as one test. UNITY compiles its files in batches of
+# rz_test(NAME [UNITY] SOURCES ... LIBS ... [TIMEOUT seconds] [SHARDS n] [ENVIRONMENT VAR=value...])
+# One GoogleTest executable, registered with CTest as one test, or with SHARDS as n tests NAME_0...
+# that each run every n-th of its tests (GoogleTest's sharding), so that a long program spreads over
+# the cores and each part stays far within its time-out. UNITY compiles its files in batches of
 # eight, as rz_library does (their helpers in unnamed namespaces must have names of their own).
 function(rz_test name)
-  cmake_parse_arguments(ARG "UNITY" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "UNITY" "TIMEOUT;SHARDS" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_UNITY)
     rz_unity(${name})
@@ -98,11 +100,23 @@ function(rz_test name)
   if(NOT qt)
     rz_precompile(${name} test ${RZ_PCH_TEST})
   endif()
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  if(ARG_SHARDS AND ARG_SHARDS GREATER 1)
+    math(EXPR last "${ARG_SHARDS} - 1")
+    foreach(index RANGE ${last})
+      add_test(NAME ${name}_${index} COMMAND ${name} --gtest_brief=1)
+      set(environment ${ARG_ENVIRONMENT} GTEST_TOTAL_SHARDS=${ARG_SHARDS} GTEST_SHARD_INDEX=${index})
+      set_tests_properties(${name}_${index} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+    if(ARG_ENVIRONMENT)
+      set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+    endif()
+  endif()
 endfunction()
 
 # rz_app_area(NAME DIRS folder... [URI module] [QML_SUBDIRS folder...] [QML_DEPENDS module...] [PUBLIC_LIBS ...]

@@ -18,6 +18,7 @@ namespace rz::mpv {
 struct MpvPlayer::Guard {
     std::mutex Mutex;
     MpvPlayer* Player = nullptr;
+    bool ClientShutDown = false;  // libmpv quit and the state was reset; the player's thread only
 
     // Queues the update onto the player's thread; nothing happens once the player is gone.
     void Post(std::function<void(MpvPlayer*)> update) {
@@ -158,6 +159,9 @@ void MpvPlayer::OnShutdown() {
     QMetaObject::invokeMethod(
         this,
         [this] {
+            // A status read still on its way from the pool must not bring the old values back.
+            _guard->ClientShutDown = true;
+            _statusTimer.stop();
             SetPlaybackState(MpvPlayerState::Idle);
             SetPosition(0);
             SetDuration(0);
@@ -255,19 +259,25 @@ void MpvPlayer::TryShowSubtitle() {
 // Queries the client on the pool and posts each value read; with checkOneSecondFile, a file whose
 // duration is 1.0 s (±0.01) is then reported as a failed load.
 void MpvPlayer::StartRefreshStatus(bool checkOneSecondFile) {
-    if (_refreshRunning && !checkOneSecondFile) return;
+    if (_guard->ClientShutDown || (_refreshRunning && !checkOneSecondFile)) return;
     _refreshRunning = true;
     auto guard = _guard;
     auto client = _client;
     RunInPool([guard, client, checkOneSecondFile] {
+        // Each value lands unless the client shut down after it was read.
+        auto post = [&guard](std::function<void(MpvPlayer*)> set) {
+            guard->Post([set = std::move(set)](MpvPlayer* p) {
+                if (!p->_guard->ClientShutDown) set(p);
+            });
+        };
         if (client->IsInitialized() && !client->IsDisposed()) {
-            if (auto r = client->GetPlayerStateAsync()) guard->Post([v = r.Value()](MpvPlayer* p) { p->SetPlaybackState(v); });
-            if (auto r = client->GetDurationAsync()) guard->Post([v = r.Value()](MpvPlayer* p) { p->SetDuration(v); });
-            if (auto r = client->GetCurrentPositionAsync()) guard->Post([v = r.Value()](MpvPlayer* p) { p->SetPosition(v); });
-            if (auto r = client->GetVolumeAsync()) guard->Post([v = r.Value()](MpvPlayer* p) { p->SetVolume(v); });
-            if (auto r = client->GetSpeedAsync()) guard->Post([v = r.Value()](MpvPlayer* p) { p->SetPlaybackRate(v); });
-            if (auto r = client->GetFullScreenStateAsync()) guard->Post([v = r.Value()](MpvPlayer* p) { p->SetIsFullScreen(v); });
-            if (auto r = client->GetCompactOverlayStateAsync()) guard->Post([v = r.Value()](MpvPlayer* p) { p->SetIsCompactOverlay(v); });
+            if (auto r = client->GetPlayerStateAsync()) post([v = r.Value()](MpvPlayer* p) { p->SetPlaybackState(v); });
+            if (auto r = client->GetDurationAsync()) post([v = r.Value()](MpvPlayer* p) { p->SetDuration(v); });
+            if (auto r = client->GetCurrentPositionAsync()) post([v = r.Value()](MpvPlayer* p) { p->SetPosition(v); });
+            if (auto r = client->GetVolumeAsync()) post([v = r.Value()](MpvPlayer* p) { p->SetVolume(v); });
+            if (auto r = client->GetSpeedAsync()) post([v = r.Value()](MpvPlayer* p) { p->SetPlaybackRate(v); });
+            if (auto r = client->GetFullScreenStateAsync()) post([v = r.Value()](MpvPlayer* p) { p->SetIsFullScreen(v); });
+            if (auto r = client->GetCompactOverlayStateAsync()) post([v = r.Value()](MpvPlayer* p) { p->SetIsCompactOverlay(v); });
         }
         guard->Post([checkOneSecondFile](MpvPlayer* p) {
             p->_refreshRunning = false;

@@ -404,8 +404,9 @@ TEST_F(MpvPlayerTest, ReplayPlaysAgainFromTheGivenPosition) {
 }
 
 TEST_F(MpvPlayerTest, ClientShutdownResetsTheState) {
-    std::atomic<bool> shutdown{false};
-    client->Shutdown.Subscribe([&] { shutdown = true; });
+    // The subscription lasts as long as the fixture's client: the handler owns its flag.
+    auto shutdown = std::make_shared<std::atomic<bool>>(false);
+    client->Shutdown.Subscribe([shutdown] { *shutdown = true; });
     MakePlayer();
     Start(MpvFixtures::Get().Clip5);
     ASSERT_TRUE(WaitFor([&] { return player->IsPlaying() && player->Volume() == 100 && player->Duration() > 0; }));
@@ -414,7 +415,7 @@ TEST_F(MpvPlayerTest, ClientShutdownResetsTheState) {
     std::ofstream(conf) << "input-default-bindings=yes\n";
     ASSERT_TRUE(client->SetConfigFileAsync(conf.string()).IsSuccess());
     ASSERT_TRUE(client->SendKeyPressAsync("q").IsSuccess());
-    ASSERT_TRUE(WaitFor([&] { return shutdown.load(); }));
+    ASSERT_TRUE(WaitFor([&] { return shutdown->load(); }));
     ASSERT_TRUE(WaitFor([&] {
         return player->PlaybackState() == MpvPlayerState::Idle && player->Duration() == 0 && player->Volume() == 0 &&
                player->PlaybackRate() == 0 && player->Position() == 0 && !player->IsLoading();

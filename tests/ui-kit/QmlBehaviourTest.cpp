@@ -370,8 +370,14 @@ TEST(QmlBehaviourTest, CachedImageRoundsItsCornersWithoutALayer) {
         auto* layer = item->property("layer").value<QObject*>();
         EXPECT_FALSE(layer && layer->property("enabled").toBool()) << "a layer draws " << item->metaObject()->className();
     }
+    // Within a few levels: under load the software renderer can keep the last step of the picture's
+    // fade-in (255/255 red drawn at 254/255 over the blue) in the frames it grabs.
     auto shows = [&](QPoint at, QColor color) {
-        return test::WaitUntil([&] { return window->grabWindow().pixelColor(at) == color; });
+        return test::WaitUntil([&] {
+            const QColor shown = window->grabWindow().pixelColor(at);
+            return std::abs(shown.red() - color.red()) <= 4 && std::abs(shown.green() - color.green()) <= 4 &&
+                   std::abs(shown.blue() - color.blue()) <= 4;
+        });
     };
     EXPECT_TRUE(shows({11, 11}, Qt::blue)) << "a corner shows what lies behind";
     EXPECT_TRUE(shows({42, 58}, Qt::red));

@@ -378,7 +378,8 @@ TEST_P(FavoritesTest, APersonTakenOffTheFavouritesLeavesTheFullList) {
     auto* ann = list.Items()->ItemAt<PeopleItemViewModel>(0);
     EXPECT_TRUE(ann->IsFavorited());
     int updates = 0;
-    QObject::connect(&list, &MediaFavoriteListViewModel::itemsUpdated, [&] { ++updates; });
+    QObject receiver;
+    QObject::connect(&list, &MediaFavoriteListViewModel::itemsUpdated, &receiver, [&] { ++updates; });
     QCoro::waitFor(ann->RemoveFavoriteAsync());
     EXPECT_TRUE(list.Items()->IsEmpty());
     EXPECT_TRUE(list.IsNoItems());

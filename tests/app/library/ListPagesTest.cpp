@@ -75,7 +75,8 @@ TEST_P(ListPageTest, PagesOfFiftyUntilAShortPage) {
         ServeItems(c.Total);
         LibraryListPageViewModel page(library, MoviesPageKind());
         int updates = 0;
-        QObject::connect(&page, &LibraryListPageViewModel::itemsUpdated, [&] { ++updates; });
+        QObject receiver;
+        QObject::connect(&page, &LibraryListPageViewModel::itemsUpdated, &receiver, [&] { ++updates; });
         QCoro::waitFor(page.InitializeAsync());
         for (int i = 1; i < c.Loads; ++i) QCoro::waitFor(page.LoadItemsAsync());
         EXPECT_EQ(page.Items()->Count(), c.Total);

@@ -105,7 +105,9 @@ protected:
 TEST_F(BiliPanelTest, ScanAndConfirmStoresTheAccountsConfigurationAndOpensIt) {
     ServePoll({86039, 86090}, 0);
     QStringList tips;
-    QObject::connect(panel.get(), &BiliSignInViewModel::tipChanged, [&] { tips << panel->Tip(); });
+    // The fixture's panel outlives the test's list.
+    QObject receiver;
+    QObject::connect(panel.get(), &BiliSignInViewModel::tipChanged, &receiver, [&] { tips << panel->Tip(); });
     SignIn();
     auto configs = StoredBili();
     ASSERT_EQ(configs.size(), 1u);

@@ -277,6 +277,9 @@ TEST(BilibiliDescriptors, SerializedDescriptorsHaveTheSchemaSize) {
     for (const auto& c : cases) {
         google::protobuf::FileDescriptorProto proto;
         c.file->CopyTo(&proto);
+        // The build generates some schemas for size: that option is ours, not the schema's.
+        proto.mutable_options()->clear_optimize_for();
+        if (proto.options().ByteSizeLong() == 0) proto.clear_options();
         proto.set_name(schemaNames.at(proto.name()));
         for (std::string& dependency : *proto.mutable_dependency()) {
             if (auto it = schemaNames.find(dependency); it != schemaNames.end()) dependency = it->second;

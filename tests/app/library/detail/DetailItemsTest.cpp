@@ -100,7 +100,8 @@ TEST_P(SeasonItemTest, LoadsItsEpisodesOnceAndAsksForTheSeason) {
     EXPECT_EQ(season->Name(), "Season 2");
     EXPECT_EQ(season->Index(), 2);
     int updated = 0;
-    QObject::connect(season.get(), &SeasonItemViewModel::itemsUpdated, [&] { ++updated; });
+    QObject receiver;
+    QObject::connect(season.get(), &SeasonItemViewModel::itemsUpdated, &receiver, [&] { ++updated; });
     QCoro::waitFor(season->LoadItemsAsync());
     QCoro::waitFor(season->LoadItemsAsync());
     EXPECT_EQ(EpisodeRequests(), 1u);
@@ -123,7 +124,8 @@ TEST_P(SeasonItemTest, AnEmptyOrFailedAnswerLeavesNoItems) {
         library->Fake().Route("GET", paths.Episodes(kSeries), Answer{status, ItemList({})});
         auto season = Season();
         int updated = 0;
-        QObject::connect(season.get(), &SeasonItemViewModel::itemsUpdated, [&] { ++updated; });
+        QObject receiver;
+        QObject::connect(season.get(), &SeasonItemViewModel::itemsUpdated, &receiver, [&] { ++updated; });
         QCoro::waitFor(season->LoadItemsAsync());
         EXPECT_TRUE(season->IsNoItems());
         EXPECT_EQ(season->TotalCount(), 0);

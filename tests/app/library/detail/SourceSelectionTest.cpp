@@ -133,7 +133,8 @@ protected:
 TEST_P(SourceSelectionTest, AMovieWithTwoSourcesCarriesTheChoiceIntoTheRequest) {
     Serve(Movie(), kTwoSources);
     int ended = 0;
-    QObject::connect(selection.get(), &DetailSourceSelection::mediaResetEnded, [&] { ++ended; });
+    QObject receiver;
+    QObject::connect(selection.get(), &DetailSourceSelection::mediaResetEnded, &receiver, [&] { ++ended; });
     Reset(Movie());
     EXPECT_EQ(ended, 1);
 
@@ -345,7 +346,8 @@ TEST_P(SourceSelectionTest, AnItemWithoutSourcesClearsTheListsOfThePreviousOne) 
     ASSERT_TRUE(selection->HasAudios());
 
     int ended = 0;
-    QObject::connect(selection.get(), &DetailSourceSelection::mediaResetEnded, [&] { ++ended; });
+    QObject receiver;
+    QObject::connect(selection.get(), &DetailSourceSelection::mediaResetEnded, &receiver, [&] { ++ended; });
     QCoro::waitFor(selection->ResetMediaAsync(Movie(kOther)));
     EXPECT_EQ(ended, 1);
     EXPECT_FALSE(selection->HasSources());
@@ -378,7 +380,8 @@ TEST_P(SourceSelectionTest, AResetSupersededByALaterOneLeavesOnlyTheLaterLists) 
         return Answer{200, R"({"MediaSources":[)" + list + "]}"};
     });
     int ended = 0;
-    QObject::connect(selection.get(), &DetailSourceSelection::mediaResetEnded, [&] { ++ended; });
+    QObject receiver;
+    QObject::connect(selection.get(), &DetailSourceSelection::mediaResetEnded, &receiver, [&] { ++ended; });
 
     auto earlier = selection->ResetMediaAsync(Movie());
     ASSERT_TRUE(WaitUntil([&] {
@@ -419,7 +422,8 @@ TEST_P(SourceSelectionTest, AFailedLoadIsLoggedAndEnds) {
     Serve(Movie(), {});
     library->Fake().Route("POST", PlaybackPath(kMovie), Answer{500, "{}"});
     int ended = 0;
-    QObject::connect(selection.get(), &DetailSourceSelection::mediaResetEnded, [&] { ++ended; });
+    QObject receiver;
+    QObject::connect(selection.get(), &DetailSourceSelection::mediaResetEnded, &receiver, [&] { ++ended; });
     QCoro::waitFor(selection->ResetMediaAsync(Movie()));
     EXPECT_EQ(ended, 1);
     EXPECT_FALSE(selection->HasSources());
