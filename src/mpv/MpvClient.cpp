@@ -116,16 +116,16 @@ struct OpenStream {
     std::string Scheme;
     std::shared_ptr<StatusSignal> Status;
     std::shared_ptr<spdlog::logger> Log;
-    std::int64_t Position = 0;
-    std::int64_t Size = -1;
+    std::atomic<std::int64_t> Position{0};
+    std::atomic<std::int64_t> Size{-1};
     bool Read = false;  // a read has succeeded since the open or the last wait
-    bool Lost = false;
+    std::atomic<bool> Lost{false};  // also set by the player's thread (MpvClient::LoseStreams)
     std::atomic<bool> Cancelled{false};
 
     void Raise(MpvStreamStatus status) const { Status->Raise(MpvStreamStatusEventArgs{Scheme, status}); }
     void Lose(const std::string& reason) {
-        Lost = true;
-        Log->error("[MPV] The {} stream was lost at byte {} of {}: {}", Scheme, Position, Size, reason);
+        if (Lost.exchange(true)) return;
+        Log->error("[MPV] The {} stream was lost at byte {} of {}: {}", Scheme, Position.load(), Size.load(), reason);
         Raise(MpvStreamStatus::Lost);
     }
 };
@@ -790,6 +790,15 @@ Result<> MpvClient::SetHttpProxyAsync(const std::optional<std::string>& proxy) {
     return Configure(SetOptionString("http-proxy", value, "Mpv | set http-proxy failed"));
 }
 
+Result<> MpvClient::SetHttpReconnectAsync(std::int32_t maxDelaySeconds) {
+    if (maxDelaySeconds < 0) throw std::invalid_argument("maxDelaySeconds: Seconds must be greater than 0.");
+    // A stream without ranges (a live transcode) is not reconnected: it would start again from its
+    // first byte.
+    MpvNode::Map options{{"reconnect", MpvNode("1")},
+                         {"reconnect_delay_max", MpvNode(std::to_string(maxDelaySeconds))}};
+    return Configure(SetOptionNode("stream-lavf-o", MpvNode(std::move(options)), "Mpv | set stream-lavf-o failed"));
+}
+
 Result<> MpvClient::SetDemuxerMaxBytesAsync(const std::string& size) {
     return Configure(SetOptionString("demuxer-max-bytes", size, "Mpv | set demuxer-max-bytes failed"));
 }
@@ -858,6 +867,22 @@ std::vector<std::pair<std::string, std::string>> MpvClient::BuildFileOptions(con
 
 // ------------------------------------------------------------------------------------------------
 // stream protocols
+
+void MpvClient::LoseStreams(const std::string& reason) {
+    std::vector<std::shared_ptr<OpenStream>> mine;
+    {
+        std::lock_guard lock(OpenStreamsMutex());
+        for (const auto& [cookie, stream] : OpenStreams())
+            if (stream->Status == _streamStatusSignal) mine.push_back(stream);
+    }
+    for (const auto& stream : mine) {
+        stream->Lose(reason);
+        try {
+            stream->Stream->Cancel();
+        } catch (...) {
+        }
+    }
+}
 
 void MpvClient::AddStreamProtocol(const std::string& scheme, StreamOpener opener) {
     if (scheme.empty()) throw std::invalid_argument("Value cannot be empty. (Parameter 'scheme')");

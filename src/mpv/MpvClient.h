@@ -124,6 +124,9 @@ public:
     core::Result<> SetLoadAutoProfilesAsync(std::optional<bool> load);
     core::Result<> SetAutoCreatePlaylistAsync(AutoCreatePlaylistKind kind);
     core::Result<> SetHttpProxyAsync(const std::optional<std::string>& proxy);
+    // An HTTP stream whose connection breaks before the end of its file connects again at the offset
+    // it reached, waiting 0, 1, 3, 7 ... s between attempts up to maxDelaySeconds ("stream-lavf-o").
+    core::Result<> SetHttpReconnectAsync(std::int32_t maxDelaySeconds);
     core::Result<> SetDemuxerMaxBytesAsync(const std::string& size);
     core::Result<> SetDemuxerReadheadSecondsAsync(std::int32_t seconds);
     core::Result<> SetStretchImageSubtitleToScreenAsync(bool stretch);
@@ -142,6 +145,10 @@ public:
     // The opener lives as long as the client. Throws MpvException when libmpv refuses (a scheme
     // registered twice, a disposed client) and std::invalid_argument for an empty scheme or opener.
     void AddStreamProtocol(const std::string& scheme, StreamOpener opener);
+    // Gives up the open streams of AddStreamProtocol (the player waited too long for them): each is
+    // logged with the reason and raises StreamStatusChanged(Lost), its wait is cancelled and its reads
+    // fail from now on. Any thread.
+    void LoseStreams(const std::string& reason);
 
     // ---- transport and position
     void PlayAsync(const std::string& url, const std::optional<MpvPlayOptions>& options = std::nullopt);

@@ -1,5 +1,6 @@
 #include "mpv/MpvPlayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -11,6 +12,7 @@
 #include <spdlog/spdlog.h>
 
 #include "core/Logging.h"
+#include "core/Url.h"
 
 namespace rz::mpv {
 
@@ -71,10 +73,14 @@ MpvPlayer::MpvPlayer(std::shared_ptr<MpvClient> client, std::shared_ptr<IMpvMedi
     if (!app || QThread::currentThread() != app->thread()) throw std::logic_error("Must be created on UI thread.");
     _guard = std::make_shared<Guard>();
     _guard->Player = this;
+    _timing = timing;
     _statusTimer.setInterval(timing.StatusInterval);
     _historyTimer.setInterval(timing.HistoryInterval);
+    _waitTimer.setInterval(
+        std::clamp(timing.WaitShownAfter / 4, std::chrono::milliseconds(50), std::chrono::milliseconds(250)));
     connect(&_statusTimer, &QTimer::timeout, this, [this] { StartRefreshStatus(false); });
     connect(&_historyTimer, &QTimer::timeout, this, &MpvPlayer::OnHistoryTimerElapsed);
+    connect(&_waitTimer, &QTimer::timeout, this, &MpvPlayer::CheckWaiting);
     SetPlaybackState(MpvPlayerState::Idle);
     Subscribe();
 }
@@ -234,6 +240,7 @@ void MpvPlayer::UpdateResolvers(std::shared_ptr<IMpvMediaSourceResolver> sourceR
     _subtitleResolver = std::move(subtitleResolver);
     _statusTimer.stop();
     _historyTimer.stop();
+    _waitTimer.stop();
 }
 
 void MpvPlayer::ResetProperties() {
@@ -367,6 +374,7 @@ void MpvPlayer::ContinueInitialize(bool play, const std::shared_ptr<QPromise<voi
         return;
     }
     _statusTimer.start();
+    _waitTimer.start();
     if (_historyResolver) _historyTimer.start();
     if (!play) {
         Finish(promise);
@@ -463,6 +471,7 @@ QFuture<void> MpvPlayer::DisposeAsync() {
     _disposed = true;
     _statusTimer.stop();
     _historyTimer.stop();
+    _waitTimer.stop();
     auto client = _client;
     auto disposeClient = [client, promise](std::exception_ptr error) {
         RunInPool([client, promise, error] {
@@ -501,6 +510,8 @@ QFuture<void> MpvPlayer::DisposeAsync() {
 
 void MpvPlayer::SetPlaybackState(MpvPlayerState value) {
     if (_playbackState == value) return;
+    // The position stands still until playback goes on: a stand counts from here.
+    if (value == MpvPlayerState::Playing) _positionMoved = std::chrono::steady_clock::now();
     _playbackState = value;
     CheckStateProperties();
     emit playbackStateChanged();
@@ -539,7 +550,69 @@ RZ_MPV_DOUBLE_SETTER(Duration, _duration, durationChanged)
 void MpvPlayer::SetStreamStatus(MpvStreamStatus value) {
     if (_streamStatus == value) return;
     _streamStatus = value;
+    if (value == MpvStreamStatus::Lost) {
+        _waitingSince.reset();
+        SetIsWaiting(false);
+    } else if (value == MpvStreamStatus::Waiting) {
+        CheckWaiting();
+    }
     emit streamStatusChanged();
+}
+
+void MpvPlayer::SetIsWaiting(bool value) {
+    if (_isWaiting == value) return;
+    _isWaiting = value;
+    emit isWaitingChanged();
+}
+
+bool MpvPlayer::IsNetworkSource() const {
+    const auto& url = _current.Url;
+    auto scheme = url.find("://");
+    return scheme != std::string::npos && scheme > 0 && url.compare(0, scheme, "file") != 0;
+}
+
+void MpvPlayer::CheckWaiting() {
+    using Clock = std::chrono::steady_clock;
+    const auto now = Clock::now();
+    const bool network = IsNetworkSource();
+    if (_disposed || _isLoading || _current.Url.empty() || _streamStatus == MpvStreamStatus::Lost) {
+        _waitingSince.reset();
+        SetIsWaiting(false);
+        return;
+    }
+    // libmpv takes a network stream that ended early for the end of the file; nothing more comes.
+    constexpr double endMargin = 2.0;
+    if (network && _playbackState == MpvPlayerState::End && _duration > endMargin && std::isfinite(_position) &&
+        _position < _duration - endMargin) {
+        GiveUpStream(fmt::format("the stream ended at {:.2f} s of {:.2f} s", _position, _duration));
+        return;
+    }
+    // Frames come many times a second: a position standing this long while playing is a wait.
+    constexpr auto standing = std::chrono::milliseconds(500);
+    std::optional<Clock::time_point> since;
+    if (_playbackState == MpvPlayerState::Buffering || _playbackState == MpvPlayerState::Seeking)
+        since = now;
+    else if (_playbackState == MpvPlayerState::Playing && _isPlaybackInitialized && now - _positionMoved >= standing)
+        since = _positionMoved;
+    if (!since) {
+        _waitingSince.reset();
+        SetIsWaiting(false);
+        return;
+    }
+    if (!_waitingSince || *since < *_waitingSince) _waitingSince = since;
+    const auto waited = now - *_waitingSince;
+    SetIsWaiting(waited >= _timing.WaitShownAfter || _streamStatus == MpvStreamStatus::Waiting);
+    if (network && waited >= _timing.WaitWindow)
+        GiveUpStream(fmt::format("playback waited {} s for data",
+                                 std::chrono::duration_cast<std::chrono::seconds>(waited).count()));
+}
+
+void MpvPlayer::GiveUpStream(const std::string& reason) {
+    _log->error("[MPV] The stream of {} is lost at {:.2f} s: {}.", core::RedactSecrets(_current.Url), _playedPosition,
+                reason);
+    // Streams read through our code stop waiting for their peer and fail from now on.
+    _client->LoseStreams(reason);
+    SetStreamStatus(MpvStreamStatus::Lost);
 }
 
 void MpvPlayer::SetPosition(double value) {
@@ -557,6 +630,7 @@ void MpvPlayer::SetPosition(double value) {
         _seekPending = true;
     }
     _position = value;
+    _positionMoved = std::chrono::steady_clock::now();
     TryShowSubtitle();
     emit positionChanged();
 }

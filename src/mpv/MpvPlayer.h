@@ -24,9 +24,16 @@
 namespace rz::mpv {
 
 // Periods of the player's status and history timers.
+// Periods of the player's status and history timers, and how it judges playback that waits.
 struct MpvPlayerTiming {
     std::chrono::milliseconds StatusInterval{5000};
     std::chrono::milliseconds HistoryInterval{5000};
+    // Playback that has waited this long (for its cache, a seek, or with the position standing while
+    // it plays) shows that it waits: isWaiting. At once when the stream says it waits for its peer.
+    std::chrono::milliseconds WaitShownAfter{1000};
+    // A network stream whose playback has waited this long is lost, as is one that ended before its
+    // duration (streamStatus Lost).
+    std::chrono::milliseconds WaitWindow{30000};
 };
 
 // Wraps one MpvClient in observable properties for the UI. Lives on the UI thread: it must be created
@@ -52,6 +59,9 @@ class MpvPlayer : public QObject {
     // An MpvStreamStatus: whether the stream of the file (read through our code) waits for its peer
     // or was lost.
     Q_PROPERTY(int streamStatus READ StreamStatusValue NOTIFY streamStatusChanged)
+    // Playback waits for its data, whatever the reason (see MpvPlayerTiming); never while paused
+    // (unless libmpv still waits for its cache) or after the stream was lost.
+    Q_PROPERTY(bool isWaiting READ IsWaiting NOTIFY isWaitingChanged)
 
 public:
     using Timing = MpvPlayerTiming;
@@ -102,6 +112,9 @@ public:
     qint64 CacheSpeed() const { return _cacheSpeed; }
     MpvStreamStatus StreamStatus() const { return _streamStatus; }
     int StreamStatusValue() const { return static_cast<int>(_streamStatus); }
+    bool IsWaiting() const { return _isWaiting; }
+    // The source is read over the network (not a local file): its waits can end in a loss.
+    bool IsNetworkSource() const;
     // The position the history records: the current one, or, while a seek has not restarted playback
     // or the stream waits or was lost, the last one that played (a seek the stream could not serve
     // did not play, and a stream only finds out after the seek was asked for).
@@ -125,6 +138,7 @@ signals:
     void isPlaybackInitializedChanged();
     void cacheSpeedChanged();
     void streamStatusChanged();
+    void isWaitingChanged();
     void trackUpdated(const rz::mpv::MpvTrackUpdatedEventArgs& args);
 
 private:
@@ -160,6 +174,11 @@ private:
     void SetIsPlaybackInitialized(bool value);
     void SetCacheSpeed(qint64 value);
     void SetStreamStatus(MpvStreamStatus value);
+    void SetIsWaiting(bool value);
+    // Ticks of _waitTimer: follows whether playback waits and gives a network stream up after the window.
+    void CheckWaiting();
+    // Marks the stream lost (its reads end at once) for the reason given.
+    void GiveUpStream(const std::string& reason);
 
     std::shared_ptr<MpvClient> _client;
     std::shared_ptr<IMpvMediaSourceResolver> _sourceResolver;
@@ -169,6 +188,8 @@ private:
     std::shared_ptr<Guard> _guard;
     QTimer _statusTimer;
     QTimer _historyTimer;
+    QTimer _waitTimer;
+    Timing _timing;
     MpvMediaSource _current;
     bool _disposed = false;
     bool _refreshRunning = false;
@@ -193,6 +214,9 @@ private:
     MpvStreamStatus _streamStatus = MpvStreamStatus::Reading;
     double _playedPosition = 0;
     bool _seekPending = false;  // a load or a jump of the position, and playback has not restarted since
+    bool _isWaiting = false;
+    std::optional<std::chrono::steady_clock::time_point> _waitingSince;  // playback waits since then
+    std::chrono::steady_clock::time_point _positionMoved;  // the position last changed
 };
 
 }  // namespace rz::mpv

@@ -50,6 +50,8 @@ QString FileFailure::Text() const {
             return ResourceToolkit::Format(key, QStringList{value});
         }
         break;
+    case FileFailureKind::MalformedListing:
+        return ResourceToolkit::Text(StringNames::FileListingMalformed);
     case FileFailureKind::Unknown: break;
     }
     return ResourceToolkit::Text(StringNames::FileLoadFailedUnknown);
@@ -122,6 +124,7 @@ FileFailure FileFailure::FromException(const std::exception& error) {
         failure.Limit = ListingBound{limit->Limit, limit->Value};
         return failure;
     }
+    if (dynamic_cast<const smb2::MalformedListingError*>(&error)) return {FileFailureKind::MalformedListing};
     if (const auto* smb = dynamic_cast<const smb2::SMB2Error*>(&error)) {
         if (smb->Status != smb2::NTStatus::STATUS_SUCCESS) return FromSmbStatus(smb->Status);
         return {FileFailureKind::Unknown};

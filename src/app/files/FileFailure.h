@@ -26,6 +26,7 @@ enum class FileFailureKind {
     InvalidAddress,  // the configuration's address cannot be used
     ServerError,     // an unsuccessful HTTP status with no better meaning
     ListingLimit,    // the server drove a listing past one of its bounds (Limit)
+    MalformedListing,  // the server's listing holds entries that cannot be read
     Unknown,
 };
 

@@ -24,6 +24,7 @@
 #include "app/common/AppToolkit.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
+#include "app/common/SourceKind.h"
 #include "core/Text.h"
 #include "mpv/MpvException.h"
 #include "ui-kit/Background.h"
@@ -487,6 +488,10 @@ QCoro::Task<> PlayerViewModel::ConfigureClientAsync() {
         RZ_MPV(SetHardwareDecodeAsync(type));
     }
 
+    // An HTTP stream broken mid-file reconnects for about 26 s (0 + 1 + 3 + 7 + 15), within the
+    // player's window of waiting; a user's own configuration may say otherwise.
+    RZ_MPV(SetHttpReconnectAsync(15));
+
     if (decode == DecodeType::Custom) {
         auto path = AppToolkit::EnsureMpvConfigExist();
         SetMaxVolume(130);
@@ -685,8 +690,28 @@ QCoro::Task<> PlayerViewModel::OnStreamStatusChangedAsync() {
 }
 
 void PlayerViewModel::ShowStreamLost() {
-    SetErrorMessage(ResourceToolkit::Text(StringNames::MpvStreamConnectionLost));
+    SetErrorMessage(StreamLostText());
     _presentation.CheckBlackBackgroundVisible();
+}
+
+QString PlayerViewModel::StreamLostText() const {
+    if (!_snapshot || _snapshot->Type == ConnectorType::Smb)
+        return ResourceToolkit::Text(StringNames::MpvStreamConnectionLost);
+    // The configuration's own name, else the kind's (a drive signed in by account).
+    QString name;
+    if (const auto* kind = _snapshot->Kind()) {
+        try {
+            if (kind->ReadSettings && kind->Summarize) {
+                auto summary = kind->Summarize(kind->ReadSettings(_snapshot->Config.DetailJson.value_or("")));
+                if (!summary.NameIsAccount) name = Q(summary.Name);
+            }
+        } catch (const std::exception& e) {
+            _log->warn("The source's settings do not read: {}", e.what());
+        }
+        if (name.isEmpty() && kind->Title) name = kind->Title();
+    }
+    if (name.isEmpty()) return ResourceToolkit::Text(StringNames::MpvFailureConnectionLost);
+    return ResourceToolkit::Format(StringNames::MpvStreamServerLostTemplate, {name});
 }
 
 QCoro::Task<> PlayerViewModel::RetryLostStreamAsync(std::optional<double> at) {

@@ -518,6 +518,9 @@ private:
     // overlay offers to try again, where it played last).
     QCoro::Task<> OnStreamStatusChangedAsync();
     void ShowStreamLost();
+    // "The connection to the share was lost." for a share; for other sources the server's sentence
+    // with the source's name.
+    QString StreamLostText() const;
     // Opens the lost stream's file again at the position (by default the last one that played).
     QCoro::Task<> RetryLostStreamAsync(std::optional<double> at = std::nullopt);
     bool IsStreamLost() const { return _player && _player->StreamStatus() == mpv::MpvStreamStatus::Lost; }

@@ -34,7 +34,7 @@ public:
 
     explicit DirectoryListingGatherer(FileInformationClass cls) : _class(cls) {}
     // Adds the entries of one successful reply's output buffer. Throws ListingLimitExceeded past a
-    // bound and std::runtime_error for entries that overlap or run past their bounds.
+    // bound and MalformedListingError for entries that overlap or run past their bounds.
     void Add(ByteSpan outputBuffer);
     std::vector<QueryDirectoryFileInformation> Take() { return std::move(_entries); }
     std::size_t Count() const { return _entries.size(); }

@@ -38,8 +38,8 @@ std::size_t FixedLength(FileInformationClass cls) {
     return 0;
 }
 
-std::runtime_error BadEntry(std::size_t offset, const std::string& what) {
-    return std::runtime_error("The SMB2 directory entry at offset " + std::to_string(offset) + " " + what);
+MalformedListingError BadEntry(std::size_t offset, const std::string& what) {
+    return MalformedListingError("The SMB2 directory entry at offset " + std::to_string(offset) + " " + what);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,12 @@ constexpr std::uint32_t IntegrityStream = 0x8000;
 constexpr std::uint32_t NoScrubData = 0x20000;
 }  // namespace FileAttributes
 
+// A directory listing whose entries overlap or run past their bounds: the program cannot read it.
+class MalformedListingError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // One directory entry of any supported information class; fields the class lacks stay at their defaults.
 struct QueryDirectoryFileInformation {
     FileInformationClass Class = FileInformationClass::FileDirectoryInformation;
@@ -54,7 +61,7 @@ struct QueryDirectoryFileInformation {
     // Reads one entry at offset. std::logic_error "File information class {0} is not supported." for other
     // classes; std::out_of_range when the entry runs past the end.
     static QueryDirectoryFileInformation Read(ByteSpan buffer, std::size_t offset, FileInformationClass cls);
-    // Every entry of an output buffer, following NextEntryOffset. std::runtime_error when an entry
+    // Every entry of an output buffer, following NextEntryOffset. MalformedListingError when an entry
     // overlaps the next one or anything it holds runs past its end (the next entry or the buffer's).
     static std::vector<QueryDirectoryFileInformation> ReadFileInformationList(ByteSpan buffer, FileInformationClass cls);
     // Serialises one entry (test peers); the name decides the length.

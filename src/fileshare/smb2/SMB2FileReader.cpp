@@ -43,7 +43,8 @@ void SMB2FileReader::Connect(const core::CancelToken& token) {
     _client = std::make_unique<SMB2Client>();
     _client->SetDesiredCredits(DesiredCredits);
     if (!_client->Connect(_settings.Host, _settings.Port, token))
-        throw SMB2Error("Cannot connect to the SMB server " + _settings.Host + ": " + _client->LastError());
+        throw SMB2Error("Cannot connect to the SMB server " + _settings.Host + ": " +
+                        LostReason("the server did not answer"));
     std::string domain = _settings.DomainName.empty() ? _settings.Host : _settings.DomainName;
     NTStatus status = _client->Login(domain, _settings.UserName, _settings.Password, token);
     if (status != NTStatus::STATUS_SUCCESS) {
@@ -153,7 +154,7 @@ void SMB2FileReader::SendReads(std::deque<InFlight>& inFlight, std::uint64_t& ne
         auto length = static_cast<std::uint32_t>(std::min<std::uint64_t>(chunk, end - next));
         std::uint16_t charge = _client->Dialect() == SMB2Dialect::SMB202 ? 1 : SMB2FileStore::CreditChargeFor(length);
         if ((!reading || !inFlight.empty()) && _client->AvailableCredits() < charge) break;
-        if (reading && SessionLost()) throw ConnectionLostError(_client->LastError());
+        if (reading && SessionLost()) throw ConnectionLostError(LostReason("the connection was closed"));
         inFlight.push_back({_store->SendRead(*_handle, next, length), next, length});
         next += length;
     }
@@ -197,7 +198,7 @@ std::size_t SMB2FileReader::ReadWithRetry(std::uint64_t offset, std::span<std::u
             throw SMB2Error("Reading " + _path + " failed: the connection to the SMB server " + _settings.Host +
                                 " was lost and did not come back" +
                                 (seconds > 0 ? " within " + std::to_string(seconds) + " s" : std::string()) + ": " +
-                                lastError,
+                                (lastError.empty() ? std::string("no reason was given") : lastError),
                             NTStatus::STATUS_INVALID_SMB);
         }
         if (!waiting) {
@@ -207,6 +208,11 @@ std::size_t SMB2FileReader::ReadWithRetry(std::uint64_t offset, std::span<std::u
         core::SleepFor(delay, token);
         delay = std::min(delay * 2, _policy.MaxDelay);
     }
+}
+
+std::string SMB2FileReader::LostReason(const std::string& otherwise) const {
+    auto error = _client ? _client->LastError() : std::string();
+    return error.empty() ? otherwise : error;
 }
 
 bool SMB2FileReader::IsConnectionFailure(NTStatus status) {
@@ -230,7 +236,7 @@ std::size_t SMB2FileReader::ReadOnce(std::uint64_t offset, std::span<std::uint8_
     };
     if (!_client || !_handle || SessionLost()) {
         if (_client) abandonAll();
-        throw ConnectionLostError(_client ? _client->LastError() : "not connected");
+        throw ConnectionLostError(_client ? LostReason("the connection was closed") : "not connected");
     }
     if (offset >= _size || buffer.empty()) {
         abandonAll();
@@ -256,9 +262,11 @@ std::size_t SMB2FileReader::ReadOnce(std::uint64_t offset, std::span<std::uint8_
                 continue;
             }
             // A server silent past the response timeout is as gone as one that closed the connection.
-            if (status == NTStatus::STATUS_INVALID_SMB || status == NTStatus::STATUS_IO_TIMEOUT ||
-                (status != NTStatus::STATUS_SUCCESS && SessionLost()))
-                throw ConnectionLostError(_client->LastError());
+            if (status == NTStatus::STATUS_IO_TIMEOUT)
+                throw ConnectionLostError(LostReason("the server did not answer a read within " +
+                                                     std::to_string(_client->ResponseTimeout().count()) + " ms"));
+            if (status == NTStatus::STATUS_INVALID_SMB || (status != NTStatus::STATUS_SUCCESS && SessionLost()))
+                throw ConnectionLostError(LostReason(ToString(status)));
             if (status != NTStatus::STATUS_SUCCESS || !count)
                 throw SMB2Error("Reading " + _path + " at offset " + std::to_string(request.Offset) +
                                     " failed: " + ToString(status),

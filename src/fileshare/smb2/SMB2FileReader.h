@@ -104,6 +104,8 @@ private:
     void AbandonPrefetch();
     std::size_t ReadWithRetry(std::uint64_t offset, std::span<std::uint8_t> buffer, const core::CancelToken& token);
     void Teardown();
+    // Why the connection is gone: the client's last error, or `otherwise` when it has none (a silent server).
+    std::string LostReason(const std::string& otherwise) const;
     // Whether a failed connect, login, tree connect or open with this status may work once the server is back.
     static bool IsConnectionFailure(NTStatus status);
 

@@ -88,7 +88,12 @@ void EndlessFolderPeer::Serve(PeerConnection& c) {
                 }
                 const bool endless = path.empty() || IsFolderNamed(path, "Endless") || IsFolderNamed(path, "Stalled");
                 QueryDirectoryResponse page;
-                if (endless && round < StopAfter) {
+                if (IsFolderNamed(path, "Garbled")) {
+                    // The first entry's next-entry offset points past the end of the reply.
+                    page.OutputBuffer = EndlessPage("garbled", 0, 2);
+                    LittleEndianWriter::WriteUInt32(page.OutputBuffer, 0,
+                                                    static_cast<std::uint32_t>(page.OutputBuffer.size() + 8));
+                } else if (endless && round < StopAfter) {
                     page.OutputBuffer = EndlessPage("f", round * 500, 500);
                 } else if (!endless && round == 0) {
                     page.OutputBuffer = EndlessPage("other", 0, 2);

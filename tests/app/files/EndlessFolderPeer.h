@@ -12,7 +12,8 @@ namespace rz::app::test {
 // An SMB server on 127.0.0.1 whose folders named "Endless" (and the root of every share) never end
 // their listing: every query gets success and 500 new entries, for StopAfter replies, after which
 // the listing ends. Folders named "Stalled" answer StalledAfter such queries and leave the next one
-// unanswered, as a listing that still runs. Every other folder holds two files, "other0.mkv" and
+// unanswered, as a listing that still runs. Folders named "Garbled" answer with entries that run past
+// the end of the reply. Every other folder holds two files, "other0.mkv" and
 // "other1.mkv". It counts the replies of each folder opened and the replies sent before its handle
 // was closed.
 class EndlessFolderPeer {

@@ -63,6 +63,11 @@ TEST(FileFailureTest, FailuresOfEveryClientBecomeTheReasonTheUserActsOn) {
              throw smb2::ListingLimitExceeded(smb2::ListingLimitExceeded::Kind::DirectoryReplies, 10000, "endless");
          },
          K::ListingLimit, std::nullopt},
+        {"a listing that cannot be read",
+         [] {
+             throw smb2::MalformedListingError("The SMB2 directory entry at offset 0 runs past the end of the reply");
+         },
+         K::MalformedListing, std::nullopt},
         {"anything else", [] { throw std::runtime_error("A WebDAV reply holds an entry without an href."); }, K::Unknown,
          std::nullopt},
     };

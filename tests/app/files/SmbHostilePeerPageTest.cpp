@@ -57,6 +57,21 @@ TEST_F(SmbHostilePeerPageTest, AFolderThatNeverEndsStopsAtItsBoundAndSaysSo) {
     EXPECT_TRUE(WaitUntil([&] { return peer.Folders().back().ClosedAfter >= 0; }));
 }
 
+TEST_F(SmbHostilePeerPageTest, AListingThatCannotBeReadIsNamedAndCanBeTriedAgain) {
+    Await(page->LoadPathAsync("Media\\Garbled"));
+    ASSERT_TRUE(page->IsLoadFailed());
+    ASSERT_TRUE(page->Failure());
+    EXPECT_EQ(page->Failure()->Kind, FileFailureKind::MalformedListing);
+    EXPECT_EQ(page->FailureText(), FileFailure(FileFailureKind::MalformedListing).Text());
+    EXPECT_NE(page->FailureText(), FileFailure(FileFailureKind::Unknown).Text());
+    // Trying again asks the server again, and says the same.
+    const auto asked = peer.Folders().size();
+    Await(page->RefreshAsync());
+    EXPECT_GT(peer.Folders().size(), asked);
+    ASSERT_TRUE(page->Failure());
+    EXPECT_EQ(page->Failure()->Kind, FileFailureKind::MalformedListing);
+}
+
 TEST_F(SmbHostilePeerPageTest, LeavingAFolderThatStillLoadsStopsItsListing) {
     page->LoadPathCommand()->execute(QStringLiteral("Media\\Stalled"));
     ASSERT_TRUE(WaitUntil([&] { return peer.Answered(2, EndlessFolderPeer::StalledAfter); }));

@@ -49,6 +49,7 @@ protected:
         h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
     }
     void TearDown() override {
+        if (server) server->Thaw();
         SmbStreamProtocol::Shared()->SetReconnectWindow(SmbStreamProtocol::DefaultReconnectWindow);
         SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSeconds, 360);
         SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSize, 300);
@@ -145,6 +146,53 @@ TEST_F(PlayerStreamLossTest, AServerBackWithinTheWindowPlaysOnFromTheSeek) {
     EXPECT_TRUE(h.ViewModel->ErrorMessage().isEmpty());
     EXPECT_EQ(h.Connector->NextCalls, 0);
     ASSERT_TRUE(WaitFor([&] { return LatestReport() >= 6.0; }));
+}
+
+// With seconds of video buffered, the share going away is not said while that video plays: the
+// stream reconnects in the background, the wait shows once playback itself waits, and the give-up
+// window counts from then, not from the first failed read.
+TEST_F(PlayerStreamLossTest, BufferedVideoPlaysOnQuietlyAndTheWindowCountsFromTheWait) {
+    SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSeconds, 5);
+    SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSize, 300);
+    h.Services.PlayerTiming.WaitWindow = 2s;
+    h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
+    PlayUntilOneSecond();
+    // Every change of what the overlay shows, with the position it came at.
+    std::vector<std::pair<bool, double>> waits;
+    QStringList messages;
+    QObject receiver;
+    QObject::connect(&Player(), &mpv::MpvPlayer::isWaitingChanged, &receiver,
+                     [&] { waits.emplace_back(Player().IsWaiting(), Player().Position()); });
+    QObject::connect(h.ViewModel.get(), &PlayerViewModel::errorMessageChanged, &receiver,
+                     [&] { messages << h.ViewModel->ErrorMessage(); });
+    server->Stop();
+    ASSERT_TRUE(StatusIs(MpvStreamStatus::Waiting));
+    const double reconnectingAt = Player().Position();
+    ASSERT_TRUE(StatusIs(MpvStreamStatus::Lost, 30s));
+    ASSERT_TRUE(WaitFor([&] { return !messages.isEmpty(); }));
+    ASSERT_FALSE(waits.empty());
+    EXPECT_TRUE(waits.front().first);
+    // Buffered video played on before playback waited, and the loss came only after that wait.
+    EXPECT_GT(waits.front().second, reconnectingAt + 2);
+    EXPECT_EQ(messages, QStringList{ResourceToolkit::Text(StringNames::MpvStreamConnectionLost)});
+    EXPECT_FALSE(Player().IsWaiting());
+    EXPECT_GE(Player().HistoryPosition(), waits.front().second - 0.5);
+    EXPECT_EQ(h.Connector->NextCalls, 0);
+    EXPECT_FALSE(h.ViewModel->IsEnd());
+}
+
+// A server that hangs without closing the connection: playback that waits says so within a moment,
+// without waiting for the reader's reads to time out, and plays on once the server goes on.
+TEST_F(PlayerStreamLossTest, AHangingServerIsSaidToWaitAndPlaysOnWhenItGoesOn) {
+    PlayUntilOneSecond();
+    server->Freeze();
+    ASSERT_TRUE(WaitFor([&] { return Player().IsWaiting(); }, 10s));
+    EXPECT_TRUE(h.ViewModel->ErrorMessage().isEmpty());
+    const double waitedAt = Player().Position();
+    server->Thaw();
+    ASSERT_TRUE(WaitFor([&] { return !Player().IsWaiting() && Player().Position() > waitedAt + 1; }, 30s));
+    EXPECT_NE(Player().StreamStatus(), MpvStreamStatus::Lost);
+    EXPECT_TRUE(h.ViewModel->ErrorMessage().isEmpty());
 }
 
 // Closing the window while the stream waits for its server ends the wait at once (well within the

@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include <QCursor>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "FlakyHttpFile.h"
 #include "MpvFixtures.h"
 #include "PlayerTestSupport.h"
 #include "SambaServer.h"
@@ -26,6 +28,8 @@
 #include "app/common/SettingsToolkit.h"
 #include "app/sources/smb/SmbMediaSourceResolver.h"
 #include "app/sources/smb/SmbStreamProtocol.h"
+#include "app/sources/webdav/WebDavMediaSourceResolver.h"
+#include "support/LoopbackServer.h"
 #include "mpv/quick/MpvVideoItem.h"
 #include "support/PeerTests.h"
 #include "support/PrivateXvfb.h"
@@ -673,6 +677,77 @@ TEST_F(OverlayTest, ALostShareIsSaidAndReloadedFromTheOverlay) {
     EXPECT_LT(h.ViewModel->Player()->Position(), 8.0);  // where it played, not the seek it could not serve
     SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSeconds, 360);
     SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSize, 300);
+}
+
+// A WebDAV server stops sending mid-file: the overlay says within a moment that playback waits,
+// past the window that the connection to the server was lost (with the source's name), and its
+// reload plays on once the server sends again.
+TEST_F(OverlayTest, AStalledServerIsSaidToWaitThenLostAndReloadedFromTheOverlay) {
+    SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSeconds, 1);
+    SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSize, 1);
+    struct RestoreCache {
+        ~RestoreCache() {
+            SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSeconds, 360);
+            SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSize, 300);
+        }
+    } restore;
+    FlakyHttpFile file(FlakyHttpFile::ReadBytes(PlayerFixtures::RawClip()), true);
+    httplib::Server dav;
+    dav.Get("/dav/raw.mkv", [&](const httplib::Request& req, httplib::Response& res) { file.Serve(req, res); });
+    std::thread davThread;
+    const int port = rz::test::StartLoopback(dav, davThread, "WebDAV");
+    struct StopServer {
+        FlakyHttpFile& File;
+        httplib::Server& Server;
+        std::thread& Thread;
+        ~StopServer() {
+            File.Close();
+            Server.stop();
+            Thread.join();
+        }
+    } stop{file, dav, davThread};
+    h.Services.PlayerTiming.WaitWindow = std::chrono::seconds(3);
+    h.Services.CreateSourceResolver = [](const MediaSnapshotPtr& s) {
+        return std::make_shared<WebDavMediaSourceResolver>(s, ResolverEnvironment::Current());
+    };
+    h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
+    const std::string host = "http://127.0.0.1:" + std::to_string(port);
+    auto snapshot = h.Snapshot("raw.mkv");
+    snapshot->Type = snapshot->Config.Type = ConnectorType::WebDav;
+    snapshot->Path = host + "/dav/raw.mkv";
+    snapshot->Config.DetailJson = R"({"Name":"Attic","Host":")" + host + R"(","Port":)" + std::to_string(port) + "}";
+    h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(snapshot));
+    ASSERT_TRUE(WaitFor([&] {
+        auto* p = h.ViewModel->Player();
+        return p && p->IsPlaying() && p->Position() >= 1.0 && !h.ViewModel->IsConnecting();
+    }, 20s)) << h.ViewModel->ErrorMessage().toStdString();
+
+    file.Stall();
+    auto* waiting = Find<QQuickItem>("streamWaitingMessage");
+    ASSERT_NE(waiting, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return waiting->isVisible(); }, 10s));
+    EXPECT_EQ(waiting->property("text").toString(), ResourceToolkit::Text(StringNames::MpvPlaybackWaiting));
+    Grab().save(ScreenshotPath("player-playback-waiting.png"));
+
+    auto* error = Find<QQuickItem>("errorMessage");
+    auto* reload = Find<QQuickItem>("reloadButton");
+    ASSERT_TRUE(error && reload);
+    ASSERT_TRUE(WaitFor([&] { return error->isVisible() && reload->isVisible(); }, 20s));
+    EXPECT_EQ(error->property("text").toString(),
+              ResourceToolkit::Format(StringNames::MpvStreamServerLostTemplate, {QStringLiteral("Attic")}));
+    EXPECT_FALSE(waiting->isVisible());
+    Window->View()->resize(640, 480);
+    Grab().save(ScreenshotPath("player-server-lost-640x480.png"));
+
+    const double kept = h.ViewModel->Player()->HistoryPosition();
+    file.ComeBack();
+    QMetaObject::invokeMethod(reload, "clicked");
+    ASSERT_TRUE(WaitFor([&] {
+        auto* p = h.ViewModel->Player();
+        return p->IsPlaying() && p->StreamStatus() == mpv::MpvStreamStatus::Reading && !error->isVisible() &&
+               p->Position() > kept;
+    }, 20s)) << h.ViewModel->ErrorMessage().toStdString();
+    EXPECT_LT(h.ViewModel->Player()->Position(), kept + 3);
 }
 
 }  // namespace

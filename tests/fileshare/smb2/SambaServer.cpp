@@ -258,6 +258,7 @@ void SambaServer::Start() {
 
 void SambaServer::Stop() {
     if (_pid <= 0) return;
+    kill(-_pid, SIGCONT);  // a frozen server hears the SIGTERM
     kill(-_pid, SIGTERM);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     int status = 0;
@@ -277,6 +278,14 @@ void SambaServer::Stop() {
     deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (PortAnswers(_port) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+void SambaServer::Freeze() {
+    if (_pid > 0) kill(-_pid, SIGSTOP);
+}
+
+void SambaServer::Thaw() {
+    if (_pid > 0) kill(-_pid, SIGCONT);
 }
 
 int SambaServer::KillConnections() {

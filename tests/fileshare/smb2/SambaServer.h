@@ -36,6 +36,10 @@ public:
     // Kills (SIGKILL) the smbd children serving client connections; the server keeps listening.
     // Returns how many were killed.
     int KillConnections();
+    // Stops (SIGSTOP) smbd and its children, a server that hangs without closing a connection, and
+    // lets them go on (SIGCONT). Stop thaws it first.
+    void Freeze();
+    void Thaw();
     std::uint16_t Port() const { return _port; }
     const std::filesystem::path& Root() const { return _root; }
     std::filesystem::path Folder(const std::string& folder) const { return _root / folder; }

@@ -424,6 +424,26 @@ TEST(SambaRestart, ReaderWaitsForItsServerWithinTheReconnectWindow) {
     EXPECT_EQ(log.Snapshot(), (std::vector<bool>{true, false}));
 }
 
+// A server that hangs without closing the connection makes the reader give up naming why.
+TEST(SambaRestart, ReaderGivingUpOnASilentServerSaysWhy) {
+    auto server = StartServerWithMovie();
+    WaitLog log;
+    auto reader = OpenMovieReader(*server, std::chrono::seconds(1), log);
+    reader->SetReadAhead(0);
+    std::vector<std::uint8_t> buffer(4096);
+    ASSERT_EQ(reader->Read(0, buffer), buffer.size());
+    server->Freeze();
+    try {
+        reader->Read(100000, buffer);
+        FAIL() << "the read must fail once the window has passed";
+    } catch (const SMB2Error& e) {
+        const std::string text = e.what();
+        EXPECT_NE(text.find("did not come back within 1 s: "), std::string::npos) << text;
+        EXPECT_NE(text.find("did not answer"), std::string::npos) << text;
+    }
+    server->Thaw();
+}
+
 // A server that stays away past the window fails the read with the reason; a cancelled wait ends at
 // once; a server back without the file fails at once instead of waiting for the window.
 TEST(SambaRestart, ReaderGivesUpAfterItsWindowAndOnWhatReconnectingCannotMend) {

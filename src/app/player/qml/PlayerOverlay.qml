@@ -142,17 +142,19 @@ Item {
         }
     }
 
-    // Connecting, loading, waiting for the stream's server and error states.
+    // Connecting, loading, waiting playback and error states.
     Column {
         id: stateColumn
-        // The stream of the file waits for its server to come back (MpvStreamStatus::Waiting).
-        readonly property bool waitingForServer: overlay.player !== null && overlay.player.streamStatus === 1
+        // Playback waits for its data (any source); the stream may say that its server went away
+        // (MpvStreamStatus::Waiting).
+        readonly property bool playbackWaits: overlay.player !== null && overlay.player.isWaiting
+        readonly property bool waitingForServer: playbackWaits && overlay.player.streamStatus === 1
         anchors.centerIn: parent
         spacing: 16
-        visible: (overlay.viewModel ? overlay.viewModel.isConnecting : false) || (overlay.player && overlay.player.isLoading) || waitingForServer || (overlay.viewModel ? overlay.viewModel.errorMessage : "") !== ""
+        visible: (overlay.viewModel ? overlay.viewModel.isConnecting : false) || (overlay.player && overlay.player.isLoading) || playbackWaits || (overlay.viewModel ? overlay.viewModel.errorMessage : "") !== ""
         BusyIndicator {
             anchors.horizontalCenter: parent.horizontalCenter
-            running: (overlay.viewModel ? overlay.viewModel.errorMessage : "") === "" && ((overlay.viewModel ? overlay.viewModel.isConnecting : false) || (overlay.player && overlay.player.isLoading) || stateColumn.waitingForServer)
+            running: (overlay.viewModel ? overlay.viewModel.errorMessage : "") === "" && ((overlay.viewModel ? overlay.viewModel.isConnecting : false) || (overlay.player && overlay.player.isLoading) || stateColumn.playbackWaits)
             visible: running
         }
         Label {
@@ -161,8 +163,8 @@ Item {
             width: Math.min(overlay.width - 64, 520)
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            visible: stateColumn.waitingForServer && (overlay.viewModel ? overlay.viewModel.errorMessage : "") === ""
-            text: Strings.text("MpvStreamWaiting")
+            visible: stateColumn.playbackWaits && (overlay.viewModel ? overlay.viewModel.errorMessage : "") === ""
+            text: stateColumn.waitingForServer ? Strings.text("MpvStreamWaiting") : Strings.text("MpvPlaybackWaiting")
             font.pixelSize: 16
             padding: 8
             background: Rectangle { color: "#99000000"; radius: 8 }

@@ -26,7 +26,9 @@ struct SmbStreamLocation {
 // percent-encoded) is read from the share with pipelined SMB reads. Logins are kept per server end
 // point and user name, in memory only, whichever connector stored them: every connector of that
 // server and user reuses the login. The password never appears in the URL. A stream whose server goes
-// away reconnects with back-off for the reconnect window (30 s) before its reads fail.
+// away reconnects with back-off in the background for the reconnect window (ten minutes) before its
+// reads fail; the player gives it up sooner, once its playback itself has waited its own window
+// (MpvPlayerTiming::WaitWindow), so buffered video plays on meanwhile.
 class SmbStreamProtocol : public std::enable_shared_from_this<SmbStreamProtocol> {
 public:
     static constexpr const char* Scheme = "rzsmb";
@@ -44,7 +46,7 @@ public:
     void SetCredentials(const std::string& host, std::uint16_t port, const std::string& userName,
                         const std::string& password);
 
-    static constexpr std::chrono::milliseconds DefaultReconnectWindow{30000};
+    static constexpr std::chrono::milliseconds DefaultReconnectWindow{600000};
     // How long the streams opened from now on keep reconnecting to a server that went away.
     void SetReconnectWindow(std::chrono::milliseconds window);
 

@@ -1,0 +1,192 @@
+// Files that libmpv reads over HTTP itself (a WebDAV file, an Emby stream) while their server dies,
+// stalls or comes back: playback that waits says so, a stream that waits past the window or ends
+// before its duration is lost (paused, the server's sentence with the source's name, a reload at the
+// position that played), and nothing ends or hands over to the next item.
+#include <algorithm>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include "FakeEmbyServer.h"
+#include "FlakyHttpFile.h"
+#include "PlayerTestSupport.h"
+#include "app/common/ResourceToolkit.h"
+#include "app/common/SettingsToolkit.h"
+#include "app/sources/emby/EmbyMediaSourceResolver.h"
+#include "app/sources/webdav/WebDavMediaSourceResolver.h"
+#include "clients/emby/ApiClient.h"
+#include "clients/emby/EmbyKnownTokenAuthenticator.h"
+#include "core/json/Contract.h"
+#include "support/LoopbackServer.h"
+#include "support/TempHome.h"
+
+namespace rz::app::test {
+namespace {
+
+using mpv::MpvStreamStatus;
+
+// The sources: a WebDAV server's file (with ranges) and an Emby server's stream (in chunks).
+enum class Road { WebDav, Emby };
+
+class PlayerHttpStreamLossTest : public ::testing::TestWithParam<Road> {
+protected:
+    void SetUp() override {
+        SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSeconds, 1);
+        SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSize, 1);
+        h.Services.PlayerTiming.WaitShownAfter = 500ms;
+        h.Services.PlayerTiming.WaitWindow = 3s;
+        file = std::make_unique<FlakyHttpFile>(FlakyHttpFile::ReadBytes(PlayerFixtures::RawClip()),
+                                               GetParam() == Road::WebDav);
+        if (GetParam() == Road::WebDav) {
+            dav.Get("/dav/raw.mkv",
+                    [this](const httplib::Request& req, httplib::Response& res) { file->Serve(req, res); });
+            port = rz::test::StartLoopback(dav, davThread, "WebDAV");
+            h.Services.CreateSourceResolver = [](const MediaSnapshotPtr& s) {
+                return std::make_shared<WebDavMediaSourceResolver>(s, ResolverEnvironment::Current());
+            };
+        } else {
+            env.Settings = std::make_shared<SettingsToolkit>();
+            env.PackageVersion = "1.2.3.4";
+            env.DeviceId = "device-1";
+            env.LocalFolder = home.Path();
+            emby::EmbyAuthInfo auth("u1", "RarezoRurozo", "test", "device-1", "1.2.3.4");
+            connection.Client = std::make_shared<emby::ApiClient>(
+                emby.Url() + "/emby", std::make_shared<emby::EmbyKnownTokenAuthenticator>(auth, "tok-1"),
+                "RarezoRurozo/1.2.3.4");
+            connection.AccessToken = [] { return std::string("tok-1"); };
+            emby.OnJson("GET", "/emby/Users/u1/Items/100", R"({"Id":"100","Name":"Movie","Type":"Movie"})");
+            emby.OnJson("POST", "/emby/Items/100/PlaybackInfo",
+                        R"({"MediaSources":[{"Id":"a","Name":"Movie","Container":"mkv","Path":"/media/a.mkv",)"
+                        R"("MediaStreams":[]}],"PlaySessionId":"ps"})");
+            emby.On("GET", "/emby/videos/100/stream.mkv",
+                    [this](const httplib::Request& req, httplib::Response& res) { file->Serve(req, res); });
+            h.Services.CreateSourceResolver = [this](const MediaSnapshotPtr& s) {
+                return std::make_shared<EmbyMediaSourceResolver>(s, connection, env);
+            };
+        }
+        h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
+    }
+    void TearDown() override {
+        h.ViewModel.reset();
+        file->Close();
+        if (davThread.joinable()) {
+            dav.stop();
+            davThread.join();
+        }
+        SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSeconds, 360);
+        SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSize, 300);
+    }
+
+    MediaSnapshotPtr Snapshot() {
+        auto s = std::make_shared<MediaSnapshot>();
+        s->Name = "raw";
+        s->Config.Id = "cfg";
+        if (GetParam() == Road::WebDav) {
+            const std::string host = "http://127.0.0.1:" + std::to_string(port);
+            s->Type = s->Config.Type = ConnectorType::WebDav;
+            s->Path = host + "/dav/raw.mkv";
+            s->Playlist = {std::string(*s->Path), host + "/dav/next.mkv"};
+            s->Config.DetailJson = R"({"Name":"Attic","Host":")" + host + R"(","Port":)" + std::to_string(port) + "}";
+        } else {
+            s->Type = s->Config.Type = ConnectorType::Emby;
+            s->Data =
+                json::Read<emby::BaseItemDto>(R"({"Id":"100","Name":"Movie","Type":"Movie"})", json::EmbyContract);
+            s->Config.DetailJson = R"({"Name":"Attic","UserId":"u1","Port":8096})";
+        }
+        return s;
+    }
+
+    // Plays until a second has played.
+    void PlayUntilOneSecond() {
+        h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(Snapshot()));
+        ASSERT_TRUE(WaitFor([&] {
+            auto* p = h.ViewModel->Player();
+            return p && p->IsPlaying() && p->Position() >= 1.0 && !h.ViewModel->IsConnecting();
+        }, 20s)) << h.ViewModel->ErrorMessage().toStdString();
+    }
+    mpv::MpvPlayer& Player() { return *h.ViewModel->Player(); }
+    QString LostText() const {
+        return ResourceToolkit::Format(StringNames::MpvStreamServerLostTemplate, {QStringLiteral("Attic")});
+    }
+    // What the user is told once the stream was lost, and that nothing ended.
+    void ExpectLostWherePlayed() {
+        EXPECT_EQ(h.ViewModel->ErrorMessage(), LostText());
+        EXPECT_FALSE(Player().IsWaiting());
+        ASSERT_TRUE(WaitFor([&] { return Player().PlaybackState() != mpv::MpvPlayerState::Playing; }));
+        EXPECT_EQ(h.Connector->NextCalls, 0);
+        EXPECT_FALSE(h.ViewModel->IsEnd());
+        const double kept = Player().HistoryPosition();
+        EXPECT_GE(kept, 1.0);
+        EXPECT_LT(kept, 9.0);
+        const auto reports = h.Reports->size();
+        ASSERT_TRUE(WaitFor([&] { return h.Reports->size() >= reports + 2; }));
+        for (const auto& report : *h.Reports) EXPECT_LT(report.Position, report.Duration - 1);
+    }
+
+    rz::test::TempHome home;
+    std::unique_ptr<FlakyHttpFile> file;
+    httplib::Server dav;
+    std::thread davThread;
+    int port = 0;
+    emby::test::FakeEmbyServer emby;
+    ResolverEnvironment env;
+    EmbyConnection connection;
+    PlayerHarness h;
+};
+
+// The server dies mid-file and stays away: once the buffered second has played, playback waits and
+// says so; past the window the stream is lost. Back again, the reload plays on where it played.
+TEST_P(PlayerHttpStreamLossTest, AServerThatDiesIsLostAfterTheWaitAndReloadedWhereItPlayed) {
+    PlayUntilOneSecond();
+    file->DieAfter(2u << 20);
+    ASSERT_TRUE(WaitFor([&] { return Player().IsWaiting() || Player().StreamStatus() == MpvStreamStatus::Lost; }, 20s));
+    ASSERT_TRUE(WaitFor([&] { return Player().StreamStatus() == MpvStreamStatus::Lost; }, 20s));
+    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->ErrorMessage().isEmpty(); }));
+    ExpectLostWherePlayed();
+    const double kept = Player().HistoryPosition();
+
+    file->ComeBack();
+    h.ViewModel->ReloadCurrentSourceCommand()->execute();
+    ASSERT_TRUE(WaitFor([&] {
+        return Player().StreamStatus() == MpvStreamStatus::Reading && Player().IsPlaying() &&
+               h.ViewModel->ErrorMessage().isEmpty() && Player().Position() > kept;
+    }, 20s)) << h.ViewModel->ErrorMessage().toStdString();
+    EXPECT_LT(Player().Position(), kept + 3);
+    EXPECT_EQ(h.Connector->NextCalls, 0);
+}
+
+// The server stops sending without closing: playback waits within the shown delay, and the stream is
+// lost past the window.
+TEST_P(PlayerHttpStreamLossTest, AServerThatStallsIsSaidToWaitThenLost) {
+    PlayUntilOneSecond();
+    file->Stall();
+    ASSERT_TRUE(WaitFor([&] { return Player().IsWaiting(); }, 10s));
+    EXPECT_TRUE(h.ViewModel->ErrorMessage().isEmpty());
+    ASSERT_TRUE(WaitFor([&] { return Player().StreamStatus() == MpvStreamStatus::Lost; }, 20s));
+    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->ErrorMessage().isEmpty(); }));
+    ExpectLostWherePlayed();
+}
+
+// A stall shorter than the window ends without a word: playback goes on.
+TEST_P(PlayerHttpStreamLossTest, AServerBackWithinTheWindowPlaysOn) {
+    h.Services.PlayerTiming.WaitWindow = 60s;
+    h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
+    PlayUntilOneSecond();
+    file->Stall();
+    ASSERT_TRUE(WaitFor([&] { return Player().IsWaiting(); }, 10s));
+    const double waitedAt = Player().Position();
+    file->ComeBack();
+    ASSERT_TRUE(WaitFor([&] { return !Player().IsWaiting() && Player().Position() > waitedAt + 1; }, 20s));
+    EXPECT_EQ(Player().StreamStatus(), MpvStreamStatus::Reading);
+    EXPECT_TRUE(h.ViewModel->ErrorMessage().isEmpty());
+    EXPECT_EQ(h.Connector->NextCalls, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, PlayerHttpStreamLossTest, ::testing::Values(Road::WebDav, Road::Emby),
+                         [](const ::testing::TestParamInfo<Road>& info) {
+                             return info.param == Road::WebDav ? "WebDavFile" : "EmbyStream";
+                         });
+
+}  // namespace
+}  // namespace rz::app::test
