@@ -15,8 +15,6 @@ Item {
     property OnlineUserViewModel viewModel: ViewModels.get("OnlineUserViewModel") as OnlineUserViewModel
     readonly property alias flyout: flyout
     property int size: 32
-    // The decode size of both pictures: twice the larger one (the flyout's).
-    readonly property int pictureSize: 2 * Math.max(size, 48)
 
     implicitWidth: size + Theme.spacing
     implicitHeight: size + Theme.spacingSmall
@@ -29,6 +27,9 @@ Item {
         property OnlineUserViewModel viewModel
         // No tip while the flyout is open.
         property bool flyoutOpen: false
+        // One decode size for the title bar's and the flyout's picture (twice the flyout's side): they
+        // share one download.
+        readonly property int decodeSize: 96
         implicitWidth: side
         implicitHeight: side
         readonly property bool hasAvatar: !!viewModel && String(viewModel.avatar).length > 0
@@ -57,9 +58,8 @@ Item {
                 objectName: "avatarImage"
                 anchors.fill: parent
                 source: picture.hasAvatar ? picture.viewModel.avatar : ""
-                // One decode size for the title bar's and the flyout's picture: they share one download.
-                sourceSize.width: root.pictureSize
-                sourceSize.height: root.pictureSize
+                sourceSize.width: picture.decodeSize
+                sourceSize.height: picture.decodeSize
                 fillMode: Image.PreserveAspectCrop
                 asynchronous: true
                 visible: false
