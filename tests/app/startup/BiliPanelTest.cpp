@@ -110,11 +110,15 @@ TEST_F(BiliPanelTest, ScanAndConfirmStoresTheAccountsConfigurationAndOpensIt) {
     auto configs = StoredBili();
     ASSERT_EQ(configs.size(), 1u);
     auto settings = json::Read<BiliConnectorConfig>(*configs[0].DetailJson, json::AppContract);
+    // The configuration names the account; its token and cookies are kept only where they are read.
     ASSERT_TRUE(settings.Token);
     EXPECT_EQ(settings.Token->UserId, 42);
-    EXPECT_EQ(settings.Token->AccessToken, "acc-1");
-    EXPECT_EQ(*settings.Cookies, (json::StringMap{{"SESSDATA", "s1"}, {"bili_jct", "j1"}}));
+    EXPECT_FALSE(settings.Token->AccessToken);
+    EXPECT_FALSE(settings.Token->RefreshToken);
+    EXPECT_FALSE(settings.Token->CookieInfo);
+    EXPECT_FALSE(settings.Cookies);
     EXPECT_EQ(settings.UserName, "Viewer");
+    EXPECT_EQ(account->Cookies->GetCookies(), (bilibili::BiliCookies{{"SESSDATA", "s1"}, {"bili_jct", "j1"}}));
     EXPECT_EQ(SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::LastOpenConfig, ""), *configs[0].Id);
     // Opened in this process: the main window, no restart.
     EXPECT_EQ(f.Windows().CountOf(WindowKind::Main), 1);
@@ -141,7 +145,31 @@ TEST_F(BiliPanelTest, SigningInAgainRefreshesTheSameConfiguration) {
     auto again = StoredBili();
     ASSERT_EQ(again.size(), 1u);
     EXPECT_EQ(again[0].Id, first[0].Id);
-    EXPECT_EQ(json::Read<BiliConnectorConfig>(*again[0].DetailJson, json::AppContract).Token->AccessToken, "acc-2");
+    EXPECT_EQ(account->Tokens->GetToken()->AccessToken, "acc-2");
+}
+
+// A configuration stored by an earlier sign-in with the token and cookies in it: signing in again
+// finds it by the account and leaves no copy in it.
+TEST_F(BiliPanelTest, SigningInDropsACopyAnEarlierSignInStored) {
+    BiliConnectorConfig old;
+    old.Token = bilibili::BiliToken{42, "old-access", "old-refresh", 100, std::nullopt};
+    old.Cookies = json::StringMap{{"SESSDATA", "old"}};
+    old.UserName = "Viewer";
+    ConnectorConfig config;
+    config.Id = "bili-old";
+    config.Type = ConnectorType::BiliBili;
+    config.DetailJson = json::Write(old, json::AppContract);
+    f.Store().AddOrUpdateConnectorConfigAsync(config);
+    SignIn();
+    auto configs = StoredBili();
+    ASSERT_EQ(configs.size(), 1u);
+    EXPECT_EQ(configs[0].Id, "bili-old");
+    auto settings = json::Read<BiliConnectorConfig>(*configs[0].DetailJson, json::AppContract);
+    ASSERT_TRUE(settings.Token);
+    EXPECT_EQ(settings.Token->UserId, 42);
+    EXPECT_FALSE(settings.Token->AccessToken);
+    EXPECT_FALSE(settings.Token->RefreshToken);
+    EXPECT_FALSE(settings.Cookies);
 }
 
 TEST_F(BiliPanelTest, FailuresEndInASentenceAndOnlyAFailureIsRetried) {
