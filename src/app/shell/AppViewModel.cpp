@@ -89,7 +89,7 @@ void AppViewModel::RemoveWindow(IShellWindow* window) {
     _windows.removeAll(window);
     if (_activatedWindow == window) _activatedWindow = nullptr;
     // Nothing shows the question any more.
-    if (_question && !MainWindow()) std::exchange(_question, nullptr)->Complete(false);
+    if (_question && window == _questionWindow) std::exchange(_question, nullptr)->Complete(false);
 }
 
 IShellWindow* AppViewModel::MainWindow() const {
@@ -372,12 +372,23 @@ QCoro::Task<> AppViewModel::ShowTipAsync(QString text, kit::InfoType type) {
 }
 
 QCoro::Task<bool> AppViewModel::ConfirmAsync(QString title, QString text) {
-    if (!MainWindow()) co_return false;
+    // The main window, else the startup window (the one last active when there are more).
+    IShellWindow* window = MainWindow();
+    if (!window && _activatedWindow && _activatedWindow->Kind() == WindowKind::Startup &&
+        _windows.contains(_activatedWindow))
+        window = _activatedWindow;
+    for (auto* w : _windows)
+        if (!window && w->Kind() == WindowKind::Startup) window = w;
+    if (!window) co_return false;
     // One question at a time: a newer one answers the older one false.
     if (_question) _question->Complete(false);
     auto question = PendingMarker::Create();
     _question = question;
-    emit confirmRequested(++_questionId, title, text);
+    _questionWindow = window;
+    if (window->Kind() == WindowKind::Main)
+        emit confirmRequested(++_questionId, title, text);
+    else
+        emit startupConfirmRequested(++_questionId, title, text);
     auto answer = question->Wait();
     co_return co_await answer;
 }

@@ -184,7 +184,8 @@ public:
     void HideAllWindows();
     void ChangeTheme(kit::ElementTheme theme);
     QCoro::Task<> ShowTipAsync(QString text, kit::InfoType type);
-    // Emits confirmRequested for the main window's dialog, which answers with answerConfirm.
+    // Emits confirmRequested for the main window's dialog, or startupConfirmRequested for the
+    // startup window's while there is no main window; the dialog answers with answerConfirm.
     QCoro::Task<bool> ConfirmAsync(QString title, QString text) override;
     // The answer to the question of the id; answers to older or answered questions do nothing.
     Q_INVOKABLE void answerConfirm(int id, bool confirmed);
@@ -246,6 +247,7 @@ signals:
     void selectedBackupLineChanged();
     void configReloaded();
     void confirmRequested(int id, const QString& title, const QString& text);
+    void startupConfirmRequested(int id, const QString& title, const QString& text);
 
 private:
     void FailLaunch(const std::exception& error);
@@ -280,6 +282,7 @@ private:
     std::exception_ptr _connectionFailure;
     std::shared_ptr<PendingMarker> _question;
     int _questionId = 0;
+    IShellWindow* _questionWindow = nullptr;  // the window the open question is shown over
     std::vector<std::shared_ptr<PlayerViewModel>> _players;
     std::vector<std::shared_ptr<ExternalPlayerViewModel>> _externalPlayers;
 
