@@ -1,6 +1,7 @@
 #include "app/shell/AppViewModel.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 #include <QVariantList>
 
@@ -464,6 +465,27 @@ QCoro::Task<> AppViewModel::OpenPlayerAsync(MediaSnapshotPtr snapshot) {
 
 void AppViewModel::OnPlayerRemoved(PlayerViewModel* player) {
     std::erase_if(_players, [player](const auto& p) { return p.get() == player; });
+    if (_players.empty() && _playersClosed) std::exchange(_playersClosed, nullptr)->Complete(true);
+}
+
+QCoro::Task<> AppViewModel::QuitAsync() {
+    if (_quitting) co_return;
+    _quitting = true;
+    QPointer<AppViewModel> self(this);
+    if (!_players.empty()) {
+        auto closed = PendingMarker::Create();
+        _playersClosed = closed;
+        QTimer::singleShot(PlayersCloseBound, this, [closed] { closed->Complete(false); });
+        for (const auto& player : std::vector(_players)) player->Close();
+        auto wait = closed->Wait();
+        if (!co_await wait) spdlog::warn("Not every player had closed in time; the program exits anyway.");
+        if (!self) co_return;
+    }
+    SetExitFromTray(true);
+    if (auto* main = MainWindow()) main->Close();
+    for (auto* window : QList<IShellWindow*>(_windows)) window->Close();
+    // A window that was still loading ignores its close.
+    if (_hooks.ExitApplication) _hooks.ExitApplication(0);
 }
 
 void AppViewModel::OnExternalPlayerRemoved(ExternalPlayerViewModel* player) {
