@@ -15,6 +15,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "FakeBiliServer.h"
+#include "app/BiliConfigChecks.h"
 #include "SettingsTestSupport.h"
 #include "app/common/BiliAccount.h"
 #include "app/common/ResourceToolkit.h"
@@ -145,12 +146,7 @@ TEST_F(BiliAccountSectionTest, SignOutDropsTheCopiesStoredInConfigurations) {
     std::map<std::string, ConnectorConfig> stored;
     for (auto& config : f.Store().GetConnectorConfigsAsync()) stored[config.Id.value_or("")] = config;
     auto first = json::Read<BiliConnectorConfig>(*stored["bili-1"].DetailJson, json::AppContract);
-    ASSERT_TRUE(first.Token);
-    EXPECT_EQ(first.Token->UserId, 42);
-    EXPECT_FALSE(first.Token->AccessToken);
-    EXPECT_FALSE(first.Token->RefreshToken);
-    EXPECT_FALSE(first.Token->CookieInfo);
-    EXPECT_FALSE(first.Cookies);
+    ExpectOnlyTheAccount(first, 42);
     EXPECT_EQ(first.UserName, "Viewer");
     auto second = json::Read<BiliConnectorConfig>(*stored["bili-2"].DetailJson, json::AppContract);
     EXPECT_FALSE(second.Token);

@@ -16,6 +16,7 @@
 
 #include "FakeBiliServer.h"
 #include "StartupPageTestSupport.h"
+#include "app/BiliConfigChecks.h"
 #include "app/common/BiliAccount.h"
 #include "app/common/SettingsToolkit.h"
 #include "app/shell/App.h"
@@ -111,12 +112,7 @@ TEST_F(BiliPanelTest, ScanAndConfirmStoresTheAccountsConfigurationAndOpensIt) {
     ASSERT_EQ(configs.size(), 1u);
     auto settings = json::Read<BiliConnectorConfig>(*configs[0].DetailJson, json::AppContract);
     // The configuration names the account; its token and cookies are kept only where they are read.
-    ASSERT_TRUE(settings.Token);
-    EXPECT_EQ(settings.Token->UserId, 42);
-    EXPECT_FALSE(settings.Token->AccessToken);
-    EXPECT_FALSE(settings.Token->RefreshToken);
-    EXPECT_FALSE(settings.Token->CookieInfo);
-    EXPECT_FALSE(settings.Cookies);
+    ExpectOnlyTheAccount(settings, 42);
     EXPECT_EQ(settings.UserName, "Viewer");
     EXPECT_EQ(account->Cookies->GetCookies(), (bilibili::BiliCookies{{"SESSDATA", "s1"}, {"bili_jct", "j1"}}));
     EXPECT_EQ(SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::LastOpenConfig, ""), *configs[0].Id);
@@ -164,12 +160,7 @@ TEST_F(BiliPanelTest, SigningInDropsACopyAnEarlierSignInStored) {
     auto configs = StoredBili();
     ASSERT_EQ(configs.size(), 1u);
     EXPECT_EQ(configs[0].Id, "bili-old");
-    auto settings = json::Read<BiliConnectorConfig>(*configs[0].DetailJson, json::AppContract);
-    ASSERT_TRUE(settings.Token);
-    EXPECT_EQ(settings.Token->UserId, 42);
-    EXPECT_FALSE(settings.Token->AccessToken);
-    EXPECT_FALSE(settings.Token->RefreshToken);
-    EXPECT_FALSE(settings.Cookies);
+    ExpectOnlyTheAccount(json::Read<BiliConnectorConfig>(*configs[0].DetailJson, json::AppContract), 42);
 }
 
 TEST_F(BiliPanelTest, FailuresEndInASentenceAndOnlyAFailureIsRetried) {
