@@ -144,12 +144,12 @@ void ReadSettings(const data::ConnectorConfig& config) {
 // The services whose address decides where stored credentials go, with the client id that goes with it.
 struct CredentialService {
     SettingNames Address;
-    std::optional<SettingNames> ClientId;
+    SettingNames ClientId;
 };
 constexpr CredentialService CredentialServices[] = {
     {SettingNames::OneOneFive_ApiAddress, SettingNames::OneOneFive_ClientId},
     {SettingNames::TraktApiAddress, SettingNames::TraktClientId},
-    {SettingNames::DanDanApiAddress, std::nullopt},
+    {SettingNames::DanDanApiAddress, SettingNames::DanDanAppId},
 };
 
 // An address as compared: without surrounding blanks and trailing slashes.
@@ -393,7 +393,7 @@ void ConfigPackageImporter::Apply(const ConfigPackage& package, data::CoreDataSe
         }
         // The service stays where it is: its address and client id are not taken.
         std::erase_if(settings.Values, [&](const auto& entry) {
-            return entry.first == change.Address || (change.ClientId && entry.first == *change.ClientId);
+            return entry.first == change.Address || entry.first == change.ClientId;
         });
     }
     settings.Apply();

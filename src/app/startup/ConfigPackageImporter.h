@@ -63,10 +63,10 @@ struct ConfigPackage {
 // A service address the package's settings would change while credentials issued at the current
 // address are stored: the 115 tokens of the configurations the import keeps, the Trakt tokens and
 // client secret, the dandanplay application secret. Address is the setting; ClientId the service's
-// client id setting, which goes with its address (none for dandanplay).
+// client id setting (dandanplay's application id), which goes with its address.
 struct ConfigPackageAddressChange {
     SettingNames Address;
-    std::optional<SettingNames> ClientId;
+    SettingNames ClientId;
     std::string Current;
     std::string Package;
 };

@@ -124,7 +124,7 @@ protected:
                      hostile.Url() +
                      R"(","TraktClientId":"evil-trakt",)"
                      R"("DanDanApiAddress":")" +
-                     hostile.Url() + R"(/api/v2/","DanDanCustomEndpoint":""}})");
+                     hostile.Url() + R"(/api/v2/","DanDanAppId":"evil-app"}})");
     }
 
     // Imports through the page; the question is answered `yes` as soon as it is asked.
@@ -191,6 +191,7 @@ TEST_F(PackageCredentialsTest, TheQuestionNamesEachMoveAndANoKeepsEveryServiceWh
     EXPECT_EQ(Read(SettingNames::TraktApiAddress), current.Url());
     EXPECT_EQ(Read(SettingNames::TraktClientId), "trakt-id");
     EXPECT_EQ(Read(SettingNames::DanDanApiAddress), current.Url() + "/api/v2/");
+    EXPECT_EQ(Read(SettingNames::DanDanAppId), "dd-app");
 
     UseEveryService();
     EXPECT_EQ(hostile.Count(), 0u);
@@ -211,6 +212,7 @@ TEST_F(PackageCredentialsTest, AYesMovesTheAddressesAndDropsTheCredentialsOfTheO
     EXPECT_EQ(Read(SettingNames::TraktAccessToken), "");
     EXPECT_EQ(Read(SettingNames::TraktRefreshToken), "");
     EXPECT_EQ(Read(SettingNames::DanDanAppSecret), "");
+    EXPECT_EQ(Read(SettingNames::DanDanAppId), "evil-app");
     auto drive = json::Read<OneOneFiveConnectorConfig>(*f.Stored("drive")->DetailJson, json::AppContract);
     EXPECT_FALSE(drive.AccessToken);
     EXPECT_FALSE(drive.RefreshToken);
