@@ -147,7 +147,16 @@ int main(int argc, char** argv) {
     std::printf("frames per second:");
     for (int n : seconds) std::printf(" %d", n);
     std::printf("\n");
+    // SIGTERM: the program runs its own exit and ends with 0.
     program.terminate();
-    if (!program.waitForFinished(10000)) program.kill();
-    return homeAsked && program.exitStatus() == QProcess::NormalExit ? 0 : 1;
+    const bool ended = program.waitForFinished(20000);
+    if (!ended) program.kill();
+    program.waitForFinished(5000);
+    const bool clean = ended && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
+    if (!clean)
+        std::printf("the program did not exit cleanly on SIGTERM: %s\n",
+                    !ended                                         ? "still running after 20 s, killed"
+                    : program.exitStatus() != QProcess::NormalExit ? "ended by a signal"
+                                                                   : "non-zero exit code");
+    return homeAsked && clean ? 0 : 1;
 }

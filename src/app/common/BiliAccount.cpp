@@ -6,7 +6,9 @@
 #include <spdlog/spdlog.h>
 
 #include "app/common/ResourceToolkit.h"
+#include "app/common/models/ConnectorConfig.h"
 #include "core/Text.h"
+#include "data-center/CoreDataService.h"
 #include "platform/DataProtection.h"
 
 namespace rz::app {
@@ -111,6 +113,31 @@ bool BiliAccount::IsConfigured() const {
 void BiliAccount::SignOut() const {
     Tokens->RemoveToken();
     Cookies->RemoveCookies();
+}
+
+void BiliAccount::ForgetConfigCopies(data::CoreDataService& store) {
+    for (auto config : store.GetConnectorConfigsAsync()) {
+        if (config.Type != ConnectorType::BiliBili) continue;
+        BiliConnectorConfig settings;
+        try {
+            settings = json::Read<BiliConnectorConfig>(config.DetailJson.value_or(""), json::AppContract);
+        } catch (const json::JsonError&) {
+            spdlog::warn("[Bili] The settings of a BiliBili configuration do not read; they are left as they are.");
+            continue;
+        }
+        const bool held = settings.Cookies ||
+                          (settings.Token &&
+                           (settings.Token->AccessToken || settings.Token->RefreshToken || settings.Token->CookieInfo));
+        if (!held) continue;
+        if (settings.Token) {
+            bilibili::BiliToken user;
+            user.UserId = settings.Token->UserId;
+            settings.Token = user;
+        }
+        settings.Cookies.reset();
+        config.DetailJson = json::Write(settings, json::AppContract);
+        store.AddOrUpdateConnectorConfigAsync(config);
+    }
 }
 
 std::shared_ptr<BiliAccount> BiliAccount::Create() {

@@ -12,6 +12,10 @@
 #include "platform/SettingsContainer.h"
 #include "ui-kit/Kernel.h"
 
+namespace rz::data {
+class CoreDataService;
+}
+
 namespace rz::app {
 
 // One setting of the "Ombrel" container that stands in for a constant the service does not publish.
@@ -55,6 +59,9 @@ struct BiliAccount {
     bool IsConfigured() const;
     // Forgets the signed-in account.
     void SignOut() const;
+    // Drops the token and cookies from every stored BiliBili configuration, which keeps only the
+    // account's id and name (earlier sign-ins stored a copy there). Blocking.
+    static void ForgetConfigCopies(data::CoreDataService& store);
 };
 
 }  // namespace rz::app

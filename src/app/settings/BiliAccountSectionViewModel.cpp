@@ -8,6 +8,7 @@
 #include "app/common/BiliAccount.h"
 #include "app/common/ResourceToolkit.h"
 #include "core/Logging.h"
+#include "data-center/CoreDataService.h"
 #include "ui-kit/Background.h"
 
 namespace rz::app {
@@ -19,7 +20,12 @@ BiliAccountSectionViewModel::BiliAccountSectionViewModel(kit::Kernel& kernel) : 
                                  Command::AsyncBody([this](QVariant) { return ReloadBiliUserAsync(); }), {}, this);
     _signOutCommand = new Command(
         "SignOutCommand", Command::AsyncBody([this](QVariant) -> QCoro::Task<> {
+            QPointer<BiliAccountSectionViewModel> self(this);
             BiliAccount::Of(_kernel)->SignOut();
+            auto store = _kernel.GetRequiredService<data::CoreDataService>();
+            auto forget = [store] { BiliAccount::ForgetConfigCopies(*store); };
+            co_await kit::background(forget);
+            if (!self) co_return;
             auto reload = ReloadBiliUserAsync();
             co_await reload;
         }),

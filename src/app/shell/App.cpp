@@ -120,6 +120,7 @@ App::App(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 App::~App() {
+    _signals.reset();
     _trayMenu.reset();
     _windowFactory.reset();
     if (auto kernel = kit::ShareDependencies::GetKernel()) {
@@ -221,6 +222,18 @@ int App::Run() {
         std::fprintf(stderr, "RarezoRurozo could not start: %s\n", error.what());
         QMessageBox::critical(nullptr, QStringLiteral("RarezoRurozo"), QString::fromUtf8(error.what()));
         return 1;
+    }
+    // SIGTERM, SIGINT and SIGHUP run the program's own exit (players save and close, then the
+    // windows) once the event loop runs; from here on they no longer end the process at once.
+    try {
+        _signals = std::make_unique<platform::TerminationSignals>();
+        connect(_signals.get(), &platform::TerminationSignals::received, this, [kernel](int number) {
+            spdlog::info("Signal {} received: the program exits.", number);
+            auto quit = kernel->GetRequiredService<AppViewModel>()->QuitAsync();
+            (void)quit;
+        });
+    } catch (const std::exception& error) {
+        core::LogException(spdlog::level::err, error, "The termination signals cannot be handled.");
     }
     spdlog::info("Started, process {}.", applicationPid());
     if (auto resources = std::dynamic_pointer_cast<kit::SharedResourceToolkit>(

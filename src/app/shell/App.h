@@ -8,6 +8,7 @@
 #include "app/common/models/ConnectorConfig.h"
 #include "app/shell/QmlWindows.h"
 #include "platform/SingleInstance.h"
+#include "platform/TerminationSignals.h"
 #include "platform/TrayMenu.h"
 
 namespace rz::app {
@@ -15,7 +16,8 @@ namespace rz::app {
 class AppViewModel;
 
 // The application object: one instance per user, the service container, the tray, the launch,
-// and the last-chance handler that keeps an unhandled failure from ending the process.
+// the exit on a termination signal, and the last-chance handler that keeps an unhandled failure
+// from ending the process.
 class App : public QApplication {
     Q_OBJECT
 public:
@@ -41,6 +43,7 @@ private:
     std::unique_ptr<QQmlEngine> _engine;
     std::unique_ptr<QmlWindowFactory> _windowFactory;
     std::unique_ptr<platform::TrayMenu> _trayMenu;
+    std::unique_ptr<platform::TerminationSignals> _signals;
 };
 
 // Installs Qt's own translations (the texts of its dialogs and standard buttons) for the interface

@@ -1,6 +1,7 @@
 #include "app/shell/AppViewModel.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 #include <QVariantList>
 
@@ -89,7 +90,7 @@ void AppViewModel::RemoveWindow(IShellWindow* window) {
     _windows.removeAll(window);
     if (_activatedWindow == window) _activatedWindow = nullptr;
     // Nothing shows the question any more.
-    if (_question && !MainWindow()) std::exchange(_question, nullptr)->Complete(false);
+    if (_question && window == _questionWindow) std::exchange(_question, nullptr)->Complete(false);
 }
 
 IShellWindow* AppViewModel::MainWindow() const {
@@ -372,12 +373,23 @@ QCoro::Task<> AppViewModel::ShowTipAsync(QString text, kit::InfoType type) {
 }
 
 QCoro::Task<bool> AppViewModel::ConfirmAsync(QString title, QString text) {
-    if (!MainWindow()) co_return false;
+    // The main window, else the startup window (the one last active when there are more).
+    IShellWindow* window = MainWindow();
+    if (!window && _activatedWindow && _activatedWindow->Kind() == WindowKind::Startup &&
+        _windows.contains(_activatedWindow))
+        window = _activatedWindow;
+    for (auto* w : _windows)
+        if (!window && w->Kind() == WindowKind::Startup) window = w;
+    if (!window) co_return false;
     // One question at a time: a newer one answers the older one false.
     if (_question) _question->Complete(false);
     auto question = PendingMarker::Create();
     _question = question;
-    emit confirmRequested(++_questionId, title, text);
+    _questionWindow = window;
+    if (window->Kind() == WindowKind::Main)
+        emit confirmRequested(++_questionId, title, text);
+    else
+        emit startupConfirmRequested(++_questionId, title, text);
     auto answer = question->Wait();
     co_return co_await answer;
 }
@@ -453,6 +465,27 @@ QCoro::Task<> AppViewModel::OpenPlayerAsync(MediaSnapshotPtr snapshot) {
 
 void AppViewModel::OnPlayerRemoved(PlayerViewModel* player) {
     std::erase_if(_players, [player](const auto& p) { return p.get() == player; });
+    if (_players.empty() && _playersClosed) std::exchange(_playersClosed, nullptr)->Complete(true);
+}
+
+QCoro::Task<> AppViewModel::QuitAsync() {
+    if (_quitting) co_return;
+    _quitting = true;
+    QPointer<AppViewModel> self(this);
+    if (!_players.empty()) {
+        auto closed = PendingMarker::Create();
+        _playersClosed = closed;
+        QTimer::singleShot(PlayersCloseBound, this, [closed] { closed->Complete(false); });
+        for (const auto& player : std::vector(_players)) player->Close();
+        auto wait = closed->Wait();
+        if (!co_await wait) spdlog::warn("Not every player had closed in time; the program exits anyway.");
+        if (!self) co_return;
+    }
+    SetExitFromTray(true);
+    if (auto* main = MainWindow()) main->Close();
+    for (auto* window : QList<IShellWindow*>(_windows)) window->Close();
+    // A window that was still loading ignores its close.
+    if (_hooks.ExitApplication) _hooks.ExitApplication(0);
 }
 
 void AppViewModel::OnExternalPlayerRemoved(ExternalPlayerViewModel* player) {

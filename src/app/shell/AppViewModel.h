@@ -7,6 +7,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -184,7 +185,8 @@ public:
     void HideAllWindows();
     void ChangeTheme(kit::ElementTheme theme);
     QCoro::Task<> ShowTipAsync(QString text, kit::InfoType type);
-    // Emits confirmRequested for the main window's dialog, which answers with answerConfirm.
+    // Emits confirmRequested for the main window's dialog, or startupConfirmRequested for the
+    // startup window's while there is no main window; the dialog answers with answerConfirm.
     QCoro::Task<bool> ConfirmAsync(QString title, QString text) override;
     // The answer to the question of the id; answers to older or answered questions do nothing.
     Q_INVOKABLE void answerConfirm(int id, bool confirmed);
@@ -206,6 +208,12 @@ public:
     void OnExternalPlayerRemoved(ExternalPlayerViewModel* player);
     // Disposes the external players one after the other; each removes itself.
     void DisposeExternalPlayers();
+    // The program's exit from outside (a termination signal): closes the built-in players and waits
+    // until each has released everything (its history saved), at most PlayersCloseBound, then
+    // closes the windows as the tray's Exit does and leaves the event loop with 0. Later calls
+    // while it runs do nothing.
+    QCoro::Task<> QuitAsync();
+    static constexpr std::chrono::milliseconds PlayersCloseBound{15000};
 
     kit::Command* LaunchCommand() const { return _launchCommand; }
     kit::Command* ReloadConfigCommand() const { return _reloadConfigCommand; }
@@ -246,6 +254,7 @@ signals:
     void selectedBackupLineChanged();
     void configReloaded();
     void confirmRequested(int id, const QString& title, const QString& text);
+    void startupConfirmRequested(int id, const QString& title, const QString& text);
 
 private:
     void FailLaunch(const std::exception& error);
@@ -279,7 +288,10 @@ private:
     std::shared_ptr<PendingMarker> _connectionTest;
     std::exception_ptr _connectionFailure;
     std::shared_ptr<PendingMarker> _question;
+    bool _quitting = false;
+    std::shared_ptr<PendingMarker> _playersClosed;  // completed when the last player went
     int _questionId = 0;
+    IShellWindow* _questionWindow = nullptr;  // the window the open question is shown over
     std::vector<std::shared_ptr<PlayerViewModel>> _players;
     std::vector<std::shared_ptr<ExternalPlayerViewModel>> _externalPlayers;
 

@@ -340,7 +340,8 @@ QQmlEngine& WithStartupModule(QQmlEngine& engine) {
 }
 
 QVariantMap StartupWindowProperties(kit::Kernel& kernel) {
-    QVariantMap properties{{"appName", ResourceToolkit::Text(StringNames::AppName)}};
+    QVariantMap properties{{"appName", ResourceToolkit::Text(StringNames::AppName)},
+                           {"appViewModel", QVariant::fromValue<QObject*>(kernel.GetRequiredService<AppViewModel>().get())}};
     if (kernel.IsRegistered<StartupPageViewModel>())
         properties.insert("pageViewModel",
                           QVariant::fromValue<QObject*>(kernel.GetRequiredService<StartupPageViewModel>().get()));

@@ -155,21 +155,22 @@ QCoro::Task<> BiliConfigPanelViewModel::OnSignedInAsync(Attempt attempt) {
     auto account = Account();
     struct Signed {
         std::optional<bilibili::BiliToken> Token;
-        bilibili::BiliCookies Cookies;
         bilibili::UserDetailProfile Profile;
     };
     auto read = [account, cancel = attempt.Cancel] {
-        Signed s{account->Tokens->GetToken(), account->Cookies->GetCookies(), account->Profile->GetMyInformation(cancel)};
+        Signed s{account->Tokens->GetToken(), account->Profile->GetMyInformation(cancel)};
         return s;
     };
     auto signedIn = co_await kit::background(read);
     if (!self || !IsCurrent(attempt)) co_return;
     if (!signedIn.Token) throw std::runtime_error("The sign-in stored no token.");
+    // The configuration names the account (its id finds it again on a later sign-in) and shows its
+    // name; the token and cookies stay in the account's own stores, which alone are read.
     std::function<void(BiliConnectorConfig&)> apply = [&](BiliConnectorConfig& settings) {
-        settings.Token = signedIn.Token;
-        json::StringMap cookies;
-        for (const auto& [name, value] : signedIn.Cookies) cookies.Set(name, value);
-        settings.Cookies = std::move(cookies);
+        bilibili::BiliToken user;
+        user.UserId = signedIn.Token->UserId;
+        settings.Token = user;
+        settings.Cookies.reset();
         settings.UserName = signedIn.Profile.User.Name;
     };
 

@@ -13,8 +13,10 @@
 #include <set>
 #include <system_error>
 
-#include "app/common/models/ConnectorConfig.h"
+#include "app/common/SettingsToolkit.h"
 #include "app/common/SourceKind.h"
+#include "app/common/TraktAccount.h"
+#include "app/common/models/ConnectorConfig.h"
 #include "app/startup/ConfigPackageFormat.h"
 #include "core/Logging.h"
 #include "core/Text.h"
@@ -139,7 +141,106 @@ void ReadSettings(const data::ConnectorConfig& config) {
     if (kind.BackupLines) kind.BackupLines(settings);
 }
 
+// The services whose address decides where stored credentials go, with the client id that goes with it.
+struct CredentialService {
+    SettingNames Address;
+    SettingNames ClientId;
+};
+constexpr CredentialService CredentialServices[] = {
+    {SettingNames::OneOneFive_ApiAddress, SettingNames::OneOneFive_ClientId},
+    {SettingNames::TraktApiAddress, SettingNames::TraktClientId},
+    {SettingNames::DanDanApiAddress, SettingNames::DanDanAppId},
+};
+
+// An address as compared: without surrounding blanks and trailing slashes.
+std::string_view Comparable(std::string_view address) {
+    address = core::Trim(address);
+    while (!address.empty() && address.back() == '/') address.remove_suffix(1);
+    return address;
+}
+
+std::vector<std::pair<ConnectorConfig, OneOneFiveConnectorConfig>> StoredDrives(data::CoreDataService& store) {
+    std::vector<std::pair<ConnectorConfig, OneOneFiveConnectorConfig>> drives;
+    for (auto& config : store.GetConnectorConfigRowsAsync().Readable) {
+        if (config.Type != ConnectorType::OneOneFive) continue;
+        try {
+            auto settings = json::Read<OneOneFiveConnectorConfig>(config.DetailJson.value_or(""), json::AppContract);
+            drives.emplace_back(std::move(config), std::move(settings));
+        } catch (const std::exception& error) {
+            core::LogException(spdlog::level::warn, error, "A stored 115 configuration does not read.");
+        }
+    }
+    return drives;
+}
+
+bool IsSet(SettingNames key) {
+    return !SettingsToolkit::ReadLocalSetting<std::string>(key, std::string()).empty();
+}
+
+// Whether credentials issued at the service's current address are stored and would stay after the import.
+bool HoldsCredentials(SettingNames address, const ConfigPackage& package, data::CoreDataService& store) {
+    switch (address) {
+        case SettingNames::OneOneFive_ApiAddress:
+            // A package with configurations replaces the stored ones and their tokens with them.
+            if (package.Configs) return false;
+            for (const auto& [config, drive] : StoredDrives(store))
+                if (!drive.AccessToken.value_or("").empty() || !drive.RefreshToken.value_or("").empty()) return true;
+            return false;
+        case SettingNames::TraktApiAddress:
+            return IsSet(SettingNames::TraktAccessToken) || IsSet(SettingNames::TraktRefreshToken) ||
+                   IsSet(SettingNames::TraktClientSecret);
+        case SettingNames::DanDanApiAddress:
+            return IsSet(SettingNames::DanDanAppSecret);
+        default:
+            return false;
+    }
+}
+
+// Removes the credentials issued at the service's old address.
+void DropCredentials(SettingNames address, data::CoreDataService& store) {
+    spdlog::warn("The imported package moved the {} address: the credentials stored for the old one are removed.",
+                 SettingsToolkit::KeyName(address));
+    switch (address) {
+        case SettingNames::OneOneFive_ApiAddress:
+            for (auto& [config, drive] : StoredDrives(store)) {
+                if (!drive.AccessToken && !drive.RefreshToken) continue;
+                drive.AccessToken.reset();
+                drive.RefreshToken.reset();
+                drive.ExpiresTime = 0;
+                config.DetailJson = json::Write(drive, json::AppContract);
+                store.AddOrUpdateConnectorConfigAsync(config);
+            }
+            break;
+        case SettingNames::TraktApiAddress:
+            SettingsTraktTokenStore().Clear();
+            SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::TraktClientSecret, std::string());
+            break;
+        case SettingNames::DanDanApiAddress:
+            SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::DanDanAppId, std::string());
+            SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::DanDanAppSecret, std::string());
+            break;
+        default:
+            break;
+    }
+}
+
 }  // namespace
+
+std::vector<ConfigPackageAddressChange> ConfigPackageImporter::AddressChanges(const ConfigPackage& package,
+                                                                              data::CoreDataService& store) {
+    std::vector<ConfigPackageAddressChange> changes;
+    if (!package.Settings) return changes;
+    for (const auto& service : CredentialServices) {
+        auto value = std::find_if(package.Settings->Values.begin(), package.Settings->Values.end(),
+                                  [&](const auto& entry) { return entry.first == service.Address; });
+        if (value == package.Settings->Values.end()) continue;
+        auto current = SettingsToolkit::ReadLocalSetting<std::string>(service.Address);
+        if (Comparable(current) == Comparable(value->second)) continue;
+        if (!HoldsCredentials(service.Address, package, store)) continue;
+        changes.push_back({service.Address, service.ClientId, std::move(current), value->second});
+    }
+    return changes;
+}
 
 bool ConfigPackageImporter::IsWellFormedConfigId(const std::string& id) {
     if (id.empty() || id.size() > 64) return false;
@@ -249,7 +350,8 @@ ConfigPackage ConfigPackageImporter::Read(const fs::path& file, ConfigPackageLim
 }
 
 void ConfigPackageImporter::Apply(const ConfigPackage& package, data::CoreDataService& store,
-                                  const fs::path& localFolder) {
+                                  const fs::path& localFolder, bool moveCredentials) {
+    const auto moved = AddressChanges(package, store);
     // The side files are written beside their targets first, so a full disk stops the import
     // before anything changes.
     std::vector<std::unique_ptr<PendingFile>> files;
@@ -282,7 +384,19 @@ void ConfigPackageImporter::Apply(const ConfigPackage& package, data::CoreDataSe
         throw;
     }
     for (auto& file : files) file->Finish();
-    if (package.Settings) package.Settings->Apply();
+    if (!package.Settings) return;
+    auto settings = *package.Settings;
+    for (const auto& change : moved) {
+        if (moveCredentials) {
+            DropCredentials(change.Address, store);
+            continue;
+        }
+        // The service stays where it is: its address and client id are not taken.
+        std::erase_if(settings.Values, [&](const auto& entry) {
+            return entry.first == change.Address || entry.first == change.ClientId;
+        });
+    }
+    settings.Apply();
 }
 
 }  // namespace rz::app

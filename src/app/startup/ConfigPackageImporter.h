@@ -60,6 +60,17 @@ struct ConfigPackage {
     std::optional<PackageSettings> Settings;
 };
 
+// A service address the package's settings would change while credentials issued at the current
+// address are stored: the 115 tokens of the configurations the import keeps, the Trakt tokens and
+// client secret, the dandanplay application secret. Address is the setting; ClientId the service's
+// client id setting (dandanplay's application id), which goes with its address.
+struct ConfigPackageAddressChange {
+    SettingNames Address;
+    SettingNames ClientId;
+    std::string Current;
+    std::string Package;
+};
+
 // How much a package may unpack to: each entry, and all known entries together.
 struct ConfigPackageLimits {
     std::uint64_t EntrySize = 256ull * 1024 * 1024;
@@ -90,8 +101,18 @@ public:
     // configurations, which an export leaves out, are kept unless the package has one with the same
     // id. The source settings are written once the tables are in place. On failure nothing is
     // changed and the error is rethrown.
+    //
+    // Where the package would change a service address with credentials behind it (AddressChanges),
+    // `moveCredentials` decides: false keeps that service's address and client id as they are;
+    // true takes the package's and drops the credentials stored for the old address, so that none
+    // reaches the new one before the user signs in there.
     static void Apply(const ConfigPackage& package, data::CoreDataService& store,
-                      const std::filesystem::path& localFolder);
+                      const std::filesystem::path& localFolder, bool moveCredentials = false);
+
+    // The service addresses the package would change under stored credentials, in the order of the
+    // source settings. Blocking (reads the store).
+    static std::vector<ConfigPackageAddressChange> AddressChanges(const ConfigPackage& package,
+                                                                  data::CoreDataService& store);
 
     // A configuration id as the program makes them: 1 to 64 ASCII letters, digits, '-' or '_'.
     static bool IsWellFormedConfigId(const std::string& id);

@@ -70,6 +70,21 @@ QString ImportProblemText(const ConfigPackageError& error) {
     }
     return {};
 }
+
+// The question before an import moves stored credentials: one line per service, old and new address.
+QString AddressChangeText(const std::vector<ConfigPackageAddressChange>& moves) {
+    QStringList lines;
+    for (const auto& move : moves) {
+        const auto service = move.Address == SettingNames::OneOneFive_ApiAddress ? StringNames::OneOneFive
+                             : move.Address == SettingNames::TraktApiAddress     ? StringNames::TraktSetting
+                                                                                 : StringNames::DanDanPlay;
+        lines.append(ResourceToolkit::Format(StringNames::ImportAddressChangeLineTemplate,
+                                             {ResourceToolkit::Text(service), QString::fromStdString(move.Current),
+                                              QString::fromStdString(move.Package)}));
+    }
+    return ResourceToolkit::Format(StringNames::ImportAddressChangeTemplate, {lines.join(QLatin1Char('\n'))});
+}
+
 }  // namespace
 
 StartupPageViewModel::StartupPageViewModel(kit::Kernel& kernel)
@@ -373,10 +388,29 @@ QCoro::Task<> StartupPageViewModel::ImportConfigAsync(QString packagePath) {
     QPointer<StartupPageViewModel> self(this);
     try {
         auto store = _store;
-        auto import = [store, path] {
-            auto package = ConfigPackageImporter::Read(path);
-            ConfigPackageImporter::Apply(package, *store, core::LocalFolder());
-            return package.Settings ? package.Settings->Withheld : std::vector<SettingNames>{};
+        struct Read {
+            std::shared_ptr<const ConfigPackage> Package;
+            std::vector<ConfigPackageAddressChange> Moves;
+        };
+        auto read = [store, path] {
+            auto package = std::make_shared<const ConfigPackage>(ConfigPackageImporter::Read(path));
+            auto moves = ConfigPackageImporter::AddressChanges(*package, *store);
+            return Read{package, std::move(moves)};
+        };
+        auto found = co_await kit::background(read);
+        if (!self) co_return;
+        // Stored credentials go to a new address only when the user says so; anything else keeps them.
+        bool move = false;
+        if (!found.Moves.empty()) {
+            auto ask = _kernel.GetRequiredService<IAppShell>()->ConfirmAsync(
+                ResourceToolkit::Text(StringNames::ImportAddressChangeTitle), AddressChangeText(found.Moves));
+            move = co_await ask;
+            if (!self) co_return;
+        }
+        auto package = found.Package;
+        auto import = [store, package, move] {
+            ConfigPackageImporter::Apply(*package, *store, core::LocalFolder(), move);
+            return package->Settings ? package->Settings->Withheld : std::vector<SettingNames>{};
         };
         withheld = co_await kit::background(import);
         imported = true;

@@ -138,7 +138,8 @@ public:
     QCoro::Task<> SaveConfigInternalAsync(ConnectorConfig config);
 
     // Replaces the stored data with a package's (see ConfigPackageImporter); a failure changes
-    // nothing and shows an error tip.
+    // nothing and shows an error tip. Before the package moves stored credentials to a new service
+    // address the user is asked (IAppShell::ConfirmAsync); a no keeps the current addresses.
     QCoro::Task<> ImportConfigAsync(QString packagePath);
 
     void CheckSectionVisible();

@@ -10,13 +10,16 @@
 #include <QVariantMap>
 
 #include <atomic>
+#include <map>
 
 #include <qcoro/qcorotask.h>
 
 #include "FakeBiliServer.h"
+#include "app/BiliConfigChecks.h"
 #include "SettingsTestSupport.h"
 #include "app/common/BiliAccount.h"
 #include "app/common/ResourceToolkit.h"
+#include "app/common/models/ConnectorConfig.h"
 #include "app/settings/BiliAccountSectionViewModel.h"
 #include "app/settings/SettingsModule.h"
 #include "app/shell/App.h"
@@ -111,6 +114,47 @@ TEST_F(BiliAccountSectionTest, TheAccountShownFollowsTheStoreAndSignOutForgetsIt
     EXPECT_FALSE(account->Tokens->GetToken());
     EXPECT_TRUE(account->Cookies->GetCookies().empty());
     EXPECT_FALSE(account->Container->Contains(bilibili::BiliTokenKey));
+}
+
+// Configurations an earlier sign-in stored with the account's token and cookies in them: signing out
+// leaves only the account's id and name; other kinds and unreadable ones are not touched.
+TEST_F(BiliAccountSectionTest, SignOutDropsTheCopiesStoredInConfigurations) {
+    auto add = [&](const std::string& id, ConnectorType type, const std::string& detail) {
+        ConnectorConfig config;
+        config.Id = id;
+        config.Type = type;
+        config.DetailJson = detail;
+        f.Store().AddOrUpdateConnectorConfigAsync(config);
+    };
+    BiliConnectorConfig copy;
+    bilibili::BiliCookieInfo info;
+    info.Cookies = std::vector<std::optional<bilibili::BiliCookieEntry>>{bilibili::BiliCookieEntry{"SESSDATA", "s1"}};
+    copy.Token = bilibili::BiliToken{42, "acc-1", "ref-1", 100, info};
+    copy.Cookies = json::StringMap{{"SESSDATA", "s1"}};
+    copy.UserName = "Viewer";
+    add("bili-1", ConnectorType::BiliBili, json::Write(copy, json::AppContract));
+    BiliConnectorConfig cookiesOnly;
+    cookiesOnly.Cookies = json::StringMap{{"bili_jct", "j1"}};
+    add("bili-2", ConnectorType::BiliBili, json::Write(cookiesOnly, json::AppContract));
+    add("bili-bad", ConnectorType::BiliBili, "{not json");
+    OneOneFiveConnectorConfig drive;
+    drive.AccessToken = "drive-token";
+    add("drive", ConnectorType::OneOneFive, json::Write(drive, json::AppContract));
+    account->Tokens->SaveToken(*copy.Token);
+
+    QCoro::waitFor(section->SignOutCommand()->ExecuteAsync());
+    std::map<std::string, ConnectorConfig> stored;
+    for (auto& config : f.Store().GetConnectorConfigsAsync()) stored[config.Id.value_or("")] = config;
+    auto first = json::Read<BiliConnectorConfig>(*stored["bili-1"].DetailJson, json::AppContract);
+    ExpectOnlyTheAccount(first, 42);
+    EXPECT_EQ(first.UserName, "Viewer");
+    auto second = json::Read<BiliConnectorConfig>(*stored["bili-2"].DetailJson, json::AppContract);
+    EXPECT_FALSE(second.Token);
+    EXPECT_FALSE(second.Cookies);
+    EXPECT_EQ(stored["bili-bad"].DetailJson, "{not json");
+    EXPECT_EQ(json::Read<OneOneFiveConnectorConfig>(*stored["drive"].DetailJson, json::AppContract).AccessToken,
+              "drive-token");
+    EXPECT_FALSE(account->Tokens->GetToken());
 }
 
 bool WaitUntil(const std::function<bool()>& done, int ms = 20000) {

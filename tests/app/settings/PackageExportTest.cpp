@@ -235,7 +235,9 @@ TEST_F(PackageExportTest, TheSourceSettingsTravelButNotTheProtectedOnes) {
     for (const char* secret : {"dandan-secret-9", "trakt-secret-9"})
         EXPECT_EQ(carried.find(secret), std::string::npos) << secret;
 
+    // Into a home without them: with the secrets still stored the new addresses would be asked about.
     for (const auto& [key, value] : plain) SettingsToolkit::WriteLocalSetting<std::string>(key, "");
+    for (auto key : {K::DanDanAppSecret, K::TraktClientSecret}) SettingsToolkit::WriteLocalSetting<std::string>(key, "");
     auto read = ConfigPackageImporter::Read(package);
     ASSERT_TRUE(read.Settings);
     EXPECT_EQ(read.Settings->Withheld, (std::vector<K>{K::DanDanAppSecret, K::TraktClientSecret}));

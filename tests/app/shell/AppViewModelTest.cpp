@@ -63,6 +63,21 @@ TEST_F(AppViewModelTest, TheLibraryContextAsksTheMainWindowAndGetsItsAnswer) {
     EXPECT_FALSE(QCoro::waitFor(std::move(open)));
 }
 
+// The exit a termination signal runs: every window closes as through the tray's Exit, the event
+// loop is left with 0, and a second signal while it runs changes nothing.
+TEST_F(AppViewModelTest, QuitClosesTheWindowsAndLeavesWithZeroOnce) {
+    auto* main = f.Windows().Make(WindowKind::Main);
+    auto* other = f.Windows().Make(WindowKind::Startup);
+    QCoro::waitFor(f.App().QuitAsync());
+    EXPECT_TRUE(f.App().ExitFromTray());
+    EXPECT_EQ(main->Closes, 1);
+    EXPECT_EQ(other->Closes, 1);
+    EXPECT_TRUE(f.App().Windows().isEmpty());
+    EXPECT_EQ(f.Events, std::vector<std::string>{"exit:0"});
+    QCoro::waitFor(f.App().QuitAsync());
+    EXPECT_EQ(f.Events, std::vector<std::string>{"exit:0"});
+}
+
 TEST_F(AppViewModelTest, WithoutStoredConfigurationOpensTheStartupWindow) {
     Launch();
     EXPECT_EQ(f.Windows().CountOf(WindowKind::Startup), 1);

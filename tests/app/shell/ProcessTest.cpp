@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <dlfcn.h>
 #include <signal.h>
 
 #include <chrono>
@@ -12,7 +13,13 @@
 #include <thread>
 
 #include "ShellTestSupport.h"
+#include "app/common/PlayerEnums.h"
 #include "app/common/SettingsToolkit.h"
+#include "app/common/models/ConnectorConfig.h"
+#include "core/json/Json.h"
+#include "support/DataStore.h"
+#include "support/PeerTests.h"
+#include "support/PrivateXvfb.h"
 
 namespace rz::app::test {
 namespace {
@@ -36,10 +43,10 @@ protected:
         return env;
     }
 
-    QProcess* Start() {
+    QProcess* Start(std::optional<QProcessEnvironment> environment = std::nullopt) {
         processes.push_back(std::make_unique<QProcess>());
         auto* p = processes.back().get();
-        p->setProcessEnvironment(Environment());
+        p->setProcessEnvironment(environment.value_or(Environment()));
         p->start(RZ_APP_BINARY, {});
         EXPECT_TRUE(p->waitForStarted(5000));
         return p;
@@ -136,6 +143,146 @@ TEST_F(ProgramTest, TheCacheAndDataRootsArePrivateFromTheStart) {
     ASSERT_TRUE(std::filesystem::is_directory(root, ec));
     EXPECT_EQ(std::filesystem::status(root).permissions(), std::filesystem::perms::owner_all);
     EXPECT_EQ(std::filesystem::status(dataHome / "RarezoRurozo").permissions(), std::filesystem::perms::owner_all);
+}
+
+// SIGTERM, SIGINT and SIGHUP run the program's own exit and it ends with 0.
+TEST_F(ProgramTest, ATerminationSignalEndsTheProgramNormally) {
+    EnsureApplication();
+    for (int number : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(number);
+        auto* p = Start();
+        ASSERT_TRUE(WaitForLog("Started, process")) << Log();
+        ::kill(static_cast<pid_t>(p->processId()), number);
+        ASSERT_TRUE(p->waitForFinished(20000)) << Log();
+        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p->exitCode(), 0);
+        EXPECT_TRUE(WaitForLog("Signal " + std::to_string(number) + " received")) << Log();
+        std::filesystem::remove_all(home.Path() / "local" / "Logger");
+    }
+}
+
+// Pointer input from outside the program, through the X server's XTEST extension (libX11 and libXtst
+// opened at run time; Xlib's header would clash with Qt's in this unit).
+struct XDisplayHandle;
+class XPointer {
+    using Display = XDisplayHandle;
+    using Bool = int;
+    static constexpr Bool True = 1, False = 0;
+
+public:
+    explicit XPointer(const std::string& display) {
+        _x11 = dlopen("libX11.so.6", RTLD_NOW);
+        _xtst = dlopen("libXtst.so.6", RTLD_NOW);
+        if (!_x11 || !_xtst) return;
+        auto open = reinterpret_cast<Display* (*)(const char*)>(dlsym(_x11, "XOpenDisplay"));
+        _close = reinterpret_cast<int (*)(Display*)>(dlsym(_x11, "XCloseDisplay"));
+        _sync = reinterpret_cast<int (*)(Display*, Bool)>(dlsym(_x11, "XSync"));
+        _motion =
+            reinterpret_cast<int (*)(Display*, int, int, int, unsigned long)>(dlsym(_xtst, "XTestFakeMotionEvent"));
+        _button = reinterpret_cast<int (*)(Display*, unsigned int, Bool, unsigned long)>(
+            dlsym(_xtst, "XTestFakeButtonEvent"));
+        if (open && _close && _sync && _motion && _button) _display = open(display.c_str());
+    }
+    ~XPointer() {
+        if (_display) _close(_display);
+        if (_xtst) dlclose(_xtst);
+        if (_x11) dlclose(_x11);
+    }
+    bool IsReady() const { return _display != nullptr; }
+    void Click(int x, int y) {
+        _motion(_display, -1, x, y, 0);
+        _sync(_display, False);
+        _button(_display, 1, True, 0);
+        _button(_display, 1, False, 0);
+        _sync(_display, False);
+    }
+
+private:
+    void* _x11 = nullptr;
+    void* _xtst = nullptr;
+    Display* _display = nullptr;
+    int (*_close)(Display*) = nullptr;
+    int (*_sync)(Display*, Bool) = nullptr;
+    int (*_motion)(Display*, int, int, int, unsigned long) = nullptr;
+    int (*_button)(Display*, unsigned int, Bool, unsigned long) = nullptr;
+};
+
+// The program plays a file of a local folder in its own window; SIGTERM then closes the player, which
+// writes the position it reached, and the program exits with 0.
+TEST_F(ProgramTest, ASignalWhilePlayingSavesThePositionAndExitsWithZero) {
+    EnsureApplication();
+    rz::test::PrivateXvfb xvfb(90, 199, "1280x800x24");
+    if (xvfb.Display().empty()) RZ_PEER_UNAVAILABLE(xvfb.Error());
+    XPointer pointer(xvfb.Display());
+    if (!pointer.IsReady()) RZ_PEER_UNAVAILABLE("the X server takes no XTEST input (libXtst.so.6)");
+
+    const auto folder = home.Path() / "films";
+    std::filesystem::create_directories(folder);
+    const auto film = folder / "clip.mkv";
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=10:duration=120", "-c:v",
+                            "mpeg4", "-g", "10", "-y", QString::fromStdString(film.string())});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) RZ_PEER_UNAVAILABLE("ffmpeg could not make the film");
+
+    {
+        auto store = rz::test::NewDataStore();
+        store->InitializeAsync(AppViewModel::DatabasePath());
+        LocalConnectorConfig local;
+        local.Path = folder.string();
+        store->AddOrUpdateConnectorConfigAsync(
+            MakeConfig("films", ConnectorType::Local, json::Write(local, json::AppContract)));
+        SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "films");
+        SettingsToolkit::WriteLocalSetting<DecodeType>(SettingNames::PreferDecodeType, DecodeType::Software);
+    }
+    auto env = Environment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", QString::fromStdString(xvfb.Display()));
+    auto* p = Start(env);
+    ASSERT_TRUE(WaitForLog("Started, process")) << Log();
+
+    // The main window opens centred on the screen with the folder's one card at its top left; the
+    // card is clicked until the player starts (the clicks before the card is shown hit nothing).
+    const std::string playerStarted = "Set Mpv log level";
+    auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (Log().find(playerStarted) == std::string::npos && std::chrono::steady_clock::now() < deadline &&
+           p->state() == QProcess::Running) {
+        pointer.Click(468, 260);
+        WaitForLog(playerStarted, 2s);
+    }
+    ASSERT_NE(Log().find(playerStarted), std::string::npos) << "the player did not start\n" << Log();
+
+    // The player's first periodic save, then the signal.
+    auto store = rz::test::NewDataStore();
+    store->InitializeAsync(AppViewModel::DatabasePath());
+    std::optional<data::MediaHistory> saved;
+    deadline = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        auto rows = store->GetHistoriesByConfigIdAsync("films");
+        if (!rows.empty() && rows[0].Position > 0) {
+            saved = rows[0];
+            break;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_TRUE(saved) << "no position was saved while playing\n" << Log();
+    // Played on past the history's half-second grain (a closer position is not written again),
+    // halfway to the next periodic save: only the exit's own save can write it.
+    std::this_thread::sleep_for(2s);
+    const auto signalled = json::DateTimeOffset::Now();
+    ASSERT_EQ(::kill(static_cast<pid_t>(p->processId()), SIGTERM), 0);
+    ASSERT_TRUE(p->waitForFinished(30000)) << Log();
+    EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p->exitCode(), 0) << Log();
+
+    // The player saved where it was when the signal came.
+    auto rows = store->GetHistoriesByConfigIdAsync("films");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_GE(rows[0].LastUpdateTime, signalled) << "the row was written on the way out";
+    EXPECT_GE(rows[0].Position, saved->Position + 0.5);
+    EXPECT_LT(rows[0].Position, 120);
+    EXPECT_NEAR(rows[0].Duration, 120, 1);
+    const auto log = Log();
+    EXPECT_LT(log.find("Signal 15 received"), log.find("Exiting with code 0."));
 }
 
 }  // namespace

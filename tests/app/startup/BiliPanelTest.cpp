@@ -16,6 +16,7 @@
 
 #include "FakeBiliServer.h"
 #include "StartupPageTestSupport.h"
+#include "app/BiliConfigChecks.h"
 #include "app/common/BiliAccount.h"
 #include "app/common/SettingsToolkit.h"
 #include "app/shell/App.h"
@@ -112,11 +113,10 @@ TEST_F(BiliPanelTest, ScanAndConfirmStoresTheAccountsConfigurationAndOpensIt) {
     auto configs = StoredBili();
     ASSERT_EQ(configs.size(), 1u);
     auto settings = json::Read<BiliConnectorConfig>(*configs[0].DetailJson, json::AppContract);
-    ASSERT_TRUE(settings.Token);
-    EXPECT_EQ(settings.Token->UserId, 42);
-    EXPECT_EQ(settings.Token->AccessToken, "acc-1");
-    EXPECT_EQ(*settings.Cookies, (json::StringMap{{"SESSDATA", "s1"}, {"bili_jct", "j1"}}));
+    // The configuration names the account; its token and cookies are kept only where they are read.
+    ExpectOnlyTheAccount(settings, 42);
     EXPECT_EQ(settings.UserName, "Viewer");
+    EXPECT_EQ(account->Cookies->GetCookies(), (bilibili::BiliCookies{{"SESSDATA", "s1"}, {"bili_jct", "j1"}}));
     EXPECT_EQ(SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::LastOpenConfig, ""), *configs[0].Id);
     // Opened in this process: the main window, no restart.
     EXPECT_EQ(f.Windows().CountOf(WindowKind::Main), 1);
@@ -143,7 +143,26 @@ TEST_F(BiliPanelTest, SigningInAgainRefreshesTheSameConfiguration) {
     auto again = StoredBili();
     ASSERT_EQ(again.size(), 1u);
     EXPECT_EQ(again[0].Id, first[0].Id);
-    EXPECT_EQ(json::Read<BiliConnectorConfig>(*again[0].DetailJson, json::AppContract).Token->AccessToken, "acc-2");
+    EXPECT_EQ(account->Tokens->GetToken()->AccessToken, "acc-2");
+}
+
+// A configuration stored by an earlier sign-in with the token and cookies in it: signing in again
+// finds it by the account and leaves no copy in it.
+TEST_F(BiliPanelTest, SigningInDropsACopyAnEarlierSignInStored) {
+    BiliConnectorConfig old;
+    old.Token = bilibili::BiliToken{42, "old-access", "old-refresh", 100, std::nullopt};
+    old.Cookies = json::StringMap{{"SESSDATA", "old"}};
+    old.UserName = "Viewer";
+    ConnectorConfig config;
+    config.Id = "bili-old";
+    config.Type = ConnectorType::BiliBili;
+    config.DetailJson = json::Write(old, json::AppContract);
+    f.Store().AddOrUpdateConnectorConfigAsync(config);
+    SignIn();
+    auto configs = StoredBili();
+    ASSERT_EQ(configs.size(), 1u);
+    EXPECT_EQ(configs[0].Id, "bili-old");
+    ExpectOnlyTheAccount(json::Read<BiliConnectorConfig>(*configs[0].DetailJson, json::AppContract), 42);
 }
 
 TEST_F(BiliPanelTest, FailuresEndInASentenceAndOnlyAFailureIsRetried) {

@@ -1,15 +1,18 @@
 import QtQuick
 import RarezoRurozo.Kit
+import RarezoRurozo.App
+import RarezoRurozo.Library
 import RarezoRurozo.Startup
 
 // The window shown when no configuration is opened at start: a fixed-size window that hosts the
-// startup page.
+// startup page, and the application's questions while there is no main window.
 WindowBase {
     id: root
 
     property string appName
     property int elementTheme: 0
     property StartupPageViewModel pageViewModel: null
+    property AppViewModel appViewModel: null
 
     // Its fixed size (860 x 500, or the work area of the screen it opens on) is set by StartupWindow.
     flags: Qt.Window | Qt.CustomizeWindowHint | Qt.WindowTitleHint | Qt.WindowMinimizeButtonHint
@@ -21,5 +24,24 @@ WindowBase {
         focus: true
         appName: root.appName
         viewModel: root.pageViewModel ? root.pageViewModel : ViewModels.get("StartupPageViewModel") as StartupPageViewModel
+    }
+
+    // The question of AppViewModel.ConfirmAsync; a newer one takes the dialog over.
+    ConfirmDialog {
+        id: question
+        objectName: "appQuestion"
+        property int questionId: 0
+        onConfirmed: if (root.appViewModel) root.appViewModel.answerConfirm(questionId, true)
+        onRejected: if (root.appViewModel) root.appViewModel.answerConfirm(questionId, false)
+    }
+
+    Connections {
+        target: root.appViewModel
+        function onStartupConfirmRequested(id: int, title: string, text: string) {
+            question.questionId = id
+            question.title = title
+            question.text = text
+            question.open()
+        }
     }
 }
