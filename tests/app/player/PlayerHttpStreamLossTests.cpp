@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include "FakeEmbyConnection.h"
 #include "FakeEmbyServer.h"
 #include "FlakyHttpFile.h"
 #include "PlayerTestSupport.h"
@@ -15,8 +16,6 @@
 #include "app/common/SettingsToolkit.h"
 #include "app/sources/emby/EmbyMediaSourceResolver.h"
 #include "app/sources/webdav/WebDavMediaSourceResolver.h"
-#include "clients/emby/ApiClient.h"
-#include "clients/emby/EmbyKnownTokenAuthenticator.h"
 #include "core/json/Contract.h"
 #include "support/LoopbackServer.h"
 #include "support/TempHome.h"
@@ -46,15 +45,7 @@ protected:
                 return std::make_shared<WebDavMediaSourceResolver>(s, ResolverEnvironment::Current());
             };
         } else {
-            env.Settings = std::make_shared<SettingsToolkit>();
-            env.PackageVersion = "1.2.3.4";
-            env.DeviceId = "device-1";
-            env.LocalFolder = home.Path();
-            emby::EmbyAuthInfo auth("u1", "RarezoRurozo", "test", "device-1", "1.2.3.4");
-            connection.Client = std::make_shared<emby::ApiClient>(
-                emby.Url() + "/emby", std::make_shared<emby::EmbyKnownTokenAuthenticator>(auth, "tok-1"),
-                "RarezoRurozo/1.2.3.4");
-            connection.AccessToken = [] { return std::string("tok-1"); };
+            ConnectToFakeEmby(emby.Url(), home.Path(), env, connection);
             emby.OnJson("GET", "/emby/Users/u1/Items/100", R"({"Id":"100","Name":"Movie","Type":"Movie"})");
             emby.OnJson("POST", "/emby/Items/100/PlaybackInfo",
                         R"({"MediaSources":[{"Id":"a","Name":"Movie","Container":"mkv","Path":"/media/a.mkv",)"
