@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "FakeEmbyConnection.h"
 #include "FakeEmbyServer.h"
 #include "PlayerTestSupport.h"
 #include "app/sources/emby/EmbyMediaSourceResolver.h"
@@ -43,15 +44,7 @@ protected:
         content << in.rdbuf();
         clip = content.str();
 
-        env.Settings = std::make_shared<SettingsToolkit>();
-        env.PackageVersion = "1.2.3.4";
-        env.DeviceId = "device-1";
-        env.LocalFolder = home.Path();
-        emby::EmbyAuthInfo auth("u1", "RarezoRurozo", "test", "device-1", "1.2.3.4");
-        connection.Client = std::make_shared<emby::ApiClient>(
-            server.Url() + "/emby", std::make_shared<emby::EmbyKnownTokenAuthenticator>(auth, "tok-1"),
-            "RarezoRurozo/1.2.3.4");
-        connection.AccessToken = [] { return std::string("tok-1"); };
+        ConnectToFakeEmby(server.Url(), home.Path(), env, connection);
         server.OnJson("GET", "/emby/Users/u1/Items/100", R"({"Id":"100","Name":"Movie","Type":"Movie"})");
 
         h.Services.CreateSourceResolver = [this](const MediaSnapshotPtr& s) {

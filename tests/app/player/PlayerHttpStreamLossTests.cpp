@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include "FakeEmbyConnection.h"
 #include "FakeEmbyServer.h"
 #include "FlakyHttpFile.h"
 #include "PlayerTestSupport.h"
@@ -15,8 +16,6 @@
 #include "app/common/SettingsToolkit.h"
 #include "app/sources/emby/EmbyMediaSourceResolver.h"
 #include "app/sources/webdav/WebDavMediaSourceResolver.h"
-#include "clients/emby/ApiClient.h"
-#include "clients/emby/EmbyKnownTokenAuthenticator.h"
 #include "core/json/Contract.h"
 #include "support/LoopbackServer.h"
 #include "support/TempHome.h"
@@ -26,8 +25,9 @@ namespace {
 
 using mpv::MpvStreamStatus;
 
-// The sources: a WebDAV server's file (with ranges) and an Emby server's stream (in chunks).
-enum class Road { WebDav, Emby };
+// The sources: a WebDAV server's file and an Emby server's stream (both with ranges), and an Emby
+// server's transcode (in chunks, without ranges).
+enum class Road { WebDav, Emby, EmbyTranscode };
 
 class PlayerHttpStreamLossTest : public ::testing::TestWithParam<Road> {
 protected:
@@ -37,7 +37,7 @@ protected:
         h.Services.PlayerTiming.WaitShownAfter = 500ms;
         h.Services.PlayerTiming.WaitWindow = 3s;
         file = std::make_unique<FlakyHttpFile>(FlakyHttpFile::ReadBytes(PlayerFixtures::RawClip()),
-                                               GetParam() == Road::WebDav);
+                                               GetParam() != Road::EmbyTranscode);
         if (GetParam() == Road::WebDav) {
             dav.Get("/dav/raw.mkv",
                     [this](const httplib::Request& req, httplib::Response& res) { file->Serve(req, res); });
@@ -46,15 +46,7 @@ protected:
                 return std::make_shared<WebDavMediaSourceResolver>(s, ResolverEnvironment::Current());
             };
         } else {
-            env.Settings = std::make_shared<SettingsToolkit>();
-            env.PackageVersion = "1.2.3.4";
-            env.DeviceId = "device-1";
-            env.LocalFolder = home.Path();
-            emby::EmbyAuthInfo auth("u1", "RarezoRurozo", "test", "device-1", "1.2.3.4");
-            connection.Client = std::make_shared<emby::ApiClient>(
-                emby.Url() + "/emby", std::make_shared<emby::EmbyKnownTokenAuthenticator>(auth, "tok-1"),
-                "RarezoRurozo/1.2.3.4");
-            connection.AccessToken = [] { return std::string("tok-1"); };
+            ConnectToFakeEmby(emby.Url(), home.Path(), env, connection);
             emby.OnJson("GET", "/emby/Users/u1/Items/100", R"({"Id":"100","Name":"Movie","Type":"Movie"})");
             emby.OnJson("POST", "/emby/Items/100/PlaybackInfo",
                         R"({"MediaSources":[{"Id":"a","Name":"Movie","Container":"mkv","Path":"/media/a.mkv",)"
@@ -187,6 +179,32 @@ INSTANTIATE_TEST_SUITE_P(Roads, PlayerHttpStreamLossTest, ::testing::Values(Road
                          [](const ::testing::TestParamInfo<Road>& info) {
                              return info.param == Road::WebDav ? "WebDavFile" : "EmbyStream";
                          });
+
+using PlayerHttpStreamEndTest = PlayerHttpStreamLossTest;
+
+// A stream without ranges is not reconnected: when its server dies it ends before its duration,
+// which is lost at once (long before the window), not the end of the file.
+TEST_P(PlayerHttpStreamEndTest, AStreamThatEndsBeforeItsDurationIsLostAtOnce) {
+    h.Services.PlayerTiming.WaitWindow = 600s;
+    h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
+    PlayUntilOneSecond();
+    file->DieAfter(2u << 20);
+    ASSERT_TRUE(WaitFor([&] { return Player().StreamStatus() == MpvStreamStatus::Lost; }, 20s));
+    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->ErrorMessage().isEmpty(); }));
+    ExpectLostWherePlayed();
+
+    // It cannot start where it played: the reload plays it again.
+    file->ComeBack();
+    h.ViewModel->ReloadCurrentSourceCommand()->execute();
+    ASSERT_TRUE(WaitFor([&] {
+        return Player().StreamStatus() == MpvStreamStatus::Reading && Player().IsPlaying() &&
+               h.ViewModel->ErrorMessage().isEmpty();
+    }, 20s)) << h.ViewModel->ErrorMessage().toStdString();
+    EXPECT_EQ(h.Connector->NextCalls, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, PlayerHttpStreamEndTest, ::testing::Values(Road::EmbyTranscode),
+                         [](const ::testing::TestParamInfo<Road>&) { return std::string("EmbyTranscode"); });
 
 }  // namespace
 }  // namespace rz::app::test
