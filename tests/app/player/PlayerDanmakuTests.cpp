@@ -39,6 +39,23 @@ protected:
         return clip;
     }
     PlayerViewModel& vm() { return *h.ViewModel; }
+    // A new player whose danmaku come from the searcher plays the Emby movie 100, linked without a
+    // cache, from a clip with no comment file beside it.
+    std::shared_ptr<data::CoreDataService> PlayMovie100(std::shared_ptr<danmaku::IDanmakuSearcher> searcher) {
+        auto store = rz::test::NewDataStore();
+        store->InitializeAsync(home.Path() / "data.db");
+        store->SaveDanmakuLinkAsync(MovieLinkOf100());
+        h.Services.Danmaku = {store, [searcher](data::DanmakuServiceType) { return searcher; }};
+        h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
+        vm().Danmaku()->attachView(&view);
+        auto clip = ClipWithComments("");
+        std::filesystem::remove(clip.parent_path() / "clip.xml");
+        auto snapshot = h.Snapshot(clip);
+        snapshot->Data =
+            json::Read<emby::BaseItemDto>(R"({"Id":"100","Name":"The Movie","Type":"Movie"})", json::EmbyContract);
+        vm().InitializeCommand()->execute(QVariant::fromValue(snapshot));
+        return store;
+    }
 
     rz::test::TempHome home;
     PlayerHarness h;
@@ -215,20 +232,10 @@ TEST_F(PlayerDanmakuTest, AManualMatchIsStoredLoadedAndRememberedForTheItem) {
 // A download that fails is no "no danmaku": the panel's problem says what went wrong, and the retry
 // loads the comments once the service answers.
 TEST_F(PlayerDanmakuTest, AFailedDownloadSaysWhyAndARetryLoadsIt) {
-    auto store = rz::test::NewDataStore();
-    store->InitializeAsync(home.Path() / "data.db");
-    store->SaveDanmakuLinkAsync(MovieLinkOf100());
     auto searcher = std::make_shared<FlakyAnimeSearcher>();
     rz::test::Gate gate;
     searcher->Gate = &gate;
-    h.Services.Danmaku = {store, [searcher](data::DanmakuServiceType) { return searcher; }};
-    h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
-    vm().Danmaku()->attachView(&view);
-    auto clip = ClipWithComments("");
-    std::filesystem::remove(clip.parent_path() / "clip.xml");
-    auto snapshot = h.Snapshot(clip);
-    snapshot->Data = json::Read<emby::BaseItemDto>(R"({"Id":"100","Name":"The Movie","Type":"Movie"})", json::EmbyContract);
-    vm().InitializeCommand()->execute(QVariant::fromValue(snapshot));
+    PlayMovie100(searcher);
     auto* danmaku = vm().Danmaku();
     // The wait for the service shows as loading.
     ASSERT_TRUE(WaitFor([&] { return danmaku->IsLoading(); }));
@@ -252,19 +259,9 @@ TEST_F(PlayerDanmakuTest, AFailedDownloadSaysWhyAndARetryLoadsIt) {
 // again (nothing partial was cached). One cut at its bound says so, with nothing to retry. While
 // loading, the panel shows no count.
 TEST_F(PlayerDanmakuTest, APartialDownloadSaysWhatIsMissing) {
-    auto store = rz::test::NewDataStore();
-    store->InitializeAsync(home.Path() / "data.db");
-    store->SaveDanmakuLinkAsync(MovieLinkOf100());
     auto searcher = std::make_shared<PartialAnimeSearcher>();
     searcher->FailedParts = 1;
-    h.Services.Danmaku = {store, [searcher](data::DanmakuServiceType) { return searcher; }};
-    h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
-    vm().Danmaku()->attachView(&view);
-    auto clip = ClipWithComments("");
-    std::filesystem::remove(clip.parent_path() / "clip.xml");
-    auto snapshot = h.Snapshot(clip);
-    snapshot->Data = json::Read<emby::BaseItemDto>(R"({"Id":"100","Name":"The Movie","Type":"Movie"})", json::EmbyContract);
-    vm().InitializeCommand()->execute(QVariant::fromValue(snapshot));
+    PlayMovie100(searcher);
     auto* danmaku = vm().Danmaku();
     ASSERT_TRUE(WaitFor([&] { return danmaku->IsDanmakuEnabled() && !danmaku->IsLoading(); }));
     const QString dandanplay = ResourceToolkit::Text(StringNames::DanDanPlay);
@@ -288,18 +285,9 @@ TEST_F(PlayerDanmakuTest, APartialDownloadSaysWhatIsMissing) {
 
 // Closing the player calls off a download still running.
 TEST_F(PlayerDanmakuTest, ClosingThePlayerCallsOffTheDownload) {
-    auto store = rz::test::NewDataStore();
-    store->InitializeAsync(home.Path() / "data.db");
-    store->SaveDanmakuLinkAsync(MovieLinkOf100());
     auto searcher = std::make_shared<PartialAnimeSearcher>();
     searcher->Hold = true;
-    h.Services.Danmaku = {store, [searcher](data::DanmakuServiceType) { return searcher; }};
-    h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
-    auto clip = ClipWithComments("");
-    std::filesystem::remove(clip.parent_path() / "clip.xml");
-    auto snapshot = h.Snapshot(clip);
-    snapshot->Data = json::Read<emby::BaseItemDto>(R"({"Id":"100","Name":"The Movie","Type":"Movie"})", json::EmbyContract);
-    vm().InitializeCommand()->execute(QVariant::fromValue(snapshot));
+    auto store = PlayMovie100(searcher);
     ASSERT_TRUE(WaitFor([&] { return searcher->Started.load(); }));
     vm().DisposeAsync();
     ASSERT_TRUE(WaitFor([&] { return searcher->CalledOff.load(); }));

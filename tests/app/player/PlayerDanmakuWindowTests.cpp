@@ -10,6 +10,7 @@
 #include "app/shell/SourceKindRegistration.h"
 #include "clients/bilibili/core/BiliHttpClient.h"
 #include "danmaku/quick/DanmakuView.h"
+#include "danmaku/sources/DanmakuLinker.h"
 #include "support/DataStore.h"
 
 namespace rz::app::test {
@@ -40,6 +41,34 @@ std::filesystem::path ClipWithComments(const std::filesystem::path& folder) {
 class DanmakuWindowTest : public EnglishPlayerWindowTest {
 protected:
     DanmakuWindowTest() { RegisteredSourceKinds(); }
+    // Danmaku on, the Emby movie 100 linked without a cache, played by a new player over the given
+    // sources; true once it plays.
+    bool PlayMovie100(danmaku::DanmakuLinker::SearcherOf searchers) {
+        SettingsToolkit::WriteLocalSetting<bool>(SettingNames::IsDanmakuEnabled, true);
+        store = rz::test::NewDataStore();
+        store->InitializeAsync(home.Path() / "data.db");
+        store->SaveDanmakuLinkAsync(MovieLinkOf100());
+        h.Services.Danmaku = {store, std::move(searchers)};
+        h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
+        auto snapshot = h.Snapshot(mpv::test::MpvFixtures::Get().Rich);
+        snapshot->Name = "The Movie";
+        snapshot->Data =
+            json::Read<emby::BaseItemDto>(R"({"Id":"100","Name":"The Movie","Type":"Movie"})", json::EmbyContract);
+        h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(snapshot));
+        return WaitPlaying("The Movie");
+    }
+    // The danmaku panel opened at 640x480; its content, or null.
+    QQuickItem* OpenPanel() {
+        h.ViewModel->SetIsControlsVisible(true);
+        auto* panel = Find("danmakuSettingsPanel");
+        if (!panel) return nullptr;
+        Window->View()->resize(640, 480);
+        QMetaObject::invokeMethod(panel, "open");
+        if (!WaitFor([&] { return panel->property("opened").toBool(); })) return nullptr;
+        return qobject_cast<QQuickItem*>(panel->property("contentItem").value<QObject*>());
+    }
+
+    std::shared_ptr<data::CoreDataService> store;
 };
 
 // A popup's parts are found through the item tree, not the object tree.
@@ -292,29 +321,14 @@ TEST_F(DanmakuWindowTest, TheMatchDialogsOpenOverThePlayerAndTheMatchPlays) {
 // A download that fails shows in the panel: loading while the service is awaited, then the reason
 // and a retry button, which loads the comments when pressed.
 TEST_F(DanmakuWindowTest, ThePanelShowsAFailedDownloadAndItsRetryLoadsIt) {
-    SettingsToolkit::WriteLocalSetting<bool>(SettingNames::IsDanmakuEnabled, true);
-    auto store = rz::test::NewDataStore();
-    store->InitializeAsync(home.Path() / "data.db");
-    store->SaveDanmakuLinkAsync(MovieLinkOf100());
     auto searcher = std::make_shared<FlakyAnimeSearcher>();
     rz::test::Gate gate;
     searcher->Gate = &gate;
-    h.Services.Danmaku = {store, [searcher](data::DanmakuServiceType) { return searcher; }};
-    h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
-    auto snapshot = h.Snapshot(mpv::test::MpvFixtures::Get().Rich);
-    snapshot->Name = "The Movie";
-    snapshot->Data = json::Read<emby::BaseItemDto>(R"({"Id":"100","Name":"The Movie","Type":"Movie"})", json::EmbyContract);
-    h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(snapshot));
-    ASSERT_TRUE(WaitPlaying("The Movie")) << h.ViewModel->ErrorMessage().toStdString();
+    ASSERT_TRUE(PlayMovie100([searcher](data::DanmakuServiceType) { return searcher; }))
+        << h.ViewModel->ErrorMessage().toStdString();
     auto* danmaku = h.ViewModel->Danmaku();
-
-    h.ViewModel->SetIsControlsVisible(true);
-    auto* panel = Find("danmakuSettingsPanel");
-    ASSERT_NE(panel, nullptr);
-    Window->View()->resize(640, 480);
-    QMetaObject::invokeMethod(panel, "open");
-    ASSERT_TRUE(WaitFor([&] { return panel->property("opened").toBool(); }));
-    auto* content = qobject_cast<QQuickItem*>(panel->property("contentItem").value<QObject*>());
+    auto* content = OpenPanel();
+    ASSERT_NE(content, nullptr);
     auto* loading = ItemNamed(content, "danmakuLoading");
     auto* problem = ItemNamed(content, "danmakuProblem");
     auto* retry = ItemNamed(content, "danmakuRetryButton");
@@ -352,32 +366,16 @@ TEST_F(DanmakuWindowTest, ThePanelSaysWhatIsMissingAndTheSearchNamesBilibili) {
             throw bilibili::BiliException("账号未登录", -101);
         }
     };
-    SettingsToolkit::WriteLocalSetting<bool>(SettingNames::IsDanmakuEnabled, true);
-    auto store = rz::test::NewDataStore();
-    store->InitializeAsync(home.Path() / "data.db");
-    store->SaveDanmakuLinkAsync(MovieLinkOf100());
     auto dandan = std::make_shared<PartialAnimeSearcher>();
     dandan->FailedParts = 1;
     auto bili = std::make_shared<RefusingBili>();
-    h.Services.Danmaku = {store, [dandan, bili](data::DanmakuServiceType type) -> std::shared_ptr<danmaku::IDanmakuSearcher> {
-                              if (type == data::DanmakuServiceType::DanDanPlay) return dandan;
-                              return bili;
-                          }};
-    h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
-    auto snapshot = h.Snapshot(mpv::test::MpvFixtures::Get().Rich);
-    snapshot->Name = "The Movie";
-    snapshot->Data = json::Read<emby::BaseItemDto>(R"({"Id":"100","Name":"The Movie","Type":"Movie"})", json::EmbyContract);
-    h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(snapshot));
-    ASSERT_TRUE(WaitPlaying("The Movie")) << h.ViewModel->ErrorMessage().toStdString();
+    ASSERT_TRUE(PlayMovie100([dandan, bili](data::DanmakuServiceType type) -> std::shared_ptr<danmaku::IDanmakuSearcher> {
+        if (type == data::DanmakuServiceType::DanDanPlay) return dandan;
+        return bili;
+    })) << h.ViewModel->ErrorMessage().toStdString();
     auto* danmaku = h.ViewModel->Danmaku();
-
-    h.ViewModel->SetIsControlsVisible(true);
-    auto* panel = Find("danmakuSettingsPanel");
-    ASSERT_NE(panel, nullptr);
-    Window->View()->resize(640, 480);
-    QMetaObject::invokeMethod(panel, "open");
-    ASSERT_TRUE(WaitFor([&] { return panel->property("opened").toBool(); }));
-    auto* content = qobject_cast<QQuickItem*>(panel->property("contentItem").value<QObject*>());
+    auto* content = OpenPanel();
+    ASSERT_NE(content, nullptr);
     auto* summary = ItemNamed(content, "danmakuSummary");
     auto* loading = ItemNamed(content, "danmakuLoading");
     auto* problem = ItemNamed(content, "danmakuProblem");

@@ -290,35 +290,35 @@ TEST_F(BiliDanmakuSearcherTest, FailuresAreThrownNotEmptyAnswers) {
     EXPECT_THROW(searcher->Search("show", {}), std::runtime_error);
 
     // Every segment failing, each way a segment fails.
+    using Check = std::function<bool(const std::exception_ptr&)>;
+    auto grpcFormat = [](std::optional<int> status) -> Check {
+        return [status](const std::exception_ptr& e) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const BiliGrpcFormatError& ex) {
+                return ex.StatusCode() == status;
+            }
+        };
+    };
+    auto status = [](int code) -> Check {
+        return [code](const std::exception_ptr& e) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const BiliException& ex) {
+                return ex.Code() == code;
+            }
+        };
+    };
     struct Case {
         const char* name;
         std::function<void(httplib::Response&)> answer;
-        std::function<bool(const std::exception_ptr&)> check;
+        Check check;
     } cases[] = {
-        {"HTTP 401", [](httplib::Response& res) { res.status = 401; },
-         [](const std::exception_ptr& e) {
-             try {
-                 std::rethrow_exception(e);
-             } catch (const BiliGrpcFormatError& ex) {
-                 return ex.StatusCode() == 401;
-             }
-         }},
-        {"gRPC 16", [](httplib::Response& res) { res.set_header("grpc-status", "16"); },
-         [](const std::exception_ptr& e) {
-             try {
-                 std::rethrow_exception(e);
-             } catch (const BiliException& ex) {
-                 return ex.Code() == 16;
-             }
-         }},
+        {"HTTP 401", [](httplib::Response& res) { res.status = 401; }, grpcFormat(401)},
+        {"gRPC 16", [](httplib::Response& res) { res.set_header("grpc-status", "16"); }, status(16)},
+        {"gRPC 14", [](httplib::Response& res) { res.set_header("grpc-status", "14"); }, status(14)},
         {"bad frame", [](httplib::Response& res) { res.set_content("\x01\x00", "application/grpc"); },
-         [](const std::exception_ptr& e) {
-             try {
-                 std::rethrow_exception(e);
-             } catch (const BiliGrpcFormatError& ex) {
-                 return !ex.StatusCode();
-             }
-         }},
+         grpcFormat(std::nullopt)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
