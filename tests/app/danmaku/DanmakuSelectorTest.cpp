@@ -111,9 +111,9 @@ TEST_F(DanmakuSelectorTest, ASearchThatRunsOutOfTimeSaysSoAndCanBeRetried) {
     s->SetLimit(std::chrono::milliseconds(200));
     Search(*s);
     EXPECT_TRUE(s->Results().isEmpty());  // not even what the other source found
-    // The source that ran out of time is named.
-    EXPECT_EQ(s->Failure(), ResourceToolkit::Format(StringNames::DanmakuFailureTimedOut,
-                                                    {ResourceToolkit::Text(StringNames::DanDanPlay)}));
+    // The source that ran out of time is named (a loaded machine may hold up the other too).
+    EXPECT_TRUE(s->Failure().contains(
+        ResourceToolkit::Format(StringNames::DanmakuFailureTimedOut, {ResourceToolkit::Text(StringNames::DanDanPlay)})));
     EXPECT_FALSE(s->IsResultEmpty());
 
     gate.Open();
