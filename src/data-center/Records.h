@@ -64,6 +64,11 @@ struct DanmakuCache {
     DanmakuServiceType Service = DanmakuServiceType::BiliBili;
     json::Text ItemsJson;  // JSON list of DanmakuItem
     json::DateTimeOffset CacheTime;
+    // Not stored: what the download that made the record left out. A source fetching in parts
+    // (Bilibili's minutes) counts the parts that failed; a download stopped at its bound is cut.
+    std::int32_t FailedParts = 0;
+    std::int32_t Parts = 0;
+    bool IsCut = false;
 
     friend bool operator==(const DanmakuCache& a, const DanmakuCache& b) { return a.Id == b.Id; }
 };

@@ -159,6 +159,11 @@ std::shared_ptr<BiliAccount> BiliAccount::Create() {
         account->Tokens, account->Cookies);
     account->Profile = std::make_shared<bilibili::MyProfileService>(account->Client);
     account->Authorize = std::make_shared<bilibili::TVAuthorizeClient>(account->Client, account->Tokens, account->Cookies);
+    // A call the service refuses renews the token once and runs again.
+    account->Client->SetRefresher([weak](const std::string& refused, const core::CancelToken& token) {
+        auto self = weak.lock();
+        return self && self->Authorize->RenewAfterRefusal(refused, token);
+    });
     danmaku::BiliSearcherTexts texts{ResourceToolkit::GetLocalizedString(StringNames::Episodes),
                                      ResourceToolkit::GetLocalizedString(StringNames::Video)};
     account->Danmaku = std::make_shared<danmaku::BiliDanmakuSearcher>(

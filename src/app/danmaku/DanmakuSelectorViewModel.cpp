@@ -4,6 +4,7 @@
 
 #include <QCollator>
 #include <QLocale>
+#include <QStringList>
 
 #include "app/common/ResourceToolkit.h"
 #include "app/danmaku/DanmakuSources.h"
@@ -143,8 +144,13 @@ QCoro::Task<> DanmakuSelectorViewModel::SearchAsync() {
     _cancel.reset();
     for (auto& media : outcome.Results) _results.append(new DanmakuMediaItemViewModel(std::move(media), this));
     if (outcome.Failure) {
-        // A source that failed says what went wrong; what the others found stays listed.
-        _failure = DanmakuFailureText(outcome.Failure, services.at(outcome.FailedSource));
+        // Each source that failed says what went wrong; what the others found stays listed.
+        QStringList sentences;
+        for (const auto& [source, failure] : outcome.Failures) {
+            const auto sentence = DanmakuFailureText(failure, services.at(source));
+            if (!sentences.contains(sentence)) sentences << sentence;
+        }
+        _failure = sentences.join(QLatin1Char('\n'));
         spdlog::warn("[Danmaku] A source failed the search for '{}'.", keyword);
     } else if (outcome.Failed) {
         spdlog::warn("[Danmaku] The search for '{}' failed or ran out of time.", keyword);
@@ -174,15 +180,17 @@ QCoro::Task<> DanmakuSelectorViewModel::FetchSelectedAsync() {
     _failure.clear();
     emit stateChanged();
     auto fetch = [searcher = _searchers ? _searchers(parent.Service) : nullptr, parent, token = _cancel->Token(),
-                  limit = _limit] { return danmaku::DanmakuSelection::Children(searcher, parent, token, limit); };
-    auto children = co_await kit::background(fetch);
+                  limit = _limit] { return danmaku::DanmakuSelection::FetchChildren(searcher, parent, token, limit); };
+    auto outcome = co_await kit::background(fetch);
     if (!self || _generation != mine) co_return;
     _cancel.reset();
     _isFetching = false;
-    // A source reports its failures as an empty list: nothing to choose from either way.
+    auto& children = outcome.Children;
+    // A failure says what went wrong; an empty list leaves nothing to choose from.
     if (!children || children->empty()) {
         spdlog::warn("[Danmaku] No children of '{}' could be fetched.", parent.Title.value_or(""));
-        _failure = ResourceToolkit::Text(StringNames::DanmakuFetchFailed);
+        _failure = outcome.Failure ? DanmakuFailureText(outcome.Failure, parent.Service)
+                                   : ResourceToolkit::Text(StringNames::DanmakuFetchFailed);
         _fetchFailed = true;
         emit stateChanged();
         co_return;

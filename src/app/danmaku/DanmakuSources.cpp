@@ -2,9 +2,13 @@
 
 #include <spdlog/spdlog.h>
 
+#include <QLocale>
+#include <QStringList>
+
 #include "app/common/BiliAccount.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
+#include "clients/bilibili/core/BiliHttpClient.h"
 #include "core/HttpClient.h"
 #include "core/json/JsonError.h"
 #include "danmaku/sources/DanDanPlaySearcher.h"
@@ -49,16 +53,52 @@ QString DanmakuFailureText(const std::exception_ptr& failure, data::DanmakuServi
         if (ex.IsTooLarge()) return ResourceToolkit::Format(StringNames::DanmakuFailureUnreadable, {name});
         if (!ex.StatusCode()) return ResourceToolkit::Format(StringNames::DanmakuFailureCannotReach, {name});
         const QString status = QString::number(*ex.StatusCode());
+        if ((*ex.StatusCode() == 401 || *ex.StatusCode() == 403) && service == data::DanmakuServiceType::BiliBili)
+            return ResourceToolkit::Format(StringNames::DanmakuFailureSignedOut, {name});
         if (*ex.StatusCode() == 401 || *ex.StatusCode() == 403)
             return ResourceToolkit::Format(StringNames::DanmakuFailureRefused, {name, status});
         return ResourceToolkit::Format(StringNames::DanmakuFailureServerError, {name, status});
+    } catch (const bilibili::BiliException& ex) {
+        // REST codes (-101 not signed in, -2 a refused access key) and gRPC statuses.
+        switch (ex.Code()) {
+        case -101:
+        case -2:
+        case 16:  // unauthenticated
+            return ResourceToolkit::Format(StringNames::DanmakuFailureSignedOut, {name});
+        case 4:  // deadline exceeded
+            return ResourceToolkit::Format(StringNames::DanmakuFailureTimedOut, {name});
+        case 14:  // unavailable
+            return ResourceToolkit::Format(StringNames::DanmakuFailureUnavailable, {name});
+        default:
+            return ResourceToolkit::Format(StringNames::DanmakuFailureServiceCode, {name, QString::number(ex.Code())});
+        }
+    } catch (const bilibili::BiliGrpcFormatError& ex) {
+        if (const auto status = ex.StatusCode(); status && (*status == 401 || *status == 403))
+            return ResourceToolkit::Format(StringNames::DanmakuFailureSignedOut, {name});
+        else if (status)
+            return ResourceToolkit::Format(StringNames::DanmakuFailureServerError, {name, QString::number(*status)});
+        return ResourceToolkit::Format(StringNames::DanmakuFailureUnreadable, {name});
     } catch (const json::JsonError&) {
         return ResourceToolkit::Format(StringNames::DanmakuFailureUnreadable, {name});
+    } catch (const danmaku::ServiceError& ex) {
+        return ResourceToolkit::Format(StringNames::DanmakuFailureServiceCode, {name, QString::number(ex.Code())});
     } catch (const danmaku::ReplyError&) {
         return ResourceToolkit::Format(StringNames::DanmakuFailureUnreadable, {name});
     } catch (...) {
     }
     return ResourceToolkit::Text(StringNames::FailureUnknown);
+}
+
+QString DanmakuShortfallText(const data::DanmakuCache& cache, std::size_t kept) {
+    const QString name =
+        ResourceToolkit::Text(cache.Service == data::DanmakuServiceType::BiliBili ? StringNames::BiliBili : StringNames::DanDanPlay);
+    QStringList sentences;
+    if (cache.FailedParts > 0)
+        sentences << ResourceToolkit::Format(StringNames::DanmakuPartlyMissing,
+                                             {QLocale().toString(cache.FailedParts), QLocale().toString(cache.Parts), name});
+    if (cache.IsCut)
+        sentences << ResourceToolkit::Format(StringNames::DanmakuCut, {name, QLocale().toString(static_cast<qulonglong>(kept))});
+    return sentences.join(QLatin1Char('\n'));
 }
 
 }  // namespace rz::app

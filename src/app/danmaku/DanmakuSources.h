@@ -14,5 +14,7 @@ DanmakuSelectorViewModel::SearcherOf StandardDanmakuSearchers();
 
 // The sentence a danmaku failure is shown with: what a source of the service or a local file threw.
 QString DanmakuFailureText(const std::exception_ptr& failure, data::DanmakuServiceType service);
+// The sentence of a download that kept only part of the comments; empty when it kept all.
+QString DanmakuShortfallText(const data::DanmakuCache& cache, std::size_t kept);
 
 }  // namespace rz::app

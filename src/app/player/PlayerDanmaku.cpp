@@ -76,7 +76,9 @@ PlayerDanmaku::PlayerDanmaku(PlayerViewModel& vm, PlayerDanmakuServices services
     ReadOptions();
 }
 
-PlayerDanmaku::~PlayerDanmaku() = default;
+PlayerDanmaku::~PlayerDanmaku() {
+    if (_trackCancel) _trackCancel->Cancel();
+}
 
 void PlayerDanmaku::ReadOptions() {
     _style.IsShown = Settings::ReadLocalSetting<bool>(SettingNames::IsShowDanmaku, true);
@@ -111,6 +113,7 @@ std::optional<std::uint32_t> PlayerDanmaku::EngineTime(double positionSeconds, d
 void PlayerDanmaku::SetState(bool enabled, bool loading) {
     _enabled = enabled;
     _loading = loading;
+    if (loading) _countText.clear();  // one state at a time: loading, a count, or none
     emit stateChanged();
 }
 
@@ -283,6 +286,7 @@ QCoro::Task<> PlayerDanmaku::InitializeLinkedAsync(std::shared_ptr<std::uint64_t
     auto log = spdlog::default_logger();
     const bool track = Settings::ReadLocalSetting<bool>(SettingNames::DanmakuAutoTrack, true);
     auto episodes = PlaylistEpisodes(*snapshot);
+    if (_trackCancel) _trackCancel->Cancel();  // a load still running is dropped
     _trackCancel = std::make_shared<core::CancelSource>();
     auto work = [store, searchers, log, item = *item, track, episodes, config = snapshot->Config.Id.value_or(""),
                  type = snapshot->Type, token = _trackCancel->Token()] {
@@ -308,7 +312,9 @@ QCoro::Task<> PlayerDanmaku::InitializeLinkedAsync(std::shared_ptr<std::uint64_t
         log->info("[Danmaku] Found danmaku link: {} ({}) for connector: {}", found.Link->Id.value_or(""),
                   core::EnumName(found.Link->DanmakuService), core::EnumName(found.Link->Connector));
         try {
-            found.Cache = linker.LoadCache(*found.Link, item.DurationSeconds, {});
+            found.Cache = linker.LoadCache(*found.Link, item.DurationSeconds, token);
+        } catch (const core::OperationCanceled&) {
+            log->info("[Danmaku] The danmaku download was called off.");
         } catch (const std::exception& ex) {
             log->error("[Danmaku] The danmaku of {} could not be loaded. ({})", found.Link->Id.value_or(""), ex.what());
             found.Failure = std::current_exception();
@@ -354,6 +360,9 @@ QCoro::Task<> PlayerDanmaku::InitializeLinkedAsync(std::shared_ptr<std::uint64_t
     auto parsed = co_await kit::background(parse);
     if (!self || *generation != mine) co_return;
     _countText = CountTextOf(parsed.second);
+    // A download that kept only part says so; failed parts can be fetched again.
+    _problem = DanmakuShortfallText(*cache, parsed.second);
+    _canRetry = cache->FailedParts > 0;
     SetState(true, false);
     Show(std::move(parsed.first));
 }
@@ -374,16 +383,32 @@ void PlayerDanmaku::attachLocalFile(const QString& path) {
     const QUrl url(path);
     const std::string local = url.isLocalFile() ? url.toLocalFile().toStdString() : path.toStdString();
     if (local.empty() || !_vm.Snapshot()) return;
-    _detachedPath.clear();
-    Settings::Shared()->WriteLocalSetting<std::string>(LocalPathKey(), local);
+    try {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(local, ec))
+            throw std::runtime_error("The danmaku file does not exist or is not a file: " + local);
+        _detachedPath.clear();
+        Settings::Shared()->WriteLocalSetting<std::string>(LocalPathKey(), local);
+    } catch (const std::exception& ex) {
+        spdlog::default_logger()->error("Failed to attach local danmaku. ({})", ex.what());
+        emit _vm.warningOccurred(ResourceToolkit::Text(StringNames::AttachLocalDanmakuFailed));
+        return;
+    }
     InitializeAsync();
 }
 
 void PlayerDanmaku::detachLocalFile() {
-    if (_localPath.isEmpty()) return;
-    Settings::Shared()->DeleteLocalSetting(LocalPathKey());
-    _detachedPath = _localPath.toStdString();
-    _localPath.clear();
+    std::error_code ec;
+    if (_localPath.isEmpty() || !std::filesystem::is_regular_file(_localPath.toStdString(), ec)) return;
+    try {
+        Settings::Shared()->DeleteLocalSetting(LocalPathKey());
+        _detachedPath = _localPath.toStdString();
+        _localPath.clear();
+    } catch (const std::exception& ex) {
+        spdlog::default_logger()->error("Failed to detach local danmaku. ({})", ex.what());
+        emit _vm.warningOccurred(ResourceToolkit::Text(StringNames::DetachLocalDanmakuFailed));
+        return;
+    }
     InitializeAsync();
 }
 

@@ -72,6 +72,7 @@ QCoro::Task<> BiliAccountSectionViewModel::ReloadBiliUserAsync() {
         bool SignedIn = false;
         bilibili::UserDetailProfile Profile;
         bool Failed = false;
+        bool Ended = false;  // the service refused to renew the sign-in
     };
     auto load = [account] {
         Loaded loaded;
@@ -82,6 +83,7 @@ QCoro::Task<> BiliAccountSectionViewModel::ReloadBiliUserAsync() {
         } catch (const std::exception& error) {
             core::LogException(spdlog::level::err, error, "[Bili] The signed-in account could not be loaded.");
             loaded.Failed = true;
+            loaded.Ended = dynamic_cast<const bilibili::BiliSignInEnded*>(&error) != nullptr;
         }
         return loaded;
     };
@@ -89,6 +91,9 @@ QCoro::Task<> BiliAccountSectionViewModel::ReloadBiliUserAsync() {
     if (!self || generation != _generation) co_return;
     if (!loaded.SignedIn) {
         SetUser(false, {}, {}, {}, {});
+    } else if (loaded.Ended) {
+        SetUser(true, {}, {}, {}, ResourceToolkit::Format(StringNames::BiliSignInEnded,
+                                                          {ResourceToolkit::Text(StringNames::ReSignIn)}));
     } else if (loaded.Failed) {
         SetUser(true, {}, {}, {}, ResourceToolkit::Text(StringNames::BiliUserLoadFailed));
     } else {

@@ -57,6 +57,8 @@ void BiliSignInViewModel::SetTip(const QString& value) { SetProperty(_tip, value
 
 void BiliSignInViewModel::Fail(const QString& text) {
     SetTip(QString());
+    // An ended sign-in's code can no longer be used: it is not left on screen.
+    SetProperty(_qrCodeImage, QString(), &BiliSignInViewModel::qrCodeImageChanged);
     SetProperty(_errorTip, text, &BiliSignInViewModel::errorTipChanged);
     SetProperty(_hasFailed, true, &BiliSignInViewModel::hasFailedChanged);
 }

@@ -330,7 +330,10 @@ void DanmakuRenderer::Update(double totalMs, double elapsedMs) {
         for (std::size_t i = items.size(); i-- > 0;) {
             if (_isStopped) return;
             auto& r = items[i];
-            if (!r.IsStarted) {
+            // A comment's first frame shows it where it starts: the time since the previous frame
+            // (long when nothing was on screen, as after a load or a seek) is not its own.
+            const bool first = !r.IsStarted;
+            if (first) {
                 r.IsStarted = true;
                 r.FirstFrameMs = totalMs;
             }
@@ -339,7 +342,8 @@ void DanmakuRenderer::Update(double totalMs, double elapsedMs) {
             switch (r.Mode) {
                 case DanmakuMode::Rolling:
                 case DanmakuMode::ReverseRolling: {
-                    const float step = speed * (1 + std::min(0.2f, 0.0015f * r.Width)) * static_cast<float>(elapsedMs);
+                    const float step =
+                        first ? 0.0f : speed * (1 + std::min(0.2f, 0.0015f * r.Width)) * static_cast<float>(elapsedMs);
                     if (r.Mode == DanmakuMode::Rolling) {
                         r.X -= step;
                         if (r.HasSlot && r.X < cw - r.Width - ReleaseGap) {

@@ -19,6 +19,9 @@ using namespace bilibili;
 
 constexpr int MaxSegmentRequests = 6;
 
+// What one comment weighs against the byte bound: its text and id and the stored record around them.
+std::size_t CostOf(const DanmakuInformation& d) { return d.Content.size() + d.Id.size() + 80; }
+
 DanmakuMedia FromHit(const SearchResultItem& hit, const BiliSearcherTexts& texts) {
     DanmakuMedia m;
     m.Service = data::DanmakuServiceType::BiliBili;
@@ -85,6 +88,7 @@ std::string BiliDanmakuSearcher::ColorText(std::int32_t color) {
 std::vector<DanmakuMedia> BiliDanmakuSearcher::Search(const std::string& keyword, const core::CancelToken& token) {
     std::mutex mutex;
     std::vector<SearchResultItem> results;
+    std::exception_ptr failure;
     std::vector<std::future<void>> lookups;
     const bool byId = keyword.size() > 1 &&
                       (core::StartsWithIgnoreCaseAscii(keyword, "av") || core::StartsWithIgnoreCaseAscii(keyword, "bv"));
@@ -99,6 +103,8 @@ std::vector<DanmakuMedia> BiliDanmakuSearcher::Search(const std::string& keyword
                 results.push_back({page.Information, std::nullopt});
             } catch (const std::exception& ex) {
                 if (_logger) _logger->error("[Bili] Failed to get {} information ({})", id, ex.what());
+                std::lock_guard lock(mutex);
+                if (!failure) failure = std::current_exception();
             }
         }));
     } else {
@@ -113,12 +119,16 @@ std::vector<DanmakuMedia> BiliDanmakuSearcher::Search(const std::string& keyword
                     if (_logger)
                         _logger->error("[Bili] Failed to search {} partition for keyword: {} ({})", partition->Title,
                                        keyword, ex.what());
+                    std::lock_guard lock(mutex);
+                    if (!failure) failure = std::current_exception();
                 }
             }));
     }
     for (auto& lookup : lookups) lookup.get();
     // A cancelled search ends as such, not as one that found nothing.
     token.ThrowIfCancellationRequested();
+    // Nothing found because a look-up failed is that failure; what one partition found still lists.
+    if (results.empty() && failure) std::rethrow_exception(failure);
     if (results.empty()) {
         if (_logger) _logger->info("[Bili] No search results found for keyword: {}", keyword);
         return {};
@@ -162,7 +172,7 @@ std::vector<DanmakuMedia> BiliDanmakuSearcher::VideoChildren(const VideoInformat
     MediaIdentifier identifier;
     identifier.Id = video.Identifier.Id;
     const auto detail = _player->GetVideoPageDetail(identifier, token);
-    if (detail.Parts.size() <= 1) return {};
+    if (detail.Parts.empty()) return {};
     const std::string videoId = video.Identifier.Id.value_or("");
     if (_logger)
         _logger->info("[Bili] Found {} parts for video: {} ({})", detail.Parts.size(),
@@ -177,7 +187,8 @@ std::vector<DanmakuMedia> BiliDanmakuSearcher::VideoChildren(const VideoInformat
         m.Target = data::DanmakuLinkTarget::Video;
         m.Title = title;
         m.Source = json::Any::From(BiliMediaInfo{videoId, cid, title, static_cast<double>(part.Duration), std::nullopt});
-        m.Index = part.Index;
+        // A single-part video is matched to its one part, numbered 1 when the page gives no number.
+        m.Index = part.Index > 0 || detail.Parts.size() > 1 ? part.Index : 1;
         children.push_back(std::move(m));
     }
     return children;
@@ -188,8 +199,11 @@ std::vector<DanmakuMedia> BiliDanmakuSearcher::GetChildren(const DanmakuMedia& p
         const auto record = ParentOf(parent.Source);
         if (record.Season) return SeasonChildren(*record.Season, token);
         if (record.Video) return VideoChildren(*record.Video, token);
+    } catch (const core::OperationCanceled&) {
+        throw;
     } catch (const std::exception& ex) {
         if (_logger) _logger->error("[Bili] Failed to get children for parent: {} ({})", parent.Id.value_or(""), ex.what());
+        throw;
     }
     return {};
 }
@@ -208,17 +222,34 @@ std::optional<data::DanmakuCache> BiliDanmakuSearcher::GetDanmaku(const DanmakuM
     const std::string title = info->Title.value_or("");
     const int minutes = info->Duration > 0 ? static_cast<int>(std::ceil(info->Duration / 60.0)) : 0;
 
-    // One list per segment, joined in segment order, so that equal positions keep a stable order.
-    std::vector<std::vector<DanmakuInformation>> segments(static_cast<std::size_t>(minutes));
+    // One list per segment, joined in segment order, so that equal positions keep a stable order. No
+    // segment starts once the fetched ones reach the download's bound; the join keeps the comments
+    // up to it, in time order.
+    struct Segment {
+        std::vector<DanmakuInformation> Items;
+        bool Fetched = false;
+        std::exception_ptr Failure;
+    };
+    std::vector<Segment> segments(static_cast<std::size_t>(minutes));
     std::atomic<int> next{1};
+    std::atomic<std::size_t> fetchedCount{0}, fetchedBytes{0};
+    std::atomic<bool> full{false};
+    const auto limits = _limits;
     auto worker = [&] {
-        for (int segment = next++; segment <= minutes && !token.IsCancellationRequested(); segment = next++) {
+        for (int segment = next++; segment <= minutes && !token.IsCancellationRequested() && !full; segment = next++) {
+            auto& slot = segments[static_cast<std::size_t>(segment - 1)];
             try {
                 token.ThrowIfCancellationRequested();
-                segments[static_cast<std::size_t>(segment - 1)] =
-                    _danmaku->GetSegmentDanmakus(info->Aid.value_or(""), info->Cid.value_or(""), segment, token);
+                slot.Items = _danmaku->GetSegmentDanmakus(info->Aid.value_or(""), info->Cid.value_or(""), segment, token);
+                slot.Fetched = true;
+                std::size_t bytes = 0;
+                for (const auto& d : slot.Items) bytes += CostOf(d);
+                const auto count = fetchedCount += slot.Items.size();
+                if (count >= limits.Comments || (fetchedBytes += bytes) >= limits.Bytes) full = true;
+            } catch (const core::OperationCanceled&) {
             } catch (const std::exception& ex) {
                 if (_logger) _logger->error("[Bili] Failed to get danmaku for {} at minute {} ({})", id, segment, ex.what());
+                slot.Failure = std::current_exception();
             }
         }
     };
@@ -229,11 +260,40 @@ std::optional<data::DanmakuCache> BiliDanmakuSearcher::GetDanmaku(const DanmakuM
     token.ThrowIfCancellationRequested();
 
     std::vector<DanmakuInformation> all;
-    for (auto& segment : segments) all.insert(all.end(), segment.begin(), segment.end());
+    std::size_t bytes = 0;
+    std::int32_t failed = 0;
+    std::exception_ptr firstFailure;
+    bool cut = false;
+    for (auto& segment : segments) {
+        if (segment.Failure) {
+            ++failed;
+            if (!firstFailure) firstFailure = segment.Failure;
+            continue;
+        }
+        if (!segment.Fetched) {  // never started: the bound was reached before it
+            cut = true;
+            break;
+        }
+        for (auto& d : segment.Items) {
+            const auto cost = CostOf(d);
+            if (all.size() >= limits.Comments || bytes + cost > limits.Bytes) {
+                cut = true;
+                break;
+            }
+            bytes += cost;
+            all.push_back(std::move(d));
+        }
+        std::vector<DanmakuInformation>().swap(segment.Items);
+        if (cut) break;
+    }
+    if (all.empty() && firstFailure) std::rethrow_exception(firstFailure);  // nothing came: what failed says why
     if (all.empty()) {
         if (_logger) _logger->warn("[Bili] No danmaku found for {} ({})", id, title);
         return std::nullopt;
     }
+    if (cut && _logger)
+        _logger->warn("[Bili] The danmaku of {} ({}) reached the bound of one download: {} comments kept", id, title,
+                      all.size());
     std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.Position < b.Position; });
     std::vector<std::optional<data::DanmakuItem>> items;
     items.reserve(all.size());
@@ -259,6 +319,9 @@ std::optional<data::DanmakuCache> BiliDanmakuSearcher::GetDanmaku(const DanmakuM
     cache.Service = data::DanmakuServiceType::BiliBili;
     cache.ItemsJson = json::Write(json::List<data::DanmakuItem>{std::move(items)}, json::AppContract);
     cache.CacheTime = json::DateTimeOffset::Now();
+    cache.FailedParts = failed;
+    cache.Parts = minutes;
+    cache.IsCut = cut;
     return cache;
 }
 

@@ -17,8 +17,17 @@ struct BiliSearcherTexts {
     std::string Video = "Video";
 };
 
-// Series (anime and cinema partitions), videos by av/BV id, their episodes and parts, and the danmaku
-// of one part fetched a segment per started minute, at most six at a time.
+// The bound of one item's download: a busy two-hour film holds a few hundred thousand comments.
+struct BiliDownloadLimits {
+    std::size_t Comments = 1'500'000;
+    std::size_t Bytes = std::size_t{256} << 20;  // the comments' text and ids with their stored records
+};
+
+// Series (anime and cinema partitions), videos by av/BV id, their episodes and parts (a single-part
+// video has its one part), and the danmaku of one part fetched a segment per started minute, at most
+// six at a time, up to the download's bound. A download that fetched nothing because its segments
+// failed throws the first failure; one that kept comments says how many segments failed and whether
+// it stopped at the bound.
 class BiliDanmakuSearcher : public IDanmakuSearcher {
 public:
     BiliDanmakuSearcher(std::shared_ptr<bilibili::ISearchService> search, std::shared_ptr<bilibili::IPlayerService> player,
@@ -31,6 +40,7 @@ public:
 
     // "#FF" and the low 24 bits as RRGGBB.
     static std::string ColorText(std::int32_t color);
+    void SetLimits(BiliDownloadLimits limits) { _limits = limits; }
 
     const bilibili::SearchPartition AnimePartition{"Anime", 7};
     const bilibili::SearchPartition CinemaPartition{"Cinema", 8};
@@ -44,6 +54,7 @@ private:
     std::shared_ptr<bilibili::IDanmakuService> _danmaku;
     std::shared_ptr<spdlog::logger> _logger;
     BiliSearcherTexts _texts;
+    BiliDownloadLimits _limits;
 };
 
 }  // namespace rz::danmaku

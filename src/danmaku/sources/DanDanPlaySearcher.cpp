@@ -55,6 +55,8 @@ std::vector<DanmakuMedia> DanDanPlaySearcher::Search(const std::string& keyword,
             return out;
         }
         if (!response) throw ReplyError("The search answer is null.");
+        if (!response->success)
+            throw ServiceError("The search failed: " + response->errorMessage.value_or(""), response->errorCode);
         if (_logger) _logger->info("[DanDan] No search result found for keyword: {}", keyword);
     } catch (const std::exception& ex) {
         if (_logger) _logger->error("[DanDan] Failed to get search result for keyword: {} ({})", keyword, ex.what());
@@ -78,11 +80,17 @@ std::vector<DanmakuMedia> DanDanPlaySearcher::GetChildren(const DanmakuMedia& pa
         }
     }
     const std::string title = anime ? anime->animeTitle.value_or("") : "";
+    if (!anime || !anime->bangumiId || anime->bangumiId->empty()) {
+        // Nothing to ask the service about: no children, and no failure of the service's.
+        if (_logger) _logger->warn("[DanDan] The parent is not a dandanplay anime or episode: {}", title);
+        return {};
+    }
     try {
-        if (!anime || !anime->bangumiId || anime->bangumiId->empty())
-            throw std::invalid_argument("The parent is not a dandanplay anime or episode.");
         auto response = _client->GetBangumi(*anime->bangumiId, token);
-        if (response && response->success && response->bangumi) {
+        if (!response) throw ReplyError("The episode answer is null.");
+        if (!response->success)
+            throw ServiceError("The episode list failed: " + response->errorMessage.value_or(""), response->errorCode);
+        if (response->bangumi) {
             if (!response->bangumi->episodes) throw std::runtime_error("The answer lists no episodes.");
             auto& episodes = *response->bangumi->episodes;
             if (!episodes.empty()) {
@@ -105,8 +113,11 @@ std::vector<DanmakuMedia> DanDanPlaySearcher::GetChildren(const DanmakuMedia& pa
             }
         }
         if (_logger) _logger->info("[DanDan] No episodes found for parent: {}", title);
+    } catch (const core::OperationCanceled&) {
+        throw;
     } catch (const std::exception& ex) {
         if (_logger) _logger->error("[DanDan] Failed to get children for parent: {} ({})", title, ex.what());
+        throw;
     }
     return {};
 }

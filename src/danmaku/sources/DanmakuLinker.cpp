@@ -285,6 +285,13 @@ std::optional<data::DanmakuCache> DanmakuLinker::LoadCache(DanmakuLink& link, do
     }
     const std::string cacheId = cache->Id.value_or("");
     if (_logger) _logger->info("[Danmaku] Fetched danmaku: {} for media: {}", cacheId, requestId);
+    if (cache->FailedParts > 0) {
+        // Not complete: the next load downloads again, the failed parts among the rest.
+        if (_logger)
+            _logger->warn("[Danmaku] {} of {} parts failed; the danmaku of {} are not cached.", cache->FailedParts,
+                          cache->Parts, requestId);
+        return cache;
+    }
     _store->SaveDanmakuCacheAsync(*cache);
     if (_logger) _logger->info("[Danmaku] Saved danmaku cache: {}", cacheId);
     link.CacheId = cache->Id;

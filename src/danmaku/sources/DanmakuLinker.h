@@ -89,7 +89,8 @@ public:
     std::optional<data::DanmakuLink> FindMovieLink(const std::string& itemId);
     std::optional<data::DanmakuLink> FindEpisodeLink(const std::string& seasonId, std::int32_t index);
     // The comments of a link: its cache, or a download from its source (stored, and the link pointed
-    // at it). durationSeconds goes to sources that fetch by length.
+    // at it); a download with failed parts is given but not stored. durationSeconds goes to sources
+    // that fetch by length.
     std::optional<data::DanmakuCache> LoadCache(data::DanmakuLink& link, double durationSeconds,
                                                 const core::CancelToken& token);
 

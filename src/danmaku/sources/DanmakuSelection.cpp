@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "core/HttpClient.h"
 #include "core/Text.h"
 
 namespace rz::danmaku {
@@ -59,8 +60,8 @@ DanmakuSelection::SearchOutcome DanmakuSelection::SearchAll(const std::vector<st
     std::mutex mutex;
     std::vector<DanmakuMedia> results;
     std::size_t threw = 0;
-    std::exception_ptr failure;
-    std::size_t failedSource = 0;
+    std::vector<std::pair<std::size_t, std::exception_ptr>> failures;
+    std::vector<bool> answered(searchers.size(), false);
     std::vector<std::function<void(const core::CancelToken&)>> jobs;
     for (std::size_t i = 0; i < searchers.size(); ++i) {
         const auto& searcher = searchers[i];
@@ -78,42 +79,62 @@ DanmakuSelection::SearchOutcome DanmakuSelection::SearchAll(const std::vector<st
             }
             std::lock_guard lock(mutex);
             threw += cancelled;
+            answered[i] = !cancelled && !t.IsCancellationRequested();  // before the limit ran out
             if (error) {
                 ++threw;
-                if (!failure) {
-                    failure = error;
-                    failedSource = i;
-                }
+                failures.emplace_back(i, error);
             }
             for (auto& m : found) results.push_back(std::move(m));
         });
     }
-    if (!RunWithin(jobs, token, limit) || (!jobs.empty() && threw == jobs.size())) return {{}, true, failure, failedSource};
+    const bool inTime = RunWithin(jobs, token, limit);
+    if (!inTime && !token.IsCancellationRequested())
+        for (std::size_t i = 0; i < searchers.size(); ++i)
+            if (searchers[i] && !answered[i]) failures.emplace_back(i, TimedOut());
+    std::sort(failures.begin(), failures.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::exception_ptr failure = failures.empty() ? nullptr : failures.front().second;
+    const std::size_t failedSource = failures.empty() ? 0 : failures.front().first;
+    if (!inTime || (!jobs.empty() && threw == jobs.size())) return {{}, true, failure, failedSource, std::move(failures)};
     std::stable_sort(results.begin(), results.end(), [&order](const DanmakuMedia& a, const DanmakuMedia& b) {
         const std::string& x = a.Title ? *a.Title : std::string();
         const std::string& y = b.Title ? *b.Title : std::string();
         return order ? order(x, y) < 0 : x < y;
     });
-    return {std::move(results), false, failure, failedSource};
+    return {std::move(results), false, failure, failedSource, std::move(failures)};
+}
+
+std::exception_ptr DanmakuSelection::TimedOut() {
+    return std::make_exception_ptr(core::HttpException("The danmaku source did not answer within the limit.", true));
 }
 
 std::optional<std::vector<DanmakuMedia>> DanmakuSelection::Children(const std::shared_ptr<IDanmakuSearcher>& searcher,
                                                                     const DanmakuMedia& parent,
                                                                     const core::CancelToken& token,
                                                                     std::chrono::milliseconds limit) {
-    if (!searcher) return std::nullopt;
+    return FetchChildren(searcher, parent, token, limit).Children;
+}
+
+DanmakuSelection::ChildrenOutcome DanmakuSelection::FetchChildren(const std::shared_ptr<IDanmakuSearcher>& searcher,
+                                                                  const DanmakuMedia& parent,
+                                                                  const core::CancelToken& token,
+                                                                  std::chrono::milliseconds limit) {
+    if (!searcher) return {};
     std::optional<std::vector<DanmakuMedia>> children;
+    std::exception_ptr failure;
     auto fetch = [&](const core::CancelToken& t) {
         try {
             children = searcher->GetChildren(parent, t);
+        } catch (const core::OperationCanceled&) {
         } catch (const std::exception&) {
+            failure = std::current_exception();
         }
     };
-    if (!RunWithin({fetch}, token, limit) || !children) return std::nullopt;
+    if (!RunWithin({fetch}, token, limit)) return {std::nullopt, token.IsCancellationRequested() ? nullptr : TimedOut()};
+    if (!children) return {std::nullopt, failure};
     std::vector<DanmakuMedia> out;
     for (auto& child : *children)
         if (child.Index > 0) out.push_back(std::move(child));
-    return out;
+    return {std::move(out), nullptr};
 }
 
 EpisodePicker::EpisodePicker(std::vector<DanmakuMedia> candidates, int count, bool single,

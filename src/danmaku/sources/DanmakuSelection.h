@@ -24,8 +24,17 @@ public:
         // The limit ran out, the token was cancelled, or every source threw: nothing is listed.
         bool Failed = false;
         // What the first source that threw threw (the others' results are listed); null when none did.
+        // A source that had not answered when the limit ran out failed with a timeout.
         std::exception_ptr Failure;
         std::size_t FailedSource = 0;  // its position among the searchers
+        // Every source that failed, by position, in the searchers' order.
+        std::vector<std::pair<std::size_t, std::exception_ptr>> Failures;
+    };
+    struct ChildrenOutcome {
+        // None when the source threw or did not answer within the limit.
+        std::optional<std::vector<DanmakuMedia>> Children;
+        // What the source threw, or a timeout; null when it answered or the caller cancelled.
+        std::exception_ptr Failure;
     };
     // Title order: <0, 0 or >0. The default compares bytes.
     using TitleOrder = std::function<int(const std::string&, const std::string&)>;
@@ -45,6 +54,12 @@ public:
     static std::optional<std::vector<DanmakuMedia>> Children(const std::shared_ptr<IDanmakuSearcher>& searcher,
                                                              const DanmakuMedia& parent, const core::CancelToken& token = {},
                                                              std::chrono::milliseconds limit = SearchLimit);
+    // The same, keeping what went wrong.
+    static ChildrenOutcome FetchChildren(const std::shared_ptr<IDanmakuSearcher>& searcher, const DanmakuMedia& parent,
+                                         const core::CancelToken& token = {},
+                                         std::chrono::milliseconds limit = SearchLimit);
+    // The failure of a source that did not answer within the limit.
+    static std::exception_ptr TimedOut();
 };
 
 // The choice of children in the episode list. Single: one playable item (at most one row chosen);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -16,11 +17,21 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The service answered that the request failed, with its own code.
+class ServiceError : public ReplyError {
+public:
+    ServiceError(const std::string& message, std::int32_t code) : ReplyError(message), _code(code) {}
+    std::int32_t Code() const noexcept { return _code; }
+
+private:
+    std::int32_t _code;
+};
+
 // A danmaku service: which media match a keyword, which children (episodes, parts) a medium has,
 // and the comments of one chosen medium as a new cache record the caller stores. Calls block and
 // honour the token: Search and GetDanmaku end with core::OperationCanceled when it is cancelled.
-// An empty result means the service found nothing; a source may throw what went wrong instead
-// (GetChildren reports its failures as an empty list).
+// An empty result means the service found nothing; a source throws what went wrong instead. A
+// cache that kept only part of the comments says so (DanmakuCache::FailedParts, IsCut).
 class IDanmakuSearcher {
 public:
     virtual ~IDanmakuSearcher() = default;

@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include "app/danmaku/DanmakuSources.h"
+#include "bilibili/app/view/v1/view.pb.h"
 #include "danmaku/sources/LocalDanmakuFile.h"
 
 namespace rz::app::test {
@@ -110,7 +111,9 @@ TEST_F(DanmakuSelectorTest, ASearchThatRunsOutOfTimeSaysSoAndCanBeRetried) {
     s->SetLimit(std::chrono::milliseconds(200));
     Search(*s);
     EXPECT_TRUE(s->Results().isEmpty());  // not even what the other source found
-    EXPECT_EQ(s->Failure(), ResourceToolkit::Text(StringNames::DanmakuSearchFailed));
+    // The source that ran out of time is named (a loaded machine may hold up the other too).
+    EXPECT_TRUE(s->Failure().contains(
+        ResourceToolkit::Format(StringNames::DanmakuFailureTimedOut, {ResourceToolkit::Text(StringNames::DanDanPlay)})));
     EXPECT_FALSE(s->IsResultEmpty());
 
     gate.Open();
@@ -196,7 +199,8 @@ TEST_F(DanmakuSelectorTest, AFetchThatFailsSaysSoAndRetryOpensTheEpisodes) {
     auto s = Make(Episode(1));
     Search(*s);
     Choose(*s, "Show");
-    EXPECT_EQ(s->Failure(), ResourceToolkit::Text(StringNames::DanmakuFetchFailed));
+    EXPECT_EQ(s->Failure(), ResourceToolkit::Format(StringNames::DanmakuFailureServerError,
+                                                    {ResourceToolkit::Text(StringNames::DanDanPlay), "500"}));
     EXPECT_EQ(s->Episodes(), nullptr);
     EXPECT_TRUE(s->IsSearchOpen());
     EXPECT_TRUE(s->CanConfirm());
@@ -263,8 +267,32 @@ TEST_F(DanmakuSelectorTest, FailuresReadAsWhatWentWrong) {
          ResourceToolkit::Format(StringNames::DanmakuFailureTimedOut, {bili})},
         {"no connection", std::make_exception_ptr(core::HttpException("refused")), data::DanmakuServiceType::BiliBili,
          ResourceToolkit::Format(StringNames::DanmakuFailureCannotReach, {bili})},
-        {"unauthorised", std::make_exception_ptr(core::HttpException("401", false, 401)), data::DanmakuServiceType::BiliBili,
-         ResourceToolkit::Format(StringNames::DanmakuFailureRefused, {bili, "401"})},
+        {"unauthorised", std::make_exception_ptr(core::HttpException("401", false, 401)), data::DanmakuServiceType::DanDanPlay,
+         ResourceToolkit::Format(StringNames::DanmakuFailureRefused, {ResourceToolkit::Text(StringNames::DanDanPlay), "401"})},
+        // Bilibili's account refused: a new sign-in, and the way to it.
+        {"Bilibili unauthorised", std::make_exception_ptr(core::HttpException("401", false, 401)),
+         data::DanmakuServiceType::BiliBili, ResourceToolkit::Format(StringNames::DanmakuFailureSignedOut, {bili})},
+        {"not signed in", std::make_exception_ptr(bilibili::BiliException("账号未登录", -101)),
+         data::DanmakuServiceType::BiliBili, ResourceToolkit::Format(StringNames::DanmakuFailureSignedOut, {bili})},
+        {"sign-in ended", std::make_exception_ptr(bilibili::BiliSignInEnded("refused")), data::DanmakuServiceType::BiliBili,
+         ResourceToolkit::Format(StringNames::DanmakuFailureSignedOut, {bili})},
+        {"gRPC unauthenticated", std::make_exception_ptr(bilibili::BiliException("x", 16)),
+         data::DanmakuServiceType::BiliBili, ResourceToolkit::Format(StringNames::DanmakuFailureSignedOut, {bili})},
+        {"gRPC over HTTP 401", std::make_exception_ptr(bilibili::BiliGrpcFormatError("x", 401)),
+         data::DanmakuServiceType::BiliBili, ResourceToolkit::Format(StringNames::DanmakuFailureSignedOut, {bili})},
+        {"gRPC unavailable", std::make_exception_ptr(bilibili::BiliException("x", 14)),
+         data::DanmakuServiceType::BiliBili, ResourceToolkit::Format(StringNames::DanmakuFailureUnavailable, {bili})},
+        {"gRPC deadline", std::make_exception_ptr(bilibili::BiliException("x", 4)), data::DanmakuServiceType::BiliBili,
+         ResourceToolkit::Format(StringNames::DanmakuFailureTimedOut, {bili})},
+        {"another code", std::make_exception_ptr(bilibili::BiliException("x", 62002)), data::DanmakuServiceType::BiliBili,
+         ResourceToolkit::Format(StringNames::DanmakuFailureServiceCode, {bili, "62002"})},
+        {"gRPC over HTTP 502", std::make_exception_ptr(bilibili::BiliGrpcFormatError("x", 502)),
+         data::DanmakuServiceType::BiliBili, ResourceToolkit::Format(StringNames::DanmakuFailureServerError, {bili, "502"})},
+        {"a bad frame", std::make_exception_ptr(bilibili::BiliGrpcFormatError("x")), data::DanmakuServiceType::BiliBili,
+         ResourceToolkit::Format(StringNames::DanmakuFailureUnreadable, {bili})},
+        {"dandanplay success false", std::make_exception_ptr(danmaku::ServiceError("x", 1001)),
+         data::DanmakuServiceType::DanDanPlay,
+         ResourceToolkit::Format(StringNames::DanmakuFailureServiceCode, {ResourceToolkit::Text(StringNames::DanDanPlay), "1001"})},
         {"service unavailable", std::make_exception_ptr(core::HttpException("503", false, 503)),
          data::DanmakuServiceType::BiliBili, ResourceToolkit::Format(StringNames::DanmakuFailureServerError, {bili, "503"})},
         {"a file of another encoding", std::make_exception_ptr(danmaku::LocalDanmakuFile::EncodingError("x")),
@@ -289,6 +317,69 @@ TEST_F(DanmakuSelectorTest, AnUnreachableServiceIsSaidSo) {
     EXPECT_EQ(s->Failure(), ResourceToolkit::Format(StringNames::DanmakuFailureCannotReach,
                                                     {ResourceToolkit::Text(StringNames::DanDanPlay)}));
     EXPECT_FALSE(s->IsResultEmpty());
+}
+
+// A single-part video, the usual kind, found by its id: Confirm opens its one part, and the
+// match hands it over.
+TEST_F(DanmakuSelectorTest, ASinglePartVideoIsMatchedToItsPart) {
+    ::bilibili::app::view::v1::ViewReply reply;
+    reply.mutable_arc()->set_aid(170001);
+    reply.mutable_arc()->set_title("A video");
+    auto* page = reply.add_pages()->mutable_page();
+    page->set_cid(2001);
+    page->set_page(1);
+    page->set_part("The part");
+    page->set_duration(300);
+    bili.OnGrpc(bilibili::paths::GrpcView, reply);
+    auto s = Make({"m", "av170001", true, std::nullopt, 1});
+    s->SetServices({data::DanmakuServiceType::BiliBili});
+    Search(*s);
+    ASSERT_EQ(s->Results().size(), 1);
+    Choose(*s, "A video");
+    EXPECT_TRUE(s->Failure().isEmpty());
+    auto* list = s->Episodes();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Rows().size(), 1);
+    EXPECT_EQ(Chosen(*list), (std::vector<int>{0}));
+    list->confirm();
+    ASSERT_EQ(matches.size(), 1u);
+    ASSERT_EQ(matches[0].Episodes.size(), 1u);
+    EXPECT_EQ(matches[0].Episodes[0].Id, "170001_2001");
+}
+
+// Bilibili's failures name Bilibili and say what went wrong, beside what dandanplay found; the
+// child list's failure too; a look-up that does not answer in time says so.
+TEST_F(DanmakuSelectorTest, BilibiliFailuresSayWhatWentWrong) {
+    const QString name = ResourceToolkit::Text(StringNames::BiliBili);
+    // The id look-up: View unavailable, then the REST page "not signed in".
+    bili.On("POST", std::string("/") + bilibili::paths::GrpcView,
+            [](const httplib::Request&, httplib::Response& res) { res.set_header("grpc-status", "14"); });
+    bili.OnJson("GET", bilibili::paths::VideoView, R"({"code":-101,"message":"账号未登录","ttl":1})");
+    auto s = Make({"m", "av170001", true, std::nullopt, 1});
+    Search(*s);
+    EXPECT_EQ(s->Failure(), ResourceToolkit::Format(StringNames::DanmakuFailureSignedOut, {name}));
+    EXPECT_FALSE(s->IsResultEmpty());
+
+    // The season's episodes refused: the fetch says so and can be tried again.
+    bili.OnJson("GET", bilibili::paths::PgcSeasonView, R"({"code":-404,"message":"啥都木有","ttl":1})");
+    s->SetSearchTitle("Show");
+    s->SearchCommand()->execute();
+    ASSERT_TRUE(WaitFor([&] { return !s->IsSearching(); }));
+    Choose(*s, "Show S2");
+    EXPECT_EQ(s->Failure(), ResourceToolkit::Format(StringNames::DanmakuFailureServiceCode, {name, "-404"}));
+    EXPECT_EQ(s->Episodes(), nullptr);
+
+    // A look-up that does not answer within the limit: named, not hidden behind the others.
+    bili.On("POST", std::string("/") + bilibili::paths::GrpcView,
+            [this](const httplib::Request&, httplib::Response& res) {
+                gate.Wait();
+                res.set_header("grpc-status", "14");
+            });
+    auto slow = Make({"m", "av170001", true, std::nullopt, 1});
+    slow->SetLimit(std::chrono::milliseconds(300));
+    Search(*slow);
+    EXPECT_TRUE(slow->Failure().contains(ResourceToolkit::Format(StringNames::DanmakuFailureTimedOut, {name})));
+    gate.Open();
 }
 
 TEST(DanmakuSubjectTest, TheKeywordIndexAndModeFollowTheItemKind) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "clients/dandanplay/DanDanRecords.h"
 #include "core/HttpClient.h"
@@ -58,6 +60,30 @@ public:
         return OneAnimeSearcher::GetDanmaku(media, token);
     }
     std::atomic<int> Failures{1};
+    rz::test::Gate* Gate = nullptr;
+};
+
+// The same anime, whose downloads keep only part: the given minutes failed, or cut at the bound.
+// A download waits for the gate (when given); with Hold it waits until the player calls it off.
+class PartialAnimeSearcher : public OneAnimeSearcher {
+public:
+    std::optional<data::DanmakuCache> GetDanmaku(const danmaku::DanmakuMedia& media, const core::CancelToken& token) override {
+        if (Gate) Gate->Wait();
+        if (Hold) {
+            Started = true;
+            for (int i = 0; i < 1000 && !token.IsCancellationRequested(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            CalledOff = token.IsCancellationRequested();
+            token.ThrowIfCancellationRequested();
+        }
+        auto cache = OneAnimeSearcher::GetDanmaku(media, token);
+        cache->FailedParts = FailedParts;
+        cache->Parts = 3;
+        cache->IsCut = IsCut;
+        return cache;
+    }
+    std::atomic<int> FailedParts{0};
+    std::atomic<bool> IsCut{false}, Hold{false}, Started{false}, CalledOff{false};
     rz::test::Gate* Gate = nullptr;
 };
 

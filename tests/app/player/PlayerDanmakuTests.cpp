@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QUrl>
+
 #include "PlayerDanmakuTestSupport.h"
 #include "PlayerTestSupport.h"
 #include "app/common/ResourceToolkit.h"
@@ -37,6 +39,23 @@ protected:
         return clip;
     }
     PlayerViewModel& vm() { return *h.ViewModel; }
+    // A new player whose danmaku come from the searcher plays the Emby movie 100, linked without a
+    // cache, from a clip with no comment file beside it.
+    std::shared_ptr<data::CoreDataService> PlayMovie100(std::shared_ptr<danmaku::IDanmakuSearcher> searcher) {
+        auto store = rz::test::NewDataStore();
+        store->InitializeAsync(home.Path() / "data.db");
+        store->SaveDanmakuLinkAsync(MovieLinkOf100());
+        h.Services.Danmaku = {store, [searcher](data::DanmakuServiceType) { return searcher; }};
+        h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
+        vm().Danmaku()->attachView(&view);
+        auto clip = ClipWithComments("");
+        std::filesystem::remove(clip.parent_path() / "clip.xml");
+        auto snapshot = h.Snapshot(clip);
+        snapshot->Data =
+            json::Read<emby::BaseItemDto>(R"({"Id":"100","Name":"The Movie","Type":"Movie"})", json::EmbyContract);
+        vm().InitializeCommand()->execute(QVariant::fromValue(snapshot));
+        return store;
+    }
 
     rz::test::TempHome home;
     PlayerHarness h;
@@ -99,6 +118,36 @@ TEST_F(PlayerDanmakuTest, CommentsBesideALocalVideoShowAndFollowTheDelay) {
     EXPECT_FALSE(danmaku->IsLocalLoaded());
     EXPECT_FALSE(danmaku->IsDanmakuEnabled());
     EXPECT_TRUE(danmaku->IsAddLocalVisible());  // another file may be attached
+}
+
+// Attaching a file that is gone fails with its tip and changes nothing; detaching a file that is
+// gone does nothing.
+TEST_F(PlayerDanmakuTest, AttachingOrDetachingAMissingFile) {
+    auto clip = ClipWithComments(R"(<?xml version="1.0"?><i><d p="0.5,1,25,16777215">one</d></i>)");
+    const auto other = clip.parent_path() / "other.xml";
+    std::ofstream(other) << R"(<?xml version="1.0"?><i><d p="0.5,1,25,16777215">a</d><d p="1,1,25,0">b</d></i>)";
+    QStringList warnings;
+    QObject receiver;
+    QObject::connect(&vm(), &PlayerViewModel::warningOccurred, &receiver, [&](const QString& m) { warnings << m; });
+    vm().InitializeCommand()->execute(QVariant::fromValue(h.Snapshot(clip)));
+    auto* danmaku = vm().Danmaku();
+    ASSERT_TRUE(WaitFor([&] { return danmaku->IsDanmakuEnabled() && !danmaku->IsLoading(); }));
+
+    danmaku->attachLocalFile(QString::fromStdString((clip.parent_path() / "gone.xml").string()));
+    EXPECT_EQ(warnings, QStringList{ResourceToolkit::Text(StringNames::AttachLocalDanmakuFailed)});
+    EXPECT_TRUE(Settings::Shared()->ReadLocalSetting<std::string>(danmaku->LocalPathKey(), std::string()).empty());
+    EXPECT_EQ(danmaku->LocalPath().toStdString(), (clip.parent_path() / "clip.xml").string());
+
+    danmaku->attachLocalFile(QUrl::fromLocalFile(QString::fromStdString(other.string())).toString());
+    ASSERT_TRUE(WaitFor([&] { return danmaku->LocalPath().toStdString() == other.string() && !danmaku->IsLoading(); }));
+    EXPECT_EQ(danmaku->CountText(), ResourceToolkit::Format(StringNames::DanmakuCountTemplate, {"2"}));
+
+    std::filesystem::remove(other);
+    danmaku->detachLocalFile();
+    EXPECT_FALSE(danmaku->IsLoading());
+    EXPECT_EQ(danmaku->LocalPath().toStdString(), other.string());
+    EXPECT_EQ(Settings::Shared()->ReadLocalSetting<std::string>(danmaku->LocalPathKey(), std::string()), other.string());
+    EXPECT_EQ(warnings.size(), 1);
 }
 
 TEST_F(PlayerDanmakuTest, SwitchedOffInTheSettingsNothingLoads) {
@@ -183,20 +232,10 @@ TEST_F(PlayerDanmakuTest, AManualMatchIsStoredLoadedAndRememberedForTheItem) {
 // A download that fails is no "no danmaku": the panel's problem says what went wrong, and the retry
 // loads the comments once the service answers.
 TEST_F(PlayerDanmakuTest, AFailedDownloadSaysWhyAndARetryLoadsIt) {
-    auto store = rz::test::NewDataStore();
-    store->InitializeAsync(home.Path() / "data.db");
-    store->SaveDanmakuLinkAsync(MovieLinkOf100());
     auto searcher = std::make_shared<FlakyAnimeSearcher>();
     rz::test::Gate gate;
     searcher->Gate = &gate;
-    h.Services.Danmaku = {store, [searcher](data::DanmakuServiceType) { return searcher; }};
-    h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
-    vm().Danmaku()->attachView(&view);
-    auto clip = ClipWithComments("");
-    std::filesystem::remove(clip.parent_path() / "clip.xml");
-    auto snapshot = h.Snapshot(clip);
-    snapshot->Data = json::Read<emby::BaseItemDto>(R"({"Id":"100","Name":"The Movie","Type":"Movie"})", json::EmbyContract);
-    vm().InitializeCommand()->execute(QVariant::fromValue(snapshot));
+    PlayMovie100(searcher);
     auto* danmaku = vm().Danmaku();
     // The wait for the service shows as loading.
     ASSERT_TRUE(WaitFor([&] { return danmaku->IsLoading(); }));
@@ -214,6 +253,45 @@ TEST_F(PlayerDanmakuTest, AFailedDownloadSaysWhyAndARetryLoadsIt) {
     EXPECT_FALSE(danmaku->CanRetry());
     EXPECT_EQ(danmaku->CountText(), ResourceToolkit::Format(StringNames::DanmakuCountTemplate, {"2"}));
     EXPECT_EQ(searcher->Downloads, 1);
+}
+
+// A download that kept only part shows what came and says what is missing; its retry downloads
+// again (nothing partial was cached). One cut at its bound says so, with nothing to retry. While
+// loading, the panel shows no count.
+TEST_F(PlayerDanmakuTest, APartialDownloadSaysWhatIsMissing) {
+    auto searcher = std::make_shared<PartialAnimeSearcher>();
+    searcher->FailedParts = 1;
+    PlayMovie100(searcher);
+    auto* danmaku = vm().Danmaku();
+    ASSERT_TRUE(WaitFor([&] { return danmaku->IsDanmakuEnabled() && !danmaku->IsLoading(); }));
+    const QString dandanplay = ResourceToolkit::Text(StringNames::DanDanPlay);
+    EXPECT_EQ(danmaku->CountText(), ResourceToolkit::Format(StringNames::DanmakuCountTemplate, {"2"}));
+    EXPECT_EQ(danmaku->Problem(), ResourceToolkit::Format(StringNames::DanmakuPartlyMissing, {"1", "3", dandanplay}));
+    EXPECT_TRUE(danmaku->CanRetry());
+
+    rz::test::Gate gate;
+    searcher->Gate = &gate;
+    searcher->FailedParts = 0;
+    searcher->IsCut = true;
+    danmaku->retry();
+    ASSERT_TRUE(WaitFor([&] { return danmaku->IsLoading(); }));
+    EXPECT_TRUE(danmaku->CountText().isEmpty());  // one state at a time
+    gate.Open();
+    ASSERT_TRUE(WaitFor([&] { return !danmaku->IsLoading(); }));
+    EXPECT_EQ(searcher->Downloads, 2);
+    EXPECT_EQ(danmaku->Problem(), ResourceToolkit::Format(StringNames::DanmakuCut, {dandanplay, "2"}));
+    EXPECT_FALSE(danmaku->CanRetry());
+}
+
+// Closing the player calls off a download still running.
+TEST_F(PlayerDanmakuTest, ClosingThePlayerCallsOffTheDownload) {
+    auto searcher = std::make_shared<PartialAnimeSearcher>();
+    searcher->Hold = true;
+    auto store = PlayMovie100(searcher);
+    ASSERT_TRUE(WaitFor([&] { return searcher->Started.load(); }));
+    vm().DisposeAsync();
+    ASSERT_TRUE(WaitFor([&] { return searcher->CalledOff.load(); }));
+    EXPECT_FALSE(store->GetDanmakuLinkByIdAsync("config-1_100", ConnectorType::Local)->CacheId);
 }
 
 // A local file that is not UTF-8 or UTF-16 text says so instead of showing no comments.

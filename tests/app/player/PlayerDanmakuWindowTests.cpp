@@ -8,7 +8,9 @@
 #include "PlayerWindowTestSupport.h"
 #include "app/danmaku/DanmakuSelectorViewModel.h"
 #include "app/shell/SourceKindRegistration.h"
+#include "clients/bilibili/core/BiliHttpClient.h"
 #include "danmaku/quick/DanmakuView.h"
+#include "danmaku/sources/DanmakuLinker.h"
 #include "support/DataStore.h"
 
 namespace rz::app::test {
@@ -39,6 +41,34 @@ std::filesystem::path ClipWithComments(const std::filesystem::path& folder) {
 class DanmakuWindowTest : public EnglishPlayerWindowTest {
 protected:
     DanmakuWindowTest() { RegisteredSourceKinds(); }
+    // Danmaku on, the Emby movie 100 linked without a cache, played by a new player over the given
+    // sources; true once it plays.
+    bool PlayMovie100(danmaku::DanmakuLinker::SearcherOf searchers) {
+        SettingsToolkit::WriteLocalSetting<bool>(SettingNames::IsDanmakuEnabled, true);
+        store = rz::test::NewDataStore();
+        store->InitializeAsync(home.Path() / "data.db");
+        store->SaveDanmakuLinkAsync(MovieLinkOf100());
+        h.Services.Danmaku = {store, std::move(searchers)};
+        h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
+        auto snapshot = h.Snapshot(mpv::test::MpvFixtures::Get().Rich);
+        snapshot->Name = "The Movie";
+        snapshot->Data =
+            json::Read<emby::BaseItemDto>(R"({"Id":"100","Name":"The Movie","Type":"Movie"})", json::EmbyContract);
+        h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(snapshot));
+        return WaitPlaying("The Movie");
+    }
+    // The danmaku panel opened at 640x480; its content, or null.
+    QQuickItem* OpenPanel() {
+        h.ViewModel->SetIsControlsVisible(true);
+        auto* panel = Find("danmakuSettingsPanel");
+        if (!panel) return nullptr;
+        Window->View()->resize(640, 480);
+        QMetaObject::invokeMethod(panel, "open");
+        if (!WaitFor([&] { return panel->property("opened").toBool(); })) return nullptr;
+        return qobject_cast<QQuickItem*>(panel->property("contentItem").value<QObject*>());
+    }
+
+    std::shared_ptr<data::CoreDataService> store;
 };
 
 // A popup's parts are found through the item tree, not the object tree.
@@ -291,29 +321,14 @@ TEST_F(DanmakuWindowTest, TheMatchDialogsOpenOverThePlayerAndTheMatchPlays) {
 // A download that fails shows in the panel: loading while the service is awaited, then the reason
 // and a retry button, which loads the comments when pressed.
 TEST_F(DanmakuWindowTest, ThePanelShowsAFailedDownloadAndItsRetryLoadsIt) {
-    SettingsToolkit::WriteLocalSetting<bool>(SettingNames::IsDanmakuEnabled, true);
-    auto store = rz::test::NewDataStore();
-    store->InitializeAsync(home.Path() / "data.db");
-    store->SaveDanmakuLinkAsync(MovieLinkOf100());
     auto searcher = std::make_shared<FlakyAnimeSearcher>();
     rz::test::Gate gate;
     searcher->Gate = &gate;
-    h.Services.Danmaku = {store, [searcher](data::DanmakuServiceType) { return searcher; }};
-    h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
-    auto snapshot = h.Snapshot(mpv::test::MpvFixtures::Get().Rich);
-    snapshot->Name = "The Movie";
-    snapshot->Data = json::Read<emby::BaseItemDto>(R"({"Id":"100","Name":"The Movie","Type":"Movie"})", json::EmbyContract);
-    h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(snapshot));
-    ASSERT_TRUE(WaitPlaying("The Movie")) << h.ViewModel->ErrorMessage().toStdString();
+    ASSERT_TRUE(PlayMovie100([searcher](data::DanmakuServiceType) { return searcher; }))
+        << h.ViewModel->ErrorMessage().toStdString();
     auto* danmaku = h.ViewModel->Danmaku();
-
-    h.ViewModel->SetIsControlsVisible(true);
-    auto* panel = Find("danmakuSettingsPanel");
-    ASSERT_NE(panel, nullptr);
-    Window->View()->resize(640, 480);
-    QMetaObject::invokeMethod(panel, "open");
-    ASSERT_TRUE(WaitFor([&] { return panel->property("opened").toBool(); }));
-    auto* content = qobject_cast<QQuickItem*>(panel->property("contentItem").value<QObject*>());
+    auto* content = OpenPanel();
+    ASSERT_NE(content, nullptr);
     auto* loading = ItemNamed(content, "danmakuLoading");
     auto* problem = ItemNamed(content, "danmakuProblem");
     auto* retry = ItemNamed(content, "danmakuRetryButton");
@@ -339,6 +354,77 @@ TEST_F(DanmakuWindowTest, ThePanelShowsAFailedDownloadAndItsRetryLoadsIt) {
     EXPECT_FALSE(problem->isVisible());
     EXPECT_FALSE(retry->isVisible());
     EXPECT_EQ(searcher->Downloads, 1);
+}
+
+// A download that kept only part: the panel shows the comments' count, says what is missing and
+// offers its retry, one state at a time. The match search names Bilibili's failure beside what
+// dandanplay found, with its retry, at 640x480 too.
+TEST_F(DanmakuWindowTest, ThePanelSaysWhatIsMissingAndTheSearchNamesBilibili) {
+    class RefusingBili : public OneAnimeSearcher {
+    public:
+        std::vector<danmaku::DanmakuMedia> Search(const std::string&, const core::CancelToken&) override {
+            throw bilibili::BiliException("账号未登录", -101);
+        }
+    };
+    auto dandan = std::make_shared<PartialAnimeSearcher>();
+    dandan->FailedParts = 1;
+    auto bili = std::make_shared<RefusingBili>();
+    ASSERT_TRUE(PlayMovie100([dandan, bili](data::DanmakuServiceType type) -> std::shared_ptr<danmaku::IDanmakuSearcher> {
+        if (type == data::DanmakuServiceType::DanDanPlay) return dandan;
+        return bili;
+    })) << h.ViewModel->ErrorMessage().toStdString();
+    auto* danmaku = h.ViewModel->Danmaku();
+    auto* content = OpenPanel();
+    ASSERT_NE(content, nullptr);
+    auto* summary = ItemNamed(content, "danmakuSummary");
+    auto* loading = ItemNamed(content, "danmakuLoading");
+    auto* problem = ItemNamed(content, "danmakuProblem");
+    auto* retry = ItemNamed(content, "danmakuRetryButton");
+    ASSERT_TRUE(summary && loading && problem && retry);
+    ASSERT_TRUE(WaitFor([&] { return danmaku->IsDanmakuEnabled() && retry->isVisible(); }, 15s));
+    const QString dandanplay = ResourceToolkit::Text(StringNames::DanDanPlay);
+    EXPECT_EQ(problem->property("text").toString(),
+              ResourceToolkit::Format(StringNames::DanmakuPartlyMissing, {"1", "3", dandanplay}));
+    EXPECT_TRUE(summary->property("text").toString().contains(
+        ResourceToolkit::Format(StringNames::DanmakuCountTemplate, {"2"})));
+    EXPECT_FALSE(loading->isVisible());
+    Grab().save(ScreenshotPath("player-danmaku-partial-640x480.png"));
+    EXPECT_LE(retry->mapToScene(QPointF(0, retry->height())).y(), 480);
+
+    // Retried: loading alone, then the whole.
+    rz::test::Gate gate;
+    dandan->Gate = &gate;
+    dandan->FailedParts = 0;
+    QMetaObject::invokeMethod(retry, "clicked");
+    ASSERT_TRUE(WaitFor([&] { return loading->isVisible(); }));
+    EXPECT_FALSE(summary->property("text").toString().contains(ResourceToolkit::Text(StringNames::DanmakuEmpty)));
+    EXPECT_FALSE(retry->isVisible());
+    gate.Open();
+    ASSERT_TRUE(WaitFor([&] { return !danmaku->IsLoading() && !problem->isVisible(); }, 15s));
+    EXPECT_FALSE(retry->isVisible());
+
+    // The match search: Bilibili's failure in words beside dandanplay's result.
+    auto* button = ItemNamed(content, "matchDanmakuButton");
+    ASSERT_NE(button, nullptr);
+    QMetaObject::invokeMethod(button, "clicked");
+    auto* search = Find("danmakuSearchDialog");
+    ASSERT_NE(search, nullptr);
+    ASSERT_TRUE(WaitFor([&] {
+        auto* s = danmaku->Selector();
+        return search->property("opened").toBool() && s && !s->IsSearching();
+    }));
+    auto* selector = danmaku->Selector();
+    EXPECT_EQ(selector->Results().size(), 1);
+    auto* dialog = qobject_cast<QQuickItem*>(search->property("contentItem").value<QObject*>());
+    auto* failure = ItemNamed(dialog, "danmakuSearchFailure");
+    auto* again = ItemNamed(dialog, "danmakuRetryButton");
+    ASSERT_TRUE(failure && again);
+    ASSERT_TRUE(WaitFor([&] { return failure->isVisible() && again->isVisible(); }));
+    EXPECT_EQ(failure->property("text").toString(),
+              ResourceToolkit::Format(StringNames::DanmakuFailureSignedOut, {ResourceToolkit::Text(StringNames::BiliBili)}));
+    Grab().save(ScreenshotPath("player-danmaku-bili-failed-640x480.png"));
+    EXPECT_LE(again->mapToScene(QPointF(0, again->height())).y(), 480);
+    selector->close();
 }
 
 }  // namespace

@@ -157,6 +157,33 @@ TEST_F(BiliAccountSectionTest, SignOutDropsTheCopiesStoredInConfigurations) {
     EXPECT_FALSE(account->Tokens->GetToken());
 }
 
+// A token the service refuses is renewed once and the account shows; a refused renewal asks for a
+// new sign-in, naming the way to it.
+TEST_F(BiliAccountSectionTest, ARefusedTokenIsRenewedOrASignInIsAskedFor) {
+    account->WriteSetting("BiliPassportHost", server.Url());
+    bilibili::BiliToken token;
+    token.UserId = 42;
+    token.AccessToken = "acc-1";
+    token.RefreshToken = "ref-1";
+    account->Tokens->SaveToken(token);
+    server.On("GET", paths::MyInfo, [](const httplib::Request& req, httplib::Response& res) {
+        const bool old = req.target.find("access_key=acc-1") != std::string::npos;
+        res.set_content(old ? Envelope(-101) : Envelope(0, R"({"mid":42,"name":"Viewer","face":""})"), "application/json");
+    });
+    server.OnJson("POST", paths::TokenRefresh, Envelope(0, R"({"token_info":{"mid":42,"access_token":"acc-2","refresh_token":"ref-2"}})"));
+    Reload();
+    EXPECT_EQ(section->UserName(), "Viewer");
+    EXPECT_EQ(section->LoadError(), "");
+    EXPECT_EQ(account->Tokens->GetToken()->AccessToken, "acc-2");
+
+    account->Tokens->SaveToken(token);
+    server.OnJson("POST", paths::TokenRefresh, Envelope(-400));
+    Reload();
+    EXPECT_TRUE(section->IsSignedIn());
+    EXPECT_EQ(section->LoadError(), ResourceToolkit::Format(StringNames::BiliSignInEnded,
+                                                            {ResourceToolkit::Text(StringNames::ReSignIn)}));
+}
+
 bool WaitUntil(const std::function<bool()>& done, int ms = 20000) {
     QElapsedTimer timer;
     timer.start();

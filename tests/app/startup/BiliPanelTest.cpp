@@ -186,6 +186,7 @@ TEST_F(BiliPanelTest, FailuresEndInASentenceAndOnlyAFailureIsRetried) {
         EXPECT_EQ(panel->ErrorTip(), Text(c.expected));
         EXPECT_TRUE(panel->HasFailed());
         EXPECT_FALSE(panel->IsQrCodeLoading());
+        EXPECT_TRUE(panel->QrCodeImage().isEmpty());  // an ended sign-in's code is taken away
         EXPECT_TRUE(StoredBili().empty());
     }
     EXPECT_EQ(server.RequestsTo(paths::TvAuthCode).size(), 3u);  // none without hosts

@@ -56,6 +56,29 @@ TEST_F(DanmakuRendererTest, RollingCommentsMoveFasterWhenWide) {
     EXPECT_FLOAT_EQ(renderer.RollingSpeed(), 0.12f);
 }
 
+// After a load or a seek nothing is on screen and no frames are drawn: the first frame of the
+// comments that come then is seconds after the last one. Each starts at the right edge there, and
+// those that come later stay to the right of those before them.
+TEST_F(DanmakuRendererTest, ACommentsFirstFrameShowsItAtItsStart) {
+    renderer.Update(0, 0);
+    Add(Comment(DanmakuMode::Rolling, "22"));
+    renderer.Update(4000, 4000);  // the first frame after an empty screen
+    EXPECT_FLOAT_EQ(Only(0).X, 1920);
+    renderer.Update(6000, 2000);
+    Add(Comment(DanmakuMode::Rolling, "24"));
+    renderer.Update(6016, 16);
+    renderer.Update(8000, 1984);
+    Add(Comment(DanmakuMode::Rolling, "26"));
+    renderer.Update(8016, 16);
+    auto items = renderer.Items(0);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_LT(items[0].X, items[1].X);
+    EXPECT_LT(items[1].X, items[2].X);
+    EXPECT_FLOAT_EQ(items[2].X, 1920);
+    // Started one frame after its time, 2016 ms after the first: that much travel apart.
+    EXPECT_NEAR(items[1].X - items[0].X, 0.12 * (1 + 0.0015 * 28) * 2016, 0.5);
+}
+
 TEST_F(DanmakuRendererTest, RowsComeBackOnceA48PixelGapOpens) {
     Add(Comment(DanmakuMode::Rolling, std::string(19, 'w')));  // 198 x 22
     renderer.Update(0, 0);

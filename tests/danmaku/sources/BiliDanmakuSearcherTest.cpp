@@ -120,6 +120,10 @@ TEST_F(BiliDanmakuSearcherTest, DanmakuOfEveryStartedMinuteSortedAndConverted) {
     EXPECT_EQ(items[2].StartTime, 50000);
     EXPECT_EQ(items[2].Mode, data::DanmakuPositionMode::Rolling);
     EXPECT_NE(log.str().find("error [Bili] Failed to get danmaku for 170001_2001 at minute 2"), std::string::npos);
+    // The failed minute is counted, so the cache is not taken for complete.
+    EXPECT_EQ(cache->FailedParts, 1);
+    EXPECT_EQ(cache->Parts, 3);
+    EXPECT_FALSE(cache->IsCut);
 
     // On into the engine: the stored items become drawable comments with their colours and modes.
     const auto drawn = DanmakuParser::FromStored(items, false);
@@ -155,11 +159,15 @@ TEST_F(BiliDanmakuSearcherTest, CancellationEndsDownloadAndSearch) {
     EXPECT_THROW(searcher->GetDanmaku(Part(3600), cancel.Token()), core::OperationCanceled);
     EXPECT_LT(RequestedSegments().size(), 60u);  // no segment is asked for after the cancellation's wave
 
+    // Already cancelled: nothing is asked for this part (another part's, as the first download's
+    // requests cut off in flight may reach the server late).
     core::CancelSource already;
     already.Cancel();
-    const auto before = server.Requests().size();
-    EXPECT_THROW(searcher->GetDanmaku(Part(120), already.Token()), core::OperationCanceled);
-    EXPECT_EQ(server.Requests().size(), before);
+    DanmakuMedia other;
+    other.Source = json::Any::From(BiliMediaInfo{"170001", "3001", "P2", 120, std::nullopt});
+    EXPECT_THROW(searcher->GetDanmaku(other, already.Token()), core::OperationCanceled);
+    for (const auto& r : server.RequestsTo(std::string("/") + paths::GrpcDmSegMobile))
+        EXPECT_NE(FakeBiliServer::Decode<dm::DmSegMobileReq>(r).oid(), 3001);
 
     core::CancelSource searching;
     search->Hits[7] = {};
@@ -231,11 +239,141 @@ TEST_F(BiliDanmakuSearcherTest, ChildrenOfAVideoAreItsPartsWhenThereAreSeveral) 
     EXPECT_EQ(children[1].Target, data::DanmakuLinkTarget::Video);
     EXPECT_FALSE(children[1].Source.As<BiliMediaInfo>().Parent);
 
-    // A part of a plain video has no children; a single-part video neither.
+    // A part of a plain video has no children.
     EXPECT_TRUE(searcher->GetChildren(children[0], {}).empty());
-    reply.mutable_pages()->RemoveLast();
-    server.OnGrpc(paths::GrpcView, reply);
-    EXPECT_TRUE(searcher->GetChildren(hits[0], {}).empty());
+}
+
+// The usual video has one part: it is matched to that part, numbered 1 also when the page gives none.
+TEST_F(BiliDanmakuSearcherTest, ASinglePartVideoHasItsOnePart) {
+    for (int page : {1, 0}) {
+        SCOPED_TRACE(page);
+        ::bilibili::app::view::v1::ViewReply reply;
+        reply.mutable_arc()->set_aid(170001);
+        reply.mutable_arc()->set_title("V");
+        auto* part = reply.add_pages()->mutable_page();
+        part->set_cid(2001);
+        part->set_page(page);
+        part->set_part("Only");
+        part->set_duration(90);
+        server.OnGrpc(paths::GrpcView, reply);
+        const auto hits = searcher->Search("BV1xx411c7mD", {});
+        ASSERT_EQ(hits.size(), 1u);
+        const auto children = searcher->GetChildren(hits[0], {});
+        ASSERT_EQ(children.size(), 1u);
+        EXPECT_EQ(children[0].Id, "170001_2001");
+        EXPECT_EQ(children[0].Title, "Only");
+        EXPECT_EQ(children[0].Index, 1);
+        const auto info = children[0].Source.As<BiliMediaInfo>();
+        EXPECT_EQ(info.Cid, "2001");
+        EXPECT_DOUBLE_EQ(info.Duration, 90);
+    }
+}
+
+// A look-up, a child list or a download that failed throws what failed, not an empty answer.
+TEST_F(BiliDanmakuSearcherTest, FailuresAreThrownNotEmptyAnswers) {
+    // The id look-up: the View call refused (status 14), then the REST page "not signed in".
+    server.On("POST", std::string("/") + paths::GrpcView,
+              [](const httplib::Request&, httplib::Response& res) { res.set_header("grpc-status", "14"); });
+    server.OnJson("GET", paths::VideoView, R"({"code":-101,"message":"账号未登录","ttl":1})");
+    try {
+        searcher->Search("av170001", {});
+        FAIL() << "the look-up passed";
+    } catch (const BiliException& ex) {
+        EXPECT_EQ(ex.Code(), -101);
+    }
+    DanmakuMedia video;
+    video.Id = "170001";
+    video.Source = json::Any::From(VideoInformation{MediaIdentifier{"170001", "V", std::nullopt}, std::nullopt, 0});
+    EXPECT_THROW(searcher->GetChildren(video, {}), BiliException);
+
+    // Both partitions down.
+    EXPECT_THROW(searcher->Search("show", {}), std::runtime_error);
+
+    // Every segment failing, each way a segment fails.
+    using Check = std::function<bool(const std::exception_ptr&)>;
+    auto grpcFormat = [](std::optional<int> status) -> Check {
+        return [status](const std::exception_ptr& e) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const BiliGrpcFormatError& ex) {
+                return ex.StatusCode() == status;
+            }
+        };
+    };
+    auto status = [](int code) -> Check {
+        return [code](const std::exception_ptr& e) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const BiliException& ex) {
+                return ex.Code() == code;
+            }
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void(httplib::Response&)> answer;
+        Check check;
+    } cases[] = {
+        {"HTTP 401", [](httplib::Response& res) { res.status = 401; }, grpcFormat(401)},
+        {"gRPC 16", [](httplib::Response& res) { res.set_header("grpc-status", "16"); }, status(16)},
+        {"gRPC 14", [](httplib::Response& res) { res.set_header("grpc-status", "14"); }, status(14)},
+        {"bad frame", [](httplib::Response& res) { res.set_content("\x01\x00", "application/grpc"); },
+         grpcFormat(std::nullopt)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.On("POST", std::string("/") + paths::GrpcDmSegMobile,
+                  [&c](const httplib::Request&, httplib::Response& res) { c.answer(res); });
+        std::exception_ptr failure;
+        try {
+            searcher->GetDanmaku(Part(150), {});
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        ASSERT_TRUE(failure);
+        EXPECT_TRUE(c.check(failure));
+    }
+}
+
+// One download keeps at most its bound of comments (and bytes): the earliest, in time order, and
+// says that it was cut; no segment starts once the bound is reached.
+TEST_F(BiliDanmakuSearcherTest, ADownloadStopsAtItsBoundAndKeepsWhatCame) {
+    std::map<std::int64_t, std::vector<std::tuple<int, int, int, int>>> segments;
+    for (int minute = 1; minute <= 60; ++minute)
+        for (int i = 0; i < 3; ++i) {
+            const int id = minute * 10 + i;
+            segments[minute].push_back({id, (minute - 1) * 60000 + i * 1000, 1, 0});
+        }
+    ServeSegments(segments);
+    struct Case {
+        const char* name;
+        BiliDownloadLimits limits;
+        std::size_t kept;
+    } cases[] = {
+        {"comments", {7, std::size_t{1} << 30}, 7},
+        {"bytes", {1'000'000, 4 * 85}, 4},  // each early comment: text "cNN", id "NN" and the record
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        searcher->SetLimits(c.limits);
+        const auto before = server.RequestsTo(std::string("/") + paths::GrpcDmSegMobile).size();
+        const auto cache = searcher->GetDanmaku(Part(3600), {});
+        ASSERT_TRUE(cache);
+        EXPECT_TRUE(cache->IsCut);
+        EXPECT_EQ(cache->FailedParts, 0);
+        const auto items = Items(*cache);
+        ASSERT_EQ(items.size(), c.kept);
+        for (std::size_t i = 0; i < items.size(); ++i)
+            EXPECT_EQ(items[i].StartTime, static_cast<int>(i / 3) * 60000 + static_cast<int>(i % 3) * 1000);
+        // Six at a time: those running when the bound was reached end, and no more start.
+        EXPECT_LT(server.RequestsTo(std::string("/") + paths::GrpcDmSegMobile).size() - before, 20u);
+    }
+    // Within the bound nothing is cut.
+    searcher->SetLimits({});
+    const auto whole = searcher->GetDanmaku(Part(600), {});
+    ASSERT_TRUE(whole);
+    EXPECT_FALSE(whole->IsCut);
+    EXPECT_EQ(Items(*whole).size(), 30u);
 }
 
 TEST_F(BiliDanmakuSearcherTest, KeywordSearchJoinsBothPartitionsAndSurvivesAFailure) {
@@ -258,9 +396,13 @@ TEST_F(BiliDanmakuSearcherTest, KeywordSearchJoinsBothPartitionsAndSurvivesAFail
     search->Hits.erase(8);
     EXPECT_EQ(searcher->Search("show", {}).size(), 1u);
     EXPECT_NE(log.str().find("error [Bili] Failed to search Cinema partition for keyword: show"), std::string::npos);
-    search->Hits.clear();
-    EXPECT_TRUE(searcher->Search("show", {}).empty());
+    search->Hits[7] = {};
+    EXPECT_THROW(searcher->Search("show", {}), std::runtime_error);  // nothing listed, one down: a failure
+    search->Hits[8] = {};
+    EXPECT_TRUE(searcher->Search("show", {}).empty());  // both answered with nothing: nothing found
     EXPECT_NE(log.str().find("info [Bili] No search results found for keyword: show"), std::string::npos);
+    search->Hits.clear();
+    EXPECT_THROW(searcher->Search("show", {}), std::runtime_error);  // both down: a failure
 }
 
 TEST_F(BiliDanmakuSearcherTest, SeriesSearchToDanmakuEndToEnd) {

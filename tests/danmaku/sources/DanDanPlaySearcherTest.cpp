@@ -60,7 +60,15 @@ TEST_F(DanDanPlaySearcherTest, SearchTurnsAnimesIntoMedia) {
     EXPECT_EQ(found[2].Title, "");
     EXPECT_EQ(found[0].Service, data::DanmakuServiceType::DanDanPlay);
 
-    server.OnJson("GET", "/search/anime", R"({"success":false,"animes":null})");
+    // An answer that says it failed is a failure with the service's code, not an empty search.
+    server.OnJson("GET", "/search/anime", R"({"success":false,"errorCode":1001,"animes":null})");
+    try {
+        searcher->Search("y", {});
+        FAIL() << "success false passed";
+    } catch (const ServiceError& ex) {
+        EXPECT_EQ(ex.Code(), 1001);
+    }
+    server.OnJson("GET", "/search/anime", R"({"success":true,"animes":[]})");
     EXPECT_TRUE(searcher->Search("y", {}).empty());
     server.OnJson("GET", "/search/anime", "not json");
     EXPECT_THROW(searcher->Search("z", {}), json::JsonError);
@@ -90,6 +98,16 @@ TEST_F(DanDanPlaySearcherTest, ChildrenAreTheAnimesEpisodes) {
     auto fromEpisode = searcher->GetChildren(children[0], {});
     EXPECT_EQ(fromEpisode.size(), 3u);
     EXPECT_TRUE(searcher->GetChildren(Episode(5), {}).empty());
+
+    // The episode step's failures are thrown: a refused answer, one that says it failed, a null one.
+    server.OnJson("GET", "/bangumi/b1", R"({"success":false})", 500);
+    EXPECT_THROW(searcher->GetChildren(parent, {}), core::HttpException);
+    server.OnJson("GET", "/bangumi/b1", R"({"success":false,"errorCode":404})");
+    EXPECT_THROW(searcher->GetChildren(parent, {}), ServiceError);
+    server.OnJson("GET", "/bangumi/b1", "null");
+    EXPECT_THROW(searcher->GetChildren(parent, {}), ReplyError);
+    server.OnJson("GET", "/bangumi/b1", R"({"success":true,"bangumi":{"episodes":[]}})");
+    EXPECT_TRUE(searcher->GetChildren(parent, {}).empty());
 }
 
 TEST_F(DanDanPlaySearcherTest, CommentsBecomeASortedCache) {
@@ -252,6 +270,9 @@ TEST(DanDanPlaySearcherUnsigned, SignedEndpointWithoutCredentialsIsRefusedUpFron
     DanmakuMedia episode;
     episode.Source = json::Any::From(DanDanEpisodeItem{7, "E", "1", std::nullopt, std::nullopt});
     EXPECT_THROW(dd.GetDanmaku(episode, {}), NotSignedError);
+    DanmakuMedia anime;
+    anime.Source = json::Any::FromJson(R"({"animeId":1,"bangumiId":"b1","animeTitle":"A"})");
+    EXPECT_THROW(dd.GetChildren(anime, {}), NotSignedError);  // the episode step too
     EXPECT_TRUE(server.Requests().empty());  // nothing is sent that the service would refuse
     EXPECT_NE(log.str().find("not sent"), std::string::npos);
 

@@ -31,6 +31,8 @@ public:
         cache.Service = DanmakuServiceType::DanDanPlay;
         cache.ItemsJson = "[]";
         cache.CacheTime = json::DateTimeOffset::FromParts(2026, 1, 1);
+        cache.FailedParts = FailedParts;
+        cache.Parts = FailedParts ? 10 : 0;
         return cache;
     }
     static DanmakuMedia Child(std::int64_t anime, int index) {
@@ -49,6 +51,7 @@ public:
     }
     int ChildrenCalls = 0;
     int Downloads = 0;
+    int FailedParts = 0;  // of the next downloads
 };
 
 class DanmakuLinkerTest : public ::testing::Test {
@@ -121,6 +124,29 @@ TEST_F(DanmakuLinkerTest, RematchingAnEpisodeDropsTheOldCache) {
     ASSERT_EQ(linker.MatchEpisode("e7", "S", Season(8), {FakeSearcher::Child(1, 13)}, -6), MatchOutcome::EpisodeLinked);
     EXPECT_FALSE(store->GetDanmakuCacheAsync(*cache->Id));
     EXPECT_EQ(LinkedEpisodeId("c1_S_7"), 1013);
+}
+
+// A download with failed parts is shown but not cached: the next load fetches them again.
+TEST_F(DanmakuLinkerTest, APartialDownloadIsNotCached) {
+    auto linker = Linker();
+    ASSERT_EQ(linker.MatchMovie("M", {FakeSearcher::Child(1, 3)}), MatchOutcome::MovieLinked);
+    searcher->FailedParts = 1;
+    auto link = linker.FindMovieLink("M");
+    ASSERT_TRUE(link);
+    auto partial = linker.LoadCache(*link, 0, {});
+    ASSERT_TRUE(partial);
+    EXPECT_EQ(partial->FailedParts, 1);
+    EXPECT_FALSE(linker.FindMovieLink("M")->CacheId);
+    EXPECT_FALSE(store->GetDanmakuCacheAsync(*partial->Id));
+
+    searcher->FailedParts = 0;
+    link = linker.FindMovieLink("M");
+    ASSERT_TRUE(linker.LoadCache(*link, 0, {}));
+    EXPECT_EQ(searcher->Downloads, 2);
+    link = linker.FindMovieLink("M");
+    EXPECT_TRUE(link->CacheId);
+    EXPECT_TRUE(linker.LoadCache(*link, 0, {}));
+    EXPECT_EQ(searcher->Downloads, 2);  // complete: from the store
 }
 
 TEST_F(DanmakuLinkerTest, FillsUnlinkedEpisodesFromTheLinkedNeighbour) {

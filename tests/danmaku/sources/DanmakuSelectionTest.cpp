@@ -4,6 +4,7 @@
 #include <cmath>
 #include <thread>
 
+#include "core/HttpClient.h"
 #include "danmaku/sources/DanmakuSelection.h"
 
 namespace rz::danmaku {
@@ -87,7 +88,7 @@ TEST(DanmakuSelectionTest, AFailedSearchIsToldApartFromAnEmptyOne) {
         {"every source answers", {A::List, A::List}, 2, false, false},
         {"one source fails, the other lists", {A::Throw, A::List}, 1, false, true},
         {"every source fails", {A::Throw, A::Throw}, 0, true, true},
-        {"one source runs out of time", {A::List, A::Hang}, 0, true, false},
+        {"one source runs out of time", {A::List, A::Hang}, 0, true, true},
     };
     for (const auto& c : cases) {
         std::vector<std::shared_ptr<IDanmakuSearcher>> searchers;
@@ -99,6 +100,26 @@ TEST(DanmakuSelectionTest, AFailedSearchIsToldApartFromAnEmptyOne) {
     }
     auto nothing = std::make_shared<ScriptedSearcher>(A::List, std::vector<DanmakuMedia>{});
     EXPECT_FALSE(DanmakuSelection::SearchAll({nothing}, "k").Failed);
+
+    // Every failure is kept in the sources' order: one that threw, one that ran out of time; a
+    // search the caller called off has none.
+    std::vector<std::shared_ptr<IDanmakuSearcher>> both{std::make_shared<ScriptedSearcher>(A::Hang, std::vector<DanmakuMedia>{}),
+                                                        std::make_shared<ScriptedSearcher>(A::Throw, std::vector<DanmakuMedia>{})};
+    const auto failed = DanmakuSelection::SearchAll(both, "k", {}, std::chrono::milliseconds(50));
+    ASSERT_EQ(failed.Failures.size(), 2u);
+    EXPECT_EQ(failed.Failures[0].first, 0u);
+    EXPECT_EQ(failed.FailedSource, 0u);
+    try {
+        std::rethrow_exception(failed.Failures[0].second);
+    } catch (const core::HttpException& ex) {
+        EXPECT_TRUE(ex.IsTimeout());
+    }
+    EXPECT_EQ(failed.Failures[1].first, 1u);
+    core::CancelSource cancel;
+    cancel.Cancel();
+    const auto called = DanmakuSelection::SearchAll({both[0]}, "k", cancel.Token(), std::chrono::seconds(30));
+    EXPECT_TRUE(called.Failed);
+    EXPECT_TRUE(called.Failures.empty());
 }
 
 TEST(DanmakuSelectionTest, ChildrenKeepPositiveIndexesAndFailWhenTheSourceDoes) {
@@ -114,6 +135,19 @@ TEST(DanmakuSelectionTest, ChildrenKeepPositiveIndexesAndFailWhenTheSourceDoes) 
     for (auto a : {A::Throw, A::Hang}) {
         auto failing = std::make_shared<ScriptedSearcher>(a, std::vector{Media("1", "One", 1)});
         EXPECT_FALSE(DanmakuSelection::Children(failing, Media("p", "P"), {}, std::chrono::milliseconds(50)));
+        // What failed is kept for the sentence: the source's error, or a timeout.
+        const auto outcome = DanmakuSelection::FetchChildren(failing, Media("p", "P"), {}, std::chrono::milliseconds(50));
+        EXPECT_FALSE(outcome.Children);
+        ASSERT_TRUE(outcome.Failure);
+        try {
+            std::rethrow_exception(outcome.Failure);
+        } catch (const core::HttpException& ex) {
+            EXPECT_EQ(a, A::Hang);
+            EXPECT_TRUE(ex.IsTimeout());
+        } catch (const std::runtime_error& ex) {
+            EXPECT_EQ(a, A::Throw);
+            EXPECT_STREQ(ex.what(), "down");
+        }
     }
     EXPECT_FALSE(DanmakuSelection::Children(nullptr, Media("p", "P")));
 }

@@ -136,6 +136,8 @@ void TVAuthenticationService::SignIn(AuthorizeExecutionSettings* settings, const
         token);
     if (!code || !code->url || !code->auth_code) throw BiliException("The sign-in service gave no QR code.", -1);
     if (_renderer) _renderer(core::RenderQrCodePng(*code->url, core::QrErrorLevel::M, 8));
+    const auto issued = std::chrono::steady_clock::now();
+    int passing = 0;  // failed polls in a row
     for (;;) {
         token.ThrowIfCancellationRequested();
         try {
@@ -151,7 +153,16 @@ void TVAuthenticationService::SignIn(AuthorizeExecutionSettings* settings, const
             // Any code but the two waiting ones (QrExpiredCode, a refusal) ends the sign-in.
             if (ex.Code() != QrNotScannedCode && ex.Code() != QrScannedCode) throw;
             if (_progress) _progress(ex.Code() == QrScannedCode ? QrScanState::Scanned : QrScanState::Waiting);
+            passing = 0;
+        } catch (const core::HttpException& ex) {
+            // A passing failure (a server error, a dropped connection, a time-out) is polled again
+            // while the code lives, a few times in a row at most; a refusal of the request ends it.
+            const auto status = ex.StatusCode();
+            if (status && *status < 500 && *status != 429) throw;
+            if (++passing > MaxPassingPollFailures) throw;
         }
+        if (std::chrono::steady_clock::now() - issued >= QrCodeLifetime)
+            throw BiliException("The QR code has expired.", QrExpiredCode);
         core::SleepFor(_pollInterval, token);
     }
 }
@@ -179,9 +190,14 @@ void TVAuthorizeClient::EnsureTokenValid(const core::CancelToken& token) {
         valid = false;  // the service no longer knows the token
     }
     if (valid) return;
+    Refresh(*stored, token);
+}
+
+void TVAuthorizeClient::Refresh(const BiliToken& stored, const core::CancelToken& token) {
+    const std::string host = _client->Settings().PassportHost;
     auto refreshed = _client->SendRest<RefreshReply>(
         _client->CreateRestRequest(core::HttpMethod::Post, host, paths::TokenRefresh,
-                                   {{"access_token", *stored->AccessToken}, {"refresh_token", *stored->RefreshToken}},
+                                   {{"access_token", *stored.AccessToken}, {"refresh_token", *stored.RefreshToken}},
                                    false, false),
         token);
     if (!refreshed || !refreshed->token_info || !refreshed->token_info->AccessToken)
@@ -190,9 +206,37 @@ void TVAuthorizeClient::EnsureTokenValid(const core::CancelToken& token) {
     if (refreshed->cookie_info) _cookies->SaveCookies(CookiesOf(refreshed->cookie_info));
 }
 
+bool TVAuthorizeClient::RenewAfterRefusal(const std::string& refused, const core::CancelToken& token) {
+    std::lock_guard lock(_renewal);
+    const auto stored = _tokens->GetToken();
+    if (!stored || !stored->AccessToken || stored->AccessToken->empty()) return false;
+    if (*stored->AccessToken != refused) return true;  // renewed by a call refused at the same time
+    if (refused == _refusedRenewal) throw BiliSignInEnded("The renewal of this Bilibili token was refused before.");
+    if (!stored->RefreshToken || stored->RefreshToken->empty()) {
+        _refusedRenewal = refused;
+        throw BiliSignInEnded("The stored Bilibili token has no refresh token.");
+    }
+    try {
+        Refresh(*stored, token);
+    } catch (const BiliException& ex) {
+        _refusedRenewal = refused;
+        throw BiliSignInEnded(std::string("The Bilibili token refresh was refused: ") + ex.what());
+    } catch (const core::HttpException& ex) {
+        if (ex.StatusCode() != 401 && ex.StatusCode() != 403) throw;  // a passing failure: the next call tries again
+        _refusedRenewal = refused;
+        throw BiliSignInEnded(std::string("The Bilibili token refresh was refused: ") + ex.what());
+    }
+    return true;
+}
+
 UserDetailProfile MyProfileService::GetMyInformation(const core::CancelToken& token) {
-    auto info = _client->SendRest<user::MyInfo>(
-        _client->CreateRestRequest(core::HttpMethod::Get, _client->Settings().ApiHost, paths::MyInfo, {}, true, true), token);
+    auto info = _client->WithAccount(
+        [&] {
+            return _client->SendRest<user::MyInfo>(
+                _client->CreateRestRequest(core::HttpMethod::Get, _client->Settings().ApiHost, paths::MyInfo, {}, true, true),
+                token);
+        },
+        token);
     if (!info) throw BiliException("The account information is empty.", -1);
     UserDetailProfile profile;
     profile.User.Id = info->Mid;

@@ -89,6 +89,9 @@ using QrScanProgress = std::function<void(QrScanState)>;
 inline constexpr std::int32_t QrNotScannedCode = 86039;
 inline constexpr std::int32_t QrScannedCode = 86090;
 inline constexpr std::int32_t QrExpiredCode = 86038;
+// How long a QR code is good for, and how many polls in a row may fail in passing.
+inline constexpr std::chrono::seconds QrCodeLifetime{180};
+inline constexpr int MaxPassingPollFailures = 5;
 
 // The TV QR sign-in: ask for a code, show it, poll until it is confirmed, store token and cookies.
 class TVAuthenticationService {
@@ -98,8 +101,10 @@ public:
                             std::chrono::milliseconds pollInterval = std::chrono::seconds(2));
 
     // Without settings (or without cookies in them) the QR flow. Settings with cookies are refused
-    // with std::invalid_argument before any request, and nothing is stored. Throws BiliException when
-    // the code expires or the service refuses, core::OperationCanceled on cancellation.
+    // with std::invalid_argument before any request, and nothing is stored. A poll that fails in
+    // passing is repeated while the code lives. Throws BiliException when the code expires or the
+    // service refuses, core::HttpException after MaxPassingPollFailures failed polls in a row,
+    // core::OperationCanceled on cancellation.
     void SignIn(AuthorizeExecutionSettings* settings, const core::CancelToken& token);
     // Called after each poll that waits, on the signing-in thread.
     void SetProgress(QrScanProgress progress) { _progress = std::move(progress); }
@@ -122,11 +127,19 @@ public:
     // or the service no longer knows it. Throws std::runtime_error when no token or an incomplete
     // token is stored, core::OperationCanceled on cancellation.
     void EnsureTokenValid(const core::CancelToken& token);
+    // The client's refresher (BiliTokenRefresher): renews the stored token once after the service
+    // refused `refused`. Calls that were refused together share one renewal; a token whose renewal
+    // was refused is not renewed again, so each later call fails at once with BiliSignInEnded.
+    bool RenewAfterRefusal(const std::string& refused, const core::CancelToken& token);
 
 private:
+    void Refresh(const BiliToken& stored, const core::CancelToken& token);
+
     std::shared_ptr<BiliHttpClient> _client;
     std::shared_ptr<IBiliTokenResolver> _tokens;
     std::shared_ptr<IBiliCookiesResolver> _cookies;
+    std::mutex _renewal;
+    std::string _refusedRenewal;  // the access token whose renewal the service refused
 };
 
 struct BiliUser {

@@ -157,7 +157,8 @@ std::string BiliHttpClient::Frame(const std::string& message) {
 
 std::string BiliHttpClient::Unframe(const core::HttpResponse& response) {
     if (!response.IsSuccessStatusCode())
-        throw BiliGrpcFormatError("The gRPC call failed with HTTP status " + std::to_string(response.StatusCode) + ".");
+        throw BiliGrpcFormatError("The gRPC call failed with HTTP status " + std::to_string(response.StatusCode) + ".",
+                                  response.StatusCode);
     if (auto status = response.Header("grpc-status"); status && core::Trim(*status) != "0") {
         std::int32_t code = -1;
         try {
@@ -218,8 +219,22 @@ core::HttpHeaders BiliHttpClient::GrpcHeaders() const {
             {"x-bili-network-bin", HeaderValue(network)},     {"x-bili-restriction-bin", HeaderValue(restriction)}};
 }
 
+bool BiliHttpClient::IsAccountRefusal(const std::exception& error) {
+    if (dynamic_cast<const BiliSignInEnded*>(&error)) return false;  // a renewal refused already
+    if (const auto* bili = dynamic_cast<const BiliException*>(&error))
+        return bili->Code() == -101 || bili->Code() == -2 || bili->Code() == 16;
+    if (const auto* http = dynamic_cast<const core::HttpException*>(&error)) return http->StatusCode() == 401;
+    if (const auto* grpc = dynamic_cast<const BiliGrpcFormatError*>(&error)) return grpc->StatusCode() == 401;
+    return false;
+}
+
 void BiliHttpClient::CallGrpc(const std::string& method, const google::protobuf::MessageLite& request,
                               google::protobuf::MessageLite& reply, const core::CancelToken& token) const {
+    WithAccount([&] { CallGrpcOnce(method, request, reply, token); }, token);
+}
+
+void BiliHttpClient::CallGrpcOnce(const std::string& method, const google::protobuf::MessageLite& request,
+                                  google::protobuf::MessageLite& reply, const core::CancelToken& token) const {
     const std::string url = TrimEndSlash(_settings().GrpcHost) + "/" + method;
     if (!core::ParseAbsoluteUrl(url)) throw std::invalid_argument("The Bilibili gRPC address is not a valid URL.");
     auto http = core::HttpRequest::Post(url, Frame(request.SerializeAsString()), "application/grpc");

@@ -33,10 +33,28 @@ private:
 // A gRPC reply that cannot be read: a bad HTTP status, an empty, short or compressed frame.
 class BiliGrpcFormatError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit BiliGrpcFormatError(const std::string& message, std::optional<int> statusCode = std::nullopt)
+        : std::runtime_error(message), _statusCode(statusCode) {}
+    // Set when the reply's HTTP status was not a success.
+    std::optional<int> StatusCode() const noexcept { return _statusCode; }
+
+private:
+    std::optional<int> _statusCode;
+};
+
+// The service refused the refresh of the signed-in account's token: only a new sign-in helps.
+class BiliSignInEnded : public BiliException {
+public:
+    static constexpr std::int32_t NotSignedInCode = -101;
+    explicit BiliSignInEnded(const std::string& message) : BiliException(message, NotSignedInCode) {}
 };
 
 using BiliQuery = std::vector<std::pair<std::string, std::string>>;
+
+// Renews the signed-in account's token after the service refused the given access token: true when
+// a valid token is stored now (renewed here or by another call), false when nothing can be renewed
+// (no account). Throws BiliSignInEnded when the service refuses the renewal.
+using BiliTokenRefresher = std::function<bool(const std::string& refusedAccessToken, const core::CancelToken&)>;
 
 // Signed REST requests and gRPC calls over the ordinary HTTP client. Thread-safe.
 class BiliHttpClient {
@@ -46,6 +64,24 @@ public:
                    std::function<std::int64_t()> nowSeconds = {});
 
     BiliClientSettings Settings() const { return _settings(); }
+    // Set once, before the first call.
+    void SetRefresher(BiliTokenRefresher refresher) { _refresher = std::move(refresher); }
+    // A refusal of the account: REST codes -101 (not signed in) and -2 (a refused access key), gRPC
+    // status 16 (unauthenticated), HTTP 401.
+    static bool IsAccountRefusal(const std::exception& error);
+
+    // Runs a call that carries the account's token; when the service refuses the account, renews
+    // the token once and runs the call again (building its request anew).
+    template <class Call>
+    auto WithAccount(Call&& call, const core::CancelToken& token) const -> decltype(call()) {
+        const std::string used = AccessKey();
+        try {
+            return call();
+        } catch (const std::exception& error) {
+            if (!_refresher || used.empty() || !IsAccountRefusal(error) || !_refresher(used, token)) throw;
+        }
+        return call();
+    }
     std::int64_t NowSeconds() const { return _now(); }
     const std::shared_ptr<IBiliTokenResolver>& Tokens() const { return _tokens; }
 
@@ -77,11 +113,14 @@ public:
     // The six metadata headers of every call, in order.
     core::HttpHeaders GrpcHeaders() const;
 
-    // Calls "package.Service/Method" on the gRPC host and parses the reply into `reply`.
+    // Calls "package.Service/Method" on the gRPC host and parses the reply into `reply`, renewing
+    // the token once when the service refuses the account.
     void CallGrpc(const std::string& method, const google::protobuf::MessageLite& request,
                   google::protobuf::MessageLite& reply, const core::CancelToken& token) const;
 
 private:
+    void CallGrpcOnce(const std::string& method, const google::protobuf::MessageLite& request,
+                      google::protobuf::MessageLite& reply, const core::CancelToken& token) const;
     std::string SendText(core::HttpRequest request, const core::CancelToken& token) const;
     static void CheckEnvelope(const BiliResponse* envelope);
 
@@ -105,6 +144,7 @@ private:
     std::shared_ptr<IBiliTokenResolver> _tokens;
     std::shared_ptr<IBiliCookiesResolver> _cookies;
     std::function<std::int64_t()> _now;
+    BiliTokenRefresher _refresher;
 };
 
 }  // namespace rz::bilibili

@@ -112,9 +112,14 @@ std::vector<VideoSection> SectionsOf(const std::optional<media::UgcSeason>& seas
 }  // namespace
 
 media::VideoPageResponse PlayerService::GetWebDetail(const BiliQuery& query, const core::CancelToken& token) const {
-    auto request = _client->CreateRestRequest(core::HttpMethod::Get, _client->Settings().ApiHost, paths::VideoView, query,
-                                              true, true);
-    auto page = _client->SendRest<media::VideoPageResponse>(std::move(request), token);
+    auto page = _client->WithAccount(
+        [&] {
+            return _client->SendRest<media::VideoPageResponse>(
+                _client->CreateRestRequest(core::HttpMethod::Get, _client->Settings().ApiHost, paths::VideoView, query,
+                                           true, true),
+                token);
+        },
+        token);
     if (!page || !page->View) throw std::runtime_error("The video view holds no video.");
     return std::move(*page);
 }
@@ -224,9 +229,14 @@ PgcPlayerView PlayerService::GetPgcPageDetail(const std::optional<std::string>& 
     if (episodeId && !episodeId->empty()) query.emplace_back("ep_id", *episodeId);
     query.emplace_back("autoplay", "0");
     query.emplace_back("is_show_all_series", "0");
-    auto request = _client->CreateRestRequest(core::HttpMethod::Get, _client->Settings().ApiHost, paths::PgcSeasonView,
-                                              std::move(query), true, true);
-    auto detail = _client->SendRest<media::PgcDetailResponse>(std::move(request), token);
+    auto detail = _client->WithAccount(
+        [&] {
+            return _client->SendRest<media::PgcDetailResponse>(
+                _client->CreateRestRequest(core::HttpMethod::Get, _client->Settings().ApiHost, paths::PgcSeasonView,
+                                           query, true, true),
+                token);
+        },
+        token);
     if (!detail) throw std::runtime_error("The season view holds no season.");
     PgcPlayerView view;
     view.Information.Identifier.Id = std::to_string(detail->SeasonId);
@@ -253,6 +263,14 @@ PgcPlayerView PlayerService::GetPgcPageDetail(const std::optional<std::string>& 
         if (e->Subtitle) episode.Extension["Subtitle"] = *e->Subtitle;
         if (e->Report && e->Report->SeasonId) episode.Extension["SeasonId"] = *e->Report->SeasonId;
         if (e->Report && e->Report->SeasonType) episode.Extension["SeasonType"] = *e->Report->SeasonType;
+        const std::string badge = e->BadgeText.value_or("");
+        episode.Extension["IsVip"] = badge.find("会员") != std::string::npos ? "True" : "False";
+        episode.Extension["IsPreview"] = badge.find("预告") != std::string::npos ? "True" : "False";
+        episode.Extension["RecommendReason"] = badge;
+        // Width to height; 1920 by 1080 when the picture size is missing (or has no height).
+        const bool sized = e->Dimension && e->Dimension->height > 0;
+        episode.Extension["AspectRatio"] =
+            ShortestText(sized ? static_cast<double>(e->Dimension->width) / e->Dimension->height : 1920.0 / 1080.0);
         view.Episodes.push_back(std::move(episode));
     }
     return view;

@@ -7,6 +7,7 @@
 #include "FakeBiliServer.h"
 #include "support/TempHome.h"
 #include "clients/bilibili/core/BiliAuth.h"
+#include "clients/bilibili/core/BiliServices.h"
 
 namespace rz::bilibili::test {
 namespace {
@@ -134,6 +135,45 @@ TEST_F(BiliAuthTest, QrSignInEndsOnExpiryRefusalOrCancellation) {
     EXPECT_FALSE(tokens->GetToken());
 }
 
+// A poll that fails in passing (a server error) is polled again, a few times in a row at most; a
+// refused request ends the sign-in at once.
+TEST_F(BiliAuthTest, QrPollSurvivesPassingFailures) {
+    struct Case {
+        const char* name;
+        int status;
+        int failures;  // before the service answers
+        bool signsIn;
+        std::size_t polls;
+    } cases[] = {
+        {"two server errors", 500, 2, true, 3},
+        {"a busy service", 429, 1, true, 2},
+        {"server errors without end", 503, 1000, false, 1 + MaxPassingPollFailures},
+        {"a refused request", 400, 1, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tokens->RemoveToken();
+        ServePoll({86039});
+        auto step = std::make_shared<std::atomic<int>>(0);
+        server.On("POST", paths::TvPoll, [&c, step](const httplib::Request&, httplib::Response& res) {
+            if ((*step)++ < c.failures) {
+                res.status = c.status;
+                return;
+            }
+            res.set_content(Envelope(0, SignedIn), "application/json");
+        });
+        const auto before = server.RequestsTo(paths::TvPoll).size();
+        if (c.signsIn) {
+            Service().SignIn(nullptr, {});
+            EXPECT_EQ(tokens->GetToken()->AccessToken, "acc-1");
+        } else {
+            EXPECT_THROW(Service().SignIn(nullptr, {}), core::HttpException);
+            EXPECT_FALSE(tokens->GetToken());
+        }
+        EXPECT_EQ(server.RequestsTo(paths::TvPoll).size() - before, c.polls);
+    }
+}
+
 TEST_F(BiliAuthTest, CookieSignInIsRefusedAndFreezesTheSettings) {
     AuthorizeExecutionSettings settings;
     settings.SetCookies({{"SESSDATA", "x"}});
@@ -239,6 +279,82 @@ TEST_F(BiliAuthTest, ProfileIsTheSignedInAccount) {
     EXPECT_NE(server.Last().Target.find("access_key=acc-1"), std::string::npos);
     server.OnJson("GET", paths::MyInfo, Envelope(-101));
     EXPECT_THROW(MyProfileService(client).GetMyInformation({}), BiliException);
+}
+
+// A call the service refuses (REST -101, gRPC 16, HTTP 401) renews the token once and runs again
+// with the new token; a refused renewal ends the sign-in, and is not asked for again.
+TEST_F(BiliAuthTest, ARefusedCallRenewsTheTokenOnceAndRunsAgain) {
+    auto authorize = std::make_shared<TVAuthorizeClient>(client, tokens, cookies);
+    client->SetRefresher([authorize](const std::string& refused, const core::CancelToken& token) {
+        return authorize->RenewAfterRefusal(refused, token);
+    });
+    BiliToken stored;
+    stored.AccessToken = "acc-1";
+    stored.RefreshToken = "ref-1";
+    server.OnJson("POST", paths::TokenRefresh,
+                  Envelope(0, R"({"token_info":{"mid":42,"access_token":"acc-2","refresh_token":"ref-2"}})"));
+    // The account is refused while the old token is sent.
+    auto refusing = [](const std::string& target, httplib::Response& res, const std::function<void()>& refuse) {
+        if (target.find("access_key=acc-1") != std::string::npos) refuse();
+        else res.set_content(Envelope(0, R"({"mid":42,"name":"Viewer"})"), "application/json");
+    };
+    struct Case {
+        const char* name;
+        std::function<void(httplib::Response&)> refuse;
+    } cases[] = {
+        {"REST -101", [](httplib::Response& res) { res.set_content(Envelope(-101), "application/json"); }},
+        {"REST -2", [](httplib::Response& res) { res.set_content(Envelope(-2), "application/json"); }},
+        {"HTTP 401", [](httplib::Response& res) { res.status = 401; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tokens->SaveToken(stored);
+        server.On("GET", paths::MyInfo, [&](const httplib::Request& req, httplib::Response& res) {
+            refusing(req.target, res, [&] { c.refuse(res); });
+        });
+        const auto before = server.RequestsTo(paths::TokenRefresh).size();
+        EXPECT_EQ(MyProfileService(client).GetMyInformation({}).User.Name, "Viewer");
+        EXPECT_EQ(server.RequestsTo(paths::TokenRefresh).size() - before, 1u);
+        EXPECT_EQ(tokens->GetToken()->AccessToken, "acc-2");
+        EXPECT_NE(server.Last().Target.find("access_key=acc-2"), std::string::npos);
+    }
+
+    // gRPC: status 16 with the old token, then the call again with the new one in its metadata.
+    tokens->SaveToken(stored);
+    std::atomic<int> calls{0};
+    server.On("POST", std::string("/") + paths::GrpcDmSegMobile, [&](const httplib::Request&, httplib::Response& res) {
+        if (++calls == 1) {
+            res.set_header("grpc-status", "16");
+            return;
+        }
+        res.set_content(BiliHttpClient::Frame(""), "application/grpc");
+    });
+    EXPECT_TRUE(DanmakuService(client).GetSegmentDanmakus("1", "2", 1, {}).empty());
+    EXPECT_EQ(calls, 2);
+
+    // A refused renewal: the sign-in has ended; later calls fail at once without asking again.
+    tokens->SaveToken(stored);
+    server.OnJson("POST", paths::TokenRefresh, Envelope(-400));
+    server.On("GET", paths::MyInfo, [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(Envelope(-101), "application/json");
+    });
+    const auto before = server.RequestsTo(paths::TokenRefresh).size();
+    EXPECT_THROW(MyProfileService(client).GetMyInformation({}), BiliSignInEnded);
+    EXPECT_THROW(MyProfileService(client).GetMyInformation({}), BiliSignInEnded);
+    EXPECT_EQ(server.RequestsTo(paths::TokenRefresh).size() - before, 1u);
+    EXPECT_EQ(tokens->GetToken()->AccessToken, "acc-1");  // kept: signing out is the user's choice
+
+    // Not signed in: nothing to renew, the refusal stands.
+    tokens->RemoveToken();
+    EXPECT_THROW(
+        {
+            try {
+                MyProfileService(client).GetMyInformation({});
+            } catch (const BiliSignInEnded&) {
+                FAIL() << "renewed without an account";
+            }
+        },
+        BiliException);
 }
 
 }  // namespace

@@ -414,7 +414,7 @@ TEST_F(BiliClientTest, SeasonPageTakesTheEpisodesOfTheFirstPositiveModule) {
     const std::string modules =
         R"([{"style":"section","title":"Extras","data":{"episodes":[)" + Episode(400, "800", R"("Extra")") + R"(]}},)"
         R"({"style":"positive","data":{"episodes":[)" + Episode(501, "701", R"("Start")") + "," +
-        Episode(502, "702", R"("")") + "," + Episode(503, "", "null", R"(,"subtitle":"sub")") +
+        Episode(502, "702", R"("")") + "," + Episode(503, "", "null", R"(,"subtitle":"sub","badge":"会员预告","dimension":{"width":1080,"height":1920,"rotate":0})") +
         R"(]}},{"style":"positive","data":{"episodes":[)" + Episode(600, "900", R"("Second list")") + "]}}]";
     server.OnJson("GET", paths::PgcSeasonView,
                   R"({"code":0,"message":"0","ttl":1,"data":{"season_id":33,"title":"A series","type":1,"modules":)" +
@@ -438,6 +438,15 @@ TEST_F(BiliClientTest, SeasonPageTakesTheEpisodesOfTheFirstPositiveModule) {
     EXPECT_FALSE(season.Episodes[2].Identifier.Id);               // no report: no id, no season type
     EXPECT_FALSE(season.Episodes[2].GetExtensionIfNotNull("SeasonType"));
     EXPECT_EQ(season.Episodes[2].GetExtensionIfNotNull("Subtitle"), "sub");
+    // The badge and the picture size: without them not a member's, not a preview, 1920 by 1080.
+    EXPECT_EQ(first.GetExtensionIfNotNull("IsVip"), "False");
+    EXPECT_EQ(first.GetExtensionIfNotNull("IsPreview"), "False");
+    EXPECT_EQ(first.GetExtensionIfNotNull("RecommendReason"), "");
+    EXPECT_EQ(first.GetExtensionIfNotNull("AspectRatio"), "1.7777777777777777");
+    EXPECT_EQ(season.Episodes[2].GetExtensionIfNotNull("IsVip"), "True");
+    EXPECT_EQ(season.Episodes[2].GetExtensionIfNotNull("IsPreview"), "True");
+    EXPECT_EQ(season.Episodes[2].GetExtensionIfNotNull("RecommendReason"), "会员预告");
+    EXPECT_EQ(season.Episodes[2].GetExtensionIfNotNull("AspectRatio"), "0.5625");
 
     // A view without a positive module has no episodes.
     server.OnJson("GET", paths::PgcSeasonView,
