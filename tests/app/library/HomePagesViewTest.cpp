@@ -1030,11 +1030,17 @@ TEST_P(CardMenuViewTest, ACardMakesItsMenuWhenFirstAskedFor) {
             }
             const QRectF rect = SceneRect(background), area(0, 0, window->width(), window->height());
             EXPECT_TRUE(area.contains(rect)) << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height();
-            const QPointF wanted = card->mapToScene(at);
-            // Within the lift of a card under the pointer and the click's whole pixels.
+            // The card's lift (on hover, less on press) animates while the menu places itself, and
+            // the menu stays where it last did: its top lies within the lift of the point asked for,
+            // give or take the click's whole pixels.
+            const QPointF wanted = card->parentItem()->mapToScene(card->position() + at);
+            const qreal lift = -QQmlExpression(qmlContext(card), card, QStringLiteral("KitLayout.cardShadowState(false, true).translateY"))
+                                    .evaluate()
+                                    .toReal();
             if (area.contains(QRectF(wanted, rect.size()))) {
                 EXPECT_NEAR(rect.x(), wanted.x(), 2);
-                EXPECT_NEAR(rect.y(), wanted.y(), 2);
+                EXPECT_GE(rect.y(), wanted.y() - lift - 1);
+                EXPECT_LE(rect.y(), wanted.y() + 1);
             }
             return true;
         };
