@@ -19,6 +19,7 @@
 #include "app/shell/NavigationViewModel.h"
 #include "app/shell/QmlWindows.h"
 #include "app/common/PageFrames.h"
+#include "ui-kit/AppNavigationItemViewModel.h"
 #include "app/common/ScrollRules.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
@@ -119,6 +120,41 @@ TEST_F(QmlShellTest, APageShownTakesTheFocusButNotFromATextBox) {
     window.reset();
     PageRegistry::Instance().Unregister(QStringLiteral("FocusPageA"));
     PageRegistry::Instance().Unregister(QStringLiteral("FocusPageB"));
+}
+
+// The compact pane's entry names itself under the pointer for a moment only: the name goes on a
+// press (the page changes under a resting pointer) and by itself after a while.
+TEST_F(QmlShellTest, ThePanesNameTipGoesOnAPressAndByItself) {
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport QtQuick.Controls\nimport RarezoRurozo.App\n"
+                      "Window { width: 200; height: 120; visible: true\n"
+                      "  readonly property bool tipShown: pane.ToolTip.visible\n"
+                      "  PaneItem { id: pane; objectName: 'pane'; compact: true; hoverEnabled: true; width: 48 } }",
+                      QUrl());
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+    ASSERT_TRUE(window) << component.errorString().toStdString();
+    kit::AppNavigationItemViewModel item([](const QString&, const QVariant&) {}, QStringLiteral("Home"), QStringLiteral("Home"),
+                                         QStringLiteral("Home"), false, {}, true);
+    auto* pane = window->findChild<QQuickItem*>(QStringLiteral("pane"));
+    ASSERT_TRUE(pane);
+    pane->setProperty("item", QVariant::fromValue<QObject*>(&item));
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto shown = [&] { return window->property("tipShown").toBool(); };
+    const QPoint center = pane->mapToScene(QPointF(pane->width() / 2, pane->height() / 2)).toPoint();
+    QTest::mouseMove(window.get(), center);
+    ASSERT_TRUE(QTest::qWaitFor(shown)) << "the name shows under the pointer; hovered "
+                                         << pane->property("hovered").toBool();
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, center);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown(); }));
+    QTest::mouseMove(window.get(), center + QPoint(1, 0));
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_FALSE(shown()) << "a press puts the name away while the pointer stays";
+    QTest::mouseMove(window.get(), QPoint(150, 100));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pane->property("hovered").toBool(); }));
+    QTest::mouseMove(window.get(), center);
+    ASSERT_TRUE(QTest::qWaitFor(shown)) << "back under the pointer, the name shows again";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown(); }, 10000)) << "and goes by itself";
 }
 
 // A window whose QML does not load fails with the reason; it never crashes.
