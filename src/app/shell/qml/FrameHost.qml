@@ -27,12 +27,13 @@ Item {
                 if (typing && "cursorPosition" in typing) return
                 (item as Item).forceActiveFocus()
             }
-            onVisibleChanged: if (visible) Qt.callLater(takeFocus)
+            // Qt 6.4's linter takes Qt.callLater for a property.
+            onVisibleChanged: if (visible) Qt.callLater(takeFocus) // qmllint disable type
             // Pages are of many types; each has the functions its registration promises, which the
             // linter cannot know.
             onLoaded: {
                 if (item && item.setParameter) item.setParameter(parameter) // qmllint disable type
-                if (visible) Qt.callLater(takeFocus)
+                if (visible) Qt.callLater(takeFocus) // qmllint disable type
             }
             onParameterChanged: if (item && item.setParameter) item.setParameter(parameter) // qmllint disable type
 
