@@ -37,6 +37,8 @@ const std::vector<Case> Components = {
     {"FolderChooserDialog", "FolderChooserDialog { Component.onCompleted: openAt(FilePickerSupport.startFolder()) }"},
     {"NumberBox", "NumberBox { decimals: 2; from: -500; to: 500; value: 125 }"},
     {"CardControl", "CardControl { width: 200; height: 100; contentItem: Label { text: 'Card' } }"},
+    {"CardGridView", "CardGridView { width: 300; height: 200; cellWidth: 100; cellHeight: 100; model: 4; "
+                     "delegate: CardControl { width: 90; height: 90 } }"},
     {"AppToggleCard", "AppToggleCard { width: 200; height: 60; checked: true }"},
     {"SettingsCard", "Column { width: 500; SettingsCard { width: parent.width; header: 'Theme'; description: 'Light or dark'; headerIcon: 'Refresh'; Switch {} } SettingsCard { width: 260; header: 'Narrow'; isClickEnabled: true; ComboBox { model: ['a', 'b'] } } }"},
     {"SettingsExpander", "SettingsExpander { width: 500; header: 'Player'; isExpanded: true; items: [ SettingsCard { header: 'One'; Layout.fillWidth: true } ] }"},

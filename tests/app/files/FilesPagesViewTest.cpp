@@ -232,6 +232,44 @@ TEST(FilesPagesView, BackspaceAndAltUpOpenTheFolderAbove) {
     EXPECT_FALSE(vm->IsLoading());
 }
 
+// The files grid takes the page's focus and goes by the keys as the library's card grid does: the
+// arrows move a ring from card to card and Enter opens the card it is on.
+TEST(FilesPagesView, TheGridMovesAndOpensByTheKeys) {
+    FilesFixture fixture;
+    auto root = fixture.Home() / "Videos";
+    MakeTree(root);
+    fixture.SetConfig(FilesFixture::MakeConfig("local-g", ConnectorType::Local, "{\"Path\":\"" + root.string() + "\"}"));
+    auto vm = fixture.Get<LocalFilesPageViewModel>();
+    vm->SetLayoutType(LayoutType::Grid);
+    PageWindow window(QStringLiteral("FilesPage"), 640, 480);
+    ASSERT_TRUE(WaitUntil([&] { return CountDelegates(BodyView(window)) == 6 && BodyView(window)->objectName() == "grid"; }));
+    ASSERT_TRUE(Activate(window.Window()));
+    auto* grid = BodyView(window);
+    window.Find("FilesPage")->forceActiveFocus();
+    ASSERT_TRUE(WaitUntil([&] { return grid->hasActiveFocus(); })) << "the page hands its focus to the grid";
+    EXPECT_FALSE(Shown(FindItem(grid, QStringLiteral("keyboardRing"))));
+    auto index = [&] { return grid->property("currentIndex").toInt(); };
+    const int columns = grid->property("columns").toInt();
+    ASSERT_GE(columns, 2);
+    QTest::keyClick(&window.Window(), Qt::Key_Right);
+    EXPECT_EQ(index(), 1);
+    QTest::keyClick(&window.Window(), Qt::Key_Down);
+    EXPECT_EQ(index(), std::min(5, 1 + columns));
+    QTest::keyClick(&window.Window(), Qt::Key_Up);
+    EXPECT_EQ(index(), 1);
+    EXPECT_TRUE(grid->hasActiveFocus()) << "the arrows keep the focus on the grid";
+    EXPECT_TRUE(WaitUntil([&] { return Shown(FindItem(grid, QStringLiteral("keyboardRing"))); }));
+    window.Shot("local-grid-keys-640x480");
+    window.Window().resize(1600, 1000);
+    ASSERT_TRUE(WaitUntil([&] { return grid->width() > 1000; }));
+    EXPECT_EQ(index(), 1);
+    window.Shot("local-grid-keys-1600x1000");
+    const auto folder = (*vm->Items())[1]->NameText();
+    QTest::keyClick(&window.Window(), Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return vm->Segments().size() == 2 && !vm->IsLoading(); }));
+    EXPECT_EQ(vm->Segments().back()->NameText(), folder);
+}
+
 TEST(FilesPagesView, AFolderThatCannotBeListedShowsWhyAndARetry) {
     FilesFixture fixture;
     auto root = fixture.Home() / "Videos";

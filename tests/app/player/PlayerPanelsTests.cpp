@@ -172,6 +172,8 @@ TEST_F(PanelsTest, SubtitleDelayIsUsableBeforePlaybackIsReady) {
     for (const char* name : {"subtitlePositionSlider", "secondarySubtitlePositionSlider", "subtitleFontSizeSlider",
                              "subtitleFontComboBox"})
         EXPECT_FALSE(Find<QQuickItem>(name)->isEnabled()) << name;
+    // libmpv has no position for a secondary subtitle: no slider that would move nothing.
+    EXPECT_FALSE(Find<QQuickItem>("secondarySubtitlePositionSlider")->isVisible());
     auto* delay = Find<QQuickItem>("subtitleDelayBox");
     ASSERT_NE(delay, nullptr);
     ASSERT_TRUE(delay->isEnabled());

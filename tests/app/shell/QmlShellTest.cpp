@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -16,6 +18,8 @@
 #include "app/shell/App.h"
 #include "app/shell/NavigationViewModel.h"
 #include "app/shell/QmlWindows.h"
+#include "app/common/PageFrames.h"
+#include "ui-kit/AppNavigationItemViewModel.h"
 #include "app/common/ScrollRules.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
@@ -55,6 +59,102 @@ TEST_F(QmlShellTest, EveryControlOfTheModuleLoads) {
         std::unique_ptr<QObject> object(component.create());
         EXPECT_TRUE(object) << name << ": " << component.errorString().toStdString();
     }
+}
+
+// A page that comes into view takes the keyboard focus (a page hands it to its grid): when it is
+// first made and each time it shows again, but not away from a text box the user types in.
+TEST_F(QmlShellTest, APageShownTakesTheFocusButNotFromATextBox) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto page = [&](const QString& name) {
+        QFile file(dir.filePath(name + ".qml"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("import QtQuick\nFocusScope { GridView { objectName: \"grid%1\"; focus: true; "
+                                  "anchors.fill: parent } }")
+                       .arg(name)
+                       .toUtf8());
+        return QUrl::fromLocalFile(file.fileName());
+    };
+    PageRegistry::Instance().Register(QStringLiteral("FocusPageA"), PageType{page(QStringLiteral("A"))});
+    PageRegistry::Instance().Register(QStringLiteral("FocusPageB"), PageType{page(QStringLiteral("B"))});
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport QtQuick.Controls\nimport RarezoRurozo.App\nimport RarezoRurozo.Common\n"
+                      "Window { width: 400; height: 300; visible: true\n"
+                      "  TextField { objectName: 'search'; width: 200 }\n"
+                      "  MainFrame { id: frame; objectName: 'frame' }\n"
+                      "  FrameHost { y: 60; width: 400; height: 240; frame: frame } }",
+                      QUrl());
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+    ASSERT_TRUE(window) << component.errorString().toStdString();
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto* frame = window->findChild<MainFrame*>(QStringLiteral("frame"));
+    ASSERT_TRUE(frame);
+    auto focused = [&](const char* name) {
+        auto* item = window->activeFocusItem();
+        return item && item->objectName() == QLatin1String(name);
+    };
+    ASSERT_TRUE(frame->navigateTo(QStringLiteral("FocusPageA")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focused("gridA"); }));
+    ASSERT_TRUE(frame->navigateTo(QStringLiteral("FocusPageB")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focused("gridB"); }));
+    ASSERT_TRUE(frame->navigateTo(QStringLiteral("FocusPageA")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focused("gridA"); })) << "a page shown again takes it again";
+
+    auto* search = window->findChild<QQuickItem*>(QStringLiteral("search"));
+    ASSERT_TRUE(search);
+    search->forceActiveFocus();
+    ASSERT_TRUE(focused("search"));
+    ASSERT_TRUE(frame->navigateTo(QStringLiteral("FocusPageB")));
+    std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* item) -> QQuickItem* {
+        if (item->objectName() == QLatin1String("gridB")) return item;
+        for (auto* child : item->childItems())
+            if (auto* found = find(child)) return found;
+        return nullptr;
+    };
+    auto* gridB = find(window->contentItem());
+    ASSERT_TRUE(gridB);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gridB->isVisible(); }));
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(focused("search")) << "typing in the text box goes on";
+    window.reset();
+    PageRegistry::Instance().Unregister(QStringLiteral("FocusPageA"));
+    PageRegistry::Instance().Unregister(QStringLiteral("FocusPageB"));
+}
+
+// The compact pane's entry names itself under the pointer for a moment only: the name goes on a
+// press (the page changes under a resting pointer) and by itself after a while.
+TEST_F(QmlShellTest, ThePanesNameTipGoesOnAPressAndByItself) {
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport QtQuick.Controls\nimport RarezoRurozo.App\n"
+                      "Window { width: 200; height: 120; visible: true\n"
+                      "  readonly property bool tipShown: pane.ToolTip.visible\n"
+                      "  PaneItem { id: pane; objectName: 'pane'; compact: true; hoverEnabled: true; width: 48 } }",
+                      QUrl());
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+    ASSERT_TRUE(window) << component.errorString().toStdString();
+    kit::AppNavigationItemViewModel item([](const QString&, const QVariant&) {}, QStringLiteral("Home"), QStringLiteral("Home"),
+                                         QStringLiteral("Home"), false, {}, true);
+    auto* pane = window->findChild<QQuickItem*>(QStringLiteral("pane"));
+    ASSERT_TRUE(pane);
+    pane->setProperty("item", QVariant::fromValue<QObject*>(&item));
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto shown = [&] { return window->property("tipShown").toBool(); };
+    const QPoint center = pane->mapToScene(QPointF(pane->width() / 2, pane->height() / 2)).toPoint();
+    QTest::mouseMove(window.get(), center);
+    ASSERT_TRUE(QTest::qWaitFor(shown)) << "the name shows under the pointer; hovered "
+                                         << pane->property("hovered").toBool();
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, center);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown(); }));
+    QTest::mouseMove(window.get(), center + QPoint(1, 0));
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_FALSE(shown()) << "a press puts the name away while the pointer stays";
+    QTest::mouseMove(window.get(), QPoint(150, 100));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pane->property("hovered").toBool(); }));
+    QTest::mouseMove(window.get(), center);
+    ASSERT_TRUE(QTest::qWaitFor(shown)) << "back under the pointer, the name shows again";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown(); }, 10000)) << "and goes by itself";
 }
 
 // A window whose QML does not load fails with the reason; it never crashes.

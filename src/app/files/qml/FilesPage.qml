@@ -20,6 +20,8 @@ Item {
 
     function initialize() { if (viewModel) viewModel.initializeCommand.execute() }
     Component.onCompleted: initialize()
+    // The page's focus goes to its grid or list.
+    onActiveFocusChanged: if (activeFocus && body.item) (body.item as Item).forceActiveFocus()
 
     FolderUpShortcut {
         viewModel: page.viewModel
@@ -102,7 +104,8 @@ Item {
 
     Component {
         id: gridComponent
-        GridView {
+        // The keys of the library's grids: arrows, Enter, End, Home, Page Down and Page Up.
+        CardGridView {
             id: grid
             objectName: "grid"
             // The cells leave a gutter on the right for the scroll bar.

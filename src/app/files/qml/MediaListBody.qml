@@ -20,7 +20,11 @@ Item {
     readonly property bool isGrid: isLocal && viewModel !== null && viewModel.isGridLayout
     readonly property var items: viewModel ? viewModel.items : null
 
+    // Gives the keyboard focus to the view shown.
+    function takeFocus() { if (view.item) (view.item as Item).forceActiveFocus() }
+
     Loader {
+        id: view
         objectName: body.isGrid ? "gridRepeater" : "listRepeater"
         anchors.fill: parent
         sourceComponent: body.isGrid ? gridComponent : listComponent
@@ -43,7 +47,8 @@ Item {
 
     Component {
         id: gridComponent
-        GridView {
+        // The keys of the library's grids: arrows, Enter, End, Home, Page Down and Page Up.
+        CardGridView {
             id: grid
             objectName: "grid"
             // The cells leave a gutter on the right for the scroll bar.
@@ -56,7 +61,6 @@ Item {
             cellHeight: (cellWidth - 2 * Theme.spacing) / Theme.backdropRatio + Theme.bodySize * 2.9 + 4 * Theme.spacing
             cacheBuffer: 400
             boundsBehavior: Flickable.StopAtBounds
-            keyNavigationEnabled: true
             ScrollBar.vertical: ScrollBar { id: gridBar }
             delegate: Item {
                 id: cell

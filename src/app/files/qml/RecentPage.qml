@@ -15,6 +15,8 @@ Item {
 
     function initialize() { if (viewModel) viewModel.initializeCommand.execute() }
     Component.onCompleted: initialize()
+    // The page's focus goes to its grid or list.
+    onActiveFocusChanged: if (activeFocus) body.takeFocus()
 
     ColumnLayout {
         anchors.fill: parent
@@ -33,6 +35,7 @@ Item {
             Layout.fillHeight: true
 
             MediaListBody {
+                id: body
                 objectName: "body"
                 anchors.fill: parent
                 visible: !(page.viewModel !== null && page.viewModel.isConnectFailed)

@@ -190,6 +190,10 @@ void MediaProductDetailPageViewModel::Reset() {
     _sources->Reset();
     SetProperty(_playPrimaryText, QString(), &MediaProductDetailPageViewModel::playPrimaryTextChanged);
     SetProperty(_playSecondaryText, QString(), &MediaProductDetailPageViewModel::playSecondaryTextChanged);
+    // No mark or progress of the item shown before stays on the next one.
+    SetProperty(_shouldContinuePlay, false, &MediaProductDetailPageViewModel::shouldContinuePlayChanged);
+    SetProperty(_progressPercentage, 0.0, &MediaProductDetailPageViewModel::progressPercentageChanged);
+    SetIsPlayed(false);
     _sources->SetIsPlayButtonEnabled(true);
     _danmaku->Reset();
     _preparePlayItem.reset();
@@ -333,6 +337,10 @@ QCoro::Task<> MediaProductDetailPageViewModel::LoadHeaderAsync(std::shared_ptr<I
     SetData(std::move(*fetched));
     _dataValue = QVariant::fromValue(Data());
     const auto& item = Data();
+    // The item's own marks; an empty series (which Emby calls played) is never shown as played.
+    UpdateState();
+    if (dialect.TellsSeriesChildren && item.Kind == MediaItemKind::Series && item.ChildCount && *item.ChildCount == 0)
+        SetIsPlayed(false);
     auto context = Context();
     SetProperty(_name, QString::fromStdString(item.Name), &MediaProductDetailPageViewModel::nameChanged);
     SetProperty(_rating, std::optional(RatingOf(item)), &MediaProductDetailPageViewModel::ratingChanged);

@@ -14,6 +14,14 @@ Item {
 
     function setParameter(parameter) { if (viewModel && parameter) viewModel.initializeCommand.execute(parameter) }
     function refresh(force) { if (viewModel) viewModel.refreshCommand.execute() }
+    // The page's focus goes to the grid of the section shown, also to one shown once its list came.
+    onActiveFocusChanged: if (activeFocus) focusShownSection()
+    function focusShownSection() {
+        for (let i = 0; i < sections.children.length; ++i) {
+            const section = sections.children[i]
+            if (section.visible && section.objectName.startsWith("section_")) return section.forceActiveFocus()
+        }
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -25,6 +33,7 @@ Item {
             viewModel: page.viewModel
         }
         Item {
+            id: sections
             Layout.fillWidth: true
             Layout.fillHeight: true
 
@@ -45,6 +54,7 @@ Item {
                     model: subView.items
                     cards: subView.kind === "Genres" || subView.kind === "Tags" ? "genre"
                            : subView.kind === "Episodes" ? "episode" : "product"
+                    onShownChanged: if (shown && Window.activeFocusItem === page) page.focusShownSection() // qmllint disable unqualified
                 }
             }
         }

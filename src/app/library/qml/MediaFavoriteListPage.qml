@@ -24,6 +24,8 @@ Item {
     }
 
     Component.onCompleted: initialize()
+    // The page's focus goes to its grid, which scrolls by the keys.
+    onActiveFocusChanged: if (activeFocus) grid.forceActiveFocus()
 
     Connections {
         target: page.viewModel

@@ -125,8 +125,11 @@ Popup {
                             panel.viewModel.changeSubtitlePositionCommand.execute(v)
                     }
                 }
+                // Not offered: libmpv 0.35 has no secondary-sub-pos (MpvClient skips it), so the slider
+                // would move nothing.
                 SettingSlider {
                     objectName: "secondarySubtitlePositionSlider"
+                    visible: false
                     enabled: panel.ready && panel.subtitleEnabled
                     label: panel.orientationLabel("SecondarySubtitlePosition")
                     valueText: Math.round(value)

@@ -1,7 +1,8 @@
 import QtQuick
 
 // Shows the pages of a frame model (MainFrame or OverlayFrame) in one cell: each row's page is
-// created once and only the visible one shows.
+// created once and only the visible one shows. A page that comes into view takes the keyboard focus
+// (a page hands it to its grid), unless the user is typing elsewhere (the search box).
 Item {
     id: root
 
@@ -20,9 +21,20 @@ Item {
             visible: pageVisible
             active: true
             Component.onCompleted: setSource(source)
+            function takeFocus() {
+                if (!visible || !item) return
+                const typing = Window.activeFocusItem
+                if (typing && "cursorPosition" in typing) return
+                (item as Item).forceActiveFocus()
+            }
+            // Qt 6.4's linter takes Qt.callLater for a property.
+            onVisibleChanged: if (visible) Qt.callLater(takeFocus) // qmllint disable type
             // Pages are of many types; each has the functions its registration promises, which the
             // linter cannot know.
-            onLoaded: if (item && item.setParameter) item.setParameter(parameter) // qmllint disable type
+            onLoaded: {
+                if (item && item.setParameter) item.setParameter(parameter) // qmllint disable type
+                if (visible) Qt.callLater(takeFocus) // qmllint disable type
+            }
             onParameterChanged: if (item && item.setParameter) item.setParameter(parameter) // qmllint disable type
 
             Connections {

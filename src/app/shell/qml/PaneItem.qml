@@ -16,9 +16,15 @@ ItemDelegate {
     padding: Theme.spacing
     focusPolicy: Qt.StrongFocus
     Accessible.name: item ? item.title : ""
-    ToolTip.visible: compact && hovered
+    // The compact pane names the entry under the pointer for a moment; a press puts the name away
+    // until the pointer leaves.
+    property bool tipDismissed: false
+    onPressed: tipDismissed = true
+    onHoveredChanged: if (!hovered) tipDismissed = false
+    ToolTip.visible: compact && hovered && !tipDismissed
     ToolTip.text: item ? item.title : ""
     ToolTip.delay: 400
+    ToolTip.timeout: 3000
 
     onClicked: if (item) item.navigateCommand.execute()
     Keys.onReturnPressed: clicked()

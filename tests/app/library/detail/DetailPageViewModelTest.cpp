@@ -109,6 +109,23 @@ protected:
     static QString Text(StringNames key) { return ResourceToolkit::Text(key); }
 };
 
+// A series without episodes shows neither "Played" (which Emby reports for it) nor the progress of
+// the item shown before it.
+TEST_P(DetailTest, AnEmptySeriesShowsNoPlayedMarkOrProgress) {
+    ServeMovie(R"("RunTimeTicks":36000000000,"UserData":{"Played":true,"PlaybackPositionTicks":9000000000,"PlayedPercentage":25})");
+    Open(Card(kMovie, MediaItemKind::Movie));
+    ASSERT_TRUE(vm->ShouldContinuePlay());
+    ASSERT_TRUE(vm->IsPlayed());
+    Serve(paths.Item(kSeries), DetailItem(kSeries, "Series", "Empty show", R"("ChildCount":0,"UserData":{"Played":true})"));
+    Serve(paths.Seasons(kSeries), ItemList({}));
+    Serve(paths.NextUp(), ItemList({}));
+    Open(Card(kSeries, MediaItemKind::Series));
+    EXPECT_FALSE(vm->IsFailed());
+    EXPECT_FALSE(vm->ShouldContinuePlay());
+    EXPECT_EQ(vm->ProgressPercentage(), 0);
+    if (IsEmby()) EXPECT_FALSE(vm->IsPlayed());  // Jellyfin tells no child count to go by
+}
+
 TEST_P(DetailTest, AnEpisodeShowsItsSeriesWithTheEpisodeSelected) {
     DefaultEpisodes();
     ServeSeries();
