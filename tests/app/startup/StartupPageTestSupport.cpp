@@ -12,6 +12,7 @@
 #include "app/common/AppToolkit.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
+#include "app/shell/App.h"
 #include "app/startup/StartupDependencies.h"
 #include "support/DataStore.h"
 #include "ui-kit/ShareDependencies.h"
@@ -120,5 +121,26 @@ ConnectorConfig MakeConfig(const std::string& id, ConnectorType type, const std:
 }
 
 QString Text(StringNames key) { return ResourceToolkit::Text(key); }
+
+StartupWindowUnderTest::StartupWindowUnderTest(StartupFixture& f) {
+    RegisterStartupViewModels(f.Kernel());
+    InitializeAppModule(_engine);
+    _factory = std::make_unique<QmlWindowFactory>(_engine, f.Kernel());
+    _shell.reset(dynamic_cast<StartupWindow*>(_factory->CreateStartupWindow()));
+    if (_shell) _shell->Activate();
+}
+
+StartupWindowUnderTest::~StartupWindowUnderTest() {
+    _shell.reset();
+    UnregisterStartupViewModels();
+}
+
+QQuickItem* FindItem(QQuickItem* root, const QString& name) {
+    if (!root) return nullptr;
+    if (root->objectName() == name) return root;
+    for (auto* child : root->childItems())
+        if (auto* found = FindItem(child, name)) return found;
+    return nullptr;
+}
 
 }  // namespace rz::app::test
