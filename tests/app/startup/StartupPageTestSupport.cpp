@@ -48,7 +48,9 @@ StartupFixture::StartupFixture(const std::string& language, const std::function<
     if (extra) extra(builder);
     _kernel = builder.Build();
     kit::ShareDependencies::SetKernel(_kernel);
-    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::AppLanguage, language);
+    // Screenshots in another language: RZ_STARTUP_SHOTS_LANGUAGE (e.g. "zh-CN") replaces the test's.
+    const auto shots = qEnvironmentVariable("RZ_STARTUP_SHOTS_LANGUAGE").toStdString();
+    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::AppLanguage, shots.empty() ? language : shots);
     _store = _kernel->GetRequiredService<data::CoreDataService>();
     _store->InitializeAsync(AppViewModel::DatabasePath());
     _app = _kernel->GetRequiredService<AppViewModel>();
