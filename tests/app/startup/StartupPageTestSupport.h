@@ -97,7 +97,8 @@ private:
     std::unique_ptr<StartupWindow> _shell;
 };
 
-// The first item named `name` at or below `root`, shown or not; none for a null root.
+// The first item named `name` at or below `root` in the visual tree (delegates of views have no
+// QObject parent), shown or not; none for a null root.
 QQuickItem* FindItem(QQuickItem* root, const QString& name);
 // A text tip as the view model shows it.
 QString Text(StringNames key);

@@ -30,15 +30,8 @@ void Shot(QQuickWindow* window, const char* name) {
     window->grabWindow().save(folder + "/" + name + ".png");
 }
 
-// Delegates of views have no QObject parent: walk the visual tree.
-QQuickItem* FindItem(QQuickItem* root, const QString& name) {
-    if (!root) return nullptr;
-    if (root->objectName() == name) return root;
-    for (auto* child : root->childItems())
-        if (auto* found = FindItem(child, name)) return found;
-    return nullptr;
-}
-
+// Delegates of views have no QObject parent: FindItem walks the visual tree.
+using rz::app::test::FindItem;
 QQuickItem* FindItem(QQuickWindow* window, const char* name) { return FindItem(window->contentItem(), name); }
 
 bool Visible(QQuickWindow* window, const char* name) {
