@@ -1,21 +1,96 @@
 #include "platform/PortalFolderChooser.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusMetaType>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusReply>
 #include <QFile>
+#include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
+#include <QWindow>
 #include <spdlog/spdlog.h>
 
 #include "platform/Portal.h"
 
 namespace rz::platform {
+namespace {
+
+// The portal's filters, a(sa(us)): a name and its rules (0: a glob pattern).
+struct PortalFilterRule {
+    uint Type = 0;
+    QString Pattern;
+};
+struct PortalFilter {
+    QString Name;
+    QList<PortalFilterRule> Rules;
+};
+
+}  // namespace
+}  // namespace rz::platform
+
+Q_DECLARE_METATYPE(rz::platform::PortalFilterRule)
+Q_DECLARE_METATYPE(rz::platform::PortalFilter)
+
+namespace rz::platform {
+namespace {
+
+QDBusArgument& operator<<(QDBusArgument& out, const PortalFilterRule& rule) {
+    out.beginStructure();
+    out << rule.Type << rule.Pattern;
+    out.endStructure();
+    return out;
+}
+const QDBusArgument& operator>>(const QDBusArgument& in, PortalFilterRule& rule) {
+    in.beginStructure();
+    in >> rule.Type >> rule.Pattern;
+    in.endStructure();
+    return in;
+}
+QDBusArgument& operator<<(QDBusArgument& out, const PortalFilter& filter) {
+    out.beginStructure();
+    out << filter.Name << filter.Rules;
+    out.endStructure();
+    return out;
+}
+const QDBusArgument& operator>>(const QDBusArgument& in, PortalFilter& filter) {
+    in.beginStructure();
+    in >> filter.Name >> filter.Rules;
+    in.endStructure();
+    return in;
+}
+
+void RegisterFilterTypes() {
+    static const bool registered = [] {
+        qDBusRegisterMetaType<PortalFilterRule>();
+        qDBusRegisterMetaType<QList<PortalFilterRule>>();
+        qDBusRegisterMetaType<PortalFilter>();
+        qDBusRegisterMetaType<QList<PortalFilter>>();
+        return true;
+    }();
+    (void)registered;
+}
+
+// One filter per extension (".xqv" → "*.xqv"; the name is the pattern), case-insensitively.
+QList<PortalFilter> FiltersOf(const QStringList& extensions) {
+    QList<PortalFilter> filters;
+    for (const auto& extension : extensions) {
+        if (extension.isEmpty()) continue;
+        QString pattern = QStringLiteral("*");
+        for (const QChar ch : extension)
+            pattern += ch.isLetter() ? QStringLiteral("[%1%2]").arg(ch.toLower(), ch.toUpper()) : QString(ch);
+        filters.append({QStringLiteral("*") + extension, {{0, pattern}}});
+    }
+    return filters;
+}
+
+}  // namespace
 
 bool PortalFolderChooser::IsAvailable() {
     auto bus = QDBusConnection::sessionBus();
@@ -27,27 +102,53 @@ bool PortalFolderChooser::IsAvailable() {
     return names.isValid() && names.value().contains(portal::Service);
 }
 
-bool PortalFolderChooser::Open(const QString& title, const QString& startFolder) {
+QString PortalFolderChooser::ParentWindowOf(const QWindow* window) {
+    if (!window || QGuiApplication::platformName() != QLatin1String("xcb")) return {};
+    return QStringLiteral("x11:") + QString::number(window->winId(), 16);
+}
+
+bool PortalFolderChooser::Open(const QString& title, const QString& startFolder, const QString& parentWindow) {
+    return Request(QStringLiteral("OpenFile"), title, {{QStringLiteral("directory"), true}}, startFolder, parentWindow);
+}
+
+bool PortalFolderChooser::OpenFile(const QString& title, const QString& startFolder, const QStringList& extensions,
+                                   const QString& parentWindow) {
+    QVariantMap options;
+    if (!extensions.isEmpty()) options.insert(QStringLiteral("filters"), QVariant::fromValue(FiltersOf(extensions)));
+    return Request(QStringLiteral("OpenFile"), title, options, startFolder, parentWindow);
+}
+
+bool PortalFolderChooser::SaveFile(const QString& title, const QString& startFolder, const QString& name,
+                                   const QStringList& extensions, const QString& parentWindow) {
+    QVariantMap options;
+    if (!extensions.isEmpty()) options.insert(QStringLiteral("filters"), QVariant::fromValue(FiltersOf(extensions)));
+    if (!name.isEmpty()) options.insert(QStringLiteral("current_name"), name);
+    return Request(QStringLiteral("SaveFile"), title, options, startFolder, parentWindow);
+}
+
+bool PortalFolderChooser::Request(const QString& method, const QString& title, QVariantMap options,
+                                  const QString& startFolder, const QString& parentWindow) {
+    // Without a portal nothing opens (the caller falls back to a dialog of its own).
     if (IsOpen() || !IsAvailable()) return false;
     auto bus = QDBusConnection::sessionBus();
+    RegisterFilterTypes();
     // The request's object path is known before the call: listening first misses no answer.
     const auto token = QStringLiteral("rz%1").arg(QRandomGenerator::global()->generate());
     auto sender = bus.baseService().mid(1).replace(QLatin1Char('.'), QLatin1Char('_'));
     Listen(portal::Path + QStringLiteral("/request/") + sender + QLatin1Char('/') + token);
 
-    QVariantMap options{{QStringLiteral("handle_token"), token},
-                        {QStringLiteral("directory"), true},
-                        {QStringLiteral("modal"), true}};
+    options.insert(QStringLiteral("handle_token"), token);
+    options.insert(QStringLiteral("modal"), true);
     if (!startFolder.isEmpty()) options.insert(QStringLiteral("current_folder"), QFile::encodeName(startFolder).append('\0'));
     auto message = QDBusMessage::createMethodCall(portal::Service, portal::Path, portal::FileChooserInterface,
-                                                  QStringLiteral("OpenFile"));
-    message << QString() << title << options;
+                                                  method);
+    message << parentWindow << title << options;
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message, 10000), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
         watcher->deleteLater();
         const auto reply = watcher->reply();
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-            spdlog::info("The desktop's folder chooser failed: {} {}", reply.errorName().toStdString(),
+            spdlog::info("The desktop's chooser failed: {} {}", reply.errorName().toStdString(),
                          reply.errorMessage().toStdString());
             Stop();
             emit failed();
@@ -83,7 +184,7 @@ void PortalFolderChooser::OnResponse(uint response, const QVariantMap& results) 
     const auto uris = results.value(QStringLiteral("uris")).toStringList();
     const QUrl url = uris.isEmpty() ? QUrl() : QUrl(uris.constFirst());
     if (response != 0 || !url.isLocalFile()) {
-        spdlog::info("The desktop's folder chooser answered {} without a local folder.", response);
+        spdlog::info("The desktop's chooser answered {} without a local path.", response);
         emit failed();
         return;
     }

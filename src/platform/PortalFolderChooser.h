@@ -2,11 +2,16 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+class QWindow;
 
 namespace rz::platform {
 
-// The desktop's own folder chooser through the file-chooser portal (org.freedesktop.portal.
-// FileChooser, OpenFile with "directory"). One choice at a time; the answer comes as a signal.
+// The desktop's own chooser through the file-chooser portal (org.freedesktop.portal.FileChooser): a
+// folder (OpenFile with "directory"), a file to open or a file to save, the files offered by
+// extension. One choice at a time; the answer comes as a signal.
 class PortalFolderChooser : public QObject {
     Q_OBJECT
 public:
@@ -15,14 +20,24 @@ public:
     // Whether the session bus has the portal (running or startable on demand).
     static bool IsAvailable();
 
-    // Asks the portal to show its chooser, starting in the folder (may be empty). False when
-    // there is no portal or a choice is open already; a portal that fails later says failed().
-    bool Open(const QString& title, const QString& startFolder);
+    // Asks the portal to show its chooser, starting in the folder (may be empty), over the window
+    // named by `parentWindow` (ParentWindowOf; empty: over none). False when there is no portal or a
+    // choice is open already; a portal that fails later says failed().
+    bool Open(const QString& title, const QString& startFolder, const QString& parentWindow = {});
+    // The same for a file to open, offered by extension (".xqv"; none: every file).
+    bool OpenFile(const QString& title, const QString& startFolder, const QStringList& extensions,
+                  const QString& parentWindow = {});
+    // The same for a file to save, named `name` at first.
+    bool SaveFile(const QString& title, const QString& startFolder, const QString& name,
+                  const QStringList& extensions, const QString& parentWindow = {});
+    // The portal's name of a window ("x11:<id in hex>" on X11); empty where it has none (no window,
+    // another platform), and the chooser then opens over no window.
+    static QString ParentWindowOf(const QWindow* window);
     bool IsOpen() const { return !_handle.isEmpty(); }
 
 signals:
-    // The local path of the chosen folder.
-    void chosen(const QString& folder);
+    // The local path of the chosen folder or file.
+    void chosen(const QString& path);
     void cancelled();
     // The portal refused or broke off: the caller shows a chooser of its own.
     void failed();
@@ -31,6 +46,8 @@ private slots:
     void OnResponse(uint response, const QVariantMap& results);
 
 private:
+    bool Request(const QString& method, const QString& title, QVariantMap options, const QString& startFolder,
+                 const QString& parentWindow);
     void Listen(const QString& handle);
     void Stop();
 

@@ -1,5 +1,9 @@
 #include "ui-kit/DesktopFolderChooser.h"
 
+#include <QWindow>
+
+#include "ui-kit/SharedFileToolkit.h"
+
 namespace rz::kit {
 
 DesktopFolderChooser::DesktopFolderChooser(QObject* parent) : QObject(parent) {
@@ -9,11 +13,37 @@ DesktopFolderChooser::DesktopFolderChooser(QObject* parent) : QObject(parent) {
     connect(&_portal, &platform::PortalFolderChooser::failed, this, &DesktopFolderChooser::failed);
 }
 
-bool DesktopFolderChooser::open(const QString& title, const QUrl& startFolder) {
+bool DesktopFolderChooser::open(const QString& title, const QUrl& startFolder, QObject* window) {
     // A second press while the desktop's chooser shows opens nothing more.
     if (_portal.IsOpen()) return true;
     if (!platform::PortalFolderChooser::IsAvailable()) return false;
-    return _portal.Open(title, startFolder.isLocalFile() ? startFolder.toLocalFile() : QString());
+    return _portal.Open(title, startFolder.isLocalFile() ? startFolder.toLocalFile() : QString(),
+                        platform::PortalFolderChooser::ParentWindowOf(qobject_cast<QWindow*>(window)));
+}
+
+namespace {
+QStringList Extensions(const QString& fileTypes) {
+    QStringList extensions;
+    for (const auto& type : SplitFileTypes(fileTypes.toStdString())) extensions << QString::fromStdString(type);
+    return extensions;
+}
+QString LocalFolder(const QUrl& folder) { return folder.isLocalFile() ? folder.toLocalFile() : QString(); }
+}  // namespace
+
+bool DesktopFolderChooser::openFile(const QString& title, const QUrl& startFolder, const QString& fileTypes,
+                                    QObject* window) {
+    if (_portal.IsOpen()) return true;
+    if (!platform::PortalFolderChooser::IsAvailable()) return false;
+    return _portal.OpenFile(title, LocalFolder(startFolder), Extensions(fileTypes),
+                            platform::PortalFolderChooser::ParentWindowOf(qobject_cast<QWindow*>(window)));
+}
+
+bool DesktopFolderChooser::saveFile(const QString& title, const QUrl& startFolder, const QString& name,
+                                    const QString& fileTypes, QObject* window) {
+    if (_portal.IsOpen()) return true;
+    if (!platform::PortalFolderChooser::IsAvailable()) return false;
+    return _portal.SaveFile(title, LocalFolder(startFolder), name, Extensions(fileTypes),
+                            platform::PortalFolderChooser::ParentWindowOf(qobject_cast<QWindow*>(window)));
 }
 
 }  // namespace rz::kit

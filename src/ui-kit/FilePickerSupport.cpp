@@ -46,7 +46,7 @@ void FilePickerSupport::remember(const QUrl& picked, bool isFolder) const {
 }
 
 QUrl FilePickerSupport::typedFolder(const QString& text) const {
-    QString path = text.trimmed();
+    QString path = text;
     if (path.startsWith(QLatin1String("file:"))) {
         const QUrl url(path);
         if (!url.isLocalFile()) return {};
@@ -69,6 +69,11 @@ QUrl FilePickerSupport::parentFolder(const QUrl& folder) const {
     QDir dir(folder.toLocalFile());
     if (!dir.cdUp()) return {};
     return QUrl::fromLocalFile(dir.absolutePath());
+}
+
+QUrl FilePickerSupport::listedFolder(const QUrl& folder) const {
+    if (!folder.isLocalFile()) return folder;
+    return QUrl::fromLocalFile(QString::fromLatin1(QUrl::toPercentEncoding(folder.toLocalFile(), "/")));
 }
 
 void FilePickerSupport::paintPathBars(QObject* window, const QColor& color) const {

@@ -43,15 +43,28 @@ public:
         std::lock_guard lock(_mutex);
         return _calls;
     }
+    // The method of each call ("OpenFile", "SaveFile"), in order.
+    std::vector<QString> Methods() const {
+        std::lock_guard lock(_mutex);
+        return _methods;
+    }
+    // The parent window of each call, in order.
+    std::vector<QString> Parents() const {
+        std::lock_guard lock(_mutex);
+        return _parents;
+    }
 
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
         if (message.interface() != QLatin1String("org.freedesktop.portal.FileChooser") ||
-            message.member() != QLatin1String("OpenFile") || message.arguments().size() != 3)
+            (message.member() != QLatin1String("OpenFile") && message.member() != QLatin1String("SaveFile")) ||
+            message.arguments().size() != 3)
             return false;
         std::lock_guard lock(_mutex);
         auto options = qdbus_cast<QVariantMap>(message.arguments()[2]);
         _calls.emplace_back(message.arguments()[1].toString(), options);
+        _parents.push_back(message.arguments()[0].toString());
+        _methods.push_back(message.member());
         if (_answer == Answer::Refuse) {
             connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.Failed"), "no"));
             return true;
@@ -76,6 +89,8 @@ private:
     Answer _answer = Answer::Folder;
     QString _folder;
     std::vector<std::pair<QString, QVariantMap>> _calls;
+    std::vector<QString> _parents;
+    std::vector<QString> _methods;
 };
 
 }  // namespace rz::test

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "QmlHarness.h"
+#include "platform/PortalFolderChooser.h"
 #include "WaitUntil.h"
 #include "support/FakeFileChooserPortal.h"
 #include "support/PeerTests.h"
@@ -171,6 +172,73 @@ TEST_F(FolderChooserTest, ASelectedSubfolderOpensAndUpGoesToTheParent) {
     EXPECT_EQ(window->property("pickedFolder").toUrl(), Url(dir.Path() / "Videos"));
 }
 
+// Names that are no URL: '#', '?', '%' and a trailing blank, reached by typing the path and through
+// the list, each listing its own subfolder.
+TEST_F(FolderChooserTest, NamesThatAreNoUrlListTheirOwnFolders) {
+    const char* names[] = {"Ep #1", "#hash", "Who?", "100%", "Trailing "};
+    for (const char* name : names) std::filesystem::create_directories(dir.Path() / name / (std::string("in ") + name));
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const auto folder = dir.Path() / name;
+        Type(QString::fromStdString(folder.string()));
+        EXPECT_TRUE(OpenEnabled());
+        QTest::keyClick(window, Qt::Key_Return);
+        ASSERT_TRUE(WaitUntil([&] { return Folder() == Url(folder); }));
+        ASSERT_TRUE(WaitUntil([&] { return Entries() == QStringList{QStringLiteral("in ") + name}; }))
+            << Entries().join(",").toStdString();
+        Click(Item("folderUp"));
+        ASSERT_TRUE(WaitUntil([&] { return Folder() == Url(dir.Path()) && Entries().size() == 7; }));
+    }
+    // Through the list: a double click on "#hash" goes into it, not to its parent.
+    QQuickItem* hash = nullptr;
+    std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* item) -> QQuickItem* {
+        if (item->objectName() == QLatin1String("folderEntry") && item->property("text").toString() == "#hash") return item;
+        for (auto* child : item->childItems())
+            if (auto* found = find(child)) return found;
+        return nullptr;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return (hash = find(Item("folderList"))) != nullptr; }));
+    QTest::mouseDClick(window, Qt::LeftButton, {}, hash->mapToScene(QPointF(hash->width() / 2, hash->height() / 2)).toPoint());
+    ASSERT_TRUE(WaitUntil([&] { return Folder() == Url(dir.Path() / "#hash"); }));
+    ASSERT_TRUE(WaitUntil([&] { return Entries() == QStringList{"in #hash"}; })) << Entries().join(",").toStdString();
+}
+
+// The keyboard alone: Tab reaches Up, the path, the list and the buttons, each showing its focus;
+// the arrows select, Enter goes in and Enter presses the focused button.
+TEST_F(FolderChooserTest, TheKeyboardReachesEveryPartAndShowsWhereItIs) {
+    auto focused = [&](const char* name) {
+        auto* item = Item(name);
+        return item && item->hasActiveFocus();
+    };
+    ASSERT_TRUE(WaitUntil([&] { return focused("folderPath"); }));
+    QTest::keyClick(window, Qt::Key_Backtab);
+    ASSERT_TRUE(focused("folderUp"));
+    EXPECT_TRUE(Item("folderUp")->property("visualFocus").toBool());
+    QTest::keyClick(window, Qt::Key_Tab);
+    ASSERT_TRUE(focused("folderPath"));
+    QTest::keyClick(window, Qt::Key_Tab);
+    ASSERT_TRUE(focused("folderList"));
+    EXPECT_EQ(chooser->property("selectedIndex").toInt(), 0) << "coming in selects the first folder";
+    Shot("folder-chooser-list-focus");
+    QTest::keyClick(window, Qt::Key_Down);
+    EXPECT_EQ(chooser->property("selectedIndex").toInt(), 1);
+    QTest::keyClick(window, Qt::Key_Return);  // "Videos", the second by name
+    ASSERT_TRUE(WaitUntil([&] { return Folder() == Url(dir.Path() / "Videos"); }));
+    ASSERT_TRUE(WaitUntil([&] { return Entries() == QStringList{"Films"}; }));
+
+    QTest::keyClick(window, Qt::Key_Tab);
+    ASSERT_TRUE(WaitUntil([&] { return focused("folderCancel") || focused("folderOpen"); }));
+    const char* first = focused("folderCancel") ? "folderCancel" : "folderOpen";
+    EXPECT_TRUE(Item(first)->property("visualFocus").toBool());
+    if (std::string(first) == "folderCancel") QTest::keyClick(window, Qt::Key_Tab);
+    ASSERT_TRUE(focused("folderOpen"));
+    EXPECT_TRUE(Item("folderOpen")->property("visualFocus").toBool());
+    Shot("folder-chooser-open-focus");
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return !window->property("pickedFolder").toUrl().isEmpty(); }));
+    EXPECT_EQ(window->property("pickedFolder").toUrl(), Url(dir.Path() / "Videos"));
+}
+
 // The kit's FilePicker picks a folder in the desktop's chooser where the session bus has the portal,
 // in ours where it has none or the portal fails.
 class FilePickerFolderTest : public ::testing::Test {
@@ -222,6 +290,9 @@ TEST_F(FilePickerFolderTest, ThePortalsChoiceIsPickedAndAFailingPortalFallsBackT
     ASSERT_TRUE(WaitUntil([&] { return !window->property("pickedFolder").toUrl().isEmpty(); }));
     EXPECT_EQ(window->property("pickedFolder").toUrl(), QUrl::fromLocalFile(folder));
     EXPECT_FALSE(OursShows());
+    // Over the picker's window, where the platform names windows to the portal.
+    ASSERT_EQ(portal.Parents().size(), 1u);
+    EXPECT_EQ(portal.Parents()[0], platform::PortalFolderChooser::ParentWindowOf(window));
 
     portal.Set(FakeFileChooserPortal::Answer::Cancel);
     QMetaObject::invokeMethod(picker, "pickFolder");
@@ -232,6 +303,45 @@ TEST_F(FilePickerFolderTest, ThePortalsChoiceIsPickedAndAFailingPortalFallsBackT
     QMetaObject::invokeMethod(picker, "pickFolder");
     EXPECT_TRUE(WaitUntil([&] { return OursShows(); }));
     EXPECT_EQ(portal.Calls().size(), 3u);
+}
+
+// Files too: the desktop's chooser opens a file or saves one (saying Save, the types offered, over the
+// picker's window); without a portal Qt's dialog does, saying Save for a save.
+TEST_F(FilePickerFolderTest, FilesArePickedAndSavedInTheDesktopsChooser) {
+    FakeFileChooserPortal portal(Bus().Address());
+    ASSERT_TRUE(portal.Serving());
+    const auto file = QString::fromStdString((dir.Path() / "sources.xqv").string());
+    portal.Set(FakeFileChooserPortal::Answer::Folder, file);
+    QMetaObject::invokeMethod(picker, "pickFile", Q_ARG(QVariant, QVariant(".xqv")));
+    ASSERT_TRUE(WaitUntil([&] { return !window->property("pickedFolder").toUrl().isEmpty(); }));
+    EXPECT_EQ(window->property("pickedFolder").toUrl(), QUrl::fromLocalFile(file));
+    window->setProperty("pickedFolder", QUrl());
+    QMetaObject::invokeMethod(picker, "saveFile", Q_ARG(QVariant, QVariant(".xqv")), Q_ARG(QVariant, QVariant("sources.xqv")));
+    ASSERT_TRUE(WaitUntil([&] { return !window->property("pickedFolder").toUrl().isEmpty(); }));
+    EXPECT_EQ(window->property("pickedFolder").toUrl(), QUrl::fromLocalFile(file));
+
+    EXPECT_EQ(portal.Methods(), (std::vector<QString>{"OpenFile", "SaveFile"}));
+    const auto calls = portal.Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].first, "Save");
+    EXPECT_EQ(calls[1].second.value("current_name").toString(), "sources.xqv");
+    for (const auto& [title, options] : calls) {
+        SCOPED_TRACE(title.toStdString());
+        EXPECT_TRUE(options.contains("filters"));
+        EXPECT_FALSE(options.value("directory").toBool());
+        EXPECT_FALSE(options.value("current_folder").toByteArray().isEmpty()) << "the home or the last folder";
+    }
+    EXPECT_EQ(portal.Parents().at(1), platform::PortalFolderChooser::ParentWindowOf(window));
+}
+
+TEST_F(FilePickerFolderTest, WithoutAPortalTheSaveDialogSaysSave) {
+    QMetaObject::invokeMethod(picker, "saveFile", Q_ARG(QVariant, QVariant(".xqv")), Q_ARG(QVariant, QVariant("")));
+    auto* dialog = picker->findChild<QObject*>("fileDialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->property("title").toString(), "Save");
+    EXPECT_EQ(dialog->property("acceptLabel").toString(), "Save");
+    EXPECT_EQ(dialog->property("nameFilters").toStringList(), QStringList{"*.xqv"});
+    QMetaObject::invokeMethod(dialog, "close");
 }
 
 }  // namespace

@@ -662,4 +662,41 @@ TEST(QmlBehaviourTest, CardControlDrawsWithoutOffscreenLayers) {
     EXPECT_GT(items, 2);
 }
 
+namespace {
+// Enter, Return and Space press the focused button, once each, whatever the button: a plain one, the
+// kit's own (which had its own Enter), a switch; a text field keeps its Enter.
+TEST(QmlBehaviourTest, EnterAndSpacePressTheFocusedButtonOnce) {
+    test::QmlHarness qml;
+    auto* window = qobject_cast<QQuickWindow*>(qml.Create(InWindow(
+        "property int plain: 0\nproperty int kit: 0\nproperty int entered: 0\n"
+        "Column {\n"
+        "  Button { objectName: 'plain'; text: 'Import sources'; onClicked: plain++ }\n"
+        "  ThemeButton { objectName: 'kit'; text: 'Open'; onClicked: kit++ }\n"
+        "  Switch { objectName: 'switch' }\n"
+        "  TextField { objectName: 'field'; onAccepted: entered++ } }")));
+    ASSERT_NE(window, nullptr) << qml.Warnings().join("\n").toStdString();
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto press = [&](const char* name, Qt::Key key) {
+        auto* item = qobject_cast<QQuickItem*>(test::QmlHarness::Find(window, name));
+        ASSERT_NE(item, nullptr) << name;
+        item->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window, key);
+    };
+    for (auto key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        SCOPED_TRACE(key);
+        const int plain = window->property("plain").toInt(), kit = window->property("kit").toInt();
+        press("plain", key);
+        EXPECT_EQ(window->property("plain").toInt(), plain + 1);
+        press("kit", key);
+        EXPECT_EQ(window->property("kit").toInt(), kit + 1);
+    }
+    auto* toggle = test::QmlHarness::Find(window, "switch");
+    press("switch", Qt::Key_Return);
+    EXPECT_TRUE(toggle->property("checked").toBool());
+    press("field", Qt::Key_Return);
+    EXPECT_EQ(window->property("entered").toInt(), 1);
+}
+}  // namespace
+
 }  // namespace rz::kit

@@ -5,7 +5,7 @@
 namespace rz::app {
 namespace {
 using K = SettingKind;
-constexpr std::array<SettingSpec, 117> kSpecs = {{
+constexpr std::array<SettingSpec, 118> kSpecs = {{
     {K::Enum, "Default", "ElementTheme"},  // AppTheme
     {K::String, "", ""},  // AppVersion
     {K::Bool, "false", ""},  // HideWhenCloseWindow
@@ -123,6 +123,7 @@ constexpr std::array<SettingSpec, 117> kSpecs = {{
     {K::String, "", ""},  // TraktClientId
     {K::String, "", ""},  // TraktClientSecret
     {K::String, "https://api.dandanplay.net/api/v2/", ""},  // DanDanApiAddress
+    {K::String, "", ""},  // SignInAgainConfig
 }};
 }  // namespace
 

@@ -132,6 +132,8 @@ enum class SettingNames {
     TraktClientSecret = 115,
     // The dandanplay API's own base address, whose requests are signed.
     DanDanApiAddress = 116,
+    // The configuration whose sign-in the startup page asks for once after a restart ("Sign in again").
+    SignInAgainConfig = 117,
 };
 
 // The kind of value a fixed key holds; Enum values are stored as member names.
@@ -179,4 +181,4 @@ RZ_ENUM_NAMES(rz::app::SettingNames, AppTheme, AppVersion, HideWhenCloseWindow, 
               RestartWhenReloadConfig, ShowTipWhenMediaEnd, IsMediaCollectionVisible, MaxVolume,
               ApiRequestTimeoutSeconds, ApiMaxReplyMegabytes, DanDanAppId, DanDanAppSecret,
               OneOneFive_ApiAddress, OneOneFive_ClientId, TraktApiAddress, TraktClientId,
-              TraktClientSecret, DanDanApiAddress)
+              TraktClientSecret, DanDanApiAddress, SignInAgainConfig)

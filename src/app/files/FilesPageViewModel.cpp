@@ -103,8 +103,12 @@ QString FilesPageViewModel::ConnectFailedTitle() const {
 
 void FilesPageViewModel::signInAgain() {
     if (!CanSignInAgain()) return;
+    auto shell = _kernel.GetRequiredService<IAppShell>();
+    // The startup page opens this configuration's QR sign-in.
+    if (const auto& config = shell->Config(); config && config->Id)
+        SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::SignInAgainConfig, *config->Id);
     SettingsToolkit::DeleteLocalSetting(SettingNames::LastOpenConfig);
-    _kernel.GetRequiredService<IAppShell>()->Restart();
+    shell->Restart();
 }
 
 void FilesPageViewModel::Fail(const FileFailure& failure, bool isConnect, const std::string& path,

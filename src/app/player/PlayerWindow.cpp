@@ -40,6 +40,10 @@ PlayerWindow::PlayerWindow() : _view(std::make_unique<QQuickView>()) {
     _saveTimer.setInterval(300);
     connect(&_saveTimer, &QTimer::timeout, this, &PlayerWindow::SaveCurrentWindowStats);
     _view->installEventFilter(this);
+    // Framed by the window manager, the window is kept whole on its screen, frame included.
+    new FrameWatcher(_view.get(), [this](const QMargins&) {
+        if (Presenter() == WindowPresenterKind::Overlapped) KeepWindowInside(*_view, QSize(WindowMinWidth, WindowMinHeight));
+    });
     connect(_view.get(), &QWindow::visibleChanged, this, &IPlayerWindow::shownChanged);
     connect(_view.get(), &QWindow::windowStateChanged, this, &IPlayerWindow::shownChanged);
 }
@@ -68,9 +72,12 @@ void PlayerWindow::MoveAndResize() {
     if (!screen) return;
     QRect rect = GetRenderRect(saved, Settings::ReadLocalSetting<double>(SettingNames::PlayerWindowWidth, 1120),
                                Settings::ReadLocalSetting<double>(SettingNames::PlayerWindowHeight, 740), 1.0,
-                               screen->geometry(), screen->availableGeometry())
+                               screen->geometry(), screen->availableGeometry(), _view->frameMargins())
                      .Rect;
+    if (_view->screen() != screen) _view->setScreen(screen);
     _view->setGeometry(rect);
+    KeepWindowInside(*_view, QSize(WindowMinWidth, WindowMinHeight));
+    rect = _view->geometry();
     _normalGeometry = rect;
     if (Settings::ReadLocalSetting<bool>(SettingNames::IsPlayerWindowMaximized, false))
         _view->setWindowStates(Qt::WindowMaximized);

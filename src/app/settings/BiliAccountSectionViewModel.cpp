@@ -1,11 +1,11 @@
 #include "app/settings/BiliAccountSectionViewModel.h"
 
 #include <QPointer>
-#include <QVariantMap>
 
 #include <spdlog/spdlog.h>
 
 #include "app/common/BiliAccount.h"
+#include "app/common/BiliConnectionFields.h"
 #include "app/common/ResourceToolkit.h"
 #include "core/Logging.h"
 #include "data-center/CoreDataService.h"
@@ -32,19 +32,7 @@ BiliAccountSectionViewModel::BiliAccountSectionViewModel(kit::Kernel& kernel) : 
         {}, this);
 }
 
-QVariantList BiliAccountSectionViewModel::Fields() const {
-    auto account = BiliAccount::Of(_kernel);
-    QVariantList fields;
-    for (const auto& key : BiliAccount::SettingKeys()) {
-        QVariantMap field;
-        field["key"] = QString::fromLatin1(key.Name);
-        field["title"] = ResourceToolkit::Text(key.Title);
-        field["secret"] = key.Secret;
-        field["value"] = QString::fromStdString(account->ReadSetting(key.Name));
-        fields.append(field);
-    }
-    return fields;
-}
+QVariantList BiliAccountSectionViewModel::Fields() const { return BiliConnectionFields(*BiliAccount::Of(_kernel)); }
 
 bool BiliAccountSectionViewModel::setField(const QString& key, const QString& value) {
     if (!BiliAccount::Of(_kernel)->WriteSetting(key.toStdString(), value.toStdString())) return false;

@@ -23,7 +23,7 @@ PageSetting Text(K key, G group, S title, std::optional<S> description = std::nu
 std::vector<PageSetting> Build() {
     const std::vector<SettingChoice> trackLanguage = {
         {"Unset", S::Unset}, {"System", S::SameAsSystem}, {"App", S::SameAsApp}};
-    return {
+    std::vector<PageSetting> settings = {
         // Appearance and language
         Choice(K::AppTheme, G::Appearance, S::AppTheme, S::AppThemeDescription,
                {{"Default", S::SameAsSystem}, {"Light", S::LightTheme}, {"Dark", S::DarkTheme}}),
@@ -110,13 +110,13 @@ std::vector<PageSetting> Build() {
                S::AutoPassSystemProxyDescription),
         Number(K::ApiRequestTimeoutSeconds, G::Network, S::ApiRequestTimeout, std::nullopt, 5, 600, 5),
         Number(K::ApiMaxReplyMegabytes, G::Network, S::ApiMaxReply, std::nullopt, 1, 1024, 1),
-        // The 115 drive's open API
-        Text(K::OneOneFive_ApiAddress, G::OneOneFive, S::OneOneFiveApiAddress, S::OneOneFiveApiAddressDescription),
-        Text(K::OneOneFive_ClientId, G::OneOneFive, S::OneOneFiveClientId, S::OneOneFiveClientIdDescription),
-        // Storage and cache
-        Number(K::MaxCacheSize, G::Storage, S::MaxCacheSize, std::nullopt, 0, 4096, 50),
-        Number(K::MaxCacheSeconds, G::Storage, S::MaxCacheSeconds, std::nullopt, 0, 3600, 30),
     };
+    // The 115 drive's open API, which the startup page's 115 panel shows too
+    settings.insert(settings.end(), OneOneFiveSettings().begin(), OneOneFiveSettings().end());
+    // Storage and cache
+    settings.push_back(Number(K::MaxCacheSize, G::Storage, S::MaxCacheSize, std::nullopt, 0, 4096, 50));
+    settings.push_back(Number(K::MaxCacheSeconds, G::Storage, S::MaxCacheSeconds, std::nullopt, 0, 3600, 30));
+    return settings;
 }
 }  // namespace
 

@@ -1,37 +1,10 @@
 #pragma once
 
-#include <optional>
-#include <string>
 #include <vector>
 
-#include "app/common/SettingNames.h"
-#include "app/common/StringNames.h"
+#include "app/common/PageSetting.h"
 
 namespace rz::app {
-
-// The sections of the settings page, in page order.
-enum class SettingsGroup { Appearance, General, Library, Playback, PlayerWindow, Subtitles, Danmaku, Network, OneOneFive, Storage,
-                           Trakt /* the Trakt section's, not a group of the list */ };
-
-// One choice of a setting chosen from a list: the stored text and its label.
-struct SettingChoice {
-    std::string Stored;
-    StringNames Label;
-};
-
-// A stored setting the settings page changes. The control follows the key's kind (SettingSpecOf): a
-// switch for a bool, a list for an enumeration or a text with Choices, a number box for a number, a
-// text box for a text.
-struct PageSetting {
-    SettingNames Key;
-    SettingsGroup Group;
-    StringNames Title;
-    std::optional<StringNames> Description;
-    std::vector<SettingChoice> Choices;  // an enumeration: the members offered, in list order
-    double Minimum = 0;
-    double Maximum = 0;
-    double Step = 1;
-};
 
 // The page's settings, grouped, in page order.
 const std::vector<PageSetting>& PageSettings();

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/common/models/ConnectorConfig.h"
-#include "app/settings/SettingItemViewModel.h"
+#include "app/common/SettingItemViewModel.h"
 #include "app/startup/ConnectorConfigItemViewModel.h"
 #include "ui-kit/Command.h"
 #include "ui-kit/ImageCache.h"

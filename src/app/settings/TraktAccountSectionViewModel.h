@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/settings/SettingItemViewModel.h"
+#include "app/common/SettingItemViewModel.h"
 #include "core/CancelToken.h"
 #include "ui-kit/Command.h"
 #include "ui-kit/Kernel.h"

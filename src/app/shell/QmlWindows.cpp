@@ -136,6 +136,8 @@ MainWindow::MainWindow(QQmlEngine& engine, kit::Kernel& kernel, QObject* parent)
       _navigation(kernel.GetRequiredService<NavigationViewModel>()) {
     _window->setTitle(ResourceToolkit::Text(StringNames::AppName));
     _window->setMinimumSize(QSize(640, 480));
+    // Framed by the window manager, the window is kept whole on its screen, frame included.
+    new FrameWatcher(_window, [this](const QMargins&) { KeepWindowInside(*_window, QSize(640, 480)); });
     _app->AddWindow(this);
     connect(_window, &QWindow::activeChanged, this, [this] {
         if (_registered && _window->isActive()) {
@@ -197,9 +199,11 @@ void MainWindow::MoveAndResize() {
     if (!screen) return;
     auto render = GetRenderRect(saved, SettingsToolkit::ReadLocalSetting<double>(SettingNames::MainWindowWidth, 1120),
                                 SettingsToolkit::ReadLocalSetting<double>(SettingNames::MainWindowHeight, 740), 1.0,
-                                screen->geometry(), screen->availableGeometry());
+                                screen->geometry(), screen->availableGeometry(), _window->frameMargins());
     _window->setProperty("maxPageWidth", render.MaxPageWidth);
+    if (_window->screen() != screen) _window->setScreen(screen);
     _window->setGeometry(render.Rect);
+    KeepWindowInside(*_window, QSize(640, 480));
     if (SettingsToolkit::ReadLocalSetting<bool>(SettingNames::IsMainWindowMaximized, false))
         _window->setWindowState(Qt::WindowMaximized);
 }
@@ -358,6 +362,8 @@ StartupWindow::StartupWindow(QQmlEngine& engine, kit::Kernel& kernel, QObject* p
     connect(_window, &QWindow::visibleChanged, this, [this](bool visible) {
         if (visible) FitToScreen();
     });
+    // The window manager frames the window after it is mapped: fitted again with the frame.
+    new FrameWatcher(_window, [this](const QMargins&) { FitToScreen(); });
     _app->AddWindow(this);
     _app->SetActivatedWindow(this);
     connect(_window, &QWindow::activeChanged, this, [this] {

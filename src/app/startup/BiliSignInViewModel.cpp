@@ -7,6 +7,7 @@
 #include <spdlog/spdlog.h>
 
 #include "app/common/BiliAccount.h"
+#include "app/common/BiliConnectionFields.h"
 #include "app/common/FailureText.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/models/ConnectorConfig.h"
@@ -71,7 +72,20 @@ void BiliSignInViewModel::ShowCode(std::uint64_t attempt, QString image) {
     SetLoading(false);
 }
 
+QVariantList BiliSignInViewModel::Fields() { return BiliConnectionFields(*Account()); }
+
+bool BiliSignInViewModel::setField(const QString& key, const QString& value) {
+    if (!Account()->WriteSetting(key.toStdString(), value.toStdString())) return false;
+    emit fieldsChanged();
+    // A code of the old hosts is of no use: the sign-in shown starts again.
+    if (!_isShown) return true;
+    auto attempt = ReloadQrCodeAsync();  // cancels one that still loads the old code
+    (void)attempt;
+    return true;
+}
+
 void BiliSignInViewModel::cancel() {
+    _isShown = false;
     if (_cancel) _cancel->Cancel();
     ++_attempt;
     SetTip(QString());
@@ -87,11 +101,13 @@ QCoro::Task<> BiliSignInViewModel::ReloadQrCodeAsync() {
     _cancel = std::make_shared<core::CancelSource>();
     const Attempt attempt{++_attempt, _cancel->Token()};
     QPointer<BiliSignInViewModel> self(this);
+    _isShown = true;
     SetLoading(true);
     SetTip(QString());
     SetProperty(_hasFailed, false, &BiliSignInViewModel::hasFailedChanged);
     auto account = Account();
-    if (!account->IsConfigured()) {
+    SetProperty(_needsSettings, !account->IsConfigured(), &BiliSignInViewModel::needsSettingsChanged);
+    if (_needsSettings) {
         Fail(ResourceToolkit::Text(StringNames::BiliApiNotSet));
         SetLoading(false);
         co_return;

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <qcoro/qcorotask.h>
@@ -23,8 +24,9 @@ struct BiliAccount;
 // The Bilibili TV QR sign-in as a panel shows it: a reload asks the service for a code, shows it,
 // waits (polling at PollInterval at the least) until the phone confirms, makes sure the stored token
 // is valid and hands over to OnSignedInAsync. A reload cancels the attempt before it; a failure
-// shows a sentence in errorTip and sets hasFailed. The account is BiliAccount::Of the container.
-// UI thread.
+// shows a sentence in errorTip and sets hasFailed. Without the hosts or keys it asks for them
+// (needsSettings) in the account's connection fields, which setField stores; a change while the
+// sign-in shows starts a new attempt. The account is BiliAccount::Of the container. UI thread.
 class BiliSignInViewModel : public rz::kit::ViewModelBase {
     Q_OBJECT
     QML_ELEMENT
@@ -36,6 +38,10 @@ class BiliSignInViewModel : public rz::kit::ViewModelBase {
     Q_PROPERTY(QString errorTip READ ErrorTip NOTIFY errorTipChanged)
     Q_PROPERTY(bool hasFailed READ HasFailed NOTIFY hasFailedChanged)
     Q_PROPERTY(rz::kit::Command* reloadQrCodeCommand READ ReloadQrCodeCommand CONSTANT)
+    // The last attempt stopped because the hosts or the application key are not set.
+    Q_PROPERTY(bool needsSettings READ NeedsSettings NOTIFY needsSettingsChanged)
+    // The connection settings (BiliConnectionFields).
+    Q_PROPERTY(QVariantList fields READ Fields NOTIFY fieldsChanged)
 public:
     explicit BiliSignInViewModel(kit::Kernel& kernel);
     ~BiliSignInViewModel() override;
@@ -46,8 +52,12 @@ public:
     QString ErrorTip() const { return _errorTip; }
     bool HasFailed() const { return _hasFailed; }
     kit::Command* ReloadQrCodeCommand() const { return _reloadCommand; }
+    bool NeedsSettings() const { return _needsSettings; }
+    QVariantList Fields();
 
     QCoro::Task<> ReloadQrCodeAsync();
+    // Stores a connection field; false (nothing stored) when the text does not fit the field.
+    Q_INVOKABLE bool setField(const QString& key, const QString& value);
     // Stops the running attempt (the panel was left, the window closed).
     Q_INVOKABLE void cancel();
     // A new attempt when the last one failed; nothing while one runs or after a success.
@@ -62,6 +72,8 @@ signals:
     void tipChanged();
     void errorTipChanged();
     void hasFailedChanged();
+    void needsSettingsChanged();
+    void fieldsChanged();
 
 protected:
     struct Attempt {
@@ -88,6 +100,8 @@ private:
     std::uint64_t _attempt = 0;
     bool _isQrCodeLoading = false;
     bool _hasFailed = false;
+    bool _needsSettings = false;
+    bool _isShown = false;  // between a reload and cancel
     QString _qrCodeImage, _tip, _errorTip;
     kit::Command* _reloadCommand;
 };

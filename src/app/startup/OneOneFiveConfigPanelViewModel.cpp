@@ -9,7 +9,10 @@
 #include <chrono>
 
 #include "app/common/FailureText.h"
+#include "app/common/PageSetting.h"
 #include "app/common/ResourceToolkit.h"
+#include "app/common/SettingItemViewModel.h"
+#include "app/common/SettingsToolkit.h"
 #include "app/common/models/ConnectorConfig.h"
 #include "app/sources/cloud115/OneOneFiveClientFactory.h"
 #include "app/startup/ConnectorConfigItemViewModel.h"
@@ -38,6 +41,19 @@ OneOneFiveConfigPanelViewModel::OneOneFiveConfigPanelViewModel(kit::Kernel& kern
             (void)attempt;
         }),
         [this](QVariant) { return !_isQrCodeLoading; }, this);
+    auto container = SettingsToolkit::Shared()->GetSettingContainer();
+    for (const auto& setting : OneOneFiveSettings()) {
+        auto* item = new SettingItemViewModel(setting, container, this);
+        connect(item, &SettingItemViewModel::valueChanged, this, &OneOneFiveConfigPanelViewModel::OnSettingChanged);
+        _settings.append(item);
+    }
+}
+
+void OneOneFiveConfigPanelViewModel::OnSettingChanged() {
+    // A code of the old address or client is of no use: the panel shown starts again.
+    if (!_isShown) return;
+    auto attempt = ReloadQrCodeAsync();  // cancels one that still loads the old code
+    (void)attempt;
 }
 
 void OneOneFiveConfigPanelViewModel::SetLoading(bool value) {
@@ -52,6 +68,7 @@ void OneOneFiveConfigPanelViewModel::SetErrorTip(const QString& value) {
 }
 
 void OneOneFiveConfigPanelViewModel::cancel() {
+    _isShown = false;
     if (_cancel) _cancel->Cancel();
     ++_attempt;
     SetLoading(false);
@@ -62,10 +79,15 @@ QCoro::Task<> OneOneFiveConfigPanelViewModel::ReloadQrCodeAsync() {
     _cancel = std::make_shared<core::CancelSource>();
     const Attempt attempt{++_attempt, _cancel->Token()};
     QPointer<OneOneFiveConfigPanelViewModel> self(this);
+    _isShown = true;
     SetLoading(true);
+    SetTip(QString());
+    SetErrorTip(QString());
     if (!_factory) _factory = _kernel.GetRequiredService<OneOneFiveClientFactory>();
     auto client = _factory->SharedClient();
-    if (client->BaseUrl().empty() || client->ClientId().empty()) {
+    const bool missing = client->BaseUrl().empty() || client->ClientId().empty();
+    SetProperty(_needsSettings, missing, &OneOneFiveConfigPanelViewModel::needsSettingsChanged);
+    if (missing) {
         SetErrorTip(ResourceToolkit::Text(StringNames::OneOneFiveApiNotSet));
         SetLoading(false);
         co_return;
@@ -132,7 +154,6 @@ QCoro::Task<OneOneFiveQrCodeStatus> OneOneFiveConfigPanelViewModel::LoopCheckSta
                 if (!self || !IsCurrent(attempt)) co_return OneOneFiveQrCodeStatus::UnknownError;
             }
         }
-        SetTip(QString());
         last = std::chrono::steady_clock::now();
         cloud115::QrCodeStatusReply reply;
         try {
@@ -147,6 +168,8 @@ QCoro::Task<OneOneFiveQrCodeStatus> OneOneFiveConfigPanelViewModel::LoopCheckSta
             co_return OneOneFiveQrCodeStatus::UnknownError;
         }
         if (!self || !IsCurrent(attempt)) co_return OneOneFiveQrCodeStatus::UnknownError;
+        // A scan stays said until the drive reports the next state.
+        if (!reply.Data || reply.Data->Status != 1) SetTip(QString());
         if (!reply.Data) {
             if (reply.State == 1) continue;
             co_return OneOneFiveQrCodeStatus::InvalidQrCode;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -28,7 +29,9 @@ enum class OneOneFiveQrCodeStatus { UnknownError = 0, InvalidQrCode = 1, Continu
 // The 115 panel of the startup page: the drive's device-code sign-in by QR code. Reload asks for a
 // device code, shows its QR code, polls the scan status (at most one request a second), exchanges the
 // code for tokens, reads the user and stores (or refreshes) the configuration of that user, then
-// opens it. A reload cancels the attempt before it. A container singleton; UI thread.
+// opens it. A reload cancels the attempt before it. Without the API's address or client id it asks for
+// them (needsSettings) in the panel's own setting cards (settings); a change there while the panel
+// shows starts a new attempt. A container singleton; UI thread.
 class OneOneFiveConfigPanelViewModel : public rz::kit::ViewModelBase {
     Q_OBJECT
     QML_ELEMENT
@@ -39,6 +42,10 @@ class OneOneFiveConfigPanelViewModel : public rz::kit::ViewModelBase {
     // The QR code as a PNG data address; empty before the first code.
     Q_PROPERTY(QString qrCodeImage READ QrCodeImage NOTIFY qrCodeImageChanged)
     Q_PROPERTY(rz::kit::Command* reloadQrCodeCommand READ ReloadQrCodeCommand CONSTANT)
+    // The last attempt stopped because the API's address or client id is not set.
+    Q_PROPERTY(bool needsSettings READ NeedsSettings NOTIFY needsSettingsChanged)
+    // The SettingItemViewModels of the drive's API settings (OneOneFiveSettings).
+    Q_PROPERTY(QList<QObject*> settings READ Settings CONSTANT)
 public:
     explicit OneOneFiveConfigPanelViewModel(kit::Kernel& kernel);
 
@@ -49,6 +56,8 @@ public:
     // The text the QR code shows.
     const std::string& QrCodeText() const { return _qrCodeText; }
     kit::Command* ReloadQrCodeCommand() const { return _reloadCommand; }
+    bool NeedsSettings() const { return _needsSettings; }
+    QList<QObject*> Settings() const { return _settings; }
 
     QCoro::Task<> ReloadQrCodeAsync();
     // Stops the running attempt (the panel was left).
@@ -62,6 +71,7 @@ signals:
     void tipChanged();
     void errorTipChanged();
     void qrCodeImageChanged();
+    void needsSettingsChanged();
 
 private:
     struct Attempt {
@@ -74,12 +84,16 @@ private:
     void SetLoading(bool value);
     void SetTip(const QString& value);
     void SetErrorTip(const QString& value);
+    void OnSettingChanged();
 
     kit::Kernel& _kernel;
     std::shared_ptr<OneOneFiveClientFactory> _factory;
     std::shared_ptr<core::CancelSource> _cancel;
     std::uint64_t _attempt = 0;
     bool _isQrCodeLoading = false;
+    bool _needsSettings = false;
+    bool _isShown = false;  // between a reload and cancel
+    QList<QObject*> _settings;
     QString _tip, _errorTip, _qrCodeImage;
     std::string _qrCodeText;
     kit::Command* _reloadCommand;

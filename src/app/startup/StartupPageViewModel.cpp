@@ -14,6 +14,7 @@
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
 #include "app/common/SourceKind.h"
+#include "app/common/models/ConnectorConfig.h"
 #include "app/startup/ConfigPackageImporter.h"
 #include "app/startup/ConnectorConfigItemViewModel.h"
 #include "app/startup/EmbyConfigPanelViewModel.h"
@@ -172,7 +173,34 @@ QCoro::Task<> StartupPageViewModel::InitializeAsync() {
     for (const auto* kind : SourceKinds::Shared().All())
         if (kind->IsOffered) _menuItems.append(kind->Type);
     emit menuItemsChanged();
+    QPointer<StartupPageViewModel> self(this);
     co_await ReloadConfigsAsync();
+    if (!self) co_return;
+    // "Sign in again" restarted the program to renew this configuration's sign-in.
+    const auto again = SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::SignInAgainConfig, "");
+    if (again.empty()) co_return;
+    SettingsToolkit::DeleteLocalSetting(SettingNames::SignInAgainConfig);
+    for (auto* item : _configs)
+        if (item->Data().Id == again && !item->IsLocked()) SignInAgain(item);
+}
+
+bool StartupPageViewModel::NeedsNewSignIn(const ConnectorConfig& config) {
+    if (config.Type != ConnectorType::OneOneFive) return false;
+    try {
+        auto settings = json::Read<OneOneFiveConnectorConfig>(config.DetailJson.value_or(""), json::AppContract);
+        return !settings.RefreshToken || settings.RefreshToken->empty();
+    } catch (const std::exception&) {
+        return false;  // opening it says what is wrong
+    }
+}
+
+void StartupPageViewModel::SignInAgain(ConnectorConfigItemViewModel* item) {
+    // The sign-in stores the account's configuration again (the same user's entry is renewed).
+    _needModifyConfig.reset();
+    _reenterConfig.reset();
+    SetCurrentConnectorType(item->Data().Type);
+    auto tip = ShowTipAsync(ResourceToolkit::Text(StringNames::OneOneFiveSignInExpired), kit::InfoType::Warning);
+    (void)tip;
 }
 
 void StartupPageViewModel::ClearConfigs() {
@@ -272,6 +300,10 @@ void StartupPageViewModel::ActiveConfig(ConnectorConfigItemViewModel* item) {
             auto tip = ShowTipAsync(ResourceToolkit::Text(StringNames::ConfigsLocked), kit::InfoType::Warning);
             (void)tip;
         }
+        return;
+    }
+    if (NeedsNewSignIn(item->Data())) {
+        SignInAgain(item);
         return;
     }
     SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, item->Data().Id.value_or(""));

@@ -125,7 +125,10 @@ public:
     // Opens the configuration named by the LastOpenConfig setting as the current one, then the main
     // window, and closes the startup window; a configuration that is not stored shows an error tip.
     QCoro::Task<> ShowMainWindowAsync();
+    // Opens the item's configuration; a 115 one whose sign-in the drive refused opens its QR sign-in.
     void ActiveConfig(ConnectorConfigItemViewModel* item);
+    // The configuration's sign-in is dead (a 115 drive that refused its refresh token forgets it).
+    static bool NeedsNewSignIn(const ConnectorConfig& config);
     // Opens the item's panel filled with its configuration.
     void ModifyConfig(ConnectorConfigItemViewModel* item);
 
@@ -172,6 +175,8 @@ private:
     ConnectorConfigItemViewModel* CreateItem(ConnectorConfig config);
     void RemoveItem(ConnectorConfigItemViewModel* item);
     void ClearConfigs();
+    // Opens the sign-in panel of the item's kind with a tip that its sign-in has expired.
+    void SignInAgain(ConnectorConfigItemViewModel* item);
 
     kit::Kernel& _kernel;
     std::shared_ptr<data::CoreDataService> _store;

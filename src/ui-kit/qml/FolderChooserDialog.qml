@@ -7,7 +7,8 @@ import RarezoRurozo.Kit
 // Our folder chooser, for desktops without one of their own: the folder's path, to type or paste
 // into (Enter goes there), its subfolders by their names as they are (a click selects, a double
 // click goes in), Up, and Open, which takes the selected subfolder or else the folder the path
-// names, an empty one too. Ends in picked(url) or rejected().
+// names, an empty one too. By keyboard: Tab goes through Up, the path, the list (the arrows select,
+// Enter goes in) and the buttons, each showing its focus. Ends in picked(url) or rejected().
 AppDialog {
     id: root
     objectName: "folderChooser"
@@ -50,10 +51,9 @@ AppDialog {
         RowLayout {
             spacing: Theme.spacingSmall
             Layout.fillWidth: true
-            Button {
+            ThemeButton {
                 objectName: "folderUp"
                 text: KitStrings.get("FolderChooserUp")
-                font.capitalization: Font.MixedCase
                 enabled: String(FilePickerSupport.parentFolder(root.folder)) !== ""
                 onClicked: root.show(FilePickerSupport.parentFolder(root.folder))
             }
@@ -79,20 +79,29 @@ AppDialog {
             Layout.fillWidth: true
             Layout.fillHeight: true
             color: Theme.surface
-            border.color: Theme.stroke
+            border.color: list.activeFocus ? Theme.textPrimary : Theme.stroke
+            border.width: list.activeFocus ? Theme.focusWidth : 1
             radius: Theme.cornerRadiusSmall
 
             ListView {
                 id: list
                 objectName: "folderList"
                 anchors.fill: parent
-                anchors.margins: 1
+                anchors.margins: 2
                 clip: true
+                activeFocusOnTab: true
+                keyNavigationEnabled: true
+                currentIndex: root.selectedIndex
+                // The arrows move the selection; coming in by Tab selects the first folder.
+                onCurrentIndexChanged: if (activeFocus) root.selectedIndex = currentIndex
+                onActiveFocusChanged: if (activeFocus && root.selectedIndex < 0 && count > 0) root.selectedIndex = 0
+                Keys.onReturnPressed: if (root.selectedIndex >= 0) root.show(root.chosen)
+                Keys.onEnterPressed: if (root.selectedIndex >= 0) root.show(root.chosen)
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {}
                 model: FolderListModel {
                     id: folders
-                    folder: root.folder
+                    folder: FilePickerSupport.listedFolder(root.folder)
                     showFiles: false
                     showDirs: true
                     showDotAndDotDot: false
@@ -106,6 +115,7 @@ AppDialog {
                     required property url fileUrl
                     objectName: "folderEntry"
                     width: ListView.view.width
+                    focusPolicy: Qt.NoFocus
                     text: fileName
                     // The name as it is: no style may change its case.
                     font.capitalization: Font.MixedCase
@@ -125,16 +135,14 @@ AppDialog {
     }
     // Qt 6.4's linter does not see the roles DialogButtonBox takes from the dialog helper.
     footer: DialogButtonBox {
-        Button {
+        ThemeButton {
             objectName: "folderCancel"
             text: KitStrings.get("Cancel")
-            font.capitalization: Font.MixedCase
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable type
         }
-        Button {
+        ThemeButton {
             objectName: "folderOpen"
             text: KitStrings.get("FolderChooserOpen")
-            font.capitalization: Font.MixedCase
             highlighted: true
             enabled: String(root.chosen) !== ""
             DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole // qmllint disable type

@@ -55,8 +55,47 @@ TEST(PlacementTest, PlayerWindowRect) {
     EXPECT_EQ(place(QRect(0, 0, 1280, 700), QPoint(0, 0)).height(), 680);
     // A display narrower than the window gets a window as wide as its work area.
     EXPECT_EQ(place(QRect(0, 0, 640, 480), {}), QRect(0, 10, 640, 460));
-    // A position left of the work area does not count.
-    EXPECT_EQ(place(QRect(100, 0, 1920, 1040), QPoint(50, 80)).topLeft(), QPoint(400, 150));
+    // A position left of the work area does not count: centred on the work area, wherever it lies.
+    EXPECT_EQ(place(QRect(100, 0, 1920, 1040), QPoint(50, 80)).topLeft(), QPoint(500, 150));
+}
+
+// With the window manager's frame: the window and its frame inside the work area, a saved size kept
+// only where it fits, a saved place only where the whole framed window lies inside.
+TEST(PlacementTest, TheFrameLiesInsideTheWorkAreaToo) {
+    const QMargins frame(4, 24, 4, 4);
+    const QRect small(0, 0, 640, 480), large(0, 0, 1920, 1040), right(1920, 0, 1280, 1024);
+    struct Case {
+        const char* Name;
+        QPoint Saved;
+        double Width, Height;
+        QRect Work;
+        QMargins Frame;
+        QRect Expected;
+    } cases[] = {
+        {"fresh home on a small screen", {}, 1120, 740, small, frame, {4, 24, 632, 452}},
+        {"place and size of a larger screen", {900, 600}, 1600, 1000, small, frame, {4, 24, 632, 452}},
+        {"a place that runs off the right edge", {850, 100}, 1120, 740, large, frame, {400, 160, 1120, 740}},
+        {"a place that runs off the bottom", {100, 400}, 1120, 740, large, frame, {400, 160, 1120, 740}},
+        {"a place that fits is kept", {100, 80}, 1120, 740, large, frame, {100, 80, 1120, 740}},
+        {"a title bar above the top is no place", {100, 10}, 1120, 740, large, frame, {400, 160, 1120, 740}},
+        {"the second screen's own middle", {}, 800, 600, right, frame, {2160, 222, 800, 600}},
+        {"no frame known: 20 pixels kept for it", {}, 1120, 740, small, {}, {0, 10, 640, 460}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto rect = GetRenderRect(c.Saved, c.Width, c.Height, 1.0, c.Work, c.Work, c.Frame).Rect;
+        EXPECT_EQ(rect, c.Expected);
+        if (!c.Frame.isNull()) EXPECT_TRUE(c.Work.contains(rect.marginsAdded(c.Frame)));
+    }
+}
+
+TEST(PlacementTest, KeepInsideMovesAndCutsOnlyWhatDoesNotFit) {
+    const QMargins frame(4, 24, 4, 4);
+    const QRect work(0, 0, 640, 480);
+    EXPECT_EQ(KeepInside({100, 100, 300, 200}, frame, work), QRect(100, 100, 300, 200));
+    EXPECT_EQ(KeepInside({0, 10, 640, 460}, frame, work), QRect(4, 24, 632, 452));
+    EXPECT_EQ(KeepInside({500, 400, 300, 200}, frame, work), QRect(336, 276, 300, 200));
+    EXPECT_EQ(KeepInside({-200, -50, 300, 200}, frame, work), QRect(4, 24, 300, 200));
 }
 
 }  // namespace

@@ -489,6 +489,8 @@ TEST(FilesPagesView, OneOneFivePageOffersTheQrSignInAgainWhenTheSignInExpired) {
     ASSERT_TRUE(WaitUntil([&] { return !events.empty(); }));
     EXPECT_EQ(events, (std::vector<std::string>{"start", "exit"}));
     EXPECT_FALSE(SettingsToolkit::IsSettingKeyExist(SettingNames::LastOpenConfig)) << "the startup page opens";
+    // ... on this configuration's QR sign-in.
+    EXPECT_EQ(SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::SignInAgainConfig, ""), "c115");
 }
 
 // The first delegate shown at the top of a list view.

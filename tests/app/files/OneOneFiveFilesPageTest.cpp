@@ -367,6 +367,27 @@ TEST_F(OneOneFiveFilesPageTest, AFailedTokenRefreshShowsTheConnectionFailure) {
     EXPECT_TRUE(page->IsConnectFailed());
     EXPECT_TRUE(server.Requests("GET", "/open/ufile/files").empty());
     EXPECT_FALSE(page->FailureText().isEmpty());
+    // The drive refused the refresh token: the stored entry forgets its tokens (its card then asks
+    // for a new sign-in) and keeps the rest.
+    auto stored = fixture.Get<data::CoreDataService>()->GetConnectorConfigByIdAsync("c115");
+    ASSERT_TRUE(stored);
+    auto settings = json::Read<OneOneFiveConnectorConfig>(stored->DetailJson.value_or(""));
+    EXPECT_FALSE(settings.RefreshToken);
+    EXPECT_FALSE(settings.AccessToken);
+    EXPECT_EQ(settings.UserName, "Ann");
+}
+
+// A refresh that fails for another reason (the drive unreachable) keeps the stored sign-in.
+TEST_F(OneOneFiveFilesPageTest, ARefreshThatDidNotReachTheDriveKeepsTheStoredSignIn) {
+    server.Handle("POST", "/open/refreshToken", [](const cloud115::test::SeenRequest&) {
+        return cloud115::test::FakeReply{500, "busy"};
+    });
+    Open(UnixNow() - 10);
+    EXPECT_FALSE(page->FailureText().isEmpty());
+    EXPECT_FALSE(page->CanSignInAgain());
+    auto stored = fixture.Get<data::CoreDataService>()->GetConnectorConfigByIdAsync("c115");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(json::Read<OneOneFiveConnectorConfig>(stored->DetailJson.value_or("")).RefreshToken, "refresh-1");
 }
 
 // The drive answers a refused token with 200 and its error in the envelope: the token is refreshed

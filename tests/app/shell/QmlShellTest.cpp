@@ -23,7 +23,9 @@
 #include "app/common/ScrollRules.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
+#include "app/startup/ConfigSwitcherViewModel.h"
 #include "app/startup/StartupPageViewModel.h"
+#include "ui-kit/ViewModels.h"
 #include "data-center/CoreDataService.h"
 #include "app/library/items/KernelLibraryContext.h"
 #include "app/library/items/ProductItemViewModel.h"
@@ -202,6 +204,98 @@ void Shot(QQuickWindow* window, const QString& name) {
     if (folder.isEmpty()) return;
     QCoreApplication::processEvents();
     window->grabWindow().save(folder + "/" + name + ".png");
+}
+
+// The main window opens whole on its screen, frame included: on a fresh home and with a place and
+// size saved on a larger screen. Run on a 640 x 480 screen under openbox too
+// (rz_app_windows_small_screen_wm), where the frame comes after the window shows.
+class WindowPlacementTest : public QmlShellTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WindowPlacementTest, TheMainWindowOpensWholeOnItsScreen) {
+    if (GetParam()) {
+        SettingsToolkit::WriteLocalSetting<int>(SettingNames::MainWindowPositionLeft, 900);
+        SettingsToolkit::WriteLocalSetting<int>(SettingNames::MainWindowPositionTop, 600);
+        SettingsToolkit::WriteLocalSetting<double>(SettingNames::MainWindowWidth, 1600);
+        SettingsToolkit::WriteLocalSetting<double>(SettingNames::MainWindowHeight, 1000);
+    }
+    f.StoreConfig(MakeConfig("l", ConnectorType::Local, R"({"Path":"/srv/Films"})"));
+    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "l");
+    ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync("l")));
+    QmlWindowFactory factory(engine, *f.Kernel());
+    std::unique_ptr<MainWindow> shell(dynamic_cast<MainWindow*>(factory.CreateMainWindow()));
+    ASSERT_NE(shell, nullptr);
+    shell->Activate();
+    auto* window = shell->Window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000));
+    if (qEnvironmentVariableIsSet("RZ_WINDOW_MANAGER"))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->frameMargins().isNull(); }, 10000)) << "never framed";
+    const QRect area = window->screen()->availableGeometry();
+    SCOPED_TRACE(QStringLiteral("work area %1x%2, frame %3 %4 %5 %6")
+                     .arg(area.width()).arg(area.height()).arg(window->frameMargins().left())
+                     .arg(window->frameMargins().top()).arg(window->frameMargins().right())
+                     .arg(window->frameMargins().bottom()).toStdString());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return area.contains(window->frameGeometry()); }, 5000))
+        << window->frameGeometry().x() << "," << window->frameGeometry().y() << " "
+        << window->frameGeometry().width() << "x" << window->frameGeometry().height();
+    // A saved size is kept where it fits.
+    if (GetParam() && area.width() >= 1700 && area.height() >= 1100) EXPECT_EQ(window->size(), QSize(1600, 1000));
+    Shot(window, QStringLiteral("main-window-%1-%2x%3").arg(GetParam() ? "saved" : "fresh").arg(area.width()).arg(area.height()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Homes, WindowPlacementTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "SavedOnALargerScreen" : "FreshHome"; });
+
+// A Bilibili account has no pages: its window says what the account is for and leads on to another
+// source or to the Bilibili settings.
+TEST_F(QmlShellTest, ABilibiliAccountsWindowSaysWhatItIsForAndWhereToGo) {
+    f.StoreConfig(MakeConfig("b", ConnectorType::BiliBili, R"({"UserName":"bili-user"})"));
+    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "b");
+    ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync("b")));
+    ConfigSwitcherViewModel switcher(*f.Kernel());
+    kit::ViewModels::Register(QStringLiteral("ConfigSwitcherViewModel"), [&switcher] { return &switcher; });
+    struct Unregister {
+        ~Unregister() { kit::ViewModels::Unregister(QStringLiteral("ConfigSwitcherViewModel")); }
+    } unregister;
+    QmlWindowFactory factory(engine, *f.Kernel());
+    std::unique_ptr<MainWindow> window(dynamic_cast<MainWindow*>(factory.CreateMainWindow()));
+    ASSERT_NE(window, nullptr);
+    window->Activate();
+    auto* root = window->Window();
+    auto* empty = root->findChild<QQuickItem*>("emptyFrame");
+    ASSERT_TRUE(empty && empty->isVisible());
+    EXPECT_EQ(empty->findChild<QQuickItem*>("title")->property("text").toString(),
+              ResourceToolkit::Text(StringNames::BiliSourceTitle));
+    EXPECT_EQ(empty->findChild<QQuickItem*>("description")->property("text").toString(),
+              ResourceToolkit::Text(StringNames::BiliSourceDescription));
+    QQuickItem* add = nullptr;
+    QQuickItem* settings = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        add = root->findChild<QQuickItem*>("biliAddSourceButton");
+        settings = root->findChild<QQuickItem*>("biliSettingsButton");
+        return add && settings && add->isVisible() && settings->isVisible();
+    }, 5000));
+    for (int side : {640, 1600}) {
+        root->resize(side, side == 640 ? 480 : 1000);
+        QCoreApplication::processEvents();
+        Shot(root, QStringLiteral("bili-main-%1").arg(side));
+    }
+    // Whole at the smallest size.
+    root->resize(640, 480);
+    for (auto* button : {add, settings}) {
+        auto whole = [&] {
+            const QRectF inWindow(0, 0, root->width(), root->height());
+            return inWindow.contains(button->mapRectToScene(QRectF(0, 0, button->width(), button->height())));
+        };
+        EXPECT_TRUE(QTest::qWaitFor(whole, 5000)) << button->objectName().toStdString();
+    }
+    // Enter on the focused button goes to the settings page.
+    settings->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(root, Qt::Key_Return);
+    EXPECT_EQ(SettingsToolkit::Shared()->ReadLocalSetting<std::string>("BiliBili_LastSelectedPage", ""), "SettingsPage");
+    // The other leads to the startup page, as the switcher's "Add another source" does.
+    QMetaObject::invokeMethod(add, "clicked");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Events.empty(); }, 5000));
+    EXPECT_FALSE(SettingsToolkit::IsSettingKeyExist(SettingNames::LastOpenConfig));
 }
 
 struct SearchCase {

@@ -108,8 +108,9 @@ TEST_F(SettingsToolkitTest, EveryDefaultFitsItsKind) {
             case SettingKind::Unused: break;
         }
     }
-    EXPECT_EQ(core::EnumMembers<SettingNames>().size(), 117u);
+    EXPECT_EQ(core::EnumMembers<SettingNames>().size(), 118u);
     EXPECT_EQ(core::EnumName(SettingNames::DanDanApiAddress), "DanDanApiAddress");
+    EXPECT_EQ(core::EnumName(SettingNames::SignInAgainConfig), "SignInAgainConfig");
     EXPECT_EQ(static_cast<int>(SettingNames::DanDanAppSecret), 110);
     EXPECT_EQ(core::EnumName(SettingNames::MaxVolume), "MaxVolume");
     EXPECT_EQ(static_cast<int>(SettingNames::MaxVolume), 106);

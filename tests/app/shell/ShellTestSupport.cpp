@@ -17,7 +17,8 @@ namespace rz::app::test {
 
 QApplication& EnsureApplication() {
     static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Under a window manager (tests/support/with-openbox) the windows go to its X display.
+        if (!qEnvironmentVariableIsSet("RZ_WINDOW_MANAGER")) qputenv("QT_QPA_PLATFORM", "offscreen");
         qputenv("RZ_ASSETS", RZ_SOURCE_ASSETS);
         static int argc = 1;
         static char name[] = "rz_app_tests";

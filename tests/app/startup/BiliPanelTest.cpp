@@ -258,6 +258,45 @@ TEST_F(BiliPanelTest, TheWindowsViewModelEndsInSignedIn) {
 }
 
 // The panel in the startup window; with RZ_STARTUP_SHOTS set, a picture of it.
+// A fresh home with only a Bilibili account: the panel asks for the connection, the user types it
+// there, and the sign-in ends in the opened account.
+TEST_F(BiliPanelTest, OnAFreshHomeThePanelsConnectionFieldsLeadToASignedInAccount) {
+    const char* required[] = {"BiliApiHost", "BiliPassportHost", "BiliGrpcHost", "BiliAppKey", "BiliAppSecret"};
+    for (const char* key : required) ASSERT_TRUE(account->WriteSetting(key, ""));
+    ASSERT_FALSE(account->IsConfigured());
+    ServePoll({86039}, 0);
+    StartupWindowUnderTest under(f);
+    ASSERT_NE(under.Shell(), nullptr);
+    auto* window = under.Window();
+    ASSERT_TRUE(WaitUntil([&] { return !f.Page().IsLoading(); }, 5000));
+    auto find = [](QQuickItem* root, const QString& name) { return FindItem(root, name); };
+    QMetaObject::invokeMethod(find(window->contentItem(), "menuItem5"), "clicked");
+    ASSERT_TRUE(WaitUntil([&] { return panel->NeedsSettings(); }, 5000));
+    EXPECT_EQ(panel->ErrorTip(), Text(StringNames::BiliApiNotSet));
+    auto* fields = find(window->contentItem(), "biliConnectionFields");
+    ASSERT_TRUE(fields && fields->isVisible());
+    auto* code = find(window->contentItem(), "qrLoginContainer");
+    ASSERT_TRUE(code);
+    EXPECT_FALSE(code->isVisible());
+
+    for (const char* key : required) {
+        SCOPED_TRACE(key);
+        auto* field = find(find(fields, key), "text");
+        ASSERT_TRUE(field && field->isVisible());
+        field->forceActiveFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(field->hasActiveFocus());
+        const std::string value = std::string(key).find("Host") != std::string::npos ? server.Url()
+                                : std::string(key) == "BiliAppKey" ? "testkey" : "testsecret";
+        for (const char ch : value) QTest::keyClick(window, ch);
+        QTest::keyClick(window, Qt::Key_Return);
+        EXPECT_EQ(account->ReadSetting(key), value);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return f.Windows().CountOf(WindowKind::Main) == 1; }));
+    EXPECT_FALSE(panel->NeedsSettings());
+    ASSERT_EQ(StoredBili().size(), 1u);
+    EXPECT_EQ(panel->ErrorTip(), "");
+}
+
 TEST_F(BiliPanelTest, ChoosingTheKindShowsItsQrCodeInTheStartupWindow) {
     ServePoll(std::vector<int>(100000, 86039), 0);
     panel->PollInterval = std::chrono::milliseconds(500);

@@ -6,15 +6,18 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 
 #include "FakeOneOneFiveServer.h"
 #include "StartupPageTestSupport.h"
+#include "app/common/SettingItemViewModel.h"
 #include "app/common/SettingsToolkit.h"
 #include "app/sources/cloud115/OneOneFiveClientFactory.h"
 #include "app/startup/OneOneFiveConfigPanelViewModel.h"
 #include "app/startup/QrCodeImage.h"
+#include "support/Gate.h"
 #include "support/PeerTests.h"
 
 namespace rz::app::test {
@@ -193,6 +196,50 @@ TEST_F(OneOneFivePanelTest, MissingAddressOrClientIdIsSaid) {
     SignIn();
     EXPECT_EQ(panel->ErrorTip(), Text(StringNames::OneOneFiveApiNotSet));
     EXPECT_TRUE(server.Requests().empty());
+}
+
+// Against a drive that holds each poll, "Scanned" stays said while the next one waits.
+TEST_F(OneOneFivePanelTest, TheScannedTipStaysUntilTheNextState) {
+    rz::test::Gate held;
+    std::atomic<int> polls{0};
+    server.Handle("GET", "/get/status/", [&](const cloud115::test::SeenRequest&) -> cloud115::test::FakeReply {
+        const int n = ++polls;
+        if (n == 1) return {200, StatusReply(1, 1)};
+        held.Wait();
+        return {200, StatusReply(1, 2)};
+    });
+    auto signIn = panel->ReloadQrCodeAsync();
+    ASSERT_TRUE(WaitUntil([&] { return polls >= 2; }));
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(panel->Tip(), Text(StringNames::ScanAndWaitingConfirm));
+    held.Open();
+    QCoro::waitFor(signIn);
+    EXPECT_EQ(Stored115().size(), 1u);
+    EXPECT_NE(panel->Tip(), Text(StringNames::ScanAndWaitingConfirm));
+}
+
+// The panel's own setting cards: a change while it shows starts again with the new settings.
+TEST_F(OneOneFivePanelTest, MissingSettingsAreAskedForAndAChangeStartsAgain) {
+    SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveClientIdKey, "");
+    server.ScriptStatus({StatusReply(1, std::nullopt)});  // never scanned
+    SignIn();
+    EXPECT_TRUE(panel->NeedsSettings());
+    const auto items = panel->Settings();
+    ASSERT_EQ(items.size(), 2);
+    auto* clientId = qobject_cast<SettingItemViewModel*>(items[1]);
+    ASSERT_NE(clientId, nullptr);
+    EXPECT_EQ(clientId->Key(), "OneOneFive_ClientId");
+    clientId->SetValue(QStringLiteral("client-9"));
+    ASSERT_TRUE(WaitUntil([&] { return !panel->QrCodeImage().isEmpty(); }));
+    EXPECT_FALSE(panel->NeedsSettings());
+    EXPECT_EQ(panel->ErrorTip(), "");
+    EXPECT_EQ(server.Requests("POST", "/open/authDeviceCode").at(0).Field("client_id"), "client-9");
+    // Left, the panel starts nothing on a change.
+    panel->cancel();
+    const auto codes = server.Requests("POST", "/open/authDeviceCode").size();
+    clientId->SetValue(QStringLiteral("client-10"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(server.Requests("POST", "/open/authDeviceCode").size(), codes);
 }
 
 TEST_F(OneOneFivePanelTest, AReloadEndsThePollingBeforeIt) {

@@ -14,19 +14,13 @@
 #include "app/shell/QmlWindows.h"
 #include "app/sources/cloud115/OneOneFiveClientFactory.h"
 #include "ui-kit/ViewModels.h"
+#include "app/startup/ConnectorConfigItemViewModel.h"
 #include "app/startup/OneOneFiveConfigPanelViewModel.h"
 #include "app/startup/StartupDependencies.h"
+#include "data-center/CoreDataService.h"
 
 namespace rz::app::test {
 namespace {
-
-QQuickItem* FindItem(QQuickItem* root, const QString& name) {
-    if (!root) return nullptr;
-    if (root->objectName() == name) return root;
-    for (auto* child : root->childItems())
-        if (auto* found = FindItem(child, name)) return found;
-    return nullptr;
-}
 
 bool Visible(QQuickWindow* window, const char* name) {
     auto* item = FindItem(window->contentItem(), name);
@@ -49,6 +43,82 @@ bool WaitFor(const std::function<bool()>& done, int ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
+}
+
+// Gives the text field of the setting card `card` the focus and types `text` with Enter.
+void TypeInto(QQuickWindow* window, const char* card, const QString& text) {
+    auto* field = FindItem(FindItem(window->contentItem(), card), "text");
+    ASSERT_NE(field, nullptr) << card;
+    ASSERT_TRUE(field->isVisible()) << card;
+    field->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(field->hasActiveFocus()) << card;
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    for (const QChar ch : text) QTest::keyClick(window, ch.toLatin1());
+    QTest::keyClick(window, Qt::Key_Return);
+}
+
+std::vector<ConnectorConfig> Stored115(StartupFixture& f) {
+    std::vector<ConnectorConfig> out;
+    for (auto& c : f.Store().GetConnectorConfigsAsync())
+        if (c.Type == ConnectorType::OneOneFive) out.push_back(c);
+    return out;
+}
+
+TEST(OneOneFivePanelWindowTest, OnAFreshHomeThePanelsOwnSettingsLeadToASignedInDrive) {
+    cloud115::test::FakeOneOneFiveServer server;
+    StartupFixture f("en-US", [](kit::KernelBuilder& b) { b.AddSingleton<OneOneFiveClientFactory>(); });
+    auto panel = f.Kernel().GetRequiredService<OneOneFiveConfigPanelViewModel>();
+    panel->PollInterval = std::chrono::milliseconds(0);
+    StartupWindowUnderTest under(f);
+    ASSERT_NE(under.Shell(), nullptr);
+    auto* window = under.Window();
+    ASSERT_TRUE(WaitFor([&] { return !f.Page().IsLoading(); }, 5000));
+
+    QMetaObject::invokeMethod(FindItem(window->contentItem(), "menuItem6"), "clicked");
+    ASSERT_TRUE(WaitFor([&] { return Visible(window, "errorTip"); }, 5000));
+    EXPECT_EQ(panel->ErrorTip(), Text(StringNames::OneOneFiveApiNotSet));
+    // The settings the sign-in needs are open in the panel, in place of an empty code.
+    EXPECT_TRUE(Visible(window, "signInSettings"));
+    EXPECT_TRUE(Visible(window, "expanderItems"));
+    EXPECT_FALSE(Visible(window, "qrLoginContainer"));
+    Shot(window, "115-settings");
+
+    TypeInto(window, "OneOneFive_ApiAddress", QString::fromStdString(server.Url()));
+    EXPECT_EQ(SettingsToolkit::Shared()->ReadLocalSetting<std::string>(kOneOneFiveApiAddressKey, ""), server.Url());
+    ASSERT_TRUE(WaitFor([&] { return !panel->IsQrCodeLoading(); }, 5000));
+    EXPECT_TRUE(panel->NeedsSettings());  // the client id is still missing
+    EXPECT_TRUE(server.Requests().empty());
+    TypeInto(window, "OneOneFive_ClientId", "client-7");
+
+    // The drive's default script: scanned, then confirmed; the signed-in drive opens.
+    ASSERT_TRUE(WaitFor([&] { return f.Windows().CountOf(WindowKind::Main) == 1; }, 20000));
+    EXPECT_FALSE(panel->NeedsSettings());
+    auto configs = Stored115(f);
+    ASSERT_EQ(configs.size(), 1u);
+    EXPECT_EQ(json::Read<OneOneFiveConnectorConfig>(*configs[0].DetailJson).UserName, "Ann");
+    EXPECT_EQ(server.Requests("POST", "/open/authDeviceCode").at(0).Field("client_id"), "client-7");
+    EXPECT_EQ(panel->ErrorTip(), "");
+}
+
+TEST(OneOneFivePanelWindowTest, ACardWhoseSignInTheDriveRefusedOpensItsQrSignIn) {
+    cloud115::test::FakeOneOneFiveServer server;
+    server.ScriptStatus({R"({"state":1,"code":0,"message":"","data":null})"});  // never scanned
+    StartupFixture f("en-US", [](kit::KernelBuilder& b) { b.AddSingleton<OneOneFiveClientFactory>(); });
+    SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveApiAddressKey, server.Url());
+    SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveClientIdKey, "client-7");
+    // What the drive's refusal of the refresh token leaves: the entry without its tokens.
+    f.StoreConfig(MakeConfig("dead", ConnectorType::OneOneFive, R"({"UserId":"3105","UserName":"Ann","ExpiresTime":0})"));
+    StartupWindowUnderTest under(f);
+    ASSERT_NE(under.Shell(), nullptr);
+    auto* window = under.Window();
+    ASSERT_TRUE(WaitFor([&] { return !f.Page().IsLoading() && f.Page().Configs().size() == 1; }, 5000));
+
+    f.Page().Configs().at(0)->ActivateCommand()->execute();
+    ASSERT_TRUE(WaitFor([&] { return Visible(window, "oneOneFiveConfigPanel"); }, 5000));
+    auto panel = f.Kernel().GetRequiredService<OneOneFiveConfigPanelViewModel>();
+    ASSERT_TRUE(WaitFor([&] { return !panel->QrCodeImage().isEmpty(); }, 10000));
+    EXPECT_EQ(f.Windows().CountOf(WindowKind::Main), 0);
+    EXPECT_EQ(SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::LastOpenConfig, ""), "");
 }
 
 TEST(OneOneFivePanelWindowTest, ChoosingTheKindShowsItsQrCodeAndLeavingStopsTheSignIn) {

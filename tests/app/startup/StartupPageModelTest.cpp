@@ -222,6 +222,50 @@ TEST(StartupPageModel, OpeningAnEntryTwiceOpensOneMainWindowWithItsConfiguration
     EXPECT_GT(saved->LastOpenTime->UtcTicks(), stored.LastOpenTime->UtcTicks());
 }
 
+// A 115 entry without its refresh token (the drive refused it) opens the QR sign-in, never the main
+// window; "Sign in again" hands its entry over a restart, once.
+TEST(StartupPageModel, ADeadDriveSignInOpensTheQrSignInFromItsCardAndAfterSignInAgain) {
+    const struct {
+        const char* Name;
+        const char* Detail;
+        bool Dead;
+    } cases[] = {
+        {"tokens forgotten", R"({"UserId":"1","ExpiresTime":0})", true},
+        {"empty refresh token", R"({"UserId":"1","AccessToken":"a","RefreshToken":"","ExpiresTime":5})", true},
+        {"signed in", R"({"UserId":"1","AccessToken":"a","RefreshToken":"r","ExpiresTime":5})", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(StartupPageViewModel::NeedsNewSignIn(MakeConfig("d", ConnectorType::OneOneFive, c.Detail)), c.Dead);
+    }
+    EXPECT_FALSE(StartupPageViewModel::NeedsNewSignIn(MakeConfig("e", ConnectorType::Emby, EmbyJson("E", "http://h"))));
+
+    StartupFixture f;
+    f.StoreConfig(MakeConfig("dead", ConnectorType::OneOneFive, cases[0].Detail));
+    f.InitializePage();
+    ASSERT_EQ(f.Page().Configs().size(), 1);
+    f.Page().Configs().front()->ActivateCommand()->execute();
+    EXPECT_TRUE(f.Page().IsPanelShown(ConnectorType::OneOneFive));
+    EXPECT_FALSE(f.Page().NeedModifyConfig());
+    EXPECT_EQ(f.Windows().CountOf(WindowKind::Main), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Window().TipsOf(kit::InfoType::Warning).empty(); }, 5000));
+    EXPECT_EQ(f.Window().TipsOf(kit::InfoType::Warning).back(), Text(StringNames::OneOneFiveSignInExpired));
+
+    // After "Sign in again" (the setting and a restart) the page opens on the panel, and only once.
+    f.Page().SetCurrentConnectorType(std::nullopt);
+    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::SignInAgainConfig, "dead");
+    f.InitializePage();
+    EXPECT_TRUE(f.Page().IsPanelShown(ConnectorType::OneOneFive));
+    EXPECT_EQ(SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::SignInAgainConfig, ""), "");
+    f.Page().SetCurrentConnectorType(std::nullopt);
+    f.InitializePage();
+    EXPECT_TRUE(f.Page().IsMainVisible());
+    // An id no longer stored opens nothing.
+    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::SignInAgainConfig, "gone");
+    f.InitializePage();
+    EXPECT_TRUE(f.Page().IsMainVisible());
+}
+
 // A configuration that cannot be opened leaves the page as it was, says so, and opens no window.
 TEST(StartupPageModel, AConfigurationThatCannotOpenKeepsThePage) {
     struct Case {

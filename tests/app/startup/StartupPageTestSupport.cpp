@@ -12,6 +12,7 @@
 #include "app/common/AppToolkit.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
+#include "app/shell/App.h"
 #include "app/startup/StartupDependencies.h"
 #include "support/DataStore.h"
 #include "ui-kit/ShareDependencies.h"
@@ -47,7 +48,9 @@ StartupFixture::StartupFixture(const std::string& language, const std::function<
     if (extra) extra(builder);
     _kernel = builder.Build();
     kit::ShareDependencies::SetKernel(_kernel);
-    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::AppLanguage, language);
+    // Screenshots in another language: RZ_STARTUP_SHOTS_LANGUAGE (e.g. "zh-CN") replaces the test's.
+    const auto shots = qEnvironmentVariable("RZ_STARTUP_SHOTS_LANGUAGE").toStdString();
+    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::AppLanguage, shots.empty() ? language : shots);
     _store = _kernel->GetRequiredService<data::CoreDataService>();
     _store->InitializeAsync(AppViewModel::DatabasePath());
     _app = _kernel->GetRequiredService<AppViewModel>();
@@ -120,5 +123,26 @@ ConnectorConfig MakeConfig(const std::string& id, ConnectorType type, const std:
 }
 
 QString Text(StringNames key) { return ResourceToolkit::Text(key); }
+
+StartupWindowUnderTest::StartupWindowUnderTest(StartupFixture& f) {
+    RegisterStartupViewModels(f.Kernel());
+    InitializeAppModule(_engine);
+    _factory = std::make_unique<QmlWindowFactory>(_engine, f.Kernel());
+    _shell.reset(dynamic_cast<StartupWindow*>(_factory->CreateStartupWindow()));
+    if (_shell) _shell->Activate();
+}
+
+StartupWindowUnderTest::~StartupWindowUnderTest() {
+    _shell.reset();
+    UnregisterStartupViewModels();
+}
+
+QQuickItem* FindItem(QQuickItem* root, const QString& name) {
+    if (!root) return nullptr;
+    if (root->objectName() == name) return root;
+    for (auto* child : root->childItems())
+        if (auto* found = FindItem(child, name)) return found;
+    return nullptr;
+}
 
 }  // namespace rz::app::test

@@ -12,7 +12,12 @@
 #include <utility>
 #include <vector>
 
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
 #include "app/shell/AppViewModel.h"
+#include "app/shell/QmlWindows.h"
 #include "app/shell/ShellWindow.h"
 #include "app/FakeWindows.h"
 #include "app/TipRecordingWindow.h"
@@ -75,6 +80,26 @@ private:
 };
 
 ConnectorConfig MakeConfig(const std::string& id, ConnectorType type, const std::string& detailJson);
+
+// The real startup window over the fixture's kernel, shown. Its startup view models are registered
+// while it lives: later tests must not reach the kernel once it is gone.
+class StartupWindowUnderTest {
+public:
+    explicit StartupWindowUnderTest(StartupFixture& f);
+    ~StartupWindowUnderTest();
+
+    StartupWindow* Shell() const { return _shell.get(); }
+    QQuickWindow* Window() const { return _shell ? _shell->Window() : nullptr; }
+
+private:
+    QQmlEngine _engine;
+    std::unique_ptr<QmlWindowFactory> _factory;
+    std::unique_ptr<StartupWindow> _shell;
+};
+
+// The first item named `name` at or below `root` in the visual tree (delegates of views have no
+// QObject parent), shown or not; none for a null root.
+QQuickItem* FindItem(QQuickItem* root, const QString& name);
 // A text tip as the view model shows it.
 QString Text(StringNames key);
 

@@ -30,15 +30,8 @@ void Shot(QQuickWindow* window, const char* name) {
     window->grabWindow().save(folder + "/" + name + ".png");
 }
 
-// Delegates of views have no QObject parent: walk the visual tree.
-QQuickItem* FindItem(QQuickItem* root, const QString& name) {
-    if (!root) return nullptr;
-    if (root->objectName() == name) return root;
-    for (auto* child : root->childItems())
-        if (auto* found = FindItem(child, name)) return found;
-    return nullptr;
-}
-
+// Delegates of views have no QObject parent: FindItem walks the visual tree.
+using rz::app::test::FindItem;
 QQuickItem* FindItem(QQuickWindow* window, const char* name) { return FindItem(window->contentItem(), name); }
 
 bool Visible(QQuickWindow* window, const char* name) {
@@ -449,14 +442,18 @@ TEST_F(StartupWindowFitTest, FitsTheScreenItOpensOnAndCutsNothing) {
     auto* window = shell->Window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Page().IsLoading() && f.Page().Configs().size() == 1; }, 5000));
+    // Under a window manager the window is framed after it shows, and fitted again then.
+    if (qEnvironmentVariableIsSet("RZ_WINDOW_MANAGER"))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->frameMargins().isNull(); }, 10000)) << "never framed";
     QTest::qWait(300);
-
     const QRect area = window->screen()->availableGeometry();
+    const QMargins frame = window->frameMargins();
     SCOPED_TRACE(QStringLiteral("work area %1x%2").arg(area.width()).arg(area.height()).toStdString());
-    EXPECT_TRUE(area.contains(window->frameGeometry()))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return area.contains(window->frameGeometry()); }, 5000))
+        << window->frameGeometry().x() << "," << window->frameGeometry().y() << " "
         << window->frameGeometry().width() << "x" << window->frameGeometry().height();
-    EXPECT_EQ(window->width(), std::min(860, area.width()));
-    EXPECT_EQ(window->height(), std::min(500, area.height()));
+    EXPECT_EQ(window->width(), std::min(860, area.width() - frame.left() - frame.right()));
+    EXPECT_EQ(window->height(), std::min(500, area.height() - frame.top() - frame.bottom()));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     EXPECT_EQ(window->minimumSize(), window->size());
 

@@ -78,6 +78,19 @@ TEST_F(PortalFolderChooserTest, ThePortalsAnswerIsTheChoice) {
     EXPECT_EQ(calls[0].second.value("directory"), QVariant(true));
     // The start folder goes as the portal's null-terminated bytes.
     EXPECT_EQ(calls[0].second.value("current_folder").toByteArray(), QByteArray("/home/ann/Videos", 17));
+    EXPECT_EQ(portal.Parents()[0], "") << "over no window when none is named";
+}
+
+// The chooser opens over the window it is given: the portal's "x11:<id>" on X11, none elsewhere.
+TEST_F(PortalFolderChooserTest, TheChooserOpensOverTheNamedWindow) {
+    FakeFileChooserPortal portal(SessionBusAddress());
+    ASSERT_TRUE(portal.Serving());
+    portal.Set(FakeFileChooserPortal::Answer::Cancel);
+    ASSERT_TRUE(chooser.Open("Choose a folder", "", "x11:3a00007"));
+    ASSERT_TRUE(WaitEvent());
+    ASSERT_EQ(portal.Parents().size(), 1u);
+    EXPECT_EQ(portal.Parents()[0], "x11:3a00007");
+    EXPECT_EQ(PortalFolderChooser::ParentWindowOf(nullptr), "");
 }
 
 }  // namespace

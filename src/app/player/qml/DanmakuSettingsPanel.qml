@@ -274,11 +274,25 @@ Popup {
                 visible: panel.danmaku ? panel.danmaku.isAddLocalVisible : false
                 text: Strings.text("AttachLocalDanmaku")
                 flat: true
-                onClicked: fileDialog.open()
+                onClicked: panel.pickFile()
             }
         }
     }
 
+    // The desktop's chooser where the session has one, over the player's window, else Qt's dialog;
+    // both start where the dialog does.
+    function pickFile() {
+        const window = panel.parent ? panel.parent.Window.window : null
+        if (!desktopChooser.openFile(fileDialog.title, fileDialog.currentFolder, ".xml", window)) fileDialog.open()
+    }
+    function filePicked(file) {
+        if (panel.danmaku) panel.danmaku.attachLocalFile(file)
+    }
+    DesktopFolderChooser {
+        id: desktopChooser
+        onChosen: (file) => panel.filePicked(file)
+        onFailed: fileDialog.open()
+    }
     // Declared in a popup, the dialog would look for its window in the popup's content, which has none
     // until the popup first shows: it takes the window of the item the panel opens over.
     FileDialog {
@@ -289,6 +303,6 @@ Popup {
         fileMode: FileDialog.OpenFile
         currentFolder: StandardPaths.writableLocation(StandardPaths.DownloadLocation)
         nameFilters: [Strings.text("Danmaku") + " (*.xml)"]
-        onAccepted: if (panel.danmaku) panel.danmaku.attachLocalFile(selectedFile)
+        onAccepted: panel.filePicked(selectedFile)
     }
 }

@@ -234,12 +234,27 @@ Popup {
                     enabled: panel.canPick
                     text: Strings.text("LoadLocalSubtitle")
                     flat: true
-                    onClicked: fileDialog.open()
+                    onClicked: panel.pickFile()
                 }
             }
         }
     }
 
+    // The desktop's chooser where the session has one, over the player's window, else Qt's dialog;
+    // both start where the dialog does.
+    function pickFile() {
+        const window = panel.parent ? panel.parent.Window.window : null
+        const types = ".srt,.ssa,.ass,.vtt,.sup"
+        if (!desktopChooser.openFile(fileDialog.title, fileDialog.currentFolder, types, window)) fileDialog.open()
+    }
+    function filePicked(file) {
+        if (panel.viewModel) panel.viewModel.pickAndSetLocalSubtitleCommand.execute(file)
+    }
+    DesktopFolderChooser {
+        id: desktopChooser
+        onChosen: (file) => panel.filePicked(file)
+        onFailed: fileDialog.open()
+    }
     // Declared in a popup, the dialog would look for its window in the popup's content, which has none
     // until the popup first shows: it takes the window of the item the panel opens over.
     FileDialog {
@@ -250,6 +265,6 @@ Popup {
         fileMode: FileDialog.OpenFile
         currentFolder: StandardPaths.writableLocation(StandardPaths.DownloadLocation)
         nameFilters: [Strings.text("Subtitle") + " (*.srt *.ssa *.ass *.vtt *.sup)"]
-        onAccepted: if (panel.viewModel) panel.viewModel.pickAndSetLocalSubtitleCommand.execute(selectedFile)
+        onAccepted: panel.filePicked(selectedFile)
     }
 }

@@ -76,32 +76,11 @@ ColumnLayout {
         wrapMode: Text.Wrap
         Layout.fillWidth: true
     }
-    Repeater {
-        model: root.section ? root.section.fields : []
-        delegate: SettingsCard {
-            id: fieldCard
-            required property var modelData
-            // A delegate sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
-            readonly property BiliAccountSectionViewModel owner: root.section // qmllint disable unqualified
-            property bool refused: false
-            objectName: modelData.key
-            header: modelData.title
-            description: refused ? Strings.text("BiliSettingInvalidNumber") : ""
-            contentAlignment: SettingsCard.Vertical
-            Layout.fillWidth: true
-            TextField {
-                objectName: "text"
-                width: parent.width
-                text: fieldCard.modelData.value
-                echoMode: fieldCard.modelData.secret ? TextInput.Password : TextInput.Normal
-                selectByMouse: true
-                Accessible.name: fieldCard.header
-                onEditingFinished: {
-                    if (text === fieldCard.modelData.value) return
-                    fieldCard.refused = !fieldCard.owner.setField(fieldCard.modelData.key, text)
-                }
-            }
-        }
+    BiliConnectionFieldCards {
+        objectName: "biliConnectionFields"
+        fields: root.section ? root.section.fields : []
+        store: (key, text) => root.section.setField(key, text)
+        Layout.fillWidth: true
     }
 
     WindowBase {

@@ -214,12 +214,38 @@ Item {
                     visible: root.navigationViewModel.isOverlayOpen && !root.appViewModel.isOverallLoading
                 }
                 EmptyHolder {
+                    id: emptyFrame
                     objectName: "emptyFrame"
+                    // A Bilibili account has no pages: it serves danmaku to the other sources' items.
+                    readonly property bool isBili: root.appViewModel.connectorType === ConnectorType.BiliBili
                     anchors.centerIn: parent
                     width: Math.min(parent.width - 2 * Theme.spacingXLarge, 480)
                     visible: mainFrame.isEmpty && !root.navigationViewModel.isOverlayOpen
                              && !root.appViewModel.isOverallLoading
-                    title: Strings.text("NoValidItems")
+                    title: Strings.text(isBili ? "BiliSourceTitle" : "NoValidItems")
+                    description: isBili ? Strings.text("BiliSourceDescription") : ""
+                    actionElement: isBili ? biliActions : null
+                }
+                Component {
+                    id: biliActions
+                    Row {
+                        // A component sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
+                        readonly property RootLayout layout: root // qmllint disable unqualified
+                        readonly property ConfigSwitcherViewModel switcher: ViewModels.get("ConfigSwitcherViewModel") as ConfigSwitcherViewModel
+                        spacing: Theme.spacingSmall
+                        ThemeButton {
+                            objectName: "biliAddSourceButton"
+                            text: Strings.text("AddAnotherConfig")
+                            highlighted: true
+                            enabled: parent.switcher && parent.switcher.addAnotherConfigCommand.canExecute
+                            onClicked: parent.switcher.addAnotherConfigCommand.execute()
+                        }
+                        ThemeButton {
+                            objectName: "biliSettingsButton"
+                            text: Strings.text("BiliSettingsButton")
+                            onClicked: parent.layout.navigationViewModel.navigateTo("SettingsPage")
+                        }
+                    }
                 }
                 LoadingWidget {
                     anchors.centerIn: parent

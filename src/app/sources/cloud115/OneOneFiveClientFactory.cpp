@@ -106,8 +106,25 @@ QCoro::Task<std::shared_ptr<cloud115::OneOneFiveClient>> OneOneFiveClientFactory
         _refreshRefused = cloud115::IsTokenRefused(error);
         marker->Complete(false);
         core::LogException(spdlog::level::err, error, "[115] 令牌刷新失败");
-        co_return std::shared_ptr<cloud115::OneOneFiveClient>();
     }
+    if (_refreshRefused) {
+        // The sign-in is dead: the stored configuration forgets its tokens, so that opening it again
+        // asks for a new sign-in instead of trying them once more.
+        auto store = _kernel.GetRequiredService<data::CoreDataService>();
+        auto forget = [store, configId] {
+            try {
+                WriteBackSettings<OneOneFiveConnectorConfig>(*store, configId, [](OneOneFiveConnectorConfig& s) {
+                    s.AccessToken.reset();
+                    s.RefreshToken.reset();
+                    s.ExpiresTime = 0;
+                });
+            } catch (const std::exception& error) {
+                core::LogException(spdlog::level::err, error, "[115] The refused sign-in could not be forgotten.");
+            }
+        };
+        co_await kit::background(forget);
+    }
+    co_return std::shared_ptr<cloud115::OneOneFiveClient>();
 }
 
 void OneOneFiveClientFactory::Clear() {

@@ -1,10 +1,11 @@
 import QtQuick
+import QtQuick.Layouts
 import RarezoRurozo.Kit
 import RarezoRurozo.Common
 import RarezoRurozo.Startup
 
-// The 115 panel of the startup page: the drive's QR sign-in. Each time the panel shows, a new
-// sign-in starts.
+// The 115 panel of the startup page: the drive's QR sign-in with the drive's API settings. Each time
+// the panel shows, a new sign-in starts.
 QrSignInPanel {
     id: root
 
@@ -16,6 +17,17 @@ QrSignInPanel {
     tip: panel ? panel.tip : ""
     errorTip: panel ? panel.errorTip : ""
     reloadCommand: panel ? panel.reloadQrCodeCommand : null
+    needsSettings: panel ? panel.needsSettings : false
+    settingsTitle: Strings.text("OneOneFiveSettings")
+    settingsDescription: Strings.text("OneOneFiveSettingsDescription")
+    settings: Repeater {
+        model: root.panel ? root.panel.settings : []
+        delegate: SettingItemControl {
+            required property SettingItemViewModel modelData
+            item: modelData
+            Layout.fillWidth: true
+        }
+    }
 
     onVisibleChanged: {
         if (!panel) return

@@ -6,7 +6,8 @@ import RarezoRurozo.Common
 import RarezoRurozo.Startup
 
 // A QR sign-in: the kind's title, the code (a shimmer while it loads), the progress and the last
-// error, and a refresh link for a new code. The view model behind it runs the sign-in.
+// error, the kind's own settings (a foldable group, open while they are missing; the code is hidden
+// then) and a refresh link for a new code. The view model behind it runs the sign-in.
 Item {
     id: root
 
@@ -16,6 +17,14 @@ Item {
     property string tip: ""
     property string errorTip: ""
     property Command reloadCommand
+    // The kind's settings: a group shown when it has a title; its cards go into `settings`.
+    property string settingsTitle: ""
+    property string settingsDescription: ""
+    property bool needsSettings: false
+    property alias settings: settingsGroup.items
+
+    onNeedsSettingsChanged: if (needsSettings) settingsGroup.isExpanded = true
+    Component.onCompleted: if (needsSettings) settingsGroup.isExpanded = true
 
     Flickable {
         anchors.fill: parent
@@ -57,6 +66,7 @@ Item {
 
             Item {
                 objectName: "qrLoginContainer"
+                visible: !root.needsSettings
                 readonly property real side: Math.max(120, Math.min(260, root.height - 220))
                 Layout.preferredWidth: side
                 Layout.preferredHeight: side
@@ -94,6 +104,14 @@ Item {
                 color: Theme.error
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
+                Layout.fillWidth: true
+            }
+            SettingsExpander {
+                id: settingsGroup
+                objectName: "signInSettings"
+                visible: root.settingsTitle !== ""
+                header: root.settingsTitle
+                description: root.settingsDescription
                 Layout.fillWidth: true
             }
             Button {

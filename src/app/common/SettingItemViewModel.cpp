@@ -1,4 +1,4 @@
-#include "app/settings/SettingItemViewModel.h"
+#include "app/common/SettingItemViewModel.h"
 
 #include <spdlog/spdlog.h>
 

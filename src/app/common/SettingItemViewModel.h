@@ -5,7 +5,7 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
-#include "app/settings/PageSettings.h"
+#include "app/common/PageSetting.h"
 #include "platform/SettingsContainer.h"
 #include "ui-kit/ViewModelBase.h"
 

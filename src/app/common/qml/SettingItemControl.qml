@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import RarezoRurozo.Kit
 import RarezoRurozo.Common
-import RarezoRurozo.Settings
 
 // The card of one stored setting (a SettingItemViewModel): a switch, a list, a number box or a text
 // box, as the setting's kind asks. A value that could not be read says so in place of the description.
