@@ -1,7 +1,7 @@
 import QtQuick
 
 // Shows the pages of a frame model (MainFrame or OverlayFrame) in one cell: each row's page is
-// created once and only the visible one shows.
+// created once and only the visible one shows. A row removed takes its page out of the window at once.
 Item {
     id: root
 
