@@ -51,6 +51,14 @@ int PageFrameModel::Append(const QString& key, const QVariant& parameter) {
     return row;
 }
 
+void PageFrameModel::RemoveAll() {
+    if (_pages.empty()) return;
+    beginResetModel();
+    _pages.clear();
+    endResetModel();
+    emit countChanged();
+}
+
 void PageFrameModel::ShowOnly(int row) {
     for (int i = 0; i < Count(); ++i) {
         bool visible = i == row;
@@ -82,6 +90,8 @@ int MainFrame::CurrentRow() const {
         if (_pages[i].Visible) return i;
     return -1;
 }
+
+void MainFrame::Clear() { RemoveAll(); }
 
 bool OverlayFrame::navigateTo(const QString& pageKey, const QVariant& parameter) {
     if (pageKey.isEmpty()) return false;
@@ -117,12 +127,6 @@ void OverlayFrame::goBack() {
     ShowOnly(Count() - 1);
 }
 
-void OverlayFrame::ClearBackStack() {
-    if (_pages.empty()) return;
-    beginResetModel();
-    _pages.clear();
-    endResetModel();
-    emit countChanged();
-}
+void OverlayFrame::ClearBackStack() { RemoveAll(); }
 
 }  // namespace rz::app

@@ -73,10 +73,11 @@ protected:
     void SetParameter(int row, const QVariant& parameter);
     int Append(const QString& key, const QVariant& parameter);
     void ShowOnly(int row);
+    void RemoveAll();
     std::vector<Entry> _pages;
 };
 
-// Hosts the primary pages: one live page per page type, kept for the life of the window.
+// Hosts the primary pages: one live page per page type, kept while the configuration stays open.
 class MainFrame : public rz::app::PageFrameModel {
     Q_OBJECT
     QML_ELEMENT
@@ -87,6 +88,8 @@ public:
     Q_INVOKABLE bool navigateTo(const QString& pageKey, const QVariant& parameter = {});
     // The visible page's row, or -1.
     int CurrentRow() const;
+    // Removes every page: their items leave the window at once.
+    void Clear();
 };
 
 // Hosts the overlay pages as a stack; each page type occurs at most once.

@@ -299,6 +299,8 @@ QCoro::Task<> AppViewModel::ClearCurrentAppStatesAsync(std::string configId) {
         for (const auto& player : players) player->Close();
         auto externalPlayers = _externalPlayers;
         for (const auto& player : externalPlayers) player->Close();
+        // The pages go before their states: nothing of theirs is laid out while their lists empty.
+        navigation->ClosePrimaryPages();
         if (_config) {
             auto it = _stateClearers.find(_config->Type);
             if (it != _stateClearers.end())
@@ -308,6 +310,8 @@ QCoro::Task<> AppViewModel::ClearCurrentAppStatesAsync(std::string configId) {
         if (!self) co_return;
     } catch (...) {
         if (self) EndConnectionTest(nullptr);
+        // A page closed above comes back.
+        if (self && navigation->GetMainFrame()) navigation->ReinitializePrimaryPage();
         throw;
     }
     EndConnectionTest(nullptr);  // when no window tested

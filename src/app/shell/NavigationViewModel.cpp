@@ -5,6 +5,7 @@
 #include <spdlog/spdlog.h>
 
 #include <stdexcept>
+#include <utility>
 
 #include "app/shell/AppViewModel.h"
 #include "app/common/ResourceToolkit.h"
@@ -169,9 +170,24 @@ void NavigationViewModel::tryRefreshCurrentPage(bool force) {
     }
 }
 
+void NavigationViewModel::ClosePrimaryPages() {
+    if (!_mainFrame) return;
+    // Qt 6.4's layouts keep a removed child until their next polish, and a layout that an outer one
+    // resizes first rearranges with it: the rows a cleared list drops would be freed under a page
+    // that stays in the window. Out of the window, nothing lays the closed pages out again.
+    int row = _mainFrame->CurrentRow();
+    if (row >= 0 && !_closedPage) _closedPage = ClosedPage{_mainFrame->PageKeyAt(row), _mainFrame->ParameterAt(row)};
+    _mainFrame->Clear();
+}
+
 void NavigationViewModel::ReinitializePrimaryPage() {
     if (!_mainFrame) throw std::logic_error(FrameMissing());
     ActiveMainWindow();
+    // A page made anew initialises itself as it loads.
+    if (auto closed = std::exchange(_closedPage, std::nullopt)) {
+        _mainFrame->navigateTo(closed->Key, closed->Parameter);
+        return;
+    }
     int row = _mainFrame->CurrentRow();
     if (row < 0) return;
     if (auto* type = _mainFrame->TypeAt(row); type && type->Initializable) emit _mainFrame->initializeRequested(row);

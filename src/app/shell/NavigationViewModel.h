@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
 #include <vector>
 
 #include "app/common/IPageNavigator.h"
@@ -53,6 +54,10 @@ public:
     void TryClearOverlayPages();
     // Empties the search keyword once no search page is open.
     void ClearKeywordOutsideSearch();
+    // Takes the primary pages of the configuration that was open out of the window before its states
+    // are cleared; ReinitializePrimaryPage makes the page that was shown again.
+    void ClosePrimaryPages();
+    // Makes the page ClosePrimaryPages closed, or asks the shown page to initialise again.
     void ReinitializePrimaryPage();
     void SetNavItemVisibility(const QString& pageKey, bool visible);
 
@@ -93,6 +98,12 @@ private:
     QString _keyword;
     QList<kit::AppNavigationItemViewModel*> _menuItems;
     QList<kit::AppNavigationItemViewModel*> _footerItems;
+    // The page ClosePrimaryPages closed, to be made again.
+    struct ClosedPage {
+        QString Key;
+        QVariant Parameter;
+    };
+    std::optional<ClosedPage> _closedPage;
 };
 
 }  // namespace rz::app

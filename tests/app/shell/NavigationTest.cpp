@@ -186,6 +186,26 @@ TEST_F(NavigationTest, NavigatingRemembersTheLastPageOfTheConnectorType) {
     EXPECT_GE(window->Activations, 1);
 }
 
+// A switch of configuration takes the primary pages away before their states are cleared and then
+// makes only the page shown again, with its parameter; without a closed page the shown one initialises.
+TEST_F(NavigationTest, ASwitchClosesThePrimaryPagesAndMakesTheShownOneAgain) {
+    nav->Initialize(&main, &overlay, ConnectorType::Emby);
+    nav->navigateTo("PageA");
+    nav->navigateTo("PageB", 7);
+    QSignalSpy init(&main, &PageFrameModel::initializeRequested);
+    nav->ClosePrimaryPages();
+    EXPECT_TRUE(main.IsEmpty());
+    nav->ClosePrimaryPages();
+    nav->ReinitializePrimaryPage();
+    EXPECT_EQ(main.PageKeys(), QStringList{"PageB"});
+    EXPECT_EQ(main.CurrentRow(), 0);
+    EXPECT_EQ(main.ParameterAt(0), QVariant(7));
+    EXPECT_EQ(init.count(), 0) << "a page made anew initialises itself as it loads";
+    nav->ReinitializePrimaryPage();
+    EXPECT_EQ(init.count(), 1);
+    EXPECT_EQ(main.Count(), 1);
+}
+
 TEST_F(NavigationTest, ChoosingTheShownPageRefreshesItWithATip) {
     nav->Initialize(&main, &overlay, ConnectorType::Emby);
     nav->navigateTo("PageA");

@@ -1,8 +1,9 @@
 import QtQuick
 
 // Shows the pages of a frame model (MainFrame or OverlayFrame) in one cell: each row's page is
-// created once and only the visible one shows. A page that comes into view takes the keyboard focus
-// (a page hands it to its grid), unless the user is typing elsewhere (the search box).
+// created once and only the visible one shows. A row removed takes its page out of the window at once.
+// A page that comes into view takes the keyboard focus (a page hands it to its grid), unless the user
+// is typing elsewhere (the search box).
 Item {
     id: root
 

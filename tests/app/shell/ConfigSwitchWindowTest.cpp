@@ -1,0 +1,365 @@
+// The header's switcher in the program's own container and windows: a source of the open kind opens in
+// place, any other through a restart (here: the windows, the engine and the container made anew in
+// this process, as a new process would). Each switch leaves a list or detail page open behind it.
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HomeFixture.h"
+#include "LibraryTestSupport.h"
+#include "ShellTestSupport.h"
+#include "app/common/SettingsToolkit.h"
+#include "app/common/models/ConnectorConfig.h"
+#include "app/library/items/LibraryContext.h"
+#include "app/shell/App.h"
+#include "app/shell/GlobalDependencies.h"
+#include "app/shell/NavigationViewModel.h"
+#include "app/shell/QmlWindows.h"
+#include "core/json/Json.h"
+#include "data-center/CoreDataService.h"
+#include "detail/DetailTestSupport.h"
+#include "platform/DataProtection.h"
+
+namespace rz::app::test {
+namespace switching {
+
+constexpr int kCards = 12;
+
+// The routes a server's home, list and detail pages ask for.
+void ServeLibrary(FakeServer& fake) {
+    const bool emby = fake.Type() == core::ConnectorType::Emby;
+    const std::string root = emby ? "/emby" : "";
+    const auto paths = HomePathsOf(fake.Type());
+    fake.Route("GET", root + "/System/Info/Public", Answer{200, R"({"ServerName":"Home","Version":"10.8.0"})"});
+    fake.Route("GET", root + "/System/Ping", Answer{200, "{}"});
+    fake.Route("GET", root + "/Users/" + kUserId, Answer{200, R"({"Name":"alice","Id":")" + kUserId + "\"}"});
+    fake.Route("GET", paths.Views,
+               Answer{200, ItemsReply({View(900, "Films", "movies"), View(901, "Shows", "tvshows")})});
+    fake.Route("GET", paths.Items, Answer{200, ItemsPage(0, kCards)});
+    if (paths.Latest != paths.Items) {
+        std::vector<std::string> latest;
+        for (int n = 0; n < 6; ++n) latest.push_back(HomeItem(n));
+        fake.Route("GET", paths.Latest, Answer{200, BareList(latest)});
+    }
+    fake.Route("GET", paths.Resume, Answer{200, ItemsPage(100, 3)});
+    fake.Route("GET", paths.NextUp, Answer{200, ItemsPage(120, 3, "Episode")});
+    DetailPaths detail{fake.Type()};
+    for (int n = 0; n < kCards; ++n) {
+        fake.Route("GET", detail.Item(n),
+                   Answer{200, DetailItem(n, "Movie", "Item " + std::to_string(n),
+                                          R"("Overview":"An overview.","ProductionYear":2020,"RunTimeTicks":54000000000)")});
+        fake.Route("GET", detail.Similar(n), Answer{200, ItemList({})});
+    }
+}
+
+int PortOf(const FakeServer& fake) {
+    auto url = fake.ImageRoot();
+    auto colon = url.rfind(':');
+    return std::stoi(url.substr(colon + 1));
+}
+
+// One stored source: a server of its own (Emby or Jellyfin) or a folder of this machine.
+struct Source {
+    std::string Id;
+    core::ConnectorType Type;
+    std::unique_ptr<FakeServer> Server;
+    std::filesystem::path Folder;
+
+    size_t RequestCount() const { return Server ? Server->Requests().size() : 0; }
+};
+
+data::ConnectorConfig ConfigOf(const Source& source) {
+    data::ConnectorConfig config;
+    config.Id = source.Id;
+    config.Type = source.Type;
+    config.CreatedTime = json::DateTimeOffset::Now();
+    if (source.Type == core::ConnectorType::Emby) {
+        EmbyConnectorConfig emby;
+        emby.Name = "Emby " + source.Id;
+        emby.UserName = "alice";
+        emby.UserId = kUserId;
+        emby.Host = "http://127.0.0.1";
+        emby.Port = PortOf(*source.Server);
+        emby.Path = "";
+        emby.AccessToken = "tok";
+        config.DetailJson = json::Write(emby);
+    } else if (source.Type == core::ConnectorType::Jellyfin) {
+        JellyfinConnectorConfig jellyfin;
+        jellyfin.Name = "Jellyfin " + source.Id;
+        jellyfin.UserName = "alice";
+        jellyfin.UserId = *json::Guid::Parse(kUserId);
+        jellyfin.Host = "http://127.0.0.1";
+        jellyfin.Port = PortOf(*source.Server);
+        jellyfin.Path = "";
+        jellyfin.AccessToken = "tok";
+        jellyfin.LastTokenTime = json::DateTimeOffset::Now();
+        config.DetailJson = json::Write(jellyfin);
+    } else {
+        LocalConnectorConfig local;
+        local.Path = source.Folder.string();
+        config.DetailJson = json::Write(local);
+    }
+    return config;
+}
+
+// The program as App::Run builds it, without the process around it: a restart asked for is made by
+// tearing the windows, the engine and the container down and launching again.
+class Program {
+public:
+    ~Program() { Stop(); }
+
+    void Start() {
+        _kernel = GlobalDependencies::Initialize();
+        _app = _kernel->GetRequiredService<AppViewModel>();
+        auto& hooks = _app->Hooks();
+        hooks.ReleaseInstanceKey = [] {};
+        hooks.ReclaimInstanceKey = [] { return true; };
+        hooks.StartNewProcess = [this] {
+            ++Restarts;
+            return true;
+        };
+        hooks.ExitApplication = [this](int) { _exitAsked = true; };
+        hooks.ShowFatalError = [](const QString& message) { ADD_FAILURE() << message.toStdString(); };
+        hooks.TestConnection = &TestServerConnectionAsync;
+        _engine = std::make_unique<QQmlEngine>();
+        InitializeAppModule(*_engine);
+        _factory = std::make_unique<QmlWindowFactory>(*_engine, *_kernel);
+        _app->SetWindowFactory(_factory.get());
+        _exitAsked = false;
+        QCoro::waitFor(_app->LaunchAsync());
+    }
+
+    // What App's destructor does at the exit.
+    void Stop() {
+        if (!_kernel) return;
+        for (auto* child : _app->findChildren<QmlWindow*>(QString(), Qt::FindDirectChildrenOnly)) delete child;
+        _factory.reset();
+        _engine.reset();
+        _app.reset();
+        _kernel.reset();
+        GlobalDependencies::Reset();
+        // What the old windows handed to deleteLater goes before the next start, as with the process.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    bool ExitAsked() const { return _exitAsked; }
+    AppViewModel& App() { return *_app; }
+    NavigationViewModel& Navigation() { return *_kernel->GetRequiredService<NavigationViewModel>(); }
+    QQuickWindow* Window() {
+        auto* main = dynamic_cast<MainWindow*>(_app->MainWindow());
+        return main ? main->Window() : nullptr;
+    }
+
+    int Restarts = 0;
+
+private:
+    std::shared_ptr<kit::Kernel> _kernel;
+    std::shared_ptr<AppViewModel> _app;
+    std::unique_ptr<QQmlEngine> _engine;
+    std::unique_ptr<QmlWindowFactory> _factory;
+    bool _exitAsked = false;
+};
+
+QQuickItem* FirstShown(QQuickWindow& window, const char* name) {
+    auto items = ShownItems(window, name);
+    return items.empty() ? nullptr : items.front();
+}
+
+void Click(QQuickWindow& window, QQuickItem* item) {
+    QTest::mouseClick(&window, Qt::LeftButton, {},
+                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+}
+
+// The whole run in the child process; 0 when every switch landed, else the reason on stderr.
+class SwitchRun {
+public:
+    SwitchRun(core::ConnectorType first, core::ConnectorType second) {
+        EnsureApplication();
+        _sources.push_back(Make("first", first));
+        _sources.push_back(Make("second", second));
+    }
+
+    int Run(int switches) {
+        {
+            auto store = std::make_shared<data::CoreDataService>(data::DataProtector{
+                [](std::string_view plain) { return platform::DataProtection::ForCurrentUser()->Protect(plain); },
+                [](std::string_view text) { return platform::DataProtection::ForCurrentUser()->Unprotect(text); }});
+            store->InitializeAsync(AppViewModel::DatabasePath());
+            for (const auto& source : _sources) store->AddOrUpdateConnectorConfigAsync(ConfigOf(source));
+        }
+        SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, _sources[0].Id);
+        _program.Start();
+        if (!Opened(_sources[0])) return Fail("the first source did not open");
+        for (int i = 0; i < switches; ++i) {
+            const auto& from = _sources[i % 2];
+            const auto& to = _sources[(i + 1) % 2];
+            if (!OpenAPage(from, i)) return Fail("no page of " + from.Id + " showed before switch " + std::to_string(i));
+            int restarts = _program.Restarts;
+            size_t asked = to.RequestCount();
+            if (!SwitchTo()) return Fail("switch " + std::to_string(i) + " could not be asked for");
+            if (from.Type == to.Type) {
+                if (!WaitUntil([&] { return Landed(to) && to.RequestCount() > asked; }, 30000))
+                    return Fail("switch " + std::to_string(i) + " did not land in place");
+                if (_program.Restarts != restarts) return Fail("a switch of one kind restarted");
+            } else {
+                if (!WaitUntil([&] { return _program.ExitAsked(); }, 30000) || _program.Restarts != restarts + 1)
+                    return Fail("switch " + std::to_string(i) + " did not restart");
+                _program.Stop();
+                _program.Start();
+            }
+            if (!Opened(to)) return Fail("switch " + std::to_string(i) + " did not open " + to.Id);
+        }
+        _program.Stop();
+        return 0;
+    }
+
+private:
+    Source Make(const std::string& id, core::ConnectorType type) {
+        Source source{id, type, nullptr, {}};
+        if (type == core::ConnectorType::Local) {
+            source.Folder = _folders.emplace_back(std::make_unique<rz::test::TempDir>())->Path();
+            for (const char* name : {"A film.mkv", "Another film.mp4", "Notes.txt"}) std::ofstream(source.Folder / name) << "x";
+        } else {
+            source.Server = FakeServer::Make(type);
+            ServeLibrary(*source.Server);
+        }
+        return source;
+    }
+
+    static int Fail(const std::string& reason) {
+        std::fprintf(stderr, "%s\n", reason.c_str());
+        return 1;
+    }
+
+    bool Landed(const Source& source) {
+        auto& app = _program.App();
+        return app.Config() && app.Config()->Id == source.Id && !app.IsOverallLoading() &&
+               !app.IsConnectionTestPending();
+    }
+
+    // The source is the open one and its primary page (home or list) shows what it lists.
+    bool Opened(const Source& source) {
+        return WaitUntil(
+            [&] {
+                auto* window = _program.Window();
+                if (!window || !window->isExposed() || !Landed(source)) return false;
+                if (source.Type == core::ConnectorType::Local) return Listed(*window);
+                return FirstShown(*window, "historyRow") || FirstCard(*window);
+            },
+            30000);
+    }
+
+    // The first card of a list page's grid.
+    static QQuickItem* FirstCard(QQuickWindow& window) {
+        for (auto* grid : ShownItems(window, "grid")) {
+            if (grid->property("count").toInt() == 0) continue;
+            QQuickItem* cell = nullptr;
+            QMetaObject::invokeMethod(grid, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, cell), Q_ARG(int, 0));
+            if (cell && cell->isVisible() && cell->width() > 0) return cell;
+        }
+        return nullptr;
+    }
+
+    static bool Listed(QQuickWindow& window) {
+        for (const char* name : {"list", "grid"})
+            for (auto* view : ShownItems(window, name))
+                if (view->property("count").toInt() > 0) return true;
+        return false;
+    }
+
+    // A list page of a server, and on every other switch the detail page of its first card over it;
+    // a folder's files page.
+    bool OpenAPage(const Source& source, int round) {
+        auto* window = _program.Window();
+        if (!window) return false;
+        if (source.Type == core::ConnectorType::Local) return WaitUntil([&] { return Listed(*window); }, 30000);
+        auto& navigation = _program.Navigation();
+        navigation.navigateTo(QStringLiteral("MediaMoviePage"));
+        QQuickItem* card = nullptr;
+        if (!WaitUntil([&] { return (card = FirstCard(*window)) != nullptr; }, 30000)) return false;
+        if (round % 2 == 0) return true;
+        size_t asked = source.Server->Requests().size();
+        Click(*window, card);
+        return WaitUntil(
+            [&] {
+                return navigation.CurrentOverlayPageType() == library_pages::kDetail &&
+                       source.Server->Requests().size() > asked && FirstShown(*window, "OverlayFrame");
+            },
+            30000);
+    }
+
+    // Opens the header's switcher and clicks the other source's card, the only one it lists.
+    bool SwitchTo() {
+        auto* window = _program.Window();
+        if (!window) return false;
+        auto* flyout = window->findChild<QObject*>("MainFlyout");
+        auto* repeater = window->findChild<QObject*>("ConfigRepeater");
+        if (!flyout || !repeater) return false;
+        // The button toggles the flyout: it is pressed once the last one has closed.
+        QQuickItem* button = nullptr;
+        if (!WaitUntil(
+                [&] {
+                    return !flyout->property("visible").toBool() &&
+                           (button = FirstShown(*window, "ConfigSwitcherButton")) && button->isEnabled();
+                },
+                30000))
+            return false;
+        Click(*window, button);
+        QQuickItem* card = nullptr;
+        auto cardOf = [&]() -> QQuickItem* {
+            if (!flyout->property("opened").toBool() || repeater->property("count").toInt() != 1) return nullptr;
+            QQuickItem* item = nullptr;
+            QMetaObject::invokeMethod(repeater, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, 0));
+            return item && item->isVisible() && item->width() > 0 ? item : nullptr;
+        };
+        if (!WaitUntil([&] { return (card = cardOf()) != nullptr; }, 30000)) return false;
+        Click(*window, card);
+        return true;
+    }
+
+    std::vector<std::unique_ptr<rz::test::TempDir>> _folders;
+    std::vector<Source> _sources;
+    Program _program;
+};
+
+struct SwitchCase {
+    const char* Name;
+    core::ConnectorType First, Second;
+};
+
+class ConfigSwitchWindowTest : public ::testing::TestWithParam<SwitchCase> {};
+
+int RunSwitches(const SwitchCase& c) {
+    rz::test::TempHome home;
+    return SwitchRun(c.First, c.Second).Run(10);
+}
+
+// Each run in a process of its own: the program's container is built once per process.
+TEST_P(ConfigSwitchWindowTest, SwitchesBackAndForthWithPagesOpen) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto& c = GetParam();
+    EXPECT_EXIT(std::_Exit(RunSwitches(c)), ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, ConfigSwitchWindowTest,
+                         ::testing::Values(SwitchCase{"EmbyAndEmby", core::ConnectorType::Emby, core::ConnectorType::Emby},
+                                           SwitchCase{"JellyfinAndJellyfin", core::ConnectorType::Jellyfin,
+                                                      core::ConnectorType::Jellyfin},
+                                           SwitchCase{"EmbyAndJellyfin", core::ConnectorType::Emby,
+                                                      core::ConnectorType::Jellyfin},
+                                           SwitchCase{"FolderAndEmby", core::ConnectorType::Local,
+                                                      core::ConnectorType::Emby}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace switching
+}  // namespace rz::app::test
