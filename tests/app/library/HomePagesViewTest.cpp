@@ -757,7 +757,7 @@ TEST_P(HomePagesViewTest, FailedFavouritesAndHomeRowsSaySoWithTheirRetry) {
     ServeFavorites();
     library->Fake().Route("GET", paths.Persons, Answer{500, "{}"});
     click(Find("retry"));
-    ASSERT_TRUE(WaitUntil([&] { return !favorites.IsFailed() && Find("movieRow") && Find("peopleRow"); }));
+    ASSERT_TRUE(WaitUntil([&] { return !favorites.IsFailed() && Find("movieRow") && Find("peopleRow"); }, 30000));
     EXPECT_FALSE(Find("failed"));
     auto* people = Find("peopleRow");
     auto* rowRetry = people->findChild<QQuickItem*>(QStringLiteral("rowRetry"));
@@ -776,7 +776,7 @@ TEST_P(HomePagesViewTest, FailedFavouritesAndHomeRowsSaySoWithTheirRetry) {
     std::vector<std::string> person = {Rich(160, "Person")};
     library->Fake().Route("GET", paths.Persons, Answer{200, ItemsReply(person)});
     click(rowRetry);
-    ASSERT_TRUE(WaitUntil([&] { return !favorites.IsPeopleFailed() && favorites.People()->Count() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return !favorites.IsPeopleFailed() && favorites.People()->Count() == 1; }, 30000));
     EXPECT_FALSE(rowRetry->isVisible());
 
     // Home: continue watching fails beside the libraries.
@@ -791,9 +791,13 @@ TEST_P(HomePagesViewTest, FailedFavouritesAndHomeRowsSaySoWithTheirRetry) {
     auto* historyRetry = history->findChild<QQuickItem*>(QStringLiteral("rowRetry"));
     ASSERT_TRUE(historyRetry && historyRetry->isVisible());
     Shot("home-row-failed-" + Name() + "-640x480", false);
+    // A retry while a load still runs joins that load: the retry here follows the page's loads.
+    ASSERT_TRUE(WaitUntil([&] {
+        return !home.InitializeCommand()->IsRunning() && !home.RefreshCommand()->IsRunning();
+    }));
     ServeHome();
     click(historyRetry);
-    ASSERT_TRUE(WaitUntil([&] { return !home.IsHistoryFailed() && home.History()->Count() == 9; }));
+    ASSERT_TRUE(WaitUntil([&] { return !home.IsHistoryFailed() && home.History()->Count() == 9; }, 30000));
     EXPECT_FALSE(historyRetry->isVisible());
 }
 

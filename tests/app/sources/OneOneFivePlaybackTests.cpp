@@ -121,12 +121,13 @@ TEST_F(OneOneFivePlaybackTest, TheClientFollowsTheApiSettingsTheUserChanges) {
     EXPECT_EQ(signIn[0].Field("client_id"), "client-9");
 }
 
-TEST_F(OneOneFivePlaybackTest, FailedRefreshGivesNoClientAndKeepsTheStoredTokens) {
+// The drive refuses the refresh token: the sign-in is dead, so the stored tokens go with it.
+TEST_F(OneOneFivePlaybackTest, ARefusedRefreshGivesNoClientAndForgetsTheStoredTokens) {
     fx.OpenConfig("access-1", "stale", fx.Now);
     EXPECT_FALSE(Client());
     auto stored = fx.StoredSettings();
-    EXPECT_EQ(stored->AccessToken, "access-1");
-    EXPECT_EQ(stored->RefreshToken, "stale");
+    EXPECT_FALSE(stored->AccessToken);
+    EXPECT_FALSE(stored->RefreshToken);
     auto resolver = Resolver(Snapshot(Item("12", "Ep 1.mkv", std::string("pc12"))));
     EXPECT_EQ(FailureOf(resolver->GetSourceAsync()), "Failed to get 115 client.");
 }
