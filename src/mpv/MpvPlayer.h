@@ -23,7 +23,6 @@
 
 namespace rz::mpv {
 
-// Periods of the player's status and history timers.
 // Periods of the player's status and history timers, and how it judges playback that waits.
 struct MpvPlayerTiming {
     std::chrono::milliseconds StatusInterval{5000};
