@@ -1,7 +1,7 @@
 import QtQuick
 import RarezoRurozo.Kit
 import RarezoRurozo.App
-import RarezoRurozo.Library
+import RarezoRurozo.Common
 
 // The window of an opened configuration: the root layout, the tips and the application's questions.
 WindowBase {

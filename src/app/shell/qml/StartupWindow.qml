@@ -1,7 +1,7 @@
 import QtQuick
 import RarezoRurozo.Kit
 import RarezoRurozo.App
-import RarezoRurozo.Library
+import RarezoRurozo.Common
 import RarezoRurozo.Startup
 
 // The window shown when no configuration is opened at start: a fixed-size window that hosts the
