@@ -118,15 +118,11 @@ void MpvPlayer::Subscribe() {
             if (guard->Player) OnDataNotify(args);
         }),
         _client->ReachFileLoading.Subscribe([guard] {
-            guard->Post([](MpvPlayer* p) {
-                p->_endOfFile = false;
-                p->SetIsLoading(true);
-            });
+            guard->Post([](MpvPlayer* p) { p->SetIsLoading(true); });
         }),
         _client->ReachFileLoaded.Subscribe([guard] {
             guard->Post([](MpvPlayer* p) {
                 // A file that loads is read again, whatever its stream said before.
-                p->_endOfFile = false;
                 p->SetStreamStatus(MpvStreamStatus::Reading);
                 p->SetIsLoading(false);
                 p->StartRefreshStatus(true);
@@ -134,7 +130,6 @@ void MpvPlayer::Subscribe() {
         }),
         _client->ReachFileEnd.Subscribe([guard] {
             guard->Post([](MpvPlayer* p) {
-                p->_endOfFile = true;
                 p->SetIsLoading(false);
                 p->SetPlaybackState(MpvPlayerState::End);
             });
@@ -586,9 +581,8 @@ void MpvPlayer::CheckWaiting() {
         return;
     }
     // libmpv takes a network stream that ended early for the end of the file; nothing more comes.
-    // Only the file's own end counts: a state read before a reload may still say End after it loaded.
     constexpr double endMargin = 2.0;
-    if (network && _endOfFile && _duration > endMargin && std::isfinite(_position) &&
+    if (network && _playbackState == MpvPlayerState::End && _duration > endMargin && std::isfinite(_position) &&
         _position < _duration - endMargin) {
         GiveUpStream(fmt::format("the stream ended at {:.2f} s of {:.2f} s", _position, _duration));
         return;

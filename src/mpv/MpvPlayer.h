@@ -214,8 +214,6 @@ private:
     double _playedPosition = 0;
     bool _seekPending = false;  // a load or a jump of the position, and playback has not restarted since
     bool _isWaiting = false;
-    // libmpv reported the end of the file loaded last (cleared as the next one loads).
-    bool _endOfFile = false;
     std::optional<std::chrono::steady_clock::time_point> _waitingSince;  // playback waits since then
     std::chrono::steady_clock::time_point _positionMoved;  // the position last changed
 };
