@@ -2,8 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QQuickItem>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 #include "ui-kit/ShareDependencies.h"
 #include "ui-kit/SharedFileToolkit.h"
@@ -76,12 +77,44 @@ QUrl FilePickerSupport::listedFolder(const QUrl& folder) const {
     return QUrl::fromLocalFile(QString::fromLatin1(QUrl::toPercentEncoding(folder.toLocalFile(), "/")));
 }
 
-void FilePickerSupport::paintPathBars(QObject* window, const QColor& color) const {
-    if (!window) return;
-    for (auto* item : window->findChildren<QQuickItem*>())
-        if (item->inherits("QQuickFolderBreadcrumbBar"))
-            if (auto* background = item->property("background").value<QQuickItem*>())
-                background->setProperty("color", color);
+QString FilePickerSupport::folderProblem(const QUrl& folder) const {
+    if (!folder.isLocalFile()) return QStringLiteral("missing");
+    const QFileInfo info(folder.toLocalFile());
+    if (!info.isDir()) return QStringLiteral("missing");
+    if (!info.isReadable() || !info.isExecutable()) return QStringLiteral("unreadable");
+    return {};
+}
+
+QUrl FilePickerSupport::savedFile(const QUrl& folder, const QString& name, const QStringList& nameFilters) const {
+    if (name.trimmed().isEmpty()) return {};
+    QString path = name;
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/"))) path = QDir::homePath() + path.mid(1);
+    if (!QDir::isAbsolutePath(path)) {
+        if (!folder.isLocalFile()) return {};
+        path = folder.toLocalFile() + QLatin1Char('/') + path;
+    }
+    if (path.endsWith(QLatin1Char('/'))) return {};
+    const QString fileName = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    if (fileName.trimmed().isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String("..")) return {};
+    // "*.xqv" → ".xqv"; "*" or a pattern with wildcards past the first star adds nothing.
+    QStringList extensions;
+    for (const auto& filter : nameFilters)
+        if (filter.startsWith(QLatin1String("*.")) && !filter.mid(1).contains(QLatin1Char('*'))) extensions << filter.mid(1);
+    const bool hasOne = std::any_of(extensions.begin(), extensions.end(), [&](const QString& extension) {
+        return fileName.endsWith(extension, Qt::CaseInsensitive) && fileName.size() > extension.size();
+    });
+    if (!extensions.isEmpty() && !hasOne) path += extensions.front();
+    const QFileInfo info(path);
+    if (info.isDir() || !QFileInfo(info.absolutePath()).isDir()) return {};
+    return QUrl::fromLocalFile(QDir::cleanPath(info.absoluteFilePath()));
+}
+
+bool FilePickerSupport::exists(const QUrl& file) const {
+    return file.isLocalFile() && QFileInfo::exists(file.toLocalFile());
+}
+
+QString FilePickerSupport::fileNameOf(const QUrl& file) const {
+    return file.isLocalFile() ? QFileInfo(file.toLocalFile()).fileName() : file.fileName();
 }
 
 }  // namespace rz::kit

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
@@ -8,7 +7,8 @@
 
 namespace rz::kit {
 
-// What the QML pickers (FilePicker) need: the dialog filters of a type list and the start folder.
+// What the QML pickers (FilePicker, FileChooserDialog) need: the dialog filters of a type list, the
+// start folder, the folders' paths and the file a save names.
 class FilePickerSupport : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -36,9 +36,15 @@ public:
     // its folder as a URL again, so '#', '?' and '%' in a name would cut or change it. The path is
     // percent-encoded once more; the model's own entries (fileUrl) are then the right addresses.
     Q_INVOKABLE QUrl listedFolder(const QUrl& folder) const;
-    // Qt's own dialogs draw with the window's palette, but their path bar has a fixed white
-    // background: give the path bars of the dialogs open in the window this colour.
-    Q_INVOKABLE void paintPathBars(QObject* window, const QColor& color) const;
+    // What keeps a folder from being listed: "missing" (gone, or no folder), "unreadable" (no
+    // permission to list it), or empty when it can be listed.
+    Q_INVOKABLE QString folderProblem(const QUrl& folder) const;
+    // The file a save dialog writes: `name` as typed (a name in `folder`, or a path of its own),
+    // with the first filter's extension added when it has none of the filters' ones; empty when the
+    // name names no file whose folder exists (blank, "." or "..", a folder).
+    Q_INVOKABLE QUrl savedFile(const QUrl& folder, const QString& name, const QStringList& nameFilters) const;
+    Q_INVOKABLE bool exists(const QUrl& file) const;
+    Q_INVOKABLE QString fileNameOf(const QUrl& file) const;
 };
 
 }  // namespace rz::kit

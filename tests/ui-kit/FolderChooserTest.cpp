@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QColor>
 #include <QFont>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <QUrl>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "QmlHarness.h"
@@ -239,6 +242,364 @@ TEST_F(FolderChooserTest, TheKeyboardReachesEveryPartAndShowsWhereItIs) {
     EXPECT_EQ(window->property("pickedFolder").toUrl(), Url(dir.Path() / "Videos"));
 }
 
+// Our file chooser in a window, over a folder with a subfolder, files of the type shown and others.
+class FileChooserTest : public ::testing::Test {
+protected:
+    void Make(const char* mode, int width = 1600, int height = 1000) {
+        std::filesystem::create_directories(dir.Path() / "Videos" / "Films");
+        for (const char* file : {"sources.xqv", "Old.XQV", "movie.mp4", "notes.txt", "Videos/inner.xqv"})
+            WriteFile(dir.Path() / file, "x");
+        window = qobject_cast<QQuickWindow*>(qml.Create(
+            QStringLiteral("import QtQuick\nimport QtQuick.Controls\nimport RarezoRurozo.Kit\n"
+                           "ApplicationWindow { width: %1; height: %2; visible: true\n"
+                           "  id: host\n  property url picked\n  property int picks: 0\n  property int rejections: 0\n"
+                           "  FileChooserDialog { objectName: 'chooser'; mode: '%3'; nameFilters: ['*.xqv']\n"
+                           "    onPicked: (url) => { host.picked = url; host.picks++ }\n"
+                           "    onRejected: host.rejections++ } }")
+                .arg(width)
+                .arg(height)
+                .arg(QLatin1String(mode))));
+        ASSERT_NE(window, nullptr) << qml.Warnings().join("\n").toStdString();
+        window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        chooser = QmlHarness::Find(window, "chooser");
+        ASSERT_NE(chooser, nullptr);
+    }
+    void OpenAt(const std::filesystem::path& folder, const QString& name = {}) {
+        QMetaObject::invokeMethod(chooser, "openNamed", Q_ARG(QVariant, QVariant(Url(folder))), Q_ARG(QVariant, QVariant(name)));
+        ASSERT_TRUE(WaitUntil([&] { return chooser->property("opened").toBool(); }));
+    }
+    static QUrl Url(const std::filesystem::path& path) { return QUrl::fromLocalFile(QString::fromStdString(path.string())); }
+    QQuickItem* Item(const char* name) const { return FindShown(window->contentItem(), name); }
+    static QQuickItem* FindShown(QQuickItem* item, const char* name) {
+        if (!item || !item->isVisible()) return nullptr;
+        if (item->objectName() == QLatin1String(name)) return item;
+        for (auto* child : item->childItems())
+            if (auto* found = FindShown(child, name)) return found;
+        return nullptr;
+    }
+    QQuickItem* Entry(const QString& text) const {
+        std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* item) -> QQuickItem* {
+            if (item->objectName() == QLatin1String("folderEntry") && item->property("text").toString() == text) return item;
+            for (auto* child : item->childItems())
+                if (auto* found = find(child)) return found;
+            return nullptr;
+        };
+        auto* list = Item("folderList");
+        return list ? find(list) : nullptr;
+    }
+    // The names the list shows, in its order.
+    QStringList Entries() const {
+        QList<QQuickItem*> items;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (item->objectName() == QLatin1String("folderEntry") && item->isVisible()) items << item;
+            for (auto* child : item->childItems()) walk(child);
+        };
+        if (auto* list = Item("folderList")) walk(list);
+        std::sort(items.begin(), items.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
+        QStringList names;
+        for (auto* item : items) names << item->property("text").toString();
+        return names;
+    }
+    void Click(QQuickItem* item, bool twice = false) {
+        ASSERT_NE(item, nullptr);
+        const auto centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        if (twice) QTest::mouseDClick(window, Qt::LeftButton, {}, centre);
+        else QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+    }
+    void TypeInto(const char* field, const QString& text) {
+        ASSERT_NE(Item(field), nullptr) << field;
+        Click(Item(field));
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_Backspace);
+        for (const QChar ch : text) QTest::keyClick(window, ch.toLatin1());
+    }
+    bool Focused(const char* name) const {
+        auto* item = Item(name);
+        return item && item->hasActiveFocus();
+    }
+    // A control shows its focus: a button by its visual focus, a field or the list by its frame.
+    bool ShowsFocus(const char* name) const {
+        auto* item = Item(name);
+        if (!item) return false;
+        if (item->property("visualFocus").isValid()) return item->property("visualFocus").toBool();
+        QObject* frame = item->property("background").value<QObject*>();
+        if (!frame && item->parentItem()) frame = item->parentItem();  // the list's frame holds it
+        auto* border = frame ? frame->property("border").value<QObject*>() : nullptr;
+        return border && border->property("width").toInt() >= 2;
+    }
+    QUrl Folder() const { return chooser->property("folder").toUrl(); }
+    int Picks() const { return window->property("picks").toInt(); }
+    QUrl Picked() const { return window->property("picked").toUrl(); }
+    void Shot(const QString& name) {
+        auto folder = qEnvironmentVariable("RZ_SCREENSHOT_DIR");
+        if (folder.isEmpty()) return;
+        WaitUntil([] { return false; }, 500);
+        window->grabWindow().save(folder + "/" + name + ".png");
+    }
+
+    TempDir dir;
+    QmlHarness qml;
+    QQuickWindow* window = nullptr;
+    QObject* chooser = nullptr;
+};
+
+// Folders first, then only the files of the type (any case), by their names as they are; the
+// highlighted row is readable; a double click goes into a folder and takes a file.
+TEST_F(FileChooserTest, OpenListsFoldersAndTheFilesOfItsTypeAndTakesAFile) {
+    Make("open");
+    OpenAt(dir.Path());
+    ASSERT_TRUE(WaitUntil([&] { return Entries().size() == 3; })) << Entries().join(",").toStdString();
+    EXPECT_EQ(Entries(), (QStringList{"Videos", "Old.XQV", "sources.xqv"}));
+    EXPECT_EQ(Entry("Old.XQV")->property("font").value<QFont>().capitalization(), QFont::MixedCase);
+    EXPECT_EQ(chooser->property("title").toString(), "PickFile");
+    EXPECT_EQ(Item("folderOpen")->property("text").toString(), "FolderChooserOpen");
+    EXPECT_FALSE(Item("folderOpen")->isEnabled()) << "nothing chosen yet";
+    EXPECT_EQ(Item("fileName"), nullptr) << "an open takes no typed name";
+    EXPECT_NE(Item("fileTypes"), nullptr);
+
+    Click(Entry("sources.xqv"));
+    ASSERT_TRUE(WaitUntil([&] { return Entry("sources.xqv")->property("highlighted").toBool(); }));
+    // The highlighted row: the accent behind text in the accent's own text colour.
+    auto* row = Entry("sources.xqv");
+    auto* background = row->property("background").value<QQuickItem*>();
+    ASSERT_NE(background, nullptr);
+    const auto fill = background->property("color").value<QColor>();
+    QColor text;
+    std::function<void(QQuickItem*)> findLabel = [&](QQuickItem* item) {
+        if (item->inherits("QQuickText") && item->property("text").toString() == "sources.xqv")
+            text = item->property("color").value<QColor>();
+        for (auto* child : item->childItems()) findLabel(child);
+    };
+    findLabel(row);
+    ASSERT_TRUE(text.isValid());
+    EXPECT_GT(std::abs(fill.lightnessF() - text.lightnessF()), 0.5) << "text on the highlight is readable";
+    Shot("file-chooser-open");
+
+    Click(Entry("Videos"), true);
+    ASSERT_TRUE(WaitUntil([&] { return Folder() == Url(dir.Path() / "Videos"); }));
+    ASSERT_TRUE(WaitUntil([&] { return Entries() == QStringList{"Films", "inner.xqv"}; })) << Entries().join(",").toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return Entry("inner.xqv") != nullptr; }));
+    Click(Entry("inner.xqv"), true);
+    ASSERT_TRUE(WaitUntil([&] { return Picks() == 1; }));
+    EXPECT_EQ(Picked(), Url(dir.Path() / "Videos" / "inner.xqv"));
+    ASSERT_TRUE(WaitUntil([&] { return !chooser->property("visible").toBool(); }));
+    EXPECT_EQ(Picks(), 1);
+}
+
+// The keyboard alone: Tab reaches Up, the path, the list and the buttons, each showing its focus;
+// the arrows select, Enter goes into a folder or takes a file, Backspace and Alt+Up go up.
+TEST_F(FileChooserTest, TheKeyboardMovesOpensGoesUpAndTakesAFile) {
+    Make("open");
+    OpenAt(dir.Path());
+    ASSERT_TRUE(WaitUntil([&] { return Entries().size() == 3; }));
+    ASSERT_TRUE(WaitUntil([&] { return Focused("folderPath"); }));
+    EXPECT_TRUE(ShowsFocus("folderPath"));
+    QTest::keyClick(window, Qt::Key_Backtab);
+    ASSERT_TRUE(Focused("folderUp"));
+    EXPECT_TRUE(ShowsFocus("folderUp"));
+    QTest::keyClick(window, Qt::Key_Tab);
+    QTest::keyClick(window, Qt::Key_Tab);
+    ASSERT_TRUE(Focused("folderList"));
+    EXPECT_TRUE(ShowsFocus("folderList"));
+    EXPECT_EQ(chooser->property("selectedIndex").toInt(), 0) << "coming in selects the first entry";
+    QTest::keyClick(window, Qt::Key_Return);  // "Videos"
+    ASSERT_TRUE(WaitUntil([&] { return Folder() == Url(dir.Path() / "Videos"); }));
+    ASSERT_TRUE(WaitUntil([&] { return Entries().size() == 2; }));
+    QTest::keyClick(window, Qt::Key_Backspace);
+    ASSERT_TRUE(WaitUntil([&] { return Folder() == Url(dir.Path()); }));
+    ASSERT_TRUE(WaitUntil([&] { return Entries().size() == 3; }));
+    QTest::keyClick(window, Qt::Key_Up, Qt::AltModifier);
+    ASSERT_TRUE(WaitUntil([&] { return Folder() == Url(dir.Path().parent_path()); }));
+    QTest::keyClick(window, Qt::Key_Backtab);
+    QTest::keyClick(window, Qt::Key_Backtab);  // Up is to the left of the path
+    ASSERT_TRUE(Focused("folderUp"));
+    QTest::keyClick(window, Qt::Key_Tab);
+    ASSERT_TRUE(Focused("folderPath"));
+    TypeInto("folderPath", QString::fromStdString(dir.Path().string()));
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return Folder() == Url(dir.Path()) && Entries().size() == 3; }));
+    QTest::keyClick(window, Qt::Key_Tab);
+    ASSERT_TRUE(Focused("folderList"));
+    QTest::keyClick(window, Qt::Key_Down);
+    QTest::keyClick(window, Qt::Key_Down);
+    EXPECT_EQ(chooser->property("selectedIndex").toInt(), 2);
+    QTest::keyClick(window, Qt::Key_Tab);
+    ASSERT_TRUE(WaitUntil([&] { return Focused("folderCancel") || Focused("folderOpen"); }));
+    const char* first = Focused("folderCancel") ? "folderCancel" : "folderOpen";
+    EXPECT_TRUE(ShowsFocus(first));
+    if (std::string(first) == "folderCancel") QTest::keyClick(window, Qt::Key_Tab);
+    ASSERT_TRUE(Focused("folderOpen"));
+    EXPECT_TRUE(ShowsFocus("folderOpen"));
+    Shot("file-chooser-keyboard");
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return Picks() == 1; }));
+    EXPECT_EQ(Picked(), Url(dir.Path() / "sources.xqv"));
+}
+
+// A save says Save, takes a typed name with the filter's extension added where it is missing, and asks
+// before it replaces a file: Cancel there keeps the dialog, Replace takes the file. A second press on
+// Save while it closes gives no second answer.
+TEST_F(FileChooserTest, SaveAddsTheExtensionAndAsksBeforeReplacing) {
+    Make("save");
+    OpenAt(dir.Path(), "sources");
+    EXPECT_EQ(chooser->property("title").toString(), "Save");
+    EXPECT_EQ(Item("folderOpen")->property("text").toString(), "Save");
+    ASSERT_TRUE(WaitUntil([&] { return Focused("fileName"); })) << "a save starts in the name";
+    EXPECT_TRUE(ShowsFocus("fileName"));
+    EXPECT_EQ(Item("fileName")->property("text").toString(), "sources");
+    ASSERT_TRUE(WaitUntil([&] { return Entries().size() == 3; }));
+    Shot("file-chooser-save");
+
+    // "sources" is "sources.xqv", which exists: the question comes.
+    Click(Item("folderOpen"));
+    ASSERT_TRUE(WaitUntil([&] { return Item("replaceConfirm") != nullptr; }));
+    Shot("file-chooser-replace");
+    Click(Item("replaceCancel"));
+    ASSERT_TRUE(WaitUntil([&] { return Item("replaceConfirm") == nullptr; }));
+    EXPECT_EQ(Picks(), 0);
+    EXPECT_TRUE(chooser->property("visible").toBool());
+    QTest::keyClick(window, Qt::Key_Return);  // the question by Enter in the name, then Escape closes only it
+    ASSERT_TRUE(WaitUntil([&] { return Item("replaceConfirm") != nullptr; }));
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(WaitUntil([&] { return Item("replaceConfirm") == nullptr; }));
+    EXPECT_TRUE(chooser->property("visible").toBool());
+    Click(Item("folderOpen"));
+    ASSERT_TRUE(WaitUntil([&] { return Item("replaceConfirm") != nullptr; }));
+    Click(Item("replaceConfirm"));
+    ASSERT_TRUE(WaitUntil([&] { return Picks() == 1; }));
+    EXPECT_EQ(Picked(), Url(dir.Path() / "sources.xqv"));
+    EXPECT_EQ(window->property("rejections").toInt(), 0);
+
+    struct Case {
+        QString typed;
+        std::filesystem::path file;
+    } cases[] = {{"backup", dir.Path() / "backup.xqv"},
+                 {"Backup.XQV", dir.Path() / "Backup.XQV"},
+                 {"list.json", dir.Path() / "list.json.xqv"},
+                 {"Ep #1?", dir.Path() / "Ep #1?.xqv"},
+                 {"Videos/in", dir.Path() / "Videos" / "in.xqv"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        OpenAt(dir.Path());
+        TypeInto("fileName", c.typed);
+        const int before = Picks();
+        auto* save = Item("folderOpen");
+        Click(save);
+        Click(save);
+        ASSERT_TRUE(WaitUntil([&] { return Picks() == before + 1; }));
+        EXPECT_EQ(Picked(), Url(c.file));
+        ASSERT_TRUE(WaitUntil([&] { return !chooser->property("visible").toBool(); }));
+        EXPECT_EQ(Picks(), before + 1);
+    }
+    // No name, or one that names no file, saves nothing.
+    OpenAt(dir.Path());
+    for (const QString typed : {"", "   ", "..", "gone/x"}) {
+        TypeInto("fileName", typed);
+        EXPECT_FALSE(Item("folderOpen")->isEnabled()) << typed.toStdString();
+    }
+    // A click on a file takes its name; a folder selected goes in with Save.
+    ASSERT_TRUE(WaitUntil([&] { return Entry("Videos") != nullptr; }));
+    Click(Entry("Videos"));
+    Click(Item("folderOpen"));
+    ASSERT_TRUE(WaitUntil([&] { return Folder() == Url(dir.Path() / "Videos"); }));
+    EXPECT_TRUE(chooser->property("visible").toBool());
+}
+
+// Escape closes the dialog from every part, and so does Cancel: each a rejection, no answer.
+TEST_F(FileChooserTest, EscapeAndCancelClose) {
+    Make("save");
+    int rejections = 0;
+    for (const char* part : {"folderPath", "folderList", "fileName", "folderCancel"}) {
+        SCOPED_TRACE(part);
+        OpenAt(dir.Path());
+        ASSERT_TRUE(WaitUntil([&] { return Entries().size() == 3; }));
+        if (std::string(part) == "folderCancel") {
+            Click(Item(part));
+        } else {
+            if (std::string(part) == "folderList") {
+                Item("folderList")->forceActiveFocus(Qt::TabFocusReason);
+            } else {
+                Click(Item(part));
+            }
+            ASSERT_TRUE(WaitUntil([&] { return Focused(part); }));
+            QTest::keyClick(window, Qt::Key_Escape);
+        }
+        ASSERT_TRUE(WaitUntil([&] { return !chooser->property("visible").toBool(); }));
+        EXPECT_EQ(window->property("rejections").toInt(), ++rejections);
+    }
+    EXPECT_EQ(Picks(), 0);
+}
+
+// A folder that is gone says so, not that it is empty, and Up still leads out.
+TEST_F(FileChooserTest, AMissingFolderSaysSo) {
+    Make("open");
+    OpenAt(dir.Path() / "Downloads");
+    ASSERT_TRUE(WaitUntil([&] { return Item("folderProblem") != nullptr; }));
+    EXPECT_EQ(Item("folderProblem")->property("text").toString(), "FileChooserMissing");
+    EXPECT_EQ(Item("folderEmpty"), nullptr);
+    Shot("file-chooser-missing");
+    Click(Item("folderUp"));
+    ASSERT_TRUE(WaitUntil([&] { return Folder() == Url(dir.Path()) && Entries().size() == 3; }));
+    EXPECT_EQ(Item("folderProblem"), nullptr);
+    // An empty folder is empty.
+    std::filesystem::create_directories(dir.Path() / "Nothing");
+    OpenAt(dir.Path() / "Nothing");
+    ASSERT_TRUE(WaitUntil([&] { return Item("folderEmpty") != nullptr; }));
+    EXPECT_EQ(Item("folderEmpty")->property("text").toString(), "FileChooserEmpty");
+}
+
+// Names that are no URL: files and folders with '#', '?', '%' and a trailing blank are listed and
+// taken as they are.
+TEST_F(FileChooserTest, NamesThatAreNoUrlAreTakenAsTheyAre) {
+    Make("open");
+    const char* names[] = {"Ep #1", "#hash", "Who?", "100%", "Trailing "};
+    for (const char* name : names) {
+        std::filesystem::create_directories(dir.Path() / name);
+        WriteFile(dir.Path() / name / (std::string(name) + ".xqv"), "x");
+    }
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        OpenAt(dir.Path());
+        const QString folder = QString::fromUtf8(name), file = folder + ".xqv";
+        ASSERT_TRUE(WaitUntil([&] { return Entry(folder) != nullptr; })) << Entries().join(",").toStdString();
+        Click(Entry(folder), true);
+        ASSERT_TRUE(WaitUntil([&] { return Folder() == Url(dir.Path() / name); }));
+        ASSERT_TRUE(WaitUntil([&] { return Entries() == QStringList{file}; })) << Entries().join(",").toStdString();
+        const int before = Picks();
+        Click(Entry(file), true);
+        ASSERT_TRUE(WaitUntil([&] { return Picks() == before + 1; }));
+        EXPECT_EQ(Picked(), Url(dir.Path() / name / (std::string(name) + ".xqv")));
+    }
+}
+
+// At 640 x 480 every part lies inside the window.
+TEST_F(FileChooserTest, NothingIsCutAtTheSmallestWindow) {
+    for (const char* mode : {"open", "save"}) {
+        SCOPED_TRACE(mode);
+        Make(mode, 640, 480);
+        OpenAt(dir.Path());
+        ASSERT_TRUE(WaitUntil([&] { return Entries().size() == 3; }));
+        ASSERT_TRUE(WaitUntil([&] { return chooser->property("opened").toBool(); }));
+        const QRectF inside(0, 0, 640, 480);
+        for (const char* part : {"folderUp", "folderPath", "folderList", "fileTypes", "folderCancel", "folderOpen"}) {
+            auto* item = Item(part);
+            ASSERT_NE(item, nullptr) << part;
+            const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            EXPECT_TRUE(inside.contains(box)) << part;
+            EXPECT_GT(box.height(), 10) << part;
+        }
+        if (std::string(mode) == "save") {
+            auto* name = Item("fileName");
+            ASSERT_NE(name, nullptr);
+            EXPECT_TRUE(inside.contains(name->mapRectToScene(QRectF(0, 0, name->width(), name->height()))));
+        }
+        Shot(QStringLiteral("file-chooser-%1-640x480").arg(QLatin1String(mode)));
+        QMetaObject::invokeMethod(chooser, "close");
+        window->close();
+    }
+}
+
 // The kit's FilePicker picks a folder in the desktop's chooser where the session bus has the portal,
 // in ours where it has none or the portal fails.
 class FilePickerFolderTest : public ::testing::Test {
@@ -334,14 +695,31 @@ TEST_F(FilePickerFolderTest, FilesArePickedAndSavedInTheDesktopsChooser) {
     EXPECT_EQ(portal.Parents().at(1), platform::PortalFolderChooser::ParentWindowOf(window));
 }
 
-TEST_F(FilePickerFolderTest, WithoutAPortalTheSaveDialogSaysSave) {
-    QMetaObject::invokeMethod(picker, "saveFile", Q_ARG(QVariant, QVariant(".xqv")), Q_ARG(QVariant, QVariant("")));
+TEST_F(FilePickerFolderTest, WithoutAPortalOursOpensFilesAndSavesThem) {
+    // A save: titled and saying Save, in the home folder, offering the name, under the type given.
+    QMetaObject::invokeMethod(picker, "saveFile", Q_ARG(QVariant, QVariant(".xqv")), Q_ARG(QVariant, QVariant("sources")));
     auto* dialog = picker->findChild<QObject*>("fileDialog");
     ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return dialog->property("opened").toBool(); }));
     EXPECT_EQ(dialog->property("title").toString(), "Save");
-    EXPECT_EQ(dialog->property("acceptLabel").toString(), "Save");
+    EXPECT_EQ(dialog->property("mode").toString(), "save");
     EXPECT_EQ(dialog->property("nameFilters").toStringList(), QStringList{"*.xqv"});
-    QMetaObject::invokeMethod(dialog, "close");
+    EXPECT_EQ(dialog->property("folder").toUrl(), QUrl::fromLocalFile(QDir::homePath()));
+    auto* save = QmlHarness::Find(window, "folderOpen");
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->property("text").toString(), "Save");
+    QMetaObject::invokeMethod(dialog, "finish");
+    ASSERT_TRUE(WaitUntil([&] { return !window->property("pickedFolder").toUrl().isEmpty(); }));
+    EXPECT_EQ(window->property("pickedFolder").toUrl(), QUrl::fromLocalFile(QDir::homePath() + "/sources.xqv"));
+    ASSERT_TRUE(WaitUntil([&] { return !dialog->property("visible").toBool(); }));
+
+    // An open: titled for choosing; Cancel is a cancel.
+    QMetaObject::invokeMethod(picker, "pickFile", Q_ARG(QVariant, QVariant(".xqv")));
+    ASSERT_TRUE(WaitUntil([&] { return dialog->property("opened").toBool(); }));
+    EXPECT_EQ(dialog->property("title").toString(), "PickFile");
+    EXPECT_EQ(dialog->property("mode").toString(), "open");
+    QMetaObject::invokeMethod(dialog, "reject");
+    ASSERT_TRUE(WaitUntil([&] { return window->property("cancels").toInt() == 1; }));
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ const std::vector<Case> Components = {
     {"ImageEx", "ImageEx { width: 40; height: 40 }"},
     {"DraggableCardControl", "DraggableCardControl { width: 200; height: 100; Label { text: 'Drag card' } }"},
     {"FilePicker", "FilePicker {}"},
+    {"FileChooserDialog", "FileChooserDialog { mode: 'save'; nameFilters: ['*.xqv']; Component.onCompleted: openNamed(FilePickerSupport.startFolder(), 'sources') }"},
     {"FolderChooserDialog", "FolderChooserDialog { Component.onCompleted: openAt(FilePickerSupport.startFolder()) }"},
     {"NumberBox", "NumberBox { decimals: 2; from: -500; to: 500; value: 125 }"},
     {"CardControl", "CardControl { width: 200; height: 100; contentItem: Label { text: 'Card' } }"},

@@ -1,13 +1,11 @@
 import QtQuick
 import RarezoRurozo.Kit
-import QtQuick.Dialogs
 
 // The file and folder pickers, with a title, starting in the folder of the last pick (the home
 // folder at first). Each opens the desktop's own chooser where it has one (the portal, over this
-// window); else a folder is picked in ours (FolderChooserDialog) and a file in Qt's dialog.
+// window); else ours (FileChooserDialog, FolderChooserDialog) in the program's theme.
 // `fileTypes` is a comma-separated list of extensions (".json,.txt"; empty entries are dropped),
-// the files offered. Each call ends in `picked(url)` or, when the user cancels, `cancelled()`. The
-// dialogs take their colours from the window's palette (WindowBase).
+// the files offered. Each call ends in `picked(url)` or, when the user cancels, `cancelled()`.
 Item {
     id: root
 
@@ -20,15 +18,16 @@ Item {
         desktopChooser.fileTypes = fileTypes
         if (!desktopChooser.openFile(KitStrings.get("PickFile"), FilePickerSupport.startFolder(), fileTypes,
                                      root.Window.window))
-            pickFileInDialog(fileTypes)
+            openFileDialog("open", fileTypes, "")
     }
     // A file to save (named `name` at first, when given): the chooser says Save.
     function saveFile(fileTypes, name) {
         desktopChooser.mode = "save"
         desktopChooser.fileTypes = fileTypes
+        desktopChooser.name = name || ""
         if (!desktopChooser.saveFile(KitStrings.get("Save"), FilePickerSupport.startFolder(), name || "", fileTypes,
                                      root.Window.window))
-            saveFileInDialog(fileTypes)
+            openFileDialog("save", fileTypes, name || "")
     }
     function pickFolder() {
         desktopChooser.mode = "folder"
@@ -36,24 +35,10 @@ Item {
         if (!desktopChooser.open(KitStrings.get("PickFolder"), start, root.Window.window)) folderChooser.openAt(start)
     }
 
-    function pickFileInDialog(fileTypes) {
-        fileDialog.fileMode = FileDialog.OpenFile
-        fileDialog.title = KitStrings.get("PickFile")
-        fileDialog.acceptLabel = ""
-        openFileDialog(fileTypes)
-    }
-    function saveFileInDialog(fileTypes) {
-        fileDialog.fileMode = FileDialog.SaveFile
-        fileDialog.title = KitStrings.get("Save")
-        fileDialog.acceptLabel = KitStrings.get("Save")
-        openFileDialog(fileTypes)
-    }
-    // Qt 6.4's linter takes Qt.callLater for a QJSValue property: its "type" warning is off per line.
-    function openFileDialog(fileTypes) {
+    function openFileDialog(mode, fileTypes, name) {
+        fileDialog.mode = mode
         fileDialog.nameFilters = FilePickerSupport.nameFilters(fileTypes)
-        fileDialog.currentFolder = FilePickerSupport.startFolder()
-        fileDialog.open()
-        Qt.callLater(paintPathBars) // qmllint disable type
+        fileDialog.openNamed(FilePickerSupport.startFolder(), name)
     }
     function filePicked(file) {
         FilePickerSupport.remember(file, false)
@@ -63,27 +48,27 @@ Item {
         FilePickerSupport.remember(folder, true)
         root.picked(folder)
     }
-    function paintPathBars() { FilePickerSupport.paintPathBars(root.Window.window, Theme.surfaceRaised) }
 
-    FileDialog {
+    FileChooserDialog {
         id: fileDialog
         objectName: "fileDialog"
-        onAccepted: root.filePicked(selectedFile)
+        onPicked: (file) => root.filePicked(file)
         onRejected: root.cancelled()
     }
     DesktopFolderChooser {
         id: desktopChooser
         objectName: "desktopChooser"
-        // What the desktop's chooser was opened for ("folder", "open" or "save") and the types offered.
+        // What the desktop's chooser was opened for ("folder", "open" or "save"), the types offered
+        // and the name a save suggests.
         property string mode: ""
         property string fileTypes: ""
+        property string name: ""
         onChosen: (url) => mode === "folder" ? root.folderPicked(url) : root.filePicked(url)
         onCancelled: root.cancelled()
         // A portal that fails hands over to our own dialog.
         onFailed: {
             if (mode === "folder") folderChooser.openAt(FilePickerSupport.startFolder())
-            else if (mode === "save") root.saveFileInDialog(fileTypes)
-            else root.pickFileInDialog(fileTypes)
+            else root.openFileDialog(mode, fileTypes, mode === "save" ? name : "")
         }
     }
     FolderChooserDialog {

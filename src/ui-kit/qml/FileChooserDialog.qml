@@ -1,0 +1,349 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Qt.labs.folderlistmodel
+import RarezoRurozo.Kit
+
+// Our file and folder chooser, for desktops without one of their own. `mode` is "folder" (a folder
+// is chosen), "open" (an existing file) or "save" (a name, typed or taken from the list). It shows
+// the folder's path, to type or paste into (Enter goes there), the folder's subfolders and, but for
+// "folder", its files of `nameFilters` ("*.xqv"), by their names as they are; Up, and Open or Save.
+// A click selects, a double click or Enter goes into a folder or takes a file; Backspace and Alt+Up
+// go up. A save adds the filter's extension to a name without one and asks before it replaces a
+// file. A folder that is gone or cannot be read says so. Tab reaches every part, each showing its
+// focus; Escape and Cancel close it. Ends in picked(url) or rejected().
+AppDialog {
+    id: root
+    objectName: "fileChooser"
+
+    property string mode: "open"
+    property var nameFilters: []
+    property url folder
+    property int selectedIndex: -1
+    // Set once an answer is given, so that a second press while the dialog closes gives none.
+    property bool answered: false
+    readonly property bool picksFolders: mode === "folder"
+    readonly property bool saves: mode === "save"
+    // "missing", "unreadable" or empty (FilePickerSupport.folderProblem); read again on each show.
+    property string problem: ""
+    // The folder the path names; empty while it names none.
+    readonly property url typed: FilePickerSupport.typedFolder(pathField.text)
+    readonly property bool hasSelection: selectedIndex >= 0 && selectedIndex < folders.count
+    readonly property url selectedUrl: hasSelection ? folders.get(selectedIndex, "fileUrl") : ""
+    readonly property bool selectedIsFolder: hasSelection && folders.get(selectedIndex, "fileIsDir") === true
+    // The file a save writes, from the typed name.
+    readonly property url savedFile: saves ? FilePickerSupport.savedFile(folder, nameField.text, nameFilters) : ""
+    // What Open or Save takes: a folder to go into (open, save), or the answer.
+    readonly property url chosen: picksFolders ? (hasSelection ? selectedUrl : typed)
+                                               : saves ? (selectedIsFolder ? selectedUrl : savedFile)
+                                                       : (hasSelection ? selectedUrl : "")
+    signal picked(url url)
+
+    title: KitStrings.get(picksFolders ? "PickFolder" : saves ? "Save" : "PickFile")
+    width: Math.min(560, parent ? parent.width - 2 * Theme.spacingLarge : 560)
+    height: Math.min(480, parent ? parent.height - 2 * Theme.spacingLarge : 480)
+    padding: Theme.spacingLarge
+
+    function openAt(start) { openNamed(start, "") }
+    // Opens in `start`; a save offers `name` for its file.
+    function openNamed(start, name) {
+        show(start)
+        nameField.text = name
+        answered = false
+        open()
+        if (saves) nameField.forceActiveFocus()
+        else pathField.forceActiveFocus()
+    }
+    function show(folder) {
+        root.folder = folder
+        root.selectedIndex = -1
+        root.problem = FilePickerSupport.folderProblem(folder)
+        pathField.text = FilePickerSupport.pathOf(folder)
+    }
+    function goUp() {
+        const up = FilePickerSupport.parentFolder(root.folder)
+        if (String(up) !== "") show(up)
+    }
+    // Enter in the path: goes to the folder it names.
+    function goToTyped() {
+        const named = FilePickerSupport.typedFolder(pathField.text)
+        if (String(named) !== "") show(named)
+    }
+    // An entry of the list: a folder is gone into (in a folder chooser only by Enter or a double
+    // click), a file taken.
+    function activate(index) {
+        root.selectedIndex = index
+        if (root.selectedIsFolder) show(root.selectedUrl)
+        else if (root.saves) {
+            nameField.text = FilePickerSupport.fileNameOf(root.selectedUrl)
+            root.selectedIndex = -1
+            finish()
+        } else finish()
+    }
+    // Open or Save: goes into a selected folder, or ends with the answer (a save over a file asks first).
+    function finish() {
+        if (root.answered || String(root.chosen) === "") return
+        if (!root.picksFolders && root.selectedIsFolder) {
+            show(root.selectedUrl)
+            return
+        }
+        if (root.saves && FilePickerSupport.exists(root.chosen)) {
+            replaceQuestion.openFor(root.chosen)
+            return
+        }
+        end(root.chosen)
+    }
+    function end(url) {
+        if (root.answered) return
+        root.answered = true
+        close()
+        root.picked(url)
+    }
+
+    // The content, not the contentItem: that is deferred, and ids inside it are not allowed.
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: Theme.spacing
+
+        RowLayout {
+            spacing: Theme.spacingSmall
+            Layout.fillWidth: true
+            ThemeButton {
+                objectName: "folderUp"
+                text: KitStrings.get("FolderChooserUp")
+                enabled: String(FilePickerSupport.parentFolder(root.folder)) !== ""
+                onClicked: root.goUp()
+            }
+            TextField {
+                id: pathField
+                objectName: "folderPath"
+                Layout.fillWidth: true
+                selectByMouse: true
+                color: Theme.textPrimary
+                placeholderText: KitStrings.get("FolderChooserPath")
+                placeholderTextColor: Theme.textSecondary
+                font.capitalization: Font.MixedCase
+                background: FieldFrame { focused: pathField.activeFocus }
+                onTextEdited: root.selectedIndex = -1
+                onAccepted: root.goToTyped()
+            }
+        }
+        Label {
+            objectName: "folderNotFound"
+            Layout.fillWidth: true
+            visible: pathField.text.trim() !== "" && String(root.typed) === ""
+            text: KitStrings.get("FileFolderNotFound")
+            color: Theme.error
+            wrapMode: Text.Wrap
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.minimumHeight: 3 * Theme.controlHeight
+            color: Theme.surface
+            border.color: list.activeFocus ? Theme.textPrimary : Theme.stroke
+            border.width: list.activeFocus ? Theme.focusWidth : 1
+            radius: Theme.cornerRadiusSmall
+
+            ListView {
+                id: list
+                objectName: "folderList"
+                anchors.fill: parent
+                anchors.margins: 2
+                clip: true
+                activeFocusOnTab: true
+                keyNavigationEnabled: true
+                currentIndex: root.selectedIndex
+                // The arrows move the selection; coming in by Tab selects the first entry.
+                onCurrentIndexChanged: if (activeFocus) root.selectedIndex = currentIndex
+                onActiveFocusChanged: if (activeFocus && root.selectedIndex < 0 && count > 0) root.selectedIndex = 0
+                Keys.onReturnPressed: if (root.selectedIndex >= 0) root.activate(root.selectedIndex)
+                Keys.onEnterPressed: if (root.selectedIndex >= 0) root.activate(root.selectedIndex)
+                Keys.onPressed: (event) => {
+                    if (event.key === Qt.Key_Backspace || (event.key === Qt.Key_Up && (event.modifiers & Qt.AltModifier))) {
+                        root.goUp()
+                        event.accepted = true
+                    }
+                }
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+                model: FolderListModel {
+                    id: folders
+                    folder: FilePickerSupport.listedFolder(root.folder)
+                    showFiles: !root.picksFolders
+                    showDirs: true
+                    showDirsFirst: true
+                    showDotAndDotDot: false
+                    showHidden: false
+                    nameFilters: root.nameFilters
+                    caseSensitive: false
+                    sortCaseSensitive: false
+                }
+                // The linter of Qt 6.4 cannot see the ids around a delegate: the lines that use them say so.
+                delegate: ItemDelegate {
+                    id: entry
+                    required property int index
+                    required property string fileName
+                    required property url fileUrl
+                    required property bool fileIsDir
+                    objectName: "folderEntry"
+                    width: ListView.view.width
+                    focusPolicy: Qt.NoFocus
+                    hoverEnabled: true
+                    text: fileName
+                    // The name as it is: no style may change its case.
+                    font.capitalization: Font.MixedCase
+                    highlighted: root.selectedIndex === index // qmllint disable unqualified
+                    contentItem: EntryRow {
+                        name: entry.text
+                        isFolder: entry.fileIsDir
+                        highlighted: entry.highlighted
+                    }
+                    background: Rectangle {
+                        radius: Theme.cornerRadiusSmall
+                        color: entry.highlighted ? Theme.accent : entry.hovered ? Theme.surfaceHover : "transparent"
+                    }
+                    onClicked: root.selectedIndex = index // qmllint disable unqualified
+                    onDoubleClicked: root.activate(index) // qmllint disable unqualified
+                }
+            }
+            Label {
+                objectName: root.problem === "" ? "folderEmpty" : "folderProblem"
+                anchors.centerIn: parent
+                width: parent.width - 2 * Theme.spacingLarge
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                visible: root.problem !== "" || (list.count === 0 && folders.status === FolderListModel.Ready)
+                text: root.problem === "missing" ? KitStrings.get("FileChooserMissing")
+                      : root.problem === "unreadable" ? KitStrings.get("FileChooserUnreadable")
+                      : KitStrings.get(root.picksFolders ? "FolderChooserEmpty" : "FileChooserEmpty")
+                color: root.problem === "" ? Theme.textSecondary : Theme.error
+            }
+        }
+        Label {
+            objectName: "fileTypes"
+            Layout.fillWidth: true
+            visible: !root.picksFolders && root.nameFilters.length > 0
+            text: KitStrings.get("FileChooserTypes").replace("{0}", root.nameFilters.join(", "))
+            color: Theme.textSecondary
+            font: Theme.captionFont
+            elide: Text.ElideRight
+        }
+        RowLayout {
+            visible: root.saves
+            spacing: Theme.spacingSmall
+            Layout.fillWidth: true
+            Label {
+                text: KitStrings.get("FileChooserName")
+                color: Theme.textPrimary
+            }
+            TextField {
+                id: nameField
+                objectName: "fileName"
+                Layout.fillWidth: true
+                selectByMouse: true
+                color: Theme.textPrimary
+                font.capitalization: Font.MixedCase
+                background: FieldFrame { focused: nameField.activeFocus }
+                onTextEdited: root.selectedIndex = -1
+                onAccepted: root.finish()
+            }
+        }
+    }
+    // Qt 6.4's linter does not see the roles DialogButtonBox takes from the dialog helper.
+    footer: DialogButtonBox {
+        ThemeButton {
+            objectName: "folderCancel"
+            text: KitStrings.get("Cancel")
+            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable type
+        }
+        ThemeButton {
+            objectName: "folderOpen"
+            text: KitStrings.get(root.saves ? "Save" : "FolderChooserOpen")
+            highlighted: true
+            enabled: String(root.chosen) !== ""
+            // Not the accept role: going into a folder or asking first keeps the dialog open.
+            DialogButtonBox.buttonRole: DialogButtonBox.ActionRole // qmllint disable type
+            onClicked: root.finish()
+        }
+    }
+
+    AppDialog {
+        id: replaceQuestion
+        objectName: "replaceQuestion"
+        property url file
+        function openFor(url) {
+            file = url
+            open()
+        }
+        title: KitStrings.get("Save")
+        width: Math.min(420, root.parent ? root.parent.width - 2 * Theme.spacingLarge : 420)
+        Label {
+            anchors.fill: parent
+            text: KitStrings.get("FileChooserReplace").replace("{0}", FilePickerSupport.fileNameOf(replaceQuestion.file))
+            color: Theme.textPrimary
+            wrapMode: Text.Wrap
+        }
+        footer: DialogButtonBox {
+            ThemeButton {
+                objectName: "replaceCancel"
+                text: KitStrings.get("Cancel")
+                focus: true
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable type
+            }
+            ThemeButton {
+                objectName: "replaceConfirm"
+                text: KitStrings.get("FileChooserReplaceButton")
+                highlighted: true
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole // qmllint disable type
+            }
+        }
+        onAccepted: root.end(replaceQuestion.file)
+    }
+
+    // A text field's frame in the kit's colours, with its focus.
+    component FieldFrame: Rectangle {
+        property bool focused
+        implicitHeight: Theme.controlHeight
+        radius: Theme.cornerRadiusSmall
+        color: Theme.surface
+        border.color: focused ? Theme.accent : Theme.stroke
+        border.width: focused ? Theme.focusWidth : 1
+    }
+    // An entry: its kind's icon and its name.
+    component EntryRow: RowLayout {
+        id: row
+        property string name
+        property bool isFolder
+        property bool highlighted
+        readonly property color markColor: highlighted ? Theme.accentText : Theme.textSecondary
+        spacing: Theme.spacing
+        // Plain rectangles, not a KitIcon: a list that is refilled makes and drops its rows in one
+        // frame, and Qt 6.4's Shape crashed updating a row's path then.
+        Item {
+            implicitWidth: 16
+            implicitHeight: 16
+            Rectangle {
+                visible: row.isFolder
+                x: 1; y: 3; width: 7; height: 3
+                radius: 1
+                color: row.markColor
+            }
+            Rectangle {
+                x: row.isFolder ? 1 : 3; y: row.isFolder ? 5 : 1
+                width: row.isFolder ? 14 : 10; height: row.isFolder ? 9 : 14
+                radius: 2
+                color: row.isFolder ? row.markColor : "transparent"
+                border.width: row.isFolder ? 0 : 1.5
+                border.color: row.markColor
+            }
+        }
+        Label {
+            Layout.fillWidth: true
+            text: row.name
+            color: row.highlighted ? Theme.accentText : Theme.textPrimary
+            font.capitalization: Font.MixedCase
+            elide: Text.ElideMiddle
+        }
+    }
+}
