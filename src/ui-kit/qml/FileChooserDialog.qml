@@ -123,6 +123,10 @@ AppDialog {
                 placeholderText: KitStrings.get("FolderChooserPath")
                 placeholderTextColor: Theme.textSecondary
                 font.capitalization: Font.MixedCase
+                leftPadding: Theme.spacing
+                rightPadding: Theme.spacing
+                topPadding: 6
+                bottomPadding: 6
                 background: FieldFrame { focused: pathField.activeFocus }
                 onTextEdited: root.selectedIndex = -1
                 onAccepted: root.goToTyped()
@@ -131,7 +135,9 @@ AppDialog {
         Label {
             objectName: "folderNotFound"
             Layout.fillWidth: true
+            // Only for a typed path: the folder shown says for itself when it is gone.
             visible: pathField.text.trim() !== "" && String(root.typed) === ""
+                     && pathField.text !== FilePickerSupport.pathOf(root.folder)
             text: KitStrings.get("FileFolderNotFound")
             color: Theme.error
             wrapMode: Text.Wrap
@@ -244,6 +250,10 @@ AppDialog {
                 selectByMouse: true
                 color: Theme.textPrimary
                 font.capitalization: Font.MixedCase
+                leftPadding: Theme.spacing
+                rightPadding: Theme.spacing
+                topPadding: 6
+                bottomPadding: 6
                 background: FieldFrame { focused: nameField.activeFocus }
                 onTextEdited: root.selectedIndex = -1
                 onAccepted: root.finish()
@@ -252,6 +262,8 @@ AppDialog {
     }
     // Qt 6.4's linter does not see the roles DialogButtonBox takes from the dialog helper.
     footer: DialogButtonBox {
+        // The dialog's own surface, whatever the window's palette.
+        background: Item {}
         ThemeButton {
             objectName: "folderCancel"
             text: KitStrings.get("Cancel")
@@ -285,6 +297,7 @@ AppDialog {
             wrapMode: Text.Wrap
         }
         footer: DialogButtonBox {
+            background: Item {}
             ThemeButton {
                 objectName: "replaceCancel"
                 text: KitStrings.get("Cancel")

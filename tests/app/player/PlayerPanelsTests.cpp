@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -210,7 +212,7 @@ TEST_F(PanelsTest, LocalSubtitlePickNeedsAContainer) {
     // The picker starts in the Downloads folder.
     auto* dialog = Find("localSubtitleDialog");
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->property("currentFolder").toUrl(),
+    EXPECT_EQ(dialog->property("startFolder").toUrl(),
               QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)));
 
     // The next item has a folder: the button is usable there.
@@ -246,11 +248,38 @@ QQuickItem* ButtonWithText(QQuickItem* item, const QString& text) {
     return nullptr;
 }
 
-// The file buttons of both panels open their file dialog over the player; a cancelled dialog
-// changes nothing.
+// A shown item by its object name in the item tree.
+QQuickItem* ShownItem(QQuickItem* item, const char* name) {
+    if (!item || !item->isVisible()) return nullptr;
+    if (item->objectName() == QLatin1String(name)) return item;
+    for (auto* child : item->childItems())
+        if (auto* found = ShownItem(child, name)) return found;
+    return nullptr;
+}
+// The entries our file dialog lists, in their order.
+QStringList ShownEntries(QQuickItem* root) {
+    QList<QQuickItem*> items;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (!item->isVisible()) return;
+        if (item->objectName() == QLatin1String("folderEntry")) items << item;
+        for (auto* child : item->childItems()) walk(child);
+    };
+    walk(root);
+    std::sort(items.begin(), items.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
+    QStringList names;
+    for (auto* item : items) names << item->property("text").toString();
+    return names;
+}
+
+// The file buttons of both panels open our file dialog over the player (no portal on the bus), in
+// the Downloads folder; Cancel changes nothing. Typed to a folder, it shows the folders and the files
+// of the panel's type only, and the file taken by the keys reaches the player.
 TEST_F(PanelsTest, LocalFileButtonsOpenTheirDialogs) {
     // A danmaku file is offered only with danmaku on in the settings.
     SettingsToolkit::WriteLocalSetting<bool>(SettingNames::IsDanmakuEnabled, true);
+    const auto folder = home.Path() / "Ep #1 files";
+    std::filesystem::create_directories(folder / "Extras");
+    for (const char* file : {"Ep #1.srt", "Ep #1.xml", "Ep #1.mkv"}) rz::test::WriteFile(folder / file, "1\n");
     const auto& f = PlayerFixtures::Get();
     Open(f.Long1, {f.Long1, f.Long2});
     ASSERT_TRUE(WaitPlaying("player-first"));
@@ -260,44 +289,76 @@ TEST_F(PanelsTest, LocalFileButtonsOpenTheirDialogs) {
         const char* button;
         const char* dialog;
         const char* shot;
+        const char* file;
     } cases[] = {
-        {"subtitleSettingsPanel", "pickLocalSubtitleButton", "localSubtitleDialog", "panels-subtitle-file-dialog.png"},
-        {"danmakuSettingsPanel", "attachLocalDanmakuButton", "localDanmakuDialog", "panels-danmaku-file-dialog.png"},
+        {"subtitleSettingsPanel", "pickLocalSubtitleButton", "localSubtitleDialog", "panels-subtitle-file-dialog.png", "Ep #1.srt"},
+        {"danmakuSettingsPanel", "attachLocalDanmakuButton", "localDanmakuDialog", "panels-danmaku-file-dialog.png", "Ep #1.xml"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
         auto* panel = Find(c.panel);
         ASSERT_NE(panel, nullptr);
-        QMetaObject::invokeMethod(panel, "open");
-        ASSERT_TRUE(WaitFor([&] { return panel->property("opened").toBool(); }));
-        auto* button = Find<QQuickItem>(c.button);
-        ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(WaitFor([&] { return button->isVisible() && button->isEnabled(); }));
         auto* dialog = Find(c.dialog);
         ASSERT_NE(dialog, nullptr);
-        EXPECT_FALSE(dialog->property("visible").toBool());
-        // The panel's list scrolls to the button.
-        for (auto* item = button->parentItem(); item; item = item->parentItem())
-            if (item->inherits("QQuickFlickable")) {
-                const double bottom = button->mapToItem(item->property("contentItem").value<QQuickItem*>(),
-                                                        QPointF(0, button->height())).y();
-                item->setProperty("contentY", std::max(0.0, bottom - item->height()));
-                break;
-            }
-        Pump();
-        QSignalSpy clicked(button, SIGNAL(clicked()));
-        QTest::mouseClick(View(), Qt::LeftButton, {}, Centre(button));
-        ASSERT_EQ(clicked.count(), 1);
-        ASSERT_TRUE(WaitFor([&] { return dialog->property("visible").toBool(); }, 5s));
+        auto pressButton = [&] {
+            QMetaObject::invokeMethod(panel, "open");
+            ASSERT_TRUE(WaitFor([&] { return panel->property("opened").toBool(); }));
+            auto* button = Find<QQuickItem>(c.button);
+            ASSERT_NE(button, nullptr);
+            ASSERT_TRUE(WaitFor([&] { return button->isVisible() && button->isEnabled(); }));
+            EXPECT_FALSE(dialog->property("visible").toBool());
+            // The panel's list scrolls to the button.
+            for (auto* item = button->parentItem(); item; item = item->parentItem())
+                if (item->inherits("QQuickFlickable")) {
+                    const double bottom = button->mapToItem(item->property("contentItem").value<QQuickItem*>(),
+                                                            QPointF(0, button->height())).y();
+                    item->setProperty("contentY", std::max(0.0, bottom - item->height()));
+                    break;
+                }
+            Pump();
+            QSignalSpy clicked(button, SIGNAL(clicked()));
+            QTest::mouseClick(View(), Qt::LeftButton, {}, Centre(button));
+            ASSERT_EQ(clicked.count(), 1);
+            ASSERT_TRUE(WaitFor([&] { return dialog->property("opened").toBool(); }, 5s));
+        };
+        pressButton();
+        EXPECT_EQ(dialog->property("folder").toUrl(),
+                  QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)));
         Grab().save(ScreenshotPath(c.shot));
         auto* cancel = ButtonWithText(View()->contentItem(), QStringLiteral("Cancel"));
         ASSERT_NE(cancel, nullptr);
         QTest::mouseClick(View(), Qt::LeftButton, {}, Centre(cancel));
         ASSERT_TRUE(WaitFor([&] { return !dialog->property("visible").toBool(); }));
+        const bool subtitle = std::string(c.panel) == "subtitleSettingsPanel";
+        EXPECT_TRUE((subtitle ? h.ViewModel->LocalSubtitlePath() : h.ViewModel->Danmaku()->LocalPath()).isEmpty());
+
+        // Again: the path typed, Enter, Tab into the list, Down past the folder, Enter takes the file.
+        QMetaObject::invokeMethod(panel, "close");
+        ASSERT_TRUE(WaitFor([&] { return !panel->property("opened").toBool(); }));
+        pressButton();
+        auto* path = ShownItem(View()->contentItem(), "folderPath");
+        ASSERT_NE(path, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return path->hasActiveFocus(); }));
+        QTest::keyClick(View(), Qt::Key_A, Qt::ControlModifier);
+        for (const QChar ch : QString::fromStdString(folder.string())) QTest::keyClick(View(), ch.toLatin1());
+        QTest::keyClick(View(), Qt::Key_Return);
+        ASSERT_TRUE(WaitFor([&] {
+            return ShownEntries(View()->contentItem()) == QStringList{"Extras", QString::fromUtf8(c.file)};
+        })) << ShownEntries(View()->contentItem()).join(",").toStdString();
+        Grab().save(ScreenshotPath((std::string(c.shot).substr(0, std::string(c.shot).size() - 4) + "-folder.png").c_str()));
+        QTest::keyClick(View(), Qt::Key_Tab);
+        ASSERT_TRUE(WaitFor([&] { return ShownItem(View()->contentItem(), "folderList")->hasActiveFocus(); }));
+        QTest::keyClick(View(), Qt::Key_Down);
+        QTest::keyClick(View(), Qt::Key_Return);
+        ASSERT_TRUE(WaitFor([&] { return !dialog->property("visible").toBool(); }));
         QMetaObject::invokeMethod(panel, "close");
         ASSERT_TRUE(WaitFor([&] { return !panel->property("opened").toBool(); }));
     }
-    EXPECT_TRUE(h.ViewModel->Danmaku()->LocalPath().isEmpty());
+    const auto subtitle = QString::fromStdString((folder / "Ep #1.srt").string());
+    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->LocalSubtitlePath() == subtitle; }));
+    ASSERT_TRUE(WaitFor([&] {
+        return h.ViewModel->Danmaku()->LocalPath() == QString::fromStdString((folder / "Ep #1.xml").string());
+    })) << h.ViewModel->Danmaku()->LocalPath().toStdString();
 }
 
 // The delay boxes take what is typed in them, with its decimals, in the box's locale.

@@ -29,6 +29,7 @@
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
 #include "app/shell/App.h"
+#include "ui-kit/FilePickerSupport.h"
 #include "ui-kit/ViewModels.h"
 
 namespace rz::app::test {
@@ -115,6 +116,17 @@ protected:
             window.grabWindow().save(dir + QStringLiteral("/%1-%2.png").arg(QString::fromStdString(name)).arg(index, 2, 10, QLatin1Char('0')));
             if (y + window.height() >= total) break;
         }
+    }
+
+    // The window as it is, into $RZ_SCREENSHOT_DIR/<name>-<language>-<width>x<height>.png when set.
+    void Shot(const char* name) {
+        auto dir = qEnvironmentVariable("RZ_SCREENSHOT_DIR");
+        if (dir.isEmpty()) return;
+        Settle();
+        QThread::msleep(300);
+        Settle();
+        window.grabWindow().save(QStringLiteral("%1/%2-%3-%4x%5.png").arg(dir, QLatin1String(name), QLatin1String(GetParam().language))
+                                     .arg(GetParam().width).arg(GetParam().height));
     }
 
     SettingsFixture f;
@@ -212,6 +224,56 @@ TEST_P(SettingsPageQmlTest, TheCacheButtonsClearAndSaySo) {
     ASSERT_TRUE(WaitFor([&] { return f.Window().TipsOf(kit::InfoType::Success).size() == 2; }));
     EXPECT_EQ(f.Window().TipsOf(kit::InfoType::Success).back(),
               ResourceToolkit::Text(StringNames::ClearDanmakuCacheSuccess));
+}
+
+// Export, with no desktop chooser on the bus: our save dialog opens in the home folder, titled and
+// saying Save, takes the typed name with ".xqv" added, and asks before it replaces the package.
+TEST_P(SettingsPageQmlTest, ExportSavesWhereTheUserTypesAndAsksBeforeReplacing) {
+    ASSERT_TRUE(Load());
+    ASSERT_TRUE(WaitFor([&] { return f.Page().Config() != nullptr; }));
+    Settle();
+    auto* button = Find(QStringLiteral("exportConfigButton"));
+    ASSERT_TRUE(button);
+    auto* dialog = page->findChild<QObject*>(QStringLiteral("fileDialog"));
+    ASSERT_TRUE(dialog);
+    // The folder of the last pick is where the dialog opens.
+    SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kit::FilePickerSupport::LastFolderKey, f.Home().string());
+    const auto package = f.Home() / "backup.xqv";
+    auto shown = [&](const char* name) { return FindIn(window.contentItem(), QString::fromLatin1(name)); };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Press(button);
+        ASSERT_TRUE(WaitFor([&] { return dialog->property("opened").toBool(); }));
+        EXPECT_EQ(dialog->property("title").toString(), ResourceToolkit::Text(StringNames::Save));
+        EXPECT_EQ(dialog->property("folder").toUrl(), QUrl::fromLocalFile(QString::fromStdString(f.Home().string())));
+        auto* name = shown("fileName");
+        ASSERT_TRUE(name);
+        ASSERT_TRUE(WaitFor([&] { return name->hasActiveFocus(); }));
+        for (const char ch : std::string("backup")) QTest::keyClick(&window, ch);
+        auto* save = shown("folderOpen");
+        ASSERT_TRUE(save);
+        EXPECT_EQ(save->property("text").toString(), ResourceToolkit::Text(StringNames::Save));
+        const auto box = save->mapRectToScene(QRectF(0, 0, save->width(), save->height()));
+        EXPECT_TRUE(QRectF(0, 0, window.width(), window.height()).contains(box)) << "Save lies inside the window";
+        if (round == 0) {
+            Shot("export-dialog");
+            QTest::keyClick(&window, Qt::Key_Return);
+            ASSERT_TRUE(WaitFor([&] { return f.Window().TipsOf(kit::InfoType::Success).size() == 1; }));
+            EXPECT_TRUE(std::filesystem::exists(package));
+            ASSERT_TRUE(WaitFor([&] { return !dialog->property("visible").toBool(); }));
+            continue;
+        }
+        QTest::mouseClick(&window, Qt::LeftButton, {}, box.center().toPoint());
+        ASSERT_TRUE(WaitFor([&] { return shown("replaceConfirm") != nullptr; })) << "the package exists: asked first";
+        Shot("export-replace");
+        auto* replace = shown("replaceConfirm");
+        EXPECT_EQ(replace->property("text").toString(), ResourceToolkit::Text(StringNames::FileChooserReplaceButton));
+        QTest::mouseClick(&window, Qt::LeftButton, {},
+                          replace->mapToScene(QPointF(replace->width() / 2, replace->height() / 2)).toPoint());
+        ASSERT_TRUE(WaitFor([&] { return f.Window().TipsOf(kit::InfoType::Success).size() == 2; }));
+    }
+    EXPECT_TRUE(f.Window().TipsOf(kit::InfoType::Error).empty());
+    EXPECT_TRUE(WaitFor([&] { return !dialog->property("visible").toBool(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SettingsPageQmlTest,

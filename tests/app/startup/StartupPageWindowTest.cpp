@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QDir>
 #include <QIcon>
 #include <QPointer>
 #include <QQmlEngine>
@@ -18,6 +19,8 @@
 #include "app/shell/QmlWindows.h"
 #include "app/startup/ConnectorConfigItemViewModel.h"
 #include "app/startup/EmbyConfigPanelViewModel.h"
+#include "app/startup/ConfigPackageExporter.h"
+#include "core/Paths.h"
 
 namespace rz::app::test {
 namespace {
@@ -304,6 +307,84 @@ TEST_F(StartupPageWindowTest, APanelIsMadeWhenFirstShownAndFilledThen) {
     ASSERT_NE(fileDialog, nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return fileDialog->property("visible").toBool(); }, 5000));
     QMetaObject::invokeMethod(fileDialog, "reject");
+    shell->Close();
+    delete shell;
+}
+
+// Import, with no desktop chooser on the bus: the link asks, Confirm opens our file dialog in the home
+// folder, which lists folders and packages only; the path typed, the package taken by the keys is
+// imported, and Escape closes the dialog without an import.
+TEST_F(StartupPageWindowTest, ImportTakesThePackageChosenInOurDialog) {
+    const auto config = MakeConfig("e1", ConnectorType::Emby, R"({"Name":"Living room","Host":"http://nas","UserName":"ann"})");
+    f.StoreConfig(config);
+    const auto folder = f.Home() / "Backups #1";
+    std::filesystem::create_directories(folder / "Old");
+    ConfigPackageExporter::Export(f.Store(), core::LocalFolder(), folder / "sources.xqv");
+    rz::test::WriteFile(folder / "notes.txt", "x");
+    f.Store().DeleteConnectorConfigAsync(config);
+    ASSERT_FALSE(f.Stored("e1"));
+    QmlWindowFactory factory(engine, f.Kernel());
+    auto* shell = dynamic_cast<StartupWindow*>(factory.CreateStartupWindow());
+    shell->Activate();
+    auto* window = shell->Window();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Page().IsLoading(); }, 5000));
+    auto click = [&](QQuickItem* item) {
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    };
+    auto shownButton = [&](const QString& text) -> QQuickItem* {
+        std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* item) -> QQuickItem* {
+            if (!item->isVisible()) return nullptr;
+            if (item->inherits("QQuickAbstractButton") && item->property("text").toString() == text) return item;
+            for (auto* child : item->childItems())
+                if (auto* found = find(child)) return found;
+            return nullptr;
+        };
+        return find(window->contentItem());
+    };
+    auto entries = [&] {
+        QStringList names;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (!item->isVisible()) return;
+            if (item->objectName() == QLatin1String("folderEntry")) names << item->property("text").toString();
+            for (auto* child : item->childItems()) walk(child);
+        };
+        walk(window->contentItem());
+        names.sort();
+        return names;
+    };
+    auto openDialog = [&]() -> QObject* {
+        click(FindItem(window, "importLink"));
+        auto* ask = window->findChild<QObject*>("importDialog");
+        if (!ask || !QTest::qWaitFor([&] { return ask->property("opened").toBool(); }, 5000)) return nullptr;
+        click(shownButton(Text(StringNames::Confirm)));
+        auto* dialog = window->findChild<QObject*>("fileDialog");
+        if (!dialog || !QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 5000)) return nullptr;
+        return dialog;
+    };
+
+    auto* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->property("title").toString(), Text(StringNames::PickFile));
+    EXPECT_EQ(dialog->property("folder").toUrl().toString(), QUrl::fromLocalFile(QDir::homePath()).toString())
+        << "the user's home at first";
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, 5000));
+
+    ASSERT_EQ(openDialog(), dialog);
+    auto* path = FindItem(window, "folderPath");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return path->hasActiveFocus(); }, 5000));
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    for (const char ch : folder.string()) QTest::keyClick(window, ch);
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entries() == QStringList{"Old", "sources.xqv"}; }, 5000))
+        << entries().join(",").toStdString();
+    Shot(window, "import-dialog");
+    QTest::keyClick(window, Qt::Key_Tab);
+    QTest::keyClick(window, Qt::Key_Down);
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.Stored("e1").has_value(); }, 10000)) << "the package chosen is imported";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, 5000));
     shell->Close();
     delete shell;
 }

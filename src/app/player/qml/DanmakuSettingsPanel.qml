@@ -1,7 +1,6 @@
 import QtCore
 import QtQuick
 import QtQuick.Controls.Material
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import RarezoRurozo.Common
 import RarezoRurozo.Kit
@@ -279,11 +278,11 @@ Popup {
         }
     }
 
-    // The desktop's chooser where the session has one, over the player's window, else Qt's dialog;
+    // The desktop's chooser where the session has one, over the player's window, else ours;
     // both start where the dialog does.
     function pickFile() {
         const window = panel.parent ? panel.parent.Window.window : null
-        if (!desktopChooser.openFile(fileDialog.title, fileDialog.currentFolder, ".xml", window)) fileDialog.open()
+        if (!desktopChooser.openFile(fileDialog.title, fileDialog.startFolder, ".xml", window)) fileDialog.openAt(fileDialog.startFolder)
     }
     function filePicked(file) {
         if (panel.danmaku) panel.danmaku.attachLocalFile(file)
@@ -291,18 +290,17 @@ Popup {
     DesktopFolderChooser {
         id: desktopChooser
         onChosen: (file) => panel.filePicked(file)
-        onFailed: fileDialog.open()
+        onFailed: fileDialog.openAt(fileDialog.startFolder)
     }
-    // Declared in a popup, the dialog would look for its window in the popup's content, which has none
-    // until the popup first shows: it takes the window of the item the panel opens over.
-    FileDialog {
+    // Over the item the panel opens over (the popup's content has no window until it first shows).
+    FileChooserDialog {
         id: fileDialog
         objectName: "localDanmakuDialog"
-        parentWindow: panel.parent ? panel.parent.Window.window : null
+        readonly property url startFolder: StandardPaths.writableLocation(StandardPaths.DownloadLocation)
+        parent: panel.parent
         title: Strings.text("AttachLocalDanmaku")
-        fileMode: FileDialog.OpenFile
-        currentFolder: StandardPaths.writableLocation(StandardPaths.DownloadLocation)
-        nameFilters: [Strings.text("Danmaku") + " (*.xml)"]
-        onAccepted: panel.filePicked(selectedFile)
+        mode: "open"
+        nameFilters: ["*.xml"]
+        onPicked: (file) => panel.filePicked(file)
     }
 }

@@ -1,7 +1,6 @@
 import QtCore
 import QtQuick
 import QtQuick.Controls.Material
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import RarezoRurozo.Common
 import RarezoRurozo.Kit
@@ -240,12 +239,12 @@ Popup {
         }
     }
 
-    // The desktop's chooser where the session has one, over the player's window, else Qt's dialog;
+    // The desktop's chooser where the session has one, over the player's window, else ours;
     // both start where the dialog does.
     function pickFile() {
         const window = panel.parent ? panel.parent.Window.window : null
         const types = ".srt,.ssa,.ass,.vtt,.sup"
-        if (!desktopChooser.openFile(fileDialog.title, fileDialog.currentFolder, types, window)) fileDialog.open()
+        if (!desktopChooser.openFile(fileDialog.title, fileDialog.startFolder, types, window)) fileDialog.openAt(fileDialog.startFolder)
     }
     function filePicked(file) {
         if (panel.viewModel) panel.viewModel.pickAndSetLocalSubtitleCommand.execute(file)
@@ -253,18 +252,17 @@ Popup {
     DesktopFolderChooser {
         id: desktopChooser
         onChosen: (file) => panel.filePicked(file)
-        onFailed: fileDialog.open()
+        onFailed: fileDialog.openAt(fileDialog.startFolder)
     }
-    // Declared in a popup, the dialog would look for its window in the popup's content, which has none
-    // until the popup first shows: it takes the window of the item the panel opens over.
-    FileDialog {
+    // Over the item the panel opens over (the popup's content has no window until it first shows).
+    FileChooserDialog {
         id: fileDialog
         objectName: "localSubtitleDialog"
-        parentWindow: panel.parent ? panel.parent.Window.window : null
+        readonly property url startFolder: StandardPaths.writableLocation(StandardPaths.DownloadLocation)
+        parent: panel.parent
         title: Strings.text("LoadLocalSubtitle")
-        fileMode: FileDialog.OpenFile
-        currentFolder: StandardPaths.writableLocation(StandardPaths.DownloadLocation)
-        nameFilters: [Strings.text("Subtitle") + " (*.srt *.ssa *.ass *.vtt *.sup)"]
-        onAccepted: panel.filePicked(selectedFile)
+        mode: "open"
+        nameFilters: ["*.srt", "*.ssa", "*.ass", "*.vtt", "*.sup"]
+        onPicked: (file) => panel.filePicked(file)
     }
 }

@@ -206,6 +206,7 @@ Item {
                 header: Strings.text("ExportConfig")
                 description: Strings.text("ExportConfigTip")
                 Button {
+                    objectName: "exportConfigButton"
                     text: Strings.text("ExportConfig")
                     enabled: !page.viewModel.exportConfigCommand.isRunning
                     onClicked: picker.saveFile(".xqv")
