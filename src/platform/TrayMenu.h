@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QIcon>
 #include <QObject>
 #include <QString>
@@ -11,6 +12,22 @@ class QMenu;
 class QSystemTrayIcon;
 
 namespace rz::platform {
+
+// The colours of the tray's menu: its surface, its text, the row under the pointer and its text,
+// a disabled entry's text and the frame.
+struct TrayMenuColors {
+    QColor Background;
+    QColor Text;
+    QColor Selection;
+    QColor SelectedText;
+    QColor Disabled;
+    QColor Border;
+};
+
+// Paints a menu in the colours: its palette, for what reads it, and a style sheet, since a style
+// may draw the frame and the selected row its own way (a menu of the tray under XEmbed is a
+// window of ours, drawn by the widget style).
+void PaintTrayMenu(QMenu& menu, const TrayMenuColors& colors);
 
 // One entry of the tray menu.
 class TrayMenuItem : public QObject {
@@ -45,6 +62,7 @@ public:
     void RemoveItem(TrayMenuItem* item);
     int ItemCount() const { return static_cast<int>(_items.size()); }
     QMenu* Menu() const { return _menu.get(); }
+    void SetColors(const TrayMenuColors& colors) { PaintTrayMenu(*_menu, colors); }
 
 signals:
     void doubleClick();

@@ -99,7 +99,8 @@ QUrl FilePickerSupport::savedFile(const QUrl& folder, const QString& name, const
     // "*.xqv" → ".xqv"; "*" or a pattern with wildcards past the first star adds nothing.
     QStringList extensions;
     for (const auto& filter : nameFilters)
-        if (filter.startsWith(QLatin1String("*.")) && !filter.mid(1).contains(QLatin1Char('*'))) extensions << filter.mid(1);
+        if (filter.startsWith(QLatin1String("*.")) && !filter.mid(1).contains(QLatin1Char('*')))
+            extensions << filter.mid(1);
     const bool hasOne = std::any_of(extensions.begin(), extensions.end(), [&](const QString& extension) {
         return fileName.endsWith(extension, Qt::CaseInsensitive) && fileName.size() > extension.size();
     });

@@ -266,10 +266,13 @@ protected:
         ASSERT_NE(chooser, nullptr);
     }
     void OpenAt(const std::filesystem::path& folder, const QString& name = {}) {
-        QMetaObject::invokeMethod(chooser, "openNamed", Q_ARG(QVariant, QVariant(Url(folder))), Q_ARG(QVariant, QVariant(name)));
+        QMetaObject::invokeMethod(chooser, "openNamed", Q_ARG(QVariant, QVariant(Url(folder))),
+                                  Q_ARG(QVariant, QVariant(name)));
         ASSERT_TRUE(WaitUntil([&] { return chooser->property("opened").toBool(); }));
     }
-    static QUrl Url(const std::filesystem::path& path) { return QUrl::fromLocalFile(QString::fromStdString(path.string())); }
+    static QUrl Url(const std::filesystem::path& path) {
+        return QUrl::fromLocalFile(QString::fromStdString(path.string()));
+    }
     QQuickItem* Item(const char* name) const { return FindShown(window->contentItem(), name); }
     static QQuickItem* FindShown(QQuickItem* item, const char* name) {
         if (!item || !item->isVisible()) return nullptr;
@@ -280,7 +283,8 @@ protected:
     }
     QQuickItem* Entry(const QString& text) const {
         std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* item) -> QQuickItem* {
-            if (item->objectName() == QLatin1String("folderEntry") && item->property("text").toString() == text) return item;
+            if (item->objectName() == QLatin1String("folderEntry") && item->property("text").toString() == text)
+                return item;
             for (auto* child : item->childItems())
                 if (auto* found = find(child)) return found;
             return nullptr;
@@ -304,8 +308,10 @@ protected:
     void Click(QQuickItem* item, bool twice = false) {
         ASSERT_NE(item, nullptr);
         const auto centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-        if (twice) QTest::mouseDClick(window, Qt::LeftButton, {}, centre);
-        else QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+        if (twice)
+            QTest::mouseDClick(window, Qt::LeftButton, {}, centre);
+        else
+            QTest::mouseClick(window, Qt::LeftButton, {}, centre);
     }
     void TypeInto(const char* field, const QString& text) {
         ASSERT_NE(Item(field), nullptr) << field;
@@ -378,7 +384,9 @@ TEST_F(FileChooserTest, OpenListsFoldersAndTheFilesOfItsTypeAndTakesAFile) {
 
     Click(Entry("Videos"), true);
     ASSERT_TRUE(WaitUntil([&] { return Folder() == Url(dir.Path() / "Videos"); }));
-    ASSERT_TRUE(WaitUntil([&] { return Entries() == QStringList{"Films", "inner.xqv"}; })) << Entries().join(",").toStdString();
+    ASSERT_TRUE(WaitUntil([&] {
+        return Entries() == QStringList{"Films", "inner.xqv"};
+    })) << Entries().join(",").toStdString();
     ASSERT_TRUE(WaitUntil([&] { return Entry("inner.xqv") != nullptr; }));
     Click(Entry("inner.xqv"), true);
     ASSERT_TRUE(WaitUntil([&] { return Picks() == 1; }));
@@ -697,7 +705,8 @@ TEST_F(FilePickerFolderTest, FilesArePickedAndSavedInTheDesktopsChooser) {
 
 TEST_F(FilePickerFolderTest, WithoutAPortalOursOpensFilesAndSavesThem) {
     // A save: titled and saying Save, in the home folder, offering the name, under the type given.
-    QMetaObject::invokeMethod(picker, "saveFile", Q_ARG(QVariant, QVariant(".xqv")), Q_ARG(QVariant, QVariant("sources")));
+    QMetaObject::invokeMethod(picker, "saveFile", Q_ARG(QVariant, QVariant(".xqv")),
+                              Q_ARG(QVariant, QVariant("sources")));
     auto* dialog = picker->findChild<QObject*>("fileDialog");
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return dialog->property("opened").toBool(); }));

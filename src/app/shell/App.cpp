@@ -18,6 +18,7 @@
 #include "app/common/CommonModule.h"
 #include "app/shell/AppViewModel.h"
 #include "app/shell/GlobalDependencies.h"
+#include "app/shell/AppTray.h"
 #include "app/common/ResourceToolkit.h"
 #include "core/EnumNames.h"
 #include "core/HttpClient.h"
@@ -164,14 +165,7 @@ void App::OnTrayExitItemClick() {
 void App::CreateTray() {
     auto app = GlobalDependencies::Get<AppViewModel>();
     try {
-        QIcon icon(QString::fromStdString((core::AssetsFolder() / "icons" / "logo.png").string()));
-        if (icon.availableSizes().isEmpty()) throw std::runtime_error("The tray icon file cannot be read.");
-        _trayMenu = std::make_unique<platform::TrayMenu>(icon, ResourceToolkit::Text(StringNames::AppName));
-        auto* show = _trayMenu->AddItem(ResourceToolkit::Text(StringNames::Show));
-        connect(show, &platform::TrayMenuItem::click, this, [] { ShowWindowsInternal(); });
-        auto* exitItem = _trayMenu->AddItem(ResourceToolkit::Text(StringNames::Exit));
-        connect(exitItem, &platform::TrayMenuItem::click, this, [this] { OnTrayExitItemClick(); });
-        connect(_trayMenu.get(), &platform::TrayMenu::doubleClick, this, [] { ShowWindowsInternal(); });
+        _trayMenu = MakeAppTray(*_engine, {[] { ShowWindowsInternal(); }, [this] { OnTrayExitItemClick(); }});
         app->SetIsTraySupported(true);
     } catch (const std::exception& error) {
         spdlog::info("Running without a tray icon: {}", error.what());

@@ -291,8 +291,10 @@ TEST_F(PanelsTest, LocalFileButtonsOpenTheirDialogs) {
         const char* shot;
         const char* file;
     } cases[] = {
-        {"subtitleSettingsPanel", "pickLocalSubtitleButton", "localSubtitleDialog", "panels-subtitle-file-dialog.png", "Ep #1.srt"},
-        {"danmakuSettingsPanel", "attachLocalDanmakuButton", "localDanmakuDialog", "panels-danmaku-file-dialog.png", "Ep #1.xml"},
+        {"subtitleSettingsPanel", "pickLocalSubtitleButton", "localSubtitleDialog", "panels-subtitle-file-dialog.png",
+         "Ep #1.srt"},
+        {"danmakuSettingsPanel", "attachLocalDanmakuButton", "localDanmakuDialog", "panels-danmaku-file-dialog.png",
+         "Ep #1.xml"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
@@ -310,8 +312,10 @@ TEST_F(PanelsTest, LocalFileButtonsOpenTheirDialogs) {
             // The panel's list scrolls to the button.
             for (auto* item = button->parentItem(); item; item = item->parentItem())
                 if (item->inherits("QQuickFlickable")) {
-                    const double bottom = button->mapToItem(item->property("contentItem").value<QQuickItem*>(),
-                                                            QPointF(0, button->height())).y();
+                    const double bottom = button
+                                              ->mapToItem(item->property("contentItem").value<QQuickItem*>(),
+                                                          QPointF(0, button->height()))
+                                              .y();
                     item->setProperty("contentY", std::max(0.0, bottom - item->height()));
                     break;
                 }
@@ -345,7 +349,8 @@ TEST_F(PanelsTest, LocalFileButtonsOpenTheirDialogs) {
         ASSERT_TRUE(WaitFor([&] {
             return ShownEntries(View()->contentItem()) == QStringList{"Extras", QString::fromUtf8(c.file)};
         })) << ShownEntries(View()->contentItem()).join(",").toStdString();
-        Grab().save(ScreenshotPath((std::string(c.shot).substr(0, std::string(c.shot).size() - 4) + "-folder.png").c_str()));
+        Grab().save(
+            ScreenshotPath((std::string(c.shot).substr(0, std::string(c.shot).size() - 4) + "-folder.png").c_str()));
         QTest::keyClick(View(), Qt::Key_Tab);
         ASSERT_TRUE(WaitFor([&] { return ShownItem(View()->contentItem(), "folderList")->hasActiveFocus(); }));
         QTest::keyClick(View(), Qt::Key_Down);

@@ -125,8 +125,10 @@ protected:
         Settle();
         QThread::msleep(300);
         Settle();
-        window.grabWindow().save(QStringLiteral("%1/%2-%3-%4x%5.png").arg(dir, QLatin1String(name), QLatin1String(GetParam().language))
-                                     .arg(GetParam().width).arg(GetParam().height));
+        window.grabWindow().save(QStringLiteral("%1/%2-%3-%4x%5.png")
+                                     .arg(dir, QLatin1String(name), QLatin1String(GetParam().language))
+                                     .arg(GetParam().width)
+                                     .arg(GetParam().height));
     }
 
     SettingsFixture f;

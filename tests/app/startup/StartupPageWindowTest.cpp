@@ -315,7 +315,8 @@ TEST_F(StartupPageWindowTest, APanelIsMadeWhenFirstShownAndFilledThen) {
 // folder, which lists folders and packages only; the path typed, the package taken by the keys is
 // imported, and Escape closes the dialog without an import.
 TEST_F(StartupPageWindowTest, ImportTakesThePackageChosenInOurDialog) {
-    const auto config = MakeConfig("e1", ConnectorType::Emby, R"({"Name":"Living room","Host":"http://nas","UserName":"ann"})");
+    const auto config =
+        MakeConfig("e1", ConnectorType::Emby, R"({"Name":"Living room","Host":"http://nas","UserName":"ann"})");
     f.StoreConfig(config);
     const auto folder = f.Home() / "Backups #1";
     std::filesystem::create_directories(folder / "Old");
@@ -330,7 +331,8 @@ TEST_F(StartupPageWindowTest, ImportTakesThePackageChosenInOurDialog) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Page().IsLoading(); }, 5000));
     auto click = [&](QQuickItem* item) {
         ASSERT_NE(item, nullptr);
-        QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        QTest::mouseClick(window, Qt::LeftButton, {},
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     };
     auto shownButton = [&](const QString& text) -> QQuickItem* {
         std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* item) -> QQuickItem* {
@@ -377,7 +379,11 @@ TEST_F(StartupPageWindowTest, ImportTakesThePackageChosenInOurDialog) {
     QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
     for (const char ch : folder.string()) QTest::keyClick(window, ch);
     QTest::keyClick(window, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return entries() == QStringList{"Old", "sources.xqv"}; }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return entries() == QStringList{"Old", "sources.xqv"};
+        },
+        5000))
         << entries().join(",").toStdString();
     Shot(window, "import-dialog");
     QTest::keyClick(window, Qt::Key_Tab);
