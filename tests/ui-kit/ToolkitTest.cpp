@@ -8,6 +8,8 @@
 #include "ui-kit/SharedResourceToolkit.h"
 #include "ui-kit/SharedSettingsToolkit.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QJSValue>
 
@@ -169,6 +171,58 @@ TEST(FilePickerSupportTest, PickersOpenWhereTheLastPickWasElseAtHome) {
     std::filesystem::remove_all(films);
     EXPECT_EQ(picker.startFolder(), homeFolder) << "a folder that is gone: home again";
     ShareDependencies::SetKernel(nullptr);
+}
+
+// A folder that cannot be listed says why: gone (or no folder) or unreadable, never empty.
+TEST(FilePickerSupportTest, AFolderThatCannotBeListedSaysWhy) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.Path() / "open");
+    std::filesystem::create_directories(dir.Path() / "locked");
+    test::WriteFile(dir.Path() / "file.txt", "x");
+    std::filesystem::permissions(dir.Path() / "locked", std::filesystem::perms::none);
+    auto url = [&](const char* name) { return QUrl::fromLocalFile(QString::fromStdString((dir.Path() / name).string())); };
+    FilePickerSupport picker;
+    EXPECT_EQ(picker.folderProblem(url("open")), "");
+    EXPECT_EQ(picker.folderProblem(url("gone")), "missing");
+    EXPECT_EQ(picker.folderProblem(url("file.txt")), "missing");
+    EXPECT_EQ(picker.folderProblem(QUrl("https://example.com/x/")), "missing");
+    // The permission bits bind every user but root.
+    if (::geteuid() != 0) EXPECT_EQ(picker.folderProblem(url("locked")), "unreadable");
+    std::filesystem::permissions(dir.Path() / "locked", std::filesystem::perms::owner_all);
+}
+
+// The file a save names: the typed name as it is, with the first filter's extension where it has none
+// of the filters' ones; a path of its own where it is one; nothing where it names no file.
+TEST(FilePickerSupportTest, ASavedFileIsTheTypedNameWithTheFiltersExtension) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.Path() / "sub");
+    const QUrl folder = QUrl::fromLocalFile(QString::fromStdString(dir.Path().string()));
+    const QString base = QString::fromStdString(dir.Path().string());
+    struct Case {
+        QString name;
+        QStringList filters;
+        QString path;  // empty: no file
+    } cases[] = {
+        {"backup", {"*.xqv"}, base + "/backup.xqv"},
+        {"backup.XQV", {"*.xqv"}, base + "/backup.XQV"},
+        {"list.json", {"*.xqv", "*.json"}, base + "/list.json"},
+        {"notes", {}, base + "/notes"},
+        {"notes", {"*"}, base + "/notes"},
+        {"name ", {"*.xqv"}, base + "/name .xqv"},
+        {"sub/in", {"*.xqv"}, base + "/sub/in.xqv"},
+        {base + "/sub/abs", {"*.xqv"}, base + "/sub/abs.xqv"},
+        {"", {"*.xqv"}, ""},
+        {"   ", {"*.xqv"}, ""},
+        {"..", {}, ""},
+        {"sub", {}, ""},
+        {"sub/", {"*.xqv"}, ""},
+        {"gone/x", {"*.xqv"}, ""},
+    };
+    FilePickerSupport picker;
+    for (const auto& c : cases) {
+        const QUrl saved = picker.savedFile(folder, c.name, c.filters);
+        EXPECT_EQ(saved.isEmpty() ? QString() : saved.toLocalFile(), c.path) << "'" << c.name.toStdString() << "'";
+    }
 }
 
 // --- fonts ---
