@@ -485,6 +485,7 @@ QCoro::Task<> AppViewModel::QuitAsync() {
         if (!co_await wait) spdlog::warn("Not every player had closed in time; the program exits anyway.");
         if (!self) co_return;
     }
+    _quitClosesWindows = true;
     SetExitFromTray(true);
     if (auto* main = MainWindow()) main->Close();
     for (auto* window : QList<IShellWindow*>(_windows)) window->Close();
