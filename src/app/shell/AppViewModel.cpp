@@ -489,8 +489,8 @@ QCoro::Task<> AppViewModel::QuitAsync() {
     SetExitFromTray(true);
     if (auto* main = MainWindow()) main->Close();
     for (auto* window : QList<IShellWindow*>(_windows)) window->Close();
-    // A window that was still loading ignores its close.
-    if (_hooks.ExitApplication) _hooks.ExitApplication(0);
+    // A window that was still loading ignores its close; a main window that closed has asked for the exit.
+    if (!_isClosed && _hooks.ExitApplication) _hooks.ExitApplication(0);
 }
 
 void AppViewModel::OnExternalPlayerRemoved(ExternalPlayerViewModel* player) {
