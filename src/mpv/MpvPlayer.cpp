@@ -594,8 +594,8 @@ void MpvPlayer::CheckWaiting() {
     // libmpv takes a network stream that ended early for the end of the file; nothing more comes.
     // Only the file loaded now can have ended (the end before a reload has loaded is the last file's).
     constexpr double endMargin = 2.0;
-    if (network && !_loadPending && _playbackState == MpvPlayerState::End && _duration > endMargin && std::isfinite(_position) &&
-        _position < _duration - endMargin) {
+    if (network && !_loadPending && _playbackState == MpvPlayerState::End && _duration > endMargin &&
+        std::isfinite(_position) && _position < _duration - endMargin) {
         GiveUpStream(fmt::format("the stream ended at {:.2f} s of {:.2f} s", _position, _duration));
         return;
     }

@@ -55,10 +55,12 @@ public:
         Find(_x11, "XSendEvent", _sendEvent);
         Find(_xtst, "XTestFakeMotionEvent", _motion);
         Find(_xtst, "XTestFakeButtonEvent", _button);
-        if (open && _close && _sync && _root && _queryTree && _fetchName && _classHint && _free && _internAtom && _sendEvent &&
-            _motion && _button)
+        if (open && _close && _sync && _root && _queryTree && _fetchName && _classHint && _free && _internAtom &&
+            _sendEvent && _motion && _button)
             _display = open(display.c_str());
     }
+    XInput(const XInput&) = delete;
+    XInput& operator=(const XInput&) = delete;
     ~XInput() {
         if (_display) _close(_display);
         if (_xtst) dlclose(_xtst);
