@@ -10,12 +10,14 @@
 #include <QProcess>
 #include <QScreen>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../../tests/support/PrivateXvfb.h"
 #include "app/player/PlayerViewModel.h"
@@ -87,6 +89,13 @@ inline bool RedAt(const QPoint& point) {
     QImage image = QGuiApplication::primaryScreen()->grabWindow(0, point.x() - 2, point.y() - 2, 4, 4).toImage();
     QRgb p = image.pixel(2, 2);
     return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
+}
+
+// The middle value (the mean of the two middle ones for an even count); 0 for none.
+inline double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // A bench started without an X display gets a private one (kept in `xvfb`); false, with the reason

@@ -149,12 +149,6 @@ qint64 Mpv(const std::string& file) {
     return ms;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -228,7 +222,7 @@ int main(int argc, char** argv) {
     const auto [ratioLow, ratioHigh] = range(ratios);
     std::printf("median of %d: ours click -> first frame %.0f ms (%.0f-%.0f), mpv launch -> first frame %.0f ms "
                 "(%.0f-%.0f), ratio of the medians %.2f, of the pairs %.2f (%.2f-%.2f)\n",
-                rounds, Median(ours), oursLow, oursHigh, Median(theirs), mpvLow, mpvHigh,
-                Median(ours) / Median(theirs), Median(ratios), ratioLow, ratioHigh);
+                rounds, bench::Median(ours), oursLow, oursHigh, bench::Median(theirs), mpvLow, mpvHigh,
+                bench::Median(ours) / bench::Median(theirs), bench::Median(ratios), ratioLow, ratioHigh);
     return 0;
 }

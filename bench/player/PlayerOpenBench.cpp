@@ -260,17 +260,11 @@ Sample Mpv(const std::string& file, int seconds) {
     return sample;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 template <typename Field>
 double MedianOf(const std::vector<Sample>& samples, Field field) {
     std::vector<double> values;
     for (const auto& s : samples) values.push_back(double(field(s)));
-    return Median(values);
+    return bench::Median(values);
 }
 
 void PrintProfile(const char* who, const std::vector<Sample>& samples, int seconds) {
@@ -278,7 +272,7 @@ void PrintProfile(const char* who, const std::vector<Sample>& samples, int secon
     for (const auto& s : samples)
         for (const auto& [name, cpu] : s.Threads) byName[name].push_back(cpu);
     std::vector<std::pair<double, std::string>> rows;
-    for (const auto& [name, values] : byName) rows.emplace_back(Median(values), name);
+    for (const auto& [name, values] : byName) rows.emplace_back(bench::Median(values), name);
     std::sort(rows.rbegin(), rows.rend());
     std::printf("%s by thread (median CPU s over %d s):", who, seconds);
     for (const auto& [cpu, name] : rows)
