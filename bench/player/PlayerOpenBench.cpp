@@ -65,18 +65,12 @@ PlayerServices Services() {
     return services;
 }
 
-bool RedAt(const QRect& area) {
-    QImage image = QGuiApplication::primaryScreen()->grabWindow(0, area.center().x() - 2, area.center().y() - 2, 4, 4).toImage();
-    QRgb p = image.pixel(2, 2);
-    return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
-}
-
 // Polls the screen until red shows in the area's middle; milliseconds since `timer` started, or -1.
 qint64 WaitForRed(const QElapsedTimer& timer, const std::function<QRect()>& area) {
     while (timer.elapsed() < 20000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
         QRect r = area();
-        if (r.isValid() && RedAt(r)) return timer.elapsed();
+        if (r.isValid() && bench::RedAt(r.center())) return timer.elapsed();
     }
     return -1;
 }
@@ -266,28 +260,11 @@ Sample Mpv(const std::string& file, int seconds) {
     return sample;
 }
 
-std::string MakeClip(const QString& folder, int seconds) {
-    std::string clip = (folder + "/1080p30.mkv").toStdString();
-    QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
-                            "testsrc2=size=1920x1080:rate=30,drawbox=x=760:y=340:w=400:h=400:color=red:t=fill", "-f",
-                            "lavfi", "-i", "sine=frequency=440", "-t", QString::number(seconds), "-c:v", "libx264",
-                            "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac", QString::fromStdString(clip)});
-    if (!ffmpeg.waitForFinished(600000) || ffmpeg.exitCode() != 0) return {};
-    return clip;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 template <typename Field>
 double MedianOf(const std::vector<Sample>& samples, Field field) {
     std::vector<double> values;
     for (const auto& s : samples) values.push_back(double(field(s)));
-    return Median(values);
+    return bench::Median(values);
 }
 
 void PrintProfile(const char* who, const std::vector<Sample>& samples, int seconds) {
@@ -295,7 +272,7 @@ void PrintProfile(const char* who, const std::vector<Sample>& samples, int secon
     for (const auto& s : samples)
         for (const auto& [name, cpu] : s.Threads) byName[name].push_back(cpu);
     std::vector<std::pair<double, std::string>> rows;
-    for (const auto& [name, values] : byName) rows.emplace_back(Median(values), name);
+    for (const auto& [name, values] : byName) rows.emplace_back(bench::Median(values), name);
     std::sort(rows.rbegin(), rows.rend());
     std::printf("%s by thread (median CPU s over %d s):", who, seconds);
     for (const auto& [cpu, name] : rows)
@@ -304,7 +281,7 @@ void PrintProfile(const char* who, const std::vector<Sample>& samples, int secon
 }
 
 int RunBench(std::string file, int rounds, int seconds, bool shell, const QString& home) {
-    if (file.empty()) file = MakeClip(home, seconds + 8);
+    if (file.empty()) file = bench::MakeRedClip(home, seconds + 8);
     if (file.empty()) {
         std::fprintf(stderr, "ffmpeg could not make the 1080p30 clip\n");
         return 1;

@@ -122,6 +122,12 @@ void MpvPlayer::Subscribe() {
         }),
         _client->ReachFileLoaded.Subscribe([guard] {
             guard->Post([](MpvPlayer* p) {
+                // Status reads started before the file loaded describe the file before it.
+                ++p->_loadEpoch;
+                p->_loadPending = false;
+                // The file that just loaded has not ended: an End shown now is the previous file's
+                // (its end event on the replace, or a state read before this load).
+                if (p->_playbackState == MpvPlayerState::End) p->SetPlaybackState(MpvPlayerState::Paused);
                 // A file that loads is read again, whatever its stream said before.
                 p->SetStreamStatus(MpvStreamStatus::Reading);
                 p->SetIsLoading(false);
@@ -270,11 +276,12 @@ void MpvPlayer::StartRefreshStatus(bool checkOneSecondFile) {
     _refreshRunning = true;
     auto guard = _guard;
     auto client = _client;
-    RunInPool([guard, client, checkOneSecondFile] {
-        // Each value lands unless the client shut down after it was read.
-        auto post = [&guard](std::function<void(MpvPlayer*)> set) {
-            guard->Post([set = std::move(set)](MpvPlayer* p) {
-                if (!p->_guard->ClientShutDown) set(p);
+    RunInPool([guard, client, checkOneSecondFile, epoch = _loadEpoch] {
+        // Each value lands unless the client shut down after it was read, or a load started or a
+        // file loaded since the read began (the values may be the previous file's).
+        auto post = [&guard, epoch](std::function<void(MpvPlayer*)> set) {
+            guard->Post([set = std::move(set), epoch](MpvPlayer* p) {
+                if (!p->_guard->ClientShutDown && p->_loadEpoch == epoch) set(p);
             });
         };
         if (client->IsInitialized() && !client->IsDisposed()) {
@@ -286,9 +293,10 @@ void MpvPlayer::StartRefreshStatus(bool checkOneSecondFile) {
             if (auto r = client->GetFullScreenStateAsync()) post([v = r.Value()](MpvPlayer* p) { p->SetIsFullScreen(v); });
             if (auto r = client->GetCompactOverlayStateAsync()) post([v = r.Value()](MpvPlayer* p) { p->SetIsCompactOverlay(v); });
         }
-        guard->Post([checkOneSecondFile](MpvPlayer* p) {
+        guard->Post([checkOneSecondFile, epoch](MpvPlayer* p) {
             p->_refreshRunning = false;
-            if (checkOneSecondFile && std::abs(p->_duration - 1.0) < 0.01) p->_client->RaiseErrorOccurred(MpvError::LoadingFailed);
+            if (checkOneSecondFile && p->_loadEpoch == epoch && std::abs(p->_duration - 1.0) < 0.01)
+                p->_client->RaiseErrorOccurred(MpvError::LoadingFailed);
         });
     });
 }
@@ -386,6 +394,9 @@ void MpvPlayer::ContinueInitialize(bool play, const std::shared_ptr<QPromise<voi
 
 // Plays the current source on the pool, then resumes (always, or when the player shows Paused).
 void MpvPlayer::PlayCurrent(bool alwaysResume, const std::shared_ptr<QPromise<void>>& promise) {
+    // Until this file has loaded, what the player shows is the previous file's.
+    ++_loadEpoch;
+    _loadPending = true;
     _playedPosition = _current.Options.StartPosition.value_or(0);
     _seekPending = true;  // until playback starts
     auto guard = _guard;
@@ -581,9 +592,10 @@ void MpvPlayer::CheckWaiting() {
         return;
     }
     // libmpv takes a network stream that ended early for the end of the file; nothing more comes.
+    // Only the file loaded now can have ended (the end before a reload has loaded is the last file's).
     constexpr double endMargin = 2.0;
-    if (network && _playbackState == MpvPlayerState::End && _duration > endMargin && std::isfinite(_position) &&
-        _position < _duration - endMargin) {
+    if (network && !_loadPending && _playbackState == MpvPlayerState::End && _duration > endMargin &&
+        std::isfinite(_position) && _position < _duration - endMargin) {
         GiveUpStream(fmt::format("the stream ended at {:.2f} s of {:.2f} s", _position, _duration));
         return;
     }

@@ -403,6 +403,31 @@ TEST_F(MpvPlayerTest, ReplayPlaysAgainFromTheGivenPosition) {
     ASSERT_TRUE(WaitFor([&] { return player->IsPlaying() && !positions.empty() && positions.back() > 1.9; }));
 }
 
+// A replace ends the file played before (libmpv's end event, states read before the load): once the
+// new file has loaded, the player never shows that end, which for a network stream would be a loss.
+TEST_F(MpvPlayerTest, AReplayedFileIsNotEndedOnceItLoaded) {
+    // As the program plays: a file that ends stays open at its end.
+    ASSERT_TRUE(client->UseKeepOpenAsync(true).IsSuccess());
+    MakePlayer(false);
+    std::vector<MpvPlayerState> statesAtLoaded;
+    QObject::connect(player.get(), &MpvPlayer::isLoadingChanged, [&] {
+        if (!player->IsLoading()) statesAtLoaded.push_back(player->PlaybackState());
+    });
+    Start(MpvFixtures::Get().Clip4);
+    ASSERT_TRUE(WaitFor([&] { return player->IsPlaybackInitialized() && player->IsPlaying(); }));
+    for (bool atTheEnd : {false, true}) {
+        SCOPED_TRACE(atTheEnd ? "replayed at the end" : "replayed while playing");
+        if (atTheEnd) ASSERT_TRUE(WaitFor([&] { return player->PlaybackState() == MpvPlayerState::End; }, 8s));
+        statesAtLoaded.clear();
+        auto replay = player->ReplayAsync(1.0);
+        ASSERT_TRUE(WaitFor([&] { return replay.isFinished() && !statesAtLoaded.empty(); }));
+        EXPECT_NO_THROW(replay.waitForFinished());
+        for (auto state : statesAtLoaded) EXPECT_NE(state, MpvPlayerState::End);
+        ASSERT_TRUE(WaitFor([&] { return player->IsPlaying() && player->Position() > 1.0; }));
+        EXPECT_NE(player->PlaybackState(), MpvPlayerState::End);
+    }
+}
+
 TEST_F(MpvPlayerTest, ClientShutdownResetsTheState) {
     // The subscription lasts as long as the fixture's client: the handler owns its flag.
     auto shutdown = std::make_shared<std::atomic<bool>>(false);

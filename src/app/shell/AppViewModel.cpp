@@ -485,11 +485,12 @@ QCoro::Task<> AppViewModel::QuitAsync() {
         if (!co_await wait) spdlog::warn("Not every player had closed in time; the program exits anyway.");
         if (!self) co_return;
     }
+    _quitClosesWindows = true;
     SetExitFromTray(true);
     if (auto* main = MainWindow()) main->Close();
     for (auto* window : QList<IShellWindow*>(_windows)) window->Close();
-    // A window that was still loading ignores its close.
-    if (_hooks.ExitApplication) _hooks.ExitApplication(0);
+    // A window that was still loading ignores its close; a main window that closed has asked for the exit.
+    if (!_isClosed && _hooks.ExitApplication) _hooks.ExitApplication(0);
 }
 
 void AppViewModel::OnExternalPlayerRemoved(ExternalPlayerViewModel* player) {

@@ -208,11 +208,14 @@ public:
     void OnExternalPlayerRemoved(ExternalPlayerViewModel* player);
     // Disposes the external players one after the other; each removes itself.
     void DisposeExternalPlayers();
-    // The program's exit from outside (a termination signal): closes the built-in players and waits
-    // until each has released everything (its history saved), at most PlayersCloseBound, then
-    // closes the windows as the tray's Exit does and leaves the event loop with 0. Later calls
-    // while it runs do nothing.
+    // The program's exit (a termination signal, or the main window closed with players open):
+    // closes the built-in players and waits until each has released everything (its history saved),
+    // at most PlayersCloseBound, then closes the windows as the tray's Exit does and leaves the event
+    // loop with 0. Later calls while it runs do nothing.
     QCoro::Task<> QuitAsync();
+    bool IsQuitting() const { return _quitting; }
+    // QuitAsync runs and waits for its players: the windows close after them.
+    bool IsClosingPlayers() const { return _quitting && !_quitClosesWindows; }
     static constexpr std::chrono::milliseconds PlayersCloseBound{15000};
 
     kit::Command* LaunchCommand() const { return _launchCommand; }
@@ -289,6 +292,7 @@ private:
     std::exception_ptr _connectionFailure;
     std::shared_ptr<PendingMarker> _question;
     bool _quitting = false;
+    bool _quitClosesWindows = false;  // QuitAsync is past its players
     std::shared_ptr<PendingMarker> _playersClosed;  // completed when the last player went
     int _questionId = 0;
     IShellWindow* _questionWindow = nullptr;  // the window the open question is shown over

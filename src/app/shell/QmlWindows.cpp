@@ -323,6 +323,14 @@ void MainWindow::OnClosing() {
         return;
     }
     if (_shouldExit) return;
+    // Open players close and save where they played first, as on a termination signal: QuitAsync
+    // closes this window again once they have; until then a close changes nothing.
+    if (_app->IsClosingPlayers()) return;
+    if (_app->HasOpenPlayers() && !_app->IsQuitting()) {
+        auto quit = _app->QuitAsync();
+        (void)quit;
+        return;
+    }
     _app->SetIsClosed();
     _navigation->back();
     for (auto* other : QList<IShellWindow*>(_app->Windows()))

@@ -22,6 +22,11 @@
 #include "clients/emby/EmbyKnownTokenAuthenticator.h"
 #include "core/EnumNames.h"
 #include "core/json/Contract.h"
+#include "app/shell/App.h"
+#include "app/shell/QmlWindows.h"
+#include "data-center/CoreDataService.h"
+
+#include <QQmlEngine>
 
 namespace rz::app::test {
 namespace {
@@ -129,6 +134,36 @@ TEST_F(OpenPlayerTest, LocalFileOpensInABuiltInPlayerThatLeavesTheListWhenItsWin
     player->Window()->Close();
     ASSERT_TRUE(WaitFor([&] { return f.App().Players().empty(); }));
     EXPECT_TRUE(WaitFor([&] { return watched.isNull(); })) << "the closed player is released";
+}
+
+// Closing the main window with a player open ends the program as a termination signal does: the
+// player closes and saves where it played before the exit, and a close meanwhile changes nothing.
+TEST_F(OpenPlayerTest, ClosingTheMainWindowClosesThePlayersBeforeTheExit) {
+    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "local-1");
+    ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync("local-1")));
+    QQmlEngine engine;
+    InitializeAppModule(engine);
+    QmlWindowFactory factory(engine, *f.Kernel());
+    std::unique_ptr<IShellWindow> main(factory.CreateMainWindow());
+    main->Activate();
+    Open(LocalClip());
+    ASSERT_EQ(f.App().Players().size(), 1u);
+    auto* player = f.App().Players().front().get();
+    ASSERT_TRUE(WaitFor([&] { return player->Player() && player->Player()->Position() > 1.0; }))
+        << player->ErrorMessage().toStdString();
+
+    main->Close();
+    EXPECT_TRUE(player->Window()->IsClosed());
+    EXPECT_TRUE(f.Events.empty()) << "the exit waits for the player";
+    EXPECT_EQ(f.App().MainWindow(), main.get());
+    main->Close();
+    ASSERT_TRUE(WaitFor([&] { return f.App().Players().empty() && !f.Events.empty(); }));
+    EXPECT_EQ(f.Events, std::vector<std::string>{"exit:0"});
+    EXPECT_TRUE(f.App().IsClosed());
+    EXPECT_EQ(f.App().MainWindow(), nullptr);
+    auto rows = f.Kernel()->GetRequiredService<data::CoreDataService>()->GetHistoriesByConfigIdAsync("local-1");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_GE(rows[0].Position, 1.0);
 }
 
 TEST_F(OpenPlayerTest, EveryOpeningGetsItsOwnPlayer) {

@@ -3,7 +3,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
-#include <dlfcn.h>
 #include <signal.h>
 
 #include <chrono>
@@ -20,6 +19,7 @@
 #include "support/DataStore.h"
 #include "support/PeerTests.h"
 #include "support/PrivateXvfb.h"
+#include "support/XInput.h"
 
 namespace rz::app::test {
 namespace {
@@ -161,128 +161,112 @@ TEST_F(ProgramTest, ATerminationSignalEndsTheProgramNormally) {
     }
 }
 
-// Pointer input from outside the program, through the X server's XTEST extension (libX11 and libXtst
-// opened at run time; Xlib's header would clash with Qt's in this unit).
-struct XDisplayHandle;
-class XPointer {
-    using Display = XDisplayHandle;
-    using Bool = int;
-    static constexpr Bool True = 1, False = 0;
+// The program playing a 120 s film of a local folder in its own window under a private X server.
+class PlayingProgramTest : public ProgramTest {
+protected:
+    // Starts the program, plays the film from its card and waits for the player's first periodic
+    // save, then plays on past the history's half-second grain (a closer position is not written
+    // again), halfway to the next periodic save: only the exit's own save can write the position
+    // then. False (with the test failed or skipped) when it did not get there.
+    void StartPlaying() {
+        xvfb = std::make_unique<rz::test::PrivateXvfb>(90, 199, "1280x800x24");
+        if (xvfb->Display().empty()) RZ_PEER_UNAVAILABLE(xvfb->Error());
+        input = std::make_unique<rz::test::XInput>(xvfb->Display());
+        if (!input->IsReady()) RZ_PEER_UNAVAILABLE("the X server takes no XTEST input (libXtst.so.6)");
 
-public:
-    explicit XPointer(const std::string& display) {
-        _x11 = dlopen("libX11.so.6", RTLD_NOW);
-        _xtst = dlopen("libXtst.so.6", RTLD_NOW);
-        if (!_x11 || !_xtst) return;
-        auto open = reinterpret_cast<Display* (*)(const char*)>(dlsym(_x11, "XOpenDisplay"));
-        _close = reinterpret_cast<int (*)(Display*)>(dlsym(_x11, "XCloseDisplay"));
-        _sync = reinterpret_cast<int (*)(Display*, Bool)>(dlsym(_x11, "XSync"));
-        _motion =
-            reinterpret_cast<int (*)(Display*, int, int, int, unsigned long)>(dlsym(_xtst, "XTestFakeMotionEvent"));
-        _button = reinterpret_cast<int (*)(Display*, unsigned int, Bool, unsigned long)>(
-            dlsym(_xtst, "XTestFakeButtonEvent"));
-        if (open && _close && _sync && _motion && _button) _display = open(display.c_str());
-    }
-    ~XPointer() {
-        if (_display) _close(_display);
-        if (_xtst) dlclose(_xtst);
-        if (_x11) dlclose(_x11);
-    }
-    bool IsReady() const { return _display != nullptr; }
-    void Click(int x, int y) {
-        _motion(_display, -1, x, y, 0);
-        _sync(_display, False);
-        _button(_display, 1, True, 0);
-        _button(_display, 1, False, 0);
-        _sync(_display, False);
+        const auto folder = home.Path() / "films";
+        std::filesystem::create_directories(folder);
+        const auto film = folder / "clip.mkv";
+        QProcess ffmpeg;
+        ffmpeg.start("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=10:duration=120",
+                                "-c:v", "mpeg4", "-g", "10", "-y", QString::fromStdString(film.string())});
+        if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+            RZ_PEER_UNAVAILABLE("ffmpeg could not make the film");
+
+        {
+            auto setup = rz::test::NewDataStore();
+            setup->InitializeAsync(AppViewModel::DatabasePath());
+            LocalConnectorConfig local;
+            local.Path = folder.string();
+            setup->AddOrUpdateConnectorConfigAsync(
+                MakeConfig("films", ConnectorType::Local, json::Write(local, json::AppContract)));
+            SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "films");
+            SettingsToolkit::WriteLocalSetting<DecodeType>(SettingNames::PreferDecodeType, DecodeType::Software);
+        }
+        auto env = Environment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", QString::fromStdString(xvfb->Display()));
+        program = Start(env);
+        ASSERT_TRUE(WaitForLog("Started, process")) << Log();
+
+        // The main window opens centred on the screen with the folder's one card at its top left;
+        // the card is clicked until the player starts (the clicks before the card is shown hit nothing).
+        const std::string playerStarted = "Set Mpv log level";
+        auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (Log().find(playerStarted) == std::string::npos && std::chrono::steady_clock::now() < deadline &&
+               program->state() == QProcess::Running) {
+            input->Click(468, 260);
+            WaitForLog(playerStarted, 2s);
+        }
+        ASSERT_NE(Log().find(playerStarted), std::string::npos) << "the player did not start\n" << Log();
+
+        store = rz::test::NewDataStore();
+        store->InitializeAsync(AppViewModel::DatabasePath());
+        deadline = std::chrono::steady_clock::now() + 60s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            auto rows = store->GetHistoriesByConfigIdAsync("films");
+            if (!rows.empty() && rows[0].Position > 0) {
+                saved = rows[0];
+                break;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        ASSERT_TRUE(saved) << "no position was saved while playing\n" << Log();
+        std::this_thread::sleep_for(2s);
+        endedAt = json::DateTimeOffset::Now();
     }
 
-private:
-    void* _x11 = nullptr;
-    void* _xtst = nullptr;
-    Display* _display = nullptr;
-    int (*_close)(Display*) = nullptr;
-    int (*_sync)(Display*, Bool) = nullptr;
-    int (*_motion)(Display*, int, int, int, unsigned long) = nullptr;
-    int (*_button)(Display*, unsigned int, Bool, unsigned long) = nullptr;
+    // The program ended with 0 and the player saved where it was when it was asked to end.
+    void ExpectExitWithThePositionSaved() {
+        ASSERT_TRUE(program->waitForFinished(30000)) << Log();
+        EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program->exitCode(), 0) << Log();
+        auto rows = store->GetHistoriesByConfigIdAsync("films");
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_GE(rows[0].LastUpdateTime, endedAt) << "the row was written on the way out";
+        EXPECT_GE(rows[0].Position, saved->Position + 0.5);
+        EXPECT_LT(rows[0].Position, 120);
+        EXPECT_NEAR(rows[0].Duration, 120, 1);
+    }
+
+    std::unique_ptr<rz::test::PrivateXvfb> xvfb;
+    std::unique_ptr<rz::test::XInput> input;
+    QProcess* program = nullptr;
+    std::shared_ptr<data::CoreDataService> store;
+    std::optional<data::MediaHistory> saved;
+    json::DateTimeOffset endedAt;
 };
 
-// The program plays a file of a local folder in its own window; SIGTERM then closes the player, which
-// writes the position it reached, and the program exits with 0.
-TEST_F(ProgramTest, ASignalWhilePlayingSavesThePositionAndExitsWithZero) {
+// SIGTERM while playing closes the player, which writes the position it reached, and the program
+// exits with 0.
+TEST_F(PlayingProgramTest, ASignalWhilePlayingSavesThePositionAndExitsWithZero) {
     EnsureApplication();
-    rz::test::PrivateXvfb xvfb(90, 199, "1280x800x24");
-    if (xvfb.Display().empty()) RZ_PEER_UNAVAILABLE(xvfb.Error());
-    XPointer pointer(xvfb.Display());
-    if (!pointer.IsReady()) RZ_PEER_UNAVAILABLE("the X server takes no XTEST input (libXtst.so.6)");
-
-    const auto folder = home.Path() / "films";
-    std::filesystem::create_directories(folder);
-    const auto film = folder / "clip.mkv";
-    QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=10:duration=120", "-c:v",
-                            "mpeg4", "-g", "10", "-y", QString::fromStdString(film.string())});
-    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) RZ_PEER_UNAVAILABLE("ffmpeg could not make the film");
-
-    {
-        auto store = rz::test::NewDataStore();
-        store->InitializeAsync(AppViewModel::DatabasePath());
-        LocalConnectorConfig local;
-        local.Path = folder.string();
-        store->AddOrUpdateConnectorConfigAsync(
-            MakeConfig("films", ConnectorType::Local, json::Write(local, json::AppContract)));
-        SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "films");
-        SettingsToolkit::WriteLocalSetting<DecodeType>(SettingNames::PreferDecodeType, DecodeType::Software);
-    }
-    auto env = Environment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("DISPLAY", QString::fromStdString(xvfb.Display()));
-    auto* p = Start(env);
-    ASSERT_TRUE(WaitForLog("Started, process")) << Log();
-
-    // The main window opens centred on the screen with the folder's one card at its top left; the
-    // card is clicked until the player starts (the clicks before the card is shown hit nothing).
-    const std::string playerStarted = "Set Mpv log level";
-    auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (Log().find(playerStarted) == std::string::npos && std::chrono::steady_clock::now() < deadline &&
-           p->state() == QProcess::Running) {
-        pointer.Click(468, 260);
-        WaitForLog(playerStarted, 2s);
-    }
-    ASSERT_NE(Log().find(playerStarted), std::string::npos) << "the player did not start\n" << Log();
-
-    // The player's first periodic save, then the signal.
-    auto store = rz::test::NewDataStore();
-    store->InitializeAsync(AppViewModel::DatabasePath());
-    std::optional<data::MediaHistory> saved;
-    deadline = std::chrono::steady_clock::now() + 60s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        auto rows = store->GetHistoriesByConfigIdAsync("films");
-        if (!rows.empty() && rows[0].Position > 0) {
-            saved = rows[0];
-            break;
-        }
-        std::this_thread::sleep_for(50ms);
-    }
-    ASSERT_TRUE(saved) << "no position was saved while playing\n" << Log();
-    // Played on past the history's half-second grain (a closer position is not written again),
-    // halfway to the next periodic save: only the exit's own save can write it.
-    std::this_thread::sleep_for(2s);
-    const auto signalled = json::DateTimeOffset::Now();
-    ASSERT_EQ(::kill(static_cast<pid_t>(p->processId()), SIGTERM), 0);
-    ASSERT_TRUE(p->waitForFinished(30000)) << Log();
-    EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p->exitCode(), 0) << Log();
-
-    // The player saved where it was when the signal came.
-    auto rows = store->GetHistoriesByConfigIdAsync("films");
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_GE(rows[0].LastUpdateTime, signalled) << "the row was written on the way out";
-    EXPECT_GE(rows[0].Position, saved->Position + 0.5);
-    EXPECT_LT(rows[0].Position, 120);
-    EXPECT_NEAR(rows[0].Duration, 120, 1);
+    ASSERT_NO_FATAL_FAILURE(StartPlaying());
+    if (IsSkipped()) return;
+    ASSERT_EQ(::kill(static_cast<pid_t>(program->processId()), SIGTERM), 0);
+    ExpectExitWithThePositionSaved();
     const auto log = Log();
     EXPECT_LT(log.find("Signal 15 received"), log.find("Exiting with code 0."));
+}
+
+// Closing the main window while a film plays (the window manager's close request, as the title bar's
+// close button sends) ends the program the same way: the player saves first, then the exit is 0.
+TEST_F(PlayingProgramTest, ClosingTheMainWindowWhilePlayingSavesThePositionAndExitsWithZero) {
+    EnsureApplication();
+    ASSERT_NO_FATAL_FAILURE(StartPlaying());
+    if (IsSkipped()) return;
+    ASSERT_EQ(input->RequestClose("RarezoRurozo"), 1) << "the main window is not on the display";
+    ExpectExitWithThePositionSaved();
 }
 
 }  // namespace

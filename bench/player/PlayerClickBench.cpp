@@ -1,0 +1,228 @@
+// Usage: rz_player_click [file] [--rounds N]
+//
+// The user's clock, measured from outside both programs: from the click on a file's card in the
+// running program's main window to the file's first video frame on screen, against mpv from its
+// launch (`mpv --vo=gpu` on the same file, window and display) to its first frame. In interleaved
+// pairs, after a pair that warms the file and both programs' libraries: each round starts the
+// program (`rarezorurozo`, its own home) with a folder source holding the file, waits for its main
+// window, sends one pointer click through the X server's XTEST extension and polls the X server's
+// picture of the window's middle (GetImage) until it shows the file's bright red; then mpv. A click
+// that lands before the card is shown opens nothing and is sent again (the clock starts at the click
+// that opened the player). Without a file the bench makes one with ffmpeg (a red square over a moving
+// test picture, with sound). Always on a private Xvfb; both decode in software and load no
+// configuration; comments are off.
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include "../../tests/support/DataStore.h"
+#include "../../tests/support/PrivateXvfb.h"
+#include "../../tests/support/XInput.h"
+#include "FilePlayerServices.h"
+#include "app/common/PlayerEnums.h"
+#include "app/common/SettingsToolkit.h"
+#include "app/common/models/ConnectorConfig.h"
+#include "app/shell/AppViewModel.h"
+#include "core/json/Json.h"
+
+using namespace rz::app;
+
+namespace {
+
+// The screen, the program's windows (main and player, centred) and mpv's window on the same place.
+constexpr int ScreenWidth = 1280, ScreenHeight = 800;
+constexpr int WindowX = 80, WindowY = 30, WindowWidth = 1120, WindowHeight = 740;
+const QPoint WindowMiddle(WindowX + WindowWidth / 2, WindowY + WindowHeight / 2);
+// The folder's one card, at the top left of the main window's page.
+const QPoint Card(468, 260);
+constexpr int FrameTimeoutMs = 15000;
+
+// Polls the screen until the red shows in the window's middle: milliseconds since `timer` started,
+// or -1 after the time-out.
+qint64 WaitForRed(const QElapsedTimer& timer) {
+    while (timer.elapsed() < FrameTimeoutMs) {
+        if (bench::RedAt(WindowMiddle)) return timer.elapsed();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+    }
+    return -1;
+}
+
+std::string LogText(const std::filesystem::path& home) {
+    std::string all;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(home / "local" / "Logger", error)) {
+        std::ifstream in(entry.path());
+        all.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return all;
+}
+
+size_t CountOf(const std::string& text, const std::string& what) {
+    size_t count = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++count;
+    return count;
+}
+
+// Our program, started with a folder source of its own holding the file; the click opens the file.
+// -1 when no frame showed.
+qint64 Ours(rz::test::XInput& input, rz::data::CoreDataService& store, const std::filesystem::path& home,
+            const std::string& file, int round) {
+    // A source per round: the file plays from its start (the program resumes a file where it stopped).
+    const auto folder = home / ("round-" + std::to_string(round));
+    std::filesystem::create_directories(folder);
+    std::error_code error;
+    const auto name = folder / ("clip" + std::filesystem::path(file).extension().string());
+    std::filesystem::create_hard_link(file, name, error);
+    if (error) std::filesystem::copy_file(file, name);
+    LocalConnectorConfig local;
+    local.Path = folder.string();
+    const std::string id = folder.filename().string();
+    ConnectorConfig config;
+    config.Id = id;
+    config.Type = rz::core::ConnectorType::Local;
+    config.CreatedTime = rz::json::DateTimeOffset::Now();
+    config.DetailJson = rz::json::Write(local, rz::json::AppContract);
+    store.AddOrUpdateConnectorConfigAsync(config);
+    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, id);
+
+    QProcess program;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("RZ_PRINT_FIRST_FRAME", "1");
+    program.setProcessEnvironment(env);
+    program.start(RZ_APP_BINARY, {});
+    auto end = [&] {
+        ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+        if (!program.waitForFinished(20000)) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+    };
+    if (!bench::WaitUntil([&] { return program.readAllStandardOutput().contains("first-frame"); }, 30000)) {
+        std::fprintf(stderr, "the program's main window did not draw\n");
+        end();
+        return -1;
+    }
+    // The folder's listing fills the page after the window's first frame.
+    bench::WaitUntil([] { return false; }, 1500);
+    const std::string playerStarted = "Set Mpv log level";
+    qint64 ms = -1;
+    for (int attempt = 0; attempt < 4 && ms < 0; ++attempt) {
+        const auto before = CountOf(LogText(home), playerStarted);
+        QElapsedTimer timer;
+        timer.start();
+        input.Click(Card.x(), Card.y());
+        ms = WaitForRed(timer);
+        if (ms < 0 && CountOf(LogText(home), playerStarted) > before) break;  // the player opened, no frame
+    }
+    end();
+    return ms;
+}
+
+// mpv launched on the file in a window at the same place: -1 when no frame showed.
+qint64 Mpv(const std::string& file) {
+    QElapsedTimer timer;
+    timer.start();
+    QProcess mpv;
+    // --gpu-sw: mpv refuses a software OpenGL (as Xvfb's) without it; Qt Quick takes one as it is.
+    mpv.start("mpv", {"--no-config", "--vo=gpu", "--gpu-sw", "--no-terminal",
+                      QString("--geometry=%1x%2+%3+%4").arg(WindowWidth).arg(WindowHeight).arg(WindowX).arg(WindowY),
+                      QString::fromStdString(file)});
+    const qint64 ms = WaitForRed(timer);
+    mpv.terminate();
+    if (!mpv.waitForFinished(5000)) {
+        mpv.kill();
+        mpv.waitForFinished(5000);
+    }
+    return ms;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string file;
+    int rounds = 5;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--rounds" && i + 1 < argc) {
+            rounds = std::max(1, std::atoi(argv[++i]));
+        } else if (arg.rfind("--", 0) == 0) {
+            std::fprintf(stderr, "usage: %s [file] [--rounds N]\n", argv[0]);
+            return 2;
+        } else {
+            file = std::filesystem::absolute(arg).string();
+        }
+    }
+    rz::test::PrivateXvfb xvfb(120, 219, std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight) + "x24");
+    if (xvfb.Display().empty()) {
+        std::fprintf(stderr, "%s\n", xvfb.Error().c_str());
+        return 1;
+    }
+    setenv("DISPLAY", xvfb.Display().c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    setenv("RZ_ASSETS", RZ_SOURCE_ASSETS, 0);
+    QTemporaryDir home;
+    setenv("RZ_HOME", home.path().toUtf8().constData(), 1);
+    QGuiApplication app(argc, argv);
+    rz::test::XInput input(xvfb.Display());
+    if (!input.IsReady()) {
+        std::fprintf(stderr, "the X server takes no XTEST input (libXtst.so.6)\n");
+        return 1;
+    }
+    if (file.empty()) file = bench::MakeRedClip(home.path(), 20);
+    if (file.empty()) {
+        std::fprintf(stderr, "ffmpeg could not make the 1080p30 clip\n");
+        return 1;
+    }
+    SettingsToolkit::WriteLocalSetting<DecodeType>(SettingNames::PreferDecodeType, DecodeType::Software);
+    SettingsToolkit::WriteLocalSetting<bool>(SettingNames::IsDanmakuEnabled, false);
+    auto store = rz::test::NewDataStore();
+    store->InitializeAsync(AppViewModel::DatabasePath());
+
+    const std::filesystem::path root = home.path().toStdString();
+    std::vector<double> ours, theirs, ratios;
+    for (int round = 0; round <= rounds; ++round) {
+        const qint64 a = Ours(input, *store, root, file, round);
+        const qint64 b = Mpv(file);
+        if (a < 0 || b < 0) {
+            std::fprintf(stderr, "round %d: no video on screen (ours %lld ms, mpv %lld ms)\n", round, (long long)a,
+                         (long long)b);
+            return 1;
+        }
+        if (round == 0) {
+            std::printf("warm-up: ours click -> first frame %lld ms | mpv launch -> first frame %lld ms\n",
+                        (long long)a, (long long)b);
+            continue;
+        }
+        ours.push_back(double(a));
+        theirs.push_back(double(b));
+        ratios.push_back(double(a) / double(b));
+        std::printf("round %d: ours click -> first frame %lld ms | mpv launch -> first frame %lld ms | ratio %.2f\n",
+                    round, (long long)a, (long long)b, ratios.back());
+        std::fflush(stdout);
+    }
+    auto range = [](const std::vector<double>& v) {
+        auto [low, high] = std::minmax_element(v.begin(), v.end());
+        return std::make_pair(*low, *high);
+    };
+    const auto [oursLow, oursHigh] = range(ours);
+    const auto [mpvLow, mpvHigh] = range(theirs);
+    const auto [ratioLow, ratioHigh] = range(ratios);
+    std::printf("median of %d: ours click -> first frame %.0f ms (%.0f-%.0f), mpv launch -> first frame %.0f ms "
+                "(%.0f-%.0f), ratio of the medians %.2f, of the pairs %.2f (%.2f-%.2f)\n",
+                rounds, bench::Median(ours), oursLow, oursHigh, bench::Median(theirs), mpvLow, mpvHigh,
+                bench::Median(ours) / bench::Median(theirs), bench::Median(ratios), ratioLow, ratioHigh);
+    return 0;
+}
