@@ -7,7 +7,8 @@
 // answers each item request after 0 to a maximum of milliseconds (150 by default, spread by the
 // request's address), as a real server's database and transcoding take: both sides pay it.
 //
-//   rz_home_bench [runs] [maximum latency ms]   (needs a display, e.g. xvfb-run; the program's OpenGL, or QT_QUICK_BACKEND=software)
+//   rz_home_bench [--trace] [runs] [maximum latency ms]   (needs a display, e.g. xvfb-run; the program's OpenGL,
+//   or QT_QUICK_BACKEND=software; --trace prints when each request of the last run came and was answered)
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
@@ -27,6 +28,7 @@
 #include <cstdlib>
 #include <optional>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -88,12 +90,32 @@ std::vector<std::string> LibraryItems(const Ids& ids, int library, int start, in
 
 int maxLatencyMs = 150;
 
+// With --trace: when each request of the last run arrived and was answered, from the page's start.
+bool trace = false;
+std::mutex traceLock;
+Clock::time_point traceStart;
+std::vector<std::string> traceLines;
+
+struct Traced {
+    std::string What;
+    Clock::time_point Arrived = Clock::now();
+    ~Traced() {
+        if (!trace) return;
+        char line[512];
+        std::snprintf(line, sizeof line, "%8.1f %8.1f  %s", Ms(Arrived - traceStart), Ms(Clock::now() - traceStart),
+                      What.c_str());
+        std::lock_guard lock(traceLock);
+        traceLines.emplace_back(line);
+    }
+};
+
 // The handler answering after the request's own latency: the same for the same address in every run.
 std::function<Answer(const SeenRequest&)> Slow(std::function<Answer(const SeenRequest&)> answer) {
     return [answer = std::move(answer)](const SeenRequest& r) {
         std::string address = r.Path;
         for (const auto& [k, v] : r.Query)
             if (k != "api_key" && k != "ParentId" && k != "parentId") address += "&" + k + "=" + v;
+        Traced traced{r.Path + (r.Value("SortBy").empty() ? "" : " SortBy=" + r.Value("SortBy"))};
         if (maxLatencyMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(std::hash<std::string>{}(address) % (maxLatencyMs + 1)));
         return answer(r);
@@ -148,7 +170,11 @@ void Serve(FakeLibrary& library, const Ids& ids, const std::string& poster, cons
     for (int n : shown)
         for (const char* kind : {"Primary", "Backdrop", "Thumb"})
             fake.Route("GET", root + "/Items/" + ItemId(n) + "/Images/" + kind,
-                       Answer{200, std::string(kind) == "Primary" ? poster : still, "image/png"});
+                       [answer = Answer{200, std::string(kind) == "Primary" ? poster : still, "image/png"}](
+                           const SeenRequest& r) {
+                           Traced traced{r.Path};
+                           return answer;
+                       });
 }
 
 // Whether the covers the window shows whose tops are highest (the first row shown) all show their
@@ -195,6 +221,7 @@ bool FirstRowShown(QQuickWindow& window) {
 struct Run {
     double Loaded = 0, Covers = 0, FirstRow = 0, Curl = 0;
     std::size_t Requests = 0;
+    std::string Trace;
 };
 
 Run Measure(FakeLibrary& library, QQmlEngine& engine) {
@@ -206,6 +233,11 @@ Run Measure(FakeLibrary& library, QQmlEngine& engine) {
     std::atomic<bool> done{false};
     Clock::time_point shown;
     const auto start = Clock::now();
+    {
+        std::lock_guard lock(traceLock);
+        traceStart = start;
+        traceLines.clear();
+    }
     QQmlComponent component(&engine);
     component.setData("import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Controls.Material\n"
                       "import RarezoRurozo.Kit\nimport RarezoRurozo.Library\n"
@@ -245,6 +277,16 @@ Run Measure(FakeLibrary& library, QQmlEngine& engine) {
     }
     poll.stop();
     run.FirstRow = Ms(shown - start);
+    if (trace) {
+        std::lock_guard lock(traceLock);
+        std::sort(traceLines.begin(), traceLines.end());
+        std::string text = "arrived answered (ms from the page's start)\n";
+        for (const auto& line : traceLines) text += line + "\n";
+        char tail[128];
+        std::snprintf(tail, sizeof tail, "rows loaded %.1f, covers decoded %.1f, first row painted %.1f\n", run.Loaded,
+                      run.Covers, run.FirstRow);
+        run.Trace = text + tail;
+    }
 
     // The same requests, in sequence by one curl process over one connection.
     auto requests = library.Fake().Requests();
@@ -269,6 +311,20 @@ Run Measure(FakeLibrary& library, QQmlEngine& engine) {
     home.reset();
     rz::kit::ViewModels::Unregister(QStringLiteral("MediaHomePageViewModel"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The pictures the closed page had asked for still arrive: the next run starts once the server has
+    // been quiet for 300 ms (at most 10 s), so that it does not share the connections and the pool.
+    auto seen = library.Fake().Requests().size();
+    auto quietSince = Clock::now();
+    WaitUntil(
+        [&] {
+            auto now = library.Fake().Requests().size();
+            if (now != seen) {
+                seen = now;
+                quietSince = Clock::now();
+            }
+            return Clock::now() - quietSince > std::chrono::milliseconds(300);
+        },
+        10000);
     return run;
 }
 
@@ -277,8 +333,13 @@ Run Measure(FakeLibrary& library, QQmlEngine& engine) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-    if (argc > 2) maxLatencyMs = std::max(0, std::atoi(argv[2]));
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (auto it = std::find(args.begin(), args.end(), "--trace"); it != args.end()) {
+        trace = true;
+        args.erase(it);
+    }
+    const int runs = args.size() > 0 ? std::max(1, std::atoi(args[0].c_str())) : 9;
+    if (args.size() > 1) maxLatencyMs = std::max(0, std::atoi(args[1].c_str()));
     QQuickStyle::setStyle(QStringLiteral("Material"));
     auto strings = UseStringTables();
     const std::string poster = Png(600, 900, 1), still = Png(1280, 720, 2);
@@ -293,6 +354,7 @@ int main(int argc, char** argv) {
         Measure(library, engine);  // warms the connections and the code
         std::vector<double> loaded, covers, firstRow, curl, ratio;
         std::size_t requests = 0;
+        std::string lastTrace;
         for (int i = 0; i < runs; ++i) {
             Serve(library, Ids{2000000 + i * 100000}, poster, still);
             auto run = Measure(library, engine);
@@ -302,11 +364,13 @@ int main(int argc, char** argv) {
             curl.push_back(run.Curl);
             ratio.push_back(run.FirstRow / run.Curl);
             requests = run.Requests;
+            lastTrace = run.Trace;
         }
         std::printf("%-8s requests %3zu  first row of covers painted %7.2f ms  curl %7.2f ms  ratio %.2f"
                     "  (rows loaded %.2f ms, covers decoded %.2f ms; first row: %s)\n",
                     type == ConnectorType::Emby ? "Emby" : "Jellyfin", requests, Median(firstRow), Median(curl),
                     Median(ratio), Median(loaded), Median(covers), firstRowText.c_str());
+        if (trace) std::printf("%s", lastTrace.c_str());
         std::fflush(stdout);
     }
     return 0;

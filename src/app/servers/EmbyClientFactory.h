@@ -13,8 +13,9 @@ class ApiClient;
 
 namespace rz::app {
 
-// The shared Emby client of the open configuration, tested by a ping. A new token that the client's
-// sign-in obtains is written back into the configuration the client was made for.
+// The shared Emby client of the open configuration, tested by a ping (beside the window's connection
+// test, against the line selected when it starts). A new token that the client's sign-in obtains is
+// written back into the configuration the client was made for.
 class EmbyClientFactory : public ServerClientFactory<emby::ApiClient, EmbyConnectorConfig> {
 public:
     explicit EmbyClientFactory(kit::Kernel& kernel);
@@ -33,6 +34,8 @@ public:
 protected:
     std::shared_ptr<emby::ApiClient> Build(const std::shared_ptr<Creation>& creation) override;
     QCoro::Task<> ConnectAsync(std::shared_ptr<emby::ApiClient> client, std::shared_ptr<Creation> creation) override;
+    bool ConnectsBesideTheTest() const override { return true; }
+    std::string ServerAddress() const override { return GetServer(); }
 
 private:
     void OnNewToken(const std::shared_ptr<Creation>& creation, const std::string& token);

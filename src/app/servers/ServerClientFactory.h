@@ -82,6 +82,12 @@ protected:
     virtual QCoro::Task<> ConnectAsync(std::shared_ptr<Client> client, std::shared_ptr<Creation> creation) = 0;
     // Drops what the kind keeps of a creation (at the start of one and on Clear).
     virtual void Forget() {}
+    // Whether the connection step may run beside the window's connection test, against the address
+    // chosen when the creation starts: it then counts when the test keeps that address. Only a step
+    // that changes nothing (a ping) may.
+    virtual bool ConnectsBesideTheTest() const { return false; }
+    // The address Build makes the client for now (the selected line's or the configuration's).
+    virtual std::string ServerAddress() const { return {}; }
 
     IAppShell& Shell() const { return *_kernel.template GetRequiredService<IAppShell>(); }
     const ServerClientIdentity& Identity() {
@@ -134,6 +140,20 @@ protected:
     std::shared_ptr<Client> _client;
 
 private:
+    // How a connection step ended: its failure, none when it passed.
+    struct Connected {
+        std::exception_ptr Failure;
+    };
+    QCoro::Task<Connected> TryConnectAsync(std::shared_ptr<Client> client, std::shared_ptr<Creation> creation) {
+        try {
+            auto connect = ConnectAsync(client, creation);
+            co_await connect;
+        } catch (...) {
+            co_return Connected{std::current_exception()};
+        }
+        co_return Connected{};
+    }
+
     void ShowFailure(const std::exception_ptr& failure) {
         // Not awaited: the caller gets its answer at once.
         auto tip = Shell().ShowTipAsync(FailureText(failure), kit::InfoType::Error);
@@ -169,37 +189,67 @@ QCoro::Task<std::shared_ptr<Client>> ServerClientFactory<Client, SettingsRecord>
     Forget();
 
     // The window's connection test chooses the line: the client is built against its choice, and a
-    // failed test is reported by the window, not asked again.
+    // failed test is reported by the window, not asked again. A connection step that may runs beside
+    // the test against the line selected now, and counts when the test keeps it.
+    std::shared_ptr<Client> client;
+    std::exception_ptr failure;
+    bool connected = false;
     if (shell->IsConnectionTestPending()) {
+        std::shared_ptr<Client> early;
+        std::string earlyServer;
+        std::optional<QCoro::Task<Connected>> earlyConnect;
+        if (ConnectsBesideTheTest()) {
+            try {
+                _config = json::Read<SettingsRecord>(shell->Config()->DetailJson.value_or(""), json::AppContract);
+                earlyServer = ServerAddress();
+                early = Build(creation);
+            } catch (...) {
+                early.reset();  // the creation after the test meets the failure and reports it
+            }
+            if (early) earlyConnect.emplace(TryConnectAsync(early, creation));
+        }
         co_await shell->WaitForConnectionTestAsync();
         if (!IsCurrent(creation)) Abandon(creation);
+        // A connection step left running ends on its own (a task dropped unfinished frees itself).
         if (auto tested = shell->TakeConnectionFailure()) {
             _lastFailure = tested;
             creation->Marker->Complete(false);
             co_return std::shared_ptr<Client>();
         }
+        if (earlyConnect && ServerAddress() == earlyServer) {
+            auto& connect = *earlyConnect;
+            Connected outcome = co_await connect;
+            failure = outcome.Failure;
+            if (!IsCurrent(creation)) Abandon(creation);
+            client = early;
+            connected = true;
+        }
     }
 
-    std::shared_ptr<Client> client;
-    std::exception_ptr failure;
-    try {
-        _config = json::Read<SettingsRecord>(shell->Config()->DetailJson.value_or(""), json::AppContract);
-        client = Build(creation);
-    } catch (const SignInRequiredError& error) {
-        // A configuration the user must sign in to again: said once, like a failed connection.
-        core::LogException(spdlog::level::err, error, "The " + std::string(_serverName) + " client cannot be created.");
-        failure = std::current_exception();
-    } catch (...) {
-        // The settings or the address cannot make a client: nothing waits for this creation any more.
-        creation->Marker->Complete(false);
-        if (_marker == creation->Marker) _marker.reset();
-        throw;
-    }
-
-    if (!failure) {
+    if (!connected) {
         try {
-            auto connect = ConnectAsync(client, creation);
-            co_await connect;
+            _config = json::Read<SettingsRecord>(shell->Config()->DetailJson.value_or(""), json::AppContract);
+            client = Build(creation);
+        } catch (const SignInRequiredError& error) {
+            // A configuration the user must sign in to again: said once, like a failed connection.
+            core::LogException(spdlog::level::err, error,
+                               "The " + std::string(_serverName) + " client cannot be created.");
+            failure = std::current_exception();
+        } catch (...) {
+            // The settings or the address cannot make a client: nothing waits for this creation any more.
+            creation->Marker->Complete(false);
+            if (_marker == creation->Marker) _marker.reset();
+            throw;
+        }
+    }
+
+    if (!failure || connected) {
+        try {
+            if (failure) std::rethrow_exception(failure);
+            if (!connected) {
+                auto connect = ConnectAsync(client, creation);
+                co_await connect;
+            }
         } catch (const core::OperationCanceled&) {
             Abandon(creation);
         } catch (const std::exception& error) {

@@ -41,8 +41,10 @@ public:
             const QRectF rect(std::round(s.X) / scale, std::round(s.Y) / scale, s.Width / scale, s.Height / scale);
             if (used == _nodes.size()) {
                 // Complete before it joins the tree: the software renderer reads a node as it is added.
+                // A comment lies on whole device pixels at its picture's size: each pixel is one texel, so
+                // the nearest texel is exact, and a software rasteriser samples one instead of four.
                 auto* node = new QSGSimpleTextureNode;
-                node->setFiltering(QSGTexture::Linear);
+                node->setFiltering(QSGTexture::Nearest);
                 node->setTexture(entry.Texture.get());
                 node->setRect(rect);
                 appendChildNode(node);

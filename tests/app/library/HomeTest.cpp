@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -30,24 +31,30 @@ protected:
     std::map<std::string, std::vector<std::string>> latest;
     std::vector<std::string> resume;
     std::vector<std::string> nextUp;
+    // The status of each answer, decided as the request comes (200 when unset).
+    std::function<int(const SeenRequest&)> statusOf;
 
+    Answer Reply(const SeenRequest& r, std::string body) const {
+        int status = statusOf ? statusOf(r) : 200;
+        return status == 200 ? Answer{200, std::move(body)} : Answer{status, "{}"};
+    }
     void Serve() {
         auto& fake = library->Fake();
-        fake.Route("GET", paths.Views, [this](const SeenRequest&) { return Answer{200, ItemsReply(views)}; });
-        fake.Route("GET", paths.Resume, [this](const SeenRequest&) { return Answer{200, ItemsReply(resume)}; });
-        fake.Route("GET", paths.NextUp, [this](const SeenRequest&) { return Answer{200, ItemsReply(nextUp)}; });
+        fake.Route("GET", paths.Views, [this](const SeenRequest& r) { return Reply(r, ItemsReply(views)); });
+        fake.Route("GET", paths.Resume, [this](const SeenRequest& r) { return Reply(r, ItemsReply(resume)); });
+        fake.Route("GET", paths.NextUp, [this](const SeenRequest& r) { return Reply(r, ItemsReply(nextUp)); });
         auto latestOf = [this](const SeenRequest& r) {
             auto it = latest.find(r.Value(paths.ParentId));
             auto items = it == latest.end() ? std::vector<std::string>() : it->second;
-            return Answer{200, IsEmby() ? ItemsReply(items) : BareList(items)};
+            return Reply(r, IsEmby() ? ItemsReply(items) : BareList(items));
         };
         if (IsEmby()) {
             fake.Route("GET", paths.Items, [this, latestOf](const SeenRequest& r) {
-                if (r.Value("SortBy") == "Random") return Answer{200, ItemsReply(recommended)};
+                if (r.Value("SortBy") == "Random") return Reply(r, ItemsReply(recommended));
                 return latestOf(r);
             });
         } else {
-            fake.Route("GET", paths.Items, [this](const SeenRequest&) { return Answer{200, ItemsReply(recommended)}; });
+            fake.Route("GET", paths.Items, [this](const SeenRequest& r) { return Reply(r, ItemsReply(recommended)); });
             fake.Route("GET", paths.Latest, latestOf);
         }
     }
@@ -381,6 +388,66 @@ TEST_P(HomeTest, ASwitchDuringASlowReplyDropsTheOldServersItems) {
     QCoro::waitFor(home.InitializeAsync());
     EXPECT_EQ(Ids(*home.History()), (std::vector<QString>{Id(7)}));
     EXPECT_TRUE(home.IsInitialized());
+}
+
+// The first load shows the page once every block above a shown one has landed: a held library list
+// holds back only the libraries and their rows (which then follow, or fail failing nothing), held
+// suggestions hold the whole page, since they come first.
+TEST_P(HomeTest, TheFirstLoadShowsThePageOnceItsTopHasLanded) {
+    struct Case {
+        const char* Name;
+        bool HoldSuggestions;  // else the library list
+        int Status;            // of the held answer
+        bool ShownWhileHeld;
+    };
+    const Case cases[] = {
+        {"the library list held, then answered", false, 200, true},
+        {"the library list held, then failed", false, 500, true},
+        {"the suggestions held", true, 200, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        views = {View(900, "Films", "movies")};
+        latest[ItemId(900)] = {HomeItem(1)};
+        recommended = {HomeItem(10), HomeItem(11), HomeItem(12), HomeItem(13), HomeItem(14)};
+        resume = {HomeItem(20, "Episode")};
+        rz::test::Gate gate;
+        std::atomic<int> held{0};
+        statusOf = [&](const SeenRequest& r) {
+            bool suggestions = r.Path == paths.Items && Joined(r, paths.SortBy) == "Random";
+            if (c.HoldSuggestions ? !suggestions : r.Path != paths.Views) return 200;
+            ++held;
+            gate.Wait();
+            return c.Status;
+        };
+        Serve();
+        MediaHomePageViewModel home(library);
+        auto load = home.InitializeAsync();
+        ASSERT_TRUE(WaitUntil(
+            [&] { return held == 1 && home.History()->Count() == 1 && (!c.ShownWhileHeld || !home.IsLoading()); }));
+        EXPECT_EQ(!home.IsLoading(), c.ShownWhileHeld);
+        if (c.ShownWhileHeld) {
+            EXPECT_TRUE(home.IsRecommendVisible());
+            EXPECT_EQ(home.PrimaryProducts()->Count(), 2);
+            EXPECT_FALSE(home.IsNoHistory());
+            EXPECT_FALSE(home.IsEmpty());
+            EXPECT_TRUE(home.Collections()->IsEmpty());
+            EXPECT_TRUE(home.Sections()->IsEmpty());
+        }
+        EXPECT_FALSE(home.IsInitialized());
+
+        gate.Open();
+        QCoro::waitFor(load);
+        EXPECT_TRUE(home.IsInitialized());
+        EXPECT_FALSE(home.IsLoading());
+        EXPECT_FALSE(home.IsFailed());
+        EXPECT_FALSE(home.IsEmpty());
+        EXPECT_EQ(Ids(*home.History()), (std::vector<QString>{Id(20)}));
+        EXPECT_EQ(home.PrimaryProducts()->Count(), 2);
+        EXPECT_EQ(home.Collections()->Count(), c.Status == 200 ? 1 : 0);
+        EXPECT_EQ(home.Sections()->Count(), c.Status == 200 ? 1 : 0);
+        statusOf = nullptr;
+    }
 }
 
 TEST_P(HomeTest, UnforcedRefreshesWaitThirtySecondsForcedOnesDoNot) {

@@ -14,6 +14,7 @@
 #include "app/servers/OnlineUtil.h"
 #include "app/shell/SourceKindRegistration.h"
 #include "core/EnumNames.h"
+#include "core/HttpClient.h"
 #include "clients/emby/ApiClient.h"
 #include "clients/jellyfin/JellyfinClient.h"
 
@@ -118,6 +119,54 @@ TEST_F(SharedClientsTest, FailedPingShowsOneTipAndTheNextCallPingsAgain) {
     EXPECT_EQ(fx.Window().TipsOf(kit::InfoType::Error), std::vector<QString>{Text(StringNames::FailureServerError)});
     EXPECT_EQ(Await(factory->GetOrCreateClientAsync()), nullptr);
     EXPECT_EQ(server.RequestsTo("/emby/System/Ping").size(), 2u);
+}
+
+// While the window's connection test runs, the Emby ping already goes to the line selected: the
+// test keeping that line, its answer decides without a second ping; a failed test gives no client
+// and leaves saying so to the window. (A line the test switches to is pinged again, as
+// ServerConnectionTest shows.)
+TEST_F(SharedClientsTest, TheEmbyPingRunsBesideTheWindowsConnectionTest) {
+    struct Case {
+        const char* Name;
+        int PingStatus;
+        bool TestFails;
+        bool Client;
+        bool Tip;
+    };
+    const Case cases[] = {
+        {"both answer", 200, false, true, false},
+        {"the ping fails", 500, false, false, true},
+        {"the test fails", 200, true, false, false},
+    };
+    const std::string ping = "/emby/System/Ping";
+    fx.Open(MakeConfig("e1", ConnectorType::Emby, EmbyDetail(Host(), Port(), "stored-token")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        server.OnJson("GET", ping, "{}", c.PingStatus);
+        auto factory = Emby();
+        factory->Clear();
+        fx.Window().Tips.clear();
+        const auto before = server.RequestsTo(ping).size();
+        fx.App().BeginConnectionTest();
+        std::shared_ptr<emby::ApiClient> client;
+        bool done = false;
+        auto get = [&]() -> QCoro::Task<> {
+            client = co_await factory->GetOrCreateClientAsync();
+            done = true;
+        };
+        auto task = get();
+        ASSERT_TRUE(WaitUntil([&] { return server.RequestsTo(ping).size() == before + 1; }));
+        EXPECT_TRUE(fx.App().IsConnectionTestPending());
+        EXPECT_FALSE(done);
+        fx.App().EndConnectionTest(
+            c.TestFails ? std::make_exception_ptr(core::HttpException("The server did not answer.")) : nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return done; }));
+        EXPECT_EQ(client != nullptr, c.Client);
+        EXPECT_EQ(server.RequestsTo(ping).size(), before + 1);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(!fx.Window().TipsOf(kit::InfoType::Error).empty(), c.Tip);
+        if (c.TestFails) EXPECT_NE(factory->LastFailure(), nullptr);
+    }
 }
 
 TEST_F(SharedClientsTest, ClearEndsAWaitingCallerWithCancellation) {

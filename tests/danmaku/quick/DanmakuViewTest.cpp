@@ -5,6 +5,8 @@
 #include <QSGRendererInterface>
 
 #include <QElapsedTimer>
+#include <cmath>
+#include <functional>
 #include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
 #include <sstream>
@@ -56,31 +58,44 @@ TEST_F(DanmakuViewTest, PaintsOutlinedTextCentred) {
     EXPECT_GT(dark, 50);   // the outline around it
 }
 
-TEST_F(DanmakuViewTest, DrawsATopCommentAtTheTopCentre) {
+// A black 400 x 200 window whose view shows one top comment "HHHH" at a second, laid out at once, on
+// a frame clock the test sets.
+struct TopCommentWindow {
     QQuickWindow window;
-    window.setColor(Qt::black);
-    window.resize(400, 200);
-    DanmakuView view(window.contentItem());
-    view.setSize(QSizeF(400, 200));
-    view.SetThreaded(false);
+    DanmakuView view{window.contentItem()};
     double now = 0;
-    view.SetClock([&now] { return now; });
-    window.show();
 
-    DanmakuItem comment;
-    comment.Id = "1";
-    comment.Text = "HHHH";
-    comment.Mode = DanmakuMode::Top;
-    comment.FontSize = 30;
-    comment.IsFixedFontSize = true;
-    comment.HasOutline = false;
-    comment.TextColor = {255, 255, 0, 0};
-    DanmakuStyle style;
-    style.Opacity = 1.0;
-    style.FontFamily = "DejaVu Sans";
-    view.ApplyStyle(style);
-    view.Redraw({comment}, 1000);
-    view.Engine()->RunPending();
+    explicit TopCommentWindow(const std::function<void(DanmakuItem&)>& shape) {
+        window.setColor(Qt::black);
+        window.resize(400, 200);
+        view.setSize(QSizeF(400, 200));
+        view.SetThreaded(false);
+        view.SetClock([this] { return now; });
+        window.show();
+        DanmakuItem comment;
+        comment.Id = "1";
+        comment.Text = "HHHH";
+        comment.Mode = DanmakuMode::Top;
+        comment.IsFixedFontSize = true;
+        shape(comment);
+        DanmakuStyle style;
+        style.Opacity = 1.0;
+        style.FontFamily = "DejaVu Sans";
+        view.ApplyStyle(style);
+        view.Redraw({comment}, 1000);
+        view.Engine()->RunPending();
+    }
+};
+
+TEST_F(DanmakuViewTest, DrawsATopCommentAtTheTopCentre) {
+    TopCommentWindow shown([](DanmakuItem& comment) {
+        comment.FontSize = 30;
+        comment.HasOutline = false;
+        comment.TextColor = {255, 255, 0, 0};
+    });
+    auto& window = shown.window;
+    auto& view = shown.view;
+    auto& now = shown.now;
     ASSERT_EQ(view.Engine()->Renderer()->ItemCount(2), 1u);
 
     QImage frame = window.grabWindow();
@@ -104,6 +119,37 @@ TEST_F(DanmakuViewTest, DrawsATopCommentAtTheTopCentre) {
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 400; ++x) left += IsRed(frame.pixel(x, y));
     EXPECT_EQ(left, 0);
+}
+
+// A comment lies on whole pixels at its picture's size, so the window shows its picture texel for
+// pixel (its texture is sampled at the nearest texel, which is only exact so).
+TEST_F(DanmakuViewTest, ACommentShowsItsPicturePixelForPixel) {
+    TopCommentWindow shown([](DanmakuItem& comment) {
+        comment.FontSize = 27;
+        comment.TextColor = {255, 255, 200, 0};
+    });
+    auto& view = shown.view;
+    QImage frame = shown.window.grabWindow();
+    ASSERT_EQ(frame.size(), QSize(400, 200));
+    std::vector<Sprite> sprites;
+    view.Engine()->Renderer()->Collect(sprites);
+    ASSERT_EQ(sprites.size(), 1u);
+    auto bitmap = std::dynamic_pointer_cast<const ImageBitmap>(sprites[0].Bitmap);
+    ASSERT_NE(bitmap, nullptr);
+    const QImage picture = bitmap->Image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int left = static_cast<int>(std::round(sprites[0].X)), top = static_cast<int>(std::round(sprites[0].Y));
+    int differing = 0, lit = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            if (left + x < 0 || left + x >= 400 || top + y < 0 || top + y >= 200) continue;
+            // Over black, a premultiplied pixel is what shows.
+            const QRgb want = picture.pixel(x, y), got = frame.pixel(left + x, top + y);
+            lit += qRed(want) > 128;
+            differing += std::abs(qRed(want) - qRed(got)) > 2 || std::abs(qGreen(want) - qGreen(got)) > 2 ||
+                         std::abs(qBlue(want) - qBlue(got)) > 2;
+        }
+    EXPECT_GT(lit, 50);
+    EXPECT_EQ(differing, 0);
 }
 
 DanmakuItem Rolling(std::string id, std::uint32_t ms) {

@@ -4,6 +4,7 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include <array>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -40,6 +41,9 @@ struct MediaHomePageViewModel::Reload {
     std::shared_ptr<IMediaServer> Server;
     core::CancelToken Cancel;
     std::shared_ptr<int> Failures = std::make_shared<int>(0);  // server calls that failed
+    // The blocks that have landed, in the page's order: suggestions, continue watching, next up, the
+    // library tiles (the libraries' rows come last on the page).
+    std::array<bool, 4> Landed{};
 };
 
 MediaHomePageViewModel::MediaHomePageViewModel(LibraryContextPtr context, QObject* parent)
@@ -65,6 +69,37 @@ void MediaHomePageViewModel::SetFlag(bool& field, bool value) { SetProperty(fiel
 void MediaHomePageViewModel::CheckEmpty() {
     SetFlag(_isEmpty, _sections->IsEmpty() && _collections->IsEmpty() && _primary->IsEmpty() && _history->IsEmpty() &&
                           _nextUp->IsEmpty());
+}
+
+// The first load shows the page as soon as its top is settled: the blocks above the first one that
+// shows something have landed, so nothing lands above what is shown. The blocks below come in as
+// they land (a library's newest items wait for the library list).
+void MediaHomePageViewModel::ShowWhatLanded(Reload& reload, std::size_t landed) {
+    reload.Landed[landed] = true;
+    if (!_isLoading) return;
+    const bool shows[] = {_isRecommendVisible && !_primary->IsEmpty(), !_history->IsEmpty(), !_nextUp->IsEmpty(),
+                          _isMediaCollectionVisible && !_collections->IsEmpty()};
+    for (std::size_t i = 0; i < reload.Landed.size() && reload.Landed[i]; ++i) {
+        if (!shows[i]) continue;
+        SetFlag(_isNoHistory, _history->IsEmpty());
+        SetFlag(_isNextUpVisible, !_nextUp->IsEmpty());
+        CheckEmpty();
+        SetFlag(_isLoading, false);
+        return;
+    }
+}
+
+QCoro::Task<> MediaHomePageViewModel::LandAsync(QCoro::Task<> block, std::shared_ptr<Reload> reload,
+                                                std::size_t index) {
+    QPointer<MediaHomePageViewModel> self(this);
+    std::exception_ptr failure;
+    try {
+        co_await block;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self && IsCurrent(*reload)) ShowWhatLanded(*reload, index);
+    if (failure) std::rethrow_exception(failure);
 }
 
 void MediaHomePageViewModel::SetSecondary(int slot, ProductItemViewModel* item) {
@@ -121,8 +156,13 @@ QCoro::Task<> MediaHomePageViewModel::RefreshAsync() {
     if (!self || !IsCurrent(*reload)) co_return;
     if (reload->Server) {
         // The four blocks load together; a failed merge ends only its own block.
-        QCoro::Task<> reloads[] = {ReloadRecommendItemsAsync(reload), ReloadHistoryAsync(reload),
-                                   ReloadNextUpAsync(reload), ReloadCollectionsAsync(reload)};
+        auto recommend = ReloadRecommendItemsAsync(reload);
+        auto history = ReloadHistoryAsync(reload);
+        auto nextUp = ReloadNextUpAsync(reload);
+        auto collections = ReloadCollectionsAsync(reload);
+        QCoro::Task<> reloads[] = {LandAsync(std::move(recommend), reload, 0), LandAsync(std::move(history), reload, 1),
+                                   LandAsync(std::move(nextUp), reload, 2),
+                                   LandAsync(std::move(collections), reload, 3)};
         for (auto& task : reloads) {
             try {
                 co_await task;
@@ -264,6 +304,7 @@ QCoro::Task<> MediaHomePageViewModel::ReloadCollectionsAsync(std::shared_ptr<Rel
         if (!MergeByKey<MediaCollectionItemViewModel>(*_collections, copy, IdKeyOf, make, update))
             throw std::invalid_argument("The libraries repeat an id.");
     }
+    ShowWhatLanded(*reload, 3);
     // Each library's newest items load in parallel.
     std::vector<QCoro::Task<std::vector<MediaItem>>> loads;
     for (const auto& library : libraries) loads.push_back(LatestOfAsync(server, library.Id, cancel, reload->Failures));

@@ -115,6 +115,10 @@ private:
     struct Reload;
     void SetFlag(bool& field, bool value);
     void CheckEmpty();
+    // Ends the loading state of the first load once every block above a shown one has landed.
+    void ShowWhatLanded(Reload& reload, std::size_t landed);
+    // Awaits a block of the refresh, then lets the page show what it landed.
+    QCoro::Task<> LandAsync(QCoro::Task<> block, std::shared_ptr<Reload> reload, std::size_t index);
     void SetSecondary(int slot, ProductItemViewModel* item);
     // The reloads; each returns when its merge is done, throws when the merge failed.
     QCoro::Task<> ReloadRecommendItemsAsync(std::shared_ptr<Reload> reload);
