@@ -68,6 +68,7 @@ AppDialog {
             }
         }
         Label {
+            id: notFound
             objectName: "folderNotFound"
             Layout.fillWidth: true
             visible: pathField.text.trim() !== "" && String(root.typed) === ""
@@ -127,7 +128,8 @@ AppDialog {
             Label {
                 objectName: "folderEmpty"
                 anchors.centerIn: parent
-                visible: list.count === 0 && folders.status === FolderListModel.Ready
+                // A path that names no folder says so above, and only that.
+                visible: list.count === 0 && folders.status === FolderListModel.Ready && !notFound.visible
                 text: KitStrings.get("FolderChooserEmpty")
                 color: Theme.textSecondary
             }
