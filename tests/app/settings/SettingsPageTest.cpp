@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
 #include <QSignalSpy>
 
 #include <qcoro/qcorotask.h>
@@ -22,6 +23,7 @@
 #include "app/sources/cloud115/OneOneFiveClientFactory.h"
 #include "core/Paths.h"
 #include "mpv/MpvEnums.h"
+#include "ui-kit/SharedFontToolkit.h"
 #include "platform/DataProtection.h"
 #include "support/TempHome.h"
 #include "ui-kit/ElementTheme.h"
@@ -146,6 +148,29 @@ TEST(SettingsPageTest, TheDanDanPlaySecretIsAPasswordFieldKeptProtectedAtRest) {
     f.Restart();
     ASSERT_NE(item(K::DanDanAppSecret), nullptr);
     EXPECT_EQ(item(K::DanDanAppSecret)->Value().toString(), "s3cret");
+}
+
+// The danmaku font of a fresh home is the family the system draws sans-serif text in (an installed
+// one, never a name of another system's fonts); a stored choice stays.
+TEST(SettingsPageTest, TheDanmakuFontDefaultsToTheSystemsSansSerifFamilyAndKeepsAStoredChoice) {
+    SettingsFixture f;
+    auto item = [&]() -> SettingItemViewModel* {
+        for (auto* group : f.Page().Groups())
+            for (auto* i : group->Items())
+                if (i->Setting().Key == K::DanmakuFontFamily) return i;
+        return nullptr;
+    };
+    ASSERT_NE(item(), nullptr);
+    const QString family = item()->Value().toString();
+    EXPECT_EQ(family.toStdString(), kit::DefaultFontFamily());
+    EXPECT_FALSE(family.isEmpty());
+    EXPECT_TRUE(QFontDatabase::families().contains(family)) << family.toStdString();
+    EXPECT_NE(family, QStringLiteral("Segoe UI"));
+
+    item()->SetValue(QStringLiteral("My Chosen Font"));
+    f.Restart();
+    ASSERT_NE(item(), nullptr);
+    EXPECT_EQ(item()->Value().toString(), QStringLiteral("My Chosen Font"));
 }
 
 TEST(SettingsPageTest, The115CardsFollowNetworkAndStoreWhatThe115ClientReads) {
