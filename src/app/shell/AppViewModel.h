@@ -213,6 +213,7 @@ public:
     // closes the windows as the tray's Exit does and leaves the event loop with 0. Later calls
     // while it runs do nothing.
     QCoro::Task<> QuitAsync();
+    bool IsQuitting() const noexcept { return _quitting; }
     static constexpr std::chrono::milliseconds PlayersCloseBound{15000};
 
     kit::Command* LaunchCommand() const { return _launchCommand; }

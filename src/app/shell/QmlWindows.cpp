@@ -323,6 +323,13 @@ void MainWindow::OnClosing() {
         return;
     }
     if (_shouldExit) return;
+    // Open players close first, each saving its history and stopping its playback before its video
+    // goes; the quit then closes this window again and the program exits.
+    if (_app->HasOpenPlayers() && !_app->IsQuitting()) {
+        auto quit = _app->QuitAsync();
+        (void)quit;
+        return;
+    }
     _app->SetIsClosed();
     _navigation->back();
     for (auto* other : QList<IShellWindow*>(_app->Windows()))

@@ -11,6 +11,7 @@
 #include <regex>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "ShellTestSupport.h"
 #include "app/common/PlayerEnums.h"
@@ -207,15 +208,106 @@ private:
     int (*_button)(Display*, unsigned int, Bool, unsigned long) = nullptr;
 };
 
-// The program plays a file of a local folder in its own window; SIGTERM then closes the player, which
-// writes the position it reached, and the program exits with 0.
-TEST_F(ProgramTest, ASignalWhilePlayingSavesThePositionAndExitsWithZero) {
+// The main window of the program under test: the top-level window named as the program, asked to close
+// as a window manager's close button does (WM_DELETE_WINDOW).
+class XWindowCloser {
+    using Display = XDisplayHandle;
+    using Window = unsigned long;
+    using Atom = unsigned long;
+    // Xlib's XClientMessageEvent inside its XEvent union.
+    struct ClientMessage {
+        int type;
+        unsigned long serial;
+        int send_event;
+        Display* display;
+        Window window;
+        Atom message_type;
+        int format;
+        long data[5];
+    };
+    union Event {
+        ClientMessage message;
+        long pad[24];
+    };
+
+public:
+    explicit XWindowCloser(const std::string& display) {
+        _x11 = dlopen("libX11.so.6", RTLD_NOW);
+        if (!_x11) return;
+        auto open = reinterpret_cast<Display* (*)(const char*)>(dlsym(_x11, "XOpenDisplay"));
+        _closeDisplay = reinterpret_cast<int (*)(Display*)>(dlsym(_x11, "XCloseDisplay"));
+        _root = reinterpret_cast<Window (*)(Display*)>(dlsym(_x11, "XDefaultRootWindow"));
+        _tree = reinterpret_cast<int (*)(Display*, Window, Window*, Window*, Window**, unsigned*)>(
+            dlsym(_x11, "XQueryTree"));
+        _name = reinterpret_cast<int (*)(Display*, Window, char**)>(dlsym(_x11, "XFetchName"));
+        _free = reinterpret_cast<int (*)(void*)>(dlsym(_x11, "XFree"));
+        _atom = reinterpret_cast<Atom (*)(Display*, const char*, int)>(dlsym(_x11, "XInternAtom"));
+        _send = reinterpret_cast<int (*)(Display*, Window, int, long, Event*)>(dlsym(_x11, "XSendEvent"));
+        _flush = reinterpret_cast<int (*)(Display*)>(dlsym(_x11, "XFlush"));
+        if (open && _closeDisplay && _root && _tree && _name && _free && _atom && _send && _flush)
+            _display = open(display.c_str());
+    }
+    ~XWindowCloser() {
+        if (_display) _closeDisplay(_display);
+        if (_x11) dlclose(_x11);
+    }
+    bool IsReady() const { return _display != nullptr; }
+    // Asks the top-level windows of the name to close (Qt's hidden leader window of the same name
+    // ignores it); false when there is none.
+    bool Close(const std::string& title) {
+        Window root = _root(_display), parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!_tree(_display, root, &root, &parent, &children, &count)) return false;
+        std::vector<Window> found;
+        for (unsigned i = 0; i < count; ++i) {
+            char* name = nullptr;
+            if (_name(_display, children[i], &name) && name) {
+                if (title == name) found.push_back(children[i]);
+                _free(name);
+            }
+        }
+        if (children) _free(children);
+        for (Window window : found) {
+            Event event{};
+            event.message.type = 33;  // ClientMessage
+            event.message.window = window;
+            event.message.message_type = _atom(_display, "WM_PROTOCOLS", 0);
+            event.message.format = 32;
+            event.message.data[0] = static_cast<long>(_atom(_display, "WM_DELETE_WINDOW", 0));
+            _send(_display, window, 0, 0, &event);
+        }
+        _flush(_display);
+        return !found.empty();
+    }
+
+private:
+    void* _x11 = nullptr;
+    Display* _display = nullptr;
+    int (*_closeDisplay)(Display*) = nullptr;
+    Window (*_root)(Display*) = nullptr;
+    int (*_tree)(Display*, Window, Window*, Window*, Window**, unsigned*) = nullptr;
+    int (*_name)(Display*, Window, char**) = nullptr;
+    int (*_free)(void*) = nullptr;
+    Atom (*_atom)(Display*, const char*, int) = nullptr;
+    int (*_send)(Display*, Window, int, long, Event*) = nullptr;
+    int (*_flush)(Display*) = nullptr;
+};
+
+// The program plays a file of a local folder in its own window; then either SIGTERM or the main
+// window's close button ends it: the player closes first, writing the position it reached, no
+// player error is logged on the way out, and the program exits with 0.
+enum class PlayingExit { Signal, MainWindowClosed };
+
+class PlayingProgramTest : public ProgramTest, public ::testing::WithParamInterface<PlayingExit> {};
+
+TEST_P(PlayingProgramTest, AnExitWhilePlayingSavesThePositionLogsNoErrorAndExitsWithZero) {
     EnsureApplication();
     rz::test::PrivateXvfb xvfb(90, 199, "1280x800x24");
     if (xvfb.Display().empty()) RZ_PEER_UNAVAILABLE(xvfb.Error());
     XPointer pointer(xvfb.Display());
     if (!pointer.IsReady()) RZ_PEER_UNAVAILABLE("the X server takes no XTEST input (libXtst.so.6)");
-
+    XWindowCloser closer(xvfb.Display());
+    if (!closer.IsReady()) RZ_PEER_UNAVAILABLE("libX11.so.6 cannot be opened");
     const auto folder = home.Path() / "films";
     std::filesystem::create_directories(folder);
     const auto film = folder / "clip.mkv";
@@ -269,7 +361,10 @@ TEST_F(ProgramTest, ASignalWhilePlayingSavesThePositionAndExitsWithZero) {
     // halfway to the next periodic save: only the exit's own save can write it.
     std::this_thread::sleep_for(2s);
     const auto signalled = json::DateTimeOffset::Now();
-    ASSERT_EQ(::kill(static_cast<pid_t>(p->processId()), SIGTERM), 0);
+    if (GetParam() == PlayingExit::Signal)
+        ASSERT_EQ(::kill(static_cast<pid_t>(p->processId()), SIGTERM), 0);
+    else
+        ASSERT_TRUE(closer.Close("RarezoRurozo")) << "no main window";
     ASSERT_TRUE(p->waitForFinished(30000)) << Log();
     EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p->exitCode(), 0) << Log();
@@ -282,8 +377,16 @@ TEST_F(ProgramTest, ASignalWhilePlayingSavesThePositionAndExitsWithZero) {
     EXPECT_LT(rows[0].Position, 120);
     EXPECT_NEAR(rows[0].Duration, 120, 1);
     const auto log = Log();
-    EXPECT_LT(log.find("Signal 15 received"), log.find("Exiting with code 0."));
+    if (GetParam() == PlayingExit::Signal) EXPECT_LT(log.find("Signal 15 received"), log.find("Exiting with code 0."));
+    // The player stopped before its video went: no line of the way out is an error.
+    const auto exit = log.find("Exiting with code 0.");
+    ASSERT_NE(exit, std::string::npos);
+    const auto played = log.rfind(playerStarted);
+    EXPECT_EQ(log.find("[ERR]", played), std::string::npos) << log.substr(played);
 }
+
+INSTANTIATE_TEST_SUITE_P(Exits, PlayingProgramTest, ::testing::Values(PlayingExit::Signal, PlayingExit::MainWindowClosed),
+                         [](const auto& info) { return info.param == PlayingExit::Signal ? "Signal" : "MainWindowClosed"; });
 
 }  // namespace
 }  // namespace rz::app::test
