@@ -407,6 +407,8 @@ void StartupWindow::FitToScreen() {
 void StartupWindow::OnClosing() {
     _window->hide();
     _app->RemoveWindow(this);
+    // Shown over the main window ("Add another source"): closing the page goes back to it.
+    if (auto* main = _app->MainWindow(); main && !_app->IsClosed()) main->Activate();
     bool anyLeft = false;
     for (auto* w : _app->Windows()) anyLeft = anyLeft || w->Kind() != WindowKind::Other;
     if (!anyLeft && _app->Hooks().ExitApplication) _app->Hooks().ExitApplication(0);
