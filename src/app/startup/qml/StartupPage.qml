@@ -14,6 +14,9 @@ Item {
     property StartupPageViewModel viewModel: ViewModels.get("StartupPageViewModel") as StartupPageViewModel
     property string appName: Strings.text("AppName")
     property string pendingPick: ""
+    // The height that shows the page's list of kinds whole (its window grows to it where the screen
+    // allows).
+    readonly property real fullHeight: titleBar.height + Theme.spacing + Theme.spacingLarge + menuPanel.fullHeight
 
     Component.onCompleted: if (viewModel) viewModel.initializeCommand.execute()
 
@@ -70,6 +73,7 @@ Item {
                     }
                 }
                 ConnectorMenuPanel {
+                    id: menuPanel
                     viewModel: root.viewModel
                     onLocalFolderRequested: root.pickLocalFolder()
                     Layout.preferredWidth: 320
