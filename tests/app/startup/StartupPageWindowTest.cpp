@@ -200,6 +200,22 @@ TEST_F(StartupPageWindowTest, TheWaitingTipEndsWhenTheImportEnds) {
     Shot(window, "imported-tip");
     QCoro::waitFor(shell->ShowTipAsync(QStringLiteral("Another"), kit::InfoType::Information));
     EXPECT_EQ(ShownTipKinds(window->contentItem()), (std::vector<int>{3, 0})) << "finished tips stay their time";
+    // A long tip stays left of the kinds' cards, on its backing.
+    QCoro::waitFor(shell->ShowTipAsync(Text(StringNames::ConfigsLocked), kit::InfoType::Warning));
+    auto* kinds = FindItem(window, "menuRepeater");
+    ASSERT_NE(kinds, nullptr);
+    const QRectF cards = kinds->mapRectToScene(QRectF(0, 0, kinds->width(), kinds->height()));
+    std::function<void(QQuickItem*)> check = [&](QQuickItem* item) {
+        if (item->property("displayMs").isValid() && item->isVisible()) {
+            const QRectF tip = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            EXPECT_LE(tip.right(), cards.left()) << item->property("text").toString().toStdString();
+            EXPECT_GE(tip.left(), 0);
+        }
+        for (auto* child : item->childItems()) check(child);
+    };
+    QTest::qWait(100);
+    check(window->contentItem());
+    Shot(window, "long-tip");
     shell->Close();
     delete shell;
 }

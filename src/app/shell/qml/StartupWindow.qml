@@ -17,6 +17,7 @@ WindowBase {
     // Its fixed size (860 wide, as tall as the page needs and at least 500, within the work area of
     // the screen it opens on) is set by StartupWindow, again when the page's height changes.
     readonly property real contentHeight: page.fullHeight
+    tipAreaWidth: page.tipAreaWidth
     signal fitRequested()
     onContentHeightChanged: fitRequested()
     flags: Qt.Window | Qt.CustomizeWindowHint | Qt.WindowTitleHint | Qt.WindowMinimizeButtonHint
