@@ -13,6 +13,7 @@
 #include <set>
 
 #include "SettingsTestSupport.h"
+#include "app/FakeWindows.h"
 #include "app/common/PageFrames.h"
 #include "app/common/models/PreferVideoKeyword.h"
 #include "app/common/PlayerEnums.h"
@@ -307,8 +308,16 @@ TEST(SettingsPageTest, ClickingSettingsOpensThePage) {
     kit::ViewModels::Unregister(SettingsPageKey + QStringLiteral("ViewModel"));
 }
 
+// "Reselect" shows the startup page in this process, over the main window; nothing restarts and the
+// open configuration stays the last opened.
 TEST(SettingsPageTest, ReselectingGoesBackToTheStartupPageWithOneConfiguration) {
     SettingsFixture f;
+    FakeWindowFactory windows(f.App());
+    f.App().SetWindowFactory(&windows);
+    struct Unset {
+        AppViewModel& app;
+        ~Unset() { app.SetWindowFactory(nullptr); }
+    } unset{f.App()};
     std::vector<std::string> events;
     auto& hooks = f.App().Hooks();
     hooks.ReleaseInstanceKey = [&] { events.push_back("release"); };
@@ -321,8 +330,9 @@ TEST(SettingsPageTest, ReselectingGoesBackToTheStartupPageWithOneConfiguration) 
     SettingsToolkit::WriteLocalSetting<std::string>(K::LastOpenConfig, "only");
 
     f.Page().ReselectConfigCommand()->execute();
-    EXPECT_FALSE(SettingsToolkit::IsSettingKeyExist(K::LastOpenConfig)) << "the next start shows the startup page";
-    EXPECT_NE(std::find(events.begin(), events.end(), "start"), events.end());
+    EXPECT_EQ(windows.CountOf(WindowKind::Startup), 1);
+    EXPECT_TRUE(events.empty()) << "restarted";
+    EXPECT_EQ(SettingsToolkit::ReadLocalSetting<std::string>(K::LastOpenConfig, ""), "only");
 }
 
 std::string EmbyDetail(const std::string& linesJson) {

@@ -313,15 +313,19 @@ TEST_F(QmlShellTest, ABilibiliAccountsWindowSaysWhatItIsForAndWhereToGo) {
     page->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return root->isVisible() && startup() == nullptr; }, 5000));
     EXPECT_TRUE(f.Events.empty()) << "the program ended with the page";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }, 5000)) << "the page's window is kept";
 
     // A source of the open kind chosen on the page opens in place, in this main window.
     f.StoreConfig(MakeConfig("b2", ConnectorType::BiliBili, R"({"UserName":"other-user"})"));
     QMetaObject::invokeMethod(add, "clicked");
     ASSERT_TRUE(QTest::qWaitFor([&] { return startup() && !root->isVisible(); }, 5000));
+    page = startup()->Window();
     EXPECT_TRUE(QCoro::waitFor(f.App().OpenConfigOverMainWindowAsync("b2")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return root->isVisible() && startup() == nullptr; }, 5000));
     EXPECT_EQ(f.App().Config()->Id, "b2");
     EXPECT_TRUE(f.Events.empty()) << "restarted";
+    // The page's window goes once the main window took over, before this test's engine does.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }, 5000));
 }
 
 struct SearchCase {
