@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 
 #include "ui-kit/Background.h"
 
@@ -10,6 +11,12 @@ namespace rz::kit {
 QCoro::Task<const std::vector<std::string>*> IFontToolkit::GetFontsAsync() {
     auto fill = [this] { return &GetFonts(); };
     co_return co_await background(fill);
+}
+
+std::string DefaultFontFamily() {
+    QFont font(QStringLiteral("sans-serif"));
+    font.setStyleHint(QFont::SansSerif);
+    return QFontInfo(font).family().toStdString();
 }
 
 const std::vector<std::string>& SharedFontToolkit::GetFonts() {

@@ -20,6 +20,10 @@ public:
     QCoro::Task<const std::vector<std::string>*> GetFontsAsync();
 };
 
+// The family fontconfig resolves the generic sans-serif name to: the default of the text the program
+// draws over the video (subtitles, danmaku). UI thread.
+std::string DefaultFontFamily();
+
 class SharedFontToolkit : public IFontToolkit {
 public:
     const std::vector<std::string>& GetFonts() override;

@@ -84,6 +84,14 @@ MpvFixtures Make() {
         "-f lavfi -i color=c=blue:s=160x90:d=4:r=25 -f lavfi -i color=c=white:s=160x90:d=4:r=25 " +
         "-filter_complex '[0][1]hstack[t];[2][3]hstack[b];[t][b]vstack,format=yuv444p' -c:v libx264 " +
         "-preset ultrafast -qp 0 " + Quote(f.Pattern.string()));
+
+    f.LongTracks = p("long-tracks.mkv");
+    Run(ff + "-f lavfi -i testsrc2=d=2:s=160x90:r=25 -f lavfi -i sine=f=440:d=2 -f lavfi -i sine=f=880:d=2 " +
+        "-map 0:v -map 1:a -map 2:a -c:v libx264 -preset ultrafast -c:a aac -metadata:s:a:0 language=eng " +
+        "-metadata:s:a:0 title=" + Quote(MpvFixtures::kLongAudioTitle) + " -metadata:s:a:1 language=jpn " +
+        "-metadata:s:a:1 title=" +
+        Quote("Japanese - DTS-HD Master Audio 7.1 - Original theatrical mix with restored effects") + " " +
+        Quote(f.LongTracks.string()));
     return f;
 }
 

@@ -17,6 +17,9 @@ struct MpvFixtures {
     std::filesystem::path OddName;              // a copy of Clip4 whose name holds '"', ',' and spaces
     std::filesystem::path Subtitle;             // an SRT file whose name holds '"', ',', '=' and spaces
     std::filesystem::path Pattern;              // 4 s: red, green / blue, white quadrants
+    // 2 s, two audio tracks whose titles are long (kLongAudioTitle and a longer one).
+    std::filesystem::path LongTracks;
+    static constexpr const char* kLongAudioTitle = "English - Dolby Digital 5.1 - Director's commentary (default)";
 
     // Throws with ffmpeg's output when a file cannot be made.
     static const MpvFixtures& Get();

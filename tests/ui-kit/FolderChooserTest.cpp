@@ -152,6 +152,24 @@ TEST_F(FolderChooserTest, AMissingPathOrAFileIsSaidAndCannotBeOpened) {
     EXPECT_TRUE(window->property("pickedFolder").toUrl().isEmpty());
 }
 
+// A missing folder is said in its sentence alone, not beside "No folders here": opened at one, or typed
+// while an empty folder is listed.
+TEST_F(FolderChooserTest, AMissingFolderIsSaidWithoutTheEmptyListsLine) {
+    const auto gone = dir.Path() / "gone";
+    QMetaObject::invokeMethod(chooser, "openAt", Q_ARG(QVariant, QVariant(Url(gone))));
+    ASSERT_TRUE(WaitUntil([&] { return Item("folderNotFound") != nullptr && Entries().isEmpty(); }));
+    WaitUntil([&] { return Item("folderEmpty") != nullptr; }, 500);
+    EXPECT_EQ(Item("folderEmpty"), nullptr);
+    Shot("folder-chooser-missing");
+
+    QMetaObject::invokeMethod(chooser, "openAt", Q_ARG(QVariant, QVariant(Url(dir.Path() / "Empty Folder"))));
+    ASSERT_TRUE(WaitUntil([&] { return Item("folderEmpty") != nullptr; }));
+    EXPECT_EQ(Item("folderNotFound"), nullptr);
+    Type(QString::fromStdString(gone.string()));
+    ASSERT_NE(Item("folderNotFound"), nullptr);
+    EXPECT_EQ(Item("folderEmpty"), nullptr);
+}
+
 TEST_F(FolderChooserTest, ASelectedSubfolderOpensAndUpGoesToTheParent) {
     QQuickItem* videos = nullptr;
     std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* item) -> QQuickItem* {

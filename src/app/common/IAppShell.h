@@ -70,6 +70,19 @@ public:
     // Opens the main window of the current configuration in this process (activates it when one is
     // open) and closes the startup window. A shell without windows opens none.
     virtual void ShowMainWindow() {}
+    // Shows the startup page in this process, to add or open another source: the main window hides
+    // until a source is opened there, and comes back when the page is closed. A shell without windows
+    // shows none.
+    virtual void ShowStartupWindow() {}
+    // Whether a main window is open (shown or hidden behind the startup page).
+    virtual bool HasMainWindow() const { return false; }
+    // Opens the stored configuration of the id in the open main window, from the startup page shown
+    // over it: in place when it is of the open kind (unless the settings ask for a restart), else by a
+    // restart into it. False when none is stored.
+    virtual QCoro::Task<bool> OpenConfigOverMainWindowAsync(std::string configId) {
+        (void)configId;
+        co_return false;
+    }
     // Shows every window in the theme.
     virtual void ChangeTheme(kit::ElementTheme theme) = 0;
 };

@@ -9,6 +9,7 @@
 #include "app/common/SettingsToolkit.h"
 #include "core/Text.h"
 #include "platform/DataProtection.h"
+#include "ui-kit/SharedFontToolkit.h"
 
 namespace rz::app {
 namespace {
@@ -68,8 +69,12 @@ QVariant SettingItemViewModel::DefaultValue() const {
     case SettingKind::Int32: return core::ParseInt32(spec.Default).value_or(0);
     case SettingKind::Int64: return static_cast<qlonglong>(core::ParseInt64(spec.Default).value_or(0));
     case SettingKind::Double: return core::ParseDouble(spec.Default).value_or(0);
-    default: return FromUtf8(spec.Default);
+    default: break;
     }
+    // A font family without a stored choice is the one the system draws sans-serif text in.
+    if (_setting.Key == SettingNames::DanmakuFontFamily || _setting.Key == SettingNames::SubtitleFontFamily)
+        return QString::fromStdString(kit::DefaultFontFamily());
+    return FromUtf8(spec.Default);
 }
 
 std::optional<QVariant> SettingItemViewModel::FromStored(const platform::SettingValue& stored) const {

@@ -66,7 +66,7 @@ constexpr std::array<SettingSpec, 118> kSpecs = {{
     {K::String, "", ""},  // ExternalMpvPath
     {K::Bool, "false", ""},  // IsDanmakuEnabled
     {K::Bool, "true", ""},  // IsDanmakuBold
-    {K::String, "Segoe UI", ""},  // DanmakuFontFamily
+    {K::String, "", ""},  // DanmakuFontFamily (empty: the system's sans-serif family)
     {K::Double, "1.2", ""},  // DanmakuSpeed
     {K::Double, "1", ""},  // DanmakuArea
     {K::Double, "1.2", ""},  // DanmakuFontSize
@@ -94,7 +94,7 @@ constexpr std::array<SettingSpec, 118> kSpecs = {{
     {K::Bool, "false", ""},  // StretchImageSubtitleToScreen
     {K::Enum, "HighQuality", "MpvBuiltInProfile"},  // MpvBuiltInProfile
     {K::Double, "32", ""},  // SubtitleFontSize
-    {K::String, "Segoe UI", ""},  // SubtitleFontFamily
+    {K::String, "", ""},  // SubtitleFontFamily (empty: the system's sans-serif family)
     {K::String, "", ""},  // DanDanCustomEndpoint
     {K::String, "", ""},  // TraktAccessToken
     {K::String, "", ""},  // TraktRefreshToken

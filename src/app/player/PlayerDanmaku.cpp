@@ -21,6 +21,7 @@
 #include "danmaku/sources/LocalDanmakuFile.h"
 #include "danmaku/sources/DanDanPlaySearcher.h"
 #include "ui-kit/Background.h"
+#include "ui-kit/SharedFontToolkit.h"
 
 #include <spdlog/spdlog.h>
 
@@ -86,7 +87,8 @@ void PlayerDanmaku::ReadOptions() {
     _style.FontScale = Settings::ReadLocalSetting<double>(SettingNames::DanmakuFontSize, 1.2);
     _style.Area = Settings::ReadLocalSetting<double>(SettingNames::DanmakuArea, 1.0);
     _style.Speed = Settings::ReadLocalSetting<double>(SettingNames::DanmakuSpeed, 1.2);
-    _style.FontFamily = Settings::ReadLocalSetting<std::string>(SettingNames::DanmakuFontFamily, std::string());
+    _style.FontFamily =
+        Settings::ReadLocalSetting<std::string>(SettingNames::DanmakuFontFamily, kit::DefaultFontFamily());
     _style.IsBold = Settings::ReadLocalSetting<bool>(SettingNames::IsDanmakuBold, true);
     _style.OutlineWidth = Settings::ReadLocalSetting<double>(SettingNames::DanmakuOutlineSize, 1.0);
     _style.Rolling = Settings::ReadLocalSetting<bool>(SettingNames::IsRollingDanmakuEnabled, true);

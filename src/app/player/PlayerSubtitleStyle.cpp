@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QFont>
-#include <QFontInfo>
 #include <QLocale>
 #include <QUrl>
 #include <spdlog/spdlog.h>
@@ -109,12 +107,7 @@ QCoro::Task<> PlayerSubtitleStyle::ChangeSubtitleFontFamilyAsync(const QString& 
     RZ_MPV(SetSubtitleFontFamilyAsync(name));
 }
 
-QString PlayerSubtitleStyle::DefaultSubtitleFontFamily() {
-    // The family fontconfig resolves the generic sans-serif name to.
-    QFont font(QStringLiteral("sans-serif"));
-    font.setStyleHint(QFont::SansSerif);
-    return QFontInfo(font).family();
-}
+QString PlayerSubtitleStyle::DefaultSubtitleFontFamily() { return Q(kit::DefaultFontFamily()); }
 
 QCoro::Task<> PlayerSubtitleStyle::ReloadFontsAsync() {
     if (!_fonts.isEmpty()) co_return;

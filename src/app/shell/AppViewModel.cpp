@@ -353,6 +353,36 @@ void AppViewModel::ShowMainWindow() {
         }
 }
 
+void AppViewModel::ShowStartupWindow() {
+    if (!_windowFactory) throw std::logic_error("No window factory is set.");
+    IShellWindow* startup = nullptr;
+    for (auto* window : _windows)
+        if (window->Kind() == WindowKind::Startup) startup = window;
+    if (!startup) startup = _windowFactory->CreateStartupWindow();
+    startup->Activate();
+    if (auto* main = MainWindow()) main->Hide();
+}
+
+QCoro::Task<bool> AppViewModel::OpenConfigOverMainWindowAsync(std::string configId) {
+    auto store = _kernel.GetRequiredService<data::CoreDataService>();
+    auto find = [store, configId] { return store->GetConnectorConfigByIdAsync(configId); };
+    QPointer<AppViewModel> self(this);
+    auto found = co_await kit::background(find);
+    if (!self || !found) co_return false;
+    bool restartAlways = SettingsToolkit::ReadLocalSetting<bool>(SettingNames::RestartWhenReloadConfig, false);
+    if (restartAlways || found->Type != _connectorType) {
+        // The main window holds the pages of its own kind: another kind opens in a new process.
+        SettingsToolkit::WriteLocalSetting<bool>(SettingNames::RestartBecauseSwitchConfig, true);
+        if (!Restart()) SettingsToolkit::DeleteLocalSetting(SettingNames::RestartBecauseSwitchConfig);
+        co_return true;
+    }
+    SetSelectedBackupLine(std::nullopt);
+    co_await ClearCurrentAppStatesAsync(configId);
+    if (!self) co_return false;
+    ShowMainWindow();
+    co_return true;
+}
+
 void AppViewModel::HideAllWindows() {
     for (auto* w : _windows) w->Hide();
 }

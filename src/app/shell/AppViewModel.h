@@ -182,6 +182,9 @@ public:
     // process cannot be started the key is taken back, an error tip is shown and false returned.
     bool Restart();
     void ShowMainWindow() override;
+    void ShowStartupWindow() override;
+    bool HasMainWindow() const override { return MainWindow() != nullptr; }
+    QCoro::Task<bool> OpenConfigOverMainWindowAsync(std::string configId) override;
     void HideAllWindows();
     void ChangeTheme(kit::ElementTheme theme);
     QCoro::Task<> ShowTipAsync(QString text, kit::InfoType type);

@@ -10,6 +10,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 #include <utility>
@@ -372,6 +373,7 @@ StartupWindow::StartupWindow(QQmlEngine& engine, kit::Kernel& kernel, QObject* p
     });
     // The window manager frames the window after it is mapped: fitted again with the frame.
     new FrameWatcher(_window, [this](const QMargins&) { FitToScreen(); });
+    connect(_window, SIGNAL(fitRequested()), this, SLOT(Refit()));
     _app->AddWindow(this);
     _app->SetActivatedWindow(this);
     connect(_window, &QWindow::activeChanged, this, [this] {
@@ -381,11 +383,11 @@ StartupWindow::StartupWindow(QQmlEngine& engine, kit::Kernel& kernel, QObject* p
 }
 
 namespace {
-// The startup window's fixed size on a work area with the frame's margins: 860 x 500, or less where
-// the area is smaller.
-QSize FittedSize(const QRect& area, const QMargins& frame) {
+// The startup window's fixed size on a work area with the frame's margins: 860 wide and as tall as
+// its page wants (at least 500), or less where the area is smaller.
+QSize FittedSize(const QRect& area, const QMargins& frame, int wantedHeight) {
     return {std::max(1, std::min(860, area.width() - frame.left() - frame.right())),
-            std::max(1, std::min(500, area.height() - frame.top() - frame.bottom()))};
+            std::max(1, std::min(std::max(500, wantedHeight), area.height() - frame.top() - frame.bottom()))};
 }
 }  // namespace
 
@@ -395,7 +397,7 @@ void StartupWindow::FitToScreen() {
     if (!screen) return;
     const auto area = screen->availableGeometry();
     const auto frame = _window->frameMargins();
-    const auto size = FittedSize(area, frame);
+    const auto size = FittedSize(area, frame, static_cast<int>(std::ceil(_window->property("contentHeight").toReal())));
     if (_window->screen() != screen) _window->setScreen(screen);
     _window->setMinimumSize(size);
     _window->setMaximumSize(size);
@@ -408,6 +410,8 @@ void StartupWindow::FitToScreen() {
 void StartupWindow::OnClosing() {
     _window->hide();
     _app->RemoveWindow(this);
+    // Shown over the main window ("Add another source"): closing the page goes back to it.
+    if (auto* main = _app->MainWindow(); main && !_app->IsClosed()) main->Activate();
     bool anyLeft = false;
     for (auto* w : _app->Windows()) anyLeft = anyLeft || w->Kind() != WindowKind::Other;
     if (!anyLeft && _app->Hooks().ExitApplication) _app->Hooks().ExitApplication(0);

@@ -85,6 +85,9 @@ public:
 protected:
     void OnClosing() override;
 
+private slots:
+    void Refit() { FitToScreen(); }
+
 private:
     // Sized and centred on the screen it opens on (where the pointer is).
     void FitToScreen();

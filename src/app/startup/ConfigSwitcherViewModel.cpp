@@ -132,8 +132,8 @@ void ConfigSwitcherViewModel::OpenConfig(ConnectorConfigItemViewModel* item) {
 }
 
 void ConfigSwitcherViewModel::AddAnotherConfig() {
-    SettingsToolkit::DeleteLocalSetting(SettingNames::LastOpenConfig);
-    _kernel.GetRequiredService<IAppShell>()->RestartCommand()->execute();
+    emit requestCloseSwitcher();
+    _kernel.GetRequiredService<IAppShell>()->ShowStartupWindow();
 }
 
 void ConfigSwitcherViewModel::ReloadCurrentConfig() {

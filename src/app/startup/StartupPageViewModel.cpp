@@ -316,8 +316,12 @@ QCoro::Task<> StartupPageViewModel::ShowMainWindowAsync() {
     QPointer<StartupPageViewModel> self(this);
     // Unreadable settings fail here, before anything changed: the command shows the error.
     bool loaded = false;
-    if (!id.empty()) loaded = co_await app->ReloadConfigAsync(id);
+    // Shown over a main window ("Add another source"), the page opens the source in that window.
+    const bool overMain = app->HasMainWindow();
+    if (!id.empty())
+        loaded = overMain ? co_await app->OpenConfigOverMainWindowAsync(id) : co_await app->ReloadConfigAsync(id);
     if (!self) co_return;
+    if (overMain && loaded) co_return;
     if (!loaded) {
         spdlog::warn("The configuration to open ({}) is not stored.", id);
         co_await ShowTipAsync(ResourceToolkit::Text(StringNames::ConnectFailed), kit::InfoType::Error);

@@ -14,7 +14,8 @@ LayoutItem {
     signal hidden()
 
     visible: false
-    implicitWidth: Math.min(tip.implicitWidth, 480)
+    property real maximumWidth: 480
+    implicitWidth: Math.min(tip.implicitWidth, maximumWidth)
     implicitHeight: tip.implicitHeight
 
     // Hides the popup now (its pending waits then find it hidden).

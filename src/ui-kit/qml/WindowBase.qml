@@ -36,6 +36,9 @@ ApplicationWindow {
     palette.toolTipText: Theme.textPrimary
     minimumWidth: 640
     minimumHeight: 480
+    // The part of the window, from its left edge, whose middle the tips keep to and whose width they
+    // stay within (a window with a column of its own at the right narrows it).
+    property real tipAreaWidth: width
 
     // Shows a transient notice at the bottom of the window for 3.5 seconds. A new notice ends the
     // "in progress" ones still showing: their work has come to its result.
@@ -44,7 +47,8 @@ ApplicationWindow {
             const shown = tipHost.children[i]
             if (shown.visible && shown.status === 4) shown.dismiss()
         }
-        const tip = tipComponent.createObject(tipHost, { text: text })
+        const tip = tipComponent.createObject(tipHost, {
+            text: text, maximumWidth: Math.max(160, Math.min(480, root.tipAreaWidth - 2 * Theme.spacingLarge)) })
         tip.hidden.connect(() => tip.destroy())
         tip.show(type)
     }
@@ -58,7 +62,7 @@ ApplicationWindow {
         id: tipHost
         z: 1000
         spacing: Theme.spacing
-        anchors.horizontalCenter: parent.horizontalCenter
+        x: Math.max(0, (root.tipAreaWidth - width) / 2)
         anchors.bottom: parent.bottom
         anchors.bottomMargin: Theme.spacingXLarge
     }

@@ -108,7 +108,8 @@ protected:
         library->Fake().Route("GET", (IsEmby() ? "/emby/Shows/" : "/Shows/") + ItemId(7) + "/Episodes",
                               Answer{200, ItemsPage(10, 2, "Episode")});
     }
-    void ServeHome() {
+    // The home page's answers; a request `failing` picks gets `failure` instead.
+    void ServeHome(std::function<bool(const SeenRequest&)> failing = {}, Answer failure = {500, "{}"}) {
         auto paths = HomePathsOf(std::get<0>(GetParam()));
         std::vector<std::string> views = {PicturedView(900, "Films", "movies"), PicturedView(901, "Shows", "tvshows"),
                                           View(902, "Documentaries", "homevideos")};
@@ -122,7 +123,12 @@ protected:
         for (int i = 0; i < 6; ++i) next.push_back(Rich(120 + i, "Episode", R"("SeriesName":"Next )" + std::to_string(i) + R"(")"));
         for (int i = 0; i < 8; ++i) recommended.push_back(Rich(140 + i));
         auto& fake = library->Fake();
-        fake.Route("GET", paths.Views, Answer{200, ItemsReply(views)});
+        auto route = [&fake, failing, failure](const std::string& path, std::function<Answer(const SeenRequest&)> answer) {
+            fake.Route("GET", path, [failing, failure, answer](const SeenRequest& r) {
+                return failing && failing(r) ? failure : answer(r);
+            });
+        };
+        route(paths.Views, [views](const SeenRequest&) { return Answer{200, ItemsReply(views)}; });
         fake.Route("GET", paths.Resume, Answer{200, ItemsReply(resume)});
         fake.Route("GET", paths.NextUp, Answer{200, ItemsReply(next)});
         auto latest = [this, paths](const SeenRequest& r) {
@@ -133,13 +139,17 @@ protected:
             return Answer{200, IsEmby() ? ItemsReply(items) : BareList(items)};
         };
         if (IsEmby()) {
-            fake.Route("GET", paths.Items, [recommended, latest](const SeenRequest& r) {
+            route(paths.Items, [recommended, latest](const SeenRequest& r) {
                 return r.Value("SortBy") == "Random" ? Answer{200, ItemsReply(recommended)} : latest(r);
             });
         } else {
-            fake.Route("GET", paths.Items, Answer{200, ItemsReply(recommended)});
-            fake.Route("GET", paths.Latest, latest);
+            route(paths.Items, [recommended](const SeenRequest&) { return Answer{200, ItemsReply(recommended)}; });
+            route(paths.Latest, latest);
         }
+    }
+    bool IsLatestOf(const SeenRequest& r, int library) const {
+        auto paths = HomePathsOf(std::get<0>(GetParam()));
+        return r.Value(paths.SortBy) != "Random" && r.Value(paths.ParentId) == ItemId(library);
     }
     void ServeFavorites() {
         auto paths = HomePathsOf(std::get<0>(GetParam()));
@@ -799,6 +809,99 @@ TEST_P(HomePagesViewTest, FailedFavouritesAndHomeRowsSaySoWithTheirRetry) {
     click(historyRetry);
     ASSERT_TRUE(WaitUntil([&] { return !home.IsHistoryFailed() && home.History()->Count() == 9; }, 30000));
     EXPECT_FALSE(historyRetry->isVisible());
+}
+
+// One library's newest items failing alone (a 500, a proxy's error page inside a 200, a dropped
+// connection) leave its row in place saying so with Try again, which loads the row once the server
+// answers; the library tiles and the suggestions failing say so in their places the same way.
+TEST_P(HomePagesViewTest, ALibraryRowTheTilesAndTheSuggestionsThatFailSaySoWithTheirRetry) {
+    auto paths = HomePathsOf(std::get<0>(GetParam()));
+    auto click = [&](QQuickItem* item) {
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    };
+    auto idle = [&](MediaHomePageViewModel& home) {
+        return WaitUntil([&] { return !home.InitializeCommand()->IsRunning() && !home.RefreshCommand()->IsRunning(); });
+    };
+    auto rowOf = [&](const QString& title) -> QQuickItem* {
+        for (auto* row : FindAll("sectionRow"))
+            if (row->property("title").toString() == title) return row;
+        return nullptr;
+    };
+    const std::pair<const char*, Answer> failures[] = {
+        {"500", Answer{500, "{}"}},
+        {"an error page inside a 200", Answer{200, "<html><body>502 Bad Gateway</body></html>", "text/html"}},
+        {"a dropped connection", Answer::Dropped()},
+    };
+    bool shot = false;
+    for (const auto& [name, failure] : failures) {
+        SCOPED_TRACE(name);
+        window.reset();
+        ServeHome([this](const SeenRequest& r) { return IsLatestOf(r, 901); }, failure);
+        MediaHomePageViewModel home(library);
+        Register(QStringLiteral("MediaHomePageViewModel"), &home);
+        ASSERT_TRUE(Load(QStringLiteral("MediaHomePage"), 640, 480));
+        QQuickItem* shows = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return home.IsInitialized() && (shows = rowOf(QStringLiteral("Shows"))); }, 30000));
+        ASSERT_TRUE(idle(home));
+        auto* retry = shows->findChild<QQuickItem*>(QStringLiteral("rowRetry"));
+        auto* text = shows->findChild<QQuickItem*>(QStringLiteral("rowFailureText"));
+        ASSERT_TRUE(retry && text);
+        EXPECT_TRUE(retry->isVisible());
+        EXPECT_EQ(text->property("text").toString(), ResourceToolkit::Text(StringNames::RowLoadFailed));
+        EXPECT_FALSE(rowOf(QStringLiteral("Films"))->findChild<QQuickItem*>(QStringLiteral("rowRetry"))->isVisible());
+        EXPECT_FALSE(home.IsFailed());
+        if (!shot) {
+            for (auto [w, h] : {std::pair{640, 480}, {1600, 1000}}) {
+                Resize(w, h);
+                auto* view = Find("view");
+                auto scene = shows->mapRectToScene(QRectF(0, 0, shows->width(), shows->height()));
+                view->setProperty("contentY", std::max(0.0, view->property("contentY").toReal() + scene.top() - 40));
+                QCoreApplication::processEvents();
+                Shot("home-library-row-failed-" + Name() + "-" + std::to_string(w) + "x" + std::to_string(h), false);
+            }
+            Resize(640, 480);
+            shot = true;
+        }
+        ServeHome();
+        auto* view = Find("view");
+        auto scene = retry->mapRectToScene(QRectF(0, 0, retry->width(), retry->height()));
+        view->setProperty("contentY", std::max(0.0, view->property("contentY").toReal() + scene.top() - 100));
+        ASSERT_TRUE(WaitUntil([&] {
+            auto at = retry->mapRectToScene(QRectF(0, 0, retry->width(), retry->height()));
+            return QRectF(0, 0, window->width(), window->height()).contains(at);
+        }));
+        click(retry);
+        ASSERT_TRUE(WaitUntil([&] {
+            auto* row = home.Sections()->Count() == 3 ? home.Sections()->ItemAt<MediaCollectionSectionViewModel>(1) : nullptr;
+            return row && !row->IsFailed() && row->Items()->Count() > 0 && !retry->isVisible();
+        }, 30000));
+        EXPECT_TRUE(shows->findChild<QQuickItem*>(QStringLiteral("rowList"))->isVisible());
+    }
+
+    // The libraries and the suggestions fail: their rows say so; one Try again loads both.
+    window.reset();
+    ServeHome([this, paths](const SeenRequest& r) { return r.Path == paths.Views || r.Value(paths.SortBy) == "Random"; });
+    MediaHomePageViewModel home(library);
+    Register(QStringLiteral("MediaHomePageViewModel"), &home);
+    ASSERT_TRUE(Load(QStringLiteral("MediaHomePage"), 640, 480));
+    ASSERT_TRUE(WaitUntil([&] { return home.IsInitialized() && Find("collectionRow") && Find("recommendRow"); }, 30000));
+    ASSERT_TRUE(idle(home));
+    EXPECT_FALSE(Find("recommendSection"));
+    auto* tilesRetry = Find("collectionRow")->findChild<QQuickItem*>(QStringLiteral("rowRetry"));
+    ASSERT_TRUE(tilesRetry && tilesRetry->isVisible());
+    ASSERT_TRUE(Find("recommendRow")->findChild<QQuickItem*>(QStringLiteral("rowRetry"))->isVisible());
+    for (auto [w, h] : {std::pair{640, 480}, {1600, 1000}}) {
+        Resize(w, h);
+        Shot("home-tiles-failed-" + Name() + "-" + std::to_string(w) + "x" + std::to_string(h), false);
+    }
+    Resize(640, 480);
+    ServeHome();
+    click(Find("recommendRow")->findChild<QQuickItem*>(QStringLiteral("rowRetry")));
+    ASSERT_TRUE(WaitUntil([&] {
+        return !home.IsCollectionsFailed() && !home.IsRecommendFailed() && home.Collections()->Count() == 3 &&
+               Find("recommendSection") && !Find("recommendRow");
+    }, 30000));
+    EXPECT_FALSE(tilesRetry->isVisible());
 }
 
 // The full list of favourite episodes asks for the next page while its first does not fill the window;

@@ -33,6 +33,9 @@ protected:
     std::vector<std::string> nextUp;
     // The status of each answer, decided as the request comes (200 when unset).
     std::function<int(const SeenRequest&)> statusOf;
+    // The requests answered with `failure` instead.
+    std::function<bool(const SeenRequest&)> failing = [](const SeenRequest&) { return false; };
+    Answer failure{500, "{}"};
 
     Answer Reply(const SeenRequest& r, std::string body) const {
         int status = statusOf ? statusOf(r) : 200;
@@ -40,23 +43,29 @@ protected:
     }
     void Serve() {
         auto& fake = library->Fake();
-        fake.Route("GET", paths.Views, [this](const SeenRequest& r) { return Reply(r, ItemsReply(views)); });
-        fake.Route("GET", paths.Resume, [this](const SeenRequest& r) { return Reply(r, ItemsReply(resume)); });
-        fake.Route("GET", paths.NextUp, [this](const SeenRequest& r) { return Reply(r, ItemsReply(nextUp)); });
+        auto route = [this, &fake](const std::string& path, std::function<Answer(const SeenRequest&)> answer) {
+            fake.Route("GET", path, [this, answer](const SeenRequest& r) { return failing(r) ? failure : answer(r); });
+        };
+        route(paths.Views, [this](const SeenRequest& r) { return Reply(r, ItemsReply(views)); });
+        route(paths.Resume, [this](const SeenRequest& r) { return Reply(r, ItemsReply(resume)); });
+        route(paths.NextUp, [this](const SeenRequest& r) { return Reply(r, ItemsReply(nextUp)); });
         auto latestOf = [this](const SeenRequest& r) {
             auto it = latest.find(r.Value(paths.ParentId));
             auto items = it == latest.end() ? std::vector<std::string>() : it->second;
             return Reply(r, IsEmby() ? ItemsReply(items) : BareList(items));
         };
         if (IsEmby()) {
-            fake.Route("GET", paths.Items, [this, latestOf](const SeenRequest& r) {
+            route(paths.Items, [this, latestOf](const SeenRequest& r) {
                 if (r.Value("SortBy") == "Random") return Reply(r, ItemsReply(recommended));
                 return latestOf(r);
             });
         } else {
-            fake.Route("GET", paths.Items, [this](const SeenRequest& r) { return Reply(r, ItemsReply(recommended)); });
-            fake.Route("GET", paths.Latest, latestOf);
+            route(paths.Items, [this](const SeenRequest& r) { return Reply(r, ItemsReply(recommended)); });
+            route(paths.Latest, latestOf);
         }
+    }
+    bool IsRecommendRequest(const SeenRequest& r) const {
+        return r.Path == paths.Items && r.Value(paths.SortBy) == "Random";
     }
     std::vector<SeenRequest> RequestsTo(const std::string& path) const {
         std::vector<SeenRequest> out;
@@ -222,6 +231,80 @@ TEST_P(HomeTest, ARowThatFailsAloneSaysSoAndKeepsItsCards) {
     Refresh(home);
     EXPECT_FALSE(home.IsHistoryFailed());
     EXPECT_FALSE(home.IsNextUpFailed());
+}
+
+// A library's newest items, the libraries themselves or the suggestions failing alone (a 500, a proxy's
+// error page inside a 200, a dropped connection) say so in their place and keep what they listed; the page is not
+// failed, and a refresh that gets answers ends each failure.
+TEST_P(HomeTest, ALibraryRowTheTilesOrTheSuggestionsThatFailAloneSaySo) {
+    const std::pair<const char*, Answer> failures[] = {
+        {"500", Answer{500, "{}"}},
+        {"an error page inside a 200", Answer{200, "<html><body>502 Bad Gateway</body></html>", "text/html"}},
+        {"a dropped connection", Answer::Dropped()},
+    };
+    views = {View(900, "Films", "movies"), View(901, "Shows", "tvshows")};
+    latest[ItemId(900)] = {HomeItem(1)};
+    latest[ItemId(901)] = {HomeItem(2)};
+    recommended = {HomeItem(10), HomeItem(11), HomeItem(12), HomeItem(13), HomeItem(14)};
+    Serve();
+    auto section = [](MediaHomePageViewModel& home, int i) {
+        return home.Sections()->ItemAt<MediaCollectionSectionViewModel>(i);
+    };
+    for (const auto& [name, answer] : failures) {
+        SCOPED_TRACE(name);
+        failure = answer;
+        failing = [](const SeenRequest&) { return false; };
+        MediaHomePageViewModel home(library);
+        Refresh(home);
+        ASSERT_EQ(Ids(*home.Sections()), (std::vector<QString>{Id(900), Id(901)}));
+
+        failing = [this](const SeenRequest& r) { return !IsRecommendRequest(r) && r.Value(paths.ParentId) == ItemId(901); };
+        Refresh(home);
+        ASSERT_EQ(Ids(*home.Sections()), (std::vector<QString>{Id(900), Id(901)}));
+        EXPECT_FALSE(section(home, 0)->IsFailed());
+        EXPECT_TRUE(section(home, 1)->IsFailed());
+        EXPECT_EQ(Ids(*section(home, 1)->Items()), (std::vector<QString>{Id(2)}));
+        EXPECT_FALSE(home.IsCollectionsFailed());
+        EXPECT_FALSE(home.IsFailed());
+
+        failing = [this](const SeenRequest& r) { return r.Path == paths.Views; };
+        Refresh(home);
+        EXPECT_TRUE(home.IsCollectionsFailed());
+        EXPECT_EQ(Ids(*home.Collections()), (std::vector<QString>{Id(900), Id(901)}));
+        EXPECT_EQ(home.Sections()->Count(), 2);
+        EXPECT_FALSE(home.IsFailed());
+
+        failing = [](const SeenRequest&) { return false; };
+        Refresh(home);
+        EXPECT_FALSE(home.IsCollectionsFailed());
+        EXPECT_FALSE(section(home, 1)->IsFailed());
+
+        // The suggestions are asked once per server: a fresh page whose suggestions fail.
+        failing = [this](const SeenRequest& r) { return IsRecommendRequest(r); };
+        MediaHomePageViewModel fresh(library);
+        Refresh(fresh);
+        EXPECT_TRUE(fresh.IsRecommendFailed());
+        EXPECT_FALSE(fresh.IsRecommendVisible());
+        EXPECT_FALSE(fresh.IsFailed());
+        failing = [](const SeenRequest&) { return false; };
+        Refresh(fresh);
+        EXPECT_FALSE(fresh.IsRecommendFailed());
+        EXPECT_TRUE(fresh.IsRecommendVisible());
+    }
+}
+
+// A library whose newest items fail on the first load has a row that says so, without cards.
+TEST_P(HomeTest, ALibraryRowThatFailsOnTheFirstLoadShowsItsFailure) {
+    views = {View(900, "Films", "movies")};
+    failing = [this](const SeenRequest& r) { return r.Value(paths.ParentId) == ItemId(900); };
+    Serve();
+    MediaHomePageViewModel home(library);
+    Refresh(home);
+    ASSERT_EQ(Ids(*home.Sections()), (std::vector<QString>{Id(900)}));
+    auto* row = home.Sections()->ItemAt<MediaCollectionSectionViewModel>(0);
+    EXPECT_TRUE(row->IsFailed());
+    EXPECT_EQ(row->Name(), "Films");
+    EXPECT_TRUE(row->Items()->IsEmpty());
 }
 
 TEST_P(HomeTest, EveryInitializationReadsTheLayoutSettings) {

@@ -71,7 +71,11 @@ public:
         _fake.On(method, path, [answer, method](const httplib::Request& req, httplib::Response& res) {
             auto reply = answer({method, req.path, rz::test::QueryPairs(req.target), req.body});
             res.status = reply.Status;
-            res.set_content(reply.Body, reply.ContentType);
+            if (reply.Drop)
+                res.set_content_provider(1024, reply.ContentType,
+                                         [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+            else
+                res.set_content(reply.Body, reply.ContentType);
         });
     }
     std::vector<SeenRequest> Requests() const override {
@@ -110,7 +114,7 @@ public:
     void Route(const std::string& method, const std::string& path, std::function<Answer(const SeenRequest&)> answer) override {
         _fake.Handle(method, path, [answer](const jellyfin::test::RecordedRequest& r) {
             auto reply = answer({r.Method, r.Path, r.Query, r.Body});
-            return jellyfin::test::FakeReply{reply.Status, reply.Body};
+            return jellyfin::test::FakeReply{reply.Status, reply.Body, reply.Drop};
         });
     }
     std::vector<SeenRequest> Requests() const override {

@@ -44,6 +44,10 @@ struct Answer {
     int Status = 200;
     std::string Body;
     std::string ContentType = "application/json";
+    // The connection breaks after the headers, before the body.
+    bool Drop = false;
+
+    static Answer Dropped() { return {200, {}, "application/json", true}; }
 };
 
 // The server's side of a test: Emby or Jellyfin on 127.0.0.1.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
 #include <QSignalSpy>
 
 #include <qcoro/qcorotask.h>
@@ -12,6 +13,7 @@
 #include <set>
 
 #include "SettingsTestSupport.h"
+#include "app/FakeWindows.h"
 #include "app/common/PageFrames.h"
 #include "app/common/models/PreferVideoKeyword.h"
 #include "app/common/PlayerEnums.h"
@@ -22,6 +24,7 @@
 #include "app/sources/cloud115/OneOneFiveClientFactory.h"
 #include "core/Paths.h"
 #include "mpv/MpvEnums.h"
+#include "ui-kit/SharedFontToolkit.h"
 #include "platform/DataProtection.h"
 #include "support/TempHome.h"
 #include "ui-kit/ElementTheme.h"
@@ -146,6 +149,29 @@ TEST(SettingsPageTest, TheDanDanPlaySecretIsAPasswordFieldKeptProtectedAtRest) {
     f.Restart();
     ASSERT_NE(item(K::DanDanAppSecret), nullptr);
     EXPECT_EQ(item(K::DanDanAppSecret)->Value().toString(), "s3cret");
+}
+
+// The danmaku font of a fresh home is the family the system draws sans-serif text in (an installed
+// one, never a name of another system's fonts); a stored choice stays.
+TEST(SettingsPageTest, TheDanmakuFontDefaultsToTheSystemsSansSerifFamilyAndKeepsAStoredChoice) {
+    SettingsFixture f;
+    auto item = [&]() -> SettingItemViewModel* {
+        for (auto* group : f.Page().Groups())
+            for (auto* i : group->Items())
+                if (i->Setting().Key == K::DanmakuFontFamily) return i;
+        return nullptr;
+    };
+    ASSERT_NE(item(), nullptr);
+    const QString family = item()->Value().toString();
+    EXPECT_EQ(family.toStdString(), kit::DefaultFontFamily());
+    EXPECT_FALSE(family.isEmpty());
+    EXPECT_TRUE(QFontDatabase::families().contains(family)) << family.toStdString();
+    EXPECT_NE(family, QStringLiteral("Segoe UI"));
+
+    item()->SetValue(QStringLiteral("My Chosen Font"));
+    f.Restart();
+    ASSERT_NE(item(), nullptr);
+    EXPECT_EQ(item()->Value().toString(), QStringLiteral("My Chosen Font"));
 }
 
 TEST(SettingsPageTest, The115CardsFollowNetworkAndStoreWhatThe115ClientReads) {
@@ -282,8 +308,16 @@ TEST(SettingsPageTest, ClickingSettingsOpensThePage) {
     kit::ViewModels::Unregister(SettingsPageKey + QStringLiteral("ViewModel"));
 }
 
+// "Reselect" shows the startup page in this process, over the main window; nothing restarts and the
+// open configuration stays the last opened.
 TEST(SettingsPageTest, ReselectingGoesBackToTheStartupPageWithOneConfiguration) {
     SettingsFixture f;
+    FakeWindowFactory windows(f.App());
+    f.App().SetWindowFactory(&windows);
+    struct Unset {
+        AppViewModel& app;
+        ~Unset() { app.SetWindowFactory(nullptr); }
+    } unset{f.App()};
     std::vector<std::string> events;
     auto& hooks = f.App().Hooks();
     hooks.ReleaseInstanceKey = [&] { events.push_back("release"); };
@@ -296,8 +330,9 @@ TEST(SettingsPageTest, ReselectingGoesBackToTheStartupPageWithOneConfiguration) 
     SettingsToolkit::WriteLocalSetting<std::string>(K::LastOpenConfig, "only");
 
     f.Page().ReselectConfigCommand()->execute();
-    EXPECT_FALSE(SettingsToolkit::IsSettingKeyExist(K::LastOpenConfig)) << "the next start shows the startup page";
-    EXPECT_NE(std::find(events.begin(), events.end(), "start"), events.end());
+    EXPECT_EQ(windows.CountOf(WindowKind::Startup), 1);
+    EXPECT_TRUE(events.empty()) << "restarted";
+    EXPECT_EQ(SettingsToolkit::ReadLocalSetting<std::string>(K::LastOpenConfig, ""), "only");
 }
 
 std::string EmbyDetail(const std::string& linesJson) {

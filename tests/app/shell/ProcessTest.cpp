@@ -10,6 +10,7 @@
 #include <regex>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "ShellTestSupport.h"
 #include "app/common/PlayerEnums.h"
@@ -163,6 +164,7 @@ TEST_F(ProgramTest, ATerminationSignalEndsTheProgramNormally) {
 
 // The program playing a 120 s film of a local folder in its own window under a private X server.
 class PlayingProgramTest : public ProgramTest {
+    static constexpr const char* kPlayerStarted = "Set Mpv log level";
 protected:
     // Starts the program, plays the film from its card and waits for the player's first periodic
     // save, then plays on past the history's half-second grain (a closer position is not written
@@ -201,14 +203,13 @@ protected:
 
         // The main window opens centred on the screen with the folder's one card at its top left;
         // the card is clicked until the player starts (the clicks before the card is shown hit nothing).
-        const std::string playerStarted = "Set Mpv log level";
         auto deadline = std::chrono::steady_clock::now() + 60s;
-        while (Log().find(playerStarted) == std::string::npos && std::chrono::steady_clock::now() < deadline &&
+        while (Log().find(kPlayerStarted) == std::string::npos && std::chrono::steady_clock::now() < deadline &&
                program->state() == QProcess::Running) {
             input->Click(468, 260);
-            WaitForLog(playerStarted, 2s);
+            WaitForLog(kPlayerStarted, 2s);
         }
-        ASSERT_NE(Log().find(playerStarted), std::string::npos) << "the player did not start\n" << Log();
+        ASSERT_NE(Log().find(kPlayerStarted), std::string::npos) << "the player did not start\n" << Log();
 
         store = rz::test::NewDataStore();
         store->InitializeAsync(AppViewModel::DatabasePath());
@@ -239,6 +240,16 @@ protected:
         EXPECT_NEAR(rows[0].Duration, 120, 1);
     }
 
+    // The player stopped before its video went: no line of the way out is an error.
+    void ExpectNoErrorOnTheWayOut(bool signalled) {
+        const auto log = Log();
+        if (signalled) EXPECT_LT(log.find("Signal 15 received"), log.find("Exiting with code 0."));
+        ASSERT_NE(log.find("Exiting with code 0."), std::string::npos);
+        const auto played = log.rfind(kPlayerStarted);
+        ASSERT_NE(played, std::string::npos);
+        EXPECT_EQ(log.find("[ERR]", played), std::string::npos) << log.substr(played);
+    }
+
     std::unique_ptr<rz::test::PrivateXvfb> xvfb;
     std::unique_ptr<rz::test::XInput> input;
     QProcess* program = nullptr;
@@ -255,8 +266,7 @@ TEST_F(PlayingProgramTest, ASignalWhilePlayingSavesThePositionAndExitsWithZero) 
     if (IsSkipped()) return;
     ASSERT_EQ(::kill(static_cast<pid_t>(program->processId()), SIGTERM), 0);
     ExpectExitWithThePositionSaved();
-    const auto log = Log();
-    EXPECT_LT(log.find("Signal 15 received"), log.find("Exiting with code 0."));
+    ExpectNoErrorOnTheWayOut(true);
 }
 
 // Closing the main window while a film plays (the window manager's close request, as the title bar's
@@ -267,6 +277,7 @@ TEST_F(PlayingProgramTest, ClosingTheMainWindowWhilePlayingSavesThePositionAndEx
     if (IsSkipped()) return;
     ASSERT_EQ(input->RequestClose("RarezoRurozo"), 1) << "the main window is not on the display";
     ExpectExitWithThePositionSaved();
+    ExpectNoErrorOnTheWayOut(false);
 }
 
 }  // namespace

@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(Homes, WindowPlacementTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "SavedOnALargerScreen" : "FreshHome"; });
 
 // A Bilibili account has no pages: its window says what the account is for and leads on to another
-// source or to the Bilibili settings.
+// source (the startup page, in this process) or to the Bilibili settings.
 TEST_F(QmlShellTest, ABilibiliAccountsWindowSaysWhatItIsForAndWhereToGo) {
     f.StoreConfig(MakeConfig("b", ConnectorType::BiliBili, R"({"UserName":"bili-user"})"));
     SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "b");
@@ -292,10 +292,40 @@ TEST_F(QmlShellTest, ABilibiliAccountsWindowSaysWhatItIsForAndWhereToGo) {
     settings->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(root, Qt::Key_Return);
     EXPECT_EQ(SettingsToolkit::Shared()->ReadLocalSetting<std::string>("BiliBili_LastSelectedPage", ""), "SettingsPage");
-    // The other leads to the startup page, as the switcher's "Add another source" does.
+    // The other leads to the startup page in this process, as the switcher's "Add another source"
+    // does: the main window hides behind it and comes back when the page is closed; nothing restarts.
+    f.App().SetWindowFactory(&factory);
+    struct Unset {
+        AppViewModel& app;
+        ~Unset() { app.SetWindowFactory(nullptr); }
+    } unset{f.App()};
     QMetaObject::invokeMethod(add, "clicked");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Events.empty(); }, 5000));
-    EXPECT_FALSE(SettingsToolkit::IsSettingKeyExist(SettingNames::LastOpenConfig));
+    auto startup = [&]() -> StartupWindow* {
+        for (auto* w : f.App().Windows())
+            if (w->Kind() == WindowKind::Startup) return dynamic_cast<StartupWindow*>(w);
+        return nullptr;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return startup() && startup()->Window()->isVisible(); }, 5000));
+    EXPECT_FALSE(root->isVisible());
+    EXPECT_TRUE(f.Events.empty()) << "restarted";
+    EXPECT_EQ(SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::LastOpenConfig, ""), "b");
+    QPointer<QQuickWindow> page = startup()->Window();
+    page->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return root->isVisible() && startup() == nullptr; }, 5000));
+    EXPECT_TRUE(f.Events.empty()) << "the program ended with the page";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }, 5000)) << "the page's window is kept";
+
+    // A source of the open kind chosen on the page opens in place, in this main window.
+    f.StoreConfig(MakeConfig("b2", ConnectorType::BiliBili, R"({"UserName":"other-user"})"));
+    QMetaObject::invokeMethod(add, "clicked");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return startup() && !root->isVisible(); }, 5000));
+    page = startup()->Window();
+    EXPECT_TRUE(QCoro::waitFor(f.App().OpenConfigOverMainWindowAsync("b2")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return root->isVisible() && startup() == nullptr; }, 5000));
+    EXPECT_EQ(f.App().Config()->Id, "b2");
+    EXPECT_TRUE(f.Events.empty()) << "restarted";
+    // The page's window goes once the main window took over, before this test's engine does.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }, 5000));
 }
 
 struct SearchCase {

@@ -3,6 +3,7 @@
 
 #include <QSignalSpy>
 
+#include "app/FakeWindows.h"
 #include "SharedClientsTestSupport.h"
 #include "app/startup/ConfigSwitcherViewModel.h"
 #include "support/LockedRows.h"
@@ -147,12 +148,33 @@ TEST_F(ConfigSwitcherTest, OpeningAnotherKindOrWithRestartSettingRestarts) {
     EXPECT_TRUE(SettingsToolkit::ReadLocalSetting<bool>(SettingNames::RestartBecauseSwitchConfig, false));
 }
 
-TEST_F(ConfigSwitcherTest, AddingAnotherForgetsTheLastConfigurationAndRestarts) {
+// "Add another source" shows the startup page in this process over the main window (no restart, the
+// open source stays the last opened); a source of another kind chosen there opens by a restart into it.
+TEST_F(ConfigSwitcherTest, AddingAnotherShowsTheStartupPageInThisProcess) {
     fx.Open(Local("current", "c", 5));
+    fx.StoreConfig(MakeConfig("emby", ConnectorType::Emby, EmbyDetail("http://e", 1, "")));
+    test::FakeWindowFactory windows(fx.App());
+    fx.App().SetWindowFactory(&windows);
+    struct Unset {
+        AppViewModel& app;
+        ~Unset() { app.SetWindowFactory(nullptr); }
+    } unset{fx.App()};
+    QSignalSpy closeRequests(vm.get(), &ConfigSwitcherViewModel::requestCloseSwitcher);
+
     vm->AddAnotherConfig();
-    EXPECT_FALSE(SettingsToolkit::IsSettingKeyExist(SettingNames::LastOpenConfig));
-    EXPECT_FALSE(SettingsToolkit::ReadLocalSetting<bool>(SettingNames::RestartBecauseSwitchConfig, false));
+    vm->AddAnotherConfig();  // a second press shows the same page
+    EXPECT_TRUE(fx.Events.empty());  // no restart
+    EXPECT_EQ(closeRequests.size(), 2);
+    ASSERT_EQ(windows.CountOf(WindowKind::Startup), 1);
+    EXPECT_EQ(windows.Created[0]->Activations, 2);
+    EXPECT_TRUE(fx.App().HasMainWindow());
+    EXPECT_EQ(SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::LastOpenConfig, ""), "current");
+
+    // Another kind: a restart into it (the open kind opens in place: QmlShellTest).
+    EXPECT_TRUE(Await(fx.App().OpenConfigOverMainWindowAsync("emby")));
     EXPECT_EQ(fx.Events, (std::vector<std::string>{"release", "start", "exit:0"}));
+    EXPECT_TRUE(SettingsToolkit::ReadLocalSetting<bool>(SettingNames::RestartBecauseSwitchConfig, false));
+    EXPECT_FALSE(Await(fx.App().OpenConfigOverMainWindowAsync("gone")));
 }
 
 TEST_F(ConfigSwitcherTest, RootLayoutTipIsRequestedOnce) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <QDir>
 #include <QIcon>
@@ -63,7 +64,9 @@ TEST_F(StartupPageWindowTest, FixedWindowWithTheListAndTheMenu) {
     ASSERT_NE(shell, nullptr);
     shell->Activate();
     auto* window = shell->Window();
-    EXPECT_EQ(window->size(), QSize(860, 500));
+    // 860 wide, and tall enough for every kind on this 1280 x 800 screen.
+    EXPECT_EQ(window->width(), 860);
+    EXPECT_GT(window->height(), 500);
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     EXPECT_EQ(window->title(), Text(StringNames::AppName));
     EXPECT_EQ(f.App().ActivatedWindow(), shell);
@@ -200,6 +203,22 @@ TEST_F(StartupPageWindowTest, TheWaitingTipEndsWhenTheImportEnds) {
     Shot(window, "imported-tip");
     QCoro::waitFor(shell->ShowTipAsync(QStringLiteral("Another"), kit::InfoType::Information));
     EXPECT_EQ(ShownTipKinds(window->contentItem()), (std::vector<int>{3, 0})) << "finished tips stay their time";
+    // A long tip stays left of the kinds' cards, on its backing.
+    QCoro::waitFor(shell->ShowTipAsync(Text(StringNames::ConfigsLocked), kit::InfoType::Warning));
+    auto* kinds = FindItem(window, "menuRepeater");
+    ASSERT_NE(kinds, nullptr);
+    const QRectF cards = kinds->mapRectToScene(QRectF(0, 0, kinds->width(), kinds->height()));
+    std::function<void(QQuickItem*)> check = [&](QQuickItem* item) {
+        if (item->property("displayMs").isValid() && item->isVisible()) {
+            const QRectF tip = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            EXPECT_LE(tip.right(), cards.left()) << item->property("text").toString().toStdString();
+            EXPECT_GE(tip.left(), 0);
+        }
+        for (auto* child : item->childItems()) check(child);
+    };
+    QTest::qWait(100);
+    check(window->contentItem());
+    Shot(window, "long-tip");
     shell->Close();
     delete shell;
 }
@@ -540,7 +559,16 @@ TEST_F(StartupWindowFitTest, FitsTheScreenItOpensOnAndCutsNothing) {
         << window->frameGeometry().x() << "," << window->frameGeometry().y() << " "
         << window->frameGeometry().width() << "x" << window->frameGeometry().height();
     EXPECT_EQ(window->width(), std::min(860, area.width() - frame.left() - frame.right()));
-    EXPECT_EQ(window->height(), std::min(500, area.height() - frame.top() - frame.bottom()));
+    // As tall as the page's list of kinds needs (at least 500) where the work area allows: the last
+    // kind's card is then whole without scrolling.
+    const int wanted = std::max(500, static_cast<int>(std::ceil(window->property("contentHeight").toReal())));
+    EXPECT_GT(wanted, 500);
+    EXPECT_EQ(window->height(), std::min(wanted, area.height() - frame.top() - frame.bottom()));
+    if (wanted <= area.height() - frame.top() - frame.bottom()) {
+        auto* kinds = FindItem(window, "menuRepeater");
+        ASSERT_NE(kinds, nullptr);
+        EXPECT_LE(kinds->property("contentHeight").toReal(), kinds->height() + 1);
+    }
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     EXPECT_EQ(window->minimumSize(), window->size());
 

@@ -91,7 +91,11 @@ void FakeJellyfinServer::Serve(const httplib::Request& request, httplib::Respons
     }
     FakeReply reply = handler ? handler(seen) : FakeReply{404, ""};
     response.status = reply.Status;
-    if (!reply.Body.empty()) response.set_content(reply.Body, "application/json; charset=utf-8");
+    if (reply.Drop)
+        response.set_content_provider(1024, "application/json",
+                                      [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+    else if (!reply.Body.empty())
+        response.set_content(reply.Body, "application/json; charset=utf-8");
 }
 
 }  // namespace rz::jellyfin::test

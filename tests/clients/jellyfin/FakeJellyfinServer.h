@@ -29,6 +29,8 @@ struct RecordedRequest {
 struct FakeReply {
     int Status = 200;
     std::string Body;
+    // The connection breaks after the headers, before the body.
+    bool Drop = false;
 };
 
 // A Jellyfin stand-in on 127.0.0.1 with a random port: answers "METHOD /path" from a table of

@@ -65,6 +65,7 @@ class MediaCollectionSectionViewModel : public kit::ViewModelBase {
     Q_PROPERTY(QString id READ Id CONSTANT)
     Q_PROPERTY(QString name READ Name NOTIFY nameChanged)
     Q_PROPERTY(rz::app::ItemListModel* items READ Items CONSTANT)
+    Q_PROPERTY(bool isFailed READ IsFailed NOTIFY failedChanged)
     Q_PROPERTY(rz::kit::Command* showDetailCommand READ ShowDetailCommand CONSTANT)
 public:
     MediaCollectionSectionViewModel(LibraryContextPtr context, const IMediaServer& server, MediaItem library,
@@ -78,17 +79,22 @@ public:
     QString Id() const { return QString::fromStdString(_parent.Id); }
     QString Name() const { return _name; }
     ItemListModel* Items() const noexcept { return _items; }
+    // The row's last load failed: it says so in its place and keeps the cards it had.
+    bool IsFailed() const noexcept { return _isFailed; }
+    void SetFailed(bool failed) { SetProperty(_isFailed, failed, &MediaCollectionSectionViewModel::failedChanged); }
     kit::Command* ShowDetailCommand();
     void ShowDetail();
 
 signals:
     void nameChanged();
+    void failedChanged();
 
 private:
     LibraryContextPtr _context;
     MediaItem _parent;
     QString _name;
     ItemListModel* _items;
+    bool _isFailed = false;
     kit::Command* _showDetailCommand = nullptr;
 };
 

@@ -186,6 +186,7 @@ QCoro::Task<> MediaHomePageViewModel::RefreshAsync() {
 QCoro::Task<> MediaHomePageViewModel::ReloadRecommendItemsAsync(std::shared_ptr<Reload> reload) {
     if (!ReadFlag(*_context, SettingNames::IsRecommendEnabled, true)) {
         SetFlag(_isRecommendVisible, false);
+        SetFlag(_isRecommendFailed, false);
         co_return;
     }
     // Fetched once per configuration.
@@ -198,8 +199,11 @@ QCoro::Task<> MediaHomePageViewModel::ReloadRecommendItemsAsync(std::shared_ptr<
     auto cancel = reload->Cancel;
     auto load = [server, cancel] { return server->GetRecommended(kRecommendLimit, cancel); };
     std::string failure = "Failed to get " + std::string(server->Dialect().Name) + " recommends.";
-    auto items = co_await FetchItemsAsync(load, failure, reload->Failures);
+    auto failed = std::make_shared<int>(0);
+    auto items = co_await FetchItemsAsync(load, failure, failed);
     if (!self || !IsCurrent(*reload)) co_return;
+    *reload->Failures += *failed;
+    SetFlag(_isRecommendFailed, *failed > 0);
     if (items.size() <= 3) {
         SetFlag(_isRecommendVisible, false);
         co_return;
@@ -293,8 +297,13 @@ QCoro::Task<> MediaHomePageViewModel::ReloadCollectionsAsync(std::shared_ptr<Rel
     auto cancel = reload->Cancel;
     auto load = [server, cancel] { return server->GetHomeViews(cancel); };
     std::string failure = "Failed to get " + std::string(server->Dialect().Name) + " collections.";
-    auto libraries = co_await FetchItemsAsync(load, failure, reload->Failures);
+    auto failed = std::make_shared<int>(0);
+    auto libraries = co_await FetchItemsAsync(load, failure, failed);
     if (!self || !IsCurrent(*reload)) co_return;
+    *reload->Failures += *failed;
+    SetFlag(_isCollectionsFailed, *failed > 0);
+    // Without the libraries the tiles and rows keep what they listed.
+    if (*failed > 0) co_return;
     auto context = _context;
     {
         // Tiles follow the libraries by id, so a changed set of the same size is not left stale.
@@ -305,26 +314,37 @@ QCoro::Task<> MediaHomePageViewModel::ReloadCollectionsAsync(std::shared_ptr<Rel
             throw std::invalid_argument("The libraries repeat an id.");
     }
     ShowWhatLanded(*reload, 3);
-    // Each library's newest items load in parallel.
+    // Each library's newest items load in parallel, each counting its own failure.
     std::vector<QCoro::Task<std::vector<MediaItem>>> loads;
-    for (const auto& library : libraries) loads.push_back(LatestOfAsync(server, library.Id, cancel, reload->Failures));
+    std::vector<std::shared_ptr<int>> rowFailures;
+    for (const auto& library : libraries) {
+        rowFailures.push_back(std::make_shared<int>(0));
+        loads.push_back(LatestOfAsync(server, library.Id, cancel, rowFailures.back()));
+    }
     struct Row {
         MediaItem Library;
         std::vector<MediaItem> Items;
+        bool Failed = false;
     };
     std::vector<Row> rows;
     for (std::size_t i = 0; i < loads.size(); ++i) {
         auto items = co_await loads[i];
-        if (!items.empty()) rows.push_back({libraries[i], std::move(items)});
+        bool rowFailed = *rowFailures[i] > 0;
+        *reload->Failures += *rowFailures[i];
+        if (rowFailed || !items.empty()) rows.push_back({libraries[i], std::move(items), rowFailed});
     }
     if (!self || !IsCurrent(*reload)) co_return;
-    // A library without new items has no row.
+    // A library without new items has no row; a failed one says so in its row and keeps its cards.
     auto key = [](const Row& row) { return IdKeyOf(row.Library); };
     auto make = [&](Row& row) -> QObject* {
-        return new MediaCollectionSectionViewModel(context, *server, std::move(row.Library), std::move(row.Items));
+        auto* section =
+            new MediaCollectionSectionViewModel(context, *server, std::move(row.Library), std::move(row.Items));
+        section->SetFailed(row.Failed);
+        return section;
     };
     auto update = [&](MediaCollectionSectionViewModel* section, Row& row) {
-        section->UpdateData(*server, std::move(row.Library), std::move(row.Items));
+        if (!row.Failed) section->UpdateData(*server, std::move(row.Library), std::move(row.Items));
+        section->SetFailed(row.Failed);
     };
     if (!MergeByKey<MediaCollectionSectionViewModel>(*_sections, rows, key, make, update))
         throw std::invalid_argument("The libraries repeat an id.");
@@ -354,6 +374,8 @@ void MediaHomePageViewModel::ClearState() {
     SetFlag(_isNoHistory, false);
     SetFlag(_isHistoryFailed, false);
     SetFlag(_isNextUpFailed, false);
+    SetFlag(_isRecommendFailed, false);
+    SetFlag(_isCollectionsFailed, false);
     SetFlag(_isFailed, false);
     SetFlag(_isInitialized, false);
     for (int slot = 0; slot < 3; ++slot) SetSecondary(slot, nullptr);

@@ -42,6 +42,8 @@ class MediaHomePageViewModel : public kit::ViewModelBase, public IPrimaryPageVie
     Q_PROPERTY(bool isNoHistory READ IsNoHistory NOTIFY stateChanged)
     Q_PROPERTY(bool isHistoryFailed READ IsHistoryFailed NOTIFY stateChanged)
     Q_PROPERTY(bool isNextUpFailed READ IsNextUpFailed NOTIFY stateChanged)
+    Q_PROPERTY(bool isRecommendFailed READ IsRecommendFailed NOTIFY stateChanged)
+    Q_PROPERTY(bool isCollectionsFailed READ IsCollectionsFailed NOTIFY stateChanged)
     Q_PROPERTY(bool useSlimCollectionLayout READ UseSlimCollectionLayout NOTIFY stateChanged)
     Q_PROPERTY(bool isRecommendVisible READ IsRecommendVisible NOTIFY stateChanged)
     Q_PROPERTY(bool isRecommendInNarrow READ IsRecommendInNarrow WRITE SetIsRecommendInNarrow NOTIFY stateChanged)
@@ -77,6 +79,10 @@ public:
     // The row's last load failed: it says so in its place (and keeps what it listed before).
     bool IsHistoryFailed() const noexcept { return _isHistoryFailed; }
     bool IsNextUpFailed() const noexcept { return _isNextUpFailed; }
+    // The suggestions could not be loaded (the block shows the failure in place of the carousel).
+    bool IsRecommendFailed() const noexcept { return _isRecommendFailed; }
+    // The libraries could not be loaded: the tiles and the library rows keep what they listed.
+    bool IsCollectionsFailed() const noexcept { return _isCollectionsFailed; }
     bool UseSlimCollectionLayout() const noexcept { return _useSlim; }
     bool IsRecommendVisible() const noexcept { return _isRecommendVisible; }
     bool IsRecommendInNarrow() const noexcept { return _isRecommendInNarrow; }
@@ -143,6 +149,8 @@ private:
     bool _isNoHistory = false;
     bool _isHistoryFailed = false;
     bool _isNextUpFailed = false;
+    bool _isRecommendFailed = false;
+    bool _isCollectionsFailed = false;
     bool _useSlim = false;
     bool _isRecommendVisible = false;
     bool _isRecommendInNarrow = false;

@@ -87,6 +87,15 @@ Item {
                     wide: !page.narrow // qmllint disable unqualified
                 }
             }
+            // Suggestions that could not be loaded say so in their place.
+            HomeRow {
+                objectName: "recommendRow"
+                Layout.fillWidth: true
+                visible: page.viewModel !== null && page.viewModel.isRecommendFailed && !page.viewModel.isRecommendVisible
+                failed: true
+                onRetry: page.viewModel.refreshCommand.execute()
+                title: Strings.text("RecommendEnabled")
+            }
             HomeRow {
                 objectName: "historyRow"
                 Layout.fillWidth: true
@@ -114,8 +123,11 @@ Item {
             HomeRow {
                 objectName: "collectionRow"
                 Layout.fillWidth: true
-                visible: page.viewModel !== null && page.viewModel.isMediaCollectionVisible
-                         && page.viewModel.collections.count > 0
+                visible: page.viewModel !== null && ((page.viewModel.isMediaCollectionVisible
+                                                      && page.viewModel.collections.count > 0)
+                                                     || page.viewModel.isCollectionsFailed)
+                failed: page.viewModel !== null && page.viewModel.isCollectionsFailed
+                onRetry: page.viewModel.refreshCommand.execute()
                 title: Strings.text("MyMedia")
                 model: page.viewModel ? page.viewModel.collections : null
                 cardKind: "collection"
@@ -134,6 +146,8 @@ Item {
                     title: item ? item.name : ""
                     linkText: Strings.text("ShowAll")
                     onLinkClicked: item.showDetailCommand.execute()
+                    failed: item ? item.isFailed : false
+                    onRetry: page.viewModel.refreshCommand.execute() // qmllint disable unqualified
                     model: item ? item.items : null
                     cardWidth: 160 * page.cardScale // qmllint disable unqualified
                     cardHeight: (cardWidth - 2 * Theme.spacingSmall) / Theme.posterRatio + 60

@@ -4,14 +4,17 @@ import QtQuick.Layouts
 import RarezoRurozo.Common
 
 // A list of audio or subtitle tracks; the selected one is checked. Subtitles add an on/off switch.
+// A long name wraps to two lines and elides there; the whole name shows in the entry's tool tip.
 // A press outside only closes the list.
 Menu {
     id: menu
+
     property var tracks: []
     property bool showSwitch: false
     property bool switchOn: true
     signal switchToggled(bool on)
-    width: 300
+    // Room for two lines of a long title, within the window.
+    width: Math.min(380, Math.max(240, (parent ? parent.Window.width : 404) - 24))
     modal: true
     dim: false
     Material.theme: Material.Dark
@@ -34,6 +37,18 @@ Menu {
             text: modelData.name
             checkable: true
             checked: modelData.isSelected
+            // Either line is elided: the whole entry shows in its tool tip, beside the menu.
+            property bool nameCut: false
+            property bool subtitleCut: false
+            ToolTip {
+                objectName: "trackToolTip"
+                parent: item
+                x: item.mirrored ? item.width + 8 : -width - 8
+                y: (item.height - height) / 2
+                delay: 500
+                visible: item.hovered && (item.nameCut || item.subtitleCut)
+                text: item.modelData.subtitle ? item.modelData.name + "\n" + item.modelData.subtitle : item.modelData.name
+            }
             contentItem: ColumnLayout {
                 readonly property real indicatorSpace: item.indicator ? item.indicator.width + item.spacing : 0
                 spacing: 0
@@ -43,9 +58,13 @@ Menu {
                     leftPadding: item.mirrored ? 0 : parent.indicatorSpace
                     rightPadding: item.mirrored ? parent.indicatorSpace : 0
                     text: item.modelData.name
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
                     elide: Text.ElideRight
+                    onTruncatedChanged: item.nameCut = truncated
                 }
                 Label {
+                    objectName: "trackSubtitle"
                     Layout.fillWidth: true
                     leftPadding: item.mirrored ? 0 : parent.indicatorSpace
                     rightPadding: item.mirrored ? parent.indicatorSpace : 0
@@ -53,7 +72,10 @@ Menu {
                     text: item.modelData.subtitle
                     opacity: 0.7
                     font.pixelSize: 12
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
                     elide: Text.ElideRight
+                    onTruncatedChanged: item.subtitleCut = truncated
                 }
             }
             onTriggered: modelData.activeCommand.execute()

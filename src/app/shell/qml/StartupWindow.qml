@@ -14,12 +14,18 @@ WindowBase {
     property StartupPageViewModel pageViewModel: null
     property AppViewModel appViewModel: null
 
-    // Its fixed size (860 x 500, or the work area of the screen it opens on) is set by StartupWindow.
+    // Its fixed size (860 wide, as tall as the page needs and at least 500, within the work area of
+    // the screen it opens on) is set by StartupWindow, again when the page's height changes.
+    readonly property real contentHeight: page.fullHeight
+    tipAreaWidth: page.tipAreaWidth
+    signal fitRequested()
+    onContentHeightChanged: fitRequested()
     flags: Qt.Window | Qt.CustomizeWindowHint | Qt.WindowTitleHint | Qt.WindowMinimizeButtonHint
            | Qt.WindowCloseButtonHint
     onElementThemeChanged: Theme.elementTheme = elementTheme
 
     StartupPage {
+        id: page
         anchors.fill: parent
         focus: true
         appName: root.appName

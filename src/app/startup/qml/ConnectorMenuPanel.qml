@@ -11,6 +11,8 @@ Item {
     id: root
 
     property StartupPageViewModel viewModel
+    // The height that shows every kind without scrolling.
+    readonly property real fullHeight: heading.Layout.preferredHeight + Theme.spacing + menuRepeater.contentHeight
 
     signal localFolderRequested()
 
@@ -26,6 +28,7 @@ Item {
         spacing: Theme.spacing
 
         Label {
+            id: heading
             text: Strings.text("AddAnotherConfig")
             font: Theme.bodyStrongFont
             color: Theme.textPrimary
@@ -42,9 +45,9 @@ Item {
             boundsBehavior: Flickable.StopAtBounds
             Layout.fillWidth: true
             Layout.fillHeight: true
-            // More kinds than the window's height: the bar stays to say the list goes on.
+            // More kinds than the window's height: the bar stays to say the list goes on; none while all fit.
             ScrollBar.vertical: ScrollBar {
-                policy: menuRepeater.contentHeight > menuRepeater.height + 1 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                policy: menuRepeater.contentHeight > menuRepeater.height + 1 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
             }
 
             delegate: CardControl {

@@ -14,6 +14,11 @@ Item {
     property StartupPageViewModel viewModel: ViewModels.get("StartupPageViewModel") as StartupPageViewModel
     property string appName: Strings.text("AppName")
     property string pendingPick: ""
+    // The height that shows the page's list of kinds whole (its window grows to it where the screen
+    // allows).
+    readonly property real fullHeight: titleBar.height + Theme.spacing + Theme.spacingLarge + menuPanel.fullHeight
+    // The part left of the kinds' column, where the window's tips go so that they cover no card.
+    readonly property real tipAreaWidth: mainSection.visible ? mainSection.x + menuPanel.x - Theme.spacing : width
 
     Component.onCompleted: if (viewModel) viewModel.initializeCommand.execute()
 
@@ -70,6 +75,7 @@ Item {
                     }
                 }
                 ConnectorMenuPanel {
+                    id: menuPanel
                     viewModel: root.viewModel
                     onLocalFolderRequested: root.pickLocalFolder()
                     Layout.preferredWidth: 320
