@@ -243,7 +243,7 @@ int App::Run() {
     _engine = std::make_unique<QQmlEngine>();
     InitializeAppModule(*_engine);
     _windowFactory = std::make_unique<QmlWindowFactory>(*_engine, *kernel);
-    // Neither the start nor the first play waits for libmpv: it loads once the first window has drawn.
+    // Neither the start nor the first play waits for libmpv: it loads once the main window has drawn.
     SetAfterFirstFrame([] { mpv::PreloadMpvLibrary(); });
     app->SetWindowFactory(_windowFactory.get());
     FillHooks(*app);

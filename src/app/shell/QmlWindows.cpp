@@ -97,8 +97,9 @@ std::function<void()>& AfterFirstFrame() {
     return action;
 }
 
-void ReportFirstFrame(QQuickWindow* window) {
-    if (AfterFirstFrame())
+// The action after the first frame waits for the main window's: the startup page alone keeps idle.
+void ReportFirstFrame(QQuickWindow* window, bool runsAfterFirstFrame) {
+    if (runsAfterFirstFrame && AfterFirstFrame())
         QObject::connect(
             window, &QQuickWindow::frameSwapped, window,
             [] {
@@ -149,7 +150,7 @@ MainWindow::MainWindow(QQmlEngine& engine, kit::Kernel& kernel, QObject* parent)
     for (auto signal : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged})
         connect(_window, signal, this, &MainWindow::OnWindowChanged);
     connect(_window, &QWindow::windowStateChanged, this, &MainWindow::OnWindowChanged);
-    ReportFirstFrame(_window);
+    ReportFirstFrame(_window, true);
     // The idle-frames benchmark counts the frames this window draws.
     if (qEnvironmentVariableIsSet("RZ_PRINT_FRAMES"))
         connect(_window, &QQuickWindow::frameSwapped, this, [] {
@@ -379,7 +380,7 @@ StartupWindow::StartupWindow(QQmlEngine& engine, kit::Kernel& kernel, QObject* p
     connect(_window, &QWindow::activeChanged, this, [this] {
         if (_window->isActive()) _app->SetActivatedWindow(this);
     });
-    ReportFirstFrame(_window);
+    ReportFirstFrame(_window, false);
 }
 
 namespace {

@@ -17,8 +17,8 @@ namespace rz::app {
 class AppViewModel;
 class NavigationViewModel;
 
-// Runs once, on the UI thread, after the first frame any shell window draws (the program preloads the
-// player's library there); empty: nothing.
+// Runs once, on the UI thread, after the main window's first frame (the program preloads the player's
+// library there; the startup page alone does not load it); empty: nothing.
 void SetAfterFirstFrame(std::function<void()> action);
 
 // A window loaded from the application's QML module.

@@ -388,13 +388,27 @@ TEST_F(QmlShellTest, ClosingTheMainWindowSavesItAndExitsOnce) {
     delete window;
 }
 
-TEST_F(QmlShellTest, TheActionAfterTheFirstFrameRunsOnce) {
+TEST_F(QmlShellTest, TheActionAfterTheFirstFrameWaitsForTheMainWindowAndRunsOnce) {
     f.StoreConfig(MakeConfig("l", ConnectorType::Local, R"({"Path":"/srv/Films"})"));
     SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "l");
     ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync("l")));
     int runs = 0;
     SetAfterFirstFrame([&runs] { ++runs; });
     QmlWindowFactory factory(engine, *f.Kernel());
+    // The startup page's frames leave it for the main window's.
+    {
+        std::unique_ptr<IShellWindow> startup(factory.CreateStartupWindow());
+        auto* page = dynamic_cast<StartupWindow*>(startup.get());
+        ASSERT_TRUE(page);
+        int pageFrames = 0;
+        QObject::connect(page->Window(), &QQuickWindow::frameSwapped, page->Window(), [&pageFrames] { ++pageFrames; });
+        page->Activate();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pageFrames >= 1; }, 20000));
+        page->Window()->update();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pageFrames >= 2; }, 20000));
+        EXPECT_EQ(runs, 0);
+        page->Close();
+    }
     std::unique_ptr<IShellWindow> first(factory.CreateMainWindow());
     auto* window = dynamic_cast<MainWindow*>(first.get());
     ASSERT_TRUE(window);
