@@ -152,12 +152,12 @@ TEST_F(FolderChooserTest, AMissingPathOrAFileIsSaidAndCannotBeOpened) {
     EXPECT_TRUE(window->property("pickedFolder").toUrl().isEmpty());
 }
 
-// A missing folder is said in its sentence alone, not beside "No folders here": opened at one, or typed
-// while an empty folder is listed.
+// A missing folder is said in its sentence alone, not beside "No folders here": opened at one (in the
+// list's place), or typed while an empty folder is listed (above the list).
 TEST_F(FolderChooserTest, AMissingFolderIsSaidWithoutTheEmptyListsLine) {
     const auto gone = dir.Path() / "gone";
     QMetaObject::invokeMethod(chooser, "openAt", Q_ARG(QVariant, QVariant(Url(gone))));
-    ASSERT_TRUE(WaitUntil([&] { return Item("folderNotFound") != nullptr && Entries().isEmpty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return Item("folderProblem") != nullptr && Entries().isEmpty(); }));
     WaitUntil([&] { return Item("folderEmpty") != nullptr; }, 500);
     EXPECT_EQ(Item("folderEmpty"), nullptr);
     Shot("folder-chooser-missing");

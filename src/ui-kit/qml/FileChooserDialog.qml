@@ -133,6 +133,7 @@ AppDialog {
             }
         }
         Label {
+            id: notFound
             objectName: "folderNotFound"
             Layout.fillWidth: true
             // Only for a typed path: the folder shown says for itself when it is gone.
@@ -219,7 +220,9 @@ AppDialog {
                 width: parent.width - 2 * Theme.spacingLarge
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                visible: root.problem !== "" || (list.count === 0 && folders.status === FolderListModel.Ready)
+                // A typed path that names no folder says so above, and only that.
+                visible: root.problem !== ""
+                         || (list.count === 0 && folders.status === FolderListModel.Ready && !notFound.visible)
                 text: root.problem === "missing" ? KitStrings.get("FileChooserMissing")
                       : root.problem === "unreadable" ? KitStrings.get("FileChooserUnreadable")
                       : KitStrings.get(root.picksFolders ? "FolderChooserEmpty" : "FileChooserEmpty")
