@@ -115,8 +115,8 @@ struct Rest {
 Rest AtRest(QQuickWindow& window, QQuickItem& grid, double seconds) {
     WaitUntil([&] { return !grid.property("moving").toBool(); });
     int frames = 0;
-    auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { ++frames; },
-                                       Qt::QueuedConnection);
+    auto connection = QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window, [&] { ++frames; }, Qt::QueuedConnection);
     QEventLoop loop;
     QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
     const double cpuBefore = CpuMs();

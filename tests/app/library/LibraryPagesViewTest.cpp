@@ -13,6 +13,7 @@
 #include <QScopeGuard>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QThread>
@@ -649,7 +650,11 @@ TEST_F(LibraryPagesViewTest, TheGridsScrollBarShowsAndHidesWithoutAFade) {
                       Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(window.get(), &wheel);
     ASSERT_TRUE(WaitUntil([&] { return !steps.empty(); })) << "the wheel shows the scroll bar";
+    // Cards start no hover animation while the grid moves.
+    QQmlExpression idle(qmlContext(grid), grid, QStringLiteral("Theme.isScrollIdle"));
+    if (grid->property("moving").toBool()) EXPECT_FALSE(idle.evaluate().toBool());
     ASSERT_TRUE(WaitUntil([&] { return !grid->property("moving").toBool(); }));
+    EXPECT_TRUE(idle.evaluate().toBool());
     ASSERT_TRUE(WaitUntil([&] { return shown() == 0; })) << "hidden after the grid stopped";
     ASSERT_EQ(steps.size(), 2u);
     EXPECT_GT(steps[0], 0.5);
