@@ -5,7 +5,8 @@
 // counted. The wheel turns one notch every 16 ms (the grid keeps moving between notches). The two
 // grids move by the wheel at speeds of their own, so the peer's wheel turns until it has scrolled as
 // far as ours did (or for three times as long): both print the rows scrolled and the process's CPU
-// time per hundred rows.
+// time per hundred rows. Then, each grid left alone once it has stopped (ours once the covers in
+// view came): the frames drawn and the CPU time (an idle grid draws nothing).
 //
 //   rz_library_wheel_bench [seconds]   (needs a display, e.g. xvfb-run; the program's OpenGL, or
 //                                       QT_QUICK_BACKEND=software)
@@ -105,6 +106,36 @@ Result Wheel(QQuickWindow& window, QQuickItem& grid, double seconds, double dist
     return result;
 }
 
+// The grid left alone once it has stopped: the frames the window swaps and the CPU time over `seconds`.
+struct Rest {
+    int Frames = 0;
+    double Seconds = 0, CpuMs = 0;
+};
+
+Rest AtRest(QQuickWindow& window, QQuickItem& grid, double seconds) {
+    WaitUntil([&] { return !grid.property("moving").toBool(); });
+    int frames = 0;
+    auto connection = QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window, [&] { ++frames; }, Qt::QueuedConnection);
+    QEventLoop loop;
+    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
+    const double cpuBefore = CpuMs();
+    const auto start = Clock::now();
+    loop.exec();
+    Rest rest;
+    rest.CpuMs = CpuMs() - cpuBefore;
+    rest.Seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    QObject::disconnect(connection);
+    rest.Frames = frames;
+    return rest;
+}
+
+void PrintRest(const char* name, const Rest& r) {
+    std::printf("%-10s at rest: %d frames in %.1f s, CPU %.0f ms (%.0f ms per 10 s)\n", name, r.Frames, r.Seconds,
+                r.CpuMs, r.CpuMs * 10 / r.Seconds);
+    std::fflush(stdout);
+}
+
 void Print(const char* name, const Result& r, double cellHeight) {
     const double rows = r.Scrolled / cellHeight;
     std::printf("%-10s %7.1f frames/s  longest pause %7.1f ms  pauses > 50 ms %4d  longest GUI tick %7.1f ms  rows %6.0f"
@@ -133,6 +164,10 @@ int main(int argc, char** argv) {
                 seconds);
     auto movies = Wheel(*fixture.Window(), *grid, seconds);
     Print("movies", movies, cellHeight);
+    // Once the grid stopped and the covers in view came.
+    WaitUntil([&] { return !grid->property("moving").toBool(); });
+    fixture.Settle();
+    auto moviesRest = AtRest(*fixture.Window(), *grid, seconds);
     std::printf("           cards loaded %d, cover widths asked:", fixture.Movies().Items()->Count());
     for (const auto& [width, count] : fixture.Widths()) std::printf(" %s (%d)", width.c_str(), count);
     std::printf("\n");
@@ -162,6 +197,8 @@ int main(int argc, char** argv) {
     // As far as ours scrolled, or three times as long as ours turned.
     auto peer = Wheel(*bare, *bareGrid, seconds * 3, std::max(movies.Scrolled, 1.0));
     Print("bare grid", peer, cellHeight);
+    PrintRest("movies", moviesRest);
+    PrintRest("bare grid", AtRest(*bare, *bareGrid, seconds));
     if (peer.Scrolled > 0 && movies.Scrolled > 0)
         std::printf("CPU per row scrolled, ours / bare grid: %.2fx\n",
                     (movies.CpuMs / movies.Scrolled) / (peer.CpuMs / peer.Scrolled));

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,10 @@
 #include <QColor>
 #include <QImage>
 #include <QQuickItem>
+#include <QTimer>
+#include <QQmlContext>
+#include <QQmlListReference>
+#include <QQmlExpression>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
@@ -660,6 +665,46 @@ TEST(QmlBehaviourTest, CardControlDrawsWithoutOffscreenLayers) {
     // The shadow is drawn: the background holds more than the card's own face.
     EXPECT_GT(background->childItems().size(), 1);
     EXPECT_GT(items, 2);
+}
+
+// A card the pointer comes over while a list moves does not lift then; when the list stops, it stands
+// lifted at once, with no animation of the whole window after each turn of the wheel.
+TEST(QmlBehaviourTest, ACardUnderThePointerLiftsAtOnceWhenTheListStops) {
+    test::QmlHarness qml;
+    auto* window = qobject_cast<QQuickWindow*>(
+        qml.Create(InWindow("CardControl { objectName: 'card'; x: 10; y: 10; width: 200; height: 300 }")));
+    ASSERT_NE(window, nullptr);
+    auto* card = qobject_cast<QQuickItem*>(test::QmlHarness::Find(window, "card"));
+    ASSERT_NE(card, nullptr);
+    QQmlListReference transforms(card, "transform");
+    ASSERT_EQ(transforms.count(), 1);
+    QObject* lift = transforms.at(0);
+    auto setIdle = [&](bool idle) {
+        QQmlExpression(qmlContext(card), card, idle ? "Theme.isScrollIdle = true" : "Theme.isScrollIdle = false")
+            .evaluate();
+    };
+    struct Restore {
+        std::function<void()> Run;
+        ~Restore() { Run(); }
+    } restore{[&] { setIdle(true); }};
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    setIdle(false);
+    std::vector<double> steps;
+    QTimer poll;  // the lift's value as the event loop turns
+    QObject::connect(&poll, &QTimer::timeout, card, [&] {
+        const double y = lift->property("y").toDouble();
+        if (steps.empty() || steps.back() != y) steps.push_back(y);
+    });
+    poll.start(1);
+    QTest::mouseMove(window, card->mapToScene(QPointF(100, 150)).toPoint());
+    ASSERT_TRUE(test::WaitUntil([&] { return card->property("hovered").toBool(); }));
+    EXPECT_EQ(lift->property("y").toDouble(), 0) << "no lift while the list moves";
+    setIdle(true);
+    ASSERT_TRUE(test::WaitUntil([&] { return lift->property("y").toDouble() < 0; }));
+    const double lifted = lift->property("y").toDouble();
+    EXPECT_LT(lifted, -1);
+    EXPECT_EQ(std::count_if(steps.begin(), steps.end(), [&](double y) { return y < 0 && y != lifted; }), 0)
+        << "no step between resting and lifted";
 }
 
 namespace {

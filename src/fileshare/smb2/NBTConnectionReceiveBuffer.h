@@ -29,6 +29,13 @@ public:
     // packet. InvalidSessionPacket for an unknown type.
     std::optional<std::pair<SessionPacket, std::size_t>> DetachLargePacket(std::size_t threshold,
                                                                          const std::function<Bytes()>& storage);
+    // The bytes received and not yet dequeued.
+    ByteSpan Received() const { return ByteSpan(_buffer.data() + _readOffset, _bytesInBuffer); }
+    // Forgets them (taken by the caller).
+    void Clear() {
+        _readOffset = _bytesInBuffer = 0;
+        _packetLength.reset();
+    }
     void IncreaseBufferSize(std::size_t newLength);
     std::size_t BufferLength() const { return _buffer.size(); }
     std::size_t ReadOffset() const { return _readOffset; }

@@ -14,6 +14,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "fileshare/smb2/AesCcm.h"
 #include "fileshare/smb2/CryptoPrimitives.h"
 #include "fileshare/smb2/NTLMCryptography.h"
 #include "fileshare/smb2/NameServiceClient.h"
@@ -37,6 +38,8 @@ struct SMB2Client::Connection {
     std::atomic<bool> UnsolicitedLogged{false};
     // The answer to a NetBIOS session request (guarded by the client's queue mutex).
     std::optional<SessionPacket> SessionResponse;
+    // Where bytes of a directly received READ response that go nowhere are received.
+    Bytes Scratch = Bytes(64 * 1024);
 };
 
 namespace {
@@ -44,6 +47,16 @@ namespace {
 constexpr std::uint64_t UnsolicitedMessageId = 0xFFFFFFFFFFFFFFFFull;
 constexpr std::uint32_t LargeMtuCapability = 0x00000004;
 constexpr std::uint32_t EncryptionCapability = 0x00000040;
+// A READ response's fixed part: the header and the body up to the data.
+constexpr std::size_t ReadResponseFixedLength = SMB2Header::Length + 16;
+// The start of a packet that tells whether it can go straight to its reader: the session header, a
+// transform header and a READ response's fixed part.
+constexpr std::size_t DirectPrefixLength =
+    SessionPacket::HeaderLength + SMB2TransformHeader::Length + ReadResponseFixedLength;
+
+std::string OverlongReadText(std::size_t asked, std::size_t sent) {
+    return "The server answered a READ of " + std::to_string(asked) + " bytes with " + std::to_string(sent) + " bytes";
+}
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 
@@ -207,6 +220,10 @@ bool SMB2Client::ConnectCore(const std::string& host, std::uint16_t port, const 
         _awaited.clear();
         _responses.clear();
         _abandoned.clear();
+    }
+    {
+        std::lock_guard lock(_targetMutex);
+        _readTargets.clear();
     }
     auto connection = OpenConnection(host, port, token);
     if (!connection) return false;
@@ -414,7 +431,18 @@ void SMB2Client::ReceiveLoop(std::shared_ptr<Connection> connection) {
             break;
         }
         std::size_t received = 0;
-        if (!receive(buffer.WritePointer(), buffer.AvailableLength(), received)) break;
+        // Never far into a packet that may go straight to its reader: the rest of a small packet and
+        // the start of the next one.
+        std::size_t want = DirectPrefixLength - std::min(buffer.BytesInBuffer(), DirectPrefixLength);
+        try {
+            if (auto pending = buffer.PendingPacketLength(); pending && *pending < DirectReceiveLength)
+                want = *pending - buffer.BytesInBuffer() + DirectPrefixLength;
+        } catch (const std::exception& e) {
+            ConnectionLost(*connection, e.what());
+            break;
+        }
+        if (want == 0 || want > buffer.AvailableLength()) want = buffer.AvailableLength();
+        if (!receive(buffer.WritePointer(), want, received)) break;
         buffer.SetNumberOfBytesReceived(received);
         try {
             while (connection->Alive && buffer.HasCompletePacket()) ProcessPacket(*connection, buffer.DequeuePacket());
@@ -423,6 +451,11 @@ void SMB2Client::ReceiveLoop(std::shared_ptr<Connection> connection) {
                 throw std::runtime_error("The server sent a packet of " + std::to_string(*pending) +
                                          " bytes, larger than the receive buffer of " +
                                          std::to_string(connection->MaxPacketLength) + " bytes");
+            if (pending && *pending >= DirectReceiveLength && connection->Alive) {
+                DirectRead direct = ReceiveReadDirectly(*connection, *pending);
+                if (direct == DirectRead::Lost) return;
+                if (direct != DirectRead::Declined) continue;
+            }
             // A large packet (a READ's data) goes straight into its own buffer, copied no more.
             if (auto large = buffer.DetachLargePacket(DirectReceiveLength, [this] { return TakeSpareBuffer(); })) {
                 auto& [packet, filled] = *large;
@@ -453,6 +486,170 @@ void SMB2Client::RecycleBuffer(Bytes buffer) {
     if (buffer.capacity() < DirectReceiveLength) return;
     std::lock_guard lock(_spareMutex);
     if (_spareBuffers.size() < MaxSpareBuffers) _spareBuffers.push_back(std::move(buffer));
+}
+
+SMB2Client::DirectRead SMB2Client::ReceiveReadDirectly(Connection& connection, std::size_t packetLength) {
+    auto& buffer = connection.ReceiveBuffer;
+    const ByteSpan start = buffer.Received();
+    if (start.empty() || start[0] != static_cast<std::uint8_t>(SessionPacketType::SessionMessage) ||
+        start.size() >= packetLength)
+        return DirectRead::Declined;
+    const ByteSpan trailer = start.subspan(SessionPacket::HeaderLength);
+    const std::size_t trailerLength = packetLength - SessionPacket::HeaderLength;
+    if (trailer.size() < SMB2TransformHeader::ProtocolSignature.size()) return DirectRead::NeedMore;
+    const bool transformed = IsSMB3(_dialect) && SMB2TransformHeader::IsTransformHeader(trailer, 0);
+    const std::size_t skip = transformed ? SMB2TransformHeader::Length : 0;  // before the message
+    if (trailer.size() < skip + ReadResponseFixedLength) return DirectRead::NeedMore;
+
+    // The message up to its data (the data offset is one byte).
+    std::array<std::uint8_t, 256> head{};
+    std::unique_ptr<AesCcmDecryptor> decryptor;
+    SMB2TransformHeader transform;
+    std::size_t messageLength = trailerLength;
+    if (transformed) {
+        transform = SMB2TransformHeader::Read(trailer, 0);
+        Bytes key;
+        {
+            std::lock_guard lock(_sessionMutex);
+            if (_sessionId != 0 && transform.SessionId == _sessionId) key = _decryptionKey;
+        }
+        // Anything wrong with the transform is refused, with its reason, as a whole packet.
+        if (key.empty() || transform.OriginalMessageSize > trailerLength - skip ||
+            transform.OriginalMessageSize < ReadResponseFixedLength)
+            return DirectRead::Declined;
+        messageLength = transform.OriginalMessageSize;
+        decryptor = std::make_unique<AesCcmDecryptor>(key, ByteSpan(transform.Nonce.data(), 11),
+                                                      transform.GetAssociatedData(), messageLength);
+        decryptor->Decrypt(trailer.data() + skip, head.data(), ReadResponseFixedLength);
+    } else {
+        std::copy_n(trailer.begin(), ReadResponseFixedLength, head.begin());
+    }
+    const ByteSpan fixed(head.data(), ReadResponseFixedLength);
+    const auto command = static_cast<SMB2CommandName>(LittleEndianConverter::ToUInt16(fixed, 12));
+    const auto status = static_cast<NTStatus>(LittleEndianConverter::ToUInt32(fixed, 8));
+    const std::uint32_t flags = LittleEndianConverter::ToUInt32(fixed, 16);
+    const std::uint64_t messageId = LittleEndianConverter::ToUInt64(fixed, 24);
+    const std::size_t dataOffset = fixed[SMB2Header::Length + 2];
+    const std::size_t dataLength = LittleEndianConverter::ToUInt32(fixed, SMB2Header::Length + 4);
+    // Only a single, final, successful READ response with data.
+    if (!SMB2Header::IsValidSMB2Header(fixed) || command != SMB2CommandName::Read ||
+        status != NTStatus::STATUS_SUCCESS || !(flags & SMB2PacketHeaderFlags::ServerToRedir) ||
+        LittleEndianConverter::ToUInt32(fixed, 20) != 0 ||
+        LittleEndianConverter::ToUInt16(fixed, SMB2Header::Length) != 17 || dataOffset < ReadResponseFixedLength ||
+        dataLength == 0 || dataOffset + dataLength > messageLength)
+        return DirectRead::Declined;
+    {
+        std::lock_guard lock(_targetMutex);
+        auto target = _readTargets.find(messageId);
+        if (target == _readTargets.end()) return DirectRead::Declined;  // received whole, then dropped or copied
+        if (dataLength > target->second.size())
+            throw std::runtime_error(OverlongReadText(target->second.size(), dataLength));
+    }
+    std::unique_ptr<MessageSigner> signer;
+    if (!transformed && (flags & SMB2PacketHeaderFlags::Signed)) {
+        Bytes key;
+        {
+            std::lock_guard lock(_sessionMutex);
+            if (_sessionId != 0 && LittleEndianConverter::ToUInt64(fixed, 40) == _sessionId) key = _signingKey;
+        }
+        if (!key.empty()) {
+            static constexpr std::array<std::uint8_t, 16> zeros{};
+            signer = std::make_unique<MessageSigner>(key, _dialect);
+            signer->Update(fixed.first(48));
+            signer->Update(zeros);
+            signer->Update(fixed.subspan(64));
+        }
+    }
+
+    ByteSpan early = trailer.subspan(skip + ReadResponseFixedLength);  // received with the start
+    AesCcmDecryptor* cipher = decryptor.get();
+    auto lose = [&](const std::string& reason) {
+        ConnectionLost(connection, reason);
+        return false;
+    };
+    // Moves the next `length` bytes of the packet into `into`, or for the data into its request's
+    // buffer while the request keeps it (else nowhere), decrypting and signing them on the way.
+    auto take = [&](std::size_t length, std::uint8_t* into, bool data) {
+        for (std::size_t done = 0; done < length;) {
+            std::unique_lock lock(_targetMutex, std::defer_lock);
+            std::uint8_t* to = into ? into + done : connection.Scratch.data();
+            std::size_t room = into ? length - done : std::min(length - done, connection.Scratch.size());
+            if (data) {
+                lock.lock();
+                if (auto target = _readTargets.find(messageId); target != _readTargets.end()) {
+                    to = target->second.data() + done;
+                    room = length - done;
+                }
+            }
+            std::size_t count = 0;
+            if (!early.empty()) {
+                count = std::min(room, early.size());
+                std::memcpy(to, early.data(), count);
+                early = early.subspan(count);
+            } else {
+                ssize_t n = ::recv(connection.Socket, to, room, MSG_DONTWAIT);
+                if (n == 0) {
+                    if (lock.owns_lock()) lock.unlock();
+                    return lose("The server closed the connection");
+                }
+                if (n < 0) {
+                    const int error = errno;
+                    if (lock.owns_lock()) lock.unlock();
+                    if (error == EINTR) continue;
+                    if (error != EAGAIN && error != EWOULDBLOCK)
+                        return lose("Receiving from the server failed: " + ErrnoText(error));
+                    // Nothing there: wait without holding the buffer (a loss wakes the wait).
+                    pollfd p{connection.Socket, POLLIN, 0};
+                    if (::poll(&p, 1, -1) < 0 && errno != EINTR)
+                        return lose("Receiving from the server failed: " + ErrnoText(errno));
+                    continue;
+                }
+                count = static_cast<std::size_t>(n);
+            }
+            if (cipher) cipher->Decrypt(to, to, count);
+            if (signer) signer->Update(ByteSpan(to, count));
+            done += count;
+        }
+        return true;
+    };
+    const std::size_t dataEnd = dataOffset + dataLength;
+    if (!take(dataOffset - ReadResponseFixedLength, head.data() + ReadResponseFixedLength, false) ||
+        !take(dataLength, nullptr, true) || !take(messageLength - dataEnd, nullptr, false))
+        return DirectRead::Lost;
+    cipher = nullptr;  // what follows a transform's message is not part of it
+    if (!take(trailerLength - skip - messageLength, nullptr, false)) return DirectRead::Lost;
+    buffer.Clear();
+    if (decryptor && !decryptor->Authenticate(transform.Signature))
+        throw CryptographicError("The computed authentication value did not match the input");
+
+    AddCredits(LittleEndianConverter::ToUInt16(fixed, 14));
+    auto response = std::make_unique<ReadResponse>();
+    response->Header = SMB2Header::Read(head, 0);
+    response->DataRemaining = LittleEndianConverter::ToUInt32(fixed, SMB2Header::Length + 8);
+    response->RawBytes.assign(head.begin(), head.begin() + static_cast<std::ptrdiff_t>(dataOffset));
+    response->PlacedCount = dataLength;
+    response->Encrypted = transformed;
+    if (signer) response->ComputedSignature = signer->Finish();
+    std::lock_guard lock(_queueMutex);
+    if (_awaited.erase(messageId) == 0) {
+        _abandoned.erase(messageId);  // the waiter gave up while the data came
+        return DirectRead::Done;
+    }
+    _responses[messageId] = std::move(response);
+    _queueSignal.notify_all();
+    return DirectRead::Done;
+}
+
+void SMB2Client::CheckReadLength(std::uint64_t messageId, std::size_t length) {
+    std::lock_guard lock(_targetMutex);
+    auto target = _readTargets.find(messageId);
+    if (target != _readTargets.end() && length > target->second.size())
+        throw std::runtime_error(OverlongReadText(target->second.size(), length));
+}
+
+void SMB2Client::ForgetReadTarget(std::uint64_t messageId) {
+    std::lock_guard lock(_targetMutex);
+    _readTargets.erase(messageId);
 }
 
 void SMB2Client::ProcessPacket(Connection& connection, SessionPacket packet) {
@@ -524,6 +721,8 @@ void SMB2Client::ProcessPacket(Connection& connection, SessionPacket packet) {
     if (interim) return;  // the final response follows under the same id
 
     auto response = SMB2Command::ReadResponse(std::move(message));
+    if (auto* read = dynamic_cast<ReadResponse*>(response.get()); read && status == NTStatus::STATUS_SUCCESS)
+        CheckReadLength(messageId, read->Payload().size());
     if (auto* negotiate = dynamic_cast<NegotiateResponse*>(response.get())) {
         if (negotiate->Capabilities & LargeMtuCapability) {
             std::size_t transact = std::min(negotiate->MaxTransactSize, ClientMaxTransactSize) + LargeBufferSlack;
@@ -552,7 +751,8 @@ void SMB2Client::AddCredits(std::uint16_t granted) {
     } while (!_availableCredits.compare_exchange_weak(current, next));
 }
 
-void SMB2Client::TrySendCommand(SMB2Command& request, std::optional<bool> encryptOption) {
+void SMB2Client::TrySendCommand(SMB2Command& request, std::optional<bool> encryptOption,
+                                std::span<std::uint8_t> readInto) {
     std::lock_guard sendLock(_sendMutex);
     std::shared_ptr<Connection> connection = CurrentConnection();
     SMB2Dialect dialect = _dialect;
@@ -606,6 +806,10 @@ void SMB2Client::TrySendCommand(SMB2Command& request, std::optional<bool> encryp
         std::lock_guard lock(_queueMutex);
         _awaited.insert(header.MessageId);
     }
+    if (!readInto.empty()) {
+        std::lock_guard lock(_targetMutex);
+        _readTargets[header.MessageId] = readInto;
+    }
     Bytes frame = SessionPacket::Message(std::move(message)).GetBytes();
     if (!SendAll(connection->Socket, frame.data(), frame.size()))
         ConnectionLost(*connection, "Sending to the server failed: " + ErrnoText(errno));
@@ -628,12 +832,21 @@ bool SMB2Client::CheckResponseSignature(const SMB2Command& response) {
         bool interim = response.Header.IsAsync() && response.Header.Status == NTStatus::STATUS_PENDING;
         return !required || interim;
     }
+    if (response.ComputedSignature)
+        return ByteUtils::ConstantTimeEquals(ByteSpan(*response.ComputedSignature),
+                                             ByteSpan(response.Header.Signature));
     return SMB2Cryptography::VerifySignature(response.RawBytes, key, _dialect);
 }
 
 std::unique_ptr<SMB2Command> SMB2Client::WaitForCommand(std::uint64_t messageId, bool& connectionTerminated,
                                                         const core::CancelToken& token) {
     connectionTerminated = false;
+    // However the wait ends, the receiving thread writes no more into the request's buffer.
+    struct ForgetTarget {
+        SMB2Client& Client;
+        std::uint64_t MessageId;
+        ~ForgetTarget() { Client.ForgetReadTarget(MessageId); }
+    } forgetTarget{*this, messageId};
     auto deadline = std::chrono::steady_clock::now() + _responseTimeout;
     // The request went out on this connection; a later one reuses message ids.
     const std::shared_ptr<Connection> sentOn = CurrentConnection();
@@ -679,6 +892,7 @@ std::size_t SMB2Client::QueuedResponseCount() {
 }
 
 void SMB2Client::AbandonCommand(std::uint64_t messageId) {
+    ForgetReadTarget(messageId);
     std::lock_guard lock(_queueMutex);
     if (_responses.erase(messageId)) return;
     if (_awaited.erase(messageId)) _abandoned.insert(messageId);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -107,7 +108,11 @@ public:
     // ---- request engine ----
     // Stamps credits, message id and session id, signs or encrypts, and writes the request. Throws
     // std::runtime_error("Not enough credits") when the charge exceeds the credits granted.
-    void TrySendCommand(SMB2Command& request, std::optional<bool> encrypt = std::nullopt);
+    // `readInto` (a READ's) receives the data of its response, which must not be longer; it is
+    // written by the receiving thread until the response is taken or given up (WaitForCommand,
+    // AbandonCommand), and never after.
+    void TrySendCommand(SMB2Command& request, std::optional<bool> encrypt = std::nullopt,
+                        std::span<std::uint8_t> readInto = {});
     // The response with the message id (interim STATUS_PENDING responses are skipped), or nothing on
     // time-out or when the connection ended (connectionTerminated set). Responses whose message id no
     // request waits for are dropped on arrival.
@@ -167,6 +172,14 @@ private:
     bool RequestNetBiosSession(Connection& connection, const std::string& calledName, const core::CancelToken& token);
     void ReceiveLoop(std::shared_ptr<Connection> connection);
     void ProcessPacket(Connection& connection, SessionPacket packet);
+    enum class DirectRead { NeedMore, Declined, Done, Lost };
+    // A large packet whose start is in the receive buffer: when it is a READ response for a buffer
+    // of a request, receives its data straight into that buffer (decrypting or checking the
+    // signature on the way) and queues the response.
+    DirectRead ReceiveReadDirectly(Connection& connection, std::size_t packetLength);
+    // Refuses the data of a READ response longer than the buffer its request gave.
+    void CheckReadLength(std::uint64_t messageId, std::size_t length);
+    void ForgetReadTarget(std::uint64_t messageId);
     Bytes TakeSpareBuffer();
     void ConnectionLost(Connection& connection, const std::string& reason);
     void ResetSession();
@@ -201,6 +214,10 @@ private:
     std::unordered_set<std::uint64_t> _awaited;  // sent; the final response has not come
     std::unordered_map<std::uint64_t, std::unique_ptr<SMB2Command>> _responses;  // came; not yet taken
     std::unordered_set<std::uint64_t> _abandoned;  // nobody waits; a late response still grants credits
+    // Where READ responses' data goes, by message id. The receiving thread writes into a buffer only
+    // while holding the mutex and finding it here, so that removing it ends all writes.
+    std::mutex _targetMutex;
+    std::unordered_map<std::uint64_t, std::span<std::uint8_t>> _readTargets;
 
     std::atomic<bool> _isConnected{false};
     std::atomic<bool> _isLoggedIn{false};

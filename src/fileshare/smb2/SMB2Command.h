@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,9 @@ public:
     SMB2Header Header;
     Bytes RawBytes;          // the received message (responses only)
     bool Encrypted = false;  // received inside a transform message
+    // The signature computed while the message was received, for a response whose data went
+    // straight into its reader's buffer (RawBytes then holds only the part before the data).
+    std::optional<std::array<std::uint8_t, 16>> ComputedSignature;
 
     virtual ~SMB2Command() = default;
     virtual std::size_t CommandLength() const = 0;
@@ -279,6 +283,8 @@ public:
     ReadResponse() : SMB2Command(SMB2CommandName::Read) {}
     // Leaves the data where it is: Payload() finds it in RawBytes.
     ReadResponse(ByteSpan b, std::size_t o);
+    // Set when the data was received straight into the buffer its request named; Payload() is then empty.
+    std::optional<std::size_t> PlacedCount;
     // The data read: inside RawBytes for a received response, else Data.
     ByteSpan Payload() const {
         return _dataLength ? ByteSpan(RawBytes).subspan(_dataOffset, _dataLength) : ByteSpan(Data);

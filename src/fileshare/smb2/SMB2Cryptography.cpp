@@ -1,5 +1,9 @@
 #include "fileshare/smb2/SMB2Cryptography.h"
 
+#include <openssl/core_names.h>
+#include <openssl/evp.h>
+#include <openssl/params.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -19,6 +23,41 @@ Bytes Derive(ByteSpan sessionKey, std::string_view label, std::string_view conte
 }
 
 }  // namespace
+
+MessageSigner::MessageSigner(ByteSpan key, SMB2Dialect dialect) {
+    const bool hmac = UsesHmacSha256(dialect);
+    EVP_MAC* mac = EVP_MAC_fetch(nullptr, hmac ? "HMAC" : "CMAC", nullptr);
+    if (!mac) throw std::runtime_error("OpenSSL has no HMAC or CMAC");
+    _ctx = EVP_MAC_CTX_new(mac);
+    EVP_MAC_free(mac);
+    char digest[] = "SHA256", cipher[] = "AES-128-CBC";
+    OSSL_PARAM params[] = {hmac ? OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0)
+                                : OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_CIPHER, cipher, 0),
+                           OSSL_PARAM_construct_end()};
+    if (!_ctx || EVP_MAC_init(_ctx, key.data(), key.size(), params) != 1) {
+        EVP_MAC_CTX_free(_ctx);
+        throw std::runtime_error("OpenSSL call failed: signing key");
+    }
+}
+
+MessageSigner::~MessageSigner() {
+    EVP_MAC_CTX_free(_ctx);
+}
+
+void MessageSigner::Update(ByteSpan data) {
+    if (!data.empty() && EVP_MAC_update(_ctx, data.data(), data.size()) != 1)
+        throw std::runtime_error("OpenSSL call failed: signature");
+}
+
+std::array<std::uint8_t, 16> MessageSigner::Finish() {
+    std::uint8_t out[32];
+    std::size_t length = 0;
+    if (EVP_MAC_final(_ctx, out, &length, sizeof out) != 1 || length < 16)
+        throw std::runtime_error("OpenSSL call failed: signature");
+    std::array<std::uint8_t, 16> signature;
+    std::copy_n(out, 16, signature.begin());
+    return signature;
+}
 
 Bytes SMB2Cryptography::GetNullTerminatedAnsiString(std::string_view text) {
     Bytes b = TextEncoding::ToLatin1(text);
@@ -58,10 +97,13 @@ void SMB2Cryptography::SignMessage(std::span<std::uint8_t> message, ByteSpan key
 
 bool SMB2Cryptography::VerifySignature(ByteSpan message, ByteSpan key, SMB2Dialect dialect) {
     if (message.size() < SMB2Header::Length) return false;
-    Bytes copy(message.begin(), message.end());
-    std::fill(copy.begin() + 48, copy.begin() + 64, 0);
-    Bytes signature = CalculateSignature(key, dialect, copy, 0, copy.size());
-    return ByteUtils::ConstantTimeEquals(ByteSpan(signature.data(), 16), message.subspan(48, 16));
+    static constexpr std::array<std::uint8_t, 16> zeros{};
+    MessageSigner signer(key, dialect);
+    signer.Update(message.first(48));
+    signer.Update(zeros);
+    signer.Update(message.subspan(64));
+    auto signature = signer.Finish();
+    return ByteUtils::ConstantTimeEquals(ByteSpan(signature), message.subspan(48, 16));
 }
 
 Bytes SMB2Cryptography::GenerateAesCcmNonce() { return CryptoPrimitives::RandomBytes(11); }

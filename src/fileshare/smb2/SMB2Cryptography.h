@@ -1,9 +1,29 @@
 #pragma once
 
+#include <array>
+
 #include "fileshare/smb2/CryptoPrimitives.h"
 #include "fileshare/smb2/SMB2Header.h"
 
+struct evp_mac_ctx_st;
+
 namespace rz::smb2 {
+
+// The signature of a message fed in pieces: HMAC-SHA256 for 2.0.2 and 2.1, AES-CMAC otherwise.
+// The signature field's bytes are fed as zeros by the caller.
+class MessageSigner {
+public:
+    MessageSigner(ByteSpan signingKey, SMB2Dialect dialect);
+    ~MessageSigner();
+    MessageSigner(const MessageSigner&) = delete;
+    MessageSigner& operator=(const MessageSigner&) = delete;
+    void Update(ByteSpan data);
+    // The first 16 bytes of the signature, as the header carries them.
+    std::array<std::uint8_t, 16> Finish();
+
+private:
+    evp_mac_ctx_st* _ctx = nullptr;
+};
 
 // Keys, signatures and the encryption transform of dialects 2.0.2, 2.1 and 3.0.
 struct SMB2Cryptography {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <utility>
 
 namespace rz::smb2 {
 namespace {
@@ -95,12 +96,16 @@ std::size_t SMB2FileReader::Read(std::uint64_t offset, std::span<std::uint8_t> b
         const std::uint64_t at = offset + done;
         if (!(at >= _windowOffset && at < _windowOffset + _window.size())) {
             std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(_readAhead, _size - at));
+            const bool prefetched = !_prefetch.empty() && _prefetchOffset == at;
+            // Its READs write into the spare window, of this very length.
+            if (!prefetched) AbandonPrefetch();
             // Filled apart from the window: a reconnect on the way tears the window down.
             std::vector<std::uint8_t> fresh = std::move(_spareWindow);
             fresh.resize(length);
-            _window.clear();
+            // Kept at its size for the next window: growing a cleared one would zero it first.
+            std::vector<std::uint8_t> old = std::exchange(_window, {});
             std::size_t got = 0;
-            if (!_prefetch.empty() && _prefetchOffset == at) {
+            if (prefetched) {
                 auto sent = std::move(_prefetch);
                 _prefetch.clear();
                 try {
@@ -109,11 +114,10 @@ std::size_t SMB2FileReader::Read(std::uint64_t offset, std::span<std::uint8_t> b
                     got = ReadWithRetry(at, fresh, token);
                 }
             } else {
-                AbandonPrefetch();
                 got = ReadWithRetry(at, fresh, token);
             }
             fresh.resize(got);
-            _spareWindow = std::move(_window);
+            _spareWindow = std::move(old);
             _window = std::move(fresh);
             _windowOffset = at;
             if (_window.empty()) break;  // the file ended early
@@ -135,12 +139,14 @@ std::uint32_t SMB2FileReader::ChunkFor(std::uint64_t length) const {
 }
 
 void SMB2FileReader::StartPrefetch(std::uint64_t offset) {
+    AbandonPrefetch();  // its READs write into the spare window resized below
     if (offset >= _size || !_client || !_store || !_handle || SessionLost()) return;
     const std::uint64_t end = offset + std::min<std::uint64_t>(_readAhead, _size - offset);
     const std::uint32_t chunk = ChunkFor(end - offset);
     std::uint64_t next = offset;
+    _spareWindow.resize(static_cast<std::size_t>(end - offset));
     try {
-        SendReads(_prefetch, next, end, chunk, false);
+        SendReads(_prefetch, next, end, chunk, _spareWindow, offset, false);
     } catch (const std::exception&) {
         AbandonPrefetch();  // the next read finds out what went wrong
         return;
@@ -149,13 +155,15 @@ void SMB2FileReader::StartPrefetch(std::uint64_t offset) {
 }
 
 void SMB2FileReader::SendReads(std::deque<InFlight>& inFlight, std::uint64_t& next, std::uint64_t end,
-                               std::uint32_t chunk, bool reading) {
+                               std::uint32_t chunk, std::span<std::uint8_t> into, std::uint64_t intoOffset,
+                               bool reading) {
     while (next < end && inFlight.size() < _maxInFlight) {
         auto length = static_cast<std::uint32_t>(std::min<std::uint64_t>(chunk, end - next));
         std::uint16_t charge = _client->Dialect() == SMB2Dialect::SMB202 ? 1 : SMB2FileStore::CreditChargeFor(length);
         if ((!reading || !inFlight.empty()) && _client->AvailableCredits() < charge) break;
         if (reading && SessionLost()) throw ConnectionLostError(LostReason("the connection was closed"));
-        inFlight.push_back({_store->SendRead(*_handle, next, length), next, length});
+        auto target = into.subspan(static_cast<std::size_t>(next - intoOffset), length);
+        inFlight.push_back({_store->SendRead(*_handle, next, length, target), next, length});
         next += length;
     }
 }
@@ -249,14 +257,13 @@ std::size_t SMB2FileReader::ReadOnce(std::uint64_t offset, std::span<std::uint8_
     bool shortRead = false;
     try {
         while (true) {
-            if (!shortRead) SendReads(inFlight, next, end, chunk, true);
+            if (!shortRead) SendReads(inFlight, next, end, chunk, buffer, offset, true);
             if (inFlight.empty()) break;
             InFlight request = inFlight.front();
             inFlight.pop_front();
-            // Later chunks of a short read are not copied: the first short one ends the result.
-            std::span<std::uint8_t> into =
-                shortRead ? std::span<std::uint8_t>() : buffer.subspan(request.Offset - offset, request.Length);
-            auto [count, status] = _store->ReceiveReadInto(request.MessageId, into, token);
+            // Later chunks of a short read do not count: the first short one ends the result.
+            auto [count, status] = _store->ReceiveReadInto(
+                request.MessageId, buffer.subspan(request.Offset - offset, request.Length), token);
             if (status == NTStatus::STATUS_END_OF_FILE) {
                 shortRead = true;
                 continue;

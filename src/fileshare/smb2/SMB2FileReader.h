@@ -95,10 +95,11 @@ private:
     // Sends the first READs of the window after the current one, to be collected when it is read.
     void StartPrefetch(std::uint64_t offset);
     // Sends READs of at most chunk bytes from next (moved on) up to end while fewer than the most
-    // are in flight and the credits allow. A read sends its first READ whatever the credits and
-    // checks the session before each (throws ConnectionLostError); a prefetch stops at the credits.
+    // are in flight and the credits allow; their data goes into `into`, which holds the file from
+    // `intoOffset`. A read sends its first READ whatever the credits and checks the session before
+    // each (throws ConnectionLostError); a prefetch stops at the credits.
     void SendReads(std::deque<InFlight>& inFlight, std::uint64_t& next, std::uint64_t end, std::uint32_t chunk,
-                   bool reading);
+                   std::span<std::uint8_t> into, std::uint64_t intoOffset, bool reading);
     // A client that signed in again on its own has dropped the handle with the old session.
     bool SessionLost() const { return !_client->IsConnected() || _client->SessionGeneration() != _sessionGeneration; }
     void AbandonPrefetch();
@@ -120,7 +121,9 @@ private:
     std::size_t _readAhead = 4u * 1024 * 1024;
     std::vector<std::uint8_t> _window;  // file bytes from _windowOffset
     std::uint64_t _windowOffset = 0;
-    std::vector<std::uint8_t> _spareWindow;  // the next window is filled here
+    // The next window is filled here: the READs in _prefetch write into it, so it is neither
+    // resized nor freed while they are on their way.
+    std::vector<std::uint8_t> _spareWindow;
     std::uint64_t _prefetchOffset = 0;
     std::deque<InFlight> _prefetch;  // READs of the next window on their way
     int _reconnects = 0;

@@ -15,11 +15,12 @@ SMB2FileStore::SMB2FileStore(SMB2Client& client, std::uint32_t treeId, bool encr
       _shareName(std::move(shareName)),
       _sessionGeneration(sessionGeneration) {}
 
-void SMB2FileStore::TrySendCommand(SMB2Command& request, const core::CancelToken& token) {
+void SMB2FileStore::TrySendCommand(SMB2Command& request, const core::CancelToken& token,
+                                   std::span<std::uint8_t> readInto) {
     if (!_client.EnsureSession(token)) throw InvalidOperation("The client is no longer connected");
     if (!_shareName.empty() && _client.SessionGeneration() != _sessionGeneration) ReconnectShare(token);
     request.Header.TreeId = _treeId;
-    _client.TrySendCommand(request, _encryptShareData);
+    _client.TrySendCommand(request, _encryptShareData, readInto);
 }
 
 void SMB2FileStore::ReconnectShare(const core::CancelToken& token) {
@@ -87,13 +88,14 @@ NTStatus SMB2FileStore::CloseFile(const FileID& handle, const core::CancelToken&
     return response ? response->Header.Status : NoResponseStatus(terminated);
 }
 
-std::uint64_t SMB2FileStore::SendRead(const FileID& handle, std::uint64_t offset, std::uint32_t count) {
+std::uint64_t SMB2FileStore::SendRead(const FileID& handle, std::uint64_t offset, std::uint32_t count,
+                                      std::span<std::uint8_t> into) {
     ReadRequest request;
     request.Header.CreditCharge = CreditChargeFor(count);
     request.FileId = handle;
     request.Offset = offset;
     request.ReadLength = count;
-    TrySendCommand(request);
+    TrySendCommand(request, {}, into.first(std::min<std::size_t>(into.size(), count)));
     return request.Header.MessageId;
 }
 
@@ -102,16 +104,18 @@ std::pair<std::optional<std::size_t>, NTStatus> SMB2FileStore::ReceiveReadInto(s
                                                                                const core::CancelToken& token) {
     auto [read, status] = ReceiveRead(messageId, token);
     if (!read) return {std::nullopt, status};
+    if (read->PlacedCount) return {*read->PlacedCount, NTStatus::STATUS_SUCCESS};
+    // A reply small enough to come whole with others: its data is copied (the client refused a longer one).
     ByteSpan data = read->Payload();
     std::size_t count = std::min(data.size(), into.size());
-    std::memcpy(into.data(), data.data(), count);
+    if (count) std::memcpy(into.data(), data.data(), count);
     _client.RecycleBuffer(std::move(read->RawBytes));
     return {count, NTStatus::STATUS_SUCCESS};
 }
 
 std::pair<std::optional<Bytes>, NTStatus> SMB2FileStore::ReadFile(const FileID& handle, std::uint64_t offset,
                                                                   std::uint32_t maxCount, const core::CancelToken& token) {
-    auto [read, status] = ReceiveRead(SendRead(handle, offset, maxCount), token);
+    auto [read, status] = ReceiveRead(SendRead(handle, offset, maxCount, {}), token);
     if (!read) return {std::nullopt, status};
     ByteSpan data = read->Payload();
     return {Bytes(data.begin(), data.end()), NTStatus::STATUS_SUCCESS};

@@ -77,9 +77,12 @@ public:
                                                               const core::CancelToken& token = {});
     NTStatus Disconnect(const core::CancelToken& token = {});
 
-    // Pipelined reads: send a READ and collect its response later (in any order).
-    std::uint64_t SendRead(const FileID& handle, std::uint64_t offset, std::uint32_t count);
-    // Waits for a READ's response and copies its data into `into` (at most its size): the count
+    // Pipelined reads: send a READ and collect its response later (in any order). The data is
+    // received straight into `into` (count bytes), which must stay valid until ReceiveReadInto
+    // returns or the client's AbandonCommand; a reply longer than count loses the connection.
+    std::uint64_t SendRead(const FileID& handle, std::uint64_t offset, std::uint32_t count,
+                           std::span<std::uint8_t> into);
+    // Waits for a READ's response with its data in `into` (the span given to SendRead): the count
     // (none without a READ response) and the status.
     std::pair<std::optional<std::size_t>, NTStatus> ReceiveReadInto(std::uint64_t messageId, std::span<std::uint8_t> into,
                                                      const core::CancelToken& token = {});
@@ -91,7 +94,8 @@ public:
     SMB2Client& Client() const { return _client; }
 
 private:
-    void TrySendCommand(SMB2Command& request, const core::CancelToken& token = {});
+    void TrySendCommand(SMB2Command& request, const core::CancelToken& token = {},
+                        std::span<std::uint8_t> readInto = {});
     void ReconnectShare(const core::CancelToken& token);
     NTStatus NoResponseStatus(bool connectionTerminated) const;
     // Waits for a READ's response: the response when it is a successful READ (else null) and the status.

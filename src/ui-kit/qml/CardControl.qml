@@ -5,7 +5,8 @@ import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
 
 // A clickable card that lifts on hover and sinks on press, its soft shadow following. While a list
-// scrolls (`Theme.isScrollIdle` false) it starts no animation.
+// scrolls (`Theme.isScrollIdle` false) it starts no animation; when the list stops, it takes its state
+// at once.
 AbstractButton {
     id: root
 
@@ -22,7 +23,17 @@ AbstractButton {
     onTargetStateChanged: applyState()
     Connections {
         target: Theme
-        function onIsScrollIdleChanged() { if (Theme.isScrollIdle) root.applyState() }
+        // A list that stopped under a resting pointer: the card under it takes its state at once, with
+        // no animation of the whole window after each turn of the wheel.
+        function onIsScrollIdleChanged() {
+            if (!Theme.isScrollIdle) return
+            const to = root.targetState
+            const now = root.shown
+            if (now.translateY === to.translateY && now.blurRadius === to.blurRadius
+                    && now.shadowOpacity === to.shadowOpacity && now.shadowOffsetY === to.shadowOffsetY)
+                return
+            root.shown = Object.assign({}, to, { duration: 0 })
+        }
     }
 
     padding: Theme.spacing

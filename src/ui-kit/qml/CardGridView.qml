@@ -3,7 +3,7 @@ import RarezoRurozo.Kit
 
 // A grid of cards for the keyboard: End, Home, Page Down and Page Up scroll it (then keyScrolled()),
 // the arrows move between the cards, a ring marks the card they moved to, and Enter opens that card
-// (as a click does).
+// (as a click does). While it moves, its cards start no hover animation (`Theme.isScrollIdle`).
 GridView {
     id: grid
 
@@ -29,6 +29,11 @@ GridView {
         }
         return null
     }
+
+    // Cards start no hover animation while the grid moves (the card under a resting pointer changes
+    // with every row that passes).
+    onMovingChanged: Theme.isScrollIdle = !moving
+    Component.onDestruction: if (moving) Theme.isScrollIdle = true
 
     focus: true
     activeFocusOnTab: true

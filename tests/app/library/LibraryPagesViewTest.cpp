@@ -13,11 +13,13 @@
 #include <QScopeGuard>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QThread>
 #include <QQuickWindow>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <atomic>
@@ -615,6 +617,48 @@ TEST_F(LibraryPagesViewTest, TheGridScrollsByKeysKeepsItsScrollBarBesideTheCards
         EXPECT_LE(entry->width(), width + 0.5);
     }
     EXPECT_GE(shown, 3);
+}
+
+// The scroll bar comes with the wheel and goes a while after the grid stopped, each in one step: a
+// fade would draw the whole window again for each step of it while the grid is at rest.
+TEST_F(LibraryPagesViewTest, TheGridsScrollBarShowsAndHidesWithoutAFade) {
+    library->Fake().Route("GET", library->Fake().ItemsPath(), [](const SeenRequest& r) {
+        int start = std::stoi(r.Value("StartIndex"));
+        return Answer{200, Page(start, std::max(0, std::min(50, 130 - start)))};
+    });
+    Register<LibraryListPageViewModel>(QStringLiteral("MediaMoviePageViewModel"), library, MoviesPageKind());
+    ASSERT_TRUE(Load(QStringLiteral("MediaMoviePage"), 1280, 800));
+    ASSERT_TRUE(WaitUntil([&] { return GridCount() == 50; }));
+    auto* grid = FindShown("grid");
+    auto* bar = FindShown("gridScrollBar");
+    ASSERT_TRUE(grid && bar);
+    auto* thumb = bar->property("contentItem").value<QQuickItem*>();
+    ASSERT_TRUE(thumb);
+    ASSERT_TRUE(WaitUntil([&] { return grid->property("contentHeight").toReal() > 2 * grid->height(); }));
+    // The thumb at the style's opacity of an active bar (Fusion's 0.75, Material's 1, after its fade-in
+    // once the cards overflow), the bar itself hidden.
+    ASSERT_TRUE(WaitUntil([&] { return thumb->opacity() == 0.75 || thumb->opacity() == 1; }));
+    auto shown = [&] { return bar->opacity() * thumb->opacity(); };
+    EXPECT_EQ(shown(), 0);
+    std::vector<qreal> steps;  // each opacity the bar is seen at
+    for (auto* item : {bar, thumb})
+        QObject::connect(item, &QQuickItem::opacityChanged, grid, [&] {
+            if (shown() != (steps.empty() ? 0 : steps.back())) steps.push_back(shown());
+        });
+    const QPointF at = grid->mapToScene(QPointF(grid->width() / 2, grid->height() / 2));
+    QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(window.get(), &wheel);
+    ASSERT_TRUE(WaitUntil([&] { return !steps.empty(); })) << "the wheel shows the scroll bar";
+    // Cards start no hover animation while the grid moves.
+    QQmlExpression idle(qmlContext(grid), grid, QStringLiteral("Theme.isScrollIdle"));
+    if (grid->property("moving").toBool()) EXPECT_FALSE(idle.evaluate().toBool());
+    ASSERT_TRUE(WaitUntil([&] { return !grid->property("moving").toBool(); }));
+    EXPECT_TRUE(idle.evaluate().toBool());
+    ASSERT_TRUE(WaitUntil([&] { return shown() == 0; })) << "hidden after the grid stopped";
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_GT(steps[0], 0.5);
+    EXPECT_EQ(steps[1], 0);
 }
 
 TEST_F(LibraryPagesViewTest, ACardWithoutAPictureShowsItsKindAndAFolderKeepsItsMarker) {

@@ -239,11 +239,11 @@ TEST_P(BiliSignInWindowTest, TheWindowShowsTheCodeAndClosesAfterTheSignIn) {
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/RarezoRurozo/Settings/BiliAccountSection.qml")));
     std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem*>(component.create()));
     ASSERT_TRUE(item) << component.errorString().toStdString();
-    auto* window = item->property("signInWindow").value<QQuickWindow*>();
-    ASSERT_TRUE(window);
-    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(item->property("signInWindow").value<QQuickWindow*>()) << "made when first opened";
 
     QMetaObject::invokeMethod(item.get(), "openSignIn");
+    auto* window = item->property("signInWindow").value<QQuickWindow*>();
+    ASSERT_TRUE(window);
     ASSERT_TRUE(window->isVisible());
     ASSERT_TRUE(WaitUntil([&] { return !signIn->QrCodeImage().isEmpty(); }));
     auto* image = FindIn(window->contentItem(), QStringLiteral("qrCodeImage"));
@@ -251,6 +251,7 @@ TEST_P(BiliSignInWindowTest, TheWindowShowsTheCodeAndClosesAfterTheSignIn) {
     // Opening it again keeps the one window and its code.
     const auto codes = server.RequestsTo(paths::TvAuthCode).size();
     QMetaObject::invokeMethod(item.get(), "openSignIn");
+    EXPECT_EQ(item->property("signInWindow").value<QQuickWindow*>(), window);
     EXPECT_EQ(server.RequestsTo(paths::TvAuthCode).size(), codes);
     auto shots = qEnvironmentVariable("RZ_SCREENSHOT_DIR");
     if (!shots.isEmpty())

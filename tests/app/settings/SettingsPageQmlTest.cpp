@@ -193,16 +193,103 @@ TEST_P(SettingsPageQmlTest, TheAIServicesCardOpensTheServicesDialog) {
     Settle();
     auto* button = Find(QStringLiteral("aiServicesOpen"));
     ASSERT_TRUE(button);
-    auto* dialog = page->findChild<QObject*>(QStringLiteral("aiServicesDialog"));
-    ASSERT_TRUE(dialog);
-    EXPECT_FALSE(dialog->property("opened").toBool());
+    EXPECT_FALSE(page->findChild<QObject*>(QStringLiteral("aiServicesDialog"))) << "made when first opened";
     EXPECT_TRUE(services->ChatServices().isEmpty()) << "nothing is loaded before the dialog opens";
     Press(button);
-    ASSERT_TRUE(WaitFor([&] { return dialog->property("opened").toBool(); })) << "the button opens the dialog";
+    QObject* dialog = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        dialog = page->findChild<QObject*>(QStringLiteral("aiServicesDialog"));
+        return dialog && dialog->property("opened").toBool();
+    })) << "the button opens the dialog";
     EXPECT_TRUE(WaitFor([&] { return services->ChatServices().size() == 24; })) << "the dialog opens on the chat services";
     EXPECT_EQ(dialog->property("viewModel").value<QObject*>(), services.get());
     QMetaObject::invokeMethod(dialog, "close");
     ASSERT_TRUE(WaitFor([&] { return !dialog->property("visible").toBool() && !services->IsSaving(); }));
+}
+
+// The setting cards a screen or more away from the view are not drawn (the renderer makes nothing
+// for them, the style's shadow textures included) and are drawn once the view comes near.
+TEST_P(SettingsPageQmlTest, SettingCardsAwayFromTheViewAreDrawnOnlyNearIt) {
+    ASSERT_TRUE(Load());
+    ASSERT_TRUE(WaitFor([&] { return f.Page().Config() != nullptr; }));
+    Settle();
+    const auto settings = PageSettings();
+    auto* first = Find(QString::fromStdString(SettingsToolkit::KeyName(settings.front().Key)));
+    auto* last = Find(QString::fromStdString(SettingsToolkit::KeyName(settings.back().Key)));
+    auto* flick = Find(QStringLiteral("settingsScroll"))->property("contentItem").value<QQuickItem*>();
+    ASSERT_TRUE(first && last && flick);
+    auto* content = flick->property("contentItem").value<QQuickItem*>();
+    auto top = [&](QQuickItem* item) { return item->mapToItem(content, QPointF(0, 0)).y(); };
+    const double screen = flick->height();
+    ASSERT_GT(top(last) - top(first), 4 * screen) << "settings over more than four screens";
+    flick->setProperty("contentY", std::max(0.0, top(first) - screen / 2));
+    Settle();
+    EXPECT_EQ(first->opacity(), 1);
+    EXPECT_EQ(last->opacity(), 0);
+    EXPECT_TRUE(last->isVisible()) << "laid out and found as before";
+    flick->setProperty("contentY", top(last) - screen / 2);
+    Settle();
+    EXPECT_EQ(last->opacity(), 1);
+    EXPECT_EQ(first->opacity(), 0);
+}
+
+// The page's dialogs are made when first asked for: a keyword is added through its dialog and
+// deleted after the question, and the backup line dialog opens for a new line.
+TEST_P(SettingsPageQmlTest, TheDialogsAreMadeWhenFirstAskedForAndDoTheirWork) {
+    ASSERT_TRUE(Load());
+    ASSERT_TRUE(WaitFor([&] { return f.Page().Config() != nullptr; }));
+    Settle();
+    for (const char* name : {"keywordDialog", "confirmDialog"})
+        EXPECT_FALSE(page->findChild<QObject*>(QString::fromLatin1(name))) << name;
+    const QStringList before = f.Page().Keywords();
+
+    auto* add = Find(QStringLiteral("addKeywordButton"));
+    ASSERT_TRUE(add);
+    Press(add);
+    QObject* dialog = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        dialog = page->findChild<QObject*>(QStringLiteral("keywordDialog"));
+        return dialog && dialog->property("opened").toBool();
+    }));
+    auto* box = dialog->findChild<QQuickItem*>(QStringLiteral("keywordBox"));
+    auto* confirm = dialog->findChild<QQuickItem*>(QStringLiteral("keywordConfirm"));
+    ASSERT_TRUE(box && confirm);
+    EXPECT_FALSE(confirm->isEnabled()) << "nothing to add yet";
+    box->setProperty("text", QStringLiteral("HDR10"));
+    ASSERT_TRUE(WaitFor([&] { return confirm->isEnabled(); }));
+    QMetaObject::invokeMethod(confirm, "clicked");
+    ASSERT_TRUE(WaitFor([&] { return f.Page().Keywords().size() == before.size() + 1; }));
+    EXPECT_EQ(f.Page().Keywords().back(), QStringLiteral("HDR10"));
+    ASSERT_TRUE(WaitFor([&] { return !dialog->property("visible").toBool(); }));
+
+    // Opened again, it is the same dialog.
+    Press(add);
+    ASSERT_TRUE(WaitFor([&] { return dialog->property("opened").toBool(); }));
+    EXPECT_EQ(page->findChildren<QObject*>(QStringLiteral("keywordDialog")).size(), 1);
+    QMetaObject::invokeMethod(dialog, "close");
+    ASSERT_TRUE(WaitFor([&] { return !dialog->property("visible").toBool(); }));
+
+    auto* remove = Find(QStringLiteral("deleteKeyword"));
+    ASSERT_TRUE(remove);
+    Press(remove);
+    QObject* question = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        question = page->findChild<QObject*>(QStringLiteral("confirmDialog"));
+        return question && question->property("opened").toBool();
+    }));
+    EXPECT_EQ(f.Page().Keywords().size(), before.size() + 1) << "nothing is deleted before the answer";
+    QMetaObject::invokeMethod(question, "accept");
+    ASSERT_TRUE(WaitFor([&] { return f.Page().Keywords().size() == before.size(); }));
+    EXPECT_FALSE(f.Page().Keywords().contains(before.front()));
+    ASSERT_TRUE(WaitFor([&] { return !question->property("visible").toBool(); }));
+
+    auto* addLine = Find(QStringLiteral("addBackupLineButton"));
+    ASSERT_TRUE(addLine);
+    Press(addLine);
+    EXPECT_TRUE(WaitFor([&] {
+        auto* name = page->findChild<QQuickItem*>(QStringLiteral("LineNameBox"));
+        return name && name->isVisible();
+    })) << "the backup line dialog opens";
 }
 
 // The storage card's buttons clear the open configuration's covers and the danmaku, and say so.

@@ -136,3 +136,62 @@ TEST(Smb2Encryption, TransformRoundTripsAndDetectsTampering) {
     wrongSession.SessionId ^= 1;  // the session id is authenticated data
     EXPECT_THROW(SMB2Cryptography::DecryptMessage(key, wrongSession, cipher), CryptographicError);
 }
+
+TEST(AesCcmDecryptor, PiecesOfAnySizeMatchTheWholeMessage) {
+    Bytes key = Hex("fad27796665b313ebb578f388632b4f7"), nonce = Hex("0102030405060708090a0b");
+    Bytes aad(32, 0x3C);
+    const std::size_t lengths[] = {1, 15, 16, 17, 80, 1000, 70000};
+    const std::size_t pieces[] = {1, 7, 16, 80, 4096, 1 << 20};
+    for (std::size_t length : lengths) {
+        Bytes plain(length);
+        for (std::size_t i = 0; i < length; ++i) plain[i] = static_cast<std::uint8_t>(i * 13 + i / 7);
+        Bytes tag;
+        const Bytes cipher = AesCcm::Encrypt(key, nonce, plain, aad, 16, tag);
+        for (std::size_t piece : pieces) {
+            SCOPED_TRACE(std::to_string(length) + " bytes in pieces of " + std::to_string(piece));
+            Bytes data = cipher;  // decrypted in place
+            AesCcmDecryptor decryptor(key, nonce, aad, length);
+            for (std::size_t at = 0; at < length; at += piece) {
+                std::size_t n = std::min(piece, length - at);
+                decryptor.Decrypt(data.data() + at, data.data() + at, n);
+            }
+            EXPECT_EQ(data, plain);
+            EXPECT_TRUE(decryptor.Authenticate(tag));
+        }
+        // A changed byte anywhere, a changed tag or associated data, or a message cut short fails.
+        Bytes altered = cipher;
+        altered[length / 2] ^= 0x40;
+        Bytes out(length);
+        AesCcmDecryptor changed(key, nonce, aad, length);
+        changed.Decrypt(altered.data(), out.data(), length);
+        EXPECT_FALSE(changed.Authenticate(tag));
+        Bytes otherTag = tag;
+        otherTag[15] ^= 1;
+        AesCcmDecryptor wrongTag(key, nonce, aad, length);
+        wrongTag.Decrypt(cipher.data(), out.data(), length);
+        EXPECT_FALSE(wrongTag.Authenticate(otherTag));
+        Bytes otherAad = aad;
+        otherAad[0] ^= 1;
+        AesCcmDecryptor wrongAad(key, nonce, otherAad, length);
+        wrongAad.Decrypt(cipher.data(), out.data(), length);
+        EXPECT_FALSE(wrongAad.Authenticate(tag));
+        AesCcmDecryptor cut(key, nonce, aad, length);
+        cut.Decrypt(cipher.data(), out.data(), length - 1);
+        EXPECT_FALSE(cut.Authenticate(tag));
+        EXPECT_THROW(cut.Decrypt(cipher.data(), out.data(), 2), std::length_error);
+    }
+}
+
+TEST(Smb2Signing, SignatureOverPiecesIsTheWholeMessages) {
+    Bytes key = Hex("000102030405060708090a0b0c0d0e0f");
+    Bytes message(5000);
+    for (std::size_t i = 0; i < message.size(); ++i) message[i] = static_cast<std::uint8_t>(i * 7);
+    for (auto dialect : {SMB2Dialect::SMB210, SMB2Dialect::SMB300}) {
+        Bytes whole = SMB2Cryptography::CalculateSignature(key, dialect, message, 0, message.size());
+        MessageSigner signer(key, dialect);
+        for (std::size_t at = 0; at < message.size(); at += 333)
+            signer.Update(ByteSpan(message).subspan(at, std::min<std::size_t>(333, message.size() - at)));
+        auto pieces = signer.Finish();
+        EXPECT_TRUE(std::equal(pieces.begin(), pieces.end(), whole.begin()));
+    }
+}

@@ -6,7 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -1117,4 +1119,160 @@ TEST(Smb2ClientMisuse, OperationsOutOfOrderFailWithFixedMessages) {
               "A login session must be successfully established before retrieving share list");
     EXPECT_EQ(messageOf([&] { client.Logoff(); }),
               "A login session must be successfully established before attempting logoff");
+}
+
+namespace {
+
+enum class Guard { Plain, Signed, Encrypted };
+enum class Tamper { None, DataByte };
+
+// Signs or encrypts a reply as the session asks.
+Bytes Secure(PeerConnection& c, Bytes reply, Guard guard, Tamper tamper = Tamper::None) {
+    if (guard == Guard::Signed) SMB2Cryptography::SignMessage(reply, c.Session.SigningKey, c.Session.Dialect);
+    if (guard == Guard::Encrypted)
+        reply = SMB2Cryptography::TransformMessage(c.Session.ServerOutKey, reply, c.Session.SessionId);
+    if (tamper == Tamper::DataByte) reply[reply.size() / 2] ^= 0x01;
+    return reply;
+}
+
+std::uint8_t ReadPattern(std::size_t offset) {
+    return static_cast<std::uint8_t>((offset * 31 + offset / 509 + 1) & 0xFF);
+}
+
+}  // namespace
+
+// READ replies of every shape and protection land in the reader's buffer and never past it.
+TEST(ScriptedPeer, ReadRepliesGoStraightIntoTheBufferAndNeverPastIt) {
+    struct Case {
+        const char* Name;
+        SMB2Dialect Dialect;
+        Guard Protection;
+        std::uint32_t Asked;
+        std::int64_t Extra;   // the reply's data length minus the asked one
+        std::size_t Segment;  // the reply goes out in pieces of this size
+        Tamper Change = Tamper::None;
+        const char* Refusal = nullptr;  // in the client's last error when the reply is refused
+    };
+    constexpr std::uint32_t Large = 96 * 1024, Small = 1000;
+    const Case cases[] = {
+        {"large, whole", SMB2Dialect::SMB210, Guard::Plain, Large, 0, 1 << 20},
+        {"large, in 7-byte pieces", SMB2Dialect::SMB210, Guard::Plain, Large, 0, 7},
+        {"large, short", SMB2Dialect::SMB210, Guard::Plain, Large, -16 * 1024 - 3, 4096},
+        {"large, short to a small reply", SMB2Dialect::SMB210, Guard::Plain, Large,
+         -static_cast<std::int64_t>(Large) + 10, 3},
+        {"large, one byte too long", SMB2Dialect::SMB210, Guard::Plain, Large, 1, 1 << 20, Tamper::None,
+         "answered a READ of 98304 bytes with 98305 bytes"},
+        {"small, one byte too long", SMB2Dialect::SMB210, Guard::Plain, Small, 1, 1 << 20, Tamper::None,
+         "answered a READ of 1000 bytes with 1001 bytes"},
+        {"signed HMAC, in pieces", SMB2Dialect::SMB210, Guard::Signed, Large, 0, 1000},
+        {"signed CMAC, short", SMB2Dialect::SMB300, Guard::Signed, Large, -5, 65536},
+        {"signed, data changed", SMB2Dialect::SMB300, Guard::Signed, Large, 0, 1 << 20, Tamper::DataByte,
+         "neither properly signed"},
+        {"encrypted, whole", SMB2Dialect::SMB300, Guard::Encrypted, Large, 0, 1 << 20},
+        {"encrypted, in 13-byte pieces", SMB2Dialect::SMB300, Guard::Encrypted, Large, 0, 13},
+        {"encrypted, short", SMB2Dialect::SMB300, Guard::Encrypted, Large, -1, 5000},
+        {"encrypted, small", SMB2Dialect::SMB300, Guard::Encrypted, Small, 0, 1 << 20},
+        {"encrypted, cipher text changed", SMB2Dialect::SMB300, Guard::Encrypted, Large, 0, 1 << 20, Tamper::DataByte,
+         "authentication value did not match"},
+        {"encrypted, one byte too long", SMB2Dialect::SMB300, Guard::Encrypted, Large, 1, 1 << 20, Tamper::None,
+         "answered a READ of 98304 bytes with 98305 bytes"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.Name);
+        const std::size_t sent = static_cast<std::size_t>(test.Asked + test.Extra);
+        ScriptedPeer peer([&](PeerConnection& c) {
+            const std::uint16_t mode = test.Protection == Guard::Signed ? 0x0003 : 0x0001;
+            const std::uint16_t flags = test.Protection == Guard::Encrypted ? SessionFlags::EncryptData : 0;
+            if (!c.AcceptLogin(test.Dialect, mode, flags, Password, 1 << 20)) return;
+            Bytes request = Expect(c, SMB2CommandName::TreeConnect);
+            TreeConnectResponse tree;
+            c.SendMessage(Secure(c, c.BuildReply(request, tree), test.Protection));
+            request = Expect(c, SMB2CommandName::Read);
+            ReadResponse data;
+            data.Data.resize(sent);
+            for (std::size_t k = 0; k < sent; ++k) data.Data[k] = ReadPattern(k);
+            Bytes packet =
+                SessionPacket::Message(Secure(c, c.BuildReply(request, data), test.Protection, test.Change)).GetBytes();
+            for (std::size_t at = 0; at < packet.size(); at += test.Segment)
+                c.SendRaw(ByteSpan(packet.data() + at, std::min(test.Segment, packet.size() - at)));
+            Drain(c);
+        });
+        Client c(peer.Port());
+        auto [store, status] = c.client.TreeConnect("share");
+        ASSERT_TRUE(store) << ToString(status) << " " << c.client.LastError();
+        constexpr std::size_t GuardBytes = 64;
+        std::vector<std::uint8_t> buffer(test.Asked + GuardBytes, 0xEE);
+        std::span<std::uint8_t> into(buffer.data(), test.Asked);
+        auto id = store->SendRead(FileID{5, 6}, 0, test.Asked, into);
+        auto [count, readStatus] = store->ReceiveReadInto(id, into);
+        if (test.Refusal) {
+            EXPECT_FALSE(count);
+            EXPECT_EQ(readStatus, NTStatus::STATUS_INVALID_SMB);
+            EXPECT_FALSE(c.client.IsConnected());
+            EXPECT_NE(c.client.LastError().find(test.Refusal), std::string::npos) << c.client.LastError();
+        } else {
+            ASSERT_EQ(readStatus, NTStatus::STATUS_SUCCESS) << c.client.LastError();
+            ASSERT_EQ(count, sent);
+            for (std::size_t k = 0; k < sent; ++k) ASSERT_EQ(buffer[k], ReadPattern(k)) << k;
+            EXPECT_TRUE(c.client.IsConnected());
+        }
+        for (std::size_t k = test.Asked; k < buffer.size(); ++k)
+            ASSERT_EQ(buffer[k], 0xEE) << "written past the buffer at " << k;
+        c.client.Disconnect();
+        EXPECT_TRUE(peer.WaitIdle());
+        EXPECT_EQ(peer.Failure(), "");
+    }
+}
+
+// The buffer of a READ given up while its data is on its way is written no more.
+TEST(ScriptedPeer, AbandonedReadWritesNoMoreIntoItsBuffer) {
+    constexpr std::uint32_t Asked = 256 * 1024;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool halfSent = false, abandoned = false;
+    ScriptedPeer peer([&](PeerConnection& c) {
+        if (!c.AcceptLogin(SMB2Dialect::SMB300, 1, 0, Password, 1 << 20, 64, 0x00000004)) return;
+        AnswerTreeConnect(c);
+        Bytes first = Expect(c, SMB2CommandName::Read);
+        ReadResponse data;
+        data.Data.assign(Asked, 0x11);
+        Bytes packet = SessionPacket::Message(c.BuildReply(first, data)).GetBytes();
+        c.SendRaw(ByteSpan(packet.data(), packet.size() / 2));
+        {
+            std::unique_lock lock(mutex);
+            halfSent = true;
+            changed.notify_all();
+            if (!changed.wait_for(lock, 5s, [&] { return abandoned; })) throw std::runtime_error("not abandoned");
+        }
+        c.SendRaw(ByteSpan(packet.data() + packet.size() / 2, packet.size() - packet.size() / 2));
+        Bytes second = Expect(c, SMB2CommandName::Read);
+        data.Data.assign(Asked, 0x22);
+        c.Reply(second, data);
+        Drain(c);
+    });
+    Client c(peer.Port());
+    auto [store, status] = c.client.TreeConnect("share");
+    ASSERT_TRUE(store) << ToString(status);
+    std::vector<std::uint8_t> first(Asked), second(Asked);
+    auto id = store->SendRead(FileID{5, 6}, 0, Asked, first);
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 5s, [&] { return halfSent; }));
+    }
+    c.client.AbandonCommand(id);
+    std::fill(first.begin(), first.end(), 0xAA);  // the buffer is the caller's again
+    {
+        std::lock_guard lock(mutex);
+        abandoned = true;
+        changed.notify_all();
+    }
+    auto next = store->SendRead(FileID{5, 6}, Asked, Asked, second);
+    auto [count, readStatus] = store->ReceiveReadInto(next, second);
+    ASSERT_EQ(readStatus, NTStatus::STATUS_SUCCESS) << c.client.LastError();
+    EXPECT_EQ(count, Asked);
+    EXPECT_EQ(std::count(second.begin(), second.end(), 0x22), Asked);
+    EXPECT_EQ(std::count(first.begin(), first.end(), 0xAA), Asked) << "written after it was given up";
+    c.client.Disconnect();
+    EXPECT_TRUE(peer.WaitIdle());
+    EXPECT_EQ(peer.Failure(), "");
 }

@@ -109,6 +109,25 @@ FocusScope {
         anchors.left: grid.right
         visible: grid.visible
         orientation: Qt.Vertical
+        // On for the style, so that no fade of its own runs; shown while the grid moves or the bar is
+        // used and hidden at once a while after: a fade would draw the whole window of cards again for
+        // each of its steps, with the grid at rest.
+        policy: ScrollBar.AlwaysOn
+        opacity: shown ? 1 : 0
+        property bool shown: false
+        onActiveChanged: {
+            if (active && size < 1) {
+                shown = true
+                hideDelay.stop()
+            } else if (!active) {
+                hideDelay.restart()
+            }
+        }
+        Timer {
+            id: hideDelay
+            interval: 2450
+            onTriggered: scrollBar.shown = false
+        }
     }
     LoadingWidget {
         objectName: "loading"

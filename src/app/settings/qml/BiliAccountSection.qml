@@ -14,16 +14,18 @@ ColumnLayout {
 
     property BiliAccountSectionViewModel section: ViewModels.get("BiliAccountSectionViewModel") as BiliAccountSectionViewModel
     property BiliStartupViewModel signIn: ViewModels.get("BiliStartupViewModel") as BiliStartupViewModel
-    readonly property alias signInWindow: window
+    // Made when first opened (most visits to the settings do not sign in), then kept.
+    property WindowBase signInWindow: null
 
     spacing: Theme.spacingSmall
     Component.onCompleted: if (section) section.reloadBiliUserCommand.execute()
 
     function openSignIn() {
         section.biliSignIn()
-        window.show()
-        window.raise()
-        window.requestActivate()
+        if (!signInWindow) signInWindow = signInComponent.createObject(root) as WindowBase
+        signInWindow.show()
+        signInWindow.raise()
+        signInWindow.requestActivate()
     }
 
     Label {
@@ -83,32 +85,37 @@ ColumnLayout {
         Layout.fillWidth: true
     }
 
-    WindowBase {
-        id: window
-        objectName: "biliSignInWindow"
-        title: Strings.text("BiliBiliSignIn")
-        width: 720
-        height: 520
-        visible: false
-        onVisibleChanged: {
-            if (!root.signIn) return
-            if (visible) root.signIn.reloadQrCodeCommand.execute()
-            else {
-                root.signIn.cancel()
-                root.section.reloadBiliUserCommand.execute()
+    Component {
+        id: signInComponent
+        WindowBase {
+            id: window
+            objectName: "biliSignInWindow"
+            // A component sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
+            readonly property BiliAccountSection host: root // qmllint disable unqualified
+            title: Strings.text("BiliBiliSignIn")
+            width: 720
+            height: 520
+            visible: false
+            onVisibleChanged: {
+                if (!host.signIn) return
+                if (visible) host.signIn.reloadQrCodeCommand.execute()
+                else {
+                    host.signIn.cancel()
+                    host.section.reloadBiliUserCommand.execute()
+                }
             }
-        }
-        // Coming back to the window tries again only after a failed attempt.
-        onActiveChanged: if (active && root.signIn) root.signIn.retryIfFailed()
+            // Coming back to the window tries again only after a failed attempt.
+            onActiveChanged: if (active && host.signIn) host.signIn.retryIfFailed()
 
-        BiliBiliConfigPanel {
-            objectName: "biliSignInPanel"
-            anchors.fill: parent
-            signIn: root.signIn
-        }
-        Connections {
-            target: root.signIn
-            function onSignedIn() { window.close() }
+            BiliBiliConfigPanel {
+                objectName: "biliSignInPanel"
+                anchors.fill: parent
+                signIn: window.host.signIn
+            }
+            Connections {
+                target: window.host.signIn
+                function onSignedIn() { window.close() }
+            }
         }
     }
 }

@@ -17,10 +17,49 @@ Item {
     readonly property int contentWidth: Math.min(960, width - 2 * Theme.spacingXLarge)
 
     function initialize() { if (viewModel) viewModel.initializeCommand.execute() }
+
+    // The dialogs and the file picker are made when first asked for (most visits open none of them)
+    // and kept for the page's life.
+    property FilePicker picker: null
+    property ConfigIconSelectorDialog iconDialog: null
+    property AIServicesDialog aiDialog: null
+    property BackupLineDialog lineDialog: null
+    property var keywordDialog: null
+    property var confirm: null
+    // Whether a part of the page's column from `top`, `height` high, lies within a screen of the view.
+    // The parts away from it are not drawn: the renderer makes nothing for them (the style's
+    // switches, lists and buttons each draw their shadow through an offscreen texture of their own).
+    function nearView(top, height) {
+        const view = scroll.contentItem as Flickable
+        return top + height >= view.contentY - scroll.height && top <= view.contentY + 2 * scroll.height
+    }
+    function made(existing, component) { return existing ? existing : component.createObject(page) }
     // The page's dialogs, for its components.
-    function askConfirm(message, onConfirm) { confirm.ask(message, onConfirm) }
-    function openKeyword(index, keyword) { keywordDialog.openFor(index, keyword) }
-    function openBackupLine(line) { lineDialog.openForEdit(line) }
+    function askConfirm(message, onConfirm) {
+        confirm = made(confirm, confirmComponent)
+        confirm.ask(message, onConfirm)
+    }
+    function openKeyword(index, keyword) {
+        keywordDialog = made(keywordDialog, keywordComponent)
+        keywordDialog.openFor(index, keyword)
+    }
+    function openBackupLine(line) {
+        lineDialog = made(lineDialog, lineComponent)
+        if (line) lineDialog.openForEdit(line)
+        else lineDialog.openForNew()
+    }
+    function openIconDialog() {
+        iconDialog = made(iconDialog, iconComponent)
+        iconDialog.open()
+    }
+    function openAIServices() {
+        aiDialog = made(aiDialog, aiComponent)
+        aiDialog.open()
+    }
+    function exportConfig() {
+        picker = made(picker, pickerComponent)
+        picker.saveFile(".xqv")
+    }
     Component.onCompleted: initialize()
 
     component SectionTitle: Label {
@@ -73,7 +112,7 @@ Item {
                         objectName: "changeIconButton"
                         text: Strings.text("ChangeIcon")
                         visible: !!page.viewModel && !!page.viewModel.config
-                        onClicked: iconDialog.open()
+                        onClicked: page.openIconDialog()
                     }
                     Button {
                         objectName: "reselectConfigButton"
@@ -145,7 +184,7 @@ Item {
                     Button {
                         objectName: "addBackupLineButton"
                         text: Strings.text("AddBackupLine")
-                        onClicked: lineDialog.openForNew()
+                        onClicked: page.openBackupLine(null)
                     }
                 }
             }
@@ -172,6 +211,8 @@ Item {
                             required property SettingItemViewModel modelData
                             item: modelData
                             Layout.fillWidth: true
+                            // A delegate sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
+                            opacity: page.nearView(group.y + y, height) ? 1 : 0 // qmllint disable unqualified
                         }
                     }
 
@@ -195,7 +236,7 @@ Item {
                 Button {
                     objectName: "aiServicesOpen"
                     text: Strings.text("AIServicesOpen")
-                    onClicked: aiDialog.open()
+                    onClicked: page.openAIServices()
                 }
             }
 
@@ -209,7 +250,7 @@ Item {
                     objectName: "exportConfigButton"
                     text: Strings.text("ExportConfig")
                     enabled: !page.viewModel.exportConfigCommand.isRunning
-                    onClicked: picker.saveFile(".xqv")
+                    onClicked: page.exportConfig()
                 }
             }
             Item { implicitHeight: Theme.spacingXLarge }
@@ -260,6 +301,7 @@ Item {
                                 onClicked: keywordRow.settings.openKeyword(keywordRow.index, keywordRow.modelData)
                             }
                             Button {
+                                objectName: "deleteKeyword"
                                 text: Strings.text("DeleteKeyword")
                                 flat: true
                                 onClicked: keywordRow.settings.askConfirm(Strings.text("DeletePreferVideoKeywordWarn"), () =>
@@ -322,93 +364,117 @@ Item {
         }
     }
 
-    FilePicker {
-        id: picker
-        onPicked: (url) => page.viewModel.exportConfigCommand.execute(url.toString())
-    }
-
-    ConfigIconSelectorDialog { id: iconDialog }
-
-    AIServicesDialog { id: aiDialog }
-
-    BackupLineDialog {
-        id: lineDialog
-        onSubmitted: (line) => page.viewModel.saveBackupLineCommand.execute(line)
-    }
-
-    AppDialog {
-        id: keywordDialog
-        objectName: "keywordDialog"
-        property int index: -1
-        function openFor(i, keyword) {
-            index = i
-            keywordBox.text = keyword
-            open()
-        }
-        function submit() {
-            if (index < 0) page.viewModel.addKeyword(keywordBox.text)
-            else page.viewModel.editKeyword(index, keywordBox.text)
-            close()
-        }
-        title: Strings.text(index < 0 ? "AddKeyword" : "EditKeyword")
-        implicitWidth: 420
-        onOpened: keywordBox.forceActiveFocus()
-        TextField {
-            id: keywordBox
-            width: parent.width
-            placeholderText: Strings.text("KeywordPlaceholderText")
-            onAccepted: keywordDialog.submit()
-        }
-        // Qt 6.4's linter does not see the roles DialogButtonBox takes from the dialog helper.
-        footer: DialogButtonBox {
-            Button {
-                text: Strings.text("Confirm")
-                highlighted: true
-                enabled: keywordBox.text.trim().length > 0
-                DialogButtonBox.buttonRole: DialogButtonBox.ActionRole // qmllint disable type
-                onClicked: keywordDialog.submit()
-            }
-            Button {
-                text: Strings.text("Cancel")
-                flat: true
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable type
-            }
+    Component {
+        id: pickerComponent
+        FilePicker {
+            // A component sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
+            readonly property SettingsPage settings: page // qmllint disable unqualified
+            onPicked: (url) => settings.viewModel.exportConfigCommand.execute(url.toString())
         }
     }
 
-    AppDialog {
-        id: confirm
-        objectName: "confirmDialog"
-        property var action: null
-        function ask(message, onConfirm) {
-            confirmText.text = message
-            action = onConfirm
-            open()
+    Component {
+        id: iconComponent
+        ConfigIconSelectorDialog {}
+    }
+
+    Component {
+        id: aiComponent
+        AIServicesDialog {}
+    }
+
+    Component {
+        id: lineComponent
+        BackupLineDialog {
+            // A component sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
+            readonly property SettingsPage settings: page // qmllint disable unqualified
+            onSubmitted: (line) => settings.viewModel.saveBackupLineCommand.execute(line)
         }
-        implicitWidth: 420
-        Label {
-            id: confirmText
-            width: parent.width
-            wrapMode: Text.Wrap
-            color: Theme.textPrimary
-        }
-        // Qt 6.4's linter does not see the roles DialogButtonBox takes from the dialog helper.
-        footer: DialogButtonBox {
-            Button {
-                text: Strings.text("Confirm")
-                highlighted: true
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole // qmllint disable type
+    }
+
+    Component {
+        id: keywordComponent
+        AppDialog {
+            id: keywordEditor
+            objectName: "keywordDialog"
+            // A component sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
+            readonly property SettingsPage settings: page // qmllint disable unqualified
+            property int index: -1
+            function openFor(i, keyword) {
+                index = i
+                keywordBox.text = keyword
+                open()
             }
-            Button {
-                text: Strings.text("Cancel")
-                flat: true
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable type
+            function submit() {
+                if (index < 0) settings.viewModel.addKeyword(keywordBox.text)
+                else settings.viewModel.editKeyword(index, keywordBox.text)
+                close()
+            }
+            title: Strings.text(index < 0 ? "AddKeyword" : "EditKeyword")
+            implicitWidth: 420
+            onOpened: keywordBox.forceActiveFocus()
+            TextField {
+                id: keywordBox
+                objectName: "keywordBox"
+                width: parent.width
+                placeholderText: Strings.text("KeywordPlaceholderText")
+                onAccepted: keywordEditor.submit()
+            }
+            // Qt 6.4's linter does not see the roles DialogButtonBox takes from the dialog helper.
+            footer: DialogButtonBox {
+                Button {
+                    objectName: "keywordConfirm"
+                    text: Strings.text("Confirm")
+                    highlighted: true
+                    enabled: keywordBox.text.trim().length > 0
+                    DialogButtonBox.buttonRole: DialogButtonBox.ActionRole // qmllint disable type
+                    onClicked: keywordEditor.submit()
+                }
+                Button {
+                    text: Strings.text("Cancel")
+                    flat: true
+                    DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable type
+                }
             }
         }
-        onAccepted: {
-            const run = action
-            action = null
-            if (run) run()
+    }
+
+    Component {
+        id: confirmComponent
+        AppDialog {
+            id: question
+            objectName: "confirmDialog"
+            property var action: null
+            function ask(message, onConfirm) {
+                confirmText.text = message
+                action = onConfirm
+                open()
+            }
+            implicitWidth: 420
+            Label {
+                id: confirmText
+                width: parent.width
+                wrapMode: Text.Wrap
+                color: Theme.textPrimary
+            }
+            // Qt 6.4's linter does not see the roles DialogButtonBox takes from the dialog helper.
+            footer: DialogButtonBox {
+                Button {
+                    text: Strings.text("Confirm")
+                    highlighted: true
+                    DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole // qmllint disable type
+                }
+                Button {
+                    text: Strings.text("Cancel")
+                    flat: true
+                    DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable type
+                }
+            }
+            onAccepted: {
+                const run = action
+                action = null
+                if (run) run()
+            }
         }
     }
 }
