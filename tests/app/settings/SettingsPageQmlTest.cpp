@@ -323,8 +323,8 @@ TEST_P(SettingsPageQmlTest, ExportSavesWhereTheUserTypesAndAsksBeforeReplacing) 
     Settle();
     auto* button = Find(QStringLiteral("exportConfigButton"));
     ASSERT_TRUE(button);
-    auto* dialog = page->findChild<QObject*>(QStringLiteral("fileDialog"));
-    ASSERT_TRUE(dialog);
+    // The page makes its file picker when first asked for.
+    QPointer<QObject> dialog;
     // The folder of the last pick is where the dialog opens.
     SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kit::FilePickerSupport::LastFolderKey, f.Home().string());
     const auto package = f.Home() / "backup.xqv";
@@ -332,7 +332,10 @@ TEST_P(SettingsPageQmlTest, ExportSavesWhereTheUserTypesAndAsksBeforeReplacing) 
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         Press(button);
-        ASSERT_TRUE(WaitFor([&] { return dialog->property("opened").toBool(); }));
+        ASSERT_TRUE(WaitFor([&] {
+            if (!dialog) dialog = page->findChild<QObject*>(QStringLiteral("fileDialog"));
+            return dialog && dialog->property("opened").toBool();
+        }));
         EXPECT_EQ(dialog->property("title").toString(), ResourceToolkit::Text(StringNames::Save));
         EXPECT_EQ(dialog->property("folder").toUrl(), QUrl::fromLocalFile(QString::fromStdString(f.Home().string())));
         auto* name = shown("fileName");
