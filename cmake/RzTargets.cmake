@@ -1,7 +1,12 @@
-# rz_unity(TARGET): compiles TARGET's sources in batches of eight (unless speed-ups are off).
+# rz_unity(TARGET [SIZE]): compiles TARGET's sources in batches of SIZE, eight by default (unless
+# speed-ups are off).
 function(rz_unity target)
+  set(size 8)
+  if(ARGC GREATER 1)
+    set(size ${ARGV1})
+  endif()
   if(RZ_BUILD_SPEEDUPS)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${size})
     # A batch includes its sources, so GCC takes their unnamed-namespace types for a header's.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
@@ -29,8 +34,26 @@ endfunction()
 set(RZ_PCH_STD <algorithm> <chrono> <cstdint> <filesystem> <functional> <map> <memory> <optional>
     <stdexcept> <string> <string_view> <utility> <vector>)
 set(RZ_PCH_QT <QObject> <QPointer> <QString> <QUrl> <QVariant> <QQmlEngine> <QtQml/qqmlregistration.h>)
-set(RZ_PCH_AREA ${RZ_PCH_STD} ${RZ_PCH_QT} <qcoro/qcorotask.h> <spdlog/spdlog.h>)
+# The records and contracts of the common area that nearly every file of the application reaches: the
+# Emby, Jellyfin and 115 records are most of the parsing of a view model's or a test's file.
+set(RZ_PCH_COMMON [["app/common/PlaybackSession.h"]] [["app/common/SnapshotItem.h"]] [["clients/emby/Records.h"]]
+    [["clients/jellyfin/ItemRecords.h"]] [["ui-kit/Command.h"]] [["ui-kit/ViewModelBase.h"]])
+set(RZ_PCH_AREA ${RZ_PCH_STD} ${RZ_PCH_QT} <qcoro/qcorotask.h> <spdlog/spdlog.h> ${RZ_PCH_COMMON})
 set(RZ_PCH_TEST ${RZ_PCH_STD} <gtest/gtest.h> <gmock/gmock.h>)
+# Tests of the application: those of the areas, GoogleTest and Qt Quick's. No Qt Test header: its
+# macros (QT_TESTCASE_BUILDDIR) differ between the test programs.
+set(RZ_PCH_APP_TEST ${RZ_PCH_TEST} <atomic> <fstream> <mutex> <thread> ${RZ_PCH_QT} <QCoreApplication>
+    <QElapsedTimer> <QGuiApplication> <QImage> <QQmlComponent> <QQmlContext> <QQuickItem> <QQuickWindow>
+    <qcoro/qcorotask.h> <spdlog/spdlog.h> ${RZ_PCH_COMMON})
+
+# Test code (the test programs and their support libraries) compiles at -Og, a third faster than -O3:
+# the tests spend their time in the libraries, which keep the Release level. Not the benchmarks: what
+# they measure is often a header's template.
+function(rz_test_code target)
+  if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(${target} PRIVATE -Og)
+  endif()
+endfunction()
 
 # rz_precompile(TARGET KIND headers...)
 # Gives TARGET the precompiled headers of KIND: compiled for the first target of the kind, reused after.
@@ -75,16 +98,46 @@ function(rz_reaches out wanted)
   set(${out} FALSE PARENT_SCOPE)
 endfunction()
 
+# rz_test_precompile(TARGET libs...): the precompiled header of tests that use neither Qt nor the
+# application, or the one of the application's tests (those that reach rz_app_common). GCC takes a
+# shared header only where each definition it was compiled with is there, the same: so the
+# application's is compiled by a target of its own that has only the definitions of rz_app_common
+# (a test's own paths, Qt Test's and httplib's come on top, and none of the header's files reads them).
+# The other tests on Qt go without one.
+function(rz_test_precompile target)
+  rz_reaches(app rz_app_common ${ARGN})
+  if(app)
+    if(RZ_BUILD_SPEEDUPS AND NOT TARGET rz_app_test_pch)
+      file(WRITE ${PROJECT_BINARY_DIR}/rz_app_test_pch.cpp "// Compiles the application tests' precompiled header.\n")
+      add_library(rz_app_test_pch OBJECT ${PROJECT_BINARY_DIR}/rz_app_test_pch.cpp)
+      target_link_libraries(rz_app_test_pch PRIVATE rz_app_common GTest::gtest GTest::gmock)
+      set_target_properties(rz_app_test_pch PROPERTIES AUTOMOC OFF)
+      rz_test_code(rz_app_test_pch)
+      if(TARGET rz_string_names_generated)
+        add_dependencies(rz_app_test_pch rz_string_names_generated)
+      endif()
+      rz_precompile(rz_app_test_pch app_test ${RZ_PCH_APP_TEST})
+    endif()
+    rz_precompile(${target} app_test)
+    return()
+  endif()
+  rz_reaches(qt Qt6::Core ${ARGN})
+  if(NOT qt)
+    rz_precompile(${target} test ${RZ_PCH_TEST})
+  endif()
+endfunction()
+
 # rz_test(NAME [UNITY] SOURCES ... LIBS ... [TIMEOUT seconds] [SHARDS n] [ENVIRONMENT VAR=value...])
 # One GoogleTest executable, registered with CTest as one test, or with SHARDS as n tests NAME_0...
 # that each run every n-th of its tests (GoogleTest's sharding), so that a long program spreads over
 # the cores and each part stays far within its time-out. UNITY compiles its files in batches of
-# eight, as rz_library does (their helpers in unnamed namespaces must have names of their own).
+# four (their helpers in unnamed namespaces must have names of their own, as in rz_library): a window
+# test file takes about 1 GB to compile alone, eight of them together 1.9 GB.
 function(rz_test name)
   cmake_parse_arguments(ARG "UNITY" "TIMEOUT;SHARDS" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_UNITY)
-    rz_unity(${name})
+    rz_unity(${name} 4)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
@@ -94,12 +147,8 @@ function(rz_test name)
   if(TARGET rz_string_names_generated)
     add_dependencies(${name} rz_string_names_generated)
   endif()
-  # Tests on Qt compile with -fPIC and with definitions of their own (Qt Test, paths), which a shared
-  # precompiled header does not accept; they go without one.
-  rz_reaches(qt Qt6::Core ${ARG_LIBS})
-  if(NOT qt)
-    rz_precompile(${name} test ${RZ_PCH_TEST})
-  endif()
+  rz_test_code(${name})
+  rz_test_precompile(${name} ${ARG_LIBS})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()

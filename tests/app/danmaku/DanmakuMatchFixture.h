@@ -12,10 +12,10 @@
 #include <functional>
 #include <mutex>
 
+#include "BiliReplies.h"
 #include "FakeBiliServer.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/danmaku/DanmakuSelectorViewModel.h"
-#include "bilibili/polymer/app/search/v1/search.pb.h"
 #include "clients/bilibili/core/BiliServices.h"
 #include "danmaku/sources/BiliDanmakuSearcher.h"
 #include "danmaku/sources/DanDanPlaySearcher.h"
@@ -71,21 +71,7 @@ protected:
         };
     }
     // The anime search of Bilibili lists one season of the given title; the cinema search nothing.
-    void ServeBiliSeason(const std::string& title, int id) {
-        namespace search = ::bilibili::polymer::app::search::v1;
-        bili.On("POST", std::string("/") + bilibili::paths::GrpcSearchByType,
-                [title, id](const httplib::Request& req, httplib::Response& res) {
-                    search::SearchByTypeRequest request;
-                    request.ParseFromString(req.body.substr(5));
-                    search::SearchByTypeResponse reply;
-                    if (request.type() == 7) {
-                        auto* card = reply.add_items()->mutable_bangumi();
-                        card->set_season_id(id);
-                        card->set_title(title);
-                    }
-                    res.set_content(bilibili::BiliHttpClient::Frame(reply.SerializeAsString()), "application/grpc");
-                });
-    }
+    void ServeBiliSeason(const std::string& title, int id) { rz::app::test::ServeBiliSeason(bili, title, id); }
     // Anime b1 lists a special (number "SP", index 0) and episodes 1 to n.
     void ServeEpisodes(int n) {
         std::string episodes = R"({"episodeId":100,"episodeTitle":"Special","episodeNumber":"SP"})";

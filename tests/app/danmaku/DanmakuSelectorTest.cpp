@@ -3,7 +3,6 @@
 #include <QLocale>
 
 #include "app/danmaku/DanmakuSources.h"
-#include "bilibili/app/view/v1/view.pb.h"
 #include "danmaku/sources/LocalDanmakuFile.h"
 
 namespace rz::app::test {
@@ -246,7 +245,7 @@ TEST_F(DanmakuSelectorTest, ABlankTitleSearchesNothing) {
 
     // Nothing found anywhere: the empty state, no failure.
     dandan.OnJson("GET", "/search/anime", R"({"success":true,"animes":[]})");
-    bili.OnGrpc(bilibili::paths::GrpcSearchByType, ::bilibili::polymer::app::search::v1::SearchByTypeResponse());
+    ServeNoBiliSearchResults(bili);
     s->SetSearchTitle("nothing");
     s->SearchCommand()->execute();
     ASSERT_TRUE(WaitFor([&] { return !s->IsSearching(); }));
@@ -322,15 +321,7 @@ TEST_F(DanmakuSelectorTest, AnUnreachableServiceIsSaidSo) {
 // A single-part video, the usual kind, found by its id: Confirm opens its one part, and the
 // match hands it over.
 TEST_F(DanmakuSelectorTest, ASinglePartVideoIsMatchedToItsPart) {
-    ::bilibili::app::view::v1::ViewReply reply;
-    reply.mutable_arc()->set_aid(170001);
-    reply.mutable_arc()->set_title("A video");
-    auto* page = reply.add_pages()->mutable_page();
-    page->set_cid(2001);
-    page->set_page(1);
-    page->set_part("The part");
-    page->set_duration(300);
-    bili.OnGrpc(bilibili::paths::GrpcView, reply);
+    ServeBiliVideo(bili, {170001, "A video", 2001, "The part", 300});
     auto s = Make({"m", "av170001", true, std::nullopt, 1});
     s->SetServices({data::DanmakuServiceType::BiliBili});
     Search(*s);
