@@ -1106,6 +1106,8 @@ TEST_P(CardMenuViewTest, ACardMakesItsMenuWhenFirstAskedFor) {
         Show(c.page, c.width, c.height);
         QQuickItem *container = nullptr, *card = nullptr;
         ASSERT_TRUE(WaitUntil([&] { return (container = Find(c.container)) && (card = ShownCard(container, c.type)); }));
+        // Clicked where it stands once the page has laid out what landed (a loaded machine lays out late).
+        ASSERT_TRUE(Settled(card)) << "the card keeps moving";
         // The suggestions hold still as under the pointer.
         if (auto* section = container->property("item").value<QQuickItem*>(); section && std::string(c.container) == "recommendSection")
             QMetaObject::invokeMethod(section, "setPointerInside", Q_ARG(QVariant, true));
