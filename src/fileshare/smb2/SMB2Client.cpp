@@ -224,6 +224,7 @@ bool SMB2Client::ConnectCore(const std::string& host, std::uint16_t port, const 
     {
         std::lock_guard lock(_targetMutex);
         _readTargets.clear();
+        _readTargetCount = 0;
     }
     auto connection = OpenConnection(host, port, token);
     if (!connection) return false;
@@ -431,15 +432,18 @@ void SMB2Client::ReceiveLoop(std::shared_ptr<Connection> connection) {
             break;
         }
         std::size_t received = 0;
-        // Never far into a packet that may go straight to its reader: the rest of a small packet and
-        // the start of the next one.
-        std::size_t want = DirectPrefixLength - std::min(buffer.BytesInBuffer(), DirectPrefixLength);
-        try {
-            if (auto pending = buffer.PendingPacketLength(); pending && *pending < DirectReceiveLength)
-                want = *pending - buffer.BytesInBuffer() + DirectPrefixLength;
-        } catch (const std::exception& e) {
-            ConnectionLost(*connection, e.what());
-            break;
+        // While a READ waits for its data, never far into a packet that may go straight to its reader:
+        // the rest of a small packet and the start of the next one. Else as much as the buffer takes.
+        std::size_t want = 0;
+        if (_readTargetCount.load(std::memory_order_relaxed) > 0) {
+            want = DirectPrefixLength - std::min(buffer.BytesInBuffer(), DirectPrefixLength);
+            try {
+                if (auto pending = buffer.PendingPacketLength(); pending && *pending < DirectReceiveLength)
+                    want = *pending - buffer.BytesInBuffer() + DirectPrefixLength;
+            } catch (const std::exception& e) {
+                ConnectionLost(*connection, e.what());
+                break;
+            }
         }
         if (want == 0 || want > buffer.AvailableLength()) want = buffer.AvailableLength();
         if (!receive(buffer.WritePointer(), want, received)) break;
@@ -650,6 +654,7 @@ void SMB2Client::CheckReadLength(std::uint64_t messageId, std::size_t length) {
 void SMB2Client::ForgetReadTarget(std::uint64_t messageId) {
     std::lock_guard lock(_targetMutex);
     _readTargets.erase(messageId);
+    _readTargetCount = _readTargets.size();
 }
 
 void SMB2Client::ProcessPacket(Connection& connection, SessionPacket packet) {
@@ -809,6 +814,7 @@ void SMB2Client::TrySendCommand(SMB2Command& request, std::optional<bool> encryp
     if (!readInto.empty()) {
         std::lock_guard lock(_targetMutex);
         _readTargets[header.MessageId] = readInto;
+        _readTargetCount = _readTargets.size();
     }
     Bytes frame = SessionPacket::Message(std::move(message)).GetBytes();
     if (!SendAll(connection->Socket, frame.data(), frame.size()))

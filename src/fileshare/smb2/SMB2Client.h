@@ -218,6 +218,7 @@ private:
     // while holding the mutex and finding it here, so that removing it ends all writes.
     std::mutex _targetMutex;
     std::unordered_map<std::uint64_t, std::span<std::uint8_t>> _readTargets;
+    std::atomic<std::size_t> _readTargetCount{0};  // _readTargets.size(), read without the lock
 
     std::atomic<bool> _isConnected{false};
     std::atomic<bool> _isLoggedIn{false};
