@@ -14,9 +14,13 @@ QCoro::Task<const std::vector<std::string>*> IFontToolkit::GetFontsAsync() {
 }
 
 std::string DefaultFontFamily() {
-    QFont font(QStringLiteral("sans-serif"));
-    font.setStyleHint(QFont::SansSerif);
-    return QFontInfo(font).family().toStdString();
+    // Resolved once: each player open reads it.
+    static const std::string family = [] {
+        QFont font(QStringLiteral("sans-serif"));
+        font.setStyleHint(QFont::SansSerif);
+        return QFontInfo(font).family().toStdString();
+    }();
+    return family;
 }
 
 const std::vector<std::string>& SharedFontToolkit::GetFonts() {
