@@ -20,7 +20,8 @@
 #include <string>
 #include <vector>
 
-#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQmlEngine>
@@ -91,9 +92,12 @@ int Child(int argc, char** argv, const std::string& clip, bool danmaku, int seco
     const auto voBefore = client->GetDroppedFrameCountAsync().ValueOr(0);
     const auto decoderBefore = client->GetDecoderDroppedFrameCountAsync().ValueOr(0);
     const double cpuBefore = CpuMs();
-    QElapsedTimer wall;
-    wall.start();
-    WaitUntil([&] { return wall.elapsed() >= seconds * 1000; }, seconds * 1000 + 1000);
+    {
+        // Only the program's own work is timed: the event loop runs without polling anything.
+        QEventLoop loop;
+        QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
     const double cpu = CpuMs() - cpuBefore;
     const auto vo = client->GetDroppedFrameCountAsync().ValueOr(0) - voBefore;
     const auto decoder = client->GetDecoderDroppedFrameCountAsync().ValueOr(0) - decoderBefore;

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QtGlobal>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFuture>
 #include <QGuiApplication>
 #include <QImage>
@@ -56,7 +58,10 @@ inline bool WaitUntil(const std::function<bool()>& done, int ms) {
     timer.start();
     while (!done()) {
         if (timer.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        // Sleeps until an event or 10 ms have passed: a spinning wait would be timed with the program.
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
     }
     return true;
 }
