@@ -38,7 +38,13 @@ public:
                                                                      QQuickWindow::TextureHasAlphaChannel)));
             }
             entry.Frame = _frame;
-            const QRectF rect(std::round(s.X) / scale, std::round(s.Y) / scale, s.Width / scale, s.Height / scale);
+            // Only the picture's ink is drawn: a software rasteriser pays for every pixel of a quad,
+            // and a comment's box is a quarter or more transparent rows and columns around its glyphs.
+            const QRect& ink = bitmap->Ink;
+            const float kx = s.Width / std::max(1, bitmap->Image.width());
+            const float ky = s.Height / std::max(1, bitmap->Image.height());
+            const QRectF rect((std::round(s.X) + ink.x() * kx) / scale, (std::round(s.Y) + ink.y() * ky) / scale,
+                              ink.width() * kx / scale, ink.height() * ky / scale);
             if (used == _nodes.size()) {
                 // Complete before it joins the tree: the software renderer reads a node as it is added.
                 // A comment lies on whole device pixels at its picture's size: each pixel is one texel, so
@@ -46,6 +52,7 @@ public:
                 auto* node = new QSGSimpleTextureNode;
                 node->setFiltering(QSGTexture::Nearest);
                 node->setTexture(entry.Texture.get());
+                node->setSourceRect(ink);
                 node->setRect(rect);
                 appendChildNode(node);
                 _nodes.push_back(node);
@@ -54,6 +61,7 @@ public:
             }
             auto* node = _nodes[used++];
             node->setTexture(entry.Texture.get());
+            node->setSourceRect(ink);
             node->setRect(rect);
         }
         while (_nodes.size() > used) {

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace rz::danmaku {
@@ -42,6 +43,24 @@ std::vector<Line> LayOut(const QString& text, const QFont& font, const TextStyle
 }
 
 QColor ToQColor(Color c) { return QColor(c.R, c.G, c.B, c.A); }
+
+// The smallest rectangle holding every pixel that is not fully transparent.
+QRect InkOf(const QImage& image) {
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        int x = 0;
+        while (x < image.width() && qAlpha(row[x]) == 0) ++x;
+        if (x == image.width()) continue;
+        int end = image.width() - 1;
+        while (qAlpha(row[end]) == 0) --end;
+        left = std::min(left, x);
+        right = std::max(right, end);
+        top = std::min(top, y);
+        bottom = y;
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
 
 }  // namespace
 
@@ -83,7 +102,8 @@ std::shared_ptr<CommentBitmap> QtTextPainter::Paint(const std::string& text, con
     }
     painter.fillPath(path, ToQColor(spec.Fill));
     painter.end();
-    return std::make_shared<ImageBitmap>(std::move(image));
+    if (spec.Border) return std::make_shared<ImageBitmap>(std::move(image));
+    return std::make_shared<ImageBitmap>(std::move(image), InkOf(image));
 }
 
 }  // namespace rz::danmaku

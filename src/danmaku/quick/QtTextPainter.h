@@ -6,11 +6,14 @@
 
 namespace rz::danmaku {
 
-// The picture of one comment: outlined text in a premultiplied ARGB image.
+// The picture of one comment: outlined text in a premultiplied ARGB image. Every pixel outside Ink
+// is transparent, so only Ink needs drawing.
 class ImageBitmap : public CommentBitmap {
 public:
-    explicit ImageBitmap(QImage image) : Image(std::move(image)) {}
+    explicit ImageBitmap(QImage image) : Image(std::move(image)), Ink(Image.rect()) {}
+    ImageBitmap(QImage image, QRect ink) : Image(std::move(image)), Ink(ink & Image.rect()) {}
     const QImage Image;
+    const QRect Ink;
 };
 
 // Lays text out with Qt and paints it once into an image: outline stroke, then fill, centred.

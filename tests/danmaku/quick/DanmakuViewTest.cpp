@@ -58,6 +58,46 @@ TEST_F(DanmakuViewTest, PaintsOutlinedTextCentred) {
     EXPECT_GT(dark, 50);   // the outline around it
 }
 
+// Only a picture's ink is drawn: every pixel outside it is transparent, and it is smaller than the
+// picture when the text leaves room.
+TEST_F(DanmakuViewTest, APicturesInkHoldsEveryPaintedPixel) {
+    struct Case {
+        const char* Text;
+        float Size;
+        bool Bold, Wrap;
+        float Outline;
+        bool Border;
+    };
+    const Case cases[] = {
+        {"hello 2333", 25, true, false, 1, false}, {"前方高能 gjpqy", 25, false, false, 3, false},
+        {"Ag", 60, true, false, 0, false},         {"a long top comment that wraps", 20, true, true, 2, false},
+        {"boxed", 25, true, false, 1, true},
+    };
+    QtTextPainter painter;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        TextStyle style{"", c.Size, c.Bold, c.Wrap};
+        const auto size = painter.Measure(c.Text, style, c.Wrap ? 120 : 2000);
+        PaintSpec spec{static_cast<int>(std::ceil(size.Width + 8)), static_cast<int>(std::ceil(size.Height + c.Outline)),
+                       {255, 255, 255, 255}, std::nullopt, c.Outline, std::nullopt};
+        if (c.Outline > 0) spec.Outline = Color{0, 0, 0, 255};
+        if (c.Border) spec.Border = Color{0, 255, 0, 255};
+        auto bitmap = std::dynamic_pointer_cast<ImageBitmap>(painter.Paint(c.Text, style, spec));
+        ASSERT_TRUE(bitmap);
+        const QImage& image = bitmap->Image;
+        const QRect ink = bitmap->Ink;
+        ASSERT_TRUE(image.rect().contains(ink));
+        int outside = 0, inside = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 0) ++(ink.contains(x, y) ? inside : outside);
+        EXPECT_EQ(outside, 0);
+        EXPECT_GT(inside, 0);
+        if (c.Border) EXPECT_EQ(ink, image.rect());
+        else EXPECT_LT(ink.width() * ink.height(), image.width() * image.height());
+    }
+}
+
 // A black 400 x 200 window whose view shows one top comment "HHHH" at a second, laid out at once, on
 // a frame clock the test sets.
 struct TopCommentWindow {
