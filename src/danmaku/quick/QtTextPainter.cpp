@@ -2,7 +2,6 @@
 
 #include <QFont>
 #include <QPainter>
-#include <QPainterPath>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
@@ -80,27 +79,63 @@ std::shared_ptr<CommentBitmap> QtTextPainter::Paint(const std::string& text, con
     const QFont font = FontOf(style);
     QImage image(spec.Width, spec.Height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    QPainterPath path;
     const auto lines = LayOut(QString::fromStdString(text), font, style, spec.Width - 8);
     qreal total = 0;
     for (const auto& l : lines) total += l.Height;
+    // Each line's baseline origin, centred.
+    std::vector<QPointF> origins;
     qreal top = (spec.Height - total) / 2;
     for (const auto& l : lines) {
-        path.addText((spec.Width - l.Width) / 2, top + l.Ascent, font, l.Text);
+        origins.emplace_back((spec.Width - l.Width) / 2, top + l.Ascent);
         top += l.Height;
     }
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(font);
     if (spec.Border) {
         painter.setPen(QPen(ToQColor(*spec.Border), 4));
         painter.drawRect(QRectF(0, 0, spec.Width, spec.Height));
     }
+    // Text draws from the font's glyph cache: turning glyphs into paths and stroking them costs a
+    // millisecond and more a comment. The outline is the text drawn under the fill at points of a disc
+    // of the outline's width (rings a pixel and a half apart, a point about every pixel of each), which
+    // covers what a stroke outside the glyphs would.
     if (spec.Outline && spec.OutlineWidth > 0) {
-        // The stroke is centred on the glyph edge; twice the width leaves the full width outside.
-        painter.strokePath(path, QPen(ToQColor(*spec.Outline), spec.OutlineWidth * 2, Qt::SolidLine, Qt::RoundCap,
-                                      Qt::RoundJoin));
+        // The passes overlap, so a translucent outline is drawn opaque on a layer of its own and
+        // shown at its alpha once, as one stroke would be.
+        const Color outline = *spec.Outline;
+        QImage layer;
+        QPainter layerPainter;
+        QPainter* target = &painter;
+        if (outline.A < 255) {
+            layer = QImage(image.size(), QImage::Format_ARGB32_Premultiplied);
+            layer.fill(Qt::transparent);
+            layerPainter.begin(&layer);
+            layerPainter.setRenderHint(QPainter::Antialiasing);
+            layerPainter.setFont(font);
+            target = &layerPainter;
+        }
+        target->setPen(QColor(outline.R, outline.G, outline.B));
+        const double width = std::min<double>(spec.OutlineWidth, 16);
+        const int rings = static_cast<int>(std::ceil(width / 1.5));
+        for (int ring = 1; ring <= rings; ++ring) {
+            const double radius = width * ring / rings;
+            const int steps = std::max(8, static_cast<int>(std::ceil(2 * M_PI * radius)));
+            for (int k = 0; k < steps; ++k) {
+                const double angle = 2 * M_PI * k / steps;
+                const QPointF offset(radius * std::cos(angle), radius * std::sin(angle));
+                for (std::size_t i = 0; i < lines.size(); ++i) target->drawText(origins[i] + offset, lines[i].Text);
+            }
+        }
+        if (target == &layerPainter) {
+            layerPainter.end();
+            painter.setOpacity(outline.A / 255.0);
+            painter.drawImage(0, 0, layer);
+            painter.setOpacity(1);
+        }
     }
-    painter.fillPath(path, ToQColor(spec.Fill));
+    painter.setPen(ToQColor(spec.Fill));
+    for (std::size_t i = 0; i < lines.size(); ++i) painter.drawText(origins[i], lines[i].Text);
     painter.end();
     if (spec.Border) return std::make_shared<ImageBitmap>(std::move(image));
     return std::make_shared<ImageBitmap>(std::move(image), InkOf(image));

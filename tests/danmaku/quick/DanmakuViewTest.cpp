@@ -80,8 +80,8 @@ TEST_F(DanmakuViewTest, APicturesInkHoldsEveryPaintedPixel) {
         const auto size = painter.Measure(c.Text, style, c.Wrap ? 120 : 2000);
         PaintSpec spec{static_cast<int>(std::ceil(size.Width + 8)), static_cast<int>(std::ceil(size.Height + c.Outline)),
                        {255, 255, 255, 255}, std::nullopt, c.Outline, std::nullopt};
-        if (c.Outline > 0) spec.Outline = Color{0, 0, 0, 255};
-        if (c.Border) spec.Border = Color{0, 255, 0, 255};
+        if (c.Outline > 0) spec.Outline = Color{255, 0, 0, 0};
+        if (c.Border) spec.Border = Color{255, 0, 255, 0};
         auto bitmap = std::dynamic_pointer_cast<ImageBitmap>(painter.Paint(c.Text, style, spec));
         ASSERT_TRUE(bitmap);
         const QImage& image = bitmap->Image;
