@@ -9,8 +9,11 @@
 // so the program's figures are those of its main window. --program measures another build of the
 // program (an older one, for a before-and-after figure).
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -101,12 +104,17 @@ int main(int argc, char** argv) {
             [](std::string_view plain) { return rz::platform::DataProtection::ForCurrentUser()->Protect(plain); },
             [](std::string_view text) { return rz::platform::DataProtection::ForCurrentUser()->Unprotect(text); }});
         store.InitializeAsync(rz::app::AppViewModel::DatabasePath());
-        // Two stored local configurations, so that the startup page lists cards.
+        // Two stored local configurations, so that the startup page lists cards; each names a folder
+        // that exists, so that the main window opens on its files, not on a failure and its tip.
         for (const char* id : {"bench", "other"}) {
+            const QString folder = home.filePath(QString::fromLatin1(id));
+            QDir().mkpath(folder);
             rz::data::ConnectorConfig config;
             config.Id = id;
             config.Type = rz::data::ConnectorType::Local;
-            config.DetailJson = std::string(R"({"Path":"/srv/)") + id + "\"}";
+            config.DetailJson = QJsonDocument(QJsonObject{{QStringLiteral("Path"), folder}})
+                                    .toJson(QJsonDocument::Compact)
+                                    .toStdString();
             store.AddOrUpdateConnectorConfigAsync(config);
         }
         if (mainWindow)

@@ -47,16 +47,16 @@ ApplicationWindow {
             const shown = tipHost.children[i]
             if (shown.visible && shown.status === 4) shown.dismiss()
         }
+        // The tip's file (and its shadow's effects) compiles with the first tip, not with the window.
+        if (!tipComponent) tipComponent = Qt.createComponent("qrc:/qt/qml/RarezoRurozo/Kit/TipPopup.qml")
         const tip = tipComponent.createObject(tipHost, {
             text: text, maximumWidth: Math.max(160, Math.min(480, root.tipAreaWidth - 2 * Theme.spacingLarge)) })
         tip.hidden.connect(() => tip.destroy())
         tip.show(type)
     }
 
-    Component {
-        id: tipComponent
-        TipPopup {}
-    }
+    // The tips' component, made by the first showTip.
+    property Component tipComponent: null
 
     Column {
         id: tipHost

@@ -129,10 +129,12 @@ Item {
                         visible: hasOtherConfigs
                     }
                     Item { Layout.fillWidth: true; Layout.minimumWidth: 0 }
+                    // By address: its file (and its round mask's effects, with Qt's shader compiler)
+                    // compiles only for a source with an account, not before every first frame.
                     Loader {
                         active: titleRow.layout.appViewModel.isAvatarShown
                         visible: active
-                        sourceComponent: OnlineUserAvatar {}
+                        source: "qrc:/qt/qml/RarezoRurozo/Startup/OnlineUserAvatar.qml"
                     }
                     Item { implicitWidth: titleRow.layout.searchSpace }
                 }

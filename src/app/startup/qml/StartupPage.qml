@@ -83,11 +83,15 @@ Item {
                 }
             }
 
-            // Each kind's panel is made the first time it is shown, and kept. It is made hidden and
-            // then shown, so that its own reaction to being shown runs the first time too. Qt 6.4's
-            // linter calls the page's id inside these components unqualified, though it works.
+            // Each kind's panel is made the first time it is shown, and kept: its file compiles only
+            // then, so that the page's first frame waits for none of them. It is made hidden and then
+            // shown, so that its own reaction to being shown runs the first time too. Qt 6.4's linter
+            // calls the page's id inside these components unqualified, though it works.
             component PanelSlot: Loader {
                 required property string panel
+                // The panel's file, beside this one, and what it is made with.
+                required property string file
+                property var initialProperties: ({})
                 readonly property StartupPageViewModel pageViewModel: root.viewModel // qmllint disable unqualified
                 readonly property bool shown: pageViewModel !== null && pageViewModel.shownPanel === panel
                 property bool made: false
@@ -95,37 +99,36 @@ Item {
                 anchors.fill: parent
                 visible: shown && status === Loader.Ready
                 active: shown || made
+                onActiveChanged: if (active && !made) setSource(Qt.resolvedUrl(file), initialProperties)
                 onLoaded: made = true
             }
             PanelSlot {
                 panel: "webDavConfigPanel"
-                sourceComponent: WebDavConfigPanel { viewModel: root.viewModel } // qmllint disable unqualified
+                file: "WebDavConfigPanel.qml"
+                initialProperties: ({ viewModel: root.viewModel })
             }
             PanelSlot {
                 panel: "smbConfigPanel"
-                sourceComponent: SmbConfigPanel { viewModel: root.viewModel } // qmllint disable unqualified
+                file: "SmbConfigPanel.qml"
+                initialProperties: ({ viewModel: root.viewModel })
             }
             PanelSlot {
                 panel: "embyConfigPanel"
-                sourceComponent: MediaServerConfigPanel {
-                    connectorType: 3
-                    viewModel: root.viewModel // qmllint disable unqualified
-                }
+                file: "MediaServerConfigPanel.qml"
+                initialProperties: ({ connectorType: 3, viewModel: root.viewModel })
             }
             PanelSlot {
                 panel: "oneOneFiveConfigPanel"
-                sourceComponent: OneOneFiveConfigPanel {}
+                file: "OneOneFiveConfigPanel.qml"
             }
             PanelSlot {
                 panel: "biliBiliConfigPanel"
-                sourceComponent: BiliBiliConfigPanel {}
+                file: "BiliBiliConfigPanel.qml"
             }
             PanelSlot {
                 panel: "jellyfinConfigPanel"
-                sourceComponent: MediaServerConfigPanel {
-                    connectorType: 4
-                    viewModel: root.viewModel // qmllint disable unqualified
-                }
+                file: "MediaServerConfigPanel.qml"
+                initialProperties: ({ connectorType: 4, viewModel: root.viewModel })
             }
         }
     }
@@ -162,17 +165,18 @@ Item {
         }
     }
 
-    // The pickers are made on the first pick (the linter's "unqualified" as for the panels).
-    function picker(): FilePicker {
-        pickerSlot.active = true
-        return pickerSlot.item as FilePicker
+    // The pickers are made on the first pick, and their files compile only then: the page names
+    // no type of theirs (the kit's FilePicker).
+    function picker() {
+        if (!pickerSlot.item) pickerSlot.setSource("qrc:/qt/qml/RarezoRurozo/Kit/FilePicker.qml")
+        return pickerSlot.item
     }
     Loader {
         id: pickerSlot
-        active: false
-        sourceComponent: FilePicker {
-            onPicked: url => root.filePicked(url) // qmllint disable unqualified
-            onCancelled: root.pendingPick = "" // qmllint disable unqualified
+        // The linter knows the item as a QObject only.
+        onLoaded: {
+            item.picked.connect(url => root.filePicked(url)) // qmllint disable type
+            item.cancelled.connect(() => root.pendingPick = "") // qmllint disable type
         }
     }
     function filePicked(url) {
