@@ -10,8 +10,20 @@ void qml_register_types_RarezoRurozo_Kit();
 
 namespace rz::kit {
 
+namespace {
+// Each window's scene graph packs its small pictures (icons, comments) into one texture, by default
+// the window's size rounded up to powers of two: 2048x1024 for the main and player windows. A software
+// renderer zero-fills all of it, so it is all resident (8 MiB a window) for a few icons. 1024x512
+// holds what our windows draw; a picture larger than half of it gets a texture of its own.
+void LimitTextureAtlas() {
+    if (!qEnvironmentVariableIsSet("QSG_ATLAS_WIDTH")) qputenv("QSG_ATLAS_WIDTH", "1024");
+    if (!qEnvironmentVariableIsSet("QSG_ATLAS_HEIGHT")) qputenv("QSG_ATLAS_HEIGHT", "512");
+}
+}  // namespace
+
 void InitializeKit(QQmlEngine& engine) {
     static const bool registered = [] {
+        LimitTextureAtlas();
         qml_register_types_RarezoRurozo_Kit();
         return true;
     }();

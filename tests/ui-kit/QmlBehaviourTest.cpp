@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QQuickItem>
 #include <QTimer>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlListReference>
 #include <QQmlExpression>
@@ -70,6 +71,25 @@ TEST(QmlBehaviourTest, TipPopupCallsOverlapAndEachWaitHides) {
     ASSERT_TRUE(test::WaitUntil([&] { return hidden.count() == 1; }, 2000));
     EXPECT_FALSE(popup->property("visible").toBool()) << "the first wait hides the popup at its own mark";
     ASSERT_TRUE(test::WaitUntil([&] { return hidden.count() == 2; }, 2000));
+}
+
+// The tip's shadow is loaded by name when a tip is made: the name must find it and it must load.
+TEST(QmlBehaviourTest, TipPopupLoadsItsShadow) {
+    test::QmlHarness qml;
+    auto* root = qml.Create(InWindow("TipPopup { objectName: 'popup'; width: 200; text: 'Saved'; displayMs: 60000 }"));
+    ASSERT_NE(root, nullptr);
+    auto* popup = test::QmlHarness::Find(root, "popup");
+    auto* card = test::QmlHarness::Find(root, "tipCard");
+    ASSERT_NE(card, nullptr);
+    QMetaObject::invokeMethod(popup, "show", Q_ARG(QVariant, 1));
+    auto* layer = card->property("layer").value<QObject*>();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(layer->property("enabled").toBool());
+    auto* effect = qvariant_cast<QQmlComponent*>(layer->property("effect"));
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->status(), QQmlComponent::Ready) << effect->errorString().toStdString();
+    test::WaitUntil([] { return false; }, 100);
+    EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
 }
 
 // The brightest pixel of an item's area in the window, as the sum of its channels (0 to 765).

@@ -6,6 +6,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QScreen>
+#include <QTimer>
 
 #include <spdlog/spdlog.h>
 
@@ -27,6 +28,7 @@
 #include "core/HttpClient.h"
 #include "core/Paths.h"
 #include "core/Logging.h"
+#include "platform/ProcessMemory.h"
 #include "ui-kit/SharedAppToolkit.h"
 
 namespace rz::app {
@@ -99,6 +101,12 @@ std::function<void()>& AfterFirstFrame() {
 
 // The action after the first frame waits for the main window's: the startup page alone keeps idle.
 void ReportFirstFrame(QQuickWindow* window, bool runsAfterFirstFrame) {
+    // Making a window's first frames (its QML types, the renderer's pipelines) frees much of what it
+    // took; once it has drawn for a moment the heap hands those pages back.
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [window] { QTimer::singleShot(1000, window, [] { platform::ProcessMemory::ReleaseFreedMemoryLater(); }); },
+        Qt::SingleShotConnection);
     if (runsAfterFirstFrame && AfterFirstFrame())
         QObject::connect(
             window, &QQuickWindow::frameSwapped, window,

@@ -1,8 +1,6 @@
 import QtQuick
 import RarezoRurozo.Kit
 import QtQuick.Controls
-// Unused here, but Qt 6.4's linter warns on the module's later imports in the kit without it.
-import Qt5Compat.GraphicalEffects
 
 // A clickable card that lifts on hover and sinks on press, its soft shadow following. While a list
 // scrolls (`Theme.isScrollIdle` false) it starts no animation; when the list stops, it takes its state

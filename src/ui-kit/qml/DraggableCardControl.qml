@@ -1,6 +1,5 @@
 import QtQuick
 import RarezoRurozo.Kit
-import Qt5Compat.GraphicalEffects
 
 // A card that keeps its own pointer-over and pressed states (only the left button presses it, and
 // takes focus) and runs `command` when tapped, without asking whether it can execute. Unlike
@@ -33,7 +32,7 @@ LayoutItem {
         color: "black"
         visible: false
     }
-    DropShadow {
+    KitDropShadow {
         anchors.fill: shadowSource
         source: shadowSource
         transparentBorder: true

@@ -1,6 +1,5 @@
 import QtQuick
 import RarezoRurozo.Kit
-import Qt5Compat.GraphicalEffects
 
 // A transient notice: show(type) makes it visible for 3.5 seconds. Calls may overlap: each sets the
 // kind at once, and each call's own wait hides the popup when it ends. `hidden` follows each hide.
@@ -48,18 +47,14 @@ LayoutItem {
 
     Rectangle {
         id: card
+        objectName: "tipCard"
         anchors.fill: parent
         radius: Theme.cornerRadius
         color: Theme.surfaceRaised
         border.color: Theme.stroke
         layer.enabled: true
-        layer.effect: DropShadow {
-            radius: 12
-            samples: 25
-            verticalOffset: 4
-            color: Qt.rgba(0, 0, 0, 0.3)
-            transparentBorder: true
-        }
+        // By name, not as a type: a type here would load the effects module with every window.
+        layer.effect: Qt.createComponent("TipShadow.qml")
     }
 
     StatusTip {

@@ -303,9 +303,12 @@ TEST_F(DanmakuWindowTest, TheMatchDialogsOpenOverThePlayerAndTheMatchPlays) {
     }
 
     selector->ConfirmCommand()->execute();
-    auto* episodes = Find("danmakuEpisodeDialog");
-    ASSERT_NE(episodes, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return episodes->property("opened").toBool() && !search->property("opened").toBool(); }));
+    // The player makes the dialog once the episodes are listed.
+    QObject* episodes = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        episodes = Find("danmakuEpisodeDialog");
+        return episodes && episodes->property("opened").toBool() && !search->property("opened").toBool();
+    }));
     for (QSize size : {QSize(640, 480), QSize(1120, 740)}) {
         Window->View()->resize(size);
         Grab().save(ScreenshotPath(size.width() == 640 ? "player-danmaku-episodes-640x480.png" : "player-danmaku-episodes-1120x740.png"));

@@ -28,6 +28,8 @@ Dialog {
         if (episodes) open()
         else close()
     }
+    // Made while the episodes are already listed (the player makes it on the first list): it opens.
+    Component.onCompleted: if (episodes) open()
     onOpened: if (episodes && episodes.singleSelectedRow >= 0) list.positionViewAtIndex(episodes.singleSelectedRow, ListView.Center)
     // Escape: back to the search.
     onClosed: if (episodes) episodes.cancel()

@@ -27,6 +27,8 @@ Dialog {
         else close()
     }
     onSelectorChanged: sync()
+    // Made while the search is already open (the player makes it on the first search): it opens.
+    Component.onCompleted: sync()
     Connections {
         target: dialog.selector
         function onStateChanged() { dialog.sync() }

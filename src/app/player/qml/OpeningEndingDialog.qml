@@ -40,6 +40,8 @@ Dialog {
     Component.onCompleted: {
         standardButton(Dialog.Save).text = Strings.text("Save")
         standardButton(Dialog.Cancel).text = Strings.text("Cancel")
+        // Made while already asked for (the player makes it on the first ask): it opens at once.
+        if (viewModel && viewModel.isOpeningEndingDialogVisible) open()
     }
     Connections {
         target: dialog.viewModel ? dialog.viewModel : null

@@ -436,21 +436,42 @@ Item {
         }
     }
 
-    OpeningEndingDialog {
-        viewModel: overlay.viewModel
-        Material.theme: Material.Dark
-        Material.accent: Material.LightBlue
+    // The dialogs below are made the first time they are asked for, then kept: a player that never
+    // shows them does not carry their controls.
+    component OnFirstAsk: Loader {
+        required property bool asked
+        property bool made: false
+        active: asked || made
+        onLoaded: made = true
+    }
+    OnFirstAsk {
+        asked: !!overlay.viewModel && overlay.viewModel.isOpeningEndingDialogVisible
+        sourceComponent: OpeningEndingDialog {
+            parent: overlay // qmllint disable unqualified
+            viewModel: overlay.viewModel // qmllint disable unqualified
+            Material.theme: Material.Dark
+            Material.accent: Material.LightBlue
+        }
     }
 
-    DanmakuSearchDialog {
-        selector: overlay.viewModel ? overlay.viewModel.danmaku.selector : null
-        Material.theme: Material.Dark
-        Material.accent: Material.LightBlue
+    readonly property var danmakuSelector: viewModel && viewModel.danmaku ? viewModel.danmaku.selector : null
+    OnFirstAsk {
+        asked: !!overlay.danmakuSelector && overlay.danmakuSelector.isSearchOpen
+        sourceComponent: DanmakuSearchDialog {
+            parent: overlay // qmllint disable unqualified
+            selector: overlay.danmakuSelector // qmllint disable unqualified
+            Material.theme: Material.Dark
+            Material.accent: Material.LightBlue
+        }
     }
-    DanmakuEpisodeDialog {
-        selector: overlay.viewModel ? overlay.viewModel.danmaku.selector : null
-        Material.theme: Material.Dark
-        Material.accent: Material.LightBlue
+    OnFirstAsk {
+        asked: !!overlay.danmakuSelector && !!overlay.danmakuSelector.episodes
+        sourceComponent: DanmakuEpisodeDialog {
+            parent: overlay // qmllint disable unqualified
+            selector: overlay.danmakuSelector // qmllint disable unqualified
+            Material.theme: Material.Dark
+            Material.accent: Material.LightBlue
+        }
     }
 
     // The connector's side panel (Emby and Jellyfin).

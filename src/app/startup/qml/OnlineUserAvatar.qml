@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import RarezoRurozo.Kit
 import RarezoRurozo.Common
 import RarezoRurozo.Startup
@@ -64,7 +63,7 @@ Item {
                 asynchronous: true
                 visible: false
             }
-            OpacityMask {
+            KitOpacityMask {
                 anchors.fill: parent
                 source: img
                 maskSource: Rectangle { width: img.width; height: img.height; radius: width / 2 }
