@@ -24,6 +24,7 @@
 #include "app/files/FilesModule.h"
 #include "app/files/FilesPageViewModel.h"
 #include "app/shell/App.h"
+#include "fileshare/smb2/SMB2Client.h"
 #include "support/PeerTests.h"
 
 #include "FakeOneOneFiveServer.h"
@@ -359,6 +360,9 @@ TEST(FilesPagesView, SmbPageShowsWhenTheServerCannotBeReached) {
 TEST(FilesPagesView, SmbPageLeavesOrRefreshesAFolderThatStillLoads) {
     EndlessFolderPeer peer;
     FilesFixture fixture;
+    // The stalled listing must still run when the test clicks, however late a loaded machine gets
+    // there: the client waits for an answer longer than any of the test's waits.
+    fixture.Get<smb2::SMB2Client>()->SetResponseTimeout(std::chrono::minutes(10));
     fixture.SetConfig(FilesFixture::MakeConfig("smb-e", ConnectorType::Smb, peer.ConfigDetail()));
     auto vm = fixture.Get<SmbFilesPageViewModel>();
     vm->RedirectPath = "Media\\Other";
