@@ -377,6 +377,14 @@ TEST(FilesPagesView, SmbPageLeavesOrRefreshesAFolderThatStillLoads) {
     window.Shot("smb-stalled-loading-640x480");
     Click(window, refresh);
     ASSERT_TRUE(WaitUntil([&] { return peer.Answered(3, EndlessFolderPeer::StalledAfter); }));
+    // The reload made the path bar's segments anew; they lie on top of each other at its start until
+    // it lays them out, and a click there would reach the last one.
+    ASSERT_TRUE(WaitUntil([&] {
+        auto* other = Segment(window, 2);
+        auto* stalled = Segment(window, 3);
+        return Shown(other) && stalled &&
+               other->mapToScene(QPointF(other->width(), 0)).x() <= stalled->mapToScene(QPointF(0, 0)).x();
+    }));
     Click(window, Segment(window, 2));
     ASSERT_TRUE(WaitUntil([&] { return !vm->IsLoading() && vm->Segments().size() == 3 && CountDelegates(window.Find("list")) == 2; }));
     ASSERT_TRUE(WaitUntil([&] {
