@@ -127,17 +127,21 @@ function(rz_test_precompile target)
   endif()
 endfunction()
 
-# rz_test(NAME [UNITY] SOURCES ... LIBS ... [TIMEOUT seconds] [SHARDS n] [ENVIRONMENT VAR=value...])
+# rz_test(NAME [UNITY [BATCH n]] SOURCES ... LIBS ... [TIMEOUT seconds] [SHARDS n] [ENVIRONMENT VAR=value...])
 # One GoogleTest executable, registered with CTest as one test, or with SHARDS as n tests NAME_0...
 # that each run every n-th of its tests (GoogleTest's sharding), so that a long program spreads over
 # the cores and each part stays far within its time-out. UNITY compiles its files in batches of
-# four (their helpers in unnamed namespaces must have names of their own, as in rz_library): a window
-# test file takes about 1 GB to compile alone, eight of them together 1.9 GB.
+# four, or of BATCH (their helpers in unnamed namespaces must have names of their own, as in
+# rz_library): a window test file takes about 1 GB to compile alone, four of them together up to
+# 1.45 GB where they reach different areas, two about 1.1 GB.
 function(rz_test name)
-  cmake_parse_arguments(ARG "UNITY" "TIMEOUT;SHARDS" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "UNITY" "TIMEOUT;SHARDS;BATCH" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_UNITY)
-    rz_unity(${name} 4)
+    if(NOT ARG_BATCH)
+      set(ARG_BATCH 4)
+    endif()
+    rz_unity(${name} ${ARG_BATCH})
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
@@ -169,15 +173,17 @@ function(rz_test name)
 endfunction()
 
 # rz_app_area(NAME DIRS folder... [URI module] [QML_SUBDIRS folder...] [QML_DEPENDS module...] [PUBLIC_LIBS ...]
-#             [PRIVATE_LIBS ...])
+#             [PRIVATE_LIBS ...] [BATCH n])
 # One area of the application as a static library: the .h/.cpp files of the listed folders (each read
 # without recursion, so a new folder joins no target by accident). With URI, the area is also a QML
 # module: its C++ types marked QML_ELEMENT and the files of <first folder>/qml/*.qml and of the listed
 # QML_SUBDIRS of that qml folder (all at the module's top, by file name). No plugin: the
 # area's Initialize...Module function registers it with an engine. QML_DEPENDS names the modules whose
 # C++ types the area's view models use in their properties and methods, so that qmllint finds them.
+# BATCH makes the unity batches smaller than eight, for an area whose files reach many different
+# headers (a batch costs the union of its files' headers).
 function(rz_app_area name)
-  cmake_parse_arguments(ARG "" "URI" "DIRS;QML_SUBDIRS;QML_DEPENDS;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "URI;BATCH" "DIRS;QML_SUBDIRS;QML_DEPENDS;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   set(sources)
   foreach(dir ${ARG_DIRS})
     file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
@@ -185,6 +191,9 @@ function(rz_app_area name)
   endforeach()
   rz_library(${name} UNITY SOURCES ${sources} PUBLIC_LIBS ${ARG_PUBLIC_LIBS} PRIVATE_LIBS ${ARG_PRIVATE_LIBS})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  if(ARG_BATCH)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${ARG_BATCH})
+  endif()
   rz_precompile(${name} area ${RZ_PCH_AREA})
   # The generated string names (common's RzStringNames) are there before anything of the area compiles.
   if(TARGET rz_string_names_generated)

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <regex>
 
 #include <QFont>
 #include <QFontInfo>
@@ -58,6 +57,25 @@ std::optional<StringNames> ErrorText(mpv::MpvError error) {
         case E::LibraryUnavailable: return StringNames::MpvErrorLibraryUnavailable;
         default: return std::nullopt;
     }
+}
+
+// The number after the first "=" that a number follows (blanks between) in an mpv configuration line
+// such as "volume-max = 150", or nothing.
+std::optional<double> MaxVolumeOf(std::string_view line) {
+    auto digit = [&](std::size_t i) { return i < line.size() && line[i] >= '0' && line[i] <= '9'; };
+    for (std::size_t at = line.find('='); at != std::string_view::npos; at = line.find('=', at + 1)) {
+        std::size_t start = line.find_first_not_of(" \t\n\v\f\r", at + 1);
+        if (start == std::string_view::npos) break;
+        std::size_t end = start;
+        while (digit(end)) ++end;
+        if (end == start) continue;
+        if (end < line.size() && line[end] == '.' && digit(end + 1)) {
+            ++end;
+            while (digit(end)) ++end;
+        }
+        return core::ParseDouble(line.substr(start, end - start));
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -497,13 +515,10 @@ QCoro::Task<> PlayerViewModel::ConfigureClientAsync() {
         SetMaxVolume(130);
         std::ifstream in(path);
         std::string line;
-        static const std::regex pattern(R"(=\s*(\d+(\.\d+)?))");
         while (std::getline(in, line)) {
-            auto trimmed = std::string(core::Trim(line));
+            auto trimmed = core::Trim(line);
             if (!core::StartsWithIgnoreCaseAscii(trimmed, "volume-max")) continue;
-            std::smatch match;
-            if (std::regex_search(trimmed, match, pattern))
-                if (auto value = core::ParseDouble(match[1].str())) SetMaxVolume(*value);
+            if (auto value = MaxVolumeOf(trimmed)) SetMaxVolume(*value);
             break;
         }
         auto file = path.string();

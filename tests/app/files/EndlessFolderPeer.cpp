@@ -49,6 +49,8 @@ bool EndlessFolderPeer::Answered(std::size_t n, int replies) const {
 }
 
 void EndlessFolderPeer::Serve(PeerConnection& c) {
+    // A stalled listing waits for the test's next click, however late a loaded machine makes it.
+    c.IdleLimit = std::chrono::minutes(10);
     if (!c.AcceptLogin(SMB2Dialect::SMB210, 1, 0, EndlessPeerPassword)) return;
     while (auto message = c.Receive()) {
         const auto header = SMB2Header::Read(*message, 0);

@@ -24,6 +24,7 @@
 #include "app/files/FilesModule.h"
 #include "app/files/FilesPageViewModel.h"
 #include "app/shell/App.h"
+#include "fileshare/smb2/SMB2Client.h"
 #include "support/PeerTests.h"
 
 #include "FakeOneOneFiveServer.h"
@@ -359,6 +360,9 @@ TEST(FilesPagesView, SmbPageShowsWhenTheServerCannotBeReached) {
 TEST(FilesPagesView, SmbPageLeavesOrRefreshesAFolderThatStillLoads) {
     EndlessFolderPeer peer;
     FilesFixture fixture;
+    // The stalled listing must still run when the test clicks, however late a loaded machine gets
+    // there: the client waits for an answer longer than any of the test's waits.
+    fixture.Get<smb2::SMB2Client>()->SetResponseTimeout(std::chrono::minutes(10));
     fixture.SetConfig(FilesFixture::MakeConfig("smb-e", ConnectorType::Smb, peer.ConfigDetail()));
     auto vm = fixture.Get<SmbFilesPageViewModel>();
     vm->RedirectPath = "Media\\Other";
@@ -373,6 +377,14 @@ TEST(FilesPagesView, SmbPageLeavesOrRefreshesAFolderThatStillLoads) {
     window.Shot("smb-stalled-loading-640x480");
     Click(window, refresh);
     ASSERT_TRUE(WaitUntil([&] { return peer.Answered(3, EndlessFolderPeer::StalledAfter); }));
+    // The reload made the path bar's segments anew; they lie on top of each other at its start until
+    // it lays them out, and a click there would reach the last one.
+    ASSERT_TRUE(WaitUntil([&] {
+        auto* other = Segment(window, 2);
+        auto* stalled = Segment(window, 3);
+        return Shown(other) && stalled &&
+               other->mapToScene(QPointF(other->width(), 0)).x() <= stalled->mapToScene(QPointF(0, 0)).x();
+    }));
     Click(window, Segment(window, 2));
     ASSERT_TRUE(WaitUntil([&] { return !vm->IsLoading() && vm->Segments().size() == 3 && CountDelegates(window.Find("list")) == 2; }));
     ASSERT_TRUE(WaitUntil([&] {

@@ -18,7 +18,6 @@
 #include <fstream>
 #include <map>
 #include <mutex>
-#include <regex>
 #include <sstream>
 
 #include "MpvFixtures.h"
@@ -62,18 +61,30 @@ std::string FileText(const std::filesystem::path& path) {
     return content.str();
 }
 
+// Where the value of the first member `name` of a play-session report starts whose value begins
+// with `first` (one of the characters given), or npos.
+std::size_t ReportedValue(const std::string& body, const std::string& name, std::string_view first) {
+    const std::string key = "\"" + name + "\"";
+    for (std::size_t at = body.find(key); at != std::string::npos; at = body.find(key, at + 1)) {
+        std::size_t colon = body.find_first_not_of(" \t\r\n", at + key.size());
+        if (colon == std::string::npos || body[colon] != ':') continue;
+        std::size_t value = body.find_first_not_of(" \t\r\n", colon + 1);
+        if (value != std::string::npos && first.find(body[value]) != std::string_view::npos) return value;
+    }
+    return std::string::npos;
+}
+
 // The position ticks of a play-session report, or -1.
 std::int64_t ReportedTicks(const std::string& body) {
-    static const std::regex ticks(R"re("PositionTicks"\s*:\s*(\d+))re");
-    std::smatch match;
-    return std::regex_search(body, match, ticks) ? std::stoll(match[1]) : -1;
+    const std::size_t value = ReportedValue(body, "PositionTicks", "0123456789");
+    return value == std::string::npos ? -1 : std::stoll(body.substr(value));
 }
 
 // The text member of a play-session report, or "(none)".
 std::string ReportedText(const std::string& body, const std::string& name) {
-    const std::regex member("\"" + name + R"re("\s*:\s*"([^"]*)")re");
-    std::smatch match;
-    return std::regex_search(body, match, member) ? match[1].str() : std::string("(none)");
+    const std::size_t value = ReportedValue(body, name, "\"");
+    const std::size_t end = value == std::string::npos ? value : body.find('"', value + 1);
+    return end == std::string::npos ? std::string("(none)") : body.substr(value + 1, end - value - 1);
 }
 
 class DetailPagePlaybackTest : public ::testing::TestWithParam<std::tuple<ConnectorType, const char*>> {

@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <thread>
 #include <vector>
@@ -64,9 +63,13 @@ protected:
     std::vector<long long> StartedPids() const {
         std::vector<long long> pids;
         auto log = Log();
-        std::regex started(R"(Started, process (\d+)\.)");
-        for (auto it = std::sregex_iterator(log.begin(), log.end(), started); it != std::sregex_iterator(); ++it)
-            pids.push_back(std::stoll((*it)[1]));
+        const std::string started = "Started, process ";
+        for (auto at = log.find(started); at != std::string::npos; at = log.find(started, at + 1)) {
+            const auto digits = at + started.size();
+            const auto end = log.find_first_not_of("0123456789", digits);
+            if (end != digits && end != std::string::npos && log[end] == '.')
+                pids.push_back(std::stoll(log.substr(digits, end - digits)));
+        }
         return pids;
     }
 

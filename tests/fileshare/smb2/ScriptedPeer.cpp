@@ -23,14 +23,23 @@
 namespace rz::smb2::test {
 namespace {
 
-bool ReadExactly(int fd, std::uint8_t* data, std::size_t length) {
+// False when the client closed, sent nothing for `idle`, or the peer stops.
+bool ReadExactly(int fd, std::uint8_t* data, std::size_t length, std::chrono::milliseconds idle,
+                 const std::atomic<bool>* stop) {
+    auto deadline = std::chrono::steady_clock::now() + idle;
     while (length > 0) {
         pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 5000) <= 0) return false;
+        const int ready = poll(&p, 1, 50);
+        if (ready < 0) return false;
+        if (ready == 0) {
+            if ((stop && *stop) || std::chrono::steady_clock::now() >= deadline) return false;
+            continue;
+        }
         ssize_t n = recv(fd, data, length, 0);
         if (n <= 0) return false;
         data += n;
         length -= static_cast<std::size_t>(n);
+        deadline = std::chrono::steady_clock::now() + idle;
     }
     return true;
 }
@@ -39,10 +48,10 @@ bool ReadExactly(int fd, std::uint8_t* data, std::size_t length) {
 
 std::optional<Bytes> PeerConnection::Receive() {
     std::uint8_t header[4];
-    if (!ReadExactly(_socket, header, 4)) return std::nullopt;
+    if (!ReadExactly(_socket, header, 4, IdleLimit, _stop)) return std::nullopt;
     std::size_t length = (static_cast<std::size_t>(header[1]) << 16) | (header[2] << 8) | header[3];
     Bytes message(length);
-    if (!ReadExactly(_socket, message.data(), length)) return std::nullopt;
+    if (!ReadExactly(_socket, message.data(), length, IdleLimit, _stop)) return std::nullopt;
     _lastEncrypted = false;
     _lastType = header[0];
     if (_lastType != 0) return message;
@@ -169,7 +178,7 @@ ScriptedPeer::ScriptedPeer(std::function<void(PeerConnection&)> script) {
             if (fd < 0) continue;
             ++_running;
             try {
-                PeerConnection connection(fd);
+                PeerConnection connection(fd, &_stop);
                 script(connection);
             } catch (const std::exception& e) {
                 std::lock_guard lock(_mutex);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -21,11 +22,12 @@ struct PeerSession {
 // One accepted connection of a ScriptedPeer.
 class PeerConnection {
 public:
-    explicit PeerConnection(int socket) : _socket(socket) {}
+    explicit PeerConnection(int socket, const std::atomic<bool>* stop = nullptr) : _socket(socket), _stop(stop) {}
 
     // The next SMB2 message (decrypted when it came in a transform and keys are known), or nothing when
-    // the client closed or 5 s passed.
+    // the client closed, sent nothing for IdleLimit or the peer stops.
     std::optional<Bytes> Receive();
+    std::chrono::milliseconds IdleLimit{5000};
     bool LastWasEncrypted() const { return _lastEncrypted; }
     std::uint8_t LastPacketType() const { return _lastType; }
     void SendRaw(ByteSpan bytes);
@@ -50,6 +52,7 @@ public:
 
 private:
     int _socket;
+    const std::atomic<bool>* _stop;
     bool _lastEncrypted = false;
     std::uint8_t _lastType = 0;
 };
