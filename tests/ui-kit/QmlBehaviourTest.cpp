@@ -138,6 +138,71 @@ TEST(QmlBehaviourTest, AnIconDrawsInItsLatestColour) {
     EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
 }
 
+// Pixels of an item's area in the window that are not black, and of those the ones near a colour.
+struct Painted {
+    int any = 0;
+    int near = 0;
+};
+Painted PaintedIn(QQuickWindow* window, QQuickItem* item, QColor colour) {
+    QImage shot = window->grabWindow();
+    QRect area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toRect() & shot.rect();
+    Painted painted;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            QColor c = shot.pixelColor(x, y);
+            if (c.red() + c.green() + c.blue() == 0) continue;
+            ++painted.any;
+            if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                    std::abs(c.blue() - colour.blue()) < 40)
+                ++painted.near;
+        }
+    return painted;
+}
+
+// An icon of a known name paints its strokes in its colour inside its size, a wider stroke paints
+// more, a new colour or name shows in the next frame, and an unknown name paints nothing.
+TEST(QmlBehaviourTest, AnIconPaintsItsPathInItsColour) {
+    test::QmlHarness qml;
+    auto* root = qml.Create(InWindow(
+        "color: 'black'\n"
+        "Item { objectName: 'host'; width: 64; height: 64\n"
+        "  Item { objectName: 'edge'; width: 15; height: 64 }\n"
+        "  KitIcon { objectName: 'icon'; anchors.fill: parent; size: 32; name: 'Checkmark'; color: '#ff0000' } }"));
+    auto* window = qobject_cast<QQuickWindow*>(root);
+    ASSERT_NE(window, nullptr);
+    auto* host = qobject_cast<QQuickItem*>(test::QmlHarness::Find(root, "host"));
+    auto* icon = qobject_cast<QQuickItem*>(test::QmlHarness::Find(root, "icon"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    Painted red = PaintedIn(window, host, Qt::red);
+
+    EXPECT_GT(red.near, 20) << "of " << red.any;
+    EXPECT_EQ(red.near, PaintedIn(window, icon, Qt::red).near);
+    // Only the centred 32×32 square of the 64×64 item is drawn on.
+    auto* edge = qobject_cast<QQuickItem*>(test::QmlHarness::Find(root, "edge"));
+    EXPECT_EQ(PaintedIn(window, edge, Qt::red).any, 0) << "nothing outside the icon's size";
+
+    icon->setProperty("strokeWidth", 4.0);
+    EXPECT_TRUE(test::WaitUntil([&] { return PaintedIn(window, host, Qt::red).near > red.near * 3 / 2; }, 2000));
+
+    struct Case {
+        const char* name;
+        QColor colour;
+        bool paints;
+    };
+    for (const Case& c : {Case{"Refresh", QColor("#00ff00"), true}, Case{"Warning", QColor("#4080ff"), true},
+                          Case{"NoSuchIcon", QColor(Qt::white), false}, Case{"", QColor(Qt::white), false},
+                          Case{"Dismiss", QColor(Qt::white), true}}) {
+        SCOPED_TRACE(c.name);
+        icon->setProperty("name", QString::fromLatin1(c.name));
+        icon->setProperty("color", c.colour);
+        if (c.paints)
+            EXPECT_TRUE(test::WaitUntil([&] { return PaintedIn(window, host, c.colour).near > 20; }, 2000));
+        else
+            EXPECT_TRUE(test::WaitUntil([&] { return PaintedIn(window, host, c.colour).any == 0; }, 2000));
+    }
+    EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
+}
+
 TEST(QmlBehaviourTest, LoadHooksRunOnce) {
     test::QmlHarness qml;
     auto* window = qml.Create(InWindow(

@@ -21,6 +21,7 @@ const std::vector<Case> Components = {
     {"WindowBase", ""},
     {"Theme", "Rectangle { width: Theme.grid * 4; height: Theme.titleSize; color: Theme.accent }"},
     {"KitIcon", "Row { KitIcon { name: 'ChevronLeft' } KitIcon { name: 'Warning'; size: 24 } KitIcon { name: 'NoSuchIcon' } }"},
+    {"PathIcon", "Row { PathIcon { path: 'M4 12 L20 12'; color: 'red'; strokeWidth: 2 } PathIcon { path: 'M8 5v14l11-7z'; color: 'white'; size: 32 } PathIcon {} }"},
     {"LayoutItem", "LayoutItem { width: 10; height: 10 }"},
     {"Shimmer", "Shimmer { width: 200; height: 40 }"},
     {"StatusTip", "Column { StatusTip { text: 'Info' } StatusTip { text: 'Busy'; status: StatusTip.Loading } StatusTip { text: 'Bad'; status: StatusTip.Error } }"},

@@ -1,6 +1,5 @@
 import QtQuick
 import RarezoRurozo.Kit
-import QtQuick.Shapes
 
 // A line icon of the kit, drawn from a 24×24 path: ChevronLeft, ChevronRight, ChevronUp, ChevronDown,
 // Back, Menu, Checkmark, Dismiss, Exclamation, InfoMark, Info, Warning, PanelLeftExpand,
@@ -17,14 +16,6 @@ Item {
 
     implicitWidth: size
     implicitHeight: size
-
-    // False from a change of colour until the next turn of the event loop (see the layer below).
-    // Qt 6.4's linter takes Qt.callLater for a QJSValue property: its "type" warning is off on the line.
-    property bool layerFresh: true
-    onColorChanged: {
-        layerFresh = false
-        Qt.callLater(() => { root.layerFresh = true }) // qmllint disable type
-    }
 
     readonly property var paths: ({
         "ChevronLeft": "M15 5 L8 12 L15 19",
@@ -65,27 +56,11 @@ Item {
         "Database": "M5 6 A7 2.5 0 0 0 19 6 A7 2.5 0 0 0 5 6 M5 6 L5 18 A7 2.5 0 0 0 19 18 L19 6 M5 12 A7 2.5 0 0 0 19 12"
     })
 
-    Shape {
+    PathIcon {
         anchors.centerIn: parent
-        width: 24
-        height: 24
-        scale: root.size / 24
-        visible: root.paths[root.name] !== undefined
-        // Smoothed through a multisampled layer. Qt 6.4 may keep a stale texture when the colour
-        // changes while the icon is hidden or about a frame after an earlier change (a button
-        // disabled for a moment stays grey), so the layer is made again after each change of colour
-        // and each time the icon shows.
-        layer.enabled: visible && root.layerFresh
-        layer.samples: 4
-        layer.smooth: true
-
-        ShapePath {
-            strokeColor: root.color
-            strokeWidth: root.strokeWidth * 24 / Math.max(1, root.size)
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-            joinStyle: ShapePath.RoundJoin
-            PathSvg { path: root.paths[root.name] || "M0 0" }
-        }
+        path: root.paths[root.name] || ""
+        color: root.color
+        size: root.size
+        strokeWidth: root.strokeWidth
     }
 }

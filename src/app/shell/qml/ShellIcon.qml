@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import RarezoRurozo.Kit
 
 // A line icon of the shell's navigation, drawn from a 24×24 path; an unknown name draws nothing.
@@ -28,23 +27,11 @@ Item {
         "Search": "M10.5 3.5 A7 7 0 1 1 10.49 3.5 M15.5 15.5 L21 21"
     })
 
-    Shape {
+    PathIcon {
         anchors.centerIn: parent
-        width: 24
-        height: 24
-        scale: root.size / 24
-        visible: root.paths[root.name] !== undefined
-        layer.enabled: true
-        layer.samples: 4
-        layer.smooth: true
-
-        ShapePath {
-            strokeColor: root.color
-            strokeWidth: root.strokeWidth * 24 / Math.max(1, root.size)
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-            joinStyle: ShapePath.RoundJoin
-            PathSvg { path: root.paths[root.name] || "M0 0" }
-        }
+        path: root.paths[root.name] || ""
+        color: root.color
+        size: root.size
+        strokeWidth: root.strokeWidth
     }
 }
