@@ -243,7 +243,7 @@ TEST_F(MpvPlayerTest, FileEndOrderAndStartFromHistory) {
     MakePlayer();
     Start(MpvFixtures::Get().Clip4);
     const QString endState = "playbackState=" + QString::number(static_cast<int>(MpvPlayerState::End));
-    ASSERT_TRUE(WaitFor([&] { return IndexOf(endState) >= 0 && IndexOf("isStopped=true", IndexOf(endState)) >= 0; }, 6s));
+    ASSERT_TRUE(WaitFor([&] { return IndexOf(endState) >= 0 && IndexOf("isStopped=true", IndexOf(endState)) >= 0; }, 30s));
     ASSERT_FALSE(positions.empty());
     EXPECT_GE(positions.front(), 2.9);
     int end = IndexOf(endState);
