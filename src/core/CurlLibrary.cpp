@@ -5,7 +5,10 @@
 #include <curl/curl.h>
 
 #include <cstdarg>
+#include <mutex>
+#include <thread>
 
+#include "core/CurlLibrary.h"
 #include "core/LazyLibrary.h"
 
 namespace {
@@ -14,6 +17,20 @@ void* CurlLibrary() {
     return library;
 }
 
+}  // namespace
+
+void rz::core::PreloadCurlLibrary() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Joined at exit: the process never ends inside the loader.
+        static struct Loader {
+            std::thread Thread{[] { CurlLibrary(); }};
+            ~Loader() { Thread.join(); }
+        } loader;
+    });
+}
+
+namespace {
 template <typename Function>
 Function* CurlSymbol(const char* name) {
     return reinterpret_cast<Function*>(rz::core::LibrarySymbol(CurlLibrary(), name));

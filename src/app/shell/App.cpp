@@ -32,6 +32,7 @@
 #include "app/settings/SettingsModule.h"
 #include "app/library/LibraryModule.h"
 #include "app/startup/StartupModule.h"
+#include "core/CurlLibrary.h"
 #include "ui-kit/KitModule.h"
 #include "ui-kit/ShareDependencies.h"
 
@@ -243,8 +244,12 @@ int App::Run() {
     _engine = std::make_unique<QQmlEngine>();
     InitializeAppModule(*_engine);
     _windowFactory = std::make_unique<QmlWindowFactory>(*_engine, *kernel);
-    // Neither the start nor the first play waits for libmpv: it loads once the main window has drawn.
-    SetAfterFirstFrame([] { mpv::PreloadMpvLibrary(); });
+    // Neither the start nor the first play waits for libmpv or libcurl (a play parses its address
+    // with it): they load once the main window has drawn.
+    SetAfterFirstFrame([] {
+        mpv::PreloadMpvLibrary();
+        core::PreloadCurlLibrary();
+    });
     app->SetWindowFactory(_windowFactory.get());
     FillHooks(*app);
     CreateTray();
