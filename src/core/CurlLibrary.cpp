@@ -5,8 +5,6 @@
 #include <curl/curl.h>
 
 #include <cstdarg>
-#include <mutex>
-#include <thread>
 
 #include "core/CurlLibrary.h"
 #include "core/LazyLibrary.h"
@@ -21,13 +19,7 @@ void* CurlLibrary() {
 
 void rz::core::PreloadCurlLibrary() {
     static std::once_flag once;
-    std::call_once(once, [] {
-        // Joined at exit: the process never ends inside the loader.
-        static struct Loader {
-            std::thread Thread{[] { CurlLibrary(); }};
-            ~Loader() { Thread.join(); }
-        } loader;
-    });
+    OpenInBackground(once, [] { CurlLibrary(); });
 }
 
 namespace {

@@ -2,6 +2,9 @@
 
 #include <dlfcn.h>
 
+#include <thread>
+#include <vector>
+
 #include <spdlog/spdlog.h>
 
 namespace rz::core {
@@ -19,6 +22,20 @@ void* LibrarySymbol(void* library, const char* name) {
     void* symbol = ::dlsym(library, name);
     if (!symbol) spdlog::error("A loaded library has no {}.", name);
     return symbol;
+}
+
+void OpenInBackground(std::once_flag& once, void (*open)()) {
+    std::call_once(once, [open] {
+        static struct Loaders {
+            std::mutex Mutex;
+            std::vector<std::thread> Threads;
+            ~Loaders() {
+                for (auto& thread : Threads) thread.join();
+            }
+        } loaders;
+        std::lock_guard lock(loaders.Mutex);
+        loaders.Threads.emplace_back(open);
+    });
 }
 
 }  // namespace rz::core

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <mutex>
 
 namespace rz::core {
 
@@ -10,6 +11,9 @@ namespace rz::core {
 void* OpenLibrary(std::initializer_list<const char*> names);
 // The named symbol of an opened library; null (and logged) when it has none or the library is null.
 void* LibrarySymbol(void* library, const char* name);
+// Runs `open` on a thread of its own, the first time it is given `once`, so that the library's first
+// caller finds it loaded; the threads are joined at exit (the process never ends inside the loader).
+void OpenInBackground(std::once_flag& once, void (*open)());
 
 }  // namespace rz::core
 

@@ -8,9 +8,6 @@
 
 #include "mpv/MpvLibrary.h"
 
-#include <mutex>
-#include <thread>
-
 #include "core/LazyLibrary.h"
 
 namespace {
@@ -27,13 +24,7 @@ bool rz::mpv::IsMpvLibraryLoaded() {
 
 void rz::mpv::PreloadMpvLibrary() {
     static std::once_flag once;
-    std::call_once(once, [] {
-        // Joined at exit: the process never ends inside the loader.
-        static struct Loader {
-            std::thread Thread{[] { IsMpvLibraryLoaded(); }};
-            ~Loader() { Thread.join(); }
-        } loader;
-    });
+    core::OpenInBackground(once, [] { IsMpvLibraryLoaded(); });
 }
 
 #define RZ_MPV_FORWARD(result, name, parameters, arguments, fallback) \
