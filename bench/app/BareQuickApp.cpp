@@ -1,10 +1,11 @@
 // The start-up bench's reference: a bare Qt Quick program (no libraries of ours), one
-// ApplicationWindow of the startup window's size. Prints "first-frame" after its first frame when
+// ApplicationWindow of the startup window's size, or of RZ_BARE_WINDOW_SIZE ("1120x740"). Prints "first-frame" after its first frame when
 // RZ_PRINT_FIRST_FRAME or RZ_EXIT_AFTER_FIRST_FRAME is set, and exits there with the latter.
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 
+#include <algorithm>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -19,23 +20,33 @@ int main(int argc, char** argv) {
             return;
         }
         if (!print) return;
+        // Printed on the render thread as the frame is swapped, as the program does.
         QObject::connect(
             window, &QQuickWindow::frameSwapped, &app,
             [exitAfter] {
                 std::puts("first-frame");
                 std::fflush(stdout);
-                if (exitAfter) QCoreApplication::exit(0);
+                if (exitAfter)
+                    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
             },
-            Qt::SingleShotConnection);
+            static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::SingleShotConnection));
     });
-    engine.loadData(R"(import QtQuick
+    int width = 860, height = 500;
+    if (const auto size = qgetenv("RZ_BARE_WINDOW_SIZE").split('x'); size.size() == 2) {
+        width = std::clamp(size[0].toInt(), 100, 4000);
+        height = std::clamp(size[1].toInt(), 100, 4000);
+    }
+    engine.loadData(QStringLiteral(R"(import QtQuick
 import QtQuick.Controls
 ApplicationWindow {
-    width: 860
-    height: 500
+    width: %1
+    height: %2
     visible: true
     title: "RarezoRurozo"
     Label { anchors.centerIn: parent; text: "RarezoRurozo" }
-})");
+})")
+                        .arg(width)
+                        .arg(height)
+                        .toUtf8());
     return app.exec();
 }

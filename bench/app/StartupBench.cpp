@@ -124,6 +124,8 @@ int main(int argc, char** argv) {
     env.insert("RZ_HOME", home.path());
     env.insert("RZ_PRINT_FIRST_FRAME", "1");
     env.remove("RZ_EXIT_AFTER_FIRST_FRAME");
+    // The main window opens at 1120x740: its reference is a bare window of that size.
+    if (mainWindow) env.insert("RZ_BARE_WINDOW_SIZE", "1120x740");
 
     std::vector<double> oursMs, bareMs, oursRss, bareRss;
     // One warm-up of each so that both read their files from the page cache.

@@ -116,14 +116,17 @@ void ReportFirstFrame(QQuickWindow* window, bool runsAfterFirstFrame) {
             Qt::SingleShotConnection);
     const bool exitAfter = qEnvironmentVariableIsSet("RZ_EXIT_AFTER_FIRST_FRAME");
     if (!exitAfter && !qEnvironmentVariableIsSet("RZ_PRINT_FIRST_FRAME")) return;
+    // Printed on the render thread as the frame is swapped: a queued report would also time whatever
+    // the GUI thread does next.
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
         [exitAfter] {
             std::puts("first-frame");
             std::fflush(stdout);
-            if (exitAfter) QCoreApplication::exit(0);
+            if (exitAfter)
+                QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         },
-        Qt::SingleShotConnection);
+        static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::SingleShotConnection));
 }
 
 }  // namespace
