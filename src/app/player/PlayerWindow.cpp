@@ -13,6 +13,7 @@
 #include <qcoro/qcorosignal.h>
 
 #include "app/common/AppIcon.h"
+#include "app/common/GraphicsProbe.h"
 #include "app/danmaku/DanmakuMatchModule.h"
 #include "app/common/WindowPlacement.h"
 #include "app/player/PlayerViewModel.h"
@@ -27,7 +28,8 @@ namespace rz::app {
 
 using Settings = SettingsToolkit;
 
-PlayerWindow::PlayerWindow() : _view(std::make_unique<QQuickView>()) {
+// A Qt Quick window is made only once the graphics probe has answered.
+PlayerWindow::PlayerWindow() : _view((WaitForGraphicsProbe(), std::make_unique<QQuickView>())) {
     mpv::MpvVideoItem::RegisterQmlType();
     danmaku::DanmakuView::RegisterQmlType();
     InitializeDanmakuMatchModule(*_view->engine());

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/common/AppIcon.h"
+#include "app/common/GraphicsProbe.h"
 #include "app/common/CommonModule.h"
 #include "app/shell/AppViewModel.h"
 #include "app/shell/GlobalDependencies.h"
@@ -122,6 +123,7 @@ App::App(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 App::~App() {
+    WaitForGraphicsProbe();
     _signals.reset();
     _trayMenu.reset();
     _windowFactory.reset();
@@ -210,6 +212,8 @@ int App::Run() {
         return 1;
     }
 
+    // The OpenGL driver loads while the first window's QML does.
+    StartGraphicsProbe();
     std::shared_ptr<kit::Kernel> kernel;
     try {
         kernel = GlobalDependencies::Initialize();

@@ -19,6 +19,7 @@
 #include "app/common/AppIcon.h"
 #include "app/shell/AppViewModel.h"
 #include "app/common/FailureText.h"
+#include "app/common/GraphicsProbe.h"
 #include "app/shell/NavigationViewModel.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
@@ -40,6 +41,7 @@ QmlWindow::QmlWindow(QQmlEngine& engine, const QString& typeName, const QVariant
     if (!component.isReady())
         throw std::runtime_error("The window " + typeName.toStdString() +
                                  " could not be loaded: " + component.errorString().toStdString());
+    WaitForGraphicsProbe();
     QObject* object = component.createWithInitialProperties(properties);
     _window = qobject_cast<QQuickWindow*>(object);
     if (!_window) {
