@@ -10,12 +10,13 @@
 
 #include "ui-kit/KitModule.h"
 #include "ui-kit/NetworkAccess.h"
+#include "ui-kit/QmlEngine.h"
 
 namespace rz::kit::test {
 namespace {
 
 TEST(NetworkAccessTest, AnEngineFetchesWithoutPipeliningUnlessItBroughtItsOwnAccess) {
-    QQmlEngine engine;
+    kit::QmlEngine engine;
     InitializeKit(engine);
     ASSERT_NE(engine.networkAccessManagerFactory(), nullptr);
     auto* manager = engine.networkAccessManager();

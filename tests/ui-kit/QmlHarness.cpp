@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "ui-kit/KitModule.h"
+#include "ui-kit/QmlEngine.h"
 
 namespace rz::test {
 namespace {
@@ -41,7 +42,7 @@ QmlHarness::QmlHarness() {
         g_warnings.clear();
         if (g_harnesses++ == 0) g_previous = qInstallMessageHandler(Record);
     }
-    _engine = std::make_unique<QQmlEngine>();
+    _engine = std::make_unique<kit::QmlEngine>();
     kit::InitializeKit(*_engine);
 }
 

@@ -35,6 +35,7 @@
 #include "app/startup/StartupModule.h"
 #include "core/CurlLibrary.h"
 #include "ui-kit/KitModule.h"
+#include "ui-kit/QmlEngine.h"
 #include "ui-kit/ShareDependencies.h"
 
 void qml_register_types_RarezoRurozo_App();
@@ -245,7 +246,8 @@ int App::Run() {
     connect(&_instance, &platform::SingleInstance::Activated, this,
             [app](const QStringList&) { app->CheckActivateArgumentsCommand()->execute(); });
 
-    _engine = std::make_unique<QQmlEngine>();
+    // Deletes the items its views let go of (the windows deleted at exit) before it goes.
+    _engine = std::make_unique<kit::QmlEngine>();
     InitializeAppModule(*_engine);
     _windowFactory = std::make_unique<QmlWindowFactory>(*_engine, *kernel);
     // Neither the start nor the first play waits for libmpv or libcurl (a play parses its address

@@ -10,6 +10,7 @@
 
 #include "DanmakuMatchFixture.h"
 #include "app/danmaku/DanmakuMatchModule.h"
+#include "ui-kit/QmlEngine.h"
 
 namespace rz::app::test {
 namespace {
@@ -84,7 +85,7 @@ protected:
         }
     }
 
-    QQmlEngine engine;
+    kit::QmlEngine engine;
     std::unique_ptr<QQuickWindow> window;
 };
 

@@ -31,6 +31,7 @@
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
 #include "app/sources/cloud115/OneOneFiveClientFactory.h"
+#include "ui-kit/QmlEngine.h"
 
 namespace rz::app::test {
 namespace {
@@ -74,7 +75,7 @@ public:
     }
 
 private:
-    QQmlEngine _engine;
+    kit::QmlEngine _engine;
     std::unique_ptr<QQuickWindow> _window;
 };
 

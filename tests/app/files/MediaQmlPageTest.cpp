@@ -15,6 +15,7 @@
 #include "app/files/RecentPageViewModel.h"
 #include "app/files/MediaRecentDependencies.h"
 #include "app/shell/App.h"
+#include "ui-kit/QmlEngine.h"
 #include "ui-kit/ViewModels.h"
 
 namespace rz::app::mediatest {
@@ -81,7 +82,7 @@ protected:
 
     rz::test::TempDir tree;
     MediaFixture f;
-    QQmlEngine engine;
+    kit::QmlEngine engine;
     QQuickWindow window;
     std::unique_ptr<QQuickItem> page;
 };

@@ -30,6 +30,7 @@
 #include "app/library/favourites/MediaFavoriteListViewModel.h"
 #include "app/library/favourites/MediaFavoritesPageViewModel.h"
 #include "app/library/home/MediaHomePageViewModel.h"
+#include "ui-kit/QmlEngine.h"
 #include "ui-kit/ViewModels.h"
 
 namespace rz::app::test {
@@ -292,7 +293,7 @@ protected:
 
     std::shared_ptr<FakeLibrary> library = std::make_shared<FakeLibrary>(std::get<0>(GetParam()));
     std::shared_ptr<kit::Kernel> kernel;
-    QQmlEngine engine;
+    kit::QmlEngine engine;
     std::unique_ptr<QQuickWindow> window;
     std::vector<QString> registered;
 };

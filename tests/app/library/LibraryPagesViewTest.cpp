@@ -43,6 +43,7 @@
 #include "app/library/items/AdditionalPartViewModel.h"
 #include "app/library/items/KernelLibraryContext.h"
 #include "app/library/items/PeopleItemViewModel.h"
+#include "ui-kit/QmlEngine.h"
 #include "ui-kit/ShareDependencies.h"
 #include "ui-kit/ViewModels.h"
 #include "support/Gate.h"
@@ -295,7 +296,7 @@ protected:
 
     std::shared_ptr<FakeLibrary> library = std::make_shared<FakeLibrary>(core::ConnectorType::Emby);
     std::shared_ptr<kit::Kernel> kernel;
-    QQmlEngine engine;
+    kit::QmlEngine engine;
     std::unique_ptr<QQuickWindow> window;
     std::vector<QString> registered;
     std::vector<std::unique_ptr<QObject>> owned;

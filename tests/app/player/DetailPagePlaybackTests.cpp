@@ -41,6 +41,7 @@
 #include "app/shell/AppViewModel.h"
 #include "app/shell/GlobalDependencies.h"
 #include "support/TempHome.h"
+#include "ui-kit/QmlEngine.h"
 #include "ui-kit/ShareDependencies.h"
 #include "ui-kit/ViewModels.h"
 #include "support/AppToolkits.h"
@@ -306,7 +307,7 @@ protected:
     MediaProductDetailPageViewModel* vm = nullptr;
     std::mutex mutex;
     std::map<std::string, std::int64_t> savedTicks;  // by item id
-    QQmlEngine engine;
+    kit::QmlEngine engine;
     std::unique_ptr<QQuickWindow> page;
 };
 

@@ -35,6 +35,7 @@
 #include "support/PrivateXvfb.h"
 #include "support/TempHome.h"
 #include "ui-kit/Kernel.h"
+#include "ui-kit/QmlEngine.h"
 #include "ui-kit/ShareDependencies.h"
 
 namespace rz::app::test {
@@ -772,7 +773,7 @@ int main(int argc, char** argv) {
         QGuiApplication app(argc, argv);
         // The application's QML types (the texts among them), registered once as the shell does.
         {
-            QQmlEngine engine;
+            rz::kit::QmlEngine engine;
             rz::app::InitializeAppModule(engine);
         }
         result = RUN_ALL_TESTS();

@@ -24,6 +24,7 @@
 #include "app/settings/SettingsModule.h"
 #include "app/shell/App.h"
 #include "app/startup/BiliSignInViewModel.h"
+#include "ui-kit/QmlEngine.h"
 #include "ui-kit/ViewModels.h"
 
 namespace rz::app::test {
@@ -233,7 +234,7 @@ TEST_P(BiliSignInWindowTest, TheWindowShowsTheCodeAndClosesAfterTheSignIn) {
             kit::ViewModels::Unregister(QStringLiteral("BiliStartupViewModel"));
         }
     } unregister;
-    QQmlEngine engine;
+    kit::QmlEngine engine;
     InitializeAppModule(engine);
     InitializeSettingsModule(engine);
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/RarezoRurozo/Settings/BiliAccountSection.qml")));

@@ -30,6 +30,7 @@
 #include "app/common/SettingsToolkit.h"
 #include "app/shell/App.h"
 #include "ui-kit/FilePickerSupport.h"
+#include "ui-kit/QmlEngine.h"
 #include "ui-kit/ViewModels.h"
 
 namespace rz::app::test {
@@ -132,7 +133,7 @@ protected:
     }
 
     SettingsFixture f;
-    QQmlEngine engine;
+    kit::QmlEngine engine;
     QQuickWindow window;
     std::unique_ptr<QQuickItem> page;
 };

@@ -19,6 +19,7 @@
 #include "app/settings/TraktAccountSectionViewModel.h"
 #include "app/shell/App.h"
 #include "platform/DataProtection.h"
+#include "ui-kit/QmlEngine.h"
 #include "ui-kit/ViewModels.h"
 
 namespace rz::app::test {
@@ -304,7 +305,7 @@ protected:
     FakeTraktServer server;
     SettingsFixture f;
     std::shared_ptr<TraktAccountSectionViewModel> section;
-    QQmlEngine engine;
+    kit::QmlEngine engine;
     QQuickWindow window;
     std::unique_ptr<QQuickItem> root;
 };

@@ -18,6 +18,7 @@
 #include "app/shell/App.h"
 #include "app/shell/AppTray.h"
 #include "support/PeerTests.h"
+#include "ui-kit/QmlEngine.h"
 
 namespace rz::app::test {
 namespace {
@@ -38,7 +39,7 @@ bool DrawnDark(QMenu& menu) {
 // Each theme the windows take, then back: the menu follows on the next turn of the event loop.
 TEST(AppTrayTest, TheMenuTakesTheWindowsThemeAndFollowsIt) {
     EnsureApplication();
-    QQmlEngine engine;
+    kit::QmlEngine engine;
     InitializeAppModule(engine);
     auto* theme = KitTheme(engine);
     ASSERT_NE(theme, nullptr);
@@ -118,7 +119,7 @@ TEST(AppTrayXEmbedTest, TheTrayMenuIsInTheThemeAndEveryEntryWorks) {
         RZ_PEER_UNAVAILABLE("the tray under XEmbed needs an X display (run under tests/support/with-openbox)");
     XEmbedTrayHost host;
     if (!host.Ready()) RZ_PEER_UNAVAILABLE("the system tray selection cannot be taken (libxcb.so.1)");
-    QQmlEngine engine;
+    kit::QmlEngine engine;
     InitializeAppModule(engine);
     auto* theme = KitTheme(engine);
     ASSERT_NE(theme, nullptr);

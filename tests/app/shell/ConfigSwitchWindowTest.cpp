@@ -29,6 +29,7 @@
 #include "data-center/CoreDataService.h"
 #include "detail/DetailTestSupport.h"
 #include "platform/DataProtection.h"
+#include "ui-kit/QmlEngine.h"
 
 namespace rz::app::test {
 namespace switching {
@@ -131,7 +132,7 @@ public:
         hooks.ExitApplication = [this](int) { _exitAsked = true; };
         hooks.ShowFatalError = [](const QString& message) { ADD_FAILURE() << message.toStdString(); };
         hooks.TestConnection = &TestServerConnectionAsync;
-        _engine = std::make_unique<QQmlEngine>();
+        _engine = std::make_unique<kit::QmlEngine>();
         InitializeAppModule(*_engine);
         _factory = std::make_unique<QmlWindowFactory>(*_engine, *_kernel);
         _app->SetWindowFactory(_factory.get());

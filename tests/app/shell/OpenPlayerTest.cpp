@@ -25,6 +25,7 @@
 #include "app/shell/App.h"
 #include "app/shell/QmlWindows.h"
 #include "data-center/CoreDataService.h"
+#include "ui-kit/QmlEngine.h"
 
 #include <QQmlEngine>
 
@@ -141,7 +142,7 @@ TEST_F(OpenPlayerTest, LocalFileOpensInABuiltInPlayerThatLeavesTheListWhenItsWin
 TEST_F(OpenPlayerTest, ClosingTheMainWindowClosesThePlayersBeforeTheExit) {
     SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "local-1");
     ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync("local-1")));
-    QQmlEngine engine;
+    kit::QmlEngine engine;
     InitializeAppModule(engine);
     QmlWindowFactory factory(engine, *f.Kernel());
     std::unique_ptr<IShellWindow> main(factory.CreateMainWindow());

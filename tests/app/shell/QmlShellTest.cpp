@@ -25,6 +25,7 @@
 #include "app/common/SettingsToolkit.h"
 #include "app/startup/ConfigSwitcherViewModel.h"
 #include "app/startup/StartupPageViewModel.h"
+#include "ui-kit/QmlEngine.h"
 #include "ui-kit/ViewModels.h"
 #include "data-center/CoreDataService.h"
 #include "app/library/items/KernelLibraryContext.h"
@@ -49,7 +50,7 @@ TEST(ScrollRulesTest, LoadMoreAndResizeThresholds) {
 class QmlShellTest : public ::testing::Test {
 protected:
     ShellFixture f;
-    QQmlEngine engine;
+    kit::QmlEngine engine;
     void SetUp() override { InitializeAppModule(engine); }
 };
 
@@ -588,7 +589,7 @@ int OpenASourceFromTheStartupPage() {
         std::fprintf(stderr, "%s\n", reason);
         return 1;
     };
-    QQmlEngine engine;
+    kit::QmlEngine engine;
     InitializeAppModule(engine);
     QmlWindowFactory factory(engine, *kernel);
     app->SetWindowFactory(&factory);

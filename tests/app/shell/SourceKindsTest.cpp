@@ -10,6 +10,7 @@
 #include "app/shell/NavigationViewModel.h"
 #include "app/shell/SourceKindRegistration.h"
 #include "app/startup/ConnectorConfigText.h"
+#include "ui-kit/QmlEngine.h"
 
 namespace rz::app::test {
 namespace {
@@ -143,7 +144,7 @@ TEST_F(OpenConfigurationTest, TheSwitchInPlaceOpensTheIdItIsGiven) {
 
 TEST(ConnectorTypeQmlTest, QmlNamesTheKindsWithTheStoredValues) {
     ShellFixture f;
-    QQmlEngine engine;
+    kit::QmlEngine engine;
     InitializeAppModule(engine);
     QQmlComponent component(&engine);
     component.setData("import QtQuick\nimport RarezoRurozo.Common\nimport RarezoRurozo.Startup\n"

@@ -9,6 +9,7 @@
 #include "app/shell/QmlWindows.h"
 #include "app/common/SettingsToolkit.h"
 #include "core/HttpClient.h"
+#include "ui-kit/QmlEngine.h"
 
 namespace rz::app::test {
 namespace {
@@ -19,7 +20,7 @@ const std::string EmbyWithTwoLines =
 
 TEST(MainWindowConnectionTest, FallsBackToTheFirstBackupLineThatAnswers) {
     ShellFixture f;
-    QQmlEngine engine;
+    kit::QmlEngine engine;
     InitializeAppModule(engine);
     std::vector<std::string> tried;
     f.App().Hooks().TestConnection = [&](ConnectorConfig, std::optional<BackupLine> line) -> QCoro::Task<bool> {
@@ -48,7 +49,7 @@ TEST(MainWindowConnectionTest, FallsBackToTheFirstBackupLineThatAnswers) {
 
 TEST(MainWindowConnectionTest, WhenEveryLineFailsTheStartingAddressStaysSelectedAndTheReasonIsShown) {
     ShellFixture f;
-    QQmlEngine engine;
+    kit::QmlEngine engine;
     InitializeAppModule(engine);
     auto* tips = f.Windows().Make(WindowKind::Startup);
     f.App().Hooks().TestConnection = [](ConnectorConfig, std::optional<BackupLine>) -> QCoro::Task<bool> {
@@ -88,7 +89,7 @@ TEST(MainWindowConnectionTest, AFailedTestSaysWhatHappened) {
     };
     for (const auto& c : cases) {
         ShellFixture f;
-        QQmlEngine engine;
+        kit::QmlEngine engine;
         InitializeAppModule(engine);
         auto* tips = f.Windows().Make(WindowKind::Startup);
         auto fail = c.Fail;

@@ -24,6 +24,7 @@
 #include "app/startup/BiliSignInViewModel.h"
 #include "app/startup/StartupDependencies.h"
 #include "support/PeerTests.h"
+#include "ui-kit/QmlEngine.h"
 #include "ui-kit/ViewModels.h"
 
 namespace rz::app::test {
@@ -304,7 +305,7 @@ TEST_F(BiliPanelTest, ChoosingTheKindShowsItsQrCodeInTheStartupWindow) {
     struct Unregister {
         ~Unregister() { UnregisterStartupViewModels(); }
     } unregister;
-    QQmlEngine engine;
+    kit::QmlEngine engine;
     InitializeAppModule(engine);
     QmlWindowFactory factory(engine, f.Kernel());
     auto* shell = dynamic_cast<StartupWindow*>(factory.CreateStartupWindow());

@@ -12,6 +12,7 @@
 #include "app/shell/App.h"
 #include "app/startup/ConfigSwitcherViewModel.h"
 #include "app/startup/StartupModule.h"
+#include "ui-kit/QmlEngine.h"
 
 namespace rz::app::sharedtest {
 namespace {
@@ -19,7 +20,7 @@ namespace {
 class ConfigSwitcherQmlTest : public ::testing::Test {
 protected:
     SharedClientsFixture fx;
-    QQmlEngine engine;
+    kit::QmlEngine engine;
     void SetUp() override {
         InitializeAppModule(engine);
         InitializeStartupModule(engine);

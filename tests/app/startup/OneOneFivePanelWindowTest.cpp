@@ -13,6 +13,7 @@
 #include "app/shell/App.h"
 #include "app/shell/QmlWindows.h"
 #include "app/sources/cloud115/OneOneFiveClientFactory.h"
+#include "ui-kit/QmlEngine.h"
 #include "ui-kit/ViewModels.h"
 #include "app/startup/ConnectorConfigItemViewModel.h"
 #include "app/startup/OneOneFiveConfigPanelViewModel.h"
@@ -132,7 +133,7 @@ TEST(OneOneFivePanelWindowTest, ChoosingTheKindShowsItsQrCodeAndLeavingStopsTheS
     struct Unregister {
         ~Unregister() { UnregisterStartupViewModels(); }
     } unregister;
-    QQmlEngine engine;
+    kit::QmlEngine engine;
     InitializeAppModule(engine);
     QmlWindowFactory factory(engine, f.Kernel());
     auto* shell = dynamic_cast<StartupWindow*>(factory.CreateStartupWindow());

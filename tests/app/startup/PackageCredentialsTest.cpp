@@ -27,6 +27,7 @@
 #include "app/startup/ConfigPackageImporter.h"
 #include "app/startup/SharedClientsDependencies.h"
 #include "support/LoopbackServer.h"
+#include "ui-kit/QmlEngine.h"
 
 namespace rz::app::test {
 namespace {
@@ -284,7 +285,7 @@ TEST_F(PackageCredentialsTest, OnlyAMoveWithStoredCredentialsIsAsked) {
 class PackageQuestionWindowTest : public PackageCredentialsTest {
 protected:
     void SetUp() override { InitializeAppModule(engine); }
-    QQmlEngine engine;
+    kit::QmlEngine engine;
 };
 
 QQuickItem* Shown(QQuickItem* item, const QString& name) {

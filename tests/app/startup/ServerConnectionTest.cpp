@@ -17,6 +17,7 @@
 #include "app/servers/EmbyClientFactory.h"
 #include "app/servers/JellyfinClientFactory.h"
 #include "app/startup/OnlineUserViewModel.h"
+#include "ui-kit/QmlEngine.h"
 
 namespace rz::app::sharedtest {
 namespace {
@@ -66,7 +67,7 @@ public:
 
 private:
     SharedClientsFixture& _f;
-    QQmlEngine _engine;
+    kit::QmlEngine _engine;
     std::unique_ptr<MainWindow> _window;
 };
 

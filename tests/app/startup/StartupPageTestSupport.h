@@ -26,6 +26,7 @@
 #include "data-center/CoreDataService.h"
 #include "support/TempHome.h"
 #include "ui-kit/Kernel.h"
+#include "ui-kit/QmlEngine.h"
 
 namespace rz::app::test {
 
@@ -92,7 +93,7 @@ public:
     QQuickWindow* Window() const { return _shell ? _shell->Window() : nullptr; }
 
 private:
-    QQmlEngine _engine;
+    kit::QmlEngine _engine;
     std::unique_ptr<QmlWindowFactory> _factory;
     std::unique_ptr<StartupWindow> _shell;
 };

@@ -22,6 +22,7 @@
 #include "app/startup/EmbyConfigPanelViewModel.h"
 #include "app/startup/ConfigPackageExporter.h"
 #include "core/Paths.h"
+#include "ui-kit/QmlEngine.h"
 
 namespace rz::app::test {
 namespace {
@@ -47,7 +48,7 @@ class StartupPageWindowTest : public ::testing::Test {
 protected:
     void SetUp() override { InitializeAppModule(engine); }
     StartupFixture f;
-    QQmlEngine engine;
+    kit::QmlEngine engine;
 };
 
 TEST_F(StartupPageWindowTest, FixedWindowWithTheListAndTheMenu) {
@@ -232,7 +233,7 @@ void ButtonTexts(QQuickItem* root, QStringList& texts) {
 
 TEST(StartupPageWindowChineseTest, TheFilePickerSpeaksTheInterfaceLanguage) {
     StartupFixture f("zh-CN");
-    QQmlEngine engine;
+    kit::QmlEngine engine;
     InitializeAppModule(engine);
     ASSERT_TRUE(InstallQtTranslations(EnsureApplication(), "zh-CN"));
     QmlWindowFactory factory(engine, f.Kernel());

@@ -24,6 +24,7 @@
 #include "danmaku/sources/DanmakuLinker.h"
 #include "support/DataStore.h"
 #include "support/TempHome.h"
+#include "ui-kit/QmlEngine.h"
 #include "ui-kit/ViewModels.h"
 
 namespace rz::app::test {
@@ -135,7 +136,7 @@ protected:
     rz::test::TempDir storeDir;
     emby::test::FakeEmbyServer dandan;
     std::unique_ptr<MediaProductDetailPageViewModel> vm = std::make_unique<MediaProductDetailPageViewModel>(library);
-    QQmlEngine engine;
+    kit::QmlEngine engine;
     std::unique_ptr<QQuickWindow> window;
 };
 

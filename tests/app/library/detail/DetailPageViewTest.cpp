@@ -22,6 +22,7 @@
 #include "app/library/LibraryModule.h"
 #include "app/library/home/ItemListModel.h"
 #include "support/TempHome.h"
+#include "ui-kit/QmlEngine.h"
 #include "ui-kit/ViewModels.h"
 
 namespace rz::app::test {
@@ -355,7 +356,7 @@ protected:
     }
 
     std::shared_ptr<kit::Kernel> kernel;
-    QQmlEngine engine;
+    kit::QmlEngine engine;
     rz::test::TempDir dir;
     std::unique_ptr<QObject> vm;
     std::vector<std::unique_ptr<QObject>> owned;

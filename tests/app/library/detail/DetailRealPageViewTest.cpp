@@ -23,6 +23,7 @@
 #include "app/common/SettingsToolkit.h"
 #include "app/library/LibraryModule.h"
 #include "app/library/detail/MediaProductDetailPageViewModel.h"
+#include "ui-kit/QmlEngine.h"
 #include "ui-kit/ViewModels.h"
 
 namespace rz::app::test {
@@ -251,7 +252,7 @@ protected:
     DetailPaths paths{Type()};
     std::unique_ptr<MediaProductDetailPageViewModel> vm = std::make_unique<MediaProductDetailPageViewModel>(library);
     std::shared_ptr<MemoryTokenStore> traktTokens = std::make_shared<MemoryTokenStore>();
-    QQmlEngine engine;
+    kit::QmlEngine engine;
     std::unique_ptr<QQuickWindow> window;
 };
 

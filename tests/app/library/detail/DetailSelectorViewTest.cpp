@@ -14,6 +14,7 @@
 
 #include "../HomeFixture.h"
 #include "app/library/LibraryModule.h"
+#include "ui-kit/QmlEngine.h"
 #include "ui-kit/ViewModels.h"
 
 namespace rz::app::test {
@@ -107,7 +108,7 @@ protected:
     }
 
     std::shared_ptr<kit::Kernel> kernel;
-    QQmlEngine engine;
+    kit::QmlEngine engine;
     std::unique_ptr<QObject> standIn;
     std::unique_ptr<QQuickWindow> window;
 };

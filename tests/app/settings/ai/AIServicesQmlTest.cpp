@@ -18,6 +18,7 @@
 #include "app/settings/SettingsModule.h"
 #include "app/settings/ai/AISettingsPageViewModel.h"
 #include "app/shell/App.h"
+#include "ui-kit/QmlEngine.h"
 #include "ui-kit/ViewModels.h"
 
 namespace rz::app::ai {
@@ -119,7 +120,7 @@ protected:
 
     test::SettingsFixture f;
     std::shared_ptr<AISettingsPageViewModel> page;
-    QQmlEngine engine;
+    kit::QmlEngine engine;
     QQuickWindow window;
     std::unique_ptr<QQuickItem> root;
 };
