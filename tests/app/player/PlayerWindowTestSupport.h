@@ -53,6 +53,17 @@ protected:
     T* Find(const char* name) {
         return Window->View()->rootObject()->findChild<T*>(name);
     }
+    // Opens the danmaku options as the header and the bar do (the first ask makes the panel); the
+    // opened panel, or null.
+    QObject* OpenDanmakuPanel() {
+        QMetaObject::invokeMethod(Find("playerOverlay"), "openDanmakuPanel");
+        QObject* panel = nullptr;
+        const bool opened = WaitFor([&] {
+            panel = Find("danmakuSettingsPanel");
+            return panel && panel->property("opened").toBool();
+        });
+        return opened ? panel : nullptr;
+    }
     // The screen as the window shows it: waits for frames rendered after the call.
     QImage Grab() {
         for (int i = 0; i < 30; ++i) Pump();

@@ -157,7 +157,8 @@ TEST_F(PlayerWindowTest, OverlayPanelsAndDialogs) {
     QMetaObject::invokeMethod(dialog, "reject");
     ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->IsOpeningEndingDialogVisible(); }));
 
-    // The subtitle settings panel.
+    // The subtitle settings panel, made when first asked for.
+    EXPECT_EQ(Find("subtitleSettingsPanel"), nullptr);
     h.ViewModel->SetIsSubtitleSettingsVisible(true);
     auto* panel = Find("subtitleSettingsPanel");
     ASSERT_NE(panel, nullptr);
