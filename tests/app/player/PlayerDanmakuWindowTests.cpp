@@ -226,13 +226,12 @@ TEST_F(DanmakuWindowTest, WithDanmakuOffNoFileIsOffered) {
     ASSERT_TRUE(WaitPlaying("danmaku")) << h.ViewModel->ErrorMessage().toStdString();
     h.ViewModel->SetIsControlsVisible(true);
     for (int i = 0; i < 20; ++i) Pump();
-    auto* menu = Find("headerSettingsMenu");
-    auto* item = Find("danmakuSettingsItem");
-    ASSERT_TRUE(menu && item);
     // Shown in the open settings menu, or not.
     auto offered = [&] {
-        QMetaObject::invokeMethod(menu, "open");
-        EXPECT_TRUE(WaitFor([&] { return menu->property("opened").toBool(); }));
+        auto* menu = OpenPopup("headerSettingButton", "headerSettingsMenu");
+        auto* item = Find("danmakuSettingsItem");
+        EXPECT_TRUE(menu && item);
+        if (!menu || !item) return false;
         for (int i = 0; i < 5; ++i) Pump();
         const bool visible = item->property("visible").toBool();
         QMetaObject::invokeMethod(menu, "close");

@@ -64,6 +64,19 @@ protected:
         });
         return opened ? panel : nullptr;
     }
+    // Opens a popup of the header or the bar as a click on its button does (the first click makes
+    // it); the opened popup, or null.
+    QObject* OpenPopup(const char* button, const char* popup) {
+        // A click while a closed popup still fades out closes it again.
+        if (auto* made = Find(popup)) WaitFor([&] { return !made->property("visible").toBool(); });
+        QMetaObject::invokeMethod(Find(button), "clicked");
+        QObject* found = nullptr;
+        const bool opened = WaitFor([&] {
+            found = Find(popup);
+            return found && found->property("opened").toBool();
+        });
+        return opened ? found : nullptr;
+    }
     // The screen as the window shows it: waits for frames rendered after the call.
     QImage Grab() {
         for (int i = 0; i < 30; ++i) Pump();
