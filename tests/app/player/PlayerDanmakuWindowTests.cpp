@@ -60,11 +60,9 @@ protected:
     // The danmaku panel opened at 640x480; its content, or null.
     QQuickItem* OpenPanel() {
         h.ViewModel->SetIsControlsVisible(true);
-        auto* panel = Find("danmakuSettingsPanel");
-        if (!panel) return nullptr;
         Window->View()->resize(640, 480);
-        QMetaObject::invokeMethod(panel, "open");
-        if (!WaitFor([&] { return panel->property("opened").toBool(); })) return nullptr;
+        auto* panel = OpenDanmakuPanel();
+        if (!panel) return nullptr;
         return qobject_cast<QQuickItem*>(panel->property("contentItem").value<QObject*>());
     }
 
@@ -117,14 +115,17 @@ TEST_F(DanmakuWindowTest, CommentsShowInEveryLayerOverThePlayingVideo) {
         EXPECT_GT(changed, 500) << size.width();
     }
 
-    // The display options panel.
+    // The display options panel: made on the first ask, in a small window, and kept.
     h.ViewModel->SetIsControlsVisible(true);
-    auto* panel = Find("danmakuSettingsPanel");
-    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(Find("danmakuSettingsPanel"), nullptr);
+    QObject* made = nullptr;
     for (QSize size : {QSize(640, 480), QSize(1120, 740)}) {
+        // Asked for while the window still takes its new size.
         Window->View()->resize(size);
-        QMetaObject::invokeMethod(panel, "open");
-        ASSERT_TRUE(WaitFor([&] { return panel->property("opened").toBool(); }));
+        auto* panel = OpenDanmakuPanel();
+        ASSERT_NE(panel, nullptr);
+        if (!made) made = panel;
+        EXPECT_EQ(panel, made);
         Grab().save(ScreenshotPath(size.width() == 640 ? "player-danmaku-panel-640x480.png" : "player-danmaku-panel.png"));
         auto* item = qobject_cast<QQuickItem*>(panel->property("contentItem").value<QObject*>());
         ASSERT_NE(item, nullptr);
@@ -149,8 +150,7 @@ TEST_F(DanmakuWindowTest, TheBarSwitchesDanmakuAndOpensTheirOptions) {
     auto* toggle = Find<QQuickItem>("danmakuToggleButton");
     auto* options = Find<QQuickItem>("danmakuOptionButton");
     auto* bar = Find<QQuickItem>("transportControls");
-    auto* panel = Find("danmakuSettingsPanel");
-    ASSERT_TRUE(toggle && options && bar && panel);
+    ASSERT_TRUE(toggle && options && bar);
 
     for (QSize size : {QSize(640, 480), QSize(1280, 720)}) {
         Window->View()->resize(size);
@@ -189,7 +189,11 @@ TEST_F(DanmakuWindowTest, TheBarSwitchesDanmakuAndOpensTheirOptions) {
     EXPECT_TRUE(toggle->property("checked").toBool());
 
     click(options);
-    ASSERT_TRUE(WaitFor([&] { return panel->property("opened").toBool(); }));
+    QObject* panel = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        panel = Find("danmakuSettingsPanel");
+        return panel && panel->property("opened").toBool();
+    }));
     Grab().save(ScreenshotPath("player-danmaku-options-1280x720.png"));
     QMetaObject::invokeMethod(panel, "close");
     ASSERT_TRUE(WaitFor([&] { return !panel->property("opened").toBool(); }));
@@ -222,13 +226,12 @@ TEST_F(DanmakuWindowTest, WithDanmakuOffNoFileIsOffered) {
     ASSERT_TRUE(WaitPlaying("danmaku")) << h.ViewModel->ErrorMessage().toStdString();
     h.ViewModel->SetIsControlsVisible(true);
     for (int i = 0; i < 20; ++i) Pump();
-    auto* menu = Find("headerSettingsMenu");
-    auto* item = Find("danmakuSettingsItem");
-    ASSERT_TRUE(menu && item);
     // Shown in the open settings menu, or not.
     auto offered = [&] {
-        QMetaObject::invokeMethod(menu, "open");
-        EXPECT_TRUE(WaitFor([&] { return menu->property("opened").toBool(); }));
+        auto* menu = OpenPopup("headerSettingButton", "headerSettingsMenu");
+        auto* item = Find("danmakuSettingsItem");
+        EXPECT_TRUE(menu && item);
+        if (!menu || !item) return false;
         for (int i = 0; i < 5; ++i) Pump();
         const bool visible = item->property("visible").toBool();
         QMetaObject::invokeMethod(menu, "close");
@@ -237,11 +240,10 @@ TEST_F(DanmakuWindowTest, WithDanmakuOffNoFileIsOffered) {
     };
     EXPECT_FALSE(offered());
     // Nor does the panel itself, opened all the same.
-    auto* panel = Find("danmakuSettingsPanel");
+    auto* panel = OpenDanmakuPanel();
+    ASSERT_NE(panel, nullptr);
     auto* attach = Find<QQuickItem>("attachLocalDanmakuButton");
-    ASSERT_TRUE(panel && attach);
-    QMetaObject::invokeMethod(panel, "open");
-    ASSERT_TRUE(WaitFor([&] { return panel->property("opened").toBool(); }));
+    ASSERT_NE(attach, nullptr);
     for (int i = 0; i < 5; ++i) Pump();
     EXPECT_FALSE(attach->isVisible());
     EXPECT_FALSE(h.ViewModel->Danmaku()->IsAddLocalVisible());
@@ -277,11 +279,9 @@ TEST_F(DanmakuWindowTest, TheMatchDialogsOpenOverThePlayerAndTheMatchPlays) {
 
     // The panel offers the match; it opens the search over the paused video.
     h.ViewModel->SetIsControlsVisible(true);
-    auto* panel = Find("danmakuSettingsPanel");
-    ASSERT_NE(panel, nullptr);
     Window->View()->resize(640, 480);
-    QMetaObject::invokeMethod(panel, "open");
-    ASSERT_TRUE(WaitFor([&] { return panel->property("opened").toBool(); }));
+    auto* panel = OpenDanmakuPanel();
+    ASSERT_NE(panel, nullptr);
     auto* button = ItemNamed(qobject_cast<QQuickItem*>(panel->property("contentItem").value<QObject*>()),
                              "matchDanmakuButton");
     ASSERT_NE(button, nullptr);

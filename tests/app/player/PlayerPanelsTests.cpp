@@ -41,6 +41,16 @@ protected:
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     }
     double Rate() { return h.ViewModel->Player()->PlaybackRate(); }
+    // Opens the named settings panel as the player asks for it (the first ask makes it); the
+    // opened panel, or null.
+    QObject* OpenSettings(const std::string& name) {
+        if (name == "danmakuSettingsPanel") return OpenDanmakuPanel();
+        // A closing panel clears the ask once it has closed.
+        if (!WaitFor([&] { return !h.ViewModel->IsSubtitleSettingsVisible(); })) return nullptr;
+        h.ViewModel->SetIsSubtitleSettingsVisible(true);
+        auto* panel = Find(name.c_str());
+        return panel && WaitFor([&] { return panel->property("opened").toBool(); }) ? panel : nullptr;
+    }
 };
 
 // A press held on the video plays at triple speed; when the press is taken away instead of
@@ -298,7 +308,7 @@ TEST_F(PanelsTest, LocalFileButtonsOpenTheirDialogs) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
-        auto* panel = Find(c.panel);
+        auto* panel = OpenSettings(c.panel);
         ASSERT_NE(panel, nullptr);
         auto* dialog = Find(c.dialog);
         ASSERT_NE(dialog, nullptr);
@@ -388,10 +398,8 @@ TEST_F(PanelsTest, DelayBoxesTakeTypedDecimals) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.box) + " " + c.locale + " '" + c.typed + "'");
-        auto* panel = Find(c.panel);
+        auto* panel = OpenSettings(c.panel);
         ASSERT_NE(panel, nullptr);
-        QMetaObject::invokeMethod(panel, "open");
-        ASSERT_TRUE(WaitFor([&] { return panel->property("opened").toBool(); }));
         auto* box = Find<QQuickItem>(c.box);
         ASSERT_NE(box, nullptr);
         box->setProperty("locale", QLocale(QString::fromLatin1(c.locale)));

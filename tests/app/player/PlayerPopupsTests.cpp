@@ -80,7 +80,10 @@ protected:
     }
     // The visual item of a popup.
     QQuickItem* PopupItem(const char* name) { return Find(name)->property("contentItem").value<QQuickItem*>()->parentItem(); }
-    bool Opened(const char* name) { return Find(name)->property("opened").toBool(); }
+    bool Opened(const char* name) {
+        auto* popup = Find(name);
+        return popup && popup->property("opened").toBool();
+    }
 };
 
 // ---- subtitles and the transport bar
@@ -241,16 +244,17 @@ TEST_F(PopupsTest, ClickThatClosesAPopupDoesNothingElse) {
         std::function<void()> Open;
         std::function<bool()> IsOpen;
     };
-    auto open = [&](const char* name) {
-        return [this, name] { QMetaObject::invokeMethod(Find(name), "open"); };
+    // As a click on the popup's button (the first one makes it).
+    auto open = [&](const char* button) {
+        return [this, button] { QMetaObject::invokeMethod(Find(button), "clicked"); };
     };
     auto opened = [&](const char* name) { return [this, name] { return Opened(name); }; };
     auto selector = [&] { return Find<QQuickItem>("playlistSelectorHost")->property("item").value<QObject*>(); };
     const std::vector<Case> cases = {
-        {"speed", open("speedPopup"), opened("speedPopup")},
-        {"audio", open("audioMenu"), opened("audioMenu")},
-        {"overflow", open("overflowMenu"), opened("overflowMenu")},
-        {"headerSettings", open("headerSettingsMenu"), opened("headerSettingsMenu")},
+        {"speed", open("speedButton"), opened("speedPopup")},
+        {"audio", open("audioButton"), opened("audioMenu")},
+        {"overflow", open("overflowButton"), opened("overflowMenu")},
+        {"headerSettings", open("headerSettingButton"), opened("headerSettingsMenu")},
         {"playlist", [&] { QMetaObject::invokeMethod(selector(), "open"); },
          [&] { return selector()->property("isOpen").toBool(); }},
         {"subtitleSettings", [&] { h.ViewModel->SetIsSubtitleSettingsVisible(true); }, opened("subtitleSettingsPanel")},
@@ -293,9 +297,8 @@ TEST_F(PopupsTest, NothingIsCutAtSmallerWidths) {
     Resize({1120, 740});
     ShowControls();
 
-    auto* speed = Find("speedPopup");
-    QMetaObject::invokeMethod(speed, "open");
-    ASSERT_TRUE(WaitFor([&] { return speed->property("opened").toBool(); }));
+    auto* speed = OpenPopup("speedButton", "speedPopup");
+    ASSERT_NE(speed, nullptr);
     Wait(400ms);
     QRectF popup = SceneRect(PopupItem("speedPopup"));
     EXPECT_GE(popup.left(), 0);

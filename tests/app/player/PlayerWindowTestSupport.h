@@ -53,6 +53,30 @@ protected:
     T* Find(const char* name) {
         return Window->View()->rootObject()->findChild<T*>(name);
     }
+    // Opens the danmaku options as the header and the bar do (the first ask makes the panel); the
+    // opened panel, or null.
+    QObject* OpenDanmakuPanel() {
+        QMetaObject::invokeMethod(Find("playerOverlay"), "openDanmakuPanel");
+        QObject* panel = nullptr;
+        const bool opened = WaitFor([&] {
+            panel = Find("danmakuSettingsPanel");
+            return panel && panel->property("opened").toBool();
+        });
+        return opened ? panel : nullptr;
+    }
+    // Opens a popup of the header or the bar as a click on its button does (the first click makes
+    // it); the opened popup, or null.
+    QObject* OpenPopup(const char* button, const char* popup) {
+        // A click while a closed popup still fades out closes it again.
+        if (auto* made = Find(popup)) WaitFor([&] { return !made->property("visible").toBool(); });
+        QMetaObject::invokeMethod(Find(button), "clicked");
+        QObject* found = nullptr;
+        const bool opened = WaitFor([&] {
+            found = Find(popup);
+            return found && found->property("opened").toBool();
+        });
+        return opened ? found : nullptr;
+    }
     // The screen as the window shows it: waits for frames rendered after the call.
     QImage Grab() {
         for (int i = 0; i < 30; ++i) Pump();

@@ -57,10 +57,8 @@ TEST_F(PlayerWindowTest, PlaysWithOverlayAndTrackSelector) {
     for (const auto& shot : shots) {
         Window->View()->resize(shot.Size);
         h.ViewModel->SetIsControlsVisible(true);
-        auto* menu = Find("subtitleMenu");
+        auto* menu = OpenPopup("subtitleButton", "subtitleMenu");
         ASSERT_NE(menu, nullptr);
-        QMetaObject::invokeMethod(menu, "open");
-        ASSERT_TRUE(WaitFor([&] { return menu->property("opened").toBool(); }));
         QImage image = Grab();
         ASSERT_EQ(image.size(), shot.Size);
         image.save(ScreenshotPath(shot.Name));
@@ -125,10 +123,10 @@ TEST_F(PlayerWindowTest, OverlayPanelsAndDialogs) {
 
     // Speed: the popup with the slider and the quick speeds; a quick speed applies at once and
     // only its button ends up checked.
-    auto* speed = Find("speedPopup");
+    // Made when first asked for.
+    EXPECT_EQ(Find("speedPopup"), nullptr);
+    auto* speed = OpenPopup("speedButton", "speedPopup");
     ASSERT_NE(speed, nullptr);
-    QMetaObject::invokeMethod(speed, "open");
-    ASSERT_TRUE(WaitFor([&] { return speed->property("opened").toBool(); }));
     auto* row = Find<QQuickItem>("quickSpeeds");
     ASSERT_NE(row, nullptr);
     auto quickButton = [&](const char* name) -> QQuickItem* {
@@ -158,7 +156,8 @@ TEST_F(PlayerWindowTest, OverlayPanelsAndDialogs) {
     QMetaObject::invokeMethod(dialog, "reject");
     ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->IsOpeningEndingDialogVisible(); }));
 
-    // The subtitle settings panel.
+    // The subtitle settings panel, made when first asked for.
+    EXPECT_EQ(Find("subtitleSettingsPanel"), nullptr);
     h.ViewModel->SetIsSubtitleSettingsVisible(true);
     auto* panel = Find("subtitleSettingsPanel");
     ASSERT_NE(panel, nullptr);
@@ -405,9 +404,14 @@ TEST_F(OverlayTest, CompactOverlayShowsOnlyTheReturnButton) {
     EXPECT_TRUE(back->isVisible());
     EXPECT_FALSE(group->isVisible());
     // The transport bar offers the way back as well.
+    auto* menu = OpenPopup("overflowButton", "overflowMenu");
+    ASSERT_NE(menu, nullptr);
     auto* toggle = Find<QQuickItem>("overflowCompactOverlayItem");
+    ASSERT_NE(toggle, nullptr);
     EXPECT_EQ(toggle->property("text").toString(), ResourceToolkit::Text(StringNames::ExitCompactOverlay));
     EXPECT_EQ(toggle->property("iconName").toString(), "compactExit");
+    QMetaObject::invokeMethod(menu, "close");
+    ASSERT_TRUE(WaitFor([&] { return !menu->property("opened").toBool(); }));
     // Paused in compact overlay: the bottom strip shows the position, volume and speed.
     EXPECT_TRUE(strip->isVisible());
     auto* player = h.ViewModel->Player();
@@ -468,9 +472,8 @@ TEST_F(OverlayTest, TransportLayoutFollowsTheWidth) {
     // Below the narrow limit the overflow menu holds both toggles.
     Resize({640, 480});
     Hover({320, 470});
-    auto* menu = Find("overflowMenu");
-    QMetaObject::invokeMethod(menu, "open");
-    ASSERT_TRUE(WaitFor([&] { return menu->property("opened").toBool(); }));
+    auto* menu = OpenPopup("overflowButton", "overflowMenu");
+    ASSERT_NE(menu, nullptr);
     auto* compactItem = Find("overflowCompactOverlayItem");
     auto* fullScreenItem = Find("overflowFullScreenItem");
     ASSERT_TRUE(compactItem && fullScreenItem);
@@ -600,6 +603,8 @@ TEST_F(OverlayTest, FirstVolumeChangeToHundredReadsTheVolumeAgain) {
     h.ViewModel->SetVolumeCommand()->execute(130.0);
     ASSERT_TRUE(WaitFor([&] { return std::abs(player->Volume() - 130) < 0.01; }));
     auto* full = Find("fullVolumeSlider");
+    // The narrow states' slider, in its popup.
+    ASSERT_NE(OpenPopup("slimVolumeButton", "volumePopup"), nullptr);
     auto* slim = Find("volumeSlider");
     ASSERT_TRUE(full && slim);
     ASSERT_TRUE(WaitFor([&] { return full->property("value").toDouble() == 130; }));

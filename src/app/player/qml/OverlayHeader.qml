@@ -14,7 +14,9 @@ Pane {
     readonly property var player: viewModel ? viewModel.player : null
     readonly property bool isCompactOverlay: player !== null && player.isCompactOverlay
     readonly property alias pointerInside: hover.hovered
-    readonly property bool menuOpen: sourceMenu.opened || settingsMenu.opened
+    readonly property Menu sourceMenu: sourceMenuHost.item as Menu
+    readonly property Menu settingsMenu: settingsMenuHost.item as Menu
+    readonly property bool menuOpen: (sourceMenu !== null && sourceMenu.opened) || (settingsMenu !== null && settingsMenu.opened)
     readonly property string connectorKind: viewModel && viewModel.connector && viewModel.connector.viewKind
                                             ? viewModel.connector.viewKind : ""
     // The settings button, where the subtitle settings open.
@@ -98,31 +100,44 @@ Pane {
             opacity: 0.7
         }
         ToolButton {
+            id: sourceButton
             objectName: "sourceSelector"
             visible: (header.viewModel ? header.viewModel.isSourceSelectable : false)
             text: header.viewModel && header.viewModel.selectedSource ? header.viewModel.selectedSource.name : Strings.text("MediaSource")
             focusPolicy: Qt.NoFocus
-            onClicked: sourceMenu.open()
-            Menu {
-                id: sourceMenu
-                y: parent.height
-                modal: true
-                dim: false
-                Material.theme: Material.Dark
-                Material.accent: Material.LightBlue
-                Repeater {
-                    model: (header.viewModel ? header.viewModel.sources : [])
-                    MenuItem {
-                        required property var modelData
-                        text: modelData.name
-                        checkable: true
-                        checked: modelData.isSelected
-                        onTriggered: {
-                            modelData.activeCommand.execute()
-                            sourceMenu.close()
+            onClicked: {
+                sourceMenuHost.active = true
+                header.sourceMenu.open()
+            }
+            // The menus are made on their first click and placed against their buttons.
+            Loader {
+                id: sourceMenuHost
+                anchors.fill: parent
+                active: false
+                onLoaded: item.parent = sourceButton
+                // qmllint disable unqualified
+                sourceComponent: Menu {
+                    id: menu
+                    y: parent.height
+                    modal: true
+                    dim: false
+                    Material.theme: Material.Dark
+                    Material.accent: Material.LightBlue
+                    Repeater {
+                        model: (header.viewModel ? header.viewModel.sources : [])
+                        MenuItem {
+                            required property var modelData
+                            text: modelData.name
+                            checkable: true
+                            checked: modelData.isSelected
+                            onTriggered: {
+                                modelData.activeCommand.execute()
+                                menu.close()
+                            }
                         }
                     }
                 }
+                // qmllint enable unqualified
             }
         }
         ToolButton {
@@ -131,48 +146,58 @@ Pane {
             visible: (header.viewModel ? header.viewModel.isHeaderSettingsVisible : false)
             focusPolicy: Qt.NoFocus
             contentItem: PlayerIcon { name: "settings" }
-            onClicked: settingsMenu.open()
-            Menu {
-                id: settingsMenu
-                objectName: "headerSettingsMenu"
-                y: parent.height
-                modal: true
-                dim: false
-                x: parent.width - width
-                Material.theme: Material.Dark
-                Material.accent: Material.LightBlue
-                MenuItem {
-                    objectName: "openingEndingItem"
-                    text: Strings.text("OpeningEndingSetting")
-                    visible: (header.viewModel ? header.viewModel.hasOpEdContainer : false)
-                    height: visible ? implicitHeight : 0
-                    onTriggered: header.viewModel.showOpeningEndingDialogCommand.execute()
-                }
-                MenuItem {
-                    objectName: "subtitleSettingsItem"
-                    text: Strings.text("SubtitleSetting")
-                    enabled: header.player !== null && header.player.isPlaybackInitialized
-                    onTriggered: {
-                        if (header.viewModel.isSubtitleSettingsVisible) header.viewModel.isSubtitleSettingsVisible = false
-                        header.viewModel.isSubtitleSettingsVisible = true
+            onClicked: {
+                settingsMenuHost.active = true
+                header.settingsMenu.open()
+            }
+            Loader {
+                id: settingsMenuHost
+                anchors.fill: parent
+                active: false
+                onLoaded: item.parent = settingsButton
+                // qmllint disable unqualified
+                sourceComponent: Menu {
+                    objectName: "headerSettingsMenu"
+                    y: parent.height
+                    modal: true
+                    dim: false
+                    x: parent.width - width
+                    Material.theme: Material.Dark
+                    Material.accent: Material.LightBlue
+                    MenuItem {
+                        objectName: "openingEndingItem"
+                        text: Strings.text("OpeningEndingSetting")
+                        visible: (header.viewModel ? header.viewModel.hasOpEdContainer : false)
+                        height: visible ? implicitHeight : 0
+                        onTriggered: header.viewModel.showOpeningEndingDialogCommand.execute()
+                    }
+                    MenuItem {
+                        objectName: "subtitleSettingsItem"
+                        text: Strings.text("SubtitleSetting")
+                        enabled: header.player !== null && header.player.isPlaybackInitialized
+                        onTriggered: {
+                            if (header.viewModel.isSubtitleSettingsVisible) header.viewModel.isSubtitleSettingsVisible = false
+                            header.viewModel.isSubtitleSettingsVisible = true
+                        }
+                    }
+                    MenuItem {
+                        objectName: "danmakuSettingsItem"
+                        text: Strings.text("DanmakuDisplaySettings")
+                        // With danmaku off in the settings the panel has nothing to offer.
+                        readonly property var danmaku: header.viewModel ? header.viewModel.danmaku : null
+                        visible: danmaku !== null && (danmaku.isDanmakuEnabled || danmaku.isAddLocalVisible
+                                                      || danmaku.isLocalLoaded || danmaku.isMatchVisible)
+                        height: visible ? implicitHeight : 0
+                        enabled: header.player !== null && header.player.isPlaybackInitialized
+                        onTriggered: header.danmakuSettingsRequested()
+                    }
+                    MenuItem {
+                        text: (header.viewModel ? header.viewModel.isStatsOverlayShown : false) ? Strings.text("HideStats") : Strings.text("ShowStats")
+                        enabled: header.player !== null && header.player.isPlaybackInitialized
+                        onTriggered: header.viewModel.toggleStatsOverlayCommand.execute()
                     }
                 }
-                MenuItem {
-                    objectName: "danmakuSettingsItem"
-                    text: Strings.text("DanmakuDisplaySettings")
-                    // With danmaku off in the settings the panel has nothing to offer.
-                    readonly property var danmaku: header.viewModel ? header.viewModel.danmaku : null
-                    visible: danmaku !== null && (danmaku.isDanmakuEnabled || danmaku.isAddLocalVisible
-                                                  || danmaku.isLocalLoaded || danmaku.isMatchVisible)
-                    height: visible ? implicitHeight : 0
-                    enabled: header.player !== null && header.player.isPlaybackInitialized
-                    onTriggered: header.danmakuSettingsRequested()
-                }
-                MenuItem {
-                    text: (header.viewModel ? header.viewModel.isStatsOverlayShown : false) ? Strings.text("HideStats") : Strings.text("ShowStats")
-                    enabled: header.player !== null && header.player.isPlaybackInitialized
-                    onTriggered: header.viewModel.toggleStatsOverlayCommand.execute()
-                }
+                // qmllint enable unqualified
             }
         }
         ToolButton {

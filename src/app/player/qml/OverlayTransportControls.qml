@@ -18,8 +18,8 @@ Pane {
     readonly property var danmaku: viewModel ? viewModel.danmaku : null
     // The danmaku options button asks the overlay to open the display options.
     signal danmakuOptionsRequested()
-    readonly property bool menuOpen: audioMenu.opened || subtitleMenu.opened || volumePopup.opened
-                                     || speedPopup.opened || overflowMenu.opened
+    readonly property bool menuOpen: audioButton.popupOpen || subtitleButton.popupOpen || slimVolumeButton.popupOpen
+                                     || speedButton.popupOpen || overflowButton.popupOpen
                                      || (playlistHost.item !== null && (playlistHost.item as ConnectorPlaylistSelector).isOpen)
     readonly property alias pointerInside: hover.hovered
     readonly property string connectorKind: viewModel && viewModel.connector && viewModel.connector.viewKind
@@ -166,7 +166,7 @@ Pane {
         onTriggered: {
             bar.firstVolumeChange = false
             fullVolumeSlider.value = Qt.binding(() => bar.player ? bar.player.volume : 0)
-            slimVolumeSlider.value = Qt.binding(() => bar.player ? bar.player.volume : 0)
+            if (slimVolumeButton.popup) slimVolumeButton.popup.slider.value = Qt.binding(() => bar.player ? bar.player.volume : 0)
         }
     }
 
@@ -276,6 +276,24 @@ Pane {
         RowLayout {
             Layout.fillWidth: true
             spacing: 2
+            // An entry of the overflow menu: its icon beside its text.
+            component OverflowItem: MenuItem {
+                id: overflowItem
+                property string iconName
+                contentItem: RowLayout {
+                    spacing: 12
+                    PlayerIcon {
+                        Layout.preferredWidth: 20
+                        Layout.preferredHeight: 20
+                        name: overflowItem.iconName
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        text: overflowItem.text
+                        elide: Text.ElideRight
+                    }
+                }
+            }
             component BarButton: ToolButton {
                 id: barButton
                 property string iconName
@@ -291,15 +309,27 @@ Pane {
                 ToolTip.visible: hovered && ToolTip.text !== "" && !bar.menuOpen // qmllint disable unqualified
                 ToolTip.delay: 500
                 Accessible.name: ToolTip.text
-                // The popup the button opens and closes. Whether it showed is taken at the press:
-                // a press that closed it must not open it again on release.
-                property var popup: null
+                // The popup the button opens and closes: one of its own (popupComponent), made the
+                // first time it is asked for and placed against the button, or one made elsewhere.
+                // Whether it showed is taken at the press: a press that closed it must not open it
+                // again on release.
+                property Component popupComponent: null
+                property var popup: popupHost.item
+                readonly property bool popupOpen: !!popup && popup.opened
                 property bool popupShownAtPress: false
-                onPressed: popupShownAtPress = popup !== null && popup.visible
+                onPressed: popupShownAtPress = !!popup && popup.visible
                 function togglePopup() {
+                    if (popupComponent) popupHost.active = true
                     if (!popup) return
                     if (popupShownAtPress || popup.visible) popup.close()
                     else popup.open()
+                }
+                Loader {
+                    id: popupHost
+                    anchors.fill: parent
+                    active: false
+                    sourceComponent: barButton.popupComponent
+                    onLoaded: item.parent = barButton
                 }
             }
             BarButton {
@@ -425,14 +455,16 @@ Pane {
             }
             // The volume button of the narrower states, with its slider in a popup.
             BarButton {
+                id: slimVolumeButton
                 objectName: "slimVolumeButton"
                 visible: !bar.inlineVolume
                 iconName: "volume"
                 ToolTip.text: bar.player ? Strings.text("CurrentVolume") + ": " + String(bar.roundHalfToEven(bar.player.volume, 0)) : ""
-                popup: volumePopup
                 onClicked: togglePopup()
-                Popup {
-                    id: volumePopup
+                // A component: the 6.4 linter calls the file's ids in it unqualified; they resolve at run time.
+                // qmllint disable unqualified
+                popupComponent: Popup {
+                    readonly property Slider slider: slimVolumeSlider
                     // Inside the window; a press outside only closes it.
                     margins: 8
                     modal: true
@@ -464,15 +496,16 @@ Pane {
                         }
                     }
                 }
+                // qmllint enable unqualified
             }
             BarButton {
+                id: speedButton
                 objectName: "speedButton"
                 iconName: "speed"
                 ToolTip.text: bar.getSpeedText(bar.player ? bar.player.playbackRate : 1)
-                popup: speedPopup
                 onClicked: togglePopup()
-                Popup {
-                    id: speedPopup
+                // qmllint disable unqualified
+                popupComponent: Popup {
                     // Inside the window; a press outside only closes it.
                     margins: 8
                     modal: true
@@ -544,37 +577,39 @@ Pane {
                         }
                     }
                 }
+                // qmllint enable unqualified
             }
             BarButton {
+                id: audioButton
                 objectName: "audioButton"
                 visible: (bar.viewModel ? bar.viewModel.isAudioSelectable : false)
                 iconName: "audio"
                 ToolTip.text: Strings.text("Audio")
-                popup: audioMenu
                 onClicked: {
                     if (!popupShownAtPress) bar.viewModel.verifyAudioAndSubtitleTrackCommand.execute()
                     togglePopup()
                 }
-                TrackMenu {
-                    id: audioMenu
+                // qmllint disable unqualified
+                popupComponent: TrackMenu {
                     objectName: "audioMenu"
                     y: -height
                     title: Strings.text("Audio")
                     tracks: (bar.viewModel ? bar.viewModel.audios : [])
                 }
+                // qmllint enable unqualified
             }
             BarButton {
+                id: subtitleButton
                 objectName: "subtitleButton"
                 visible: !(bar.viewModel ? bar.viewModel.isSubtitleEmpty : false)
                 iconName: "subtitles"
                 ToolTip.text: Strings.text("Subtitle")
-                popup: subtitleMenu
                 onClicked: {
                     if (!popupShownAtPress) bar.viewModel.verifyAudioAndSubtitleTrackCommand.execute()
                     togglePopup()
                 }
-                TrackMenu {
-                    id: subtitleMenu
+                // qmllint disable unqualified
+                popupComponent: TrackMenu {
                     objectName: "subtitleMenu"
                     y: -height
                     title: Strings.text("Subtitle")
@@ -583,6 +618,7 @@ Pane {
                     switchOn: (bar.viewModel ? bar.viewModel.isSubtitleEnabled : false)
                     onSwitchToggled: on => bar.viewModel.isSubtitleEnabled = on
                 }
+                // qmllint enable unqualified
             }
             // Danmaku on or off, and their display options; shown while the item has danmaku.
             RowLayout {
@@ -627,14 +663,14 @@ Pane {
             }
             // Holds the compact overlay and full screen toggles in the narrow state.
             BarButton {
+                id: overflowButton
                 objectName: "overflowButton"
                 visible: bar.narrow
                 iconName: "more"
                 ToolTip.text: Strings.text("MoreOptions")
-                popup: overflowMenu
                 onClicked: togglePopup()
-                Menu {
-                    id: overflowMenu
+                // qmllint disable unqualified
+                popupComponent: Menu {
                     objectName: "overflowMenu"
                     modal: true
                     dim: false
@@ -643,23 +679,6 @@ Pane {
                     x: parent.width - width
                     Material.theme: Material.Dark
                     Material.accent: Material.LightBlue
-                    component OverflowItem: MenuItem {
-                        id: overflowItem
-                        property string iconName
-                        contentItem: RowLayout {
-                            spacing: 12
-                            PlayerIcon {
-                                Layout.preferredWidth: 20
-                                Layout.preferredHeight: 20
-                                name: overflowItem.iconName
-                            }
-                            Label {
-                                Layout.fillWidth: true
-                                text: overflowItem.text
-                                elide: Text.ElideRight
-                            }
-                        }
-                    }
                     OverflowItem {
                         objectName: "overflowCompactOverlayItem"
                         iconName: bar.getCompactOverlaySymbol(bar.isCompactOverlay)
@@ -673,6 +692,7 @@ Pane {
                         onTriggered: bar.viewModel.toggleFullScreenCommand.execute()
                     }
                 }
+                // qmllint enable unqualified
             }
         }
     }

@@ -253,7 +253,7 @@ Item {
             anchors.top: parent.top
             viewModel: overlay.viewModel
             playerWindow: overlay.playerWindow
-            onDanmakuSettingsRequested: danmakuPanel.open()
+            onDanmakuSettingsRequested: overlay.openDanmakuPanel()
             opacity: (overlay.viewModel ? overlay.viewModel.isControlsVisible : false) ? 1 : 0
             visible: opacity > 0
             Behavior on opacity { NumberAnimation { duration: 150 } }
@@ -386,7 +386,7 @@ Item {
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             viewModel: overlay.viewModel
-            onDanmakuOptionsRequested: danmakuPanel.open()
+            onDanmakuOptionsRequested: overlay.openDanmakuPanel()
             opacity: (overlay.viewModel ? overlay.viewModel.isControlsVisible : false) ? 1 : 0
             visible: opacity > 0
             Behavior on opacity { NumberAnimation { duration: 150 } }
@@ -401,22 +401,6 @@ Item {
         }
     }
 
-    DanmakuSettingsPanel {
-        id: danmakuPanel
-        viewModel: overlay.viewModel
-        x: Math.max(8, overlay.width - width - 16)
-        y: header.height
-        Material.theme: Material.Dark
-        Material.accent: Material.LightBlue
-    }
-
-    SubtitleSettingsPanel {
-        viewModel: overlay.viewModel
-        x: Math.max(8, overlay.width - width - 16)
-        y: header.height
-        Material.theme: Material.Dark
-        Material.accent: Material.LightBlue
-    }
 
     // Warning tips, one below the other, each centred on the window.
     Column {
@@ -436,13 +420,46 @@ Item {
         }
     }
 
-    // The dialogs below are made the first time they are asked for, then kept: a player that never
-    // shows them does not carry their controls.
+    // The panels and dialogs below are made the first time they are asked for, then kept: a player
+    // that never shows them does not carry their controls.
     component OnFirstAsk: Loader {
         required property bool asked
         property bool made: false
         active: asked || made
         onLoaded: made = true
+    }
+
+    // The danmaku options open from the header and the bar; the first ask makes the panel, which
+    // then opens itself.
+    property bool danmakuPanelAsked: false
+    function openDanmakuPanel() {
+        const panel = danmakuPanelHost.item as DanmakuSettingsPanel
+        if (panel) panel.open()
+        else danmakuPanelAsked = true
+    }
+    OnFirstAsk {
+        id: danmakuPanelHost
+        asked: overlay.danmakuPanelAsked
+        sourceComponent: DanmakuSettingsPanel {
+            parent: overlay // qmllint disable unqualified
+            viewModel: overlay.viewModel // qmllint disable unqualified
+            x: Math.max(8, overlay.width - width - 16) // qmllint disable unqualified
+            y: header.height // qmllint disable unqualified
+            Material.theme: Material.Dark
+            Material.accent: Material.LightBlue
+            Component.onCompleted: open()
+        }
+    }
+    OnFirstAsk {
+        asked: !!overlay.viewModel && overlay.viewModel.isSubtitleSettingsVisible
+        sourceComponent: SubtitleSettingsPanel {
+            parent: overlay // qmllint disable unqualified
+            viewModel: overlay.viewModel // qmllint disable unqualified
+            x: Math.max(8, overlay.width - width - 16) // qmllint disable unqualified
+            y: header.height // qmllint disable unqualified
+            Material.theme: Material.Dark
+            Material.accent: Material.LightBlue
+        }
     }
     OnFirstAsk {
         asked: !!overlay.viewModel && overlay.viewModel.isOpeningEndingDialogVisible

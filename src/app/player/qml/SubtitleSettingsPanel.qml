@@ -39,6 +39,8 @@ Popup {
         border.color: "#33ffffff"
     }
     onClosed: if (viewModel && viewModel.isSubtitleSettingsVisible) viewModel.isSubtitleSettingsVisible = false
+    // Made while already asked for (the player makes it on the first ask): it opens at once.
+    Component.onCompleted: if (viewModel && viewModel.isSubtitleSettingsVisible) open()
     Connections {
         target: panel.viewModel ? panel.viewModel : null
         function onIsSubtitleSettingsVisibleChanged() {
