@@ -27,7 +27,7 @@ using Settings = SettingsToolkit;
 
 #define RZ_MPV(call) RZ_PART_MPV(call)
 
-void PlayerPresentation::ShowPlayerWindow() {
+void PlayerPresentation::CreateWindow() {
     if (!_vm._window && _vm._services.CreateWindow) {
         _vm._window = _vm._services.CreateWindow();
         if (_vm._window) {
@@ -48,6 +48,10 @@ void PlayerPresentation::ShowPlayerWindow() {
             });
         }
     }
+}
+
+void PlayerPresentation::ShowPlayerWindow() {
+    CreateWindow();
     if (!_vm._window || _vm._window->IsClosed() || _vm._disposing) return;
     bool hideMain = Settings::ReadLocalSetting<bool>(SettingNames::HideMainWindowOnPlay, false);
     if (hideMain && _vm._services.HideMainWindow) {

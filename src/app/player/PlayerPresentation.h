@@ -13,6 +13,8 @@ class PlayerPresentation : public PlayerPart {
 public:
     using PlayerPart::PlayerPart;
 
+    // Makes the window once, empty and hidden.
+    void CreateWindow();
     // Creates the window on first use and shows it in the saved mode.
     void ShowPlayerWindow();
     QCoro::Task<> OnWindowDestroyingAsync();

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QLocale>
+#include <QPromise>
 #include <QRegularExpression>
 #include <QUrl>
 #include <spdlog/spdlog.h>
@@ -258,6 +259,9 @@ QCoro::Task<> PlayerViewModel::InitializeAsync(MediaSnapshotPtr snapshot) {
     _isBlueRayFailed = _isDvdFailed = false;
     SetErrorMessage({});
     SetCacheSpeedText({});
+    // The client is made on the pool while the window builds its content.
+    _presentation.CreateWindow();
+    if (_window && !_window->IsClosed()) StartClientCreation();
     _presentation.ShowPlayerWindow();
     SetIsConnecting(true);
 
@@ -425,18 +429,11 @@ QCoro::Task<bool> PlayerViewModel::InitializeInternalAsync() {
 
     if (!_client || _client->IsDisposed()) {
         _systemControls.Create();
-        auto options = _services.ClientOptions;
-        options.Config = false;
-        // The client's log lines also go to a sink that remembers why a load failed.
-        if (!_failureReasons) _failureReasons = std::make_shared<LoadFailureReasonSink>();
-        auto logger = std::make_shared<spdlog::logger>(_log->name(), _log->sinks().begin(), _log->sinks().end());
-        logger->sinks().push_back(_failureReasons);
-        logger->set_level(_log->level());
-        logger->flush_on(_log->flush_level());
-        auto create = [options, logger] { return mpv::MpvClient::CreateAsync(options, logger); };
+        StartClientCreation();
+        auto creation = *std::exchange(_clientCreation, std::nullopt);
         std::shared_ptr<mpv::MpvClient> created;
         try {
-            created = co_await kit::background(create);
+            created = co_await Await(creation);
         } catch (const mpv::MpvException& error) {
             if (alive.expired()) co_return false;
             // The details go to the log only.
@@ -471,8 +468,6 @@ QCoro::Task<bool> PlayerViewModel::InitializeInternalAsync() {
                     },
                     Qt::QueuedConnection);
             }));
-        co_await ConfigureClientAsync();
-        if (alive.expired()) co_return false;
         co_await _subtitleStyle.SetSubtitleDelaySecondsAsync(SubtitleDelaySeconds());
         if (alive.expired()) co_return false;
         if (_window) co_await _window->AttachClientAsync(_client);
@@ -487,11 +482,13 @@ QCoro::Task<bool> PlayerViewModel::InitializeInternalAsync() {
     co_return true;
 }
 
-QCoro::Task<> PlayerViewModel::ConfigureClientAsync() {
+std::vector<PlayerViewModel::ClientCall> PlayerViewModel::ClientConfiguration() {
+    std::vector<ClientCall> calls;
+#define RZ_CONFIGURE(call) calls.push_back([=](mpv::MpvClient& client) { (void)client.call; })
     auto decode = Settings::ReadLocalSetting<DecodeType>(SettingNames::PreferDecodeType, DecodeType::Auto);
     // Video always goes to the window's video item; a GPU context is the render API's business.
     auto output = _window ? _window->VideoOutput() : mpv::VideoOutputType::Null;
-    RZ_MPV(SetVideoOutputAsync(output));
+    RZ_CONFIGURE(SetVideoOutputAsync(output));
     std::optional<mpv::HardwareDecodeType> hwdec;
     switch (decode) {
         case DecodeType::Auto:
@@ -503,12 +500,12 @@ QCoro::Task<> PlayerViewModel::ConfigureClientAsync() {
     }
     if (hwdec) {
         auto type = *hwdec;
-        RZ_MPV(SetHardwareDecodeAsync(type));
+        RZ_CONFIGURE(SetHardwareDecodeAsync(type));
     }
 
     // An HTTP stream broken mid-file reconnects for about 26 s (0 + 1 + 3 + 7 + 15), within the
     // player's window of waiting; a user's own configuration may say otherwise.
-    RZ_MPV(SetHttpReconnectAsync(15));
+    RZ_CONFIGURE(SetHttpReconnectAsync(15));
 
     if (decode == DecodeType::Custom) {
         auto path = AppToolkit::EnsureMpvConfigExist();
@@ -522,9 +519,9 @@ QCoro::Task<> PlayerViewModel::ConfigureClientAsync() {
             break;
         }
         auto file = path.string();
-        RZ_MPV(SetConfigFileAsync(file));
+        RZ_CONFIGURE(SetConfigFileAsync(file));
         // A "vo" line in the user's file would take the video out of the window.
-        RZ_MPV(SetVideoOutputAsync(output));
+        RZ_CONFIGURE(SetVideoOutputAsync(output));
     } else {
         auto layoutName = Settings::ReadLocalSetting<std::string>(SettingNames::PreferAudioChannelLayout, "Auto");
         std::optional<mpv::AudioChannelLayoutType> layout;
@@ -532,37 +529,65 @@ QCoro::Task<> PlayerViewModel::ConfigureClientAsync() {
         else if (layoutName == "Mono") layout = mpv::AudioChannelLayoutType::Mono;
         if (layout) {
             auto value = *layout;
-            RZ_MPV(SetAudioChannelLayoutAsync(value));
+            RZ_CONFIGURE(SetAudioChannelLayoutAsync(value));
         }
         bool stretch = Settings::ReadLocalSetting<bool>(SettingNames::StretchImageSubtitleToScreen, false);
-        RZ_MPV(SetStretchImageSubtitleToScreenAsync(stretch));
+        RZ_CONFIGURE(SetStretchImageSubtitleToScreenAsync(stretch));
         if (Settings::ReadLocalSetting<MpvProxyType>(SettingNames::MpvProxyType, MpvProxyType::System) == MpvProxyType::System) {
             auto proxy = AppToolkit::GetSystemProxy();
             if (!proxy.empty()) {
                 std::optional<std::string> value = proxy;
-                RZ_MPV(SetHttpProxyAsync(value));
+                RZ_CONFIGURE(SetHttpProxyAsync(value));
             }
         }
         auto profile = Settings::ReadLocalSetting<MpvBuiltInProfile>(SettingNames::MpvBuiltInProfile, MpvBuiltInProfile::HighQuality);
         if (profile != MpvBuiltInProfile::HighQuality) {
             std::optional<bool> on = true;
-            RZ_MPV(SetLoadAutoProfilesAsync(on));
+            RZ_CONFIGURE(SetLoadAutoProfilesAsync(on));
             std::optional<std::string> name = core::ToLowerAscii(core::EnumName(profile));
-            RZ_MPV(SetBuiltInProfileAsync(name));
+            RZ_CONFIGURE(SetBuiltInProfileAsync(name));
         }
         auto hr = Settings::ReadLocalSetting<mpv::HrSeekType>(SettingNames::HrSeek, mpv::HrSeekType::Default);
-        RZ_MPV(SetHrSeekAsync(hr));
+        RZ_CONFIGURE(SetHrSeekAsync(hr));
         SetMaxVolume(Settings::ReadLocalSetting<double>(SettingNames::MaxVolume, 100));
         int maxVolume = core::RoundHalfEvenToInt(MaxVolume());
-        RZ_MPV(SetMaxVolumeAsync(maxVolume));
+        RZ_CONFIGURE(SetMaxVolumeAsync(maxVolume));
     }
     auto level = Settings::ReadLocalSetting<mpv::MpvLogLevel>(SettingNames::MpvLogLevel, mpv::MpvLogLevel::Warn);
-    RZ_MPV(SetLogLevelAsync(level));
+    RZ_CONFIGURE(SetLogLevelAsync(level));
     std::optional<bool> idle = true;
-    RZ_MPV(UseIdleAsync(idle));
-    RZ_MPV(UseKeepOpenAsync(true));
-    RZ_MPV(SetTlsVerifyAsync(true));
-    RZ_MPV(SetAutoCreatePlaylistAsync(mpv::AutoCreatePlaylistKind::No));
+    RZ_CONFIGURE(UseIdleAsync(idle));
+    RZ_CONFIGURE(UseKeepOpenAsync(true));
+    RZ_CONFIGURE(SetTlsVerifyAsync(true));
+    RZ_CONFIGURE(SetAutoCreatePlaylistAsync(mpv::AutoCreatePlaylistKind::No));
+#undef RZ_CONFIGURE
+    return calls;
+}
+
+void PlayerViewModel::StartClientCreation() {
+    if ((_client && !_client->IsDisposed()) || _clientCreation) return;
+    auto options = _services.ClientOptions;
+    options.Config = false;
+    // The client's log lines also go to a sink that remembers why a load failed.
+    if (!_failureReasons) _failureReasons = std::make_shared<LoadFailureReasonSink>();
+    auto logger = std::make_shared<spdlog::logger>(_log->name(), _log->sinks().begin(), _log->sinks().end());
+    logger->sinks().push_back(_failureReasons);
+    logger->set_level(_log->level());
+    logger->flush_on(_log->flush_level());
+    auto promise = std::make_shared<QPromise<std::shared_ptr<mpv::MpvClient>>>();
+    _clientCreation = promise->future();
+    promise->start();
+    // A client nobody takes (the player went first) goes with the future's last copy.
+    kit::BackgroundPool().start([promise, options, logger, calls = ClientConfiguration()] {
+        try {
+            auto client = mpv::MpvClient::CreateAsync(options, logger);
+            for (const auto& call : calls) call(*client);
+            promise->addResult(std::move(client));
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
 }
 
 std::optional<mpv::MpvDemuxerCache> PlayerViewModel::DemuxerCacheFor(ConnectorType kind) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <QFuture>
 #include <QList>
 #include <QPointer>
 #include <QRect>
@@ -505,7 +506,12 @@ private:
     kit::Command* MakeSyncCommand(const char* name, std::function<void(QVariant)> body);
     // False when no client could be made (the error message says why).
     QCoro::Task<bool> InitializeInternalAsync();
-    QCoro::Task<> ConfigureClientAsync();
+    // Without a client, starts making one on the pool, configured from the settings, so that it is
+    // made while the window builds its content; InitializeInternalAsync takes it.
+    void StartClientCreation();
+    using ClientCall = std::function<void(mpv::MpvClient&)>;
+    // The calls that configure a new client from the settings, in their order (read on the UI thread).
+    std::vector<ClientCall> ClientConfiguration();
     // The settings' buffer for a network source; none for local files.
     static std::optional<mpv::MpvDemuxerCache> DemuxerCacheFor(ConnectorType kind);
     bool IsWindowClosed() const;
@@ -536,6 +542,7 @@ private:
     std::shared_ptr<IPlayerSourceResolver> _sourceResolver;
     std::shared_ptr<mpv::IMpvMediaHistoryResolver> _historyResolver;
     std::shared_ptr<mpv::MpvClient> _client;
+    std::optional<QFuture<std::shared_ptr<mpv::MpvClient>>> _clientCreation;  // started, not yet taken
     kit::Serial _mpvCalls;  // pause, resume, seek and the other settings reach libmpv in order
     std::shared_ptr<LoadFailureReasonSink> _failureReasons;
     mpv::MpvPlayer* _player = nullptr;
