@@ -116,8 +116,14 @@ QCoro::Task<> PlayerPresentation::ResetPlayerPresenterModeAsync() {
 }
 
 void PlayerPresentation::CheckBlackBackgroundVisible() {
-    if (_vm._player && _vm._player->IsPlaybackInitialized()) _vm.SetIsBlackBackgroundVisible(!_vm.ErrorMessage().isEmpty());
-    else _vm.SetIsBlackBackgroundVisible(true);
+    const bool initialized = _vm._player && _vm._player->IsPlaybackInitialized();
+    if (initialized) _videoShown = true;
+    // Once a file has played, the cover hides its last frame while the player is not playing. Before
+    // the player's first frame the video is black, and a cover would keep that frame hidden for
+    // another round through the event loop and another frame: libmpv draws it before it says that
+    // playback started.
+    const bool error = !_vm.ErrorMessage().isEmpty();
+    _vm.SetIsBlackBackgroundVisible(initialized ? error : error || _videoShown);
 }
 
 void PlayerPresentation::CheckBottomProgressBarVisible() {

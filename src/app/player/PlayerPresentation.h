@@ -37,6 +37,7 @@ public:
 private:
     friend class PlayerViewModel;
     bool _uiElementSet = false;
+    bool _videoShown = false;  // a file of this player has played: its frame may be on screen
     kit::ElementTheme _elementTheme = kit::ElementTheme::Default;
 };
 

@@ -388,6 +388,27 @@ TEST_F(PlayerViewModelTest, KeysNeedALoadedPlayer) {
 }
 
 
+// Before the player's first frame the video is black: no cover over it while the first file loads,
+// so that its first frame shows as libmpv draws it, not a round through the event loop later.
+TEST_F(PlayerViewModelTest, NoCoverOverTheVideoBeforeTheFirstFrame) {
+    const auto& f = PlayerFixtures::Get();
+    h.HoldNextResolver = true;
+    Open(h.Snapshot(f.Long1));
+    ASSERT_TRUE(WaitFor([&] { return h.LastResolver && h.LastResolver->Pending; }));
+    EXPECT_FALSE(h.ViewModel->IsBlackBackgroundVisible());
+    h.LastResolver->Release();
+    ASSERT_TRUE(WaitPlaying("player-first"));
+    EXPECT_FALSE(h.ViewModel->IsBlackBackgroundVisible());
+}
+
+// A first file that cannot be opened is covered with its failure.
+TEST_F(PlayerViewModelTest, AFirstFileThatFailsIsCovered) {
+    rz::test::WriteFile(home.Path() / "broken.mkv", "not a video");
+    Open(h.Snapshot(home.Path() / "broken.mkv"));
+    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->ErrorMessage().isEmpty(); }, 15s));
+    EXPECT_TRUE(h.ViewModel->IsBlackBackgroundVisible());
+}
+
 TEST_F(PlayerViewModelTest, CustomConfigSetsMaxVolumeFromMpvConf) {
     std::filesystem::create_directories(core::LocalFolder());
     // A "vo" line does not take the video out of the window (here: frames written as image files).
