@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QPromise>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QUrl>
 #include <spdlog/spdlog.h>
 #include <qcoro/qcorofuture.h>
@@ -27,6 +28,7 @@
 #include "app/common/SourceKind.h"
 #include "core/Text.h"
 #include "mpv/MpvException.h"
+#include "platform/ProcessMemory.h"
 #include "ui-kit/Background.h"
 
 namespace rz::app {
@@ -608,6 +610,9 @@ void PlayerViewModel::SaveRemembered(const char* suffix, double value) {
 }
 
 QCoro::Task<> PlayerViewModel::OnPlaybackInitializedAsync() {
+    // What the window and libmpv freed while the file started (the overlay's QML, the decoder's
+    // start-up) goes back to the system once playback has settled.
+    QTimer::singleShot(3000, this, [] { platform::ProcessMemory::ReleaseFreedMemoryLater(); });
     for (auto& part : _addedParts) part->OnPlaybackStarted();
     auto alive = std::weak_ptr<Alive>(_alive);
     _chapterSkip._skip.IsOpeningSkipped = _chapterSkip._skip.IsEndingSkipped = false;
