@@ -1,4 +1,4 @@
-// Usage: rz_player_click [file] [--rounds N]
+// Usage: rz_player_click [file] [--rounds N] [--against PROGRAM]
 //
 // The user's clock, measured from outside both programs: from the click on a file's card in the
 // running program's main window to the file's first video frame on screen, against mpv from its
@@ -10,7 +10,8 @@
 // that lands before the card is shown opens nothing and is sent again (the clock starts at the click
 // that opened the player). Without a file the bench makes one with ffmpeg (a red square over a moving
 // test picture, with sound). Always on a private Xvfb; both decode in software and load no
-// configuration; comments are off.
+// configuration; comments are off. `--against` times another build of the program (an older
+// executable kept in the same bin folder) in the same rounds, before or after ours in turn.
 #include <signal.h>
 
 #include <algorithm>
@@ -79,7 +80,7 @@ size_t CountOf(const std::string& text, const std::string& what) {
 // Our program, started with a folder source of its own holding the file; the click opens the file.
 // -1 when no frame showed.
 qint64 Ours(rz::test::XInput& input, rz::data::CoreDataService& store, const std::filesystem::path& home,
-            const std::string& file, int round) {
+            const std::string& file, int round, const QString& executable) {
     // A source per round: the file plays from its start (the program resumes a file where it stopped).
     const auto folder = home / ("round-" + std::to_string(round));
     std::filesystem::create_directories(folder);
@@ -102,7 +103,7 @@ qint64 Ours(rz::test::XInput& input, rz::data::CoreDataService& store, const std
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert("RZ_PRINT_FIRST_FRAME", "1");
     program.setProcessEnvironment(env);
-    program.start(RZ_APP_BINARY, {});
+    program.start(executable, {});
     auto end = [&] {
         ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
         if (!program.waitForFinished(20000)) {
@@ -153,13 +154,16 @@ qint64 Mpv(const std::string& file) {
 
 int main(int argc, char** argv) {
     std::string file;
+    QString against;
     int rounds = 5;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--rounds" && i + 1 < argc) {
             rounds = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--against" && i + 1 < argc) {
+            against = QString::fromStdString(std::filesystem::absolute(argv[++i]).string());
         } else if (arg.rfind("--", 0) == 0) {
-            std::fprintf(stderr, "usage: %s [file] [--rounds N]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [file] [--rounds N] [--against PROGRAM]\n", argv[0]);
             return 2;
         } else {
             file = std::filesystem::absolute(arg).string();
@@ -192,13 +196,21 @@ int main(int argc, char** argv) {
     store->InitializeAsync(AppViewModel::DatabasePath());
 
     const std::filesystem::path root = home.path().toStdString();
-    std::vector<double> ours, theirs, ratios;
+    std::vector<double> ours, theirs, ratios, others, otherRatios;
+    auto range = [](const std::vector<double>& v) {
+        auto [low, high] = std::minmax_element(v.begin(), v.end());
+        return std::make_pair(*low, *high);
+    };
     for (int round = 0; round <= rounds; ++round) {
-        const qint64 a = Ours(input, *store, root, file, round);
+        // The other build goes first in every other round: neither gains from the order.
+        qint64 other = 0;
+        if (!against.isEmpty() && round % 2 == 1) other = Ours(input, *store, root, file, 100000 + round, against);
+        const qint64 a = Ours(input, *store, root, file, round, QStringLiteral(RZ_APP_BINARY));
+        if (!against.isEmpty() && round % 2 == 0) other = Ours(input, *store, root, file, 100000 + round, against);
         const qint64 b = Mpv(file);
-        if (a < 0 || b < 0) {
-            std::fprintf(stderr, "round %d: no video on screen (ours %lld ms, mpv %lld ms)\n", round, (long long)a,
-                         (long long)b);
+        if (a < 0 || b < 0 || other < 0) {
+            std::fprintf(stderr, "round %d: no video on screen (ours %lld ms, other %lld ms, mpv %lld ms)\n", round,
+                         (long long)a, (long long)other, (long long)b);
             return 1;
         }
         if (round == 0) {
@@ -209,14 +221,16 @@ int main(int argc, char** argv) {
         ours.push_back(double(a));
         theirs.push_back(double(b));
         ratios.push_back(double(a) / double(b));
-        std::printf("round %d: ours click -> first frame %lld ms | mpv launch -> first frame %lld ms | ratio %.2f\n",
+        std::printf("round %d: ours click -> first frame %lld ms | mpv launch -> first frame %lld ms | ratio %.2f",
                     round, (long long)a, (long long)b, ratios.back());
+        if (!against.isEmpty()) {
+            others.push_back(double(other));
+            otherRatios.push_back(double(other) / double(b));
+            std::printf(" | other %lld ms, ratio %.2f", (long long)other, otherRatios.back());
+        }
+        std::printf("\n");
         std::fflush(stdout);
     }
-    auto range = [](const std::vector<double>& v) {
-        auto [low, high] = std::minmax_element(v.begin(), v.end());
-        return std::make_pair(*low, *high);
-    };
     const auto [oursLow, oursHigh] = range(ours);
     const auto [mpvLow, mpvHigh] = range(theirs);
     const auto [ratioLow, ratioHigh] = range(ratios);
@@ -224,5 +238,14 @@ int main(int argc, char** argv) {
                 "(%.0f-%.0f), ratio of the medians %.2f, of the pairs %.2f (%.2f-%.2f)\n",
                 rounds, bench::Median(ours), oursLow, oursHigh, bench::Median(theirs), mpvLow, mpvHigh,
                 bench::Median(ours) / bench::Median(theirs), bench::Median(ratios), ratioLow, ratioHigh);
+    if (!against.isEmpty()) {
+        const auto [otherLow, otherHigh] = range(others);
+        const auto [otherRatioLow, otherRatioHigh] = range(otherRatios);
+        std::printf("median of %d: other click -> first frame %.0f ms (%.0f-%.0f), ratio of the medians %.2f, of the "
+                    "pairs %.2f (%.2f-%.2f); ours against other %.2f\n",
+                    rounds, bench::Median(others), otherLow, otherHigh, bench::Median(others) / bench::Median(theirs),
+                    bench::Median(otherRatios), otherRatioLow, otherRatioHigh,
+                    bench::Median(ours) / bench::Median(others));
+    }
     return 0;
 }

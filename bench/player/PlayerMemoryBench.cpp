@@ -3,7 +3,9 @@
 // The process's memory after the first and after each further open/close cycle of the built-in
 // player window. The program's container (with --window-only, a bare player view model) opens a
 // local file with comments beside it (danmaku on unless --no-danmaku), plays until it has played
-// half a second, closes it, and the bench waits two idle seconds. Prints the resident set, the
+// half a second, closes it, and the bench waits two idle seconds. Through the container the players
+// make their content in one engine with its content compiled ahead, as the program's windows share
+// theirs. Prints the resident set, the
 // resident set after the bench itself hands malloc's free pages back (what the program could reach
 // at best), and the heap in use. Without a file it makes a 5 s clip with ffmpeg; without DISPLAY it
 // starts a private Xvfb. Decodes in software unless --auto-decode asks for the program's default.
@@ -34,11 +36,13 @@
 #include "app/shell/App.h"
 #include "app/shell/AppViewModel.h"
 #include "app/shell/GlobalDependencies.h"
+#include "app/shell/QmlWindows.h"
 #include "data-center/CoreDataService.h"
 #include "app/shell/SourceKindRegistration.h"
 #include "app/common/SettingsToolkit.h"
 #include "mpv/quick/MpvVideoItem.h"
 #include "platform/ProcessMemory.h"
+#include "ui-kit/QmlEngine.h"
 
 using namespace rz::app;
 
@@ -171,10 +175,18 @@ int main(int argc, char** argv) {
         QQmlEngine engine;
         InitializeAppModule(engine);
     }
+    // Declared before the factory: it goes after it.
+    std::unique_ptr<rz::kit::QmlEngine> engine;
+    std::unique_ptr<QmlWindowFactory> windows;
     if (shell) {
         GlobalDependencies::Initialize();
         auto store = GlobalDependencies::Get<rz::data::CoreDataService>();
         store->InitializeAsync(AppViewModel::DatabasePath(), false);
+        engine = std::make_unique<rz::kit::QmlEngine>();
+        InitializeAppModule(*engine);
+        windows = std::make_unique<QmlWindowFactory>(*engine, *GlobalDependencies::Kernel());
+        GlobalDependencies::Get<AppViewModel>()->SetWindowFactory(windows.get());
+        windows->PreparePlayer();
     }
     spdlog::default_logger()->set_level(spdlog::level::off);
     SettingsToolkit::WriteLocalSetting<DecodeType>(SettingNames::PreferDecodeType,

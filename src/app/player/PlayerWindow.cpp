@@ -7,7 +7,9 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QScreen>
 #include <qcoro/qcorosignal.h>
@@ -28,11 +30,37 @@ namespace rz::app {
 
 using Settings = SettingsToolkit;
 
-// A Qt Quick window is made only once the graphics probe has answered.
-PlayerWindow::PlayerWindow() : _view((WaitForGraphicsProbe(), std::make_unique<QQuickView>())) {
+namespace {
+const QUrl& ContentUrl() {
+    static const QUrl url(QStringLiteral("qrc:/qt/qml/RarezoRurozo/Player/PlayerRoot.qml"));
+    return url;
+}
+
+std::unique_ptr<QQuickView> MakeView(QQmlEngine* engine) {
+    // A Qt Quick window is made only once the graphics probe has answered.
+    WaitForGraphicsProbe();
+    if (!engine) return std::make_unique<QQuickView>();
+    auto view = std::make_unique<QQuickView>(engine, nullptr);
+    // A view takes a shared engine's incubation for itself when the engine has none; the engine's
+    // asynchronous loads would stop with the window (and they are synchronous without one).
+    if (engine->incubationController() == view->incubationController()) engine->setIncubationController(nullptr);
+    return view;
+}
+}  // namespace
+
+void PlayerWindow::InitializeEngine(QQmlEngine& engine) {
     mpv::MpvVideoItem::RegisterQmlType();
     danmaku::DanmakuView::RegisterQmlType();
-    InitializeDanmakuMatchModule(*_view->engine());
+    InitializeDanmakuMatchModule(engine);
+}
+
+std::unique_ptr<QQmlComponent> PlayerWindow::PrepareContent(QQmlEngine& engine) {
+    InitializeEngine(engine);
+    return std::make_unique<QQmlComponent>(&engine, ContentUrl(), QQmlComponent::Asynchronous);
+}
+
+PlayerWindow::PlayerWindow(QQmlEngine* engine) : _view(MakeView(engine)), _sharedEngine(engine != nullptr) {
+    InitializeEngine(*_view->engine());
     _view->setColor(Qt::black);
     _view->setResizeMode(QQuickView::SizeRootObjectToView);
     _view->setMinimumSize(QSize(WindowMinWidth, WindowMinHeight));
@@ -62,7 +90,11 @@ PlayerWindow::~PlayerWindow() {
     }
     // The view takes the scene graph, the textures and (through the render context) the libmpv
     // handle with it; the heap pages they held go back to the system.
+    QQmlEngine* engine = _view->engine();
     _view.reset();
+    // A shared engine stays: what its script heap held for the window's content goes now, not at
+    // some later allocation.
+    if (_sharedEngine) engine->collectGarbage();
     platform::ProcessMemory::ReleaseFreedMemoryLater();
 }
 
@@ -199,7 +231,7 @@ void PlayerWindow::SetViewModel(PlayerViewModel* viewModel) {
     _viewModel = viewModel;
     _view->setInitialProperties({{QStringLiteral("viewModel"), QVariant::fromValue(static_cast<QObject*>(viewModel))},
                                  {QStringLiteral("playerWindow"), QVariant::fromValue(static_cast<QObject*>(this))}});
-    _view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/RarezoRurozo/Player/PlayerRoot.qml")));
+    _view->setSource(ContentUrl());
     if (_view->status() == QQuickView::Error) {
         for (const auto& error : _view->errors()) qWarning("%s", qPrintable(error.toString()));
         throw std::runtime_error("The player overlay cannot be loaded.");

@@ -11,6 +11,9 @@
 
 #include "app/player/IPlayerWindow.h"
 
+class QQmlComponent;
+class QQmlEngine;
+
 namespace rz::mpv {
 class MpvVideoItem;
 }
@@ -27,8 +30,18 @@ public:
     static constexpr int WindowMinWidth = 480;
     static constexpr int WindowMinHeight = 270;
 
-    PlayerWindow();
+    // With an engine, the window's content is made in it (the program's windows share one, so that
+    // its imports and types are loaded once); the engine outlives the window. Without one, the
+    // window has an engine of its own.
+    explicit PlayerWindow(QQmlEngine* engine = nullptr);
     ~PlayerWindow() override;
+
+    // Registers what the window's content needs into the engine; a window does it itself.
+    static void InitializeEngine(QQmlEngine& engine);
+    // Starts compiling the window's content in the engine on the QML loader thread: a window made in
+    // that engine afterwards only makes its objects. The component (the caller's) holds the compiled
+    // content; delete it before the engine.
+    static std::unique_ptr<QQmlComponent> PrepareContent(QQmlEngine& engine);
 
     void Show(bool restorePlacement) override;
     bool IsVisible() const override;
@@ -70,6 +83,8 @@ private:
     void RestorePlacement(const Placement& placement);
 
     std::unique_ptr<QQuickView> _view;
+    // Whether the view's engine is another's (it then stays after the window).
+    bool _sharedEngine = false;
     QPointer<mpv::MpvVideoItem> _video;
     QPointer<PlayerViewModel> _viewModel;
     bool _closed = false;

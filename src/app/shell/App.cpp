@@ -251,10 +251,11 @@ int App::Run() {
     InitializeAppModule(*_engine);
     _windowFactory = std::make_unique<QmlWindowFactory>(*_engine, *kernel);
     // Neither the start nor the first play waits for libmpv or libcurl (a play parses its address
-    // with it): they load once the main window has drawn.
-    SetAfterFirstFrame([] {
+    // with it), nor for compiling the player's QML: they load once the main window has drawn.
+    SetAfterFirstFrame([this] {
         mpv::PreloadMpvLibrary();
         core::PreloadCurlLibrary();
+        if (_windowFactory) _windowFactory->PreparePlayer();
     });
     app->SetWindowFactory(_windowFactory.get());
     FillHooks(*app);

@@ -100,6 +100,7 @@ public:
 
     ShellHooks& Hooks() { return _hooks; }
     void SetWindowFactory(IWindowFactory* factory) { _windowFactory = factory; }
+    IWindowFactory* WindowFactory() const { return _windowFactory; }
 
     // Windows
     const QList<IShellWindow*>& Windows() const { return _windows; }

@@ -66,7 +66,11 @@ std::shared_ptr<PlayerViewModel> PlayerFactory::CreatePlayer(PlaybackSessionPtr 
     auto* app = _kernel.GetRequiredService<AppViewModel>().get();
     auto parts = std::make_shared<const PlayerParts>(_kernel, std::move(session));
     PlayerServices services;
-    services.CreateWindow = []() -> std::unique_ptr<IPlayerWindow> { return std::make_unique<PlayerWindow>(); };
+    // The window makes its content in the shell windows' engine, whose imports are loaded already.
+    services.CreateWindow = [app]() -> std::unique_ptr<IPlayerWindow> {
+        auto* windows = app->WindowFactory();
+        return std::make_unique<PlayerWindow>(windows ? windows->PlayerEngine() : nullptr);
+    };
     services.CreateConnector = [parts](ConnectorType type, QObject* parent) { return parts->CreateConnector(type, parent); };
     services.CreateSourceResolver = [parts](const MediaSnapshotPtr& snapshot) { return parts->CreateSourceResolver(snapshot); };
     services.CreateHistoryResolver = [parts](const MediaSnapshotPtr& snapshot,

@@ -24,6 +24,7 @@
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
 #include "app/common/WindowPlacement.h"
+#include "app/player/PlayerWindow.h"
 #include "app/startup/StartupModule.h"
 #include "app/startup/StartupPageViewModel.h"
 #include "core/HttpClient.h"
@@ -431,6 +432,14 @@ void StartupWindow::OnClosing() {
     if (!anyLeft && _app->Hooks().ExitApplication) _app->Hooks().ExitApplication(0);
     // The main window took over: the page's window and its items are not needed again.
     if (_app->MainWindow()) deleteLater();
+}
+
+QmlWindowFactory::QmlWindowFactory(QQmlEngine& engine, kit::Kernel& kernel) : _engine(engine), _kernel(kernel) {}
+
+QmlWindowFactory::~QmlWindowFactory() = default;
+
+void QmlWindowFactory::PreparePlayer() {
+    if (!_playerContent) _playerContent = PlayerWindow::PrepareContent(_engine);
 }
 
 IShellWindow* QmlWindowFactory::CreateMainWindow() {

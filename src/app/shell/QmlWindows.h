@@ -10,6 +10,7 @@
 #include "app/shell/ShellWindow.h"
 #include "ui-kit/Kernel.h"
 
+class QQmlComponent;
 class QQmlEngine;
 
 namespace rz::app {
@@ -97,13 +98,20 @@ private:
 
 class QmlWindowFactory : public IWindowFactory {
 public:
-    QmlWindowFactory(QQmlEngine& engine, kit::Kernel& kernel) : _engine(engine), _kernel(kernel) {}
+    QmlWindowFactory(QQmlEngine& engine, kit::Kernel& kernel);
+    ~QmlWindowFactory() override;
     IShellWindow* CreateMainWindow() override;
     IShellWindow* CreateStartupWindow() override;
+    QQmlEngine* PlayerEngine() override { return &_engine; }
+    // Compiles the player window's content in the background (once): the first play then only
+    // makes its objects.
+    void PreparePlayer();
 
 private:
     QQmlEngine& _engine;
     kit::Kernel& _kernel;
+    // Holds the compiled player content for the engine's players.
+    std::unique_ptr<QQmlComponent> _playerContent;
 };
 
 }  // namespace rz::app

@@ -8,6 +8,8 @@
 #include "ui-kit/ElementTheme.h"
 #include "ui-kit/InfoType.h"
 
+class QQmlEngine;
+
 namespace rz::app {
 
 enum class WindowKind { Main, Startup, Other };
@@ -44,6 +46,9 @@ public:
     virtual ~IWindowFactory() = default;
     virtual IShellWindow* CreateMainWindow() = 0;
     virtual IShellWindow* CreateStartupWindow() = 0;
+    // The engine the built-in players' windows make their content in, shared with these windows;
+    // null: each player window has its own.
+    virtual QQmlEngine* PlayerEngine() { return nullptr; }
 };
 
 }  // namespace rz::app

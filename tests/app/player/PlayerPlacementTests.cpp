@@ -1,5 +1,7 @@
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QQmlIncubationController>
 #include <QQmlEngine>
 
 #include "MpvFixtures.h"
@@ -15,6 +17,7 @@
 #include "app/common/SettingsToolkit.h"
 #include "data-center/CoreDataService.h"
 #include "support/DataStore.h"
+#include "ui-kit/QmlEngine.h"
 #include "ui-kit/ShareDependencies.h"
 #include "support/AppToolkits.h"
 
@@ -249,10 +252,11 @@ protected:
             services.CreateSourceResolver = h.Services.CreateSourceResolver;
             services.CreateHistoryResolver = h.Services.CreateHistoryResolver;
             services.CreateMediaControls = nullptr;
-            services.CreateWindow = [this] {
-                auto window = std::make_unique<PlayerWindow>();
-                Player = window.get();
-                return std::unique_ptr<IPlayerWindow>(std::move(window));
+            // The factory's own window, made in the main window's engine as in the program.
+            services.CreateWindow = [this, create = services.CreateWindow] {
+                auto window = create();
+                Player = dynamic_cast<PlayerWindow*>(window.get());
+                return window;
             };
         };
         GlobalDependencies::AddPlayers(builder, setup);
@@ -264,6 +268,7 @@ protected:
         SettingsToolkit::WriteLocalSetting<bool>(SettingNames::UseIntegrationWhenSinglePlayWindow, false);
         InitializeAppModule(Engine);
         Factory = std::make_unique<QmlWindowFactory>(Engine, *Kernel);
+        Kernel->GetRequiredService<AppViewModel>()->SetWindowFactory(Factory.get());
         Main = dynamic_cast<MainWindow*>(Factory->CreateMainWindow());
         ASSERT_NE(Main, nullptr);
     }
@@ -277,7 +282,8 @@ protected:
     rz::test::TempHome home;
     PlayerHarness h;
     std::shared_ptr<kit::Kernel> Kernel;
-    QQmlEngine Engine;
+    // Goes after the players left for deletion by the last test's loop.
+    kit::QmlEngine Engine;
     std::unique_ptr<QmlWindowFactory> Factory;
     MainWindow* Main = nullptr;
     PlayerWindow* Player = nullptr;
@@ -340,6 +346,46 @@ TEST_F(MainWindowHandOverTest, HideAndShowCyclesKeepTheMainWindowsPlace) {
         player.reset();
         for (int i = 0; i < 10; ++i) Pump();
     }
+}
+
+// The program's players make their content in the main window's engine, compiled ahead of the first
+// play: one after another, ten open, play and draw their overlay, and each leaves the engine as it
+// found it (its incubation untaken, nothing of the window's content left).
+TEST_F(MainWindowHandOverTest, TenPlayersInTurnPlayInTheMainWindowsEngine) {
+    Main->Activate();
+    QQuickWindow* main = Main->Window();
+    ASSERT_TRUE(WaitFor([&] { return main->isExposed(); }, 3s));
+    ASSERT_EQ(qmlEngine(main), &Engine);
+    QQmlIncubationController* incubation = Engine.incubationController();
+    // Still compiling when the first player asks for its content.
+    Factory->PreparePlayer();
+    for (int cycle = 0; cycle < 10; ++cycle) {
+        SCOPED_TRACE(cycle);
+        auto player = Kernel->GetRequiredService<PlayerViewModel>();
+        player->InitializeCommand()->execute(QVariant::fromValue(h.Snapshot(MpvFixtures::Get().Rich)));
+        ASSERT_TRUE(WaitFor([&] { return Player && Player->IsVisible() && Player->View()->rootObject(); }, 5s));
+        EXPECT_EQ(Player->View()->engine(), &Engine);
+        EXPECT_EQ(Engine.incubationController(), incubation);
+        QSignalSpy swapped(Player->View(), &QQuickWindow::frameSwapped);
+        ASSERT_TRUE(WaitFor([&] { return player->Player() && player->Player()->IsPlaybackInitialized(); }, 15s));
+        ASSERT_TRUE(WaitFor([&] { return swapped.count() > 0; }, 5s));
+        // The overlay's controls work in the shared engine: the bar's speed popup opens.
+        QPointer<QQuickItem> content = Player->View()->rootObject();
+        auto* button = content->findChild<QObject*>("speedButton");
+        ASSERT_TRUE(button);
+        QMetaObject::invokeMethod(button, "clicked");
+        ASSERT_TRUE(WaitFor([&] {
+            auto* popup = content->findChild<QObject*>("speedPopup");
+            return popup && popup->property("opened").toBool();
+        }));
+        Player->Close();
+        Player = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return player->IsDisposed() && main->isVisible(); }, 10s));
+        player.reset();
+        ASSERT_TRUE(WaitFor([&] { return content.isNull(); }, 5s));
+        for (int i = 0; i < 10; ++i) Pump();
+    }
+    EXPECT_EQ(Engine.incubationController(), incubation);
 }
 
 }  // namespace

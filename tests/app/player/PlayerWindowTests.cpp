@@ -734,6 +734,14 @@ TEST_F(OverlayTest, AStalledServerIsSaidToWaitThenLostAndReloadedFromTheOverlay)
     ASSERT_TRUE(WaitFor([&] { return waiting->isVisible(); }, 10s));
     EXPECT_EQ(waiting->property("text").toString(), ResourceToolkit::Text(StringNames::MpvPlaybackWaiting));
     Grab().save(ScreenshotPath("player-playback-waiting.png"));
+    // The hidden bar's indicator stands still (running hidden, it would make the window draw every
+    // frame); it turns once the bar shows.
+    auto* barLoading = Find<QQuickItem>("barLoadingIndicator");
+    ASSERT_NE(barLoading, nullptr);
+    ASSERT_FALSE(h.ViewModel->IsControlsVisible());
+    EXPECT_FALSE(barLoading->property("running").toBool());
+    h.ViewModel->SetIsControlsVisible(true);
+    EXPECT_TRUE(WaitFor([&] { return barLoading->property("running").toBool() && barLoading->isVisible(); }));
 
     auto* error = Find<QQuickItem>("errorMessage");
     auto* reload = Find<QQuickItem>("reloadButton");

@@ -351,10 +351,13 @@ Pane {
                     else if (bar.playState === bar.stateEnd) bar.viewModel.replayCommand.execute()
                 }
                 BusyIndicator {
+                    objectName: "barLoadingIndicator"
                     anchors.centerIn: parent
                     width: 44
                     height: 44
-                    running: bar.isLoading(bar.playState, bar.player !== null && bar.player.isLoading)
+                    // Only while the bar shows: hidden, it would still make the window draw every
+                    // frame (while a file loads, beside the overlay's own indicator).
+                    running: bar.visible && bar.isLoading(bar.playState, bar.player !== null && bar.player.isLoading)
                     visible: running
                 }
             }
