@@ -103,7 +103,8 @@ std::optional<SeasonInformation> SeasonOf(const search::Item& item) {
     if (!item.has_bangumi()) return std::nullopt;
     const auto& card = item.bangumi();
     SeasonInformation season;
-    season.Identifier = MediaIdentifier{std::to_string(card.season_id()), WithoutKeywordMarks(card.title()), card.cover()};
+    season.Identifier =
+        MediaIdentifier{std::to_string(card.season_id()), WithoutKeywordMarks(card.title()), card.cover()};
     season.IsFollow = card.is_atten() == 1;
     season.Extension["Subtitle"] = card.label();
     season.Extension["Score"] = ShortestText(card.rating());
@@ -221,13 +222,23 @@ std::vector<std::pair<std::string, std::string>> MetadataMessages(const BiliClie
     network.set_oid(s.NetworkOid);
 
     metadata::restriction::Restriction restriction;
-    return {{"x-bili-device-bin", device.SerializeAsString()},   {"x-bili-fawkes-req-bin", fawkes.SerializeAsString()},
-            {"x-bili-locale-bin", locale.SerializeAsString()},   {"x-bili-metadata-bin", meta.SerializeAsString()},
-            {"x-bili-network-bin", network.SerializeAsString()}, {"x-bili-restriction-bin", restriction.SerializeAsString()}};
+    return {{"x-bili-device-bin", device.SerializeAsString()},
+            {"x-bili-fawkes-req-bin", fawkes.SerializeAsString()},
+            {"x-bili-locale-bin", locale.SerializeAsString()},
+            {"x-bili-metadata-bin", meta.SerializeAsString()},
+            {"x-bili-network-bin", network.SerializeAsString()},
+            {"x-bili-restriction-bin", restriction.SerializeAsString()}};
 }
 
-constexpr Api TheApi{Version,          sizeof(Api),      ViewRequest,     ReadViewReply,   DanmakuSegmentRequest,
-                     ReadDanmakuSegment, SearchRequest, ReadSearchReply, MetadataMessages};
+constexpr Api TheApi{.Version = Version,
+                     .Size = sizeof(Api),
+                     .ViewRequest = ViewRequest,
+                     .ReadViewReply = ReadViewReply,
+                     .DanmakuSegmentRequest = DanmakuSegmentRequest,
+                     .ReadDanmakuSegment = ReadDanmakuSegment,
+                     .SearchRequest = SearchRequest,
+                     .ReadSearchReply = ReadSearchReply,
+                     .MetadataMessages = MetadataMessages};
 
 }  // namespace
 }  // namespace rz::bilibili::wire

@@ -22,8 +22,8 @@ inline constexpr std::int32_t Version = 1;
 
 // The gRPC view of a video.
 struct VideoView {
-    bool HasVideo = false;  // the reply holds a video (an archive with an av number)
-    VideoPlayerView Page;   // without sections
+    bool HasVideo = false;      // the reply holds a video (an archive with an av number)
+    VideoPlayerView Page;       // without sections
     std::int64_t SeasonId = 0;  // the collection the video belongs to; 0: none
 };
 

@@ -32,7 +32,8 @@ struct Services {
           search(std::make_shared<SearchService>(client)),
           player(std::make_shared<PlayerService>(client)),
           danmaku(std::make_shared<DanmakuService>(client)),
-          searcher(search, player, danmaku, std::make_shared<spdlog::logger>("bili", std::make_shared<spdlog::sinks::null_sink_mt>())) {}
+          searcher(search, player, danmaku,
+                   std::make_shared<spdlog::logger>("bili", std::make_shared<spdlog::sinks::null_sink_mt>())) {}
     std::shared_ptr<BiliHttpClient> client;
     std::shared_ptr<SearchService> search;
     std::shared_ptr<PlayerService> player;
@@ -41,8 +42,9 @@ struct Services {
 };
 
 std::shared_ptr<BiliHttpClient> ClientOf(const FakeBiliServer& server, std::shared_ptr<BiliWireLibrary> wire = {}) {
-    return std::make_shared<BiliHttpClient>(core::HttpClient::Create(), [url = server.Url()] { return TestSettings(url); },
-                                            nullptr, nullptr, nullptr, std::move(wire));
+    return std::make_shared<BiliHttpClient>(
+        core::HttpClient::Create(), [url = server.Url()] { return TestSettings(url); }, nullptr, nullptr, nullptr,
+        std::move(wire));
 }
 
 constexpr const char* WebDetail =
