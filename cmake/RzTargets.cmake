@@ -153,6 +153,13 @@ function(rz_test name)
   endif()
   rz_test_code(${name})
   rz_test_precompile(${name} ${ARG_LIBS})
+  # A test that reaches the Bilibili client finds its wire library by name in the program's folder,
+  # as long as it does not link it.
+  rz_reaches(bili rz_bilibili_core ${ARG_LIBS})
+  if(bili AND TARGET rz_bilibili_wire)
+    add_dependencies(${name} rz_bilibili_wire)
+    set_property(TARGET ${name} APPEND PROPERTY BUILD_RPATH ${PROJECT_BINARY_DIR}/bin)
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()

@@ -72,6 +72,8 @@ QString DanmakuFailureText(const std::exception_ptr& failure, data::DanmakuServi
         default:
             return ResourceToolkit::Format(StringNames::DanmakuFailureServiceCode, {name, QString::number(ex.Code())});
         }
+    } catch (const bilibili::BiliWireUnavailable&) {
+        return ResourceToolkit::Format(StringNames::DanmakuFailureMissingPart, {name});
     } catch (const bilibili::BiliGrpcFormatError& ex) {
         if (const auto status = ex.StatusCode(); status && (*status == 401 || *status == 403))
             return ResourceToolkit::Format(StringNames::DanmakuFailureSignedOut, {name});

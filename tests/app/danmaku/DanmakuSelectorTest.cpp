@@ -289,6 +289,9 @@ TEST_F(DanmakuSelectorTest, FailuresReadAsWhatWentWrong) {
          data::DanmakuServiceType::BiliBili, ResourceToolkit::Format(StringNames::DanmakuFailureServerError, {bili, "502"})},
         {"a bad frame", std::make_exception_ptr(bilibili::BiliGrpcFormatError("x")), data::DanmakuServiceType::BiliBili,
          ResourceToolkit::Format(StringNames::DanmakuFailureUnreadable, {bili})},
+        // The wire library could not be opened: the program itself is damaged.
+        {"no wire library", std::make_exception_ptr(bilibili::BiliWireUnavailable("x")), data::DanmakuServiceType::BiliBili,
+         ResourceToolkit::Format(StringNames::DanmakuFailureMissingPart, {bili})},
         {"dandanplay success false", std::make_exception_ptr(danmaku::ServiceError("x", 1001)),
          data::DanmakuServiceType::DanDanPlay,
          ResourceToolkit::Format(StringNames::DanmakuFailureServiceCode, {ResourceToolkit::Text(StringNames::DanDanPlay), "1001"})},

@@ -165,6 +165,29 @@ TEST_F(ProgramTest, ATerminationSignalEndsTheProgramNormally) {
     }
 }
 
+// The Bilibili client's gRPC messages and libprotobuf are opened on the first gRPC call: the program's
+// start, its services and its first window load none of them.
+TEST_F(ProgramTest, TheStartLoadsNoneOfTheBilibiliWireLibrary) {
+    EnsureApplication();
+    auto env = Environment();
+    env.insert("RZ_PRINT_FIRST_FRAME", "1");
+    auto* p = Start(env);
+    bool drawn = false;
+    for (auto end = std::chrono::steady_clock::now() + 30s; !drawn && std::chrono::steady_clock::now() < end;) {
+        p->waitForReadyRead(500);
+        while (p->canReadLine()) drawn = drawn || p->readLine().trimmed() == "first-frame";
+        if (p->state() != QProcess::Running) break;
+    }
+    ASSERT_TRUE(drawn) << Log();
+    std::ifstream maps("/proc/" + std::to_string(p->processId()) + "/maps");
+    ASSERT_TRUE(maps) << "no memory map to read";
+    std::set<std::string> mapped;
+    for (std::string line; std::getline(maps, line);)
+        if (line.find("librz_bilibili_wire") != std::string::npos || line.find("libprotobuf") != std::string::npos)
+            mapped.insert(line.substr(line.rfind(' ') + 1));
+    EXPECT_TRUE(mapped.empty()) << *mapped.begin();
+}
+
 // The program playing a 120 s film of a local folder in its own window under a private X server.
 class PlayingProgramTest : public ProgramTest {
     static constexpr const char* kPlayerStarted = "Set Mpv log level";

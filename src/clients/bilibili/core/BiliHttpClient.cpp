@@ -7,12 +7,6 @@
 
 #include <openssl/evp.h>
 
-#include "bilibili/metadata/device/device.pb.h"
-#include "bilibili/metadata/fawkes/fawkes.pb.h"
-#include "bilibili/metadata/locale/locale.pb.h"
-#include "bilibili/metadata/metadata.pb.h"
-#include "bilibili/metadata/network/network.pb.h"
-#include "bilibili/metadata/restriction/restriction.pb.h"
 #include "core/Base64.h"
 #include "core/Text.h"
 #include "core/Url.h"
@@ -45,8 +39,8 @@ std::string JoinQuery(const BiliQuery& query) {
     return text;
 }
 
-std::string HeaderValue(const google::protobuf::MessageLite& message) {
-    std::string text = core::Base64Encode(message.SerializeAsString());
+std::string HeaderValue(const std::string& message) {
+    std::string text = core::Base64Encode(message);
     while (!text.empty() && text.back() == '=') text.pop_back();
     return text;
 }
@@ -75,12 +69,13 @@ std::string TrimEndSlash(std::string text) {
 
 BiliHttpClient::BiliHttpClient(std::shared_ptr<core::HttpClient> http, std::function<BiliClientSettings()> settings,
                                std::shared_ptr<IBiliTokenResolver> tokens, std::shared_ptr<IBiliCookiesResolver> cookies,
-                               std::function<std::int64_t()> nowSeconds)
+                               std::function<std::int64_t()> nowSeconds, std::shared_ptr<BiliWireLibrary> wire)
     : _http(std::move(http)),
       _settings(std::move(settings)),
       _tokens(std::move(tokens)),
       _cookies(std::move(cookies)),
-      _now(std::move(nowSeconds)) {
+      _now(std::move(nowSeconds)),
+      _wire(wire ? std::move(wire) : BiliWireLibrary::Default()) {
     if (!_now)
         _now = [] {
             using namespace std::chrono;
@@ -179,44 +174,10 @@ std::string BiliHttpClient::Unframe(const core::HttpResponse& response) {
 }
 
 core::HttpHeaders BiliHttpClient::GrpcHeaders() const {
-    const auto s = _settings();
-    ::bilibili::metadata::device::Device device;
-    device.set_app_id(s.AppId);
-    device.set_build(s.Build);
-    device.set_buvid(s.Buvid);
-    device.set_mobi_app(s.MobiApp);
-    device.set_platform(s.Platform);
-    device.set_channel(s.Channel);
-    device.set_brand(s.Brand);
-    device.set_model(s.Model);
-    device.set_osver(s.OsVersion);
-
-    ::bilibili::metadata::fawkes::FawkesReq fawkes;
-    fawkes.set_appkey(s.AppKey);
-    fawkes.set_env(s.FawkesEnv);
-
-    ::bilibili::metadata::locale::Locale locale;
-    for (auto* ids : {locale.mutable_c_locale(), locale.mutable_s_locale()}) {
-        ids->set_language(s.Language);
-        ids->set_region(s.Region);
-    }
-
-    ::bilibili::metadata::Metadata meta;
-    meta.set_access_key(AccessKey());
-    meta.set_mobi_app(s.MobiApp);
-    meta.set_build(s.Build);
-    meta.set_channel(s.Channel);
-    meta.set_buvid(s.Buvid);
-    meta.set_platform(s.Platform);
-
-    ::bilibili::metadata::network::Network network;
-    network.set_type(static_cast<::bilibili::metadata::network::NetworkType>(s.NetworkType));
-    network.set_oid(s.NetworkOid);
-
-    ::bilibili::metadata::restriction::Restriction restriction;
-    return {{"x-bili-device-bin", HeaderValue(device)},       {"x-bili-fawkes-req-bin", HeaderValue(fawkes)},
-            {"x-bili-locale-bin", HeaderValue(locale)},       {"x-bili-metadata-bin", HeaderValue(meta)},
-            {"x-bili-network-bin", HeaderValue(network)},     {"x-bili-restriction-bin", HeaderValue(restriction)}};
+    core::HttpHeaders headers;
+    for (auto& [name, message] : Wire().MetadataMessages(_settings(), AccessKey()))
+        headers.emplace_back(std::move(name), HeaderValue(message));
+    return headers;
 }
 
 bool BiliHttpClient::IsAccountRefusal(const std::exception& error) {
@@ -228,21 +189,21 @@ bool BiliHttpClient::IsAccountRefusal(const std::exception& error) {
     return false;
 }
 
-void BiliHttpClient::CallGrpc(const std::string& method, const google::protobuf::MessageLite& request,
-                              google::protobuf::MessageLite& reply, const core::CancelToken& token) const {
-    WithAccount([&] { CallGrpcOnce(method, request, reply, token); }, token);
+void BiliHttpClient::CallGrpc(const std::string& method, const std::function<std::string()>& request,
+                              const std::function<bool(std::string_view)>& read, const core::CancelToken& token) const {
+    WithAccount([&] { CallGrpcOnce(method, request, read, token); }, token);
 }
 
-void BiliHttpClient::CallGrpcOnce(const std::string& method, const google::protobuf::MessageLite& request,
-                                  google::protobuf::MessageLite& reply, const core::CancelToken& token) const {
+void BiliHttpClient::CallGrpcOnce(const std::string& method, const std::function<std::string()>& request,
+                                  const std::function<bool(std::string_view)>& read,
+                                  const core::CancelToken& token) const {
     const std::string url = TrimEndSlash(_settings().GrpcHost) + "/" + method;
     if (!core::ParseAbsoluteUrl(url)) throw std::invalid_argument("The Bilibili gRPC address is not a valid URL.");
-    auto http = core::HttpRequest::Post(url, Frame(request.SerializeAsString()), "application/grpc");
+    auto http = core::HttpRequest::Post(url, Frame(request()), "application/grpc");
     http.TotalTimeout = RequestTimeout;
     for (auto& [name, value] : GrpcHeaders()) http.AddHeader(name, value);
     const auto response = _http->Send(std::move(http), token);
-    if (!reply.ParseFromString(Unframe(response)))
-        throw BiliGrpcFormatError("The gRPC reply of " + method + " cannot be parsed.");
+    if (!read(Unframe(response))) throw BiliGrpcFormatError("The gRPC reply of " + method + " cannot be parsed.");
 }
 
 }  // namespace rz::bilibili

@@ -6,13 +6,13 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
-#include <google/protobuf/message_lite.h>
-
 #include "clients/bilibili/core/BiliSettings.h"
 #include "clients/bilibili/core/BiliToken.h"
+#include "clients/bilibili/core/BiliWireLibrary.h"
 #include "clients/bilibili/rest/Envelopes.h"
 #include "core/HttpClient.h"
 #include "core/json/Json.h"
@@ -59,9 +59,11 @@ using BiliTokenRefresher = std::function<bool(const std::string& refusedAccessTo
 // Signed REST requests and gRPC calls over the ordinary HTTP client. Thread-safe.
 class BiliHttpClient {
 public:
+    // The gRPC messages come from `wire` (the program's wire library when none is given), opened by the
+    // first call that needs them.
     BiliHttpClient(std::shared_ptr<core::HttpClient> http, std::function<BiliClientSettings()> settings,
                    std::shared_ptr<IBiliTokenResolver> tokens = {}, std::shared_ptr<IBiliCookiesResolver> cookies = {},
-                   std::function<std::int64_t()> nowSeconds = {});
+                   std::function<std::int64_t()> nowSeconds = {}, std::shared_ptr<BiliWireLibrary> wire = {});
 
     BiliClientSettings Settings() const { return _settings(); }
     // Set once, before the first call.
@@ -110,17 +112,23 @@ public:
     // The message of a unary gRPC reply; throws BiliException for a grpc-status other than 0 and
     // BiliGrpcFormatError for a failed HTTP status, an empty or short body or a compressed frame.
     static std::string Unframe(const core::HttpResponse& response);
-    // The six metadata headers of every call, in order.
+    // The six metadata headers of every call, in order. Throws BiliWireUnavailable when the wire
+    // library cannot be opened.
     core::HttpHeaders GrpcHeaders() const;
+    // The functions that write the requests and read the replies; throws BiliWireUnavailable when the
+    // wire library cannot be opened.
+    const wire::Api& Wire() const { return _wire->Api(); }
 
-    // Calls "package.Service/Method" on the gRPC host and parses the reply into `reply`, renewing
-    // the token once when the service refuses the account.
-    void CallGrpc(const std::string& method, const google::protobuf::MessageLite& request,
-                  google::protobuf::MessageLite& reply, const core::CancelToken& token) const;
+    // Calls "package.Service/Method" on the gRPC host with the request message (its bytes, from
+    // `request`, asked anew when the call runs again) and reads the reply's message with `read`
+    // (false: not a message of its type), renewing the token once when the service refuses the
+    // account. Throws BiliWireUnavailable before any request when the wire library cannot be opened.
+    void CallGrpc(const std::string& method, const std::function<std::string()>& request,
+                  const std::function<bool(std::string_view)>& read, const core::CancelToken& token) const;
 
 private:
-    void CallGrpcOnce(const std::string& method, const google::protobuf::MessageLite& request,
-                      google::protobuf::MessageLite& reply, const core::CancelToken& token) const;
+    void CallGrpcOnce(const std::string& method, const std::function<std::string()>& request,
+                      const std::function<bool(std::string_view)>& read, const core::CancelToken& token) const;
     std::string SendText(core::HttpRequest request, const core::CancelToken& token) const;
     static void CheckEnvelope(const BiliResponse* envelope);
 
@@ -145,6 +153,7 @@ private:
     std::shared_ptr<IBiliCookiesResolver> _cookies;
     std::function<std::int64_t()> _now;
     BiliTokenRefresher _refresher;
+    std::shared_ptr<BiliWireLibrary> _wire;
 };
 
 }  // namespace rz::bilibili

@@ -4,8 +4,6 @@
 #include <memory>
 #include <string>
 
-#include <google/protobuf/message_lite.h>
-
 #include "FakeEmbyServer.h"
 #include "clients/bilibili/core/BiliHttpClient.h"
 
@@ -13,9 +11,14 @@ namespace rz::bilibili::test {
 
 class FakeBiliServer : public emby::test::FakeEmbyServer {
 public:
-    // Answers a gRPC method with the framed message.
-    void OnGrpc(const std::string& method, const google::protobuf::MessageLite& reply) {
-        const std::string body = BiliHttpClient::Frame(reply.SerializeAsString());
+    // Answers a gRPC method with the framed message (a generated message, from the wire library).
+    template <class M>
+    void OnGrpc(const std::string& method, const M& reply) {
+        OnGrpcBytes(method, reply.SerializeAsString());
+    }
+    // Answers a gRPC method with the framed message bytes.
+    void OnGrpcBytes(const std::string& method, const std::string& message) {
+        const std::string body = BiliHttpClient::Frame(message);
         On("POST", "/" + method, [body](const httplib::Request&, httplib::Response& res) {
             res.status = 200;
             res.set_header("grpc-status", "0");
