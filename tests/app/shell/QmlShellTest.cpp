@@ -458,8 +458,21 @@ protected:
         window->Activate();
         window->Window()->setGeometry(40, 40, 640, 480);
         ASSERT_TRUE(Until([&] { return window->Window()->contentItem()->width() == 640; }));
-        question = window->Window()->findChild<QObject*>("appQuestion");
-        ASSERT_NE(question, nullptr);
+        // The dialog is made with the first question.
+        ASSERT_EQ(window->Window()->findChild<QObject*>("appQuestion"), nullptr);
+    }
+    // The question's dialog, null before the first question; every question shows the same one.
+    QObject* Question() {
+        auto dialogs = window->Window()->findChildren<QObject*>("appQuestion");
+        if (dialogs.empty()) return nullptr;
+        EXPECT_EQ(dialogs.size(), 1);
+        if (!question) question = dialogs.front();
+        EXPECT_EQ(dialogs.front(), question);
+        return dialogs.front();
+    }
+    bool Opened() {
+        auto* dialog = Question();
+        return dialog && dialog->property("opened").toBool();
     }
 
     static bool Until(const std::function<bool()>& done) {
@@ -480,19 +493,23 @@ protected:
     }
     // Waits for the dialog to stand open, then presses its button of the name.
     void Press(const char* button) {
-        ASSERT_TRUE(Until([&] { return question->property("opened").toBool(); }));
+        ASSERT_TRUE(Until([&] { return Opened(); }));
         auto* item = Shown(Dialog(), QString::fromLatin1(button));
         ASSERT_NE(item, nullptr) << button;
         QTest::mouseClick(window->Window(), Qt::LeftButton, {},
                           item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     }
     // The dialog's frame: its content, header and footer.
-    QQuickItem* Dialog() const {
-        auto* content = question->property("contentItem").value<QQuickItem*>();
+    QQuickItem* Dialog() {
+        auto* dialog = Question();
+        auto* content = dialog ? dialog->property("contentItem").value<QQuickItem*>() : nullptr;
         return content ? content->parentItem() : nullptr;
     }
     bool Closes() {
-        return Until([&] { return !question->property("visible").toBool(); });
+        return Until([&] {
+            auto* dialog = Question();
+            return dialog && !dialog->property("visible").toBool();
+        });
     }
 
     std::unique_ptr<QmlWindowFactory> factory;
@@ -503,8 +520,8 @@ protected:
 TEST_F(AppQuestionWindowTest, ConfirmAnswersYesAndCancelNo) {
     KernelLibraryContext context(*f.Kernel(), {});
     auto yes = context.ConfirmAsync("Tip", "This series has no episodes yet. Open it anyway?");
-    ASSERT_TRUE(Until([&] { return question->property("opened").toBool(); }));
-    EXPECT_EQ(question->property("title").toString(), "Tip");
+    ASSERT_TRUE(Until([&] { return Opened(); }));
+    EXPECT_EQ(Question()->property("title").toString(), "Tip");
     auto* text = Shown(Dialog(), "question");
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->property("text").toString(), "This series has no episodes yet. Open it anyway?");
@@ -519,7 +536,7 @@ TEST_F(AppQuestionWindowTest, ConfirmAnswersYesAndCancelNo) {
     EXPECT_TRUE(Closes());
 
     auto escaped = context.ConfirmAsync("Tip", "Once more?");
-    ASSERT_TRUE(Until([&] { return question->property("opened").toBool(); }));
+    ASSERT_TRUE(Until([&] { return Opened(); }));
     QTest::keyClick(window->Window(), Qt::Key_Escape);
     EXPECT_FALSE(QCoro::waitFor(std::move(escaped)));
     EXPECT_TRUE(Closes());
@@ -528,7 +545,7 @@ TEST_F(AppQuestionWindowTest, ConfirmAnswersYesAndCancelNo) {
 TEST_F(AppQuestionWindowTest, ClosingTheWindowAnswersNo) {
     KernelLibraryContext context(*f.Kernel(), {});
     auto open = context.ConfirmAsync("Tip", "Open it anyway?");
-    ASSERT_TRUE(Until([&] { return question->property("opened").toBool(); }));
+    ASSERT_TRUE(Until([&] { return Opened(); }));
     window->Close();
     EXPECT_FALSE(QCoro::waitFor(std::move(open)));
 }
