@@ -425,6 +425,71 @@ TEST_F(QmlShellTest, TheActionAfterTheFirstFrameWaitsForTheMainWindowAndRunsOnce
     window->Close();
 }
 
+// The program makes its tray after the first frame of whichever window draws first: here the
+// startup page's; the main window after it runs nothing again.
+TEST_F(QmlShellTest, TheActionAfterTheFirstWindowFrameRunsOnceAfterWhicheverWindowDrawsFirst) {
+    f.StoreConfig(MakeConfig("l", ConnectorType::Local, R"({"Path":"/srv/Films"})"));
+    ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync("l")));
+    int runs = 0;
+    SetAfterFirstWindowFrame([&runs] { ++runs; });
+    QmlWindowFactory factory(engine, *f.Kernel());
+    {
+        std::unique_ptr<IShellWindow> startup(factory.CreateStartupWindow());
+        auto* page = dynamic_cast<StartupWindow*>(startup.get());
+        ASSERT_TRUE(page);
+        int pageFrames = 0;
+        QObject::connect(page->Window(), &QQuickWindow::frameSwapped, page->Window(), [&pageFrames] { ++pageFrames; });
+        page->Activate();
+        EXPECT_EQ(runs, 0);  // nothing before a frame
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pageFrames >= 1 && runs == 1; }, 20000));
+        page->Window()->update();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pageFrames >= 2; }, 20000));
+        page->Close();
+    }
+    std::unique_ptr<IShellWindow> main(factory.CreateMainWindow());
+    auto* window = dynamic_cast<MainWindow*>(main.get());
+    ASSERT_TRUE(window);
+    int frames = 0;
+    QObject::connect(window->Window(), &QQuickWindow::frameSwapped, window->Window(), [&frames] { ++frames; });
+    window->Activate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames >= 1; }, 20000));
+    EXPECT_EQ(runs, 1);
+    SetAfterFirstWindowFrame(nullptr);
+    window->Close();
+}
+
+// A launch into a stored configuration starts loading the main window's types before it reads the
+// configuration; the window made then, before or after they have loaded, is the whole window.
+TEST_F(QmlShellTest, APreparedMainWindowIsTheWholeWindow) {
+    f.StoreConfig(MakeConfig("l", ConnectorType::Local, R"({"Path":"/srv/Films"})"));
+    ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync("l")));
+    for (bool loaded : {false, true}) {
+        SCOPED_TRACE(loaded ? "types loaded" : "types still loading");
+        kit::QmlEngine own;
+        InitializeAppModule(own);
+        QmlWindowFactory factory(own, *f.Kernel());
+        factory.PrepareMainWindow();
+        if (loaded) {
+            QQmlComponent ready(&own, QUrl(QStringLiteral("qrc:/qt/qml/RarezoRurozo/App/MainWindow.qml")),
+                                QQmlComponent::Asynchronous);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !ready.isLoading(); }, 20000));
+            ASSERT_TRUE(ready.isReady()) << ready.errorString().toStdString();
+        }
+        std::unique_ptr<IShellWindow> made(factory.CreateMainWindow());
+        auto* window = dynamic_cast<MainWindow*>(made.get());
+        ASSERT_TRUE(window);
+        window->Activate();
+        auto* root = window->Window();
+        EXPECT_NE(root->findChild<QQuickItem*>("NavView"), nullptr);
+        EXPECT_NE(root->findChild<QQuickItem*>("MainTitleBar"), nullptr);
+        auto* empty = root->findChild<QQuickItem*>("emptyFrame");
+        ASSERT_NE(empty, nullptr);
+        EXPECT_TRUE(empty->isVisible());
+        window->Close();
+        made.reset();
+    }
+}
+
 TEST_F(QmlShellTest, HideOnCloseNeedsATrayAndIsSkippedByTrayExit) {
     SettingsToolkit::WriteLocalSetting<bool>(SettingNames::HideWhenCloseWindow, true);
     f.StoreConfig(MakeConfig("l", ConnectorType::Local, R"({"Path":"/srv/Films"})"));
