@@ -354,6 +354,9 @@ TEST(FilesPagesView, AFolderThatCannotBeListedShowsWhyAndARetry) {
     auto vm = fixture.Get<LocalFilesPageViewModel>();
     PageWindow window(QStringLiteral("FilesPage"), 640, 480);
     ASSERT_TRUE(WaitUntil([&] { return vm->Items() && !vm->IsLoading(); }));
+    // The failure's state is made when it first shows.
+    EXPECT_EQ(window.Find("failureHolder"), nullptr);
+    EXPECT_EQ(window.Find("connectFailedHolder"), nullptr);
     vm->LoadPathCommand()->execute(QString::fromStdString((root / "Later").string()));
     ASSERT_TRUE(WaitUntil([&] { return vm->IsLoadFailed() && !vm->IsLoading(); }));
     auto* holder = window.Find("failureHolder");
@@ -374,6 +377,12 @@ TEST(FilesPagesView, AFolderThatCannotBeListedShowsWhyAndARetry) {
                       retry->mapToScene(QPointF(retry->width() / 2, retry->height() / 2)).toPoint());
     ASSERT_TRUE(WaitUntil([&] { return !vm->IsLoadFailed() && vm->Items() && vm->Items()->size() == 1; }));
     EXPECT_FALSE(holder->isVisible());
+
+    // A second failure shows the same state again, with its own reason.
+    vm->LoadPathCommand()->execute(QString::fromStdString((root / "Gone").string()));
+    ASSERT_TRUE(WaitUntil([&] { return vm->IsLoadFailed() && !vm->IsLoading() && holder->isVisible(); }));
+    EXPECT_EQ(window.Find("failureHolder"), holder);
+    EXPECT_EQ(description->property("text").toString(), FileFailure(FileFailureKind::FolderNotFound).Text());
 }
 
 TEST(FilesPagesView, SmbPageListsSharesAndFolders) {

@@ -350,9 +350,15 @@ TEST_P(MainWindowSearchTest, TheTitleBarAndSearchBoxFollowTheKind) {
     window->Activate();
     auto* root = window->Window();
     auto* box = root->findChild<QQuickItem*>(c.Box);
-    ASSERT_NE(box, nullptr) << c.Box;
-    EXPECT_EQ(box->isVisible(), c.Type != ConnectorType::Local);
-    EXPECT_EQ(box->property("placeholderText").toString(), ResourceToolkit::Text(c.Placeholder));
+    if (c.Type == ConnectorType::Local) {
+        // A source that does not search makes no box.
+        EXPECT_EQ(root->findChild<QQuickItem*>("EmbySearchBox"), nullptr);
+        EXPECT_EQ(root->findChild<QQuickItem*>("JellyfinSearchBox"), nullptr);
+    } else {
+        ASSERT_NE(box, nullptr) << c.Box;
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_EQ(box->property("placeholderText").toString(), ResourceToolkit::Text(c.Placeholder));
+    }
     auto* title = root->findChild<QQuickItem*>("MainTitleBar");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->property("subtitle").toString(), c.Subtitle);

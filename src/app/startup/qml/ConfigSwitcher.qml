@@ -17,8 +17,9 @@ Item {
     property var appViewModel
     property ConfigSwitcherViewModel viewModel: ViewModels.get("ConfigSwitcherViewModel") as ConfigSwitcherViewModel
     readonly property bool hasOtherConfigs: !!viewModel && !viewModel.isNoOtherConfigs
-    // Null until the first click.
-    readonly property Popup flyout: d.flyout
+    // The flyout, a Popup (typed as an object: the style's popup and its shadow's effects compile
+    // with the flyout, not with the title bar); null until the first click.
+    readonly property QtObject flyout: d.flyout
     readonly property alias button: switchButton
 
     implicitWidth: switchButton.implicitWidth
@@ -43,11 +44,11 @@ Item {
 
     QtObject {
         id: d
-        property Popup flyout: null
-        property Popup tip: null
-        function make(file: string): Popup {
+        property var flyout: null
+        property var tip: null
+        function make(file: string) {
             const component = Qt.createComponent(Qt.resolvedUrl(file))
-            const popup = component.createObject(root, { switcher: root }) as Popup
+            const popup = component.createObject(root, { switcher: root })
             if (!popup) console.warn(component.errorString())
             return popup
         }
@@ -71,7 +72,7 @@ Item {
         implicitHeight: 32
         implicitWidth: 40
         Accessible.name: Strings.text("SwitchToOtherConfig")
-        ToolTip.visible: hovered && !(root.flyout && root.flyout.visible)
+        ToolTip.visible: hovered && !(d.flyout && d.flyout.visible)
         ToolTip.delay: 600
         ToolTip.text: Strings.text("SwitchToOtherConfig")
         contentItem: Item {
