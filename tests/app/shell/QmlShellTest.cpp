@@ -395,14 +395,18 @@ TEST_F(QmlShellTest, ClosingTheMainWindowSavesItAndExitsOnce) {
     delete window;
 }
 
-TEST_F(QmlShellTest, TheActionAfterTheFirstFrameWaitsForTheMainWindowAndRunsOnce) {
+// The main window's action (the player's library) waits for that window's first frame; the first
+// window's (the tray) runs after whichever window draws first, here the startup page.
+TEST_F(QmlShellTest, TheActionsAfterTheFirstFramesWaitForTheirWindowsAndRunOnce) {
     f.StoreConfig(MakeConfig("l", ConnectorType::Local, R"({"Path":"/srv/Films"})"));
     SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "l");
     ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync("l")));
     int runs = 0;
+    int firstWindowRuns = 0;
     SetAfterFirstFrame([&runs] { ++runs; });
+    SetAfterFirstWindowFrame([&firstWindowRuns] { ++firstWindowRuns; });
     QmlWindowFactory factory(engine, *f.Kernel());
-    // The startup page's frames leave it for the main window's.
+    // The startup page's frames leave the main window's action for the main window's.
     {
         std::unique_ptr<IShellWindow> startup(factory.CreateStartupWindow());
         auto* page = dynamic_cast<StartupWindow*>(startup.get());
@@ -410,7 +414,8 @@ TEST_F(QmlShellTest, TheActionAfterTheFirstFrameWaitsForTheMainWindowAndRunsOnce
         int pageFrames = 0;
         QObject::connect(page->Window(), &QQuickWindow::frameSwapped, page->Window(), [&pageFrames] { ++pageFrames; });
         page->Activate();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return pageFrames >= 1; }, 20000));
+        EXPECT_EQ(firstWindowRuns, 0);  // nothing before a frame
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pageFrames >= 1 && firstWindowRuns == 1; }, 20000));
         page->Window()->update();
         ASSERT_TRUE(QTest::qWaitFor([&] { return pageFrames >= 2; }, 20000));
         EXPECT_EQ(runs, 0);
@@ -427,39 +432,8 @@ TEST_F(QmlShellTest, TheActionAfterTheFirstFrameWaitsForTheMainWindowAndRunsOnce
     window->Window()->update();
     ASSERT_TRUE(QTest::qWaitFor([&] { return frames >= 2; }, 20000));
     EXPECT_EQ(runs, 1);
+    EXPECT_EQ(firstWindowRuns, 1);
     SetAfterFirstFrame(nullptr);
-    window->Close();
-}
-
-// The program makes its tray after the first frame of whichever window draws first: here the
-// startup page's; the main window after it runs nothing again.
-TEST_F(QmlShellTest, TheActionAfterTheFirstWindowFrameRunsOnceAfterWhicheverWindowDrawsFirst) {
-    f.StoreConfig(MakeConfig("l", ConnectorType::Local, R"({"Path":"/srv/Films"})"));
-    ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync("l")));
-    int runs = 0;
-    SetAfterFirstWindowFrame([&runs] { ++runs; });
-    QmlWindowFactory factory(engine, *f.Kernel());
-    {
-        std::unique_ptr<IShellWindow> startup(factory.CreateStartupWindow());
-        auto* page = dynamic_cast<StartupWindow*>(startup.get());
-        ASSERT_TRUE(page);
-        int pageFrames = 0;
-        QObject::connect(page->Window(), &QQuickWindow::frameSwapped, page->Window(), [&pageFrames] { ++pageFrames; });
-        page->Activate();
-        EXPECT_EQ(runs, 0);  // nothing before a frame
-        ASSERT_TRUE(QTest::qWaitFor([&] { return pageFrames >= 1 && runs == 1; }, 20000));
-        page->Window()->update();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return pageFrames >= 2; }, 20000));
-        page->Close();
-    }
-    std::unique_ptr<IShellWindow> main(factory.CreateMainWindow());
-    auto* window = dynamic_cast<MainWindow*>(main.get());
-    ASSERT_TRUE(window);
-    int frames = 0;
-    QObject::connect(window->Window(), &QQuickWindow::frameSwapped, window->Window(), [&frames] { ++frames; });
-    window->Activate();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frames >= 1; }, 20000));
-    EXPECT_EQ(runs, 1);
     SetAfterFirstWindowFrame(nullptr);
     window->Close();
 }

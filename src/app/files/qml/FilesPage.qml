@@ -97,7 +97,8 @@ Item {
                     objectName: "failureHolder",
                     description: Qt.binding(() => page.viewModel ? page.viewModel.failureText : "")
                 })
-                onLoaded: item.retry.connect(() => page.viewModel.refreshCommand.execute())
+                // The holder is made by address: the linter sees only an object.
+                onLoaded: item.retry.connect(() => page.viewModel.refreshCommand.execute()) // qmllint disable type
             }
             StateSlot {
                 shown: page.viewModel !== null && page.viewModel.isConnectFailed && !page.viewModel.isLoading
@@ -110,8 +111,10 @@ Item {
                     signInText: Qt.binding(() => page.viewModel && page.viewModel.canSignInAgain ? Strings.text("ReSignIn") : "")
                 })
                 onLoaded: {
+                    // qmllint disable type
                     item.retry.connect(() => page.viewModel.refreshCommand.execute())
                     item.signIn.connect(() => page.viewModel.signInAgain())
+                    // qmllint enable type
                 }
             }
             StateSlot {
