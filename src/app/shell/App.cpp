@@ -107,6 +107,8 @@ App::App(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("RarezoRurozo"));
     setOrganizationName(QStringLiteral("RarezoRurozo"));
     setDesktopFileName(QStringLiteral("rarezorurozo"));
+    // Every window without one of its own (dialogs included) shows the program's icon.
+    setWindowIcon(AppIcon());
     setQuitOnLastWindowClosed(false);
     // Qt keeps its QML and shader caches inside our cache folder and would make it readable by all:
     // both roots are made here first, private to the user.
@@ -218,7 +220,6 @@ int App::Run() {
         kernel = GlobalDependencies::Initialize();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "RarezoRurozo could not start: %s\n", error.what());
-        setWindowIcon(AppIcon());
         QMessageBox::critical(nullptr, QStringLiteral("RarezoRurozo"), QString::fromUtf8(error.what()));
         return 1;
     }
@@ -249,20 +250,21 @@ int App::Run() {
     _engine = std::make_unique<kit::QmlEngine>();
     InitializeAppModule(*_engine);
     _windowFactory = std::make_unique<QmlWindowFactory>(*_engine, *kernel);
-    // Into a stored configuration: the main window's types load on Qt's loader thread while this
-    // thread looks up the icon and the launch reads the configuration.
+    // Into a stored configuration: the main window's types load on Qt's loader thread while the
+    // launch reads the configuration.
     if (AppViewModel::LaunchOpensStoredConfig()) _windowFactory->PrepareMainWindow();
-    // Every window without one of its own (dialogs included) shows the program's icon; the icon
-    // theme's lookup takes several milliseconds.
-    setWindowIcon(AppIcon());
     // Neither the start nor the first play waits for libmpv or libcurl (a play parses its address
     // with it): they load once the main window has drawn.
     SetAfterFirstFrame([] {
         mpv::PreloadMpvLibrary();
         core::PreloadCurlLibrary();
     });
-    // The tray asks the session bus for its host, a round trip the first window does not wait for.
-    SetAfterFirstWindowFrame([this] { CreateTray(); });
+    // The icon theme's lookup and the tray (it asks the session bus for its host, a round trip) come
+    // after the first window's first frame, which does not wait for them.
+    SetAfterFirstWindowFrame([this] {
+        AdoptThemeAppIcon();
+        CreateTray();
+    });
     app->SetWindowFactory(_windowFactory.get());
     FillHooks(*app);
     app->LaunchCommand()->execute();

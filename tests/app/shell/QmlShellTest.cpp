@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QWindow>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QPointer>
@@ -15,6 +21,7 @@
 #include <functional>
 
 #include "ShellTestSupport.h"
+#include "app/common/AppIcon.h"
 #include "app/shell/App.h"
 #include "app/shell/NavigationViewModel.h"
 #include "app/shell/QmlWindows.h"
@@ -436,6 +443,57 @@ TEST_F(QmlShellTest, TheActionsAfterTheFirstFramesWaitForTheirWindowsAndRunOnce)
     SetAfterFirstFrame(nullptr);
     SetAfterFirstWindowFrame(nullptr);
     window->Close();
+}
+
+// The windows show the built-in logo at once; after the first frame the icon theme's "rarezorurozo",
+// where the theme has one, becomes the program's icon and that of the windows still showing the logo.
+TEST_F(QmlShellTest, TheIconThemesIconReplacesTheBuiltInLogoWhereTheThemeHasOne) {
+    QTemporaryDir themes;
+    ASSERT_TRUE(themes.isValid());
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+    auto writeTheme = [&](const QString& name, bool withIcon) {
+        QDir root(themes.filePath(name));
+        ASSERT_TRUE(root.mkpath(QStringLiteral("48x48/apps")));
+        QFile index(root.filePath(QStringLiteral("index.theme")));
+        ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+        index.write("[Icon Theme]\nName=" + name.toUtf8() +
+                    "\nDirectories=48x48/apps\n\n[48x48/apps]\nSize=48\nType=Fixed\n");
+        index.close();
+        if (!withIcon) return;
+        QImage picture(48, 48, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        ASSERT_TRUE(picture.save(root.filePath(QStringLiteral("48x48/apps/rarezorurozo.png"))));
+    };
+    writeTheme(QStringLiteral("without"), false);
+    writeTheme(QStringLiteral("with"), true);
+    QIcon::setThemeSearchPaths({themes.path()});
+
+    QWindow ours;
+    ours.setIcon(AppIcon());
+    QWindow other;
+    QPixmap otherPicture(16, 16);
+    otherPicture.fill(Qt::blue);
+    other.setIcon(QIcon(otherPicture));
+    const qint64 logo = AppIcon().cacheKey();
+    const qint64 otherIcon = other.icon().cacheKey();
+    EXPECT_FALSE(AppIcon().isNull());
+
+    QIcon::setThemeName(QStringLiteral("without"));
+    EXPECT_FALSE(AdoptThemeAppIcon());
+    EXPECT_EQ(AppIcon().cacheKey(), logo);
+    EXPECT_EQ(ours.icon().cacheKey(), logo);
+
+    QIcon::setThemeName(QStringLiteral("with"));
+    ASSERT_TRUE(AdoptThemeAppIcon());
+    EXPECT_NE(AppIcon().cacheKey(), logo);
+    EXPECT_EQ(AppIcon().pixmap(48).toImage().pixelColor(24, 24), QColor(Qt::red));
+    EXPECT_EQ(ours.icon().cacheKey(), AppIcon().cacheKey());
+    EXPECT_EQ(QGuiApplication::windowIcon().cacheKey(), AppIcon().cacheKey());
+    EXPECT_EQ(other.icon().cacheKey(), otherIcon) << "a window with an icon of its own keeps it";
+
+    QIcon::setThemeSearchPaths(searchPaths);
+    QIcon::setThemeName(themeName);
 }
 
 // A launch into a stored configuration starts loading the main window's types before it reads the
