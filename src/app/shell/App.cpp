@@ -250,6 +250,9 @@ int App::Run() {
     _engine = std::make_unique<kit::QmlEngine>();
     InitializeAppModule(*_engine);
     _windowFactory = std::make_unique<QmlWindowFactory>(*_engine, *kernel);
+    // Into a stored configuration: the main window's types load on Qt's loader thread while the
+    // launch reads the configuration.
+    if (AppViewModel::LaunchOpensStoredConfig()) _windowFactory->PrepareMainWindow();
     // Neither the start nor the first play waits for libmpv or libcurl (a play parses its address
     // with it), nor for compiling the player's QML: they load once the main window has drawn.
     SetAfterFirstFrame([this] {
@@ -257,9 +260,14 @@ int App::Run() {
         core::PreloadCurlLibrary();
         if (_windowFactory) _windowFactory->PreparePlayer();
     });
+    // The icon theme's lookup and the tray (it asks the session bus for its host, a round trip) come
+    // after the first window's first frame, which does not wait for them.
+    SetAfterFirstWindowFrame([this] {
+        AdoptThemeAppIcon();
+        CreateTray();
+    });
     app->SetWindowFactory(_windowFactory.get());
     FillHooks(*app);
-    CreateTray();
     app->LaunchCommand()->execute();
     int code = exec();
     spdlog::info("Exiting with code {}.", code);

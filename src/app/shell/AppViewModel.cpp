@@ -120,13 +120,18 @@ QCoro::Task<> AppViewModel::CheckCoreDbExistAsync() {
     co_await kit::background(init);
 }
 
+bool AppViewModel::LaunchOpensStoredConfig() {
+    auto last = SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::LastOpenConfig, "");
+    bool withLast = SettingsToolkit::ReadLocalSetting<bool>(SettingNames::LaunchWithLastConfig, true);
+    bool switching = SettingsToolkit::ReadLocalSetting<bool>(SettingNames::RestartBecauseSwitchConfig, false);
+    return switching || (withLast && !last.empty());
+}
+
 QCoro::Task<> AppViewModel::LaunchAsync() {
     try {
         co_await CheckCoreDbExistAsync();
         auto last = SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::LastOpenConfig, "");
-        bool withLast = SettingsToolkit::ReadLocalSetting<bool>(SettingNames::LaunchWithLastConfig, true);
-        bool switching = SettingsToolkit::ReadLocalSetting<bool>(SettingNames::RestartBecauseSwitchConfig, false);
-        if (switching || (withLast && !last.empty())) {
+        if (LaunchOpensStoredConfig()) {
             SettingsToolkit::DeleteLocalSetting(SettingNames::RestartBecauseSwitchConfig);
             bool loaded = false;
             bool unreadable = false;

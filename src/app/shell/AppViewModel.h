@@ -149,6 +149,9 @@ public:
 
     // Operations
     QCoro::Task<> LaunchAsync();
+    // Whether the launch opens a stored configuration (the last one, or the one a switch restarted
+    // into) rather than the startup page, by the settings.
+    static bool LaunchOpensStoredConfig();
     // Tells the user where each damaged settings file was kept (once per file).
     void ReportSetAsideSettings();
     QCoro::Task<> CheckCoreDbExistAsync();

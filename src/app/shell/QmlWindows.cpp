@@ -35,9 +35,16 @@
 
 namespace rz::app {
 
+namespace {
+QUrl WindowUrl(const QString& typeName) {
+    return QUrl(QStringLiteral("qrc:/qt/qml/RarezoRurozo/App/%1.qml").arg(typeName));
+}
+}  // namespace
+
 QmlWindow::QmlWindow(QQmlEngine& engine, const QString& typeName, const QVariantMap& properties, QObject* parent)
     : QObject(parent) {
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/RarezoRurozo/App/%1.qml").arg(typeName)));
+    // Types a prepared component still loads are finished here, on this thread.
+    QQmlComponent component(&engine, WindowUrl(typeName));
     // Creating from a component that did not load crashes instead of failing.
     if (!component.isReady())
         throw std::runtime_error("The window " + typeName.toStdString() +
@@ -101,6 +108,20 @@ std::function<void()>& AfterFirstFrame() {
     static std::function<void()> action;
     return action;
 }
+std::function<void()>& AfterFirstWindowFrame() {
+    static std::function<void()> action;
+    return action;
+}
+
+// Connects the window's first swap to the pending action: the first window to draw runs it.
+void RunAfterFirstSwap(QQuickWindow* window, std::function<void()>& (*pending)()) {
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [pending] {
+            if (auto action = std::exchange(pending(), nullptr)) action();
+        },
+        Qt::SingleShotConnection);
+}
 
 // The action after the first frame waits for the main window's: the startup page alone keeps idle.
 void ReportFirstFrame(QQuickWindow* window, bool runsAfterFirstFrame) {
@@ -110,13 +131,8 @@ void ReportFirstFrame(QQuickWindow* window, bool runsAfterFirstFrame) {
         window, &QQuickWindow::frameSwapped, window,
         [window] { QTimer::singleShot(1000, window, [] { platform::ProcessMemory::ReleaseFreedMemoryLater(); }); },
         Qt::SingleShotConnection);
-    if (runsAfterFirstFrame && AfterFirstFrame())
-        QObject::connect(
-            window, &QQuickWindow::frameSwapped, window,
-            [] {
-                if (auto action = std::exchange(AfterFirstFrame(), nullptr)) action();
-            },
-            Qt::SingleShotConnection);
+    if (AfterFirstWindowFrame()) RunAfterFirstSwap(window, &AfterFirstWindowFrame);
+    if (runsAfterFirstFrame && AfterFirstFrame()) RunAfterFirstSwap(window, &AfterFirstFrame);
     const bool exitAfter = qEnvironmentVariableIsSet("RZ_EXIT_AFTER_FIRST_FRAME");
     if (!exitAfter && !qEnvironmentVariableIsSet("RZ_PRINT_FIRST_FRAME")) return;
     // Printed on the render thread as the frame is swapped: a queued report would also time whatever
@@ -135,6 +151,7 @@ void ReportFirstFrame(QQuickWindow* window, bool runsAfterFirstFrame) {
 }  // namespace
 
 void SetAfterFirstFrame(std::function<void()> action) { AfterFirstFrame() = std::move(action); }
+void SetAfterFirstWindowFrame(std::function<void()> action) { AfterFirstWindowFrame() = std::move(action); }
 
 namespace {
 QVariantMap WindowProperties(kit::Kernel& kernel) {
@@ -440,6 +457,12 @@ QmlWindowFactory::~QmlWindowFactory() = default;
 
 void QmlWindowFactory::PreparePlayer() {
     if (!_playerContent) _playerContent = PlayerWindow::PrepareContent(_engine);
+}
+
+void QmlWindowFactory::PrepareMainWindow() {
+    if (!_preparedMainWindow)
+        _preparedMainWindow = std::make_unique<QQmlComponent>(&_engine, WindowUrl(QStringLiteral("MainWindow")),
+                                                              QQmlComponent::Asynchronous);
 }
 
 IShellWindow* QmlWindowFactory::CreateMainWindow() {

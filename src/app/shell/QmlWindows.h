@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QQuickWindow>
 
+class QQmlComponent;
+
 #include <functional>
 #include <memory>
 
@@ -21,6 +23,11 @@ class NavigationViewModel;
 // Runs once, on the UI thread, after the main window's first frame (the program preloads the player's
 // library there; the startup page alone does not load it); empty: nothing.
 void SetAfterFirstFrame(std::function<void()> action);
+
+// Runs once, on the UI thread, after the first frame of whichever window draws first, startup or main
+// (the program makes its tray there: asking the session bus for a tray host is a round trip that no
+// first frame waits for); empty: nothing.
+void SetAfterFirstWindowFrame(std::function<void()> action);
 
 // A window loaded from the application's QML module.
 class QmlWindow : public QObject, public IShellWindow {
@@ -106,12 +113,16 @@ public:
     // Compiles the player window's content in the background (once): the first play then only
     // makes its objects.
     void PreparePlayer();
+    // Starts loading the main window's QML types on Qt's loader thread while the caller goes on (the
+    // launch reads its configuration meanwhile); CreateMainWindow takes them over, or waits for the rest.
+    void PrepareMainWindow();
 
 private:
     QQmlEngine& _engine;
     kit::Kernel& _kernel;
     // Holds the compiled player content for the engine's players.
     std::unique_ptr<QQmlComponent> _playerContent;
+    std::unique_ptr<QQmlComponent> _preparedMainWindow;
 };
 
 }  // namespace rz::app

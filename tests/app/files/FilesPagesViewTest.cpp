@@ -13,6 +13,8 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -272,6 +274,78 @@ TEST(FilesPagesView, TheGridMovesAndOpensByTheKeys) {
     EXPECT_EQ(vm->Segments().back()->NameText(), folder);
 }
 
+// A card's context menu is made by its first right click (the folder's cards make none before),
+// shows the entries of its item and is the same menu at the next opening, in both layouts.
+TEST(FilesPagesView, ACardMakesItsMenuOnTheFirstRightClickAndKeepsIt) {
+    FilesFixture fixture;
+    auto root = fixture.Home() / "Videos";
+    MakeTree(root);
+    fixture.SetConfig(FilesFixture::MakeConfig("local-m", ConnectorType::Local, "{\"Path\":\"" + root.string() + "\"}"));
+    auto vm = fixture.Get<LocalFilesPageViewModel>();
+    for (auto layout : {LayoutType::Grid, LayoutType::List}) {
+        SCOPED_TRACE(layout == LayoutType::Grid ? "grid" : "list");
+        vm->SetLayoutType(layout);
+        PageWindow window(QStringLiteral("FilesPage"), 640, 480);
+        ASSERT_TRUE(WaitUntil([&] { return CountDelegates(BodyView(window)) == 6 && !vm->IsLoading(); }));
+        ASSERT_TRUE(Activate(window.Window()));
+        // The cards by their items.
+        std::map<QObject*, QQuickItem*> cards;
+        std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+            const QString type = item->metaObject()->className();
+            if (type.startsWith("LocalStorageGridItem") || type.startsWith("StorageItemRow"))
+                cards[item->property("item").value<QObject*>()] = item;
+            for (auto* child : item->childItems()) collect(child);
+        };
+        ASSERT_TRUE(WaitUntil([&] {
+            cards.clear();
+            collect(BodyView(window));
+            return cards.size() == 6;
+        }));
+        for (auto& [item, card] : cards) EXPECT_EQ(card->findChild<QObject*>("itemMenu"), nullptr);
+
+        QObject* folder = nullptr;
+        QObject* file = nullptr;
+        for (auto* item : *vm->Items()) {
+            if (item->IsFolder() && !folder) folder = item;
+            if (!item->IsFolder() && !file) file = item;
+        }
+        ASSERT_TRUE(folder && file);
+        for (auto* item : {folder, file}) {
+            const bool isFolder = item == folder;
+            SCOPED_TRACE(isFolder ? "folder" : "file");
+            auto* card = cards[item];
+            ASSERT_TRUE(WaitUntil([&] { return card->isVisible() && card->width() > 0; }));
+            QObject* menu = nullptr;
+            for (int opening = 0; opening < 2; ++opening) {
+                QTest::mouseClick(&window.Window(), Qt::RightButton, Qt::NoModifier,
+                                  card->mapToScene(QPointF(card->width() / 2, card->height() / 2)).toPoint());
+                QObject* shown = nullptr;
+                ASSERT_TRUE(WaitUntil([&] {
+                    shown = card->findChild<QObject*>("itemMenu");
+                    return shown && shown->property("opened").toBool();
+                }));
+                if (!menu) menu = shown;
+                EXPECT_EQ(shown, menu) << "the second opening shows the first one's menu";
+                EXPECT_EQ(card->findChildren<QObject*>("itemMenu").size(), 1);
+                auto entryShown = [&](const char* name) {
+                    auto* entry = shown->findChild<QQuickItem*>(name);
+                    return entry && entry->isVisible();
+                };
+                EXPECT_TRUE(entryShown("addToMediaLibrary"));
+                EXPECT_TRUE(entryShown("openInFileExplorer"));
+                EXPECT_EQ(entryShown("openWith"), !isFolder);
+                QTest::keyClick(&window.Window(), Qt::Key_Escape);
+                ASSERT_TRUE(WaitUntil([&] { return !shown->property("visible").toBool(); }));
+            }
+        }
+        // The other cards still made none.
+        int made = 0;
+        for (auto& [item, card] : cards) made += card->findChild<QObject*>("itemMenu") != nullptr;
+        EXPECT_EQ(made, 2);
+    }
+    vm->SetLayoutType(LayoutType::Grid);
+}
+
 TEST(FilesPagesView, AFolderThatCannotBeListedShowsWhyAndARetry) {
     FilesFixture fixture;
     auto root = fixture.Home() / "Videos";
@@ -280,6 +354,9 @@ TEST(FilesPagesView, AFolderThatCannotBeListedShowsWhyAndARetry) {
     auto vm = fixture.Get<LocalFilesPageViewModel>();
     PageWindow window(QStringLiteral("FilesPage"), 640, 480);
     ASSERT_TRUE(WaitUntil([&] { return vm->Items() && !vm->IsLoading(); }));
+    // The failure's state is made when it first shows.
+    EXPECT_EQ(window.Find("failureHolder"), nullptr);
+    EXPECT_EQ(window.Find("connectFailedHolder"), nullptr);
     vm->LoadPathCommand()->execute(QString::fromStdString((root / "Later").string()));
     ASSERT_TRUE(WaitUntil([&] { return vm->IsLoadFailed() && !vm->IsLoading(); }));
     auto* holder = window.Find("failureHolder");
@@ -300,6 +377,12 @@ TEST(FilesPagesView, AFolderThatCannotBeListedShowsWhyAndARetry) {
                       retry->mapToScene(QPointF(retry->width() / 2, retry->height() / 2)).toPoint());
     ASSERT_TRUE(WaitUntil([&] { return !vm->IsLoadFailed() && vm->Items() && vm->Items()->size() == 1; }));
     EXPECT_FALSE(holder->isVisible());
+
+    // A second failure shows the same state again, with its own reason.
+    vm->LoadPathCommand()->execute(QString::fromStdString((root / "Gone").string()));
+    ASSERT_TRUE(WaitUntil([&] { return vm->IsLoadFailed() && !vm->IsLoading() && holder->isVisible(); }));
+    EXPECT_EQ(window.Find("failureHolder"), holder);
+    EXPECT_EQ(description->property("text").toString(), FileFailure(FileFailureKind::FolderNotFound).Text());
 }
 
 TEST(FilesPagesView, SmbPageListsSharesAndFolders) {

@@ -303,14 +303,13 @@ private:
     bool SwitchTo() {
         auto* window = _program.Window();
         if (!window) return false;
-        auto* flyout = window->findChild<QObject*>("MainFlyout");
-        auto* repeater = window->findChild<QObject*>("ConfigRepeater");
-        if (!flyout || !repeater) return false;
-        // The button toggles the flyout: it is pressed once the last one has closed.
+        // The button toggles the flyout (made by its first click): it is pressed once the last one
+        // has closed.
         QQuickItem* button = nullptr;
         if (!WaitUntil(
                 [&] {
-                    return !flyout->property("visible").toBool() &&
+                    auto* shown = window->findChild<QObject*>("MainFlyout");
+                    return (!shown || !shown->property("visible").toBool()) &&
                            (button = FirstShown(*window, "ConfigSwitcherButton")) && button->isEnabled();
                 },
                 30000))
@@ -318,7 +317,11 @@ private:
         Click(*window, button);
         QQuickItem* card = nullptr;
         auto cardOf = [&]() -> QQuickItem* {
-            if (!flyout->property("opened").toBool() || repeater->property("count").toInt() != 1) return nullptr;
+            auto* flyout = window->findChild<QObject*>("MainFlyout");
+            auto* repeater = window->findChild<QObject*>("ConfigRepeater");
+            if (!flyout || !repeater || !flyout->property("opened").toBool() ||
+                repeater->property("count").toInt() != 1)
+                return nullptr;
             QQuickItem* item = nullptr;
             QMetaObject::invokeMethod(repeater, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, 0));
             return item && item->isVisible() && item->width() > 0 ? item : nullptr;

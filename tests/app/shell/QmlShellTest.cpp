@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QWindow>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QPointer>
@@ -15,6 +21,7 @@
 #include <functional>
 
 #include "ShellTestSupport.h"
+#include "app/common/AppIcon.h"
 #include "app/shell/App.h"
 #include "app/shell/NavigationViewModel.h"
 #include "app/shell/QmlWindows.h"
@@ -350,9 +357,15 @@ TEST_P(MainWindowSearchTest, TheTitleBarAndSearchBoxFollowTheKind) {
     window->Activate();
     auto* root = window->Window();
     auto* box = root->findChild<QQuickItem*>(c.Box);
-    ASSERT_NE(box, nullptr) << c.Box;
-    EXPECT_EQ(box->isVisible(), c.Type != ConnectorType::Local);
-    EXPECT_EQ(box->property("placeholderText").toString(), ResourceToolkit::Text(c.Placeholder));
+    if (c.Type == ConnectorType::Local) {
+        // A source that does not search makes no box.
+        EXPECT_EQ(root->findChild<QQuickItem*>("EmbySearchBox"), nullptr);
+        EXPECT_EQ(root->findChild<QQuickItem*>("JellyfinSearchBox"), nullptr);
+    } else {
+        ASSERT_NE(box, nullptr) << c.Box;
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_EQ(box->property("placeholderText").toString(), ResourceToolkit::Text(c.Placeholder));
+    }
     auto* title = root->findChild<QQuickItem*>("MainTitleBar");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->property("subtitle").toString(), c.Subtitle);
@@ -389,14 +402,18 @@ TEST_F(QmlShellTest, ClosingTheMainWindowSavesItAndExitsOnce) {
     delete window;
 }
 
-TEST_F(QmlShellTest, TheActionAfterTheFirstFrameWaitsForTheMainWindowAndRunsOnce) {
+// The main window's action (the player's library) waits for that window's first frame; the first
+// window's (the tray) runs after whichever window draws first, here the startup page.
+TEST_F(QmlShellTest, TheActionsAfterTheFirstFramesWaitForTheirWindowsAndRunOnce) {
     f.StoreConfig(MakeConfig("l", ConnectorType::Local, R"({"Path":"/srv/Films"})"));
     SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "l");
     ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync("l")));
     int runs = 0;
+    int firstWindowRuns = 0;
     SetAfterFirstFrame([&runs] { ++runs; });
+    SetAfterFirstWindowFrame([&firstWindowRuns] { ++firstWindowRuns; });
     QmlWindowFactory factory(engine, *f.Kernel());
-    // The startup page's frames leave it for the main window's.
+    // The startup page's frames leave the main window's action for the main window's.
     {
         std::unique_ptr<IShellWindow> startup(factory.CreateStartupWindow());
         auto* page = dynamic_cast<StartupWindow*>(startup.get());
@@ -404,7 +421,8 @@ TEST_F(QmlShellTest, TheActionAfterTheFirstFrameWaitsForTheMainWindowAndRunsOnce
         int pageFrames = 0;
         QObject::connect(page->Window(), &QQuickWindow::frameSwapped, page->Window(), [&pageFrames] { ++pageFrames; });
         page->Activate();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return pageFrames >= 1; }, 20000));
+        EXPECT_EQ(firstWindowRuns, 0);  // nothing before a frame
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pageFrames >= 1 && firstWindowRuns == 1; }, 20000));
         page->Window()->update();
         ASSERT_TRUE(QTest::qWaitFor([&] { return pageFrames >= 2; }, 20000));
         EXPECT_EQ(runs, 0);
@@ -421,8 +439,93 @@ TEST_F(QmlShellTest, TheActionAfterTheFirstFrameWaitsForTheMainWindowAndRunsOnce
     window->Window()->update();
     ASSERT_TRUE(QTest::qWaitFor([&] { return frames >= 2; }, 20000));
     EXPECT_EQ(runs, 1);
+    EXPECT_EQ(firstWindowRuns, 1);
     SetAfterFirstFrame(nullptr);
+    SetAfterFirstWindowFrame(nullptr);
     window->Close();
+}
+
+// The windows show the built-in logo at once; after the first frame the icon theme's "rarezorurozo",
+// where the theme has one, becomes the program's icon and that of the windows still showing the logo.
+TEST_F(QmlShellTest, TheIconThemesIconReplacesTheBuiltInLogoWhereTheThemeHasOne) {
+    QTemporaryDir themes;
+    ASSERT_TRUE(themes.isValid());
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+    auto writeTheme = [&](const QString& name, bool withIcon) {
+        QDir root(themes.filePath(name));
+        ASSERT_TRUE(root.mkpath(QStringLiteral("48x48/apps")));
+        QFile index(root.filePath(QStringLiteral("index.theme")));
+        ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+        index.write("[Icon Theme]\nName=" + name.toUtf8() +
+                    "\nDirectories=48x48/apps\n\n[48x48/apps]\nSize=48\nType=Fixed\n");
+        index.close();
+        if (!withIcon) return;
+        QImage picture(48, 48, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        ASSERT_TRUE(picture.save(root.filePath(QStringLiteral("48x48/apps/rarezorurozo.png"))));
+    };
+    writeTheme(QStringLiteral("without"), false);
+    writeTheme(QStringLiteral("with"), true);
+    QIcon::setThemeSearchPaths({themes.path()});
+
+    QWindow ours;
+    ours.setIcon(AppIcon());
+    QWindow other;
+    QPixmap otherPicture(16, 16);
+    otherPicture.fill(Qt::blue);
+    other.setIcon(QIcon(otherPicture));
+    const qint64 logo = AppIcon().cacheKey();
+    const qint64 otherIcon = other.icon().cacheKey();
+    EXPECT_FALSE(AppIcon().isNull());
+
+    QIcon::setThemeName(QStringLiteral("without"));
+    EXPECT_FALSE(AdoptThemeAppIcon());
+    EXPECT_EQ(AppIcon().cacheKey(), logo);
+    EXPECT_EQ(ours.icon().cacheKey(), logo);
+
+    QIcon::setThemeName(QStringLiteral("with"));
+    ASSERT_TRUE(AdoptThemeAppIcon());
+    EXPECT_NE(AppIcon().cacheKey(), logo);
+    EXPECT_EQ(AppIcon().pixmap(48).toImage().pixelColor(24, 24), QColor(Qt::red));
+    EXPECT_EQ(ours.icon().cacheKey(), AppIcon().cacheKey());
+    EXPECT_EQ(QGuiApplication::windowIcon().cacheKey(), AppIcon().cacheKey());
+    EXPECT_EQ(other.icon().cacheKey(), otherIcon) << "a window with an icon of its own keeps it";
+
+    QIcon::setThemeSearchPaths(searchPaths);
+    QIcon::setThemeName(themeName);
+}
+
+// A launch into a stored configuration starts loading the main window's types before it reads the
+// configuration; the window made then, before or after they have loaded, is the whole window.
+TEST_F(QmlShellTest, APreparedMainWindowIsTheWholeWindow) {
+    f.StoreConfig(MakeConfig("l", ConnectorType::Local, R"({"Path":"/srv/Films"})"));
+    ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync("l")));
+    for (bool loaded : {false, true}) {
+        SCOPED_TRACE(loaded ? "types loaded" : "types still loading");
+        kit::QmlEngine own;
+        InitializeAppModule(own);
+        QmlWindowFactory factory(own, *f.Kernel());
+        factory.PrepareMainWindow();
+        if (loaded) {
+            QQmlComponent ready(&own, QUrl(QStringLiteral("qrc:/qt/qml/RarezoRurozo/App/MainWindow.qml")),
+                                QQmlComponent::Asynchronous);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !ready.isLoading(); }, 20000));
+            ASSERT_TRUE(ready.isReady()) << ready.errorString().toStdString();
+        }
+        std::unique_ptr<IShellWindow> made(factory.CreateMainWindow());
+        auto* window = dynamic_cast<MainWindow*>(made.get());
+        ASSERT_TRUE(window);
+        window->Activate();
+        auto* root = window->Window();
+        EXPECT_NE(root->findChild<QQuickItem*>("NavView"), nullptr);
+        EXPECT_NE(root->findChild<QQuickItem*>("MainTitleBar"), nullptr);
+        auto* empty = root->findChild<QQuickItem*>("emptyFrame");
+        ASSERT_NE(empty, nullptr);
+        EXPECT_TRUE(empty->isVisible());
+        window->Close();
+        made.reset();
+    }
 }
 
 TEST_F(QmlShellTest, HideOnCloseNeedsATrayAndIsSkippedByTrayExit) {
@@ -458,8 +561,21 @@ protected:
         window->Activate();
         window->Window()->setGeometry(40, 40, 640, 480);
         ASSERT_TRUE(Until([&] { return window->Window()->contentItem()->width() == 640; }));
-        question = window->Window()->findChild<QObject*>("appQuestion");
-        ASSERT_NE(question, nullptr);
+        // The dialog is made with the first question.
+        ASSERT_EQ(window->Window()->findChild<QObject*>("appQuestion"), nullptr);
+    }
+    // The question's dialog, null before the first question; every question shows the same one.
+    QObject* Question() {
+        auto dialogs = window->Window()->findChildren<QObject*>("appQuestion");
+        if (dialogs.empty()) return nullptr;
+        EXPECT_EQ(dialogs.size(), 1);
+        if (!question) question = dialogs.front();
+        EXPECT_EQ(dialogs.front(), question);
+        return dialogs.front();
+    }
+    bool Opened() {
+        auto* dialog = Question();
+        return dialog && dialog->property("opened").toBool();
     }
 
     static bool Until(const std::function<bool()>& done) {
@@ -480,19 +596,23 @@ protected:
     }
     // Waits for the dialog to stand open, then presses its button of the name.
     void Press(const char* button) {
-        ASSERT_TRUE(Until([&] { return question->property("opened").toBool(); }));
+        ASSERT_TRUE(Until([&] { return Opened(); }));
         auto* item = Shown(Dialog(), QString::fromLatin1(button));
         ASSERT_NE(item, nullptr) << button;
         QTest::mouseClick(window->Window(), Qt::LeftButton, {},
                           item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     }
     // The dialog's frame: its content, header and footer.
-    QQuickItem* Dialog() const {
-        auto* content = question->property("contentItem").value<QQuickItem*>();
+    QQuickItem* Dialog() {
+        auto* dialog = Question();
+        auto* content = dialog ? dialog->property("contentItem").value<QQuickItem*>() : nullptr;
         return content ? content->parentItem() : nullptr;
     }
     bool Closes() {
-        return Until([&] { return !question->property("visible").toBool(); });
+        return Until([&] {
+            auto* dialog = Question();
+            return dialog && !dialog->property("visible").toBool();
+        });
     }
 
     std::unique_ptr<QmlWindowFactory> factory;
@@ -503,8 +623,8 @@ protected:
 TEST_F(AppQuestionWindowTest, ConfirmAnswersYesAndCancelNo) {
     KernelLibraryContext context(*f.Kernel(), {});
     auto yes = context.ConfirmAsync("Tip", "This series has no episodes yet. Open it anyway?");
-    ASSERT_TRUE(Until([&] { return question->property("opened").toBool(); }));
-    EXPECT_EQ(question->property("title").toString(), "Tip");
+    ASSERT_TRUE(Until([&] { return Opened(); }));
+    EXPECT_EQ(Question()->property("title").toString(), "Tip");
     auto* text = Shown(Dialog(), "question");
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->property("text").toString(), "This series has no episodes yet. Open it anyway?");
@@ -519,7 +639,7 @@ TEST_F(AppQuestionWindowTest, ConfirmAnswersYesAndCancelNo) {
     EXPECT_TRUE(Closes());
 
     auto escaped = context.ConfirmAsync("Tip", "Once more?");
-    ASSERT_TRUE(Until([&] { return question->property("opened").toBool(); }));
+    ASSERT_TRUE(Until([&] { return Opened(); }));
     QTest::keyClick(window->Window(), Qt::Key_Escape);
     EXPECT_FALSE(QCoro::waitFor(std::move(escaped)));
     EXPECT_TRUE(Closes());
@@ -528,7 +648,7 @@ TEST_F(AppQuestionWindowTest, ConfirmAnswersYesAndCancelNo) {
 TEST_F(AppQuestionWindowTest, ClosingTheWindowAnswersNo) {
     KernelLibraryContext context(*f.Kernel(), {});
     auto open = context.ConfirmAsync("Tip", "Open it anyway?");
-    ASSERT_TRUE(Until([&] { return question->property("opened").toBool(); }));
+    ASSERT_TRUE(Until([&] { return Opened(); }));
     window->Close();
     EXPECT_FALSE(QCoro::waitFor(std::move(open)));
 }

@@ -72,21 +72,36 @@ TEST_F(ConfigSwitcherQmlTest, FlyoutListsTheOtherConfigurations) {
     auto vm = fx.Get<ConfigSwitcherViewModel>();
     ASSERT_TRUE(WaitUntil([&] { return vm->Configs().size() == 2; }));
     EXPECT_TRUE(switcher->property("hasOtherConfigs").toBool());
-    auto* flyout = switcher->property("flyout").value<QObject*>();
-    ASSERT_TRUE(flyout);
-    QMetaObject::invokeMethod(flyout, "open");
     auto* quickWindow = qobject_cast<QQuickWindow*>(window.get());
     ASSERT_TRUE(quickWindow);
-    WaitUntil([&] { return false; }, std::chrono::milliseconds(400));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(quickWindow));
     int cards = 0;
     std::function<void(QQuickItem*)> count = [&](QQuickItem* item) {
         if (QString(item->metaObject()->className()).startsWith("ConnectorConfigItemControl") && item->isVisible())
             ++cards;
         for (auto* child : item->childItems()) count(child);
     };
+    // Nothing of the flyout is made before its first click: no popup, no card.
+    EXPECT_EQ(switcher->property("flyout").value<QObject*>(), nullptr);
+    EXPECT_EQ(switcher->findChild<QObject*>("MainFlyout"), nullptr);
+    EXPECT_EQ(switcher->findChildren<QQuickItem*>("displayName").size(), 0);
+    auto* flyout = OpenSwitcherFlyout(qobject_cast<QQuickItem*>(switcher));
+    ASSERT_TRUE(flyout);
+    WaitUntil([&] { return false; }, std::chrono::milliseconds(400));
     count(quickWindow->contentItem());
     EXPECT_EQ(cards, 2);
     Shot(quickWindow, "switcher");
+
+    // Escape closes it; the button opens the same flyout again, with its cards.
+    QTest::keyClick(quickWindow, Qt::Key_Escape);
+    ASSERT_TRUE(WaitUntil([&] { return !flyout->property("visible").toBool(); }));
+    EXPECT_EQ(OpenSwitcherFlyout(qobject_cast<QQuickItem*>(switcher)), flyout);
+    EXPECT_EQ(switcher->findChildren<QObject*>("MainFlyout").size(), 1);
+    ASSERT_TRUE(WaitUntil([&] {
+        cards = 0;
+        count(quickWindow->contentItem());
+        return cards == 2;
+    }));
 }
 
 // The flyout's cards carry their configurations: each shows its name, and a click on one opens it
@@ -112,8 +127,6 @@ TEST_F(ConfigSwitcherQmlTest, FlyoutCardsShowTheirNamesAndAClickSwitches) {
     auto* quickWindow = qobject_cast<QQuickWindow*>(window.get());
     ASSERT_TRUE(quickWindow);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(quickWindow));
-    auto* flyout = switcher->property("flyout").value<QObject*>();
-    ASSERT_TRUE(flyout);
     // The user's way: the title-bar button.
     auto* button = qobject_cast<QQuickItem*>(switcher)->findChild<QQuickItem*>("ConfigSwitcherButton");
     ASSERT_TRUE(button);
@@ -122,12 +135,19 @@ TEST_F(ConfigSwitcherQmlTest, FlyoutCardsShowTheirNamesAndAClickSwitches) {
         QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(quickWindow, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     };
-    // The first start shows the switcher's tip; the press on the button closes it.
-    auto* tip = switcher->findChild<QObject*>("ConfigSwitcherTip");
-    ASSERT_TRUE(tip);
-    ASSERT_TRUE(WaitUntil([&] { return tip->property("opened").toBool(); }));
+    // The first start shows the switcher's tip (made when it is asked for); the press on the button
+    // closes it.
+    QObject* tip = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        tip = switcher->findChild<QObject*>("ConfigSwitcherTip");
+        return tip && tip->property("opened").toBool();
+    }));
     click(button);
-    ASSERT_TRUE(WaitUntil([&] { return flyout->property("opened").toBool() && !tip->property("visible").toBool(); }));
+    QObject* flyout = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        flyout = switcher->property("flyout").value<QObject*>();
+        return flyout && flyout->property("opened").toBool() && !tip->property("visible").toBool();
+    }));
 
     // The cards by the name each shows.
     std::map<QString, QQuickItem*> cards;

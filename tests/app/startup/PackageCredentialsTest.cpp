@@ -302,10 +302,18 @@ TEST_F(PackageQuestionWindowTest, TheStartupWindowAsksAndItsButtonsAnswer) {
     ASSERT_NE(shell, nullptr);
     shell->Activate();
     auto* window = shell->Window();
-    auto* question = window->findChild<QObject*>("appQuestion");
-    ASSERT_NE(question, nullptr);
+    // The dialog is made with the first question, and shows every later one.
+    EXPECT_EQ(window->findChild<QObject*>("appQuestion"), nullptr);
+    QObject* question = nullptr;
     auto press = [&](const char* button) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return question->property("opened").toBool(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            auto* dialog = window->findChild<QObject*>("appQuestion");
+            return dialog && dialog->property("opened").toBool();
+        }, 20000));
+        auto dialogs = window->findChildren<QObject*>("appQuestion");
+        ASSERT_EQ(dialogs.size(), 1);
+        if (!question) question = dialogs.front();
+        EXPECT_EQ(dialogs.front(), question);
         auto* content = question->property("contentItem").value<QQuickItem*>();
         auto* frame = content ? content->parentItem() : nullptr;
         auto* text = Shown(frame, QStringLiteral("question"));

@@ -210,9 +210,7 @@ TEST(ServerConnectionTest, TheTitleBarShowsTheWholeAvatarAndTheSwitcherTheWholeL
     // The switcher's lines: each address above the divider that ends the list.
     auto* switcher = FindItem(window->contentItem(), "ConfigSwitcher");
     ASSERT_TRUE(switcher);
-    auto* flyout = switcher->property("flyout").value<QObject*>();
-    ASSERT_TRUE(flyout);
-    QMetaObject::invokeMethod(flyout, "open");
+    ASSERT_TRUE(OpenSwitcherFlyout(switcher));
     WaitUntil([] { return false; }, std::chrono::milliseconds(400));
     std::vector<QQuickItem*> urls;
     QQuickItem* divider = nullptr;

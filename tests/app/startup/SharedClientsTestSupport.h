@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QString>
+#include <QTest>
 
 #include <qcoro/qcorotask.h>
 
@@ -55,6 +58,22 @@ inline bool WaitUntil(const std::function<bool()>& done, std::chrono::millisecon
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
+}
+
+// Opens the switcher's flyout as the user does, with a click on its title-bar button (the flyout is
+// made by that first click); gives the flyout once it stands open, or null.
+inline QObject* OpenSwitcherFlyout(QQuickItem* switcher) {
+    auto* button = switcher ? switcher->findChild<QQuickItem*>("ConfigSwitcherButton") : nullptr;
+    if (!button || !button->window() || !WaitUntil([&] { return button->isEnabled() && button->isVisible(); }))
+        return nullptr;
+    QTest::mouseClick(button->window(), Qt::LeftButton, Qt::NoModifier,
+                      button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    QObject* flyout = nullptr;
+    WaitUntil([&] {
+        flyout = switcher->property("flyout").value<QObject*>();
+        return flyout && flyout->property("opened").toBool();
+    });
+    return flyout && flyout->property("opened").toBool() ? flyout : nullptr;
 }
 
 template <class T>

@@ -18,6 +18,21 @@ Item {
     readonly property bool hasLayout: viewModel !== null && viewModel.hasLayout
     readonly property bool isGrid: viewModel ? hasLayout && viewModel.isGridLayout : true
 
+    // A state of the folder made from its file (by address, so that its types compile only then) the
+    // first time it shows, kept after, centred and at most 480 wide.
+    component StateSlot: Loader {
+        required property bool shown
+        required property string file
+        property var initialProperties: ({})
+        property bool made: false
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 2 * Theme.spacingLarge, 480)
+        visible: shown && status === Loader.Ready
+        active: shown || made
+        onActiveChanged: if (active && !made) setSource(Qt.resolvedUrl(file), initialProperties)
+        onLoaded: made = true
+    }
+
     function initialize() { if (viewModel) viewModel.initializeCommand.execute() }
     Component.onCompleted: initialize()
     // The page's focus goes to its grid or list.
@@ -73,31 +88,39 @@ Item {
                 title: Strings.text("FolderEmpty")
                 description: Strings.text("FolderEmptyDescription")
             }
-            FilesFailureHolder {
-                objectName: "failureHolder"
-                anchors.centerIn: parent
-                width: Math.min(parent.width - 2 * Theme.spacingLarge, 480)
-                visible: page.viewModel !== null && page.viewModel.isLoadFailed && !page.viewModel.isLoading
-                description: page.viewModel ? page.viewModel.failureText : ""
-                onRetry: page.viewModel.refreshCommand.execute()
+            // The failure and loading states are made from their files when they first show, then kept:
+            // most folders show neither, and a first frame compiles none of their controls.
+            StateSlot {
+                shown: page.viewModel !== null && page.viewModel.isLoadFailed && !page.viewModel.isLoading
+                file: "FilesFailureHolder.qml"
+                initialProperties: ({
+                    objectName: "failureHolder",
+                    description: Qt.binding(() => page.viewModel ? page.viewModel.failureText : "")
+                })
+                // The holder is made by address: the linter sees only an object.
+                onLoaded: item.retry.connect(() => page.viewModel.refreshCommand.execute()) // qmllint disable type
             }
-            FilesFailureHolder {
-                objectName: "connectFailedHolder"
-                anchors.centerIn: parent
-                width: Math.min(parent.width - 2 * Theme.spacingLarge, 480)
-                visible: page.viewModel !== null && page.viewModel.isConnectFailed && !page.viewModel.isLoading
-                emoji: "\u{1F50C}"
-                title: page.viewModel ? page.viewModel.connectFailedTitle : ""
-                description: page.viewModel ? page.viewModel.failureText : ""
-                signInText: page.viewModel && page.viewModel.canSignInAgain ? Strings.text("ReSignIn") : ""
-                onRetry: page.viewModel.refreshCommand.execute()
-                onSignIn: page.viewModel.signInAgain()
+            StateSlot {
+                shown: page.viewModel !== null && page.viewModel.isConnectFailed && !page.viewModel.isLoading
+                file: "FilesFailureHolder.qml"
+                initialProperties: ({
+                    objectName: "connectFailedHolder",
+                    emoji: "\u{1F50C}",
+                    title: Qt.binding(() => page.viewModel ? page.viewModel.connectFailedTitle : ""),
+                    description: Qt.binding(() => page.viewModel ? page.viewModel.failureText : ""),
+                    signInText: Qt.binding(() => page.viewModel && page.viewModel.canSignInAgain ? Strings.text("ReSignIn") : "")
+                })
+                onLoaded: {
+                    // qmllint disable type
+                    item.retry.connect(() => page.viewModel.refreshCommand.execute())
+                    item.signIn.connect(() => page.viewModel.signInAgain())
+                    // qmllint enable type
+                }
             }
-            LoadingWidget {
-                objectName: "loading"
-                anchors.centerIn: parent
-                visible: page.viewModel !== null && page.viewModel.isLoading
-                text: Strings.text("Loading")
+            StateSlot {
+                shown: page.viewModel !== null && page.viewModel.isLoading
+                file: "qrc:/qt/qml/RarezoRurozo/Kit/LoadingWidget.qml"
+                initialProperties: ({ objectName: "loading", text: Strings.text("Loading") })
             }
         }
     }

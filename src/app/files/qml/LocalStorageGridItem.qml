@@ -14,7 +14,7 @@ CardControl {
     padding: Theme.spacing
     onClicked: if (item) item.activateCommand.execute()
     enabled: item !== null && item.activateCommand.canExecute
-    Keys.onMenuPressed: menu.popup(card, Theme.spacingLarge, card.height / 2)
+    Keys.onMenuPressed: menu.popup(Theme.spacingLarge, card.height / 2)
 
     // The cover with the item's mark, length and watched progress.
     component Cover: Rectangle {
@@ -103,11 +103,12 @@ CardControl {
     MouseArea {
         anchors.fill: parent
         acceptedButtons: Qt.RightButton
-        onClicked: (mouse) => menu.popup(card, mouse.x, mouse.y)
+        onClicked: (mouse) => menu.popup(mouse.x, mouse.y)
     }
 
-    StorageItemMenu {
+    StorageItemMenuHost {
         id: menu
+        card: card
         item: card.item
         isLocal: true
     }

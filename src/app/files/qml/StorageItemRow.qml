@@ -18,7 +18,7 @@ CardControl {
     rightPadding: Theme.spacingLarge
     onClicked: if (item) item.activateCommand.execute()
     enabled: item !== null && item.activateCommand.canExecute
-    Keys.onMenuPressed: menu.popup(card, Theme.spacingLarge, card.height / 2)
+    Keys.onMenuPressed: menu.popup(Theme.spacingLarge, card.height / 2)
 
     contentItem: RowLayout {
         spacing: Theme.spacingLarge
@@ -73,11 +73,12 @@ CardControl {
     MouseArea {
         anchors.fill: parent
         acceptedButtons: Qt.RightButton
-        onClicked: (mouse) => menu.popup(card, mouse.x, mouse.y)
+        onClicked: (mouse) => menu.popup(mouse.x, mouse.y)
     }
 
-    StorageItemMenu {
+    StorageItemMenuHost {
         id: menu
+        card: card
         item: card.item
         isLocal: card.isLocal
     }

@@ -25,22 +25,15 @@ WindowBase {
         maxPageWidth: root.maxPageWidth
     }
 
-    // The question of AppViewModel.ConfirmAsync; a newer one takes the dialog over.
-    ConfirmDialog {
+    // The question of AppViewModel.ConfirmAsync.
+    QuestionHost {
         id: question
-        objectName: "appQuestion"
-        property int questionId: 0
-        onConfirmed: root.appViewModel.answerConfirm(questionId, true)
-        onRejected: root.appViewModel.answerConfirm(questionId, false)
+        window: root
+        onAnswered: (id, yes) => root.appViewModel.answerConfirm(id, yes)
     }
 
     Connections {
         target: root.appViewModel
-        function onConfirmRequested(id: int, title: string, text: string) {
-            question.questionId = id
-            question.title = title
-            question.text = text
-            question.open()
-        }
+        function onConfirmRequested(id: int, title: string, text: string) { question.ask(id, title, text) }
     }
 }

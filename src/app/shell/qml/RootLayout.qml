@@ -53,28 +53,32 @@ Item {
         }
     }
 
-    TextField {
+    // A slot of the layout made from its file (by address, so that its types compile only then) while
+    // `shown`, with the layout's view models.
+    component Slot: Loader {
+        required property bool shown
+        required property string file
+        property var initialProperties: ({})
+        active: shown
+        visible: active
+        function load() {
+            if (active && !item) setSource(Qt.resolvedUrl(file), initialProperties)
+        }
+        Component.onCompleted: load()
+        onActiveChanged: load()
+    }
+
+    // The search box, only for a source that searches.
+    Slot {
         id: searchBox
-        objectName: root.appViewModel.connectorType === ConnectorType.Emby ? "EmbySearchBox" : "JellyfinSearchBox"
+        shown: root.appViewModel.isSearchSupport
+        file: "MainSearchBox.qml"
+        initialProperties: ({ appViewModel: root.appViewModel, navigationViewModel: root.navigationViewModel })
         z: 10
-        visible: root.appViewModel.isSearchSupport
         anchors.right: parent.right
         anchors.rightMargin: Theme.spacing
         y: (titleBar.height - height) / 2
         width: Math.max(120, Math.min(320, root.width * 0.28))
-        topPadding: 6
-        bottomPadding: 6
-        placeholderText: Strings.text(root.appViewModel.connectorType === ConnectorType.Jellyfin
-                                      ? "JellyfinSearchPlaceholder" : "EmbySearchPlaceholder")
-        font: Theme.bodyFont
-        onAccepted: root.navigationViewModel.search(text)
-        // Leaving the search empties the box.
-        Connections {
-            target: root.navigationViewModel
-            function onKeywordChanged() {
-                if (root.navigationViewModel.keyword === "") searchBox.text = ""
-            }
-        }
     }
 
     ColumnLayout {
@@ -230,29 +234,18 @@ Item {
                 }
                 Component {
                     id: biliActions
-                    Row {
+                    Slot {
                         // A component sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
-                        readonly property RootLayout layout: root // qmllint disable unqualified
-                        readonly property ConfigSwitcherViewModel switcher: ViewModels.get("ConfigSwitcherViewModel") as ConfigSwitcherViewModel
-                        spacing: Theme.spacingSmall
-                        ThemeButton {
-                            objectName: "biliAddSourceButton"
-                            text: Strings.text("AddAnotherConfig")
-                            highlighted: true
-                            enabled: parent.switcher && parent.switcher.addAnotherConfigCommand.canExecute
-                            onClicked: parent.switcher.addAnotherConfigCommand.execute()
-                        }
-                        ThemeButton {
-                            objectName: "biliSettingsButton"
-                            text: Strings.text("BiliSettingsButton")
-                            onClicked: parent.layout.navigationViewModel.navigateTo("SettingsPage")
-                        }
+                        shown: true
+                        file: "BiliSourceActions.qml"
+                        initialProperties: ({ navigationViewModel: root.navigationViewModel }) // qmllint disable unqualified
                     }
                 }
-                LoadingWidget {
+                Slot {
                     anchors.centerIn: parent
-                    visible: root.appViewModel.isOverallLoading
-                    text: Strings.text("Connecting")
+                    shown: root.appViewModel.isOverallLoading
+                    file: "qrc:/qt/qml/RarezoRurozo/Kit/LoadingWidget.qml"
+                    initialProperties: ({ text: Strings.text("Connecting") })
                 }
             }
         }

@@ -32,22 +32,15 @@ WindowBase {
         viewModel: root.pageViewModel ? root.pageViewModel : ViewModels.get("StartupPageViewModel") as StartupPageViewModel
     }
 
-    // The question of AppViewModel.ConfirmAsync; a newer one takes the dialog over.
-    ConfirmDialog {
+    // The question of AppViewModel.ConfirmAsync.
+    QuestionHost {
         id: question
-        objectName: "appQuestion"
-        property int questionId: 0
-        onConfirmed: if (root.appViewModel) root.appViewModel.answerConfirm(questionId, true)
-        onRejected: if (root.appViewModel) root.appViewModel.answerConfirm(questionId, false)
+        window: root
+        onAnswered: (id, yes) => { if (root.appViewModel) root.appViewModel.answerConfirm(id, yes) }
     }
 
     Connections {
         target: root.appViewModel
-        function onStartupConfirmRequested(id: int, title: string, text: string) {
-            question.questionId = id
-            question.title = title
-            question.text = text
-            question.open()
-        }
+        function onStartupConfirmRequested(id: int, title: string, text: string) { question.ask(id, title, text) }
     }
 }
