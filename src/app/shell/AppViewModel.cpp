@@ -12,6 +12,7 @@
 #include "app/shell/NavigationViewModel.h"
 #include "app/shell/PlayerFactory.h"
 #include "app/shell/SourceKindRegistration.h"
+#include "app/startup/ConfigSwitcherViewModel.h"
 #include "app/common/FailureText.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
@@ -384,6 +385,9 @@ QCoro::Task<bool> AppViewModel::OpenConfigOverMainWindowAsync(std::string config
     SetSelectedBackupLine(std::nullopt);
     co_await ClearCurrentAppStatesAsync(configId);
     if (!self) co_return false;
+    // The switcher lists the configurations other than the one open now: the replaced one among them.
+    if (_kernel.IsRegistered<ConfigSwitcherViewModel>())
+        _kernel.GetRequiredService<ConfigSwitcherViewModel>()->ReloadConfigs();
     ShowMainWindow();
     co_return true;
 }

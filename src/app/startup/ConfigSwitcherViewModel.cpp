@@ -93,6 +93,11 @@ void ConfigSwitcherViewModel::ClearConfigs() {
     for (auto* item : old) item->deleteLater();
 }
 
+void ConfigSwitcherViewModel::ReloadConfigs() {
+    ClearConfigs();
+    StartInitialize();
+}
+
 void ConfigSwitcherViewModel::StartInitialize() {
     auto task = Reported(InitializeAsync(), "InitializeCommand");
     (void)task;
@@ -125,9 +130,8 @@ void ConfigSwitcherViewModel::OpenConfig(ConnectorConfigItemViewModel* item) {
         return;
     }
     emit requestCloseSwitcher();
-    ClearConfigs();
     app->SetSelectedBackupLine(std::nullopt);
-    StartInitialize();
+    ReloadConfigs();
     app->ClearCurrentAppStatesCommand()->execute(id);
 }
 

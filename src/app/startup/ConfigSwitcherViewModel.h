@@ -54,6 +54,8 @@ public:
     void OpenConfig(ConnectorConfigItemViewModel* item);
     void AddAnotherConfig();
     void ReloadCurrentConfig();
+    // Empties the list and lists the stored configurations again (another one is open now).
+    void ReloadConfigs();
     void ReloadSearchResult();
     // What the main window's root layout runs when it loads: InitializeAsync, then, when other
     // configurations are listed and the switcher tip was never shown, switcherTipRequested (once:
