@@ -42,11 +42,13 @@ void TrayMenuItem::SetContent(const QString& content) {
     emit contentChanged();
 }
 
+bool TrayMenu::IsAvailable() { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
 TrayMenu::TrayMenu(const QIcon& icon, const QString& tooltip, QObject* parent) : QObject(parent) {
     if (icon.isNull()) throw std::invalid_argument("icon");
     if (tooltip.size() > MaxTooltipLength)
         throw std::invalid_argument("The tray tooltip is longer than 128 characters.");
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) throw std::runtime_error("No system tray host is running.");
+    if (!IsAvailable()) throw std::runtime_error("No system tray host is running.");
     _menu = std::make_unique<QMenu>();
     _icon = new QSystemTrayIcon(icon, this);
     _icon->setToolTip(tooltip);

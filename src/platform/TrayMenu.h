@@ -52,6 +52,9 @@ class TrayMenu : public QObject {
 public:
     static constexpr int MaxTooltipLength = 128;
 
+    // Whether a tray host runs, so that a tray can be made.
+    static bool IsAvailable();
+
     // Throws std::invalid_argument for a null icon or a tooltip longer than 128 UTF-16 units, and
     // std::runtime_error when no tray host runs.
     TrayMenu(const QIcon& icon, const QString& tooltip, QObject* parent = nullptr);

@@ -168,6 +168,12 @@ void App::OnTrayExitItemClick() {
 
 void App::CreateTray() {
     auto app = GlobalDependencies::Get<AppViewModel>();
+    // The usual case without a tray host is told before the icon is read, without an exception.
+    if (!platform::TrayMenu::IsAvailable()) {
+        spdlog::info("Running without a tray icon: no system tray host is running.");
+        app->SetIsTraySupported(false);
+        return;
+    }
     try {
         _trayMenu = MakeAppTray(*_engine, {[] { ShowWindowsInternal(); }, [this] { OnTrayExitItemClick(); }});
         app->SetIsTraySupported(true);
