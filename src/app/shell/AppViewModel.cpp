@@ -124,7 +124,9 @@ QCoro::Task<> AppViewModel::CheckCoreDbExistAsync() {
 bool AppViewModel::LaunchOpensStoredConfig() {
     auto last = SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::LastOpenConfig, "");
     bool withLast = SettingsToolkit::ReadLocalSetting<bool>(SettingNames::LaunchWithLastConfig, true);
-    bool switching = SettingsToolkit::ReadLocalSetting<bool>(SettingNames::RestartBecauseSwitchConfig, false);
+    // Only a restart for a switch leaves the mark: reading it would store its default on every start.
+    bool switching = SettingsToolkit::IsSettingKeyExist(SettingNames::RestartBecauseSwitchConfig) &&
+                     SettingsToolkit::ReadLocalSetting<bool>(SettingNames::RestartBecauseSwitchConfig, false);
     return switching || (withLast && !last.empty());
 }
 

@@ -2,6 +2,8 @@
 
 #include <QSignalSpy>
 
+#include <sys/stat.h>
+
 #include "ShellTestSupport.h"
 #include "app/common/SettingsToolkit.h"
 #include "app/common/ResourceToolkit.h"
@@ -99,6 +101,24 @@ TEST_F(AppViewModelTest, WithStoredConfigurationOpensTheMainWindowAndRecordsTheO
     auto stored = f.Kernel()->GetRequiredService<data::CoreDataService>()->GetConnectorConfigByIdAsync("local-1");
     ASSERT_TRUE(stored);
     EXPECT_TRUE(stored->LastOpenTime.has_value());
+}
+
+// A start that changes no setting leaves the settings file as it was (each save is a flushed rewrite).
+TEST_F(AppViewModelTest, StartingIntoAStoredConfigurationRewritesNoSettings) {
+    f.StoreConfig(MakeConfig("local-1", ConnectorType::Local, R"({"Path":"/media/Movies/"})"));
+    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "local-1");
+    SettingsToolkit::WriteLocalSetting<bool>(SettingNames::LaunchWithLastConfig, true);
+    const auto file = SettingsToolkit::Shared()->GetSettingContainer()->FilePath();
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    Launch();
+    ASSERT_EQ(f.Windows().CountOf(WindowKind::Main), 1);
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    // A save writes a new file over the old one (two saves may get the old inode back).
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_FALSE(SettingsToolkit::IsSettingKeyExist(SettingNames::RestartBecauseSwitchConfig));
 }
 
 TEST_F(AppViewModelTest, SwitchMarkLoadsTheLastConfigurationOnceEvenWhenReopeningIsOff) {
