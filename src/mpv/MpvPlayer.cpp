@@ -136,6 +136,8 @@ void MpvPlayer::Subscribe() {
         }),
         _client->ReachFileEnd.Subscribe([guard] {
             guard->Post([](MpvPlayer* p) {
+                // A status read started before the end would put the playing state back over End.
+                ++p->_loadEpoch;
                 p->SetIsLoading(false);
                 p->SetPlaybackState(MpvPlayerState::End);
             });

@@ -214,8 +214,9 @@ private:
     double _playedPosition = 0;
     bool _seekPending = false;  // a load or a jump of the position, and playback has not restarted since
     bool _isWaiting = false;
-    // Raised as a load starts and as its file loads: a status read started before the latest of
-    // either is dropped, since it may be the previous file's (UI thread, like the rest).
+    // Raised as a load starts, as its file loads and as it ends: a status read started before the
+    // latest of these is dropped, since it may be the previous file's or the one still playing (UI
+    // thread, like the rest).
     std::uint64_t _loadEpoch = 0;
     bool _loadPending = false;  // a load started and its file has not loaded yet
     std::optional<std::chrono::steady_clock::time_point> _waitingSince;  // playback waits since then
