@@ -395,7 +395,10 @@ TEST_P(DetailPagePlaybackTest, TheChosenSourceAndAudioPlayOverThePageAndTheRepor
     EXPECT_NEAR(static_cast<double>(ReportedTicks(stop)) / kTicksPerSecond, position, 0.5) << stop;
 
     vm->RefreshAfterPlayCommand()->execute();
-    ASSERT_TRUE(WaitFor([&] { return Text("playPrimary") == ResourceToolkit::Text(StringNames::ContinuePlay); }, 15s));
+    ASSERT_TRUE(WaitFor([&] { return Text("playPrimary") == ResourceToolkit::Text(StringNames::ContinuePlay); }, 15s))
+        << Text("playPrimary").toStdString() << "; saved " << SavedTicks(kFilm) << " ticks; progress "
+        << ReportedPositions(progress) << "; stopped " << ReportedPositions(stopped) << "; item reads "
+        << RequestsTo("GET", paths.Item(kFilm)).size();
     const auto seconds = SavedTicks(kFilm) / kTicksPerSecond;
     ASSERT_GT(seconds, 0);
     EXPECT_EQ(Text("playSecondary"),
