@@ -130,8 +130,11 @@ Command* MediaProductDetailPageViewModel::ReloadCommand() {
     return Command::Lazy(_reloadCommand, this, "ReloadCommand", [this](QVariant) { return ReloadAsync(); });
 }
 Command* MediaProductDetailPageViewModel::RefreshAfterPlayCommand() {
-    return Command::Lazy(_refreshAfterPlayCommand, this, "RefreshAfterPlayCommand",
-                         [this](QVariant) { return RefreshAfterPlayAsync(); });
+    auto* command = Command::Lazy(_refreshAfterPlayCommand, this, "RefreshAfterPlayCommand",
+                                  [this](QVariant) { return RefreshAfterPlayAsync(); });
+    // A refresh asked for while one runs (a window closed meanwhile) reads the server again after it.
+    command->SetKeepsLatest(true);
+    return command;
 }
 Command* MediaProductDetailPageViewModel::UpdateNextUpCommand() {
     return Command::Lazy(_updateNextUpCommand, this, "UpdateNextUpCommand", [this](QVariant) { return UpdateNextUpAsync(); });
@@ -690,6 +693,8 @@ QCoro::Task<> MediaProductDetailPageViewModel::RefreshAfterPlayAsync() {
     QPointer<MediaProductDetailPageViewModel> self(this);
     auto context = Context();
     auto generation = _generation;
+    // What the server tells while a player is open may precede that player's last report.
+    const bool playersOpenAtRead = context->HasOpenPlayers();
     try {
         if (_isMovie) {
             auto server = co_await context->GetServerAsync();
@@ -713,10 +718,11 @@ QCoro::Task<> MediaProductDetailPageViewModel::RefreshAfterPlayAsync() {
         co_await _danmaku->InitializeAsync();
         if (!self || !IsCurrent(generation)) co_return;
         // While a player window stays open each item it opens refreshes the page again; once none is
-        // open (read after a moment, so a window closing meanwhile counts as closed) the refresh is done.
+        // open, neither as the server was read nor a moment after (a window closing meanwhile counts
+        // as open), the refresh is done.
         co_await QCoro::sleepFor(kRefreshSettleTime);
         if (!self || !IsCurrent(generation)) co_return;
-        if (!context->HasOpenPlayers()) _needRefreshAfterPlay = false;
+        if (!playersOpenAtRead && !context->HasOpenPlayers()) _needRefreshAfterPlay = false;
     } catch (const std::exception& error) {
         core::LogException(spdlog::level::err, error, "Failed to refresh current product detail page");
     }

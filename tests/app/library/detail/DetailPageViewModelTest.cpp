@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <condition_variable>
 #include <mutex>
@@ -453,6 +454,36 @@ TEST_P(DetailTest, TheRefreshAfterPlayEndsOnceNoPlayerIsOpen) {
         QCoro::waitFor(vm->RefreshAfterPlayAsync());
         EXPECT_EQ(RequestsTo(paths.Item(kMovie)), before + (playerOpen ? 3 : 1));
     }
+}
+
+// A player window that closes while the page reads the server may report after that read: the
+// refresh is not done until one reads with no window open. One asked for meanwhile runs after it.
+TEST_P(DetailTest, ARefreshReadWhileAPlayerWasOpenIsNotTheLast) {
+    bool open = true;
+    library->PlayersOpen = [&open] { return open; };
+    ServeMovie();
+    Open(Card(kMovie, MediaItemKind::Movie));
+    QCoro::waitFor(vm->PlayCommand()->ExecuteAsync());
+    const auto before = RequestsTo(paths.Item(kMovie));
+    // The window closes while the refresh settles.
+    QTimer::singleShot(0, [&open] { open = false; });
+    QCoro::waitFor(vm->RefreshAfterPlayAsync());
+    QCoro::waitFor(vm->RefreshAfterPlayAsync());
+    QCoro::waitFor(vm->RefreshAfterPlayAsync());
+    EXPECT_EQ(RequestsTo(paths.Item(kMovie)), before + 2);
+
+    // The window's activation asks again while the refresh that read with it open still runs.
+    QCoro::waitFor(vm->PlayCommand()->ExecuteAsync());
+    const auto playedAgain = RequestsTo(paths.Item(kMovie));
+    open = true;
+    auto* refresh = vm->RefreshAfterPlayCommand();
+    refresh->execute();
+    open = false;
+    refresh->execute();
+    ASSERT_TRUE(WaitUntil([&] { return !refresh->IsRunning(); }));
+    EXPECT_EQ(RequestsTo(paths.Item(kMovie)), playedAgain + 2);
+    QCoro::waitFor(vm->RefreshAfterPlayAsync());
+    EXPECT_EQ(RequestsTo(paths.Item(kMovie)), playedAgain + 2);
 }
 
 // A mark the server refused is not spread to the seasons and their episodes.
