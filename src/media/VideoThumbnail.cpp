@@ -11,13 +11,23 @@ extern "C" {
 #include <QImage>
 #include <QUrl>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <random>
+#include <thread>
+
+extern char** environ;
 
 namespace rz::media {
 namespace {
@@ -103,7 +113,117 @@ std::optional<QImage> DecodeFrame(const std::filesystem::path& video, int size) 
     return image;
 }
 
+// The frame tagged with the video's URI and modification time, as the cache keeps it.
+std::optional<QImage> TaggedFrame(const std::filesystem::path& video, long long mtime) {
+    auto image = DecodeFrame(video, VideoThumbnail::LargeSize);
+    if (!image) return std::nullopt;
+    image->setText(QStringLiteral("Thumb::URI"), QString::fromStdString(VideoThumbnail::FileUri(video)));
+    image->setText(QStringLiteral("Thumb::MTime"), QString::number(mtime));
+    image->setText(QStringLiteral("Software"), QStringLiteral("RarezoRurozo"));
+    return image;
+}
+
+constexpr const char* HelperName = "rarezorurozo-thumbnailer";
+
+struct HelperChoice {
+    std::mutex Mutex;
+    bool Chosen = false;
+    std::optional<std::filesystem::path> Path;
+    std::chrono::milliseconds Timeout{std::chrono::seconds(30)};
+};
+
+HelperChoice& Choice() {
+    static HelperChoice choice;
+    return choice;
+}
+
+std::optional<std::filesystem::path> FindHelper() {
+    std::vector<std::filesystem::path> candidates;
+    std::error_code error;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        candidates.push_back(self.parent_path() / HelperName);
+        candidates.push_back(self.parent_path().parent_path() / "libexec" / "rarezorurozo" / HelperName);
+    }
+#ifdef RZ_THUMBNAILER_BUILD_PATH
+    candidates.emplace_back(RZ_THUMBNAILER_BUILD_PATH);
+#endif
+    for (const auto& candidate : candidates)
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    return std::nullopt;
+}
+
+// Runs the helper on the video; true when it wrote the thumbnail to output in time. A helper that
+// runs past the timeout is killed.
+bool RunHelper(const std::filesystem::path& helper, const std::filesystem::path& video,
+               const std::filesystem::path& output, std::chrono::milliseconds timeout) {
+    std::string program = helper.string(), input = video.string(), target = output.string();
+    char* argv[] = {program.data(), input.data(), target.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) return false;
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return false;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    auto pause = std::chrono::milliseconds(1);
+    int status = 0;
+    for (;;) {
+        pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (done < 0 && errno != EINTR) return false;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(pid, SIGKILL);
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            return false;
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(20));
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 }  // namespace
+
+std::optional<std::filesystem::path> VideoThumbnail::Helper() {
+    auto& choice = Choice();
+    std::lock_guard lock(choice.Mutex);
+    if (!choice.Chosen) {
+        choice.Path = FindHelper();
+        choice.Chosen = true;
+    }
+    return choice.Path;
+}
+
+void VideoThumbnail::UseHelper(std::optional<std::filesystem::path> helper, std::chrono::milliseconds timeout) {
+    auto& choice = Choice();
+    std::lock_guard lock(choice.Mutex);
+    choice.Path = std::move(helper);
+    choice.Timeout = timeout;
+    choice.Chosen = true;
+}
+
+int VideoThumbnail::HelperMain(int argc, char** argv) {
+    if (argc != 3) return 2;
+    // Behind whatever plays; bounded however the file is made.
+    (void)::setpriority(PRIO_PROCESS, 0, 10);
+    rlimit cpu{20, 20};
+    (void)::setrlimit(RLIMIT_CPU, &cpu);
+    rlimit memory{rlim_t(2) << 30, rlim_t(2) << 30};
+    (void)::setrlimit(RLIMIT_AS, &memory);
+    ::umask(077);
+    av_log_set_level(AV_LOG_QUIET);
+    std::filesystem::path video(argv[1]);
+    auto mtime = MTimeOf(video);
+    if (mtime < 0) return 1;
+    auto image = TaggedFrame(video, mtime);
+    if (!image || !image->save(QString::fromStdString(argv[2]), "PNG")) return 1;
+    return 0;
+}
 
 std::string VideoThumbnail::FileUri(const std::filesystem::path& file) {
     auto absolute = std::filesystem::absolute(file).lexically_normal();
@@ -132,12 +252,6 @@ std::optional<std::filesystem::path> VideoThumbnail::GetOrCreate(const std::file
         if (std::filesystem::exists(cached, error) && IsCurrent(cached, uri, mtime)) return cached;
     }
 
-    auto image = DecodeFrame(video, LargeSize);
-    if (!image) return std::nullopt;
-    image->setText(QStringLiteral("Thumb::URI"), QString::fromStdString(uri));
-    image->setText(QStringLiteral("Thumb::MTime"), QString::number(mtime));
-    image->setText(QStringLiteral("Software"), QStringLiteral("RarezoRurozo"));
-
     auto target = CacheFileOf(video, "large");
     std::error_code error;
     std::filesystem::create_directories(target.parent_path(), error);
@@ -146,7 +260,22 @@ std::optional<std::filesystem::path> VideoThumbnail::GetOrCreate(const std::file
     // Written beside the target and renamed, so readers never see half a file.
     static thread_local std::mt19937_64 random(std::random_device{}());
     auto temp = target.parent_path() / (target.filename().string() + "." + std::to_string(random()) + ".tmp");
-    if (!image->save(QString::fromStdString(temp.string()), "PNG")) {
+    std::optional<std::filesystem::path> helper;
+    std::chrono::milliseconds timeout{};
+    {
+        auto& choice = Choice();
+        helper = Helper();
+        std::lock_guard lock(choice.Mutex);
+        timeout = choice.Timeout;
+    }
+    bool written = false;
+    if (helper) {
+        written = RunHelper(*helper, video, temp, timeout);
+    } else {
+        auto image = TaggedFrame(video, mtime);
+        written = image && image->save(QString::fromStdString(temp.string()), "PNG");
+    }
+    if (!written) {
         std::filesystem::remove(temp, error);
         return std::nullopt;
     }

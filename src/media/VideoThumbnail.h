@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,7 +10,9 @@ namespace rz::media {
 // Video thumbnails in the freedesktop thumbnail cache ($XDG_CACHE_HOME/thumbnails, else
 // ~/.cache/thumbnails): a PNG named after the MD5 of the file's URI, tagged with that URI and the
 // file's modification time. A thumbnail other programs made is reused; a missing or stale one is
-// made from a frame of the video (libavformat, libavcodec, libswscale) and stored in "large".
+// made from a frame of the video (libavformat, libavcodec, libswscale) and stored in "large". The
+// frame is decoded by a helper program in a process of its own, at a low priority: the decoders'
+// memory goes with it, and a damaged file that crashes or hangs them costs only its thumbnail.
 class VideoThumbnail {
 public:
     static constexpr int LargeSize = 256;
@@ -17,6 +20,14 @@ public:
     // The cache file of the video's thumbnail, made when needed; nothing when no frame could be
     // decoded. Blocking: call it off the UI thread.
     static std::optional<std::filesystem::path> GetOrCreate(const std::filesystem::path& video);
+
+    // The helper: beside the running program, in its ../libexec/rarezorurozo, or the build's; without
+    // one the frame is decoded in this process.
+    static std::optional<std::filesystem::path> Helper();
+    // Replaces the helper (none: decode in this process) and how long it may run before it is killed.
+    static void UseHelper(std::optional<std::filesystem::path> helper, std::chrono::milliseconds timeout);
+    // The helper's main: <video> <png to write>; 0 once the tagged thumbnail is written.
+    static int HelperMain(int argc, char** argv);
 
     // "file://" and the percent-escaped absolute path.
     static std::string FileUri(const std::filesystem::path& file);

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 
 #include "MediaFixtures.h"
 #include "media/VideoThumbnail.h"
@@ -97,6 +98,70 @@ TEST_F(VideoThumbnailTest, NoFrameMeansNoThumbnail) {
     EXPECT_FALSE(VideoThumbnail::GetOrCreate(text));
     EXPECT_FALSE(VideoThumbnail::GetOrCreate(dir.Path() / "videos" / "missing.mkv"));
     EXPECT_FALSE(fs::exists(VideoThumbnail::CacheFileOf(text, "large")));
+}
+
+// A stand-in helper: a shell script that does what its body says.
+fs::path Script(const fs::path& folder, const std::string& body) {
+    auto path = folder / "helper.sh";
+    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+    fs::permissions(path, fs::perms::owner_all);
+    return path;
+}
+
+// Puts the build's helper back after a test replaced it.
+class VideoThumbnailHelperTest : public VideoThumbnailTest {
+protected:
+    ~VideoThumbnailHelperTest() override { VideoThumbnail::UseHelper(helper, std::chrono::seconds(30)); }
+    std::optional<fs::path> helper = VideoThumbnail::Helper();
+};
+
+TEST_F(VideoThumbnailHelperTest, TheFrameIsDecodedByTheBuildsHelper) {
+    ASSERT_TRUE(helper) << "the build's rarezorurozo-thumbnailer was not found";
+    EXPECT_EQ(helper->filename(), "rarezorurozo-thumbnailer");
+    // Without it the same thumbnail comes from this process.
+    VideoThumbnail::UseHelper(std::nullopt, std::chrono::seconds(30));
+    auto thumbnail = VideoThumbnail::GetOrCreate(video);
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(QImage(QString::fromStdString(thumbnail->string())).width(), VideoThumbnail::LargeSize);
+}
+
+TEST_F(VideoThumbnailHelperTest, AHelperThatFailsHangsOrCrashesLeavesNoThumbnail) {
+    struct Case {
+        const char* Body;
+        std::chrono::milliseconds Timeout;
+    };
+    for (const auto& [body, timeout] : {Case{"exit 1", std::chrono::seconds(10)},
+                                        Case{"kill -SEGV $$", std::chrono::seconds(10)},
+                                        Case{"echo half > \"$2\"; exec sleep 30", std::chrono::milliseconds(300)},
+                                        Case{"echo done > \"$2\"; exit 3", std::chrono::seconds(10)}}) {
+        SCOPED_TRACE(body);
+        VideoThumbnail::UseHelper(Script(dir.Path(), body), timeout);
+        auto started = std::chrono::steady_clock::now();
+        EXPECT_FALSE(VideoThumbnail::GetOrCreate(video));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8));
+        auto large = VideoThumbnail::CacheFileOf(video, "large");
+        EXPECT_FALSE(fs::exists(large));
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(large.parent_path(), error))
+            ADD_FAILURE() << "left behind: " << entry.path();
+    }
+}
+
+TEST_F(VideoThumbnailHelperTest, TheHelperWritesOnlyWhenItDecodedAFrame) {
+    ASSERT_TRUE(helper);
+    auto output = dir.Path() / "out.png";
+    auto run = [&](const fs::path& input) {
+        std::string program = helper->string(), in = input.string(), out = output.string();
+        return std::system(("'" + program + "' '" + in + "' '" + out + "'").c_str());
+    };
+    EXPECT_EQ(run(video), 0);
+    EXPECT_EQ(Tag(output, "Thumb::URI").toStdString(), VideoThumbnail::FileUri(video));
+    EXPECT_EQ(fs::status(output).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    fs::remove(output);
+    auto text = dir.Path() / "videos" / "notes.mkv";
+    rz::test::WriteFile(text, "not a video");
+    EXPECT_NE(run(text), 0);
+    EXPECT_FALSE(fs::exists(output));
 }
 
 }  // namespace
