@@ -1,6 +1,7 @@
 #include "ui-kit/KitModule.h"
 
 #include <QQmlEngine>
+#include <QQuickWindow>
 
 #include "ui-kit/ButtonKeys.h"
 #include "ui-kit/IconPictures.h"
@@ -20,11 +21,17 @@ void LimitTextureAtlas() {
     if (!qEnvironmentVariableIsSet("QSG_ATLAS_WIDTH")) qputenv("QSG_ATLAS_WIDTH", "1024");
     if (!qEnvironmentVariableIsSet("QSG_ATLAS_HEIGHT")) qputenv("QSG_ATLAS_HEIGHT", "512");
 }
+// Qt Quick draws text from distance fields by default: each glyph is rendered large, turned into a
+// field on the CPU and drawn through its own shader. The desktop's rasterized glyphs (as widgets draw
+// them) are made faster, look the same or sharper at our sizes, and take less memory; our text is
+// neither rotated nor scaled, but for the moment a popup opens.
+void UseNativeText() { QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering); }
 }  // namespace
 
 void InitializeKit(QQmlEngine& engine) {
     static const bool registered = [] {
         LimitTextureAtlas();
+        UseNativeText();
         qml_register_types_RarezoRurozo_Kit();
         return true;
     }();
