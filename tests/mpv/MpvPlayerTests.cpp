@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QPromise>
+#include <QStringList>
 #include <QThread>
 #include <QVariant>
 #include <gtest/gtest.h>
@@ -151,6 +152,12 @@ protected:
         changes.push_back(QString(name) + "=" + value);
     }
 
+    // The changes in order, for a failure's message.
+    std::string Changes() const {
+        QStringList all(changes.begin(), changes.end());
+        return all.join(' ').toStdString();
+    }
+
     int IndexOf(const QString& change, int from = 0) const {
         for (int i = from; i < static_cast<int>(changes.size()); ++i)
             if (changes[i] == change) return i;
@@ -243,16 +250,16 @@ TEST_F(MpvPlayerTest, FileEndOrderAndStartFromHistory) {
     MakePlayer();
     Start(MpvFixtures::Get().Clip4);
     const QString endState = "playbackState=" + QString::number(static_cast<int>(MpvPlayerState::End));
-    ASSERT_TRUE(WaitFor([&] { return IndexOf(endState) >= 0 && IndexOf("isStopped=true", IndexOf(endState)) >= 0; }, 30s));
+    // Stopped once the end is seen: the flag may already be set by an idle moment before the end (its
+    // check reads the state when it runs), so the state is asked, not the order of the flag's changes.
+    ASSERT_TRUE(WaitFor([&] { return IndexOf(endState) >= 0 && player->IsStopped(); }, 30s)) << Changes();
     ASSERT_FALSE(positions.empty());
     EXPECT_GE(positions.front(), 2.9);
     int end = IndexOf(endState);
     int loadingDone = IndexOf("isLoading=false");
-    int stopped = IndexOf("isStopped=true", end);
     ASSERT_GE(loadingDone, 0);
-    ASSERT_GE(end, 0);
     EXPECT_LT(loadingDone, end);
-    EXPECT_GT(stopped, end);
+    EXPECT_FALSE(player->IsPlaying());
 }
 
 TEST_F(MpvPlayerTest, StartPositionOfTheSourceStaysWithoutHistory) {
