@@ -11,6 +11,8 @@ extern "C" {
 #include <QImage>
 #include <QUrl>
 
+#include "core/Paths.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -139,9 +141,7 @@ HelperChoice& Choice() {
 
 std::optional<std::filesystem::path> FindHelper() {
     std::vector<std::filesystem::path> candidates;
-    std::error_code error;
-    auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
+    if (auto self = core::ExecutablePath(); !self.empty()) {
         candidates.push_back(self.parent_path() / HelperName);
         candidates.push_back(self.parent_path().parent_path() / "libexec" / "rarezorurozo" / HelperName);
     }
@@ -187,17 +187,20 @@ bool RunHelper(const std::filesystem::path& helper, const std::filesystem::path&
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-}  // namespace
-
-std::optional<std::filesystem::path> VideoThumbnail::Helper() {
+// The helper in use and its timeout, looked for on first ask.
+std::pair<std::optional<std::filesystem::path>, std::chrono::milliseconds> CurrentHelper() {
     auto& choice = Choice();
     std::lock_guard lock(choice.Mutex);
     if (!choice.Chosen) {
         choice.Path = FindHelper();
         choice.Chosen = true;
     }
-    return choice.Path;
+    return {choice.Path, choice.Timeout};
 }
+
+}  // namespace
+
+std::optional<std::filesystem::path> VideoThumbnail::Helper() { return CurrentHelper().first; }
 
 void VideoThumbnail::UseHelper(std::optional<std::filesystem::path> helper, std::chrono::milliseconds timeout) {
     auto& choice = Choice();
@@ -260,14 +263,7 @@ std::optional<std::filesystem::path> VideoThumbnail::GetOrCreate(const std::file
     // Written beside the target and renamed, so readers never see half a file.
     static thread_local std::mt19937_64 random(std::random_device{}());
     auto temp = target.parent_path() / (target.filename().string() + "." + std::to_string(random()) + ".tmp");
-    std::optional<std::filesystem::path> helper;
-    std::chrono::milliseconds timeout{};
-    {
-        auto& choice = Choice();
-        helper = Helper();
-        std::lock_guard lock(choice.Mutex);
-        timeout = choice.Timeout;
-    }
+    auto [helper, timeout] = CurrentHelper();
     bool written = false;
     if (helper) {
         written = RunHelper(*helper, video, temp, timeout);
