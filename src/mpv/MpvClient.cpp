@@ -380,6 +380,7 @@ void MpvClient::DisposeAsync() {
     std::function<void()> release;
     {
         std::unique_lock lock(_handleMutex);
+        _renderContextChanged.notify_all();
         if (!_handle) return;
         mpv_command_string(_handle, "stop");
         if (_renderContext) {
@@ -410,7 +411,13 @@ mpv_render_context* MpvClient::CreateRenderContext(mpv_render_param* params, std
     }
     _renderContext = context;
     _releaseRenderContext = std::move(release);
+    _renderContextChanged.notify_all();
     return context;
+}
+
+void MpvClient::SetRenderContextWait(std::chrono::milliseconds wait) {
+    std::unique_lock lock(_handleMutex);
+    _renderContextWait = wait;
 }
 
 void MpvClient::FreeRenderContext(mpv_render_context* context) {
@@ -735,7 +742,12 @@ Result<> MpvClient::SetVideoOutputAsync(VideoOutputType type) {
     case VideoOutputType::Libmpv: word = "libmpv"; break;
     }
     if (!word) throw std::logic_error("Video output " + core::EnumToText(type) + " is not implemented.");
-    return Configure(SetOptionString("vo", word, "Mpv | set video output failed"));
+    auto result = Configure(SetOptionString("vo", word, "Mpv | set video output failed"));
+    if (result.IsSuccess()) {
+        std::unique_lock lock(_handleMutex);
+        _videoToRenderApi = type == VideoOutputType::Libmpv;
+    }
+    return result;
 }
 
 Result<> MpvClient::SetGpuContextAsync(GpuContextType type) {
@@ -940,6 +952,17 @@ void MpvClient::PlayAsync(const std::string& url, const std::optional<MpvPlayOpt
         command.emplace_back(std::move(map));
     }
     MpvNativeNode native{MpvNode(std::move(command))};
+    {
+        // The video item makes the render context with the window's first frame, which may still be
+        // on its way: the file is loaded the moment it exists rather than after a trip through the
+        // UI thread's queue.
+        std::unique_lock lock(_handleMutex);
+        if (_videoToRenderApi && !_renderContext &&
+            !_renderContextChanged.wait_for(lock, _renderContextWait,
+                                            [&] { return _renderContext || _disposed || !_handle; })) {
+            throw MpvException("Mpv | the video output has no render context", MpvError::VoInitFailed);
+        }
+    }
     int code = WithHandle([&](mpv_handle* h) {
         mpv_node result{};
         int rc = mpv_command_node(h, native.Get(), &result);

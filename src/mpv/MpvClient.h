@@ -210,6 +210,9 @@ public:
     mpv_render_context* CreateRenderContext(mpv_render_param* params, std::function<void()> release);
     // Frees the context (GL context current); destroys the handle when disposal is waiting for it.
     void FreeRenderContext(mpv_render_context* context);
+    // How long PlayAsync waits for the render context while the video output is "libmpv" (10 s):
+    // libmpv has nowhere to draw before it exists. Longer, and the load fails with VoInitFailed.
+    void SetRenderContextWait(std::chrono::milliseconds wait);
 
 private:
     explicit MpvClient(std::shared_ptr<spdlog::logger> logger);
@@ -263,6 +266,10 @@ private:
     mpv_render_context* _renderContext = nullptr;
     std::function<void()> _releaseRenderContext;
     bool _destroyPending = false;
+    // While the video goes to the render API, a load waits (under _handleMutex) for its context.
+    bool _videoToRenderApi = false;
+    std::condition_variable_any _renderContextChanged;
+    std::chrono::milliseconds _renderContextWait{10000};
 };
 
 }  // namespace rz::mpv

@@ -93,6 +93,52 @@ TEST(MpvClientLifeTest, DisposalFromAnotherThreadWhileCallsRun) {
     EXPECT_GT(failures.load(), 0);
 }
 
+// With the render API as video output a load waits for the render context: without one it fails
+// as a video output failure once the wait is over, and a disposal ends the wait at once.
+TEST(MpvClientLifeTest, LoadWaitsForTheRenderContextOfTheRenderApi) {
+    MpvInitializeOptions options;
+    options.Config = false;
+    options.AudioOutput = "null";
+    auto client = MpvClient::CreateAsync(options);
+    ASSERT_TRUE(client->SetVideoOutputAsync(VideoOutputType::Libmpv).IsSuccess());
+    client->SetRenderContextWait(200ms);
+    std::atomic<int> loading{0};
+    client->ReachFileLoading.Subscribe([&] { ++loading; });
+    auto started = std::chrono::steady_clock::now();
+    try {
+        client->PlayAsync(test::MpvFixtures::Get().Clip4.string());
+        FAIL() << "a load without a render context must raise";
+    } catch (const MpvException& ex) {
+        EXPECT_EQ(ex.ErrorCode(), MpvError::VoInitFailed);
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 200ms);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(loading.load(), 0);  // nothing was handed to libmpv
+
+    client->SetRenderContextWait(30s);
+    std::atomic<bool> raised{false};
+    std::thread load([&] {
+        try {
+            client->PlayAsync(test::MpvFixtures::Get().Clip4.string());
+        } catch (const MpvException& ex) {
+            raised = ex.ErrorCode() == MpvError::Uninitialized;
+        }
+    });
+    std::this_thread::sleep_for(100ms);
+    started = std::chrono::steady_clock::now();
+    client->DisposeAsync();
+    load.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+    EXPECT_TRUE(raised.load());
+
+    // Other video outputs never wait.
+    auto other = NullClient();
+    other->SetRenderContextWait(30s);
+    started = std::chrono::steady_clock::now();
+    other->PlayAsync(test::MpvFixtures::Get().Clip4.string());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+}
+
 TEST(MpvClientArgumentTest, RangeChecksRaiseBeforeLibmpv) {
     auto client = NullClient();
     struct Case {

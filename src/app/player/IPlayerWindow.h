@@ -40,7 +40,8 @@ public:
     virtual void SetViewModel(PlayerViewModel* viewModel) = 0;
     // The video output the client must use: Libmpv when the window draws through the render API.
     virtual mpv::VideoOutputType VideoOutput() const = 0;
-    // Connects the client to the window's video; completes when files may be loaded.
+    // Connects the client to the window's video; completes when files may be handed to the client
+    // (with the render API, its load waits for the render context itself).
     virtual QCoro::Task<> AttachClientAsync(std::shared_ptr<mpv::MpvClient> client) = 0;
     // Frame geometry on the screen, for handing the place over to and from the main window.
     virtual QRect FrameGeometry() const { return {}; }

@@ -372,7 +372,9 @@ QCoro::Task<> PlayerViewModel::InitializeAsync(MediaSnapshotPtr snapshot) {
         if (alive.expired()) co_return;
         // The details go to the log only.
         _log->error("Failed to open media: {}", error.what());
-        SetErrorMessage(FailureText(StringNames::MpvErrorLoadingFailed));
+        auto* failure = dynamic_cast<const mpv::MpvException*>(&error);
+        auto text = failure ? ErrorText(failure->ErrorCode()) : std::nullopt;
+        SetErrorMessage(FailureText(text.value_or(StringNames::MpvErrorLoadingFailed)));
         _presentation.CheckBlackBackgroundVisible();
         co_return;
     }

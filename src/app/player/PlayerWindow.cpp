@@ -12,7 +12,6 @@
 #include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QScreen>
-#include <qcoro/qcorosignal.h>
 
 #include "app/common/AppIcon.h"
 #include "app/common/GraphicsProbe.h"
@@ -241,11 +240,10 @@ void PlayerWindow::SetViewModel(PlayerViewModel* viewModel) {
 
 QCoro::Task<> PlayerWindow::AttachClientAsync(std::shared_ptr<mpv::MpvClient> client) {
     if (!_video) throw std::runtime_error("The player window has no video item.");
-    QPointer<mpv::MpvVideoItem> video = _video;
-    video->SetClient(client);
-    if (video->HasRenderContext()) co_return;
-    co_await qCoro(video.data(), &mpv::MpvVideoItem::renderContextCreated, std::chrono::seconds(10));
-    if (!video || !video->HasRenderContext()) throw std::runtime_error("The video output could not be created.");
+    // The video item makes its render context with the window's next frame; the client's first
+    // load waits for it there (on the pool), so nothing here waits for the UI thread's queue.
+    _video->SetClient(std::move(client));
+    co_return;
 }
 
 bool PlayerWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -409,6 +409,27 @@ TEST_F(PlayerViewModelTest, AFirstFileThatFailsIsCovered) {
     EXPECT_TRUE(h.ViewModel->IsBlackBackgroundVisible());
 }
 
+// A window whose video never gets a render context (its GL context failed): the load waits for
+// one, then the player shows its video failure instead of a black window that never plays.
+class NeverDrawingWindow : public FakePlayerWindow {
+public:
+    mpv::VideoOutputType VideoOutput() const override { return mpv::VideoOutputType::Libmpv; }
+    QCoro::Task<> AttachClientAsync(std::shared_ptr<mpv::MpvClient> client) override {
+        client->SetRenderContextWait(std::chrono::milliseconds(300));
+        co_return;
+    }
+};
+
+TEST_F(PlayerViewModelTest, AVideoOutputWithoutRenderContextShowsTheVideoFailure) {
+    h.Services.CreateWindow = [] { return std::unique_ptr<IPlayerWindow>(std::make_unique<NeverDrawingWindow>()); };
+    h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
+    Open(h.Snapshot(PlayerFixtures::Get().Long1));
+    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->ErrorMessage().isEmpty(); }, 15s));
+    EXPECT_TRUE(h.ViewModel->ErrorMessage().startsWith(ResourceToolkit::Text(StringNames::MpvErrorVideoFailed)))
+        << h.ViewModel->ErrorMessage().toStdString();
+    EXPECT_FALSE(h.ViewModel->Player()->IsPlaying());
+}
+
 TEST_F(PlayerViewModelTest, CustomConfigSetsMaxVolumeFromMpvConf) {
     std::filesystem::create_directories(core::LocalFolder());
     // A "vo" line does not take the video out of the window (here: frames written as image files).

@@ -75,6 +75,22 @@ TEST_F(PlayerWindowTest, PlaysWithOverlayAndTrackSelector) {
     ASSERT_TRUE(WaitFor([&] { return h.ViewModel->IsDisposed(); }));
 }
 
+// The controls are made once the video can be drawn; a player whose client cannot be made never
+// gets there and still shows its controls with the failure.
+TEST_F(PlayerWindowTest, ControlsShowWithTheFailureWhenTheVideoNeverDraws) {
+    h.Services.ClientOptions.AudioOutput = "null[";  // libmpv refuses it: no client
+    h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
+    h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(h.Snapshot(MpvFixtures::Get().Rich)));
+    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->ErrorMessage().isEmpty(); }));
+    QObject* message = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        message = Window ? Find("errorMessage") : nullptr;
+        return message && message->property("visible").toBool();
+    }));
+    EXPECT_EQ(message->property("text").toString(), h.ViewModel->ErrorMessage());
+    EXPECT_FALSE(Find<mpv::MpvVideoItem>("video")->HasRenderContext());
+}
+
 TEST_F(PlayerWindowTest, NextTipCountsDownThenPlaysNext) {
     SettingsToolkit::WriteLocalSetting<bool>(SettingNames::ShowTipWhenMediaEnd, true);
     const auto& f = PlayerFixtures::Get();

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include <QGuiApplication>
 #include <QImage>
@@ -92,12 +93,20 @@ TEST(MpvVideoItemTest, DrawsVideoUnderXvfb) {
         auto* item = view->rootObject()->findChild<MpvVideoItem*>("video");
         ASSERT_NE(item, nullptr);
         item->SetClient(client);
+        // Handed over before the window's first frame: the load waits for the render context.
+        std::thread load([&] {
+            try {
+                client->PlayAsync(fixtures.Pattern.string());
+            } catch (const MpvException&) {
+            }
+        });
         view->setPosition(40, 40);
         view->show();
 
-        ASSERT_TRUE(test::WaitFor([&] { return item->HasRenderContext(); }, 5s, pump))
-            << "no render context: is the window using OpenGL?";
-        client->PlayAsync(fixtures.Pattern.string());
+        const bool made = test::WaitFor([&] { return item->HasRenderContext(); }, 5s, pump);
+        if (!made) client->DisposeAsync();  // ends the load's wait
+        load.join();
+        ASSERT_TRUE(made) << "no render context: is the window using OpenGL?";
         ASSERT_TRUE(test::WaitFor([&] { return restarted.load(); }, 5s, pump));
 
         QImage frame;

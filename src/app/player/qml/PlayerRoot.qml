@@ -19,6 +19,8 @@ Item {
         anchors.fill: parent
         // The comments move in the frames the video draws.
         onFrameRequested: danmakuView.followFrame()
+        // The file loads from here on: the controls are made while it opens.
+        onRenderContextCreated: controls.active = true
     }
     // The comments over the video, under the controls.
     DanmakuView {
@@ -35,9 +37,21 @@ Item {
         color: "black"
         visible: (root.viewModel ? root.viewModel.isBlackBackgroundVisible : false)
     }
-    PlayerOverlay {
+    // The controls are made once the video can be drawn, so that neither the window's first frame
+    // nor the file's load waits for them; without video (no libmpv, no render context) a moment
+    // after the window's content.
+    Loader {
+        id: controls
         anchors.fill: parent
-        viewModel: root.viewModel
-        playerWindow: root.playerWindow
+        active: false
+        sourceComponent: PlayerOverlay {
+            viewModel: root.viewModel // qmllint disable unqualified
+            playerWindow: root.playerWindow // qmllint disable unqualified
+        }
+    }
+    Timer {
+        interval: 300
+        running: !controls.active
+        onTriggered: controls.active = true
     }
 }
