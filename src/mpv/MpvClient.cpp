@@ -339,6 +339,8 @@ void MpvClient::InitializeAsync(const MpvInitializeOptions& options) {
     if (!options.InputConf.empty()) set("input-conf", options.InputConf, "Instance | set --input-conf failed");
     if (options.LoadScripts) set("load-scripts", YesNo(*options.LoadScripts), "Instance | set --load-scripts failed");
     if (!options.Script.empty()) set("script", options.Script, "Instance | set --script failed");
+    if (options.OsdConsole)
+        set("load-osd-console", YesNo(*options.OsdConsole), "Instance | set --load-osd-console failed");
     if (options.OperationMode)
         mpv_set_option_string(_handle, "player-operation-mode",
                               *options.OperationMode == PlayerOperationMode::PseudoGui ? "pseudo-gui" : "cplayer");

@@ -20,6 +20,7 @@ struct MpvInitializeOptions {
     std::optional<bool> LoadScripts;  // "load-scripts"
     std::string Script;          // "script"
     std::optional<PlayerOperationMode> OperationMode;  // "player-operation-mode"
+    std::optional<bool> OsdConsole;  // "load-osd-console": libmpv's console script
     std::string AudioOutput;     // "ao" (tests and benchmarks use "null")
     std::string HardwareDecodeInterop;  // "gpu-hwdec-interop" (tests without a GPU use "no")
 };

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -91,6 +92,41 @@ TEST(MpvClientLifeTest, DisposalFromAnotherThreadWhileCallsRun) {
     stop = true;
     caller.join();
     EXPECT_GT(failures.load(), 0);
+}
+
+// The script threads libmpv runs in this process ("mpv/lua script").
+int LuaScriptThreads() {
+    int count = 0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name.rfind("mpv/lua", 0) == 0) ++count;
+    }
+    return count;
+}
+
+bool WaitForLuaScriptThreads(int count) {
+    for (int i = 0; i < 300 && LuaScriptThreads() != count; ++i) std::this_thread::sleep_for(10ms);
+    return LuaScriptThreads() == count;
+}
+
+TEST(MpvClientLifeTest, OsdConsoleOffLoadsNoConsoleScript) {
+    ASSERT_TRUE(WaitForLuaScriptThreads(0));
+    MpvInitializeOptions options;
+    options.Config = false;
+    options.AudioOutput = "null";
+    auto withConsole = MpvClient::CreateAsync(options);
+    const int scripts = LuaScriptThreads();
+    withConsole->DisposeAsync();
+    ASSERT_TRUE(WaitForLuaScriptThreads(0));
+    options.OsdConsole = false;
+    auto without = MpvClient::CreateAsync(options);
+    EXPECT_EQ(LuaScriptThreads(), scripts - 1);
+    // The statistics overlay, which the player toggles, stays.
+    EXPECT_TRUE(without->ToggleStatsOverlayAsync().IsSuccess());
+    without->DisposeAsync();
 }
 
 // With the render API as video output a load waits for the render context: without one it fails
