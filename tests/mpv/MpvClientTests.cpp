@@ -112,18 +112,30 @@ bool WaitForLuaScriptThreads(int count) {
     return LuaScriptThreads() == count;
 }
 
+// The count once it has stayed the same for 300 ms (a script names its thread as it starts).
+int SettledLuaScriptThreads() {
+    int count = LuaScriptThreads();
+    for (int same = 0, i = 0; same < 30 && i < 500; ++i) {
+        std::this_thread::sleep_for(10ms);
+        const int now = LuaScriptThreads();
+        same = now == count ? same + 1 : 0;
+        count = now;
+    }
+    return count;
+}
+
 TEST(MpvClientLifeTest, OsdConsoleOffLoadsNoConsoleScript) {
     ASSERT_TRUE(WaitForLuaScriptThreads(0));
     MpvInitializeOptions options;
     options.Config = false;
     options.AudioOutput = "null";
     auto withConsole = MpvClient::CreateAsync(options);
-    const int scripts = LuaScriptThreads();
+    const int scripts = SettledLuaScriptThreads();
     withConsole->DisposeAsync();
     ASSERT_TRUE(WaitForLuaScriptThreads(0));
     options.OsdConsole = false;
     auto without = MpvClient::CreateAsync(options);
-    EXPECT_EQ(LuaScriptThreads(), scripts - 1);
+    EXPECT_EQ(SettledLuaScriptThreads(), scripts - 1);
     // The statistics overlay, which the player toggles, stays.
     EXPECT_TRUE(without->ToggleStatsOverlayAsync().IsSuccess());
     without->DisposeAsync();

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -484,6 +485,16 @@ TEST_F(OverlayTest, TransportLayoutFollowsTheWidth) {
     EXPECT_EQ(Find("compactOverlayButton")->property("iconName").toString(), "compact");
     EXPECT_EQ(Find("playPauseButton")->property("iconName").toString(), "play");
     Grab().save(ScreenshotPath("player-1120x740.png"));
+    // The bar's icons are pictures of the kit's icon provider, made at their size in device pixels.
+    for (const char* name : {"playPauseButton", "fullScreenButton", "compactOverlayButton"}) {
+        SCOPED_TRACE(name);
+        auto* icon = Find<QQuickItem>(name)->property("contentItem").value<QQuickItem*>();
+        ASSERT_TRUE(icon && !icon->childItems().isEmpty() && !icon->childItems()[0]->childItems().isEmpty());
+        QQuickItem* picture = icon->childItems()[0]->childItems()[0];
+        EXPECT_EQ(picture->property("status").toInt(), 1);  // Image.Ready
+        const int side = std::ceil(std::min(icon->width(), icon->height()) * Window->View()->devicePixelRatio());
+        EXPECT_EQ(picture->property("sourceSize").toSize(), QSize(side, side));
+    }
 
     // Below the narrow limit the overflow menu holds both toggles.
     Resize({640, 480});
