@@ -167,6 +167,29 @@ TEST_F(PopupsTest, SubtitlesStayAboveTheTransportBar) {
 
 // One list, inside the window and above the transport bar, opened and closed by its button; Escape
 // closes it.
+// The progress bar's position tip shows over its handle while the handle is held, and the drag
+// preview of the gesture panel shows its own.
+TEST_F(PopupsTest, PositionTipsShowWhileTheProgressIsHeldOrPreviewed) {
+    Open(h.Snapshot(MpvFixtures::Get().Rich), "rich");
+    Pause();
+    ShowControls();
+    EXPECT_EQ(ShownToolTips(), 0);
+    auto* progress = Find<QQuickItem>("progressSlider");
+    auto* handle = progress->property("handle").value<QQuickItem*>();
+    ASSERT_NE(handle, nullptr);
+    QTest::mousePress(View(), Qt::LeftButton, {}, Centre(handle));
+    ASSERT_TRUE(WaitFor([&] { return ShownToolTips() == 1; }, 5s));
+    Grab().save(ScreenshotPath("popups-position-tip-1120x740.png"));
+    QTest::mouseRelease(View(), Qt::LeftButton, {}, Centre(handle));
+    EXPECT_TRUE(WaitFor([&] { return ShownToolTips() == 0; }, 3s));
+
+    h.ViewModel->SetPreviewPosition(2);
+    h.ViewModel->SetIsPreviewProgressChanging(true);
+    ASSERT_TRUE(WaitFor([&] { return ShownToolTips() == 1; }, 5s));
+    h.ViewModel->SetIsPreviewProgressChanging(false);
+    EXPECT_TRUE(WaitFor([&] { return ShownToolTips() == 0; }, 3s));
+}
+
 TEST_F(PopupsTest, PlaylistIsOnePopupToggledByItsButton) {
     rz::test::TempDir folder;
     std::vector<std::string> paths;

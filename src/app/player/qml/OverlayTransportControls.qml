@@ -224,10 +224,13 @@ Pane {
                     bar.pendingPosition = value
                     progressTimer.restart()
                 }
-                ToolTip {
+                // The position over the handle while it is held: the window's one shared tip, as
+                // the buttons' (no tip of its own until it shows).
+                Item {
                     parent: progress.handle
-                    visible: progress.pressed
-                    text: bar.clock(progress.value)
+                    anchors.fill: parent
+                    ToolTip.visible: progress.pressed
+                    ToolTip.text: bar.clock(progress.value)
                 }
             }
             // The drag preview of the gesture panel.
@@ -239,10 +242,11 @@ Pane {
                 from: 0
                 to: bar.player && bar.player.duration > 0 ? bar.player.duration : 1
                 value: (bar.viewModel ? bar.viewModel.previewPosition : 0)
-                ToolTip {
+                Item {
                     parent: previewSlider.handle
-                    visible: (bar.viewModel ? bar.viewModel.isPreviewProgressChanging : false)
-                    text: bar.clock((bar.viewModel ? bar.viewModel.previewPosition : 0))
+                    anchors.fill: parent
+                    ToolTip.visible: (bar.viewModel ? bar.viewModel.isPreviewProgressChanging : false)
+                    ToolTip.text: bar.clock((bar.viewModel ? bar.viewModel.previewPosition : 0))
                 }
             }
             Repeater {

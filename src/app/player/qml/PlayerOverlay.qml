@@ -122,6 +122,7 @@ Item {
             }
         }
         function onCurrentVolumeChanged() { overlay.updateVolumeBar() }
+        function onRequestShowNextTip() { overlay.nextTipAsked = true }
         function onWarningOccurred(message) { overlay.showWarning(message) }
         function onSuccessOccurred(message) { overlay.showWarning(message, StatusTip.Success) }
     }
@@ -283,11 +284,16 @@ Item {
             }
         }
 
-        NextTip {
+        // The "up next" card is made when it is first asked for near an item's end, and shows itself.
+        OnFirstAsk {
             anchors.right: parent.right
             anchors.bottom: transport.top
             anchors.margins: 24
-            viewModel: overlay.viewModel
+            asked: overlay.nextTipAsked
+            sourceComponent: NextTip {
+                viewModel: overlay.viewModel // qmllint disable unqualified
+                Component.onCompleted: show()
+            }
         }
 
         // The bottom strip of compact overlay and full screen: position and duration, volume and
@@ -432,6 +438,7 @@ Item {
     // The danmaku options open from the header and the bar; the first ask makes the panel, which
     // then opens itself.
     property bool danmakuPanelAsked: false
+    property bool nextTipAsked: false
     function openDanmakuPanel() {
         const panel = danmakuPanelHost.item as DanmakuSettingsPanel
         if (panel) panel.open()
