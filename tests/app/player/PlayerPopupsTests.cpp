@@ -163,10 +163,6 @@ TEST_F(PopupsTest, SubtitlesStayAboveTheTransportBar) {
     }
 }
 
-// ---- playlist
-
-// One list, inside the window and above the transport bar, opened and closed by its button; Escape
-// closes it.
 // The progress bar's position tip shows over its handle while the handle is held, and the drag
 // preview of the gesture panel shows its own.
 TEST_F(PopupsTest, PositionTipsShowWhileTheProgressIsHeldOrPreviewed) {
@@ -190,6 +186,10 @@ TEST_F(PopupsTest, PositionTipsShowWhileTheProgressIsHeldOrPreviewed) {
     EXPECT_TRUE(WaitFor([&] { return ShownToolTips() == 0; }, 3s));
 }
 
+// ---- playlist
+
+// One list, inside the window and above the transport bar, opened and closed by its button; Escape
+// closes it.
 TEST_F(PopupsTest, PlaylistIsOnePopupToggledByItsButton) {
     rz::test::TempDir folder;
     std::vector<std::string> paths;
