@@ -549,20 +549,21 @@ SMB2Client::DirectRead SMB2Client::ReceiveReadDirectly(Connection& connection, s
         if (dataLength > target->second.size())
             throw std::runtime_error(OverlongReadText(target->second.size(), dataLength));
     }
+    const std::optional<SentRequest> sent = AwaitedRequest(messageId);
+    if (!sent) return DirectRead::Declined;
+    const bool signedBySession = !transformed && (flags & SMB2PacketHeaderFlags::Signed) &&
+                                 LittleEndianConverter::ToUInt64(fixed, 40) == sent->SessionId &&
+                                 !sent->SigningKey.empty();
+    // A response that cannot be as protected as its request asks never reaches the reader's buffer:
+    // it is received whole and refused with its reason.
+    if (!transformed && (sent->Encrypted || (sent->Signed && !signedBySession))) return DirectRead::Declined;
     std::unique_ptr<MessageSigner> signer;
-    if (!transformed && (flags & SMB2PacketHeaderFlags::Signed)) {
-        Bytes key;
-        {
-            std::lock_guard lock(_sessionMutex);
-            if (_sessionId != 0 && LittleEndianConverter::ToUInt64(fixed, 40) == _sessionId) key = _signingKey;
-        }
-        if (!key.empty()) {
-            static constexpr std::array<std::uint8_t, 16> zeros{};
-            signer = std::make_unique<MessageSigner>(key, _dialect);
-            signer->Update(fixed.first(48));
-            signer->Update(zeros);
-            signer->Update(fixed.subspan(64));
-        }
+    if (signedBySession) {
+        static constexpr std::array<std::uint8_t, 16> zeros{};
+        signer = std::make_unique<MessageSigner>(sent->SigningKey, sent->Dialect);
+        signer->Update(fixed.first(48));
+        signer->Update(zeros);
+        signer->Update(fixed.subspan(64));
     }
 
     ByteSpan early = trailer.subspan(skip + ReadResponseFixedLength);  // received with the start
@@ -634,13 +635,7 @@ SMB2Client::DirectRead SMB2Client::ReceiveReadDirectly(Connection& connection, s
     response->PlacedCount = dataLength;
     response->Encrypted = transformed;
     if (signer) response->ComputedSignature = signer->Finish();
-    std::lock_guard lock(_queueMutex);
-    if (_awaited.erase(messageId) == 0) {
-        _abandoned.erase(messageId);  // the waiter gave up while the data came
-        return DirectRead::Done;
-    }
-    _responses[messageId] = std::move(response);
-    _queueSignal.notify_all();
+    Deliver(messageId, std::move(response), transformed ? std::optional(transform.SessionId) : std::nullopt);
     return DirectRead::Done;
 }
 
@@ -676,6 +671,7 @@ void SMB2Client::ProcessPacket(Connection& connection, SessionPacket packet) {
     }
     Bytes message;
     bool encrypted = false;
+    std::optional<std::uint64_t> transformSession;
     if (IsSMB3(_dialect) && SMB2TransformHeader::IsTransformHeader(packet.Trailer, 0)) {
         auto header = SMB2TransformHeader::Read(packet.Trailer, 0);
         Bytes key;
@@ -691,6 +687,7 @@ void SMB2Client::ProcessPacket(Connection& connection, SessionPacket packet) {
         ByteSpan cipher(packet.Trailer.data() + SMB2TransformHeader::Length, header.OriginalMessageSize);
         message = SMB2Cryptography::DecryptMessage(key, header, cipher);
         encrypted = true;
+        transformSession = header.SessionId;
         RecycleBuffer(std::move(packet.Trailer));
     } else {
         message = std::move(packet.Trailer);
@@ -714,13 +711,17 @@ void SMB2Client::ProcessPacket(Connection& connection, SessionPacket packet) {
             AddCredits(granted);
             return;
         }
-        if (!_awaited.count(messageId)) {
+        auto sent = _awaited.find(messageId);
+        if (sent == _awaited.end()) {
             if (!connection.UnsolicitedLogged.exchange(true))
                 spdlog::warn("The SMB server {} sent a response with message id {} that no request waits for; "
                              "such responses are dropped",
                              _host, messageId);
             return;
         }
+        // An interim response carries no signature, yet one to an encrypted request comes encrypted.
+        if (interim && sent->second.Encrypted && !encrypted)
+            throw std::runtime_error("The server's response was neither properly signed nor encrypted");
     }
     AddCredits(granted);
     if (interim) return;  // the final response follows under the same id
@@ -738,13 +739,7 @@ void SMB2Client::ProcessPacket(Connection& connection, SessionPacket packet) {
         }
     }
     response->Encrypted = encrypted;
-    std::lock_guard lock(_queueMutex);
-    if (_awaited.erase(messageId) == 0) {
-        _abandoned.erase(messageId);  // the waiter gave up while the response was read
-        return;
-    }
-    _responses[messageId] = std::move(response);
-    _queueSignal.notify_all();
+    Deliver(messageId, std::move(response), transformSession);
 }
 
 void SMB2Client::AddCredits(std::uint16_t granted) {
@@ -778,9 +773,11 @@ void SMB2Client::TrySendCommand(SMB2Command& request, std::optional<bool> encryp
 
     bool encrypt, sign;
     Bytes signingKey, encryptionKey;
+    SentRequest sent;
     {
         std::lock_guard lock(_sessionMutex);
         header.SessionId = _sessionId;
+        if (_sessionId != 0) sent.SigningKey = _signingKey;
         const bool setupCommand =
             header.Command == SMB2CommandName::Negotiate || header.Command == SMB2CommandName::SessionSetup;
         encrypt = encryptOption.value_or(_encryptSessionData) && !setupCommand && IsSMB3(dialect) &&
@@ -800,6 +797,10 @@ void SMB2Client::TrySendCommand(SMB2Command& request, std::optional<bool> encryp
         header.Flags |= SMB2PacketHeaderFlags::Signed;
     }
     if (encrypt) message = SMB2Cryptography::TransformMessage(encryptionKey, message, header.SessionId);
+    sent.SessionId = header.SessionId;
+    sent.Dialect = dialect;
+    sent.Signed = sign;
+    sent.Encrypted = encrypt;
 
     _nextMessageId += dialect == SMB2Dialect::SMB202 ? 1 : header.CreditCharge;
 
@@ -809,7 +810,7 @@ void SMB2Client::TrySendCommand(SMB2Command& request, std::optional<bool> encryp
     }
     {
         std::lock_guard lock(_queueMutex);
-        _awaited.insert(header.MessageId);
+        _awaited[header.MessageId] = std::move(sent);
     }
     if (!readInto.empty()) {
         std::lock_guard lock(_targetMutex);
@@ -821,27 +822,39 @@ void SMB2Client::TrySendCommand(SMB2Command& request, std::optional<bool> encryp
         ConnectionLost(*connection, "Sending to the server failed: " + ErrnoText(errno));
 }
 
-bool SMB2Client::CheckResponseSignature(const SMB2Command& response) {
-    if (response.Encrypted) return true;
-    Bytes key;
-    bool required;
-    {
-        std::lock_guard lock(_sessionMutex);
-        if (_sessionId == 0 || response.Header.SessionId != _sessionId) return true;
-        // An encrypted session takes no answer in the clear.
-        if (_encryptSessionData) return false;
-        if (_signingKey.empty()) return true;
-        key = _signingKey;
-        required = _signingRequired;
-    }
-    if (!response.Header.IsSigned()) {
-        bool interim = response.Header.IsAsync() && response.Header.Status == NTStatus::STATUS_PENDING;
-        return !required || interim;
-    }
+std::optional<SMB2Client::SentRequest> SMB2Client::AwaitedRequest(std::uint64_t messageId) {
+    std::lock_guard lock(_queueMutex);
+    auto it = _awaited.find(messageId);
+    if (it == _awaited.end()) return std::nullopt;
+    return it->second;
+}
+
+bool SMB2Client::IsProtectedAsSent(const SentRequest& sent, const SMB2Command& response,
+                                   std::optional<std::uint64_t> transformSession) {
+    // Decrypted and authenticated with the keys of its transform's session: it must be the request's.
+    if (transformSession) return sent.SessionId != 0 && *transformSession == sent.SessionId;
+    if (sent.Encrypted) return false;
+    const SMB2Header& header = response.Header;
+    if (!header.IsSigned() || header.SessionId != sent.SessionId || sent.SigningKey.empty()) return !sent.Signed;
     if (response.ComputedSignature)
-        return ByteUtils::ConstantTimeEquals(ByteSpan(*response.ComputedSignature),
-                                             ByteSpan(response.Header.Signature));
-    return SMB2Cryptography::VerifySignature(response.RawBytes, key, _dialect);
+        return ByteUtils::ConstantTimeEquals(ByteSpan(*response.ComputedSignature), ByteSpan(header.Signature));
+    // A response whose data went elsewhere without its signature being computed cannot be checked.
+    if (auto* read = dynamic_cast<const ReadResponse*>(&response); read && read->PlacedCount) return false;
+    return SMB2Cryptography::VerifySignature(response.RawBytes, sent.SigningKey, sent.Dialect);
+}
+
+void SMB2Client::Deliver(std::uint64_t messageId, std::unique_ptr<SMB2Command> response,
+                         std::optional<std::uint64_t> transformSession) {
+    std::optional<SentRequest> sent = AwaitedRequest(messageId);
+    if (sent && !IsProtectedAsSent(*sent, *response, transformSession))
+        throw std::runtime_error("The server's response was neither properly signed nor encrypted");
+    std::lock_guard lock(_queueMutex);
+    if (!sent || _awaited.erase(messageId) == 0) {
+        _abandoned.erase(messageId);  // the waiter gave up while the response was read
+        return;
+    }
+    _responses[messageId] = std::move(response);
+    _queueSignal.notify_all();
 }
 
 std::unique_ptr<SMB2Command> SMB2Client::WaitForCommand(std::uint64_t messageId, bool& connectionTerminated,
@@ -865,13 +878,6 @@ std::unique_ptr<SMB2Command> SMB2Client::WaitForCommand(std::uint64_t messageId,
         if (auto it = _responses.find(messageId); it != _responses.end()) {
             std::unique_ptr<SMB2Command> response = std::move(it->second);
             _responses.erase(it);
-            lock.unlock();
-            if (!CheckResponseSignature(*response)) {
-                if (auto connection = CurrentConnection())
-                    ConnectionLost(*connection, "The server's response was neither properly signed nor encrypted");
-                connectionTerminated = true;
-                return nullptr;
-            }
             return response;
         }
         if (!sentOn || !sentOn->Alive || CurrentConnection() != sentOn) {

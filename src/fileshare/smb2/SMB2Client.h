@@ -115,7 +115,8 @@ public:
                         std::span<std::uint8_t> readInto = {});
     // The response with the message id (interim STATUS_PENDING responses are skipped), or nothing on
     // time-out or when the connection ended (connectionTerminated set). Responses whose message id no
-    // request waits for are dropped on arrival.
+    // request waits for are dropped on arrival. A response is taken only when it is protected as its
+    // request went out (see SentRequest); any other ends the connection before it is queued.
     std::unique_ptr<SMB2Command> WaitForCommand(std::uint64_t messageId, bool& connectionTerminated,
                                                 const core::CancelToken& token = {});
 
@@ -185,7 +186,28 @@ private:
     void ResetSession();
     void CloseConnection();
     void SetLastError(const std::string& text);
-    bool CheckResponseSignature(const SMB2Command& response);
+
+    // The protection a request went out with, kept until its final response comes: the response is
+    // judged by this, whatever becomes of the session or the connection meanwhile. A request of a
+    // signed session takes only a response signed with that session's key, an encrypted request only
+    // a response encrypted for its session.
+    struct SentRequest {
+        std::uint64_t SessionId = 0;
+        SMB2Dialect Dialect = SMB2Dialect::None;
+        bool Signed = false;
+        bool Encrypted = false;
+        Bytes SigningKey;  // of the request's session; empty when it had none
+    };
+    // The request a response answers, while it waits for it.
+    std::optional<SentRequest> AwaitedRequest(std::uint64_t messageId);
+    // Whether a final response is protected as its request asks. transformSession: the session of
+    // the transform it came in, none for a response in the clear.
+    static bool IsProtectedAsSent(const SentRequest& sent, const SMB2Command& response,
+                                  std::optional<std::uint64_t> transformSession);
+    // Queues a final response for its waiter; throws (ending the connection) when it is not
+    // protected as its request went out.
+    void Deliver(std::uint64_t messageId, std::unique_ptr<SMB2Command> response,
+                 std::optional<std::uint64_t> transformSession);
 
     std::shared_ptr<Connection> CurrentConnection() const;
 
@@ -211,7 +233,7 @@ private:
 
     std::mutex _queueMutex;
     std::condition_variable _queueSignal;
-    std::unordered_set<std::uint64_t> _awaited;  // sent; the final response has not come
+    std::unordered_map<std::uint64_t, SentRequest> _awaited;  // sent; the final response has not come
     std::unordered_map<std::uint64_t, std::unique_ptr<SMB2Command>> _responses;  // came; not yet taken
     std::unordered_set<std::uint64_t> _abandoned;  // nobody waits; a late response still grants credits
     // Where READ responses' data goes, by message id. The receiving thread writes into a buffer only

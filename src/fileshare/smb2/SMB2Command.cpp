@@ -351,6 +351,8 @@ ReadResponse::ReadResponse(ByteSpan b, std::size_t o) : SMB2Command(SMB2CommandN
     DataRemaining = LittleEndianConverter::ToUInt32(b, o + H + 8);
     LittleEndianConverter::ToUInt32(b, o + H + 12);
     if (length > 0) {
+        // Data that starts before the end of the fixed part would hand out header bytes as file data.
+        if (offset < H + 16) throw std::out_of_range("READ response data starts inside its header");
         if (o + offset > b.size() || b.size() - (o + offset) < length)
             throw std::out_of_range("READ response data runs past the end of the message");
         _dataOffset = o + offset;

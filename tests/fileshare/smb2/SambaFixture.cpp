@@ -46,6 +46,10 @@ SambaConfig ConfigFor(SambaVariant variant) {
         case SambaVariant::Smb300Signed:
             c.Global = {"server max protocol = SMB3_00", "server signing = mandatory"};
             break;
+        case SambaVariant::Smb300ShareEncrypted:
+            c.Global = {"server max protocol = SMB3_00"};
+            c.Shares[0].Options.push_back("server smb encrypt = required");
+            break;
     }
     return c;
 }

@@ -18,6 +18,7 @@ enum class SambaVariant {
     Smb210,           // 2.1
     Smb300Encrypted,  // 3.0 with encryption required
     Smb300Signed,     // 3.0 with signing mandatory (AES-CMAC)
+    Smb300ShareEncrypted,  // 3.0 with encryption required by the "data" share only
 };
 
 SambaServer& Samba(SambaVariant variant);

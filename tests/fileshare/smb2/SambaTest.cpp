@@ -304,8 +304,14 @@ TEST_P(SambaDialect, NegotiatesSignsOrEncryptsAndServesSharesFoldersAndFiles) {
             EXPECT_TRUE(client->SigningRequired());
             EXPECT_FALSE(client->EncryptSessionData());
             break;
+        case SambaVariant::Smb300ShareEncrypted:
+            EXPECT_EQ(client->Dialect(), SMB2Dialect::SMB300);
+            EXPECT_FALSE(client->EncryptSessionData());
+            break;
         default: break;
     }
+    const bool encrypted =
+        GetParam() == SambaVariant::Smb300Encrypted || GetParam() == SambaVariant::Smb300ShareEncrypted;
     auto [shares, status] = client->ListShares();
     ASSERT_EQ(status, NTStatus::STATUS_SUCCESS) << client->LastError();
     ASSERT_TRUE(shares);
@@ -313,6 +319,7 @@ TEST_P(SambaDialect, NegotiatesSignsOrEncryptsAndServesSharesFoldersAndFiles) {
 
     auto [store, treeStatus] = client->TreeConnect("data");
     ASSERT_TRUE(store) << ToString(treeStatus);
+    EXPECT_EQ(store->EncryptShareData(), encrypted);
     EXPECT_EQ(Names(ListFolder(*store, "")), (std::set<std::string>{MovieName, "empty", "sub"}));
     EXPECT_EQ(store->Disconnect(), NTStatus::STATUS_SUCCESS);
     EXPECT_EQ(client->Logoff(), NTStatus::STATUS_SUCCESS);
@@ -325,12 +332,14 @@ TEST_P(SambaDialect, NegotiatesSignsOrEncryptsAndServesSharesFoldersAndFiles) {
 
 INSTANTIATE_TEST_SUITE_P(Variants, SambaDialect,
                          ::testing::Values(SambaVariant::Smb202Signed, SambaVariant::Smb210,
-                                           SambaVariant::Smb300Encrypted, SambaVariant::Smb300Signed),
+                                           SambaVariant::Smb300Encrypted, SambaVariant::Smb300Signed,
+                                           SambaVariant::Smb300ShareEncrypted),
                          [](const auto& info) {
                              switch (info.param) {
                                  case SambaVariant::Smb202Signed: return std::string("Smb202Signed");
                                  case SambaVariant::Smb210: return std::string("Smb210");
                                  case SambaVariant::Smb300Signed: return std::string("Smb300Signed");
+                                 case SambaVariant::Smb300ShareEncrypted: return std::string("Smb300ShareEncrypted");
                                  default: return std::string("Smb300Encrypted");
                              }
                          });
