@@ -114,6 +114,38 @@ TEST(Smb2Messages, RepliesShorterThanTheirFixedPartAreAClearError) {
     }
 }
 
+TEST(Smb2Messages, ReadDataStartingInsideTheHeaderIsRefused) {
+    ReadResponse read;
+    read.Data = Bytes(200, 0x42);
+    const Bytes full = ResponseBytes(read);
+    for (std::uint8_t offset : {0, 1, 64, 79}) {
+        Bytes forged = full;
+        forged[64 + 2] = offset;
+        try {
+            SMB2Command::ReadResponse(forged, 0);
+            ADD_FAILURE() << "data offset " << int(offset) << " accepted";
+        } catch (const std::out_of_range& e) {
+            EXPECT_STREQ(e.what(), "READ response data starts inside its header") << int(offset);
+        }
+    }
+    // Right after the fixed part, and past it, the data reads; so does no data at any offset.
+    for (std::uint8_t offset : {80, 96}) {
+        Bytes shifted = full;
+        shifted[64 + 2] = offset;
+        LittleEndianWriter::WriteUInt32(shifted, 64 + 4, static_cast<std::uint32_t>(full.size() - offset));
+        auto parsed = SMB2Command::ReadResponse(shifted, 0);
+        auto* data = dynamic_cast<ReadResponse*>(parsed.get());
+        ASSERT_TRUE(data);
+        EXPECT_EQ(data->Payload().data(), data->RawBytes.data() + offset);
+        EXPECT_EQ(data->Payload().size(), full.size() - offset);
+    }
+    Bytes empty = ResponseBytes(ReadResponse());
+    empty[64 + 2] = 0;
+    auto parsed = SMB2Command::ReadResponse(empty, 0);
+    ASSERT_TRUE(dynamic_cast<ReadResponse*>(parsed.get()));
+    EXPECT_TRUE(dynamic_cast<ReadResponse*>(parsed.get())->Payload().empty());
+}
+
 TEST(Smb2Messages, AsyncHeaderCarriesAsyncIdInsteadOfTreeId) {
     ErrorResponse pending(SMB2CommandName::Read);
     pending.Header.Flags = SMB2PacketHeaderFlags::ServerToRedir | SMB2PacketHeaderFlags::AsyncCommand;
