@@ -1,7 +1,8 @@
 // Replies a signed or encrypted session must refuse: forged READ and QUERY_DIRECTORY replies under
 // another or no session id, unsigned, badly signed, in the clear where encryption was asked for, and
 // READ data said to start inside the header, on both read paths, each also followed at once by the
-// end of the connection.
+// end of the connection. What genuine servers send unasked or on the way (oplock breaks, interim
+// responses) still passes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,6 +52,7 @@ enum class Forgery {
     EmptySignature,    // the signed flag with a signature of zeros, in the clear
     SignedInTheClear,  // signed with the session's key, in the clear
     OtherTransform,    // encrypted with the session's key for another session id
+    PlainInterim,      // an interim response in the clear before the genuine reply
     DataOffset0,       // protected as asked, the data said to start inside the header
     DataOffset64,
     DataOffset79,
@@ -69,6 +71,7 @@ const ForgeryCase Forgeries[] = {
     {"empty signature", Forgery::EmptySignature, Refused},
     {"signed in the clear", Forgery::SignedInTheClear, Refused},
     {"encrypted for another session", Forgery::OtherTransform, "another session"},
+    {"interim response in the clear", Forgery::PlainInterim, Refused},
     {"data offset 0", Forgery::DataOffset0, "starts inside its header"},
     {"data offset 64", Forgery::DataOffset64, "starts inside its header"},
     {"data offset 79", Forgery::DataOffset79, "starts inside its header"},
@@ -79,7 +82,7 @@ bool IsDataOffset(Forgery f) { return f == Forgery::DataOffset0 || f == Forgery:
 // Whether a forgery is one for this protection: a signed reply in the clear is genuine where only
 // signing is asked for, and 2.1 has no encryption.
 bool Applies(Forgery f, const Protection& p) {
-    if (f == Forgery::SignedInTheClear) return p.Encrypted();
+    if (f == Forgery::SignedInTheClear || f == Forgery::PlainInterim) return p.Encrypted();
     if (f == Forgery::OtherTransform) return IsSMB3(p.Dialect);
     return true;
 }
@@ -103,7 +106,8 @@ Bytes AsRequested(PeerConnection& c, const Bytes& request, bool requestEncrypted
 Bytes Forge(PeerConnection& c, const Bytes& request, bool requestEncrypted, Bytes reply, Forgery forgery) {
     const SMB2Dialect dialect = c.Session.Dialect;
     switch (forgery) {
-        case Forgery::None: return AsRequested(c, request, requestEncrypted, std::move(reply));
+        case Forgery::None:
+        case Forgery::PlainInterim: return AsRequested(c, request, requestEncrypted, std::move(reply));
         case Forgery::ZeroSessionId: LittleEndianWriter::WriteUInt64(reply, 40, 0); return reply;
         case Forgery::OtherSessionId: LittleEndianWriter::WriteUInt64(reply, 40, c.Session.SessionId + 1); return reply;
         case Forgery::Unsigned: return reply;
@@ -120,6 +124,19 @@ Bytes Forge(PeerConnection& c, const Bytes& request, bool requestEncrypted, Byte
         case Forgery::DataOffset79: reply[64 + 2] = 79; break;
     }
     return AsRequested(c, request, requestEncrypted, std::move(reply));
+}
+
+// An oplock break notification as a server sends it unasked: message id all ones, session id 0, unsigned.
+Bytes OplockBreakNotification() {
+    SMB2Header header(SMB2CommandName::OplockBreak);
+    header.Flags = SMB2PacketHeaderFlags::ServerToRedir;
+    header.MessageId = 0xFFFFFFFFFFFFFFFFull;
+    Bytes message(SMB2Header::Length + 24);
+    header.WriteBytes(message, 0);
+    LittleEndianWriter::WriteUInt16(message, SMB2Header::Length, 24);
+    message[SMB2Header::Length + 2] = 0x01;  // level II
+    FileID{5, 6}.WriteBytes(message, SMB2Header::Length + 8);
+    return message;
 }
 
 std::uint8_t FileByte(std::size_t offset) { return static_cast<std::uint8_t>((offset * 29 + offset / 251 + 3) & 0xFF); }
@@ -153,6 +170,19 @@ void Serve(PeerConnection& c, const Script& s) {
         };
         auto forge = [&](SMB2Command& response) {
             if (!ProtectedAsAsked(c, p, *message)) ++*s.Unprotected;
+            if (s.Answer == Forgery::None || s.Answer == Forgery::PlainInterim) {
+                // What real servers send before a reply: oplock breaks nobody asked for (in the clear,
+                // and in 3.0 also in a transform of the session) and an unsigned interim response,
+                // encrypted when its request was.
+                c.SendMessage(OplockBreakNotification());
+                if (IsSMB3(p.Dialect)) c.SendEncrypted(OplockBreakNotification());
+                ErrorResponse pending(header.Command);
+                pending.Header.Flags = SMB2PacketHeaderFlags::AsyncCommand;
+                pending.Header.AsyncId = 77;
+                Bytes interim = c.BuildReply(*message, pending, NTStatus::STATUS_PENDING, 8);
+                if (encrypted && s.Answer == Forgery::None) c.SendEncrypted(interim);
+                else c.SendMessage(interim);
+            }
             c.SendMessage(Forge(c, *message, encrypted, c.BuildReply(*message, response), s.Answer));
             return s.Answer != Forgery::None && s.CloseAfterForgery;
         };
@@ -221,6 +251,7 @@ using namespace forged_replies;
 
 // A forged READ reply is refused on both read paths: nothing of it is reported as read, the read
 // fails as on a lost connection after reconnecting once, and the user's next read gets the file.
+// The genuine rows read past oplock breaks and an interim response.
 TEST(ForgedReplies, ReadRepliesThatAreNotProtectedAsAskedAreRefused) {
     struct ReadPath {
         const char* Name;
@@ -294,7 +325,8 @@ TEST(ForgedReplies, ReadRepliesThatAreNotProtectedAsAskedAreRefused) {
     }
 }
 
-// A forged directory reply adds nothing to a listing: the listing ends as on a lost connection.
+// A forged directory reply adds nothing to a listing: the listing ends as on a lost connection. The
+// genuine rows list past oplock breaks and an interim response.
 TEST(ForgedReplies, ListingRepliesThatAreNotProtectedAsAskedAreRefused) {
     for (const auto& guard : Protections) {
         std::vector<std::pair<ForgeryCase, bool>> cases = {{{"genuine", Forgery::None, nullptr}, false}};
