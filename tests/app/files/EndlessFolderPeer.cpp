@@ -1,6 +1,9 @@
 #include "EndlessFolderPeer.h"
 
+#include <utility>
+
 #include "fileshare/smb2/QueryDirectoryFileInformation.h"
+#include "fileshare/smb2/SMB2Cryptography.h"
 #include "fileshare/smb2/TextEncoding.h"
 
 namespace rz::app::test {
@@ -31,7 +34,7 @@ bool IsFolderNamed(const std::string& path, const std::string& name) {
 
 }  // namespace
 
-EndlessFolderPeer::EndlessFolderPeer() : _peer([this](PeerConnection& c) { Serve(c); }) {}
+EndlessFolderPeer::EndlessFolderPeer(bool signing) : _signing(signing), _peer([this](PeerConnection& c) { Serve(c); }) {}
 
 std::string EndlessFolderPeer::ConfigDetail() const {
     return "{\"Name\":\"nas\",\"IP\":\"127.0.0.1\",\"ProxyPort\":" + std::to_string(_peer.Port()) +
@@ -51,13 +54,19 @@ bool EndlessFolderPeer::Answered(std::size_t n, int replies) const {
 void EndlessFolderPeer::Serve(PeerConnection& c) {
     // A stalled listing waits for the test's next click, however late a loaded machine makes it.
     c.IdleLimit = std::chrono::minutes(10);
-    if (!c.AcceptLogin(SMB2Dialect::SMB210, 1, 0, EndlessPeerPassword)) return;
+    if (!c.AcceptLogin(SMB2Dialect::SMB210, _signing ? 0x0003 : 0x0001, 0, EndlessPeerPassword)) return;
+    // Replies signed as the session asks.
+    auto answer = [&](const Bytes& request, SMB2Command& response, NTStatus status = NTStatus::STATUS_SUCCESS) {
+        Bytes reply = c.BuildReply(request, response, status);
+        if (_signing) SMB2Cryptography::SignMessage(reply, c.Session.SigningKey, c.Session.Dialect);
+        c.SendMessage(reply);
+    };
     while (auto message = c.Receive()) {
         const auto header = SMB2Header::Read(*message, 0);
         switch (header.Command) {
             case SMB2CommandName::TreeConnect: {
                 TreeConnectResponse tree;
-                c.Reply(*message, tree);
+                answer(*message, tree);
                 break;
             }
             case SMB2CommandName::Create: {
@@ -72,7 +81,7 @@ void EndlessFolderPeer::Serve(PeerConnection& c) {
                 CreateResponse create;
                 create.FileId = FileID{id, id};
                 create.FileAttributes = FileAttributes::Directory;
-                c.Reply(*message, create);
+                answer(*message, create);
                 break;
             }
             case SMB2CommandName::QueryDirectory: {
@@ -90,6 +99,18 @@ void EndlessFolderPeer::Serve(PeerConnection& c) {
                 }
                 const bool endless = path.empty() || IsFolderNamed(path, "Endless") || IsFolderNamed(path, "Stalled");
                 QueryDirectoryResponse page;
+                bool forge = false;
+                if (IsFolderNamed(path, "Forged") && round == 0) {
+                    std::lock_guard lock(_mutex);
+                    forge = !std::exchange(_forged, true);
+                }
+                if (forge) {
+                    page.OutputBuffer = EndlessPage("planted", 0, 1);
+                    Bytes reply = c.BuildReply(*message, page);
+                    LittleEndianWriter::WriteUInt64(reply, 40, 0);
+                    c.SendMessage(reply);
+                    break;
+                }
                 if (IsFolderNamed(path, "Garbled")) {
                     // The first entry's next-entry offset points past the end of the reply.
                     page.OutputBuffer = EndlessPage("garbled", 0, 2);
@@ -101,10 +122,10 @@ void EndlessFolderPeer::Serve(PeerConnection& c) {
                     page.OutputBuffer = EndlessPage("other", 0, 2);
                 } else {
                     ErrorResponse done(SMB2CommandName::QueryDirectory);
-                    c.Reply(*message, done, NTStatus::STATUS_NO_MORE_FILES);
+                    answer(*message, done, NTStatus::STATUS_NO_MORE_FILES);
                     break;
                 }
-                c.Reply(*message, page);
+                answer(*message, page);
                 break;
             }
             case SMB2CommandName::Close: {
@@ -115,12 +136,12 @@ void EndlessFolderPeer::Serve(PeerConnection& c) {
                     folder.ClosedAfter = folder.Replies;
                 }
                 CloseResponse closed;
-                c.Reply(*message, closed);
+                answer(*message, closed);
                 break;
             }
             default: {
                 TreeDisconnectResponse done;
-                c.Reply(*message, done);
+                answer(*message, done);
                 break;
             }
         }

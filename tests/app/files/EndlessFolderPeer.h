@@ -15,7 +15,8 @@ namespace rz::app::test {
 // unanswered, as a listing that still runs. Folders named "Garbled" answer with entries that run past
 // the end of the reply. Every other folder holds two files, "other0.mkv" and
 // "other1.mkv". It counts the replies of each folder opened and the replies sent before its handle
-// was closed.
+// was closed. A signing peer signs every reply, except the first reply to a folder named "Forged",
+// which lists "planted.mkv" unsigned under session id 0 (later "Forged" folders hold the two files).
 class EndlessFolderPeer {
 public:
     // Twice the replies the listing's entry bound allows.
@@ -28,7 +29,7 @@ public:
         int ClosedAfter = -1;  // replies sent before its CLOSE; -1 while open
     };
 
-    EndlessFolderPeer();
+    explicit EndlessFolderPeer(bool signing = false);
     // The detail of an SMB configuration that signs in to this server.
     std::string ConfigDetail() const;
     // The folders opened so far, in order.
@@ -39,8 +40,10 @@ public:
 private:
     void Serve(smb2::test::PeerConnection& c);
 
+    const bool _signing;
     mutable std::mutex _mutex;
     std::vector<Folder> _folders;
+    bool _forged = false;  // the first "Forged" folder got its forged reply
     smb2::test::ScriptedPeer _peer;  // last: its thread stops before the folders go
 };
 

@@ -114,5 +114,39 @@ TEST_F(SmbHostilePeerPageTest, RefreshWhileAFolderLoadsStopsItsListingAndListsAg
     EXPECT_TRUE(fixture.Window().Tips.empty());
 }
 
+// On a signed session, a forged listing reply (unsigned, under session id 0) shows nothing of its
+// entries: the page says the connection was lost, and trying again lists the folder.
+TEST(SmbForgedListingPageTest, AForgedListingIsRefusedAsALostConnectionAndCanBeTriedAgain) {
+    EndlessFolderPeer peer(true);
+    FilesFixture fixture;
+    fixture.SetConfig(FilesFixture::MakeConfig("smb-signed", ConnectorType::Smb, peer.ConfigDetail()));
+    auto page = fixture.Get<SmbFilesPageViewModel>();
+    page->RedirectPath = "Media\\Other";
+    Await(page->InitializeAsync());
+    ASSERT_TRUE(page->Items()) << page->FailureText().toStdString();
+    auto paths = [&] {
+        std::vector<std::string> found;
+        if (page->Items())
+            for (const auto& item : *page->Items()) found.push_back(item->Path());
+        return found;
+    };
+    ASSERT_EQ(paths(), (std::vector<std::string>{"Media\\Other\\other0.mkv", "Media\\Other\\other1.mkv"}));
+
+    Await(page->LoadPathAsync("Media\\Forged"));
+    ASSERT_TRUE(page->IsLoadFailed());
+    ASSERT_TRUE(page->Failure());
+    EXPECT_EQ(page->Failure()->Kind, FileFailureKind::ConnectionLost);
+    EXPECT_EQ(page->FailureText(), FileFailure(FileFailureKind::ConnectionLost).Text());
+    for (const auto& path : paths()) EXPECT_EQ(path.find("planted"), std::string::npos) << path;
+    ASSERT_EQ(fixture.Window().Tips.size(), 1u);
+    EXPECT_EQ(fixture.Window().Tips[0].first, page->FailureText());
+
+    // Trying again signs in anew and lists the folder as the server holds it.
+    ASSERT_TRUE(page->RefreshCommand()->CanExecute());
+    Await(page->RefreshAsync());
+    EXPECT_FALSE(page->IsLoadFailed()) << page->FailureText().toStdString();
+    EXPECT_EQ(paths(), (std::vector<std::string>{"Media\\Forged\\other0.mkv", "Media\\Forged\\other1.mkv"}));
+}
+
 }  // namespace
 }  // namespace rz::app::test
