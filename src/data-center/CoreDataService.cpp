@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -60,6 +61,35 @@ void BindAll(SQLite::Statement& st, int i, A&& a, Rest&&... rest) {
 }
 
 double Finite(double v) { return std::isfinite(v) ? v : 0.0; }
+
+// A write to the configurations, whose settings hold passwords and sign-ins: what it frees is zeroed
+// (secure_delete) and, once it is committed, the write-ahead log is copied into the database and
+// emptied, so that no earlier copy of a row stays readable in either file. Open it before the
+// write's transaction.
+class ScrubbedWrite {
+public:
+    explicit ScrubbedWrite(SQLite::Database& db) : _db(db) { _db.exec("PRAGMA secure_delete=ON"); }
+    ~ScrubbedWrite() {
+        try {
+            _db.exec("PRAGMA secure_delete=OFF");
+        } catch (const SQLite::Exception&) {
+        }
+    }
+    ScrubbedWrite(const ScrubbedWrite&) = delete;
+    ScrubbedWrite& operator=(const ScrubbedWrite&) = delete;
+
+    // After the commit. The write stands whether or not the log can be emptied now; the next
+    // scrubbed write (or the last connection's close) empties it.
+    void Checkpoint() {
+        try {
+            _db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        } catch (const SQLite::Exception&) {
+        }
+    }
+
+private:
+    SQLite::Database& _db;
+};
 
 }  // namespace
 
@@ -206,6 +236,8 @@ void CoreDataService::ReplaceTablesAsync(const ReplacementSet& set, const std::f
         }
     }
     std::lock_guard lock(_mutex);
+    std::optional<ScrubbedWrite> scrubbed;
+    if (set.Configs) scrubbed.emplace(Db());
     SQLite::Transaction tx(Db());
     if (set.Configs && set.KeepLocalConfigs) {
         // Only the other kinds are deleted; a package row with a local row's id updates it.
@@ -222,6 +254,7 @@ void CoreDataService::ReplaceTablesAsync(const ReplacementSet& set, const std::f
     if (set.IconSources) ReplaceRows(_tables->Icons, *set.IconSources);
     if (beforeCommit) beforeCommit();
     tx.commit();
+    if (scrubbed) scrubbed->Checkpoint();
 }
 
 AllData CoreDataService::GetAllDataAsync() {
@@ -271,19 +304,25 @@ std::optional<ConnectorConfig> CoreDataService::GetConnectorConfigByIdAsync(cons
 
 void CoreDataService::AddOrUpdateConnectorConfigAsync(const ConnectorConfig& config) {
     std::lock_guard lock(_mutex);
+    ScrubbedWrite scrubbed(Db());
     Upsert<ConnectorConfig>(_tables->Configs, {&config});
+    scrubbed.Checkpoint();
 }
 
 void CoreDataService::DeleteConnectorConfigAsync(const ConnectorConfig& config) {
     std::lock_guard lock(_mutex);
+    ScrubbedWrite scrubbed(Db());
     SQLite::Statement st(Db(), "DELETE FROM \"ConnectorConfig\" WHERE \"Id\" IS ?");
     BindKey(st, 1, &config, _tables->Configs);
     st.exec();
+    scrubbed.Checkpoint();
 }
 
 void CoreDataService::OverrideConnectorConfigsAsync(const std::vector<ConnectorConfig>& configs) {
     std::lock_guard lock(_mutex);
+    ScrubbedWrite scrubbed(Db());
     ReplaceAll(_tables->Configs, configs);
+    scrubbed.Checkpoint();
 }
 
 std::vector<OnlineIconSource> CoreDataService::GetOnlineIconSourcesAsync() {

@@ -64,6 +64,8 @@ struct ReplacementSet {
 // A look-up that finds nothing gives none, an empty list or false. Every write is a whole-record
 // insert-or-update by key; a replace-all runs in one transaction and keeps the old rows on failure.
 // The DetailJson of a configuration is protected at rest with the protector and read back as plain text.
+// A write to the configurations zeroes what it frees and empties the write-ahead log once committed:
+// settings it removed (a sign-out's tokens) are gone from the files at once, not at the next close.
 class CoreDataService {
 public:
     // Throws std::invalid_argument when a function of the protector is missing.

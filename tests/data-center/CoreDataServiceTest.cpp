@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 #include <SQLiteCpp/Database.h>
@@ -393,6 +394,55 @@ TEST_F(CoreDataServiceTest, ConfigurationPrefixesDoNotOverlap) {
     foreign.ConfigId = "c1";
     store.OverrideHistoryAsync({foreign});
     EXPECT_TRUE(store.GetHistoriesByConfigIdAsync("c1").empty());
+}
+
+// A configuration's settings written in clear (as older versions stored them), then removed by each
+// road that removes them: no byte of them stays in the database or its write-ahead log while the
+// store is still open, as after a kill.
+TEST_F(CoreDataServiceTest, RemovedSettingsLeaveTheFilesAtOnce) {
+    struct Road {
+        const char* name;
+        std::function<void(const std::string& id)> remove;
+    };
+    const std::vector<Road> roads = {
+        {"rewritten without them", [&](const std::string& id) { store.AddOrUpdateConnectorConfigAsync(Config(id)); }},
+        {"deleted", [&](const std::string& id) { store.DeleteConnectorConfigAsync(Config(id)); }},
+        {"all replaced", [&](const std::string&) { store.OverrideConnectorConfigsAsync({Config("other")}); }},
+        {"replaced by a package", [&](const std::string&) {
+             ReplacementSet set;
+             set.Configs = std::vector<ConnectorConfig>{Config("other")};
+             set.KeepLocalConfigs = true;
+             store.ReplaceTablesAsync(set);
+         }},
+    };
+    auto contains = [](const std::filesystem::path& file, const std::string& text) {
+        std::error_code error;
+        if (!std::filesystem::exists(file, error)) return false;
+        return rz::test::ReadFile(file).find(text) != std::string::npos;
+    };
+    int n = 0;
+    for (const auto& road : roads)
+        // A short row stays in its page; a long one spills to overflow pages that are freed.
+        for (std::size_t size : {std::size_t{40}, std::size_t{20000}}) {
+            SCOPED_TRACE(std::string(road.name) + ", " + std::to_string(size) + " bytes");
+            const std::string id = "old" + std::to_string(++n);
+            const std::string token = "bili-token-" + std::to_string(n) + "-";
+            std::string detail = R"({"Token":")";
+            while (detail.size() < size) detail += token;
+            detail += R"("})";
+            {
+                SQLite::Database old(path.string(), SQLite::OPEN_READWRITE);
+                SQLite::Statement insert(old, R"(INSERT INTO "ConnectorConfig" ("Id", "Type", "DetailJson") VALUES (?, ?, ?))");
+                insert.bind(1, id);
+                insert.bind(2, static_cast<std::int64_t>(ConnectorType::BiliBili));
+                insert.bind(3, detail);
+                insert.exec();
+            }
+            ASSERT_TRUE(contains(path, token) || contains(path.string() + "-wal", token));
+            road.remove(id);
+            EXPECT_FALSE(contains(path, token));
+            EXPECT_FALSE(contains(path.string() + "-wal", token));
+        }
 }
 
 TEST_F(CoreDataServiceTest, ConcurrentWriters) {
