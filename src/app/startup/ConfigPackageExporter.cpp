@@ -1,5 +1,6 @@
 #include "app/startup/ConfigPackageExporter.h"
 
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <QDateTime>
@@ -47,10 +48,15 @@ void AddEntry(zip_t* archive, const char* name, const std::string& bytes) {
         std::free(copy);
         Fail(std::string("Cannot pack ") + name, &error);
     }
-    if (zip_file_add(archive, name, source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+    const zip_int64_t index = zip_file_add(archive, name, source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (index < 0) {
         zip_source_free(source);
         throw std::runtime_error(std::string("Cannot pack ") + name + ": " + zip_strerror(archive));
     }
+    // The entries hold sign-ins: unpacked, they are the user's alone.
+    constexpr zip_uint32_t OwnerOnlyFile = (S_IFREG | S_IRUSR | S_IWUSR) << 16;
+    if (zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX, OwnerOnlyFile) != 0)
+        throw std::runtime_error(std::string("Cannot pack ") + name + ": " + zip_strerror(archive));
 }
 
 template <class R>

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <set>
 
 #include "SettingsTestSupport.h"
@@ -50,6 +51,25 @@ std::set<std::string> EntryNames(const fs::path& package) {
         names.insert(zip_get_name(archive, static_cast<zip_uint64_t>(i), 0));
     zip_discard(archive);
     return names;
+}
+
+// The Unix mode of each entry, as unzip gives it to the file it makes; -1 where none is recorded.
+std::map<std::string, int> EntryModes(const fs::path& package) {
+    std::map<std::string, int> modes;
+    int error = 0;
+    zip_t* archive = zip_open(package.c_str(), ZIP_RDONLY, &error);
+    if (!archive) return modes;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        const auto index = static_cast<zip_uint64_t>(i);
+        int mode = -1;
+        if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) == 0 && system == ZIP_OPSYS_UNIX)
+            mode = static_cast<int>(attributes >> 16);
+        modes[zip_get_name(archive, index, 0)] = mode;
+    }
+    zip_discard(archive);
+    return modes;
 }
 
 // The unpacked text of a package entry; empty when it is missing.
@@ -141,6 +161,8 @@ TEST_F(PackageExportTest, ExportThenImportRestoresEveryTableAndBothSideFiles) {
               (std::set<std::string>{"config.json", "danmuCache.json", "danmuLinks.json", "history.json",
                                      "iconSources.json", "materials.json", "mpv.conf", "PreferVideoKeywords.json",
                                      "settings.json"}));
+    // The entries hold sign-ins: unpacked, each file is the user's alone.
+    for (const auto& [name, mode] : EntryModes(package)) EXPECT_EQ(mode, 0100600) << name << " " << std::oct << mode;
     auto leftovers = std::distance(fs::directory_iterator(out.Path()), fs::directory_iterator());
     EXPECT_EQ(leftovers, 1) << "no temporary file stays beside the package";
 
@@ -235,9 +257,11 @@ TEST_F(PackageExportTest, TheSourceSettingsTravelButNotTheProtectedOnes) {
     for (const char* secret : {"dandan-secret-9", "trakt-secret-9"})
         EXPECT_EQ(carried.find(secret), std::string::npos) << secret;
 
-    // Into a home without them: with the secrets still stored the new addresses would be asked about.
+    // Into a home without them: with the secrets or the drive's sign-in still stored the new
+    // addresses would be asked about.
     for (const auto& [key, value] : plain) SettingsToolkit::WriteLocalSetting<std::string>(key, "");
     for (auto key : {K::DanDanAppSecret, K::TraktClientSecret}) SettingsToolkit::WriteLocalSetting<std::string>(key, "");
+    f.Store().DeleteConnectorConfigAsync(*f.Store().GetConnectorConfigByIdAsync("drive1"));
     auto read = ConfigPackageImporter::Read(package);
     ASSERT_TRUE(read.Settings);
     EXPECT_EQ(read.Settings->Withheld, (std::vector<K>{K::DanDanAppSecret, K::TraktClientSecret}));
