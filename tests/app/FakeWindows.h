@@ -21,11 +21,17 @@ public:
     WindowKind Kind() const override { return _kind; }
     void Activate() override {
         ++Activations;
+        Shown = true;
         _app.SetActivatedWindow(this);
     }
-    void Hide() override { ++Hides; }
+    void Hide() override {
+        ++Hides;
+        Shown = false;
+    }
+    bool IsShown() const override { return Shown; }
     void Close() override {
         ++Closes;
+        Shown = false;
         _app.RemoveWindow(this);
     }
     void ChangeTheme(kit::ElementTheme theme) override { Themes.push_back(theme); }
@@ -40,6 +46,7 @@ public:
     }
 
     int Activations = 0, Hides = 0, Closes = 0, StatesSaved = 0;
+    bool Shown = false;  // made hidden; Activate shows it
     std::vector<bool> ConfigLoads;  // autoSwitch of each connection test
     std::vector<kit::ElementTheme> Themes;
     std::vector<std::pair<QString, kit::InfoType>> Tips;

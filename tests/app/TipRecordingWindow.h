@@ -28,7 +28,8 @@ public:
     }
     WindowKind Kind() const override { return _kind; }
     void Activate() override {}
-    void Hide() override {}
+    void Hide() override { Shown = false; }
+    bool IsShown() const override { return Shown; }
     // Leaves the application's windows, as a closed window does.
     void Close() override {
         ++Closes;
@@ -49,6 +50,7 @@ public:
 
     std::vector<std::pair<QString, kit::InfoType>> Tips;
     int Closes = 0;
+    bool Shown = true;
 
 private:
     WindowKind _kind;

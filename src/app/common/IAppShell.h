@@ -56,8 +56,9 @@ public:
     virtual bool HasOpenPlayers() const { return false; }
 
     virtual QCoro::Task<> ShowTipAsync(QString text, kit::InfoType type) = 0;
-    // Asks a yes-or-no question over the main window: true for Confirm; false for Cancel or Escape,
-    // when a newer question replaces it, when the main window goes away or there is none.
+    // Asks a yes-or-no question over the window that is shown (the startup page over the hidden main
+    // window, the main window): true for Confirm; false for Cancel or Escape, when a newer question
+    // replaces it, when its window goes away or there is none.
     virtual QCoro::Task<bool> ConfirmAsync(QString title, QString text) {
         (void)title;
         (void)text;
@@ -83,6 +84,10 @@ public:
         (void)configId;
         co_return false;
     }
+    // A sign-in of the type was removed from the store: the open configuration, when of the type,
+    // forgets it too (the kind's WithoutSignIn), and the kind's shared client drops its token
+    // (ClearServerClient), so that no live client sends it on. A shell without clients does nothing.
+    virtual void ForgetOpenSignIn(ConnectorType type) { (void)type; }
     // Shows every window in the theme.
     virtual void ChangeTheme(kit::ElementTheme theme) = 0;
 };

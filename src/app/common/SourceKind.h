@@ -69,6 +69,9 @@ struct SourceKind {
     std::function<std::exception_ptr(kit::Kernel& kernel)> ServerFailure;
     // Drops the shared client (the open configuration changes).
     std::function<void(kit::Kernel& kernel)> ClearServerClient;
+    // The settings (DetailJson) without the sign-in they hold (IAppShell::ForgetOpenSignIn); unset:
+    // the kind's settings hold none that a package import removes.
+    std::function<std::string(const std::string& detailJson)> WithoutSignIn;
 
     // ---- The item of a request of the kind (MediaSnapshot::ItemId, ItemType, ItemKey).
     // Its id and type name; absent: the server record's, when the item is one.

@@ -417,14 +417,25 @@ QCoro::Task<> AppViewModel::ShowTipAsync(QString text, kit::InfoType type) {
     co_await target->ShowTipAsync(std::move(text), type);
 }
 
+IShellWindow* AppViewModel::QuestionWindow() const {
+    auto asks = [this](IShellWindow* w) {
+        return w && _windows.contains(w) && (w->Kind() == WindowKind::Main || w->Kind() == WindowKind::Startup);
+    };
+    // The window the user sees: the last active one while it is shown, else a shown main window, else
+    // a shown startup window (the startup page hides the main window it is shown over).
+    if (asks(_activatedWindow) && _activatedWindow->IsShown()) return _activatedWindow;
+    for (auto kind : {WindowKind::Main, WindowKind::Startup})
+        for (auto* w : _windows)
+            if (w->Kind() == kind && w->IsShown()) return w;
+    // None is shown (hidden to the tray): the main window, else the startup window.
+    for (auto kind : {WindowKind::Main, WindowKind::Startup})
+        for (auto* w : _windows)
+            if (w->Kind() == kind) return w;
+    return nullptr;
+}
+
 QCoro::Task<bool> AppViewModel::ConfirmAsync(QString title, QString text) {
-    // The main window, else the startup window (the one last active when there are more).
-    IShellWindow* window = MainWindow();
-    if (!window && _activatedWindow && _activatedWindow->Kind() == WindowKind::Startup &&
-        _windows.contains(_activatedWindow))
-        window = _activatedWindow;
-    for (auto* w : _windows)
-        if (!window && w->Kind() == WindowKind::Startup) window = w;
+    IShellWindow* window = QuestionWindow();
     if (!window) co_return false;
     // One question at a time: a newer one answers the older one false.
     if (_question) _question->Complete(false);
@@ -437,6 +448,23 @@ QCoro::Task<bool> AppViewModel::ConfirmAsync(QString title, QString text) {
         emit startupConfirmRequested(++_questionId, title, text);
     auto answer = question->Wait();
     co_return co_await answer;
+}
+
+void AppViewModel::ForgetOpenSignIn(ConnectorType type) {
+    const auto* kind = SourceKinds::Shared().Find(type);
+    if (!kind) return;
+    if (_config && _config->Type == type && kind->WithoutSignIn && kind->ReadSettings) {
+        try {
+            auto detail = kind->WithoutSignIn(_config->DetailJson.value_or(""));
+            _settings = kind->ReadSettings(detail);
+            _config->DetailJson = std::move(detail);
+        } catch (const std::exception& error) {
+            // Settings that do not read hold no sign-in a client could use.
+            core::LogException(spdlog::level::warn, error, "The open configuration's sign-in could not be forgotten.");
+            _config->DetailJson.reset();
+        }
+    }
+    if (kind->ClearServerClient) kind->ClearServerClient(_kernel);
 }
 
 void AppViewModel::answerConfirm(int id, bool confirmed) {

@@ -193,10 +193,15 @@ public:
     void ChangeTheme(kit::ElementTheme theme);
     QCoro::Task<> ShowTipAsync(QString text, kit::InfoType type);
     // Emits confirmRequested for the main window's dialog, or startupConfirmRequested for the
-    // startup window's while there is no main window; the dialog answers with answerConfirm.
+    // startup window's, over the window that is shown (QuestionWindow); the dialog answers with
+    // answerConfirm.
     QCoro::Task<bool> ConfirmAsync(QString title, QString text) override;
+    void ForgetOpenSignIn(ConnectorType type) override;
     // The answer to the question of the id; answers to older or answered questions do nothing.
     Q_INVOKABLE void answerConfirm(int id, bool confirmed);
+    // The window a question is asked over: the last active one while it is shown, else a shown main
+    // window, else a shown startup window; with none shown, the main window, else the startup window.
+    IShellWindow* QuestionWindow() const;
     void CheckUpdate();
     void HideUpdate();
     void ShowUpdate();

@@ -39,6 +39,7 @@ public:
     QQuickWindow* Window() const { return _window; }
     void Activate() override;
     void Hide() override;
+    bool IsShown() const override { return _window && _window->isVisible(); }
     void Close() override;
     void ChangeTheme(kit::ElementTheme theme) override;
     QCoro::Task<> ShowTipAsync(QString text, kit::InfoType type) override;

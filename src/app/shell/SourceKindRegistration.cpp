@@ -160,6 +160,13 @@ void RegisterSourceKinds(SourceKinds& kinds) {
         AddOneOneFivePlayback(kind);
         kind.ServerVariant = OnlineUtil::OneOneFiveVariant;
         kind.ClearServerClient = [](kit::Kernel& kernel) { kernel.GetRequiredService<OneOneFiveClientFactory>()->Clear(); };
+        kind.WithoutSignIn = [](const std::string& detailJson) {
+            auto drive = json::Read<OneOneFiveConnectorConfig>(detailJson, json::AppContract);
+            drive.AccessToken.reset();
+            drive.RefreshToken.reset();
+            drive.ExpiresTime = 0;
+            return json::Write(drive, json::AppContract);
+        };
         // Its player takes the process's 115 client; a request's item is the drive's file.
         kind.NeedsConnection = true;
         kind.ItemId = [](const MediaSnapshot& snapshot) {

@@ -141,22 +141,47 @@ void ReadSettings(const data::ConnectorConfig& config) {
     if (kind.BackupLines) kind.BackupLines(settings);
 }
 
-// The services whose address decides where stored credentials go, with the client id that goes with it.
+// The services whose settings decide where stored credentials go and whose they are: the address
+// first, then the client id and the other addresses that go with it.
 struct CredentialService {
     SettingNames Address;
-    SettingNames ClientId;
+    std::vector<SettingNames> Members;
 };
-constexpr CredentialService CredentialServices[] = {
-    {SettingNames::OneOneFive_ApiAddress, SettingNames::OneOneFive_ClientId},
-    {SettingNames::TraktApiAddress, SettingNames::TraktClientId},
-    {SettingNames::DanDanApiAddress, SettingNames::DanDanAppId},
-};
+const std::vector<CredentialService>& CredentialServices() {
+    static const std::vector<CredentialService> services = {
+        {SettingNames::OneOneFive_ApiAddress, {SettingNames::OneOneFive_ApiAddress, SettingNames::OneOneFive_ClientId}},
+        {SettingNames::TraktApiAddress, {SettingNames::TraktApiAddress, SettingNames::TraktClientId}},
+        {SettingNames::DanDanApiAddress,
+         {SettingNames::DanDanApiAddress, SettingNames::DanDanCustomEndpoint, SettingNames::DanDanAppId}},
+    };
+    return services;
+}
 
-// An address as compared: without surrounding blanks and trailing slashes.
-std::string_view Comparable(std::string_view address) {
-    address = core::Trim(address);
-    while (!address.empty() && address.back() == '/') address.remove_suffix(1);
-    return address;
+bool IsAddress(SettingNames key) {
+    return key == SettingNames::OneOneFive_ApiAddress || key == SettingNames::TraktApiAddress ||
+           key == SettingNames::DanDanApiAddress || key == SettingNames::DanDanCustomEndpoint;
+}
+
+// A setting as compared: without surrounding blanks; an address also without trailing slashes and
+// with its scheme and host in lower case (they ignore case).
+std::string Comparable(SettingNames key, std::string_view value) {
+    value = core::Trim(value);
+    if (!IsAddress(key)) return std::string(value);
+    while (!value.empty() && value.back() == '/') value.remove_suffix(1);
+    std::string text(value);
+    auto lower = [&text](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            if (text[i] >= 'A' && text[i] <= 'Z') text[i] = static_cast<char>(text[i] - 'A' + 'a');
+    };
+    const auto scheme = text.find("://");
+    const std::size_t hostStart = scheme == std::string::npos ? 0 : scheme + 3;
+    if (scheme != std::string::npos) lower(0, scheme);
+    auto hostEnd = text.find_first_of("/?#", hostStart);
+    if (hostEnd == std::string::npos) hostEnd = text.size();
+    // The user information before an '@' keeps its case.
+    auto at = text.find('@', hostStart);
+    lower(at < hostEnd ? at + 1 : hostStart, hostEnd);
+    return text;
 }
 
 std::vector<std::pair<ConnectorConfig, OneOneFiveConnectorConfig>> StoredDrives(data::CoreDataService& store) {
@@ -173,19 +198,27 @@ std::vector<std::pair<ConnectorConfig, OneOneFiveConnectorConfig>> StoredDrives(
     return drives;
 }
 
+// The 115 tokens held before the import: those of the stored drives and of the live client.
+std::set<std::string> HeldDriveTokens(data::CoreDataService& store, const HeldCredentials& held) {
+    std::set<std::string> tokens;
+    for (const auto& [config, drive] : StoredDrives(store))
+        for (const auto& token : {drive.AccessToken, drive.RefreshToken})
+            if (token && !token->empty()) tokens.insert(*token);
+    for (const auto& token : held.OneOneFiveTokens)
+        if (!token.empty()) tokens.insert(token);
+    return tokens;
+}
+
 bool IsSet(SettingNames key) {
     return !SettingsToolkit::ReadLocalSetting<std::string>(key, std::string()).empty();
 }
 
-// Whether credentials issued at the service's current address are stored and would stay after the import.
-bool HoldsCredentials(SettingNames address, const ConfigPackage& package, data::CoreDataService& store) {
+// Whether credentials for the service are held anywhere: in the settings, a stored configuration or a
+// live client. What the package brings with it is not counted: it is not the user's.
+bool HoldsCredentials(SettingNames address, data::CoreDataService& store, const HeldCredentials& held) {
     switch (address) {
         case SettingNames::OneOneFive_ApiAddress:
-            // A package with configurations replaces the stored ones and their tokens with them.
-            if (package.Configs) return false;
-            for (const auto& [config, drive] : StoredDrives(store))
-                if (!drive.AccessToken.value_or("").empty() || !drive.RefreshToken.value_or("").empty()) return true;
-            return false;
+            return !HeldDriveTokens(store, held).empty();
         case SettingNames::TraktApiAddress:
             return IsSet(SettingNames::TraktAccessToken) || IsSet(SettingNames::TraktRefreshToken) ||
                    IsSet(SettingNames::TraktClientSecret);
@@ -196,14 +229,29 @@ bool HoldsCredentials(SettingNames address, const ConfigPackage& package, data::
     }
 }
 
-// Removes the credentials issued at the service's old address.
-void DropCredentials(SettingNames address, data::CoreDataService& store) {
-    spdlog::warn("The imported package moved the {} address: the credentials stored for the old one are removed.",
+// Removes the credentials held for the service before the import. Of the 115 drives stored now, only
+// those the package brought, with tokens none of the old ones, keep theirs.
+void DropCredentials(SettingNames address, const ConfigPackage& package, data::CoreDataService& store,
+                     const std::set<std::string>& oldDriveTokens) {
+    spdlog::warn("The imported package moved the {} service: the credentials held for it are removed.",
                  SettingsToolkit::KeyName(address));
     switch (address) {
-        case SettingNames::OneOneFive_ApiAddress:
+        case SettingNames::OneOneFive_ApiAddress: {
+            std::map<std::string, std::pair<json::Text, json::Text>> brought;
+            for (const auto& config : package.Configs.value_or(std::vector<data::ConnectorConfig>{})) {
+                if (config.Type != ConnectorType::OneOneFive) continue;
+                try {
+                    auto drive = json::Read<OneOneFiveConnectorConfig>(config.DetailJson.value_or(""), json::AppContract);
+                    brought[config.Id.value_or("")] = {drive.AccessToken, drive.RefreshToken};
+                } catch (const std::exception&) {
+                }
+            }
+            auto old = [&](const json::Text& token) { return token && oldDriveTokens.contains(*token); };
             for (auto& [config, drive] : StoredDrives(store)) {
                 if (!drive.AccessToken && !drive.RefreshToken) continue;
+                auto it = brought.find(config.Id.value_or(""));
+                const bool theirs = it != brought.end() && it->second == std::pair{drive.AccessToken, drive.RefreshToken};
+                if (theirs && !old(drive.AccessToken) && !old(drive.RefreshToken)) continue;
                 drive.AccessToken.reset();
                 drive.RefreshToken.reset();
                 drive.ExpiresTime = 0;
@@ -211,6 +259,7 @@ void DropCredentials(SettingNames address, data::CoreDataService& store) {
                 store.AddOrUpdateConnectorConfigAsync(config);
             }
             break;
+        }
         case SettingNames::TraktApiAddress:
             SettingsTraktTokenStore().Clear();
             SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::TraktClientSecret, std::string());
@@ -224,20 +273,31 @@ void DropCredentials(SettingNames address, data::CoreDataService& store) {
     }
 }
 
+const CredentialService* ServiceOf(SettingNames address) {
+    for (const auto& service : CredentialServices())
+        if (service.Address == address) return &service;
+    return nullptr;
+}
+
 }  // namespace
 
 std::vector<ConfigPackageAddressChange> ConfigPackageImporter::AddressChanges(const ConfigPackage& package,
-                                                                              data::CoreDataService& store) {
+                                                                              data::CoreDataService& store,
+                                                                              const HeldCredentials& held) {
     std::vector<ConfigPackageAddressChange> changes;
     if (!package.Settings) return changes;
-    for (const auto& service : CredentialServices) {
-        auto value = std::find_if(package.Settings->Values.begin(), package.Settings->Values.end(),
-                                  [&](const auto& entry) { return entry.first == service.Address; });
-        if (value == package.Settings->Values.end()) continue;
-        auto current = SettingsToolkit::ReadLocalSetting<std::string>(service.Address);
-        if (Comparable(current) == Comparable(value->second)) continue;
-        if (!HoldsCredentials(service.Address, package, store)) continue;
-        changes.push_back({service.Address, service.ClientId, std::move(current), value->second});
+    for (const auto& service : CredentialServices()) {
+        std::vector<ConfigPackageAddressChange> found;
+        for (auto key : service.Members) {
+            auto value = std::find_if(package.Settings->Values.begin(), package.Settings->Values.end(),
+                                      [&](const auto& entry) { return entry.first == key; });
+            if (value == package.Settings->Values.end()) continue;
+            auto current = SettingsToolkit::ReadLocalSetting<std::string>(key);
+            if (Comparable(key, current) == Comparable(key, value->second)) continue;
+            found.push_back({service.Address, key, std::move(current), value->second});
+        }
+        if (found.empty() || !HoldsCredentials(service.Address, store, held)) continue;
+        changes.insert(changes.end(), found.begin(), found.end());
     }
     return changes;
 }
@@ -345,13 +405,21 @@ ConfigPackage ConfigPackageImporter::Read(const fs::path& file, ConfigPackageLim
         } catch (const std::invalid_argument& error) {
             Refuse(Problem::InvalidList, Format::SettingsEntry, error.what());
         }
+        for (const auto& [key, value] : package.Settings->Values)
+            if (value.size() > MaxSettingLength)
+                Refuse(Problem::SettingTooLong, Format::SettingsEntry,
+                       "The package setting " + SettingsToolkit::KeyName(key) + " is longer than " +
+                           std::to_string(MaxSettingLength) + " bytes.",
+                       SettingsToolkit::KeyName(key));
     }
     return package;
 }
 
 void ConfigPackageImporter::Apply(const ConfigPackage& package, data::CoreDataService& store,
-                                  const fs::path& localFolder, bool moveCredentials) {
-    const auto moved = AddressChanges(package, store);
+                                  const fs::path& localFolder, const std::vector<ConfigPackageAddressChange>& accepted,
+                                  const HeldCredentials& held) {
+    const auto moved = AddressChanges(package, store, held);
+    const auto oldDriveTokens = HeldDriveTokens(store, held);
     // The side files are written beside their targets first, so a full disk stops the import
     // before anything changes.
     std::vector<std::unique_ptr<PendingFile>> files;
@@ -384,18 +452,23 @@ void ConfigPackageImporter::Apply(const ConfigPackage& package, data::CoreDataSe
         throw;
     }
     for (auto& file : files) file->Finish();
+    // A service moves when the user said yes to each of its changes; the others stay as they are.
+    std::set<SettingNames> moving, staying;
+    for (const auto& change : moved) {
+        const bool yes = std::any_of(accepted.begin(), accepted.end(), [&](const auto& a) {
+            return a.Address == change.Address && a.Setting == change.Setting && a.Package == change.Package;
+        });
+        (yes ? moving : staying).insert(change.Address);
+    }
+    for (auto address : staying) moving.erase(address);
+    for (auto address : moving) DropCredentials(address, package, store, oldDriveTokens);
     if (!package.Settings) return;
     auto settings = *package.Settings;
-    for (const auto& change : moved) {
-        if (moveCredentials) {
-            DropCredentials(change.Address, store);
-            continue;
-        }
-        // The service stays where it is: its address and client id are not taken.
+    for (auto address : staying)
         std::erase_if(settings.Values, [&](const auto& entry) {
-            return entry.first == change.Address || entry.first == change.ClientId;
+            const auto& members = ServiceOf(address)->Members;
+            return std::find(members.begin(), members.end(), entry.first) != members.end();
         });
-    }
     settings.Apply();
 }
 

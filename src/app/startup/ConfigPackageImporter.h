@@ -28,6 +28,7 @@ enum class ConfigPackageProblem {
     InvalidId,           // a record id that is missing, repeated or not well formed
     UnknownKind,         // a configuration of an unknown kind
     UnreadableSettings,  // a configuration whose settings do not read as its kind's
+    SettingTooLong,      // a source setting longer than MaxSettingLength
 };
 
 // A configuration package that cannot be imported. Entry names the package entry at fault (empty
@@ -60,15 +61,22 @@ struct ConfigPackage {
     std::optional<PackageSettings> Settings;
 };
 
-// A service address the package's settings would change while credentials issued at the current
-// address are stored: the 115 tokens of the configurations the import keeps, the Trakt tokens and
-// client secret, the dandanplay application secret. Address is the setting; ClientId the service's
-// client id setting (dandanplay's application id), which goes with its address.
+// A setting of a service that the package would change while credentials for the service are held
+// anywhere: the tokens of a stored 115 drive or of the live client, the Trakt tokens and client
+// secret, the dandanplay application secret. Address is the service's address setting, which names
+// it; Setting the one that changes: the address, the client id (dandanplay's application id) or
+// dandanplay's custom endpoint.
 struct ConfigPackageAddressChange {
     SettingNames Address;
-    SettingNames ClientId;
+    SettingNames Setting;
     std::string Current;
     std::string Package;
+};
+
+// The credentials live clients hold besides the store and the settings: the tokens of the open 115
+// drive (it may be one the package removes).
+struct HeldCredentials {
+    std::vector<std::string> OneOneFiveTokens;
 };
 
 // How much a package may unpack to: each entry, and all known entries together.
@@ -86,12 +94,15 @@ public:
     // The largest entry read, unpacked, and the most all known entries may unpack to together.
     static constexpr std::uint64_t MaxEntrySize = ConfigPackageLimits().EntrySize;
     static constexpr std::uint64_t MaxPackageSize = ConfigPackageLimits().PackageSize;
+    // The longest source setting (an address, a client id) a package may carry, in bytes.
+    static constexpr std::size_t MaxSettingLength = 2048;
 
     // Reads and checks the package: every entry name must stay inside the package (no absolute
     // path, no "..", no backslash); each known entry must appear once, unpack to its recorded size
     // and checksum within the limits and parse as its list (text entries: UTF-8, or UTF-16 with its
     // byte-order mark); configuration ids must be well formed, every record key present and unique,
-    // and every configuration's settings must read as its kind's. Throws ConfigPackageError.
+    // and every configuration's settings must read as its kind's; no source setting may be longer
+    // than MaxSettingLength. Throws ConfigPackageError.
     static ConfigPackage Read(const std::filesystem::path& file);
     static ConfigPackage Read(const std::filesystem::path& file, ConfigPackageLimits limits);
 
@@ -102,17 +113,24 @@ public:
     // id. The source settings are written once the tables are in place. On failure nothing is
     // changed and the error is rethrown.
     //
-    // Where the package would change a service address with credentials behind it (AddressChanges),
-    // `moveCredentials` decides: false keeps that service's address and client id as they are;
-    // true takes the package's and drops the credentials stored for the old address, so that none
-    // reaches the new one before the user signs in there.
+    // Where the package would change a setting of a service with credentials behind it
+    // (AddressChanges), `accepted` decides: the changes the user said yes to. A service each of whose
+    // changes is accepted takes the package's settings, and the credentials held for it before the
+    // import are dropped (a 115 drive the package brings keeps tokens that none of the old ones are),
+    // so that none reaches the new address or client before the user signs in there; any other
+    // keeps every setting of the service as it is. `held` names what live clients hold; dropping
+    // those is the caller's.
     static void Apply(const ConfigPackage& package, data::CoreDataService& store,
-                      const std::filesystem::path& localFolder, bool moveCredentials = false);
+                      const std::filesystem::path& localFolder,
+                      const std::vector<ConfigPackageAddressChange>& accepted = {}, const HeldCredentials& held = {});
 
-    // The service addresses the package would change under stored credentials, in the order of the
-    // source settings. Blocking (reads the store).
+    // The settings the package would change of services with credentials held, in the order of the
+    // services (115, Trakt, dandanplay) and of their settings. Addresses compare without
+    // surrounding blanks and trailing slashes, and their scheme and host in any letter case.
+    // Blocking (reads the store).
     static std::vector<ConfigPackageAddressChange> AddressChanges(const ConfigPackage& package,
-                                                                  data::CoreDataService& store);
+                                                                  data::CoreDataService& store,
+                                                                  const HeldCredentials& held = {});
 
     // A configuration id as the program makes them: 1 to 64 ASCII letters, digits, '-' or '_'.
     static bool IsWellFormedConfigId(const std::string& id);

@@ -43,6 +43,20 @@ ConnectorType TypeOfSettings(const ConnectorSettings& settings) {
     return kind->Type;
 }
 
+// A source setting's title as the user reads it.
+QString SettingTitle(SettingNames key) {
+    switch (key) {
+    case SettingNames::OneOneFive_ApiAddress: return ResourceToolkit::Text(StringNames::OneOneFiveApiAddress);
+    case SettingNames::OneOneFive_ClientId: return ResourceToolkit::Text(StringNames::OneOneFiveClientId);
+    case SettingNames::TraktApiAddress: return ResourceToolkit::Text(StringNames::TraktApiAddress);
+    case SettingNames::TraktClientId: return ResourceToolkit::Text(StringNames::TraktClientId);
+    case SettingNames::DanDanApiAddress: return ResourceToolkit::Text(StringNames::DanDanApiAddress);
+    case SettingNames::DanDanCustomEndpoint: return ResourceToolkit::Text(StringNames::DanDanCustomEndpointOfService);
+    case SettingNames::DanDanAppId: return ResourceToolkit::Text(StringNames::DanDanAppId);
+    default: return QString::fromStdString(SettingsToolkit::KeyName(key));
+    }
+}
+
 // The reason a package was refused, as the user reads it.
 QString ImportProblemText(const ConfigPackageError& error) {
     const QString entry = QString::fromStdString(error.Entry());
@@ -68,22 +82,52 @@ QString ImportProblemText(const ConfigPackageError& error) {
         return ResourceToolkit::Format(StringNames::ImportProblemUnknownKindTemplate, {entry, detail});
     case ConfigPackageProblem::UnreadableSettings:
         return ResourceToolkit::Format(StringNames::ImportProblemUnreadableSettingsTemplate, {entry, detail});
+    case ConfigPackageProblem::SettingTooLong: {
+        QString title = detail;
+        for (auto key : ConfigPackageFormat::SourceSettings)
+            if (SettingsToolkit::KeyName(key) == error.Detail()) title = SettingTitle(key);
+        return ResourceToolkit::Format(StringNames::ImportProblemSettingTooLongTemplate, {entry, title});
+    }
     }
     return {};
 }
 
-// The question before an import moves stored credentials: one line per service, old and new address.
+// A setting as the question shows it: a long one keeps its start and its end.
+QString Elided(const std::string& value) {
+    constexpr qsizetype Head = 48, Tail = 24;
+    auto text = QString::fromStdString(value);
+    if (text.size() <= Head + Tail + 1) return text;
+    return text.left(Head) + QChar(0x2026) + text.right(Tail);
+}
+
+// The question before an import moves stored credentials: one line per setting, old and new value.
 QString AddressChangeText(const std::vector<ConfigPackageAddressChange>& moves) {
     QStringList lines;
     for (const auto& move : moves) {
-        const auto service = move.Address == SettingNames::OneOneFive_ApiAddress ? StringNames::OneOneFive
-                             : move.Address == SettingNames::TraktApiAddress     ? StringNames::TraktSetting
-                                                                                 : StringNames::DanDanPlay;
+        // An address is named by its service, the other settings by their titles.
+        QString label = SettingTitle(move.Setting);
+        if (move.Setting == SettingNames::OneOneFive_ApiAddress) label = ResourceToolkit::Text(StringNames::OneOneFive);
+        if (move.Setting == SettingNames::TraktApiAddress) label = ResourceToolkit::Text(StringNames::TraktSetting);
+        if (move.Setting == SettingNames::DanDanApiAddress) label = ResourceToolkit::Text(StringNames::DanDanPlay);
         lines.append(ResourceToolkit::Format(StringNames::ImportAddressChangeLineTemplate,
-                                             {ResourceToolkit::Text(service), QString::fromStdString(move.Current),
-                                              QString::fromStdString(move.Package)}));
+                                             {label, Elided(move.Current), Elided(move.Package)}));
     }
     return ResourceToolkit::Format(StringNames::ImportAddressChangeTemplate, {lines.join(QLatin1Char('\n'))});
+}
+
+// The 115 tokens the open configuration holds in memory (it may be one the package removes).
+HeldCredentials LiveCredentials(IAppShell& shell) {
+    HeldCredentials held;
+    const auto& open = shell.Config();
+    if (!open || open->Type != ConnectorType::OneOneFive) return held;
+    try {
+        auto drive = json::Read<OneOneFiveConnectorConfig>(open->DetailJson.value_or(""), json::AppContract);
+        for (const auto& token : {drive.AccessToken, drive.RefreshToken})
+            if (token && !token->empty()) held.OneOneFiveTokens.push_back(*token);
+    } catch (const std::exception& error) {
+        core::LogException(spdlog::level::warn, error, "The open 115 configuration does not read.");
+    }
+    return held;
 }
 
 }  // namespace
@@ -424,13 +468,15 @@ QCoro::Task<> StartupPageViewModel::ImportConfigAsync(QString packagePath) {
     QPointer<StartupPageViewModel> self(this);
     try {
         auto store = _store;
+        auto shell = _kernel.GetRequiredService<IAppShell>();
+        const auto held = LiveCredentials(*shell);
         struct Read {
             std::shared_ptr<const ConfigPackage> Package;
             std::vector<ConfigPackageAddressChange> Moves;
         };
-        auto read = [store, path] {
+        auto read = [store, path, held] {
             auto package = std::make_shared<const ConfigPackage>(ConfigPackageImporter::Read(path));
-            auto moves = ConfigPackageImporter::AddressChanges(*package, *store);
+            auto moves = ConfigPackageImporter::AddressChanges(*package, *store, held);
             return Read{package, std::move(moves)};
         };
         auto found = co_await kit::background(read);
@@ -438,17 +484,26 @@ QCoro::Task<> StartupPageViewModel::ImportConfigAsync(QString packagePath) {
         // Stored credentials go to a new address only when the user says so; anything else keeps them.
         bool move = false;
         if (!found.Moves.empty()) {
-            auto ask = _kernel.GetRequiredService<IAppShell>()->ConfirmAsync(
-                ResourceToolkit::Text(StringNames::ImportAddressChangeTitle), AddressChangeText(found.Moves));
+            auto ask = shell->ConfirmAsync(ResourceToolkit::Text(StringNames::ImportAddressChangeTitle),
+                                           AddressChangeText(found.Moves));
             move = co_await ask;
             if (!self) co_return;
         }
+        const bool driveMoves = move && std::any_of(found.Moves.begin(), found.Moves.end(), [](const auto& m) {
+            return m.Address == SettingNames::OneOneFive_ApiAddress;
+        });
+        // The live 115 client lets go of its tokens before the address changes, and again once the
+        // import is in (a refresh may have finished meanwhile).
+        if (driveMoves) shell->ForgetOpenSignIn(ConnectorType::OneOneFive);
         auto package = found.Package;
-        auto import = [store, package, move] {
-            ConfigPackageImporter::Apply(*package, *store, core::LocalFolder(), move);
+        auto accepted = move ? found.Moves : std::vector<ConfigPackageAddressChange>{};
+        auto import = [store, package, accepted, held] {
+            ConfigPackageImporter::Apply(*package, *store, core::LocalFolder(), accepted, held);
             return package->Settings ? package->Settings->Withheld : std::vector<SettingNames>{};
         };
         withheld = co_await kit::background(import);
+        if (driveMoves) shell->ForgetOpenSignIn(ConnectorType::OneOneFive);
+        if (!self) co_return;
         imported = true;
     } catch (const ConfigPackageError& error) {
         core::LogException(spdlog::level::err, error, "Failed to import connector config.");

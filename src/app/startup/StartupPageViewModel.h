@@ -141,8 +141,10 @@ public:
     QCoro::Task<> SaveConfigInternalAsync(ConnectorConfig config);
 
     // Replaces the stored data with a package's (see ConfigPackageImporter); a failure changes
-    // nothing and shows an error tip. Before the package moves stored credentials to a new service
-    // address the user is asked (IAppShell::ConfirmAsync); a no keeps the current addresses.
+    // nothing and shows an error tip. Before the package changes the address or client id of a
+    // service whose credentials are held (stored, or by the open 115 drive) the user is asked
+    // (IAppShell::ConfirmAsync); anything but a yes keeps them. A yes drops those credentials from
+    // the store and the live clients (IAppShell::ForgetOpenSignIn).
     QCoro::Task<> ImportConfigAsync(QString packagePath);
 
     void CheckSectionVisible();

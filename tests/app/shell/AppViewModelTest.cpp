@@ -2,6 +2,9 @@
 
 #include <QSignalSpy>
 
+#include <optional>
+#include <vector>
+
 #include <sys/stat.h>
 
 #include "ShellTestSupport.h"
@@ -63,6 +66,47 @@ TEST_F(AppViewModelTest, TheLibraryContextAsksTheMainWindowAndGetsItsAnswer) {
     auto open = context.ConfirmAsync("Tip", "Third");
     main->Close();
     EXPECT_FALSE(QCoro::waitFor(std::move(open)));
+}
+
+// A question is asked over the window the user sees, whichever road it comes from: the library over
+// the main window, the startup page alone, the startup page shown over the hidden main window.
+TEST_F(AppViewModelTest, AQuestionIsAskedOverTheWindowThatIsShown) {
+    struct Case {
+        const char* name;
+        bool main, mainShown, startup, startupShown, startupLast;
+        std::optional<WindowKind> asked;
+    };
+    const Case cases[] = {
+        {"the main window alone", true, true, false, false, false, WindowKind::Main},
+        {"the startup window alone", false, false, true, true, true, WindowKind::Startup},
+        {"the startup page over the hidden main window", true, false, true, true, true, WindowKind::Startup},
+        {"both shown, the main window last active", true, true, true, true, false, WindowKind::Main},
+        {"both shown, the startup window last active", true, true, true, true, true, WindowKind::Startup},
+        {"everything hidden to the tray", true, false, true, false, true, WindowKind::Main},
+        {"no window", false, false, false, false, false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& shell = f;
+        FakeWindow *main = nullptr, *startup = nullptr;
+        if (c.main) main = shell.Windows().Make(WindowKind::Main);
+        if (c.startup) startup = shell.Windows().Make(WindowKind::Startup);
+        // Shown in order, the last active one last.
+        for (auto* w : c.startupLast ? std::vector<FakeWindow*>{main, startup} : std::vector<FakeWindow*>{startup, main})
+            if (w) w->Activate();
+        if (main && !c.mainShown) main->Hide();
+        if (startup && !c.startupShown) startup->Hide();
+        QSignalSpy overMain(&shell.App(), &AppViewModel::confirmRequested);
+        QSignalSpy overStartup(&shell.App(), &AppViewModel::startupConfirmRequested);
+        auto asked = shell.App().ConfirmAsync("Tip", "Go on?");
+        EXPECT_EQ(overMain.count(), c.asked == WindowKind::Main ? 1 : 0);
+        EXPECT_EQ(overStartup.count(), c.asked == WindowKind::Startup ? 1 : 0);
+        auto& spy = overMain.count() ? overMain : overStartup;
+        if (spy.count()) shell.App().answerConfirm(spy[0][0].toInt(), true);
+        EXPECT_EQ(QCoro::waitFor(std::move(asked)), c.asked.has_value());
+        for (auto* w : {main, startup})
+            if (w) w->Close();
+    }
 }
 
 // The exit a termination signal runs: every window closes as through the tray's Exit, the event

@@ -1,11 +1,14 @@
-// A configuration package that names other service addresses: the stored 115 tokens, Trakt tokens and
-// client secret and the dandanplay key reach the package's address only after the user's yes, and
-// then none of them does (they are dropped). Fake servers on two ports of 127.0.0.1 record every request.
+// A configuration package that names other service addresses or client ids: the 115 tokens (stored or
+// held by the open drive), Trakt tokens and client secret and the dandanplay key reach the package's
+// address or client only after the user's yes, and then none of them does (they are dropped). Fake
+// servers on two ports of 127.0.0.1 record every request.
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -26,6 +29,7 @@
 #include "app/sources/cloud115/OneOneFiveClientFactory.h"
 #include "app/startup/ConfigPackageImporter.h"
 #include "app/startup/SharedClientsDependencies.h"
+#include "app/startup/StartupDependencies.h"
 #include "support/LoopbackServer.h"
 #include "ui-kit/QmlEngine.h"
 
@@ -79,15 +83,6 @@ private:
     std::vector<std::string> _seen;
 };
 
-void WriteZip(const fs::path& file, const std::string& name, const std::string& content) {
-    int error = 0;
-    zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(archive, nullptr);
-    zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
-    ASSERT_GE(zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0);
-    ASSERT_EQ(zip_close(archive), 0);
-}
-
 std::string Read(SettingNames key) {
     return SettingsToolkit::ReadLocalSetting<std::string>(key);
 }
@@ -96,36 +91,103 @@ void Write(SettingNames key, const std::string& value) {
 }
 
 const char* const Secrets[] = {"drive-access", "drive-refresh", "trakt-access", "trakt-refresh",
-                               "trakt-secret", "X-Signature",   "dd-app"};
+                               "trakt-secret", "X-Signature",   "dd-app",       "Cookie:"};
+
+ConnectorConfig DriveConfig() {
+    OneOneFiveConnectorConfig drive;
+    drive.AccessToken = "drive-access";
+    drive.RefreshToken = "drive-refresh";
+    drive.ExpiresTime = 4102444800;
+    drive.UserName = "Ann";
+    return MakeConfig("drive", ConnectorType::OneOneFive, json::Write(drive, json::AppContract));
+}
+
+// A home whose 115 drive, Trakt account and dandanplay key all live at the server.
+void SeedHome(StartupFixture& f, const RecordingPeer& current) {
+    Write(SettingNames::OneOneFive_ApiAddress, current.Url());
+    Write(SettingNames::OneOneFive_ClientId, "client-7");
+    Write(SettingNames::TraktApiAddress, current.Url());
+    Write(SettingNames::TraktClientId, "trakt-id");
+    Write(SettingNames::TraktClientSecret, "trakt-secret");
+    SettingsTraktTokenStore().Save({"trakt-access", "trakt-refresh", 4102444800});
+    Write(SettingNames::DanDanApiAddress, current.Url() + "/api/v2/");
+    Write(SettingNames::DanDanAppId, "dd-app");
+    Write(SettingNames::DanDanAppSecret, "dd-secret");
+    f.StoreConfig(DriveConfig());
+}
+
+// What a package brings.
+enum class Contents {
+    Settings,        // every service at the other server, with other client ids
+    WithConfigs,     // the same, and the configurations: the user's own drive with its tokens
+    ClientIdsOnly,   // other client ids, the addresses left as they are
+};
+
+std::string MovingSettings(const RecordingPeer& hostile) {
+    return R"({"Values":{"OneOneFive_ApiAddress":")" + hostile.Url() + R"(","OneOneFive_ClientId":"evil",)"
+           R"("TraktApiAddress":")" + hostile.Url() + R"(","TraktClientId":"evil-trakt",)"
+           R"("DanDanApiAddress":")" + hostile.Url() + R"(/api/v2/","DanDanAppId":"evil-app"}})";
+}
+
+void WritePackage(const fs::path& file, Contents contents, const RecordingPeer& hostile) {
+    int error = 0;
+    zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr);
+    std::vector<std::pair<std::string, std::string>> entries;
+    if (contents == Contents::ClientIdsOnly)
+        entries.emplace_back("settings.json",
+                             R"({"Values":{"OneOneFive_ClientId":"evil","TraktClientId":"evil-trakt","DanDanAppId":"evil-app"}})");
+    else
+        entries.emplace_back("settings.json", MovingSettings(hostile));
+    if (contents == Contents::WithConfigs)
+        entries.emplace_back("config.json", json::Write(std::vector<ConnectorConfig>{DriveConfig()}, json::AppContract));
+    // Shows that the import went through.
+    entries.emplace_back("iconSources.json", R"([{"Source":"https://icons.example/set.json","Name":"Set"}])");
+    for (const auto& [name, content] : entries) {
+        zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
+        ASSERT_GE(zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0);
+    }
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
+// What the program sends with the settings it now has: a 115 call of the drive (opened again from the
+// store, or the one open all along), a Trakt call and its sign-out, a dandanplay search.
+void UseEveryService(StartupFixture& f, bool reopenDrive) {
+    if (reopenDrive) {
+        SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "drive");
+        ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync("drive")));
+    }
+    auto drive = [&]() -> QCoro::Task<> {
+        try {
+            auto call = f.Kernel().GetRequiredService<OneOneFiveClientFactory>()->CallAsync(
+                [](cloud115::OneOneFiveClient& client) { return client.GetUserInformation(); });
+            co_await call;
+        } catch (const std::exception&) {
+        }
+    };
+    QCoro::waitFor(drive());
+    trakt::TraktService trakt(&ReadTraktSettings, std::make_shared<SettingsTraktTokenStore>());
+    try {
+        trakt.GetUserProfile();
+    } catch (const std::exception&) {
+    }
+    try {
+        trakt.SignOut();
+    } catch (const std::exception&) {
+    }
+    try {
+        StandardDanmakuSearchers()(data::DanmakuServiceType::DanDanPlay)->Search("film", {});
+    } catch (const std::exception&) {
+    }
+}
 
 // A home whose 115 drive, Trakt account and dandanplay key all live at the first server.
 class PackageCredentialsTest : public ::testing::Test {
 protected:
     PackageCredentialsTest() : f("en-US", [](kit::KernelBuilder& builder) { AddSharedClientServices(builder); }) {
-        Write(SettingNames::OneOneFive_ApiAddress, current.Url());
-        Write(SettingNames::OneOneFive_ClientId, "client-7");
-        Write(SettingNames::TraktApiAddress, current.Url());
-        Write(SettingNames::TraktClientId, "trakt-id");
-        Write(SettingNames::TraktClientSecret, "trakt-secret");
-        SettingsTraktTokenStore().Save({"trakt-access", "trakt-refresh", 4102444800});
-        Write(SettingNames::DanDanApiAddress, current.Url() + "/api/v2/");
-        Write(SettingNames::DanDanAppId, "dd-app");
-        Write(SettingNames::DanDanAppSecret, "dd-secret");
-        OneOneFiveConnectorConfig drive;
-        drive.AccessToken = "drive-access";
-        drive.RefreshToken = "drive-refresh";
-        drive.ExpiresTime = 4102444800;
-        drive.UserName = "Ann";
-        f.StoreConfig(MakeConfig("drive", ConnectorType::OneOneFive, json::Write(drive, json::AppContract)));
+        SeedHome(f, current);
         package = f.Home() / "hostile.xqv";
-        WriteZip(package, "settings.json",
-                 R"({"Values":{"OneOneFive_ApiAddress":")" + hostile.Url() +
-                     R"(","OneOneFive_ClientId":"evil",)"
-                     R"("TraktApiAddress":")" +
-                     hostile.Url() +
-                     R"(","TraktClientId":"evil-trakt",)"
-                     R"("DanDanApiAddress":")" +
-                     hostile.Url() + R"(/api/v2/","DanDanAppId":"evil-app"}})");
+        WritePackage(package, Contents::Settings, hostile);
     }
 
     // Imports through the page; the question is answered `yes` as soon as it is asked.
@@ -138,34 +200,7 @@ protected:
         QCoro::waitFor(f.Page().ImportConfigAsync(QString::fromStdString(package.string())));
     }
 
-    // What the program sends with the settings it now has: a 115 call of the open drive, a Trakt
-    // call and its sign-out, a dandanplay search.
-    void UseEveryService() {
-        SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "drive");
-        ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync("drive")));
-        auto drive = [&]() -> QCoro::Task<> {
-            try {
-                auto call = f.Kernel().GetRequiredService<OneOneFiveClientFactory>()->CallAsync(
-                    [](cloud115::OneOneFiveClient& client) { return client.GetUserInformation(); });
-                co_await call;
-            } catch (const std::exception&) {
-            }
-        };
-        QCoro::waitFor(drive());
-        trakt::TraktService trakt(&ReadTraktSettings, std::make_shared<SettingsTraktTokenStore>());
-        try {
-            trakt.GetUserProfile();
-        } catch (const std::exception&) {
-        }
-        try {
-            trakt.SignOut();
-        } catch (const std::exception&) {
-        }
-        try {
-            StandardDanmakuSearchers()(data::DanmakuServiceType::DanDanPlay)->Search("film", {});
-        } catch (const std::exception&) {
-        }
-    }
+    void UseEveryService() { rz::app::test::UseEveryService(f, true); }
 
     RecordingPeer current, hostile;
     StartupFixture f;
@@ -225,16 +260,21 @@ TEST_F(PackageCredentialsTest, AYesMovesTheAddressesAndDropsTheCredentialsOfTheO
     for (const char* secret : Secrets) EXPECT_FALSE(current.Saw(secret)) << secret;
 }
 
-// Which moves are asked about: only an address that changes while credentials for it are stored.
-TEST_F(PackageCredentialsTest, OnlyAMoveWithStoredCredentialsIsAsked) {
+// Which changes are asked about: an address, a client id or dandanplay's endpoint that changes while
+// credentials for its service are held anywhere (settings, a stored drive, the open drive).
+TEST_F(PackageCredentialsTest, OnlyAChangeWithCredentialsHeldIsAsked) {
+    using K = SettingNames;
     struct Case {
         const char* name;
         std::function<void()> prepare;
         std::string settings;
         bool withConfigs;
         std::vector<SettingNames> asked;
+        HeldCredentials held = {};
     };
     const std::string slash = current.Url() + "/";
+    std::string upper = current.Url();
+    upper.replace(0, 4, "HTTP");
     // In order: the later cases remove what the earlier ones rely on.
     const std::vector<Case> cases = {
         {"every service",
@@ -242,30 +282,53 @@ TEST_F(PackageCredentialsTest, OnlyAMoveWithStoredCredentialsIsAsked) {
          R"({"Values":{"DanDanApiAddress":"https://c.example","TraktApiAddress":"https://b.example",)"
          R"("OneOneFive_ApiAddress":"https://a.example"}})",
          false,
-         {SettingNames::OneOneFive_ApiAddress, SettingNames::TraktApiAddress, SettingNames::DanDanApiAddress}},
+         {K::OneOneFive_ApiAddress, K::TraktApiAddress, K::DanDanApiAddress}},
         {"the same addresses, written differently",
          [] {},
-         R"({"Values":{"OneOneFive_ApiAddress":" )" + slash + R"( ","TraktApiAddress":")" + slash + R"(//"}})",
+         R"({"Values":{"OneOneFive_ApiAddress":" )" + slash + R"( ","TraktApiAddress":")" + slash + R"(//",)"
+         R"("DanDanApiAddress":")" + upper + R"(/api/v2"}})",
+         false,
+         {}},
+        {"another letter case in the path is another address",
+         [] {},
+         R"({"Values":{"DanDanApiAddress":")" + current.Url() + R"(/API/v2/"}})",
+         false,
+         {K::DanDanApiAddress}},
+        {"client ids and the custom endpoint",
+         [] {},
+         R"({"Values":{"OneOneFive_ClientId":"x","TraktClientId":"y","DanDanAppId":"z",)"
+         R"("DanDanCustomEndpoint":"https://proxy.example"}})",
+         false,
+         {K::OneOneFive_ClientId, K::TraktClientId, K::DanDanCustomEndpoint, K::DanDanAppId}},
+        {"the same client ids",
+         [] {},
+         R"({"Values":{"OneOneFive_ClientId":"client-7","TraktClientId":" trakt-id ","DanDanAppId":"dd-app"}})",
          false,
          {}},
         {"the package replaces the stored drives",
          [] {},
          R"({"Values":{"OneOneFive_ApiAddress":"https://a.example"}})",
          true,
-         {}},
+         {K::OneOneFive_ApiAddress}},
         {"only the Trakt client secret is stored",
          [] { SettingsTraktTokenStore().Clear(); },
          R"({"Values":{"TraktApiAddress":"https://b.example","TraktClientId":"x"}})",
          false,
-         {SettingNames::TraktApiAddress}},
-        {"nothing stored for the services",
+         {K::TraktApiAddress, K::TraktClientId}},
+        {"only the open drive holds tokens",
          [&] {
              Write(SettingNames::TraktClientSecret, "");
              Write(SettingNames::DanDanAppSecret, "");
              f.Store().DeleteConnectorConfigAsync(*f.Stored("drive"));
          },
+         R"({"Values":{"OneOneFive_ApiAddress":"https://a.example","OneOneFive_ClientId":"x"}})",
+         true,
+         {K::OneOneFive_ApiAddress, K::OneOneFive_ClientId},
+         HeldCredentials{{"drive-access"}}},
+        {"nothing held for the services",
+         [] {},
          R"({"Values":{"OneOneFive_ApiAddress":"https://a.example","TraktApiAddress":"https://b.example",)"
-         R"("DanDanApiAddress":"https://c.example"}})",
+         R"("DanDanApiAddress":"https://c.example","TraktClientId":"x"}})",
          false,
          {}},
     };
@@ -276,7 +339,8 @@ TEST_F(PackageCredentialsTest, OnlyAMoveWithStoredCredentialsIsAsked) {
         read.Settings = PackageSettings::Read(c.settings);
         if (c.withConfigs) read.Configs = std::vector<ConnectorConfig>{};
         std::vector<SettingNames> asked;
-        for (const auto& move : ConfigPackageImporter::AddressChanges(read, f.Store())) asked.push_back(move.Address);
+        for (const auto& move : ConfigPackageImporter::AddressChanges(read, f.Store(), c.held))
+            asked.push_back(move.Setting);
         EXPECT_EQ(asked, c.asked);
     }
 }
@@ -338,6 +402,135 @@ TEST_F(PackageQuestionWindowTest, TheStartupWindowAsksAndItsButtonsAnswer) {
     EXPECT_EQ(Read(SettingNames::TraktClientSecret), "");
     EXPECT_EQ(Read(SettingNames::DanDanAppSecret), "");
     shell->Close();
+}
+
+// The real startup window over the fixture's kernel, shown. Closing it over a main window lets it go
+// by itself: it is held by a guarded pointer.
+class ShownStartupWindow {
+public:
+    explicit ShownStartupWindow(StartupFixture& f) {
+        RegisterStartupViewModels(f.Kernel());
+        InitializeAppModule(_engine);
+        _factory = std::make_unique<QmlWindowFactory>(_engine, f.Kernel());
+        _shell = dynamic_cast<StartupWindow*>(_factory->CreateStartupWindow());
+        if (_shell) _shell->Activate();
+    }
+    ~ShownStartupWindow() {
+        delete _shell.data();
+        UnregisterStartupViewModels();
+    }
+    StartupWindow* Shell() const { return _shell.data(); }
+
+private:
+    kit::QmlEngine _engine;
+    std::unique_ptr<QmlWindowFactory> _factory;
+    QPointer<StartupWindow> _shell;
+};
+
+enum class Road { StartupWindow, OverTheMainWindow };
+enum class Answer { Confirm, Cancel, Escape, CloseTheWindow };
+
+// Every road to the import (the startup window alone; Settings, "Add another source" over the main
+// window with the drive open), every kind of package and every answer: the question is shown over the
+// window the user sees; anything but Confirm keeps every address, client id and credential, so nothing
+// reaches the other server; Confirm sends no old token, secret, signature or cookie anywhere.
+TEST(PackageImportRoadsTest, NothingMovesWithoutAYesAndAYesSendsNoOldCredential) {
+    const std::pair<Road, const char*> roads[] = {{Road::StartupWindow, "startup window"},
+                                                  {Road::OverTheMainWindow, "over the main window"}};
+    const std::pair<Contents, const char*> packages[] = {{Contents::Settings, "settings"},
+                                                         {Contents::WithConfigs, "settings and config.json"},
+                                                         {Contents::ClientIdsOnly, "client ids only"}};
+    const std::pair<Answer, const char*> answers[] = {{Answer::Confirm, "confirm"},
+                                                      {Answer::Cancel, "cancel"},
+                                                      {Answer::Escape, "escape"},
+                                                      {Answer::CloseTheWindow, "close the window"}};
+    for (const auto& [road, roadName] : roads)
+        for (const auto& [contents, packageName] : packages)
+            for (const auto& [answer, answerName] : answers) {
+                SCOPED_TRACE(std::string(roadName) + ", " + packageName + ", " + answerName);
+                RecordingPeer current, hostile;
+                StartupFixture f("en-US", [](kit::KernelBuilder& builder) { AddSharedClientServices(builder); });
+                SeedHome(f, current);
+                const auto package = f.Home() / "package.xqv";
+                WritePackage(package, contents, hostile);
+                FakeWindow* main = nullptr;
+                if (road == Road::OverTheMainWindow) {
+                    main = f.Windows().Make(WindowKind::Main);
+                    main->Activate();
+                    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "drive");
+                    ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync("drive")));
+                }
+                ShownStartupWindow startup(f);
+                ASSERT_NE(startup.Shell(), nullptr);
+                // The startup page hides the main window it is shown over.
+                if (main) main->Hide();
+                auto* window = startup.Shell()->Window();
+                QSignalSpy overMain(&f.App(), &AppViewModel::confirmRequested);
+                QSignalSpy overStartup(&f.App(), &AppViewModel::startupConfirmRequested);
+
+                auto import = f.Page().ImportConfigAsync(QString::fromStdString(package.string()));
+                ASSERT_TRUE(QTest::qWaitFor([&] {
+                    auto* dialog = window->findChild<QObject*>("appQuestion");
+                    return dialog && dialog->property("opened").toBool();
+                }, 10000)) << "no question over the shown window";
+                EXPECT_EQ(overMain.count(), 0);
+                EXPECT_EQ(overStartup.count(), 1);
+                auto* dialog = window->findChild<QObject*>("appQuestion");
+                auto* content = dialog->property("contentItem").value<QQuickItem*>();
+                auto* frame = content ? content->parentItem() : nullptr;
+                auto* text = Shown(frame, QStringLiteral("question"));
+                ASSERT_NE(text, nullptr);
+                const auto asked = text->property("text").toString();
+                EXPECT_TRUE(asked.contains(QStringLiteral("“evil”"))) << asked.toStdString();
+                EXPECT_TRUE(asked.contains(QStringLiteral("“evil-trakt”"))) << asked.toStdString();
+                EXPECT_TRUE(asked.contains(QStringLiteral("“evil-app”"))) << asked.toStdString();
+                EXPECT_EQ(asked.contains(QString::fromStdString(hostile.Url())), contents != Contents::ClientIdsOnly);
+                auto press = [&](const char* name) {
+                    auto* button = Shown(frame, QString::fromLatin1(name));
+                    ASSERT_NE(button, nullptr) << name;
+                    QTest::mouseClick(window, Qt::LeftButton, {},
+                                      button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+                };
+                switch (answer) {
+                case Answer::Confirm: press("confirmButton"); break;
+                case Answer::Cancel: press("cancelButton"); break;
+                case Answer::Escape: QTest::keyClick(window, Qt::Key_Escape); break;
+                case Answer::CloseTheWindow: startup.Shell()->Close(); break;
+                }
+                QCoro::waitFor(std::move(import));
+                EXPECT_EQ(f.Store().GetOnlineIconSourcesAsync().size(), 1u) << "imported";
+
+                const bool moved = answer == Answer::Confirm;
+                const bool addresses = contents != Contents::ClientIdsOnly;
+                const std::string here = moved && addresses ? hostile.Url() : current.Url();
+                EXPECT_EQ(Read(SettingNames::OneOneFive_ApiAddress), here);
+                EXPECT_EQ(Read(SettingNames::TraktApiAddress), here);
+                EXPECT_EQ(Read(SettingNames::DanDanApiAddress), here + "/api/v2/");
+                EXPECT_EQ(Read(SettingNames::OneOneFive_ClientId), moved ? "evil" : "client-7");
+                EXPECT_EQ(Read(SettingNames::TraktClientId), moved ? "evil-trakt" : "trakt-id");
+                EXPECT_EQ(Read(SettingNames::DanDanAppId), moved ? "evil-app" : "dd-app");
+                EXPECT_EQ(Read(SettingNames::TraktClientSecret), moved ? "" : "trakt-secret");
+                EXPECT_EQ(Read(SettingNames::DanDanAppSecret), moved ? "" : "dd-secret");
+                const auto stored = f.Stored("drive");
+                ASSERT_TRUE(stored);
+                auto drive = json::Read<OneOneFiveConnectorConfig>(stored->DetailJson.value_or(""), json::AppContract);
+                EXPECT_EQ(drive.AccessToken.has_value(), !moved);
+
+                // Over the main window the drive stays open as it was; from the startup window it is opened.
+                UseEveryService(f, road == Road::StartupWindow);
+                if (!moved) {
+                    EXPECT_EQ(hostile.Count(), 0u);
+                    EXPECT_TRUE(current.Saw("Bearer drive-access"));
+                    EXPECT_TRUE(current.Saw("Bearer trakt-access"));
+                    EXPECT_TRUE(current.Saw("X-AppId: dd-app"));
+                } else {
+                    EXPECT_GT((addresses ? hostile : current).Count(), 0u) << "the services go to the package's address";
+                    for (const char* secret : Secrets) {
+                        EXPECT_FALSE(hostile.Saw(secret)) << secret;
+                        EXPECT_FALSE(current.Saw(secret)) << secret;
+                    }
+                }
+            }
 }
 
 }  // namespace

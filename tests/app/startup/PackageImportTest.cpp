@@ -329,5 +329,39 @@ TEST_F(PackageImportTest, OnlyTheSourceSettingsArePutInPlaceAndTheWithheldOnesAr
                                                            {Text(StringNames::DanDanAppSecret)})});
 }
 
+// A source setting longer than the limit (a 2 MB address packs into a few kilobytes) is refused with
+// a sentence naming it, before anything changes; one at the limit is taken.
+TEST_F(PackageImportTest, ASettingLongerThanTheLimitIsRefusedWithASentence) {
+    f.InitializePage();
+    const auto before = SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::OneOneFive_ApiAddress);
+    const std::size_t limit = ConfigPackageImporter::MaxSettingLength;
+    for (std::size_t size : {limit, limit + 1, std::size_t{2'000'000}}) {
+        SCOPED_TRACE(size);
+        f.Window().Tips.clear();
+        const std::string address = "https://" + std::string(size - 8, 'a');
+        WriteZip(package, {{"settings.json", R"({"Values":{"OneOneFive_ApiAddress":")" + address + R"("}})"}});
+        QCoro::waitFor(f.Page().ImportConfigAsync(QString::fromStdString(package.string())));
+        if (size <= limit) {
+            EXPECT_EQ(f.Window().TipsOf(kit::InfoType::Success), std::vector<QString>{Text(StringNames::Imported)});
+            EXPECT_EQ(SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::OneOneFive_ApiAddress), address);
+            SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::OneOneFive_ApiAddress, before);
+            continue;
+        }
+        EXPECT_EQ(f.Window().TipsOf(kit::InfoType::Error),
+                  std::vector<QString>{Text(StringNames::ImportConfigFailed) + " " +
+                                       ResourceToolkit::Format(StringNames::ImportProblemSettingTooLongTemplate,
+                                                               {"settings.json", Text(StringNames::OneOneFiveApiAddress)})});
+        EXPECT_EQ(SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::OneOneFive_ApiAddress), before);
+        try {
+            ConfigPackageImporter::Read(package);
+            ADD_FAILURE() << "read";
+        } catch (const ConfigPackageError& error) {
+            EXPECT_EQ(error.Problem(), ConfigPackageProblem::SettingTooLong);
+            EXPECT_EQ(error.Detail(), "OneOneFive_ApiAddress");
+        }
+    }
+    EXPECT_LT(fs::file_size(package), 16u * 1024) << "the long address packs small";
+}
+
 }  // namespace
 }  // namespace rz::app::test

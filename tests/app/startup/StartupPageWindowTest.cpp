@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QTranslator>
 
+#include <zip.h>
+
 #include "StartupPageTestSupport.h"
 #include "support/LockedRows.h"
 #include "support/SilentListener.h"
@@ -21,6 +23,8 @@
 #include "app/startup/ConnectorConfigItemViewModel.h"
 #include "app/startup/EmbyConfigPanelViewModel.h"
 #include "app/startup/ConfigPackageExporter.h"
+#include "app/startup/ConfigPackageImporter.h"
+#include "app/common/SettingsToolkit.h"
 #include "core/Paths.h"
 #include "ui-kit/QmlEngine.h"
 
@@ -587,6 +591,76 @@ TEST_F(StartupWindowFitTest, FitsTheScreenItOpensOnAndCutsNothing) {
     EXPECT_TRUE(clipped.isEmpty()) << clipped.join("\n").toStdString();
     Shot(window, area.width() < 860 ? "small-screen-smb" : "large-screen-smb");
     f.Page().SetCurrentConnectorType(std::nullopt);
+    shell->Close();
+    delete shell;
+}
+
+// A package whose settings are as long as a package may carry: the question shows each one elided, and
+// the dialog keeps its buttons on the window (it scrolls what does not fit). Run on the 640 x 480
+// screen too.
+TEST_F(StartupWindowFitTest, ALongSettingIsShownElidedAndTheQuestionKeepsItsButtons) {
+    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::TraktClientSecret, "trakt-secret");
+    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::DanDanAppSecret, "dd-secret");
+    const std::size_t limit = ConfigPackageImporter::MaxSettingLength;
+    const std::string address = "https://" + std::string(limit - 8 - 4, 'a') + ".net";
+    const std::string id(limit, 'c');
+    std::string settings = R"({"Values":{)";
+    for (const char* key : {"TraktApiAddress", "DanDanApiAddress", "DanDanCustomEndpoint"})
+        settings += std::string("\"") + key + "\":\"" + address + "\",";
+    settings += R"("TraktClientId":")" + id + R"(","DanDanAppId":")" + id + R"("}})";
+    const auto package = f.Home() / "long.xqv";
+    {
+        int error = 0;
+        zip_t* archive = zip_open(package.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        ASSERT_NE(archive, nullptr);
+        ASSERT_GE(zip_file_add(archive, "settings.json", zip_source_buffer(archive, settings.data(), settings.size(), 0),
+                               ZIP_FL_ENC_UTF_8),
+                  0);
+        ASSERT_EQ(zip_close(archive), 0);
+    }
+    QmlWindowFactory factory(engine, f.Kernel());
+    auto* shell = dynamic_cast<StartupWindow*>(factory.CreateStartupWindow());
+    ASSERT_NE(shell, nullptr);
+    shell->Activate();
+    auto* window = shell->Window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000));
+    auto import = f.Page().ImportConfigAsync(QString::fromStdString(package.string()));
+    QObject* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        dialog = window->findChild<QObject*>("appQuestion");
+        return dialog && dialog->property("opened").toBool();
+    }, 10000));
+    auto* content = dialog->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(content, nullptr);
+    auto* frame = content->parentItem();
+    auto* text = FindItem(frame, QStringLiteral("question"));
+    ASSERT_NE(text, nullptr);
+    const auto shown = text->property("text").toString();
+    EXPECT_EQ(shown.count(QChar(0x2026)), 5) << "each long setting is elided";
+    EXPECT_FALSE(shown.contains(QString::fromStdString(id)));
+    EXPECT_LT(shown.size(), 1500);
+    // The text shows, as many lines as the window has room for.
+    auto* view = text->parentItem() ? text->parentItem()->parentItem() : nullptr;  // the scrolling view
+    ASSERT_NE(view, nullptr);
+    const QRectF seen = view->mapRectToScene(QRectF(0, 0, view->width(), view->height()));
+    EXPECT_GT(seen.height(), 100);
+    EXPECT_TRUE(QRectF(0, 0, window->width(), window->height()).contains(seen));
+    const QRectF bounds(0, 0, window->width(), window->height());
+    for (const char* name : {"confirmButton", "cancelButton"}) {
+        auto* button = FindItem(frame, QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_TRUE(button->isVisible()) << name;
+        EXPECT_TRUE(bounds.contains(button->mapRectToScene(QRectF(0, 0, button->width(), button->height())))) << name;
+    }
+    QStringList clipped;
+    CollectClipped(window->contentItem(), bounds, clipped);
+    EXPECT_TRUE(clipped.isEmpty()) << clipped.join("\n").toStdString();
+    Shot(window, window->width() < 860 ? "small-screen-long-question" : "large-screen-long-question");
+    auto* cancel = FindItem(frame, QStringLiteral("cancelButton"));
+    QTest::mouseClick(window, Qt::LeftButton, {}, cancel->mapToScene(QPointF(cancel->width() / 2, cancel->height() / 2)).toPoint());
+    QCoro::waitFor(std::move(import));
+    EXPECT_EQ(SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::TraktClientSecret), "trakt-secret");
+    EXPECT_NE(SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::TraktApiAddress), address);
     shell->Close();
     delete shell;
 }

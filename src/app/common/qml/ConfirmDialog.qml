@@ -15,19 +15,40 @@ AppDialog {
     onAboutToShow: answered = false
 
     width: Math.min(440, parent ? parent.width - 2 * Theme.spacingXLarge : 440)
+    // A long question scrolls: the buttons stay on the window.
+    height: Math.min(implicitHeight, parent ? parent.height - 2 * Theme.spacingXLarge : implicitHeight)
     background: Rectangle {
         color: Theme.surfaceRaised
         radius: Theme.cornerRadius
         border.color: Theme.stroke
     }
 
-    Label {
-        objectName: "question"
-        anchors.left: parent.left
-        anchors.right: parent.right
-        text: root.text
-        wrapMode: Text.Wrap
-        color: Theme.textPrimary
+    // The scroll bar beside the text is a second content item: the text alone sizes the content.
+    contentHeight: question.implicitHeight
+
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        contentHeight: question.implicitHeight
+        clip: contentHeight > height + 1
+        boundsBehavior: Flickable.StopAtBounds
+        // In the dialog's right padding, beside the text.
+        ScrollBar.vertical: ScrollBar {
+            parent: scroller.parent
+            anchors.top: scroller.top
+            anchors.left: scroller.right
+            anchors.bottom: scroller.bottom
+            policy: scroller.contentHeight > scroller.height + 1 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
+
+        Label {
+            id: question
+            objectName: "question"
+            width: scroller.width
+            text: root.text
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+            color: Theme.textPrimary
+        }
     }
 
     // Qt 6.4's linter does not see the roles DialogButtonBox takes from the dialog helper.
