@@ -23,8 +23,9 @@ public:
     // Shows the window, raises it and gives it the focus.
     virtual void Activate() = 0;
     virtual void Hide() = 0;
-    // Whether the window is on the screen (shown, maybe minimised), not hidden or closed.
-    virtual bool IsShown() const = 0;
+    // Whether the window is on the screen (shown, maybe minimised), not hidden or closed; a window
+    // that cannot tell counts as shown.
+    virtual bool IsShown() const { return true; }
     // Asks the window to close, as the close button does.
     virtual void Close() = 0;
     virtual void ChangeTheme(kit::ElementTheme theme) = 0;

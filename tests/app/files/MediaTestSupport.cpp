@@ -74,7 +74,6 @@ struct MediaFixture::Window : public QObject, public IShellWindow {
     WindowKind Kind() const override { return WindowKind::Main; }
     void Activate() override {}
     void Hide() override {}
-    bool IsShown() const override { return true; }
     void Close() override {}
     void ChangeTheme(kit::ElementTheme) override {}
     QCoro::Task<> ShowTipAsync(QString text, kit::InfoType type) override {
