@@ -22,6 +22,8 @@
 namespace rz::platform {
 namespace {
 
+int showLimit = 5000;
+
 // The portal's filters, a(sa(us)): a name and its rules (0: a glob pattern).
 struct PortalFilterRule {
     uint Type = 0;
@@ -77,20 +79,27 @@ void RegisterFilterTypes() {
     (void)registered;
 }
 
-// One filter per extension (".xqv" → "*.xqv"; the name is the pattern), case-insensitively.
+// One filter with every extension (".srt", ".ass" → "*.srt, *.ass", each case-insensitively), so
+// that the chooser shows every file offered at first.
 QList<PortalFilter> FiltersOf(const QStringList& extensions) {
-    QList<PortalFilter> filters;
+    PortalFilter filter;
+    QStringList names;
     for (const auto& extension : extensions) {
         if (extension.isEmpty()) continue;
         QString pattern = QStringLiteral("*");
         for (const QChar ch : extension)
             pattern += ch.isLetter() ? QStringLiteral("[%1%2]").arg(ch.toLower(), ch.toUpper()) : QString(ch);
-        filters.append({QStringLiteral("*") + extension, {{0, pattern}}});
+        filter.Rules.append({0, pattern});
+        names << QStringLiteral("*") + extension;
     }
-    return filters;
+    if (filter.Rules.isEmpty()) return {};
+    filter.Name = names.join(QStringLiteral(", "));
+    return {filter};
 }
 
 }  // namespace
+
+void PortalFolderChooser::SetShowLimit(int milliseconds) { showLimit = milliseconds; }
 
 bool PortalFolderChooser::IsAvailable() {
     auto bus = QDBusConnection::sessionBus();
@@ -114,14 +123,16 @@ bool PortalFolderChooser::Open(const QString& title, const QString& startFolder,
 bool PortalFolderChooser::OpenFile(const QString& title, const QString& startFolder, const QStringList& extensions,
                                    const QString& parentWindow) {
     QVariantMap options;
-    if (!extensions.isEmpty()) options.insert(QStringLiteral("filters"), QVariant::fromValue(FiltersOf(extensions)));
+    if (auto filters = FiltersOf(extensions); !filters.isEmpty())
+        options.insert(QStringLiteral("filters"), QVariant::fromValue(filters));
     return Request(QStringLiteral("OpenFile"), title, options, startFolder, parentWindow);
 }
 
 bool PortalFolderChooser::SaveFile(const QString& title, const QString& startFolder, const QString& name,
                                    const QStringList& extensions, const QString& parentWindow) {
     QVariantMap options;
-    if (!extensions.isEmpty()) options.insert(QStringLiteral("filters"), QVariant::fromValue(FiltersOf(extensions)));
+    if (auto filters = FiltersOf(extensions); !filters.isEmpty())
+        options.insert(QStringLiteral("filters"), QVariant::fromValue(filters));
     if (!name.isEmpty()) options.insert(QStringLiteral("current_name"), name);
     return Request(QStringLiteral("SaveFile"), title, options, startFolder, parentWindow);
 }
@@ -143,9 +154,15 @@ bool PortalFolderChooser::Request(const QString& method, const QString& title, Q
     auto message = QDBusMessage::createMethodCall(portal::Service, portal::Path, portal::FileChooserInterface,
                                                   method);
     message << parentWindow << title << options;
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message, 10000), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
+    _asked.start();
+    _showCheck.setSingleShot(true);
+    _showCheck.callOnTimeout(this, &PortalFolderChooser::CheckShown, Qt::UniqueConnection);
+    _showCheck.start(showLimit);
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message, showLimit), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, request = ++_requests] {
         watcher->deleteLater();
+        // A request given up meanwhile has had its answer.
+        if (request != _requests || !IsOpen()) return;
         const auto reply = watcher->reply();
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
             spdlog::info("The desktop's chooser failed: {} {}", reply.errorName().toStdString(),
@@ -162,13 +179,37 @@ bool PortalFolderChooser::Request(const QString& method, const QString& title, Q
 }
 
 void PortalFolderChooser::Listen(const QString& handle) {
-    Stop();
+    if (!_handle.isEmpty())
+        QDBusConnection::sessionBus().disconnect(portal::Service, _handle, portal::RequestInterface,
+                                                 QStringLiteral("Response"), this, SLOT(OnResponse(uint, QVariantMap)));
     _handle = handle;
     QDBusConnection::sessionBus().connect(portal::Service, _handle, portal::RequestInterface, QStringLiteral("Response"), this,
                                           SLOT(OnResponse(uint, QVariantMap)));
 }
 
+void PortalFolderChooser::CheckShown() {
+    if (!IsOpen()) return;
+    // A chooser that shows takes the focus from the program's windows; while one of them keeps it,
+    // nothing showed. Once the focus went elsewhere the user may take as long as they like.
+    if (!QGuiApplication::focusWindow()) {
+        _showCheck.start(showLimit);
+        return;
+    }
+    spdlog::info("The desktop's chooser did not show within {} ms; the program's own opens.", showLimit);
+    Abandon();
+    emit failed();
+}
+
+void PortalFolderChooser::Abandon() {
+    if (!IsOpen()) return;
+    auto close = QDBusMessage::createMethodCall(portal::Service, _handle, portal::RequestInterface,
+                                                QStringLiteral("Close"));
+    QDBusConnection::sessionBus().asyncCall(close);
+    Stop();
+}
+
 void PortalFolderChooser::Stop() {
+    _showCheck.stop();
     if (_handle.isEmpty()) return;
     QDBusConnection::sessionBus().disconnect(portal::Service, _handle, portal::RequestInterface, QStringLiteral("Response"), this,
                                              SLOT(OnResponse(uint, QVariantMap)));

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -11,7 +13,9 @@ namespace rz::platform {
 
 // The desktop's own chooser through the file-chooser portal (org.freedesktop.portal.FileChooser): a
 // folder (OpenFile with "directory"), a file to open or a file to save, the files offered by
-// extension. One choice at a time; the answer comes as a signal.
+// extension. One choice at a time; the answer comes as a signal. A portal that takes the request and
+// shows nothing (the program keeps the keyboard focus ShowLimit after it, or is pressed again a
+// while after it) is given up: its request is closed and failed() says so.
 class PortalFolderChooser : public QObject {
     Q_OBJECT
 public:
@@ -34,6 +38,13 @@ public:
     // another platform), and the chooser then opens over no window.
     static QString ParentWindowOf(const QWindow* window);
     bool IsOpen() const { return !_handle.isEmpty(); }
+    // An open request asked for longer than a double click ago: a new press means its chooser is not
+    // there (a shown one is modal over the window that asks).
+    bool IsPastDoubleClick() const { return IsOpen() && _asked.isValid() && _asked.elapsed() > 700; }
+    // Closes the open request (its chooser, if any) without an answer.
+    void Abandon();
+    // How long a request may go without a chooser taking the focus from the program.
+    static void SetShowLimit(int milliseconds);
 
 signals:
     // The local path of the chosen folder or file.
@@ -50,8 +61,12 @@ private:
                  const QString& parentWindow);
     void Listen(const QString& handle);
     void Stop();
+    void CheckShown();
 
     QString _handle;
+    QElapsedTimer _asked;
+    unsigned _requests = 0;
+    QTimer _showCheck;
 };
 
 }  // namespace rz::platform

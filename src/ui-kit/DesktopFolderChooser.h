@@ -10,7 +10,8 @@ namespace rz::kit {
 
 // The desktop's chooser (the file-chooser portal) for QML, of a folder (open), a file to open
 // (openFile) or to save (saveFile): each says whether it shows; the answer is chosen(url),
-// cancelled() or failed() (then the caller shows its own). While it shows, nothing more opens.
+// cancelled() or failed() (then the caller shows its own). While it shows, nothing more opens; a
+// desktop that shows no chooser is given up (failed(), or false from a later press).
 class DesktopFolderChooser : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -31,6 +32,9 @@ signals:
     void failed();
 
 private:
+    // Whether an open request still stands (true) or was given up (false, the caller shows its own).
+    bool Busy();
+
     platform::PortalFolderChooser _portal;
 };
 

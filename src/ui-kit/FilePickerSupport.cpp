@@ -38,6 +38,14 @@ QUrl FilePickerSupport::startFolder() const {
     return QUrl::fromLocalFile(home);
 }
 
+QUrl FilePickerSupport::downloadsFolder() const {
+    const auto downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (!downloads.isEmpty() && QFileInfo(downloads).isDir()) return QUrl::fromLocalFile(downloads);
+    auto home = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+    if (home.isEmpty() || !QFileInfo(home).isDir()) home = QDir::homePath();
+    return QUrl::fromLocalFile(home);
+}
+
 void FilePickerSupport::remember(const QUrl& picked, bool isFolder) const {
     if (!picked.isLocalFile()) return;
     auto path = picked.toLocalFile();

@@ -23,6 +23,8 @@ public:
     Q_INVOKABLE QStringList nameFilters(const QString& fileTypes) const;
     // Where a picker opens: the folder of the last pick while it exists, else the home folder.
     Q_INVOKABLE QUrl startFolder() const;
+    // The user's Downloads folder while it exists, else the home folder.
+    Q_INVOKABLE QUrl downloadsFolder() const;
     // Keeps where a pick was made: the picked folder itself, or the folder of the picked file.
     Q_INVOKABLE void remember(const QUrl& picked, bool isFolder) const;
     // The folder a typed or pasted text names (an absolute path, "~/..." or a file:// address), the

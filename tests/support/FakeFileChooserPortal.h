@@ -18,14 +18,16 @@
 namespace rz::test {
 
 // The portal's file chooser: answers OpenFile with the request path, then the request's Response
-// as the test set it (a folder, a cancel, a non-local address) or refuses the call.
+// as the test set it (a folder, a cancel, a non-local address), never (silent: the request taken,
+// no chooser shown), or refuses the call. Close on a request is counted.
 class FakeFileChooserPortal : public QDBusVirtualObject {
 public:
-    enum class Answer { Folder, Cancel, RemoteAddress, Refuse };
+    enum class Answer { Folder, Cancel, RemoteAddress, Refuse, Silent };
 
     explicit FakeFileChooserPortal(const QByteArray& address)
         : _bus(QDBusConnection::connectToBus(QString::fromUtf8(address), QStringLiteral("file-chooser-fake"))) {
-        _serving = _bus.registerVirtualObject(QStringLiteral("/org/freedesktop/portal/desktop"), this) &&
+        _serving = _bus.registerVirtualObject(QStringLiteral("/org/freedesktop/portal/desktop"), this,
+                                                QDBusConnection::SubPath) &&
                    _bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop"));
     }
     ~FakeFileChooserPortal() override {
@@ -54,8 +56,20 @@ public:
         return _parents;
     }
 
+    int Closes() const {
+        std::lock_guard lock(_mutex);
+        return _closes;
+    }
+
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.interface() == QLatin1String("org.freedesktop.portal.Request") &&
+            message.member() == QLatin1String("Close")) {
+            std::lock_guard lock(_mutex);
+            ++_closes;
+            connection.send(message.createReply());
+            return true;
+        }
         if (message.interface() != QLatin1String("org.freedesktop.portal.FileChooser") ||
             (message.member() != QLatin1String("OpenFile") && message.member() != QLatin1String("SaveFile")) ||
             message.arguments().size() != 3)
@@ -73,6 +87,7 @@ public:
         auto handle = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2")
                           .arg(sender, options.value("handle_token").toString());
         connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(handle))));
+        if (_answer == Answer::Silent) return true;
         auto response = QDBusMessage::createSignal(handle, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
         QVariantMap results;
         if (_answer == Answer::Folder) results.insert("uris", QStringList{QUrl::fromLocalFile(_folder).toString()});
@@ -91,6 +106,7 @@ private:
     std::vector<std::pair<QString, QVariantMap>> _calls;
     std::vector<QString> _parents;
     std::vector<QString> _methods;
+    int _closes = 0;
 };
 
 }  // namespace rz::test

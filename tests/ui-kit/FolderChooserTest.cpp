@@ -239,8 +239,10 @@ TEST_F(FolderChooserTest, TheKeyboardReachesEveryPartAndShowsWhereItIs) {
     ASSERT_TRUE(focused("folderPath"));
     QTest::keyClick(window, Qt::Key_Tab);
     ASSERT_TRUE(focused("folderList"));
-    EXPECT_EQ(chooser->property("selectedIndex").toInt(), 0) << "coming in selects the first folder";
+    EXPECT_EQ(chooser->property("selectedIndex").toInt(), -1) << "passing by Tab selects nothing";
     Shot("folder-chooser-list-focus");
+    QTest::keyClick(window, Qt::Key_Down);
+    EXPECT_EQ(chooser->property("selectedIndex").toInt(), 0) << "Down from none: the first";
     QTest::keyClick(window, Qt::Key_Down);
     EXPECT_EQ(chooser->property("selectedIndex").toInt(), 1);
     QTest::keyClick(window, Qt::Key_Return);  // "Videos", the second by name
@@ -258,6 +260,22 @@ TEST_F(FolderChooserTest, TheKeyboardReachesEveryPartAndShowsWhereItIs) {
     QTest::keyClick(window, Qt::Key_Return);
     ASSERT_TRUE(WaitUntil([&] { return !window->property("pickedFolder").toUrl().isEmpty(); }));
     EXPECT_EQ(window->property("pickedFolder").toUrl(), Url(dir.Path() / "Videos"));
+}
+
+// A typed path stays the answer while Tab passes the list to Open (a folder whose name holds '#').
+TEST_F(FolderChooserTest, TabbingPastTheListKeepsTheTypedPath) {
+    std::filesystem::create_directories(dir.Path() / "#hash");
+    std::filesystem::create_directories(dir.Path() / "Films #2");
+    QMetaObject::invokeMethod(chooser, "openAt", Q_ARG(QVariant, QVariant(Url(dir.Path()))));
+    ASSERT_TRUE(WaitUntil([&] { return Entries().size() == 4; })) << Entries().join(",").toStdString();
+    Type(QString::fromStdString((dir.Path() / "Films #2").string()));
+    auto focused = [&](const char* name) { return Item(name) && Item(name)->hasActiveFocus(); };
+    for (int i = 0; i < 6 && !focused("folderOpen"); ++i) QTest::keyClick(window, Qt::Key_Tab);
+    ASSERT_TRUE(focused("folderOpen"));
+    EXPECT_EQ(chooser->property("selectedIndex").toInt(), -1);
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return !window->property("pickedFolder").toUrl().isEmpty(); }));
+    EXPECT_EQ(window->property("pickedFolder").toUrl(), Url(dir.Path() / "Films #2"));
 }
 
 // Our file chooser in a window, over a folder with a subfolder, files of the type shown and others.
@@ -428,7 +446,9 @@ TEST_F(FileChooserTest, TheKeyboardMovesOpensGoesUpAndTakesAFile) {
     QTest::keyClick(window, Qt::Key_Tab);
     ASSERT_TRUE(Focused("folderList"));
     EXPECT_TRUE(ShowsFocus("folderList"));
-    EXPECT_EQ(chooser->property("selectedIndex").toInt(), 0) << "coming in selects the first entry";
+    EXPECT_EQ(chooser->property("selectedIndex").toInt(), -1) << "passing by Tab selects nothing";
+    QTest::keyClick(window, Qt::Key_Down);
+    EXPECT_EQ(chooser->property("selectedIndex").toInt(), 0);
     QTest::keyClick(window, Qt::Key_Return);  // "Videos"
     ASSERT_TRUE(WaitUntil([&] { return Folder() == Url(dir.Path() / "Videos"); }));
     ASSERT_TRUE(WaitUntil([&] { return Entries().size() == 2; }));
@@ -447,6 +467,7 @@ TEST_F(FileChooserTest, TheKeyboardMovesOpensGoesUpAndTakesAFile) {
     ASSERT_TRUE(WaitUntil([&] { return Folder() == Url(dir.Path()) && Entries().size() == 3; }));
     QTest::keyClick(window, Qt::Key_Tab);
     ASSERT_TRUE(Focused("folderList"));
+    QTest::keyClick(window, Qt::Key_Down);
     QTest::keyClick(window, Qt::Key_Down);
     QTest::keyClick(window, Qt::Key_Down);
     EXPECT_EQ(chooser->property("selectedIndex").toInt(), 2);
@@ -719,6 +740,114 @@ TEST_F(FilePickerFolderTest, FilesArePickedAndSavedInTheDesktopsChooser) {
         EXPECT_FALSE(options.value("current_folder").toByteArray().isEmpty()) << "the home or the last folder";
     }
     EXPECT_EQ(portal.Parents().at(1), platform::PortalFolderChooser::ParentWindowOf(window));
+}
+
+// The desktop's chooser asks before it replaces the name it returns; a name returned without the
+// type's extension gets it, and where that names a file that exists, the picker asks first: Cancel
+// saves nothing, Replace takes the file. The question shows its focus on Cancel.
+TEST_F(FilePickerFolderTest, ASaveInTheDesktopsChooserAsksBeforeTheAddedExtensionReplacesAFile) {
+    FakeFileChooserPortal portal(Bus().Address());
+    ASSERT_TRUE(portal.Serving());
+    WriteFile(dir.Path() / "old.xqv", "earlier package");
+    WriteFile(dir.Path() / "kept.xqv", "earlier package");
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    // The shown one of its name (our dialog holds a question of its own).
+    auto button = [&](const char* name) -> QQuickItem* {
+        std::function<QQuickItem*(QQuickItem*)> search = [&](QQuickItem* item) -> QQuickItem* {
+            if (item->objectName() == QLatin1String(name) && item->isVisible()) return item;
+            for (auto* child : item->childItems())
+                if (auto* found = search(child)) return found;
+            return nullptr;
+        };
+        return search(window->contentItem());
+    };
+    auto question = [&] { return button("replaceConfirm"); };
+    enum class Then { Picked, AskCancel, AskReplace };
+    struct Case {
+        const char* returned;  // what the desktop's chooser answers
+        const char* picked;    // what the picker hands on (empty: nothing)
+        Then then;
+    } cases[] = {
+        {"new", "new.xqv", Then::Picked},
+        {"kept.xqv", "kept.xqv", Then::Picked},  // its own name: the desktop's chooser asked
+        {"KEPT.XQV", "KEPT.XQV", Then::Picked},
+        {"old", "", Then::AskCancel},
+        {"old", "old.xqv", Then::AskReplace},
+        {"list.json", "list.json.xqv", Then::Picked},
+    };
+    int cancels = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.returned);
+        window->setProperty("pickedFolder", QUrl());
+        portal.Set(FakeFileChooserPortal::Answer::Folder, QString::fromStdString((dir.Path() / c.returned).string()));
+        QMetaObject::invokeMethod(picker, "saveFile", Q_ARG(QVariant, QVariant(".xqv")),
+                                  Q_ARG(QVariant, QVariant("sources.xqv")));
+        if (c.then != Then::Picked) {
+            ASSERT_TRUE(WaitUntil([&] { return question() != nullptr; })) << "asked before replacing old.xqv";
+            auto* cancel = button("replaceCancel");
+            ASSERT_NE(cancel, nullptr);
+            ASSERT_TRUE(WaitUntil([&] { return cancel->hasActiveFocus(); }));
+            EXPECT_TRUE(WaitUntil([&] { return cancel->property("visualFocus").toBool(); })) << "the focused Cancel shows it";
+            EXPECT_TRUE(window->property("pickedFolder").toUrl().isEmpty());
+            auto* press = c.then == Then::AskCancel ? cancel : question();
+            const auto centre = press->mapToScene(QPointF(press->width() / 2, press->height() / 2)).toPoint();
+            QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+            QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+            ASSERT_TRUE(WaitUntil([&] { return question() == nullptr; }));
+        }
+        if (c.then == Then::AskCancel) {
+            ASSERT_TRUE(WaitUntil([&] { return window->property("cancels").toInt() == cancels + 1; }));
+            ++cancels;
+            EXPECT_TRUE(window->property("pickedFolder").toUrl().isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(WaitUntil([&] { return !window->property("pickedFolder").toUrl().isEmpty(); }));
+        EXPECT_EQ(window->property("pickedFolder").toUrl(),
+                  QUrl::fromLocalFile(QString::fromStdString((dir.Path() / c.picked).string())));
+        EXPECT_EQ(window->property("cancels").toInt(), cancels) << "one answer only";
+    }
+    EXPECT_EQ(ReadFile(dir.Path() / "old.xqv"), "earlier package") << "the picker writes nothing itself";
+}
+
+// A portal that takes the request and shows nothing: while the program keeps the focus, ours opens
+// after the show limit; a press a while after the first also opens ours at once. The desktop's
+// request is closed each time, and the picker works again afterwards.
+TEST_F(FilePickerFolderTest, APortalThatShowsNothingGivesWayToOurs) {
+    FakeFileChooserPortal portal(Bus().Address());
+    ASSERT_TRUE(portal.Serving());
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    platform::PortalFolderChooser::SetShowLimit(400);
+    auto* dialog = picker->findChild<QObject*>("fileDialog");
+    ASSERT_NE(dialog, nullptr);
+    portal.Set(FakeFileChooserPortal::Answer::Silent);
+    QMetaObject::invokeMethod(picker, "pickFile", Q_ARG(QVariant, QVariant(".srt,.ass")));
+    ASSERT_TRUE(WaitUntil([&] { return dialog->property("opened").toBool(); }, 5000)) << "ours after the limit";
+    EXPECT_EQ(portal.Closes(), 1);
+    QMetaObject::invokeMethod(dialog, "reject");
+    ASSERT_TRUE(WaitUntil([&] { return !dialog->property("visible").toBool(); }));
+
+    // Pressed again a while later: ours at once, no time-out waited for.
+    platform::PortalFolderChooser::SetShowLimit(60000);
+    QMetaObject::invokeMethod(picker, "pickFile", Q_ARG(QVariant, QVariant(".srt")));
+    QMetaObject::invokeMethod(picker, "pickFile", Q_ARG(QVariant, QVariant(".srt")));  // a double click
+    EXPECT_FALSE(dialog->property("visible").toBool());
+    QTest::qWait(800);
+    QMetaObject::invokeMethod(picker, "pickFile", Q_ARG(QVariant, QVariant(".srt")));
+    ASSERT_TRUE(WaitUntil([&] { return dialog->property("opened").toBool(); }, 2000));
+    EXPECT_TRUE(WaitUntil([&] { return portal.Closes() == 2; }));
+    QMetaObject::invokeMethod(dialog, "reject");
+    ASSERT_TRUE(WaitUntil([&] { return !dialog->property("visible").toBool(); }));
+
+    // A portal that answers is used again.
+    platform::PortalFolderChooser::SetShowLimit(5000);
+    const auto file = QString::fromStdString((dir.Path() / "a.srt").string());
+    portal.Set(FakeFileChooserPortal::Answer::Folder, file);
+    QMetaObject::invokeMethod(picker, "pickFile", Q_ARG(QVariant, QVariant(".srt")));
+    ASSERT_TRUE(WaitUntil([&] { return !window->property("pickedFolder").toUrl().isEmpty(); }));
+    EXPECT_EQ(window->property("pickedFolder").toUrl(), QUrl::fromLocalFile(file));
+    EXPECT_EQ(portal.Methods().size(), 3u) << "the double click asked once, the press after it none";
 }
 
 TEST_F(FilePickerFolderTest, WithoutAPortalOursOpensFilesAndSavesThem) {

@@ -39,6 +39,7 @@ const std::vector<Case> Components = {
     {"DraggableCardControl", "DraggableCardControl { width: 200; height: 100; Label { text: 'Drag card' } }"},
     {"FilePicker", "FilePicker {}"},
     {"FileChooserDialog", "FileChooserDialog { mode: 'save'; nameFilters: ['*.xqv']; Component.onCompleted: openNamed(FilePickerSupport.startFolder(), 'sources') }"},
+    {"ReplaceFileQuestion", "ReplaceFileQuestion { Component.onCompleted: openFor(FilePickerSupport.startFolder()) }"},
     {"FolderChooserDialog", "FolderChooserDialog { Component.onCompleted: openAt(FilePickerSupport.startFolder()) }"},
     {"NumberBox", "NumberBox { decimals: 2; from: -500; to: 500; value: 125 }"},
     {"CardControl", "CardControl { width: 200; height: 100; contentItem: Label { text: 'Card' } }"},

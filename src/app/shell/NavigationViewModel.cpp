@@ -222,6 +222,8 @@ void NavigationViewModel::search(const QString& keyword) {
             if (!kind->SearchPage.isEmpty() && kind->SearchPage == current) page = current;
     if (page.isEmpty()) return;
     navigateToOverlay(page, trimmed);
+    // Return in the box hands the keyboard to the results.
+    emit _overlayFrame->focusRequested();
     // The search is no page of the menu: none shows as the current one while it is open.
     for (auto* item : _menuItems) item->SetIsSelected(false);
 }

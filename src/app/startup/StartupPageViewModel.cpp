@@ -365,6 +365,8 @@ QCoro::Task<> StartupPageViewModel::ShowMainWindowAsync() {
     if (!id.empty())
         loaded = overMain ? co_await app->OpenConfigOverMainWindowAsync(id) : co_await app->ReloadConfigAsync(id);
     if (!self) co_return;
+    // The source is open: the page shows its list again the next time it shows.
+    if (loaded) SetCurrentConnectorType(std::nullopt);
     if (overMain && loaded) co_return;
     if (!loaded) {
         spdlog::warn("The configuration to open ({}) is not stored.", id);

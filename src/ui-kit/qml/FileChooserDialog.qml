@@ -9,7 +9,7 @@ import RarezoRurozo.Kit
 // the folder's path, to type or paste into (Enter goes there), the folder's subfolders and, but for
 // "folder", its files of `nameFilters` ("*.xqv"), by their names as they are; Up, and Open or Save.
 // A click selects, a double click or Enter goes into a folder or takes a file; Backspace and Alt+Up
-// go up. A save adds the filter's extension to a name without one and asks before it replaces a
+// go up; Tab passes the list without selecting. A save adds the filter's extension to a name without one and asks before it replaces a
 // file. A folder that is gone or cannot be read says so. Tab reaches every part, each showing its
 // focus; Escape and Cancel close it. Ends in picked(url) or rejected().
 AppDialog {
@@ -161,9 +161,9 @@ AppDialog {
                 activeFocusOnTab: true
                 keyNavigationEnabled: true
                 currentIndex: root.selectedIndex
-                // The arrows move the selection; coming in by Tab selects the first entry.
+                // The arrows move the selection (Down from none to the first entry); passing through by
+                // Tab selects nothing, so that Open still takes the typed path.
                 onCurrentIndexChanged: if (activeFocus) root.selectedIndex = currentIndex
-                onActiveFocusChanged: if (activeFocus && root.selectedIndex < 0 && count > 0) root.selectedIndex = 0
                 Keys.onReturnPressed: if (root.selectedIndex >= 0) root.activate(root.selectedIndex)
                 Keys.onEnterPressed: if (root.selectedIndex >= 0) root.activate(root.selectedIndex)
                 Keys.onPressed: (event) => {
@@ -283,38 +283,9 @@ AppDialog {
         }
     }
 
-    AppDialog {
+    ReplaceFileQuestion {
         id: replaceQuestion
-        objectName: "replaceQuestion"
-        property url file
-        function openFor(url) {
-            file = url
-            open()
-        }
-        title: KitStrings.get("Save")
-        width: Math.min(420, root.parent ? root.parent.width - 2 * Theme.spacingLarge : 420)
-        Label {
-            anchors.fill: parent
-            text: KitStrings.get("FileChooserReplace").replace("{0}", FilePickerSupport.fileNameOf(replaceQuestion.file))
-            color: Theme.textPrimary
-            wrapMode: Text.Wrap
-        }
-        footer: DialogButtonBox {
-            background: Item {}
-            ThemeButton {
-                objectName: "replaceCancel"
-                text: KitStrings.get("Cancel")
-                focus: true
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable type
-            }
-            ThemeButton {
-                objectName: "replaceConfirm"
-                text: KitStrings.get("FileChooserReplaceButton")
-                highlighted: true
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole // qmllint disable type
-            }
-        }
-        onAccepted: root.end(replaceQuestion.file)
+        onReplaced: (file) => root.end(file)
     }
 
     // A text field's frame in the kit's colours, with its focus.

@@ -5,7 +5,9 @@ import RarezoRurozo.Kit
 // folder at first). Each opens the desktop's own chooser where it has one (the portal, over this
 // window); else ours (FileChooserDialog, FolderChooserDialog) in the program's theme.
 // `fileTypes` is a comma-separated list of extensions (".json,.txt"; empty entries are dropped),
-// the files offered. Each call ends in `picked(url)` or, when the user cancels, `cancelled()`.
+// the files offered. A save's file has the first type's extension (added to a name that has none of
+// them) and, where that names another file than the chooser showed, the user is asked before it is
+// replaced. Each call ends in `picked(url)` or, when the user cancels, `cancelled()`.
 Item {
     id: root
 
@@ -44,6 +46,20 @@ Item {
         FilePickerSupport.remember(file, false)
         root.picked(file)
     }
+    // The desktop's chooser asked before replacing the name it returns, not the one with the
+    // extension added.
+    function desktopSaved(url) {
+        const file = FilePickerSupport.savedFile("", FilePickerSupport.pathOf(url),
+                                                 FilePickerSupport.nameFilters(desktopChooser.fileTypes))
+        if (String(file) === "") {
+            root.filePicked(url)
+        } else if (String(file) !== String(url) && FilePickerSupport.exists(file)) {
+            replaceQuestion.answered = false
+            replaceQuestion.openFor(file)
+        } else {
+            root.filePicked(file)
+        }
+    }
     function folderPicked(folder) {
         FilePickerSupport.remember(folder, true)
         root.picked(folder)
@@ -63,12 +79,27 @@ Item {
         property string mode: ""
         property string fileTypes: ""
         property string name: ""
-        onChosen: (url) => mode === "folder" ? root.folderPicked(url) : root.filePicked(url)
+        onChosen: (url) => mode === "folder" ? root.folderPicked(url)
+                                             : mode === "save" ? root.desktopSaved(url) : root.filePicked(url)
         onCancelled: root.cancelled()
         // A portal that fails hands over to our own dialog.
         onFailed: {
             if (mode === "folder") folderChooser.openAt(FilePickerSupport.startFolder())
             else root.openFileDialog(mode, fileTypes, mode === "save" ? name : "")
+        }
+    }
+    ReplaceFileQuestion {
+        id: replaceQuestion
+        // Set by the first answer: a second press while it closes gives none.
+        property bool answered: false
+        onReplaced: (file) => {
+            if (answered) return
+            answered = true
+            root.filePicked(file)
+        }
+        onRejected: if (!answered) {
+            answered = true
+            root.cancelled()
         }
     }
     FolderChooserDialog {

@@ -545,6 +545,83 @@ TEST_F(LibraryPagesViewTest, ArrowsMoveBetweenCardsAndEnterOpensTheCard) {
     EXPECT_EQ(library->Opened[1].second.value<MediaItem>().Id, ItemId(index()));
 }
 
+// The grid is one stop of Tab with one mark: a card that takes the focus (Tab into a card, a click)
+// hands it to the grid on its own cell, so the ring and Enter agree; Tab and Backtab go past the
+// cards; Home and End go to the first and the last card and show the ring at once.
+TEST_F(LibraryPagesViewTest, TheGridIsOneTabStopAndHomeAndEndGoToTheEnds) {
+    library->Fake().Route("GET", library->Fake().ItemsPath(), [](const SeenRequest& r) {
+        int start = std::stoi(r.Value("StartIndex"));
+        return Answer{200, Page(start, std::max(0, std::min(50, 40 - start)))};
+    });
+    Register<LibraryListPageViewModel>(QStringLiteral("MediaMoviePageViewModel"), library, MoviesPageKind());
+    auto* page = Load(QStringLiteral("MediaMoviePage"), 1280, 800);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(WaitUntil([&] { return GridCount() == 40; }));
+    auto* grid = FindShown("grid");
+    ASSERT_TRUE(grid);
+    page->forceActiveFocus();
+    ASSERT_TRUE(WaitUntil([&] { return grid->hasActiveFocus(); }));
+    auto index = [&] { return grid->property("currentIndex").toInt(); };
+    auto focusItem = [&] { return window->activeFocusItem(); };
+    // The grid's own focus: on itself or its current cell.
+    auto onGrid = [&] {
+        auto* item = focusItem();
+        return item == grid || item == grid->property("currentItem").value<QQuickItem*>();
+    };
+    auto inside = [&](QQuickItem* item) {
+        for (; item; item = item->parentItem())
+            if (item == grid) return true;
+        return false;
+    };
+    // Tab comes into a card (the third): the grid takes the focus on that card.
+    QQuickItem* third = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        QMetaObject::invokeMethod(grid, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, third), Q_ARG(int, 2));
+        return third != nullptr;
+    }));
+    std::function<QQuickItem*(QQuickItem*)> card = [&](QQuickItem* item) -> QQuickItem* {
+        if (item->inherits("QQuickAbstractButton")) return item;
+        for (auto* child : item->childItems())
+            if (auto* found = card(child)) return found;
+        return nullptr;
+    };
+    ASSERT_NE(card(third), nullptr);
+    QTest::keyClick(window.get(), Qt::Key_Shift);  // the keyboard is in use, as for a Tab
+    card(third)->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(WaitUntil(onGrid)) << "the grid keeps the focus";
+    EXPECT_EQ(index(), 2);
+    EXPECT_FALSE(card(third)->property("visualFocus").toBool()) << "no second ring";
+
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int index;  // -1: the focus left the grid
+    } steps[] = {{Qt::Key_End, {}, 39},          {Qt::Key_Home, {}, 0}, {Qt::Key_Right, {}, 1},
+                 {Qt::Key_Tab, {}, -1},          {Qt::Key_Backtab, Qt::ShiftModifier, 1},
+                 {Qt::Key_Backtab, Qt::ShiftModifier, -1}, {Qt::Key_Tab, {}, 1}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.key);
+        QTest::keyClick(window.get(), step.key, step.modifiers);
+        if (step.index < 0) {
+            ASSERT_TRUE(WaitUntil([&] { return focusItem() && !inside(focusItem()); }));
+            continue;
+        }
+        ASSERT_TRUE(WaitUntil(onGrid));
+        EXPECT_EQ(index(), step.index);
+        EXPECT_NE(FindShown("keyboardRing"), nullptr) << "the keyboard shows where it is";
+    }
+    QTest::keyClick(window.get(), Qt::Key_End);
+    QQuickItem* current = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (current = grid->property("currentItem").value<QQuickItem*>()) != nullptr; }));
+    auto scene = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+    EXPECT_TRUE(WaitUntil([&] { return scene(current).bottom() <= scene(grid).bottom() + 1; }, 3000))
+        << "End shows the last card";
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return !library->Opened.empty(); }));
+    EXPECT_EQ(library->Opened.back().second.value<MediaItem>().Id, ItemId(39));
+}
+
+
 // A playlist's episode shows as an episode: a wide picture with its series' name under its own.
 TEST_F(LibraryPagesViewTest, APlaylistShowsItsEpisodesAsEpisodes) {
     library->Fake().Route("GET", library->Fake().ItemsPath(),
@@ -592,10 +669,12 @@ TEST_F(LibraryPagesViewTest, TheGridScrollsByKeysKeepsItsScrollBarBesideTheCards
     EXPECT_NEAR(y(), grid->height(), 1);
     const double end = grid->property("contentHeight").toReal() - grid->height();
     QTest::keyClick(window.get(), Qt::Key_End);
-    EXPECT_NEAR(y(), end, 1);
+    EXPECT_GE(y(), end - 1) << "at the end (the next page's row may show below it)";
+    EXPECT_EQ(grid->property("currentIndex").toInt(), 49) << "on the last card";
     EXPECT_TRUE(WaitUntil([&] { return GridCount() == 100; }));
     QTest::keyClick(window.get(), Qt::Key_Home);
     EXPECT_NEAR(y(), 0, 1);
+    EXPECT_EQ(grid->property("currentIndex").toInt(), 0) << "on the first card";
 
     // Item 2 is a favourite: its menu offers removing it from the favourites.
     QQuickItem* cover = nullptr;

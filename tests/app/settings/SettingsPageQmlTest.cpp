@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -317,7 +318,8 @@ TEST_P(SettingsPageQmlTest, TheCacheButtonsClearAndSaySo) {
 }
 
 // Export, with no desktop chooser on the bus: our save dialog opens in the home folder, titled and
-// saying Save, takes the typed name with ".xqv" added, and asks before it replaces the package.
+// saying Save, offers a name, takes the typed name with ".xqv" added, and asks before it replaces the
+// package.
 TEST_P(SettingsPageQmlTest, ExportSavesWhereTheUserTypesAndAsksBeforeReplacing) {
     ASSERT_TRUE(Load());
     ASSERT_TRUE(WaitFor([&] { return f.Page().Config() != nullptr; }));
@@ -342,6 +344,10 @@ TEST_P(SettingsPageQmlTest, ExportSavesWhereTheUserTypesAndAsksBeforeReplacing) 
         auto* name = shown("fileName");
         ASSERT_TRUE(name);
         ASSERT_TRUE(WaitFor([&] { return name->hasActiveFocus(); }));
+        // The package is offered under the program's name and today's date.
+        EXPECT_EQ(name->property("text").toString(),
+                  QStringLiteral("RarezoRurozo-%1.xqv").arg(QDate::currentDate().toString(Qt::ISODate)));
+        QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
         for (const char ch : std::string("backup")) QTest::keyClick(&window, ch);
         auto* save = shown("folderOpen");
         ASSERT_TRUE(save);

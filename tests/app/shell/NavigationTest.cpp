@@ -245,12 +245,19 @@ TEST_F(NavigationTest, NavigatingToAPrimaryPageClosesTheOverlay) {
 TEST_F(NavigationTest, SearchTrimsAndIgnoresBlanks) {
     nav->Initialize(&main, &overlay, ConnectorType::Emby);
     PageRegistry::Instance().Register("EmbySearchPage", {QUrl("qrc:/none.qml"), true, false, false});
+    // Return in the box hands the keyboard to the results page (the frame's focus request).
+    int focusRequests = 0;
+    QObject::connect(&overlay, &OverlayFrame::focusRequested, [&] { ++focusRequests; });
     nav->search("   ");
     EXPECT_FALSE(nav->IsOverlayOpen());
+    EXPECT_EQ(focusRequests, 0);
     nav->search("  matrix ");
     EXPECT_EQ(nav->Keyword(), "matrix");
     EXPECT_TRUE(nav->IsOverlayOpen());
     EXPECT_EQ(overlay.ParameterAt(0), QVariant("matrix"));
+    EXPECT_EQ(focusRequests, 1);
+    nav->search("dune");  // again from the results
+    EXPECT_EQ(focusRequests, 2);
     PageRegistry::Instance().Unregister("EmbySearchPage");
 }
 

@@ -193,6 +193,7 @@ TEST(StartupPageModel, CreatingStoresAndOpensTheNewConfigurationInTheMainWindow)
     settings.Id = "0123456789abcdef0123456789abcdef";
     settings.Name = "Dav";
     settings.Host = "https://dav";
+    f.Page().SetCurrentConnectorType(ConnectorType::WebDav);  // the form it came from
     QCoro::waitFor(f.Page().CreateWebDavConfigAsync(settings));
     auto saved = f.Stored("0123456789abcdef0123456789abcdef");
     ASSERT_TRUE(saved);
@@ -200,6 +201,8 @@ TEST(StartupPageModel, CreatingStoresAndOpensTheNewConfigurationInTheMainWindow)
     EXPECT_TRUE(saved->CreatedTime && saved->LastOpenTime && saved->LastUpdateTime);
     ExpectMainWindowOpenedInPlace(f, *saved->Id);
     EXPECT_EQ(f.App().GetConnectorType(), ConnectorType::WebDav);
+    // "Add another source" shows the list and the kinds again, not the form of the first source.
+    EXPECT_TRUE(f.Page().IsMainVisible());
 }
 
 TEST(StartupPageModel, OpeningAnEntryTwiceOpensOneMainWindowWithItsConfiguration) {

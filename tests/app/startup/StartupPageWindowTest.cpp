@@ -22,6 +22,9 @@
 #include "app/shell/QmlWindows.h"
 #include "app/startup/ConnectorConfigItemViewModel.h"
 #include "app/startup/EmbyConfigPanelViewModel.h"
+#include "app/startup/JellyfinConfigPanelViewModel.h"
+#include "app/startup/SmbConfigPanelViewModel.h"
+#include "app/startup/WebDavConfigPanelViewModel.h"
 #include "app/startup/ConfigPackageExporter.h"
 #include "app/startup/ConfigPackageImporter.h"
 #include "app/common/SettingsToolkit.h"
@@ -335,6 +338,76 @@ TEST_F(StartupPageWindowTest, APanelIsMadeWhenFirstShownAndFilledThen) {
     delete shell;
 }
 
+// Each box of every connection form takes the keyboard with the first click on it and keeps what is
+// typed there, box after box, also a second time round.
+TEST_F(StartupPageWindowTest, EveryFormsBoxesTakeWhatIsTypedAfterOneClick) {
+    QmlWindowFactory factory(engine, f.Kernel());
+    auto* shell = dynamic_cast<StartupWindow*>(factory.CreateStartupWindow());
+    ASSERT_NE(shell, nullptr);
+    shell->Activate();
+    auto* window = shell->Window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const struct {
+        const char* Name;
+        int Type;
+        StartupPageControlBase* Panel;
+    } forms[] = {{"webDavConfigPanel", 1, &f.Page().WebDavPanel()}, {"smbConfigPanel", 2, &f.Page().SmbPanel()},
+                 {"embyConfigPanel", 3, &f.Page().EmbyPanel()}, {"jellyfinConfigPanel", 4, &f.Page().JellyfinPanel()}};
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.Name);
+        f.Page().SetCurrentConnectorTypeValue(form.Type);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Visible(window, form.Name); }, 5000));
+        auto* panel = FindItem(window, form.Name);
+        for (int round = 0; round < 2; ++round) {
+            for (const char* box : {"configNameBox", "hostBox", "userNameBox", "passwordBox"}) {
+                auto* field = FindItem(panel, box);
+                ASSERT_NE(field, nullptr) << box;
+                const auto centre = field->mapToScene(QPointF(field->width() / 2, field->height() / 2)).toPoint();
+                QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+                ASSERT_TRUE(field->hasActiveFocus()) << box << " after one click";
+                QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+                for (const QChar ch : QStringLiteral("%1-%2").arg(QLatin1String(box)).arg(round))
+                    QTest::keyClick(window, ch.toLatin1());
+            }
+            const auto typed = [&](const char* box) { return QStringLiteral("%1-%2").arg(QLatin1String(box)).arg(round); };
+            EXPECT_EQ(form.Panel->ConfigName(), typed("configNameBox"));
+            EXPECT_EQ(form.Panel->Host(), typed("hostBox"));
+            EXPECT_EQ(form.Panel->UserName(), typed("userNameBox"));
+            EXPECT_EQ(form.Panel->Password(), typed("passwordBox"));
+        }
+        f.Page().SetCurrentConnectorType(std::nullopt);
+    }
+    shell->Close();
+    delete shell;
+}
+
+// A startup window made while its view model shows a panel (the page shown again over the main
+// window) shows that panel whole, not an empty page under the title.
+TEST_F(StartupPageWindowTest, AWindowMadeWhileAPanelIsChosenShowsThePanel) {
+    QmlWindowFactory factory(engine, f.Kernel());
+    const struct {
+        const char* Name;
+        int Type;
+    } panels[] = {{"webDavConfigPanel", 1}, {"smbConfigPanel", 2}, {"embyConfigPanel", 3},
+                  {"jellyfinConfigPanel", 4}, {"biliBiliConfigPanel", 5}, {"oneOneFiveConfigPanel", 6}};
+    for (const auto& panel : panels) {
+        SCOPED_TRACE(panel.Name);
+        f.Page().SetCurrentConnectorTypeValue(panel.Type);
+        auto* shell = dynamic_cast<StartupWindow*>(factory.CreateStartupWindow());
+        ASSERT_NE(shell, nullptr);
+        shell->Activate();
+        auto* window = shell->Window();
+        auto* slot = FindItem(window, panel.Name);
+        ASSERT_NE(slot, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return slot->isVisible() && slot->childItems().size() == 1; }, 5000));
+        EXPECT_FALSE(Visible(window, "mainSection"));
+        f.Page().SetCurrentConnectorType(std::nullopt);
+        EXPECT_TRUE(Visible(window, "mainSection"));
+        shell->Close();
+        delete shell;
+    }
+}
+
 // Import, with no desktop chooser on the bus: the link asks, Confirm opens our file dialog in the home
 // folder, which lists folders and packages only; the path typed, the package taken by the keys is
 // imported, and Escape closes the dialog without an import.
@@ -389,6 +462,20 @@ TEST_F(StartupPageWindowTest, ImportTakesThePackageChosenInOurDialog) {
         return dialog;
     };
 
+    // The question opens with the keyboard on Cancel, marked; Enter there answers no.
+    click(FindItem(window, "importLink"));
+    auto* ask = window->findChild<QObject*>("importDialog");
+    ASSERT_NE(ask, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ask->property("opened").toBool(); }, 5000));
+    auto* cancel = FindItem(window, "importCancel");
+    ASSERT_NE(cancel, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cancel->hasActiveFocus(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cancel->property("visualFocus").toBool(); }, 5000));
+    Shot(window, "import-question");
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ask->property("visible").toBool(); }, 5000));
+    EXPECT_EQ(window->findChild<QObject*>("fileDialog"), nullptr) << "no picker after Cancel";
+
     auto* dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->property("title").toString(), Text(StringNames::PickFile));
@@ -411,6 +498,7 @@ TEST_F(StartupPageWindowTest, ImportTakesThePackageChosenInOurDialog) {
         << entries().join(",").toStdString();
     Shot(window, "import-dialog");
     QTest::keyClick(window, Qt::Key_Tab);
+    QTest::keyClick(window, Qt::Key_Down);
     QTest::keyClick(window, Qt::Key_Down);
     QTest::keyClick(window, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.Stored("e1").has_value(); }, 10000)) << "the package chosen is imported";

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDBusArgument>
+
 #include "DesktopTestSupport.h"
 #include "support/FakeFileChooserPortal.h"
 #include "support/PeerTests.h"
@@ -79,6 +81,48 @@ TEST_F(PortalFolderChooserTest, ThePortalsAnswerIsTheChoice) {
     // The start folder goes as the portal's null-terminated bytes.
     EXPECT_EQ(calls[0].second.value("current_folder").toByteArray(), QByteArray("/home/ann/Videos", 17));
     EXPECT_EQ(portal.Parents()[0], "") << "over no window when none is named";
+}
+
+// The files offered go as one filter holding every type (each case-insensitively), so that the
+// chooser shows all of them at first; no types, no filter.
+TEST_F(PortalFolderChooserTest, EveryTypeOfferedIsInTheOneFilter) {
+    FakeFileChooserPortal portal(SessionBusAddress());
+    ASSERT_TRUE(portal.Serving());
+    portal.Set(FakeFileChooserPortal::Answer::Cancel);
+    ASSERT_TRUE(chooser.OpenFile("Subtitle", "", {".srt", ".ass", ".sup"}));
+    ASSERT_TRUE(WaitEvent());
+    events.clear();
+    ASSERT_TRUE(chooser.OpenFile("Anything", "", {}));
+    ASSERT_TRUE(WaitEvent());
+    const auto calls = portal.Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    const auto argument = calls[0].second.value("filters").value<QDBusArgument>();
+    std::vector<std::pair<QString, QStringList>> filters;
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        QString name;
+        QStringList patterns;
+        argument.beginStructure();
+        argument >> name;
+        argument.beginArray();
+        while (!argument.atEnd()) {
+            uint type = 1;
+            QString pattern;
+            argument.beginStructure();
+            argument >> type >> pattern;
+            argument.endStructure();
+            EXPECT_EQ(type, 0u) << "a glob";
+            patterns << pattern;
+        }
+        argument.endArray();
+        argument.endStructure();
+        filters.emplace_back(name, patterns);
+    }
+    argument.endArray();
+    ASSERT_EQ(filters.size(), 1u);
+    EXPECT_EQ(filters[0].first, "*.srt, *.ass, *.sup");
+    EXPECT_EQ(filters[0].second, (QStringList{"*.[sS][rR][tT]", "*.[aA][sS][sS]", "*.[sS][uU][pP]"}));
+    EXPECT_FALSE(calls[1].second.contains("filters"));
 }
 
 // The chooser opens over the window it is given: the portal's "x11:<id>" on X11, none elsewhere.

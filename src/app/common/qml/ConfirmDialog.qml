@@ -3,7 +3,8 @@ import QtQuick.Controls
 import RarezoRurozo.Kit
 import RarezoRurozo.Common
 
-// A yes-or-no question over the window: the title, the question, Confirm and Cancel.
+// A yes-or-no question over the window: the title, the question, Confirm and Cancel. It opens with
+// the keyboard on Cancel, marked: Enter answers no until Tab moves to Confirm.
 AppDialog {
     id: root
 
@@ -13,6 +14,7 @@ AppDialog {
     signal confirmed()
 
     onAboutToShow: answered = false
+    initialFocus: cancelButton
 
     width: Math.min(440, parent ? parent.width - 2 * Theme.spacingXLarge : 440)
     // A long question scrolls: the buttons stay on the window.
@@ -54,7 +56,7 @@ AppDialog {
     // Qt 6.4's linter does not see the roles DialogButtonBox takes from the dialog helper.
     footer: DialogButtonBox {
         background: Item {}
-        Button {
+        ThemeButton {
             objectName: "confirmButton"
             text: Strings.text("Confirm")
             highlighted: true
@@ -66,10 +68,10 @@ AppDialog {
                 root.confirmed()
             }
         }
-        Button {
+        ThemeButton {
+            id: cancelButton
             objectName: "cancelButton"
             text: Strings.text("Cancel")
-            flat: true
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable type
         }
     }

@@ -1,4 +1,3 @@
-import QtCore
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
@@ -279,10 +278,10 @@ Popup {
     }
 
     // The desktop's chooser where the session has one, over the player's window, else ours;
-    // both start where the dialog does.
+    // both start in Downloads (the home folder where there is none).
     function pickFile() {
         const window = panel.parent ? panel.parent.Window.window : null
-        if (!desktopChooser.openFile(fileDialog.title, fileDialog.startFolder, ".xml", window)) fileDialog.openAt(fileDialog.startFolder)
+        if (!desktopChooser.openFile(fileDialog.title, FilePickerSupport.downloadsFolder(), ".xml", window)) fileDialog.openAt(FilePickerSupport.downloadsFolder())
     }
     function filePicked(file) {
         if (panel.danmaku) panel.danmaku.attachLocalFile(file)
@@ -290,13 +289,12 @@ Popup {
     DesktopFolderChooser {
         id: desktopChooser
         onChosen: (file) => panel.filePicked(file)
-        onFailed: fileDialog.openAt(fileDialog.startFolder)
+        onFailed: fileDialog.openAt(FilePickerSupport.downloadsFolder())
     }
     // Over the item the panel opens over (the popup's content has no window until it first shows).
     FileChooserDialog {
         id: fileDialog
         objectName: "localDanmakuDialog"
-        readonly property url startFolder: StandardPaths.writableLocation(StandardPaths.DownloadLocation)
         parent: panel.parent
         title: Strings.text("AttachLocalDanmaku")
         mode: "open"

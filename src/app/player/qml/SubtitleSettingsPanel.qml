@@ -1,4 +1,3 @@
-import QtCore
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
@@ -6,7 +5,7 @@ import RarezoRurozo.Common
 import RarezoRurozo.Kit
 
 // Subtitle style: on or off, positions of the primary and secondary subtitle, font size and
-// family, delay, and the local subtitle file of the current season, series or folder. Opens while
+// family, delay, and the local subtitle file of the video played. Opens while
 // the view model's isSubtitleSettingsVisible is true.
 Popup {
     id: panel
@@ -209,7 +208,7 @@ Popup {
                     }
                 }
 
-                // The local subtitle file of this season, series or folder.
+                // The local subtitle file of this video.
                 RowLayout {
                     Layout.fillWidth: true
                     Layout.topMargin: 6
@@ -242,11 +241,11 @@ Popup {
     }
 
     // The desktop's chooser where the session has one, over the player's window, else ours;
-    // both start where the dialog does.
+    // both start in Downloads (the home folder where there is none).
     function pickFile() {
         const window = panel.parent ? panel.parent.Window.window : null
         const types = ".srt,.ssa,.ass,.vtt,.sup"
-        if (!desktopChooser.openFile(fileDialog.title, fileDialog.startFolder, types, window)) fileDialog.openAt(fileDialog.startFolder)
+        if (!desktopChooser.openFile(fileDialog.title, FilePickerSupport.downloadsFolder(), types, window)) fileDialog.openAt(FilePickerSupport.downloadsFolder())
     }
     function filePicked(file) {
         if (panel.viewModel) panel.viewModel.pickAndSetLocalSubtitleCommand.execute(file)
@@ -254,13 +253,12 @@ Popup {
     DesktopFolderChooser {
         id: desktopChooser
         onChosen: (file) => panel.filePicked(file)
-        onFailed: fileDialog.openAt(fileDialog.startFolder)
+        onFailed: fileDialog.openAt(FilePickerSupport.downloadsFolder())
     }
     // Over the item the panel opens over (the popup's content has no window until it first shows).
     FileChooserDialog {
         id: fileDialog
         objectName: "localSubtitleDialog"
-        readonly property url startFolder: StandardPaths.writableLocation(StandardPaths.DownloadLocation)
         parent: panel.parent
         title: Strings.text("LoadLocalSubtitle")
         mode: "open"

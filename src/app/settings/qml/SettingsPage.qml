@@ -56,9 +56,10 @@ Item {
         aiDialog = made(aiDialog, aiComponent)
         aiDialog.open()
     }
+    // The package is offered as "<program>-<date>.xqv".
     function exportConfig() {
         picker = made(picker, pickerComponent)
-        picker.saveFile(".xqv")
+        picker.saveFile(".xqv", Strings.text("AppName") + "-" + Qt.formatDate(new Date(), "yyyy-MM-dd") + ".xqv")
     }
     Component.onCompleted: initialize()
 

@@ -99,7 +99,10 @@ Item {
                 anchors.fill: parent
                 visible: shown && status === Loader.Ready
                 active: shown || made
-                onActiveChanged: if (active && !made) setSource(Qt.resolvedUrl(file), initialProperties)
+                function make() { if (active && !made && status === Loader.Null) setSource(Qt.resolvedUrl(file), initialProperties) }
+                onActiveChanged: make()
+                // A page made while its view model shows a panel (a second window of the page) makes it at once.
+                Component.onCompleted: make()
                 onLoaded: made = true
             }
             PanelSlot {
@@ -147,15 +150,20 @@ Item {
             color: Theme.textPrimary
         }
         // Qt 6.4's linter does not see the roles DialogButtonBox takes from the dialog helper.
+        // Opens with the keyboard on Cancel, marked.
+        initialFocus: importCancel
         footer: DialogButtonBox {
-            Button {
+            background: Item {}
+            ThemeButton {
+                objectName: "importConfirm"
                 text: Strings.text("Confirm")
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole // qmllint disable type
             }
-            Button {
+            ThemeButton {
+                id: importCancel
+                objectName: "importCancel"
                 text: Strings.text("Cancel")
                 highlighted: true
-                focus: true
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable type
             }
         }
