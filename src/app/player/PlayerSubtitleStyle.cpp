@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include <QLocale>
 #include <QUrl>
@@ -141,9 +142,15 @@ QCoro::Task<> PlayerSubtitleStyle::SetSubtitleDelaySecondsAsync(double seconds) 
 }
 
 std::optional<std::string> PlayerSubtitleStyle::GetLocalSubtitleSettingName() const {
-    auto container = _vm._chapterSkip.GetOpEdContainerId();
-    if (!container || container->empty()) return std::nullopt;
-    return _vm._chapterSkip.PerContainerKey(*container, "_SubtitlePath");
+    // A subtitle file belongs to the one video it was picked for: the next item starts without it.
+    std::string item;
+    try {
+        item = _vm.GetSnapshotItemKey();
+    } catch (const std::logic_error&) {
+        return std::nullopt;  // a request whose data names no item keeps no file
+    }
+    if (item.empty()) return std::nullopt;
+    return _vm._chapterSkip.PerContainerKey(item, "_SubtitlePath");
 }
 
 void PlayerSubtitleStyle::RetrieveLocalSubtitle() {

@@ -46,9 +46,13 @@ bool PlayerTrackRules::MergeSubtitles(std::vector<TrackEntry>& entries, const st
                                       const LanguageText& languageText) {
     auto subtitles = OfType(tracks, mpv::MpvTrackType::Subtitle);
     if (subtitles.empty()) return false;
-    bool previousSelected = AnySelected(entries);
     auto libmpvChoice = SelectedOf(subtitles);
-    std::vector<TrackEntry> kept = std::move(entries);
+    // Only the server's files are kept: what libmpv listed before is in its list again (a file
+    // added to it, the user's own subtitle, comes as one more track).
+    std::vector<TrackEntry> kept;
+    for (auto& e : entries)
+        if (e.ExternalUrl && !e.ExternalUrl->empty()) kept.push_back(std::move(e));
+    bool previousSelected = AnySelected(kept);
     entries.clear();
     for (const auto& track : subtitles) {
         TrackEntry e;

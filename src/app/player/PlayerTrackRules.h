@@ -20,7 +20,8 @@ public:
     using LanguageText = std::function<std::string(const std::optional<std::string>& language)>;
 
     // Rebuilds the subtitle list from libmpv's subtitle tracks: libmpv's entries in order, the kept
-    // (server) entries in front in reverse order with raised ids. Returns whether the choice changed.
+    // entries (the server's files, those with an address; libmpv's earlier entries are dropped) in
+    // front in reverse order with raised ids. Returns whether the choice changed.
     // `firstUpdate` applies the language rule when nothing is selected.
     static bool MergeSubtitles(std::vector<TrackEntry>& entries, const std::vector<mpv::MpvTrackInfo>& tracks,
                                bool firstUpdate, const std::optional<LanguageMatch>& rule,

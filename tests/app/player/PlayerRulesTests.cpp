@@ -118,6 +118,45 @@ TEST(PlayerTrackRulesTest, ServerSubtitlesGoInFrontWithRaisedIds) {
     EXPECT_EQ(entries[2].Name, "1");     // untitled libmpv track: its id
 }
 
+// A second report of libmpv's tracks (a subtitle file added) lists each embedded track once, the
+// server's files still in front; the track libmpv selected (the added file) is the selected one.
+TEST(PlayerTrackRulesTest, ALaterReportListsEachTrackOnce) {
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Server;  // the server's subtitle files
+        std::vector<std::string> Expected;
+        std::string Selected;
+    } cases[] = {
+        {"embedded only", {}, {"Eng", "Jpn", "episode.srt"}, "episode.srt"},
+        {"with a server file", {"S1"}, {"S1", "Eng", "Jpn", "episode.srt"}, "episode.srt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<TrackEntry> entries;
+        for (std::size_t i = 0; i < c.Server.size(); ++i) {
+            TrackEntry server;
+            server.Id = static_cast<std::int32_t>(i + 1);
+            server.Name = c.Server[i];
+            server.ExternalUrl = "http://server/" + c.Server[i] + ".srt";
+            entries.push_back(server);
+        }
+        std::vector<MpvTrackInfo> tracks = {Track(1, MpvTrackType::Subtitle, "eng", false, "Eng"),
+                                            Track(2, MpvTrackType::Subtitle, "jpn", false, "Jpn")};
+        PlayerTrackRules::MergeSubtitles(entries, tracks, true, std::nullopt, Text);
+        for (auto& e : entries) e.IsSelected = false;
+        tracks.push_back(Track(3, MpvTrackType::Subtitle, "", true, "episode.srt"));
+        PlayerTrackRules::MergeSubtitles(entries, tracks, false, std::nullopt, Text);
+        std::vector<std::string> names;
+        std::string selected;
+        for (const auto& e : entries) {
+            names.push_back(e.Name.value_or(""));
+            if (e.IsSelected) selected += e.Name.value_or("");
+        }
+        EXPECT_EQ(names, c.Expected);
+        EXPECT_EQ(selected, c.Selected);
+    }
+}
+
 TEST(PlayerTrackRulesTest, LanguageRule) {
     auto english = [](const std::string& l) { return l == "eng" || l == "en"; };
     struct Case {

@@ -180,40 +180,71 @@ TEST_F(PlayerSettingsTest, ASubtitleFileThatFailsToLoadSaysSo) {
     }
 }
 
-TEST_F(PlayerSettingsTest, LocalSubtitleIsKeptPerContainer) {
+// A subtitle file picked for one video stays with it: the next item of the playlist starts without
+// it, and the video it was picked for gets it again.
+TEST_F(PlayerSettingsTest, ALocalSubtitleBelongsToTheVideoItWasPickedFor) {
     const auto& f = PlayerFixtures::Get();
     auto subtitle = home.Path() / "episode.srt";
     rz::test::WriteFile(subtitle, "1\n00:00:00,000 --> 00:00:08,000\nHello\n");
-    const std::string key = "config-1_folder_SubtitlePath";
+    auto loaded = [&] {
+        return std::count_if(vm().Subtitles().begin(), vm().Subtitles().end(),
+                             [](auto* s) { return s->NameText().contains("episode"); });
+    };
 
-    // Before playback is initialised removing does nothing.
     Open(h.Snapshot(f.Long1, {f.Long1, f.Long2}));
     ASSERT_TRUE(WaitPlaying("player-first"));
     vm().PickAndSetLocalSubtitleCommand()->execute(QString::fromStdString(subtitle.string()));
     ASSERT_TRUE(Idle(vm().PickAndSetLocalSubtitleCommand()));
     EXPECT_EQ(vm().LocalSubtitlePath().toStdString(), subtitle.string());
-    EXPECT_EQ(Settings::Shared()->ReadLocalSetting<std::string>(key, ""), subtitle.string());
-    // libmpv got the file as a subtitle track.
-    ASSERT_TRUE(WaitFor([&] {
-        return std::any_of(vm().Subtitles().begin(), vm().Subtitles().end(),
-                           [](auto* s) { return s->NameText().contains("episode"); });
-    }));
+    // libmpv got the file as a subtitle track, once.
+    ASSERT_TRUE(WaitFor([&] { return loaded() == 1; }));
 
-    // The next item of the same folder gets it again.
     vm().PlayNextCommand()->execute();
     ASSERT_TRUE(WaitPlaying("player-second"));
+    EXPECT_TRUE(vm().LocalSubtitlePath().isEmpty());
+    EXPECT_TRUE(vm().CanPickLocalSubtitle());
+    ASSERT_TRUE(WaitFor([&] { return vm().Player()->Position() > 1; }));
+    EXPECT_EQ(loaded(), 0) << "the next video starts without the file";
+
+    vm().PlayPreviousCommand()->execute();
+    ASSERT_TRUE(WaitPlaying("player-first"));
     EXPECT_EQ(vm().LocalSubtitlePath().toStdString(), subtitle.string());
+    ASSERT_TRUE(WaitFor([&] { return loaded() == 1; }));
 
     vm().RemoveLocalSubtitlePathCommand()->execute();
     ASSERT_TRUE(Idle(vm().RemoveLocalSubtitlePathCommand()));
     EXPECT_TRUE(vm().LocalSubtitlePath().isEmpty());
-    EXPECT_EQ(Settings::Shared()->ReadLocalSetting<std::string>(key, "gone"), "gone");
+    vm().PlayNextCommand()->execute();
+    ASSERT_TRUE(WaitPlaying("player-second"));
+    vm().PlayPreviousCommand()->execute();
+    ASSERT_TRUE(WaitPlaying("player-first"));
+    EXPECT_TRUE(vm().LocalSubtitlePath().isEmpty()) << "removed for good";
+}
 
-    // Without a container nothing is stored.
-    h.Connector->Container.reset();
+// A subtitle file loaded beside a video's own subtitles lists each of them once.
+TEST_F(PlayerSettingsTest, ALoadedSubtitleFileListsEachEmbeddedTrackOnce) {
+    const auto& rich = mpv::test::MpvFixtures::Get().Rich;
+    auto subtitle = home.Path() / "episode.srt";
+    rz::test::WriteFile(subtitle, "1\n00:00:00,000 --> 00:00:08,000\nHello\n");
+    auto names = [&] {
+        QStringList shown;
+        for (auto* s : vm().Subtitles()) shown << s->NameText();
+        shown.sort();
+        return shown;
+    };
+    Open(h.Snapshot(rich));
+    ASSERT_TRUE(WaitFor([&] { return vm().Subtitles().size() == 2 && vm().Player()->IsPlaying(); }))
+        << names().join(",").toStdString();
+    // Paused, so that the clip does not end meanwhile.
+    vm().PauseCommand()->execute();
+    ASSERT_TRUE(WaitFor([&] { return vm().Player()->PlaybackState() == mpv::MpvPlayerState::Paused; }));
     vm().PickAndSetLocalSubtitleCommand()->execute(QString::fromStdString(subtitle.string()));
     ASSERT_TRUE(Idle(vm().PickAndSetLocalSubtitleCommand()));
-    EXPECT_TRUE(vm().LocalSubtitlePath().isEmpty());
+    ASSERT_TRUE(WaitFor([&] { return vm().Subtitles().size() >= 3; }));
+    EXPECT_EQ(vm().Subtitles().size(), 3u) << names().join(",").toStdString();
+    EXPECT_EQ(names().filter("Full").size(), 1);
+    EXPECT_EQ(names().filter("Signs").size(), 1);
+    EXPECT_EQ(names().filter("episode").size(), 1);
 }
 
 // A file picked while the player still sets up the start is tried once: the set-up's own load of
