@@ -5,7 +5,8 @@ import QtQuick.Controls.Material
 
 // The base of the program's dialogs: modal, centred over the window that opens it, in the theme of
 // the "AppTheme" setting (Theme.elementTheme), closed with Escape. `initialFocus` (a question's
-// Cancel) takes the keyboard focus when it opens, showing it, so that Enter presses what is marked.
+// Cancel, a form's first box) takes the keyboard focus as it opens, a button showing it, so that
+// Enter presses what is marked; a box the user clicked while it opened keeps the focus.
 Dialog {
     id: root
 
@@ -19,12 +20,22 @@ Dialog {
     width: Math.min(implicitWidth, parent ? parent.width - 2 * Theme.spacingXLarge : implicitWidth)
     padding: Theme.spacingXLarge
 
-    onOpened: {
-        if (!initialFocus) return
-        initialFocus.forceActiveFocus(Qt.TabFocusReason)
-        // A control that had the focus already keeps the reason it came with: marked as by the keyboard.
+    // Given as the dialog starts to show and again once it is open (its own focus comes between),
+    // unless the user already went to another control of it (a click during the opening).
+    function takeInitialFocus() {
+        if (!initialFocus || !visible) return
+        const current = initialFocus.Window.activeFocusItem
+        if (current !== initialFocus) {
+            for (let item = current; item; item = item.parent)
+                if (item === contentItem || (footer && item === footer)) return
+            initialFocus.forceActiveFocus(Qt.TabFocusReason)
+        }
+        // The popup's own focus came with a reason of its own: marked as by the keyboard.
         if ("focusReason" in initialFocus) initialFocus.focusReason = Qt.TabFocusReason
     }
+    // Qt 6.4's linter takes Qt.callLater for a property.
+    onAboutToShow: Qt.callLater(takeInitialFocus) // qmllint disable type
+    onOpened: takeInitialFocus()
 
     Overlay.modal: Rectangle { color: Theme.dark ? Qt.rgba(0, 0, 0, 0.6) : Qt.rgba(0, 0, 0, 0.35) }
 

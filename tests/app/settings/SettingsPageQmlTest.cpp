@@ -287,11 +287,33 @@ TEST_P(SettingsPageQmlTest, TheDialogsAreMadeWhenFirstAskedForAndDoTheirWork) {
 
     auto* addLine = Find(QStringLiteral("addBackupLineButton"));
     ASSERT_TRUE(addLine);
+    window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     Press(addLine);
-    EXPECT_TRUE(WaitFor([&] {
-        auto* name = page->findChild<QQuickItem*>(QStringLiteral("LineNameBox"));
+    QQuickItem* name = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        name = page->findChild<QQuickItem*>(QStringLiteral("LineNameBox"));
         return name && name->isVisible();
     })) << "the backup line dialog opens";
+    // The second box clicked while the dialog still opens keeps the focus it took; each box then
+    // takes the keyboard with one click.
+    auto* host = page->findChild<QQuickItem*>(QStringLiteral("HostBox"));
+    ASSERT_TRUE(host);
+    auto* lineDialog = page->findChild<QObject*>(QStringLiteral("backupLineDialog"));
+    auto click = [&](QQuickItem* box) {
+        QTest::mouseClick(&window, Qt::LeftButton, {}, box->mapToScene(QPointF(box->width() / 2, box->height() / 2)).toPoint());
+    };
+    ASSERT_TRUE(WaitFor([&] { return host->width() > 0 && host->isVisible(); }));
+    click(host);
+    ASSERT_TRUE(lineDialog);
+    ASSERT_TRUE(WaitFor([&] { return lineDialog->property("opened").toBool(); }));
+    EXPECT_TRUE(host->hasActiveFocus()) << "the opening took the focus back";
+    for (const char ch : std::string("https://b.example")) QTest::keyClick(&window, ch);
+    click(name);
+    EXPECT_TRUE(name->hasActiveFocus());
+    for (const char ch : std::string("Office")) QTest::keyClick(&window, ch);
+    EXPECT_EQ(host->property("text").toString(), QStringLiteral("https://b.example"));
+    EXPECT_EQ(name->property("text").toString(), QStringLiteral("Office"));
 }
 
 // The storage card's buttons clear the open configuration's covers and the danmaku, and say so.

@@ -413,7 +413,7 @@ Item {
             }
             title: Strings.text(index < 0 ? "AddKeyword" : "EditKeyword")
             implicitWidth: 420
-            onOpened: keywordBox.forceActiveFocus()
+            initialFocus: keywordBox
             TextField {
                 id: keywordBox
                 objectName: "keywordBox"

@@ -10,6 +10,7 @@ import RarezoRurozo.Startup
 // (the edited line keeps its Id) and closes. An unchecked form shows its tip and stays open.
 AppDialog {
     id: root
+    objectName: "backupLineDialog"
 
     signal submitted(var line)
 
@@ -29,7 +30,7 @@ AppDialog {
 
     title: editor.title
     implicitWidth: 440
-    onOpened: nameBox.forceActiveFocus()
+    initialFocus: nameBox
 
     BackupLineEditor { id: editor }
 

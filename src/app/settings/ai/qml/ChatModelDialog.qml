@@ -35,7 +35,7 @@ AppDialog {
 
     title: viewModel ? viewModel.title : ""
     implicitWidth: 460
-    onOpened: nameBox.forceActiveFocus()
+    initialFocus: nameBox
     // Its own surface, whatever the controls' style.
     background: Rectangle {
         color: Theme.surfaceRaised

@@ -48,7 +48,7 @@ AppDialog {
 
     title: viewModel ? viewModel.title : ""
     implicitWidth: 480
-    onOpened: nameBox.forceActiveFocus()
+    initialFocus: nameBox
     // Its own surface, whatever the controls' style.
     background: Rectangle {
         color: Theme.surfaceRaised
