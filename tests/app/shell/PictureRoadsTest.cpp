@@ -147,6 +147,10 @@ TEST_F(PictureRoadsTest, EachRoadsPictureIsBoundedOrRefused) {
                 EXPECT_LE(size.width(), std::ceil(picture->width() * dpr));
                 EXPECT_LE(size.height(), std::ceil(picture->height() * dpr));
             }
+            // With RZ_SCREENSHOT_DIR set, each road with ordinary art is saved there.
+            const auto dir = qEnvironmentVariable("RZ_SCREENSHOT_DIR");
+            if (!dir.isEmpty() && bomb.name == std::string("art.png"))
+                window->grabWindow().save(dir + QStringLiteral("/picture-road-%1.png").arg(round));
         }
     }
 }

@@ -330,6 +330,8 @@ TEST(ServerConnectionTest, TheUsersPictureComesThroughTheBoundedDecoder) {
         CollectAll(window->contentItem(), "avatarPlaceholder", initials);
         ASSERT_FALSE(initials.empty());
         EXPECT_EQ(initials.front()->isVisible(), !picture.shows);
+        auto dir = qEnvironmentVariable("RZ_SHOT_DIR");
+        if (!dir.isEmpty() && picture.shows) window->grabWindow().save(dir + QStringLiteral("/avatar.png"));
         if (resets) {
             const auto peak = rz::test::ProcessMemory("VmHWM") - before;
             EXPECT_LT(peak, kit::DecodeBudgetBytes + (qint64{160} << 20)) << peak / (1 << 20) << " MiB";
