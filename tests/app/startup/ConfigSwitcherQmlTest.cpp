@@ -115,7 +115,9 @@ TEST_F(ConfigSwitcherQmlTest, AConfigurationsOwnIconComesThroughTheBoundedDecode
                    << (picture ? picture->width() : -1) << " " << item.Icon().toString().toStdString();
         EXPECT_EQ(bool(qobject_cast<kit::ImageEx*>(picture)), icon.file != nullptr) << picture->metaObject()->className();
         EXPECT_EQ(picture->property("status").toInt(), icon.shows ? 1 : 3);
-        if (icon.shows) EXPECT_TRUE(QTest::qWaitFor([&] { return picture->opacity() == 1; })) << "faded in";
+        if (icon.shows) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return picture->opacity() == 1; })) << "faded in";
+        }
         if (icon.file && std::string(icon.file) == "art.png") Shot(quickWindow, "own-config-icon");
     }
 }
