@@ -552,7 +552,8 @@ TEST_P(DetailPageViewTest, WindowActivationsRefreshAtMostEveryTenSeconds) {
 // Every picture of the detail page (the header's cover, the backdrop, the title picture, the people,
 // the episodes and the similar items) comes from a server through the kit's bounded decoder: each
 // bomb, served by a fake server as every picture, is shown at the size drawn or refused, the page's
-// peak memory stays within the decodes' budget, and ordinary art of 3000x3000 and 6000x6000 shows.
+// peak memory stays within the decodes' budget, and ordinary art of 3000x3000 and 6000x6000 shows
+// (the one-bit bomb, slow to decode two dozen times, is the other roads' and the decoder's).
 class DetailPicturesTest : public DetailPageViewTest {
 protected:
     // Every picture item of the page, shown or not yet.
@@ -572,7 +573,6 @@ TEST_P(DetailPicturesTest, EveryPictureComesThroughTheBoundedDecoder) {
     rz::test::TempHome home;
     std::map<std::string, std::string> files{
         {"strip.png", rz::test::StripPngBytes({1, 60000})},
-        {"mono.png", rz::test::MonoPngBytes({5000, 5000})},
         {"big.jpg", rz::test::FlatJpegBytes({5790, 5790})},
         // Twenty thousand circles: seconds and tens of megabytes a drawing (the decoder's own test
         // has two hundred thousand; here every picture's bytes are in flight at once).
@@ -600,7 +600,7 @@ TEST_P(DetailPicturesTest, EveryPictureComesThroughTheBoundedDecoder) {
     const struct {
         const char* file;
         bool shows;
-    } bombs[] = {{"strip.png", true}, {"mono.png", true},     {"big.jpg", true}, {"circles.svg", false},
+    } bombs[] = {{"strip.png", true},   {"big.jpg", true}, {"circles.svg", false},
                  {"header.png", false}, {"art.png", true}, {"art.jpg", true}};
     int round = 0;
     for (const auto& bomb : bombs) {
