@@ -61,12 +61,13 @@ int CountItems(QQuickItem* item) {
     return count;
 }
 
-// Items drawn through a layer of their own (an offscreen texture each), in parts that are drawn.
-int CountLayers(QQuickItem* item) {
-    if (!item->isVisible() || item->opacity() == 0) return 0;
+// Items drawn through a layer of their own (an offscreen texture each), in parts that are drawn (or
+// in every part: a layer drawn once keeps its texture while it is enabled).
+int CountLayers(QQuickItem* item, bool drawnOnly = true) {
+    if (drawnOnly && (!item->isVisible() || item->opacity() == 0)) return 0;
     auto* layer = item->property("layer").value<QObject*>();
     int count = layer && layer->property("enabled").toBool();
-    for (auto* child : item->childItems()) count += CountLayers(child);
+    for (auto* child : item->childItems()) count += CountLayers(child, drawnOnly);
     return count;
 }
 
@@ -133,8 +134,8 @@ int main() {
     WaitFor([&] { return f.Page().Config() != nullptr; });
     Drain(engine);
     const Resident shown = ResidentNow();
-    std::printf("settings page: %d items, %d objects, %d layers drawn\n", CountItems(page.get()),
-                CountObjects(page.get()), CountLayers(page.get()));
+    std::printf("settings page: %d items, %d objects, %d layers drawn, %d enabled\n", CountItems(page.get()),
+                CountObjects(page.get()), CountLayers(page.get()), CountLayers(page.get(), false));
     for (auto* child : page->children())
         std::printf("  %-40s %5d objects\n", child->metaObject()->className(), CountObjects(child));
     // Down to its end a screen at a time, as a reader goes through it.
@@ -147,6 +148,8 @@ int main() {
         }
     }
     const Resident scrolled = ResidentNow();
+    std::printf("scrolled to the end: %d items, %d objects, %d layers drawn, %d enabled\n", CountItems(page.get()),
+                CountObjects(page.get()), CountLayers(page.get()), CountLayers(page.get(), false));
     page.reset();
     Drain(engine);
     const Resident after = ResidentNow();

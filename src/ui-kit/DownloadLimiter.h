@@ -1,8 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <coroutine>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <utility>
 
 namespace rz::kit {
 
@@ -66,6 +69,80 @@ private:
     std::size_t _available;
     std::size_t _capacity;
     std::deque<std::coroutine_handle<>> _waiters;
+};
+
+}  // namespace rz::kit
+
+namespace rz::kit {
+
+// A limiter of an amount shared by coroutines of one thread (the UI thread), such as the bytes that
+// decodes may hold at once: Acquire(n) completes at once while n is left, otherwise when earlier
+// holders have given back enough. Waiters are served in order, so a large one is not overtaken for
+// ever; an ask over the capacity is granted the whole capacity.
+class AmountLimiter {
+public:
+    explicit AmountLimiter(std::int64_t capacity) : _available(capacity), _capacity(capacity) {}
+    AmountLimiter(const AmountLimiter&) = delete;
+    AmountLimiter& operator=(const AmountLimiter&) = delete;
+
+    // Gives its amount back on destruction.
+    class Grant {
+    public:
+        Grant() = default;
+        Grant(AmountLimiter* owner, std::int64_t amount) : _owner(owner), _amount(amount) {}
+        Grant(Grant&& other) noexcept : _owner(std::exchange(other._owner, nullptr)), _amount(other._amount) {}
+        Grant& operator=(Grant&& other) noexcept {
+            if (this != &other) {
+                Reset();
+                _owner = std::exchange(other._owner, nullptr);
+                _amount = other._amount;
+            }
+            return *this;
+        }
+        ~Grant() { Reset(); }
+        void Reset() {
+            if (auto* owner = std::exchange(_owner, nullptr)) owner->Release(_amount);
+        }
+        std::int64_t Amount() const noexcept { return _owner ? _amount : 0; }
+
+    private:
+        AmountLimiter* _owner = nullptr;
+        std::int64_t _amount = 0;
+    };
+
+    class Awaiter {
+    public:
+        Awaiter(AmountLimiter& owner, std::int64_t amount)
+            : _owner(owner), _amount(std::clamp<std::int64_t>(amount, 0, owner._capacity)) {}
+        bool await_ready() {
+            if (!_owner._waiters.empty() || _owner._available < _amount) return false;
+            _owner._available -= _amount;
+            return true;
+        }
+        void await_suspend(std::coroutine_handle<> waiting) { _owner._waiters.push_back({waiting, _amount}); }
+        Grant await_resume() { return Grant(&_owner, _amount); }
+
+    private:
+        AmountLimiter& _owner;
+        std::int64_t _amount;
+    };
+
+    [[nodiscard]] Awaiter Acquire(std::int64_t amount) { return Awaiter(*this, amount); }
+
+    std::int64_t Available() const noexcept { return _available; }
+    std::int64_t Capacity() const noexcept { return _capacity; }
+    std::size_t Waiting() const noexcept { return _waiters.size(); }
+
+private:
+    struct Waiter {
+        std::coroutine_handle<> Handle;
+        std::int64_t Amount;
+    };
+    void Release(std::int64_t amount);
+
+    std::int64_t _available;
+    std::int64_t _capacity;
+    std::deque<Waiter> _waiters;
 };
 
 }  // namespace rz::kit

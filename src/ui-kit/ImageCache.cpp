@@ -15,7 +15,6 @@
 #include <atomic>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -51,12 +50,19 @@ std::string Redacted(const std::string& url) {
     return parsed.toString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toStdString();
 }
 
+// A picture file's bytes, read at once into one buffer; a file larger than a download may be (no
+// picture a card shows is) is refused.
 std::string ReadWholeFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) throw ImageFetchException("Cannot open " + path.string() + ".");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return std::move(text).str();
+    const auto size = static_cast<std::streamoff>(in.tellg());
+    if (size < 0) throw ImageFetchException("Cannot read " + path.string() + ".");
+    if (static_cast<std::uint64_t>(size) > core::HttpApiLimits::DefaultMaxBodySize)
+        throw ImageFetchException("The image " + path.string() + " is too large.");
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), size)) throw ImageFetchException("Cannot read " + path.string() + ".");
+    return bytes;
 }
 
 std::string TempSuffix() {
@@ -102,6 +108,11 @@ DownloadLimiter& ImageCache::Limiter() {
 DownloadLimiter& ImageCache::DecodeLimiter() {
     static DownloadLimiter limiter(MaxConcurrentDecodes);
     return limiter;
+}
+
+AmountLimiter& ImageCache::DecodeBudget() {
+    static AmountLimiter budget(DecodeBudgetBytes);
+    return budget;
 }
 
 std::string ImageCache::NormalizeKey(const std::string& url) {
@@ -243,39 +254,247 @@ QImage RoundCorners(const QImage& image, qreal radius) {
 
 namespace {
 
-// The centre of a picture of `picture` pixels with the aspect ratio of `target`: what covering the
-// target with the whole picture and cropping would show.
-QRect VisiblePart(QSize picture, QSize target) {
+// The formats pictures are decoded from: raster formats, whose cost the stored size tells.
+bool IsRasterFormat(const QByteArray& format) {
+    static const QByteArray formats[] = {"jpeg", "jpg", "png", "gif", "bmp", "ico", "cur", "webp", "tiff", "tif",
+                                         "avif", "heif", "heic", "jxl", "pbm", "pgm", "ppm", "tga", "wbmp"};
+    return std::find(std::begin(formats), std::end(formats), format) != std::end(formats);
+}
+
+// The part of a picture of `picture` pixels with the aspect ratio of `target`: what covering the
+// target with the whole picture and cutting the overflow where `alignment` says would show.
+QRect VisiblePart(QSize picture, QSize target, Qt::Alignment alignment = Qt::AlignCenter) {
     const qint64 w = picture.width(), h = picture.height();
     QSize part = picture;
     if (w * target.height() > h * target.width())
         part.setWidth(int(std::clamp<qint64>((h * target.width() + target.height() / 2) / target.height(), 1, w)));
     else
         part.setHeight(int(std::clamp<qint64>((w * target.height() + target.width() / 2) / target.width(), 1, h)));
-    return QRect(QPoint(int((w - part.width()) / 2), int((h - part.height()) / 2)), part);
+    const int spareX = int(w - part.width()), spareY = int(h - part.height());
+    const int x = alignment & Qt::AlignLeft ? 0 : alignment & Qt::AlignRight ? spareX : spareX / 2;
+    const int y = alignment & Qt::AlignTop ? 0 : alignment & Qt::AlignBottom ? spareY : spareY / 2;
+    return QRect(QPoint(x, y), part);
 }
 
-// The pixels the reader holds to decode `clip` of the stored picture at `scaled`: a JPEG is decoded
-// at 1/2, 1/4 or 1/8 of its size (as Qt's reader does for a clip) and only the clip is kept; other
-// formats are decoded whole. A progressive JPEG keeps its coefficients of the whole picture (about
-// three bytes a pixel) while it decodes, so a JPEG counts at least an eighth of its stored pixels.
-qint64 DecodedPixels(const QByteArray& format, QSize stored, QRect clip, QSize scaled) {
+// The largest size of the picture's aspect ratio inside `box`.
+QSize FittedSize(QSize picture, QSize box) {
+    const qint64 w = picture.width(), h = picture.height();
+    if (w * box.height() > h * box.width())
+        return QSize(box.width(), int(std::clamp<qint64>((h * box.width() + w / 2) / w, 1, box.height())));
+    return QSize(int(std::clamp<qint64>((w * box.height() + h / 2) / h, 1, box.width())), box.height());
+}
+
+// The bytes libjpeg keeps of the whole picture's coefficients (two a coefficient, 64 a block of each
+// component) when it cannot write rows as it reads them: a progressive JPEG, or one whose first scan
+// lacks a component. 0 for a baseline JPEG of one interleaved scan; the worst when the markers do not
+// read (libjpeg will fail on them too).
+qint64 JpegCoefficientBytes(const QByteArray& data, QSize stored) {
+    const auto at = [&](qsizetype i) { return static_cast<unsigned char>(data[i]); };
+    const qint64 worst = qint64(stored.width()) * stored.height() * 6;
+    struct Component {
+        int H, V;
+    };
+    std::vector<Component> components;
+    bool progressive = false;
+    int width = 0, height = 0;
+    qsizetype i = 2;
+    while (i + 4 <= data.size()) {
+        if (at(i) != 0xFF) return worst;
+        const int marker = at(i + 1);
+        if (marker == 0xFF) {
+            ++i;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+            i += 2;
+            continue;
+        }
+        const int length = (at(i + 2) << 8) | at(i + 3);
+        if (length < 2 || i + 2 + length > data.size()) return worst;
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame && length >= 8) {
+            progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+            height = (at(i + 5) << 8) | at(i + 6);
+            width = (at(i + 7) << 8) | at(i + 8);
+            const int count = at(i + 9);
+            if (length < 8 + 3 * count) return worst;
+            components.clear();
+            for (int c = 0; c < count; ++c) {
+                const int sampling = at(i + 11 + 3 * c);
+                components.push_back({std::max(1, sampling >> 4), std::max(1, sampling & 15)});
+            }
+        } else if (marker == 0xDA) {
+            if (components.empty() || width <= 0 || height <= 0) return worst;
+            const int inScan = at(i + 4);
+            if (!progressive && inScan >= int(components.size())) return 0;
+            int maxH = 1, maxV = 1;
+            for (const auto& c : components) maxH = std::max(maxH, c.H), maxV = std::max(maxV, c.V);
+            // Blocks of whole MCUs, as libjpeg allocates them.
+            const qint64 mcusX = (width + 8 * maxH - 1) / (8 * maxH), mcusY = (height + 8 * maxV - 1) / (8 * maxV);
+            qint64 bytes = 0;
+            for (const auto& c : components) bytes += mcusX * c.H * mcusY * c.V * 128;
+            return bytes;
+        }
+        i += 2 + length;
+    }
+    return worst;
+}
+
+qint64 BytesPerPixel(QImage::Format format) {
+    if (format == QImage::Format_Invalid) return 4;
+    return std::max<qint64>(1, QImage::toPixelFormat(format).bitsPerPixel() / 8);
+}
+
+// Formats QImage scales smoothly without a converted copy first.
+bool ScalesInPlace(QImage::Format format) {
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied ||
+           format == QImage::Format_RGBX64 || format == QImage::Format_RGBA64_Premultiplied;
+}
+
+// How a decode goes: what the reader is asked and what it holds.
+struct DecodePlan {
+    DecodeFailure Failure = DecodeFailure::None;
+    bool Jpeg = false;
+    QRect Clip;         // of the stored picture (JPEG) or the upright one (others)
+    QSize ReaderSize;   // what the JPEG reader scales the clip to (stored orientation)
+    QSize Result;       // the picture given back, upright
+    qint64 Bytes = 0;
+};
+
+// Qt's readers refuse a decoded picture over their allocation limit (128 MiB in Qt 6.4, less than a
+// 6000x6000 picture of four bytes a pixel): raised to what a decode here may hold, which is counted
+// before it starts.
+void RaiseReaderLimit() {
+    static const bool raised = [] {
+        constexpr int limit = int(MaxDecodeBytes >> 20);
+        if (QImageReader::allocationLimit() < limit) QImageReader::setAllocationLimit(limit);
+        return true;
+    }();
+    (void)raised;
+}
+
+DecodePlan PlanDecode(QImageReader& reader, const QByteArray& data, QSize size, ImagePlacement placement) {
+    RaiseReaderLimit();
+    DecodePlan plan;
+    // The format first: the size of a vector picture is known only once it is parsed whole.
+    const QByteArray format = reader.format();
+    if (!IsRasterFormat(format)) {
+        plan.Failure = DecodeFailure::NotAPicture;
+        return plan;
+    }
+    const QSize stored = reader.size();
+    if (!stored.isValid() || stored.isEmpty()) {
+        plan.Failure = DecodeFailure::NotAPicture;
+        return plan;
+    }
+    const bool sized = size.isValid() && !size.isEmpty();
+    if (sized && qint64(size.width()) * size.height() > MaxCardPixels) {
+        plan.Failure = DecodeFailure::TooLarge;
+        return plan;
+    }
     const qint64 whole = qint64(stored.width()) * stored.height();
-    if (format != "jpeg") return whole;
-    const int ratio = std::min(clip.width() / scaled.width(), clip.height() / scaled.height());
-    const int denominator = ratio >= 8 ? 8 : ratio >= 4 ? 4 : ratio >= 2 ? 2 : 1;
-    return std::max(whole / 8, (qint64(clip.width()) / denominator + 1) * (qint64(clip.height()) / denominator + 1));
+    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    const QSize upright = turned ? stored.transposed() : stored;
+    QSize result = upright;
+    QRect clip(QPoint(0, 0), upright);
+    if (sized) {
+        if (placement.Fit) {
+            result = FittedSize(upright, size);
+        } else {
+            result = size;
+            clip = VisiblePart(upright, size, placement.Alignment);
+        }
+    }
+    plan.Result = result;
+    const qint64 resultBytes = qint64(result.width()) * result.height() * 4;
+    if (format == "jpeg" || format == "jpg") {
+        // Qt's reader clips and scales the stored picture, before it turns it upright; libjpeg
+        // decodes at 1/2, 1/4 or 1/8 only when the clip lies on that many pixels, else whole.
+        plan.Jpeg = true;
+        const QSize target = turned ? result.transposed() : result;
+        // A turned picture is cut at its centre, the same in either orientation.
+        QRect part = turned ? (placement.Fit ? QRect(QPoint(0, 0), stored) : VisiblePart(stored, target)) : clip;
+        const int ratio = std::min(part.width() / target.width(), part.height() / target.height());
+        const int denominator = ratio >= 8 ? 8 : ratio >= 4 ? 4 : ratio >= 2 ? 2 : 1;
+        if (part.size() != stored && denominator > 1) {
+            const int x = part.x() / denominator * denominator, y = part.y() / denominator * denominator;
+            part = QRect(x, y, std::max(denominator, (part.right() + 1 - x) / denominator * denominator),
+                         std::max(denominator, (part.bottom() + 1 - y) / denominator * denominator));
+            part &= QRect(0, 0, stored.width() / denominator * denominator, stored.height() / denominator * denominator);
+        }
+        plan.Clip = part;
+        plan.ReaderSize = target;
+        // Without a clip the reader picks its own scale, at least the target's: count a whole
+        // eighth or the denominator's, whichever it may hold.
+        const qint64 decoded = part.size() == stored
+                                   ? std::max<qint64>(qint64(target.width()) * target.height() * 4,
+                                                      (stored.width() / denominator + 1) * qint64(stored.height() / denominator + 1))
+                                   : (part.width() / denominator + 1) * qint64(part.height() / denominator + 1);
+        const qint64 row = (stored.width() / denominator + 1) * 4;
+        plan.Bytes = decoded * 4 + row + JpegCoefficientBytes(data, stored) + 2 * resultBytes;
+        if (turned) plan.Bytes += resultBytes;
+    } else {
+        // Decoded whole and upright in the reader's format, then the part shown is scaled (from a
+        // converted copy where QImage cannot scale the format itself).
+        plan.Clip = clip;
+        const QImage::Format decoded = reader.imageFormat();
+        const qint64 held = whole * (format == "gif" ? 8 : BytesPerPixel(decoded));
+        // Qt's reader refuses a picture over its allocation limit whatever is asked.
+        if (held > qint64(QImageReader::allocationLimit()) << 20 || held > MaxDecodeBytes) {
+            plan.Failure = DecodeFailure::TooLarge;
+            return plan;
+        }
+        // Rows are read through a pointer to each; a turned picture is turned into a copy.
+        qint64 bytes = held + qint64(stored.height()) * 8 + (turned ? held : 0);
+        const bool scales = clip.size() != result || clip.size() != upright;
+        const bool sixteenBit = decoded == QImage::Format_Grayscale16 || BytesPerPixel(decoded) == 8;
+        const bool sameDepth = BytesPerPixel(decoded) == 4 || BytesPerPixel(decoded) == 8;
+        if (scales && !ScalesInPlace(decoded) && !sameDepth)
+            bytes += qint64(clip.width()) * clip.height() * (sixteenBit ? 8 : 4);
+        plan.Bytes = bytes + 2 * resultBytes;
+    }
+    if (plan.Bytes > MaxDecodeBytes) plan.Failure = DecodeFailure::TooLarge;
+    return plan;
 }
 
-// The card's part of a decoded picture at its size, cut before it is scaled.
-QImage CoverPart(const QImage& image, QSize size) {
-    if (image.size() == size) return image;
-    return image.copy(VisiblePart(image.size(), size)).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+// The upright picture's part shown at the result's size.
+QImage ScalePart(QImage image, QRect clip, QSize result) {
+    if (clip.size() == image.size() && result == image.size()) return image;
+    // Same-depth formats turn premultiplied in place, so the part is scaled without a copy.
+    if (image.format() == QImage::Format_ARGB32) image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    else if (image.format() == QImage::Format_RGBA64) image.convertTo(QImage::Format_RGBA64_Premultiplied);
+    else if (image.format() == QImage::Format_RGBA8888) image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    clip &= image.rect();
+    if (clip.isEmpty()) return {};
+    QImage part;
+    const int depth = image.depth();
+    if (depth >= 8 && clip.size() != image.size()) {
+        // A view of the part's rows: no copy of it.
+        const uchar* first = image.constBits() + qsizetype(clip.y()) * image.bytesPerLine() + qsizetype(clip.x()) * (depth / 8);
+        part = QImage(first, clip.width(), clip.height(), image.bytesPerLine(), image.format());
+        if (image.format() == QImage::Format_Indexed8) part.setColorTable(image.colorTable());
+    } else {
+        part = clip.size() == image.size() ? image : image.copy(clip);
+    }
+    QImage scaled = part.scaled(result, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // The view must not outlive the picture it looks into.
+    if (scaled.constBits() == part.constBits()) scaled = part.copy();
+    return scaled;
 }
 
 }  // namespace
 
-QImage DecodeImage(const std::string& bytes, QSize size, qreal cornerRadius, DecodeFailure* failure) {
+qint64 DecodeCost(const std::string& bytes, QSize size, ImagePlacement placement) {
+    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const auto plan = PlanDecode(reader, data, size, placement);
+    return plan.Failure == DecodeFailure::NotAPicture ? -1 : plan.Bytes;
+}
+
+QImage DecodeImage(const std::string& bytes, QSize size, qreal cornerRadius, DecodeFailure* failure,
+                   ImagePlacement placement) {
     auto fail = [failure](DecodeFailure why) {
         if (failure) *failure = why;
         return QImage();
@@ -286,76 +505,101 @@ QImage DecodeImage(const std::string& bytes, QSize size, qreal cornerRadius, Dec
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
-    if (!size.isValid() || size.isEmpty()) {
-        QImage image = reader.read();
+    // The bound is Qt's own too: its reader refuses more than it allows, whatever the plan.
+    const auto plan = PlanDecode(reader, data, size, placement);
+    if (plan.Failure != DecodeFailure::None) return fail(plan.Failure);
+    QImage image;
+    if (plan.Jpeg) {
+        if (plan.Clip.size() != reader.size()) reader.setClipRect(plan.Clip);
+        if (plan.ReaderSize != plan.Clip.size()) reader.setScaledSize(plan.ReaderSize);
+        reader.setQuality(100);  // smooth scaling (JPEG reads fast and coarse below 50)
+        image = reader.read();
         if (image.isNull()) return fail(DecodeFailure::NotAPicture);
-        return RoundCorners(image, cornerRadius);
+        // A reader that ignored the clip or the size gave at most the stored picture.
+        if (image.size() != plan.Result)
+            image = ScalePart(std::move(image), VisiblePart(image.size(), plan.Result, placement.Alignment), plan.Result);
+    } else {
+        image = reader.read();
+        if (image.isNull()) return fail(DecodeFailure::NotAPicture);
+        image = ScalePart(std::move(image), plan.Clip, plan.Result);
+        if (image.isNull()) return fail(DecodeFailure::NotAPicture);
     }
-    // Only the part the card shows is decoded, at the card's size. The reader clips and scales the
-    // stored picture, before it turns it upright: a quarter turn swaps the card's sides there.
-    // The card's own picture is the last step: a size no screen shows is refused before anything.
-    if (qint64(size.width()) * size.height() > MaxCardPixels) return fail(DecodeFailure::TooLarge);
-    const QSize stored = reader.size();
-    if (!stored.isValid() || stored.isEmpty()) return fail(DecodeFailure::NotAPicture);
-    const QSize target =
-        reader.transformation().testFlag(QImageIOHandler::TransformationRotate90) ? size.transposed() : size;
-    const QRect clip = VisiblePart(stored, target);
-    const qint64 budget = std::max(MaxDecodePixelsPerCardPixel * size.width() * size.height(), MinDecodePixels);
-    if (DecodedPixels(reader.format(), stored, clip, target) > budget) return fail(DecodeFailure::TooLarge);
-    if (clip.size() != stored) reader.setClipRect(clip);
-    if (target != stored) reader.setScaledSize(target);
-    reader.setQuality(100);  // smooth scaling (JPEG reads fast and coarse below 50)
-    QImage image = reader.read();
-    if (image.isNull()) return fail(DecodeFailure::NotAPicture);
-    // A reader that ignored the clip or the size gave at most the stored picture.
-    return RoundCorners(CoverPart(image, size), cornerRadius);
+    return RoundCorners(image, cornerRadius);
 }
 
 QCoro::Task<QImage> ImageCache::FetchAsync(std::string url, core::HttpHeaders headers, QSize decodeSize,
-                                           bool enableDiskCache, qreal cornerRadius) {
+                                           bool enableDiskCache, qreal cornerRadius, ImagePlacement placement) {
     QUrl parsed(QString::fromStdString(url));
     bool isWeb = StartsWithHttp(url) && (parsed.scheme() == "http" || parsed.scheme() == "https");
+    // Bytes with what decoding them holds, read on the pool; the decode then waits for its share of
+    // the budget.
+    struct Picture {
+        std::string Bytes;
+        qint64 Cost = 0;
+    };
+    auto cost = [decodeSize, placement](const std::string& bytes) {
+        return std::clamp<qint64>(DecodeCost(bytes, decodeSize, placement), 0, MaxDecodeBytes);
+    };
 
     if (!isWeb) {
         fs::path path = parsed.isLocalFile() ? fs::u8path(parsed.toLocalFile().toStdString()) : fs::u8path(url);
-        auto readLocal = [path, decodeSize, cornerRadius] {
+        auto permit = co_await DecodeLimiter().Acquire();
+        auto readLocal = [path, cost] {
+            Picture read{ReadWholeFile(path)};
+            read.Cost = cost(read.Bytes);
+            return read;
+        };
+        auto picture = co_await background(readLocal);
+        auto grant = co_await DecodeBudget().Acquire(picture.Cost);
+        auto decodeLocal = [path, bytes = std::move(picture.Bytes), decodeSize, cornerRadius, placement] {
             DecodeFailure failure{};
-            auto image = DecodeImage(ReadWholeFile(path), decodeSize, cornerRadius, &failure);
+            auto image = DecodeImage(bytes, decodeSize, cornerRadius, &failure, placement);
             if (failure == DecodeFailure::TooLarge)
                 throw ImageFetchException(TooLargeMessage(path.string(), decodeSize));
             if (image.isNull()) throw ImageFetchException("Cannot decode the image " + path.string() + ".");
             return image;
         };
-        auto permit = co_await DecodeLimiter().Acquire();
-        co_return co_await background(readLocal);
+        co_return co_await background(decodeLocal);
     }
 
     if (enableDiskCache) {
         auto self = *this;
-        auto readCached = [self, url, decodeSize, cornerRadius]() -> QImage {
+        auto permit = co_await DecodeLimiter().Acquire();
+        auto readCachedFile = [self, url, cost]() -> std::optional<Picture> {
             auto path = self.GetCacheFilePath(url);
-            if (!path) return {};
-            QImage image;
-            DecodeFailure failure{};
+            if (!path) return std::nullopt;
+            Picture read;
             try {
-                image = DecodeImage(ReadWholeFile(*path), decodeSize, cornerRadius, &failure);
+                read.Bytes = ReadWholeFile(*path);
             } catch (const std::exception&) {
             }
-            // The picture is whole, only too large for this size: fetching it again would not help.
-            if (failure == DecodeFailure::TooLarge)
-                throw ImageFetchException(TooLargeMessage(Redacted(url), decodeSize));
-            if (image.isNull()) {
-                // An unreadable or undecodable cache file is dropped and fetched again.
-                spdlog::warn("Dropping an undecodable image cache file {}.", path->string());
-                std::error_code ignored;
-                fs::remove(*path, ignored);
-            }
-            return image;
+            read.Cost = cost(read.Bytes);
+            return read;
         };
-        auto permit = co_await DecodeLimiter().Acquire();
-        auto cached = co_await background(readCached);
-        permit.Reset();
-        if (!cached.isNull()) co_return cached;
+        auto picture = co_await background(readCachedFile);
+        if (picture) {
+            auto grant = co_await DecodeBudget().Acquire(picture->Cost);
+            auto readCached = [self, url, bytes = std::move(picture->Bytes), decodeSize, cornerRadius, placement]() -> QImage {
+                DecodeFailure failure{};
+                QImage image = DecodeImage(bytes, decodeSize, cornerRadius, &failure, placement);
+                // The picture is whole, only too large for this size: fetching it again would not help.
+                if (failure == DecodeFailure::TooLarge)
+                    throw ImageFetchException(TooLargeMessage(Redacted(url), decodeSize));
+                if (image.isNull()) {
+                    // An unreadable or undecodable cache file is dropped and fetched again.
+                    if (auto path = self.GetCacheFilePath(url)) {
+                        spdlog::warn("Dropping an undecodable image cache file {}.", path->string());
+                        std::error_code ignored;
+                        fs::remove(*path, ignored);
+                    }
+                }
+                return image;
+            };
+            auto cached = co_await background(readCached);
+            grant.Reset();
+            permit.Reset();
+            if (!cached.isNull()) co_return cached;
+        }
     }
 
     // Request headers belong to this request only.
@@ -379,7 +623,7 @@ QCoro::Task<QImage> ImageCache::FetchAsync(std::string url, core::HttpHeaders he
 
     auto permit = co_await Limiter().Acquire();
     auto self = *this;
-    auto download = [self, url, request = std::move(request), decodeSize, enableDiskCache, cornerRadius]() mutable {
+    auto download = [self, url, request = std::move(request), cost]() mutable {
         core::HttpResponse response;
         try {
             response = self._client->Send(std::move(request));
@@ -392,20 +636,27 @@ QCoro::Task<QImage> ImageCache::FetchAsync(std::string url, core::HttpHeaders he
             throw ImageFetchException("Failed to fetch image from " + Redacted(url) + ". Status code: " + status);
         }
         if (response.Body.empty()) throw ImageFetchException("Image content is empty.");
+        Picture body{std::move(response.Body)};
+        body.Cost = cost(body.Bytes);
+        return body;
+    };
+    auto body = co_await background(download);
+    auto grant = co_await DecodeBudget().Acquire(body.Cost);
+    auto decode = [self, url, bytes = std::move(body.Bytes), decodeSize, enableDiskCache, cornerRadius, placement] {
         DecodeFailure failure{};
-        auto image = DecodeImage(response.Body, decodeSize, cornerRadius, &failure);
+        auto image = DecodeImage(bytes, decodeSize, cornerRadius, &failure, placement);
         if (failure == DecodeFailure::TooLarge) throw ImageFetchException(TooLargeMessage(Redacted(url), decodeSize));
         if (image.isNull()) throw ImageFetchException("The image from " + Redacted(url) + " cannot be decoded.");
         if (enableDiskCache) {
             try {
-                self.WriteCache(url, response.Body);
+                self.WriteCache(url, bytes);
             } catch (const std::exception& ex) {
                 throw ImageFetchException(ex.what());
             }
         }
         return image;
     };
-    co_return co_await background(download);
+    co_return co_await background(decode);
 }
 
 }  // namespace rz::kit

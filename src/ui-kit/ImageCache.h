@@ -23,11 +23,19 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// How a picture is made to fit the size it is decoded at: covering it, the overflow cut away where
+// the alignment says (the centre by default), or whole inside it, at the largest size that fits.
+struct ImagePlacement {
+    bool Fit = false;
+    Qt::Alignment Alignment = Qt::AlignCenter;
+};
+
 // The disk cache and downloader behind every remote picture. Downloads go into
 // "<cache folder>/ImageExCache[/<sub-folder>]", one file per image named by the MD5 of the URL's
 // cache key, holding the downloaded bytes unchanged. At most 20 downloads run at a time in the
 // whole process (each decodes its picture under its permit); pictures read from the disk cache or
-// from local files are decoded at most 4 at a time.
+// from local files are decoded at most 4 at a time. Every decode also waits until what it holds
+// (DecodeCost) fits in DecodeBudget beside the decodes running.
 class ImageCache {
 public:
     static constexpr const char* CacheFolderName = "ImageExCache";
@@ -49,6 +57,8 @@ public:
     static DownloadLimiter& Limiter();
     // The process-wide limiter of decodes of cached and local pictures (UI thread).
     static DownloadLimiter& DecodeLimiter();
+    // The bytes all decodes hold at once, DecodeBudgetBytes (UI thread).
+    static AmountLimiter& DecodeBudget();
 
     const std::string& SubFolder() const noexcept { return _subFolder; }
     // "<cache folder>/ImageExCache[/<sub-folder>]" (not created).
@@ -64,12 +74,12 @@ public:
     void ClearCache() const;
 
     // UI-thread coroutine: the picture at the URL (http/https, file:// or a local path), decoded on
-    // the background pool and, when `decodeSize` is valid, scaled to cover it and cropped, its corners
-    // then rounded by `cornerRadius` pixels (DecodeImage). Throws ImageFetchException, also for a
+    // the background pool and, when `decodeSize` is valid, scaled to cover it and cut (or to fit inside
+    // it) as `placement` says, its corners then rounded by `cornerRadius` pixels (DecodeImage). Throws ImageFetchException, also for a
     // picture too large for the size. With the disk cache a cached file is used; one that does not
     // decode is deleted and the picture downloaded again. Only bytes that decode are cached.
     QCoro::Task<QImage> FetchAsync(std::string url, core::HttpHeaders headers = {}, QSize decodeSize = {},
-                                   bool enableDiskCache = true, qreal cornerRadius = 0);
+                                   bool enableDiskCache = true, qreal cornerRadius = 0, ImagePlacement placement = {});
 
 private:
     std::string _subFolder;
@@ -79,20 +89,30 @@ private:
 // Why DecodeImage gave a null image.
 enum class DecodeFailure { None, NotAPicture, TooLarge };
 
-// The pixels a decode at a size may hold (the stored picture, or what a JPEG is decoded at): this
-// many times the size's, and never less than MinDecodePixels (a screen's picture shows on any card).
-inline constexpr qint64 MaxDecodePixelsPerCardPixel = 16;
-inline constexpr qint64 MinDecodePixels = qint64{2048} * 2048;
+// The memory one decode may hold (what the reader decodes into, the copies made to scale it and the
+// result): a 6000x6000 picture of 8-bit channels, of any kind, fits (Qt's reader refuses more than
+// 256 MiB of decoded picture, which stops 16-bit ones at about 5800x5800). All decodes of ImageCache
+// together hold at most DecodeBudgetBytes (ImageCache::DecodeBudget), so the number at once follows
+// their sizes.
+inline constexpr qint64 MaxDecodeBytes = qint64{256} << 20;
+inline constexpr qint64 DecodeBudgetBytes = MaxDecodeBytes;
 // The largest size a picture is decoded at.
 inline constexpr qint64 MaxCardPixels = qint64{8192} * 8192;
 
-// Decodes image bytes; a null image when they are not a picture. When `size` is valid the picture is
-// scaled to cover it and its centre cropped: only that part is decoded, at that size, and a picture
-// that would hold more pixels than the bounds above, or a size over MaxCardPixels, is refused
-// (TooLarge). Without a size the whole picture is decoded (Qt's reader limit applies). A
-// `cornerRadius` (pixels) over 0 rounds the corners: outside them the picture is transparent
-// (premultiplied ARGB), so it is drawn rounded without a mask or a layer.
-QImage DecodeImage(const std::string& bytes, QSize size, qreal cornerRadius = 0, DecodeFailure* failure = nullptr);
+// What DecodeImage of these bytes at this size holds at its peak, in bytes (0 when it refuses them
+// for their size, -1 when they are not a picture of a raster format) (vector pictures such as SVG are not decoded: they cost what their
+// drawing does, with no bound the file's size gives).
+qint64 DecodeCost(const std::string& bytes, QSize size, ImagePlacement placement = {});
+
+// Decodes image bytes of a raster format; a null image when they are not such a picture. When `size`
+// is valid the picture is scaled to cover it and cut where the placement says (or scaled whole to fit
+// inside it): only that part is decoded, a JPEG at 1/2, 1/4 or 1/8 of its size where that still
+// covers the size. Without a size the whole picture is decoded. A decode that would hold more than
+// MaxDecodeBytes, or a size over MaxCardPixels, is refused (TooLarge). A `cornerRadius` (pixels)
+// over 0 rounds the corners: outside them the picture is transparent (premultiplied ARGB), so it is
+// drawn rounded without a mask or a layer.
+QImage DecodeImage(const std::string& bytes, QSize size, qreal cornerRadius = 0, DecodeFailure* failure = nullptr,
+                   ImagePlacement placement = {});
 // The picture with its corners rounded by the radius in pixels, transparent outside them.
 QImage RoundCorners(const QImage& image, qreal radius);
 

@@ -136,8 +136,34 @@ void ImageEx::SetRadius(qreal radius) {
     if (qFuzzyCompare(_radius, radius)) return;
     _radius = radius;
     emit radiusChanged();
-    // The corners are cut at decode: a picture shown is decoded again, shown meanwhile.
+    // The corners are cut at decode.
+    DecodeShownAgain();
+}
+
+void ImageEx::SetFillMode(FillMode mode) {
+    if (_fillMode == mode) return;
+    _fillMode = mode;
+    emit fillModeChanged();
+    DecodeShownAgain();
+}
+
+void ImageEx::SetHorizontalAlignment(int alignment) {
+    if (_horizontalAlignment == alignment) return;
+    _horizontalAlignment = alignment;
+    emit alignmentChanged();
+    DecodeShownAgain();
+}
+
+void ImageEx::SetVerticalAlignment(int alignment) {
+    if (_verticalAlignment == alignment) return;
+    _verticalAlignment = alignment;
+    emit alignmentChanged();
+    DecodeShownAgain();
+}
+
+void ImageEx::DecodeShownAgain() {
     if (!_image.isNull() && !_loading && IsLoaded()) LoadAsync(_lastUri, true);
+    else update();
 }
 
 void ImageEx::reload() {
@@ -197,7 +223,11 @@ void ImageEx::MaybeDecodeAgain() {
     // larger window), the picture is decoded again at the new size and the old one shown meanwhile.
     if (_decodeWidth > 0 || _decodeHeight > 0 || _image.isNull() || _loading || _decodingAgain || !IsLoaded()) return;
     const qreal dpr = window()->effectiveDevicePixelRatio();
-    if (width() * dpr > _image.width() * 1.1 || height() * dpr > _image.height() * 1.1) {
+    // A fitted picture fills the item along one side only.
+    const bool grown = _fillMode == PreserveAspectFit
+                           ? std::min(width() * dpr / _image.width(), height() * dpr / _image.height()) > 1.1
+                           : width() * dpr > _image.width() * 1.1 || height() * dpr > _image.height() * 1.1;
+    if (grown) {
         _decodingAgain = true;
         LoadAsync(_lastUri, true);
     }
@@ -274,7 +304,9 @@ QCoro::Task<> ImageEx::LoadAsync(QUrl uri, bool keepShown) {
     bool failed = false;
     try {
         std::string text = uri.isLocalFile() ? uri.toString().toStdString() : uri.toString(QUrl::FullyEncoded).toStdString();
-        image = co_await cache->FetchAsync(text, GetHeaders(), decodeSize, _enableDiskCache, cornerRadius);
+        ImagePlacement placement{_fillMode == PreserveAspectFit,
+                                 Qt::Alignment(_horizontalAlignment | _verticalAlignment)};
+        image = co_await cache->FetchAsync(text, GetHeaders(), decodeSize, _enableDiskCache, cornerRadius, placement);
     } catch (const std::exception& ex) {
         failed = true;
         spdlog::debug("Image load failed: {}", ex.what());
@@ -352,11 +384,25 @@ QSGNode* ImageEx::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         node->setTexture(window()->createTextureFromImage(_image));
         _imageDirty = false;
     }
-    // Uniform to fill: the centre of the picture with the item's aspect ratio.
-    QSizeF img = _image.size();
-    qreal scale = std::max(width() / img.width(), height() / img.height());
-    QSizeF visible(width() / scale, height() / scale);
-    node->setSourceRect(QRectF(QPointF((img.width() - visible.width()) / 2, (img.height() - visible.height()) / 2), visible));
+    const QSizeF img = _image.size();
+    // Where the spare room goes: 0 before, 1 after, a half each side.
+    const auto share = [](int alignment, int before, int after) {
+        return alignment & before ? 0.0 : alignment & after ? 1.0 : 0.5;
+    };
+    const qreal sx = share(_horizontalAlignment, Qt::AlignLeft, Qt::AlignRight);
+    const qreal sy = share(_verticalAlignment, Qt::AlignTop, Qt::AlignBottom);
+    if (_fillMode == PreserveAspectFit) {
+        // Uniform to fit: the whole picture inside the item.
+        const qreal scale = std::min(width() / img.width(), height() / img.height());
+        const QSizeF shown(img.width() * scale, img.height() * scale);
+        node->setSourceRect(QRectF(QPointF(0, 0), img));
+        node->setRect(QRectF(QPointF((width() - shown.width()) * sx, (height() - shown.height()) * sy), shown));
+        return node;
+    }
+    // Uniform to fill: the part of the picture with the item's aspect ratio that the alignment keeps.
+    const qreal scale = std::max(width() / img.width(), height() / img.height());
+    const QSizeF visible(width() / scale, height() / scale);
+    node->setSourceRect(QRectF(QPointF((img.width() - visible.width()) * sx, (img.height() - visible.height()) * sy), visible));
     node->setRect(boundingRect());
     return node;
 }

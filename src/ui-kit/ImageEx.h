@@ -23,7 +23,9 @@ namespace rz::kit {
 // grows well past its picture decodes it again (showing the old one meanwhile). A load starts with
 // the window's next frame, once the layout placed the item; pictures in view load first, those out
 // of view once none in view is loading. `radius` rounds the corners: the picture is cut round when it
-// is decoded (transparent corners), so no layer or mask draws it.
+// is decoded (transparent corners), so no layer or mask draws it. `fillMode` PreserveAspectFit draws
+// the whole picture inside the item instead; the alignments (Qt's, as Image's) place the part kept or
+// the picture fitted.
 class ImageEx : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -38,10 +40,16 @@ class ImageEx : public QQuickItem {
     Q_PROPERTY(qreal decodeHeight READ DecodeHeight WRITE SetDecodeHeight NOTIFY decodeSizeChanged)
     Q_PROPERTY(QString cacheSubFolder READ CacheSubFolder WRITE SetCacheSubFolder NOTIFY cacheSubFolderChanged)
     Q_PROPERTY(qreal radius READ Radius WRITE SetRadius NOTIFY radiusChanged)
+    Q_PROPERTY(FillMode fillMode READ GetFillMode WRITE SetFillMode NOTIFY fillModeChanged)
+    Q_PROPERTY(int horizontalAlignment READ HorizontalAlignment WRITE SetHorizontalAlignment NOTIFY alignmentChanged)
+    Q_PROPERTY(int verticalAlignment READ VerticalAlignment WRITE SetVerticalAlignment NOTIFY alignmentChanged)
 public:
     // As Image's: nothing asked, shown, loading, failed.
     enum Status { Null, Ready, Loading, Error };
     Q_ENUM(Status)
+    // Image's values of the same names.
+    enum FillMode { PreserveAspectFit = 1, PreserveAspectCrop = 2 };
+    Q_ENUM(FillMode)
 
     explicit ImageEx(QQuickItem* parent = nullptr);
 
@@ -67,6 +75,12 @@ public:
     // Corner radius in device-independent pixels; 0 draws square corners.
     qreal Radius() const { return _radius; }
     void SetRadius(qreal radius);
+    FillMode GetFillMode() const noexcept { return _fillMode; }
+    void SetFillMode(FillMode mode);
+    int HorizontalAlignment() const noexcept { return _horizontalAlignment; }
+    void SetHorizontalAlignment(int alignment);
+    int VerticalAlignment() const noexcept { return _verticalAlignment; }
+    void SetVerticalAlignment(int alignment);
 
     // Loads `source` again even when it is the one shown (after a theme change, for instance).
     Q_INVOKABLE void reload();
@@ -85,6 +99,8 @@ signals:
     void decodeSizeChanged();
     void cacheSubFolderChanged();
     void radiusChanged();
+    void fillModeChanged();
+    void alignmentChanged();
     void imageLoaded();
     void imageFailed();
     void statusChanged();
@@ -117,6 +133,8 @@ private:
     // Decodes the picture again when the item grew well past the picture shown.
     void MaybeDecodeAgain();
     void SetImage(QImage image);
+    // A setting of how the picture is decoded changed: one shown is decoded again, shown meanwhile.
+    void DecodeShownAgain();
 
     QUrl _source;
     QUrl _holderImage;
@@ -127,6 +145,9 @@ private:
     qreal _decodeHeight = 0;
     QString _cacheSubFolder;
     qreal _radius = 0;
+    FillMode _fillMode = PreserveAspectCrop;
+    int _horizontalAlignment = Qt::AlignHCenter;
+    int _verticalAlignment = Qt::AlignVCenter;
     QImage _image;
     bool _imageDirty = false;
     bool _loadedOnce = false;

@@ -16,11 +16,14 @@
 #include <chrono>
 #include <filesystem>
 #include <condition_variable>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "WaitUntil.h"
 #include "core/Paths.h"
+#include "support/PictureBombs.h"
 #include "support/TempHome.h"
 
 namespace rz::kit {
@@ -59,17 +62,6 @@ std::string StripBytes(QSize size, const char* format, bool progressive = false,
     return bytes.toStdString();
 }
 
-// A one-bit PNG: large in pixels, small in bytes and in the memory of the test that makes it.
-std::string MonoPngBytes(QSize size) {
-    QImage image(size, QImage::Format_Mono);
-    image.fill(0);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
-}
-
 bool Bluish(QColor c) { return c.blue() > 200 && c.red() < 60 && c.green() < 60; }
 
 // Thin strips a hundred bytes long once cost gigabytes: the whole strip was scaled to cover the card
@@ -103,43 +95,92 @@ TEST(ImageDecodeTest, AStripIsDecodedOnlyWhereTheCardShowsIt) {
     }
 }
 
-// What a decode holds is bounded by the card: a picture decoded whole (a PNG) over the bound is
-// refused for its size, below it or on a larger card it shows; a JPEG is decoded at an eighth of
-// its sides, so a camera's picture still shows on a small card.
-TEST(ImageDecodeTest, APictureOverTheCardsBoundIsRefusedForItsSize) {
-    const std::string large = MonoPngBytes({2100, 2100});  // 4.4 million pixels
+// Each kind of picture a server or a file may give, decoded for a card: what the decode holds (the
+// rise of the process's peak resident set) stays within what DecodeCost counts and MaxDecodeBytes;
+// ordinary art up to 6000x6000 shows, a picture whose decode would hold more is refused for its
+// size before anything is allocated, and vector pictures are not drawn at all.
+TEST(ImageDecodeTest, WhatADecodeHoldsIsBoundedAndOrdinaryArtShows) {
+    constexpr qint64 MiB = 1 << 20;
+    const QSize card(200, 300);
     const struct {
         const char* name;
-        const std::string& bytes;
-        QSize card;
+        std::string bytes;
         DecodeFailure failure;
+        qint64 peakMiB;  // what the decode may hold at most
     } cases[] = {
-        {"over the bound", large, {200, 300}, DecodeFailure::TooLarge},
-        {"on a card of 600x900", large, {600, 900}, DecodeFailure::None},
-        {"whole, without a size", large, {}, DecodeFailure::None},
-        {"at a size no screen shows", large, {100000, 100000}, DecodeFailure::TooLarge},
+        {"1x60000 PNG", test::StripPngBytes({1, 60000}), DecodeFailure::None, 16},
+        {"60000x1 PNG", test::StripPngBytes({60000, 1}), DecodeFailure::None, 16},
+        {"5000x5000 one-bit PNG", test::MonoPngBytes({5000, 5000}), DecodeFailure::None, 100},
+        {"5790x5790 JPEG", test::FlatJpegBytes({5790, 5790}), DecodeFailure::None, 16},
+        {"5790x5790 progressive JPEG", test::FlatJpegBytes({5790, 5790}, true), DecodeFailure::None, 110},
+        {"3000x3000 PNG", test::ArtBytes({3000, 3000}, "png"), DecodeFailure::None, 48},
+        {"3000x3000 JPEG", test::ArtBytes({3000, 3000}, "jpeg"), DecodeFailure::None, 16},
+        {"6000x6000 PNG", test::ArtBytes({6000, 6000}, "png"), DecodeFailure::None, 150},
+        {"6000x6000 progressive JPEG", test::ArtBytes({6000, 6000}, "jpeg", true), DecodeFailure::None, 120},
+        {"a header of 20000x20000", test::PngHeaderBytes({20000, 20000}), DecodeFailure::TooLarge, 4},
+        {"an SVG of 200,000 circles", test::SvgBombBytes(200000), DecodeFailure::NotAPicture, 4},
+        {"not a picture", "not a picture", DecodeFailure::NotAPicture, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.empty());
+        const qint64 cost = DecodeCost(c.bytes, card);
         DecodeFailure failure{};
-        const QImage image = DecodeImage(c.bytes, c.card, 0, &failure);
+        QImage image;
+        const auto peak = test::PeakRise([&] { image = DecodeImage(c.bytes, card, 0, &failure); });
         EXPECT_EQ(failure, c.failure);
         EXPECT_EQ(image.isNull(), c.failure != DecodeFailure::None);
         if (!image.isNull()) {
-            EXPECT_EQ(image.size(), c.card.isValid() ? c.card : QSize(2100, 2100));
+            EXPECT_EQ(image.size(), card);
+            EXPECT_LE(cost, MaxDecodeBytes);
+        }
+        if (peak >= 0) {
+            EXPECT_LE(peak, c.peakMiB * MiB) << peak / MiB << " MiB";
+            if (c.failure == DecodeFailure::None) {
+                EXPECT_LE(peak, cost + 4 * MiB) << "counted " << cost / MiB << " MiB";
+            }
         }
     }
-    QImage photo(QSize(3000, 4500), QImage::Format_Grayscale8);
-    photo.fill(128);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(photo.save(&buffer, "JPEG"));
+    // Without a size the whole picture is decoded, under the same bound.
     DecodeFailure failure{};
-    EXPECT_EQ(DecodeImage(jpeg.toStdString(), {200, 300}, 0, &failure).size(), QSize(200, 300));
-    EXPECT_EQ(failure, DecodeFailure::None);
-    EXPECT_EQ(DecodeImage("not a picture", {200, 300}, 0, &failure).isNull(), true);
-    EXPECT_EQ(failure, DecodeFailure::NotAPicture);
+    EXPECT_EQ(DecodeImage(test::ArtBytes({300, 200}, "png"), {}, 0, &failure).size(), QSize(300, 200));
+    EXPECT_TRUE(DecodeImage(test::PngHeaderBytes({20000, 20000}), {}, 0, &failure).isNull());
+    EXPECT_EQ(failure, DecodeFailure::TooLarge);
+    // Nor at a size no screen shows.
+    EXPECT_TRUE(DecodeImage(test::ArtBytes({300, 200}, "png"), {100000, 100000}, 0, &failure).isNull());
+    EXPECT_EQ(failure, DecodeFailure::TooLarge);
+}
+
+// A picture fitted into a size keeps its aspect ratio; one cut to cover it keeps the side its
+// alignment names, in a format the reader cuts itself (JPEG) and in one cut after decoding (PNG).
+TEST(ImageDecodeTest, APictureIsFittedOrCutWhereItsPlacementSays) {
+    QImage wide(QSize(400, 100), QImage::Format_RGB32);  // red left, blue right
+    wide.fill(Qt::red);
+    QPainter(&wide).fillRect(QRect(200, 0, 200, 100), Qt::blue);
+    const QImage tall = wide.transformed(QTransform().rotate(90));  // red top, blue bottom
+    for (const char* format : {"png", "jpeg"}) {
+        SCOPED_TRACE(format);
+        const auto wideBytes = test::picturebombs::Encode(wide, format, false, 95);
+        const auto tallBytes = test::picturebombs::Encode(tall, format, false, 95);
+        EXPECT_EQ(DecodeImage(wideBytes, {200, 200}, 0, nullptr, {true}).size(), QSize(200, 50));
+        EXPECT_EQ(DecodeImage(tallBytes, {200, 200}, 0, nullptr, {true}).size(), QSize(50, 200));
+        const struct {
+            const std::string& bytes;
+            Qt::Alignment alignment;
+            bool red;
+        } cuts[] = {{wideBytes, Qt::AlignLeft, true}, {wideBytes, Qt::AlignRight, false},
+                    {tallBytes, Qt::AlignTop, true}, {tallBytes, Qt::AlignBottom, false}};
+        for (const auto& cut : cuts) {
+            const QImage image = DecodeImage(cut.bytes, {40, 40}, 0, nullptr, {false, cut.alignment});
+            ASSERT_EQ(image.size(), QSize(40, 40));
+            const QColor middle = image.pixelColor(20, 20);
+            EXPECT_EQ(middle.red() > 200, cut.red) << int(cut.alignment);
+            EXPECT_EQ(middle.blue() > 200, !cut.red) << int(cut.alignment);
+        }
+        const QImage centre = DecodeImage(wideBytes, {40, 40});
+        EXPECT_GT(centre.pixelColor(5, 20).red(), 200);
+        EXPECT_GT(centre.pixelColor(35, 20).blue(), 200);
+    }
 }
 
 // A picture stored turned (EXIF orientation) is cut and scaled upright.
@@ -227,6 +268,13 @@ public:
             Count();
             res.set_content("\x89PNG not really", "image/png");
         });
+        _server.Get(R"(/files/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
+            Count();
+            std::lock_guard lock(_mutex);
+            auto it = _files.find(req.matches[1].str());
+            if (it == _files.end()) res.status = 404;
+            else res.set_content(it->second, "application/octet-stream");
+        });
         // Held until the gate opens, so that the test sees how many run at once.
         _server.Get(R"(/gate/(\d+).png)", [this](const httplib::Request&, httplib::Response& res) {
             Count();
@@ -248,6 +296,11 @@ public:
     }
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(_port) + path; }
     int Requests() const { return _requests; }
+    // Served at /files/<name>.
+    void Serve(const std::string& name, std::string bytes) {
+        std::lock_guard lock(_mutex);
+        _files[name] = std::move(bytes);
+    }
     int MaxInFlight() {
         std::lock_guard lock(_mutex);
         return _maxInFlight;
@@ -275,6 +328,7 @@ private:
     bool _open = false;
     int _inFlight = 0;
     int _maxInFlight = 0;
+    std::map<std::string, std::string> _files;
 };
 
 std::string FailureOf(ImageCache& cache, const std::string& url) {
@@ -439,14 +493,14 @@ TEST(ImageCacheTest, AtMostTwentyDownloadsRunAtOnce) {
     EXPECT_EQ(ImageCache::Limiter().Available(), ImageCache::MaxConcurrentDownloads);
 }
 
-// A cached picture refused for its size at this card stays cached and is not fetched again; a
-// larger card shows it.
-TEST(ImageCacheTest, ACachedPictureTooLargeForTheCardFailsWithoutAFetch) {
+// A cached picture refused for its size stays cached and is not fetched again; ordinary art from
+// the cache shows on the same card.
+TEST(ImageCacheTest, ACachedPictureTooLargeFailsWithoutAFetch) {
     test::TempHome home;
     ImageServer server;
     ImageCache cache("cfg");
     const auto url = server.Url("/ok.png");
-    cache.WriteCache(url, MonoPngBytes({2100, 2100}));
+    cache.WriteCache(url, test::PngHeaderBytes({20000, 20000}));
     try {
         test::RunTask(cache.FetchAsync(url, {}, {200, 300}));
         ADD_FAILURE() << "a picture over the bound was shown";
@@ -455,7 +509,72 @@ TEST(ImageCacheTest, ACachedPictureTooLargeForTheCardFailsWithoutAFetch) {
     }
     EXPECT_EQ(server.Requests(), 0);
     ASSERT_TRUE(cache.GetCacheFilePath(url));
-    EXPECT_EQ(test::RunTask(cache.FetchAsync(url, {}, {600, 900})).size(), QSize(600, 900));
+    const auto art = server.Url("/art.png");
+    cache.WriteCache(art, test::ArtBytes({3000, 3000}, "png"));
+    EXPECT_EQ(test::RunTask(cache.FetchAsync(art, {}, {200, 300})).size(), QSize(200, 300));
+    EXPECT_EQ(server.Requests(), 0);
+}
+
+// Every decode waits until what it holds fits beside the decodes running: with the budget held, a
+// cached, a local and a downloaded picture wait, and show once it is given back.
+TEST(ImageCacheTest, DecodesWaitForTheirShareOfTheBudget) {
+    test::TempHome home;
+    ImageServer server;
+    ImageCache cache("cfg");
+    const auto bytes = test::ArtBytes({3000, 3000}, "png");
+    const qint64 cost = DecodeCost(bytes, {200, 300});
+    ASSERT_GT(cost, 0);
+    const auto cached = server.Url("/cached.png");
+    cache.WriteCache(cached, bytes);
+    const auto local = (home.Path() / "local.png").string();
+    test::WriteFile(local, bytes);
+    server.Serve("art.png", bytes);
+    auto& budget = ImageCache::DecodeBudget();
+    std::optional<AmountLimiter::Grant> held;
+    [](AmountLimiter& b, std::optional<AmountLimiter::Grant>& out, qint64 amount) -> QCoro::Task<> {
+        out = co_await b.Acquire(amount);
+    }(budget, held, budget.Capacity() - cost / 2);
+    ASSERT_TRUE(held);
+    int shown = 0;
+    std::vector<QCoro::Task<>> tasks;
+    for (const auto& url : {cached, local, server.Url("/files/art.png")})
+        tasks.push_back([](ImageCache& c, std::string u, int& ok) -> QCoro::Task<> {
+            auto image = co_await c.FetchAsync(u, {}, QSize(200, 300));
+            if (image.size() == QSize(200, 300)) ++ok;
+        }(cache, url, shown));
+    ASSERT_TRUE(test::WaitUntil([&] { return budget.Waiting() == 3; }, 20000)) << budget.Waiting();
+    EXPECT_EQ(shown, 0);
+    held.reset();
+    ASSERT_TRUE(test::WaitUntil([&] { return shown == 3; }, 20000)) << shown;
+    EXPECT_EQ(budget.Available(), budget.Capacity());
+}
+
+// The budget serves its waiters in order: a large one is not overtaken by smaller ones after it.
+TEST(AmountLimiterTest, WaitersAreServedInOrderAsTheirAmountsFit) {
+    AmountLimiter limiter(100);
+    std::vector<std::string> order;
+    std::vector<AmountLimiter::Grant> grants;
+    auto take = [&](std::string name, std::int64_t amount) -> QCoro::Task<> {
+        auto grant = co_await limiter.Acquire(amount);
+        order.push_back(name);
+        grants.push_back(std::move(grant));
+    };
+    std::vector<QCoro::Task<>> tasks;
+    tasks.push_back(take("a", 60));
+    tasks.push_back(take("big", 80));
+    tasks.push_back(take("small", 10));
+    tasks.push_back(take("huge", 1000));  // over the capacity: the whole of it
+    EXPECT_EQ(order, std::vector<std::string>{"a"});
+    EXPECT_EQ(limiter.Waiting(), 3u);
+    grants.clear();
+    ASSERT_TRUE(test::WaitUntil([&] { return order.size() == 3; }, 5000));
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "big", "small"}));
+    EXPECT_EQ(limiter.Available(), 10);
+    grants.clear();
+    ASSERT_TRUE(test::WaitUntil([&] { return order.size() == 4; }, 5000));
+    EXPECT_EQ(limiter.Available(), 0);
+    grants.clear();
+    EXPECT_EQ(limiter.Available(), 100);
 }
 
 // Pictures read from the disk cache or from local files are decoded a few at a time, as downloads

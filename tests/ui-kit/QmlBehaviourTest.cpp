@@ -21,6 +21,7 @@
 
 #include "QmlHarness.h"
 #include "WaitUntil.h"
+#include "support/PictureBombs.h"
 #include "support/TempHome.h"
 
 namespace rz::kit {
@@ -633,12 +634,12 @@ TEST(QmlBehaviourTest, ImageExShowsAStripsMiddleAndTheFallbackForAPictureTooLarg
     QImage strip(QSize(1, 20000), QImage::Format_RGB32);
     strip.fill(Qt::red);
     for (int y = 9000; y < 11000; ++y) strip.setPixelColor(0, y, Qt::blue);
-    QImage large(QSize(2100, 2100), QImage::Format_Mono);
-    large.fill(1);
     QImage holder(QSize(20, 30), QImage::Format_RGB32);
     holder.fill(Qt::green);
-    const QString stripUrl = save(strip, "strip.png"), largeUrl = save(large, "large.png"),
-                  holderUrl = save(holder, "holder.png");
+    const QString stripUrl = save(strip, "strip.png"), holderUrl = save(holder, "holder.png");
+    // A picture whose decode would hold more than a decode may.
+    test::WriteFile(home.Path() / "large.png", test::PngHeaderBytes({30000, 30000}));
+    const QString largeUrl = QUrl::fromLocalFile(QString::fromStdString((home.Path() / "large.png").string())).toString();
     test::QmlHarness qml;
     auto* window = qobject_cast<QQuickWindow*>(qml.Create(InWindow(
         QStringLiteral("color: 'black'\nproperty bool largeFailed: false\n"
@@ -664,6 +665,44 @@ TEST(QmlBehaviourTest, ImageExShowsAStripsMiddleAndTheFallbackForAPictureTooLarg
         const QColor stripShown = shot.pixelColor(QPoint(100, 150) * dpr);
         const QColor largeShown = shot.pixelColor(QPoint(300, 150) * dpr);
         return stripShown.blue() > 200 && stripShown.red() < 60 && largeShown.green() > 200 && largeShown.red() < 60;
+    }));
+    EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
+}
+
+// A fitted picture is drawn whole inside its item, where its alignment puts it, decoded at the size
+// it is drawn; one cut to fill keeps the side its alignment names.
+TEST(QmlBehaviourTest, ImageExFitsOrCutsThePictureWhereItsAlignmentSays) {
+    test::TempHome home;
+    QImage wide(QSize(400, 100), QImage::Format_RGB32);  // red left, blue right
+    wide.fill(Qt::red);
+    QPainter(&wide).fillRect(QRect(200, 0, 200, 100), Qt::blue);
+    const QString path = QString::fromStdString((home.Path() / "wide.png").string());
+    ASSERT_TRUE(wide.save(path, "PNG"));
+    const QString url = QUrl::fromLocalFile(path).toString();
+    test::QmlHarness qml;
+    auto* window = qobject_cast<QQuickWindow*>(qml.Create(InWindow(
+        QStringLiteral("color: 'black'\n"
+                       "ImageEx { objectName: 'fitted'; width: 200; height: 200; source: '%1'\n"
+                       "  fillMode: ImageEx.PreserveAspectFit; verticalAlignment: Qt.AlignBottom }\n"
+                       "ImageEx { objectName: 'cut'; x: 220; width: 100; height: 100; source: '%1'\n"
+                       "  horizontalAlignment: Qt.AlignRight }")
+            .arg(url))));
+    ASSERT_NE(window, nullptr);
+    auto* fitted = qobject_cast<QQuickItem*>(test::QmlHarness::Find(window, "fitted"));
+    auto* cut = qobject_cast<QQuickItem*>(test::QmlHarness::Find(window, "cut"));
+    ASSERT_TRUE(fitted && cut);
+    ASSERT_TRUE(test::WaitUntil([&] {
+        return fitted->property("status").toInt() == 1 && cut->property("status").toInt() == 1;
+    }));
+    const qreal dpr = window->effectiveDevicePixelRatio();
+    EXPECT_EQ(fitted->property("imageSize").toSize(), QSize(int(std::ceil(200 * dpr)), int(std::ceil(50 * dpr))));
+    ASSERT_TRUE(test::WaitUntil([&] {
+        const QImage shot = window->grabWindow();
+        const auto at = [&](int x, int y) { return shot.pixelColor(QPoint(x, y) * dpr); };
+        // Fitted at the foot: black above, red left and blue right in the bottom quarter; cut at the
+        // right: blue only.
+        return at(50, 100).red() < 40 && at(50, 190).red() > 200 && at(150, 190).blue() > 200 &&
+               at(230, 50).blue() > 200 && at(310, 50).blue() > 200;
     }));
     EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
 }

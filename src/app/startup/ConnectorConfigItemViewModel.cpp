@@ -125,7 +125,12 @@ QCoro::Task<> ConnectorConfigItemViewModel::RemoveAsync() {
 
 QCoro::Task<> ConnectorConfigItemViewModel::ReloadIconAsync() {
     const auto& icon = Data().Icon;
-    QUrl url = icon && !icon->empty() ? QUrl(QString::fromStdString(*icon)) : DefaultIconOf(Data().Type);
+    const bool packaged = !icon || icon->empty();
+    QUrl url = packaged ? DefaultIconOf(Data().Type) : QUrl(QString::fromStdString(*icon));
+    if (_isPackagedIcon != packaged) {
+        _isPackagedIcon = packaged;
+        if (_icon == url) emit iconChanged();
+    }
     SetProperty(_icon, url, &ConnectorConfigItemViewModel::iconChanged);
     co_return;
 }

@@ -42,6 +42,8 @@ class ConnectorConfigItemViewModel : public kit::DataViewModelBase<ConnectorConf
     Q_PROPERTY(bool isLocked READ IsLocked NOTIFY isLockedChanged)
     Q_PROPERTY(bool isInUse READ IsInUse NOTIFY isInUseChanged)
     Q_PROPERTY(QUrl icon READ Icon NOTIFY iconChanged)
+    // The icon is the kind's packaged picture (drawn as it is), not the configuration's own.
+    Q_PROPERTY(bool isPackagedIcon READ IsPackagedIcon NOTIFY iconChanged)
     Q_PROPERTY(rz::kit::Command* activateCommand READ ActivateCommand CONSTANT)
     Q_PROPERTY(rz::kit::Command* modifyCommand READ ModifyCommand CONSTANT)
     Q_PROPERTY(rz::kit::Command* removeCommand READ RemoveCommand CONSTANT)
@@ -83,6 +85,7 @@ public:
     // The configuration is the one the application has open: it cannot be removed from its card.
     bool IsInUse() const { return _isInUse; }
     QUrl Icon() const { return _icon; }
+    bool IsPackagedIcon() const noexcept { return _isPackagedIcon; }
 
     kit::Command* ActivateCommand() const { return _activateCommand; }
     kit::Command* ModifyCommand() const { return _modifyCommand; }
@@ -131,6 +134,7 @@ private:
     bool _isLocked = false;
     bool _isInUse = false;
     QUrl _icon;
+    bool _isPackagedIcon = false;
     kit::Command* _activateCommand;
     kit::Command* _modifyCommand;
     kit::Command* _removeCommand;

@@ -27,6 +27,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -43,6 +44,8 @@
 #include "app/library/items/AdditionalPartViewModel.h"
 #include "app/library/items/KernelLibraryContext.h"
 #include "app/library/items/PeopleItemViewModel.h"
+#include "support/PictureBombs.h"
+#include "ui-kit/ImageEx.h"
 #include "ui-kit/QmlEngine.h"
 #include "ui-kit/ShareDependencies.h"
 #include "ui-kit/ViewModels.h"
@@ -897,6 +900,66 @@ TEST_F(LibraryPagesViewTest, AnEmptySeriesAsksBeforeItOpens) {
     ASSERT_EQ(library->Opened.size(), 1u);
     EXPECT_EQ(library->Opened[0].first, QStringLiteral("MediaProductDetailPage"));
     EXPECT_EQ(library->Opened[0].second.value<MediaItem>().Id, ItemId(0));
+}
+
+// The additional parts' pictures come from the server through the kit's bounded decoder: a bomb
+// served as every part's picture is shown at the card's size or refused, an ordinary one shows.
+TEST_F(LibraryPagesViewTest, AdditionalPartsPicturesComeThroughTheBoundedDecoder) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool shows;
+    } pictures[] = {
+        {"1x60000 PNG", rz::test::StripPngBytes({1, 60000}), true},
+        {"5790x5790 JPEG", rz::test::FlatJpegBytes({5790, 5790}), true},
+        {"a header of 30000x30000", rz::test::PngHeaderBytes({30000, 30000}), false},
+        {"an SVG of 200,000 circles", rz::test::SvgBombBytes(200000), false},
+        {"6000x6000 JPEG", rz::test::ArtBytes({6000, 6000}, "jpeg"), true},
+    };
+    int round = 0;
+    for (const auto& picture : pictures) {
+        SCOPED_TRACE(picture.name);
+        ++round;
+        std::string parts;
+        for (int i = 0; i < 3; ++i) {
+            const std::string id = ItemId(10 * round + i);
+            parts += (i ? "," : "") + std::string(R"({"Id":")") + id + R"(","Name":"Part )" + std::to_string(i + 1) +
+                     R"(","MediaType":"Video","ImageTags":{"Primary":"p)" + std::to_string(i) + R"("}})";
+            library->Fake().Route("GET", "/emby/Items/" + id + "/Images/Primary",
+                                  Answer{200, picture.bytes, "application/octet-stream"});
+        }
+        library->Fake().Route("GET", "/emby/Videos/" + ItemId(99) + "/AdditionalParts",
+                              Answer{200, R"({"Items":[)" + parts + "]}"});
+        auto server = library->Fake().Server();
+        QList<QObject*> entries;
+        QObject owner;
+        for (auto& part : server->GetAdditionalParts(ItemId(99)))
+            entries.push_back(new AdditionalPartViewModel(library, *server, std::move(part), &owner));
+        ASSERT_EQ(entries.size(), 3);
+        auto* row = Load(QStringLiteral("AdditionalPartsRow"), 1280, 480);
+        ASSERT_TRUE(row);
+        row->setProperty("model", QVariant::fromValue(entries));
+        std::vector<QQuickItem*> covers;
+        ASSERT_TRUE(WaitUntil([&] {
+            covers.clear();
+            std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+                if (item->objectName() == QLatin1String("partCover")) covers.push_back(item);
+                for (auto* child : item->childItems()) walk(child);
+            };
+            walk(window->contentItem());
+            if (covers.size() < 3) return false;
+            for (auto* cover : covers) {
+                const int status = cover->property("status").toInt();
+                if (status != kit::ImageEx::Ready && status != kit::ImageEx::Error) return false;
+            }
+            return true;
+        }, 30000)) << covers.size();
+        for (auto* cover : covers) {
+            EXPECT_TRUE(qobject_cast<kit::ImageEx*>(cover)) << cover->metaObject()->className();
+            EXPECT_EQ(cover->property("status").toInt(), picture.shows ? kit::ImageEx::Ready : kit::ImageEx::Error);
+        }
+        window.reset();
+    }
 }
 
 TEST_F(LibraryPagesViewTest, AdditionalPartsPlayFromTheirRow) {

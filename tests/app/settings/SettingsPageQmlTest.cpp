@@ -97,6 +97,14 @@ protected:
         ASSERT_LE(center.y(), window.height());
         QTest::mouseClick(&window, Qt::LeftButton, {}, center.toPoint());
     }
+    // Scrolls the item to the middle of the view, as a user does before using it.
+    void ScrollTo(QQuickItem* item) {
+        auto* flick = Find(QStringLiteral("settingsScroll"))->property("contentItem").value<QQuickItem*>();
+        ASSERT_TRUE(flick);
+        const double y = item->mapToItem(flick->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y();
+        flick->setProperty("contentY", std::max(0.0, y - window.height() / 2.0));
+        Settle();
+    }
     static QQuickItem* FindIn(QQuickItem* item, const QString& name) { return FindItem(item, name); }
     QQuickItem* Find(const QString& name) const { return FindIn(page.get(), name); }
 
@@ -209,8 +217,9 @@ TEST_P(SettingsPageQmlTest, TheAIServicesCardOpensTheServicesDialog) {
     ASSERT_TRUE(WaitFor([&] { return !dialog->property("visible").toBool() && !services->IsSaving(); }));
 }
 
-// The setting cards a screen or more away from the view are not drawn (the renderer makes nothing
-// for them, the style's shadow textures included) and are drawn once the view comes near.
+// The setting cards a screen or more away from the view are not drawn and let their controls go
+// (with what the renderer made for them, the style's shadow textures), keeping their sizes; near the
+// view they are drawn and their controls made again.
 TEST_P(SettingsPageQmlTest, SettingCardsAwayFromTheViewAreDrawnOnlyNearIt) {
     ASSERT_TRUE(Load());
     ASSERT_TRUE(WaitFor([&] { return f.Page().Config() != nullptr; }));
@@ -224,15 +233,30 @@ TEST_P(SettingsPageQmlTest, SettingCardsAwayFromTheViewAreDrawnOnlyNearIt) {
     auto top = [&](QQuickItem* item) { return item->mapToItem(content, QPointF(0, 0)).y(); };
     const double screen = flick->height();
     ASSERT_GT(top(last) - top(first), 4 * screen) << "settings over more than four screens";
+    // A card's control while it is made, none while it is let go.
+    auto control = [&](QQuickItem* card) {
+        auto* slot = FindIn(card, QStringLiteral("settingControl"));
+        return slot ? slot->property("item").value<QQuickItem*>() : nullptr;
+    };
     flick->setProperty("contentY", std::max(0.0, top(first) - screen / 2));
     Settle();
     EXPECT_EQ(first->opacity(), 1);
     EXPECT_EQ(last->opacity(), 0);
     EXPECT_TRUE(last->isVisible()) << "laid out and found as before";
+    EXPECT_TRUE(control(first));
+    EXPECT_FALSE(control(last)) << "a card away from the view lets its control go";
+    const double firstHeight = first->height(), lastHeight = last->height();
+    const double contentHeight = flick->property("contentHeight").toDouble();
     flick->setProperty("contentY", top(last) - screen / 2);
     Settle();
     EXPECT_EQ(last->opacity(), 1);
     EXPECT_EQ(first->opacity(), 0);
+    EXPECT_TRUE(control(last)) << "made again near the view";
+    EXPECT_FALSE(control(first));
+    // The cards keep their sizes either way, so nothing moves as the controls come and go.
+    EXPECT_EQ(first->height(), firstHeight);
+    EXPECT_EQ(last->height(), lastHeight);
+    EXPECT_EQ(flick->property("contentHeight").toDouble(), contentHeight);
 }
 
 // The page's dialogs are made when first asked for: a keyword is added through its dialog and
@@ -433,8 +457,11 @@ TEST_P(SettingsPageTypingTest, NumberBoxesTakeWhatTheUserTypesInTheUsersLocale) 
         ASSERT_TRUE(Load());
         window.requestActivate();
         ASSERT_TRUE(WaitFor([&] { return window.isExposed(); }));
-        auto* box = FindIn(Find(key), QStringLiteral("number"));
-        ASSERT_TRUE(box);
+        auto* card = Find(key);
+        ASSERT_TRUE(card);
+        ScrollTo(card);
+        QQuickItem* box = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (box = FindIn(card, QStringLiteral("number"))) != nullptr; }));
         auto* input = box->property("contentItem").value<QQuickItem*>();
         ASSERT_TRUE(input);
         input->forceActiveFocus();

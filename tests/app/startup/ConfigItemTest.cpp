@@ -112,11 +112,13 @@ TEST_F(ConfigItemTest, IconIsTheOwnAddressElseTheKindsPicture) {
     auto item = Item(config);
     ASSERT_TRUE(WaitUntil([&] { return !item->Icon().isEmpty(); }));
     EXPECT_EQ(item->Icon(), QUrl("https://icons.example/j.png"));
+    EXPECT_FALSE(item->IsPackagedIcon());
     config.Icon = "";
     item->SetData(config);
     Await(item->ReloadIconAsync());
     EXPECT_EQ(item->Icon(), ConnectorConfigItemViewModel::DefaultIconOf(ConnectorType::Jellyfin));
     EXPECT_TRUE(item->Icon().isLocalFile());
+    EXPECT_TRUE(item->IsPackagedIcon());
 }
 
 TEST_F(ConfigItemTest, ActivateAndModifyRunTheOwnersActions) {

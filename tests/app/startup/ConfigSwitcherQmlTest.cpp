@@ -8,7 +8,15 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <map>
+#include <string>
+#include <thread>
+
 #include "SharedClientsTestSupport.h"
+#include "app/startup/ConnectorConfigItemViewModel.h"
+#include "support/LoopbackServer.h"
+#include "support/PictureBombs.h"
+#include "ui-kit/ImageEx.h"
 #include "app/shell/App.h"
 #include "app/startup/ConfigSwitcherViewModel.h"
 #include "app/startup/StartupModule.h"
@@ -49,6 +57,68 @@ TEST_F(ConfigSwitcherQmlTest, EveryControlLoads) {
     for (const char* name : {"BackupLineDialog", "ConfigIconSelectorDialog"}) {
         SCOPED_TRACE(name);
         auto object = Create(QByteArray("ApplicationWindow { ") + name + " {} }");
+    }
+}
+
+// A configuration's own icon comes from a server through the kit's bounded decoder: a bomb is drawn
+// at the card's size or refused (the initials show), ordinary art shows; the kind's packaged picture
+// is drawn as it is.
+TEST_F(ConfigSwitcherQmlTest, AConfigurationsOwnIconComesThroughTheBoundedDecoder) {
+    const std::map<std::string, std::string> files{
+        {"strip.png", rz::test::StripPngBytes({1, 60000})},
+        {"mono.png", rz::test::MonoPngBytes({5000, 5000})},
+        {"circles.svg", rz::test::SvgBombBytes(20000)},
+        {"header.png", rz::test::PngHeaderBytes({30000, 30000})},
+        {"art.png", rz::test::ArtBytes({3000, 3000}, "png")},
+    };
+    httplib::Server server;
+    std::thread thread;
+    server.Get(R"(/i/([^?]+))", [&files](const httplib::Request& req, httplib::Response& res) {
+        auto it = files.find(req.matches[1].str());
+        if (it == files.end()) res.status = 404;
+        else res.set_content(it->second, "application/octet-stream");
+    });
+    const int port = rz::test::StartLoopback(server, thread, "icon");
+    struct Stop {
+        httplib::Server& server;
+        std::thread& thread;
+        ~Stop() {
+            server.stop();
+            thread.join();
+        }
+    } stop{server, thread};
+    const struct {
+        const char* file;  // none: the kind's packaged picture
+        bool shows;
+    } icons[] = {{"strip.png", true}, {"mono.png", true},  {"circles.svg", false},
+                 {"header.png", false}, {"art.png", true}, {nullptr, true}};
+    for (const auto& icon : icons) {
+        SCOPED_TRACE(icon.file ? icon.file : "packaged");
+        auto config = MakeConfig("c", ConnectorType::Emby, EmbyDetail("http://emby.lan", 8096, "t"));
+        if (icon.file) config.Icon = "http://127.0.0.1:" + std::to_string(port) + "/i/" + icon.file;
+        ConnectorConfigItemViewModel item(config, {}, false);
+        auto window = Create("ApplicationWindow { width: 480; height: 200; visible: true; color: \"#121317\"\n"
+                             "  property alias card: card\n"
+                             "  ConnectorConfigItemControl { id: card; x: 20; y: 20 } }");
+        ASSERT_TRUE(window);
+        window->property("card").value<QObject*>()->setProperty("viewModel", QVariant::fromValue<QObject*>(&item));
+        auto* quickWindow = qobject_cast<QQuickWindow*>(window.get());
+        const char* name = icon.file ? "ownConfigIcon" : "configIcon";
+        QQuickItem* picture = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            picture = window->findChild<QQuickItem*>(QString::fromLatin1(name));
+            if (!picture) return false;
+            const int status = picture->property("status").toInt();
+            return status == 1 || status == 3;  // Ready or Error, as Image's
+        }, 30000)) << (picture ? picture->property("status").toInt() : -1) << " "
+                   << (picture ? picture->property("source").toString().toStdString() : std::string("none")) << " "
+                   << (picture ? picture->width() : -1) << " " << item.Icon().toString().toStdString();
+        EXPECT_EQ(bool(qobject_cast<kit::ImageEx*>(picture)), icon.file != nullptr) << picture->metaObject()->className();
+        EXPECT_EQ(picture->property("status").toInt(), icon.shows ? 1 : 3);
+        if (icon.shows) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return picture->opacity() == 1; })) << "faded in";
+        }
+        if (icon.file && std::string(icon.file) == "art.png") Shot(quickWindow, "own-config-icon");
     }
 }
 

@@ -17,6 +17,9 @@
 #include "app/servers/EmbyClientFactory.h"
 #include "app/servers/JellyfinClientFactory.h"
 #include "app/startup/OnlineUserViewModel.h"
+#include "support/PictureBombs.h"
+#include "ui-kit/ImageCache.h"
+#include "ui-kit/ImageEx.h"
 #include "ui-kit/QmlEngine.h"
 
 namespace rz::app::sharedtest {
@@ -278,6 +281,62 @@ TEST(ServerConnectionTest, TheTitleBarAndItsFlyoutShareOneDownloadOfTheUsersPict
         return true;
     })) << pictures.size() << " pictures";
     EXPECT_EQ(server.RequestsTo(picturePath).size(), 1u);
+}
+
+// The user's picture, which the server gives, comes through the kit's bounded decoder like every
+// other picture: a bomb served as it is shown at the title bar's size or refused (the initial shows),
+// and the program's peak stays within the decodes' budget; an ordinary picture shows.
+TEST(ServerConnectionTest, TheUsersPictureComesThroughTheBoundedDecoder) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool shows;
+    } pictures[] = {
+        {"1x60000 PNG", rz::test::StripPngBytes({1, 60000}), true},
+        {"5000x5000 one-bit PNG", rz::test::MonoPngBytes({5000, 5000}), true},
+        {"5790x5790 JPEG", rz::test::FlatJpegBytes({5790, 5790}), true},
+        {"a header of 30000x30000", rz::test::PngHeaderBytes({30000, 30000}), false},
+        {"an SVG of 200,000 circles", rz::test::SvgBombBytes(200000), false},
+        {"3000x3000 PNG", rz::test::ArtBytes({3000, 3000}, "png"), true},
+    };
+    for (const auto& picture : pictures) {
+        SCOPED_TRACE(picture.name);
+        FakeEmbyServer server;
+        SharedClientsFixture f;
+        ServeEmbyUser(server);
+        server.On("GET", "/emby/Users/u1/Images/Primary", [&picture](const httplib::Request&, httplib::Response& res) {
+            res.set_content(picture.bytes, "application/octet-stream");
+        });
+        const bool resets = rz::test::ResetPeakMemory();
+        const auto before = rz::test::ProcessMemory("VmRSS");
+        f.Open(MakeConfig("e1", ConnectorType::Emby, EmbyDetail("http://127.0.0.1", PortOf(server), "tok")));
+        MainWindowOpening opening(f);
+        opening.Test();
+        auto* window = opening.Window();
+        window->resize(QSize(1120, 740));
+        window->show();
+        std::vector<QQuickItem*> avatars;
+        ASSERT_TRUE(WaitUntil([&] {
+            avatars.clear();
+            CollectAll(window->contentItem(), "avatarImage", avatars);
+            if (avatars.empty()) return false;
+            const int status = avatars.front()->property("status").toInt();
+            return status == kit::ImageEx::Ready || status == kit::ImageEx::Error;
+        }, std::chrono::seconds(30)));
+        auto* avatar = avatars.front();
+        EXPECT_TRUE(qobject_cast<kit::ImageEx*>(avatar)) << avatar->metaObject()->className();
+        EXPECT_EQ(avatar->property("status").toInt(), picture.shows ? kit::ImageEx::Ready : kit::ImageEx::Error);
+        std::vector<QQuickItem*> initials;
+        CollectAll(window->contentItem(), "avatarPlaceholder", initials);
+        ASSERT_FALSE(initials.empty());
+        EXPECT_EQ(initials.front()->isVisible(), !picture.shows);
+        auto dir = qEnvironmentVariable("RZ_SHOT_DIR");
+        if (!dir.isEmpty() && picture.shows) window->grabWindow().save(dir + QStringLiteral("/avatar.png"));
+        if (resets) {
+            const auto peak = rz::test::ProcessMemory("VmHWM") - before;
+            EXPECT_LT(peak, kit::DecodeBudgetBytes + (qint64{160} << 20)) << peak / (1 << 20) << " MiB";
+        }
+    }
 }
 
 }  // namespace

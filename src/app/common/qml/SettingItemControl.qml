@@ -5,10 +5,13 @@ import RarezoRurozo.Common
 
 // The card of one stored setting (a SettingItemViewModel): a switch, a list, a number box or a text
 // box, as the setting's kind asks. A value that could not be read says so in place of the description.
+// Off `live`, the control is let go (and what the renderer made for it, such as the style's shadow
+// textures), a stand-in of its last size keeping the card's; it is made again when live.
 SettingsCard {
     id: root
 
     property SettingItemViewModel item
+    property bool live: true
 
     objectName: item ? item.key : ""
     header: item ? item.title : ""
@@ -16,13 +19,36 @@ SettingsCard {
     readonly property bool wide: item ? item.control === "text" || item.control === "secret" : false
     contentAlignment: wide ? SettingsCard.Vertical : SettingsCard.Right
 
-    Loader {
-        sourceComponent: !root.item ? null
-                       : root.item.control === "toggle" ? toggle
-                       : root.item.control === "choice" ? choice
-                       : root.item.control === "number" ? number
-                       : text
+    Item {
+        id: slot
+        // The control's size while it is made, kept while it is not.
+        property real keptWidth: 0
+        property real keptHeight: 0
+        // Made once at first, so that the card knows its size before it is ever let go.
+        property bool measured: false
+        implicitWidth: control.item ? control.item.implicitWidth : keptWidth
+        implicitHeight: control.item ? control.item.implicitHeight : keptHeight
+        onImplicitWidthChanged: if (control.item) keptWidth = implicitWidth
+        onImplicitHeightChanged: if (control.item) keptHeight = implicitHeight
         width: root.wide ? parent.width : implicitWidth
+        height: implicitHeight
+        Loader {
+            id: control
+            objectName: "settingControl"
+            // One being typed into stays until it lets go of the focus (which ends the edit).
+            active: root.live || !slot.measured || (item !== null && item.activeFocus)
+            width: parent.width
+            sourceComponent: !root.item ? null
+                           : root.item.control === "toggle" ? toggle
+                           : root.item.control === "choice" ? choice
+                           : root.item.control === "number" ? number
+                           : text
+            onLoaded: {
+                slot.keptWidth = item.implicitWidth
+                slot.keptHeight = item.implicitHeight
+                slot.measured = true
+            }
+        }
     }
 
     Component {

@@ -27,26 +27,22 @@ CardControl {
         KitIcon {
             objectName: "mark"
             anchors.centerIn: parent
-            visible: coverArea.item !== null && cover.status !== Image.Ready
+            visible: coverArea.item !== null && cover.status !== ImageEx.Ready
             name: coverArea.item && coverArea.item.isFolder ? "Folder" : "Video"
             size: Math.max(24, coverArea.height * 0.36)
             strokeWidth: 1.5
             color: Theme.textSecondary
             opacity: coverArea.item && coverArea.item.isFolder ? 1 : 0.55
         }
-        Image {
+        ImageEx {
             id: cover
             objectName: "cover"
             anchors.fill: parent
             visible: coverArea.item !== null && !coverArea.item.isFolder && !coverArea.item.isCoverFailed
             source: coverArea.item && !coverArea.item.isFolder ? coverArea.item.cover : ""
-            fillMode: Image.PreserveAspectCrop
-            asynchronous: true
-            cache: false
-            sourceSize.width: 320
-            opacity: status === Image.Ready ? 1 : 0
+            opacity: status === ImageEx.Ready ? 1 : 0
             Behavior on opacity { NumberAnimation { duration: Theme.fadeDuration } }
-            onStatusChanged: if (status === Image.Error && coverArea.item) coverArea.item.onImageFailed()
+            onStatusChanged: if (status === ImageEx.Error && coverArea.item) coverArea.item.onImageFailed()
         }
         Label {
             objectName: "durationBadge"

@@ -32,14 +32,11 @@ CardControl {
                 color: Theme.textSecondary
                 opacity: 0.6
             }
-            Image {
+            ImageEx {
                 objectName: "partCover"
                 anchors.fill: parent
                 source: card.part ? card.part.cover : ""
-                fillMode: Image.PreserveAspectCrop
-                asynchronous: true
-                sourceSize.width: 320
-                visible: status === Image.Ready
+                visible: status === ImageEx.Ready
             }
             Badge {
                 objectName: "duration"

@@ -50,18 +50,16 @@ Item {
                     clip: true
                     KitIcon {
                         anchors.centerIn: parent
-                        visible: avatar.status !== Image.Ready
+                        visible: avatar.status !== ImageEx.Ready
                         name: "Video"
                         size: 40
                         color: Theme.textSecondary
                     }
-                    Image {
+                    ImageEx {
                         id: avatar
                         objectName: "avatar"
                         anchors.fill: parent
                         source: page.viewModel ? page.viewModel.avatar : ""
-                        fillMode: Image.PreserveAspectCrop
-                        asynchronous: true
                     }
                 }
                 ColumnLayout {

@@ -37,15 +37,12 @@ CardControl {
                 font.pixelSize: parent.height * 0.4
                 color: Theme.textSecondary
             }
-            Image {
+            ImageEx {
                 objectName: "avatar"
                 anchors.fill: parent
                 source: card.item ? card.item.avatar : ""
-                fillMode: Image.PreserveAspectCrop
-                asynchronous: true
-                sourceSize.width: 200
-                visible: status === Image.Ready
-                onStatusChanged: card.avatarReady = status === Image.Ready
+                visible: status === ImageEx.Ready
+                onStatusChanged: card.avatarReady = status === ImageEx.Ready
             }
         }
         Label {

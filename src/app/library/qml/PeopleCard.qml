@@ -55,16 +55,13 @@ CardControl {
                 font.pixelSize: Math.max(16, Math.min(parent.width, parent.height) * 0.35)
                 color: Theme.textSecondary
             }
-            Image {
+            ImageEx {
                 objectName: "avatar"
                 anchors.fill: parent
                 source: card.item ? card.item.avatar : ""
-                fillMode: Image.PreserveAspectCrop
-                verticalAlignment: Image.AlignTop
-                asynchronous: true
-                sourceSize.width: 200
-                visible: status === Image.Ready
-                onStatusChanged: card.avatarReady = status === Image.Ready
+                verticalAlignment: Qt.AlignTop
+                visible: status === ImageEx.Ready
+                onStatusChanged: card.avatarReady = status === ImageEx.Ready
             }
             Badge {
                 objectName: "favoriteBadge"
@@ -122,14 +119,13 @@ CardControl {
                 clip: true
 
                 // The foot of the picture, decoded a few pixels wide: a blur for free.
-                Image {
+                ImageEx {
                     anchors.fill: parent
                     visible: card.avatarReady
-                    source: card.item ? card.item.avatar : ""
-                    sourceSize.width: 8
-                    fillMode: Image.PreserveAspectCrop
-                    verticalAlignment: Image.AlignBottom
-                    smooth: true
+                    source: card.avatarReady && card.item ? card.item.avatar : ""
+                    decodeWidth: 8
+                    decodeHeight: Math.max(1, Math.round(8 * height / Math.max(1, width)))
+                    verticalAlignment: Qt.AlignBottom
                     opacity: 0.45
                 }
             }

@@ -57,16 +57,19 @@ CardControl {
             anchors.margins: Theme.spacingLarge
             spacing: Theme.spacingSmall
 
-            Image {
+            // The logo fitted into its box at the box's pixels, at its left; the box's size is given,
+            // as the layout sizes it only once it shows.
+            ImageEx {
                 objectName: "titleImage"
                 Layout.preferredHeight: Math.min(72, card.height * 0.22)
-                Layout.preferredWidth: Math.min(card.width * 0.5, implicitWidth * Layout.preferredHeight / Math.max(1, implicitHeight))
-                visible: status === Image.Ready
-                onStatusChanged: card.logoReady = status === Image.Ready
+                Layout.preferredWidth: card.width * 0.5
+                decodeWidth: Layout.preferredWidth
+                decodeHeight: Layout.preferredHeight
+                visible: status === ImageEx.Ready
+                onStatusChanged: card.logoReady = status === ImageEx.Ready
                 source: card.item ? card.item.titleImage : ""
-                fillMode: Image.PreserveAspectFit
-                horizontalAlignment: Image.AlignLeft
-                asynchronous: true
+                fillMode: ImageEx.PreserveAspectFit
+                horizontalAlignment: Qt.AlignLeft
             }
             Label {
                 objectName: "name"

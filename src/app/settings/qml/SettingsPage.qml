@@ -213,7 +213,10 @@ Item {
                             item: modelData
                             Layout.fillWidth: true
                             // A delegate sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
-                            opacity: page.nearView(group.y + y, height) ? 1 : 0 // qmllint disable unqualified
+                            // Away from the view its control is let go too, with what was drawn for it.
+                            readonly property bool near: page.nearView(group.y + y, height) // qmllint disable unqualified
+                            opacity: near ? 1 : 0
+                            live: near
                         }
                     }
 

@@ -53,13 +53,15 @@ CardControl {
         property int side
         property string initials
         property url source
+        property bool packaged: true
+        readonly property bool ready: packaged ? icon.status === Image.Ready : ownIcon.status === ImageEx.Ready
 
         Rectangle {
             anchors.fill: parent
             radius: Theme.cornerRadius
             color: Theme.surfaceRaised
             border.color: Theme.stroke
-            visible: icon.status !== Image.Ready
+            visible: !picture.ready
             Label {
                 anchors.centerIn: parent
                 text: picture.initials
@@ -68,17 +70,28 @@ CardControl {
                 color: Theme.accent
             }
         }
+        // The kind's packaged picture as it is; the configuration's own (a server's or a file's) through
+        // the kit's bounded decoder.
         Image {
             id: icon
             objectName: "configIcon"
             anchors.fill: parent
-            source: picture.source
+            source: picture.packaged ? picture.source : ""
             sourceSize.width: picture.side * 2
             sourceSize.height: picture.side * 2
             fillMode: Image.PreserveAspectFit
             asynchronous: true
             smooth: true
             opacity: status === Image.Ready ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: Theme.fadeDuration } }
+        }
+        ImageEx {
+            id: ownIcon
+            objectName: "ownConfigIcon"
+            anchors.fill: parent
+            source: picture.packaged ? "" : picture.source
+            fillMode: ImageEx.PreserveAspectFit
+            opacity: status === ImageEx.Ready ? 1 : 0
             Behavior on opacity { NumberAnimation { duration: Theme.fadeDuration } }
         }
     }
@@ -93,6 +106,7 @@ CardControl {
             Layout.alignment: Qt.AlignVCenter
             initials: root.viewModel ? Connectors.title(root.viewModel.connectorType).slice(0, 2) : ""
             source: root.viewModel && String(root.viewModel.icon).length > 3 ? root.viewModel.icon : ""
+            packaged: !root.viewModel || root.viewModel.isPackagedIcon
         }
 
         ColumnLayout {

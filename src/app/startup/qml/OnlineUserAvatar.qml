@@ -26,9 +26,11 @@ Item {
         property OnlineUserViewModel viewModel
         // No tip while the flyout is open.
         property bool flyoutOpen: false
-        // One decode size for the title bar's and the flyout's picture (twice the flyout's side): they
-        // share one download.
+        // One decode size for the title bar's and the flyout's picture (twice the flyout's side), and
+        // the flyout's asked once the title bar's has come: it reads the one download from the cache.
         readonly property int decodeSize: 96
+        property bool waitsFor: false
+        readonly property bool ready: img.status === ImageEx.Ready || img.status === ImageEx.Error
         implicitWidth: side
         implicitHeight: side
         readonly property bool hasAvatar: !!viewModel && String(viewModel.avatar).length > 0
@@ -38,7 +40,7 @@ Item {
             objectName: "avatarPlaceholder"
             anchors.fill: parent
             radius: width / 2
-            visible: !picture.hasAvatar || img.status !== Image.Ready
+            visible: !picture.hasAvatar || img.status !== ImageEx.Ready
             color: Theme.accent
             Label {
                 anchors.centerIn: parent
@@ -48,27 +50,16 @@ Item {
                 font.weight: Font.DemiBold
             }
         }
-        // The picture is asked for only while there is one.
-        Item {
+        // The picture is asked for only while there is one; it is cut round as it is decoded.
+        ImageEx {
+            id: img
+            objectName: "avatarImage"
             anchors.fill: parent
-            visible: picture.hasAvatar
-            Image {
-                id: img
-                objectName: "avatarImage"
-                anchors.fill: parent
-                source: picture.hasAvatar ? picture.viewModel.avatar : ""
-                sourceSize.width: picture.decodeSize
-                sourceSize.height: picture.decodeSize
-                fillMode: Image.PreserveAspectCrop
-                asynchronous: true
-                visible: false
-            }
-            KitOpacityMask {
-                anchors.fill: parent
-                source: img
-                maskSource: Rectangle { width: img.width; height: img.height; radius: width / 2 }
-                visible: img.status === Image.Ready
-            }
+            visible: picture.hasAvatar && status === ImageEx.Ready
+            source: picture.hasAvatar && !picture.waitsFor ? picture.viewModel.avatar : ""
+            decodeWidth: picture.decodeSize
+            decodeHeight: picture.decodeSize
+            radius: width / 2
         }
         ToolTip.visible: avatarHover.hovered && !!picture.viewModel && !!picture.viewModel.userName && !picture.flyoutOpen
         ToolTip.text: picture.viewModel ? picture.viewModel.userName : ""
@@ -125,7 +116,7 @@ Item {
         width: root.size + 2 * padding
         height: root.size + 2 * padding
         Accessible.name: root.viewModel ? root.viewModel.userName : ""
-        contentItem: AvatarPicture { side: root.size; viewModel: root.viewModel; flyoutOpen: flyout.visible }
+        contentItem: AvatarPicture { id: titleAvatar; side: root.size; viewModel: root.viewModel; flyoutOpen: flyout.visible }
         onClicked: flyout.visible ? flyout.close() : flyout.open()
     }
 
@@ -173,7 +164,7 @@ Item {
             RowLayout {
                 spacing: Theme.spacing + Theme.spacingSmall
                 Layout.fillWidth: true
-                AvatarPicture { side: 48; viewModel: root.viewModel; flyoutOpen: flyout.visible }
+                AvatarPicture { side: 48; viewModel: root.viewModel; flyoutOpen: flyout.visible; waitsFor: !titleAvatar.ready }
                 ColumnLayout {
                     spacing: 2
                     Layout.fillWidth: true

@@ -16,12 +16,20 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <functional>
+#include <map>
 #include <memory>
+#include <set>
+#include <thread>
 
 #include "../HomeFixture.h"
 #include "app/library/LibraryModule.h"
 #include "app/library/home/ItemListModel.h"
+#include "support/LoopbackServer.h"
+#include "support/PictureBombs.h"
 #include "support/TempHome.h"
+#include "ui-kit/ImageCache.h"
+#include "ui-kit/ImageEx.h"
 #include "ui-kit/QmlEngine.h"
 #include "ui-kit/ViewModels.h"
 
@@ -540,6 +548,128 @@ TEST_P(DetailPageViewTest, WindowActivationsRefreshAtMostEveryTenSeconds) {
     QMetaObject::invokeMethod(page, "refresh", Q_ARG(QVariant, false));
     EXPECT_EQ(Runs(vm.get(), "refreshAfterPlayCommand"), 1);
 }
+
+// Every picture of the detail page (the header's cover, the backdrop, the title picture, the people,
+// the episodes and the similar items) comes from a server through the kit's bounded decoder: each
+// bomb, served by a fake server as every picture, is shown at the size drawn or refused, the page's
+// peak memory stays within the decodes' budget, and ordinary art of 3000x3000 and 6000x6000 shows
+// (the one-bit bomb, slow to decode two dozen times, is the other roads' and the decoder's).
+class DetailPicturesTest : public DetailPageViewTest {
+protected:
+    // Every picture item of the page, shown or not yet.
+    std::vector<QQuickItem*> Pictures() const {
+        std::vector<QQuickItem*> found;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            for (const char* name : {"cover", "backdropImage", "titleImage", "avatar", "episodeCover"})
+                if (item->objectName() == QLatin1String(name)) found.push_back(item);
+            for (auto* child : item->childItems()) walk(child);
+        };
+        walk(window->contentItem());
+        return found;
+    }
+};
+
+TEST_P(DetailPicturesTest, EveryPictureComesThroughTheBoundedDecoder) {
+    rz::test::TempHome home;
+    std::map<std::string, std::string> files{
+        {"strip.png", rz::test::StripPngBytes({1, 60000})},
+        {"big.jpg", rz::test::FlatJpegBytes({5790, 5790})},
+        // Twenty thousand circles: seconds and tens of megabytes a drawing (the decoder's own test
+        // has two hundred thousand; here every picture's bytes are in flight at once).
+        {"circles.svg", rz::test::SvgBombBytes(20000)},
+        {"header.png", rz::test::PngHeaderBytes({30000, 30000})},
+        {"art.png", rz::test::ArtBytes({3000, 3000}, "png")},
+        {"art.jpg", rz::test::ArtBytes({6000, 6000}, "jpeg")},
+    };
+    httplib::Server server;
+    std::thread thread;
+    server.Get(R"(/p/([^?]+))", [&files](const httplib::Request& req, httplib::Response& res) {
+        auto it = files.find(req.matches[1].str());
+        if (it == files.end()) res.status = 404;
+        else res.set_content(it->second, "application/octet-stream");
+    });
+    const int port = rz::test::StartLoopback(server, thread, "picture");
+    struct Stop {
+        httplib::Server& server;
+        std::thread& thread;
+        ~Stop() {
+            server.stop();
+            thread.join();
+        }
+    } stop{server, thread};
+    const struct {
+        const char* file;
+        bool shows;
+    } bombs[] = {{"strip.png", true},   {"big.jpg", true}, {"circles.svg", false},
+                 {"header.png", false}, {"art.png", true}, {"art.jpg", true}};
+    int round = 0;
+    for (const auto& bomb : bombs) {
+        SCOPED_TRACE(bomb.file);
+        ++round;
+        // Each picture at an address of its own, as a server's are: nothing comes from the disk cache.
+        int n = 0;
+        auto url = [&] {
+            return QUrl(QStringLiteral("http://127.0.0.1:%1/p/%2?r=%3&n=%4").arg(port).arg(bomb.file).arg(round).arg(++n));
+        };
+        FillCommon(QStringLiteral("Pictures"), 40);
+        vm->setProperty("primaryCover", url());
+        vm->setProperty("backdropImage", url());
+        vm->setProperty("titleImage", url());
+        List("people", 6, [&](int i) { return QVariantMap{{"name", "Person " + QString::number(i)}, {"avatar", url()}}; });
+        List("similars", 6, [&](int i) { return QVariantMap{{"name", "Similar " + QString::number(i)}, {"cover", url()}}; });
+        auto* seasons = List("seasons", 1, [&](int) {
+            auto* episodes = new ItemListModel(vm.get());
+            for (int i = 0; i < 6; ++i) {
+                auto* episode = Make({{"name", "Episode " + QString::number(i + 1)}, {"index", i + 1}, {"cover", url()}});
+                owned.back().release();
+                episodes->Insert(i, episode);
+            }
+            return QVariantMap{{"name", "Season 1"}, {"totalCount", 6}, {"items", QVariant::fromValue(episodes)}};
+        });
+        vm->setProperty("currentSeason", QVariant::fromValue(seasons->get(0)));
+        const bool resets = rz::test::ResetPeakMemory();
+        const auto before = rz::test::ProcessMemory("VmRSS");
+        // Tall enough that the people's row is in view too.
+        Load(1280, 2400);
+        ASSERT_TRUE(window);
+        std::vector<QQuickItem*> pictures;
+        // Every picture in the window's view has settled: shown (Ready) or refused (Error).
+        const auto settled = [&] {
+            pictures.clear();
+            int inView = 0;
+            for (auto* picture : Pictures()) {
+                auto* image = qobject_cast<kit::ImageEx*>(picture);
+                if (!image || !image->IsInView()) continue;
+                ++inView;
+                pictures.push_back(picture);
+                const int status = picture->property("status").toInt();
+                if (status != kit::ImageEx::Ready && status != kit::ImageEx::Error) return false;
+            }
+            return inView >= 5;
+        };
+        ASSERT_TRUE(WaitUntil(settled, 60000)) << pictures.size() << " pictures in view";
+        std::set<std::string> roads;
+        for (auto* picture : Pictures()) {
+            EXPECT_TRUE(qobject_cast<kit::ImageEx*>(picture))
+                << picture->objectName().toStdString() << " is a " << picture->metaObject()->className();
+        }
+        for (auto* picture : pictures) {
+            roads.insert(picture->objectName().toStdString());
+            EXPECT_EQ(picture->property("status").toInt(), bomb.shows ? kit::ImageEx::Ready : kit::ImageEx::Error)
+                << picture->objectName().toStdString();
+        }
+        for (const char* road : {"cover", "backdropImage", "titleImage", "avatar", "episodeCover"})
+            EXPECT_TRUE(roads.count(road)) << road << " not in view";
+        if (resets) {
+            const auto peak = rz::test::ProcessMemory("VmHWM") - before;
+            EXPECT_LT(peak, kit::DecodeBudgetBytes + (qint64{160} << 20)) << peak / (1 << 20) << " MiB";
+        }
+        window.reset();
+        owned.clear();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(English, DetailPicturesTest, ::testing::Values("en-US"));
 
 INSTANTIATE_TEST_SUITE_P(Languages, DetailPageViewTest, ::testing::Values("en-US", "zh-CN"), [](const auto& info) {
     std::string lang = info.param;

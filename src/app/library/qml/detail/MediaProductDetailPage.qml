@@ -59,16 +59,14 @@ Item {
             height: 0.72 * page.height
             y: -0.1 * page.offset
             active: page.hasViewModel && !page.loading && !!page.viewModel.backdropImage
-            sourceComponent: Image {
+            sourceComponent: ImageEx {
                 objectName: "backdropImage"
                 source: page.viewModel.backdropImage // qmllint disable unqualified
-                fillMode: Image.PreserveAspectCrop
-                asynchronous: true
-                opacity: status === Image.Ready ? 1 : 0
+                opacity: status === ImageEx.Ready ? 1 : 0
                 Behavior on opacity { NumberAnimation { duration: Theme.fadeDuration } }
             }
         }
-        Image {
+        ImageEx {
             objectName: "titleImage"
             anchors.right: parent.right
             anchors.rightMargin: (page.width - page.layoutWidth * 0.8) / 2
@@ -76,10 +74,9 @@ Item {
             width: Math.min(page.width * 0.3, 420)
             height: Math.max(0, Math.min(page.topPadding * 0.6, 160))
             source: page.hasViewModel && page.viewModel.titleImage ? page.viewModel.titleImage : ""
-            visible: page.hasViewModel && !!page.viewModel.titleImage && status === Image.Ready
-            fillMode: Image.PreserveAspectFit
-            horizontalAlignment: Image.AlignRight
-            asynchronous: true
+            visible: page.hasViewModel && !!page.viewModel.titleImage && status === ImageEx.Ready
+            fillMode: ImageEx.PreserveAspectFit
+            horizontalAlignment: Qt.AlignRight
         }
         Rectangle {
             objectName: "backupBackground"

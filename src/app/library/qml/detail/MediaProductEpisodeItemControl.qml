@@ -48,17 +48,14 @@ AppToggleCard {
                 color: Theme.textSecondary
                 opacity: 0.6
             }
-            Image {
+            ImageEx {
                 objectName: "episodeCover"
                 anchors.fill: parent
                 source: card.item ? card.item.cover : ""
-                fillMode: Image.PreserveAspectCrop
-                asynchronous: true
-                sourceSize.width: 480
-                visible: status === Image.Ready && !card.coverFailed
+                visible: status === ImageEx.Ready && !card.coverFailed
                 onStatusChanged: {
-                    card.coverReady = status === Image.Ready
-                    if (status === Image.Error) card.coverFailed = true
+                    card.coverReady = status === ImageEx.Ready
+                    if (status === ImageEx.Error) card.coverFailed = true
                 }
             }
             Badge {

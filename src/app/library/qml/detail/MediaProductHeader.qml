@@ -104,18 +104,15 @@ MediaProductControlBase {
                 color: Theme.textSecondary
                 opacity: 0.6
             }
-            Image {
+            ImageEx {
                 id: cover
                 objectName: "cover"
                 anchors.fill: parent
                 source: root.viewModel && root.viewModel.primaryCover ? root.viewModel.primaryCover : ""
-                fillMode: Image.PreserveAspectCrop
-                asynchronous: true
-                sourceSize.width: 440
-                visible: status === Image.Ready && !root.coverFailed
+                visible: status === ImageEx.Ready && !root.coverFailed
                 onStatusChanged: {
-                    if (status === Image.Error) root.coverFailed = true
-                    else if (status === Image.Ready) root.coverFailed = false
+                    if (status === ImageEx.Error) root.coverFailed = true
+                    else if (status === ImageEx.Ready) root.coverFailed = false
                 }
             }
             Row {

@@ -1,0 +1,140 @@
+#pragma once
+
+// Pictures that are small as files and large once decoded, and ordinary art beside them: made here,
+// never shipped. Shared by the decoder's tests, the picture roads' window tests and the bench.
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSize>
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace rz::test {
+
+namespace picturebombs {
+
+inline std::string Encode(const QImage& image, const char* format, bool progressive = false, int quality = -1) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    if (quality >= 0) writer.setQuality(quality);
+    if (!writer.write(image)) return {};
+    return bytes.toStdString();
+}
+
+inline std::uint32_t Crc32(const std::string& bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : bytes) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+inline std::string BigEndian(std::uint32_t value) {
+    return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+}
+
+inline std::string Chunk(const std::string& type, const std::string& data) {
+    return BigEndian(std::uint32_t(data.size())) + type + data + BigEndian(Crc32(type + data));
+}
+
+}  // namespace picturebombs
+
+// A picture of `size` with a few bands of colour (ordinary art compresses as well), in `format`.
+inline std::string ArtBytes(QSize size, const char* format, bool progressive = false) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(40, 90, 160));
+    QPainter painter(&image);
+    painter.fillRect(QRect(0, 0, size.width(), size.height() / 3), QColor(200, 60, 40));
+    painter.fillRect(QRect(size.width() / 3, size.height() / 3, size.width() / 3, size.height() / 3), QColor(30, 160, 60));
+    painter.end();
+    return picturebombs::Encode(image, format, progressive, 80);
+}
+
+// A thin strip of one colour: a hundred bytes or so, covering a card only when scaled up enormously.
+inline std::string StripPngBytes(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(20, 20, 200));
+    return picturebombs::Encode(image, "png");
+}
+
+// A one-bit PNG: a few kilobytes for millions of pixels (Qt counts its limit in the one-bit picture).
+inline std::string MonoPngBytes(QSize size) {
+    QImage image(size, QImage::Format_Mono);
+    image.fill(1);
+    return picturebombs::Encode(image, "png");
+}
+
+// A JPEG of one colour: 5790x5790 takes about 130 KB.
+inline std::string FlatJpegBytes(QSize size, bool progressive = false) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(90, 90, 90));
+    return picturebombs::Encode(image, "jpeg", progressive, 75);
+}
+
+// A PNG whose header says `size` of 8-bit RGBA, with hardly any pixels after it: what a reader that trusts
+// the header would allocate.
+inline std::string PngHeaderBytes(QSize size) {
+    using namespace picturebombs;
+    std::string header = BigEndian(std::uint32_t(size.width())) + BigEndian(std::uint32_t(size.height()));
+    header += std::string{char(8), char(6), char(0), char(0), char(0)};
+    // The start of the pixels (an empty deflate stream), so that the header reads.
+    return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header) +
+           Chunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) + Chunk("IEND", "");
+}
+
+// An SVG of `circles` circles (200,000 make 11.8 MB, seconds and hundreds of megabytes to draw).
+inline std::string SvgBombBytes(int circles) {
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4000\" height=\"4000\">";
+    svg.reserve(std::size_t(circles) * 60 + 100);
+    for (int i = 0; i < circles; ++i)
+        svg += "<circle cx=\"" + std::to_string(i % 4000) + "\" cy=\"" + std::to_string(i / 50 % 4000) +
+               "\" r=\"30\" fill=\"#4080c0\"/>";
+    svg += "</svg>";
+    return svg;
+}
+
+// The process's resident set (VmRSS) or its peak (VmHWM) in bytes; 0 when /proc does not say.
+inline std::int64_t ProcessMemory(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string name = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.rfind(name, 0) == 0) {
+            std::istringstream value(line.substr(name.size()));
+            std::int64_t kb = 0;
+            value >> kb;
+            return kb * 1024;
+        }
+    return 0;
+}
+
+// Starts the peak resident set afresh at the present one (Linux: "5" to clear_refs); false where
+// it cannot.
+inline bool ResetPeakMemory() {
+    std::ofstream refs("/proc/self/clear_refs");
+    refs << "5";
+    refs.flush();
+    return bool(refs);
+}
+
+// How far the resident set's peak rose above where it stood while `work` ran; -1 where the peak
+// cannot be reset.
+template <class F>
+std::int64_t PeakRise(F&& work) {
+    if (!ResetPeakMemory()) return -1;
+    const auto before = ProcessMemory("VmRSS");
+    work();
+    return ProcessMemory("VmHWM") - before;
+}
+
+}  // namespace rz::test
