@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <cmath>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QSignalSpy>
 #include <QTest>
@@ -29,6 +31,21 @@ namespace rz::app::test {
 namespace {
 
 using mpv::test::MpvFixtures;
+
+// Points HOME at a fresh folder, with or without a Downloads folder, for the pickers' start folder.
+class UserHome {
+public:
+    explicit UserHome(bool withDownloads) {
+        if (const char* old = std::getenv("HOME")) _old = old;
+        ::setenv("HOME", _dir.Path().c_str(), 1);
+        if (withDownloads) std::filesystem::create_directories(_dir.Path() / "Downloads");
+    }
+    ~UserHome() { ::setenv("HOME", _old.c_str(), 1); }
+
+private:
+    rz::test::TempDir _dir;
+    std::string _old;
+};
 
 class PanelsTest : public EnglishPlayerWindowTest {
 protected:
@@ -203,8 +220,8 @@ TEST_F(PanelsTest, SubtitleDelayIsUsableBeforePlaybackIsReady) {
     EXPECT_DOUBLE_EQ(h.ViewModel->SubtitleDelaySeconds(), 0.1);
 }
 
-// The pick button needs a place to keep the file: the current item's season, series or folder.
-TEST_F(PanelsTest, LocalSubtitlePickNeedsAContainer) {
+// A picked subtitle file is kept for its video alone, so the button needs no season, series or folder.
+TEST_F(PanelsTest, LocalSubtitlePickNeedsNoContainer) {
     const auto& f = PlayerFixtures::Get();
     Open(f.Long1, {f.Long1, f.Long2});
     ASSERT_TRUE(WaitFor([&] { return h.Connector != nullptr; }));
@@ -217,13 +234,8 @@ TEST_F(PanelsTest, LocalSubtitlePickNeedsAContainer) {
     auto* pick = Find<QQuickItem>("pickLocalSubtitleButton");
     ASSERT_NE(pick, nullptr);
     EXPECT_TRUE(pick->isVisible());
-    EXPECT_FALSE(pick->isEnabled());
+    EXPECT_TRUE(pick->isEnabled());
     EXPECT_EQ(pick->property("text").toString(), ResourceToolkit::Text(StringNames::LoadLocalSubtitle));
-    // The picker starts in the Downloads folder.
-    auto* dialog = Find("localSubtitleDialog");
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->property("startFolder").toUrl(),
-              QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)));
 
     // The next item has a folder: the button is usable there.
     h.Connector->Container = "folder";
@@ -300,14 +312,16 @@ TEST_F(PanelsTest, LocalFileButtonsOpenTheirDialogs) {
         const char* dialog;
         const char* shot;
         const char* file;
+        bool withDownloads;  // whether the user's home has a Downloads folder
     } cases[] = {
         {"subtitleSettingsPanel", "pickLocalSubtitleButton", "localSubtitleDialog", "panels-subtitle-file-dialog.png",
-         "Ep #1.srt"},
+         "Ep #1.srt", true},
         {"danmakuSettingsPanel", "attachLocalDanmakuButton", "localDanmakuDialog", "panels-danmaku-file-dialog.png",
-         "Ep #1.xml"},
+         "Ep #1.xml", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
+        UserHome user(c.withDownloads);
         auto* panel = OpenSettings(c.panel);
         ASSERT_NE(panel, nullptr);
         auto* dialog = Find(c.dialog);
@@ -336,8 +350,12 @@ TEST_F(PanelsTest, LocalFileButtonsOpenTheirDialogs) {
             ASSERT_TRUE(WaitFor([&] { return dialog->property("opened").toBool(); }, 5s));
         };
         pressButton();
+        // The chooser opens on Downloads where the home has one, else on the home folder (not on an error).
+        const auto downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+        ASSERT_EQ(QFileInfo(downloads).isDir(), c.withDownloads);
         EXPECT_EQ(dialog->property("folder").toUrl(),
-                  QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)));
+                  QUrl::fromLocalFile(c.withDownloads ? downloads
+                                                      : QStandardPaths::writableLocation(QStandardPaths::HomeLocation)));
         Grab().save(ScreenshotPath(c.shot));
         auto* cancel = ButtonWithText(View()->contentItem(), QStringLiteral("Cancel"));
         ASSERT_NE(cancel, nullptr);
@@ -346,7 +364,7 @@ TEST_F(PanelsTest, LocalFileButtonsOpenTheirDialogs) {
         const bool subtitle = std::string(c.panel) == "subtitleSettingsPanel";
         EXPECT_TRUE((subtitle ? h.ViewModel->LocalSubtitlePath() : h.ViewModel->Danmaku()->LocalPath()).isEmpty());
 
-        // Again: the path typed, Enter, Tab into the list, Down past the folder, Enter takes the file.
+        // Again: the path typed, Enter, Tab into the list, Down twice past the folder, Enter takes the file.
         QMetaObject::invokeMethod(panel, "close");
         ASSERT_TRUE(WaitFor([&] { return !panel->property("opened").toBool(); }));
         pressButton();
@@ -363,6 +381,8 @@ TEST_F(PanelsTest, LocalFileButtonsOpenTheirDialogs) {
             ScreenshotPath((std::string(c.shot).substr(0, std::string(c.shot).size() - 4) + "-folder.png").c_str()));
         QTest::keyClick(View(), Qt::Key_Tab);
         ASSERT_TRUE(WaitFor([&] { return ShownItem(View()->contentItem(), "folderList")->hasActiveFocus(); }));
+        // Tab selects nothing; Down selects the folder, Down again the file.
+        QTest::keyClick(View(), Qt::Key_Down);
         QTest::keyClick(View(), Qt::Key_Down);
         QTest::keyClick(View(), Qt::Key_Return);
         ASSERT_TRUE(WaitFor([&] { return !dialog->property("visible").toBool(); }));

@@ -26,8 +26,8 @@ SettingsCard {
         property real keptHeight: 0
         // Made once at first, so that the card knows its size before it is ever let go.
         property bool measured: false
-        implicitWidth: control.item ? control.item.implicitWidth : keptWidth
-        implicitHeight: control.item ? control.item.implicitHeight : keptHeight
+        implicitWidth: control.item ? (control.item as Item).implicitWidth : keptWidth
+        implicitHeight: control.item ? (control.item as Item).implicitHeight : keptHeight
         onImplicitWidthChanged: if (control.item) keptWidth = implicitWidth
         onImplicitHeightChanged: if (control.item) keptHeight = implicitHeight
         width: root.wide ? parent.width : implicitWidth
@@ -36,7 +36,7 @@ SettingsCard {
             id: control
             objectName: "settingControl"
             // One being typed into stays until it lets go of the focus (which ends the edit).
-            active: root.live || !slot.measured || (item !== null && item.activeFocus)
+            active: root.live || !slot.measured || (item !== null && (item as Item).activeFocus)
             width: parent.width
             sourceComponent: !root.item ? null
                            : root.item.control === "toggle" ? toggle
@@ -44,8 +44,8 @@ SettingsCard {
                            : root.item.control === "number" ? number
                            : text
             onLoaded: {
-                slot.keptWidth = item.implicitWidth
-                slot.keptHeight = item.implicitHeight
+                slot.keptWidth = (item as Item).implicitWidth
+                slot.keptHeight = (item as Item).implicitHeight
                 slot.measured = true
             }
         }

@@ -116,7 +116,9 @@ Item {
         width: root.size + 2 * padding
         height: root.size + 2 * padding
         Accessible.name: root.viewModel ? root.viewModel.userName : ""
-        contentItem: AvatarPicture { id: titleAvatar; side: root.size; viewModel: root.viewModel; flyoutOpen: flyout.visible }
+        // Set by the picture: an id inside the deferred contentItem would make it immediate.
+        property bool pictureReady: false
+        contentItem: AvatarPicture { onReadyChanged: avatarButton.pictureReady = ready; side: root.size; viewModel: root.viewModel; flyoutOpen: flyout.visible }
         onClicked: flyout.visible ? flyout.close() : flyout.open()
     }
 
@@ -164,7 +166,7 @@ Item {
             RowLayout {
                 spacing: Theme.spacing + Theme.spacingSmall
                 Layout.fillWidth: true
-                AvatarPicture { side: 48; viewModel: root.viewModel; flyoutOpen: flyout.visible; waitsFor: !titleAvatar.ready }
+                AvatarPicture { side: 48; viewModel: root.viewModel; flyoutOpen: flyout.visible; waitsFor: !avatarButton.pictureReady }
                 ColumnLayout {
                     spacing: 2
                     Layout.fillWidth: true
