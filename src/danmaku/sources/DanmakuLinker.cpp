@@ -263,7 +263,10 @@ std::optional<data::DanmakuCache> DanmakuLinker::LoadCache(DanmakuLink& link, do
                                                            const core::CancelToken& token) {
     if (link.CacheId && !link.CacheId->empty()) {
         if (_logger) _logger->info("[Danmaku] Using cached danmaku: {}", *link.CacheId);
-        if (auto cache = _store->GetDanmakuCacheAsync(*link.CacheId)) return cache;
+        if (auto cache = _store->GetDanmakuCacheAsync(*link.CacheId)) {
+            cache->IsCut = IsCutCacheId(cache->Id.value_or(""));
+            return cache;
+        }
     }
     auto searcher = _searchers ? _searchers(link.DanmakuService) : nullptr;
     if (_logger)
@@ -276,8 +279,8 @@ std::optional<data::DanmakuCache> DanmakuLinker::LoadCache(DanmakuLink& link, do
             copy.Duration = durationSeconds;
             request.Source = json::Any::From(std::move(copy));
         }
-    // The request is rebuilt from the link's payload: its id is empty in these lines.
-    const std::string requestId = request.Id.value_or("");
+    // The request is rebuilt from the link's payload, without an id of its own: the lines name the link.
+    const std::string requestId = request.Id && !request.Id->empty() ? *request.Id : link.Id.value_or("");
     auto cache = searcher->GetDanmaku(request, token);
     if (!cache) {
         if (_logger) _logger->warn("[Danmaku] No danmaku found for media: {}", requestId);

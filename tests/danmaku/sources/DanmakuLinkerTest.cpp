@@ -28,6 +28,8 @@ public:
         ++Downloads;
         data::DanmakuCache cache;
         cache.Id = "cache-" + std::to_string(media.Source.As<DanDanEpisodeItem>().episodeId);
+        if (Cut) cache.Id = CutCacheId(*cache.Id);
+        cache.IsCut = Cut;
         cache.Service = DanmakuServiceType::DanDanPlay;
         cache.ItemsJson = "[]";
         cache.CacheTime = json::DateTimeOffset::FromParts(2026, 1, 1);
@@ -52,6 +54,7 @@ public:
     int ChildrenCalls = 0;
     int Downloads = 0;
     int FailedParts = 0;  // of the next downloads
+    bool Cut = false;
 };
 
 class DanmakuLinkerTest : public ::testing::Test {
@@ -147,6 +150,36 @@ TEST_F(DanmakuLinkerTest, APartialDownloadIsNotCached) {
     EXPECT_TRUE(link->CacheId);
     EXPECT_TRUE(linker.LoadCache(*link, 0, {}));
     EXPECT_EQ(searcher->Downloads, 2);  // complete: from the store
+}
+
+// A download cut at its bound is cached as it was kept, and says it was cut when read back.
+TEST_F(DanmakuLinkerTest, ACutDownloadSaysSoFromTheCacheToo) {
+    auto linker = Linker();
+    ASSERT_EQ(linker.MatchMovie("M", {FakeSearcher::Child(1, 3)}), MatchOutcome::MovieLinked);
+    searcher->Cut = true;
+    auto link = linker.FindMovieLink("M");
+    auto first = linker.LoadCache(*link, 0, {});
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->IsCut);
+    searcher->Cut = false;
+    link = linker.FindMovieLink("M");
+    ASSERT_TRUE(link->CacheId);
+    auto cached = linker.LoadCache(*link, 0, {});
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(searcher->Downloads, 1);
+    EXPECT_TRUE(cached->IsCut);
+    EXPECT_EQ(cached->Id, first->Id);
+
+    // A cache that was not cut reads as whole.
+    ASSERT_EQ(linker.MatchMovie("N", {FakeSearcher::Child(2, 3)}), MatchOutcome::MovieLinked);
+    link = linker.FindMovieLink("N");
+    ASSERT_TRUE(linker.LoadCache(*link, 0, {}));
+    link = linker.FindMovieLink("N");
+    auto whole = linker.LoadCache(*link, 0, {});
+    ASSERT_TRUE(whole);
+    EXPECT_FALSE(whole->IsCut);
+    EXPECT_FALSE(IsCutCacheId("cut"));
+    EXPECT_EQ(CutCacheId(CutCacheId("a")), "a-cut");
 }
 
 TEST_F(DanmakuLinkerTest, FillsUnlinkedEpisodesFromTheLinkedNeighbour) {
