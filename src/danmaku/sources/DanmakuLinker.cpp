@@ -6,6 +6,7 @@
 #include "clients/dandanplay/DanDanRecords.h"
 #include "core/EnumNames.h"
 #include "core/Text.h"
+#include "danmaku/sources/BiliDanmakuSearcher.h"
 #include "danmaku/sources/BiliRecords.h"
 
 namespace rz::danmaku {
@@ -263,7 +264,18 @@ std::optional<data::DanmakuCache> DanmakuLinker::LoadCache(DanmakuLink& link, do
                                                            const core::CancelToken& token) {
     if (link.CacheId && !link.CacheId->empty()) {
         if (_logger) _logger->info("[Danmaku] Using cached danmaku: {}", *link.CacheId);
-        if (auto cache = _store->GetDanmakuCacheAsync(*link.CacheId)) {
+        auto cache = _store->GetDanmakuCacheAsync(*link.CacheId);
+        // A Bilibili cache stored before downloads were bounded can be larger than one download keeps
+        // now: it is dropped and fetched again within the bound.
+        if (cache && link.DanmakuService == DanmakuServiceType::BiliBili &&
+            cache->ItemsJson.value_or("").size() > BiliDownloadLimits{}.Bytes) {
+            if (_logger) _logger->warn("[Danmaku] The cached danmaku {} are larger than one download keeps; fetching them again.", *link.CacheId);
+            _store->DeleteDanmakuCacheAsync(*link.CacheId);
+            link.CacheId.reset();
+            _store->SaveDanmakuLinkAsync(link);
+            cache.reset();
+        }
+        if (cache) {
             cache->IsCut = IsCutCacheId(cache->Id.value_or(""));
             return cache;
         }

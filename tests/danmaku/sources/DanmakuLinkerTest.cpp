@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "danmaku/sources/DanmakuLinker.h"
+#include "danmaku/sources/BiliDanmakuSearcher.h"
 #include "clients/dandanplay/DanDanRecords.h"
 #include "support/DataStore.h"
 #include "support/TempHome.h"
@@ -180,6 +181,52 @@ TEST_F(DanmakuLinkerTest, ACutDownloadSaysSoFromTheCacheToo) {
     EXPECT_FALSE(whole->IsCut);
     EXPECT_FALSE(IsCutCacheId("cut"));
     EXPECT_EQ(CutCacheId(CutCacheId("a")), "a-cut");
+}
+
+// A Bilibili cache larger than one download keeps now (stored before downloads were bounded) is
+// dropped and fetched again; one within the bound is read as it is.
+TEST_F(DanmakuLinkerTest, AnOversizedBilibiliCacheIsFetchedAgain) {
+    class Fresh : public IDanmakuSearcher {
+    public:
+        std::vector<DanmakuMedia> Search(const std::string&, const core::CancelToken&) override { return {}; }
+        std::vector<DanmakuMedia> GetChildren(const DanmakuMedia&, const core::CancelToken&) override { return {}; }
+        std::optional<data::DanmakuCache> GetDanmaku(const DanmakuMedia&, const core::CancelToken&) override {
+            ++Downloads;
+            data::DanmakuCache cache;
+            cache.Id = "fresh";
+            cache.ItemsJson = "[]";
+            return cache;
+        }
+        int Downloads = 0;
+    };
+    auto fresh = std::make_shared<Fresh>();
+    DanmakuLinker linker(store, [fresh](DanmakuServiceType) { return fresh; }, "c1", core::ConnectorType::Emby);
+    struct Case {
+        const char* name;
+        std::size_t size;
+        bool fetched;
+    } cases[] = {{"within the bound", BiliDownloadLimits{}.Bytes, false}, {"over it", BiliDownloadLimits{}.Bytes + 1, true}};
+    for (const auto& [name, size, fetched] : cases) {
+        SCOPED_TRACE(name);
+        data::DanmakuCache old;
+        old.Id = std::string("old-") + name;
+        old.ItemsJson = "[" + std::string(size - 2, ' ') + "]";
+        store->SaveDanmakuCacheAsync(old);
+        data::DanmakuLink link;
+        link.Id = std::string("c1_") + name;
+        link.Connector = core::ConnectorType::Emby;
+        link.DanmakuService = DanmakuServiceType::BiliBili;
+        link.DanmakuSourceJson = json::Write(BiliMediaInfo{"1", "2", "P1", 60, std::nullopt}, json::AppContract);
+        link.CacheId = old.Id;
+        store->SaveDanmakuLinkAsync(link);
+        const int before = fresh->Downloads;
+        auto cache = linker.LoadCache(link, 0, {});
+        ASSERT_TRUE(cache);
+        EXPECT_EQ(fresh->Downloads - before, fetched ? 1 : 0);
+        EXPECT_EQ(*cache->Id, fetched ? "fresh" : *old.Id);
+        EXPECT_EQ(store->GetDanmakuCacheAsync(*old.Id).has_value(), !fetched);
+        EXPECT_EQ(store->GetDanmakuLinkByIdAsync(*link.Id, core::ConnectorType::Emby)->CacheId, cache->Id);
+    }
 }
 
 TEST_F(DanmakuLinkerTest, FillsUnlinkedEpisodesFromTheLinkedNeighbour) {
