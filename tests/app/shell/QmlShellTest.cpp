@@ -323,7 +323,7 @@ TEST_F(QmlShellTest, ABilibiliAccountsWindowSaysWhatItIsForAndWhereToGo) {
     for (int side : {1600, 640}) {
         const QSize size(side, side == 640 ? 480 : 1000);
         root->resize(size);
-        QTest::qWaitFor([&] { return root->size() == size && root->contentItem()->size() == QSizeF(size); }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return root->size() == size && root->contentItem()->size() == QSizeF(size); }, 5000));
         Shot(root, QStringLiteral("bili-main-signed-out-%1").arg(side));
     }
     root->resize(640, 480);
