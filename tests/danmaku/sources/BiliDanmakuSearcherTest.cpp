@@ -217,10 +217,12 @@ TEST_F(BiliDanmakuSearcherTest, CancellationEndsDownloadAndSearch) {
 TEST_F(BiliDanmakuSearcherTest, StoredLinkPayloadFetchesDanmaku) {
     ServeSegments({{1, {{1, 1000, 1, 0}}}});
     DanmakuMedia stored;  // as the player rebuilds it: only the payload's JSON
-    stored.Source = json::Any::FromJson(R"({"Aid":"170001","Cid":"2001","Title":"P1","Duration":30,"Parent":null})");
+    stored.Source = json::Any::FromJson(R"({"Aid":"170001","Cid":"2001","Title":"P1","Duration":400,"Parent":null})");
     const auto cache = searcher->GetDanmaku(stored, {});
     ASSERT_TRUE(cache);
     EXPECT_EQ(Items(*cache).size(), 1u);
+    // Its failed segment's line names the part all the same.
+    EXPECT_NE(log.str().find("error [Bili] Failed to get danmaku for 170001_2001 at segment 2"), std::string::npos);
 }
 
 TEST_F(BiliDanmakuSearcherTest, ChildrenOfASeasonAreItsEpisodes) {
