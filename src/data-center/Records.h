@@ -65,9 +65,13 @@ struct DanmakuCache {
     json::Text ItemsJson;  // JSON list of DanmakuItem
     json::DateTimeOffset CacheTime;
     // Not stored: what the download that made the record left out. A source fetching in parts
-    // (Bilibili's minutes) counts the parts that failed; a download stopped at its bound is cut.
+    // (Bilibili's segments of six minutes) counts the parts that failed and the started minutes of the
+    // media they held; a download stopped at its bound is cut (a stored cut cache says so by its Id,
+    // see danmaku::IsCutCacheId).
     std::int32_t FailedParts = 0;
     std::int32_t Parts = 0;
+    std::int32_t MissingMinutes = 0;
+    std::int32_t Minutes = 0;
     bool IsCut = false;
 
     friend bool operator==(const DanmakuCache& a, const DanmakuCache& b) { return a.Id == b.Id; }

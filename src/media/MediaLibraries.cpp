@@ -5,6 +5,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/dict.h>
 #include <libavutil/log.h>
 #include <libswscale/swscale.h>
 }
@@ -39,6 +40,8 @@ RZ_LAZY_FORWARD(AvFormatLibrary(), int, avformat_open_input,
 RZ_LAZY_FORWARD(AvFormatLibrary(), int, avformat_find_stream_info, (AVFormatContext * ic, AVDictionary** options),
                 (ic, options), Unavailable)
 RZ_LAZY_FORWARD(AvFormatLibrary(), void, avformat_close_input, (AVFormatContext * *s), (s), )
+RZ_LAZY_FORWARD(AvFormatLibrary(), AVFormatContext*, avformat_alloc_context, (void), (), nullptr)
+RZ_LAZY_FORWARD(AvFormatLibrary(), void, avformat_free_context, (AVFormatContext * s), (s), )
 RZ_LAZY_FORWARD(AvFormatLibrary(), int, av_find_best_stream,
                 (AVFormatContext * ic, enum AVMediaType type, int wanted_stream_nb, int related_stream,
                  const AVCodec** decoder_ret, int flags),
@@ -67,6 +70,9 @@ RZ_LAZY_FORWARD(AvCodecLibrary(), void, avcodec_flush_buffers, (AVCodecContext *
 RZ_LAZY_FORWARD(AvUtilLibrary(), AVFrame*, av_frame_alloc, (void), (), nullptr)
 RZ_LAZY_FORWARD(AvUtilLibrary(), void, av_frame_free, (AVFrame * *frame), (frame), )
 RZ_LAZY_FORWARD(AvUtilLibrary(), void, av_log_set_level, (int level), (level), )
+RZ_LAZY_FORWARD(AvUtilLibrary(), int, av_dict_set, (AVDictionary * *pm, const char* key, const char* value, int flags),
+                (pm, key, value, flags), Unavailable)
+RZ_LAZY_FORWARD(AvUtilLibrary(), void, av_dict_free, (AVDictionary * *m), (m), )
 
 RZ_LAZY_FORWARD(SwScaleLibrary(), struct SwsContext*, sws_getContext,
                 (int srcW, int srcH, enum AVPixelFormat srcFormat, int dstW, int dstH, enum AVPixelFormat dstFormat,

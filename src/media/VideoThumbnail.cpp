@@ -12,6 +12,7 @@ extern "C" {
 #include <QUrl>
 
 #include "core/Paths.h"
+#include "media/LocalMedia.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -34,9 +35,10 @@ extern char** environ;
 namespace rz::media {
 namespace {
 
+// The modification time of a regular file; -1 for anything else (a pipe would block the decoder).
 long long MTimeOf(const std::filesystem::path& file) {
     struct stat info {};
-    if (::stat(file.c_str(), &info) != 0) return -1;
+    if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
     return static_cast<long long>(info.st_mtime);
 }
 
@@ -49,9 +51,6 @@ bool IsCurrent(const std::filesystem::path& thumbnail, const std::string& uri, l
            image.text(QStringLiteral("Thumb::MTime")).toLongLong() == mtime;
 }
 
-struct FormatCloser {
-    void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
-};
 struct CodecFreer {
     void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
 };
@@ -64,12 +63,12 @@ struct PacketFreer {
 
 // A frame about a tenth into the video (at most a minute in), scaled to fit size × size.
 std::optional<QImage> DecodeFrame(const std::filesystem::path& video, int size) {
-    AVFormatContext* raw = nullptr;
-    if (avformat_open_input(&raw, video.c_str(), nullptr, nullptr) < 0) return std::nullopt;
-    std::unique_ptr<AVFormatContext, FormatCloser> format(raw);
-    if (avformat_find_stream_info(format.get(), nullptr) < 0) return std::nullopt;
+    auto media = LocalMedia::Open(video, std::chrono::steady_clock::now() + std::chrono::seconds(30));
+    if (!media) return std::nullopt;
+    AVFormatContext* format = media->Context();
+    if (avformat_find_stream_info(format, nullptr) < 0) return std::nullopt;
     const AVCodec* codec = nullptr;
-    int index = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (index < 0 || !codec) return std::nullopt;
     AVStream* stream = format->streams[index];
     std::unique_ptr<AVCodecContext, CodecFreer> decoder(avcodec_alloc_context3(codec));
@@ -79,14 +78,14 @@ std::optional<QImage> DecodeFrame(const std::filesystem::path& video, int size) 
 
     if (format->duration > 0) {
         std::int64_t target = std::min<std::int64_t>(format->duration / 10, 60LL * AV_TIME_BASE);
-        if (av_seek_frame(format.get(), -1, target, AVSEEK_FLAG_BACKWARD) >= 0) avcodec_flush_buffers(decoder.get());
+        if (av_seek_frame(format, -1, target, AVSEEK_FLAG_BACKWARD) >= 0) avcodec_flush_buffers(decoder.get());
     }
 
     std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
     std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
     bool got = false;
     for (int packets = 0; !got && packets < 2000; ++packets) {
-        int read = av_read_frame(format.get(), packet.get());
+        int read = av_read_frame(format, packet.get());
         if (read < 0) {
             avcodec_send_packet(decoder.get(), nullptr);  // drain
         } else if (packet->stream_index != index) {

@@ -1,26 +1,174 @@
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <future>
+#include <memory>
+#include <thread>
+
 #include "MediaFixtures.h"
 #include "media/MediaProbe.h"
+#include "media/VideoThumbnail.h"
 #include "support/TempHome.h"
 
 namespace rz::media::test {
 namespace {
 
-TEST(MediaProbe, AVideoTellsItsLength) {
-    auto length = MediaProbe::Duration(FixtureVideo());
-    ASSERT_TRUE(length.has_value());
-    EXPECT_NEAR(*length, 3.0, 0.2);
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The probe on a thread of its own, waited for at most `limit`: a probe that blocks fails the test
+// instead of hanging it (the thread is left behind).
+std::optional<std::optional<double>> ProbeWithin(const fs::path& file, std::chrono::seconds limit = 20s) {
+    auto result = std::make_shared<std::promise<std::optional<double>>>();
+    auto future = result->get_future();
+    std::thread([file, result] { result->set_value(MediaProbe::Duration(file)); }).detach();
+    if (future.wait_for(limit) != std::future_status::ready) return std::nullopt;
+    return future.get();
 }
 
-TEST(MediaProbe, WhatHoldsNoMediaTellsNothing) {
+std::size_t ResidentBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+    return 0;
+}
+
+// A TCP listener on 127.0.0.1 that only counts whether anyone connected.
+class Listener {
+public:
+    Listener() {
+        _socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (_socket < 0 || ::bind(_socket, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            ::listen(_socket, 8) != 0 || ::getsockname(_socket, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            throw std::runtime_error("no listener on 127.0.0.1");
+        _port = ntohs(address.sin_port);
+    }
+    ~Listener() { ::close(_socket); }
+    int Port() const { return _port; }
+    bool WasReached() const {
+        pollfd wait{_socket, POLLIN, 0};
+        return ::poll(&wait, 1, 0) > 0;
+    }
+
+private:
+    int _socket = -1;
+    int _port = 0;
+};
+
+// Lengths are read by the build's helper or, without it, in this process: every road is run both ways.
+class MediaProbeRoads : public ::testing::TestWithParam<bool> {
+protected:
+    MediaProbeRoads() {
+        if (!GetParam()) MediaProbe::UseHelper(std::nullopt, 10s);
+        rz::test::WriteFile(dir.Path() / "notes.mkv", "not a video at all");
+        rz::test::WriteFile(dir.Path() / "empty.mp4", "");
+        fs::create_directories(dir.Path() / "folder.mkv");
+        fs::copy_file(FixtureVideo(), dir.Path() / "clip.mp4");
+        fs::create_symlink(dir.Path() / "clip.mp4", dir.Path() / "clip link.mkv");
+        if (::mkfifo((dir.Path() / "pipe.mkv").c_str(), 0600) != 0) throw std::runtime_error("no fifo");
+        fs::create_symlink(dir.Path() / "pipe.mkv", dir.Path() / "pipe link.mp4");
+        fs::create_symlink("/dev/zero", dir.Path() / "zero.mkv");
+        const std::string remote = "http://127.0.0.1:" + std::to_string(listener.Port()) + "/clip.mp4";
+        // A concatenation of itself opens itself again and again; of other files or addresses, them.
+        rz::test::WriteFile(dir.Path() / "loop.mkv", "ffconcat version 1.0\nfile loop.mkv\n");
+        rz::test::WriteFile(dir.Path() / "whole loop.mkv",
+                            "ffconcat version 1.0\nfile '" + (dir.Path() / "whole loop.mkv").string() + "'\n");
+        rz::test::WriteFile(dir.Path() / "joined.mkv", "ffconcat version 1.0\nfile clip.mp4\nfile clip.mp4\n");
+        rz::test::WriteFile(dir.Path() / "remote.mkv", "ffconcat version 1.0\nfile " + remote + "\n");
+        rz::test::WriteFile(dir.Path() / "playlist.mp4", "#EXTM3U\n#EXT-X-TARGETDURATION:3\n#EXTINF:3,\n" + remote +
+                                                             "\n#EXT-X-ENDLIST\n");
+        rz::test::WriteFile(dir.Path() / "session.mkv",
+                            "v=0\no=- 0 0 IN IP4 127.0.0.1\ns=x\nc=IN IP4 127.0.0.1\nt=0 0\nm=video " +
+                                std::to_string(listener.Port()) + " RTP/AVP 96\na=rtpmap:96 H264/90000\n");
+    }
+    ~MediaProbeRoads() override { MediaProbe::UseHelper(VideoThumbnail::Helper(), 10s); }
+
     rz::test::TempDir dir;
-    rz::test::WriteFile(dir.Path() / "notes.mkv", "not a video at all");
-    rz::test::WriteFile(dir.Path() / "empty.mp4", "");
-    EXPECT_FALSE(MediaProbe::Duration(dir.Path() / "notes.mkv"));
-    EXPECT_FALSE(MediaProbe::Duration(dir.Path() / "empty.mp4"));
-    EXPECT_FALSE(MediaProbe::Duration(dir.Path() / "missing.mp4"));
-    EXPECT_FALSE(MediaProbe::Duration(dir.Path())) << "a folder";
+    Listener listener;
+};
+
+TEST_P(MediaProbeRoads, OnlyARegularMediaFileTellsItsLength) {
+    struct Case {
+        const char* Name;
+        bool HasLength;
+    } cases[] = {
+        {"clip.mp4", true},      {"clip link.mkv", true}, {"notes.mkv", false},   {"empty.mp4", false},
+        {"missing.mp4", false},  {"folder.mkv", false},   {"pipe.mkv", false},    {"pipe link.mp4", false},
+        {"zero.mkv", false},     {"loop.mkv", false},     {"whole loop.mkv", false},     {"joined.mkv", false},  {"remote.mkv", false},
+        {"playlist.mp4", false}, {"session.mkv", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto length = ProbeWithin(dir.Path() / c.Name);
+        ASSERT_TRUE(length) << "the probe did not return";
+        EXPECT_EQ(length->has_value(), c.HasLength);
+        if (c.HasLength && *length) {
+            EXPECT_NEAR(**length, 3.0, 0.2);
+        }
+    }
+    EXPECT_FALSE(listener.WasReached()) << "a file made the probe open an address";
+    // A concatenation of itself nested its opens to the descriptor limit: a quarter of a gigabyte a file.
+    const auto before = ResidentBytes();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(ProbeWithin(dir.Path() / "loop.mkv"));
+    EXPECT_LT(ResidentBytes(), before + (std::size_t{64} << 20));
+    // The roads that failed left the probe working.
+    auto again = ProbeWithin(dir.Path() / "clip.mp4");
+    ASSERT_TRUE(again && *again);
+}
+
+INSTANTIATE_TEST_SUITE_P(HelperAndInProcess, MediaProbeRoads, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Helper" : "InProcess"; });
+
+// A stand-in helper: a shell script that does what its body says.
+fs::path Script(const fs::path& folder, const std::string& body) {
+    auto path = folder / "helper.sh";
+    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+    fs::permissions(path, fs::perms::owner_all);
+    return path;
+}
+
+TEST(MediaProbeHelper, AHelperThatHangsCrashesOrTalksNonsenseTellsNothingInTime) {
+    rz::test::TempDir dir;
+    fs::copy_file(FixtureVideo(), dir.Path() / "clip.mp4");
+    struct Case {
+        const char* Body;
+        std::chrono::milliseconds Timeout;
+    } cases[] = {
+        {"exec sleep 30", 300ms},
+        {"kill -SEGV $$", 10s},
+        {"exit 0", 10s},
+        {"head -c 1 >/dev/null; echo 12abc", 10s},
+        {"head -c 1 >/dev/null; printf '3\\n4\\n'", 10s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Body);
+        MediaProbe::UseHelper(Script(dir.Path(), c.Body), c.Timeout);
+        auto started = std::chrono::steady_clock::now();
+        auto length = ProbeWithin(dir.Path() / "clip.mp4");
+        ASSERT_TRUE(length);
+        EXPECT_FALSE(*length);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 8s);
+    }
+    // The build's helper answers many files in one process, and again after one was killed.
+    MediaProbe::UseHelper(VideoThumbnail::Helper(), 10s);
+    for (int i = 0; i < 3; ++i) {
+        auto length = ProbeWithin(dir.Path() / "clip.mp4");
+        ASSERT_TRUE(length && *length);
+        EXPECT_NEAR(**length, 3.0, 0.2);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <algorithm>
+
 #include "app/common/BiliAccount.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
@@ -97,7 +99,8 @@ QString DanmakuShortfallText(const data::DanmakuCache& cache, std::size_t kept) 
     QStringList sentences;
     if (cache.FailedParts > 0)
         sentences << ResourceToolkit::Format(StringNames::DanmakuPartlyMissing,
-                                             {QLocale().toString(cache.FailedParts), QLocale().toString(cache.Parts), name});
+                                             {QLocale().toString(std::max(cache.MissingMinutes, 1)),
+                                              QLocale().toString(std::max(cache.Minutes, cache.MissingMinutes)), name});
     if (cache.IsCut)
         sentences << ResourceToolkit::Format(StringNames::DanmakuCut, {name, QLocale().toString(static_cast<qulonglong>(kept))});
     return sentences.join(QLatin1Char('\n'));

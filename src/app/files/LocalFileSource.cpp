@@ -44,7 +44,8 @@ std::vector<LocalFileSource::Entry> LocalFileSource::ListFolder(const std::files
         if (name.empty() || name.front() == '.') continue;
         std::error_code error;
         bool isFolder = child.is_directory(error);
-        if (!isFolder && !AppToolkit::IsMediaFile(name)) continue;
+        // Pipes, sockets and devices are no media, whatever their names: reading one would block.
+        if (!isFolder && (!AppToolkit::IsMediaFile(name) || !child.is_regular_file(error))) continue;
         entries.push_back({child.path(), isFolder});
     }
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
@@ -58,7 +59,7 @@ std::vector<std::filesystem::path> LocalFileSource::MediaFilesIn(const std::file
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         std::error_code error;
-        if (entry.is_directory(error)) continue;
+        if (!entry.is_regular_file(error)) continue;
         if (AppToolkit::IsMediaFile(entry.path().filename().string())) files.push_back(entry.path());
     }
     std::stable_sort(files.begin(), files.end(), [](const auto& a, const auto& b) {

@@ -13,8 +13,8 @@ class LocalFileSource : public IFileSource {
 public:
     LocalFileSource(kit::Kernel& kernel, ConnectorType type) : IFileSource(type), _kernel(kernel) {}
 
-    // The folder's subfolders and media files, folders first, then in natural name order (stable);
-    // hidden entries (names starting with ".") are left out. Throws std::filesystem::filesystem_error.
+    // The folder's subfolders and media files (regular files only), folders first, then in natural name
+    // order (stable); hidden entries (names starting with ".") are left out. Throws std::filesystem::filesystem_error.
     struct Entry {
         std::filesystem::path Path;
         bool IsFolder = false;

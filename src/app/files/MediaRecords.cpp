@@ -45,6 +45,8 @@ bool CanOpenLocal(const std::string& path, bool isDirectory) {
         std::filesystem::directory_iterator it(path, error);
         return !error;
     }
+    // Only a regular file: opening a pipe would wait for a writer.
+    if (!std::filesystem::is_regular_file(path, error)) return false;
     std::ifstream file(path, std::ios::binary);
     return file.is_open();
 }

@@ -44,6 +44,7 @@ void BiliAccountSectionViewModel::biliSignIn() { SetProperty(_isSigningIn, true,
 
 void BiliAccountSectionViewModel::SetUser(bool signedIn, QString name, QString id, QString avatar, QString error) {
     _isSignedIn = signedIn;
+    _isLoaded = true;
     _userName = std::move(name);
     _userId = std::move(id);
     _avatar = std::move(avatar);

@@ -25,7 +25,10 @@ class BiliAccountSectionViewModel : public rz::kit::ViewModelBase {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The Bilibili section comes from the service container.")
+    // The account's one state, which the settings and a Bilibili source's main window show alike.
     Q_PROPERTY(bool isSignedIn READ IsSignedIn NOTIFY userChanged)
+    // The stored account was read at least once.
+    Q_PROPERTY(bool isLoaded READ IsLoaded NOTIFY userChanged)
     Q_PROPERTY(QString userName READ UserName NOTIFY userChanged)
     Q_PROPERTY(QString userId READ UserId NOTIFY userChanged)
     Q_PROPERTY(QString avatar READ Avatar NOTIFY userChanged)
@@ -40,6 +43,7 @@ public:
     explicit BiliAccountSectionViewModel(kit::Kernel& kernel);
 
     bool IsSignedIn() const { return _isSignedIn; }
+    bool IsLoaded() const { return _isLoaded; }
     QString UserName() const { return _userName; }
     QString UserId() const { return _userId; }
     QString Avatar() const { return _avatar; }
@@ -67,6 +71,7 @@ private:
     kit::Kernel& _kernel;
     std::uint64_t _generation = 0;
     bool _isSignedIn = false;
+    bool _isLoaded = false;
     bool _isSigningIn = false;
     QString _userName, _userId, _avatar, _loadError;
     kit::Command* _reloadCommand;

@@ -7,7 +7,9 @@
 #include <future>
 #include <limits>
 #include <mutex>
+#include <string_view>
 #include <thread>
+#include <utility>
 
 #include "core/Text.h"
 #include "core/json/Guid.h"
@@ -19,8 +21,207 @@ using namespace bilibili;
 
 constexpr int MaxSegmentRequests = 6;
 
-// What one comment weighs against the byte bound: its text and id and the stored record around them.
-std::size_t CostOf(const DanmakuInformation& d) { return d.Content.size() + d.Id.size() + 80; }
+// Thrown by a segment's reader when the bound leaves it no room: it ends that segment's transfer.
+struct BoundReached {};
+
+// A comment as the cache stores it: its start (milliseconds) and its ItemsJson element; nothing for a
+// start out of range.
+std::optional<std::pair<std::int32_t, std::string>> StoredOf(const DanmakuInformation& d) {
+    const double ms = std::nearbyint(d.Position * 1000.0);  // halves to even
+    if (!(ms >= std::numeric_limits<std::int32_t>::min() && ms <= std::numeric_limits<std::int32_t>::max()))
+        return std::nullopt;
+    data::DanmakuItem item;
+    item.Id = d.Id;
+    item.StartTime = static_cast<std::int32_t>(ms);
+    item.Text = d.Content;
+    item.Foreground = BiliDanmakuSearcher::ColorText(d.Color);
+    item.Mode = d.Mode == 4   ? data::DanmakuPositionMode::Bottom
+                : d.Mode == 5 ? data::DanmakuPositionMode::Top
+                              : data::DanmakuPositionMode::Rolling;
+    // As an element of the indented list: one level deeper than on its own.
+    const std::string alone = json::Write(item, json::AppContract);
+    std::string element;
+    element.reserve(alone.size() + 32);
+    for (std::size_t at = 0;;) {
+        const auto end = alone.find("\r\n", at);
+        if (end == std::string::npos) {
+            element.append(alone, at);
+            break;
+        }
+        element.append(alone, at, end - at).append("\r\n  ");
+        at = end + 2;
+    }
+    return std::make_pair(item.StartTime, std::move(element));
+}
+
+// The indented list around its elements: "[", then each element on a line of its own after two spaces,
+// "]" on the last line; an empty list is "[]".
+constexpr std::string_view ListOpen = "[\r\n  ", ListSeparator = ",\r\n  ", ListClose = "\r\n]";
+
+// The comments of one download as they arrive, segment by segment, in their stored form, under the
+// download's bound: segments are kept in order, so a segment that grows pushes the later ones' last
+// comments out, and one that has no room left (or follows one that has none) is full.
+class DownloadLedger {
+public:
+    DownloadLedger(std::size_t segments, BiliDownloadLimits limits) : _segments(segments), _limits(limits) {}
+
+    // False when the segments before it are full: it would keep nothing.
+    bool Start(std::size_t index) {
+        std::lock_guard lock(_mutex);
+        for (std::size_t i = 0; i < index; ++i)
+            if (_segments[i].Full) {
+                _segments[index].Full = true;
+                return false;
+            }
+        return !_segments[index].Full;
+    }
+    // The segment's call started over: what it brought is dropped.
+    void Restart(std::size_t index) {
+        std::lock_guard lock(_mutex);
+        _segments[index].TrimTo(0);
+    }
+    void Fail(std::size_t index, std::exception_ptr failure) {
+        std::lock_guard lock(_mutex);
+        auto& segment = _segments[index];
+        segment.TrimTo(0);
+        segment.Failure = std::move(failure);
+    }
+    // Keeps the comment when it fits; false (the segment is full) when it does not.
+    bool Add(std::size_t index, std::int32_t start, const std::string& json) {
+        std::lock_guard lock(_mutex);
+        auto& segment = _segments[index];
+        if (segment.Full) return false;
+        // The list's brackets, less the separator of one comment.
+        std::size_t bytes = ListOpen.size() + ListClose.size() - ListSeparator.size(), comments = 0;
+        for (std::size_t i = 0; i <= index; ++i) {
+            bytes += _segments[i].Bytes();
+            comments += _segments[i].Entries.size();
+        }
+        if (comments + 1 > _limits.Comments || bytes + json.size() + ListSeparator.size() > _limits.Bytes) {
+            FillFrom(index);
+            return false;
+        }
+        segment.Append(start, json);
+        bytes += json.size() + ListSeparator.size();
+        ++comments;
+        // The later segments give way, their last comments first.
+        for (std::size_t j = index + 1; j < _segments.size(); ++j) {
+            auto& later = _segments[j];
+            std::size_t keep = later.Entries.size();
+            std::size_t laterBytes = later.Bytes();
+            while (keep > 0 && (comments + keep > _limits.Comments || bytes + laterBytes > _limits.Bytes)) {
+                --keep;
+                laterBytes -= later.Entries[keep].Length + ListSeparator.size();
+            }
+            if (keep < later.Entries.size()) {
+                later.TrimTo(keep);
+                FillFrom(j);
+                break;
+            }
+            if (later.Full) break;  // none after it holds anything
+            bytes += laterBytes;
+            comments += keep;
+        }
+        return true;
+    }
+
+    struct Kept {
+        std::string ItemsJson;
+        std::size_t Comments = 0;
+        std::vector<bool> Failed;
+        std::exception_ptr FirstFailure;
+        bool Cut = false;
+    };
+    // The kept comments in time order (equal starts in the order they came) as one ItemsJson.
+    Kept Finish() {
+        std::lock_guard lock(_mutex);
+        Kept kept;
+        struct Ref {
+            std::int32_t Start;
+            std::uint32_t Segment;
+            std::uint32_t Entry;
+        };
+        std::vector<Ref> order;
+        std::size_t bytes = ListOpen.size() + ListClose.size();
+        for (std::size_t i = 0; i < _segments.size(); ++i) {
+            const auto& segment = _segments[i];
+            kept.Failed.push_back(segment.Failure != nullptr);
+            if (segment.Failure && !kept.FirstFailure) kept.FirstFailure = segment.Failure;
+            if (segment.Full && !segment.Failure) kept.Cut = true;
+            for (std::size_t e = 0; e < segment.Entries.size(); ++e)
+                order.push_back({segment.Entries[e].Start, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(e)});
+            bytes += segment.Bytes();
+        }
+        std::stable_sort(order.begin(), order.end(), [](const Ref& a, const Ref& b) { return a.Start < b.Start; });
+        kept.ItemsJson.reserve(bytes);
+        for (const auto& ref : order) {
+            const auto& segment = _segments[ref.Segment];
+            const auto& entry = segment.Entries[ref.Entry];
+            kept.ItemsJson += kept.ItemsJson.empty() ? ListOpen : ListSeparator;
+            kept.ItemsJson.append(segment.Blocks[entry.Block], entry.Offset, entry.Length);
+        }
+        kept.ItemsJson += order.empty() ? std::string_view("[]") : ListClose;
+        kept.Comments = order.size();
+        for (auto& segment : _segments) segment.TrimTo(0);
+        return kept;
+    }
+
+private:
+    // A segment's comments in blocks of about a mebibyte, which grow no further once full: what a
+    // segment holds is what it keeps, without the spare room of a string that doubles.
+    struct Segment {
+        static constexpr std::size_t BlockSize = std::size_t{1} << 20;
+        struct Entry {
+            std::int32_t Start;
+            std::uint32_t Block;
+            std::uint32_t Offset;
+            std::uint32_t Length;
+        };
+        std::vector<std::string> Blocks;
+        std::vector<Entry> Entries;
+        std::size_t JsonBytes = 0;
+        bool Full = false;
+        std::exception_ptr Failure;
+
+        // The bytes the segment adds to ItemsJson, a separator for each comment.
+        std::size_t Bytes() const { return JsonBytes + Entries.size() * ListSeparator.size(); }
+        void Append(std::int32_t start, const std::string& json) {
+            if (Blocks.empty() || Blocks.back().size() + json.size() > Blocks.back().capacity()) {
+                Blocks.emplace_back();
+                Blocks.back().reserve(std::max(BlockSize, json.size()));
+            }
+            auto& block = Blocks.back();
+            Entries.push_back({start, static_cast<std::uint32_t>(Blocks.size() - 1),
+                               static_cast<std::uint32_t>(block.size()), static_cast<std::uint32_t>(json.size())});
+            block += json;
+            JsonBytes += json.size();
+        }
+        void TrimTo(std::size_t entries) {
+            if (entries == 0) {
+                std::vector<std::string>().swap(Blocks);
+                std::vector<Entry>().swap(Entries);
+                JsonBytes = 0;
+                return;
+            }
+            for (std::size_t e = entries; e < Entries.size(); ++e) JsonBytes -= Entries[e].Length;
+            Entries.resize(entries);
+            Blocks.resize(Entries.back().Block + 1);
+            Blocks.back().resize(Entries.back().Offset + Entries.back().Length);
+        }
+    };
+    // The segment and every later one are full; the later ones keep nothing.
+    void FillFrom(std::size_t index) {
+        _segments[index].Full = true;
+        for (std::size_t j = index + 1; j < _segments.size(); ++j) {
+            _segments[j].Full = true;
+            _segments[j].TrimTo(0);
+        }
+    }
+
+    std::mutex _mutex;
+    std::vector<Segment> _segments;
+    BiliDownloadLimits _limits;
+};
 
 DanmakuMedia FromHit(const SearchResultItem& hit, const BiliSearcherTexts& texts) {
     DanmakuMedia m;
@@ -218,110 +419,68 @@ std::optional<data::DanmakuCache> BiliDanmakuSearcher::GetDanmaku(const DanmakuM
     } catch (const std::exception&) {
     }
     if (!info) return std::nullopt;
-    const std::string id = media.Id.value_or("");
+    const std::string aid = info->Aid.value_or(""), cid = info->Cid.value_or("");
+    // A request rebuilt from a stored link has no id of its own: the part's is its video's and its own.
+    const std::string id = media.Id && !media.Id->empty() ? *media.Id : aid + "_" + cid;
     const std::string title = info->Title.value_or("");
-    const int minutes = info->Duration > 0 ? static_cast<int>(std::ceil(info->Duration / 60.0)) : 0;
+    const double duration = info->Duration > 0 ? info->Duration : 0;
+    const int count = static_cast<int>(std::ceil(duration / SegmentSeconds));
 
-    // One list per segment, joined in segment order, so that equal positions keep a stable order. No
-    // segment starts once the fetched ones reach the download's bound; the join keeps the comments
-    // up to it, in time order.
-    struct Segment {
-        std::vector<DanmakuInformation> Items;
-        bool Fetched = false;
-        std::exception_ptr Failure;
-    };
-    std::vector<Segment> segments(static_cast<std::size_t>(minutes));
+    DownloadLedger ledger(static_cast<std::size_t>(count), _limits);
     std::atomic<int> next{1};
-    std::atomic<std::size_t> fetchedCount{0}, fetchedBytes{0};
-    std::atomic<bool> full{false};
-    const auto limits = _limits;
     auto worker = [&] {
-        for (int segment = next++; segment <= minutes && !token.IsCancellationRequested() && !full; segment = next++) {
-            auto& slot = segments[static_cast<std::size_t>(segment - 1)];
+        for (int segment = next++; segment <= count && !token.IsCancellationRequested(); segment = next++) {
+            const auto index = static_cast<std::size_t>(segment - 1);
+            if (!ledger.Start(index)) continue;  // those before it reached the bound
             try {
                 token.ThrowIfCancellationRequested();
-                slot.Items = _danmaku->GetSegmentDanmakus(info->Aid.value_or(""), info->Cid.value_or(""), segment, token);
-                slot.Fetched = true;
-                std::size_t bytes = 0;
-                for (const auto& d : slot.Items) bytes += CostOf(d);
-                const auto count = fetchedCount += slot.Items.size();
-                if (count >= limits.Comments || (fetchedBytes += bytes) >= limits.Bytes) full = true;
+                _danmaku->ReadSegmentDanmakus(
+                    aid, cid, segment, [&] { ledger.Restart(index); },
+                    [&](DanmakuInformation&& d) {
+                        if (auto stored = StoredOf(d); stored && !ledger.Add(index, stored->first, stored->second))
+                            throw BoundReached{};
+                    },
+                    token);
+            } catch (const BoundReached&) {
             } catch (const core::OperationCanceled&) {
             } catch (const std::exception& ex) {
-                if (_logger) _logger->error("[Bili] Failed to get danmaku for {} at minute {} ({})", id, segment, ex.what());
-                slot.Failure = std::current_exception();
+                if (_logger) _logger->error("[Bili] Failed to get danmaku for {} at segment {} ({})", id, segment, ex.what());
+                ledger.Fail(index, std::current_exception());
             }
         }
     };
     std::vector<std::thread> workers;
-    for (int i = 0; i < std::min(minutes, MaxSegmentRequests); ++i) workers.emplace_back(worker);
+    for (int i = 0; i < std::min(count, MaxSegmentRequests); ++i) workers.emplace_back(worker);
     for (auto& w : workers) w.join();
     // The segments' failures are their own; a cancellation ends the whole download.
     token.ThrowIfCancellationRequested();
 
-    std::vector<DanmakuInformation> all;
-    std::size_t bytes = 0;
-    std::int32_t failed = 0;
-    std::exception_ptr firstFailure;
-    bool cut = false;
-    for (auto& segment : segments) {
-        if (segment.Failure) {
-            ++failed;
-            if (!firstFailure) firstFailure = segment.Failure;
-            continue;
-        }
-        if (!segment.Fetched) {  // never started: the bound was reached before it
-            cut = true;
-            break;
-        }
-        for (auto& d : segment.Items) {
-            const auto cost = CostOf(d);
-            if (all.size() >= limits.Comments || bytes + cost > limits.Bytes) {
-                cut = true;
-                break;
-            }
-            bytes += cost;
-            all.push_back(std::move(d));
-        }
-        std::vector<DanmakuInformation>().swap(segment.Items);
-        if (cut) break;
-    }
-    if (all.empty() && firstFailure) std::rethrow_exception(firstFailure);  // nothing came: what failed says why
-    if (all.empty()) {
+    auto kept = ledger.Finish();
+    if (kept.Comments == 0 && kept.FirstFailure) std::rethrow_exception(kept.FirstFailure);  // what failed says why
+    if (kept.Comments == 0) {
         if (_logger) _logger->warn("[Bili] No danmaku found for {} ({})", id, title);
         return std::nullopt;
     }
-    if (cut && _logger)
+    if (kept.Cut && _logger)
         _logger->warn("[Bili] The danmaku of {} ({}) reached the bound of one download: {} comments kept", id, title,
-                      all.size());
-    std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.Position < b.Position; });
-    std::vector<std::optional<data::DanmakuItem>> items;
-    items.reserve(all.size());
-    for (const auto& d : all) {
-        const double ms = std::nearbyint(d.Position * 1000.0);  // halves to even
-        if (!(ms >= std::numeric_limits<std::int32_t>::min() && ms <= std::numeric_limits<std::int32_t>::max())) {
-            if (_logger) _logger->error("[Bili] Failed to parse danmaku for {} ({}): start time out of range", id, title);
-            break;
-        }
-        data::DanmakuItem item;
-        item.Id = d.Id;
-        item.StartTime = static_cast<std::int32_t>(ms);
-        item.Text = d.Content;
-        item.Foreground = ColorText(d.Color);
-        item.Mode = d.Mode == 4   ? data::DanmakuPositionMode::Bottom
-                    : d.Mode == 5 ? data::DanmakuPositionMode::Top
-                                  : data::DanmakuPositionMode::Rolling;
-        items.push_back(std::move(item));
-    }
-    if (_logger) _logger->info("[Bili] Found {} danmaku for {} ({})", items.size(), id, title);
+                      kept.Comments);
+    if (_logger) _logger->info("[Bili] Found {} danmaku for {} ({})", kept.Comments, id, title);
+    // The minutes of the media the failed segments held (the last one may be shorter).
+    double missingSeconds = 0;
+    for (std::size_t i = 0; i < kept.Failed.size(); ++i)
+        if (kept.Failed[i])
+            missingSeconds += std::min(duration, double(i + 1) * SegmentSeconds) - double(i) * SegmentSeconds;
     data::DanmakuCache cache;
-    cache.Id = json::Guid::NewGuid().ToHex();
+    const std::string cacheId = json::Guid::NewGuid().ToHex();
+    cache.Id = kept.Cut ? CutCacheId(cacheId) : cacheId;
     cache.Service = data::DanmakuServiceType::BiliBili;
-    cache.ItemsJson = json::Write(json::List<data::DanmakuItem>{std::move(items)}, json::AppContract);
+    cache.ItemsJson = std::move(kept.ItemsJson);
     cache.CacheTime = json::DateTimeOffset::Now();
-    cache.FailedParts = failed;
-    cache.Parts = minutes;
-    cache.IsCut = cut;
+    cache.FailedParts = static_cast<std::int32_t>(std::count(kept.Failed.begin(), kept.Failed.end(), true));
+    cache.Parts = count;
+    cache.MissingMinutes = static_cast<std::int32_t>(std::ceil(missingSeconds / 60.0));
+    cache.Minutes = static_cast<std::int32_t>(std::ceil(duration / 60.0));
+    cache.IsCut = kept.Cut;
     return cache;
 }
 

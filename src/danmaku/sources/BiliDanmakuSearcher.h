@@ -17,17 +17,20 @@ struct BiliSearcherTexts {
     std::string Video = "Video";
 };
 
-// The bound of one item's download: a busy two-hour film holds a few hundred thousand comments.
+// The bound of one item's download and of its cache: a busy two-hour film holds a few hundred thousand
+// comments, some 30 MB as stored.
 struct BiliDownloadLimits {
     std::size_t Comments = 1'500'000;
-    std::size_t Bytes = std::size_t{256} << 20;  // the comments' text and ids with their stored records
+    std::size_t Bytes = std::size_t{64} << 20;  // the cache's ItemsJson
 };
 
 // Series (anime and cinema partitions), videos by av/BV id, their episodes and parts (a single-part
-// video has its one part), and the danmaku of one part fetched a segment per started minute, at most
-// six at a time, up to the download's bound. A download that fetched nothing because its segments
-// failed throws the first failure; one that kept comments says how many segments failed and whether
-// it stopped at the bound.
+// video has its one part), and the danmaku of one part fetched a segment of six minutes at a time, at
+// most six at once. Each comment counts against the download's bound as it arrives, in its stored
+// form: the earliest segments' comments are kept, a later segment gives way to an earlier one, and no
+// segment starts once those before it reach the bound, so that what is held is what is kept. A
+// download that fetched nothing because its segments failed throws the first failure; one that kept
+// comments says which parts failed, the minutes they held, and whether it stopped at the bound.
 class BiliDanmakuSearcher : public IDanmakuSearcher {
 public:
     BiliDanmakuSearcher(std::shared_ptr<bilibili::ISearchService> search, std::shared_ptr<bilibili::IPlayerService> player,
@@ -38,6 +41,7 @@ public:
     std::vector<DanmakuMedia> GetChildren(const DanmakuMedia& parent, const core::CancelToken& token) override;
     std::optional<data::DanmakuCache> GetDanmaku(const DanmakuMedia& media, const core::CancelToken& token) override;
 
+    static constexpr int SegmentSeconds = 360;
     // "#FF" and the low 24 bits as RRGGBB.
     static std::string ColorText(std::int32_t color);
     void SetLimits(BiliDownloadLimits limits) { _limits = limits; }

@@ -6,6 +6,7 @@
 #include "clients/dandanplay/DanDanRecords.h"
 #include "core/EnumNames.h"
 #include "core/Text.h"
+#include "danmaku/sources/BiliDanmakuSearcher.h"
 #include "danmaku/sources/BiliRecords.h"
 
 namespace rz::danmaku {
@@ -263,7 +264,21 @@ std::optional<data::DanmakuCache> DanmakuLinker::LoadCache(DanmakuLink& link, do
                                                            const core::CancelToken& token) {
     if (link.CacheId && !link.CacheId->empty()) {
         if (_logger) _logger->info("[Danmaku] Using cached danmaku: {}", *link.CacheId);
-        if (auto cache = _store->GetDanmakuCacheAsync(*link.CacheId)) return cache;
+        auto cache = _store->GetDanmakuCacheAsync(*link.CacheId);
+        // A Bilibili cache stored before downloads were bounded can be larger than one download keeps
+        // now: it is dropped and fetched again within the bound.
+        if (cache && link.DanmakuService == DanmakuServiceType::BiliBili &&
+            cache->ItemsJson.value_or("").size() > BiliDownloadLimits{}.Bytes) {
+            if (_logger) _logger->warn("[Danmaku] The cached danmaku {} are larger than one download keeps; fetching them again.", *link.CacheId);
+            _store->DeleteDanmakuCacheAsync(*link.CacheId);
+            link.CacheId.reset();
+            _store->SaveDanmakuLinkAsync(link);
+            cache.reset();
+        }
+        if (cache) {
+            cache->IsCut = IsCutCacheId(cache->Id.value_or(""));
+            return cache;
+        }
     }
     auto searcher = _searchers ? _searchers(link.DanmakuService) : nullptr;
     if (_logger)
@@ -276,8 +291,8 @@ std::optional<data::DanmakuCache> DanmakuLinker::LoadCache(DanmakuLink& link, do
             copy.Duration = durationSeconds;
             request.Source = json::Any::From(std::move(copy));
         }
-    // The request is rebuilt from the link's payload: its id is empty in these lines.
-    const std::string requestId = request.Id.value_or("");
+    // The request is rebuilt from the link's payload, without an id of its own: the lines name the link.
+    const std::string requestId = request.Id && !request.Id->empty() ? *request.Id : link.Id.value_or("");
     auto cache = searcher->GetDanmaku(request, token);
     if (!cache) {
         if (_logger) _logger->warn("[Danmaku] No danmaku found for media: {}", requestId);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "core/CancelToken.h"
@@ -26,6 +27,11 @@ public:
 private:
     std::int32_t _code;
 };
+
+// A cache record cut at its download's bound is stored under an Id with this mark, so that it still
+// says so when read back (the table keeps no more than the comments).
+std::string CutCacheId(const std::string& id);
+bool IsCutCacheId(const std::string& id);
 
 // A danmaku service: which media match a keyword, which children (episodes, parts) a medium has,
 // and the comments of one chosen medium as a new cache record the caller stores. Calls block and

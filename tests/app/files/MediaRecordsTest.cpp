@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/files/LocalFileSource.h"
 #include "app/files/MediaPageSupport.h"
 #include "app/files/MediaRecords.h"
 #include "support/TempHome.h"
@@ -102,13 +104,19 @@ TEST(MediaRecordsTest, LocalListsLookAtTheFileSystem) {
     rz::test::WriteFile(root / "b.mkv", "x");
     rz::test::WriteFile(root / "a.mkv", "x");
     auto socket = MakeSocket(root / "s.mkv");
+    // Opening a named pipe waits for a writer: a list that opened one would never come.
+    const auto pipe = root / "p.mkv";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const std::string gone = (root / "gone.mkv").string();
 
     auto materials = ListLocalMaterials({Material((root / "b.mkv").string(), "b.mkv"), Material(gone, "gone.mkv"),
                                          Material((root / "Shows").string(), "Shows"),
                                          Material((root / "a.mkv").string(), "a.mkv"),
-                                         Material(socket.string(), "s.mkv")});
-    ASSERT_EQ(materials.size(), 4u);
+                                         Material(socket.string(), "s.mkv"), Material(pipe.string(), "p.mkv")});
+    ASSERT_EQ(materials.size(), 5u);
+    EXPECT_EQ(*materials[3].Record.MediaId, pipe.string());
+    EXPECT_FALSE(materials[3].CanOpen) << "a pipe exists but is no file to play";
+    materials.erase(materials.begin() + 3);
     EXPECT_EQ(*materials[0].Record.MediaId, (root / "Shows").string());
     EXPECT_TRUE(materials[0].IsDirectory);
     EXPECT_EQ(*materials[1].Record.MediaId, (root / "a.mkv").string());
@@ -118,12 +126,37 @@ TEST(MediaRecordsTest, LocalListsLookAtTheFileSystem) {
 
     auto recent = ListLocalRecent({History((root / "a.mkv").string(), 100), History(gone, 900),
                                    History((root / "Shows").string(), 800), History(socket.string(), 700),
-                                   History((root / "b.mkv").string(), 600)});
-    ASSERT_EQ(recent.size(), 3u) << "a deleted file and a folder are not listed";
+                                   History((root / "b.mkv").string(), 600), History(pipe.string(), 50)});
+    ASSERT_EQ(recent.size(), 4u) << "a deleted file and a folder are not listed";
+    EXPECT_EQ(recent[3].Path, pipe.string());
+    EXPECT_FALSE(recent[3].CanOpen);
     EXPECT_EQ(recent[0].Path, socket.string());
     EXPECT_FALSE(recent[0].CanOpen);
     EXPECT_EQ(recent[1].Path, (root / "b.mkv").string());
     EXPECT_EQ(recent[2].Path, (root / "a.mkv").string());
+}
+
+// A folder lists its folders and its regular media files; a pipe, a socket or a device named like a
+// video is no media file (reading one would block or never end), nor is a link to one.
+TEST(MediaRecordsTest, AFolderListsOnlyRegularMediaFiles) {
+    rz::test::TempDir dir;
+    const auto root = dir.Path();
+    std::filesystem::create_directories(root / "Shows.mkv");
+    rz::test::WriteFile(root / "b.mkv", "x");
+    rz::test::WriteFile(root / "notes.txt", "x");
+    std::filesystem::create_symlink(root / "b.mkv", root / "a.mp4");
+    ASSERT_EQ(::mkfifo((root / "pipe.mkv").c_str(), 0600), 0);
+    std::filesystem::create_symlink(root / "pipe.mkv", root / "pipe link.mp4");
+    std::filesystem::create_symlink("/dev/zero", root / "zero.mkv");
+    MakeSocket(root / "s.mkv");
+
+    std::vector<std::string> listed;
+    for (const auto& entry : LocalFileSource::ListFolder(root))
+        listed.push_back(entry.Path.filename().string() + (entry.IsFolder ? "/" : ""));
+    EXPECT_EQ(listed, (std::vector<std::string>{"Shows.mkv/", "a.mp4", "b.mkv"}));
+    std::vector<std::string> playlist;
+    for (const auto& file : LocalFileSource::MediaFilesIn(root)) playlist.push_back(file.filename().string());
+    EXPECT_EQ(playlist, (std::vector<std::string>{"a.mp4", "b.mkv"}));
 }
 
 struct FolderCase {

@@ -63,7 +63,7 @@ public:
     rz::test::Gate* Gate = nullptr;
 };
 
-// The same anime, whose downloads keep only part: the given minutes failed, or cut at the bound.
+// The same anime, whose downloads keep only part: the given segments failed, or cut at the bound.
 // A download waits for the gate (when given); with Hold it waits until the player calls it off.
 class PartialAnimeSearcher : public OneAnimeSearcher {
 public:
@@ -79,7 +79,11 @@ public:
         auto cache = OneAnimeSearcher::GetDanmaku(media, token);
         cache->FailedParts = FailedParts;
         cache->Parts = 3;
+        // Segments of six minutes of a 15-minute video.
+        cache->MissingMinutes = 6 * FailedParts;
+        cache->Minutes = 15;
         cache->IsCut = IsCut;
+        if (IsCut) cache->Id = danmaku::CutCacheId(cache->Id.value_or(""));
         return cache;
     }
     std::atomic<int> FailedParts{0};

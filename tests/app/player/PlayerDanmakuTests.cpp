@@ -41,10 +41,14 @@ protected:
     PlayerViewModel& vm() { return *h.ViewModel; }
     // A new player whose danmaku come from the searcher plays the Emby movie 100, linked without a
     // cache, from a clip with no comment file beside it.
-    std::shared_ptr<data::CoreDataService> PlayMovie100(std::shared_ptr<danmaku::IDanmakuSearcher> searcher) {
-        auto store = rz::test::NewDataStore();
-        store->InitializeAsync(home.Path() / "data.db");
-        store->SaveDanmakuLinkAsync(MovieLinkOf100());
+    // On the store given (a new one with the movie's link when none is).
+    std::shared_ptr<data::CoreDataService> PlayMovie100(std::shared_ptr<danmaku::IDanmakuSearcher> searcher,
+                                                        std::shared_ptr<data::CoreDataService> store = nullptr) {
+        if (!store) {
+            store = rz::test::NewDataStore();
+            store->InitializeAsync(home.Path() / "data.db");
+            store->SaveDanmakuLinkAsync(MovieLinkOf100());
+        }
         h.Services.Danmaku = {store, [searcher](data::DanmakuServiceType) { return searcher; }};
         h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
         vm().Danmaku()->attachView(&view);
@@ -261,12 +265,12 @@ TEST_F(PlayerDanmakuTest, AFailedDownloadSaysWhyAndARetryLoadsIt) {
 TEST_F(PlayerDanmakuTest, APartialDownloadSaysWhatIsMissing) {
     auto searcher = std::make_shared<PartialAnimeSearcher>();
     searcher->FailedParts = 1;
-    PlayMovie100(searcher);
+    auto store = PlayMovie100(searcher);
     auto* danmaku = vm().Danmaku();
     ASSERT_TRUE(WaitFor([&] { return danmaku->IsDanmakuEnabled() && !danmaku->IsLoading(); }));
     const QString dandanplay = ResourceToolkit::Text(StringNames::DanDanPlay);
     EXPECT_EQ(danmaku->CountText(), ResourceToolkit::Format(StringNames::DanmakuCountTemplate, {"2"}));
-    EXPECT_EQ(danmaku->Problem(), ResourceToolkit::Format(StringNames::DanmakuPartlyMissing, {"1", "3", dandanplay}));
+    EXPECT_EQ(danmaku->Problem(), ResourceToolkit::Format(StringNames::DanmakuPartlyMissing, {"6", "15", dandanplay}));
     EXPECT_TRUE(danmaku->CanRetry());
 
     rz::test::Gate gate;
@@ -278,6 +282,17 @@ TEST_F(PlayerDanmakuTest, APartialDownloadSaysWhatIsMissing) {
     EXPECT_TRUE(danmaku->CountText().isEmpty());  // one state at a time
     gate.Open();
     ASSERT_TRUE(WaitFor([&] { return !danmaku->IsLoading(); }));
+    EXPECT_EQ(searcher->Downloads, 2);
+    EXPECT_EQ(danmaku->Problem(), ResourceToolkit::Format(StringNames::DanmakuCut, {dandanplay, "2"}));
+    EXPECT_FALSE(danmaku->CanRetry());
+
+    // Played again: the cut download comes from the cache and still says so.
+    searcher->IsCut = false;
+    searcher->Gate = nullptr;
+    vm().DisposeAsync();
+    PlayMovie100(searcher, store);
+    danmaku = vm().Danmaku();
+    ASSERT_TRUE(WaitFor([&] { return danmaku->IsDanmakuEnabled() && !danmaku->IsLoading(); }));
     EXPECT_EQ(searcher->Downloads, 2);
     EXPECT_EQ(danmaku->Problem(), ResourceToolkit::Format(StringNames::DanmakuCut, {dandanplay, "2"}));
     EXPECT_FALSE(danmaku->CanRetry());

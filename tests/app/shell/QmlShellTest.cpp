@@ -30,6 +30,8 @@
 #include "app/common/ScrollRules.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
+#include "app/common/BiliAccount.h"
+#include "app/settings/BiliAccountSectionViewModel.h"
 #include "app/startup/ConfigSwitcherViewModel.h"
 #include "app/startup/StartupPageViewModel.h"
 #include "ui-kit/QmlEngine.h"
@@ -254,15 +256,25 @@ INSTANTIATE_TEST_SUITE_P(Homes, WindowPlacementTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "SavedOnALargerScreen" : "FreshHome"; });
 
 // A Bilibili account has no pages: its window says what the account is for and leads on to another
-// source (the startup page, in this process) or to the Bilibili settings.
+// source (the startup page, in this process) or to the Bilibili settings. It says whether the account
+// is signed in as the settings do: signed out there, it says so too.
 TEST_F(QmlShellTest, ABilibiliAccountsWindowSaysWhatItIsForAndWhereToGo) {
     f.StoreConfig(MakeConfig("b", ConnectorType::BiliBili, R"({"UserName":"bili-user"})"));
     SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "b");
+    bilibili::BiliToken token;
+    token.UserId = 42;
+    token.AccessToken = "acc-1";
+    BiliAccount::Of(*f.Kernel())->Tokens->SaveToken(token);
     ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync("b")));
     ConfigSwitcherViewModel switcher(*f.Kernel());
+    auto section = std::make_shared<BiliAccountSectionViewModel>(*f.Kernel());
     kit::ViewModels::Register(QStringLiteral("ConfigSwitcherViewModel"), [&switcher] { return &switcher; });
+    kit::ViewModels::Register(QStringLiteral("BiliAccountSectionViewModel"), [section] { return section.get(); });
     struct Unregister {
-        ~Unregister() { kit::ViewModels::Unregister(QStringLiteral("ConfigSwitcherViewModel")); }
+        ~Unregister() {
+            kit::ViewModels::Unregister(QStringLiteral("ConfigSwitcherViewModel"));
+            kit::ViewModels::Unregister(QStringLiteral("BiliAccountSectionViewModel"));
+        }
     } unregister;
     QmlWindowFactory factory(engine, *f.Kernel());
     std::unique_ptr<MainWindow> window(dynamic_cast<MainWindow*>(factory.CreateMainWindow()));
@@ -271,10 +283,17 @@ TEST_F(QmlShellTest, ABilibiliAccountsWindowSaysWhatItIsForAndWhereToGo) {
     auto* root = window->Window();
     auto* empty = root->findChild<QQuickItem*>("emptyFrame");
     ASSERT_TRUE(empty && empty->isVisible());
-    EXPECT_EQ(empty->findChild<QQuickItem*>("title")->property("text").toString(),
-              ResourceToolkit::Text(StringNames::BiliSourceTitle));
-    EXPECT_EQ(empty->findChild<QQuickItem*>("description")->property("text").toString(),
-              ResourceToolkit::Text(StringNames::BiliSourceDescription));
+    auto* title = empty->findChild<QQuickItem*>("title");
+    auto* description = empty->findChild<QQuickItem*>("description");
+    ASSERT_TRUE(title && description);
+    auto says = [&](StringNames heading, StringNames text) {
+        return QTest::qWaitFor([&] {
+            return title->property("text").toString() == ResourceToolkit::Text(heading) &&
+                   description->property("text").toString() == ResourceToolkit::Text(text);
+        }, 5000);
+    };
+    EXPECT_TRUE(says(StringNames::BiliSourceTitle, StringNames::BiliSourceDescription))
+        << title->property("text").toString().toStdString();
     QQuickItem* add = nullptr;
     QQuickItem* settings = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -296,6 +315,18 @@ TEST_F(QmlShellTest, ABilibiliAccountsWindowSaysWhatItIsForAndWhereToGo) {
         };
         EXPECT_TRUE(QTest::qWaitFor(whole, 5000)) << button->objectName().toStdString();
     }
+    // Signed out in the settings: the window says so at once, and again when it shows anew.
+    section->SignOutCommand()->execute();
+    EXPECT_TRUE(says(StringNames::BiliSourceSignedOutTitle, StringNames::BiliSourceSignedOutDescription))
+        << title->property("text").toString().toStdString();
+    EXPECT_FALSE(section->IsSignedIn());
+    for (int side : {1600, 640}) {
+        const QSize size(side, side == 640 ? 480 : 1000);
+        root->resize(size);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return root->size() == size && root->contentItem()->size() == QSizeF(size); }, 5000));
+        Shot(root, QStringLiteral("bili-main-signed-out-%1").arg(side));
+    }
+    root->resize(640, 480);
     // Enter on the focused button goes to the settings page.
     settings->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(root, Qt::Key_Return);

@@ -3,6 +3,9 @@
 #include <spdlog/sinks/ostream_sink.h>
 #include <atomic>
 #include <functional>
+#include <future>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "FakeBiliServer.h"
@@ -98,10 +101,10 @@ DanmakuMedia Part(double duration) {
     return m;
 }
 
-TEST_F(BiliDanmakuSearcherTest, DanmakuOfEveryStartedMinuteSortedAndConverted) {
-    // 150 s: minutes 1 to 3; minute 2 fails and is skipped.
+TEST_F(BiliDanmakuSearcherTest, DanmakuOfEverySegmentSortedAndConverted) {
+    // 750 s: segments of six minutes 1 to 3; segment 2 fails and is skipped.
     ServeSegments({{1, {{11, 50000, 1, 0xFFFFFF}, {12, 1500, 4, 0x00FF00}}}, {3, {{31, 1500, 5, 0x12345678}}}});
-    const auto cache = searcher->GetDanmaku(Part(150), {});
+    const auto cache = searcher->GetDanmaku(Part(750), {});
     ASSERT_TRUE(cache);
     EXPECT_EQ(cache->Service, data::DanmakuServiceType::BiliBili);
     EXPECT_EQ(cache->Id->size(), 32u);
@@ -119,15 +122,46 @@ TEST_F(BiliDanmakuSearcherTest, DanmakuOfEveryStartedMinuteSortedAndConverted) {
     EXPECT_EQ(items[2].Text, "c11");
     EXPECT_EQ(items[2].StartTime, 50000);
     EXPECT_EQ(items[2].Mode, data::DanmakuPositionMode::Rolling);
-    EXPECT_NE(log.str().find("error [Bili] Failed to get danmaku for 170001_2001 at minute 2"), std::string::npos);
-    // The failed minute is counted, so the cache is not taken for complete.
+    EXPECT_NE(log.str().find("error [Bili] Failed to get danmaku for 170001_2001 at segment 2"), std::string::npos);
+    // The failed segment is counted, so the cache is not taken for complete.
     EXPECT_EQ(cache->FailedParts, 1);
     EXPECT_EQ(cache->Parts, 3);
     EXPECT_FALSE(cache->IsCut);
+    // The ItemsJson is what a list of the items writes.
+    std::vector<std::optional<data::DanmakuItem>> list(items.begin(), items.end());
+    EXPECT_EQ(*cache->ItemsJson, json::Write(json::List<data::DanmakuItem>{std::move(list)}, json::AppContract));
 
     // On into the engine: the stored items become drawable comments with their colours and modes.
     const auto drawn = DanmakuParser::FromStored(items, false);
     EXPECT_EQ(drawn.size(), 3u);
+}
+
+// A failed segment misses the minutes it holds, of the started minutes of the media.
+TEST_F(BiliDanmakuSearcherTest, AFailedSegmentMissesItsMinutes) {
+    struct Case {
+        const char* Name;
+        double Duration;
+        std::set<std::int64_t> Failing;
+        int Missing;
+        int Minutes;
+    } cases[] = {
+        {"the middle one of three", 900, {2}, 6, 15},
+        {"the short last one", 900, {3}, 3, 15},
+        {"the first and the last", 800, {1, 3}, 8, 14},
+        {"none", 900, {}, 0, 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::map<std::int64_t, std::vector<std::tuple<int, int, int, int>>> segments;
+        for (std::int64_t segment = 1; segment <= 3; ++segment)
+            if (!c.Failing.count(segment)) segments[segment] = {{static_cast<int>(segment), static_cast<int>(segment - 1) * 360000, 1, 0}};
+        ServeSegments(segments);
+        const auto cache = searcher->GetDanmaku(Part(c.Duration), {});
+        ASSERT_TRUE(cache);
+        EXPECT_EQ(cache->FailedParts, static_cast<int>(c.Failing.size()));
+        EXPECT_EQ(cache->MissingMinutes, c.Missing);
+        EXPECT_EQ(cache->Minutes, c.Minutes);
+    }
 }
 
 TEST_F(BiliDanmakuSearcherTest, NoDanmakuIsNone) {
@@ -137,7 +171,7 @@ TEST_F(BiliDanmakuSearcherTest, NoDanmakuIsNone) {
         std::size_t requests;
     } cases[] = {
         {"zero duration", Part(0), 0},
-        {"every segment empty", Part(61), 2},
+        {"every segment empty", Part(361), 2},
         {"not a part", DanmakuMedia{}, 0},
     };
     ServeSegments({{1, {}}, {2, {}}});
@@ -156,8 +190,8 @@ TEST_F(BiliDanmakuSearcherTest, CancellationEndsDownloadAndSearch) {
         if (++served == 2) cancel.Cancel();
         res.set_content(BiliHttpClient::Frame(dm::DmSegMobileReply().SerializeAsString()), "application/grpc");
     });
-    EXPECT_THROW(searcher->GetDanmaku(Part(3600), cancel.Token()), core::OperationCanceled);
-    EXPECT_LT(RequestedSegments().size(), 60u);  // no segment is asked for after the cancellation's wave
+    EXPECT_THROW(searcher->GetDanmaku(Part(36000), cancel.Token()), core::OperationCanceled);
+    EXPECT_LT(RequestedSegments().size(), 20u);  // no segment is asked for after the cancellation's wave
 
     // Already cancelled: nothing is asked for this part (another part's, as the first download's
     // requests cut off in flight may reach the server late).
@@ -183,10 +217,12 @@ TEST_F(BiliDanmakuSearcherTest, CancellationEndsDownloadAndSearch) {
 TEST_F(BiliDanmakuSearcherTest, StoredLinkPayloadFetchesDanmaku) {
     ServeSegments({{1, {{1, 1000, 1, 0}}}});
     DanmakuMedia stored;  // as the player rebuilds it: only the payload's JSON
-    stored.Source = json::Any::FromJson(R"({"Aid":"170001","Cid":"2001","Title":"P1","Duration":30,"Parent":null})");
+    stored.Source = json::Any::FromJson(R"({"Aid":"170001","Cid":"2001","Title":"P1","Duration":400,"Parent":null})");
     const auto cache = searcher->GetDanmaku(stored, {});
     ASSERT_TRUE(cache);
     EXPECT_EQ(Items(*cache).size(), 1u);
+    // Its failed segment's line names the part all the same.
+    EXPECT_NE(log.str().find("error [Bili] Failed to get danmaku for 170001_2001 at segment 2"), std::string::npos);
 }
 
 TEST_F(BiliDanmakuSearcherTest, ChildrenOfASeasonAreItsEpisodes) {
@@ -319,6 +355,28 @@ TEST_F(BiliDanmakuSearcherTest, FailuresAreThrownNotEmptyAnswers) {
         {"gRPC 14", [](httplib::Response& res) { res.set_header("grpc-status", "14"); }, status(14)},
         {"bad frame", [](httplib::Response& res) { res.set_content("\x01\x00", "application/grpc"); },
          grpcFormat(std::nullopt)},
+        {"frame longer than the body",
+         [](httplib::Response& res) {
+             dm::DmSegMobileReply reply;
+             reply.add_elems()->set_content("cut short");
+             const auto body = BiliHttpClient::Frame(reply.SerializeAsString());
+             res.set_content(body.substr(0, body.size() - 3), "application/grpc");
+         },
+         grpcFormat(std::nullopt)},
+        {"message cut inside an element",
+         [](httplib::Response& res) {
+             dm::DmSegMobileReply reply;
+             reply.add_elems()->set_content("cut short");
+             const auto message = reply.SerializeAsString();
+             res.set_content(BiliHttpClient::Frame(message.substr(0, message.size() - 3)), "application/grpc");
+         },
+         grpcFormat(std::nullopt)},
+        {"gRPC 13 in the trailers' place after a good body",
+         [](httplib::Response& res) {
+             res.set_header("grpc-status", "13");
+             res.set_content(BiliHttpClient::Frame(dm::DmSegMobileReply().SerializeAsString()), "application/grpc");
+         },
+         status(13)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -335,45 +393,143 @@ TEST_F(BiliDanmakuSearcherTest, FailuresAreThrownNotEmptyAnswers) {
     }
 }
 
-// One download keeps at most its bound of comments (and bytes): the earliest, in time order, and
-// says that it was cut; no segment starts once the bound is reached.
+// The ItemsJson of the first comments the fake server below sends.
+std::string FirstStored(int count) {
+    std::vector<std::optional<data::DanmakuItem>> items;
+    for (int i = 0; i < count; ++i) {
+        const int id = (1 + i / 3) * 10 + i % 3;
+        data::DanmakuItem item;
+        item.Id = std::to_string(id);
+        item.StartTime = (i / 3) * 360000 + (i % 3) * 1000;
+        item.Text = "c" + std::to_string(id);
+        item.Foreground = BiliDanmakuSearcher::ColorText(0);
+        items.push_back(item);
+    }
+    return json::Write(json::List<data::DanmakuItem>{std::move(items)}, json::AppContract);
+}
+
+// One download keeps at most its bound of comments and of stored bytes: the earliest, in time order,
+// and says that it was cut (in the cache's id too); no segment starts once the bound is reached.
 TEST_F(BiliDanmakuSearcherTest, ADownloadStopsAtItsBoundAndKeepsWhatCame) {
     std::map<std::int64_t, std::vector<std::tuple<int, int, int, int>>> segments;
-    for (int minute = 1; minute <= 60; ++minute)
+    for (int segment = 1; segment <= 60; ++segment)
         for (int i = 0; i < 3; ++i) {
-            const int id = minute * 10 + i;
-            segments[minute].push_back({id, (minute - 1) * 60000 + i * 1000, 1, 0});
+            const int id = segment * 10 + i;
+            segments[segment].push_back({id, (segment - 1) * 360000 + i * 1000, 1, 0});
         }
     ServeSegments(segments);
+    const std::size_t four = FirstStored(4).size();
     struct Case {
         const char* name;
         BiliDownloadLimits limits;
         std::size_t kept;
     } cases[] = {
         {"comments", {7, std::size_t{1} << 30}, 7},
-        {"bytes", {1'000'000, 4 * 85}, 4},  // each early comment: text "cNN", id "NN" and the record
+        {"bytes of four", {1'000'000, four}, 4},
+        {"a byte short of four", {1'000'000, four - 1}, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         searcher->SetLimits(c.limits);
         const auto before = server.RequestsTo(std::string("/") + paths::GrpcDmSegMobile).size();
-        const auto cache = searcher->GetDanmaku(Part(3600), {});
+        const auto cache = searcher->GetDanmaku(Part(21600), {});
         ASSERT_TRUE(cache);
         EXPECT_TRUE(cache->IsCut);
+        EXPECT_TRUE(IsCutCacheId(*cache->Id));
         EXPECT_EQ(cache->FailedParts, 0);
-        const auto items = Items(*cache);
-        ASSERT_EQ(items.size(), c.kept);
-        for (std::size_t i = 0; i < items.size(); ++i)
-            EXPECT_EQ(items[i].StartTime, static_cast<int>(i / 3) * 60000 + static_cast<int>(i % 3) * 1000);
+        EXPECT_LE(cache->ItemsJson->size(), c.limits.Bytes);
+        EXPECT_EQ(*cache->ItemsJson, FirstStored(static_cast<int>(c.kept)));
         // Six at a time: those running when the bound was reached end, and no more start.
         EXPECT_LT(server.RequestsTo(std::string("/") + paths::GrpcDmSegMobile).size() - before, 20u);
     }
     // Within the bound nothing is cut.
     searcher->SetLimits({});
-    const auto whole = searcher->GetDanmaku(Part(600), {});
+    const auto whole = searcher->GetDanmaku(Part(3600), {});
     ASSERT_TRUE(whole);
     EXPECT_FALSE(whole->IsCut);
+    EXPECT_FALSE(IsCutCacheId(*whole->Id));
     EXPECT_EQ(Items(*whole).size(), 30u);
+}
+
+// Segments far larger than the bound, from the server: each comment counts as it arrives, the
+// transfer ends at the bound, and a comment larger than any real one is skipped unread.
+TEST_F(BiliDanmakuSearcherTest, OversizedSegmentsAreReadOnlyUpToTheBound) {
+    const std::string text(200, 'x');
+    std::vector<std::string> bodies;
+    for (int segment = 1; segment <= 4; ++segment) {
+        dm::DmSegMobileReply reply;
+        if (segment == 1) reply.add_elems()->set_content(std::string(DanmakuService::MaxDanmakuBytes, 'h'));
+        for (int i = 0; i < 40'000; ++i) {  // about 10 MB a segment
+            auto* e = reply.add_elems();
+            e->set_id(segment * 100'000 + i);
+            e->set_progress((segment - 1) * 360000 + i);
+            e->set_content(text);
+        }
+        bodies.push_back(BiliHttpClient::Frame(reply.SerializeAsString()));
+    }
+    server.On("POST", std::string("/") + paths::GrpcDmSegMobile, [&bodies](const httplib::Request& req, httplib::Response& res) {
+        dm::DmSegMobileReq request;
+        request.ParseFromString(req.body.substr(5));
+        res.set_content(bodies.at(static_cast<std::size_t>(request.segment_index() - 1)), "application/grpc");
+    });
+    const std::size_t bound = std::size_t{1} << 20;
+    searcher->SetLimits({1'000'000, bound});
+    const auto cache = searcher->GetDanmaku(Part(1440), {});
+    ASSERT_TRUE(cache);
+    EXPECT_TRUE(cache->IsCut);
+    EXPECT_LE(cache->ItemsJson->size(), bound);
+    EXPECT_GT(cache->ItemsJson->size(), bound - 400);
+    const auto items = Items(*cache);
+    ASSERT_FALSE(items.empty());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(items[i].Id, std::to_string(100'000 + i)) << "the earliest are kept, the huge one skipped";
+        if (items[i].Id != std::to_string(100'000 + i)) break;
+    }
+}
+
+// A fake service whose segments arrive when the test lets them.
+class OrderedSegments : public IDanmakuService {
+public:
+    std::vector<DanmakuInformation> GetSegmentDanmakus(const std::string&, const std::string&, std::int32_t,
+                                                       const core::CancelToken&) override {
+        return {};
+    }
+    void ReadSegmentDanmakus(const std::string&, const std::string&, std::int32_t segment, const std::function<void()>& begin,
+                             const std::function<void(DanmakuInformation&&)>& each, const core::CancelToken&) override {
+        // Segment 1 comes only once segment 2 has come whole.
+        if (segment == 1 && secondDone.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
+            throw std::runtime_error("segment 2 never came");
+        begin();
+        try {
+            for (int i = 0; i < 10; ++i) {
+                DanmakuInformation d;
+                d.Id = std::to_string(segment * 100 + i);
+                d.Content = "c";
+                d.Position = (segment - 1) * 360.0 + i;
+                each(std::move(d));
+            }
+        } catch (...) {
+            if (segment == 2) second.set_value();
+            throw;
+        }
+        if (segment == 2) second.set_value();
+    }
+    std::promise<void> second;
+    std::shared_future<void> secondDone = second.get_future().share();
+};
+
+// A later segment that came first gives way to the earlier one: what is kept is the earliest.
+TEST_F(BiliDanmakuSearcherTest, ALaterSegmentGivesWayToAnEarlierOne) {
+    auto service = std::make_shared<OrderedSegments>();
+    BiliDanmakuSearcher ordered(search, std::make_shared<PlayerService>(client), service, nullptr);
+    ordered.SetLimits({15, std::size_t{1} << 30});
+    const auto cache = ordered.GetDanmaku(Part(720), {});
+    ASSERT_TRUE(cache);
+    EXPECT_TRUE(cache->IsCut);
+    const auto items = Items(*cache);
+    ASSERT_EQ(items.size(), 15u);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        EXPECT_EQ(items[i].Id, std::to_string(i < 10 ? 100 + i : 200 + i - 10));
 }
 
 TEST_F(BiliDanmakuSearcherTest, KeywordSearchJoinsBothPartitionsAndSurvivesAFailure) {

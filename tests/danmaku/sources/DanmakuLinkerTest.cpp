@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "danmaku/sources/DanmakuLinker.h"
+#include "danmaku/sources/BiliDanmakuSearcher.h"
 #include "clients/dandanplay/DanDanRecords.h"
 #include "support/DataStore.h"
 #include "support/TempHome.h"
@@ -28,6 +29,8 @@ public:
         ++Downloads;
         data::DanmakuCache cache;
         cache.Id = "cache-" + std::to_string(media.Source.As<DanDanEpisodeItem>().episodeId);
+        if (Cut) cache.Id = CutCacheId(*cache.Id);
+        cache.IsCut = Cut;
         cache.Service = DanmakuServiceType::DanDanPlay;
         cache.ItemsJson = "[]";
         cache.CacheTime = json::DateTimeOffset::FromParts(2026, 1, 1);
@@ -52,6 +55,7 @@ public:
     int ChildrenCalls = 0;
     int Downloads = 0;
     int FailedParts = 0;  // of the next downloads
+    bool Cut = false;
 };
 
 class DanmakuLinkerTest : public ::testing::Test {
@@ -147,6 +151,82 @@ TEST_F(DanmakuLinkerTest, APartialDownloadIsNotCached) {
     EXPECT_TRUE(link->CacheId);
     EXPECT_TRUE(linker.LoadCache(*link, 0, {}));
     EXPECT_EQ(searcher->Downloads, 2);  // complete: from the store
+}
+
+// A download cut at its bound is cached as it was kept, and says it was cut when read back.
+TEST_F(DanmakuLinkerTest, ACutDownloadSaysSoFromTheCacheToo) {
+    auto linker = Linker();
+    ASSERT_EQ(linker.MatchMovie("M", {FakeSearcher::Child(1, 3)}), MatchOutcome::MovieLinked);
+    searcher->Cut = true;
+    auto link = linker.FindMovieLink("M");
+    auto first = linker.LoadCache(*link, 0, {});
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->IsCut);
+    searcher->Cut = false;
+    link = linker.FindMovieLink("M");
+    ASSERT_TRUE(link->CacheId);
+    auto cached = linker.LoadCache(*link, 0, {});
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(searcher->Downloads, 1);
+    EXPECT_TRUE(cached->IsCut);
+    EXPECT_EQ(cached->Id, first->Id);
+
+    // A cache that was not cut reads as whole.
+    ASSERT_EQ(linker.MatchMovie("N", {FakeSearcher::Child(2, 3)}), MatchOutcome::MovieLinked);
+    link = linker.FindMovieLink("N");
+    ASSERT_TRUE(linker.LoadCache(*link, 0, {}));
+    link = linker.FindMovieLink("N");
+    auto whole = linker.LoadCache(*link, 0, {});
+    ASSERT_TRUE(whole);
+    EXPECT_FALSE(whole->IsCut);
+    EXPECT_FALSE(IsCutCacheId("cut"));
+    EXPECT_EQ(CutCacheId(CutCacheId("a")), "a-cut");
+}
+
+// A Bilibili cache larger than one download keeps now (stored before downloads were bounded) is
+// dropped and fetched again; one within the bound is read as it is.
+TEST_F(DanmakuLinkerTest, AnOversizedBilibiliCacheIsFetchedAgain) {
+    class Fresh : public IDanmakuSearcher {
+    public:
+        std::vector<DanmakuMedia> Search(const std::string&, const core::CancelToken&) override { return {}; }
+        std::vector<DanmakuMedia> GetChildren(const DanmakuMedia&, const core::CancelToken&) override { return {}; }
+        std::optional<data::DanmakuCache> GetDanmaku(const DanmakuMedia&, const core::CancelToken&) override {
+            ++Downloads;
+            data::DanmakuCache cache;
+            cache.Id = "fresh";
+            cache.ItemsJson = "[]";
+            return cache;
+        }
+        int Downloads = 0;
+    };
+    auto fresh = std::make_shared<Fresh>();
+    DanmakuLinker linker(store, [fresh](DanmakuServiceType) { return fresh; }, "c1", core::ConnectorType::Emby);
+    struct Case {
+        const char* name;
+        std::size_t size;
+        bool fetched;
+    } cases[] = {{"within the bound", BiliDownloadLimits{}.Bytes, false}, {"over it", BiliDownloadLimits{}.Bytes + 1, true}};
+    for (const auto& [name, size, fetched] : cases) {
+        SCOPED_TRACE(name);
+        data::DanmakuCache old;
+        old.Id = std::string("old-") + name;
+        old.ItemsJson = "[" + std::string(size - 2, ' ') + "]";
+        store->SaveDanmakuCacheAsync(old);
+        data::DanmakuLink link;
+        link.Id = std::string("c1_") + name;
+        link.Connector = core::ConnectorType::Emby;
+        link.DanmakuService = DanmakuServiceType::BiliBili;
+        link.DanmakuSourceJson = json::Write(BiliMediaInfo{"1", "2", "P1", 60, std::nullopt}, json::AppContract);
+        link.CacheId = old.Id;
+        store->SaveDanmakuLinkAsync(link);
+        const int before = fresh->Downloads;
+        auto cache = linker.LoadCache(link, 0, {});
+        ASSERT_TRUE(cache);
+        EXPECT_EQ(fresh->Downloads - before, fetched ? 1 : 0);
+        EXPECT_EQ(*cache->Id, fetched ? "fresh" : *old.Id);
+        EXPECT_EQ(store->GetDanmakuCacheAsync(*old.Id).has_value(), !fetched);
+        EXPECT_EQ(store->GetDanmakuLinkByIdAsync(*link.Id, core::ConnectorType::Emby)->CacheId, cache->Id);
+    }
 }
 
 TEST_F(DanmakuLinkerTest, FillsUnlinkedEpisodesFromTheLinkedNeighbour) {

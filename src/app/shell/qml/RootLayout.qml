@@ -224,12 +224,20 @@ Item {
                     objectName: "emptyFrame"
                     // A Bilibili account has no pages: it serves danmaku to the other sources' items.
                     readonly property bool isBili: root.appViewModel.connectorType === ConnectorType.BiliBili
+                    // The settings' account section: one signed-in state for both, read again when shown.
+                    readonly property var biliAccount: isBili ? ViewModels.get("BiliAccountSectionViewModel") : null
+                    readonly property bool biliKnown: !biliAccount || biliAccount.isLoaded
+                    readonly property bool biliSignedIn: !biliAccount || biliAccount.isSignedIn
                     anchors.centerIn: parent
                     width: Math.min(parent.width - 2 * Theme.spacingXLarge, 480)
                     visible: mainFrame.isEmpty && !root.navigationViewModel.isOverlayOpen
                              && !root.appViewModel.isOverallLoading
-                    title: Strings.text(isBili ? "BiliSourceTitle" : "NoValidItems")
-                    description: isBili ? Strings.text("BiliSourceDescription") : ""
+                    onVisibleChanged: if (visible && biliAccount) biliAccount.reloadBiliUserCommand.execute()
+                    onBiliAccountChanged: if (visible && biliAccount) biliAccount.reloadBiliUserCommand.execute()
+                    title: !isBili ? Strings.text("NoValidItems") : !biliKnown ? ""
+                         : Strings.text(biliSignedIn ? "BiliSourceTitle" : "BiliSourceSignedOutTitle")
+                    description: !isBili || !biliKnown ? ""
+                               : Strings.text(biliSignedIn ? "BiliSourceDescription" : "BiliSourceSignedOutDescription")
                     actionElement: isBili ? biliActions : null
                 }
                 Component {

@@ -150,7 +150,8 @@ std::string BiliHttpClient::Frame(const std::string& message) {
     return body;
 }
 
-std::string BiliHttpClient::Unframe(const core::HttpResponse& response) {
+namespace {
+void CheckGrpcStatus(const core::HttpResponse& response) {
     if (!response.IsSuccessStatusCode())
         throw BiliGrpcFormatError("The gRPC call failed with HTTP status " + std::to_string(response.StatusCode) + ".",
                                   response.StatusCode);
@@ -163,12 +164,22 @@ std::string BiliHttpClient::Unframe(const core::HttpResponse& response) {
         const auto message = response.Header("grpc-message");
         throw BiliException(message ? PercentDecode(*message) : "gRPC status " + *status, code);
     }
+}
+
+std::uint32_t FrameLength(std::string_view header) {
+    if (static_cast<unsigned char>(header[0]) != 0)
+        throw BiliGrpcFormatError("The gRPC reply is compressed or has an unknown frame flag.");
+    std::uint32_t length = 0;
+    for (int i = 1; i < 5; ++i) length = (length << 8) | static_cast<unsigned char>(header[i]);
+    return length;
+}
+}  // namespace
+
+std::string BiliHttpClient::Unframe(const core::HttpResponse& response) {
+    CheckGrpcStatus(response);
     const std::string& body = response.Body;
     if (body.size() < 5) throw BiliGrpcFormatError("The gRPC reply is empty or shorter than its frame header.");
-    const auto flag = static_cast<unsigned char>(body[0]);
-    if (flag != 0) throw BiliGrpcFormatError("The gRPC reply is compressed or has an unknown frame flag.");
-    std::uint32_t length = 0;
-    for (int i = 1; i < 5; ++i) length = (length << 8) | static_cast<unsigned char>(body[i]);
+    const auto length = FrameLength(body);
     if (body.size() - 5 != length) throw BiliGrpcFormatError("The gRPC frame length does not match the reply body.");
     return body.substr(5);
 }
@@ -204,6 +215,53 @@ void BiliHttpClient::CallGrpcOnce(const std::string& method, const std::function
     for (auto& [name, value] : GrpcHeaders()) http.AddHeader(name, value);
     const auto response = _http->Send(std::move(http), token);
     if (!read(Unframe(response))) throw BiliGrpcFormatError("The gRPC reply of " + method + " cannot be parsed.");
+}
+
+void BiliHttpClient::CallGrpcStream(const std::string& method, const std::function<std::string()>& request,
+                                    const std::function<void()>& begin,
+                                    const std::function<void(std::string_view)>& read,
+                                    const core::CancelToken& token) const {
+    WithAccount(
+        [&] {
+            const std::string url = TrimEndSlash(_settings().GrpcHost) + "/" + method;
+            if (!core::ParseAbsoluteUrl(url)) throw std::invalid_argument("The Bilibili gRPC address is not a valid URL.");
+            auto http = core::HttpRequest::Post(url, Frame(request()), "application/grpc");
+            http.TotalTimeout = RequestTimeout;
+            for (auto& [name, value] : GrpcHeaders()) http.AddHeader(name, value);
+            begin();
+            // A failed reply's body is kept and read as Unframe reads it; a good one streams.
+            bool streamed = false;
+            std::string header;
+            std::uint64_t expected = 0, received = 0;
+            http.BodySinkFor = [&](const core::HttpResponse& head) {
+                const auto status = head.Header("grpc-status");
+                streamed = head.IsSuccessStatusCode() && (!status || core::Trim(*status) == "0");
+                return streamed;
+            };
+            http.BodySink = [&](std::string_view chunk) {
+                if (header.size() < 5) {
+                    const auto take = std::min(chunk.size(), 5 - header.size());
+                    header.append(chunk.substr(0, take));
+                    chunk.remove_prefix(take);
+                    if (header.size() < 5) return;
+                    expected = FrameLength(header);
+                }
+                if (chunk.empty()) return;
+                if (received + chunk.size() > expected)
+                    throw BiliGrpcFormatError("The gRPC frame length does not match the reply body.");
+                received += chunk.size();
+                read(chunk);
+            };
+            const auto response = _http->Send(std::move(http), token);
+            if (!streamed) {
+                read(Unframe(response));
+                return;
+            }
+            CheckGrpcStatus(response);
+            if (header.size() < 5) throw BiliGrpcFormatError("The gRPC reply is empty or shorter than its frame header.");
+            if (received != expected) throw BiliGrpcFormatError("The gRPC frame length does not match the reply body.");
+        },
+        token);
 }
 
 }  // namespace rz::bilibili

@@ -126,6 +126,14 @@ public:
     void CallGrpc(const std::string& method, const std::function<std::string()>& request,
                   const std::function<bool(std::string_view)>& read, const core::CancelToken& token) const;
 
+    // As CallGrpc, with the reply's message handed to `read` in pieces as they arrive, after `begin`
+    // (called again when the call runs again). A failed HTTP status or grpc-status (in the headers or
+    // the trailers), a compressed frame or one that is not as long as it says throws as Unframe does;
+    // what `read` throws ends the call and propagates.
+    void CallGrpcStream(const std::string& method, const std::function<std::string()>& request,
+                        const std::function<void()>& begin, const std::function<void(std::string_view)>& read,
+                        const core::CancelToken& token) const;
+
 private:
     void CallGrpcOnce(const std::string& method, const std::function<std::string()>& request,
                       const std::function<bool(std::string_view)>& read, const core::CancelToken& token) const;

@@ -1,6 +1,10 @@
 #include "clients/bilibili/core/BiliServices.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 
 #include "clients/bilibili/core/BiliText.h"
 #include "clients/bilibili/rest/VideoMediaRecords.h"
@@ -224,6 +228,130 @@ std::vector<DanmakuInformation> DanmakuService::GetSegmentDanmakus(const std::st
         paths::GrpcDmSegMobile, [&] { return _client->Wire().DanmakuSegmentRequest(*pid, *oid, segment); },
         [&](std::string_view message) { return _client->Wire().ReadDanmakuSegment(message, list); }, token);
     return list;
+}
+
+namespace {
+
+// Splits a DmSegMobileReply's bytes, as they arrive, into its elements (field 1, each a DanmakuElem)
+// and skips its other fields without keeping them.
+class ElementSplitter {
+public:
+    ElementSplitter(std::function<void(std::string_view)> element, std::size_t maxElement)
+        : _element(std::move(element)), _maxElement(maxElement) {}
+
+    void Feed(std::string_view bytes) {
+        while (!bytes.empty()) {
+            switch (_state) {
+            case State::Tag:
+            case State::Length:
+            case State::Varint: {
+                const auto byte = static_cast<unsigned char>(bytes.front());
+                bytes.remove_prefix(1);
+                if (_shift >= 64) throw Malformed();
+                _value |= std::uint64_t(byte & 0x7F) << _shift;
+                _shift += 7;
+                if (byte & 0x80) break;
+                const auto value = _value;
+                _value = 0;
+                _shift = 0;
+                if (_state == State::Tag) {
+                    StartField(value);
+                } else if (_state == State::Length) {
+                    StartBytes(value);
+                } else {
+                    _state = State::Tag;
+                }
+                break;
+            }
+            case State::Element: {
+                const auto take = std::min<std::size_t>(bytes.size(), _left);
+                _buffer.append(bytes.substr(0, take));
+                bytes.remove_prefix(take);
+                _left -= take;
+                if (_left == 0) EndElement();
+                break;
+            }
+            case State::Skip: {
+                const auto take = std::min<std::uint64_t>(bytes.size(), _left);
+                bytes.remove_prefix(static_cast<std::size_t>(take));
+                _left -= take;
+                if (_left == 0) _state = State::Tag;
+                break;
+            }
+            }
+        }
+    }
+    // Throws when the message ends inside a field.
+    void End() const {
+        if (_state != State::Tag || _shift != 0) throw Malformed();
+    }
+
+private:
+    enum class State { Tag, Length, Varint, Element, Skip };
+    static BiliGrpcFormatError Malformed() {
+        return BiliGrpcFormatError(std::string("The gRPC reply of ") + paths::GrpcDmSegMobile + " cannot be parsed.");
+    }
+    void StartField(std::uint64_t tag) {
+        _field = tag >> 3;
+        switch (tag & 7) {
+        case 0: _state = State::Varint; break;
+        case 1: _left = 8; _state = State::Skip; break;
+        case 2: _state = State::Length; break;
+        case 5: _left = 4; _state = State::Skip; break;
+        default: throw Malformed();
+        }
+    }
+    void StartBytes(std::uint64_t length) {
+        _left = length;
+        if (_field == 1 && length <= _maxElement) {
+            _buffer.clear();
+            _state = State::Element;
+            if (_left == 0) EndElement();
+        } else {
+            _state = _left == 0 ? State::Tag : State::Skip;
+        }
+    }
+    void EndElement() {
+        _state = State::Tag;
+        _element(_buffer);
+        _buffer.clear();
+    }
+
+    std::function<void(std::string_view)> _element;
+    std::size_t _maxElement;
+    State _state = State::Tag;
+    std::uint64_t _value = 0;
+    int _shift = 0;
+    std::uint64_t _field = 0;
+    std::uint64_t _left = 0;
+    std::string _buffer;
+};
+
+}  // namespace
+
+void DanmakuService::ReadSegmentDanmakus(const std::string& aid, const std::string& cid, std::int32_t segment,
+                                         const std::function<void()>& begin,
+                                         const std::function<void(DanmakuInformation&&)>& each,
+                                         const core::CancelToken& token) {
+    if (aid.empty() || cid.empty()) throw std::invalid_argument("aid 或者 cid 不能为空");
+    const auto pid = ParseDecimal(aid);
+    const auto oid = ParseDecimal(cid);
+    if (!pid || !oid) throw std::invalid_argument("aid or cid is not a decimal integer.");
+    std::optional<ElementSplitter> splitter;
+    auto element = [&](std::string_view bytes) {
+        DanmakuInformation d;
+        if (!_client->Wire().ReadDanmakuElement(bytes, d))
+            throw BiliGrpcFormatError(std::string("The gRPC reply of ") + paths::GrpcDmSegMobile + " cannot be parsed.");
+        each(std::move(d));
+    };
+    _client->CallGrpcStream(
+        paths::GrpcDmSegMobile, [&] { return _client->Wire().DanmakuSegmentRequest(*pid, *oid, segment); },
+        [&] {
+            splitter.emplace(element, MaxDanmakuBytes);
+            begin();
+        },
+        [&](std::string_view bytes) { splitter->Feed(bytes); }, token);
+    splitter->End();
 }
 
 std::pair<std::vector<SearchResultItem>, std::string> SearchService::GetPartitionSearchResult(

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +31,17 @@ public:
     // One segment (numbered from 1) of a video part's danmaku.
     virtual std::vector<DanmakuInformation> GetSegmentDanmakus(const std::string& aid, const std::string& cid,
                                                                std::int32_t segment, const core::CancelToken& token) = 0;
+    // The same segment handed to `each` comment by comment as the reply arrives, after `begin` (called
+    // again, dropping what came, when the call starts over). What `each` throws ends the download and
+    // propagates. This default reads the whole segment first.
+    virtual void ReadSegmentDanmakus(const std::string& aid, const std::string& cid, std::int32_t segment,
+                                     const std::function<void()>& begin,
+                                     const std::function<void(DanmakuInformation&&)>& each,
+                                     const core::CancelToken& token) {
+        auto list = GetSegmentDanmakus(aid, cid, segment, token);
+        begin();
+        for (auto& d : list) each(std::move(d));
+    }
 };
 
 // Video page: gRPC View first, the REST view when that fails. Series page: the REST season view.
@@ -58,6 +71,12 @@ public:
     // Throws std::invalid_argument when aid or cid is empty or not a decimal integer.
     std::vector<DanmakuInformation> GetSegmentDanmakus(const std::string& aid, const std::string& cid,
                                                        std::int32_t segment, const core::CancelToken& token) override;
+    // Reads the reply as it arrives, holding one comment's bytes at a time; a comment larger than
+    // MaxDanmakuBytes (no real one is) is skipped unread.
+    void ReadSegmentDanmakus(const std::string& aid, const std::string& cid, std::int32_t segment,
+                             const std::function<void()>& begin, const std::function<void(DanmakuInformation&&)>& each,
+                             const core::CancelToken& token) override;
+    static constexpr std::size_t MaxDanmakuBytes = std::size_t{64} << 10;
 
 private:
     std::shared_ptr<BiliHttpClient> _client;

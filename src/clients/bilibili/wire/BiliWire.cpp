@@ -75,21 +75,30 @@ std::string DanmakuSegmentRequest(std::int64_t aid, std::int64_t cid, std::int32
     return request.SerializeAsString();
 }
 
+DanmakuInformation FromElement(const dm::DanmakuElem& elem) {
+    DanmakuInformation d;
+    d.Id = std::to_string(elem.id());
+    d.Content = elem.content();
+    d.Position = elem.progress() / 1000.0;
+    d.Mode = elem.mode();
+    d.Color = static_cast<std::int32_t>(elem.color());
+    d.FontSize = elem.fontsize();
+    return d;
+}
+
 bool ReadDanmakuSegment(std::string_view message, std::vector<DanmakuInformation>& list) {
     dm::DmSegMobileReply reply;
     if (!Parse(reply, message)) return false;
     list.clear();
     list.reserve(reply.elems_size());
-    for (const auto& elem : reply.elems()) {
-        DanmakuInformation d;
-        d.Id = std::to_string(elem.id());
-        d.Content = elem.content();
-        d.Position = elem.progress() / 1000.0;
-        d.Mode = elem.mode();
-        d.Color = static_cast<std::int32_t>(elem.color());
-        d.FontSize = elem.fontsize();
-        list.push_back(std::move(d));
-    }
+    for (const auto& elem : reply.elems()) list.push_back(FromElement(elem));
+    return true;
+}
+
+bool ReadDanmakuElement(std::string_view element, DanmakuInformation& danmaku) {
+    dm::DanmakuElem elem;
+    if (!Parse(elem, element)) return false;
+    danmaku = FromElement(elem);
     return true;
 }
 
@@ -236,6 +245,7 @@ constexpr Api TheApi{.Version = Version,
                      .ReadViewReply = ReadViewReply,
                      .DanmakuSegmentRequest = DanmakuSegmentRequest,
                      .ReadDanmakuSegment = ReadDanmakuSegment,
+                     .ReadDanmakuElement = ReadDanmakuElement,
                      .SearchRequest = SearchRequest,
                      .ReadSearchReply = ReadSearchReply,
                      .MetadataMessages = MetadataMessages};

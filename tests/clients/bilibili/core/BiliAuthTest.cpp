@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "FakeBiliServer.h"
+#include "bilibili/community/service/dm/v1/dm.pb.h"
 #include "support/TempHome.h"
 #include "clients/bilibili/core/BiliAuth.h"
 #include "clients/bilibili/core/BiliServices.h"
@@ -331,6 +332,23 @@ TEST_F(BiliAuthTest, ARefusedCallRenewsTheTokenOnceAndRunsAgain) {
     });
     EXPECT_TRUE(DanmakuService(client).GetSegmentDanmakus("1", "2", 1, {}).empty());
     EXPECT_EQ(calls, 2);
+    // Read as it arrives: the call that starts over begins anew, and what the refused one brought is
+    // not handed on twice.
+    tokens->SaveToken(stored);
+    calls = 0;
+    server.On("POST", std::string("/") + paths::GrpcDmSegMobile, [&](const httplib::Request&, httplib::Response& res) {
+        ::bilibili::community::service::dm::v1::DmSegMobileReply reply;
+        reply.add_elems()->set_content(++calls == 1 ? "refused" : "served");
+        if (calls == 1) res.set_header("grpc-status", "16");
+        res.set_content(BiliHttpClient::Frame(reply.SerializeAsString()), "application/grpc");
+    });
+    int begins = 0;
+    std::vector<std::string> came;
+    DanmakuService(client).ReadSegmentDanmakus(
+        "1", "2", 1, [&] { ++begins; came.clear(); }, [&](DanmakuInformation&& d) { came.push_back(d.Content); }, {});
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(begins, 2);
+    EXPECT_EQ(came, std::vector<std::string>{"served"});
 
     // A refused renewal: the sign-in has ended; later calls fail at once without asking again.
     tokens->SaveToken(stored);

@@ -119,15 +119,30 @@ TEST_F(BiliClientTest, SegmentDanmakuComeFromDmSegMobile) {
     e->set_content("hello");
     server.OnGrpc(paths::GrpcDmSegMobile, reply);
 
+    // Skipped by the reader that takes the reply as it arrives: the other fields, and an element larger
+    // than any real comment.
+    reply.set_state(1);
+    reply.set_context_src(std::string(100'000, 'c'));
+    reply.add_elems()->set_content(std::string(DanmakuService::MaxDanmakuBytes + 1, 'h'));
+    reply.add_segment_rules(7);
+    server.OnGrpc(paths::GrpcDmSegMobile, reply);
+
     DanmakuService service(client);
-    const auto list = service.GetSegmentDanmakus("170001", "2001", 3, {});
-    ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0].Id, "9001");
-    EXPECT_EQ(list[0].Content, "hello");
-    EXPECT_DOUBLE_EQ(list[0].Position, 61.5);
-    EXPECT_EQ(list[0].Mode, 5);
-    EXPECT_EQ(list[0].Color, 0xFF8800);
-    EXPECT_EQ(list[0].FontSize, 25);
+    const auto whole = service.GetSegmentDanmakus("170001", "2001", 3, {});
+    ASSERT_EQ(whole.size(), 2u);
+    std::vector<DanmakuInformation> streamed;
+    service.ReadSegmentDanmakus("170001", "2001", 3, [&] { streamed.clear(); },
+                                [&](DanmakuInformation&& d) { streamed.push_back(std::move(d)); }, {});
+    for (const auto& list : {whole, streamed}) {
+        ASSERT_GE(list.size(), 1u);
+        EXPECT_EQ(list[0].Id, "9001");
+        EXPECT_EQ(list[0].Content, "hello");
+        EXPECT_DOUBLE_EQ(list[0].Position, 61.5);
+        EXPECT_EQ(list[0].Mode, 5);
+        EXPECT_EQ(list[0].Color, 0xFF8800);
+        EXPECT_EQ(list[0].FontSize, 25);
+    }
+    EXPECT_EQ(streamed.size(), 1u);
 
     const auto sent = server.Last();
     EXPECT_EQ(sent.Header("Content-Type"), "application/grpc");
