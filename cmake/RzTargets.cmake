@@ -1,3 +1,24 @@
+# Our own code compiles without a warning: -Wall -Wextra, and with RZ_WARNINGS_AS_ERRORS (on) each
+# warning fails the build. GCC 12 misreads some inlined operator+ of a literal and a temporary string
+# (a copy of 2^63 bytes, -Wrestrict, -Wstringop-overflow or -Warray-bounds, depending on what else it
+# inlined): those three stay warnings there, for the line to be written another way
+# (std::string("literal") + ..., or +=).
+option(RZ_WARNINGS_AS_ERRORS "Warnings fail the build of the project's own targets" ON)
+set(RZ_WARNINGS -Wall -Wextra)
+if(RZ_WARNINGS_AS_ERRORS)
+  list(APPEND RZ_WARNINGS -Werror)
+endif()
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND RZ_WARNINGS -Wno-error=restrict -Wno-error=stringop-overflow -Wno-error=array-bounds)
+endif()
+
+# rz_warnings(TARGET...): the project's warnings on each target.
+function(rz_warnings)
+  foreach(target ${ARGN})
+    target_compile_options(${target} PRIVATE ${RZ_WARNINGS})
+  endforeach()
+endfunction()
+
 # rz_unity(TARGET [SIZE]): compiles TARGET's sources in batches of SIZE, eight by default (unless
 # speed-ups are off).
 function(rz_unity target)
@@ -25,7 +46,7 @@ function(rz_library name)
   endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
-  target_compile_options(${name} PRIVATE -Wall -Wextra)
+  rz_warnings(${name})
 endfunction()
 
 # Precompiled headers: the standard, Qt and test headers nearly every file of an app area or of a test
@@ -147,7 +168,7 @@ function(rz_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_compile_options(${name} PRIVATE -Wall -Wextra)
+  rz_warnings(${name})
   # The source tree's assets, absolute whatever the compiler cache does to __FILE__.
   target_compile_definitions(${name} PRIVATE RZ_SOURCE_ASSETS="${PROJECT_SOURCE_DIR}/assets")
   if(TARGET rz_string_names_generated)

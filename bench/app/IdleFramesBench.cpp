@@ -51,7 +51,10 @@ std::string Item(int n, const std::string& type, const std::string& extra = {}) 
 
 std::string Items(int from, int count, const std::string& type, const std::string& extra = {}) {
     std::string out;
-    for (int i = from; i < from + count; ++i) out += (out.empty() ? "" : ",") + Item(i, type, extra);
+    for (int i = from; i < from + count; ++i) {
+        if (!out.empty()) out += ',';
+        out += Item(i, type, extra);
+    }
     return R"({"Items":[)" + out + R"(],"TotalRecordCount":)" + std::to_string(count) + "}";
 }
 

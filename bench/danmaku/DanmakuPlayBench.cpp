@@ -140,7 +140,8 @@ int WriteComments(const std::filesystem::path& path, double from, double to) {
         std::string text;
         const int count = 1 + static_cast<int>(random() % 3);
         for (int w = 0; w < count; ++w) text += std::string(w ? " " : "") + words[random() % std::size(words)];
-        text += " " + std::to_string(i);
+        text += ' ';
+        text += std::to_string(i);
         xml << "<d p=\"" << time << "," << modes[random() % std::size(modes)] << ",25," << colours[random() % 8]
             << "\">" << text << "</d>\n";
     }

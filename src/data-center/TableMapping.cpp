@@ -170,7 +170,7 @@ void ReadValue(const SQLite::Column& col, void* record, const ColumnInfo& c, con
     }
 }
 
-std::string Quote(std::string_view name) { return "\"" + std::string(name) + "\""; }
+std::string Quote(std::string_view name) { return std::string("\"") + std::string(name) + "\""; }
 
 }  // namespace
 

@@ -959,10 +959,12 @@ void MpvClient::PlayAsync(const std::string& url, const std::optional<MpvPlayOpt
         // on its way: the file is loaded the moment it exists rather than after a trip through the
         // UI thread's queue.
         std::unique_lock lock(_handleMutex);
-        if (_videoToRenderApi && !_renderContext &&
-            !_renderContextChanged.wait_for(lock, _renderContextWait,
-                                            [&] { return _renderContext || _disposed || !_handle; })) {
-            throw MpvException("Mpv | the video output has no render context", MpvError::VoInitFailed);
+        if (_videoToRenderApi && !_renderContext && !_disposed && _handle) {
+            // Said under the lock: a disposal that follows the line finds the load in its wait.
+            _log->info("[MPV] The load waits for the render context.");
+            if (!_renderContextChanged.wait_for(lock, _renderContextWait,
+                                                [&] { return _renderContext || _disposed || !_handle; }))
+                throw MpvException("Mpv | the video output has no render context", MpvError::VoInitFailed);
         }
     }
     int code = WithHandle([&](mpv_handle* h) {

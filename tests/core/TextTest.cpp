@@ -195,7 +195,7 @@ TEST(Utf8, ValidationRefusesEveryIllFormedSequence) {
         {"surrogate", "\xED\xA0\x80", false},
         {"above U+10FFFF", "\xF4\x90\x80\x80", false},
         {"truncated at the end", "abcdefgh\xE6\x97", false},
-        {"continuation missing inside", "\xE6a\xA5", false},
+        {"continuation missing inside", "\xE6" "a" "\xA5", false},
         {"Latin-1", "caf\xE9", false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsValidUtf8(c.text), c.valid) << c.name;

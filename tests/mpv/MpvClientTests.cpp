@@ -1,9 +1,14 @@
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <string_view>
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <spdlog/sinks/base_sink.h>
+#include <spdlog/spdlog.h>
 
 #include "MpvFixtures.h"
 #include "mpv/MpvClient.h"
@@ -141,13 +146,47 @@ TEST(MpvClientLifeTest, OsdConsoleOffLoadsNoConsoleScript) {
     without->DisposeAsync();
 }
 
+// Counts the log lines that hold a text, for a test to wait on.
+class LineCounter : public spdlog::sinks::base_sink<std::mutex> {
+public:
+    explicit LineCounter(std::string text) : _text(std::move(text)) {}
+    // Whether `count` such lines came within `limit`.
+    bool WaitFor(int count, std::chrono::milliseconds limit) {
+        std::unique_lock lock(_countMutex);
+        return _changed.wait_for(lock, limit, [&] { return _count >= count; });
+    }
+    int Count() {
+        std::lock_guard lock(_countMutex);
+        return _count;
+    }
+
+protected:
+    void sink_it_(const spdlog::details::log_msg& message) override {
+        if (std::string_view(message.payload.data(), message.payload.size()).find(_text) == std::string_view::npos)
+            return;
+        {
+            std::lock_guard lock(_countMutex);
+            ++_count;
+        }
+        _changed.notify_all();
+    }
+    void flush_() override {}
+
+private:
+    const std::string _text;
+    std::mutex _countMutex;
+    std::condition_variable _changed;
+    int _count = 0;
+};
+
 // With the render API as video output a load waits for the render context: without one it fails
 // as a video output failure once the wait is over, and a disposal ends the wait at once.
 TEST(MpvClientLifeTest, LoadWaitsForTheRenderContextOfTheRenderApi) {
     MpvInitializeOptions options;
     options.Config = false;
     options.AudioOutput = "null";
-    auto client = MpvClient::CreateAsync(options);
+    auto waits = std::make_shared<LineCounter>("The load waits for the render context");
+    auto client = MpvClient::CreateAsync(options, std::make_shared<spdlog::logger>("mpv-render-wait", waits));
     ASSERT_TRUE(client->SetVideoOutputAsync(VideoOutputType::Libmpv).IsSuccess());
     client->SetRenderContextWait(200ms);
     std::atomic<int> loading{0};
@@ -160,9 +199,10 @@ TEST(MpvClientLifeTest, LoadWaitsForTheRenderContextOfTheRenderApi) {
         EXPECT_EQ(ex.ErrorCode(), MpvError::VoInitFailed);
     }
     EXPECT_GE(std::chrono::steady_clock::now() - started, 200ms);
-    std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(loading.load(), 0);  // nothing was handed to libmpv
+    EXPECT_EQ(waits->Count(), 1);
 
+    // The second load is in its wait (the line is said under the lock the disposal takes) when the
+    // client goes: the disposal wakes it long before its 30 s are over.
     client->SetRenderContextWait(30s);
     std::atomic<bool> raised{false};
     std::thread load([&] {
@@ -172,12 +212,15 @@ TEST(MpvClientLifeTest, LoadWaitsForTheRenderContextOfTheRenderApi) {
             raised = ex.ErrorCode() == MpvError::Uninitialized;
         }
     });
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(waits->WaitFor(2, 20s)) << "the second load never waited";
     started = std::chrono::steady_clock::now();
     client->DisposeAsync();
     load.join();
     EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
     EXPECT_TRUE(raised.load());
+    // The event loop has ended with the disposal: had either load been handed to libmpv, its start
+    // would have been heard by now.
+    EXPECT_EQ(loading.load(), 0);
 
     // Other video outputs never wait.
     auto other = NullClient();

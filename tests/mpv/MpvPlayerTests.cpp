@@ -424,7 +424,7 @@ TEST_F(MpvPlayerTest, AReplayedFileIsNotEndedOnceItLoaded) {
     ASSERT_TRUE(WaitFor([&] { return player->IsPlaybackInitialized() && player->IsPlaying(); }));
     for (bool atTheEnd : {false, true}) {
         SCOPED_TRACE(atTheEnd ? "replayed at the end" : "replayed while playing");
-        if (atTheEnd) ASSERT_TRUE(WaitFor([&] { return player->PlaybackState() == MpvPlayerState::End; }, 8s));
+        if (atTheEnd) { ASSERT_TRUE(WaitFor([&] { return player->PlaybackState() == MpvPlayerState::End; }, 8s)); }
         statesAtLoaded.clear();
         auto replay = player->ReplayAsync(1.0);
         ASSERT_TRUE(WaitFor([&] { return replay.isFinished() && !statesAtLoaded.empty(); }));

@@ -25,9 +25,9 @@ public:
     explicit PrivateXvfb(int first = 90, int last = 199, const std::string& screen = "1280x800x24") {
         for (int n = first; n <= last; ++n) {
             const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-            if (std::filesystem::exists(socket) || std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+            if (std::filesystem::exists(socket) || std::filesystem::exists(std::string("/tmp/.X") + std::to_string(n) + "-lock"))
                 continue;
-            const std::string display = ":" + std::to_string(n);
+            const std::string display = std::string(":") + std::to_string(n);
             if (!Spawn(display, screen)) break;
             // Another process may have started its server on the same number at the same time: the
             // socket is then the other server's, and the lock file names that server.

@@ -436,7 +436,7 @@ TEST(ImageCacheTest, DecodedPicturesGetRoundedCorners) {
         SCOPED_TRACE(c.radius);
         auto image = DecodeImage(red, c.size, c.radius);
         ASSERT_FALSE(image.isNull());
-        if (c.size.isValid()) EXPECT_EQ(image.size(), c.size);
+        if (c.size.isValid()) { EXPECT_EQ(image.size(), c.size); }
         const int w = image.width(), h = image.height();
         for (QPoint corner : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1)})
             EXPECT_EQ(image.pixelColor(corner).alpha(), 0) << corner.x() << "," << corner.y();

@@ -22,6 +22,7 @@
 
 #include "core/Paths.h"
 #include "support/TempHome.h"
+#include "support/Unprivileged.h"
 
 namespace rz::kit {
 namespace {
@@ -173,22 +174,35 @@ TEST(FilePickerSupportTest, PickersOpenWhereTheLastPickWasElseAtHome) {
     ShareDependencies::SetKernel(nullptr);
 }
 
-// A folder that cannot be listed says why: gone (or no folder) or unreadable, never empty.
+// A folder that cannot be listed says why: gone (or no folder) or unreadable, never empty. The
+// permission bits bind every user but root: the checks run as a user they bind.
 TEST(FilePickerSupportTest, AFolderThatCannotBeListedSaysWhy) {
     test::TempDir dir;
     std::filesystem::create_directories(dir.Path() / "open");
     std::filesystem::create_directories(dir.Path() / "locked");
     test::WriteFile(dir.Path() / "file.txt", "x");
-    std::filesystem::permissions(dir.Path() / "locked", std::filesystem::perms::none);
+    using std::filesystem::perms;
+    std::filesystem::permissions(dir.Path(), perms::owner_all | perms::others_exec);
+    std::filesystem::permissions(dir.Path() / "open", perms::owner_all | perms::others_read | perms::others_exec);
+    std::filesystem::permissions(dir.Path() / "locked", perms::none);
     auto url = [&](const char* name) { return QUrl::fromLocalFile(QString::fromStdString((dir.Path() / name).string())); };
+    const std::pair<QUrl, QString> cases[] = {
+        {url("open"), ""},
+        {url("gone"), "missing"},
+        {url("file.txt"), "missing"},
+        {QUrl("https://example.com/x/"), "missing"},
+        {url("locked"), "unreadable"},
+    };
     FilePickerSupport picker;
-    EXPECT_EQ(picker.folderProblem(url("open")), "");
-    EXPECT_EQ(picker.folderProblem(url("gone")), "missing");
-    EXPECT_EQ(picker.folderProblem(url("file.txt")), "missing");
-    EXPECT_EQ(picker.folderProblem(QUrl("https://example.com/x/")), "missing");
-    // The permission bits bind every user but root.
-    if (::geteuid() != 0) EXPECT_EQ(picker.folderProblem(url("locked")), "unreadable");
-    std::filesystem::permissions(dir.Path() / "locked", std::filesystem::perms::owner_all);
+    auto problems = test::AsUnprivileged([&] {
+        std::vector<QString> out;
+        for (const auto& [folder, problem] : cases) out.push_back(picker.folderProblem(folder));
+        return out;
+    });
+    ASSERT_TRUE(problems);
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ((*problems)[i], cases[i].second) << cases[i].first.toString().toStdString();
+    std::filesystem::permissions(dir.Path() / "locked", perms::owner_all);
 }
 
 // The file a save names: the typed name as it is, with the first filter's extension where it has none

@@ -5,9 +5,9 @@ namespace rz::app {
 const std::vector<PageSetting>& OneOneFiveSettings() {
     static const std::vector<PageSetting> settings = {
         {SettingNames::OneOneFive_ApiAddress, SettingsGroup::OneOneFive, StringNames::OneOneFiveApiAddress,
-         StringNames::OneOneFiveApiAddressDescription},
+         StringNames::OneOneFiveApiAddressDescription, {}},
         {SettingNames::OneOneFive_ClientId, SettingsGroup::OneOneFive, StringNames::OneOneFiveClientId,
-         StringNames::OneOneFiveClientIdDescription},
+         StringNames::OneOneFiveClientIdDescription, {}},
     };
     return settings;
 }

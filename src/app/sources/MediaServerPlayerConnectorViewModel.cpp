@@ -84,7 +84,12 @@ std::string MediaServerPlayerConnectorViewModel::EpisodePrefix(const std::option
     const auto number = [](const std::optional<std::int32_t>& value) {
         return value ? std::to_string(*value) : std::string();
     };
-    return "S" + number(season) + "E" + number(episode) + " \xC2\xB7 ";
+    std::string prefix = "S";
+    prefix += number(season);
+    prefix += 'E';
+    prefix += number(episode);
+    prefix += " \xC2\xB7 ";
+    return prefix;
 }
 
 void MediaServerPlayerConnectorViewModel::ShowProperties(std::optional<std::string> title,

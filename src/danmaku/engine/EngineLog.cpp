@@ -34,7 +34,9 @@ void Write(spdlog::level::level_enum level, std::string_view message, const std:
     if (auto slash = file.find_last_of("/\\"); slash != std::string_view::npos) file = file.substr(slash + 1);
     std::string line = "[Danmaku] ";
     line += file;
-    line += "(" + std::to_string(where.line()) + ")->";
+    line += '(';
+    line += std::to_string(where.line());
+    line += ")->";
     line += FunctionName(where.function_name());
     line += "(): ";
     line += message;

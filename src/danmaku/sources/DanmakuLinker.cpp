@@ -192,7 +192,7 @@ std::vector<DanmakuLink> DanmakuLinker::FillMissingEpisodeLinks(const std::strin
     std::map<std::string, std::vector<DanmakuMedia>> childrenBySource;
     std::vector<DanmakuLink> made;
     auto madeFor = [&](std::int32_t index) -> const DanmakuLink* {
-        const std::string suffix = "_" + std::to_string(index);
+        const std::string suffix = std::string("_") + std::to_string(index);
         for (const auto& l : made)
             if (EndsWith(l.Id, suffix)) return &l;
         return nullptr;

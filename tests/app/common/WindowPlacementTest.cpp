@@ -85,7 +85,7 @@ TEST(PlacementTest, TheFrameLiesInsideTheWorkAreaToo) {
         SCOPED_TRACE(c.Name);
         const auto rect = GetRenderRect(c.Saved, c.Width, c.Height, 1.0, c.Work, c.Work, c.Frame).Rect;
         EXPECT_EQ(rect, c.Expected);
-        if (!c.Frame.isNull()) EXPECT_TRUE(c.Work.contains(rect.marginsAdded(c.Frame)));
+        if (!c.Frame.isNull()) { EXPECT_TRUE(c.Work.contains(rect.marginsAdded(c.Frame))); }
     }
 }
 

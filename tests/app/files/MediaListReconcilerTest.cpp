@@ -65,7 +65,7 @@ TEST_P(MediaListReconcilerTest, KeepsTheObjectsThatStayAndEndsInTheWantedOrder) 
     for (auto* item : list.ItemsAs<KeyedItem>()) keys.push_back(item->Key);
     EXPECT_EQ(keys, c.After);
     for (auto* item : list.ItemsAs<KeyedItem>())
-        if (before.contains(item->Key)) EXPECT_EQ(before[item->Key].data(), item) << item->Key << " was rebuilt";
+        if (before.contains(item->Key)) { EXPECT_EQ(before[item->Key].data(), item) << item->Key << " was rebuilt"; }
     EXPECT_EQ(removed.count(), c.Removals);
     EXPECT_EQ(inserted.count(), c.Insertions);
     EXPECT_EQ(created, c.Insertions);

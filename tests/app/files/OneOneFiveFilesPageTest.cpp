@@ -301,7 +301,7 @@ TEST_F(OneOneFiveFilesPageTest, TheMediaLibraryKeepsTheDrivesWholeRecordAndOpens
     Await(media->InitializeAsync());
     OneOneFiveStorageItemViewModel* extras = nullptr;
     for (auto* item : media->Items().ItemsAs<OneOneFiveStorageItemViewModel>()) {
-        if (item->Name() == "Ep 1.mkv") EXPECT_EQ(item->Data().PickCode, "pce1");
+        if (item->Name() == "Ep 1.mkv") { EXPECT_EQ(item->Data().PickCode, "pce1"); }
         if (item->Name() == "Extras") extras = item;
     }
     ASSERT_TRUE(extras);

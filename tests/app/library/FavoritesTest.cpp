@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "HomeFixture.h"
 #include "app/library/LibraryDependencies.h"
@@ -265,6 +266,55 @@ TEST_P(FavoritesTest, UnforcedRefreshesWaitFifteenSeconds) {
 }
 
 // The first page is held by the server until the list was refreshed: only the new load's entries land.
+// A Try again pressed while the page refreshes, after its people failed, loads them once the server
+// answers: another refresh follows the running one, whether the refresh command's or another call's.
+TEST_P(FavoritesTest, ATryAgainDuringALoadFollowsIt) {
+    served.Set("Movie", {HomeItem(1)});
+    served.Set("Person", {HomeItem(5, "Person", "Ann")});
+    std::atomic<bool> peopleFail{true};
+    std::shared_ptr<rz::test::Gate> held;  // holds the movies while set
+    std::mutex heldMutex;
+    library->Fake().Route("GET", paths.Items, [&](const SeenRequest& r) {
+        auto type = r.Value(Key("IncludeItemTypes"));
+        std::shared_ptr<rz::test::Gate> gate;
+        {
+            std::lock_guard lock(heldMutex);
+            gate = held;
+        }
+        if (type == "Movie" && gate) gate->Wait();
+        return Answer{200, ItemsReply(served.Of(type))};
+    });
+    library->Fake().Route("GET", paths.Persons, [&](const SeenRequest&) {
+        return peopleFail ? Answer{500, "{}"} : Answer{200, ItemsReply(served.Of("Person"))};
+    });
+    auto hold = [&](std::shared_ptr<rz::test::Gate> gate) {
+        std::lock_guard lock(heldMutex);
+        held = std::move(gate);
+    };
+    for (bool byCommand : {true, false}) {
+        SCOPED_TRACE(byCommand ? "the refresh command" : "a call");
+        peopleFail = true;
+        MediaFavoritesPageViewModel page(library);
+        QCoro::waitFor(page.InitializeAsync());
+        auto gate = std::make_shared<rz::test::Gate>();
+        hold(gate);
+        const auto asked = RequestsTo(paths.Persons).size();
+        std::optional<QCoro::Task<>> call;
+        if (byCommand) page.RefreshCommand()->execute();
+        else call.emplace(page.RefreshAsync());
+        ASSERT_TRUE(WaitUntil([&] { return page.IsPeopleFailed() && RequestsTo(paths.Persons).size() == asked + 1; }));
+        peopleFail = false;
+        page.RefreshCommand()->execute();
+        gate->Open();
+        hold(nullptr);
+        if (call) QCoro::waitFor(std::move(*call));
+        ASSERT_TRUE(WaitUntil([&] { return !page.InitializeCommand()->IsRunning() && !page.RefreshCommand()->IsRunning(); }));
+        EXPECT_FALSE(page.IsPeopleFailed());
+        EXPECT_EQ(Ids(page.People()->Items()), (std::vector<QString>{Id(5)}));
+        EXPECT_EQ(RequestsTo(paths.Persons).size(), asked + 2);
+    }
+}
+
 TEST_P(FavoritesTest, ARefreshDuringAPageLoadSupersedesIt) {
     rz::test::Gate gate;
     std::atomic<int> calls{0};
@@ -312,8 +362,9 @@ TEST_P(FavoritesTest, TheEpisodeListSortsByItsDefaultFilterAndPagesByFifty) {
     EXPECT_EQ(requests[1].Value(Key("StartIndex")), "50");
     EXPECT_EQ(Lower(requests[0].Value(Key("Recursive"))), "true");
     EXPECT_EQ(Lower(requests[0].Value(Key("IsFavorite"))), "true");
-    if (IsEmby())
+    if (IsEmby()) {
         for (const auto& r : requests) EXPECT_FALSE(r.Has("Fields"));  // no extra members on Emby
+    }
     EXPECT_EQ(list.Filters().size(), IsEmby() ? 12u : 7u);
 }
 

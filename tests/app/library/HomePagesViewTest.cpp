@@ -30,6 +30,7 @@
 #include "app/library/favourites/MediaFavoriteListViewModel.h"
 #include "app/library/favourites/MediaFavoritesPageViewModel.h"
 #include "app/library/home/MediaHomePageViewModel.h"
+#include "support/Gate.h"
 #include "ui-kit/QmlEngine.h"
 #include "ui-kit/ViewModels.h"
 
@@ -790,24 +791,30 @@ TEST_P(HomePagesViewTest, FailedFavouritesAndHomeRowsSaySoWithTheirRetry) {
     ASSERT_TRUE(WaitUntil([&] { return !favorites.IsPeopleFailed() && favorites.People()->Count() == 1; }, 30000));
     EXPECT_FALSE(rowRetry->isVisible());
 
-    // Home: continue watching fails beside the libraries.
+    // Home: continue watching fails beside the libraries, whose newest items are held, so that Try
+    // again is pressed while the page's load still runs (after it asked for continue watching).
     window.reset();
-    ServeHome();
+    rz::test::Gate held;
+    auto holdFilms = [&](const SeenRequest& r) {
+        if (IsLatestOf(r, 900)) held.Wait();
+        return false;
+    };
+    ServeHome(holdFilms);
     library->Fake().Route("GET", paths.Resume, Answer{500, "{}"});
     MediaHomePageViewModel home(library);
     Register(QStringLiteral("MediaHomePageViewModel"), &home);
     ASSERT_TRUE(Load(QStringLiteral("MediaHomePage"), 640, 480));
-    ASSERT_TRUE(WaitUntil([&] { return home.IsInitialized() && Find("historyRow"); }));
+    ASSERT_TRUE(WaitUntil([&] { return home.IsHistoryFailed() && Find("historyRow"); }));
     auto* history = Find("historyRow");
     auto* historyRetry = history->findChild<QQuickItem*>(QStringLiteral("rowRetry"));
     ASSERT_TRUE(historyRetry && historyRetry->isVisible());
+    // Pressed where the frame shows it (grabbing the window lays out what it shows).
+    (void)window->grabWindow();
+    ASSERT_TRUE(whole(historyRetry));
     Shot("home-row-failed-" + Name() + "-640x480", false);
-    // A retry while a load still runs joins that load: the retry here follows the page's loads.
-    ASSERT_TRUE(WaitUntil([&] {
-        return !home.InitializeCommand()->IsRunning() && !home.RefreshCommand()->IsRunning();
-    }));
-    ServeHome();
+    ServeHome(holdFilms);
     click(historyRetry);
+    held.Open();
     ASSERT_TRUE(WaitUntil([&] { return !home.IsHistoryFailed() && home.History()->Count() == 9; }, 30000));
     EXPECT_FALSE(historyRetry->isVisible());
 }
@@ -1210,3 +1217,4 @@ INSTANTIATE_TEST_SUITE_P(Servers, CardMenuViewTest,
 
 }  // namespace
 }  // namespace rz::app::test
+

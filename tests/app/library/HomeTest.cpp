@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "HomeFixture.h"
 #include "app/library/home/MediaHomePageViewModel.h"
@@ -119,11 +120,11 @@ TEST_P(HomeTest, EachBlockAsksForItsShareWithTheHomeLimits) {
         // Both item queries go to the user's items: the suggestions and the library's newest.
         std::map<std::string, Pairs> byKind;
         for (const auto& r : RequestsTo(paths.Items)) byKind[r.Value("SortBy")] = r.Query;
-        SeenRequest random{"GET", paths.Items, byKind["Random"]};
+        SeenRequest random{"GET", paths.Items, byKind["Random"], ""};
         EXPECT_EQ(random.Value("Limit"), "8");
         EXPECT_EQ(random.Value("IncludeItemTypes"), "Movie,Series");
         EXPECT_EQ(random.Value("Filters"), "IsUnplayed");
-        SeenRequest newest{"GET", paths.Items, byKind["DateLastContentAdded,DateCreated,SortName"]};
+        SeenRequest newest{"GET", paths.Items, byKind["DateLastContentAdded,DateCreated,SortName"], ""};
         EXPECT_EQ(newest.Value("Limit"), "16");
         EXPECT_EQ(newest.Value("ParentId"), ItemId(900));
         EXPECT_EQ(newest.Value("SortOrder"), "Descending");
@@ -559,16 +560,56 @@ TEST_P(HomeTest, UnforcedRefreshesWaitThirtySecondsForcedOnesDoNot) {
     }
 }
 
-TEST_P(HomeTest, ARefreshDuringARefreshJoinsIt) {
+// A refresh asked for while one runs follows it, one for all who asked meanwhile: a Try again pressed
+// after the running load found continue watching failing loads the row once the server answers,
+// whichever load runs (the first one, a refresh, or the calls the refresh command makes).
+TEST_P(HomeTest, ARefreshAskedForDuringARefreshFollowsIt) {
+    views = {View(900, "Films", "movies")};
+    latest[ItemId(900)] = {HomeItem(2)};
     resume = {HomeItem(1)};
+    std::atomic<bool> resumeFails{true};
+    statusOf = [&](const SeenRequest& r) { return r.Path == paths.Resume && resumeFails ? 500 : 200; };
     Serve();
-    MediaHomePageViewModel home(library);
-    Refresh(home);
-    auto first = home.RefreshAsync();
-    auto second = home.RefreshAsync();
-    QCoro::waitFor(first);
-    QCoro::waitFor(second);
-    EXPECT_EQ(RequestsTo(paths.Resume).size(), 2u);
+    enum class Running { FirstLoad, Refresh, RefreshCommand };
+    // The calls to continue watching after the running load's: the first click's refresh follows the
+    // running one; the command keeps a click that comes while it runs for after it (the second click
+    // where the first one's refresh is the command's run, both where the command ran the load).
+    const std::pair<Running, std::size_t> cases[] = {
+        {Running::FirstLoad, 2}, {Running::Refresh, 2}, {Running::RefreshCommand, 1}};
+    for (auto [running, followers] : cases) {
+        SCOPED_TRACE(static_cast<int>(running));
+        resumeFails = true;
+        MediaHomePageViewModel home(library);
+        if (running != Running::FirstLoad) QCoro::waitFor(home.InitializeAsync());
+        // The libraries' newest items wait, so that the load runs on after continue watching failed.
+        auto held = std::make_shared<rz::test::Gate>();
+        failing = [this, held](const SeenRequest& r) {
+            if (r.Value(paths.ParentId) == ItemId(900) && r.Value(paths.SortBy) != "Random") held->Wait();
+            return false;
+        };
+        const auto resumes = RequestsTo(paths.Resume).size();
+        std::optional<QCoro::Task<>> load;
+        if (running == Running::FirstLoad) home.InitializeCommand()->execute();
+        if (running == Running::Refresh) load.emplace(home.RefreshAsync());
+        if (running == Running::RefreshCommand) home.RefreshCommand()->execute();
+        // The row says so with its Try again: the page shows, the row failed.
+        ASSERT_TRUE(WaitUntil([&] {
+            return !home.IsLoading() && home.IsHistoryFailed() && RequestsTo(paths.Resume).size() == resumes + 1;
+        }));
+        resumeFails = false;
+        // Try again, twice (a double click).
+        home.RefreshCommand()->execute();
+        home.RefreshCommand()->execute();
+        held->Open();
+        if (load) QCoro::waitFor(std::move(*load));
+        ASSERT_TRUE(WaitUntil([&] {
+            return !home.InitializeCommand()->IsRunning() && !home.RefreshCommand()->IsRunning();
+        }));
+        EXPECT_FALSE(home.IsHistoryFailed());
+        EXPECT_EQ(Ids(*home.History()), std::vector<QString>{Id(1)});
+        EXPECT_EQ(RequestsTo(paths.Resume).size(), resumes + 1 + followers);
+        failing = [](const SeenRequest&) { return false; };
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, HomeTest, ::testing::Values(ConnectorType::Emby, ConnectorType::Jellyfin),

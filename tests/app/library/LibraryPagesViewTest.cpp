@@ -735,7 +735,7 @@ TEST_F(LibraryPagesViewTest, TheGridsScrollBarShowsAndHidesWithoutAFade) {
     ASSERT_TRUE(WaitUntil([&] { return !steps.empty(); })) << "the wheel shows the scroll bar";
     // Cards start no hover animation while the grid moves.
     QQmlExpression idle(qmlContext(grid), grid, QStringLiteral("Theme.isScrollIdle"));
-    if (grid->property("moving").toBool()) EXPECT_FALSE(idle.evaluate().toBool());
+    if (grid->property("moving").toBool()) { EXPECT_FALSE(idle.evaluate().toBool()); }
     ASSERT_TRUE(WaitUntil([&] { return !grid->property("moving").toBool(); }));
     EXPECT_TRUE(idle.evaluate().toBool());
     ASSERT_TRUE(WaitUntil([&] { return shown() == 0; })) << "hidden after the grid stopped";
@@ -828,8 +828,9 @@ TEST_F(LibraryPagesViewTest, ProductCardMarksAndTheirAlternative) {
         EXPECT_FALSE(shown(c, "playedBadge"));
         EXPECT_FALSE(shown(c, "emptyBadge"));
         EXPECT_EQ(shown(c, "alternativeUnplayedBadge"), c.unplayed);
-        if (c.unplayed)
+        if (c.unplayed) {
             EXPECT_EQ(PartOf(QString::fromLatin1(c.name), "alternativeUnplayedBadge")->property("text").toString(), "3");
+        }
     }
     Shot("library-card-alternative-640x480");
 }
@@ -881,7 +882,7 @@ TEST_F(LibraryPagesViewTest, AnEmptySeriesAsksBeforeItOpens) {
     library->Fake().Route("GET", library->Fake().ItemsPath(),
                           Answer{200, R"({"Items":[{"Name":"Pilot Season","Id":")" + ItemId(0) +
                                           R"(","Type":"Series","ChildCount":0,"ImageTags":{"Primary":"p0"}}]})"});
-    auto& series = Register<LibraryListPageViewModel>(QStringLiteral("MediaSeriesPageViewModel"), library, SeriesPageKind());
+    Register<LibraryListPageViewModel>(QStringLiteral("MediaSeriesPageViewModel"), library, SeriesPageKind());
     ASSERT_TRUE(Load(QStringLiteral("MediaSeriesPage"), 640, 480));
     ASSERT_TRUE(WaitUntil([&] { return GridCount() == 1; }));
     QQuickItem* cover = nullptr;
@@ -1356,7 +1357,7 @@ TEST_F(LibraryPagesViewTest, SearchResultsInTheirPartition) {
     library->Fake().Route("GET", library->Fake().ItemsPath(), [](const SeenRequest& r) {
         return Answer{200, r.Value("IncludeItemTypes") == "Episode" ? Page(30, 5, "Episode") : Page(0, 9)};
     });
-    auto& search = Register<MediaSearchPageViewModel>(QStringLiteral("EmbySearchPageViewModel"), library);
+    Register<MediaSearchPageViewModel>(QStringLiteral("EmbySearchPageViewModel"), library);
     ASSERT_TRUE(Load(QStringLiteral("MediaSearchPage"), 1600, 1000));
     QMetaObject::invokeMethod(Find("page"), "setParameter", Q_ARG(QVariant, QVariant(QStringLiteral("the"))));
     ASSERT_TRUE(WaitUntil([&] { return GridCount() == 9; }));
@@ -1399,7 +1400,7 @@ TEST_F(LibraryPagesViewTest, ASearchWithoutHitsSaysNothingMatches) {
 TEST_F(LibraryPagesViewTest, ASearchHidesThePartitionWithoutMatches) {
     library->Fake().Route("GET", "/emby/ItemTypes", Answer{200, R"({"Items":[{"Name":"Episode"}]})"});
     library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, Page(0, 3, "Episode")});
-    auto& search = Register<MediaSearchPageViewModel>(QStringLiteral("EmbySearchPageViewModel"), library);
+    Register<MediaSearchPageViewModel>(QStringLiteral("EmbySearchPageViewModel"), library);
     ASSERT_TRUE(Load(QStringLiteral("MediaSearchPage"), 640, 480));
     QMetaObject::invokeMethod(Find("page"), "setParameter", Q_ARG(QVariant, QVariant(QStringLiteral("pilot"))));
     ASSERT_TRUE(WaitUntil([&] { return GridCount() == 3; }));

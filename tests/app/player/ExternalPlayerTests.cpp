@@ -196,7 +196,7 @@ TEST(ExternalPlayerRuntimeFolderTest, IsPrivateOrRefused) {
     auto plant = [](const fs::path& folder, fs::perms mode) {
         fs::create_directories(folder);
         fs::permissions(folder, mode);
-        if (::geteuid() == 0) EXPECT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+        if (::geteuid() == 0) { EXPECT_EQ(::chown(folder.c_str(), 65534, 65534), 0); }
     };
     struct Case {
         const char* Name;
@@ -243,7 +243,7 @@ TEST(ExternalPlayerRuntimeFolderTest, IsPrivateOrRefused) {
         fs::path folder = ExternalPlayerViewModel::RuntimeFolder();
         EXPECT_TRUE(IsPrivateToUs(folder)) << folder;
         EXPECT_FALSE(before.contains(folder)) << folder << " was there before";
-        if (c.UseRuntime && IsPrivateToUs(runtime)) EXPECT_EQ(folder, runtime / "rarezorurozo");
+        if (c.UseRuntime && IsPrivateToUs(runtime)) { EXPECT_EQ(folder, runtime / "rarezorurozo"); }
         // The same folder serves the next player.
         EXPECT_EQ(ExternalPlayerViewModel::RuntimeFolder(), folder.string());
     }

@@ -152,7 +152,7 @@ TEST_F(PlayerWindowPlacementTest, SavingIsCoalescedAndFlushedOnCloseAndDestructi
         Window->View()->resize(width, 480);
         WaitFor([&] { return Window->View()->width() == width; }, 1s);
     }
-    if (burst.elapsed() < 250) EXPECT_EQ(savedSize(), Normal.size());
+    if (burst.elapsed() < 250) { EXPECT_EQ(savedSize(), Normal.size()); }
     ASSERT_TRUE(WaitFor([&] { return savedSize() == QSize(760, 480); }, 2s));
     EXPECT_EQ(savedPosition(), Normal.topLeft());
 
@@ -342,7 +342,7 @@ TEST_F(MainWindowHandOverTest, HideAndShowCyclesKeepTheMainWindowsPlace) {
             << player->IsDisposed() << main->isVisible();
         ASSERT_TRUE(WaitFor([&] { return main->frameGeometry() == expected; }, 2s))
             << main->frameGeometry().width() << "x" << main->frameGeometry().height();
-        if (cycle < 2) EXPECT_EQ(main->geometry(), start);
+        if (cycle < 2) { EXPECT_EQ(main->geometry(), start); }
         player.reset();
         for (int i = 0; i < 10; ++i) Pump();
     }

@@ -327,7 +327,7 @@ TEST_F(PopupsTest, NothingIsCutAtSmallerWidths) {
     EXPECT_GE(popup.left(), 0);
     EXPECT_LE(popup.right(), 1120);
     for (auto* child : Find<QQuickItem>("quickSpeeds")->childItems())
-        if (child->objectName() == "quickSpeed3") EXPECT_LE(SceneRect(child).right(), 1120);
+        if (child->objectName() == "quickSpeed3") { EXPECT_LE(SceneRect(child).right(), 1120); }
     EXPECT_LE(SceneRect(Find<QQuickItem>("speedSlider")).right(), 1120);
     Grab().save(ScreenshotPath("popups-speed-1120x740.png"));
     QMetaObject::invokeMethod(speed, "close");
@@ -409,7 +409,7 @@ TEST_F(PopupsTest, ALongAudioTrackNameWrapsAndShowsWholeInItsToolTip) {
         EXPECT_LE(name->property("contentHeight").toDouble(), name->height() + 0.5) << text.toStdString();
         EXPECT_TRUE(box.contains(label)) << text.toStdString();
         for (auto* line : ItemsNamed(entry, "trackSubtitle"))
-            if (line->isVisible()) EXPECT_TRUE(box.contains(SceneRect(line))) << text.toStdString();
+            if (line->isVisible()) { EXPECT_TRUE(box.contains(SceneRect(line))) << text.toStdString(); }
         if (name->property("truncated").toBool()) {
             cutEntry = entry;
             cutText = text;

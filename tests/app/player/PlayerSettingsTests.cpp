@@ -343,7 +343,7 @@ TEST_F(PlayerSettingsTest, MainWindowIsHiddenWhilePlaying) {
         ASSERT_TRUE(WaitFor([&] { return vm().IsDisposed(); }));
         for (int i = 0; i < 10; ++i) Pump();
         ASSERT_EQ(static_cast<int>(shown.size()), c.Shown);
-        if (c.Shown) EXPECT_EQ(shown[0], QRect(30, 40, 900, 700));  // and gives it back
+        if (c.Shown) { EXPECT_EQ(shown[0], QRect(30, 40, 900, 700)); }  // and gives it back
         EXPECT_EQ(closed, c.Closed);
     }
 }

@@ -199,10 +199,10 @@ TEST_F(PackageExportTest, TheConfigListLeavesLocalFoldersOutAndTheSideFilesOnlyW
 }
 
 TEST_F(PackageExportTest, AnExportThatCannotBeWrittenSaysSoAndLeavesNothing) {
-    // A folder that cannot hold a file (its "folder" is a file), and a read-only folder for a user
-    // the permission bits bind.
+    // A folder that cannot hold a file (its "folder" is a file), a folder that refuses new files to
+    // every user, root too (sysfs), and a read-only folder for a user the permission bits bind.
     rz::test::WriteFile(out.Path() / "plain", "x");
-    std::vector<fs::path> targets = {out.Path() / "plain" / "backup.xqv"};
+    std::vector<fs::path> targets = {out.Path() / "plain" / "backup.xqv", "/sys/backup.xqv"};
     fs::create_directories(out.Path() / "locked");
     fs::permissions(out.Path() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
     if (::geteuid() != 0) targets.push_back(out.Path() / "locked" / "backup.xqv");

@@ -269,7 +269,7 @@ protected:
     // The player stopped before its video went: no line of the way out is an error.
     void ExpectNoErrorOnTheWayOut(bool signalled) {
         const auto log = Log();
-        if (signalled) EXPECT_LT(log.find("Signal 15 received"), log.find("Exiting with code 0."));
+        if (signalled) { EXPECT_LT(log.find("Signal 15 received"), log.find("Exiting with code 0.")); }
         ASSERT_NE(log.find("Exiting with code 0."), std::string::npos);
         const auto played = log.rfind(kPlayerStarted);
         ASSERT_NE(played, std::string::npos);

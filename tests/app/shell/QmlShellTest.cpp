@@ -237,8 +237,9 @@ TEST_P(WindowPlacementTest, TheMainWindowOpensWholeOnItsScreen) {
     shell->Activate();
     auto* window = shell->Window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000));
-    if (qEnvironmentVariableIsSet("RZ_WINDOW_MANAGER"))
+    if (qEnvironmentVariableIsSet("RZ_WINDOW_MANAGER")) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !window->frameMargins().isNull(); }, 10000)) << "never framed";
+    }
     const QRect area = window->screen()->availableGeometry();
     SCOPED_TRACE(QStringLiteral("work area %1x%2, frame %3 %4 %5 %6")
                      .arg(area.width()).arg(area.height()).arg(window->frameMargins().left())
@@ -248,7 +249,7 @@ TEST_P(WindowPlacementTest, TheMainWindowOpensWholeOnItsScreen) {
         << window->frameGeometry().x() << "," << window->frameGeometry().y() << " "
         << window->frameGeometry().width() << "x" << window->frameGeometry().height();
     // A saved size is kept where it fits.
-    if (GetParam() && area.width() >= 1700 && area.height() >= 1100) EXPECT_EQ(window->size(), QSize(1600, 1000));
+    if (GetParam() && area.width() >= 1700 && area.height() >= 1100) { EXPECT_EQ(window->size(), QSize(1600, 1000)); }
     Shot(window, QStringLiteral("main-window-%1-%2x%3").arg(GetParam() ? "saved" : "fresh").arg(area.width()).arg(area.height()));
 }
 

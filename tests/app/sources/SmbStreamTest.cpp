@@ -23,9 +23,9 @@ TEST(SmbStreamUrlTest, NamesRoundTripEncoded) {
         std::string Url;
     };
     const std::vector<Case> cases = {
-        {{"127.0.0.1", 4450, "Videos", {"Series", "E01.mkv"}}, "rzsmb://127.0.0.1:4450/Videos/Series/E01.mkv"},
-        {{"nas", 445, "My Share", {"a #1?", "100% ü.mkv"}}, "rzsmb://nas:445/My%20Share/a%20%231%3F/100%25%20%C3%BC.mkv"},
-        {{"::1", 1445, "s", {"f"}}, "rzsmb://[::1]:1445/s/f"},
+        {{"127.0.0.1", 4450, "Videos", {"Series", "E01.mkv"}, ""}, "rzsmb://127.0.0.1:4450/Videos/Series/E01.mkv"},
+        {{"nas", 445, "My Share", {"a #1?", "100% ü.mkv"}, ""}, "rzsmb://nas:445/My%20Share/a%20%231%3F/100%25%20%C3%BC.mkv"},
+        {{"::1", 1445, "s", {"f"}, ""}, "rzsmb://[::1]:1445/s/f"},
         {{"nas", 445, "s", {"f"}, "DOM\\us er@x"}, "rzsmb://DOM%5Cus%20er%40x@nas:445/s/f"},
     };
     for (const auto& c : cases) {
@@ -49,9 +49,9 @@ TEST(SmbStreamUrlTest, RefusesClimbingAndMalformedUrls) {
         SCOPED_TRACE(url);
         EXPECT_THROW(SmbStreamProtocol::ParseUrl(url), std::invalid_argument);
     }
-    EXPECT_THROW(SmbStreamProtocol::BuildUrl({"h", 1, "s", {"..", "f"}}), std::invalid_argument);
-    EXPECT_THROW(SmbStreamProtocol::BuildUrl({"h", 1, "s", {"a\\..\\f"}}), std::invalid_argument);
-    EXPECT_THROW(SmbStreamProtocol::BuildUrl({"h", 1, "", {"f"}}), std::invalid_argument);
+    EXPECT_THROW(SmbStreamProtocol::BuildUrl({"h", 1, "s", {"..", "f"}, ""}), std::invalid_argument);
+    EXPECT_THROW(SmbStreamProtocol::BuildUrl({"h", 1, "s", {"a\\..\\f"}, ""}), std::invalid_argument);
+    EXPECT_THROW(SmbStreamProtocol::BuildUrl({"h", 1, "", {"f"}, ""}), std::invalid_argument);
 }
 
 // A private Samba with the share "Media": Series/E 01 #1.mkv (the 3-second clip) and a 6 MiB file

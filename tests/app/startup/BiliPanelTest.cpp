@@ -203,10 +203,14 @@ TEST_F(BiliPanelTest, FailuresEndInASentenceAndOnlyAFailureIsRetried) {
     }));
     EXPECT_EQ(panel->ErrorTip(), "");
     EXPECT_FALSE(panel->HasFailed());
-    // After a success, coming back asks for nothing.
+    // After a success, coming back asks for nothing: an attempt would have begun loading a code at
+    // once, before its request.
     const auto codes = server.RequestsTo(paths::TvAuthCode).size();
+    QSignalSpy loading(panel.get(), &BiliSignInViewModel::isQrCodeLoadingChanged);
     panel->retryIfFailed();
     QCoreApplication::processEvents();
+    EXPECT_EQ(loading.count(), 0);
+    EXPECT_FALSE(panel->IsQrCodeLoading());
     EXPECT_EQ(server.RequestsTo(paths::TvAuthCode).size(), codes);
 }
 

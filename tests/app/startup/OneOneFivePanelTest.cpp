@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -234,11 +235,15 @@ TEST_F(OneOneFivePanelTest, MissingSettingsAreAskedForAndAChangeStartsAgain) {
     EXPECT_FALSE(panel->NeedsSettings());
     EXPECT_EQ(panel->ErrorTip(), "");
     EXPECT_EQ(server.Requests("POST", "/open/authDeviceCode").at(0).Field("client_id"), "client-9");
-    // Left, the panel starts nothing on a change.
+    // Left, the panel starts nothing on a change: an attempt would have begun loading a code at once,
+    // before its request.
     panel->cancel();
     const auto codes = server.Requests("POST", "/open/authDeviceCode").size();
+    QSignalSpy loading(panel.get(), &OneOneFiveConfigPanelViewModel::isQrCodeLoadingChanged);
     clientId->SetValue(QStringLiteral("client-10"));
     QCoreApplication::processEvents();
+    EXPECT_EQ(loading.count(), 0);
+    EXPECT_FALSE(panel->IsQrCodeLoading());
     EXPECT_EQ(server.Requests("POST", "/open/authDeviceCode").size(), codes);
 }
 

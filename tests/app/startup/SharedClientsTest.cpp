@@ -165,7 +165,7 @@ TEST_F(SharedClientsTest, TheEmbyPingRunsBesideTheWindowsConnectionTest) {
         EXPECT_EQ(server.RequestsTo(ping).size(), before + 1);
         QCoreApplication::processEvents();
         EXPECT_EQ(!fx.Window().TipsOf(kit::InfoType::Error).empty(), c.Tip);
-        if (c.TestFails) EXPECT_NE(factory->LastFailure(), nullptr);
+        if (c.TestFails) { EXPECT_NE(factory->LastFailure(), nullptr); }
     }
 }
 

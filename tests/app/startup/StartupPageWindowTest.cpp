@@ -211,21 +211,26 @@ TEST_F(StartupPageWindowTest, TheWaitingTipEndsWhenTheImportEnds) {
     Shot(window, "imported-tip");
     QCoro::waitFor(shell->ShowTipAsync(QStringLiteral("Another"), kit::InfoType::Information));
     EXPECT_EQ(ShownTipKinds(window->contentItem()), (std::vector<int>{3, 0})) << "finished tips stay their time";
-    // A long tip stays left of the kinds' cards, on its backing.
-    QCoro::waitFor(shell->ShowTipAsync(Text(StringNames::ConfigsLocked), kit::InfoType::Warning));
+    // A long tip stays left of the kinds' cards, on its backing. Grabbing the window lays out what
+    // it shows (the tips' column places the new tip) before the tips are measured.
+    const QString locked = Text(StringNames::ConfigsLocked);
+    QCoro::waitFor(shell->ShowTipAsync(locked, kit::InfoType::Warning));
+    (void)window->grabWindow();
     auto* kinds = FindItem(window, "menuRepeater");
     ASSERT_NE(kinds, nullptr);
     const QRectF cards = kinds->mapRectToScene(QRectF(0, 0, kinds->width(), kinds->height()));
+    int longTips = 0;
     std::function<void(QQuickItem*)> check = [&](QQuickItem* item) {
         if (item->property("displayMs").isValid() && item->isVisible()) {
             const QRectF tip = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
             EXPECT_LE(tip.right(), cards.left()) << item->property("text").toString().toStdString();
             EXPECT_GE(tip.left(), 0);
+            if (item->property("text").toString() == locked && tip.width() > 0) ++longTips;
         }
         for (auto* child : item->childItems()) check(child);
     };
-    QTest::qWait(100);
     check(window->contentItem());
+    EXPECT_EQ(longTips, 1) << "the long tip shows";
     Shot(window, "long-tip");
     shell->Close();
     delete shell;
@@ -642,8 +647,9 @@ TEST_F(StartupWindowFitTest, FitsTheScreenItOpensOnAndCutsNothing) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Page().IsLoading() && f.Page().Configs().size() == 1; }, 5000));
     // Under a window manager the window is framed after it shows, and fitted again then.
-    if (qEnvironmentVariableIsSet("RZ_WINDOW_MANAGER"))
+    if (qEnvironmentVariableIsSet("RZ_WINDOW_MANAGER")) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !window->frameMargins().isNull(); }, 10000)) << "never framed";
+    }
     QTest::qWait(300);
     const QRect area = window->screen()->availableGeometry();
     const QMargins frame = window->frameMargins();

@@ -18,7 +18,12 @@ DanDanPlayClient Client(DanDanPlaySettings settings) {
     return DanDanPlayClient(core::HttpClient::Create(), [settings] { return settings; }, [] { return 1700000000; });
 }
 
-const DanDanPlaySettings Credentials{"", "testappid0", "0123456789abcdef0123456789ABCDEF"};
+const DanDanPlaySettings Credentials = [] {
+    DanDanPlaySettings settings;
+    settings.AppId = "testappid0";
+    settings.AppSecret = "0123456789abcdef0123456789ABCDEF";
+    return settings;
+}();
 
 TEST(DanDanPlayClientTest, SignsRequestsToTheBuiltInEndpoint) {
     auto client = Client(Credentials);

@@ -111,7 +111,7 @@ TEST(DanmakuParserTest, UnicodeWhiteSpaceTrimsAndBlanks) {
         auto list = DanmakuParser::FromXml(Xml(D("1,1,25,0", c.content)), true, count);
         EXPECT_EQ(count, 1u);
         ASSERT_EQ(list.size(), c.kept ? 1u : 0u);
-        if (c.kept) EXPECT_EQ(list[0].Text, c.text);
+        if (c.kept) { EXPECT_EQ(list[0].Text, c.text); }
     }
     // An Advanced text of ideographic spaces is blank; its positions blank by the same rule.
     EXPECT_FALSE(DanmakuParser::ParseElement("1,7,25,0", "[0,0,1,2,\"\\u3000\"]", false));
@@ -339,7 +339,7 @@ TEST(DanmakuParserTest, AdvancedArraysNestNoDeeperThanTheJsonLimit) {
         SCOPED_TRACE(c.depth);
         auto item = DanmakuParser::ParseElement("1,7,25,0", withNested(c.depth), false);
         ASSERT_EQ(item.has_value(), c.kept);
-        if (item) EXPECT_EQ(item->Text, "t");
+        if (item) { EXPECT_EQ(item->Text, "t"); }
     }
     std::uint32_t count = 0;
     auto list = DanmakuParser::FromXml(Xml(D("1,7,25,0", withNested(100000)) + D("2,1,25,0", "after")), true, count);

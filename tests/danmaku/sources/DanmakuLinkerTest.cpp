@@ -283,7 +283,7 @@ TEST_F(DanmakuLinkerTest, TracksThePlayingEpisodeFromThePreviousOne) {
         const std::string id = "c1_S_" + c.playing.substr(1);
         ASSERT_EQ(made.has_value(), c.linkedTo >= 0);
         EXPECT_EQ(LinkedEpisodeId(id), c.linkedTo);
-        if (made) EXPECT_EQ(made->Id, id);
+        if (made) { EXPECT_EQ(made->Id, id); }
         // Only the playing episode: the unlinked one after it stays so.
         EXPECT_FALSE(store->GetDanmakuLinkByIdAsync("c1_S_5", core::ConnectorType::Emby));
     }

@@ -142,7 +142,7 @@ TEST(FileLauncherWebPageTest, OnlyWebAddressesWithAHostAreOpened) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FileLauncher::IsWebAddress(c.text), c.web) << c.text;
-        if (!c.web) EXPECT_FALSE(FileLauncher::OpenWebPage(c.text)) << c.text;
+        if (!c.web) { EXPECT_FALSE(FileLauncher::OpenWebPage(c.text)) << c.text; }
     }
 }
 

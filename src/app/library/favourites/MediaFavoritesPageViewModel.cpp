@@ -69,7 +69,11 @@ Command* MediaFavoritesPageViewModel::InitializeCommand() {
     return Command::Lazy(_initializeCommand, this, "InitializeCommand", [this](QVariant) { return InitializeAsync(); });
 }
 Command* MediaFavoritesPageViewModel::RefreshCommand() {
-    return Command::Lazy(_refreshCommand, this, "RefreshCommand", [this](QVariant) { return RefreshAsync(); });
+    if (_refreshCommand) return _refreshCommand;
+    auto* command = Command::Lazy(_refreshCommand, this, "RefreshCommand", [this](QVariant) { return RefreshAsync(); });
+    // A Try again pressed while the command runs refreshes once more after it.
+    command->SetKeepsLatest(true);
+    return command;
 }
 
 void MediaFavoritesPageViewModel::pageInitialize() {
@@ -103,8 +107,15 @@ QCoro::Task<> MediaFavoritesPageViewModel::RefreshAsync() {
     if (_isLoading) co_return;
     QPointer<MediaFavoritesPageViewModel> self(this);
     if (_isRefreshing) {
+        // Asked for while a refresh runs (a Try again pressed during a load, after the running
+        // refresh has asked the server): another refresh follows it, one for all who asked meanwhile.
+        const auto generation = _generation;
         co_await qCoro(this, &MediaFavoritesPageViewModel::refreshEnded);
-        co_return;
+        if (!self || generation != _generation || _isLoading) co_return;
+        if (_isRefreshing) {
+            co_await qCoro(this, &MediaFavoritesPageViewModel::refreshEnded);
+            co_return;
+        }
     }
     _isRefreshing = true;
     if (_movies->IsEmpty() && _series->IsEmpty() && _episodes->IsEmpty() && _people->IsEmpty()) SetFlag(_isLoading, true);

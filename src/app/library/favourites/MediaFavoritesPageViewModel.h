@@ -74,6 +74,8 @@ public:
     kit::Command* InitializeCommand();
     kit::Command* RefreshCommand();
     QCoro::Task<> InitializeAsync();
+    // Reloads every row. Asked for while a refresh runs, another follows that one (one for all who
+    // asked meanwhile); the call completes when it has ended.
     QCoro::Task<> RefreshAsync();
     void ClearState() override;
 

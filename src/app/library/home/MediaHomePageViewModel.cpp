@@ -61,7 +61,11 @@ Command* MediaHomePageViewModel::InitializeCommand() {
     return Command::Lazy(_initializeCommand, this, "InitializeCommand", [this](QVariant) { return InitializeAsync(); });
 }
 Command* MediaHomePageViewModel::RefreshCommand() {
-    return Command::Lazy(_refreshCommand, this, "RefreshCommand", [this](QVariant) { return RefreshAsync(); });
+    if (_refreshCommand) return _refreshCommand;
+    auto* command = Command::Lazy(_refreshCommand, this, "RefreshCommand", [this](QVariant) { return RefreshAsync(); });
+    // A Try again pressed while the command runs refreshes once more after it.
+    command->SetKeepsLatest(true);
+    return command;
 }
 
 void MediaHomePageViewModel::SetFlag(bool& field, bool value) { SetProperty(field, value, &MediaHomePageViewModel::stateChanged); }
@@ -141,8 +145,15 @@ QCoro::Task<> MediaHomePageViewModel::RefreshAsync() {
     if (_isLoading) co_return;
     QPointer<MediaHomePageViewModel> self(this);
     if (_isRefreshing) {
+        // Asked for while a refresh runs (a Try again pressed during a load, after the running
+        // refresh has asked the server): another refresh follows it, one for all who asked meanwhile.
+        const auto generation = _generation;
         co_await qCoro(this, &MediaHomePageViewModel::refreshEnded);
-        co_return;
+        if (!self || generation != _generation || _isLoading) co_return;
+        if (_isRefreshing) {
+            co_await qCoro(this, &MediaHomePageViewModel::refreshEnded);
+            co_return;
+        }
     }
     _isRefreshing = true;
     if (_sections->IsEmpty() && _history->IsEmpty()) SetFlag(_isLoading, true);

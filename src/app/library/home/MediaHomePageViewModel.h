@@ -99,7 +99,8 @@ public:
     kit::Command* RefreshCommand();
     // Reads the layout settings; the first call after construction or ClearState refreshes.
     QCoro::Task<> InitializeAsync();
-    // One refresh of every block; joins a refresh that is running.
+    // One refresh of every block. Asked for while one runs, another follows that one (one for all
+    // who asked meanwhile); the call completes when it has ended.
     QCoro::Task<> RefreshAsync();
     // Drops the card from continue watching and reloads that row.
     QCoro::Task<> RemoveHistoryItemAsync(MediaRecordItemViewModel* item);

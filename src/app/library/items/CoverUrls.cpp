@@ -30,7 +30,7 @@ std::string Address(const IMediaServer& server, const MediaImage& image, std::st
 
 std::string Scaled(const IMediaServer& server, const MediaImage& image, std::string_view typeName,
                    std::string_view widthKey, std::int32_t width) {
-    return Address(server, image, typeName, "?" + std::string(widthKey) + "=" + std::to_string(width) + "&quality=90&tag=");
+    return Address(server, image, typeName, std::string("?") + std::string(widthKey) + "=" + std::to_string(width) + "&quality=90&tag=");
 }
 
 }  // namespace

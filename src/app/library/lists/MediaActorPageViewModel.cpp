@@ -25,7 +25,7 @@ QString BirthDate(const MediaItem& person) {
     return utc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-MediaItemQuery RowQuery(const IMediaServer& server, const std::string& personId, MediaItemKind kind) {
+MediaItemQuery RowQuery(const std::string& personId, MediaItemKind kind) {
     MediaItemQuery q;
     q.Limit = MediaActorPageViewModel::kRowSize;
     q.Recursive = true;
@@ -127,7 +127,7 @@ QCoro::Task<> MediaActorPageViewModel::InitializeAsync(QVariant parameter) {
                 emit stateChanged();
             }
             for (auto* row : {_movies, _series}) {
-                auto query = RowQuery(*server, person.Id, row == _movies ? MediaItemKind::Movie : MediaItemKind::Series);
+                auto query = RowQuery(person.Id, row == _movies ? MediaItemKind::Movie : MediaItemKind::Series);
                 auto loadRow = [server, query, cancel] { return server->GetItems(query, cancel); };
                 auto ticket = row->BeginLoad();
                 auto page = co_await kit::background(loadRow);

@@ -114,7 +114,8 @@ std::string SmbStreamProtocol::BuildUrl(const SmbStreamLocation& location) {
                       std::to_string(location.Port) + "/" + Encode(location.Share);
     for (const auto& name : location.Path) {
         CheckName(name);
-        url += "/" + Encode(name);
+        url += '/';
+        url += Encode(name);
     }
     return url;
 }

@@ -136,7 +136,7 @@ void TVAuthenticationService::SignIn(AuthorizeExecutionSettings* settings, const
         token);
     if (!code || !code->url || !code->auth_code) throw BiliException("The sign-in service gave no QR code.", -1);
     if (_renderer) _renderer(core::RenderQrCodePng(*code->url, core::QrErrorLevel::M, 8));
-    const auto issued = std::chrono::steady_clock::now();
+    const auto issued = _clock();
     int passing = 0;  // failed polls in a row
     for (;;) {
         token.ThrowIfCancellationRequested();
@@ -161,7 +161,7 @@ void TVAuthenticationService::SignIn(AuthorizeExecutionSettings* settings, const
             if (status && *status < 500 && *status != 429) throw;
             if (++passing > MaxPassingPollFailures) throw;
         }
-        if (std::chrono::steady_clock::now() - issued >= QrCodeLifetime)
+        if (_clock() - issued >= QrCodeLifetime)
             throw BiliException("The QR code has expired.", QrExpiredCode);
         core::SleepFor(_pollInterval, token);
     }

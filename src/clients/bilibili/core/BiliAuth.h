@@ -108,6 +108,9 @@ public:
     void SignIn(AuthorizeExecutionSettings* settings, const core::CancelToken& token);
     // Called after each poll that waits, on the signing-in thread.
     void SetProgress(QrScanProgress progress) { _progress = std::move(progress); }
+    // The clock the code's lifetime is measured by (steady_clock's by default; tests step it).
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    void SetClock(Clock clock) { _clock = clock ? std::move(clock) : Clock(SteadyNow); }
 
 private:
     std::shared_ptr<BiliHttpClient> _client;
@@ -116,6 +119,8 @@ private:
     QRCodeRenderer _renderer;
     std::chrono::milliseconds _pollInterval;
     QrScanProgress _progress;
+    static std::chrono::steady_clock::time_point SteadyNow() { return std::chrono::steady_clock::now(); }
+    Clock _clock = SteadyNow;
 };
 
 // Keeps the stored token valid.

@@ -355,7 +355,7 @@ TEST_P(DetailDanmakuTest, TheFillInLinksFollowingEpisodesFromTheirLinkedNeighbou
         const auto fetches = RequestsTo("/bangumi/b1");
         vm = std::make_unique<MediaProductDetailPageViewModel>(library);
         Open(kSeries, MediaItemKind::Series);
-        if (c.AutoTrack) ASSERT_TRUE(WaitUntil([&] { return Danmaku().IsAutoTracked(); }));
+        if (c.AutoTrack) { ASSERT_TRUE(WaitUntil([&] { return Danmaku().IsAutoTracked(); })); }
         Settle();
         EXPECT_EQ(Danmaku().IsAutoTracked(), c.AutoTrack);
         for (int number = 1; number <= 5; ++number) {
@@ -417,7 +417,7 @@ TEST_P(DetailDanmakuTest, LinksAndClearingStayWithinTheOpenConfiguration) {
         EXPECT_FALSE(linked("cfg-1"));
         EXPECT_FALSE(vm->CanClearDanmakuCache());
         EXPECT_TRUE(linked(kOtherConfig));
-        if (!movie) EXPECT_TRUE(LinkById(ItemId(kSeason), kOtherConfig));
+        if (!movie) { EXPECT_TRUE(LinkById(ItemId(kSeason), kOtherConfig)); }
     }
 }
 

@@ -114,8 +114,9 @@ TEST_P(SeasonItemTest, LoadsItsEpisodesOnceAndAsksForTheSeason) {
     for (int i = 0; i < season->Items()->Count(); ++i) prefixes.push_back(season->EpisodeAt(i)->EpisodePrefix().toStdString());
     EXPECT_EQ(prefixes, (std::vector<std::string>{"S2E7", "S2", "S2E1"}));  // no number: no "E"
     for (const auto& r : library->Fake().Requests())
-        if (r.Path == paths.Episodes(kSeries))
+        if (r.Path == paths.Episodes(kSeries)) {
             EXPECT_EQ(r.Value(GetParam() == ConnectorType::Emby ? "SeasonId" : "seasonId"), ItemId(kSeason));
+        }
 }
 
 TEST_P(SeasonItemTest, AnEmptyOrFailedAnswerLeavesNoItems) {

@@ -124,7 +124,7 @@ TEST_P(DetailTest, AnEmptySeriesShowsNoPlayedMarkOrProgress) {
     EXPECT_FALSE(vm->IsFailed());
     EXPECT_FALSE(vm->ShouldContinuePlay());
     EXPECT_EQ(vm->ProgressPercentage(), 0);
-    if (IsEmby()) EXPECT_FALSE(vm->IsPlayed());  // Jellyfin tells no child count to go by
+    if (IsEmby()) { EXPECT_FALSE(vm->IsPlayed()); }  // Jellyfin tells no child count to go by
 }
 
 TEST_P(DetailTest, AnEpisodeShowsItsSeriesWithTheEpisodeSelected) {
@@ -328,7 +328,7 @@ TEST_P(DetailTest, WhatThePlayButtonPrepares) {
         EXPECT_EQ(vm->PlaySecondaryText(), c.Secondary);
         EXPECT_EQ(vm->ShouldContinuePlay(), c.Continue);
         EXPECT_EQ(PreparedId(), c.Prepared);
-        if (!c.Enabled) EXPECT_FALSE(vm->IsPlayButtonEnabled());
+        if (!c.Enabled) { EXPECT_FALSE(vm->IsPlayButtonEnabled()); }
         if (!c.Prepared.empty()) continue;
         library->Tips.clear();
         library->Played.clear();
@@ -514,7 +514,7 @@ TEST_P(DetailTest, OnlyAnAcceptedPlayedMarkReachesSeasonsAndEpisodes) {
         QCoro::waitFor(c.Played ? vm->MarkAsPlayedAsync() : vm->MarkAsUnplayAsync());
         for (auto* entry : vm->Seasons()->Items()) {
             auto* season = static_cast<SeasonItemViewModel*>(entry);
-            if (c.Status == 200) EXPECT_EQ(season->IsPlayed(), c.Expected) << season->Name().toStdString();
+            if (c.Status == 200) { EXPECT_EQ(season->IsPlayed(), c.Expected) << season->Name().toStdString(); }
             for (auto* episode : season->Items()->Items())
                 EXPECT_EQ(static_cast<EpisodeItemViewModel*>(episode)->IsPlayed(), c.Expected);
         }
@@ -601,7 +601,7 @@ TEST_P(DetailTest, SimilarItemsAndAdditionalParts) {
     EXPECT_EQ(vm->Similars()->At(0)->property("name").toString(), "B");
     EXPECT_FALSE(vm->IsSimilarEmpty());
     for (const auto& r : Fake().Requests()) {
-        if (r.Path == paths.Similar(kMovie)) EXPECT_EQ(r.Value(IsEmby() ? "Limit" : "limit"), "12");
+        if (r.Path == paths.Similar(kMovie)) { EXPECT_EQ(r.Value(IsEmby() ? "Limit" : "limit"), "12"); }
     }
     EXPECT_EQ(vm->AdditionalParts()->Count(), IsEmby() ? 1 : 0);
     EXPECT_EQ(vm->IsAdditionalPartsEmpty(), !IsEmby());

@@ -22,7 +22,7 @@ TEST(ProviderLogo, BackgroundsFollowTheLowerCasedIdentifier) {
         ASSERT_EQ(brush.Stops.size(), c.stops) << c.provider;
         if (c.stops == 0) continue;
         EXPECT_EQ(brush.Stops.front().Color.name(), c.first) << c.provider;
-        if (c.stops > 1) EXPECT_EQ(brush.End, c.end) << c.provider;
+        if (c.stops > 1) { EXPECT_EQ(brush.End, c.end) << c.provider; }
     }
     EXPECT_EQ(ProviderBackground("gemini").Start, QPointF(0, 1));
 }

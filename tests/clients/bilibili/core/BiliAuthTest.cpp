@@ -136,6 +136,54 @@ TEST_F(BiliAuthTest, QrSignInEndsOnExpiryRefusalOrCancellation) {
     EXPECT_FALSE(tokens->GetToken());
 }
 
+// A code the phone never confirms ends as expired once QrCodeLifetime has passed since it was issued,
+// whatever the service answers meanwhile: waiting polls, and failing ones too. The clock steps by
+// `step` at each reading after the code's.
+TEST_F(BiliAuthTest, AnUnconfirmedCodeExpiresAfterItsLifetime) {
+    using std::chrono::seconds;
+    struct Case {
+        const char* name;
+        seconds step;
+        int answer;  // a service code, or an HTTP status of a failing poll
+        std::size_t polls;
+    } cases[] = {
+        {"waiting, at the lifetime exactly", seconds(60), 86039, 3},
+        {"waiting, a second short of it, then past", seconds(179), 86039, 2},
+        {"scanned but not confirmed", seconds(90), 86090, 2},
+        {"all at once", seconds(600), 86039, 1},
+        {"the service failing in passing", seconds(60), 503, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServePoll({});
+        const int answer = c.answer;
+        server.On("POST", paths::TvPoll, [answer](const httplib::Request&, httplib::Response& res) {
+            if (answer >= 1000) {
+                res.set_content(Envelope(answer), "application/json");
+            } else {
+                res.status = answer;
+            }
+        });
+        const auto before = server.RequestsTo(paths::TvPoll).size();
+        auto service = Service();
+        auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+        bool issued = false;
+        service.SetClock([&] {
+            if (issued) now += c.step;
+            issued = true;
+            return now;
+        });
+        try {
+            service.SignIn(nullptr, {});
+            ADD_FAILURE() << "the sign-in ended without the code's expiry";
+        } catch (const BiliException& ex) {
+            EXPECT_EQ(ex.Code(), QrExpiredCode);
+        }
+        EXPECT_EQ(server.RequestsTo(paths::TvPoll).size() - before, c.polls);
+        EXPECT_FALSE(tokens->GetToken());
+    }
+}
+
 // A poll that fails in passing (a server error) is polled again, a few times in a row at most; a
 // refused request ends the sign-in at once.
 TEST_F(BiliAuthTest, QrPollSurvivesPassingFailures) {
