@@ -50,8 +50,6 @@ function(rz_test_code target)
   if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
     target_compile_options(${target} PRIVATE -Og)
   endif()
-  # Sections of their own per function serve the program's link order only.
-  target_compile_options(${target} PRIVATE -fno-function-sections -fno-data-sections)
 endfunction()
 
 # rz_precompile(TARGET KIND headers...)
