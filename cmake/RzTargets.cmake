@@ -19,18 +19,15 @@ function(rz_warnings)
   endforeach()
 endfunction()
 
-# rz_unity(TARGET [SIZE]): compiles TARGET's sources in batches of SIZE, eight by default (unless
-# speed-ups are off).
+# rz_unity(TARGET [SIZE]): compiles TARGET's sources in batches of SIZE, eight by default.
 function(rz_unity target)
   set(size 8)
   if(ARGC GREATER 1)
     set(size ${ARGV1})
   endif()
-  if(RZ_BUILD_SPEEDUPS)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${size})
-    # A batch includes its sources, so GCC takes their unnamed-namespace types for a header's.
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
-  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${size})
+  # A batch includes its sources, so GCC takes their unnamed-namespace types for a header's.
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
 endfunction()
 
 # rz_library(NAME [UNITY] SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
@@ -74,16 +71,11 @@ function(rz_test_code target)
   if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
     target_compile_options(${target} PRIVATE -Og)
   endif()
-  # Sections of their own per function serve the program's link order only.
-  target_compile_options(${target} PRIVATE -fno-function-sections -fno-data-sections)
 endfunction()
 
 # rz_precompile(TARGET KIND headers...)
 # Gives TARGET the precompiled headers of KIND: compiled for the first target of the kind, reused after.
 function(rz_precompile target kind)
-  if(NOT RZ_BUILD_SPEEDUPS)
-    return()
-  endif()
   get_property(donor GLOBAL PROPERTY RZ_PCH_DONOR_${kind})
   if(donor)
     target_precompile_headers(${target} REUSE_FROM ${donor})
@@ -130,7 +122,7 @@ endfunction()
 function(rz_test_precompile target)
   rz_reaches(app rz_app_common ${ARGN})
   if(app)
-    if(RZ_BUILD_SPEEDUPS AND NOT TARGET rz_app_test_pch)
+    if(NOT TARGET rz_app_test_pch)
       file(WRITE ${PROJECT_BINARY_DIR}/rz_app_test_pch.cpp "// Compiles the application tests' precompiled header.\n")
       add_library(rz_app_test_pch OBJECT ${PROJECT_BINARY_DIR}/rz_app_test_pch.cpp)
       target_link_libraries(rz_app_test_pch PRIVATE rz_app_common GTest::gtest GTest::gmock)

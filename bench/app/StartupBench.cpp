@@ -2,8 +2,13 @@
 // idle, of the program against a bare Qt Quick program (rz_bare_quick_app, an ApplicationWindow of
 // the same size), both started as fresh processes in turns in the same run.
 //
-//   rz_app_startup_bench [runs] [--main-window] [--program PATH]
+//   rz_app_startup_bench [runs] [--main-window] [--program PATH] [--cold]
 //   (needs a display, e.g. under Xvfb, or QT_QPA_PLATFORM)
+//
+// Warm by default: each program runs once before the timed runs, so that its files are in the page
+// cache. --cold empties the page cache before every run (as root: it writes 3 to
+// /proc/sys/vm/drop_caches, which slows everything else on the machine for a moment), so that each
+// run reads the program and its libraries from the disk.
 //
 // With --main-window the program's home holds a stored local configuration that it opens at start,
 // so the program's figures are those of its main window. --program measures another build of the
@@ -19,6 +24,7 @@
 #include <QThread>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -77,6 +83,13 @@ Sample Run(const QString& program, const QProcessEnvironment& env) {
     return sample;
 }
 
+// Empties the page cache; false when this process may not.
+bool DropPageCache() {
+    ::sync();
+    QFile caches(QStringLiteral("/proc/sys/vm/drop_caches"));
+    return caches.open(QIODevice::WriteOnly) && caches.write("3\n") == 2 && caches.flush();
+}
+
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? -1 : v[v.size() / 2];
@@ -88,10 +101,13 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     int runs = 7;
     bool mainWindow = false;
+    bool cold = false;
     QString program = QStringLiteral(RZ_APP_BINARY);
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--main-window")
             mainWindow = true;
+        else if (QByteArray(argv[i]) == "--cold")
+            cold = true;
         else if (QByteArray(argv[i]) == "--program" && i + 1 < argc)
             program = QString::fromLocal8Bit(argv[++i]);
         else
@@ -128,11 +144,19 @@ int main(int argc, char** argv) {
     if (mainWindow) env.insert("RZ_BARE_WINDOW_SIZE", "1120x740");
 
     std::vector<double> oursMs, bareMs, oursRss, bareRss;
-    // One warm-up of each so that both read their files from the page cache.
-    Run(program, env);
-    Run(RZ_BARE_APP_BINARY, env);
+    // Warm: one warm-up of each so that both read their files from the page cache.
+    if (cold && !DropPageCache()) {
+        std::fprintf(stderr, "--cold: the page cache cannot be emptied (run as root)\n");
+        return 1;
+    }
+    if (!cold) {
+        Run(program, env);
+        Run(RZ_BARE_APP_BINARY, env);
+    }
     for (int i = 0; i < runs; ++i) {
+        if (cold) DropPageCache();
         auto ours = Run(program, env);
+        if (cold) DropPageCache();
         auto bare = Run(RZ_BARE_APP_BINARY, env);
         oursMs.push_back(ours.FirstFrameMs);
         bareMs.push_back(bare.FirstFrameMs);
@@ -141,8 +165,9 @@ int main(int argc, char** argv) {
     }
     const char* window = mainWindow ? "main window" : "startup page";
     double a = Median(oursMs), b = Median(bareMs), ra = Median(oursRss), rb = Median(bareRss);
-    std::printf("exec to first frame, median of %d: program (%s) %.1f ms, bare Qt Quick app %.1f ms, ratio %.2f\n",
-                runs, window, a, b, b > 0 ? a / b : 0.0);
+    std::printf("exec to first frame (%s), median of %d: program (%s) %.1f ms, bare Qt Quick app %.1f ms, "
+                "ratio %.2f\n",
+                cold ? "cold" : "warm", runs, window, a, b, b > 0 ? a / b : 0.0);
     std::printf("resident set %d ms after the first frame, median: program %.1f MiB, bare Qt Quick app %.1f MiB, "
                 "ratio %.2f\n",
                 IdleMs, ra, rb, rb > 0 ? ra / rb : 0.0);

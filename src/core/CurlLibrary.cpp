@@ -11,11 +11,16 @@
 
 namespace {
 void* CurlLibrary() {
-    static void* const library = rz::core::OpenLibrary({"libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.so"});
+    static void* const library = rz::core::OpenLibrary(RZ_CURL_SONAME, "nothing can be fetched from the network");
     return library;
 }
 
 }  // namespace
+
+bool rz::core::IsCurlLibraryLoaded() {
+    static const bool loaded = CurlLibrary() && LibrarySymbol(CurlLibrary(), "curl_easy_init");
+    return loaded;
+}
 
 void rz::core::PreloadCurlLibrary() {
     static std::once_flag once;
@@ -33,8 +38,8 @@ Function* CurlSymbol(const char* name) {
     RZ_LAZY_FORWARD(CurlLibrary(), result, name, parameters, arguments, fallback)
 
 RZ_CURL_FORWARD(CURLcode, curl_global_init, (long flags), (flags), CURLE_FAILED_INIT)
-RZ_CURL_FORWARD(const char*, curl_easy_strerror, (CURLcode code), (code), "libcurl cannot be loaded")
-RZ_CURL_FORWARD(const char*, curl_multi_strerror, (CURLMcode code), (code), "libcurl cannot be loaded")
+RZ_CURL_FORWARD(const char*, curl_easy_strerror, (CURLcode code), (code), RZ_CURL_SONAME " cannot be opened")
+RZ_CURL_FORWARD(const char*, curl_multi_strerror, (CURLMcode code), (code), RZ_CURL_SONAME " cannot be opened")
 RZ_CURL_FORWARD(void, curl_free, (void* pointer), (pointer), )
 RZ_CURL_FORWARD(CURL*, curl_easy_init, (void), (), nullptr)
 RZ_CURL_FORWARD(void, curl_easy_cleanup, (CURL * handle), (handle), )

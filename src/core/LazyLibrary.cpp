@@ -9,11 +9,10 @@
 
 namespace rz::core {
 
-void* OpenLibrary(std::initializer_list<const char*> names) {
-    for (const char* name : names)
-        if (void* library = ::dlopen(name, RTLD_NOW | RTLD_LOCAL)) return library;
+void* OpenLibrary(const char* soname, const char* without) {
+    if (void* library = ::dlopen(soname, RTLD_NOW | RTLD_LOCAL)) return library;
     const char* error = ::dlerror();
-    spdlog::error("{} cannot be loaded: {}", names.size() ? *names.begin() : "", error ? error : "");
+    spdlog::error("The library {} cannot be opened, so {} ({}).", soname, without, error ? error : "no reason given");
     return nullptr;
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 
-#include <initializer_list>
 #include <mutex>
 
 namespace rz::core {
 
-// Opens the first of the named shared libraries that loads, with its symbols kept local; null (and
-// logged) when none loads. Used for libraries whose dependencies the program's start should not
-// load: their functions are defined with RZ_LAZY_FORWARD and open the library on the first call.
-void* OpenLibrary(std::initializer_list<const char*> names);
+// Opens the shared library of that soname, with its symbols kept local; null when it does not load,
+// logged as a sentence naming it and what is lost (`without`, e.g. "no video can play"). Used for
+// libraries whose dependencies the program's start should not load: their functions are defined with
+// RZ_LAZY_FORWARD and open the library on the first call, once. The sonames are those of the
+// libraries the build found (rz_opened_library in cmake/RzHeadersOnly.cmake), which also lists them
+// for packagers.
+void* OpenLibrary(const char* soname, const char* without);
 // The named symbol of an opened library; null (and logged) when it has none or the library is null.
 void* LibrarySymbol(void* library, const char* name);
 // Runs `open` on a thread of its own, the first time it is given `once`, so that the library's first

@@ -13,26 +13,33 @@ extern "C" {
 #include <cerrno>
 
 #include "core/LazyLibrary.h"
+#include "media/MediaLibraries.h"
 
 namespace {
+constexpr const char* Without = "videos get no thumbnails or lengths";
 void* AvFormatLibrary() {
-    static void* const library = rz::core::OpenLibrary({"libavformat.so.59", "libavformat.so"});
+    static void* const library = rz::core::OpenLibrary(RZ_AVFORMAT_SONAME, Without);
     return library;
 }
 void* AvCodecLibrary() {
-    static void* const library = rz::core::OpenLibrary({"libavcodec.so.59", "libavcodec.so"});
+    static void* const library = rz::core::OpenLibrary(RZ_AVCODEC_SONAME, Without);
     return library;
 }
 void* AvUtilLibrary() {
-    static void* const library = rz::core::OpenLibrary({"libavutil.so.57", "libavutil.so"});
+    static void* const library = rz::core::OpenLibrary(RZ_AVUTIL_SONAME, Without);
     return library;
 }
 void* SwScaleLibrary() {
-    static void* const library = rz::core::OpenLibrary({"libswscale.so.6", "libswscale.so"});
+    static void* const library = rz::core::OpenLibrary(RZ_SWSCALE_SONAME, Without);
     return library;
 }
 constexpr int Unavailable = AVERROR(ENOSYS);
 }  // namespace
+
+bool rz::media::AreMediaLibrariesLoaded() {
+    static const bool loaded = AvFormatLibrary() && AvCodecLibrary() && AvUtilLibrary() && SwScaleLibrary();
+    return loaded;
+}
 
 RZ_LAZY_FORWARD(AvFormatLibrary(), int, avformat_open_input,
                 (AVFormatContext * *ps, const char* url, const AVInputFormat* fmt, AVDictionary** options),

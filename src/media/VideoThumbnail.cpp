@@ -139,16 +139,7 @@ HelperChoice& Choice() {
 }
 
 std::optional<std::filesystem::path> FindHelper() {
-    std::vector<std::filesystem::path> candidates;
-    if (auto self = core::ExecutablePath(); !self.empty()) {
-        candidates.push_back(self.parent_path() / HelperName);
-        candidates.push_back(self.parent_path().parent_path() / "libexec" / "rarezorurozo" / HelperName);
-    }
-#ifdef RZ_THUMBNAILER_BUILD_PATH
-    candidates.emplace_back(RZ_THUMBNAILER_BUILD_PATH);
-#endif
-    for (const auto& candidate : candidates)
-        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    if (auto self = core::ExecutablePath(); !self.empty()) return VideoThumbnail::HelperOf(self);
     return std::nullopt;
 }
 
@@ -163,6 +154,11 @@ bool RunHelper(const std::filesystem::path& helper, const std::filesystem::path&
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // None of the program's other descriptors (sockets, the database, open media) reach the helper.
+    if (posix_spawn_file_actions_addclosefrom_np(&actions, 3) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return false;
+    }
     pid_t pid = 0;
     int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -200,6 +196,13 @@ std::pair<std::optional<std::filesystem::path>, std::chrono::milliseconds> Curre
 }  // namespace
 
 std::optional<std::filesystem::path> VideoThumbnail::Helper() { return CurrentHelper().first; }
+
+std::optional<std::filesystem::path> VideoThumbnail::HelperOf(const std::filesystem::path& program) {
+    const auto folder = program.parent_path();
+    for (const auto& candidate : {folder / HelperName, folder.parent_path() / "libexec" / "rarezorurozo" / HelperName})
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    return std::nullopt;
+}
 
 void VideoThumbnail::UseHelper(std::optional<std::filesystem::path> helper, std::chrono::milliseconds timeout) {
     auto& choice = Choice();

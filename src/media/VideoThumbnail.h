@@ -21,9 +21,11 @@ public:
     // decoded. Blocking: call it off the UI thread.
     static std::optional<std::filesystem::path> GetOrCreate(const std::filesystem::path& video);
 
-    // The helper: beside the running program, in its ../libexec/rarezorurozo, or the build's; without
-    // one the frame is decoded in this process.
+    // The helper of the running program (HelperOf); without one the frame is decoded in this process.
     static std::optional<std::filesystem::path> Helper();
+    // The helper of the program at `program`: beside it (a build) or in its ../libexec/rarezorurozo
+    // (installed); never anywhere else. It runs with only its standard streams open.
+    static std::optional<std::filesystem::path> HelperOf(const std::filesystem::path& program);
     // Replaces the helper (none: decode in this process) and how long it may run before it is killed.
     static void UseHelper(std::optional<std::filesystem::path> helper, std::chrono::milliseconds timeout);
     // The helper's main: <video> <png to write>; 0 once the tagged thumbnail is written.

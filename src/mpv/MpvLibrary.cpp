@@ -12,7 +12,7 @@
 
 namespace {
 void* MpvLibrary() {
-    static void* const library = rz::core::OpenLibrary({"libmpv.so.2", "libmpv.so"});
+    static void* const library = rz::core::OpenLibrary(RZ_MPV_SONAME, "no video can play");
     return library;
 }
 }  // namespace

@@ -1,9 +1,10 @@
 #include "ui-kit/IconPictures.h"
 
-#include <QBuffer>
 #include <QColor>
 #include <QImageReader>
+#include <QPainter>
 #include <QQmlEngine>
+#include <QSvgRenderer>
 
 namespace rz::kit {
 namespace {
@@ -50,10 +51,22 @@ QImage IconPictures::requestImage(const QString& id, QSize* size, const QSize& r
                                     "viewBox='0 0 24 24'><path d='%1' %2/></svg>")
                          .arg(path, look)
                          .toUtf8();
-    QBuffer buffer(&svg);
-    QImageReader reader(&buffer, "svg");
-    reader.setScaledSize(side);
-    return reader.read();
+    QSvgRenderer renderer(svg);
+    if (!renderer.isValid()) return {};
+    QImage picture(side, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    renderer.render(&painter);
+    painter.end();
+    return picture;
+}
+
+QString IconPictures::MissingImageFormat(const QByteArray& format) {
+    if (QImageReader::supportedImageFormats().contains(format)) return {};
+    return QStringLiteral("Qt cannot read %1 pictures, so the program's icons cannot be drawn: its %1 image "
+                          "plugin (imageformats/libq%1.so, in Debian's package libqt6svg6) is missing. "
+                          "Install it and start the program again.")
+        .arg(QString::fromLatin1(format));
 }
 
 void IconPictures::Install(QQmlEngine& engine) {

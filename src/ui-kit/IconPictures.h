@@ -17,6 +17,10 @@ public:
     IconPictures();
     QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
 
+    // Empty when Qt reads pictures of the format (Qt's image plugin for it is there); otherwise a
+    // sentence saying what is missing. The connectors' icons are SVG files.
+    static QString MissingImageFormat(const QByteArray& format = "svg");
+
     // Adds the provider to the engine unless it has one.
     static void Install(QQmlEngine& engine);
 };

@@ -6,6 +6,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "MediaFixtures.h"
 #include "media/VideoThumbnail.h"
@@ -108,21 +113,92 @@ fs::path Script(const fs::path& folder, const std::string& body) {
     return path;
 }
 
-// Puts the build's helper back after a test replaced it.
+// Uses the build's helper, and puts it back after a test replaced it.
 class VideoThumbnailHelperTest : public VideoThumbnailTest {
 protected:
+    VideoThumbnailHelperTest() { VideoThumbnail::UseHelper(helper, std::chrono::seconds(30)); }
     ~VideoThumbnailHelperTest() override { VideoThumbnail::UseHelper(helper, std::chrono::seconds(30)); }
-    std::optional<fs::path> helper = VideoThumbnail::Helper();
+    std::optional<fs::path> helper = fs::path(RZ_TEST_THUMBNAILER);
 };
 
 TEST_F(VideoThumbnailHelperTest, TheFrameIsDecodedByTheBuildsHelper) {
-    ASSERT_TRUE(helper) << "the build's rarezorurozo-thumbnailer was not found";
-    EXPECT_EQ(helper->filename(), "rarezorurozo-thumbnailer");
-    // Without it the same thumbnail comes from this process.
-    VideoThumbnail::UseHelper(std::nullopt, std::chrono::seconds(30));
+    ASSERT_EQ(VideoThumbnail::Helper(), helper);
     auto thumbnail = VideoThumbnail::GetOrCreate(video);
     ASSERT_TRUE(thumbnail);
     EXPECT_EQ(QImage(QString::fromStdString(thumbnail->string())).width(), VideoThumbnail::LargeSize);
+    // Without it the same thumbnail comes from this process.
+    fs::remove(*thumbnail);
+    VideoThumbnail::UseHelper(std::nullopt, std::chrono::seconds(30));
+    thumbnail = VideoThumbnail::GetOrCreate(video);
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(QImage(QString::fromStdString(thumbnail->string())).width(), VideoThumbnail::LargeSize);
+}
+
+// The helper is looked for beside the program and in an installed program's libexec folder only: a
+// file at any other place (such as the folder a build once had) is never run.
+TEST_F(VideoThumbnailTest, TheHelperIsFoundOnlyRelativeToTheProgram) {
+    auto executable = [](const fs::path& file) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << "#!/bin/sh\n";
+        fs::permissions(file, fs::perms::owner_all);
+        return file;
+    };
+    const auto root = dir.Path() / "layouts";
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Helpers;  // relative to the case's folder
+        bool Executable;
+        std::optional<std::string> Found;
+    };
+    const std::vector<Case> cases{
+        {"build", {"bin/rarezorurozo-thumbnailer"}, true, "bin/rarezorurozo-thumbnailer"},
+        {"installed", {"libexec/rarezorurozo/rarezorurozo-thumbnailer"}, true,
+         "libexec/rarezorurozo/rarezorurozo-thumbnailer"},
+        {"both", {"bin/rarezorurozo-thumbnailer", "libexec/rarezorurozo/rarezorurozo-thumbnailer"}, true,
+         "bin/rarezorurozo-thumbnailer"},
+        {"elsewhere", {"build/bin/rarezorurozo-thumbnailer", "libexec/rarezorurozo-thumbnailer",
+                       "bin/libexec/rarezorurozo/rarezorurozo-thumbnailer"}, true, std::nullopt},
+        {"not executable", {"bin/rarezorurozo-thumbnailer"}, false, std::nullopt},
+        {"none", {}, true, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto folder = root / c.Name;
+        const auto program = executable(folder / "bin" / "rarezorurozo");
+        for (const auto& helperFile : c.Helpers) {
+            executable(folder / helperFile);
+            if (!c.Executable) fs::permissions(folder / helperFile, fs::perms::owner_read | fs::perms::owner_write);
+        }
+        auto found = VideoThumbnail::HelperOf(program);
+        if (c.Found)
+            EXPECT_EQ(found, folder / *c.Found);
+        else
+            EXPECT_EQ(found, std::nullopt);
+    }
+}
+
+// The helper starts with its standard streams only: descriptors this process opened without
+// close-on-exec stay behind.
+TEST_F(VideoThumbnailHelperTest, TheHelperInheritsNoDescriptorOfTheProgram) {
+    // At numbers the shell's own descriptors (from 10 up) never take.
+    const int opened = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(opened, 0);
+    ASSERT_EQ(::dup2(opened, 150), 150);
+    ASSERT_EQ(::dup2(opened, 200), 200);
+    ::close(opened);
+    const auto report = dir.Path() / "descriptors.txt";
+    VideoThumbnail::UseHelper(
+        Script(dir.Path(), "for fd in 0 1 2 150 200; do [ -e /proc/$$/fd/$fd ] && echo $fd; done > '" +
+                               report.string() + "'; exit 1"),
+        std::chrono::seconds(10));
+    EXPECT_FALSE(VideoThumbnail::GetOrCreate(video));
+    ::close(150);
+    ::close(200);
+    std::ifstream in(report);
+    std::string seen, line;
+    while (std::getline(in, line)) seen += line + " ";
+    // The script's own redirection takes 1; 0 and 2 are the helper's /dev/null.
+    EXPECT_EQ(seen, "0 1 2 ");
 }
 
 TEST_F(VideoThumbnailHelperTest, AHelperThatFailsHangsOrCrashesLeavesNoThumbnail) {
@@ -148,7 +224,6 @@ TEST_F(VideoThumbnailHelperTest, AHelperThatFailsHangsOrCrashesLeavesNoThumbnail
 }
 
 TEST_F(VideoThumbnailHelperTest, TheHelperWritesOnlyWhenItDecodedAFrame) {
-    ASSERT_TRUE(helper);
     auto output = dir.Path() / "out.png";
     auto run = [&](const fs::path& input) {
         std::string program = helper->string(), in = input.string(), out = output.string();

@@ -68,5 +68,12 @@ TEST(IconPicturesTest, DrawsAtTheRequestedSizeWithinABound) {
     EXPECT_EQ(pictures.requestImage(id, &size, QSize(100000, 100000)).size(), QSize(1024, 1024));
 }
 
+TEST(IconPicturesTest, AMissingImagePluginIsNamedInASentence) {
+    EXPECT_EQ(IconPictures::MissingImageFormat(), QString()) << "Qt's SVG image plugin is installed";
+    const QString missing = IconPictures::MissingImageFormat("nosuchformat");
+    EXPECT_TRUE(missing.contains(QStringLiteral("imageformats/libqnosuchformat.so"))) << missing.toStdString();
+    EXPECT_TRUE(missing.endsWith(u'.'));
+}
+
 }  // namespace
 }  // namespace rz::kit

@@ -19,6 +19,7 @@
 #include "app/common/CommonModule.h"
 #include "app/shell/AppViewModel.h"
 #include "app/shell/GlobalDependencies.h"
+#include "app/shell/SelfCheck.h"
 #include "app/shell/AppTray.h"
 #include "app/common/ResourceToolkit.h"
 #include "core/EnumNames.h"
@@ -28,6 +29,7 @@
 #include "mpv/MpvLibrary.h"
 #include "platform/RestartLauncher.h"
 #include "ui-kit/Background.h"
+#include "ui-kit/IconPictures.h"
 #include "app/files/FileFailure.h"
 #include "app/files/FilesModule.h"
 #include "app/settings/SettingsModule.h"
@@ -219,6 +221,13 @@ int App::Run() {
         return 1;
     }
 
+    // Without Qt's SVG plugin every connector icon would be blank, silently.
+    if (const QString missing = kit::IconPictures::MissingImageFormat(); !missing.isEmpty()) {
+        spdlog::critical("{}", missing.toStdString());
+        std::fprintf(stderr, "RarezoRurozo could not start: %s\n", qPrintable(missing));
+        QMessageBox::critical(nullptr, QStringLiteral("RarezoRurozo"), missing);
+        return 1;
+    }
     // The OpenGL driver loads while the first window's QML does.
     StartGraphicsProbe();
     std::shared_ptr<kit::Kernel> kernel;
@@ -248,6 +257,7 @@ int App::Run() {
         if (!InstallQtTranslations(*this, language) && language != kit::SharedResourceToolkit::FallbackLanguage)
             spdlog::info("Qt has no translations for {}.", language);
     }
+    const bool selfChecked = !qEnvironmentVariableIsSet("RZ_SELF_CHECK") || RunSelfCheck();
     auto app = kernel->GetRequiredService<AppViewModel>();
     connect(&_instance, &platform::SingleInstance::Activated, this,
             [app](const QStringList&) { app->CheckActivateArgumentsCommand()->execute(); });
@@ -276,6 +286,7 @@ int App::Run() {
     FillHooks(*app);
     app->LaunchCommand()->execute();
     int code = exec();
+    if (!selfChecked && code == 0) code = 1;
     spdlog::info("Exiting with code {}.", code);
     return code;
 }
