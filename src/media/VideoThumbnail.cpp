@@ -218,8 +218,11 @@ int VideoThumbnail::HelperMain(int argc, char** argv) {
     (void)::setpriority(PRIO_PROCESS, 0, 10);
     rlimit cpu{20, 20};
     (void)::setrlimit(RLIMIT_CPU, &cpu);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // A sanitizer's shadow memory already takes terabytes of address space (a sanitized build).
     rlimit memory{rlim_t(2) << 30, rlim_t(2) << 30};
     (void)::setrlimit(RLIMIT_AS, &memory);
+#endif
     ::umask(077);
     av_log_set_level(AV_LOG_QUIET);
     std::filesystem::path video(argv[1]);

@@ -254,8 +254,11 @@ TEST_F(MpvPlaybackTest, FileOptionsApplyPerLoad) {
 TEST_F(MpvPlaybackTest, ALoadsCacheBuffersOnlyThatLoad) {
     const auto& f = MpvFixtures::Get();
     const double size = double(std::filesystem::file_size(f.Clip5));
-    std::atomic<std::int64_t> ahead{0};  // bytes buffered ahead, by the latest state
-    client->CacheStateChanged.Subscribe([&](const MpvCacheStateEventArgs& state) { ahead = state.ForwardBytes; });
+    // Bytes buffered ahead, by the latest state. Shared with the handler: the fixture's client
+    // outlives this body and raises its events on its own thread until it is disposed.
+    auto latest = std::make_shared<std::atomic<std::int64_t>>(0);
+    client->CacheStateChanged.Subscribe([latest](const MpvCacheStateEventArgs& state) { *latest = state.ForwardBytes; });
+    auto& ahead = *latest;
     MpvPlayOptions options;
     options.Cache = MpvDemuxerCache{"50MiB", 60};
     PlayAndWait(f.Clip5.string(), options);
@@ -320,13 +323,19 @@ TEST_F(MpvPlaybackTest, HttpHeadersArriveWhole) {
         response.set_content(body, "video/x-matroska");
     });
     int port = server.bind_to_any_port("127.0.0.1");
-    std::atomic<int> cacheEvents{0};
-    std::atomic<bool> rangesSeen{false};
-    client->CacheStateChanged.Subscribe([&](const MpvCacheStateEventArgs& state) {
-        ++cacheEvents;
+    // Shared with the handler, which the fixture's client may call after this body.
+    struct Seen {
+        std::atomic<int> CacheEvents{0};
+        std::atomic<bool> Ranges{false};
+    };
+    auto seen = std::make_shared<Seen>();
+    client->CacheStateChanged.Subscribe([seen](const MpvCacheStateEventArgs& state) {
+        ++seen->CacheEvents;
         if (!state.SeekableRanges.empty() && state.SeekableRanges[0].End > state.SeekableRanges[0].Start)
-            rangesSeen = true;
+            seen->Ranges = true;
     });
+    auto& cacheEvents = seen->CacheEvents;
+    auto& rangesSeen = seen->Ranges;
     std::thread serving([&] { server.listen_after_bind(); });
     MpvPlayOptions options;
     options.Ytdl = false;

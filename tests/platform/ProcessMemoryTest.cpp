@@ -21,6 +21,9 @@ long ResidentBytes() {
 // few spread among them (still in use elsewhere), so the freed runs cannot merge and malloc keeps
 // their pages.
 TEST(ProcessMemoryTest, FreedHeapPagesGoBackToTheSystem) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "A sanitizer's allocator stands in for glibc's heap (scripts/test --sanitize).";
+#endif
     constexpr std::size_t kBlock = 4096, kBlocks = 16384, kKeepEvery = 64;  // 64 MB, 1 MB kept
     std::vector<void*> kept;
     std::thread worker([&] {

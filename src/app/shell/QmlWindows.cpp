@@ -71,7 +71,12 @@ bool QmlWindow::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-QmlWindow::~QmlWindow() { delete _window.data(); }
+QmlWindow::~QmlWindow() {
+    if (!_window) return;
+    // The window's last events (the hide of its destruction) come when it is a QQuickWindow no more.
+    _window->removeEventFilter(this);
+    delete _window.data();
+}
 
 void QmlWindow::Activate() {
     if (!_window) return;

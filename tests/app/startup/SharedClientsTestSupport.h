@@ -136,8 +136,10 @@ public:
         RegisterSharedClientViewModels(*_kernel);
     }
     ~SharedClientsFixture() {
-        // Queued work of the tests (tips, token write-backs) runs before the container goes.
-        QCoreApplication::processEvents();
+        // Queued work of the tests (tips, token write-backs) runs before the container goes. A
+        // coroutine resumed from the queue (a connection test's waiters) queues its next step: a
+        // step left queued would resume in the next test, into this container's freed services.
+        for (int pass = 0; pass < 50; ++pass) QCoreApplication::processEvents();
         _window.reset();
         _app.reset();
         _store.reset();

@@ -254,7 +254,10 @@ TEST_F(DanDanPlaySearcherTest, CancellationEndsDownloadAndSearch) {
     canceller.join();
     EXPECT_THROW(dd.Search("x", cancel.Token()), core::OperationCanceled);
     EXPECT_EQ(searches, 0);
+    // The fixture's server outlives these flags: its handler is let go and seen done before they go.
     release = true;
+    for (int i = 0; i < 1500 && !answered; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(answered);
 }
 
 TEST(DanDanPlaySearcherUnsigned, SignedEndpointWithoutCredentialsIsRefusedUpFront) {

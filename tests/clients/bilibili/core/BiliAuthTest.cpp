@@ -334,8 +334,10 @@ TEST_F(BiliAuthTest, ProfileIsTheSignedInAccount) {
 // with the new token; a refused renewal ends the sign-in, and is not asked for again.
 TEST_F(BiliAuthTest, ARefusedCallRenewsTheTokenOnceAndRunsAgain) {
     auto authorize = std::make_shared<TVAuthorizeClient>(client, tokens, cookies);
-    client->SetRefresher([authorize](const std::string& refused, const core::CancelToken& token) {
-        return authorize->RenewAfterRefusal(refused, token);
+    // Weakly, as the application does: the authorizer holds the client.
+    client->SetRefresher([weak = std::weak_ptr(authorize)](const std::string& refused, const core::CancelToken& token) {
+        auto authorizer = weak.lock();
+        return authorizer && authorizer->RenewAfterRefusal(refused, token);
     });
     BiliToken stored;
     stored.AccessToken = "acc-1";
