@@ -105,7 +105,15 @@ bool ShellCycle(const std::string& file) {
         auto* p = app->Players().front()->Player();
         return p && p->IsPlaybackInitialized() && p->IsPlaying() && p->Position() > 0.5;
     }, 20000);
-    if (!playing) std::fprintf(stderr, "the file did not play\n");
+    if (!playing) {
+        // What the player had reached, so that a failed cycle tells where it stopped.
+        if (app->Players().empty()) std::fprintf(stderr, "the file did not play: no player was made\n");
+        else if (auto* p = app->Players().front()->Player())
+            std::fprintf(stderr, "the file did not play: initialized %d, playing %d, position %.2f s, error \"%s\"\n",
+                         p->IsPlaybackInitialized(), p->IsPlaying(), p->Position(),
+                         app->Players().front()->ErrorMessage().toUtf8().constData());
+        else std::fprintf(stderr, "the file did not play: the player has no core\n");
+    }
     if (!app->Players().empty()) app->Players().front()->Close();
     bool removed = WaitUntil([&] { return app->Players().empty(); }, 10000);
     Settle();
@@ -119,7 +127,12 @@ bool Cycle(const std::string& file) {
         auto* p = vm->Player();
         return p && p->IsPlaybackInitialized() && p->IsPlaying() && p->Position() > 0.5;
     }, 20000);
-    if (!playing) std::fprintf(stderr, "the file did not play: %s\n", vm->ErrorMessage().toUtf8().constData());
+    if (!playing) {
+        auto* p = vm->Player();
+        std::fprintf(stderr, "the file did not play: initialized %d, playing %d, position %.2f s, error \"%s\"\n",
+                     p && p->IsPlaybackInitialized(), p && p->IsPlaying(), p ? p->Position() : 0.0,
+                     vm->ErrorMessage().toUtf8().constData());
+    }
     vm->Close();
     bool disposed = WaitUntil([&] { return vm->IsDisposed(); }, 10000);
     vm.reset();
@@ -188,7 +201,7 @@ int main(int argc, char** argv) {
         GlobalDependencies::Get<AppViewModel>()->SetWindowFactory(windows.get());
         windows->PreparePlayer();
     }
-    spdlog::default_logger()->set_level(spdlog::level::off);
+    if (qEnvironmentVariableIsEmpty("RZ_BENCH_LOG")) spdlog::default_logger()->set_level(spdlog::level::off);
     SettingsToolkit::WriteLocalSetting<DecodeType>(SettingNames::PreferDecodeType,
                                                    autoDecode ? DecodeType::Auto : DecodeType::Software);
     SettingsToolkit::WriteLocalSetting<bool>(SettingNames::IsDanmakuEnabled, danmaku);

@@ -196,7 +196,11 @@ void MpvPlayer::OnDataNotify(const MpvClientNotifyEventArgs& args) {
     const auto& value = args.Value;
     switch (args.Type) {
     case MpvClientNotifyType::PlayerState:
-        if (auto* state = std::get_if<MpvPlayerState>(&value)) post([this, s = *state] { SetPlaybackState(s); });
+        if (auto* state = std::get_if<MpvPlayerState>(&value))
+            post([this, s = *state] {
+                ++_stateEvents;
+                SetPlaybackState(s);
+            });
         break;
     case MpvClientNotifyType::Volume:
         if (auto* v = std::get_if<double>(&value)) post([this, v = *v] { SetVolume(v); });
@@ -278,7 +282,7 @@ void MpvPlayer::StartRefreshStatus(bool checkOneSecondFile) {
     _refreshRunning = true;
     auto guard = _guard;
     auto client = _client;
-    RunInPool([guard, client, checkOneSecondFile, epoch = _loadEpoch] {
+    RunInPool([guard, client, checkOneSecondFile, epoch = _loadEpoch, events = _stateEvents] {
         // Each value lands unless the client shut down after it was read, or a load started or a
         // file loaded since the read began (the values may be the previous file's).
         auto post = [&guard, epoch](std::function<void(MpvPlayer*)> set) {
@@ -287,7 +291,12 @@ void MpvPlayer::StartRefreshStatus(bool checkOneSecondFile) {
             });
         };
         if (client->IsInitialized() && !client->IsDisposed()) {
-            if (auto r = client->GetPlayerStateAsync()) post([v = r.Value()](MpvPlayer* p) { p->SetPlaybackState(v); });
+            // A state the events set meanwhile is newer than this read (a file that starts playing
+            // while the read runs would otherwise show as paused until the next read).
+            if (auto r = client->GetPlayerStateAsync())
+                post([v = r.Value(), events](MpvPlayer* p) {
+                    if (p->_stateEvents == events) p->SetPlaybackState(v);
+                });
             if (auto r = client->GetDurationAsync()) post([v = r.Value()](MpvPlayer* p) { p->SetDuration(v); });
             if (auto r = client->GetCurrentPositionAsync()) post([v = r.Value()](MpvPlayer* p) { p->SetPosition(v); });
             if (auto r = client->GetVolumeAsync()) post([v = r.Value()](MpvPlayer* p) { p->SetVolume(v); });

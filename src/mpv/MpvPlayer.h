@@ -218,6 +218,8 @@ private:
     // latest of these is dropped, since it may be the previous file's or the one still playing (UI
     // thread, like the rest).
     std::uint64_t _loadEpoch = 0;
+    // The player states the client's events have set: a status read that one landed during is older.
+    std::uint64_t _stateEvents = 0;
     bool _loadPending = false;  // a load started and its file has not loaded yet
     std::optional<std::chrono::steady_clock::time_point> _waitingSince;  // playback waits since then
     std::chrono::steady_clock::time_point _positionMoved;  // the position last changed

@@ -435,6 +435,26 @@ TEST_F(MpvPlayerTest, AReplayedFileIsNotEndedOnceItLoaded) {
     }
 }
 
+// The program opens a player (its own client) for each file and disposes it on close: every later
+// open in the same process plays and shows that it plays while its position moves.
+TEST_F(MpvPlayerTest, EachOfSeveralOpensInOneProcessPlays) {
+    for (int open = 1; open <= 6; ++open) {
+        SCOPED_TRACE("open " + std::to_string(open));
+        if (open > 1) {
+            TearDown();
+            SetUp();
+        }
+        MakePlayer();
+        Start(MpvFixtures::Get().Clip4);
+        ASSERT_TRUE(WaitFor([&] {
+            return player->IsPlaybackInitialized() && player->IsPlaying() && player->Position() > 0.5;
+        }, 10s)) << "state " << static_cast<int>(player->PlaybackState()) << ", position " << player->Position()
+                 << ": " << Changes();
+        changes.clear();
+        positions.clear();
+    }
+}
+
 TEST_F(MpvPlayerTest, ClientShutdownResetsTheState) {
     // The subscription lasts as long as the fixture's client: the handler owns its flag.
     auto shutdown = std::make_shared<std::atomic<bool>>(false);
