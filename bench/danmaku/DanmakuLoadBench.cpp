@@ -76,5 +76,6 @@ int main(int argc, char** argv) {
     if (p > 0) std::printf("python3 xml.etree parse of the same file: %.1f ms median of 7\nratio ours/python3: %.2fx (goal <= 0.5x)\n", p, o / p);
     else std::printf("python3 xml.etree parse: python3 did not run\n");
     std::filesystem::remove(path);
-    return 0;
+    // Without the peer there is no figure.
+    return p > 0 ? 0 : 1;
 }

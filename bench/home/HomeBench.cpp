@@ -5,7 +5,9 @@
 // The requests the page made until then are made again by one curl process, in sequence over one
 // connection (its start counted); the ratio is ours over curl's, both in the same run. The fake
 // answers each item request after 0 to a maximum of milliseconds (150 by default, spread by the
-// request's address), as a real server's database and transcoding take: both sides pay it.
+// request's address), as a real server's database and transcoding take: both sides pay it. Without
+// a maximum given, each kind runs twice: with that latency and with none added (a server that
+// answers at once, where what the client spends itself shows).
 //
 //   rz_home_bench [--trace] [runs] [maximum latency ms]   (needs a display, e.g. xvfb-run; the program's OpenGL,
 //   or QT_QUICK_BACKEND=software; --trace prints when each request of the last run came and was answered)
@@ -88,7 +90,8 @@ std::vector<std::string> LibraryItems(const Ids& ids, int library, int start, in
     return items;
 }
 
-int maxLatencyMs = 150;
+// Read by the server's threads; set between runs.
+std::atomic<int> maxLatencyMs{150};
 
 // With --trace: when each request of the last run arrived and was answered, from the page's start.
 bool trace = false;
@@ -116,8 +119,8 @@ std::function<Answer(const SeenRequest&)> Slow(std::function<Answer(const SeenRe
         for (const auto& [k, v] : r.Query)
             if (k != "api_key" && k != "ParentId" && k != "parentId") address += "&" + k + "=" + v;
         Traced traced{r.Path + (r.Value("SortBy").empty() ? "" : " SortBy=" + r.Value("SortBy"))};
-        if (maxLatencyMs > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(std::hash<std::string>{}(address) % (maxLatencyMs + 1)));
+        if (const int most = maxLatencyMs; most > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::hash<std::string>{}(address) % (most + 1)));
         return answer(r);
     };
 }
@@ -222,6 +225,7 @@ struct Run {
     double Loaded = 0, Covers = 0, FirstRow = 0, Curl = 0;
     std::size_t Requests = 0;
     std::string Trace;
+    bool CurlFailed = false;
 };
 
 Run Measure(FakeLibrary& library, QQmlEngine& engine) {
@@ -304,7 +308,8 @@ Run Measure(FakeLibrary& library, QQmlEngine& engine) {
     config.flush();
     std::string command = "curl -s -g -K '" + config.fileName().toStdString() + "'";
     auto t = Clock::now();
-    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "curl failed\n");
+    run.CurlFailed = std::system(command.c_str()) != 0;
+    if (run.CurlFailed) std::fprintf(stderr, "curl failed\n");
     run.Curl = Ms(Clock::now() - t);
     run.Requests = requests.size() - before;
     window.reset();
@@ -339,25 +344,35 @@ int main(int argc, char** argv) {
         args.erase(it);
     }
     const int runs = args.size() > 0 ? std::max(1, std::atoi(args[0].c_str())) : 9;
-    if (args.size() > 1) maxLatencyMs = std::max(0, std::atoi(args[1].c_str()));
+    std::vector<int> latencies{150, 0};
+    if (args.size() > 1) latencies = {std::max(0, std::atoi(args[1].c_str()))};
     QQuickStyle::setStyle(QStringLiteral("Material"));
     auto strings = UseStringTables();
     const std::string poster = Png(600, 900, 1), still = Png(1280, 720, 2);
     std::printf("libraries %d x %d items, window 1280 x 800, %d runs each, medians; item requests answered "
-                "after 0-%d ms, pictures at once\n",
-                Libraries, PerLibrary, runs, maxLatencyMs);
-    for (auto type : {ConnectorType::Emby, ConnectorType::Jellyfin}) {
+                "after 0 to the added latency, pictures at once\n",
+                Libraries, PerLibrary, runs);
+    bool failed = false;
+    int block = 0;
+    std::vector<std::pair<ConnectorType, int>> cases;
+    for (auto type : {ConnectorType::Emby, ConnectorType::Jellyfin})
+        for (int latency : latencies) cases.emplace_back(type, latency);
+    for (auto [type, latency] : cases) {
+        maxLatencyMs = latency;
         FakeLibrary library(type);
         QQmlEngine engine;
         InitializeLibraryModule(engine);
         Serve(library, Ids{1000000}, poster, still);
         Measure(library, engine);  // warms the connections and the code
+        // Every run of the bench its own ids, so that no picture comes from a cache.
+        const int base = 2000000 + block++ * (runs + 1) * 100000;
         std::vector<double> loaded, covers, firstRow, curl, ratio;
         std::size_t requests = 0;
         std::string lastTrace;
         for (int i = 0; i < runs; ++i) {
-            Serve(library, Ids{2000000 + i * 100000}, poster, still);
+            Serve(library, Ids{base + i * 100000}, poster, still);
             auto run = Measure(library, engine);
+            failed = failed || run.CurlFailed;
             loaded.push_back(run.Loaded);
             covers.push_back(run.Covers);
             firstRow.push_back(run.FirstRow);
@@ -366,12 +381,12 @@ int main(int argc, char** argv) {
             requests = run.Requests;
             lastTrace = run.Trace;
         }
-        std::printf("%-8s requests %3zu  first row of covers painted %7.2f ms  curl %7.2f ms  ratio %.2f"
+        std::printf("%-8s latency 0-%3d ms  requests %3zu  first row of covers painted %7.2f ms  curl %7.2f ms  ratio %.2f"
                     "  (rows loaded %.2f ms, covers decoded %.2f ms; first row: %s)\n",
-                    type == ConnectorType::Emby ? "Emby" : "Jellyfin", requests, Median(firstRow), Median(curl),
+                    type == ConnectorType::Emby ? "Emby" : "Jellyfin", latency, requests, Median(firstRow), Median(curl),
                     Median(ratio), Median(loaded), Median(covers), firstRowText.c_str());
         if (trace) std::printf("%s", lastTrace.c_str());
         std::fflush(stdout);
     }
-    return 0;
+    return failed ? 1 : 0;
 }

@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
     // The same pages by curl, one process per request as a bare client would.
     const auto requests = library->Fake().Requests();
     std::vector<double> curl;
+    bool curlFailed = false;
     std::string root = library->Fake().ImageRoot();  // the server's address with "/emby"
     root = root.substr(0, root.size() - 5);
     for (std::size_t i = 0; i < requests.size(); i += 10) {
@@ -70,7 +71,10 @@ int main(int argc, char** argv) {
         // Values with commas and spaces pass as they are: the fake server does not care.
         std::string command = "curl -s -g -o /dev/null '" + root + requests[i].Path + query + "'";
         auto t = Clock::now();
-        if (std::system(command.c_str()) != 0) std::fprintf(stderr, "curl failed\n");
+        if (std::system(command.c_str()) != 0) {
+            std::fprintf(stderr, "curl failed\n");
+            curlFailed = true;
+        }
         curl.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t).count());
     }
     std::printf("items %d  pages %zu  cards %d\n", Total, pages.size(), page.Items()->Count());
@@ -80,5 +84,5 @@ int main(int argc, char** argv) {
                 Percentile(curl, 0.9), curl.size());
     std::printf("memory after the last page  %ld KiB (grew %ld KiB, %.2f KiB a card)\n", after, after - before,
                 static_cast<double>(after - before) / Total);
-    return 0;
+    return curlFailed ? 1 : 0;
 }

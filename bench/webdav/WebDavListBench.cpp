@@ -12,6 +12,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -24,7 +25,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int EntryCount = 10000;
-constexpr int Runs = 15;
+int Runs = 15;  // rz_webdav_bench [rounds]
 
 double Median(std::vector<double> times) {
     std::sort(times.begin(), times.end());
@@ -55,7 +56,8 @@ std::size_t Collect(char* data, std::size_t size, std::size_t count, void* user)
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) Runs = std::max(1, std::atoi(argv[1]));
     rz::test::ApacheDavServer server([](const fs::path& root) {
         const fs::path folder = root / "Big Folder";
         fs::create_directories(folder);
