@@ -633,9 +633,14 @@ void MpvPlayer::CheckEarlyEnd() {
         guard->Post([toEnd, epoch](MpvPlayer* p) {
             p->_earlyEndCheck = false;
             // A load or a replay since then, or a loss already said: nothing ended early.
-            if (p->_guard->ClientShutDown || p->_loadEpoch != epoch || p->_loadPending ||
-                p->_playbackState != MpvPlayerState::End || p->_streamStatus == MpvStreamStatus::Lost)
+            if (p->_guard->ClientShutDown || p->_loadPending || p->_playbackState != MpvPlayerState::End ||
+                p->_streamStatus == MpvStreamStatus::Lost)
                 return;
+            // The file's end event came after the read began: read again for the file as it ended.
+            if (p->_loadEpoch != epoch) {
+                p->CheckWaiting();
+                return;
+            }
             const auto at = fmt::format("{:.2f} s of {:.2f} s", p->_position, p->_duration);
             p->_fileCutShort = toEnd;
             p->GiveUpStream(toEnd ? "the file ends at " + at + ": its server has no more of it"
