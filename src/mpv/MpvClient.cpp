@@ -984,6 +984,16 @@ Result<> MpvClient::StopAsync() {
     return WrapAsResult(MpvError(code), "Mpv | set stop failed");
 }
 
+Result<bool> MpvClient::IsStreamReadToEndAsync() {
+    auto size = ReadProperty<std::int64_t>("file-size", "Mpv | get file-size failed");
+    if (size.IsFailed() || size.Value() <= 0) return Result<bool>::Ok(false);
+    auto position = ReadProperty<std::int64_t>("stream-pos", "Mpv | get stream-pos failed");
+    if (position.IsFailed() || position.Value() < 0) return Result<bool>::Ok(false);
+    // The demuxer leaves the bytes of an element cut short unread.
+    constexpr std::int64_t tail = 1 << 20;
+    return Result<bool>::Ok(size.Value() - position.Value() <= tail);
+}
+
 Result<MpvPlayerState> MpvClient::GetPlayerStateAsync() {
     using R = Result<MpvPlayerState>;
     auto coreIdle = ReadProperty<bool>("core-idle", "Mpv | get core-idle failed");
@@ -998,7 +1008,12 @@ Result<MpvPlayerState> MpvClient::GetPlayerStateAsync() {
     };
     auto forCache = flag("paused-for-cache", "Mpv | get paused-for-cache failed");
     if (forCache.IsFailed()) return R::Fail(forCache.Errors());
-    if (forCache.Value()) return R::Ok(MpvPlayerState::Buffering);
+    if (forCache.Value()) {
+        // Paused by the user while the cache fills: the user's pause, not a wait for data.
+        auto paused = flag("pause", "Mpv | get pause failed");
+        if (paused.IsFailed()) return R::Fail(paused.Errors());
+        return R::Ok(paused.Value() ? MpvPlayerState::Paused : MpvPlayerState::Buffering);
+    }
     auto seeking = flag("seeking", "Mpv | get seeking failed");
     if (seeking.IsFailed()) return R::Fail(seeking.Errors());
     if (seeking.Value()) return R::Ok(MpvPlayerState::Seeking);

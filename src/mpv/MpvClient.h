@@ -155,8 +155,12 @@ public:
     core::Result<> PauseAsync();
     core::Result<> ResumeAsync();
     core::Result<> StopAsync();
+    // Playing, or why not: buffering (not while the user paused), seeking, at the end, idle or paused.
     core::Result<MpvPlayerState> GetPlayerStateAsync();
     core::Result<double> GetCurrentPositionAsync();
+    // Whether the stream of the file was read up to the size its server gave (false when it gave none):
+    // a file that ends early then ends on the server as well.
+    core::Result<bool> IsStreamReadToEndAsync();
     core::Result<> SetCurrentPositionAsync(double seconds);
     core::Result<double> GetDurationAsync();
     core::Result<double> GetVolumeAsync();

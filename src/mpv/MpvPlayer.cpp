@@ -572,6 +572,7 @@ RZ_MPV_DOUBLE_SETTER(Duration, _duration, durationChanged)
 void MpvPlayer::SetStreamStatus(MpvStreamStatus value) {
     if (_streamStatus == value) return;
     _streamStatus = value;
+    if (value != MpvStreamStatus::Lost) _fileCutShort = false;
     if (value == MpvStreamStatus::Lost) {
         _waitingSince.reset();
         SetIsWaiting(false);
@@ -607,7 +608,7 @@ void MpvPlayer::CheckWaiting() {
     constexpr double endMargin = 2.0;
     if (network && !_loadPending && _playbackState == MpvPlayerState::End && _duration > endMargin &&
         std::isfinite(_position) && _position < _duration - endMargin) {
-        GiveUpStream(fmt::format("the stream ended at {:.2f} s of {:.2f} s", _position, _duration));
+        CheckEarlyEnd();
         return;
     }
     // Frames come many times a second: a position standing this long while playing is a wait.
@@ -628,6 +629,33 @@ void MpvPlayer::CheckWaiting() {
     if (network && waited >= _timing.WaitWindow)
         GiveUpStream(fmt::format("playback waited {} s for data",
                                  std::chrono::duration_cast<std::chrono::seconds>(waited).count()));
+}
+
+void MpvPlayer::CheckEarlyEnd() {
+    if (_earlyEndCheck) return;
+    _earlyEndCheck = true;
+    auto guard = _guard;
+    auto client = _client;
+    RunInPool([guard, client, epoch = _loadEpoch] {
+        auto read = client->IsStreamReadToEndAsync();
+        const bool toEnd = read && read.Value();
+        guard->Post([toEnd, epoch](MpvPlayer* p) {
+            p->_earlyEndCheck = false;
+            // A load or a replay since then, or a loss already said: nothing ended early.
+            if (p->_guard->ClientShutDown || p->_loadPending || p->_playbackState != MpvPlayerState::End ||
+                p->_streamStatus == MpvStreamStatus::Lost)
+                return;
+            // The file's end event came after the read began: read again for the file as it ended.
+            if (p->_loadEpoch != epoch) {
+                p->CheckWaiting();
+                return;
+            }
+            const auto at = fmt::format("{:.2f} s of {:.2f} s", p->_position, p->_duration);
+            p->_fileCutShort = toEnd;
+            p->GiveUpStream(toEnd ? "the file ends at " + at + ": its server has no more of it"
+                                  : "the stream ended at " + at);
+        });
+    });
 }
 
 void MpvPlayer::GiveUpStream(const std::string& reason) {

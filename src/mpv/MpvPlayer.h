@@ -58,8 +58,8 @@ class MpvPlayer : public QObject {
     // An MpvStreamStatus: whether the stream of the file (read through our code) waits for its peer
     // or was lost.
     Q_PROPERTY(int streamStatus READ StreamStatusValue NOTIFY streamStatusChanged)
-    // Playback waits for its data, whatever the reason (see MpvPlayerTiming); never while paused
-    // (unless libmpv still waits for its cache) or after the stream was lost.
+    // Playback waits for its data, whatever the reason (see MpvPlayerTiming); never while the user
+    // paused (a pause while libmpv fills its cache counts for nothing) or after the stream was lost.
     Q_PROPERTY(bool isWaiting READ IsWaiting NOTIFY isWaitingChanged)
 
 public:
@@ -112,6 +112,9 @@ public:
     MpvStreamStatus StreamStatus() const { return _streamStatus; }
     int StreamStatusValue() const { return static_cast<int>(_streamStatus); }
     bool IsWaiting() const { return _isWaiting; }
+    // The stream was lost because the file ended before its duration with every byte its server has
+    // read: the file itself is cut short, no connection was lost.
+    bool IsFileCutShort() const { return _fileCutShort; }
     // The source is read over the network (not a local file): its waits can end in a loss.
     bool IsNetworkSource() const;
     // The position the history records: the current one, or, while a seek has not restarted playback
@@ -178,6 +181,8 @@ private:
     void CheckWaiting();
     // Marks the stream lost (its reads end at once) for the reason given.
     void GiveUpStream(const std::string& reason);
+    // A network file that ended before its duration: cut short on its server, or its stream lost.
+    void CheckEarlyEnd();
 
     std::shared_ptr<MpvClient> _client;
     std::shared_ptr<IMpvMediaSourceResolver> _sourceResolver;
@@ -214,6 +219,8 @@ private:
     double _playedPosition = 0;
     bool _seekPending = false;  // a load or a jump of the position, and playback has not restarted since
     bool _isWaiting = false;
+    bool _fileCutShort = false;
+    bool _earlyEndCheck = false;  // CheckEarlyEnd's read is on its way
     // Raised as a load starts, as its file loads and as it ends: a status read started before the
     // latest of these is dropped, since it may be the previous file's or the one still playing (UI
     // thread, like the rest).

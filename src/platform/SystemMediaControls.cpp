@@ -1,6 +1,9 @@
 #include "platform/SystemMediaControls.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
@@ -14,6 +17,13 @@ namespace rz::platform {
 namespace {
 
 const QString ObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
+const QString LengthKey = QStringLiteral("mpris:length");
+
+qlonglong Microseconds(double seconds) {
+    if (!std::isfinite(seconds) || seconds <= 0) return 0;
+    // Beyond a year is no media length: kept out of the 64-bit range's way.
+    return static_cast<qlonglong>(std::llround(std::min(seconds, 366.0 * 86400) * 1e6));
+}
 
 }  // namespace
 
@@ -49,7 +59,7 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(double MinimumRate READ One)
     Q_PROPERTY(double MaximumRate READ One)
     Q_PROPERTY(double Volume READ One)
-    Q_PROPERTY(qlonglong Position READ Zero)
+    Q_PROPERTY(qlonglong Position READ Position)
     Q_PROPERTY(bool CanGoNext READ CanGoNext)
     Q_PROPERTY(bool CanGoPrevious READ CanGoPrevious)
     Q_PROPERTY(bool CanPlay READ True)
@@ -61,11 +71,14 @@ public:
     QString PlaybackStatus() const { return _controls->PlaybackStatus(); }
     QVariantMap Metadata() const { return _controls->Metadata(); }
     double One() const { return 1; }
-    qlonglong Zero() const { return 0; }
+    qlonglong Position() const { return _controls->Position(); }
     bool True() const { return true; }
     bool False() const { return false; }
     bool CanGoNext() const { return _controls->CanGoNext(); }
     bool CanGoPrevious() const { return _controls->CanGoPrevious(); }
+signals:
+    // Sent by SystemMediaControls::SetTimeline; declared for the introspection.
+    void Seeked(qlonglong Position);
 public slots:
     void Play() { emit _controls->playRequested(); }
     void Pause() { emit _controls->pauseRequested(); }
@@ -144,8 +157,31 @@ void SystemMediaControls::SetMetadata(const QString& id, const QString& title, c
                          {QStringLiteral("xesam:title"), title}};
     if (!subtitle.isEmpty()) metadata.insert(QStringLiteral("xesam:album"), subtitle);
     if (!artUrl.isEmpty()) metadata.insert(QStringLiteral("mpris:artUrl"), artUrl);
+    if (_length > 0) metadata.insert(LengthKey, _length);
     _metadata = metadata;
     NotifyChanged({{QStringLiteral("Metadata"), metadata}});
+}
+
+void SystemMediaControls::SetTimeline(double position, double duration) {
+    const qlonglong length = Microseconds(duration);
+    if (length != _length) {
+        _length = length;
+        if (length > 0)
+            _metadata.insert(LengthKey, length);
+        else
+            _metadata.remove(LengthKey);
+        NotifyChanged({{QStringLiteral("Metadata"), _metadata}});
+    }
+    const qlonglong previous = std::exchange(_position, Microseconds(position));
+    // Clients carry the position on with the clock while playing and read it again on a Seeked:
+    // steps of playback are no jump, anything else (a seek, a new item) is.
+    constexpr qlonglong step = 2'000'000;
+    if (_position < previous || _position - previous > step) {
+        auto signal = QDBusMessage::createSignal(ObjectPath, QStringLiteral("org.mpris.MediaPlayer2.Player"),
+                                                 QStringLiteral("Seeked"));
+        signal << _position;
+        _bus.send(signal);
+    }
 }
 
 }  // namespace rz::platform

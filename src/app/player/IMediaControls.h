@@ -19,6 +19,8 @@ public:
     // Title, the line under it and the address of a cover picture (may be empty).
     virtual void SetMetadata(const QString& id, const QString& title, const QString& subtitle,
                              const QString& artUrl) = 0;
+    // Where playback is and the item's length, in seconds.
+    virtual void SetTimeline(double position, double duration) = 0;
 
 signals:
     void playPauseRequested();

@@ -40,4 +40,6 @@ void PlayerMediaControls::SetMetadata(const QString& id, const QString& title, c
     _controls->SetMetadata(id, title, subtitle, artUrl);
 }
 
+void PlayerMediaControls::SetTimeline(double position, double duration) { _controls->SetTimeline(position, duration); }
+
 }  // namespace rz::app

@@ -21,6 +21,7 @@ public:
     void SetCanGoNext(bool value) override;
     void SetCanGoPrevious(bool value) override;
     void SetMetadata(const QString& id, const QString& title, const QString& subtitle, const QString& artUrl) override;
+    void SetTimeline(double position, double duration) override;
 
     platform::SystemMediaControls& Controls() const { return *_controls; }
 

@@ -87,6 +87,10 @@ void PlayerSystemControls::UpdateNavigation(bool canGoNext, bool canGoPrevious) 
     _mediaControls->SetCanGoPrevious(canGoPrevious);
 }
 
+void PlayerSystemControls::UpdateTimeline() {
+    if (_mediaControls && _vm._player) _mediaControls->SetTimeline(_vm._player->Position(), _vm._player->Duration());
+}
+
 void PlayerSystemControls::UpdateMetadata(const QString& id, const PlayerInformationUpdatedEventArgs& args) {
     if (!_mediaControls) return;
     QString art = args.Cover.typeId() == QMetaType::QString ? args.Cover.toString() : QString();

@@ -24,6 +24,8 @@ public:
     void Create();
     void UpdateStatus();
     void UpdateNavigation(bool canGoNext, bool canGoPrevious);
+    // The player's position and duration.
+    void UpdateTimeline();
     // The connector's texts and cover of what plays.
     void UpdateMetadata(const QString& id, const PlayerInformationUpdatedEventArgs& args);
     // Inhibits idle while playing in a window that is shown and not minimised; releases otherwise.

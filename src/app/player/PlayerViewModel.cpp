@@ -328,8 +328,10 @@ QCoro::Task<> PlayerViewModel::InitializeAsync(MediaSnapshotPtr snapshot) {
         connect(p, &mpv::MpvPlayer::positionChanged, this, [this] {
             _transport.OnPlayerPositionChanged();
             for (auto& part : _addedParts) part->OnPositionChanged(_player->Position());
+            _systemControls.UpdateTimeline();
         });
         connect(p, &mpv::MpvPlayer::durationChanged, this, [this] {
+            _systemControls.UpdateTimeline();
             SetDurationText(Q(core::FormatTimeSpan(_player->Duration())));
             emit chapterInitialized();
         });
@@ -733,14 +735,19 @@ QCoro::Task<> PlayerViewModel::OnStreamStatusChangedAsync() {
     if (status == mpv::MpvStreamStatus::Waiting) {
         _log->warn("The stream's server went away at {:.2f} s; waiting for it.", _player->HistoryPosition());
     } else if (status == mpv::MpvStreamStatus::Lost) {
-        _log->error("The stream's server did not come back; playback pauses at {:.2f} s.", _player->HistoryPosition());
+        if (_player->IsFileCutShort())
+            _log->error("The file ends before its length; playback pauses at {:.2f} s.", _player->HistoryPosition());
+        else
+            _log->error("The stream's server did not come back; playback pauses at {:.2f} s.", _player->HistoryPosition());
         ShowStreamLost();
         RZ_MPV(PauseAsync());
     }
 }
 
 void PlayerViewModel::ShowStreamLost() {
-    SetErrorMessage(StreamLostText());
+    // A file its server has no more of is cut short there: no connection was lost.
+    SetErrorMessage(_player && _player->IsFileCutShort() ? ResourceToolkit::Text(StringNames::MpvFileCutShort)
+                                                         : StreamLostText());
     _presentation.CheckBlackBackgroundVisible();
 }
 

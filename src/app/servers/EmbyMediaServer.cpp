@@ -39,7 +39,9 @@ MediaItem ToItem(const emby::BaseItemDto& dto) {
 
 std::vector<MediaItem> ToItems(const std::optional<emby::QueryResultBaseItemDto>& result) {
     const auto convert = [](const emby::BaseItemDto& dto) { return ToItem(dto); };
-    return result ? mapping::ToMediaItems(result->Items, convert) : std::vector<MediaItem>();
+    if (!result) return {};
+    mapping::RequireItemList(*result);
+    return mapping::ToMediaItems(result->Items, convert);
 }
 
 MediaItemPage ToPage(const std::optional<emby::QueryResultBaseItemDto>& result) {

@@ -29,7 +29,9 @@ MediaItem ToItem(const jellyfin::BaseItemDto& dto) {
 
 std::vector<MediaItem> ToItems(const std::optional<jellyfin::BaseItemDtoQueryResult>& result) {
     const auto convert = [](const jellyfin::BaseItemDto& dto) { return ToItem(dto); };
-    return result ? mapping::ToMediaItems(result->Items, convert) : std::vector<MediaItem>();
+    if (!result) return {};
+    mapping::RequireItemList(*result);
+    return mapping::ToMediaItems(result->Items, convert);
 }
 
 MediaItemPage ToPage(const std::optional<jellyfin::BaseItemDtoQueryResult>& result) {

@@ -11,6 +11,7 @@
 #include "app/servers/MediaServerRecords.h"
 #include "core/EnumNames.h"
 #include "core/json/Guid.h"
+#include "core/json/JsonError.h"
 #include "core/json/StringMap.h"
 
 namespace rz::app::mapping {
@@ -142,6 +143,14 @@ MediaItem ToMediaItem(const Dto& dto, std::string typeName, std::string collecti
     if (dto.ProviderIds)
         for (const auto& [name, value] : dto.ProviderIds->Entries()) item.ProviderIds.emplace_back(name, value.value_or(""));
     return item;
+}
+
+// A reply of a list query with neither an item list nor a count (an error object in a 200, say) is
+// no empty list: it throws json::JsonError, an unreadable reply. An empty list or a count of 0 is a list.
+template <class Result>
+void RequireItemList(const Result& result) {
+    if (!result.Items && !result.TotalRecordCount)
+        throw json::JsonError("The reply has no item list (\"Items\") nor a count.");
 }
 
 template <class List, class Convert>

@@ -128,6 +128,11 @@ QCoro::Task<> OneOneFiveConfigPanelViewModel::ReloadQrCodeAsync() {
                     auto store = TryCreateConfigAsync(attempt, tokens);
                     co_await store;
                 }
+            } else {
+                // The code shown is dead: said, and the refresh gives a new one.
+                SetErrorTip(ResourceToolkit::Text(status == OneOneFiveQrCodeStatus::InvalidQrCode
+                                                      ? StringNames::OneOneFiveQrCodeExpired
+                                                      : StringNames::OneOneFiveQrCodeCheckFailed));
             }
         }
     } catch (const core::OperationCanceled&) {
@@ -184,6 +189,11 @@ QCoro::Task<OneOneFiveQrCodeStatus> OneOneFiveConfigPanelViewModel::LoopCheckSta
         if (status == 2) {
             spdlog::info("[115] 用户已确认登录. MSG: {}", message);
             co_return OneOneFiveQrCodeStatus::SignedIn;
+        }
+        // -1 expired, -2 canceled on the phone: the code is dead either way.
+        if (status && *status < 0) {
+            spdlog::info("[115] The QR code ended with status {}: {}", *status, message);
+            co_return OneOneFiveQrCodeStatus::InvalidQrCode;
         }
         spdlog::info("[115] 未知状态码 {}，MSG: {}", status ? std::to_string(*status) : std::string(), message);
         co_return OneOneFiveQrCodeStatus::UnknownError;

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <sstream>
 
 #include "HomeFixture.h"
 #include "app/library/LibraryDependencies.h"
@@ -221,6 +224,61 @@ TEST_P(FavoritesTest, ASwitchDuringASlowReplyDropsTheOldServersFavourites) {
     EXPECT_TRUE(page.People()->IsEmpty());
     EXPECT_FALSE(page.IsInitialized());
     EXPECT_FALSE(page.IsLoading());
+}
+
+// The lines logged at error level or above while it lives (the default logger's).
+class ErrorLines {
+public:
+    ErrorLines() : _sink(std::make_shared<spdlog::sinks::ostream_sink_mt>(_out)), _previous(spdlog::default_logger()) {
+        _sink->set_pattern("%v");
+        _sink->set_level(spdlog::level::err);
+        auto logger = std::make_shared<spdlog::logger>("errors", _sink);
+        logger->set_level(spdlog::level::trace);
+        spdlog::set_default_logger(logger);
+    }
+    ~ErrorLines() { spdlog::set_default_logger(_previous); }
+    std::string Text() {
+        _sink->flush();
+        return _out.str();
+    }
+
+private:
+    std::ostringstream _out;
+    std::shared_ptr<spdlog::sinks::ostream_sink_mt> _sink;
+    std::shared_ptr<spdlog::logger> _previous;
+};
+
+// A switch while every call of the overview waits cancels them: no error is logged for that, while
+// the same calls failing on the server are.
+TEST_P(FavoritesTest, ASwitchMidLoadLogsNoErrorAFailureDoes) {
+    for (bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "switched" : "failed");
+        rz::test::Gate gate;
+        std::atomic<int> held{0};
+        auto hold = [&](const SeenRequest&) {
+            ++held;
+            gate.Wait();
+            return Answer{503, "{}"};
+        };
+        library->Fake().Route("GET", paths.Items, hold);
+        library->Fake().Route("GET", paths.Persons, hold);
+        MediaFavoritesPageViewModel page(library);
+        ErrorLines errors;
+        auto first = page.InitializeAsync();
+        ASSERT_TRUE(WaitUntil([&] { return held == 4; }));
+        if (cancel) page.ClearState();
+        gate.Open();
+        QCoro::waitFor(first);
+        QCoreApplication::processEvents();
+        if (cancel) {
+            EXPECT_EQ(errors.Text(), "");
+            EXPECT_FALSE(page.IsFailed());
+            EXPECT_TRUE(library->Tips.empty());
+        } else {
+            EXPECT_NE(errors.Text().find("Failed to load movie favorites."), std::string::npos) << errors.Text();
+            EXPECT_TRUE(page.IsFailed());
+        }
+    }
 }
 
 // A configuration switch empties the overview and each full favourite list; each loads anew after it.

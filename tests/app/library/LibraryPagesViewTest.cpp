@@ -1087,6 +1087,64 @@ TEST_F(LibraryPagesViewTest, AFailedListOffersARetry) {
     EXPECT_EQ(calls, 2);
 }
 
+// A next page that fails leaves the cards and says so at the end of the grid with a retry, whatever
+// the reply was (an error object in a 200 too); the retry, pressed twice, asks for that page once and
+// the list goes on to its end. A list whose first reply is an error object says it failed, not that
+// it is empty.
+TEST_F(LibraryPagesViewTest, AFailedNextPageSaysSoAtTheEndAndItsRetryGoesOn) {
+    const std::pair<const char*, Answer> replies[] = {
+        {"server error", Answer{500, "{}"}},
+        {"error object in a 200", Answer{200, R"({"error":"Database is locked"})"}},
+        {"dropped", Answer::Dropped()},
+    };
+    for (const auto& [name, reply] : replies) {
+        SCOPED_TRACE(name);
+        std::atomic<bool> failing{true};
+        std::atomic<int> secondPage{0};
+        library->Fake().Route("GET", library->Fake().ItemsPath(), [&, reply = reply](const SeenRequest& r) {
+            int start = std::stoi(r.Value("StartIndex"));
+            if (start == 50 && (++secondPage, failing.load())) return reply;
+            return Answer{200, Page(start, std::max(0, std::min(50, 80 - start)))};
+        });
+        auto& movies = Register<LibraryListPageViewModel>(QStringLiteral("MediaMoviePageViewModel"), library, MoviesPageKind());
+        ASSERT_TRUE(Load(QStringLiteral("MediaMoviePage"), 640, 480));
+        ASSERT_TRUE(WaitUntil([&] { return GridCount() == 50; }));
+        auto* grid = FindShown("grid");
+        grid->setProperty("contentY", grid->property("contentHeight").toReal() - grid->height());
+        ASSERT_TRUE(WaitUntil([&] { return movies.IsFailed() && !movies.IsIncrementalLoading(); }));
+        EXPECT_EQ(GridCount(), 50);
+        EXPECT_FALSE(FindShown("failed")) << "the cards stay";
+        ASSERT_TRUE(WaitUntil([&] { return FindShown("moreRetry") != nullptr; }));
+        // At the end of the grid, in sight.
+        auto* retry = FindShown("moreRetry");
+        ASSERT_TRUE(WaitUntil([&] {
+            grid->setProperty("contentY", std::max(0.0, grid->property("contentHeight").toReal() - grid->height()));
+            const auto at = retry->mapToScene(QPointF(retry->width() / 2, retry->height() / 2));
+            return at.y() > 0 && at.y() < window->height() && at.x() < window->width();
+        }));
+        EXPECT_EQ(FindShown("moreFailureText")->property("text").toString(),
+                  ResourceToolkit::Text(StringNames::MoreItemsLoadFailed));
+        Shot(std::string("library-more-failed-640x480"));
+        EXPECT_EQ(secondPage, 1) << "no retry by itself";
+
+        failing = false;
+        QTest::mouseDClick(window.get(), Qt::LeftButton, {},
+                           retry->mapToScene(QPointF(retry->width() / 2, retry->height() / 2)).toPoint());
+        ASSERT_TRUE(WaitUntil([&] { return GridCount() == 80 && movies.Items()->IsEnd(); }));
+        EXPECT_FALSE(movies.IsFailed());
+        EXPECT_FALSE(FindShown("moreFailure"));
+        EXPECT_EQ(secondPage, 2) << "a double click asks once";
+        window.reset();
+    }
+
+    // The first reply an error object: a failure with its retry, not an empty list.
+    library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, R"({"error":"Database is locked"})"});
+    auto& movies = Register<LibraryListPageViewModel>(QStringLiteral("MediaMoviePageViewModel"), library, MoviesPageKind());
+    ASSERT_TRUE(Load(QStringLiteral("MediaMoviePage"), 640, 480));
+    ASSERT_TRUE(WaitUntil([&] { return movies.IsFailed() && FindShown("retry") != nullptr; }));
+    EXPECT_FALSE(FindShown("empty"));
+}
+
 // The full favourite episode and people lists: a failed first load says so with a retry, not "no
 // favourites", and the list does not ask the failing server again by itself.
 TEST_F(LibraryPagesViewTest, AFailedFavouriteListOffersARetry) {

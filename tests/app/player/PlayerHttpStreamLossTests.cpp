@@ -206,5 +206,37 @@ TEST_P(PlayerHttpStreamEndTest, AStreamThatEndsBeforeItsDurationIsLostAtOnce) {
 INSTANTIATE_TEST_SUITE_P(Roads, PlayerHttpStreamEndTest, ::testing::Values(Road::EmbyTranscode),
                          [](const ::testing::TestParamInfo<Road>&) { return std::string("EmbyTranscode"); });
 
+using PlayerHttpFileCutShortTest = PlayerHttpStreamLossTest;
+
+// A file stored cut short on a server that answers: it ends before its duration with every byte the
+// server has read, which is said as a damaged file, not as a lost connection; nothing ends or hands
+// over to the next item.
+TEST_P(PlayerHttpFileCutShortTest, AFileCutShortOnAHealthyServerIsSaidToBeDamaged) {
+    h.Services.PlayerTiming.WaitWindow = 600s;
+    h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
+    const auto bytes = FlakyHttpFile::ReadBytes(PlayerFixtures::RawClip());
+    file = std::make_unique<FlakyHttpFile>(bytes.substr(0, bytes.size() * 6 / 10), true);
+    PlayUntilOneSecond();
+    ASSERT_TRUE(WaitFor([&] { return Player().StreamStatus() == MpvStreamStatus::Lost; }, 30s));
+    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->ErrorMessage().isEmpty(); }));
+    EXPECT_EQ(h.ViewModel->ErrorMessage(), ResourceToolkit::Text(StringNames::MpvFileCutShort));
+    EXPECT_TRUE(Player().IsFileCutShort());
+    EXPECT_GE(Player().HistoryPosition(), 4.0);
+    EXPECT_EQ(h.Connector->NextCalls, 0);
+    EXPECT_FALSE(h.ViewModel->IsEnd());
+
+    // The reload plays it again and it ends the same way, said the same way.
+    h.ViewModel->ReloadCurrentSourceCommand()->execute();
+    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->ErrorMessage().isEmpty(); }, 20s));
+    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->ErrorMessage().isEmpty(); }, 30s));
+    EXPECT_EQ(h.ViewModel->ErrorMessage(), ResourceToolkit::Text(StringNames::MpvFileCutShort));
+    EXPECT_EQ(h.Connector->NextCalls, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, PlayerHttpFileCutShortTest, ::testing::Values(Road::WebDav, Road::Emby),
+                         [](const ::testing::TestParamInfo<Road>& info) {
+                             return info.param == Road::WebDav ? "WebDavFile" : "EmbyStream";
+                         });
+
 }  // namespace
 }  // namespace rz::app::test

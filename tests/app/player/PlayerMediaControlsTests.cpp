@@ -64,6 +64,29 @@ TEST_F(PlayerMediaControlsTest, RequestsReachThePlayer) {
     EXPECT_EQ(requests, (std::vector<std::string>{"play-pause", "play", "pause", "next", "previous"}));
 }
 
+// While a file plays, the controls give where it is and how long it is; a seek moves them along.
+TEST_F(PlayerMediaControlsTest, ThePositionAndTheLengthFollowPlayback) {
+    rz::test::TempHome home;
+    PlayerHarness h;
+    h.Services.CreateMediaControls = []() -> std::unique_ptr<IMediaControls> { return PlayerMediaControls::Create(); };
+    h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
+    h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(h.Snapshot(PlayerFixtures::Get().Long1)));
+    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->Player() && h.ViewModel->Player()->Position() >= 1.0; }, 20s));
+    auto* controls = dynamic_cast<PlayerMediaControls*>(h.ViewModel->MediaControls());
+    ASSERT_NE(controls, nullptr);
+    auto& system = controls->Controls();
+    const auto length = [&] { return system.Metadata().value("mpris:length").toLongLong(); };
+    ASSERT_TRUE(WaitFor([&] { return length() > 0; }));
+    EXPECT_NEAR(static_cast<double>(length()) / 1e6, h.ViewModel->Player()->Duration(), 0.01);
+    EXPECT_NEAR(length() / 1e6, 8.0, 0.5);
+    ASSERT_TRUE(WaitFor([&] { return system.Position() >= 1'000'000; }));
+    EXPECT_LT(system.Position(), length());
+
+    h.ViewModel->SeekCommand()->execute(5.0);
+    ASSERT_TRUE(WaitFor([&] { return system.Position() >= 5'000'000; }, 10s));
+    EXPECT_LE(system.Position(), length());
+}
+
 // The screen saver is held off while the shown window plays, and only then (over the player's
 // real screen saver client and a fake service).
 class PlayerIdleTest : public PlayerMediaControlsTest {

@@ -21,6 +21,7 @@
 #include "clients/emby/EmbyAuthInfo.h"
 #include "clients/emby/EmbyKnownTokenAuthenticator.h"
 #include "clients/jellyfin/JellyfinClient.h"
+#include "core/json/JsonError.h"
 
 namespace rz::app {
 
@@ -460,6 +461,45 @@ TEST_P(MediaServerTest, AFailedAnswerFailsTheCall) {
         peer->Answer(peer->RouteOf(c), f.Body, f.Status);
         EXPECT_THROW(c.Call(peer->Server()), std::exception);
     }
+}
+
+// A 200 to a list query: an error object (no list, no count) is an unreadable reply, on every list
+// road; a well-formed empty reply is an empty list.
+TEST_P(MediaServerTest, AnErrorObjectInA200IsNoEmptyList) {
+    MediaItemQuery q;
+    const auto& items = peer->RouteOf(Cases()[1]);
+    const std::pair<const char*, bool> replies[] = {
+        {R"({"error":"Database is locked"})", true},
+        {R"({"Message":"Internal error","StatusCode":500})", true},
+        {R"({})", true},
+        {R"({"Items":[]})", false},
+        {R"({"Items":[],"TotalRecordCount":0})", false},
+        {R"({"TotalRecordCount":0})", false},
+    };
+    for (const auto& [body, fails] : replies) {
+        SCOPED_TRACE(body);
+        peer->Answer(items, body);
+        if (fails) {
+            EXPECT_THROW(peer->Server().GetItems(q), json::JsonError);
+        } else {
+            EXPECT_TRUE(peer->Server().GetItems(q).Items.empty());
+        }
+    }
+    // The other roads to a list read the same way: the views and similar items, for two.
+    const auto routeOf = [&](std::string_view name) -> const Route& {
+        for (const auto& c : Cases())
+            if (name == c.Name) return peer->RouteOf(c);
+        throw std::logic_error("no such case");
+    };
+    auto& server = peer->Server();
+    peer->Answer(routeOf("views"), R"({"error":"Database is locked"})");
+    EXPECT_THROW(server.GetViews(), json::JsonError);
+    peer->Answer(routeOf("views"), R"({"Items":[]})");
+    EXPECT_TRUE(server.GetViews().empty());
+    peer->Answer(routeOf("similar"), R"({"error":"Database is locked"})");
+    EXPECT_THROW(server.GetSimilar(I, 12), json::JsonError);
+    peer->Answer(routeOf("similar"), R"({"Items":[]})");
+    EXPECT_TRUE(server.GetSimilar(I, 12).empty());
 }
 
 TEST_P(MediaServerTest, ImageAddressesNeedAnOwnerAndATag) {

@@ -150,14 +150,18 @@ TEST_F(OneOneFivePanelTest, StatusScriptsThatEndWithoutSignIn) {
         const char* Name;
         std::vector<std::string> Script;
         std::size_t Polls;
+        StringNames Said;
     };
+    const auto expired = StringNames::OneOneFiveQrCodeExpired, unread = StringNames::OneOneFiveQrCodeCheckFailed;
     const std::vector<Case> cases = {
-        {"expired code", {StatusReply(0, std::nullopt)}, 1},
-        {"waiting, then expired", {StatusReply(1, std::nullopt), StatusReply(1, 1), StatusReply(2, std::nullopt)}, 3},
-        {"unknown status", {StatusReply(1, 1), StatusReply(1, 7)}, 2},
-        {"no status", {R"({"state":1,"data":{"msg":"?"}})"}, 1},
-        {"no reply", {"null"}, 1},
-        {"server error", {"not json"}, 1},
+        {"expired code", {StatusReply(0, std::nullopt)}, 1, expired},
+        {"waiting, then expired", {StatusReply(1, std::nullopt), StatusReply(1, 1), StatusReply(2, std::nullopt)}, 3, expired},
+        {"expired status", {StatusReply(1, std::nullopt), StatusReply(1, -1)}, 2, expired},
+        {"canceled on the phone", {StatusReply(1, 1), StatusReply(1, -2)}, 2, expired},
+        {"unknown status", {StatusReply(1, 1), StatusReply(1, 7)}, 2, unread},
+        {"no status", {R"({"state":1,"data":{"msg":"?"}})"}, 1, unread},
+        {"no reply", {"null"}, 1, unread},
+        {"server error", {"not json"}, 1, unread},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -167,7 +171,8 @@ TEST_F(OneOneFivePanelTest, StatusScriptsThatEndWithoutSignIn) {
         EXPECT_EQ(server.Requests("GET", "/get/status/").size() - before, c.Polls);
         EXPECT_TRUE(server.Requests("POST", "/open/deviceCodeToToken").empty());
         EXPECT_TRUE(Stored115().empty());
-        EXPECT_EQ(panel->ErrorTip(), "");
+        EXPECT_EQ(panel->ErrorTip(), Text(c.Said));
+        EXPECT_EQ(panel->Tip(), "");
         EXPECT_FALSE(panel->QrCodeImage().isEmpty());  // the code stays for the user to refresh
         EXPECT_FALSE(panel->IsQrCodeLoading());
     }
@@ -257,7 +262,8 @@ TEST_F(OneOneFivePanelTest, AReloadEndsThePollingBeforeIt) {
     QCoro::waitFor(first);
     auto polls = server.Requests("GET", "/get/status/").size();
     EXPECT_EQ(server.Requests("POST", "/open/authDeviceCode").size(), 2u);
-    EXPECT_EQ(panel->ErrorTip(), "");
+    // The second attempt's expired code is said; the first, ended by the reload, says nothing.
+    EXPECT_EQ(panel->ErrorTip(), Text(StringNames::OneOneFiveQrCodeExpired));
     QCoreApplication::processEvents();
     EXPECT_EQ(server.Requests("GET", "/get/status/").size(), polls);
 }

@@ -1,3 +1,6 @@
+#include <QDBusConnection>
+#include <cmath>
+#include <limits>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -72,5 +75,76 @@ TEST_F(MprisTest, StopDoesNothing) {
     EXPECT_EQ(Playerctl(name, {"status"}), "Playing");
 }
 
+// Heard Seeked signals of one player's bus name.
+class SeekedListener : public QObject {
+    Q_OBJECT
+public:
+    explicit SeekedListener(const QString& service) {
+        QDBusConnection::sessionBus().connect(service, "/org/mpris/MediaPlayer2", "org.mpris.MediaPlayer2.Player",
+                                              "Seeked", this, SLOT(OnSeeked(qlonglong)));
+    }
+    std::vector<qlonglong> Heard;
+public slots:
+    void OnSeeked(qlonglong position) { Heard.push_back(position); }
+};
+
+// playerctl reads the position and the length (seconds; length in microseconds in the metadata).
+TEST_F(MprisTest, PlayerctlReadsThePositionAndTheLength) {
+    auto controls = SystemMediaControls::Create();
+    ASSERT_NE(controls, nullptr);
+    QString name = controls->ServiceName().mid(QStringLiteral("org.mpris.MediaPlayer2.").size());
+    controls->SetMetadata("item-1", "Episode 1", "", "");
+    // Paused: playerctl carries a playing position on with its own clock.
+    controls->SetPlaybackStatus(MediaPlaybackStatus::Paused);
+    EXPECT_EQ(Playerctl(name, {"position"}), "0.000000");
+    EXPECT_EQ(Playerctl(name, {"metadata", "mpris:length"}), "") << "no length before one is known";
+
+    struct Row {
+        double position, duration;
+        std::string shownPosition, shownLength;
+    };
+    const Row rows[] = {
+        {12.5, 1425.25, "12.500000", "1425250000"},
+        {13.0, 1425.25, "13.000000", "1425250000"},
+        {0, 0, "0.000000", ""},  // a new item that has not started
+        {std::nan(""), std::numeric_limits<double>::infinity(), "0.000000", ""},
+        {3600.0, 7200.0, "3600.000000", "7200000000"},
+    };
+    for (const auto& row : rows) {
+        controls->SetTimeline(row.position, row.duration);
+        EXPECT_EQ(Playerctl(name, {"position"}), row.shownPosition) << row.position;
+        EXPECT_EQ(Playerctl(name, {"metadata", "mpris:length"}), row.shownLength) << row.duration;
+    }
+    // A new title keeps the length known.
+    controls->SetMetadata("item-2", "Episode 2", "", "");
+    EXPECT_EQ(Playerctl(name, {"metadata", "mpris:length"}), "7200000000");
+    EXPECT_EQ(Playerctl(name, {"metadata", "title"}), "Episode 2");
+    // Only play, pause, next and previous are offered.
+    EXPECT_EQ(Playerctl(name, {"position", "30"}), "");
+    EXPECT_EQ(Playerctl(name, {"position"}), "3600.000000");
+}
+
+// Steps of playback are no jump; a seek either way and a new item are.
+TEST_F(MprisTest, AJumpOfThePositionIsSignalled) {
+    auto controls = SystemMediaControls::Create();
+    ASSERT_NE(controls, nullptr);
+    SeekedListener listener(controls->ServiceName());
+    const std::pair<double, bool> steps[] = {{0.5, false}, {1.0, false}, {2.9, false}, {60.0, true},
+                                             {60.2, false}, {10.0, true}, {0, true}};
+    std::vector<qlonglong> expected;
+    for (const auto& [position, jump] : steps) {
+        controls->SetTimeline(position, 120);
+        if (jump) expected.push_back(static_cast<qlonglong>(position * 1e6));
+    }
+    ASSERT_TRUE(WaitFor([&] { return listener.Heard.size() >= expected.size(); }, std::chrono::seconds(3)));
+    // A later jump arrives after anything sent before it: nothing else was sent.
+    controls->SetTimeline(90, 120);
+    expected.push_back(90'000'000);
+    ASSERT_TRUE(WaitFor([&] { return listener.Heard.size() >= expected.size(); }, std::chrono::seconds(3)));
+    EXPECT_EQ(listener.Heard, expected);
+}
+
 }  // namespace
 }  // namespace rz::platform::test
+
+#include "SystemMediaControlsTest.moc"

@@ -159,6 +159,22 @@ Command* MediaProductDetailPageViewModel::InitializeTraktCommand() {
     return Command::Lazy(_initializeTraktCommand, this, "InitializeTraktCommand",
                          [this](QVariant) { return _trakt->InitializeAsync(); });
 }
+Command* MediaProductDetailPageViewModel::RetrySimilarCommand() {
+    return Command::Lazy(_retrySimilarCommand, this, "RetrySimilarCommand", [this](QVariant) -> QCoro::Task<> {
+        if (!_isSimilarFailed) co_return;
+        QPointer<MediaProductDetailPageViewModel> self(this);
+        const auto generation = _generation;
+        std::shared_ptr<IMediaServer> server;
+        try {
+            server = co_await Context()->GetServerAsync();
+        } catch (const std::exception& error) {
+            core::LogException(spdlog::level::err, error, "Failed to get similar");
+        }
+        if (!self || !IsCurrent(generation)) co_return;
+        if (!server) co_return;
+        co_await LoadSimilarAsync(std::move(server), generation);
+    });
+}
 Command* MediaProductDetailPageViewModel::SyncEpisodeOrMovieToTraktCommand() {
     return Command::Lazy(_syncEpisodeOrMovieToTraktCommand, this, "SyncEpisodeOrMovieToTraktCommand",
                          [this](QVariant) { return _trakt->SyncAsync(); });
@@ -180,6 +196,7 @@ void MediaProductDetailPageViewModel::Reset() {
     SetProperty(_officialRating, QString(), &MediaProductDetailPageViewModel::officialRatingChanged);
     SetProperty(_isPeopleEmpty, true, &MediaProductDetailPageViewModel::isPeopleEmptyChanged);
     SetProperty(_isSimilarEmpty, true, &MediaProductDetailPageViewModel::isSimilarEmptyChanged);
+    SetProperty(_isSimilarFailed, false, &MediaProductDetailPageViewModel::isSimilarFailedChanged);
     SetProperty(_isAdditionalPartsEmpty, true, &MediaProductDetailPageViewModel::isAdditionalPartsEmptyChanged);
     SetProperty(_isLinksEmpty, true, &MediaProductDetailPageViewModel::isLinksEmptyChanged);
     SetProperty(_primaryCover, QUrl(), &MediaProductDetailPageViewModel::primaryCoverChanged);
@@ -742,17 +759,23 @@ void MediaProductDetailPageViewModel::ApplySelection(MediaSnapshot& snapshot) co
 QCoro::Task<> MediaProductDetailPageViewModel::LoadSimilarAsync(std::shared_ptr<IMediaServer> server,
                                                                std::uint64_t generation) {
     QPointer<MediaProductDetailPageViewModel> self(this);
+    // A retry hides the failure from the click on: a second click finds no button.
+    SetProperty(_isSimilarFailed, false, &MediaProductDetailPageViewModel::isSimilarFailedChanged);
+    bool failed = false;
     try {
         auto fetch = [server, id = Data().Id] { return server->GetSimilar(id, kSimilarLimit); };
         auto items = co_await kit::background(fetch);
         if (!self || !IsCurrent(generation)) co_return;
+        _similars->Clear();
         for (auto& item : items)
             _similars->Insert(_similars->Count(), new ProductItemViewModel(Context(), *server, std::move(item)));
     } catch (const std::exception& error) {
         core::LogException(spdlog::level::err, error, "Failed to get similar");
+        failed = true;
     }
     if (!self || !IsCurrent(generation)) co_return;
     SetProperty(_isSimilarEmpty, _similars->IsEmpty(), &MediaProductDetailPageViewModel::isSimilarEmptyChanged);
+    SetProperty(_isSimilarFailed, failed, &MediaProductDetailPageViewModel::isSimilarFailedChanged);
 }
 
 QCoro::Task<> MediaProductDetailPageViewModel::LoadAdditionalPartsAsync(std::shared_ptr<IMediaServer> server,

@@ -55,6 +55,8 @@ class MediaProductDetailPageViewModel : public rz::app::MediaBaseViewModel {
     Q_PROPERTY(QString playSecondaryText READ PlaySecondaryText NOTIFY playSecondaryTextChanged)
     Q_PROPERTY(bool isPeopleEmpty READ IsPeopleEmpty NOTIFY isPeopleEmptyChanged)
     Q_PROPERTY(bool isSimilarEmpty READ IsSimilarEmpty NOTIFY isSimilarEmptyChanged)
+    // The items like this one did not load: the section says so and offers retrySimilarCommand.
+    Q_PROPERTY(bool isSimilarFailed READ IsSimilarFailed NOTIFY isSimilarFailedChanged)
     Q_PROPERTY(bool isLinksEmpty READ IsLinksEmpty NOTIFY isLinksEmptyChanged)
     Q_PROPERTY(bool isMovie READ IsMovie NOTIFY isMovieChanged)
     Q_PROPERTY(bool isPlayButtonEnabled READ IsPlayButtonEnabled NOTIFY isPlayButtonEnabledChanged)
@@ -88,6 +90,7 @@ class MediaProductDetailPageViewModel : public rz::app::MediaBaseViewModel {
     Q_PROPERTY(rz::kit::Command* clearDanmakuCacheCommand READ ClearDanmakuCacheCommand CONSTANT)
     Q_PROPERTY(rz::kit::Command* checkDanmakuUpdatesCommand READ CheckDanmakuUpdatesCommand CONSTANT)
     Q_PROPERTY(rz::kit::Command* initializeTraktCommand READ InitializeTraktCommand CONSTANT)
+    Q_PROPERTY(rz::kit::Command* retrySimilarCommand READ RetrySimilarCommand CONSTANT)
     Q_PROPERTY(rz::kit::Command* syncEpisodeOrMovieToTraktCommand READ SyncEpisodeOrMovieToTraktCommand CONSTANT)
 public:
     explicit MediaProductDetailPageViewModel(LibraryContextPtr context, QObject* parent = nullptr);
@@ -120,6 +123,7 @@ public:
     QString PlaySecondaryText() const { return _playSecondaryText; }
     bool IsPeopleEmpty() const noexcept { return _isPeopleEmpty; }
     bool IsSimilarEmpty() const noexcept { return _isSimilarEmpty; }
+    bool IsSimilarFailed() const noexcept { return _isSimilarFailed; }
     bool IsLinksEmpty() const noexcept { return _isLinksEmpty; }
     bool IsMovie() const noexcept { return _isMovie; }
     bool IsPlayButtonEnabled() const { return _sources->IsPlayButtonEnabled(); }
@@ -164,6 +168,7 @@ public:
     kit::Command* ClearDanmakuCacheCommand();
     kit::Command* CheckDanmakuUpdatesCommand();
     kit::Command* InitializeTraktCommand();
+    kit::Command* RetrySimilarCommand();
     kit::Command* SyncEpisodeOrMovieToTraktCommand();
 
     // The page item as QML and the commands pass it; InitializeAsync with this very value does nothing
@@ -222,6 +227,7 @@ signals:
     void playSecondaryTextChanged();
     void isPeopleEmptyChanged();
     void isSimilarEmptyChanged();
+    void isSimilarFailedChanged();
     void isLinksEmptyChanged();
     void isMovieChanged();
     void isPlayButtonEnabledChanged();
@@ -308,6 +314,7 @@ private:
     QString _playSecondaryText;
     bool _isPeopleEmpty = false;
     bool _isSimilarEmpty = false;
+    bool _isSimilarFailed = false;
     bool _isLinksEmpty = false;
     bool _isMovie = false;
     bool _isPlayButtonLoading = false;
@@ -330,6 +337,7 @@ private:
     kit::Command* _playCommand = nullptr;
     kit::Command* _playWithBeginCommand = nullptr;
     kit::Command* _initializeTraktCommand = nullptr;
+    kit::Command* _retrySimilarCommand = nullptr;
     kit::Command* _syncEpisodeOrMovieToTraktCommand = nullptr;
 };
 

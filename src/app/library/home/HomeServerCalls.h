@@ -10,19 +10,23 @@
 #include <vector>
 
 #include "app/servers/MediaServerRecords.h"
+#include "core/CancelToken.h"
 #include "core/Logging.h"
 #include "ui-kit/Background.h"
 
 namespace rz::app {
 
 // Runs a server call that yields items in the background; a failure (a cancellation included) is
-// logged with the message, counted in `failures` when given, and yields no items. The message must
+// counted in `failures` when given and yields no items. A failure is logged as an error with the
+// message; a cancellation (the page was left or reset) is no error and is not. The message must
 // outlive the call.
 template <class F>
 QCoro::Task<std::vector<MediaItem>> FetchItemsAsync(F load, std::string_view failure,
                                                     std::shared_ptr<int> failures = nullptr) {
     try {
         co_return co_await kit::background(load);
+    } catch (const core::OperationCanceled&) {
+        spdlog::debug("{} Canceled.", failure);
     } catch (const std::exception& error) {
         core::LogException(spdlog::level::err, error, failure);
     }

@@ -1,10 +1,11 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import RarezoRurozo.Kit
 import RarezoRurozo.Common
 
 // A grid of item cards (a paged list model) with its loading, empty and failed states (the last with a
-// retry). Asks for the next page (loadMore) when less than half a view of cards is left below, also
+// retry; a failed next page says so under the cards, with its own retry). Asks for the next page (loadMore) when less than half a view of cards is left below, also
 // while the grid moves, so that a wheel or a flick does not stop at the end of a page; and half a second
 // after a page arrived while the cards do not fill the view.
 FocusScope {
@@ -25,6 +26,13 @@ FocusScope {
     readonly property int episodeWidth: 240
     signal loadMore()
     signal retry()
+    // A next page failed while cards stand: the end of the grid says so and offers a retry.
+    readonly property bool isMoreFailed: isFailed && !isNoItems && !isLoading
+
+    // The retry of a failed next page asks for it again (the list's command is busy until it ends).
+    function retryMore() {
+        if (canLoadMore && model && !model.isEnd && !isLoading && !isIncrementalLoading) root.loadMore()
+    }
 
     // Runs after each appended page (the view model's itemsUpdated).
     function itemsUpdated() { loadCheck.restart() }
@@ -91,13 +99,39 @@ FocusScope {
                 }
             }
         }
+        // The next page: loading, or failed with a retry (the cards above stay).
         footer: Item {
             width: grid.width // qmllint disable unqualified
-            height: root.isIncrementalLoading ? 56 : 0 // qmllint disable unqualified
+            height: root.isIncrementalLoading ? 56 // qmllint disable unqualified
+                    : root.isMoreFailed ? moreFailure.implicitHeight + 2 * Theme.spacing : 0 // qmllint disable unqualified
             LoadingWidget {
                 objectName: "moreLoading"
                 anchors.centerIn: parent
                 visible: root.isIncrementalLoading // qmllint disable unqualified
+            }
+            RowLayout {
+                id: moreFailure
+                objectName: "moreFailure"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.leftMargin: Theme.spacingSmall
+                anchors.rightMargin: Theme.spacingSmall
+                visible: root.isMoreFailed && !root.isIncrementalLoading // qmllint disable unqualified
+                spacing: Theme.spacing
+                Label {
+                    objectName: "moreFailureText"
+                    Layout.fillWidth: true
+                    text: Strings.text("MoreItemsLoadFailed")
+                    font: Theme.bodyFont
+                    color: Theme.textSecondary
+                    wrapMode: Text.Wrap
+                }
+                ThemeButton {
+                    objectName: "moreRetry"
+                    text: Strings.text("Retry")
+                    onClicked: root.retryMore() // qmllint disable unqualified
+                }
             }
         }
     }

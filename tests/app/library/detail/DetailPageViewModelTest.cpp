@@ -606,12 +606,32 @@ TEST_P(DetailTest, SimilarItemsAndAdditionalParts) {
     EXPECT_EQ(vm->AdditionalParts()->Count(), IsEmby() ? 1 : 0);
     EXPECT_EQ(vm->IsAdditionalPartsEmpty(), !IsEmby());
 
-    // A failing similar request leaves the list empty and says so.
+    // A failing similar request leaves the list empty and says so; the page itself stands.
     Serve(paths.Similar(kMovie), "{}", 500);
     Open(Card(kMovie, MediaItemKind::Movie));
     EXPECT_FALSE(vm->IsFailed());
     EXPECT_EQ(vm->Similars()->Count(), 0);
     EXPECT_TRUE(vm->IsSimilarEmpty());
+    EXPECT_TRUE(vm->IsSimilarFailed());
+
+    // The retry asks again and shows what comes; an empty answer is no failure.
+    Serve(paths.Similar(kMovie), ItemList({}));
+    QCoro::waitFor(vm->RetrySimilarCommand()->ExecuteAsync());
+    EXPECT_FALSE(vm->IsSimilarFailed());
+    EXPECT_TRUE(vm->IsSimilarEmpty());
+    Serve(paths.Similar(kMovie), "{}", 503);
+    Open(Card(kMovie, MediaItemKind::Movie));
+    ASSERT_TRUE(vm->IsSimilarFailed());
+    Serve(paths.Similar(kMovie), ItemList({DetailItem(20, "Movie", "B")}));
+    QCoro::waitFor(vm->RetrySimilarCommand()->ExecuteAsync());
+    EXPECT_FALSE(vm->IsSimilarFailed());
+    ASSERT_EQ(vm->Similars()->Count(), 1);
+    EXPECT_EQ(vm->Similars()->At(0)->property("name").toString(), "B");
+    // A second retry once it loaded asks nothing.
+    const auto asked = RequestsTo(paths.Similar(kMovie));
+    QCoro::waitFor(vm->RetrySimilarCommand()->ExecuteAsync());
+    EXPECT_EQ(RequestsTo(paths.Similar(kMovie)), asked);
+    EXPECT_EQ(vm->Similars()->Count(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, DetailTest, ::testing::Values(ConnectorType::Emby, ConnectorType::Jellyfin),

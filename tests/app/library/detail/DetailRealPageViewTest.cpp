@@ -348,6 +348,67 @@ TEST_P(DetailRealPageViewTest, TheHeaderSaysWhatTraktHasAndRetriesAFailedSync) {
     EXPECT_EQ(traktServer.RequestsTo("POST", "/sync/history").size(), 1u) << "a double click syncs once";
 }
 
+// Items like this one that do not load: the section says so with a retry, whatever the reply was;
+// the retry (pressed twice) asks once and shows the row.
+TEST_P(DetailRealPageViewTest, FailedItemsLikeThisOneSaySoAndTheRetryShowsThem) {
+    ServeFilm(R"({"Played":false})");
+    const Answer good{200, ItemList({DetailItem(2101, "Movie", "Undertow", R"("ImageTags":{"Primary":"u1"})")})};
+    const std::pair<const char*, Answer> replies[] = {
+        {"server error", Answer{500, "{}"}},
+        {"not found", Answer{404, R"({"error":"gone"})"}},
+        {"dropped", Answer::Dropped()},
+    };
+    Load(1120, 740);
+    for (const auto& [name, reply] : replies) {
+        SCOPED_TRACE(name);
+        library->Fake().Route("GET", paths.Similar(kFilm), reply);
+        if (vm->Data().Id.empty())
+            Open(kFilm, MediaItemKind::Movie, "The Quiet Signal");
+        else
+            vm->ReloadCommand()->execute();
+        ASSERT_TRUE(WaitUntil([&] { return !vm->IsLoading() && Find("similarRetry") != nullptr; }));
+        EXPECT_EQ(Text("similarFailureText"), ResourceToolkit::Text(StringNames::SimilarLoadFailed));
+        EXPECT_FALSE(Find("similarRow"));
+        EXPECT_FALSE(vm->IsFailed());
+        auto* view = Find("view");
+        ASSERT_TRUE(view);
+        // The sentence and its retry lie inside the window at each size.
+        for (auto [w, h] : {std::pair{640, 480}, {1280, 800}, {2560, 1440}, {1120, 740}}) {
+            SCOPED_TRACE(w);
+            Resize(w, h);
+            for (const char* part : {"similarFailureText", "similarRetry"}) {
+                auto* item = Find(part);
+                ASSERT_TRUE(item) << part;
+                const auto rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+                EXPECT_GE(rect.left(), -0.5) << part;
+                EXPECT_LE(rect.right(), w + 0.5) << part;
+            }
+            view->setProperty("contentY", std::max(0.0, view->property("contentHeight").toReal() - view->height()));
+            if (std::string(name) == "server error")
+                Shot(std::string("detail-similar-failed-") + (IsEmby() ? "emby-" : "jellyfin-") + std::to_string(w));
+        }
+
+        library->Fake().Route("GET", paths.Similar(kFilm), good);
+        const auto asked = [&] {
+            const auto requests = library->Fake().Requests();
+            return std::count_if(requests.begin(), requests.end(), [&](const auto& r) { return r.Path == paths.Similar(kFilm); });
+        };
+        const auto before = asked();
+        // Scrolled to the end of the page, where the section is.
+        view->setProperty("contentY", std::max(0.0, view->property("contentHeight").toReal() - view->height()));
+        auto* retry = Find("similarRetry");
+        ASSERT_TRUE(WaitUntil([&] {
+            const auto at = retry->mapToScene(QPointF(retry->width() / 2, retry->height() / 2));
+            return at.y() > 0 && at.y() < window->height();
+        }));
+        QTest::mouseDClick(window.get(), Qt::LeftButton, {},
+                           retry->mapToScene(QPointF(retry->width() / 2, retry->height() / 2)).toPoint());
+        ASSERT_TRUE(WaitUntil([&] { return Find("similarRow") != nullptr && vm->Similars()->Count() == 1; }));
+        EXPECT_FALSE(Find("similarFailure"));
+        EXPECT_EQ(asked(), before + 1) << "a double click asks once";
+    }
+}
+
 // A movie and a series with their pictures and a Trakt account, at two window sizes: nothing leaves the
 // window, the header shows the title, the play button, the selector and the Trakt line.
 class DetailRealPageShotsTest : public DetailRealPageViewTest {};

@@ -182,7 +182,7 @@ Item {
                 objectName: "similarSection"
                 Layout.fillWidth: true
                 Layout.preferredHeight: implicitHeight
-                visible: page.hasViewModel && !page.viewModel.isSimilarEmpty
+                visible: page.hasViewModel && (!page.viewModel.isSimilarEmpty || page.viewModel.isSimilarFailed)
             }
             MediaProductLinkSection {
                 objectName: "linkSection"
