@@ -27,7 +27,8 @@ public:
             const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
             if (std::filesystem::exists(socket) || std::filesystem::exists(std::string("/tmp/.X") + std::to_string(n) + "-lock"))
                 continue;
-            const std::string display = std::string(":") + std::to_string(n);
+            std::string display = ":";
+            display += std::to_string(n);
             if (!Spawn(display, screen)) break;
             // Another process may have started its server on the same number at the same time: the
             // socket is then the other server's, and the lock file names that server.
