@@ -111,9 +111,9 @@ MediaItemPage EmbyMediaServer::GetItems(const MediaItemQuery& query, const core:
     q.GenreIds = Joined(query.GenreIds);
     q.TagIds = Joined(query.TagIds);
     q.PersonIds = Joined(query.PersonIds);
-    if (!query.WithoutFields) q.Fields = query.Fields.empty() ? std::string(kEmbyListFields) : query.Fields;
+    if (!query.Bare) q.Fields = query.Fields.empty() ? std::string(kEmbyListFields) : query.Fields;
     q.EnableImageTypes = NonEmpty(query.ImageTypes);
-    q.EnableUserData = true;
+    if (!query.Bare) q.EnableUserData = true;
     return ToPage(emby::ItemsServiceApi(_client).GetUsersByUseridItemsAsync(q, _userId, cancel));
 }
 
@@ -175,6 +175,12 @@ std::vector<MediaItem> EmbyMediaServer::GetSimilar(const std::string& id, std::i
     q.Limit = limit;
     q.Fields = kEmbySimilarFields;
     q.UserId = _userId;
+    if (request == FavoritePeople::Row) {
+        // The row lists its people by name and draws their pictures at their own aspect ratio.
+        q.SortBy = "SortName";
+        q.SortOrder = "Ascending";
+        q.Fields = "PrimaryImageAspectRatio";
+    }
     return ToItems(emby::LibraryServiceApi(_client).GetItemsByIdSimilarAsync(id, q, cancel));
 }
 

@@ -121,7 +121,10 @@ MediaItemPage JellyfinMediaServer::GetItems(const MediaItemQuery& query, const c
                                                                      : jellyfin::SortOrder::Ascending};
     }
     q.ParentId = OptionalIdOf(query.ParentId);
-    q.Fields = kJellyfinListFields;
+    if (query.Bare)
+        q.Fields = {ItemFields::PrimaryImageAspectRatio};
+    else
+        q.Fields = kJellyfinListFields;
     for (auto kind : query.Types)
         if (auto wire = jellyfin::ParseEnumIgnoreCase<jellyfin::BaseItemKind>(MediaItemKindName(kind)))
             q.IncludeItemTypes.push_back(*wire);
