@@ -136,20 +136,6 @@ MediaItemPage JellyfinMediaServer::GetItems(const MediaItemQuery& query, const c
     return ToPage(_client->GetItems(q, cancel));
 }
 
-std::vector<MediaItem> JellyfinMediaServer::GetLatest(const std::string& parentId, std::int32_t limit,
-                                                      const core::CancelToken& cancel) {
-    jellyfin::GetLatestMediaQuery q;
-    q.UserId = _userId;
-    q.ParentId = OptionalIdOf(parentId);
-    q.Fields = kJellyfinListFields;
-    q.Limit = limit;
-    auto items = _client->GetLatestMedia(q, cancel);
-    std::vector<MediaItem> out;
-    if (items)
-        for (const auto& dto : *items) out.push_back(ToItem(dto));
-    return out;
-}
-
 MediaItemPage JellyfinMediaServer::GetResume(std::int32_t limit, const core::CancelToken& cancel) {
     jellyfin::GetResumeItemsQuery q;
     q.UserId = _userId;
