@@ -266,6 +266,7 @@ int App::Run() {
     connect(&_instance, &platform::SingleInstance::Activated, this,
             [app](const QStringList&) { app->CheckActivateArgumentsCommand()->execute(); });
 
+    kit::UseKitStyle();
     // Deletes the items its views let go of (the windows deleted at exit) before it goes.
     _engine = std::make_unique<kit::QmlEngine>();
     InitializeAppModule(*_engine);
