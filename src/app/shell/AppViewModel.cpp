@@ -381,9 +381,7 @@ QCoro::Task<bool> AppViewModel::OpenConfigOverMainWindowAsync(std::string config
     QPointer<AppViewModel> self(this);
     auto found = co_await kit::background(find);
     if (!self || !found) co_return false;
-    bool restartAlways = SettingsToolkit::ReadLocalSetting<bool>(SettingNames::RestartWhenReloadConfig, false);
-    if (restartAlways || found->Type != _connectorType) {
-        // The main window holds the pages of its own kind: another kind opens in a new process.
+    if (SwitchRestarts(found->Type)) {
         SettingsToolkit::WriteLocalSetting<bool>(SettingNames::RestartBecauseSwitchConfig, true);
         if (!Restart()) SettingsToolkit::DeleteLocalSetting(SettingNames::RestartBecauseSwitchConfig);
         co_return true;

@@ -131,6 +131,22 @@ TEST_F(ConfigSwitcherTest, OpeningTheSameKindSwitchesInPlace) {
     ASSERT_TRUE(WaitUntil([&] { return ListedIds(vm->Configs()) == std::vector<std::string>{"current"}; }));
 }
 
+// The one rule both roads of a switch (the switcher, the startup page over the main window) follow:
+// another kind, or the setting to restart always, takes a new process.
+TEST_F(ConfigSwitcherTest, ASwitchRestartsForAnotherKindOrWhenTheSettingAsks) {
+    fx.Open(Local("current", "c", 5));
+    struct Case {
+        ConnectorType Type;
+        bool Always, Restarts;
+    };
+    for (const auto& c : {Case{ConnectorType::Local, false, false}, Case{ConnectorType::Emby, false, true},
+                          Case{ConnectorType::Local, true, true}, Case{ConnectorType::Jellyfin, true, true}}) {
+        SettingsToolkit::WriteLocalSetting<bool>(SettingNames::RestartWhenReloadConfig, c.Always);
+        EXPECT_EQ(fx.App().SwitchRestarts(c.Type), c.Restarts)
+            << static_cast<int>(c.Type) << (c.Always ? " with the setting" : "");
+    }
+}
+
 // While the switch waits for the stored configuration it holds no navigation service: one held
 // across the wait would outlive a container freed meanwhile.
 TEST_F(ConfigSwitcherTest, AnInPlaceSwitchHoldsNoNavigationServiceWhileItWaits) {
