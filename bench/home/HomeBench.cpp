@@ -18,7 +18,6 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTemporaryFile>
 #include <QTimer>
@@ -38,6 +37,7 @@
 #include "HomeFixture.h"
 #include "app/library/LibraryModule.h"
 #include "app/library/home/MediaHomePageViewModel.h"
+#include "ui-kit/KitModule.h"
 #include "ui-kit/ViewModels.h"
 
 using Clock = std::chrono::steady_clock;
@@ -346,7 +346,7 @@ int main(int argc, char** argv) {
     const int runs = args.size() > 0 ? std::max(1, std::atoi(args[0].c_str())) : 9;
     std::vector<int> latencies{150, 0};
     if (args.size() > 1) latencies = {std::max(0, std::atoi(args[1].c_str()))};
-    QQuickStyle::setStyle(QStringLiteral("Material"));
+    rz::kit::UseKitStyle();  // the program's style
     auto strings = UseStringTables();
     const std::string poster = Png(600, 900, 1), still = Png(1280, 720, 2);
     std::printf("libraries %d x %d items, window 1280 x 800, %d runs each, medians; item requests answered "

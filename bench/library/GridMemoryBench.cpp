@@ -11,7 +11,6 @@
 
 #include <QGuiApplication>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 
 #include <algorithm>
@@ -24,6 +23,7 @@
 #include "MovieGridFixture.h"
 #include "platform/ProcessMemory.h"
 #include "ui-kit/ImageEx.h"
+#include "ui-kit/KitModule.h"
 
 extern Q_CORE_EXPORT quintptr qtHookData[];
 
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
     const int total = argc > 1 ? std::max(100, std::atoi(argv[1])) : 5000;
-    QQuickStyle::setStyle(QStringLiteral("Material"));
+    rz::kit::UseKitStyle();  // the program's style
     MovieGrid fixture(total);
     auto& movies = fixture.Movies();
     if (!fixture.Show()) return 1;

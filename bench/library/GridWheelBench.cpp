@@ -12,7 +12,6 @@
 //                                       QT_QUICK_BACKEND=software)
 #include <QGuiApplication>
 #include <QQmlComponent>
-#include <QQuickStyle>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -27,6 +26,7 @@
 #include <vector>
 
 #include "MovieGridFixture.h"
+#include "ui-kit/KitModule.h"
 
 using namespace rz::app::test;
 using Clock = std::chrono::steady_clock;
@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
     const double seconds = argc > 1 ? std::max(1.0, std::atof(argv[1])) : 10.0;
-    QQuickStyle::setStyle(QStringLiteral("Material"));
+    rz::kit::UseKitStyle();  // the program's style
 
     MovieGrid fixture(5000);
     if (!fixture.Show()) return 1;

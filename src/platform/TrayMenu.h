@@ -65,7 +65,6 @@ public:
     void RemoveItem(TrayMenuItem* item);
     int ItemCount() const { return static_cast<int>(_items.size()); }
     QMenu* Menu() const { return _menu.get(); }
-    void SetColors(const TrayMenuColors& colors) { PaintTrayMenu(*_menu, colors); }
 
 signals:
     void doubleClick();

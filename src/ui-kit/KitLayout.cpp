@@ -40,28 +40,6 @@ double KitLayout::TitleBarThreshold(double threshold, double barWidth, double co
     return threshold;
 }
 
-QString KitLayout::ToggleChevron(bool isHide, int direction) {
-    bool leftToRight = direction == 0;
-    return (!isHide && leftToRight) || (isHide && !leftToRight) ? QStringLiteral("ChevronLeft")
-                                                                : QStringLiteral("ChevronRight");
-}
-
-QVariantList KitLayout::ToggleParentMargin(bool isHide, int direction) {
-    if (!isHide) return {0, 0, 0, 0};
-    if (direction == 1) return {0, 0, -4, 0};
-    return {-4, 0, 0, 0};
-}
-
-QString KitLayout::SideSplitIcon(bool isHide, bool isInvertDirection) {
-    if (isHide) return isInvertDirection ? QStringLiteral("PanelRightExpand") : QStringLiteral("PanelLeftExpand");
-    return isInvertDirection ? QStringLiteral("PanelRightContract") : QStringLiteral("PanelLeftContract");
-}
-
-double KitLayout::ClampColumnWidth(double width, double minimum, double maximum) {
-    if (maximum < minimum) maximum = minimum;
-    return std::clamp(width, minimum, maximum);
-}
-
 QString KitLayout::SettingsCardArrangement(int contentAlignment, double width) {
     if (contentAlignment == 1) return QStringLiteral("Left");
     if (contentAlignment == 2) return QStringLiteral("Vertical");

@@ -33,13 +33,6 @@ public:
     static double TitleBarThreshold(double threshold, double barWidth, double contentDesiredWidth,
                                     double contentAvailableWidth, bool hasContent);
 
-    // The fold button of a side column: 0 = the column is left of the button, 1 = right of it.
-    static QString ToggleChevron(bool isHide, int direction);
-    // The margin the fold button gives its parent strip: left, top, right, bottom.
-    static QVariantList ToggleParentMargin(bool isHide, int direction);
-    static QString SideSplitIcon(bool isHide, bool isInvertDirection);
-    static double ClampColumnWidth(double width, double minimum, double maximum);
-
     // The arrangement of a settings card: "Right", "RightWrapped", "RightWrappedNoIcon", "Left" or
     // "Vertical" from its content alignment (0 right, 1 left, 2 vertical) and width: a right-aligned
     // content moves below the text in a narrow card, and the header icon goes in a very narrow one.
@@ -54,16 +47,6 @@ public:
     Q_INVOKABLE double titleBarThreshold(double threshold, double barWidth, double contentDesiredWidth,
                                          double contentAvailableWidth, bool hasContent) const {
         return TitleBarThreshold(threshold, barWidth, contentDesiredWidth, contentAvailableWidth, hasContent);
-    }
-    Q_INVOKABLE QString toggleChevron(bool isHide, int direction) const { return ToggleChevron(isHide, direction); }
-    Q_INVOKABLE QVariantList toggleParentMargin(bool isHide, int direction) const {
-        return ToggleParentMargin(isHide, direction);
-    }
-    Q_INVOKABLE QString sideSplitIcon(bool isHide, bool isInvertDirection) const {
-        return SideSplitIcon(isHide, isInvertDirection);
-    }
-    Q_INVOKABLE double clampColumnWidth(double width, double minimum, double maximum) const {
-        return ClampColumnWidth(width, minimum, maximum);
     }
     Q_INVOKABLE QString settingsCardArrangement(int contentAlignment, double width) const {
         return SettingsCardArrangement(contentAlignment, width);

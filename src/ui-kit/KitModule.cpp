@@ -1,6 +1,7 @@
 #include "ui-kit/KitModule.h"
 
 #include <QQmlEngine>
+#include <QQuickStyle>
 #include <QQuickWindow>
 
 #include "ui-kit/ButtonKeys.h"
@@ -41,5 +42,7 @@ void InitializeKit(QQmlEngine& engine) {
     IconPictures::Install(engine);
     ButtonKeys::Install();
 }
+
+void UseKitStyle() { QQuickStyle::setStyle(QStringLiteral("Material")); }
 
 }  // namespace rz::kit

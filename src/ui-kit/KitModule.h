@@ -11,4 +11,12 @@ namespace rz::kit {
 // loading QML and showing a window.
 void InitializeKit(QQmlEngine& engine);
 
+// Names the program's one Qt Quick Controls style, Material, the style the kit's look is drawn in
+// (its windows and dialogs set the style's theme and colours from `Theme`). A file that imports only
+// QtQuick.Controls takes the style named here; with none named, Qt 6.4 takes the style of the first
+// file loaded that imports one by name, else Fusion, so the look, and which styles' controls load,
+// would follow the order the files load in. The program and the benchmarks call it before their
+// first QML engine loads anything.
+void UseKitStyle();
+
 }  // namespace rz::kit

@@ -10,13 +10,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <atomic>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "QmlHarness.h"
 #include "platform/PortalFolderChooser.h"
 #include "WaitUntil.h"
 #include "support/FakeFileChooserPortal.h"
 #include "support/PeerTests.h"
+#include "support/PoisonFreedMemory.h"
 #include "support/SessionBus.h"
 #include "support/TempHome.h"
 
@@ -385,6 +389,79 @@ protected:
     QQuickWindow* window = nullptr;
     QObject* chooser = nullptr;
 };
+
+// Each row draws its kind's kit icon, also while the list is refilled again and again (rows made and
+// dropped in one frame, the highlighted row's colour changing) with every core busy and freed memory
+// poisoned.
+TEST_F(FileChooserTest, RowsDrawTheirIconsWhileTheListRefillsUnderLoad) {
+    Make("open");
+    struct Folder {
+        std::filesystem::path Path;
+        int Folders, Files;
+    };
+    const Folder folders[] = {{dir.Path() / "Many", 12, 40}, {dir.Path() / "Few", 3, 7}};
+    for (const auto& f : folders) {
+        for (int i = 0; i < f.Folders; ++i) std::filesystem::create_directories(f.Path / ("dir " + std::to_string(i)));
+        for (int i = 0; i < f.Files; ++i) WriteFile(f.Path / ("file " + std::to_string(i) + ".xqv"), "x");
+    }
+    OpenAt(folders[0].Path);
+    // The rows made now: each one's name, its icon's name and whether the icon's picture is drawn.
+    struct Row {
+        QString Name, Icon;
+        bool Drawn;
+    };
+    auto rows = [&] {
+        std::vector<Row> out;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (item->objectName() == QLatin1String("folderEntry") && item->isVisible()) {
+                Row row{item->property("text").toString(), {}, false};
+                std::function<void(QQuickItem*)> look = [&](QQuickItem* child) {
+                    if (child->objectName() == QLatin1String("entryIcon")) row.Icon = child->property("name").toString();
+                    if (child->inherits("QQuickImage") && child->property("status").toInt() == 1 &&
+                        child->property("source").toString().startsWith(QLatin1String("image://kiticon/")))
+                        row.Drawn = true;
+                    for (auto* c : child->childItems()) look(c);
+                };
+                look(item);
+                out.push_back(row);
+            }
+            for (auto* child : item->childItems()) walk(child);
+        };
+        if (auto* list = Item("folderList")) walk(list);
+        return out;
+    };
+    auto listed = [&] { return Item("folderList") ? Item("folderList")->property("count").toInt() : -1; };
+    std::atomic<bool> busy{true};
+    std::vector<std::thread> load;
+    for (unsigned i = 0; i < std::max(2u, std::thread::hardware_concurrency() / 4); ++i)
+        load.emplace_back([&busy] {
+            volatile std::uint64_t spin = 0;
+            while (busy.load(std::memory_order_relaxed)) spin = spin + 1;
+        });
+    {
+        rz::test::PoisonFreedMemory poison;
+        for (int round = 0; round < 60; ++round) {
+            const auto& f = folders[round % 2];
+            QMetaObject::invokeMethod(chooser, "show", Q_ARG(QVariant, QVariant(Url(f.Path))));
+            chooser->setProperty("selectedIndex", round % 5);
+            ASSERT_TRUE(WaitUntil([&] { return listed() == f.Folders + f.Files && !rows().empty(); })) << round;
+            chooser->setProperty("selectedIndex", (round + 2) % 7);
+        }
+    }
+    busy = false;
+    for (auto& t : load) t.join();
+    // Settled: every row made shows its kind's icon, drawn.
+    std::vector<Row> made;
+    ASSERT_TRUE(WaitUntil([&] {
+        made = rows();
+        return made.size() >= 5u && std::all_of(made.begin(), made.end(), [](const Row& r) { return r.Drawn; });
+    }));
+    for (const auto& row : made)
+        EXPECT_EQ(row.Icon, row.Name.startsWith(QLatin1String("dir ")) ? "Folder" : "Document") << row.Name.toStdString();
+    EXPECT_TRUE(std::any_of(made.begin(), made.end(), [](const Row& r) { return r.Icon == "Document"; }));
+    EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
+    Shot("file-chooser-icons");
+}
 
 // Folders first, then only the files of the type (any case), by their names as they are; the
 // highlighted row is readable; a double click goes into a folder and takes a file.

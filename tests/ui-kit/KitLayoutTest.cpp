@@ -47,33 +47,6 @@ TEST(KitLayoutTest, TitleBarTurnsCompactAndExpandsAtTheRememberedWidth) {
     }
 }
 
-TEST(KitLayoutTest, PanelToggleIconsAndMargins) {
-    struct Case {
-        bool IsHide;
-        int Direction;
-        const char* Chevron;
-        QVariantList Margin;
-    };
-    for (const auto& c : std::vector<Case>{{false, 0, "ChevronLeft", {0, 0, 0, 0}},
-                                           {true, 0, "ChevronRight", {-4, 0, 0, 0}},
-                                           {false, 1, "ChevronRight", {0, 0, 0, 0}},
-                                           {true, 1, "ChevronLeft", {0, 0, -4, 0}}}) {
-        EXPECT_EQ(KitLayout::ToggleChevron(c.IsHide, c.Direction), c.Chevron);
-        EXPECT_EQ(KitLayout::ToggleParentMargin(c.IsHide, c.Direction), c.Margin);
-    }
-    EXPECT_EQ(KitLayout::SideSplitIcon(true, false), "PanelLeftExpand");
-    EXPECT_EQ(KitLayout::SideSplitIcon(true, true), "PanelRightExpand");
-    EXPECT_EQ(KitLayout::SideSplitIcon(false, false), "PanelLeftContract");
-    EXPECT_EQ(KitLayout::SideSplitIcon(false, true), "PanelRightContract");
-}
-
-TEST(KitLayoutTest, ColumnWidthIsClamped) {
-    EXPECT_EQ(KitLayout::ClampColumnWidth(100, 220, 300), 220);
-    EXPECT_EQ(KitLayout::ClampColumnWidth(250, 220, 300), 250);
-    EXPECT_EQ(KitLayout::ClampColumnWidth(900, 220, 300), 300);
-    EXPECT_EQ(KitLayout::ClampColumnWidth(250, 220, 100), 220) << "a maximum below the minimum yields the minimum";
-}
-
 TEST(KitLayoutTest, SettingsCardArrangementByWidth) {
     struct Case {
         int Alignment;

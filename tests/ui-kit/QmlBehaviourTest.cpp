@@ -257,28 +257,6 @@ TEST(QmlBehaviourTest, SettingsCardMovesContentBelowWhenNarrowAndClicksOnlyWhenE
     EXPECT_EQ(window->property("clicks").toInt(), 1);
 }
 
-TEST(QmlBehaviourTest, ColumnSplitterFoldsAndClampsItsColumn) {
-    test::QmlHarness qml;
-    auto* window = qml.Create(InWindow("ColumnSplitter { objectName: 'splitter'; height: 300; columnWidth: 500 }"));
-    ASSERT_NE(window, nullptr);
-    auto* splitter = test::QmlHarness::Find(window, "splitter");
-    EXPECT_EQ(splitter->property("columnWidth").toDouble(), 300);
-    auto* fold = test::QmlHarness::Find(window, "foldButton");
-    EXPECT_EQ(fold->property("tip").toString(), "Hide");
-    EXPECT_TRUE(Visible(window, "border"));
-    QMetaObject::invokeMethod(test::QmlHarness::Find(window, "toggleButton"), "clicked");
-    EXPECT_TRUE(splitter->property("isHide").toBool());
-    EXPECT_EQ(fold->property("tip").toString(), "Show");
-    EXPECT_TRUE(Visible(window, "hiddenEdge"));
-    EXPECT_FALSE(Visible(window, "border"));
-    EXPECT_FALSE(Visible(window, "sizer"));
-    EXPECT_EQ(splitter->property("edgeMargins").toList(), (QVariantList{-4, 0, 0, 0}));
-    splitter->setProperty("isHide", false);  // the page shows the column again
-    EXPECT_FALSE(fold->property("isHide").toBool());
-    splitter->setProperty("enabled", false);
-    EXPECT_FALSE(Visible(window, "foldButton"));
-}
-
 TEST(QmlBehaviourTest, TitleBarTurnsCompactWhenItsContentNoLongerFits) {
     test::QmlHarness qml;
     auto* window = qml.Create(InWindow(
@@ -333,29 +311,6 @@ TEST(QmlBehaviourTest, TitleBarBackButtonKeepsItsPlaceUnderThePointer) {
     QTest::mouseClick(quick, Qt::LeftButton, {}, paneAt);
     EXPECT_EQ(window->property("toggles").toInt(), 1);
     EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
-}
-
-TEST(QmlBehaviourTest, DraggableCardPressesOnlyWithTheLeftButtonAndAlwaysRunsItsCommand) {
-    test::QmlHarness qml;
-    auto* window = qml.Create(InWindow(
-        "property int runs: 0\n"
-        "QtObject { id: cmd; property bool canExecute: false; function execute() { runs++ } }\n"
-        "DraggableCardControl { objectName: 'card'; x: 10; y: 10; width: 200; height: 100; command: cmd }"));
-    ASSERT_NE(window, nullptr);
-    auto* quickWindow = qobject_cast<QQuickWindow*>(window);
-    auto* card = test::QmlHarness::Find(window, "card");
-    QPoint inside(100, 60);
-    QTest::mouseMove(quickWindow, inside);
-    QTest::mousePress(quickWindow, Qt::RightButton, Qt::NoModifier, inside);
-    EXPECT_FALSE(card->property("isPressed").toBool());
-    EXPECT_FALSE(card->property("activeFocus").toBool());
-    QTest::mouseRelease(quickWindow, Qt::RightButton, Qt::NoModifier, inside);
-    QTest::mousePress(quickWindow, Qt::LeftButton, Qt::NoModifier, inside);
-    EXPECT_TRUE(card->property("isPressed").toBool());
-    EXPECT_TRUE(card->property("activeFocus").toBool());
-    QTest::mouseRelease(quickWindow, Qt::LeftButton, Qt::NoModifier, inside);
-    EXPECT_FALSE(card->property("isPressed").toBool());
-    EXPECT_EQ(window->property("runs").toInt(), 1) << "runs even though it reports it cannot execute";
 }
 
 TEST(QmlBehaviourTest, ShimmerSweepsOnlyWhileActive) {

@@ -27,6 +27,10 @@ public:
     // The open configuration (none before the launch).
     virtual const std::optional<ConnectorConfig>& Config() const = 0;
     virtual ConnectorType GetConnectorType() const = 0;
+    // Whether opening a configuration of the type takes a new process rather than a switch in place:
+    // another kind than the open one (the main window holds the pages of its own kind), or the user
+    // asks for a restart on every switch.
+    bool SwitchRestarts(ConnectorType type) const;
     // The backup line the user chose for the open media server, if any.
     virtual const std::optional<BackupLine>& SelectedBackupLine() const = 0;
     virtual void SetSelectedBackupLine(std::optional<BackupLine> line) = 0;

@@ -113,24 +113,10 @@ MediaItemPage EmbyMediaServer::GetItems(const MediaItemQuery& query, const core:
     q.GenreIds = Joined(query.GenreIds);
     q.TagIds = Joined(query.TagIds);
     q.PersonIds = Joined(query.PersonIds);
-    if (!query.WithoutFields) q.Fields = query.Fields.empty() ? std::string(kEmbyListFields) : query.Fields;
+    if (!query.Bare) q.Fields = query.Fields.empty() ? std::string(kEmbyListFields) : query.Fields;
     q.EnableImageTypes = NonEmpty(query.ImageTypes);
-    q.EnableUserData = true;
+    if (!query.Bare) q.EnableUserData = true;
     return ToPage(emby::ItemsServiceApi(_client).GetUsersByUseridItemsAsync(q, _userId, cancel));
-}
-
-std::vector<MediaItem> EmbyMediaServer::GetLatest(const std::string& parentId, std::int32_t limit,
-                                                  const core::CancelToken& cancel) {
-    emby::ItemQuery q;
-    q.ParentId = NonEmpty(parentId);
-    q.Limit = limit;
-    q.Fields = kEmbyListFields;
-    q.EnableUserData = true;
-    auto items = emby::UserLibraryServiceApi(_client).GetUsersByUseridItemsLatestAsync(_userId, q, cancel);
-    std::vector<MediaItem> out;
-    if (items)
-        for (const auto& dto : *items) out.push_back(ToItem(dto));
-    return out;
 }
 
 MediaItemPage EmbyMediaServer::GetResume(std::int32_t limit, const core::CancelToken& cancel) {
@@ -191,6 +177,12 @@ MediaItemPage EmbyMediaServer::GetPeople(FavoritePeople request, std::optional<s
         q.SortOrder = sortOrder == MediaSortOrder::Descending ? "Descending" : "Ascending";
     }
     if (request == FavoritePeople::List) q.Recursive = true;
+    if (request == FavoritePeople::Row) {
+        // The row lists its people by name and draws their pictures at their own aspect ratio.
+        q.SortBy = "SortName";
+        q.SortOrder = "Ascending";
+        q.Fields = "PrimaryImageAspectRatio";
+    }
     q.IsFavorite = true;
     q.UserId = _userId;
     return ToPage(emby::PersonsServiceApi(_client).GetPersonsAsync(q, cancel));

@@ -18,8 +18,6 @@ public:
 
     std::vector<MediaItem> GetViews(const core::CancelToken& cancel) override;
     MediaItemPage GetItems(const MediaItemQuery& query, const core::CancelToken& cancel) override;
-    std::vector<MediaItem> GetLatest(const std::string& parentId, std::int32_t limit,
-                                     const core::CancelToken& cancel) override;
     const MediaServerDialect& Dialect() const override { return EmbyDialect(); }
     MediaItemPage GetResume(std::int32_t limit, const core::CancelToken& cancel) override;
     MediaItemPage GetNextUp(const std::string& seriesId, std::optional<std::int32_t> limit, const core::CancelToken& cancel) override;

@@ -29,9 +29,6 @@ public:
     // The user's library views.
     virtual std::vector<MediaItem> GetViews(const core::CancelToken& cancel = {}) = 0;
     virtual MediaItemPage GetItems(const MediaItemQuery& query, const core::CancelToken& cancel = {}) = 0;
-    // The newest items below the parent (a view), newest first.
-    virtual std::vector<MediaItem> GetLatest(const std::string& parentId, std::int32_t limit,
-                                             const core::CancelToken& cancel = {}) = 0;
     // Started videos, most recent first.
     virtual MediaItemPage GetResume(std::int32_t limit, const core::CancelToken& cancel = {}) = 0;
     // The next episodes to watch, of one series when seriesId is not empty; no limit: as many as

@@ -123,7 +123,10 @@ MediaItemPage JellyfinMediaServer::GetItems(const MediaItemQuery& query, const c
                                                                      : jellyfin::SortOrder::Ascending};
     }
     q.ParentId = OptionalIdOf(query.ParentId);
-    q.Fields = kJellyfinListFields;
+    if (query.Bare)
+        q.Fields = {ItemFields::PrimaryImageAspectRatio};
+    else
+        q.Fields = kJellyfinListFields;
     for (auto kind : query.Types)
         if (auto wire = jellyfin::ParseEnumIgnoreCase<jellyfin::BaseItemKind>(MediaItemKindName(kind)))
             q.IncludeItemTypes.push_back(*wire);
@@ -133,20 +136,6 @@ MediaItemPage JellyfinMediaServer::GetItems(const MediaItemQuery& query, const c
     if (!query.TagIds.empty()) throw std::invalid_argument("A Jellyfin server lists no items by tag id.");
     q.PersonIds = IdsOf(query.PersonIds);
     return ToPage(_client->GetItems(q, cancel));
-}
-
-std::vector<MediaItem> JellyfinMediaServer::GetLatest(const std::string& parentId, std::int32_t limit,
-                                                      const core::CancelToken& cancel) {
-    jellyfin::GetLatestMediaQuery q;
-    q.UserId = _userId;
-    q.ParentId = OptionalIdOf(parentId);
-    q.Fields = kJellyfinListFields;
-    q.Limit = limit;
-    auto items = _client->GetLatestMedia(q, cancel);
-    std::vector<MediaItem> out;
-    if (items)
-        for (const auto& dto : *items) out.push_back(ToItem(dto));
-    return out;
 }
 
 MediaItemPage JellyfinMediaServer::GetResume(std::int32_t limit, const core::CancelToken& cancel) {

@@ -143,8 +143,9 @@ struct MediaItemPage {
 enum class MediaSortBy { Default, SortName, DateCreated, PremiereDate, ProductionYear, CommunityRating, DatePlayed, Runtime, Random };
 enum class MediaSortOrder { Ascending, Descending };
 
-// The two requests of the user's favourite people: the favourites page's row, or the full list of
-// its own page (recursive on Emby, with the pictures' aspect ratio on Jellyfin).
+// The two requests of the user's favourite people: the favourites page's row (on Emby by name with
+// the pictures' aspect ratio, whatever sort is given; on Jellyfin unsorted), or the full list of its
+// own page (recursive on Emby, with the pictures' aspect ratio on Jellyfin).
 enum class FavoritePeople { Row, List };
 
 // A query of the library's items; members without a value are not sent.
@@ -162,8 +163,9 @@ struct MediaItemQuery {
     // Emby's extra members to return, joined by commas; empty: the list members. Jellyfin always
     // returns its list members.
     std::string Fields;
-    // Emby: no Fields member at all (the favourite episodes' list).
-    bool WithoutFields = false;
+    // Only the paging, sort, kind and filter members: Emby gets no Fields and no EnableUserData,
+    // Jellyfin asks for the pictures' aspect ratio alone (the favourite episodes' list).
+    bool Bare = false;
     std::optional<bool> IsFavorite;
     std::optional<bool> IsPlayed;
     std::string SearchTerm;

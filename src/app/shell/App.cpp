@@ -45,7 +45,11 @@ void qml_register_types_RarezoRurozo_App();
 namespace rz::app {
 
 namespace {
-// The labels of Qt Quick's own dialogs that Qt's catalogs leave out, from our string tables.
+// Translates the two labels of Qt Quick's own file dialog (QtQuick.Dialogs' FileDialog, context
+// "FileDialog") that Qt's catalogs leave out, "Filter" and "File name", from our string tables. Qt
+// asks it for every text the translators installed after it do not hold; it answers only those two
+// and returns nothing otherwise. The program's own pickers (the desktop's portal, the kit's
+// FileChooserDialog) do not need it: it serves a Qt Quick file dialog should one be shown.
 class DialogTextTranslator : public QTranslator {
 public:
     using QTranslator::QTranslator;
@@ -262,6 +266,7 @@ int App::Run() {
     connect(&_instance, &platform::SingleInstance::Activated, this,
             [app](const QStringList&) { app->CheckActivateArgumentsCommand()->execute(); });
 
+    kit::UseKitStyle();
     // Deletes the items its views let go of (the windows deleted at exit) before it goes.
     _engine = std::make_unique<kit::QmlEngine>();
     InitializeAppModule(*_engine);

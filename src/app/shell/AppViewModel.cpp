@@ -296,10 +296,11 @@ QCoro::Task<> AppViewModel::ClearCurrentAppStatesAsync(std::string configId) {
     if (configId.empty() && _config) configId = _config->Id.value_or("");
     // The shared clients wait for the new test: none is built against an address before it is tested.
     BeginConnectionTest();
-    auto navigation = _kernel.GetRequiredService<NavigationViewModel>();
     QPointer<AppViewModel> self(this);
+    // The navigation service is asked for anew after each await, never held across one.
+    auto navigation = [this] { return _kernel.GetRequiredService<NavigationViewModel>(); };
     try {
-        navigation->TryClearOverlayPages();
+        navigation()->TryClearOverlayPages();
         co_await ReloadConfigAsync(configId);
         if (!self) co_return;
         // Players of the previous configuration close; copies, since a closing player leaves the list.
@@ -308,7 +309,7 @@ QCoro::Task<> AppViewModel::ClearCurrentAppStatesAsync(std::string configId) {
         auto externalPlayers = _externalPlayers;
         for (const auto& player : externalPlayers) player->Close();
         // The pages go before their states: nothing of theirs is laid out while their lists empty.
-        navigation->ClosePrimaryPages();
+        navigation()->ClosePrimaryPages();
         if (_config) {
             auto it = _stateClearers.find(_config->Type);
             if (it != _stateClearers.end())
@@ -317,13 +318,16 @@ QCoro::Task<> AppViewModel::ClearCurrentAppStatesAsync(std::string configId) {
         if (auto* main = MainWindow()) co_await main->LoadLastOpenConfigAsync(false);
         if (!self) co_return;
     } catch (...) {
-        if (self) EndConnectionTest(nullptr);
-        // A page closed above comes back.
-        if (self && navigation->GetMainFrame()) navigation->ReinitializePrimaryPage();
+        if (self) {
+            EndConnectionTest(nullptr);
+            // A page closed above comes back.
+            auto shell = navigation();
+            if (shell->GetMainFrame()) shell->ReinitializePrimaryPage();
+        }
         throw;
     }
     EndConnectionTest(nullptr);  // when no window tested
-    navigation->ReinitializePrimaryPage();
+    navigation()->ReinitializePrimaryPage();
 }
 
 bool AppViewModel::Restart() {
@@ -377,9 +381,7 @@ QCoro::Task<bool> AppViewModel::OpenConfigOverMainWindowAsync(std::string config
     QPointer<AppViewModel> self(this);
     auto found = co_await kit::background(find);
     if (!self || !found) co_return false;
-    bool restartAlways = SettingsToolkit::ReadLocalSetting<bool>(SettingNames::RestartWhenReloadConfig, false);
-    if (restartAlways || found->Type != _connectorType) {
-        // The main window holds the pages of its own kind: another kind opens in a new process.
+    if (SwitchRestarts(found->Type)) {
         SettingsToolkit::WriteLocalSetting<bool>(SettingNames::RestartBecauseSwitchConfig, true);
         if (!Restart()) SettingsToolkit::DeleteLocalSetting(SettingNames::RestartBecauseSwitchConfig);
         co_return true;

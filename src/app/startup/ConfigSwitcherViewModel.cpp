@@ -123,8 +123,7 @@ void ConfigSwitcherViewModel::OpenConfig(ConnectorConfigItemViewModel* item) {
     const auto id = QString::fromStdString(config.Id.value_or(""));
     // Kept for the next start; the switch in place is told the id.
     SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, config.Id.value_or(""));
-    bool restartAlways = SettingsToolkit::ReadLocalSetting<bool>(SettingNames::RestartWhenReloadConfig, false);
-    if (restartAlways || config.Type != app->GetConnectorType()) {
+    if (app->SwitchRestarts(config.Type)) {
         SettingsToolkit::WriteLocalSetting<bool>(SettingNames::RestartBecauseSwitchConfig, true);
         app->RestartCommand()->execute();
         return;

@@ -97,9 +97,9 @@ std::shared_ptr<CommentBitmap> QtTextPainter::Paint(const std::string& text, con
         painter.drawRect(QRectF(0, 0, spec.Width, spec.Height));
     }
     // Text draws from the font's glyph cache: turning glyphs into paths and stroking them costs a
-    // millisecond and more a comment. The outline is the text drawn under the fill at points of a disc
-    // of the outline's width (rings a pixel and a half apart, a point about every pixel of each), which
-    // covers what a stroke outside the glyphs would.
+    // millisecond and more a comment. The outline is a stroke of its width centred on the glyphs' edges,
+    // so half of it shows outside them: the text drawn under the fill at points of a disc of half the
+    // outline's width (rings a pixel and a half apart, a point about every pixel of each) covers the same.
     if (spec.Outline && spec.OutlineWidth > 0) {
         // The passes overlap, so a translucent outline is drawn opaque on a layer of its own and
         // shown at its alpha once, as one stroke would be.
@@ -116,10 +116,10 @@ std::shared_ptr<CommentBitmap> QtTextPainter::Paint(const std::string& text, con
             target = &layerPainter;
         }
         target->setPen(QColor(outline.R, outline.G, outline.B));
-        const double width = std::min<double>(spec.OutlineWidth, 16);
-        const int rings = static_cast<int>(std::ceil(width / 1.5));
+        const double reach = std::min<double>(spec.OutlineWidth, 16) / 2;
+        const int rings = std::max(1, static_cast<int>(std::ceil(reach / 1.5)));
         for (int ring = 1; ring <= rings; ++ring) {
-            const double radius = width * ring / rings;
+            const double radius = reach * ring / rings;
             const int steps = std::max(8, static_cast<int>(std::ceil(2 * M_PI * radius)));
             for (int k = 0; k < steps; ++k) {
                 const double angle = 2 * M_PI * k / steps;

@@ -33,7 +33,6 @@ public:
     // Decrypts the next `length` bytes of the message from `in` to `out` (which may be `in`).
     // std::length_error past the message length.
     void Decrypt(const std::uint8_t* in, std::uint8_t* out, std::size_t length);
-    std::size_t Decrypted() const { return _done; }
     // After the whole message: whether the tag matches (constant time).
     bool Authenticate(ByteSpan tag);
 

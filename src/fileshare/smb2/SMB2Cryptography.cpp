@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 #include "fileshare/smb2/AesCcm.h"
-#include "fileshare/smb2/AesCmac.h"
 #include "fileshare/smb2/SP800_1008.h"
 #include "fileshare/smb2/TextEncoding.h"
 
@@ -26,6 +26,7 @@ Bytes Derive(ByteSpan sessionKey, std::string_view label, std::string_view conte
 
 MessageSigner::MessageSigner(ByteSpan key, SMB2Dialect dialect) {
     const bool hmac = UsesHmacSha256(dialect);
+    if (!hmac && key.size() != 16) throw std::invalid_argument("AES-CMAC needs a 16-byte key");
     EVP_MAC* mac = EVP_MAC_fetch(nullptr, hmac ? "HMAC" : "CMAC", nullptr);
     if (!mac) throw std::runtime_error("OpenSSL has no HMAC or CMAC");
     _ctx = EVP_MAC_CTX_new(mac);
@@ -80,19 +81,14 @@ Bytes SMB2Cryptography::GenerateClientDecryptionKey(ByteSpan sessionKey, SMB2Dia
     return Derive(sessionKey, "SMB2AESCCM", "ServerOut");
 }
 
-Bytes SMB2Cryptography::CalculateSignature(ByteSpan key, SMB2Dialect dialect, ByteSpan buffer, std::size_t offset,
-                                           std::size_t length) {
-    ByteSpan range = buffer.subspan(offset, length);
-    if (UsesHmacSha256(dialect)) return CryptoPrimitives::HmacSha256(key, range);
-    return AesCmac::CalculateAesCmac(key, range);
-}
-
 void SMB2Cryptography::SignMessage(std::span<std::uint8_t> message, ByteSpan key, SMB2Dialect dialect) {
     std::uint32_t flags = LittleEndianConverter::ToUInt32(message, 16) | SMB2PacketHeaderFlags::Signed;
     LittleEndianWriter::WriteUInt32(message, 16, flags);
     std::fill(message.begin() + 48, message.begin() + 64, 0);
-    Bytes signature = CalculateSignature(key, dialect, message, 0, message.size());
-    std::copy_n(signature.begin(), 16, message.begin() + 48);
+    MessageSigner signer(key, dialect);
+    signer.Update(message);
+    auto signature = signer.Finish();
+    std::copy(signature.begin(), signature.end(), message.begin() + 48);
 }
 
 bool SMB2Cryptography::VerifySignature(ByteSpan message, ByteSpan key, SMB2Dialect dialect) {

@@ -9,8 +9,9 @@ struct evp_mac_ctx_st;
 
 namespace rz::smb2 {
 
-// The signature of a message fed in pieces: HMAC-SHA256 for 2.0.2 and 2.1, AES-CMAC otherwise.
-// The signature field's bytes are fed as zeros by the caller.
+// The signature of a message fed in pieces: HMAC-SHA256 for 2.0.2 and 2.1, AES-CMAC otherwise (a
+// 16-byte key). The signature field's bytes are fed as zeros by the caller. Every signature of the
+// client, made or checked, whole or in pieces, is made here.
 class MessageSigner {
 public:
     MessageSigner(ByteSpan signingKey, SMB2Dialect dialect);
@@ -31,9 +32,6 @@ struct SMB2Cryptography {
     static Bytes GenerateClientEncryptionKey(ByteSpan sessionKey, SMB2Dialect dialect);
     static Bytes GenerateClientDecryptionKey(ByteSpan sessionKey, SMB2Dialect dialect);
 
-    // HMAC-SHA256 (32 bytes) for 2.0.2 and 2.1, AES-CMAC (16 bytes) otherwise.
-    static Bytes CalculateSignature(ByteSpan signingKey, SMB2Dialect dialect, ByteSpan buffer, std::size_t offset,
-                                    std::size_t length);
     // Writes the signed flag and the first 16 bytes of the signature into a serialised message.
     static void SignMessage(std::span<std::uint8_t> message, ByteSpan signingKey, SMB2Dialect dialect);
     // Whether the signature field of a serialised, signed message matches its content.

@@ -305,25 +305,10 @@ AppDialog {
         property bool highlighted
         readonly property color markColor: highlighted ? Theme.accentText : Theme.textSecondary
         spacing: Theme.spacing
-        // Plain rectangles, not a KitIcon: a list that is refilled makes and drops its rows in one
-        // frame, and Qt 6.4's Shape crashed updating a row's path then.
-        Item {
-            implicitWidth: 16
-            implicitHeight: 16
-            Rectangle {
-                visible: row.isFolder
-                x: 1; y: 3; width: 7; height: 3
-                radius: 1
-                color: row.markColor
-            }
-            Rectangle {
-                x: row.isFolder ? 1 : 3; y: row.isFolder ? 5 : 1
-                width: row.isFolder ? 14 : 10; height: row.isFolder ? 9 : 14
-                radius: 2
-                color: row.isFolder ? row.markColor : "transparent"
-                border.width: row.isFolder ? 0 : 1.5
-                border.color: row.markColor
-            }
+        KitIcon {
+            objectName: "entryIcon"
+            name: row.isFolder ? "Folder" : "Document"
+            color: row.markColor
         }
         Label {
             Layout.fillWidth: true

@@ -5,7 +5,7 @@ import RarezoRurozo.Kit
 // Back, Menu, Checkmark, Dismiss, Exclamation, InfoMark, Info, Warning, PanelLeftExpand,
 // PanelLeftContract, PanelRightExpand, PanelRightContract, Search, Refresh, Folder, Video, MoviesAndTv, Tv,
 // TextBulletListSquare, BookOpen, Games, MusicNote1, Live, Tag, Color, FilmstripPlay, SoundWaveCircle, Subtitles,
-// Image, Database. An unknown name draws nothing.
+// Image, Database, Document. An unknown name draws nothing.
 Item {
     id: root
 
@@ -53,7 +53,8 @@ Item {
         "SoundWaveCircle": "M12 3 A9 9 0 1 1 11.99 3 M8 10.5 L8 13.5 M10.5 8 L10.5 16 M13.5 9.5 L13.5 14.5 M16 11 L16 13",
         "Subtitles": "M3 5 L21 5 L21 19 L3 19 Z M6.5 12 L10.5 12 M13 12 L17.5 12 M6.5 15.5 L14 15.5 M16.5 15.5 L17.5 15.5",
         "Image": "M3 5 L21 5 L21 19 L3 19 Z M3 16 L9 10.5 L14 15 L16.5 12.5 L21 17 M15.5 7.5 A1.5 1.5 0 1 1 15.49 7.5",
-        "Database": "M5 6 A7 2.5 0 0 0 19 6 A7 2.5 0 0 0 5 6 M5 6 L5 18 A7 2.5 0 0 0 19 18 L19 6 M5 12 A7 2.5 0 0 0 19 12"
+        "Database": "M5 6 A7 2.5 0 0 0 19 6 A7 2.5 0 0 0 5 6 M5 6 L5 18 A7 2.5 0 0 0 19 18 L19 6 M5 12 A7 2.5 0 0 0 19 12",
+        "Document": "M6 3 L14 3 L19 8 L19 21 L6 21 Z M14 3 L14 8 L19 8"
     })
 
     PathIcon {

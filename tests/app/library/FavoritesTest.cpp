@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include "HomeFixture.h"
@@ -103,6 +104,15 @@ TEST_P(FavoritesTest, EachRowAsksForItsFavouritesAndFillsItsList) {
     EXPECT_EQ(Lower(persons[0].Value(Key("IsFavorite"))), "true");
     EXPECT_EQ(persons[0].Value(Key("Limit")), "30");
     EXPECT_FALSE(persons[0].Has(Key("Recursive")));  // only the full list asks recursively
+    // Emby's row comes by name with the pictures' aspect ratio; Jellyfin's row takes the server's order.
+    if (IsEmby()) {
+        EXPECT_EQ(persons[0].Value("SortBy"), "SortName");
+        EXPECT_EQ(persons[0].Value("SortOrder"), "Ascending");
+        EXPECT_EQ(persons[0].Value("Fields"), "PrimaryImageAspectRatio");
+    } else {
+        for (const char* key : {"sortBy", "sortOrder", "fields", "SortBy", "SortOrder", "StartIndex"})
+            EXPECT_FALSE(persons[0].Has(key)) << key;
+    }
 
     EXPECT_EQ(Ids(page.Movies()->Items()), (std::vector<QString>{Id(1), Id(2)}));
     EXPECT_EQ(Ids(page.Series()->Items()), (std::vector<QString>{Id(3)}));
@@ -420,8 +430,20 @@ TEST_P(FavoritesTest, TheEpisodeListSortsByItsDefaultFilterAndPagesByFifty) {
     EXPECT_EQ(requests[1].Value(Key("StartIndex")), "50");
     EXPECT_EQ(Lower(requests[0].Value(Key("Recursive"))), "true");
     EXPECT_EQ(Lower(requests[0].Value(Key("IsFavorite"))), "true");
-    if (IsEmby()) {
-        for (const auto& r : requests) EXPECT_FALSE(r.Has("Fields"));  // no extra members on Emby
+    // Exactly the page's members and nothing else: no extra members and no user data on Emby, the
+    // pictures' aspect ratio alone on Jellyfin.
+    const std::set<std::string> expected =
+        IsEmby() ? std::set<std::string>{"StartIndex", "Limit", "Recursive", "SortOrder", "SortBy", "IncludeItemTypes",
+                                         "IsFavorite"}
+                 : std::set<std::string>{"userId", "startIndex", "limit", "recursive", "sortOrder", "sortBy",
+                                         "includeItemTypes", "isFavorite", "fields"};
+    for (const auto& r : requests) {
+        std::set<std::string> keys;
+        for (const auto& [key, value] : r.Query) keys.insert(key);
+        EXPECT_EQ(keys, expected);
+        if (!IsEmby()) {
+            EXPECT_EQ(r.Values("fields"), (std::vector<std::string>{"PrimaryImageAspectRatio"}));
+        }
     }
     EXPECT_EQ(list.Filters().size(), IsEmby() ? 12u : 7u);
 }

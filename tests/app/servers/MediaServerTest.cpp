@@ -171,11 +171,29 @@ const std::vector<ServerCase>& Cases() {
           "/Items",
           {{"sortBy", "ProductionYear"}, {"sortBy", "PremiereDate"}, {"sortBy", "SortName"},
            {"sortOrder", "Descending"}}}},
-        {"latest",
-         [](IMediaServer& s) { ExpectEpisodeList(s.GetLatest(V, 16)); },
-         "[" + kEpisode + "]",
-         {"GET", "/emby/Users/" + U + "/Items/Latest", {{"ParentId", V}, {"Limit", "16"}}},
-         {"GET", "/Items/Latest", {{"userId", U}, {"parentId", V}, {"limit", "16"}}}},
+        {"a bare page: the paging, sort, kind and filter members alone",
+         [](IMediaServer& s) {
+             MediaItemQuery q;
+             q.Types = {MediaItemKind::Episode};
+             q.StartIndex = 50;
+             q.Limit = 50;
+             q.SortFields = "SeriesSortName,SortName";
+             q.IsFavorite = true;
+             q.Fields = "Overview";  // a bare page asks for no extra members
+             q.Bare = true;
+             ExpectEpisodePage(s.GetItems(q));
+         },
+         kEpisodePage,
+         {"GET",
+          "/emby/Users/" + U + "/Items",
+          {{"IncludeItemTypes", "Episode"}, {"StartIndex", "50"}, {"Limit", "50"}, {"SortBy", "SeriesSortName,SortName"},
+           {"SortOrder", "Ascending"}, {"IsFavorite", "True"}, {"Recursive", "True"}}},
+         {"GET",
+          "/Items",
+          {{"userId", U}, {"startIndex", "50"}, {"limit", "50"}, {"recursive", "true"}, {"sortOrder", "Ascending"},
+           {"fields", "PrimaryImageAspectRatio"}, {"includeItemTypes", "Episode"}, {"isFavorite", "true"},
+           {"sortBy", "SeriesSortName"}, {"sortBy", "SortName"}}},
+         true},
         {"resume",
          [](IMediaServer& s) { ExpectEpisodePage(s.GetResume(12)); },
          kEpisodePage,
@@ -276,7 +294,10 @@ const std::vector<ServerCase>& Cases() {
              EXPECT_EQ(page.Items[0].Images.at(MediaImageKind::Primary), (MediaImage{S, "pp"}));
          },
          R"({"Items":[{"Name":"Ann","Id":")" + S + R"(","Type":"Person","ImageTags":{"Primary":"pp"}}]})",
-         {"GET", "/emby/Persons", {{"Limit", "30"}, {"IsFavorite", "True"}, {"UserId", U}}},
+         {"GET",
+          "/emby/Persons",
+          {{"Limit", "30"}, {"SortBy", "SortName"}, {"SortOrder", "Ascending"}, {"Fields", "PrimaryImageAspectRatio"},
+           {"IsFavorite", "True"}, {"UserId", U}}},
          {"GET", "/Persons", {{"limit", "30"}, {"isFavorite", "true"}, {"userId", U}}},
          true},
         {"the full list of favourite people",

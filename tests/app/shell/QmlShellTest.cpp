@@ -27,7 +27,6 @@
 #include "app/shell/QmlWindows.h"
 #include "app/common/PageFrames.h"
 #include "ui-kit/AppNavigationItemViewModel.h"
-#include "app/common/ScrollRules.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
 #include "app/common/BiliAccount.h"
@@ -47,15 +46,6 @@
 namespace rz::app::test {
 namespace {
 
-TEST(ScrollRulesTest, LoadMoreAndResizeThresholds) {
-    struct Case { double Extent, Viewport, Offset; bool Load; };
-    for (auto c : {Case{1000, 500, 260, true}, Case{1000, 500, 259.5, false}, Case{300, 500, 0, true},
-                   Case{5000, 500, 0, false}})
-        EXPECT_EQ(ScrollRules::ShouldLoadMore(c.Extent, c.Viewport, c.Offset), c.Load) << c.Offset;
-    EXPECT_FALSE(ScrollRules::ShouldCheckOnResize(100));
-    EXPECT_TRUE(ScrollRules::ShouldCheckOnResize(101));
-}
-
 class QmlShellTest : public ::testing::Test {
 protected:
     ShellFixture f;
@@ -64,8 +54,7 @@ protected:
 };
 
 TEST_F(QmlShellTest, EveryControlOfTheModuleLoads) {
-    for (const char* name : {"IncrementVerticalScrollControl", "HorizontalScrollControl", "ScoreWidget", "CursorGrid",
-                             "OverlayPanel", "ShellIcon", "PaneItem", "FrameHost", "HoverLight", "AmbLight"}) {
+    for (const char* name : {"ShellIcon", "PaneItem", "FrameHost"}) {
         QQmlComponent component(&engine);
         component.setData(QByteArray("import QtQuick\nimport RarezoRurozo.App\n") + name + " {}", QUrl());
         std::unique_ptr<QObject> object(component.create());

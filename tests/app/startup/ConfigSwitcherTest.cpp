@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 
 #include "app/FakeWindows.h"
+#include "app/common/PageFrames.h"
 #include "SharedClientsTestSupport.h"
 #include "app/startup/ConfigSwitcherViewModel.h"
 #include "support/LockedRows.h"
@@ -128,6 +129,41 @@ TEST_F(ConfigSwitcherTest, OpeningTheSameKindSwitchesInPlace) {
     EXPECT_TRUE(fx.Events.empty());  // no restart
     EXPECT_EQ(SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::LastOpenConfig, ""), "next");
     ASSERT_TRUE(WaitUntil([&] { return ListedIds(vm->Configs()) == std::vector<std::string>{"current"}; }));
+}
+
+// The one rule both roads of a switch (the switcher, the startup page over the main window) follow:
+// another kind, or the setting to restart always, takes a new process.
+TEST_F(ConfigSwitcherTest, ASwitchRestartsForAnotherKindOrWhenTheSettingAsks) {
+    fx.Open(Local("current", "c", 5));
+    struct Case {
+        ConnectorType Type;
+        bool Always, Restarts;
+    };
+    for (const auto& c : {Case{ConnectorType::Local, false, false}, Case{ConnectorType::Emby, false, true},
+                          Case{ConnectorType::Local, true, true}, Case{ConnectorType::Jellyfin, true, true}}) {
+        SettingsToolkit::WriteLocalSetting<bool>(SettingNames::RestartWhenReloadConfig, c.Always);
+        EXPECT_EQ(fx.App().SwitchRestarts(c.Type), c.Restarts)
+            << static_cast<int>(c.Type) << (c.Always ? " with the setting" : "");
+    }
+}
+
+// While the switch waits for the stored configuration it holds no navigation service: one held
+// across the wait would outlive a container freed meanwhile.
+TEST_F(ConfigSwitcherTest, AnInPlaceSwitchHoldsNoNavigationServiceWhileItWaits) {
+    fx.Open(Local("current", "c", 5));
+    fx.StoreConfig(Local("next", "n", 2));
+    MainFrame main;
+    OverlayFrame overlay;
+    fx.Get<NavigationViewModel>()->Initialize(&main, &overlay, ConnectorType::Local);
+    std::weak_ptr<NavigationViewModel> navigation = fx.Get<NavigationViewModel>();
+    const long held = navigation.use_count();
+    auto task = fx.App().ClearCurrentAppStatesAsync("next");
+    ASSERT_FALSE(task.isReady());  // waiting for the configuration's read
+    EXPECT_EQ(navigation.use_count(), held);
+    Await(std::move(task));
+    ASSERT_TRUE(fx.App().Config());
+    EXPECT_EQ(fx.App().Config()->Id, "next");
+    EXPECT_EQ(navigation.use_count(), held);
 }
 
 TEST_F(ConfigSwitcherTest, OpeningAnotherKindOrWithRestartSettingRestarts) {

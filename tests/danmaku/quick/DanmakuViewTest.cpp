@@ -58,6 +58,36 @@ TEST_F(DanmakuViewTest, PaintsOutlinedTextCentred) {
     EXPECT_GT(dark, 50);   // the outline around it
 }
 
+// The outline is a stroke of its width centred on the glyph's edge: half of it shows outside the fill.
+TEST_F(DanmakuViewTest, AnOutlineReachesHalfItsWidthOutsideTheGlyph) {
+    QtTextPainter painter;
+    TextStyle style{"DejaVu Sans", 60, true, false};
+    const auto size = painter.Measure("H", style, 1000);
+    const PaintSpec plain{static_cast<int>(size.Width + 40), static_cast<int>(size.Height + 40), {255, 255, 255, 255},
+                          std::nullopt, 0, std::nullopt};
+    // The first column from the left whose pixel on the middle row is more than half covered.
+    auto leftEdge = [&](const PaintSpec& spec) {
+        auto bitmap = std::dynamic_pointer_cast<ImageBitmap>(painter.Paint("H", style, spec));
+        EXPECT_TRUE(bitmap);
+        if (!bitmap) return -1;
+        const int y = bitmap->Image.height() / 2;
+        for (int x = 0; x < bitmap->Image.width(); ++x)
+            if (qAlpha(bitmap->Image.pixel(x, y)) > 127) return x;
+        return -1;
+    };
+    const int glyph = leftEdge(plain);
+    ASSERT_GT(glyph, 12);
+    for (float width : {2.0F, 6.0F, 12.0F}) {
+        SCOPED_TRACE(width);
+        PaintSpec outlined = plain;
+        outlined.Outline = Color{255, 0, 0, 0};
+        outlined.OutlineWidth = width;
+        const int outside = glyph - leftEdge(outlined);
+        EXPECT_GE(outside, width / 2 - 1);
+        EXPECT_LE(outside, width / 2 + 1);
+    }
+}
+
 // Only a picture's ink is drawn: every pixel outside it is transparent, and it is smaller than the
 // picture when the text leaves room.
 TEST_F(DanmakuViewTest, APicturesInkHoldsEveryPaintedPixel) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "fileshare/smb2/AesCcm.h"
-#include "fileshare/smb2/AesCmac.h"
 #include "fileshare/smb2/CryptoPrimitives.h"
 #include "fileshare/smb2/MD4.h"
 #include "fileshare/smb2/RC4.h"
@@ -11,6 +10,13 @@ using namespace rz::smb2;
 
 namespace {
 Bytes Hex(const char* text) { return ByteUtils::FromHex(text); }
+// The message signer's signature of the whole message at once.
+Bytes Signature(ByteSpan key, SMB2Dialect dialect, ByteSpan message) {
+    MessageSigner signer(key, dialect);
+    signer.Update(message);
+    auto signature = signer.Finish();
+    return Bytes(signature.begin(), signature.end());
+}
 Bytes Ascii(const std::string& text) { return Bytes(text.begin(), text.end()); }
 }  // namespace
 
@@ -43,6 +49,7 @@ TEST(Rc4, Rfc6229KeystreamAndKnownTexts) {
               Ascii("round trip"));
 }
 
+// The signer of dialect 3.0 is AES-CMAC.
 TEST(AesCmac, Rfc4493Vectors) {
     Bytes key = Hex("2b7e151628aed2a6abf7158809cf4f3c");
     Bytes message = Hex(
@@ -54,7 +61,7 @@ TEST(AesCmac, Rfc4493Vectors) {
         {64, "51f0bebf7e3b9d92fc49741779363cfe"},
     };
     for (const auto& [length, mac] : cases)
-        EXPECT_EQ(ByteUtils::ToHex(AesCmac::CalculateAesCmac(key, ByteSpan(message.data(), length))), mac) << length;
+        EXPECT_EQ(ByteUtils::ToHex(Signature(key, SMB2Dialect::SMB300, ByteSpan(message.data(), length))), mac) << length;
 }
 
 TEST(AesCcm, Rfc3610PacketVector1) {
@@ -97,11 +104,12 @@ TEST(Smb2Signing, AlgorithmFollowsTheDialectAndVerifies) {
     Bytes key = Hex("000102030405060708090a0b0c0d0e0f");
     Bytes message(100, 0x5A);
     message[0] = 0xFE;
-    Bytes hmac = SMB2Cryptography::CalculateSignature(key, SMB2Dialect::SMB210, message, 0, message.size());
-    EXPECT_EQ(hmac.size(), 32u);
-    EXPECT_EQ(hmac, CryptoPrimitives::HmacSha256(key, message));
-    Bytes cmac = SMB2Cryptography::CalculateSignature(key, SMB2Dialect::SMB300, message, 0, message.size());
-    EXPECT_EQ(cmac, AesCmac::CalculateAesCmac(key, message));
+    // 2.0.2 and 2.1 sign with HMAC-SHA256 (its first 16 bytes), 3.0 with AES-CMAC (the vectors above).
+    Bytes hmac = CryptoPrimitives::HmacSha256(key, message);
+    for (auto dialect : {SMB2Dialect::SMB202, SMB2Dialect::SMB210})
+        EXPECT_EQ(Signature(key, dialect, message), Bytes(hmac.begin(), hmac.begin() + 16));
+    EXPECT_NE(Signature(key, SMB2Dialect::SMB300, message), Bytes(hmac.begin(), hmac.begin() + 16));
+    EXPECT_THROW(MessageSigner(Hex("0001"), SMB2Dialect::SMB300), std::invalid_argument);  // CMAC takes 16 bytes
 
     for (auto dialect : {SMB2Dialect::SMB202, SMB2Dialect::SMB300}) {
         Bytes signedMessage = message;
@@ -187,7 +195,7 @@ TEST(Smb2Signing, SignatureOverPiecesIsTheWholeMessages) {
     Bytes message(5000);
     for (std::size_t i = 0; i < message.size(); ++i) message[i] = static_cast<std::uint8_t>(i * 7);
     for (auto dialect : {SMB2Dialect::SMB210, SMB2Dialect::SMB300}) {
-        Bytes whole = SMB2Cryptography::CalculateSignature(key, dialect, message, 0, message.size());
+        Bytes whole = Signature(key, dialect, message);
         MessageSigner signer(key, dialect);
         for (std::size_t at = 0; at < message.size(); at += 333)
             signer.Update(ByteSpan(message).subspan(at, std::min<std::size_t>(333, message.size() - at)));

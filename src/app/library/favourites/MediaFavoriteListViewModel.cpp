@@ -58,10 +58,10 @@ MediaFavoriteListViewModel::MediaFavoriteListViewModel(LibraryContextPtr context
 
 LibraryListPageViewModel::PageRequest MediaFavoriteListViewModel::RequestOf(std::shared_ptr<IMediaServer> server) const {
     if (_kind == Kind::Episodes) {
-        // Favourite episodes ask for no extra members.
+        // Favourite episodes ask for their page and nothing more.
         auto request = LibraryListPageViewModel::RequestOf(std::move(server));
         return [request](MediaItemQuery query, const core::CancelToken& cancel) {
-            query.WithoutFields = true;
+            query.Bare = true;
             return request(query, cancel);
         };
     }
