@@ -10,6 +10,8 @@
 namespace rz::platform {
 namespace {
 
+// Not built under a sanitizer (scripts/test --sanitize), whose allocator stands in for glibc's heap.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 long ResidentBytes() {
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
@@ -21,9 +23,6 @@ long ResidentBytes() {
 // few spread among them (still in use elsewhere), so the freed runs cannot merge and malloc keeps
 // their pages.
 TEST(ProcessMemoryTest, FreedHeapPagesGoBackToTheSystem) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "A sanitizer's allocator stands in for glibc's heap (scripts/test --sanitize).";
-#endif
     constexpr std::size_t kBlock = 4096, kBlocks = 16384, kKeepEvery = 64;  // 64 MB, 1 MB kept
     std::vector<void*> kept;
     std::thread worker([&] {
@@ -45,6 +44,7 @@ TEST(ProcessMemoryTest, FreedHeapPagesGoBackToTheSystem) {
     for (auto* block : kept) std::free(block);
     EXPECT_GT(held - after, 32L << 20) << "resident before " << (held >> 20) << " MB, after " << (after >> 20) << " MB";
 }
+#endif
 
 }  // namespace
 }  // namespace rz::platform
