@@ -12,6 +12,9 @@ Dialog {
 
     property Item initialFocus: null
 
+    // In a view (no application window to inherit from) a popup takes the style's fonts.
+    font: Theme.bodyFont
+
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true

@@ -122,7 +122,6 @@ AppDialog {
                 color: Theme.textPrimary
                 placeholderText: KitStrings.get("FolderChooserPath")
                 placeholderTextColor: Theme.textSecondary
-                font.capitalization: Font.MixedCase
                 leftPadding: Theme.spacing
                 rightPadding: Theme.spacing
                 topPadding: 6
@@ -198,8 +197,6 @@ AppDialog {
                     focusPolicy: Qt.NoFocus
                     hoverEnabled: true
                     text: fileName
-                    // The name as it is: no style may change its case.
-                    font.capitalization: Font.MixedCase
                     highlighted: root.selectedIndex === index // qmllint disable unqualified
                     contentItem: EntryRow {
                         name: entry.text
@@ -252,7 +249,6 @@ AppDialog {
                 Layout.fillWidth: true
                 selectByMouse: true
                 color: Theme.textPrimary
-                font.capitalization: Font.MixedCase
                 leftPadding: Theme.spacing
                 rightPadding: Theme.spacing
                 topPadding: 6
@@ -314,7 +310,6 @@ AppDialog {
             Layout.fillWidth: true
             text: row.name
             color: row.highlighted ? Theme.accentText : Theme.textPrimary
-            font.capitalization: Font.MixedCase
             elide: Text.ElideMiddle
         }
     }

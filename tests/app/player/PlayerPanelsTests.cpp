@@ -20,6 +20,7 @@
 
 #include "MpvFixtures.h"
 #include "PlayerWindowTestSupport.h"
+#include "support/ButtonCaptions.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
 #include "app/common/StringNames.h"
@@ -333,6 +334,8 @@ TEST_F(PanelsTest, LocalFileButtonsOpenTheirDialogs) {
             ASSERT_NE(button, nullptr);
             ASSERT_TRUE(WaitFor([&] { return button->isVisible() && button->isEnabled(); }));
             EXPECT_FALSE(dialog->property("visible").toBool());
+            // The panel's buttons (and the window's) read as they are written, as in every window.
+            EXPECT_EQ(rz::test::UpperCasedButtonCaptions(View()), std::vector<std::string>{});
             // The panel's list scrolls to the button.
             for (auto* item = button->parentItem(); item; item = item->parentItem())
                 if (item->inherits("QQuickFlickable")) {
@@ -350,6 +353,7 @@ TEST_F(PanelsTest, LocalFileButtonsOpenTheirDialogs) {
             ASSERT_TRUE(WaitFor([&] { return dialog->property("opened").toBool(); }, 5s));
         };
         pressButton();
+        EXPECT_EQ(rz::test::UpperCasedButtonCaptions(View()), std::vector<std::string>{});
         // The chooser opens on Downloads where the home has one, else on the home folder (not on an error).
         const auto downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
         ASSERT_EQ(QFileInfo(downloads).isDir(), c.withDownloads);

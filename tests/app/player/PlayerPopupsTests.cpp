@@ -12,6 +12,7 @@
 
 #include "MpvFixtures.h"
 #include "PlayerWindowTestSupport.h"
+#include "support/ButtonCaptions.h"
 #include "app/sources/local/LocalPlayerConnectorViewModel.h"
 #include "app/sources/smb/SmbPlayerConnectorViewModel.h"
 #include "app/sources/webdav/WebDavPlayerConnectorViewModel.h"
@@ -329,6 +330,8 @@ TEST_F(PopupsTest, NothingIsCutAtSmallerWidths) {
     for (auto* child : Find<QQuickItem>("quickSpeeds")->childItems())
         if (child->objectName() == "quickSpeed3") { EXPECT_LE(SceneRect(child).right(), 1120); }
     EXPECT_LE(SceneRect(Find<QQuickItem>("speedSlider")).right(), 1120);
+    // "1.5x", not "1.5X": the popup's buttons keep their captions' case.
+    EXPECT_EQ(rz::test::UpperCasedButtonCaptions(View()), std::vector<std::string>{});
     Grab().save(ScreenshotPath("popups-speed-1120x740.png"));
     QMetaObject::invokeMethod(speed, "close");
     ASSERT_TRUE(WaitFor([&] { return !speed->property("opened").toBool(); }));

@@ -21,6 +21,7 @@
 #include <functional>
 
 #include "ShellTestSupport.h"
+#include "support/ButtonCaptions.h"
 #include "app/common/AppIcon.h"
 #include "app/shell/App.h"
 #include "app/shell/NavigationViewModel.h"
@@ -650,6 +651,7 @@ TEST_F(AppQuestionWindowTest, ConfirmAnswersYesAndCancelNo) {
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->property("text").toString(), "This series has no episodes yet. Open it anyway?");
     Shot(window->Window(), "main-question-640x480");
+    EXPECT_EQ(rz::test::UpperCasedButtonCaptions(window->Window()), std::vector<std::string>{});
     Press("confirmButton");
     EXPECT_TRUE(QCoro::waitFor(std::move(yes)));
     EXPECT_TRUE(Closes());

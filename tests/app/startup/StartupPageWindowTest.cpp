@@ -15,6 +15,7 @@
 #include <zip.h>
 
 #include "StartupPageTestSupport.h"
+#include "support/ButtonCaptions.h"
 #include "support/LockedRows.h"
 #include "support/SilentListener.h"
 #include "support/TempHome.h"
@@ -85,6 +86,8 @@ TEST_F(StartupPageWindowTest, FixedWindowWithTheListAndTheMenu) {
     EXPECT_FALSE(Visible(window, "backButton"));
     EXPECT_TRUE(Visible(window, "menuItem3"));
     EXPECT_TRUE(Visible(window, "menuItem6"));
+    // "Import sources", not "IMPORT SOURCES": the style's buttons keep the captions' case.
+    EXPECT_EQ(rz::test::UpperCasedButtonCaptions(window), std::vector<std::string>{});
     Shot(window, "list");
 
     // Choosing Emby in the menu opens its empty panel and the back button.
@@ -132,6 +135,7 @@ TEST_F(StartupPageWindowTest, FixedWindowWithTheListAndTheMenu) {
         f.Page().clearModifyConfig();
         f.Page().SetCurrentConnectorTypeValue(panel[0] == 'w' ? 1 : panel[0] == 's' ? 2 : 4);
         EXPECT_TRUE(Visible(window, panel)) << panel;
+        EXPECT_EQ(rz::test::UpperCasedButtonCaptions(window), std::vector<std::string>{}) << panel;
         Shot(window, panel);
     }
     f.Page().SetCurrentConnectorType(std::nullopt);

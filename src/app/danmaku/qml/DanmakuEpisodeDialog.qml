@@ -3,12 +3,15 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import RarezoRurozo.Common
 import RarezoRurozo.DanmakuMatch
+import RarezoRurozo.Kit
 
 // The children of the chosen danmaku result: one row for a movie or an episode, several for a
 // season (shift-click for a range, select all) with the episode number offset. Shows while the
 // selector has an episode list; Cancel goes back to the search.
 Dialog {
     id: dialog
+    // A popup of a view takes the style's fonts, not its parent's.
+    font: Theme.bodyFont
     objectName: "danmakuEpisodeDialog"
     property DanmakuSelectorViewModel selector
     readonly property DanmakuEpisodeListViewModel episodes: selector ? selector.episodes : null

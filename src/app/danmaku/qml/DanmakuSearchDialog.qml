@@ -3,12 +3,15 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import RarezoRurozo.Common
 import RarezoRurozo.DanmakuMatch
+import RarezoRurozo.Kit
 
 // The danmaku search of a selector: the keyword, the merged results of every source (one chosen),
 // progress while searching, a failure with a retry, and the confirmation that fetches the chosen
 // result's episodes. Opens and closes with the selector's isSearchOpen.
 Dialog {
     id: dialog
+    // A popup of a view takes the style's fonts, not its parent's.
+    font: Theme.bodyFont
     objectName: "danmakuSearchDialog"
     property DanmakuSelectorViewModel selector
 

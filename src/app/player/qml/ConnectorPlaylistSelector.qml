@@ -41,6 +41,8 @@ Item {
     Popup {
         id: flyout
         objectName: "playlistFlyout"
+        // A popup of a view takes the style's fonts, not its parent's.
+        font: Theme.bodyFont
         readonly property int gap: Theme.spacing
         // Placed when it opens, inside the window: its bottom above the limit item (or its top below
         // the selector when that leaves more room), its right edge at the selector's.

@@ -10,6 +10,8 @@ import RarezoRurozo.Kit
 Popup {
     id: panel
     objectName: "danmakuSettingsPanel"
+    // A popup of a view takes the style's fonts, not its parent's.
+    font: Theme.bodyFont
     property var viewModel
     readonly property var danmaku: viewModel ? viewModel.danmaku : null
 

@@ -2,12 +2,15 @@ import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import RarezoRurozo.Common
+import RarezoRurozo.Kit
 
 // Settings of opening and ending skipping for the current season, series or folder. Opens while
 // the view model asks for it; Save writes the settings, any other way out writes nothing.
 Dialog {
     id: dialog
     objectName: "openingEndingDialog"
+    // A popup of a view takes the style's fonts, not its parent's.
+    font: Theme.bodyFont
     property var viewModel
     readonly property var player: viewModel ? viewModel.player : null
     readonly property real duration: player && player.duration > 0 ? player.duration : 0

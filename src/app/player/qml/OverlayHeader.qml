@@ -2,12 +2,15 @@ import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import RarezoRurozo.Common
+import RarezoRurozo.Kit
 
 // Title row: back button (integrated mode), the connector's widget, the title, cache speed, the
 // source selector, the settings menu and, in full screen, a close button. In compact overlay the
 // row gives way to a single button that returns to the normal window.
 Pane {
     id: header
+    // A view's controls take the style's fonts unless given the program's: the buttons in it take this.
+    font: Theme.bodyFont
     property var viewModel
     property var playerWindow
     signal danmakuSettingsRequested()

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import RarezoRurozo.Common
+import RarezoRurozo.Kit
 
 // The transport bar: progress with cache ranges and chapter marks, then play/pause, previous and
 // next, skips, time, the connector's playlist, volume, speed, audio and subtitle lists, the danmaku
@@ -11,6 +12,8 @@ import RarezoRurozo.Common
 // compact overlay and full screen buttons move into the overflow menu.
 Pane {
     id: bar
+    // A view's controls take the style's fonts unless given the program's: the buttons in it take this.
+    font: Theme.bodyFont
     property var viewModel
     // Set by the host: whether the skip backward and forward buttons show.
     property bool isSkipButtonsVisible: true
@@ -471,6 +474,8 @@ Pane {
                 // A component: the 6.4 linter calls the file's ids in it unqualified; they resolve at run time.
                 // qmllint disable unqualified
                 popupComponent: Popup {
+                    // A popup of a view takes the style's fonts, not its parent's.
+                    font: Theme.bodyFont
                     readonly property Slider slider: slimVolumeSlider
                     // Inside the window; a press outside only closes it.
                     margins: 8
@@ -513,6 +518,8 @@ Pane {
                 onClicked: togglePopup()
                 // qmllint disable unqualified
                 popupComponent: Popup {
+                    // A popup of a view takes the style's fonts, not its parent's.
+                    font: Theme.bodyFont
                     // Inside the window; a press outside only closes it.
                     margins: 8
                     modal: true
@@ -565,7 +572,6 @@ Pane {
                                     readonly property OverlayTransportControls host: bar // qmllint disable unqualified
                                     objectName: "quickSpeed" + modelData
                                     Layout.preferredWidth: 60
-                                    font.capitalization: Font.MixedCase
                                     flat: !checked
                                     highlighted: checked
                                     checkable: true

@@ -184,6 +184,8 @@ Item {
         Button {
             anchors.horizontalCenter: parent.horizontalCenter
             objectName: "reloadButton"
+            // A view's controls take the style's fonts unless given the program's.
+            font: Theme.bodyFont
             visible: (overlay.viewModel ? overlay.viewModel.errorMessage : "") !== ""
             flat: true
             text: Strings.text("Reload")
@@ -268,6 +270,7 @@ Item {
             spacing: 8
             Button {
                 objectName: "skipOpeningButton"
+                font: Theme.bodyFont
                 visible: (overlay.viewModel ? overlay.viewModel.isOpeningSkipButtonVisible : false)
                 enabled: overlay.player !== null && overlay.player.isPlaybackInitialized
                 text: Strings.text("SkipOpening")
@@ -276,6 +279,7 @@ Item {
             }
             Button {
                 objectName: "skipEndingButton"
+                font: Theme.bodyFont
                 visible: (overlay.viewModel ? overlay.viewModel.isEndingSkipButtonVisible : false)
                 enabled: overlay.player !== null && overlay.player.isPlaybackInitialized
                 text: Strings.text("SkipEnding")
@@ -502,6 +506,8 @@ Item {
     Drawer {
         id: sidePanel
         objectName: "sidePanel"
+        // A popup of a view takes the style's fonts, not its parent's.
+        font: Theme.bodyFont
         edge: Qt.RightEdge
         width: Math.min(420, overlay.width * 0.9)
         height: overlay.height

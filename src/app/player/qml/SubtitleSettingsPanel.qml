@@ -10,6 +10,8 @@ import RarezoRurozo.Kit
 Popup {
     id: panel
     objectName: "subtitleSettingsPanel"
+    // A popup of a view takes the style's fonts, not its parent's.
+    font: Theme.bodyFont
     property var viewModel
     readonly property var player: viewModel ? viewModel.player : null
     // The sliders and the font list act on a playing player only.
