@@ -1065,11 +1065,13 @@ Result<> MpvClient::SetSubtitleTrackAsync(std::optional<std::int32_t> id) {
 // seek". When its demuxer had read a network stream to the end before playback began, that refresh seek
 // may never read again and playback waits in Buffering for good. A seek to the current position, which
 // takes the refresh seek's place, always reads again. Without a file loaded the seek fails harmlessly;
-// the track already playing needs none.
+// the track already playing needs none. With no track playing (the audio output failed to open and
+// libmpv dropped the audio, or none was chosen) the seek would wait for that output to the file's
+// end, playing on while the player stands in Seeking: only a switch from a playing track seeks.
 Result<> MpvClient::SetAudioTrackAsync(std::optional<std::int32_t> id) {
     auto playing = ReadProperty<std::int64_t>("current-tracks/audio/id", "Mpv | get audio track failed");
     auto result = SetPropertyNode("aid", id ? MpvNode(std::int64_t{*id}) : MpvNode("no"), "Mpv | set audio track failed");
-    if (result.IsFailed() || !id || (playing.IsSuccess() && playing.Value() == *id)) return result;
+    if (result.IsFailed() || !id || !playing.IsSuccess() || playing.Value() == *id) return result;
     auto seek = Command({"seek", "0", "relative+exact"}, "Mpv | seek after selecting an audio track failed");
     if (seek.IsFailed()) _log->debug("[MPV] No seek after selecting audio track {}: {}", *id, seek.ErrorText());
     return result;
