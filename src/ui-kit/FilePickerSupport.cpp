@@ -19,6 +19,26 @@ std::shared_ptr<ISettingsToolkit> Settings() {
     return kernel->GetRequiredService<ISettingsToolkit>();
 }
 
+// The local path a typed or pasted text names: an absolute path, "~" or "~/...", or a file://
+// address; the text as it is otherwise (a name may end in a blank). Empty for anything else.
+QString TypedPath(const QString& text) {
+    QString path = text;
+    if (path.startsWith(QLatin1String("file:"))) {
+        const QUrl url(path);
+        if (!url.isLocalFile()) return {};
+        path = url.toLocalFile();
+    } else if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/"))) {
+        path = QDir::homePath() + path.mid(1);
+    }
+    if (path.isEmpty() || !QDir::isAbsolutePath(path)) return {};
+    return path;
+}
+
+// A file name one of the patterns matches, whatever the case; every name when there are none.
+bool Matches(const QString& fileName, const QStringList& nameFilters) {
+    return nameFilters.isEmpty() || QDir::match(nameFilters, fileName);
+}
+
 }  // namespace
 
 QStringList FilePickerSupport::nameFilters(const QString& fileTypes) const {
@@ -55,18 +75,29 @@ void FilePickerSupport::remember(const QUrl& picked, bool isFolder) const {
 }
 
 QUrl FilePickerSupport::typedFolder(const QString& text) const {
-    QString path = text;
-    if (path.startsWith(QLatin1String("file:"))) {
-        const QUrl url(path);
-        if (!url.isLocalFile()) return {};
-        path = url.toLocalFile();
-    } else if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/"))) {
-        path = QDir::homePath() + path.mid(1);
-    }
-    if (path.isEmpty() || !QDir::isAbsolutePath(path)) return {};
+    const QString path = TypedPath(text);
+    if (path.isEmpty()) return {};
     const QFileInfo info(path);
     if (!info.isDir()) return {};
     return QUrl::fromLocalFile(QDir::cleanPath(info.absoluteFilePath()));
+}
+
+QUrl FilePickerSupport::typedFile(const QString& text, const QStringList& nameFilters) const {
+    const QString path = TypedPath(text);
+    if (path.isEmpty()) return {};
+    const QFileInfo info(path);
+    if (!info.isFile() || !Matches(info.fileName(), nameFilters)) return {};
+    return QUrl::fromLocalFile(QDir::cleanPath(info.absoluteFilePath()));
+}
+
+QString FilePickerSupport::typedProblem(const QString& text, const QStringList& nameFilters, bool foldersOnly) const {
+    const QString path = TypedPath(text);
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists()) return QStringLiteral("missing");
+    if (info.isDir()) return {};
+    if (foldersOnly) return QStringLiteral("missing");
+    if (!info.isFile() || !Matches(info.fileName(), nameFilters)) return QStringLiteral("type");
+    return {};
 }
 
 QString FilePickerSupport::pathOf(const QUrl& folder) const {

@@ -30,6 +30,13 @@ public:
     // The folder a typed or pasted text names (an absolute path, "~/..." or a file:// address), the
     // text as it is (a name may end in a blank); empty when it names no existing folder.
     Q_INVOKABLE QUrl typedFolder(const QString& text) const;
+    // The file a typed or pasted text names (read as typedFolder reads it) when it is an existing
+    // file that one of `nameFilters` matches (any file when there are none); empty otherwise.
+    Q_INVOKABLE QUrl typedFile(const QString& text, const QStringList& nameFilters) const;
+    // Why a typed text leads nowhere: "missing" (no absolute path, or nothing there; with
+    // `foldersOnly` anything but a folder), "type" (a file none of `nameFilters` matches), or
+    // empty when it names a folder or a file to take.
+    Q_INVOKABLE QString typedProblem(const QString& text, const QStringList& nameFilters, bool foldersOnly) const;
     // A folder's path as the user reads and types it.
     Q_INVOKABLE QString pathOf(const QUrl& folder) const;
     // The folder above; empty at the top.

@@ -697,6 +697,89 @@ TEST_F(FileChooserTest, NamesThatAreNoUrlAreTakenAsTheyAre) {
     }
 }
 
+// A path typed into an open: a file of the types shown is the answer (by Enter or Open, any letter
+// case, an address too), a folder is gone into, and anything else says why and takes nothing.
+TEST_F(FileChooserTest, ATypedPathIsTakenGoneIntoOrSaidWhyNot) {
+    Make("open");
+    const auto path = [&](const std::filesystem::path& p) { return QString::fromStdString(p.string()); };
+    enum class By { Enter, Open };
+    struct Case {
+        QString typed;
+        By by;
+        std::filesystem::path picked;  // the answer, or none
+        std::filesystem::path folder;  // else the folder shown afterwards, or none
+        const char* problem;           // else the sentence shown
+    } cases[] = {
+        {path(dir.Path() / "sources.xqv"), By::Enter, dir.Path() / "sources.xqv", {}, nullptr},
+        {Url(dir.Path() / "Old.XQV").toString(), By::Open, dir.Path() / "Old.XQV", {}, nullptr},
+        {path(dir.Path() / "Videos" / "inner.xqv"), By::Open, dir.Path() / "Videos" / "inner.xqv", {}, nullptr},
+        {path(dir.Path() / "Videos"), By::Enter, {}, dir.Path() / "Videos", nullptr},
+        {path(dir.Path() / "Videos") + "/", By::Open, {}, dir.Path() / "Videos", nullptr},
+        {path(dir.Path() / "gone.xqv"), By::Enter, {}, {}, "FileChooserPathMissing"},
+        {"sources.xqv", By::Enter, {}, {}, "FileChooserPathMissing"},
+        {path(dir.Path() / "notes.txt"), By::Enter, {}, {}, "FileChooserWrongType"},
+        {path(dir.Path() / "movie.mp4"), By::Open, {}, {}, "FileChooserWrongType"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        OpenAt(dir.Path());
+        ASSERT_TRUE(WaitUntil([&] { return Entries().size() == 3; }));
+        TypeInto("folderPath", c.typed);
+        const int before = Picks();
+        if (c.problem) {
+            ASSERT_NE(Item("folderNotFound"), nullptr);
+            EXPECT_EQ(Item("folderNotFound")->property("text").toString(), c.problem);
+            EXPECT_FALSE(Item("folderOpen")->isEnabled());
+            if (c.by == By::Enter) QTest::keyClick(window, Qt::Key_Return);
+            Shot(QStringLiteral("file-chooser-typed-%1").arg(QLatin1String(c.problem)));
+            EXPECT_EQ(Folder(), Url(dir.Path())) << "stays where it was";
+            EXPECT_TRUE(chooser->property("visible").toBool());
+            EXPECT_EQ(Picks(), before);
+            continue;
+        }
+        EXPECT_EQ(Item("folderNotFound"), nullptr);
+        ASSERT_TRUE(Item("folderOpen")->isEnabled());
+        if (c.by == By::Enter)
+            QTest::keyClick(window, Qt::Key_Return);
+        else
+            Click(Item("folderOpen"));
+        if (!c.picked.empty()) {
+            ASSERT_TRUE(WaitUntil([&] { return Picks() == before + 1; }));
+            EXPECT_EQ(Picked(), Url(c.picked));
+            ASSERT_TRUE(WaitUntil([&] { return !chooser->property("visible").toBool(); }));
+        } else {
+            ASSERT_TRUE(WaitUntil([&] { return Folder() == Url(c.folder); }));
+            ASSERT_TRUE(WaitUntil([&] { return Entries() == QStringList{"Films", "inner.xqv"}; }))
+                << Entries().join(",").toStdString();
+            EXPECT_EQ(Picks(), before);
+            EXPECT_TRUE(chooser->property("visible").toBool());
+        }
+    }
+    EXPECT_EQ(window->property("rejections").toInt(), 0);
+}
+
+// A save by a typed path to a file that exists takes its folder and name and asks before replacing
+// it; No keeps the dialog with both filled in.
+TEST_F(FileChooserTest, ASaveByATypedFilesPathAsksBeforeReplacingIt) {
+    Make("save");
+    OpenAt(dir.Path() / "Videos", "draft");
+    ASSERT_TRUE(WaitUntil([&] { return Entries().size() == 2; }));
+    TypeInto("folderPath", QString::fromStdString((dir.Path() / "sources.xqv").string()));
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return Item("replaceConfirm") != nullptr; }));
+    EXPECT_EQ(Folder(), Url(dir.Path()));
+    EXPECT_EQ(Item("fileName")->property("text").toString(), "sources.xqv");
+    Click(Item("replaceCancel"));
+    ASSERT_TRUE(WaitUntil([&] { return Item("replaceConfirm") == nullptr; }));
+    EXPECT_EQ(Picks(), 0);
+    EXPECT_TRUE(chooser->property("visible").toBool());
+    Click(Item("folderOpen"));
+    ASSERT_TRUE(WaitUntil([&] { return Item("replaceConfirm") != nullptr; }));
+    Click(Item("replaceConfirm"));
+    ASSERT_TRUE(WaitUntil([&] { return Picks() == 1; }));
+    EXPECT_EQ(Picked(), Url(dir.Path() / "sources.xqv"));
+}
+
 // At 640 x 480 every part lies inside the window.
 TEST_F(FileChooserTest, NothingIsCutAtTheSmallestWindow) {
     for (const char* mode : {"open", "save"}) {

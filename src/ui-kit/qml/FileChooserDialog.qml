@@ -6,8 +6,10 @@ import RarezoRurozo.Kit
 
 // Our file and folder chooser, for desktops without one of their own. `mode` is "folder" (a folder
 // is chosen), "open" (an existing file) or "save" (a name, typed or taken from the list). It shows
-// the folder's path, to type or paste into (Enter goes there), the folder's subfolders and, but for
-// "folder", its files of `nameFilters` ("*.xqv"), by their names as they are; Up, and Open or Save.
+// the folder's path, to type or paste into, the folder's subfolders and, but for "folder", its files
+// of `nameFilters` ("*.xqv"), by their names as they are; Up, and Open or Save. Enter in the path goes
+// to the folder it names or takes the file of those types it names (a save asks before it replaces
+// it); a path that names neither says why.
 // A click selects, a double click or Enter goes into a folder or takes a file; Backspace and Alt+Up
 // go up; Tab passes the list without selecting. A save adds the filter's extension to a name without one and asks before it replaces a
 // file. A folder that is gone or cannot be read says so. Tab reaches every part, each showing its
@@ -28,15 +30,25 @@ AppDialog {
     property string problem: ""
     // The folder the path names; empty while it names none.
     readonly property url typed: FilePickerSupport.typedFolder(pathField.text)
+    // The path was typed: it is no longer the one of the folder shown.
+    readonly property bool pathEdited: pathField.text !== FilePickerSupport.pathOf(folder)
+    // The file of the types shown that a typed path names; empty while it names none.
+    readonly property url typedFile: !picksFolders && pathEdited ? FilePickerSupport.typedFile(pathField.text, nameFilters) : ""
+    // Why a typed path leads nowhere ("missing", "type"); empty while it names a folder or a file to take.
+    readonly property string typedProblem: pathEdited && pathField.text.trim() !== ""
+                                           ? FilePickerSupport.typedProblem(pathField.text, nameFilters, picksFolders) : ""
     readonly property bool hasSelection: selectedIndex >= 0 && selectedIndex < folders.count
     readonly property url selectedUrl: hasSelection ? folders.get(selectedIndex, "fileUrl") : ""
     readonly property bool selectedIsFolder: hasSelection && folders.get(selectedIndex, "fileIsDir") === true
     // The file a save writes, from the typed name.
     readonly property url savedFile: saves ? FilePickerSupport.savedFile(folder, nameField.text, nameFilters) : ""
-    // What Open or Save takes: a folder to go into (open, save), or the answer.
+    // What Open or Save takes: a folder to go into (open, save), or the answer. Without a selection an
+    // open goes by a typed path: the file it names, or the folder.
     readonly property url chosen: picksFolders ? (hasSelection ? selectedUrl : typed)
                                                : saves ? (selectedIsFolder ? selectedUrl : savedFile)
-                                                       : (hasSelection ? selectedUrl : "")
+                                                       : hasSelection ? selectedUrl
+                                                       : String(typedFile) !== "" ? typedFile
+                                                       : pathEdited ? typed : ""
     signal picked(url url)
 
     title: KitStrings.get(picksFolders ? "PickFolder" : saves ? "Save" : "PickFile")
@@ -64,10 +76,24 @@ AppDialog {
         const up = FilePickerSupport.parentFolder(root.folder)
         if (String(up) !== "") show(up)
     }
-    // Enter in the path: goes to the folder it names.
+    // Enter in the path: goes to the folder it names, or takes the file of the types shown it names
+    // (a save puts its name in the name box and asks before it replaces it).
     function goToTyped() {
         const named = FilePickerSupport.typedFolder(pathField.text)
-        if (String(named) !== "") show(named)
+        if (String(named) !== "") {
+            show(named)
+            return
+        }
+        const file = root.typedFile
+        if (String(file) === "") return
+        if (root.saves) {
+            show(FilePickerSupport.parentFolder(file))
+            nameField.text = FilePickerSupport.fileNameOf(file)
+            nameField.forceActiveFocus()
+            finish()
+        } else {
+            end(file)
+        }
     }
     // An entry of the list: a folder is gone into (in a folder chooser only by Enter or a double
     // click), a file taken.
@@ -85,6 +111,11 @@ AppDialog {
         if (root.answered || String(root.chosen) === "") return
         if (!root.picksFolders && root.selectedIsFolder) {
             show(root.selectedUrl)
+            return
+        }
+        // An open by a typed folder's path goes into it.
+        if (!root.picksFolders && !root.saves && !root.hasSelection && String(root.chosen) === String(root.typed)) {
+            show(root.typed)
             return
         }
         if (root.saves && FilePickerSupport.exists(root.chosen)) {
@@ -120,7 +151,7 @@ AppDialog {
                 Layout.fillWidth: true
                 selectByMouse: true
                 color: Theme.textPrimary
-                placeholderText: KitStrings.get("FolderChooserPath")
+                placeholderText: KitStrings.get(root.picksFolders ? "FolderChooserPath" : "FileChooserPath")
                 placeholderTextColor: Theme.textSecondary
                 leftPadding: Theme.spacing
                 rightPadding: Theme.spacing
@@ -136,9 +167,10 @@ AppDialog {
             objectName: "folderNotFound"
             Layout.fillWidth: true
             // Only for a typed path: the folder shown says for itself when it is gone.
-            visible: pathField.text.trim() !== "" && String(root.typed) === ""
-                     && pathField.text !== FilePickerSupport.pathOf(root.folder)
-            text: KitStrings.get("FileFolderNotFound")
+            visible: root.typedProblem !== ""
+            text: root.picksFolders ? KitStrings.get("FileFolderNotFound")
+                  : root.typedProblem === "type" ? KitStrings.get("FileChooserWrongType").replace("{0}", root.nameFilters.join(", "))
+                  : KitStrings.get("FileChooserPathMissing")
             color: Theme.error
             wrapMode: Text.Wrap
         }

@@ -65,13 +65,18 @@ const char* const kTitles[] = {"Arrival", "Blade Runner 2049", "Dune: Part Two",
 
 std::string Title(int n) { return kTitles[n % 12] + (n >= 12 ? " " + std::to_string(n / 12 + 1) : std::string()); }
 
-// An item with the pictures and members the home cards show.
+// An item with the pictures and members the home cards show. The suggestions (140 to 147) have
+// overviews long enough to fill two lines of the carousel's caption.
 std::string Rich(int n, const std::string& type = "Movie", const std::string& extra = {}) {
     std::string images = R"("ImageTags":{"Primary":"p)" + std::to_string(n) + R"("},"BackdropImageTags":["b)" +
                          std::to_string(n) + R"("])";
+    const std::string more = n >= 140 && n < 148 ? " Years later a letter comes back unopened, and the two who wrote it "
+                                                   "cross a continent to learn who kept it, who read it and why nobody "
+                                                   "ever answered; the road changes both of them more than the answer."
+                                                 : "";
     return R"({"Name":")" + Title(n) + R"(","Id":")" + ItemId(n) + R"(","Type":")" + type + R"(","ProductionYear":)" +
            std::to_string(2010 + n % 14) + R"(,"CommunityRating":7.4,"Overview":"A story told in pictures, number )" +
-           std::to_string(n) + R"(.",)" + images + (extra.empty() ? "" : "," + extra) + "}";
+           std::to_string(n) + "." + more + R"(",)" + images + (extra.empty() ? "" : "," + extra) + "}";
 }
 
 class HomePagesViewTest : public ::testing::TestWithParam<std::tuple<ConnectorType, const char*>> {
@@ -457,6 +462,66 @@ TEST_P(HomePagesViewTest, TheSuggestionsTurnWithTheirPieAndWrapAroundUnderThePoi
     EXPECT_FALSE(right->isVisible());
 }
 
+// The scene rectangle of an item.
+QRectF SceneRect(QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
+
+// The first item of the name in the visual tree below `root`.
+QQuickItem* Below(QQuickItem* root, const char* name) {
+    if (!root) return nullptr;
+    for (auto* child : root->childItems()) {
+        if (child->objectName() == QLatin1String(name)) return child;
+        if (auto* found = Below(child, name)) return found;
+    }
+    return nullptr;
+}
+
+// The caption of the suggestion shown (its name, badges and two lines of overview) keeps clear of
+// the pips and the pie at every width, 1280 among them; a press on a pip shows that card, whose
+// caption keeps clear of them too.
+TEST_P(HomePagesViewTest, TheSuggestionsCaptionKeepsClearOfItsPips) {
+    ServeHome();
+    MediaHomePageViewModel home(library);
+    Register(QStringLiteral("MediaHomePageViewModel"), &home);
+    ASSERT_TRUE(Load(QStringLiteral("MediaHomePage"), 1280, 800));
+    ASSERT_TRUE(WaitUntil([&] { return home.IsInitialized() && Find("pips"); }));
+    auto* carousel = Find("carousel");
+    auto* pips = Find("pips");
+    ASSERT_TRUE(carousel && pips);
+    // The caption of the card shown, once it is laid out with its overview.
+    auto caption = [&]() -> QQuickItem* {
+        auto* slide = carousel->property("currentItem").value<QQuickItem*>();
+        auto* found = Below(slide, "caption");
+        auto* overview = Below(slide, "overview");
+        return found && overview && overview->isVisible() && overview->property("lineCount").toInt() >= 1 ? found : nullptr;
+    };
+    for (auto [w, h] : {std::pair{1280, 800}, {640, 480}, {1024, 700}, {1600, 1000}, {1920, 1080}, {2560, 1440}}) {
+        SCOPED_TRACE(std::to_string(w));
+        Resize(w, h);
+        ASSERT_TRUE(WaitUntil([&] { return caption() != nullptr && pips->width() > 0; }));
+        // The layout of the new width settles within a frame or two.
+        EXPECT_TRUE(WaitUntil([&] { return !SceneRect(caption()).intersects(SceneRect(pips)); }, 2000))
+            << "caption " << SceneRect(caption()).right() << "," << SceneRect(caption()).bottom() << " pips "
+            << SceneRect(pips).left() << "," << SceneRect(pips).top();
+        EXPECT_TRUE(QRectF(0, 0, w, h).contains(SceneRect(pips)));
+        Shot("home-carousel-" + Name() + "-" + std::to_string(w) + "x" + std::to_string(h), false);
+    }
+    Resize(1280, 800);
+    auto* pager = Find("pager");
+    ASSERT_TRUE(pager);
+    auto* dots = pager->property("contentItem").value<QQuickItem*>();
+    ASSERT_TRUE(dots);
+    std::vector<QQuickItem*> shown;
+    for (auto* dot : dots->childItems())
+        if (dot->isVisible() && dot->width() > 0) shown.push_back(dot);
+    ASSERT_EQ(shown.size(), 5u);
+    std::sort(shown.begin(), shown.end(), [](QQuickItem* a, QQuickItem* b) { return a->x() < b->x(); });
+    const auto at = SceneRect(shown.back()).center().toPoint();
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(WaitUntil([&] { return carousel->property("currentIndex").toInt() == 4 && !carousel->property("moving").toBool(); }));
+    ASSERT_TRUE(WaitUntil([&] { return caption() != nullptr; }));
+    EXPECT_FALSE(SceneRect(caption()).intersects(SceneRect(pips)));
+}
+
 // The animations under the window that run (not held), and with `timers` the repeating timers that
 // run: each makes the window or the process wake while nothing changes.
 std::vector<std::string> Running(QQuickWindow& window, bool timers) {
@@ -743,7 +808,8 @@ TEST_P(HomePagesViewTest, TheFavouritesPageShowsItsRowsAndOpensTheFullLists) {
 
 // With every call failing the favourites page says so with Try again (not "No favourites"); pressing
 // it with only people still failing shows the rows, the people row saying so in its place with its
-// own Try again, which loads the row once the server answers. Home's continue watching does the same.
+// own Try again (clear of the page's scroll bar, without Show all and the row's arrows), which loads
+// the row once the server answers and brings them back. Home's continue watching does the same.
 TEST_P(HomePagesViewTest, FailedFavouritesAndHomeRowsSaySoWithTheirRetry) {
     auto paths = HomePathsOf(std::get<0>(GetParam()));
     for (const auto& path : {paths.Items, paths.Persons}) library->Fake().Route("GET", path, Answer{500, "{}"});
@@ -778,11 +844,30 @@ TEST_P(HomePagesViewTest, FailedFavouritesAndHomeRowsSaySoWithTheirRetry) {
     EXPECT_TRUE(rowRetry->isVisible());
     EXPECT_FALSE(rowText->property("text").toString().isEmpty());
     EXPECT_FALSE(Find("movieRow")->findChild<QQuickItem*>(QStringLiteral("rowRetry"))->isVisible());
-    for (auto [w, h] : {std::pair{640, 480}, {1600, 1000}}) {
+    // A failed row offers its sentence and Try again only.
+    const char* const rowControls[] = {"linkButton", "scrollLeftButton", "scrollRightButton"};
+    auto shows = [](QQuickItem* row, const char* name) {
+        auto* control = row->findChild<QQuickItem*>(QString::fromLatin1(name));
+        return control && control->isVisible();
+    };
+    for (auto* name : rowControls) {
+        EXPECT_FALSE(shows(people, name)) << name;
+        EXPECT_TRUE(shows(Find("movieRow"), name)) << name;
+    }
+    // Try again lies left of where the page's scroll bar shows.
+    auto clearOfTheScrollBar = [&](QQuickItem* button) {
+        auto* view = Find("view");
+        auto* bar = window->findChild<QQuickItem*>(QStringLiteral("pageScrollBar"));
+        return view && bar && bar->width() > 0 &&
+               button->mapRectToScene(QRectF(0, 0, button->width(), button->height())).right() <=
+                   view->mapRectToScene(QRectF(0, 0, view->width(), view->height())).right() - bar->width();
+    };
+    for (auto [w, h] : {std::pair{640, 480}, {1280, 800}, {1600, 1000}, {2560, 1440}}) {
         Resize(w, h);
         auto* view = Find("view");
         view->setProperty("contentY", std::max(0.0, view->property("contentHeight").toReal() - view->height()));
         ASSERT_TRUE(WaitUntil([&] { return whole(rowRetry); })) << w;
+        EXPECT_TRUE(WaitUntil([&] { return clearOfTheScrollBar(rowRetry); }, 2000)) << w;
         Shot("favorites-row-failed-" + Name() + "-" + std::to_string(w) + "x" + std::to_string(h), false);
     }
     std::vector<std::string> person = {Rich(160, "Person")};
@@ -790,6 +875,7 @@ TEST_P(HomePagesViewTest, FailedFavouritesAndHomeRowsSaySoWithTheirRetry) {
     click(rowRetry);
     ASSERT_TRUE(WaitUntil([&] { return !favorites.IsPeopleFailed() && favorites.People()->Count() == 1; }, 30000));
     EXPECT_FALSE(rowRetry->isVisible());
+    for (auto* name : rowControls) EXPECT_TRUE(shows(people, name)) << name;
 
     // Home: continue watching fails beside the libraries, whose newest items are held, so that Try
     // again is pressed while the page's load still runs (after it asked for continue watching).
@@ -808,15 +894,18 @@ TEST_P(HomePagesViewTest, FailedFavouritesAndHomeRowsSaySoWithTheirRetry) {
     auto* history = Find("historyRow");
     auto* historyRetry = history->findChild<QQuickItem*>(QStringLiteral("rowRetry"));
     ASSERT_TRUE(historyRetry && historyRetry->isVisible());
+    for (auto* name : {"scrollLeftButton", "scrollRightButton"}) EXPECT_FALSE(shows(history, name)) << name;
     // Pressed where the frame shows it (grabbing the window lays out what it shows).
     (void)window->grabWindow();
     ASSERT_TRUE(whole(historyRetry));
+    EXPECT_TRUE(clearOfTheScrollBar(historyRetry));
     Shot("home-row-failed-" + Name() + "-640x480", false);
     ServeHome(holdFilms);
     click(historyRetry);
     held.Open();
     ASSERT_TRUE(WaitUntil([&] { return !home.IsHistoryFailed() && home.History()->Count() == 9; }, 30000));
     EXPECT_FALSE(historyRetry->isVisible());
+    for (auto* name : {"scrollLeftButton", "scrollRightButton"}) EXPECT_TRUE(shows(history, name)) << name;
 }
 
 // One library's newest items failing alone (a 500, a proxy's error page inside a 200, a dropped
@@ -857,6 +946,15 @@ TEST_P(HomePagesViewTest, ALibraryRowTheTilesAndTheSuggestionsThatFailSaySoWithT
         EXPECT_TRUE(retry->isVisible());
         EXPECT_EQ(text->property("text").toString(), ResourceToolkit::Text(StringNames::RowLoadFailed));
         EXPECT_FALSE(rowOf(QStringLiteral("Films"))->findChild<QQuickItem*>(QStringLiteral("rowRetry"))->isVisible());
+        // Neither Show all nor the arrows on the failed row; the others keep theirs.
+        auto showing = [](QQuickItem* row, const char* name) {
+            auto* control = row->findChild<QQuickItem*>(QString::fromLatin1(name));
+            return control && control->isVisible();
+        };
+        for (auto* name : {"linkButton", "scrollLeftButton", "scrollRightButton"}) {
+            EXPECT_FALSE(showing(shows, name)) << name;
+            EXPECT_TRUE(showing(rowOf(QStringLiteral("Films")), name)) << name;
+        }
         EXPECT_FALSE(home.IsFailed());
         if (!shot) {
             for (auto [w, h] : {std::pair{640, 480}, {1600, 1000}}) {
@@ -884,6 +982,10 @@ TEST_P(HomePagesViewTest, ALibraryRowTheTilesAndTheSuggestionsThatFailSaySoWithT
             return row && !row->IsFailed() && row->Items()->Count() > 0 && !retry->isVisible();
         }, 30000));
         EXPECT_TRUE(shows->findChild<QQuickItem*>(QStringLiteral("rowList"))->isVisible());
+        for (auto* name : {"linkButton", "scrollLeftButton", "scrollRightButton"}) {
+            auto* control = shows->findChild<QQuickItem*>(QString::fromLatin1(name));
+            EXPECT_TRUE(control && control->isVisible()) << name;
+        }
     }
 
     // The libraries and the suggestions fail: their rows say so; one Try again loads both.

@@ -384,69 +384,76 @@ TEST_F(PopupsTest, NothingIsCutAtSmallerWidths) {
     Grab().save(ScreenshotPath("popups-compact-overlay-480x270.png"));
 }
 
-// At 1920 x 1080 a long audio track title wraps in the track menu and no line is cut: each name
-// lies inside its entry, at most two lines; one cut there shows whole in its entry's tool tip.
+// At 1920 x 1080 and at 1280 x 800 a long audio track title wraps in the track menu and no line is
+// cut: each name lies inside its entry, at most two lines; one cut there shows whole in its entry's
+// tool tip, beside the menu and inside the window.
 TEST_F(PopupsTest, ALongAudioTrackNameWrapsAndShowsWholeInItsToolTip) {
     Open(h.Snapshot(MpvFixtures::Get().LongTracks), "long-tracks");
     Pause();
-    Resize({1920, 1080});
-    ShowControls();
-    auto* audio = Find<QQuickItem>("audioButton");
-    ASSERT_TRUE(audio && audio->isVisible());
-    QTest::mouseClick(View(), Qt::LeftButton, {}, Centre(audio));
-    ASSERT_TRUE(WaitFor([&] { return Opened("audioMenu"); }));
-    Wait(400ms);
-    // The window's own picture: a 1920 x 1080 window is larger than the test's screen.
-    View()->grabWindow().save(ScreenshotPath("popups-audio-menu-long-1920x1080.png"));
-    auto names = ItemsNamed(PopupItem("audioMenu"), "trackName");
-    ASSERT_EQ(names.size(), 2);
-    QQuickItem* cutEntry = nullptr;
-    QString cutText;
-    bool sawLongTitle = false;
-    for (auto* name : names) {
-        const QString text = name->property("text").toString();
-        sawLongTitle = sawLongTitle || text.contains(QString::fromUtf8(MpvFixtures::kLongAudioTitle));
-        auto* entry = name->parentItem()->parentItem();
-        const QRectF box = SceneRect(entry), label = SceneRect(name);
-        EXPECT_LE(name->property("lineCount").toInt(), 2) << text.toStdString();
-        EXPECT_LE(name->property("contentHeight").toDouble(), name->height() + 0.5) << text.toStdString();
-        EXPECT_TRUE(box.contains(label)) << text.toStdString();
-        for (auto* line : ItemsNamed(entry, "trackSubtitle"))
-            if (line->isVisible()) { EXPECT_TRUE(box.contains(SceneRect(line))) << text.toStdString(); }
-        if (name->property("truncated").toBool()) {
-            cutEntry = entry;
-            cutText = text;
+    for (const QSize size : {QSize(1920, 1080), QSize(1280, 800)}) {
+        SCOPED_TRACE(size.width());
+        const QString suffix = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        Resize(size);
+        ShowControls();
+        auto* audio = Find<QQuickItem>("audioButton");
+        ASSERT_TRUE(audio && audio->isVisible());
+        QTest::mouseClick(View(), Qt::LeftButton, {}, Centre(audio));
+        ASSERT_TRUE(WaitFor([&] { return Opened("audioMenu"); }));
+        Wait(400ms);
+        // The window's own picture: a 1920 x 1080 window is larger than the test's screen.
+        View()->grabWindow().save(ScreenshotPath(("popups-audio-menu-long-" + suffix + ".png").toUtf8().constData()));
+        auto names = ItemsNamed(PopupItem("audioMenu"), "trackName");
+        ASSERT_EQ(names.size(), 2);
+        QQuickItem* cutEntry = nullptr;
+        QString cutText;
+        bool sawLongTitle = false;
+        for (auto* name : names) {
+            const QString text = name->property("text").toString();
+            sawLongTitle = sawLongTitle || text.contains(QString::fromUtf8(MpvFixtures::kLongAudioTitle));
+            auto* entry = name->parentItem()->parentItem();
+            const QRectF box = SceneRect(entry), label = SceneRect(name);
+            EXPECT_LE(name->property("lineCount").toInt(), 2) << text.toStdString();
+            EXPECT_LE(name->property("contentHeight").toDouble(), name->height() + 0.5) << text.toStdString();
+            EXPECT_TRUE(box.contains(label)) << text.toStdString();
+            EXPECT_TRUE(QRectF(QPointF(0, 0), QSizeF(size)).contains(box)) << text.toStdString();
+            for (auto* line : ItemsNamed(entry, "trackSubtitle"))
+                if (line->isVisible()) { EXPECT_TRUE(box.contains(SceneRect(line))) << text.toStdString(); }
+            if (name->property("truncated").toBool()) {
+                cutEntry = entry;
+                cutText = text;
+            }
         }
-    }
-    EXPECT_TRUE(sawLongTitle);
-    ASSERT_NE(cutEntry, nullptr) << "the longer title fits in two lines: the test shows no tool tip";
-    QTest::mouseMove(View(), Centre(cutEntry) + QPoint(1, 0));
-    QTest::mouseMove(View(), Centre(cutEntry));
-    // The text of the tool tip shown.
-    auto shown = [&] {
-        QString text;
+        EXPECT_TRUE(sawLongTitle);
+        ASSERT_NE(cutEntry, nullptr) << "the longer title fits in two lines: the test shows no tool tip";
+        QTest::mouseMove(View(), Centre(cutEntry) + QPoint(1, 0));
+        QTest::mouseMove(View(), Centre(cutEntry));
+        // The text of the tool tip shown.
+        auto shown = [&] {
+            QString text;
+            for (auto* layer : View()->contentItem()->childItems())
+                if (layer->inherits("QQuickOverlay"))
+                    for (auto* popup : layer->childItems())
+                        if (popup->isVisible() && popup->opacity() > 0 && popup->parent() &&
+                            popup->parent()->inherits("QQuickToolTip"))
+                            text = popup->parent()->property("text").toString();
+            return text;
+        };
+        EXPECT_TRUE(WaitFor([&] { return shown().startsWith(cutText); }, 5s)) << shown().toStdString();
+        // Whole beside the menu, once it has faded in.
+        QQuickItem* tip = nullptr;
         for (auto* layer : View()->contentItem()->childItems())
             if (layer->inherits("QQuickOverlay"))
                 for (auto* popup : layer->childItems())
-                    if (popup->isVisible() && popup->opacity() > 0 && popup->parent() &&
-                        popup->parent()->inherits("QQuickToolTip"))
-                        text = popup->parent()->property("text").toString();
-        return text;
-    };
-    EXPECT_TRUE(WaitFor([&] { return shown().startsWith(cutText); }, 5s)) << shown().toStdString();
-    // Whole beside the menu, once it has faded in.
-    QQuickItem* tip = nullptr;
-    for (auto* layer : View()->contentItem()->childItems())
-        if (layer->inherits("QQuickOverlay"))
-            for (auto* popup : layer->childItems())
-                if (popup->isVisible() && popup->parent() && popup->parent()->objectName() == "trackToolTip") tip = popup;
-    ASSERT_NE(tip, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return tip->opacity() == 1; }, 3s));
-    EXPECT_FALSE(SceneRect(tip).intersects(SceneRect(PopupItem("audioMenu"))));
-    EXPECT_TRUE(QRectF(0, 0, 1920, 1080).contains(SceneRect(tip)));
-    View()->grabWindow().save(ScreenshotPath("popups-audio-menu-long-tip-1920x1080.png"));
-    QTest::keyClick(View(), Qt::Key_Escape);
-    ASSERT_TRUE(WaitFor([&] { return !Opened("audioMenu"); }));
+                    if (popup->isVisible() && popup->parent() && popup->parent()->objectName() == "trackToolTip") tip = popup;
+        ASSERT_NE(tip, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return tip->opacity() == 1; }, 3s));
+        EXPECT_FALSE(SceneRect(tip).intersects(SceneRect(PopupItem("audioMenu"))));
+        EXPECT_TRUE(QRectF(QPointF(0, 0), QSizeF(size)).contains(SceneRect(tip)));
+        View()->grabWindow().save(ScreenshotPath(("popups-audio-menu-long-tip-" + suffix + ".png").toUtf8().constData()));
+        QTest::keyClick(View(), Qt::Key_Escape);
+        // Gone, its closing transition included: a press while it still shows would close it again.
+        ASSERT_TRUE(WaitFor([&] { return !Opened("audioMenu") && !Find("audioMenu")->property("visible").toBool(); }));
+    }
 }
 
 // ---- header of file sources

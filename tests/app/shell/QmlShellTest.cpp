@@ -198,6 +198,84 @@ TEST_F(QmlShellTest, MainWindowShowsTheMenuOfTheConfiguration) {
     delete window;
 }
 
+void Shot(QQuickWindow* window, const QString& name);
+
+// The switcher's first-start tip hangs under the title bar, over the top of the page: it goes when
+// another page shows (a menu page, a page over it such as the search's, going back), and Escape
+// closes it before it goes back from a page over the menu's.
+TEST_F(QmlShellTest, TheSwitchersTipGoesWhenAnotherPageShowsAndOnEscape) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QStringList keys{QStringLiteral("LocalRecentPage"), QStringLiteral("LocalFilesPage"),
+                           QStringLiteral("LocalMediaPage"), QStringLiteral("TipOverPage")};
+    for (const auto& key : keys) {
+        QFile file(dir.filePath(key + ".qml"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("import QtQuick\nimport QtQuick.Controls\nItem { Label { x: 16; y: 16; text: \"%1\"; "
+                                  "font.pixelSize: 28 } }")
+                       .arg(key)
+                       .toUtf8());
+        file.close();
+        PageRegistry::Instance().Register(key, PageType{QUrl::fromLocalFile(file.fileName())});
+    }
+    f.StoreConfig(MakeConfig("l", ConnectorType::Local, R"({"Path":"/srv/Films"})"));
+    f.StoreConfig(MakeConfig("m", ConnectorType::Local, R"({"Path":"/srv/Music"})"));
+    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "l");
+    ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync("l")));
+    ConfigSwitcherViewModel switcherModel(*f.Kernel());
+    kit::ViewModels::Register(QStringLiteral("ConfigSwitcherViewModel"), [&switcherModel] { return &switcherModel; });
+    struct Unregister {
+        QStringList Keys;
+        ~Unregister() {
+            kit::ViewModels::Unregister(QStringLiteral("ConfigSwitcherViewModel"));
+            for (const auto& key : Keys) PageRegistry::Instance().Unregister(key);
+        }
+    } unregister{keys};
+    QmlWindowFactory factory(engine, *f.Kernel());
+    std::unique_ptr<MainWindow> window(dynamic_cast<MainWindow*>(factory.CreateMainWindow()));
+    ASSERT_NE(window, nullptr);
+    window->Activate();
+    auto* root = window->Window();
+    auto nav = f.Kernel()->GetRequiredService<NavigationViewModel>();
+    auto* switcher = root->findChild<QQuickItem*>("ConfigSwitcher");
+    ASSERT_NE(switcher, nullptr);
+    QObject* tip = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        tip = switcher->findChild<QObject*>("ConfigSwitcherTip");
+        return tip && tip->property("opened").toBool();
+    }, 10000));
+    Shot(root, "switcher-tip-over-page");
+    auto reopen = [&] {
+        QMetaObject::invokeMethod(tip, "open");
+        return QTest::qWaitFor([&] { return tip->property("opened").toBool(); });
+    };
+    struct Case {
+        const char* Name;
+        std::function<void()> Change;
+    } cases[] = {
+        {"a menu page", [&] { nav->navigateTo(QStringLiteral("LocalRecentPage")); }},
+        {"a page over it", [&] { nav->navigateToOverlay(QStringLiteral("TipOverPage"), QStringLiteral("x")); }},
+        {"back", [&] { nav->back(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (!tip->property("opened").toBool()) {
+            ASSERT_TRUE(reopen());
+        }
+        c.Change();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !tip->property("visible").toBool(); }));
+    }
+    // Escape closes the tip first; the next one goes back.
+    nav->navigateToOverlay(QStringLiteral("TipOverPage"), QStringLiteral("y"));
+    ASSERT_TRUE(nav->IsOverlayOpen());
+    ASSERT_TRUE(reopen());
+    QTest::keyClick(root, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !tip->property("visible").toBool(); }));
+    EXPECT_TRUE(nav->IsOverlayOpen()) << "Escape went back instead of closing the tip";
+    QTest::keyClick(root, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !nav->IsOverlayOpen(); }));
+}
+
 // Grabs the window into $RZ_SHELL_SHOTS/<name>.png when that folder is set (run under Xvfb to look).
 void Shot(QQuickWindow* window, const QString& name) {
     auto folder = qEnvironmentVariable("RZ_SHELL_SHOTS");

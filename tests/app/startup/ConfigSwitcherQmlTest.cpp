@@ -174,6 +174,54 @@ TEST_F(ConfigSwitcherQmlTest, FlyoutListsTheOtherConfigurations) {
     }));
 }
 
+// The first start's tip leaves the keyboard where it is (typing goes on in the text box) and Escape
+// closes it, as a press elsewhere does; the owner's dismissTip closes it too.
+TEST_F(ConfigSwitcherQmlTest, TheTipClosesOnEscapeWithoutTakingTheKeyboard) {
+    // Folders, so that no connection to a server is left running.
+    auto current = MakeConfig("current", ConnectorType::Local, R"({"Path":"/srv/Films"})");
+    fx.StoreConfig(MakeConfig("cabin", ConnectorType::Local, R"({"Path":"/srv/Cabin"})"));
+    fx.Open(current);
+    struct Case {
+        const char* Name;
+        std::function<void(QQuickWindow*, QObject* switcher)> Close;
+    } cases[] = {
+        {"Escape", [](QQuickWindow* window, QObject*) { QTest::keyClick(window, Qt::Key_Escape); }},
+        {"dismissTip", [](QQuickWindow*, QObject* switcher) { QMetaObject::invokeMethod(switcher, "dismissTip"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SettingsToolkit::WriteLocalSetting<bool>(SettingNames::ConfigSwitcherTipShown, false);
+        auto window = Create(
+            "ApplicationWindow { width: 640; height: 480; visible: true; color: \"#121317\"\n"
+            "  property alias switcher: sw\n  property alias box: field\n"
+            "  ConfigSwitcher { id: sw; x: 40; y: 8 }\n"
+            "  TextField { id: field; x: 40; y: 120; width: 300; focus: true } }");
+        ASSERT_TRUE(window);
+        auto* quickWindow = qobject_cast<QQuickWindow*>(window.get());
+        auto* switcher = window->property("switcher").value<QObject*>();
+        auto* box = window->property("box").value<QQuickItem*>();
+        ASSERT_TRUE(quickWindow && switcher && box);
+        switcher->setProperty("appViewModel", QVariant::fromValue<QObject*>(&fx.App()));
+        quickWindow->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(quickWindow));
+        box->forceActiveFocus();
+        QObject* tip = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+            tip = switcher->findChild<QObject*>("ConfigSwitcherTip");
+            return tip && tip->property("opened").toBool();
+        }));
+        QTest::keyClick(quickWindow, Qt::Key_A);
+        QTest::keyClick(quickWindow, Qt::Key_B);
+        EXPECT_TRUE(box->hasActiveFocus()) << "the tip took the keyboard";
+        EXPECT_EQ(box->property("text").toString(), "ab");
+        Shot(quickWindow, "switcher-tip");
+        c.Close(quickWindow, switcher);
+        ASSERT_TRUE(WaitUntil([&] { return !tip->property("visible").toBool(); }));
+        EXPECT_TRUE(box->hasActiveFocus());
+        EXPECT_EQ(box->property("text").toString(), "ab");
+    }
+}
+
 // The flyout's cards carry their configurations: each shows its name, and a click on one opens it
 // (here in place, the same kind as the open one).
 TEST_F(ConfigSwitcherQmlTest, FlyoutCardsShowTheirNamesAndAClickSwitches) {

@@ -9,7 +9,7 @@ import RarezoRurozo.Common
 // while cards lie beyond the view. They are checked when the row rests, resizes, and half a second
 // after the list changed. cardKind picks the card: "product", "record", "episode", "people" or
 // "collection" (slimTiles: the compact library tiles). A row whose last load failed (failed) says so
-// in place of its cards, with a retry.
+// in place of its cards, with a retry, and shows neither its link nor its buttons until it loads.
 ColumnLayout {
     id: root
 
@@ -70,7 +70,7 @@ ColumnLayout {
         }
         ToolButton {
             objectName: "linkButton"
-            visible: root.linkText !== ""
+            visible: root.linkText !== "" && !root.failed
             text: root.linkText
             onClicked: root.linkClicked()
             contentItem: Label {
@@ -83,6 +83,7 @@ ColumnLayout {
         ToolButton {
             id: leftButton
             objectName: "scrollLeftButton"
+            visible: !root.failed
             opacity: root.scrollable ? 1 : 0
             enabled: false
             onClicked: root.scrollBy(-list.width)
@@ -95,6 +96,7 @@ ColumnLayout {
         ToolButton {
             id: rightButton
             objectName: "scrollRightButton"
+            visible: !root.failed
             opacity: root.scrollable ? 1 : 0
             enabled: false
             onClicked: root.scrollBy(list.width)

@@ -77,11 +77,15 @@ Item {
                 contentHeight: rows.implicitHeight
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true
-                ScrollBar.vertical: ScrollBar {}
+                ScrollBar.vertical: ScrollBar {
+                    id: bar
+                    objectName: "pageScrollBar"
+                }
 
+                // The rows leave a gutter on the right for the scroll bar.
                 ColumnLayout {
                     id: rows
-                    width: view.width
+                    width: view.width - bar.width - Theme.spacingSmall
                     spacing: Theme.spacingXLarge
 
                     HomeRow {

@@ -67,13 +67,17 @@ Item {
         contentHeight: content.implicitHeight + 2 * Theme.spacingLarge
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ScrollBar {
+            id: bar
+            objectName: "pageScrollBar"
+        }
 
+        // The right margin keeps the rows' buttons clear of the scroll bar.
         ColumnLayout {
             id: content
             x: Theme.spacingLarge
             y: Theme.spacingLarge
-            width: view.width - 2 * Theme.spacingLarge
+            width: view.width - Theme.spacingLarge - Math.max(Theme.spacingLarge, bar.width + Theme.spacingSmall)
             spacing: Theme.spacingXLarge
 
             Loader {

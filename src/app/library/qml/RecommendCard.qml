@@ -5,12 +5,15 @@ import RarezoRurozo.Kit
 
 // A suggested item on its backdrop: the logo (or the name), the year, the score and the overview over
 // a shade at the foot. Click opens the item; right click or the menu key offers playing a video and
-// the marks. compact hides the overview.
+// the marks. compact hides the overview. The caption leaves room at its right (captionRightInset) or
+// below it (captionBottomInset) for what its owner lays over the card's foot.
 CardControl {
     id: card
 
     property var item: null
     property bool compact: false
+    property real captionRightInset: 0
+    property real captionBottomInset: 0
     property bool logoReady: false
     // The menu is made when first asked for: a row or grid makes dozens of cards, and most never open it.
     property Menu menu: null
@@ -51,10 +54,13 @@ CardControl {
             }
         }
         ColumnLayout {
+            objectName: "caption"
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             anchors.margins: Theme.spacingLarge
+            anchors.rightMargin: Theme.spacingLarge + card.captionRightInset
+            anchors.bottomMargin: Theme.spacingLarge + card.captionBottomInset
             spacing: Theme.spacingSmall
 
             // The logo fitted into its box at the box's pixels, at its left; the box's size is given,

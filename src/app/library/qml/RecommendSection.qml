@@ -8,6 +8,8 @@ import RarezoRurozo.Library
 // seconds) while the pointer is away, with pips, and on wide pages three more suggestions beside it.
 // Every change of card starts a full turn; the pointer over the carousel, or a press on it, holds the
 // pie. With the pointer over the first card a button leads to the last, over the last one to the first.
+// A card's caption keeps clear of the pips: beside them while it keeps half the card's width, else
+// above them.
 Item {
     id: root
 
@@ -17,6 +19,11 @@ Item {
     property bool pointerInside: false
     // Selection changes count only once the section is in place.
     property bool canAutoScroll: false
+    // Where the cards' captions leave room for the pips and the pie.
+    readonly property bool captionBesidePips: primary.width - 2 * Theme.spacingLarge - pips.width - Theme.spacingSmall
+                                              >= primary.width / 2
+    readonly property real captionRightInset: captionBesidePips ? pips.width + Theme.spacingSmall : 0
+    readonly property real captionBottomInset: captionBesidePips ? 0 : pips.height + Theme.spacingSmall
 
     function select(index) {
         if (count === 0) return
@@ -100,6 +107,8 @@ Item {
                     RecommendCard {
                         anchors.fill: parent
                         item: slide.item
+                        captionRightInset: root.captionRightInset // qmllint disable unqualified
+                        captionBottomInset: root.captionBottomInset // qmllint disable unqualified
                     }
                 }
             }
@@ -132,6 +141,8 @@ Item {
                 }
             }
             Row {
+                id: pips
+                objectName: "pips"
                 anchors.bottom: parent.bottom
                 anchors.right: parent.right
                 anchors.margins: Theme.spacing

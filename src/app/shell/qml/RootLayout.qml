@@ -41,6 +41,19 @@ Item {
     MainFrame { id: mainFrame }
     OverlayFrame { id: overlayFrame }
 
+    // Another page shows (or the one shown goes): of the main frame or of the overlay stack.
+    signal pageChanged()
+    Connections {
+        target: mainFrame
+        function onDataChanged() { root.pageChanged() }
+        function onCountChanged() { root.pageChanged() }
+    }
+    Connections {
+        target: overlayFrame
+        function onDataChanged() { root.pageChanged() }
+        function onCountChanged() { root.pageChanged() }
+    }
+
     Keys.onEscapePressed: if (navigationViewModel.isOverlayOpen) navigationViewModel.back()
     focus: true
 
@@ -128,9 +141,15 @@ Item {
                         Layout.maximumWidth: titleRow.layout.narrow ? 96 : 160
                     }
                     ConfigSwitcher {
+                        id: switcher
                         objectName: "ConfigSwitcher"
                         appViewModel: titleRow.layout.appViewModel
                         visible: hasOtherConfigs
+                        // Its tip would cover the title of the page that shows next.
+                        Connections {
+                            target: titleRow.layout
+                            function onPageChanged() { switcher.dismissTip() }
+                        }
                     }
                     Item { Layout.fillWidth: true; Layout.minimumWidth: 0 }
                     // By address: its file (and its round mask's effects, with Qt's shader compiler)

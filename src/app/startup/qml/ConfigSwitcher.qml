@@ -7,7 +7,8 @@ import RarezoRurozo.Startup
 
 // The main window's configuration switcher: a title-bar button whose flyout lists the backup lines
 // of the open configuration, the other stored configurations (with a search once there are more than
-// five) and the way to add another. Loads its list when created and shows its tip once. The flyout
+// five) and the way to add another. Loads its list when created and shows its tip once; Escape, a
+// press elsewhere and the window's owner (dismissTip, when another page shows) close it. The flyout
 // and the tip are made from their files when first asked for (then kept), so the window's first
 // frame compiles and makes none of their cards, menus and dialogs.
 Item {
@@ -35,6 +36,9 @@ Item {
         return Math.max(-origin.x + Theme.spacing, Math.min(0, window.width - origin.x - popupWidth - Theme.spacing))
     }
 
+    // Closes the tip where it shows.
+    function dismissTip() { if (d.tip && d.tip.visible) d.tip.close() }
+
     function toggleFlyout() {
         if (!d.flyout) d.flyout = d.make("ConfigSwitcherFlyout.qml")
         if (!d.flyout) return
@@ -52,6 +56,13 @@ Item {
             if (!popup) console.warn(component.errorString())
             return popup
         }
+    }
+
+    // The tip takes no focus (the page keeps the keyboard), so Escape reaches it as a shortcut.
+    Shortcut {
+        sequence: "Esc"
+        enabled: !!d.tip && d.tip.visible
+        onActivated: root.dismissTip()
     }
 
     Connections {

@@ -15,7 +15,9 @@ Popup {
     x: switcherTip.switcher.popupX(width)
     width: 280
     padding: Theme.spacingLarge
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    // Escape is the switcher's shortcut: the tip takes no focus, and a second Escape shortcut of the
+    // popup's own would make the key ambiguous.
+    closePolicy: Popup.CloseOnPressOutside
     background: Rectangle {
         radius: Theme.cornerRadius
         color: Theme.surfaceRaised

@@ -21,14 +21,15 @@ namespace rz::app::test {
 namespace {
 
 // A page view model with only the selection the selector reads: n sources, a audio entries and s
-// subtitle entries, the first of each selected. Each entry counts the runs of its command.
-QByteArray StandIn(int sources, int audios, int subtitles) {
+// subtitle entries, the first of each selected; `audioName` follows the audio entries' names. Each
+// entry counts the runs of its command.
+QByteArray StandIn(int sources, int audios, int subtitles, const QString& audioName = {}) {
     return QStringLiteral(R"(import QtQuick
 QtObject {
-    function entries(kind, n) {
+    function entries(kind, n, more) {
         let list = []
         for (let i = 0; i < n; ++i)
-            list.push(entry.createObject(this, { name: kind + " " + (i + 1), subtitle: i ? "second line" : "" }))
+            list.push(entry.createObject(this, { name: kind + " " + (i + 1) + more, subtitle: i ? "second line" : "" }))
         return list
     }
     property Component entry: Component {
@@ -53,14 +54,15 @@ QtObject {
     }
     function runs(n) { return sources.sources[n].runs }
     Component.onCompleted: {
-        sources.sources = entries("Source", %1)
-        sources.audios = entries("Audio", %2)
-        sources.subtitles = entries("Subtitle", %3)
+        sources.sources = entries("Source", %1, "")
+        sources.audios = entries("Audio", %2, "%4")
+        sources.subtitles = entries("Subtitle", %3, "")
     }
 })")
         .arg(sources)
         .arg(audios)
         .arg(subtitles)
+        .arg(audioName)
         .toUtf8();
 }
 
@@ -76,9 +78,10 @@ protected:
         kit::ViewModels::Unregister(QStringLiteral("MediaProductDetailPageViewModel"));
     }
     // The selector in a window, over a stand-in with the given lists.
-    QQuickItem* Load(int sources, int audios, int subtitles, double parentWidth, bool adaptive) {
+    QQuickItem* Load(int sources, int audios, int subtitles, double parentWidth, bool adaptive,
+                     const QString& audioName = {}) {
         QQmlComponent model(&engine);
-        model.setData(StandIn(sources, audios, subtitles), QUrl(QStringLiteral("qrc:/test/StandIn.qml")));
+        model.setData(StandIn(sources, audios, subtitles, audioName), QUrl(QStringLiteral("qrc:/test/StandIn.qml")));
         standIn.reset(model.create());
         EXPECT_TRUE(standIn) << model.errorString().toStdString();
         kit::ViewModels::Register(QStringLiteral("MediaProductDetailPageViewModel"), [this] { return standIn.get(); });
@@ -187,6 +190,69 @@ TEST_F(DetailSelectorViewTest, PickingAnEntryRunsItsCommandAndClosesTheList) {
     QMetaObject::invokeMethod(third, "clicked");
     EXPECT_EQ(Runs(2), 1);
     EXPECT_EQ(Runs(0), 0);
+    ASSERT_TRUE(WaitUntil([&] { return !popup->property("visible").toBool(); }));
+}
+
+// A long audio track name at the width three choices share beside a 1280 window's poster: cut on the
+// button, it shows whole in the button's tool tip; in the list it wraps to two lines inside its entry,
+// and where those cut it too its entry's tool tip shows it whole.
+TEST_F(DetailSelectorViewTest, ALongAudioNameCutOnItsButtonShowsWholeInItsToolTipAndWrapsInTheList) {
+    const QString longName =
+        QStringLiteral(" - English - Dolby TrueHD 7.1 with Atmos - Commentary by the director and the composer");
+    ASSERT_TRUE(Load(2, 3, 1, 760, false, longName));
+    auto* button = Part("audioButton");
+    ASSERT_TRUE(button && button->isVisible());
+    auto* name = button->findChild<QQuickItem*>(QStringLiteral("choiceName"));
+    ASSERT_TRUE(name);
+    ASSERT_TRUE(WaitUntil([&] { return name->property("truncated").toBool(); })) << "the name fits: the test shows nothing";
+    const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+    QTest::mouseMove(window.get(), centre + QPoint(1, 0));
+    QTest::mouseMove(window.get(), centre);
+    // The text of the tool tip shown in the window, once it has faded in.
+    auto tipShown = [&] {
+        QString text;
+        for (auto* layer : window->contentItem()->childItems())
+            if (layer->inherits("QQuickOverlay"))
+                for (auto* popup : layer->childItems())
+                    if (popup->isVisible() && popup->opacity() > 0 && popup->parentItem() && popup->parent() &&
+                        popup->parent()->inherits("QQuickToolTip"))
+                        text = popup->parent()->property("text").toString();
+        return text;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return tipShown() == QStringLiteral("Audio 1") + longName; }, 5000))
+        << tipShown().toStdString();
+    if (auto dir = qEnvironmentVariable("RZ_SCREENSHOT_DIR"); !dir.isEmpty())
+        window->grabWindow().save(dir + "/detail-selector-long-audio-tip.png");
+
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre);
+    auto* popup = button->property("popup").value<QObject*>();
+    ASSERT_TRUE(popup);
+    ASSERT_TRUE(WaitUntil([&] { return popup->property("opened").toBool(); }));
+    EXPECT_TRUE(WaitUntil([&] { return tipShown().isEmpty(); }, 3000)) << "the button's tip covers the list";
+    std::vector<QQuickItem*> entries;
+    ASSERT_TRUE(WaitUntil([&] { return (entries = Shown("choiceEntry")).size() == 3; }));
+    QQuickItem* cutEntry = nullptr;
+    for (auto* entry : entries) {
+        auto* line = entry->findChild<QQuickItem*>(QStringLiteral("choiceEntryName"));
+        ASSERT_TRUE(line);
+        const auto text = line->property("text").toString().toStdString();
+        EXPECT_GE(line->property("lineCount").toInt(), 2) << text;
+        EXPECT_LE(line->property("lineCount").toInt(), 2) << text;
+        const QRectF box = entry->mapRectToScene(QRectF(0, 0, entry->width(), entry->height()));
+        EXPECT_TRUE(box.contains(line->mapRectToScene(QRectF(0, 0, line->width(), line->height())))) << text;
+        EXPECT_LE(line->property("contentHeight").toDouble(), line->height() + 0.5) << text;
+        if (line->property("truncated").toBool()) cutEntry = entry;
+    }
+    if (auto dir = qEnvironmentVariable("RZ_SCREENSHOT_DIR"); !dir.isEmpty())
+        window->grabWindow().save(dir + "/detail-selector-long-audio-list.png");
+    ASSERT_TRUE(cutEntry) << "two lines hold the name: no entry needs its tip";
+    const QPoint over = cutEntry->mapToScene(QPointF(cutEntry->width() / 2, cutEntry->height() / 2)).toPoint();
+    QTest::mouseMove(window.get(), over + QPoint(1, 0));
+    QTest::mouseMove(window.get(), over);
+    EXPECT_TRUE(WaitUntil([&] { return tipShown().startsWith(QStringLiteral("Audio ")) && tipShown().contains(longName); }, 5000))
+        << tipShown().toStdString();
+    // Picking the cut entry still picks it.
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, over);
     ASSERT_TRUE(WaitUntil([&] { return !popup->property("visible").toBool(); }));
 }
 

@@ -5,7 +5,9 @@ import RarezoRurozo.Kit
 
 // A choice of the source and track selector: the chosen entry's name and second line, and a list of
 // every entry that opens below it. Picking an entry runs its command (the page makes the choice) and
-// closes the list. With `fixed` it only shows the entry and opens nothing.
+// closes the list. With `fixed` it only shows the entry and opens nothing. A line cut at the button's
+// width shows whole in its tool tip; the list's entries wrap to two lines, and one cut there too
+// shows whole in its own.
 AbstractButton {
     id: root
 
@@ -15,7 +17,15 @@ AbstractButton {
     property string kindName
     readonly property alias popup: choices
 
-    hoverEnabled: !fixed
+    // An entry's name and second line, whole.
+    function wholeText(entry) {
+        if (!entry) return ""
+        const name = entry.name ? entry.name : ""
+        return entry.subtitle ? name + "\n" + entry.subtitle : name
+    }
+
+    // Hovered also when fixed, for the tool tip of a cut line.
+    hoverEnabled: true
     focusPolicy: fixed ? Qt.NoFocus : Qt.StrongFocus
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
@@ -23,6 +33,12 @@ AbstractButton {
     implicitWidth: 240
     Accessible.name: kindName + ": " + (selected && selected.name ? selected.name : "")
     onClicked: if (!fixed) choices.open()
+    // Set by the lines of the button (ids inside the content item are not allowed).
+    property bool nameCut: false
+    property bool subtitleCut: false
+    ToolTip.visible: (nameCut || subtitleCut) && (hovered || visualFocus) && !choices.visible
+    ToolTip.delay: 500
+    ToolTip.text: wholeText(selected)
 
     background: Rectangle {
         radius: Theme.cornerRadius
@@ -47,6 +63,7 @@ AbstractButton {
                     font: Theme.bodyStrongFont
                     color: Theme.textPrimary
                     elide: Text.ElideRight
+                    onTruncatedChanged: root.nameCut = truncated
                 }
                 Label {
                     objectName: "choiceSubtitle"
@@ -56,6 +73,7 @@ AbstractButton {
                     font: Theme.captionFont
                     color: Theme.textSecondary
                     elide: Text.ElideRight
+                    onTruncatedChanged: root.subtitleCut = truncated
                 }
             }
             KitIcon {
@@ -97,19 +115,29 @@ AbstractButton {
                 required property var modelData
                 objectName: "choiceEntry"
                 width: ListView.view.width
+                hoverEnabled: true
                 highlighted: modelData !== null && modelData.isSelected
                 onClicked: {
                     if (modelData && modelData.activeCommand) modelData.activeCommand.execute()
                     choices.close() // qmllint disable unqualified
                 }
+                property bool nameCut: false
+                property bool subtitleCut: false
+                ToolTip.visible: (nameCut || subtitleCut) && hovered
+                ToolTip.delay: 500
+                ToolTip.text: root.wholeText(modelData) // qmllint disable unqualified
                 contentItem: ColumnLayout {
                     spacing: 0
                     Label {
+                        objectName: "choiceEntryName"
                         Layout.fillWidth: true
                         text: entry.modelData && entry.modelData.name ? entry.modelData.name : ""
                         font: Theme.bodyFont
                         color: Theme.textPrimary
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
                         elide: Text.ElideRight
+                        onTruncatedChanged: entry.nameCut = truncated
                     }
                     Label {
                         Layout.fillWidth: true
@@ -117,7 +145,10 @@ AbstractButton {
                         visible: text !== ""
                         font: Theme.captionFont
                         color: Theme.textSecondary
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
                         elide: Text.ElideRight
+                        onTruncatedChanged: entry.subtitleCut = truncated
                     }
                 }
             }
