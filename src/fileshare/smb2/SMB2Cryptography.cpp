@@ -24,39 +24,110 @@ Bytes Derive(ByteSpan sessionKey, std::string_view label, std::string_view conte
 
 }  // namespace
 
+namespace {
+
+// The CMAC subkey after `block`: shifted left one bit, the constant added when a bit fell out.
+std::array<std::uint8_t, 16> CmacSubkey(const std::array<std::uint8_t, 16>& block) {
+    std::array<std::uint8_t, 16> out{};
+    for (std::size_t i = 0; i < 16; ++i)
+        out[i] = static_cast<std::uint8_t>(block[i] << 1 | (i + 1 < 16 ? block[i + 1] >> 7 : 0));
+    if (block[0] & 0x80) out[15] ^= 0x87;
+    return out;
+}
+
+}  // namespace
+
 MessageSigner::MessageSigner(ByteSpan key, SMB2Dialect dialect) {
-    const bool hmac = UsesHmacSha256(dialect);
-    if (!hmac && key.size() != 16) throw std::invalid_argument("AES-CMAC needs a 16-byte key");
-    EVP_MAC* mac = EVP_MAC_fetch(nullptr, hmac ? "HMAC" : "CMAC", nullptr);
-    if (!mac) throw std::runtime_error("OpenSSL has no HMAC or CMAC");
-    _ctx = EVP_MAC_CTX_new(mac);
-    EVP_MAC_free(mac);
-    char digest[] = "SHA256", cipher[] = "AES-128-CBC";
-    OSSL_PARAM params[] = {hmac ? OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0)
-                                : OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_CIPHER, cipher, 0),
-                           OSSL_PARAM_construct_end()};
-    if (!_ctx || EVP_MAC_init(_ctx, key.data(), key.size(), params) != 1) {
-        EVP_MAC_CTX_free(_ctx);
+    if (UsesHmacSha256(dialect)) {
+        EVP_MAC* mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+        if (!mac) throw std::runtime_error("OpenSSL has no HMAC");
+        _ctx = EVP_MAC_CTX_new(mac);
+        EVP_MAC_free(mac);
+        char digest[] = "SHA256";
+        OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+                               OSSL_PARAM_construct_end()};
+        if (!_ctx || EVP_MAC_init(_ctx, key.data(), key.size(), params) != 1) {
+            EVP_MAC_CTX_free(_ctx);
+            throw std::runtime_error("OpenSSL call failed: signing key");
+        }
+        return;
+    }
+    if (key.size() != 16) throw std::invalid_argument("AES-CMAC needs a 16-byte key");
+    _cbc = EVP_CIPHER_CTX_new();
+    const std::array<std::uint8_t, 16> zeros{};
+    std::array<std::uint8_t, 16> l{};
+    int length = 0;
+    // L is the key's encipherment of the zero block: the first CBC block from a zero IV.
+    if (!_cbc || EVP_EncryptInit_ex(_cbc, EVP_aes_128_cbc(), nullptr, key.data(), zeros.data()) != 1 ||
+        EVP_CIPHER_CTX_set_padding(_cbc, 0) != 1 || EVP_EncryptUpdate(_cbc, l.data(), &length, zeros.data(), 16) != 1 ||
+        EVP_EncryptInit_ex(_cbc, nullptr, nullptr, nullptr, zeros.data()) != 1) {
+        EVP_CIPHER_CTX_free(_cbc);
         throw std::runtime_error("OpenSSL call failed: signing key");
     }
+    _k1 = CmacSubkey(l);
+    _k2 = CmacSubkey(_k1);
 }
 
 MessageSigner::~MessageSigner() {
     EVP_MAC_CTX_free(_ctx);
+    EVP_CIPHER_CTX_free(_cbc);
+}
+
+void MessageSigner::Chain(const std::uint8_t* data, std::size_t length) {
+    std::uint8_t scratch[16384];
+    for (std::size_t at = 0; at < length;) {
+        const std::size_t n = std::min(length - at, sizeof scratch);
+        int out = 0;
+        if (EVP_EncryptUpdate(_cbc, scratch, &out, data + at, static_cast<int>(n)) != 1)
+            throw std::runtime_error("OpenSSL call failed: signature");
+        at += n;
+    }
 }
 
 void MessageSigner::Update(ByteSpan data) {
-    if (!data.empty() && EVP_MAC_update(_ctx, data.data(), data.size()) != 1)
-        throw std::runtime_error("OpenSSL call failed: signature");
+    if (data.empty()) return;
+    if (_ctx) {
+        if (EVP_MAC_update(_ctx, data.data(), data.size()) != 1) throw std::runtime_error("OpenSSL call failed: signature");
+        return;
+    }
+    const std::uint8_t* p = data.data();
+    std::size_t length = data.size();
+    if (_lastLength < 16) {
+        const std::size_t take = std::min(length, 16 - _lastLength);
+        std::memcpy(_last.data() + _lastLength, p, take);
+        _lastLength += take;
+        p += take;
+        length -= take;
+    }
+    if (length == 0) return;
+    // More follows: the held block is not the last one.
+    Chain(_last.data(), 16);
+    // All but the final 1 to 16 bytes go through the chain at once.
+    const std::size_t bulk = (length - 1) / 16 * 16;
+    Chain(p, bulk);
+    _lastLength = length - bulk;
+    std::memcpy(_last.data(), p + bulk, _lastLength);
 }
 
 std::array<std::uint8_t, 16> MessageSigner::Finish() {
-    std::uint8_t out[32];
-    std::size_t length = 0;
-    if (EVP_MAC_final(_ctx, out, &length, sizeof out) != 1 || length < 16)
-        throw std::runtime_error("OpenSSL call failed: signature");
     std::array<std::uint8_t, 16> signature;
-    std::copy_n(out, 16, signature.begin());
+    if (_ctx) {
+        std::uint8_t out[32];
+        std::size_t length = 0;
+        if (EVP_MAC_final(_ctx, out, &length, sizeof out) != 1 || length < 16)
+            throw std::runtime_error("OpenSSL call failed: signature");
+        std::copy_n(out, 16, signature.begin());
+        return signature;
+    }
+    // A whole last block takes K1; a short one (the empty message too) is padded with 0x80 0 ... and takes K2.
+    std::array<std::uint8_t, 16> last{};
+    std::copy_n(_last.begin(), _lastLength, last.begin());
+    if (_lastLength < 16) last[_lastLength] = 0x80;
+    const auto& subkey = _lastLength == 16 ? _k1 : _k2;
+    for (std::size_t i = 0; i < 16; ++i) last[i] ^= subkey[i];
+    int length = 0;
+    if (EVP_EncryptUpdate(_cbc, signature.data(), &length, last.data(), 16) != 1 || length != 16)
+        throw std::runtime_error("OpenSSL call failed: signature");
     return signature;
 }
 

@@ -6,12 +6,15 @@
 #include "fileshare/smb2/SMB2Header.h"
 
 struct evp_mac_ctx_st;
+struct evp_cipher_ctx_st;
 
 namespace rz::smb2 {
 
 // The signature of a message fed in pieces: HMAC-SHA256 for 2.0.2 and 2.1, AES-CMAC otherwise (a
 // 16-byte key). The signature field's bytes are fed as zeros by the caller. Every signature of the
-// client, made or checked, whole or in pieces, is made here.
+// client, made or checked, whole or in pieces, is made here. AES-CMAC runs as AES-128-CBC over many
+// blocks per call (the library's own CMAC enciphers one block per call, which costs the CPU of a
+// signed read several times over).
 class MessageSigner {
 public:
     MessageSigner(ByteSpan signingKey, SMB2Dialect dialect);
@@ -23,7 +26,16 @@ public:
     std::array<std::uint8_t, 16> Finish();
 
 private:
-    evp_mac_ctx_st* _ctx = nullptr;
+    // Enciphers whole blocks into the CBC chain.
+    void Chain(const std::uint8_t* data, std::size_t length);
+
+    evp_mac_ctx_st* _ctx = nullptr;     // HMAC-SHA256
+    evp_cipher_ctx_st* _cbc = nullptr;  // AES-CMAC: the CBC chain from a zero IV
+    std::array<std::uint8_t, 16> _k1{}, _k2{};
+    // The last block seen so far (1 to 16 bytes once anything came): it is enciphered only at the
+    // end, with a subkey, or once more data shows it is not the last.
+    std::array<std::uint8_t, 16> _last{};
+    std::size_t _lastLength = 0;
 };
 
 // Keys, signatures and the encryption transform of dialects 2.0.2, 2.1 and 3.0.

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <openssl/core_names.h>
+#include <openssl/evp.h>
+#include <openssl/params.h>
 
 #include "fileshare/smb2/AesCcm.h"
 #include "fileshare/smb2/CryptoPrimitives.h"
@@ -201,5 +204,51 @@ TEST(Smb2Signing, SignatureOverPiecesIsTheWholeMessages) {
             signer.Update(ByteSpan(message).subspan(at, std::min<std::size_t>(333, message.size() - at)));
         auto pieces = signer.Finish();
         EXPECT_TRUE(std::equal(pieces.begin(), pieces.end(), whole.begin()));
+    }
+}
+
+namespace {
+// AES-CMAC as OpenSSL computes it, block by block: the reference for long messages.
+Bytes LibraryCmac(ByteSpan key, ByteSpan message) {
+    EVP_MAC* mac = EVP_MAC_fetch(nullptr, "CMAC", nullptr);
+    EVP_MAC_CTX* ctx = EVP_MAC_CTX_new(mac);
+    char cipher[] = "AES-128-CBC";
+    OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_CIPHER, cipher, 0), OSSL_PARAM_construct_end()};
+    Bytes out(16);
+    std::size_t length = 0;
+    EXPECT_EQ(EVP_MAC_init(ctx, key.data(), key.size(), params), 1);
+    EXPECT_EQ(EVP_MAC_update(ctx, message.data(), message.size()), 1);
+    EXPECT_EQ(EVP_MAC_final(ctx, out.data(), &length, out.size()), 1);
+    EVP_MAC_CTX_free(ctx);
+    EVP_MAC_free(mac);
+    return out;
+}
+}  // namespace
+
+// Long messages in pieces of every kind (a byte, part of a block, whole blocks, pieces that end on
+// and just past a block, past the signer's own scratch) sign as the library signs them whole.
+TEST(AesCmac, LongMessagesInPiecesMatchTheLibrary) {
+    Bytes key = Hex("0b7e9c5cac36c0f6ea9ab275298cedce");
+    Bytes message(1u << 20 | 37);
+    std::uint32_t state = 12345;
+    for (auto& b : message) b = static_cast<std::uint8_t>((state = state * 1103515245u + 12345u) >> 24);
+    const std::size_t lengths[] = {15, 16, 17, 32, 16384, 16385, 16400, 16401, 65536, message.size()};
+    const std::size_t pieces[] = {1, 7, 16, 17, 4096, 16385, 1u << 21};
+    for (std::size_t length : lengths) {
+        ByteSpan part = ByteSpan(message).first(length);
+        Bytes expected = LibraryCmac(key, part);
+        for (std::size_t piece : pieces) {
+            if (piece < 16 && length > 65536) continue;  // a byte at a time is slow; short messages cover it
+            MessageSigner signer(key, SMB2Dialect::SMB300);
+            for (std::size_t at = 0; at < length; at += piece) signer.Update(part.subspan(at, std::min(piece, length - at)));
+            auto signature = signer.Finish();
+            EXPECT_EQ(Bytes(signature.begin(), signature.end()), expected) << length << " in pieces of " << piece;
+        }
+    }
+    // A changed byte anywhere changes the signature.
+    for (std::size_t at : {std::size_t{0}, std::size_t{16383}, message.size() - 1}) {
+        Bytes changed = message;
+        changed[at] ^= 0x40;
+        EXPECT_NE(Signature(key, SMB2Dialect::SMB300, changed), LibraryCmac(key, message)) << at;
     }
 }
