@@ -78,6 +78,7 @@ struct Round {
     qint64 FirstFrameMs = -1;
     double BeforeClickMb = 0;  // ours: the files page, just before the click
     double RssMb = 0, PssMb = 0;  // after the seconds of playback
+    double AnonymousMb = 0;       // of RssMb: heaps, stacks and anonymous maps (the rest maps files)
 };
 
 // Plays on for the seconds from the first frame, then reads the process's memory.
@@ -85,6 +86,7 @@ void MeasurePlaying(pid_t pid, int seconds, Round& round) {
     bench::WaitUntil([] { return false; }, seconds * 1000);
     round.RssMb = KbLineMb(pid, "status", "VmRSS:");
     round.PssMb = KbLineMb(pid, "smaps_rollup", "Pss:");
+    round.AnonymousMb = KbLineMb(pid, "smaps_rollup", "Anonymous:");
 }
 
 // Polls the screen until the red shows in the window's middle: milliseconds since `timer` started,
@@ -280,7 +282,7 @@ int main(int argc, char** argv) {
     const bool memory = memorySeconds > 0;
     // The round's figure: the first frame's time, or with --memory the resident set while playing.
     auto figure = [memory](const Round& r) { return memory ? r.RssMb : double(r.FirstFrameMs); };
-    std::vector<double> ours, theirs, ratios, others, otherRatios, beforeClick, oursPss, theirsPss;
+    std::vector<double> ours, theirs, ratios, others, otherRatios, beforeClick, oursPss, theirsPss, oursAnon, theirsAnon;
     auto range = [](const std::vector<double>& v) {
         auto [low, high] = std::minmax_element(v.begin(), v.end());
         return std::make_pair(*low, *high);
@@ -319,6 +321,8 @@ int main(int argc, char** argv) {
         beforeClick.push_back(a.BeforeClickMb);
         oursPss.push_back(a.PssMb);
         theirsPss.push_back(b.PssMb);
+        oursAnon.push_back(a.AnonymousMb);
+        theirsAnon.push_back(b.AnonymousMb);
         if (memory)
             std::printf("round %d: ours files page %.1f MiB, playing %.1f MiB (PSS %.1f) | mpv playing %.1f MiB "
                         "(PSS %.1f) | ratio %.2f",
@@ -338,6 +342,10 @@ int main(int argc, char** argv) {
     const auto [oursLow, oursHigh] = range(ours);
     const auto [mpvLow, mpvHigh] = range(theirs);
     const auto [ratioLow, ratioHigh] = range(ratios);
+    if (memory)
+        std::printf("median RSS of files / anonymous: ours %.1f / %.1f MiB, mpv %.1f / %.1f MiB\n",
+                    bench::Median(ours) - bench::Median(oursAnon), bench::Median(oursAnon),
+                    bench::Median(theirs) - bench::Median(theirsAnon), bench::Median(theirsAnon));
     if (memory)
         std::printf("median of %d: RSS after %d s of playback ours %.1f MiB (%.1f-%.1f; %.1f on the files page before "
                     "the click, PSS %.1f), mpv %.1f MiB (%.1f-%.1f; PSS %.1f), ratio of the medians %.2f, of the pairs "
