@@ -12,6 +12,9 @@
 // picture, with sound). Without DISPLAY it starts a private Xvfb. Both decode in software and load
 // no configuration; comments are off. --window-only opens a bare player view model instead of the
 // program's container.
+// The memory counts the player within a process that has no main window, no page and no second
+// Qt Quick window, against mpv in the same OpenGL output as ours; what a user sees from outside
+// (the program from its files page, against mpv's defaults) is rz_player_click --memory.
 #include <dirent.h>
 #include <malloc.h>
 #include <unistd.h>
