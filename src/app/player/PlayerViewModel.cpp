@@ -258,6 +258,7 @@ QCoro::Task<> PlayerViewModel::InitializeAsync(MediaSnapshotPtr snapshot) {
     if (_disposed || _disposing || (_window && _window->IsClosed())) co_return;
     auto alive = std::weak_ptr<Alive>(_alive);
     _snapshot = snapshot;
+    _transport.PausedBeforeStart = false;
     _isBlueRayFailed = _isDvdFailed = false;
     SetErrorMessage({});
     SetCacheSpeedText({});
@@ -639,7 +640,8 @@ QCoro::Task<> PlayerViewModel::OnPlaybackInitializedAsync() {
         if (alive.expired()) co_return;
         _tracks._continuePosition.reset();
     }
-    if (_player && _player->PlaybackState() != MpvPlayerState::Playing) RZ_MPV(ResumeAsync());
+    if (_player && _player->PlaybackState() != MpvPlayerState::Playing && !std::exchange(_transport.PausedBeforeStart, false))
+        RZ_MPV(ResumeAsync());
     if (alive.expired() || IsWindowClosed()) co_return;
     bool serverTracks = _sourceResolver && _sourceResolver->ServerMedia();
     if (!serverTracks) {
