@@ -780,6 +780,11 @@ QCoro::Task<> PlayerViewModel::RetryLostStreamAsync(std::optional<double> at) {
     _log->info("Opening the lost stream again at {:.2f} s.", position);
     SetErrorMessage({});
     _presentation.CheckBlackBackgroundVisible();
+    // The pause the loss asked for goes through the client's lane; the replay resumes outside it, so
+    // that pause must have run first (else the file opens again paused and waits for good).
+    auto settled = [] { return true; };
+    co_await kit::background(_mpvCalls, settled);
+    if (alive.expired() || !_player || IsWindowClosed()) co_return;
     try {
         co_await Await(_player->ReplayAsync(position));
     } catch (const std::exception& e) {
