@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
 
 #include <mpv/stream_cb.h>
 #include <spdlog/spdlog.h>
@@ -263,6 +264,8 @@ struct MpvClient::StreamProtocol {
         open->Log = protocol.Log;
         auto* raw = open.get();
         open->Stream->SetWaitListener([raw](bool waiting) {
+            // A lost stream stays lost: its read is being cancelled.
+            if (raw->Lost) return;
             raw->Read = false;
             raw->Raise(waiting ? MpvStreamStatus::Waiting : MpvStreamStatus::Reading);
             if (!waiting) raw->Read = true;
@@ -445,11 +448,42 @@ int MpvClient::WithHandle(F&& fn) {
 // event loop
 
 void MpvClient::EventLoop() {
+    mpv_event* held = nullptr;  // taken while the log lines before it were read; handled next
     while (!_stopLoop) {
-        mpv_event* event = mpv_wait_event(_handle, -1);
+        mpv_event* event = held ? std::exchange(held, nullptr) : mpv_wait_event(_handle, -1);
         if (_stopLoop) break;
         if (!event || event->event_id == MPV_EVENT_NONE) continue;
         auto id = static_cast<MpvEventId>(event->event_id);
+        if (id == MpvEventId::EndFile && event->data &&
+            static_cast<const mpv_event_end_file*>(event->data)->reason == MPV_END_FILE_REASON_ERROR) {
+            // libmpv hands out waiting events before waiting log lines, so the lines that tell why the
+            // file failed may still wait: they are read first, for the failure to be told with its
+            // reason. The first other event is held (its data lives until the next wait) and handled
+            // right after the end.
+            mpv_event ended = *event;
+            mpv_event_end_file end = *static_cast<const mpv_event_end_file*>(event->data);
+            ended.data = &end;
+            while (!_stopLoop) {
+                mpv_event* next = mpv_wait_event(_handle, 0);
+                if (!next || next->event_id == MPV_EVENT_NONE) break;
+                if (next->event_id != MPV_EVENT_LOG_MESSAGE) {
+                    held = next;
+                    break;
+                }
+                try {
+                    HandleEvent(*next);
+                } catch (const std::exception& ex) {
+                    _log->error("[MPV] Event handler failed: {}", ex.what());
+                }
+            }
+            if (_stopLoop) break;
+            try {
+                HandleEvent(ended);
+            } catch (const std::exception& ex) {
+                _log->error("[MPV] Event handler failed: {}", ex.what());
+            }
+            continue;
+        }
         try {
             HandleEvent(*event);
         } catch (const std::exception& ex) {
@@ -473,8 +507,19 @@ void MpvClient::HandleEvent(const mpv_event& event) {
     case MpvEventId::LogMessage: {
         auto* message = static_cast<const mpv_event_log_message*>(event.data);
         std::string level = message && message->level ? message->level : "";
+        std::string prefix = message && message->prefix ? message->prefix : "";
         std::string text = message && message->text ? message->text : "";
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        // An audio driver that could not be opened is one step of libmpv's search for one that can:
+        // no failure unless none could (libmpv then says so once per opening of the output).
+        const bool failed = message && message->log_level <= MPV_LOG_LEVEL_ERROR;
+        const bool probe = failed && (prefix.rfind("ao/", 0) == 0 ||
+                                      (prefix == "ao" && text.rfind("Failed to initialize audio driver", 0) == 0));
+        const bool noAudio = prefix == "cplayer" && text.find("Could not open/initialize audio device") != std::string::npos;
+        if (probe || noAudio) {
+            LogAudioProbe(prefix, text, noAudio);
+            break;
+        }
         // libmpv names the stream address, whose query may carry the server's access token.
         _log->info("[MPV] Log message: {} - {}", level, core::RedactSecrets(text));
         if (message) {
@@ -488,7 +533,11 @@ void MpvClient::HandleEvent(const mpv_event& event) {
         }
         break;
     }
-    case MpvEventId::StartFile: ReachFileLoading.Raise(); break;
+    case MpvEventId::StartFile:
+        _audioProbe.clear();
+        _noAudioSaid = false;
+        ReachFileLoading.Raise();
+        break;
     case MpvEventId::EndFile: {
         // A file that failed to open or to play ends with an error: the player hears of it as an
         // error before the end, never as a plain end of file.
@@ -524,6 +573,26 @@ void MpvClient::HandleEvent(const mpv_event& event) {
         break;
     }
     if (event.error != 0) ErrorOccurred.Raise(MpvError(event.error));
+}
+
+void MpvClient::LogAudioProbe(const std::string& prefix, const std::string& text, bool outcome) {
+    if (!outcome) {
+        // At debug level only: a driver's words (a refused connection, a missing file) are no reason
+        // why the file failed, which the load failure reasons read from the lines logged.
+        _log->debug("[MPV] Audio driver not opened: {} - {}", prefix, text);
+        constexpr std::size_t kept = 16;
+        if (prefix.rfind("ao/", 0) == 0) {
+            std::string driver = prefix.substr(3);
+            if (_audioProbe.size() < kept && std::find(_audioProbe.begin(), _audioProbe.end(), driver) == _audioProbe.end())
+                _audioProbe.push_back(std::move(driver));
+        }
+        return;
+    }
+    if (std::exchange(_noAudioSaid, true)) return;
+    std::string tried;
+    for (const auto& driver : _audioProbe) tried += (tried.empty() ? "" : ", ") + driver;
+    _log->warn("[MPV] No audio driver could be opened{}; the file plays without sound.",
+               tried.empty() ? std::string() : " (tried " + tried + ")");
 }
 
 std::optional<MpvError> MpvClient::MapLogMessage(MpvLogLevel level, const std::string& text,
@@ -1016,7 +1085,13 @@ Result<MpvPlayerState> MpvClient::GetPlayerStateAsync() {
     }
     auto seeking = flag("seeking", "Mpv | get seeking failed");
     if (seeking.IsFailed()) return R::Fail(seeking.Errors());
-    if (seeking.Value()) return R::Ok(MpvPlayerState::Seeking);
+    if (seeking.Value()) {
+        // libmpv seeks until playback restarts, also from a stream that does not answer: a pause the
+        // user asked for meanwhile is the user's pause.
+        auto paused = flag("pause", "Mpv | get pause failed");
+        if (paused.IsFailed()) return R::Fail(paused.Errors());
+        return R::Ok(paused.Value() ? MpvPlayerState::Paused : MpvPlayerState::Seeking);
+    }
     auto eof = flag("eof-reached", "Mpv | get eof-reached failed");
     if (eof.IsFailed()) return R::Fail(eof.Errors());
     if (eof.Value()) return R::Ok(MpvPlayerState::End);

@@ -262,6 +262,13 @@ private:
     std::mutex _sideFilesMutex;
     std::vector<std::string> _sideFiles;
 
+    // libmpv tries one audio driver after the other each time it opens the audio output: what the
+    // drivers that failed said since the file started (event loop only), and whether the file was
+    // said to play without sound (once per file).
+    std::vector<std::string> _audioProbe;
+    bool _noAudioSaid = false;
+    void LogAudioProbe(const std::string& prefix, const std::string& text, bool outcome);
+
     // Protocols of AddStreamProtocol, kept at stable addresses for libmpv's user_data.
     struct StreamProtocol;
     std::mutex _protocolMutex;

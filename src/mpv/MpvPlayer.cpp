@@ -533,7 +533,7 @@ QFuture<void> MpvPlayer::DisposeAsync() {
 void MpvPlayer::SetPlaybackState(MpvPlayerState value) {
     if (_playbackState == value) return;
     // The position stands still until playback goes on: a stand counts from here.
-    if (value == MpvPlayerState::Playing) _positionMoved = std::chrono::steady_clock::now();
+    if (value == MpvPlayerState::Playing) _positionMoved = Now();
     _playbackState = value;
     CheckStateProperties();
     emit playbackStateChanged();
@@ -594,9 +594,13 @@ bool MpvPlayer::IsNetworkSource() const {
     return scheme != std::string::npos && scheme > 0 && url.compare(0, scheme, "file") != 0;
 }
 
+std::chrono::steady_clock::time_point MpvPlayer::Now() const {
+    return _timing.Clock ? _timing.Clock() : std::chrono::steady_clock::now();
+}
+
 void MpvPlayer::CheckWaiting() {
     using Clock = std::chrono::steady_clock;
-    const auto now = Clock::now();
+    const auto now = Now();
     const bool network = IsNetworkSource();
     if (_disposed || _isLoading || _current.Url.empty() || _streamStatus == MpvStreamStatus::Lost) {
         _waitingSince.reset();
@@ -681,7 +685,7 @@ void MpvPlayer::SetPosition(double value) {
         _seekPending = true;
     }
     _position = value;
-    _positionMoved = std::chrono::steady_clock::now();
+    _positionMoved = Now();
     TryShowSubtitle();
     emit positionChanged();
 }

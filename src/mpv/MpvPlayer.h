@@ -31,8 +31,11 @@ struct MpvPlayerTiming {
     // it plays) shows that it waits: isWaiting. At once when the stream says it waits for its peer.
     std::chrono::milliseconds WaitShownAfter{1000};
     // A network stream whose playback has waited this long is lost, as is one that ended before its
-    // duration (streamStatus Lost).
+    // duration (streamStatus Lost). A pause the user asked for does not count: the wait starts again
+    // once playback goes on.
     std::chrono::milliseconds WaitWindow{30000};
+    // The clock the waits are measured with; the steady clock when empty (tests move it on).
+    std::function<std::chrono::steady_clock::time_point()> Clock;
 };
 
 // Wraps one MpvClient in observable properties for the UI. Lives on the UI thread: it must be created
@@ -59,7 +62,8 @@ class MpvPlayer : public QObject {
     // or was lost.
     Q_PROPERTY(int streamStatus READ StreamStatusValue NOTIFY streamStatusChanged)
     // Playback waits for its data, whatever the reason (see MpvPlayerTiming); never while the user
-    // paused (a pause while libmpv fills its cache counts for nothing) or after the stream was lost.
+    // paused (a pause while libmpv fills its cache or seeks reads as Paused and counts for nothing)
+    // or after the stream was lost.
     Q_PROPERTY(bool isWaiting READ IsWaiting NOTIFY isWaitingChanged)
 
 public:
@@ -96,6 +100,12 @@ public:
     MpvPlayerState PlaybackState() const { return _playbackState; }
     int PlaybackStateValue() const { return static_cast<int>(_playbackState); }
     bool IsPlaying() const { return _isPlaying; }
+    // Plays, or waits to play on (for its cache or a seek): what the user can pause. A pause while
+    // it waits reads as Paused.
+    bool WantsToPlay() const {
+        return _playbackState == MpvPlayerState::Playing || _playbackState == MpvPlayerState::Buffering ||
+               _playbackState == MpvPlayerState::Seeking;
+    }
     bool IsLoading() const { return _isLoading; }
     bool IsBuffering() const { return _isBuffering; }
     bool IsStopped() const { return _isStopped; }
@@ -179,6 +189,7 @@ private:
     void SetIsWaiting(bool value);
     // Ticks of _waitTimer: follows whether playback waits and gives a network stream up after the window.
     void CheckWaiting();
+    std::chrono::steady_clock::time_point Now() const;
     // Marks the stream lost (its reads end at once) for the reason given.
     void GiveUpStream(const std::string& reason);
     // A network file that ended before its duration: cut short on its server, or its stream lost.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/ostream_sink.h>
 
 #include <sstream>
@@ -500,6 +501,89 @@ TEST(MpvClientLog, LibmpvLinesLoseTheAccessTokensOfAddresses) {
     const std::string text = logText.str();
     EXPECT_NE(text.find("stream.mkv?Static=true&api_key=***&X-Emby-Token=***"), std::string::npos) << text;
     EXPECT_EQ(text.find("Secret"), std::string::npos) << text;
+}
+
+// Keeps every line logged, with its level.
+class LineSink : public spdlog::sinks::base_sink<std::mutex> {
+public:
+    std::vector<std::pair<spdlog::level::level_enum, std::string>> Lines() {
+        std::lock_guard lock(mutex_);
+        return _lines;
+    }
+
+protected:
+    void sink_it_(const spdlog::details::log_msg& message) override {
+        _lines.emplace_back(message.level, std::string(message.payload.data(), message.payload.size()));
+    }
+    void flush_() override {}
+
+private:
+    std::vector<std::pair<spdlog::level::level_enum, std::string>> _lines;
+};
+
+// One open of a file, as the program's log (information and above) keeps it: libmpv's search for an
+// audio driver that opens (every driver before it fails, at each opening of the audio output) logs
+// no failure; a file that cannot be opened logs its failure once.
+TEST(MpvClientLog, AnOpenLogsItsRealFailureOnceAndNoAudioDriverThatFailedOnTheWay) {
+    const auto& f = MpvFixtures::Get();
+    struct Case {
+        const char* Name;
+        std::string AudioOutput;  // libmpv's list of drivers, its own when empty
+        std::string File;
+    } cases[] = {
+        {"a good file, a driver that fails before one that opens", "alsa,null", f.Clip1.string()},
+        {"a good file with the machine's own drivers", "", f.Clip1.string()},
+        {"a missing file", "", (f.Folder / "missing.mkv").string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const bool missing = !std::filesystem::exists(c.File);
+        auto sink = std::make_shared<LineSink>();
+        auto logger = std::make_shared<spdlog::logger>("mpv-test", sink);
+        logger->set_level(spdlog::level::info);
+        MpvInitializeOptions options;
+        options.Config = false;
+        options.AudioOutput = c.AudioOutput;
+        auto client = MpvClient::CreateAsync(options, logger);
+        ASSERT_TRUE(client->SetVideoOutputAsync(VideoOutputType::Null).IsSuccess());
+        ASSERT_TRUE(client->SetLogLevelAsync(MpvLogLevel::Warn).IsSuccess());
+        ASSERT_TRUE(client->UseKeepOpenAsync(true).IsSuccess());  // as the player plays
+        Recorder recorder(*client);
+        client->PlayAsync(c.File);
+        if (missing) {
+            ASSERT_TRUE(WaitFor([&] { return !recorder.Errors().empty() && recorder.After("loading", "end"); }, 5s));
+        } else {
+            ASSERT_TRUE(WaitFor([&] { return recorder.Has(MpvClientNotifyType::PlaybackRestart); }, 5s));
+            // As the player does once a file plays: the audio track is chosen, which opens the audio
+            // output again where none could be opened. The file then plays to its end.
+            ASSERT_TRUE(client->SetAudioTrackAsync(1).IsSuccess());
+            ASSERT_TRUE(WaitFor([&] { return recorder.HasState(MpvPlayerState::End); }, 10s));
+        }
+        client->DisposeAsync();
+        const auto lines = sink->Lines();
+        std::string all;
+        int errors = 0, notFound = 0, withoutSound = 0;
+        for (const auto& [level, text] : lines) {
+            all += text + "\n";
+            EXPECT_EQ(text.find("Playback open error"), std::string::npos) << text;
+            EXPECT_EQ(text.find("Failed to initialize audio driver"), std::string::npos) << text;
+            if (level >= spdlog::level::err) ++errors;
+            if (text.find("No such file or directory") != std::string::npos) ++notFound;
+            if (text.find("without sound") != std::string::npos) ++withoutSound;
+        }
+        EXPECT_LE(withoutSound, 1) << all;
+        if (missing) {
+            EXPECT_EQ(errors, 1) << all;
+            EXPECT_EQ(notFound, 1) << all;
+        } else {
+            EXPECT_EQ(errors, 0) << all;
+            EXPECT_EQ(notFound, 0) << all;
+            // Where a driver opens, nothing is said about sound at all.
+            if (!c.AudioOutput.empty()) {
+                EXPECT_EQ(withoutSound, 0) << all;
+            }
+        }
+    }
 }
 
 TEST_F(MpvPlaybackTest, DiscImagesOpenAsBluRayOrDvd) {

@@ -202,7 +202,7 @@ void PlayerChapters::OnOpEdTimerTick() {
 
 QCoro::Task<> PlayerChapters::ShowOpeningEndingDialogAsync() {
     if (_vm.IsOpeningEndingDialogVisible()) co_return;
-    _resumeAfterOpeningEndingDialog = _vm._player && _vm._player->PlaybackState() == MpvPlayerState::Playing;
+    _resumeAfterOpeningEndingDialog = _vm._player && _vm._player->WantsToPlay();
     if (_resumeAfterOpeningEndingDialog) {
         auto alive = std::weak_ptr<Alive>(_alive);
         co_await _vm._transport.PlayPauseAsync();

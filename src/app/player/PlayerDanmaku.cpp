@@ -434,7 +434,7 @@ void PlayerDanmaku::match() {
         spdlog::default_logger()->warn("DanmakuSelector is null, cannot execute ShowSearchDialogCommand.");
         return;
     }
-    if (auto* player = _vm.Player(); player && player->IsPlaying()) {
+    if (auto* player = _vm.Player(); player && player->WantsToPlay()) {
         _vm.PlayPauseCommand()->execute();
         _pausedForMatch = true;
     }
@@ -443,7 +443,7 @@ void PlayerDanmaku::match() {
 
 void PlayerDanmaku::ResumeAfterMatch() {
     if (!std::exchange(_pausedForMatch, false)) return;
-    if (auto* player = _vm.Player(); player && !player->IsPlaying()) _vm.PlayPauseCommand()->execute();
+    if (auto* player = _vm.Player(); player && !player->WantsToPlay()) _vm.PlayPauseCommand()->execute();
 }
 
 QCoro::Task<> PlayerDanmaku::StoreMatchAsync(DanmakuMatch match) {

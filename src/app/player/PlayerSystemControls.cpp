@@ -35,10 +35,10 @@ void PlayerSystemControls::Create() {
     auto& vm = _vm;
     QObject::connect(controls, &IMediaControls::playPauseRequested, &vm, [&vm] { vm.PlayPauseCommand()->execute(); });
     QObject::connect(controls, &IMediaControls::playRequested, &vm, [&vm] {
-        if (vm._player && !vm._player->IsPlaying()) vm.PlayPauseCommand()->execute();
+        if (vm._player && !vm._player->WantsToPlay()) vm.PlayPauseCommand()->execute();
     });
     QObject::connect(controls, &IMediaControls::pauseRequested, &vm, [&vm] {
-        if (vm._player && vm._player->IsPlaying()) vm.PlayPauseCommand()->execute();
+        if (vm._player && vm._player->WantsToPlay()) vm.PlayPauseCommand()->execute();
     });
     QObject::connect(controls, &IMediaControls::nextRequested, &vm, [&vm] {
         if (vm.IsNextButtonEnabled()) vm.PlayNextCommand()->execute();

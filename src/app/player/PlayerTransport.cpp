@@ -145,13 +145,25 @@ QCoro::Task<> PlayerTransport::PlayPauseAsync() {
     if (!_vm._player || _vm._player->PlaybackState() == MpvPlayerState::Idle) co_return;
     if (_vm.IsStreamLost()) {
         co_await _vm.RetryLostStreamAsync();
-    } else if (_vm._player->PlaybackState() == MpvPlayerState::Playing) {
-        RZ_MPV(PauseAsync());
+    } else if (_vm._player->WantsToPlay()) {
+        // Also while it waits for data: the wait stops counting towards a lost stream.
+        co_await PauseByUserAsync();
     } else if (_vm._player->IsStopped()) {
         co_await Await(_vm._player->ReplayAsync());
     } else {
-        RZ_MPV(ResumeAsync());
+        co_await ResumeByUserAsync();
     }
+}
+
+QCoro::Task<> PlayerTransport::PauseByUserAsync() {
+    if (!_vm._player) co_return;
+    if (!_vm._player->IsPlaybackInitialized()) PausedBeforeStart = true;
+    RZ_MPV(PauseAsync());
+}
+
+QCoro::Task<> PlayerTransport::ResumeByUserAsync() {
+    PausedBeforeStart = false;
+    RZ_MPV(ResumeAsync());
 }
 
 QCoro::Task<> PlayerTransport::ToggleStatsOverlayAsync() {
@@ -196,13 +208,11 @@ QCoro::Task<> PlayerTransport::SeekAsync(double position) {
     else RZ_MPV(SetCurrentPositionAsync(position));
 }
 
-QCoro::Task<> PlayerTransport::PauseAsync() {
-    if (_vm._player) RZ_MPV(PauseAsync());
-}
+QCoro::Task<> PlayerTransport::PauseAsync() { co_await PauseByUserAsync(); }
 
 QCoro::Task<> PlayerTransport::ResumeAsync() {
     if (_vm.IsStreamLost()) co_await _vm.RetryLostStreamAsync();
-    else if (_vm._player) RZ_MPV(ResumeAsync());
+    else if (_vm._player) co_await ResumeByUserAsync();
 }
 
 QCoro::Task<> PlayerTransport::ReplayAsync() {

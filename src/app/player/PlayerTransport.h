@@ -43,8 +43,13 @@ public:
 
     std::optional<std::chrono::steady_clock::time_point> LastVolumeChangingTime, LastProgressChangingTime,
         LastSpeedChangingTime;
+    // The user paused before the file's playback began: it stays paused once it begins.
+    bool PausedBeforeStart = false;
 
 private:
+    QCoro::Task<> PauseByUserAsync();
+    QCoro::Task<> ResumeByUserAsync();
+
     double _lastSpeed = 1;
 };
 

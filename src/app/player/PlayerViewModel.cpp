@@ -258,6 +258,7 @@ QCoro::Task<> PlayerViewModel::InitializeAsync(MediaSnapshotPtr snapshot) {
     if (_disposed || _disposing || (_window && _window->IsClosed())) co_return;
     auto alive = std::weak_ptr<Alive>(_alive);
     _snapshot = snapshot;
+    _transport.PausedBeforeStart = false;
     _isBlueRayFailed = _isDvdFailed = false;
     SetErrorMessage({});
     SetCacheSpeedText({});
@@ -639,7 +640,8 @@ QCoro::Task<> PlayerViewModel::OnPlaybackInitializedAsync() {
         if (alive.expired()) co_return;
         _tracks._continuePosition.reset();
     }
-    if (_player && _player->PlaybackState() != MpvPlayerState::Playing) RZ_MPV(ResumeAsync());
+    if (_player && _player->PlaybackState() != MpvPlayerState::Playing && !std::exchange(_transport.PausedBeforeStart, false))
+        RZ_MPV(ResumeAsync());
     if (alive.expired() || IsWindowClosed()) co_return;
     bool serverTracks = _sourceResolver && _sourceResolver->ServerMedia();
     if (!serverTracks) {
@@ -778,6 +780,11 @@ QCoro::Task<> PlayerViewModel::RetryLostStreamAsync(std::optional<double> at) {
     _log->info("Opening the lost stream again at {:.2f} s.", position);
     SetErrorMessage({});
     _presentation.CheckBlackBackgroundVisible();
+    // The pause the loss asked for goes through the client's lane; the replay resumes outside it, so
+    // that pause must have run first (else the file opens again paused and waits for good).
+    auto settled = [] { return true; };
+    co_await kit::background(_mpvCalls, settled);
+    if (alive.expired() || !_player || IsWindowClosed()) co_return;
     try {
         co_await Await(_player->ReplayAsync(position));
     } catch (const std::exception& e) {

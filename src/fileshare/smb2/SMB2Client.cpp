@@ -1,5 +1,7 @@
 #include "fileshare/smb2/SMB2Client.h"
 
+#include <algorithm>
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -411,6 +413,7 @@ void SMB2Client::ReceiveLoop(std::shared_ptr<Connection> connection) {
         while (true) {
             ssize_t n = ::recv(connection->Socket, data, length, 0);
             if (n > 0) {
+                Heard();
                 received = static_cast<std::size_t>(n);
                 return true;
             }
@@ -610,6 +613,7 @@ SMB2Client::DirectRead SMB2Client::ReceiveReadDirectly(Connection& connection, s
                     continue;
                 }
                 count = static_cast<std::size_t>(n);
+                Heard();
             }
             if (cipher) cipher->Decrypt(to, to, count);
             if (signer) signer->Update(ByteSpan(to, count));
@@ -866,7 +870,10 @@ std::unique_ptr<SMB2Command> SMB2Client::WaitForCommand(std::uint64_t messageId,
         std::uint64_t MessageId;
         ~ForgetTarget() { Client.ForgetReadTarget(MessageId); }
     } forgetTarget{*this, messageId};
-    auto deadline = std::chrono::steady_clock::now() + _responseTimeout;
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    auto deadline = started + _responseTimeout;
+    bool silenceSaid = !_silenceListener;
     // The request went out on this connection; a later one reuses message ids.
     const std::shared_ptr<Connection> sentOn = CurrentConnection();
     std::unique_lock lock(_queueMutex);
@@ -889,12 +896,26 @@ std::unique_ptr<SMB2Command> SMB2Client::WaitForCommand(std::uint64_t messageId,
             giveUp();
             throw core::OperationCanceled();
         }
-        auto now = std::chrono::steady_clock::now();
+        auto now = Clock::now();
         if (now >= deadline) {
             giveUp();
             return nullptr;
         }
-        _queueSignal.wait_for(lock, std::min<std::chrono::steady_clock::duration>(deadline - now, std::chrono::milliseconds(100)));
+        if (!silenceSaid) {
+            const auto heard = std::max(started, Clock::time_point(Clock::duration(_lastHeard.load(std::memory_order_relaxed))));
+            if (now - heard >= _silenceAfter) {
+                silenceSaid = true;
+                lock.unlock();
+                try {
+                    _silenceListener();
+                } catch (...) {
+                    // Only a notice: the wait goes on as it would without it.
+                }
+                lock.lock();
+                continue;
+            }
+        }
+        _queueSignal.wait_for(lock, std::min<Clock::duration>(deadline - now, std::chrono::milliseconds(100)));
     }
 }
 

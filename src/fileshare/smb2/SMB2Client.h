@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -147,6 +148,13 @@ public:
     // Where the NetBIOS name query of NetBIOS-over-TCP connects goes (UDP 137 by default).
     void SetNameServicePort(std::uint16_t port) { _nameServicePort = port; }
     std::chrono::milliseconds ResponseTimeout() const { return _responseTimeout; }
+    // Called on the waiting thread, once per wait, when WaitForCommand has heard nothing from the
+    // server for `after` (neither the answer nor any other byte): the server does not answer, long
+    // before the response timeout gives up on it. Set while no wait runs.
+    void SetSilenceListener(std::chrono::milliseconds after, std::function<void()> listener) {
+        _silenceAfter = after;
+        _silenceListener = std::move(listener);
+    }
 
 private:
     struct Connection;
@@ -186,6 +194,8 @@ private:
     void ResetSession();
     void CloseConnection();
     void SetLastError(const std::string& text);
+    // Bytes came from the server just now.
+    void Heard() { _lastHeard.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_relaxed); }
 
     // The protection a request went out with, kept until its final response comes: the response is
     // judged by this, whatever becomes of the session or the connection meanwhile. A request of a
@@ -252,6 +262,10 @@ private:
     std::mutex _spareMutex;
     std::vector<Bytes> _spareBuffers;  // of large responses, for the receiving thread to reuse
     std::chrono::milliseconds _responseTimeout{5000};
+    std::chrono::milliseconds _silenceAfter{0};
+    std::function<void()> _silenceListener;
+    // When a byte last came from the server (steady clock ticks).
+    std::atomic<std::chrono::steady_clock::rep> _lastHeard{0};
 };
 
 }  // namespace rz::smb2

@@ -43,6 +43,11 @@ void SMB2FileReader::Connect(const core::CancelToken& token) {
     const std::string where = "\\\\" + _settings.Host + "\\" + _shareName + "\\" + _path;
     _client = std::make_unique<SMB2Client>();
     _client->SetDesiredCredits(DesiredCredits);
+    // A read that hears nothing from the server says so long before the response timeout gives up.
+    if (_silenceDelay.count() > 0)
+        _client->SetSilenceListener(_silenceDelay, [this] {
+            if (_reading) SayWaiting(true);
+        });
     if (!_client->Connect(_settings.Host, _settings.Port, token))
         throw SMB2Error("Cannot connect to the SMB server " + _settings.Host + ": " +
                         LostReason("the server did not answer"));
@@ -90,7 +95,24 @@ void SMB2FileReader::Close() { Teardown(); }
 std::size_t SMB2FileReader::Read(std::uint64_t offset, std::span<std::uint8_t> buffer, const core::CancelToken& token) {
     if (!_client) throw InvalidOperation("The file is not open");
     if (buffer.empty() || offset >= _size) return 0;
-    if (buffer.size() >= _readAhead) return ReadWithRetry(offset, buffer, token);
+    struct Reading {
+        bool& Flag;
+        explicit Reading(bool& flag) : Flag(flag) { Flag = true; }
+        ~Reading() { Flag = false; }
+    } reading{_reading};
+    auto count = buffer.size() >= _readAhead ? ReadWithRetry(offset, buffer, token) : ReadWindowed(offset, buffer, token);
+    SayWaiting(false);
+    return count;
+}
+
+void SMB2FileReader::SayWaiting(bool waiting) {
+    if (_waiting == waiting) return;
+    _waiting = waiting;
+    if (_waitListener) _waitListener(waiting);
+}
+
+std::size_t SMB2FileReader::ReadWindowed(std::uint64_t offset, std::span<std::uint8_t> buffer,
+                                         const core::CancelToken& token) {
     std::size_t done = 0;
     while (done < buffer.size() && offset + done < _size) {
         const std::uint64_t at = offset + done;
@@ -184,15 +206,12 @@ std::size_t SMB2FileReader::ReadWithRetry(std::uint64_t offset, std::span<std::u
     }
     const auto deadline = std::chrono::steady_clock::now() + _policy.Window;
     auto delay = _policy.FirstDelay;
-    bool waiting = false;
     while (true) {
         ++_reconnects;
         Teardown();
         try {
             Connect(token);
-            auto count = ReadOnce(offset, buffer, token);
-            if (waiting && _waitListener) _waitListener(false);
-            return count;
+            return ReadOnce(offset, buffer, token);
         } catch (const ConnectionLostError& e) {
             lastError = e.what();
         } catch (const SMB2Error& e) {
@@ -209,10 +228,7 @@ std::size_t SMB2FileReader::ReadWithRetry(std::uint64_t offset, std::span<std::u
                                 (lastError.empty() ? std::string("no reason was given") : lastError),
                             NTStatus::STATUS_INVALID_SMB);
         }
-        if (!waiting) {
-            waiting = true;
-            if (_waitListener) _waitListener(true);
-        }
+        SayWaiting(true);
         core::SleepFor(delay, token);
         delay = std::min(delay * 2, _policy.MaxDelay);
     }

@@ -71,9 +71,13 @@ public:
         AbandonPrefetch();
     }
     void SetReconnectPolicy(SMB2ReconnectPolicy policy) { _policy = policy; }
-    // Called with true when a reconnect failed and the read starts waiting for the server, with false
-    // when a read succeeds again after that. Runs on the reading thread.
+    // Called with true when a read starts waiting for the server (the server has sent nothing for the
+    // silence delay while the read waits for it, or a reconnect failed), with false when a read
+    // succeeds again after that. Runs on the reading thread, during Read only.
     void SetWaitListener(std::function<void(bool waiting)> listener) { _waitListener = std::move(listener); }
+    // How long a read waits for a silent server before it says that it waits (zero: only once a
+    // reconnect failed). Takes effect from the next Open.
+    void SetSilenceDelay(std::chrono::milliseconds delay) { _silenceDelay = delay; }
     int ReconnectCount() const { return _reconnects; }
     SMB2Client& Client() { return *_client; }
 
@@ -103,7 +107,10 @@ private:
     // A client that signed in again on its own has dropped the handle with the old session.
     bool SessionLost() const { return !_client->IsConnected() || _client->SessionGeneration() != _sessionGeneration; }
     void AbandonPrefetch();
+    std::size_t ReadWindowed(std::uint64_t offset, std::span<std::uint8_t> buffer, const core::CancelToken& token);
     std::size_t ReadWithRetry(std::uint64_t offset, std::span<std::uint8_t> buffer, const core::CancelToken& token);
+    // Tells the wait listener, once per change, that a read waits for the server or reads again.
+    void SayWaiting(bool waiting);
     void Teardown();
     // Why the connection is gone: the client's last error, or `otherwise` when it has none (a silent server).
     std::string LostReason(const std::string& otherwise) const;
@@ -129,6 +136,9 @@ private:
     int _reconnects = 0;
     SMB2ReconnectPolicy _policy;
     std::function<void(bool)> _waitListener;
+    std::chrono::milliseconds _silenceDelay{0};
+    bool _reading = false;  // within Read
+    bool _waiting = false;  // the listener was told that a read waits
     std::uint64_t _sessionGeneration = 0;  // the client's login the handle belongs to
 };
 

@@ -14,6 +14,7 @@
 #include "PlayerTestSupport.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
+#include "app/player/IMediaControls.h"
 #include "app/sources/emby/EmbyMediaSourceResolver.h"
 #include "app/sources/webdav/WebDavMediaSourceResolver.h"
 #include "core/json/Contract.h"
@@ -179,6 +180,107 @@ INSTANTIATE_TEST_SUITE_P(Roads, PlayerHttpStreamLossTest, ::testing::Values(Road
                          [](const ::testing::TestParamInfo<Road>& info) {
                              return info.param == Road::WebDav ? "WebDavFile" : "EmbyStream";
                          });
+
+// The desktop's media controls as a test presses them.
+class PressedMediaControls : public IMediaControls {
+public:
+    void SetPlaybackState(mpv::MpvPlayerState) override {}
+    void SetCanGoNext(bool) override {}
+    void SetCanGoPrevious(bool) override {}
+    void SetMetadata(const QString&, const QString&, const QString&, const QString&) override {}
+    void SetTimeline(double, double) override {}
+};
+
+// The player's clock, moved on by the test; it counts its reads, which the wait checks make.
+struct MovableClock {
+    std::chrono::steady_clock::duration Ahead{};
+    int Reads = 0;
+};
+
+using PlayerHttpStreamPauseTest = PlayerHttpStreamLossTest;
+
+// The server stalls, so playback waits for its cache or for a seek: every road to pause pauses it
+// (libmpv's pause is set and the player shows Paused), however long the pause lasts nothing is said
+// lost, and once the user plays again the wait counts from zero, to the loss past the window.
+TEST_P(PlayerHttpStreamPauseTest, APauseWhileWaitingPausesAndTheWaitCountsOnlyWhilePlaying) {
+    auto clock = std::make_shared<MovableClock>();
+    h.Services.PlayerTiming.Clock = [clock] {
+        ++clock->Reads;
+        return std::chrono::steady_clock::now() + clock->Ahead;
+    };
+    h.Services.CreateMediaControls = [] { return std::make_unique<PressedMediaControls>(); };
+    // Long against the test's own steps: only the clock's moves reach it.
+    h.Services.PlayerTiming.WaitWindow = 60s;
+    h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
+    const auto window = h.Services.PlayerTiming.WaitWindow;
+    PlayUntilOneSecond();
+    auto* controls = h.ViewModel->MediaControls();
+    ASSERT_NE(controls, nullptr);
+    file->Stall();
+    ASSERT_TRUE(WaitFor([&] { return Player().IsWaiting(); }, 10s));
+    // Past this point each wait check has run a few times more.
+    auto checksRan = [&] {
+        const int reads = clock->Reads;
+        return WaitFor([&] { return clock->Reads >= reads + 8; }, 10s);
+    };
+    auto clientState = [&] { return h.ViewModel->Client()->GetPlayerStateAsync().Value(); };
+
+    struct Road {
+        const char* Name;
+        // The server sends again and stalls as a seek asks for what is not buffered: playback waits
+        // as Seeking, not for its cache.
+        bool Seek;
+        std::function<void()> Pause, Play;
+    };
+    const Road roads[] = {
+        {"Space", false, [&] { h.ViewModel->OnWindowKeyUp(Qt::Key_Space, Qt::NoModifier); },
+         [&] { h.ViewModel->OnWindowKeyUp(Qt::Key_Space, Qt::NoModifier); }},
+        {"the bar's button", true, [&] { h.ViewModel->PauseCommand()->execute(); },
+         [&] { h.ViewModel->ResumeCommand()->execute(); }},
+        {"the media controls' pause", false, [&] { emit controls->pauseRequested(); },
+         [&] { emit controls->playRequested(); }},
+        {"the media controls' play-pause", false, [&] { emit controls->playPauseRequested(); },
+         [&] { emit controls->playPauseRequested(); }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.Name);
+        if (road.Seek) {
+            file->ComeBack();
+            ASSERT_TRUE(WaitFor([&] { return Player().IsPlaying() && !Player().IsWaiting(); }, 20s));
+            file->Stall();
+            h.ViewModel->SeekCommand()->execute(8.0);
+            ASSERT_TRUE(WaitFor([&] { return Player().PlaybackState() == mpv::MpvPlayerState::Seeking; }, 10s))
+                << static_cast<int>(Player().PlaybackState());
+        }
+        ASSERT_TRUE(Player().WantsToPlay());
+        road.Pause();
+        ASSERT_TRUE(WaitFor([&] { return Player().PlaybackState() == mpv::MpvPlayerState::Paused; }, 10s))
+            << static_cast<int>(Player().PlaybackState());
+        EXPECT_EQ(clientState(), mpv::MpvPlayerState::Paused);
+        EXPECT_TRUE(WaitFor([&] { return !Player().IsWaiting(); }));
+        // Paused far longer than the window: nothing is lost, nothing is said.
+        clock->Ahead += 10 * window;
+        ASSERT_TRUE(checksRan());
+        EXPECT_EQ(Player().StreamStatus(), MpvStreamStatus::Reading);
+        EXPECT_TRUE(h.ViewModel->ErrorMessage().isEmpty());
+        EXPECT_EQ(Player().PlaybackState(), mpv::MpvPlayerState::Paused);
+
+        road.Play();
+        ASSERT_TRUE(WaitFor([&] { return Player().WantsToPlay() && Player().IsWaiting(); }, 10s));
+        // The wait counts again from the play, not from the pause.
+        clock->Ahead += window / 2;
+        ASSERT_TRUE(checksRan());
+        EXPECT_EQ(Player().StreamStatus(), MpvStreamStatus::Reading);
+        EXPECT_TRUE(h.ViewModel->ErrorMessage().isEmpty());
+    }
+    clock->Ahead += window;
+    ASSERT_TRUE(WaitFor([&] { return Player().StreamStatus() == MpvStreamStatus::Lost; }, 10s));
+    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->ErrorMessage().isEmpty(); }));
+    EXPECT_EQ(h.ViewModel->ErrorMessage(), LostText());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, PlayerHttpStreamPauseTest, ::testing::Values(Road::WebDav),
+                         [](const ::testing::TestParamInfo<Road>&) { return std::string("WebDavFile"); });
 
 using PlayerHttpStreamEndTest = PlayerHttpStreamLossTest;
 

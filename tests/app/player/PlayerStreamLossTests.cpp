@@ -3,6 +3,8 @@
 // and the history keeps the position that played.
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -193,6 +195,51 @@ TEST_F(PlayerStreamLossTest, AHangingServerIsSaidToWaitAndPlaysOnWhenItGoesOn) {
     ASSERT_TRUE(WaitFor([&] { return !Player().IsWaiting() && Player().Position() > waitedAt + 1; }, 30s));
     EXPECT_NE(Player().StreamStatus(), MpvStreamStatus::Lost);
     EXPECT_TRUE(h.ViewModel->ErrorMessage().isEmpty());
+}
+
+// A server that hangs, while the file plays on and while a seek needs what it has not sent: the
+// overlay's sentence (as it picks it from the player: the share's while the stream waits for its
+// server, else the generic one) is the share's from the moment playback waits, never the generic
+// one first; once the server goes on, playback does.
+TEST_F(PlayerStreamLossTest, AHangingServerIsSaidAsTheSharesOwnFromTheStartOfTheWait) {
+    PlayUntilOneSecond();
+    struct Case {
+        const char* Name;
+        std::optional<double> SeekTo;
+    };
+    const Case cases[] = {{"playing on", std::nullopt}, {"a seek", 8.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // What the overlay would say at each change: nothing, the generic sentence or the share's.
+        enum class Said { Nothing, Generic, Share };
+        std::vector<Said> said;
+        auto record = [&] {
+            Said now = !Player().IsWaiting() ? Said::Nothing
+                       : Player().StreamStatus() == MpvStreamStatus::Waiting ? Said::Share
+                                                                            : Said::Generic;
+            if (said.empty() || said.back() != now) said.push_back(now);
+        };
+        QObject receiver;
+        QObject::connect(&Player(), &mpv::MpvPlayer::isWaitingChanged, &receiver, record);
+        QObject::connect(&Player(), &mpv::MpvPlayer::streamStatusChanged, &receiver, record);
+        server->Freeze();
+        if (c.SeekTo) h.ViewModel->SeekCommand()->execute(*c.SeekTo);
+        ASSERT_TRUE(WaitFor([&] { return std::find(said.begin(), said.end(), Said::Share) != said.end(); }, 15s));
+        auto firstShown = std::find_if(said.begin(), said.end(), [](Said s) { return s != Said::Nothing; });
+        ASSERT_NE(firstShown, said.end());
+        EXPECT_EQ(*firstShown, Said::Share);
+        EXPECT_EQ(std::count(said.begin(), said.end(), Said::Generic), 0);
+        EXPECT_TRUE(h.ViewModel->ErrorMessage().isEmpty());
+
+        const double waitedAt = Player().Position();
+        server->Thaw();
+        ASSERT_TRUE(WaitFor([&] { return !Player().IsWaiting() && Player().Position() > waitedAt + 1; }, 30s));
+        EXPECT_EQ(Player().StreamStatus(), MpvStreamStatus::Reading);
+        EXPECT_TRUE(h.ViewModel->ErrorMessage().isEmpty());
+        if (c.SeekTo) {
+            EXPECT_GE(Player().Position(), *c.SeekTo);
+        }
+    }
 }
 
 // Closing the window while the stream waits for its server ends the wait at once (well within the

@@ -791,6 +791,74 @@ TEST_F(OverlayTest, AStalledServerIsSaidToWaitThenLostAndReloadedFromTheOverlay)
     EXPECT_LT(h.ViewModel->Player()->Position(), kept + 3);
 }
 
+// While playback waits for a stalled WebDAV server, the bar's play button offers to pause, and a
+// click pauses: the player shows Paused, the overlay says nothing of waiting, and the button offers
+// to play, which goes back to waiting.
+TEST_F(OverlayTest, ThePlayButtonPausesPlaybackThatWaits) {
+    SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSeconds, 1);
+    SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSize, 1);
+    struct RestoreCache {
+        ~RestoreCache() {
+            SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSeconds, 360);
+            SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSize, 300);
+        }
+    } restore;
+    FlakyHttpFile file(FlakyHttpFile::ReadBytes(PlayerFixtures::RawClip()), true);
+    httplib::Server dav;
+    dav.Get("/dav/raw.mkv", [&](const httplib::Request& req, httplib::Response& res) { file.Serve(req, res); });
+    std::thread davThread;
+    const int port = rz::test::StartLoopback(dav, davThread, "WebDAV");
+    struct StopServer {
+        FlakyHttpFile& File;
+        httplib::Server& Server;
+        std::thread& Thread;
+        ~StopServer() {
+            File.Close();
+            Server.stop();
+            Thread.join();
+        }
+    } stop{file, dav, davThread};
+    h.Services.CreateSourceResolver = [](const MediaSnapshotPtr& s) {
+        return std::make_shared<WebDavMediaSourceResolver>(s, ResolverEnvironment::Current());
+    };
+    h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
+    const std::string host = "http://127.0.0.1:" + std::to_string(port);
+    auto snapshot = h.Snapshot("raw.mkv");
+    snapshot->Type = snapshot->Config.Type = ConnectorType::WebDav;
+    snapshot->Path = host + "/dav/raw.mkv";
+    snapshot->Config.DetailJson = R"({"Name":"Attic","Host":")" + host + R"(","Port":)" + std::to_string(port) + "}";
+    h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(snapshot));
+    ASSERT_TRUE(WaitFor([&] {
+        auto* p = h.ViewModel->Player();
+        return p && p->IsPlaying() && p->Position() >= 1.0 && !h.ViewModel->IsConnecting();
+    }, 20s)) << h.ViewModel->ErrorMessage().toStdString();
+    auto* player = h.ViewModel->Player();
+
+    file.Stall();
+    auto* waiting = Find<QQuickItem>("streamWaitingMessage");
+    ASSERT_NE(waiting, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return waiting->isVisible() && player->PlaybackState() != mpv::MpvPlayerState::Playing; }, 10s));
+    h.ViewModel->SetIsControlsVisible(true);
+    auto* button = Find<QQuickItem>("playPauseButton");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return button->isVisible(); }));
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(button->property("iconName").toString(), "pause");
+    Grab().save(ScreenshotPath("player-waiting-pause-offered.png"));
+
+    QMetaObject::invokeMethod(button, "clicked");
+    ASSERT_TRUE(WaitFor([&] { return player->PlaybackState() == mpv::MpvPlayerState::Paused; }, 10s));
+    EXPECT_TRUE(WaitFor([&] { return !waiting->isVisible(); }));
+    EXPECT_EQ(button->property("iconName").toString(), "play");
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_TRUE(h.ViewModel->ErrorMessage().isEmpty());
+    Grab().save(ScreenshotPath("player-waiting-paused.png"));
+
+    QMetaObject::invokeMethod(button, "clicked");
+    ASSERT_TRUE(WaitFor([&] { return player->WantsToPlay() && waiting->isVisible(); }, 10s));
+    EXPECT_EQ(button->property("iconName").toString(), "pause");
+}
+
 }  // namespace
 }  // namespace rz::app::test
 

@@ -453,6 +453,37 @@ TEST(SambaRestart, ReaderGivingUpOnASilentServerSaysWhy) {
     server->Thaw();
 }
 
+// A server that hangs is said to be waited for while the read still waits for its answer, long
+// before the response timeout would reconnect; the read takes the answer once the server goes on.
+TEST(SambaRestart, ReaderSaysItWaitsForASilentServerBeforeItGivesUpOnTheAnswer) {
+    auto server = StartServerWithMovie();
+    WaitLog log;
+    SMB2FileReader reader({"127.0.0.1", server->Port(), "", server->Config().User, server->Config().Password}, "data",
+                          MovieName);
+    reader.SetSilenceDelay(std::chrono::milliseconds(300));
+    reader.Open();
+    reader.SetReadAhead(0);
+    reader.SetReconnectPolicy({std::chrono::seconds(60), std::chrono::milliseconds(50), std::chrono::milliseconds(400)});
+    reader.SetWaitListener(log.Listener());
+    std::vector<std::uint8_t> buffer(4096);
+    ASSERT_EQ(reader.Read(0, buffer), buffer.size());
+    EXPECT_TRUE(log.Snapshot().empty());
+
+    server->Freeze();
+    std::thread thawer([&] {
+        log.AwaitWaiting();
+        server->Thaw();
+    });
+    std::size_t count = 0;
+    EXPECT_NO_THROW(count = reader.Read(1000000, buffer));
+    thawer.join();
+    EXPECT_EQ(count, buffer.size());
+    const auto bytes = MovieBytes();
+    EXPECT_TRUE(std::equal(buffer.begin(), buffer.end(), bytes.begin() + 1000000));
+    EXPECT_EQ(log.Snapshot(), (std::vector<bool>{true, false}));
+    EXPECT_EQ(reader.ReconnectCount(), 0);  // told by the silence, not by a failed reconnect
+}
+
 // A server that stays away past the window fails the read with the reason; a cancelled wait ends at
 // once; a server back without the file fails at once instead of waiting for the window.
 TEST(SambaRestart, ReaderGivesUpAfterItsWindowAndOnWhatReconnectingCannotMend) {

@@ -1276,3 +1276,68 @@ TEST(ScriptedPeer, AbandonedReadWritesNoMoreIntoItsBuffer) {
     EXPECT_TRUE(peer.WaitIdle());
     EXPECT_EQ(peer.Failure(), "");
 }
+
+// A wait for a READ is told once the server has sent nothing for the silence delay: not when it
+// answers at once, nor while its answer comes slowly, byte after byte; when it is silent, while the
+// wait lasts, and the answer that comes after is still taken.
+TEST(ScriptedPeer, AWaitIsToldWhenTheServerSendsNothingForTheSilenceDelay) {
+    constexpr std::uint32_t Asked = 1 << 20;
+    enum class Answer { AtOnce, SilentUntilTold, Slowly };
+    struct Case {
+        const char* Name;
+        Answer How;
+        bool Told;
+    } cases[] = {{"answers at once", Answer::AtOnce, false},
+                 {"silent until the wait is told", Answer::SilentUntilTold, true},
+                 {"answers slowly", Answer::Slowly, false}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.Name);
+        std::mutex mutex;
+        std::condition_variable changed;
+        int told = 0;
+        ScriptedPeer peer([&](PeerConnection& c) {
+            if (!c.AcceptLogin(SMB2Dialect::SMB300, 1, 0, Password, Asked, 64, 0x00000004)) return;
+            AnswerTreeConnect(c);
+            Bytes request = Expect(c, SMB2CommandName::Read);
+            ReadResponse data;
+            data.Data.assign(Asked, 0x5A);
+            Bytes packet = SessionPacket::Message(c.BuildReply(request, data)).GetBytes();
+            if (test.How == Answer::SilentUntilTold) {
+                std::unique_lock lock(mutex);
+                if (!changed.wait_for(lock, 10s, [&] { return told > 0; })) throw std::runtime_error("never told");
+            }
+            if (test.How == Answer::Slowly) {
+                // 64 pieces, 10 ms apart: the whole answer takes longer than the silence delay.
+                const std::size_t piece = packet.size() / 64 + 1;
+                for (std::size_t at = 0; at < packet.size(); at += piece) {
+                    c.SendRaw(ByteSpan(packet.data() + at, std::min(piece, packet.size() - at)));
+                    std::this_thread::sleep_for(10ms);
+                }
+            } else {
+                c.SendRaw(packet);
+            }
+            Drain(c);
+        });
+        Client c(peer.Port());
+        c.client.SetSilenceListener(400ms, [&] {
+            std::lock_guard lock(mutex);
+            ++told;
+            changed.notify_all();
+        });
+        auto [store, status] = c.client.TreeConnect("share");
+        ASSERT_TRUE(store) << ToString(status);
+        std::vector<std::uint8_t> buffer(Asked);
+        auto id = store->SendRead(FileID{5, 6}, 0, Asked, buffer);
+        auto [count, readStatus] = store->ReceiveReadInto(id, buffer);
+        ASSERT_EQ(readStatus, NTStatus::STATUS_SUCCESS) << c.client.LastError();
+        EXPECT_EQ(count, Asked);
+        EXPECT_EQ(std::count(buffer.begin(), buffer.end(), 0x5A), Asked);
+        {
+            std::lock_guard lock(mutex);
+            EXPECT_EQ(told, test.Told ? 1 : 0);
+        }
+        c.client.Disconnect();
+        EXPECT_TRUE(peer.WaitIdle());
+        EXPECT_EQ(peer.Failure(), "");
+    }
+}

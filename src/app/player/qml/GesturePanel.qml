@@ -11,6 +11,8 @@ Item {
     // Player states as the player reports them.
     readonly property int statePlaying: 1
     readonly property int statePaused: 2
+    readonly property int stateBuffering: 3
+    readonly property int stateSeeking: 4
 
     // Areas where a press began.
     readonly property int areaNone: 0
@@ -135,7 +137,10 @@ Item {
             if (!vm || !panel.player) return
             if (count === 2) {
                 if (panel.touch) {
-                    if (panel.player.playbackState === panel.statePlaying) vm.pauseCommand.execute()
+                    let state = panel.player.playbackState
+                    // Playback that waits for its cache or a seek pauses too.
+                    if (state === panel.statePlaying || state === panel.stateBuffering || state === panel.stateSeeking)
+                        vm.pauseCommand.execute()
                     else if (panel.player.playbackState === panel.statePaused) vm.resumeCommand.execute()
                 } else {
                     vm.toggleFullScreenCommand.execute()

@@ -59,9 +59,11 @@ Pane {
         return Number(rounded / 100).toLocaleString(Qt.locale(), "f", rounded % 100 === 0 ? 0 : rounded % 10 === 0 ? 1 : 2) + "x"
     }
     function getSpeedText(rate) { return Strings.text("PlaySpeed") + ": " + speedText(rate) }
-    function getPlayPauseSymbol(state) { return state === statePlaying ? "pause" : "play" }
-    function isPlayPauseEnabled(state) { return state === statePlaying || state === statePaused || state === stateEnd }
-    function getPlayPauseTip(isPlaying) { return Strings.text(isPlaying ? "Pause" : "Play") }
+    // Playback that waits for its cache or a seek goes on by itself: the button pauses it.
+    function wantsToPlay(state) { return state === statePlaying || state === stateBuffering || state === stateSeeking }
+    function getPlayPauseSymbol(state) { return wantsToPlay(state) ? "pause" : "play" }
+    function isPlayPauseEnabled(state) { return wantsToPlay(state) || state === statePaused || state === stateEnd }
+    function getPlayPauseTip(state) { return Strings.text(wantsToPlay(state) ? "Pause" : "Play") }
     function isLoading(state, loading) { return loading || state === stateBuffering || state === stateSeeking }
     function getCompactOverlaySymbol(isCompactOverlay) { return isCompactOverlay ? "compactExit" : "compact" }
     function getCompactOverlayTip(isCompactOverlay) {
@@ -351,9 +353,9 @@ Pane {
                 objectName: "playPauseButton"
                 iconName: bar.getPlayPauseSymbol(bar.playState)
                 enabled: bar.isPlayPauseEnabled(bar.playState)
-                ToolTip.text: bar.getPlayPauseTip(bar.player !== null && bar.player.isPlaying)
+                ToolTip.text: bar.getPlayPauseTip(bar.playState)
                 onClicked: {
-                    if (bar.playState === bar.statePlaying) bar.viewModel.pauseCommand.execute()
+                    if (bar.wantsToPlay(bar.playState)) bar.viewModel.pauseCommand.execute()
                     else if (bar.playState === bar.statePaused) bar.viewModel.resumeCommand.execute()
                     else if (bar.playState === bar.stateEnd) bar.viewModel.replayCommand.execute()
                 }

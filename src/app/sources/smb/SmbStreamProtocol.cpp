@@ -196,6 +196,7 @@ std::unique_ptr<mpv::IMpvStream> SmbStreamProtocol::Open(const std::string& url)
     std::string path;
     for (const auto& name : location.Path) path += (path.empty() ? "" : "\\") + name;
     auto reader = std::make_unique<smb2::SMB2FileReader>(std::move(settings), location.Share, path);
+    reader->SetSilenceDelay(SilenceDelay);
     reader->Open();
     {
         std::lock_guard lock(_mutex);

@@ -47,6 +47,11 @@ public:
                         const std::string& password);
 
     static constexpr std::chrono::milliseconds DefaultReconnectWindow{600000};
+    // A read that has heard nothing from its server this long says that it waits for the share, so
+    // the share's own sentence shows, not the player's generic one (which waits for
+    // MpvPlayerTiming::WaitShownAfter, a second, of playback waiting; a seek's read and its wait start
+    // together).
+    static constexpr std::chrono::milliseconds SilenceDelay{500};
     // How long the streams opened from now on keep reconnecting to a server that went away.
     void SetReconnectWindow(std::chrono::milliseconds window);
 
