@@ -35,7 +35,7 @@ struct MpvPlayerTiming {
     // once playback goes on.
     std::chrono::milliseconds WaitWindow{30000};
     // The clock the waits are measured with; the steady clock when empty (tests move it on).
-    std::function<std::chrono::steady_clock::time_point()> Clock;
+    std::function<std::chrono::steady_clock::time_point()> Clock{};
 };
 
 // Wraps one MpvClient in observable properties for the UI. Lives on the UI thread: it must be created
