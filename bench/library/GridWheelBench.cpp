@@ -7,7 +7,8 @@
 // the CPU time of the whole process over the scroll (the fake server's threads left out: the program
 // talks to a server of its own), the rows scrolled, the frames per second and the pauses between two
 // frames; then, from the moment the grid stopped, the CPU time and frames over the same time at rest
-// (an idle grid draws nothing). Prints each pair, then ours / bare grid as median and range.
+// (an idle grid draws nothing). Prints each pair, then the CPU time of a frame of each grid drawn at
+// rest, then ours / bare grid as median and range.
 //
 //   rz_library_wheel_bench [seconds] [pairs]   (needs a display, e.g. xvfb-run; the program's
 //                                               OpenGL, or QT_QUICK_BACKEND=software)
@@ -193,6 +194,25 @@ void Show(QQuickWindow& window) {
     QObject::disconnect(connection);
 }
 
+// The CPU time of a frame of the grid at rest, each drawn when the one before was shown: what the
+// cards cost the renderer with nothing made or moved.
+double FrameCostMs(QQuickWindow& window, int frames) {
+    Show(window);
+    int swapped = 0;
+    auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { ++swapped; },
+                                       Qt::QueuedConnection);
+    const double before = CpuMs();
+    for (int i = 0; i < frames; ++i) {
+        const int want = swapped + 1;
+        window.update();
+        WaitUntil([&] { return swapped >= want; }, 2000);
+    }
+    const double cost = (CpuMs() - before) / frames;
+    QObject::disconnect(connection);
+    window.hide();
+    return cost;
+}
+
 void PrintRatio(const char* what, std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const auto n = values.size();
@@ -215,6 +235,9 @@ int main(int argc, char** argv) {
     auto* window = fixture.Window();
     const double cellHeight = grid->property("cellHeight").toReal();
     const double cellWidth = grid->property("cellWidth").toReal();
+    // The first page may still be on its way.
+    WaitUntil([&] { return !fixture.Covers().empty(); });
+    fixture.Settle();
     const auto covers = fixture.Covers();
     if (covers.empty() || !fixture.Movies().Items()->Count()) {
         std::fprintf(stderr, "the movies page shows no covers\n");
@@ -313,11 +336,19 @@ int main(int argc, char** argv) {
         bareRest.push_back(peerIdle.CpuMs * 10 / peerIdle.Seconds);
         if (ours.AtEnd || peer.AtEnd) break;
     }
-    std::printf("cover widths asked by ours:");
+    // Drawn at rest, in turns.
+    std::vector<double> frameRatios;
+    for (int turn = 0; turn < 3; ++turn) {
+        const double oursFrame = FrameCostMs(*window, 50), bareFrame = FrameCostMs(*bare, 50);
+        if (bareFrame > 0) frameRatios.push_back(oursFrame / bareFrame);
+        std::printf("  a frame at rest: movies %.1f ms, bare grid %.1f ms of CPU\n", oursFrame, bareFrame);
+    }
+    std::printf("cover widths asked (both grids):");
     for (const auto& [width, count] : fixture.Widths()) std::printf(" %s (%d)", width.c_str(), count);
     std::printf("\n");
     if (!scrollRatios.empty()) PrintRatio("CPU over the same wheel, ours / bare grid:", scrollRatios);
     if (!rowRatios.empty()) PrintRatio("CPU per row scrolled, ours / bare grid:", rowRatios);
+    if (!frameRatios.empty()) PrintRatio("CPU per frame at rest, ours / bare grid:", frameRatios);
     auto printRest = [](const char* name, std::vector<double> values) {
         std::sort(values.begin(), values.end());
         std::printf("%-44s %.0f ms (%.0f-%.0f)\n", name, values[values.size() / 2], values.front(), values.back());
