@@ -1,31 +1,42 @@
-// Wheel-scrolls the movies grid of a fake Emby server holding 5,000 movies, each with its poster, in
-// a window of 1280 x 800, and beside it (the peer, in the same run and window size) a bare grid of
-// the same cells holding a rectangle and a line of text each. For each: the frames drawn per second
-// while the wheel turns and the longest pause between two frames, with the pauses over 50 ms
-// counted. The wheel turns one notch every 16 ms (the grid keeps moving between notches). The two
-// grids move by the wheel at speeds of their own, so the peer's wheel turns until it has scrolled as
-// far as ours did (or for three times as long): both print the rows scrolled and the process's CPU
-// time per hundred rows. Then, each grid left alone once it has stopped (ours once the covers in
-// view came): the frames drawn and the CPU time (an idle grid draws nothing).
+// Wheel-scrolls the movies grid of a fake Emby server holding 5,040 movies, each with its poster, in
+// a window of 1280 x 800, against its peer: a bare GridView over the same covers (an Image of the
+// same address, asked at the same width, in each cell of the same size and place). The pointer rests
+// over the grid, as a user's does while turning the wheel. Both get the same wheel (one notch every
+// 16 ms, those a busy window missed delivered when it is free, as a display server does) for the
+// same time, in interleaved pairs, each grid going on down from where it stopped:
+// the CPU time of the whole process over the scroll (the fake server's threads left out: the program
+// talks to a server of its own), the rows scrolled, the frames per second and the pauses between two
+// frames; then, from the moment the grid stopped, the CPU time and frames over the same time at rest
+// (an idle grid draws nothing). Prints each pair, then the CPU time of a frame of each grid drawn at
+// rest, then ours / bare grid as median and range.
 //
-//   rz_library_wheel_bench [seconds]   (needs a display, e.g. xvfb-run; the program's OpenGL, or
-//                                       QT_QUICK_BACKEND=software)
+//   rz_library_wheel_bench [seconds] [pairs]   (needs a display, e.g. xvfb-run; the program's
+//                                               OpenGL, or QT_QUICK_BACKEND=software)
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QQmlComponent>
 #include <QTimer>
+#include <QUrlQuery>
 #include <QWheelEvent>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "MovieGridFixture.h"
+#include "support/LoopbackServer.h"
 #include "ui-kit/KitModule.h"
 
 using namespace rz::app::test;
@@ -33,23 +44,57 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-struct Result {
-    int Frames = 0;
-    double Seconds = 0, LongestMs = 0, LongestTickMs = 0;
-    int PausesOver50 = 0;
-    double Scrolled = 0, CpuMs = 0;
-};
+constexpr int kMovies = 5040;
 
+// CPU time of the threads named `name` (those alive), from /proc.
+double ThreadsCpuMs(const std::string& name) {
+    double ticks = 0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream stat(task.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        const auto open = line.find('('), close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || line.substr(open + 1, close - open - 1) != name)
+            continue;
+        // After the name: state (field 3) ... utime (14) stime (15).
+        std::istringstream fields(line.substr(close + 2));
+        std::string field;
+        double utime = 0, stime = 0;
+        for (int i = 3; i <= 15 && fields >> field; ++i) {
+            if (i == 14) utime = std::atof(field.c_str());
+            if (i == 15) stime = std::atof(field.c_str());
+        }
+        ticks += utime + stime;
+    }
+    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+// The process's CPU time, threads that ended included, without the fake server's.
 double CpuMs() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
+    return ms(usage.ru_utime) + ms(usage.ru_stime) - ThreadsCpuMs(rz::test::kLoopbackThreadName);
 }
 
-// Turns the wheel over the grid for the time, or until it has scrolled `distance` (when over 0), and
-// records the frames the window swaps meanwhile.
-Result Wheel(QQuickWindow& window, QQuickItem& grid, double seconds, double distance = 0) {
+struct Scroll {
+    int Frames = 0;
+    double Seconds = 0, LongestMs = 0;
+    int PausesOver50 = 0;
+    double Rows = 0, CpuMs = 0;
+    bool AtEnd = false;
+};
+
+// The pointer comes to rest over the middle of the grid.
+void Hover(QQuickWindow& window, QQuickItem& grid) {
+    const QPointF at = grid.mapToScene(QPointF(grid.width() / 2, grid.height() / 2));
+    QMouseEvent move(QEvent::MouseMove, at, window.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &move);
+}
+
+// Turns the wheel over the grid for the time and records the frames the window swaps meanwhile.
+Scroll Wheel(QQuickWindow& window, QQuickItem& grid, double seconds) {
     std::mutex mutex;
     std::vector<Clock::time_point> swaps;
     auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
@@ -58,35 +103,33 @@ Result Wheel(QQuickWindow& window, QQuickItem& grid, double seconds, double dist
     }, Qt::DirectConnection);
     const QPointF at = grid.mapToScene(QPointF(grid.width() / 2, grid.height() / 2));
     const double startY = grid.property("contentY").toReal();
-    Result result;
+    // As the display server queues them: a window that is late gets the notches it missed at once,
+    // each with the time it was turned at, so that both grids get the same wheel.
+    constexpr std::chrono::milliseconds kNotch{16};
+    auto start = Clock::now();
+    long sent = 0;
     QTimer notch;
     notch.setTimerType(Qt::PreciseTimer);
-    notch.setInterval(16);
-    auto lastTick = Clock::now();
+    notch.setInterval(kNotch);
     QObject::connect(&notch, &QTimer::timeout, &window, [&] {
-        auto now = Clock::now();
-        result.LongestTickMs = std::max(result.LongestTickMs, std::chrono::duration<double, std::milli>(now - lastTick).count());
-        lastTick = now;
-        QWheelEvent event(at, window.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        // The grid takes its speed from the events' times.
-        event.setTimestamp(ulong(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count()));
-        QCoreApplication::sendEvent(&window, &event);
+        const long due = long((Clock::now() - start) / kNotch);
+        for (; sent < due; ++sent) {
+            QWheelEvent event(at, window.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            // The grid takes its speed from the events' times.
+            const auto turned = start + kNotch * (sent + 1);
+            event.setTimestamp(ulong(std::chrono::duration_cast<std::chrono::milliseconds>(turned.time_since_epoch()).count()));
+            QCoreApplication::sendEvent(&window, &event);
+        }
     });
     QEventLoop loop;
     QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
-    if (distance > 0)
-        QObject::connect(&grid, SIGNAL(contentYChanged()), &loop, SLOT(quit()));
     QObject::connect(&grid, &QObject::destroyed, &loop, &QEventLoop::quit);
+    Scroll result;
     const double cpuBefore = CpuMs();
-    const auto start = Clock::now();
-    lastTick = start;
+    start = Clock::now();
     notch.start();
     loop.exec();
-    // A run to a distance goes on until the grid has come that far or the time is over.
-    while (distance > 0 && grid.property("contentY").toReal() - startY < distance &&
-           Clock::now() - start < std::chrono::duration<double>(seconds))
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 16);
     notch.stop();
     const auto end = Clock::now();
     result.CpuMs = CpuMs() - cpuBefore;
@@ -102,16 +145,17 @@ Result Wheel(QQuickWindow& window, QQuickItem& grid, double seconds, double dist
         if (gap > 50) ++result.PausesOver50;
         previous = t;
     }
-    result.Scrolled = grid.property("contentY").toReal() - startY;
+    result.Rows = (grid.property("contentY").toReal() - startY) / grid.property("cellHeight").toReal();
+    result.AtEnd = grid.property("atYEnd").toBool();
     return result;
 }
 
-// The grid left alone once it has stopped: the frames the window swaps and the CPU time over `seconds`.
 struct Rest {
     int Frames = 0;
     double Seconds = 0, CpuMs = 0;
 };
 
+// From the moment the grid stopped: the frames the window swaps and the CPU time over `seconds`.
 Rest AtRest(QQuickWindow& window, QQuickItem& grid, double seconds) {
     WaitUntil([&] { return !grid.property("moving").toBool(); });
     int frames = 0;
@@ -130,19 +174,50 @@ Rest AtRest(QQuickWindow& window, QQuickItem& grid, double seconds) {
     return rest;
 }
 
-void PrintRest(const char* name, const Rest& r) {
-    std::printf("%-10s at rest: %d frames in %.1f s, CPU %.0f ms (%.0f ms per 10 s)\n", name, r.Frames, r.Seconds,
-                r.CpuMs, r.CpuMs * 10 / r.Seconds);
+void Print(const char* name, const Scroll& s, const Rest& r) {
+    std::printf("  %-9s scroll: CPU %6.0f ms, rows %5.1f%s, %5.1f frames/s, longest pause %6.1f ms, pauses > 50 ms %3d;"
+                " at rest: CPU %5.0f ms per 10 s, %d frames\n",
+                name, s.CpuMs, s.Rows, s.AtEnd ? " (end)" : "", s.Frames / s.Seconds, s.LongestMs, s.PausesOver50,
+                r.CpuMs * 10 / r.Seconds, r.Frames);
     std::fflush(stdout);
 }
 
-void Print(const char* name, const Result& r, double cellHeight) {
-    const double rows = r.Scrolled / cellHeight;
-    std::printf("%-10s %7.1f frames/s  longest pause %7.1f ms  pauses > 50 ms %4d  longest GUI tick %7.1f ms  rows %6.0f"
-                " in %.1f s  CPU %6.0f ms (%.0f ms per 100 rows)\n",
-                name, r.Frames / r.Seconds, r.LongestMs, r.PausesOver50, r.LongestTickMs, rows, r.Seconds, r.CpuMs,
-                rows > 0 ? r.CpuMs * 100 / rows : 0.0);
-    std::fflush(stdout);
+void Show(QQuickWindow& window) {
+    window.show();
+    WaitUntil([&] { return window.isExposed(); });
+    // Its first frame drawn.
+    bool drawn = false;
+    auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { drawn = true; },
+                                       Qt::QueuedConnection);
+    window.update();
+    WaitUntil([&] { return drawn; }, 2000);
+    QObject::disconnect(connection);
+}
+
+// The CPU time of a frame of the grid at rest, each drawn when the one before was shown: what the
+// cards cost the renderer with nothing made or moved.
+double FrameCostMs(QQuickWindow& window, int frames) {
+    Show(window);
+    int swapped = 0;
+    auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { ++swapped; },
+                                       Qt::QueuedConnection);
+    const double before = CpuMs();
+    for (int i = 0; i < frames; ++i) {
+        const int want = swapped + 1;
+        window.update();
+        WaitUntil([&] { return swapped >= want; }, 2000);
+    }
+    const double cost = (CpuMs() - before) / frames;
+    QObject::disconnect(connection);
+    window.hide();
+    return cost;
+}
+
+void PrintRatio(const char* what, std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const auto n = values.size();
+    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    std::printf("%-44s %.2fx (%.2f-%.2f)\n", what, median, values.front(), values.back());
 }
 
 }  // namespace
@@ -151,56 +226,135 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
     const double seconds = argc > 1 ? std::max(1.0, std::atof(argv[1])) : 10.0;
+    const int pairs = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 20) : 5;
     rz::kit::UseKitStyle();  // the program's style
 
-    MovieGrid fixture(5000);
+    MovieGrid fixture(kMovies);
     if (!fixture.Show()) return 1;
     auto* grid = fixture.Grid();
+    auto* window = fixture.Window();
     const double cellHeight = grid->property("cellHeight").toReal();
     const double cellWidth = grid->property("cellWidth").toReal();
-    auto api = fixture.Window()->rendererInterface()->graphicsApi();
-    std::printf("5000 movies, cells of %.0f x %.0f, window 1280 x 800, %s renderer, %.0f s of wheel each\n", cellWidth,
-                cellHeight, api == QSGRendererInterface::Software ? "software" : api == QSGRendererInterface::OpenGL ? "OpenGL" : "other",
-                seconds);
-    auto movies = Wheel(*fixture.Window(), *grid, seconds);
-    Print("movies", movies, cellHeight);
-    // Once the grid stopped and the covers in view came.
-    WaitUntil([&] { return !grid->property("moving").toBool(); });
+    // The first page may still be on its way.
+    WaitUntil([&] { return !fixture.Covers().empty(); });
     fixture.Settle();
-    auto moviesRest = AtRest(*fixture.Window(), *grid, seconds);
-    std::printf("           cards loaded %d, cover widths asked:", fixture.Movies().Items()->Count());
-    for (const auto& [width, count] : fixture.Widths()) std::printf(" %s (%d)", width.c_str(), count);
-    std::printf("\n");
-    fixture.CloseWindow();
+    const auto covers = fixture.Covers();
+    if (covers.empty() || !fixture.Movies().Items()->Count()) {
+        std::fprintf(stderr, "the movies page shows no covers\n");
+        return 1;
+    }
+    // The address ours asks for the first movie's cover, at the pixels shown; each movie's the same
+    // with its id and tag.
+    const int coverPixels = int(std::ceil(covers.front()->width() * window->effectiveDevicePixelRatio()));
+    QUrl first;
+    QMetaObject::invokeMethod(fixture.Movies().Items()->At(0), "coverAt", Q_RETURN_ARG(QUrl, first), Q_ARG(int, coverPixels));
+    if (!first.isValid()) {
+        std::fprintf(stderr, "the first movie has no cover\n");
+        return 1;
+    }
+    QStringList addresses;
+    for (int i = 0; i < kMovies; ++i) {
+        QUrl url = first;
+        url.setPath(url.path().replace(QString::fromStdString(ItemId(0)), QString::fromStdString(ItemId(i))));
+        QUrlQuery query(url);
+        if (query.hasQueryItem(QStringLiteral("tag"))) {
+            query.removeQueryItem(QStringLiteral("tag"));
+            query.addQueryItem(QStringLiteral("tag"), QStringLiteral("p%1").arg(i));
+            url.setQuery(query);
+        }
+        addresses << url.toString();
+    }
+    const QRectF place = grid->mapRectToScene(grid->boundingRect());
+    // Where the cover lies in its cell.
+    auto* content = grid->property("contentItem").value<QQuickItem*>();
+    QQuickItem* cell = covers.front();
+    while (cell && cell->parentItem() != content) cell = cell->parentItem();
+    if (!cell) {
+        std::fprintf(stderr, "a cover outside the grid\n");
+        return 1;
+    }
+    const QPointF coverAt = covers.front()->mapToItem(cell, QPointF(0, 0));
+    auto api = window->rendererInterface()->graphicsApi();
+    std::printf("%d movies, cells of %.0f x %.0f, covers %d px wide, window 1280 x 800, %s renderer, %d pairs of %.0f s"
+                " of wheel each\n",
+                kMovies, cellWidth, cellHeight, coverPixels,
+                api == QSGRendererInterface::Software ? "software" : api == QSGRendererInterface::OpenGL ? "OpenGL" : "other",
+                pairs, seconds);
 
-    // The peer: the same cells, nothing in them but a rectangle and a line of text.
+    // The peer: a bare GridView of the same cells in the same place, an Image of the same cover in
+    // each, as large as ours.
     QQmlEngine engine;
     QQmlComponent component(&engine);
-    component.setData(QStringLiteral("import QtQuick\nWindow { width: 1280; height: 800; visible: true; color: \"#202020\"\n"
-                                     "  GridView { objectName: \"grid\"; anchors.fill: parent; model: 5000; clip: true\n"
-                                     "    cellWidth: %1; cellHeight: %2; boundsBehavior: Flickable.StopAtBounds\n"
-                                     "    delegate: Item { width: GridView.view.cellWidth; height: GridView.view.cellHeight\n"
-                                     "      Rectangle { anchors.fill: parent; anchors.margins: 8; radius: 4; color: Qt.hsla(index % 36 / 36, 0.4, 0.5, 1) }\n"
-                                     "      Text { anchors.bottom: parent.bottom; anchors.horizontalCenter: parent.horizontalCenter; text: \"Movie \" + index; color: \"white\" } } } }")
+    component.setData(QStringLiteral("import QtQuick\nWindow { width: 1280; height: 800; color: \"#202020\"\n"
+                                     "  property var covers: []\n"
+                                     "  GridView { objectName: \"grid\"; x: %1; y: %2; width: %3; height: %4; model: covers; clip: true\n"
+                                     "    cellWidth: %5; cellHeight: %6; boundsBehavior: Flickable.StopAtBounds\n"
+                                     "    delegate: Item { required property string modelData; width: GridView.view.cellWidth; height: GridView.view.cellHeight\n"
+                                     "      Image { x: %7; y: %8; width: %9; height: %10; source: parent.modelData; asynchronous: true\n"
+                                     "        sourceSize.width: %11; fillMode: Image.PreserveAspectCrop } } } }")
+                          .arg(place.x())
+                          .arg(place.y())
+                          .arg(place.width())
+                          .arg(place.height())
                           .arg(cellWidth)
                           .arg(cellHeight)
+                          .arg(coverAt.x())
+                          .arg(coverAt.y())
+                          .arg(covers.front()->width())
+                          .arg(covers.front()->height())
+                          .arg(coverPixels)
                           .toUtf8(),
                       QUrl(QStringLiteral("qrc:/bench/bare.qml")));
-    std::unique_ptr<QQuickWindow> bare(qobject_cast<QQuickWindow*>(component.create()));
+    std::unique_ptr<QQuickWindow> bare(qobject_cast<QQuickWindow*>(
+        component.createWithInitialProperties({{QStringLiteral("covers"), addresses}})));
     if (!bare) {
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
         return 1;
     }
     auto* bareGrid = bare->findChild<QQuickItem*>(QStringLiteral("grid"));
-    WaitUntil([&] { return bare->isExposed(); });
-    WaitUntil([] { return false; }, 500);
-    // As far as ours scrolled, or three times as long as ours turned.
-    auto peer = Wheel(*bare, *bareGrid, seconds * 3, std::max(movies.Scrolled, 1.0));
-    Print("bare grid", peer, cellHeight);
-    PrintRest("movies", moviesRest);
-    PrintRest("bare grid", AtRest(*bare, *bareGrid, seconds));
-    if (peer.Scrolled > 0 && movies.Scrolled > 0)
-        std::printf("CPU per row scrolled, ours / bare grid: %.2fx\n",
-                    (movies.CpuMs / movies.Scrolled) / (peer.CpuMs / peer.Scrolled));
+
+    std::vector<double> scrollRatios, rowRatios;
+    std::vector<double> oursRest, bareRest;
+    for (int pair = 0; pair < pairs; ++pair) {
+        std::printf("pair %d\n", pair + 1);
+        bare->hide();
+        Show(*window);
+        Hover(*window, *grid);
+        const auto ours = Wheel(*window, *grid, seconds);
+        const auto oursIdle = AtRest(*window, *grid, seconds);
+        Print("movies", ours, oursIdle);
+        window->hide();
+        Show(*bare);
+        Hover(*bare, *bareGrid);
+        const auto peer = Wheel(*bare, *bareGrid, seconds);
+        const auto peerIdle = AtRest(*bare, *bareGrid, seconds);
+        Print("bare grid", peer, peerIdle);
+        if (peer.CpuMs > 0) scrollRatios.push_back(ours.CpuMs / peer.CpuMs);
+        if (peer.CpuMs > 0 && peer.Rows > 0 && ours.Rows > 0)
+            rowRatios.push_back((ours.CpuMs / ours.Rows) / (peer.CpuMs / peer.Rows));
+        oursRest.push_back(oursIdle.CpuMs * 10 / oursIdle.Seconds);
+        bareRest.push_back(peerIdle.CpuMs * 10 / peerIdle.Seconds);
+        if (ours.AtEnd || peer.AtEnd) break;
+    }
+    // Drawn at rest, in turns.
+    std::vector<double> frameRatios;
+    for (int turn = 0; turn < 3; ++turn) {
+        const double oursFrame = FrameCostMs(*window, 50), bareFrame = FrameCostMs(*bare, 50);
+        if (bareFrame > 0) frameRatios.push_back(oursFrame / bareFrame);
+        std::printf("  a frame at rest: movies %.1f ms, bare grid %.1f ms of CPU\n", oursFrame, bareFrame);
+    }
+    std::printf("cover widths asked (both grids):");
+    for (const auto& [width, count] : fixture.Widths()) std::printf(" %s (%d)", width.c_str(), count);
+    std::printf("\n");
+    if (!scrollRatios.empty()) PrintRatio("CPU over the same wheel, ours / bare grid:", scrollRatios);
+    if (!rowRatios.empty()) PrintRatio("CPU per row scrolled, ours / bare grid:", rowRatios);
+    if (!frameRatios.empty()) PrintRatio("CPU per frame at rest, ours / bare grid:", frameRatios);
+    auto printRest = [](const char* name, std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        std::printf("%-44s %.0f ms (%.0f-%.0f)\n", name, values[values.size() / 2], values.front(), values.back());
+    };
+    printRest("CPU at rest per 10 s, ours:", oursRest);
+    printRest("CPU at rest per 10 s, bare grid:", bareRest);
+    fixture.CloseWindow();
     return 0;
 }

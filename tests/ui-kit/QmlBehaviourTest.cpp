@@ -688,19 +688,28 @@ TEST(QmlBehaviourTest, CardShadowRingsAreFilledOnlyUnderATranslucentCard) {
         auto rings = background->childItems();
         ASSERT_GT(rings.size(), 1);
         rings.removeLast();  // the card's face
+        // Drawn as bands that meet without overlapping: each begins where the one inside it ends. The
+        // first reaches under the card: hollow under an opaque face (its middle under the face),
+        // filled under a translucent one.
         auto expectRings = [&] {
-            for (auto* ring : rings) {
-                const double reach = std::max({-ring->x(), -ring->y(), ring->y() + ring->height() - card->height()});
-                const auto fill = ring->property("color").value<QColor>();
-                if (c.translucent) {
-                    EXPECT_GT(fill.alpha(), 0) << "a filled ring";
-                    continue;
-                }
-                EXPECT_EQ(fill.alpha(), 0) << "a hollow ring";
-                auto* border = ring->property("border").value<QObject*>();
+            for (qsizetype i = 1; i < rings.size(); ++i) {
+                SCOPED_TRACE(i);
+                auto* border = rings[i]->property("border").value<QObject*>();
                 ASSERT_NE(border, nullptr);
-                EXPECT_GE(border->property("width").toReal(), reach + 2) << "its middle lies under the card's face";
+                EXPECT_NEAR(-rings[i]->x() - border->property("width").toReal(), -rings[i - 1]->x(), 0.01);
+                EXPECT_EQ(rings[i]->property("color").value<QColor>().alpha(), 0) << "a band outside the first";
             }
+            auto* first = rings.first();
+            const double reach = std::max({-first->x(), -first->y(), first->y() + first->height() - card->height()});
+            const auto fill = first->property("color").value<QColor>();
+            if (c.translucent) {
+                EXPECT_GT(fill.alpha(), 0) << "a filled first band";
+                return;
+            }
+            EXPECT_EQ(fill.alpha(), 0) << "a hollow first band";
+            auto* border = first->property("border").value<QObject*>();
+            ASSERT_NE(border, nullptr);
+            EXPECT_GE(border->property("width").toReal(), reach + 2) << "its middle lies under the card's face";
         };
         auto shaded = [&] {
             const QImage shot = window->grabWindow();
@@ -716,6 +725,116 @@ TEST(QmlBehaviourTest, CardShadowRingsAreFilledOnlyUnderATranslucentCard) {
         EXPECT_TRUE(test::WaitUntil(shaded));
         EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
     }
+}
+
+// The shadow's bands draw what four rings of a quarter of the shade each, laid one over another, draw:
+// in each state of the card, under an opaque and a translucent face, in both themes. Beside the card
+// lie those rings, drawn as plain rectangles; the two shots match within the rounding of a level.
+TEST(QmlBehaviourTest, CardShadowBandsDrawTheStackedRings) {
+    struct Case {
+        bool pressed, over, translucent, light;
+    };
+    const Case cases[] = {{false, false, false, false}, {false, true, false, false}, {true, true, false, false},
+                          {true, false, false, true},   {false, true, false, true},  {false, false, true, false},
+                          {false, true, true, true}};
+    test::QmlHarness qml;
+    auto* window = qobject_cast<QQuickWindow*>(qml.Create(InWindow(R"(
+        color: Theme.background
+        Item {
+            id: scene
+            objectName: 'scene'
+            anchors.fill: parent
+            property bool pressed
+            property bool over
+            property bool translucent
+            readonly property var state: KitLayout.cardShadowState(pressed, over)
+            readonly property color face: translucent ? Qt.rgba(0.3, 0.5, 0.9, 0.5) : Theme.surface
+            onStateChanged: card.shown = Object.assign({}, state, { duration: 0 })
+            CardControl {
+                id: card
+                x: 40; y: 40; width: 160; height: 120
+                hoverEnabled: false
+                cardColor: scene.face
+                hoverColor: scene.face
+                Component.onCompleted: shown = Object.assign({}, scene.state, { duration: 0 })
+            }
+            Item {
+                id: rings
+                x: 300; y: 40; width: 160; height: 120
+                readonly property color shade: Qt.rgba(0, 0, 0, Math.min(1, scene.state.shadowOpacity * (Theme.dark ? 4 : 2)))
+                transform: Translate { y: scene.state.translateY }
+                Repeater {
+                    model: 4
+                    Rectangle {
+                        required property int index
+                        readonly property real spread: scene.state.blurRadius * (index + 1) / 4
+                        readonly property real offset: scene.state.shadowOffsetY
+                        x: -spread
+                        y: -spread + offset
+                        width: rings.width + 2 * spread
+                        height: rings.height + 2 * spread
+                        radius: Theme.cornerRadius + spread
+                        color: scene.translucent ? rings.shade : 'transparent'
+                        border.width: scene.translucent ? 0 : spread + Math.abs(offset) + 3
+                        border.color: rings.shade
+                        opacity: 0.25
+                    }
+                }
+                Rectangle {
+                    anchors.fill: parent
+                    radius: Theme.cornerRadius
+                    color: scene.face
+                    border.width: 1
+                    border.color: Theme.stroke
+                }
+            }
+        })")));
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto* scene = test::QmlHarness::Find(window, "scene");
+    ASSERT_NE(scene, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pressed ? "pressed" : "") + (c.over ? " under the pointer" : "") +
+                     (c.translucent ? " translucent" : "") + (c.light ? " light" : " dark"));
+        QQmlExpression(qmlContext(window), window, c.light ? "Theme.elementTheme = 1" : "Theme.elementTheme = 2")
+            .evaluate();
+        scene->setProperty("pressed", c.pressed);
+        scene->setProperty("over", c.over);
+        scene->setProperty("translucent", c.translucent);
+        // The card and the rings, with the reach of the widest shadow around them. Where two bands meet,
+        // the smoothing of their edges may differ from the rings' by a few levels (more at a corner in
+        // the software renderer), and the faintest shade, which a ring of a quarter of it rounds away,
+        // shows by a level: within a level on average, and each pixel within 24 levels.
+        const QRect around(40 - 16, 40 - 16, 160 + 32, 120 + 32);
+        int worst = 256, pixels = 0;
+        double apart = 0, rings = 0;
+        // A frame drawn after the change shows it; a few frames may pass before one does.
+        auto matches = [&] {
+            const QImage shot = window->grabWindow().convertToFormat(QImage::Format_RGB32);
+            const int background = shot.pixelColor(2, 2).lightness();
+            worst = pixels = 0;
+            apart = rings = 0;
+            for (int y = around.top(); y <= around.bottom(); ++y)
+                for (int x = around.left(); x <= around.right(); ++x) {
+                    const QColor band = shot.pixelColor(x, y), ring = shot.pixelColor(x + 260, y);
+                    worst = std::max({worst, std::abs(band.red() - ring.red()), std::abs(band.green() - ring.green()),
+                                      std::abs(band.blue() - ring.blue())});
+                    if (x >= 40 && x < 200 && y >= 40 && y < 160) continue;  // the face
+                    ++pixels;
+                    apart += std::abs(band.lightness() - ring.lightness());
+                    rings += background - ring.lightness();
+                }
+            return worst <= 24 && apart <= pixels && (!c.over || rings > 0);
+        };
+        test::WaitUntil(matches, 2000);
+        if (c.over) {
+            EXPECT_GT(rings, 0) << "a shadow is drawn around the card";
+        }
+        EXPECT_LE(apart / pixels, 1.0) << "the bands cast the rings' shade";
+        EXPECT_LE(worst, 24) << "the bands draw what the rings drew";
+    }
+    QQmlExpression(qmlContext(window), window, "Theme.elementTheme = 0").evaluate();
+    EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
 }
 
 // Cards fill grids of thousands: one that renders through an offscreen layer (an effect, a
@@ -768,16 +887,27 @@ TEST(QmlBehaviourTest, ACardUnderThePointerLiftsAtOnceWhenTheListStops) {
     } restore{[&] { setIdle(true); }};
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     setIdle(false);
+    auto* background = card->property("background").value<QQuickItem*>();
+    ASSERT_NE(background, nullptr);
+    QQuickItem* face = background->childItems().last();
     std::vector<double> steps;
-    QTimer poll;  // the lift's value as the event loop turns
+    std::vector<QColor> faces;
+    QTimer poll;  // the lift's value and the face's colour as the event loop turns
     QObject::connect(&poll, &QTimer::timeout, card, [&] {
         const double y = lift->property("y").toDouble();
         if (steps.empty() || steps.back() != y) steps.push_back(y);
+        const auto colour = face->property("color").value<QColor>();
+        if (faces.empty() || faces.back() != colour) faces.push_back(colour);
     });
     poll.start(1);
     QTest::mouseMove(window, card->mapToScene(QPointF(100, 150)).toPoint());
     ASSERT_TRUE(test::WaitUntil([&] { return card->property("hovered").toBool(); }));
     EXPECT_EQ(lift->property("y").toDouble(), 0) << "no lift while the list moves";
+    const auto hoverColour = card->property("hoverColor").value<QColor>();
+    ASSERT_TRUE(test::WaitUntil([&] { return face->property("color").value<QColor>() == hoverColour; }, 2000));
+    const auto restColour = card->property("cardColor").value<QColor>();
+    EXPECT_EQ(std::count_if(faces.begin(), faces.end(), [&](QColor c) { return c != restColour && c != hoverColour; }), 0)
+        << "the face takes the hover colour at once while the list moves";
     setIdle(true);
     ASSERT_TRUE(test::WaitUntil([&] { return lift->property("y").toDouble() < 0; }));
     const double lifted = lift->property("y").toDouble();

@@ -45,23 +45,32 @@ AbstractButton {
         Behavior on y { NumberAnimation { duration: root.shown.duration; easing.type: Easing.InOutQuad } }
     }
 
-    // Under an opaque card only the part of a ring around the card shows: it is drawn as a border
-    // that reaches 3 px under the card's edge, and its hollow middle costs the renderer nothing.
-    component ShadowRing: Rectangle {
+    // The shadow is four rounded rings growing outwards from the card, each a quarter of the shade, so
+    // darkest at the card's edge. They are drawn as four bands that do not overlap, each with the
+    // shade of the rings stacked over it (1 - (1 - a)^layers): the same pixels as the rings laid one
+    // over another, with a third of the fill (the renderer fills each pixel of each ring). Under an
+    // opaque card only the part of a band around the card shows: the first band reaches 3 px under
+    // the card's edge, its hollow middle costs the renderer nothing.
+    component ShadowBand: Rectangle {
+        // The rings over the band, and its edges: the card grown by `spread`, and by `inner` (the
+        // next band in), or for the first band from under the card's edge.
+        property int layers
         property real spread
+        property real inner
         property real offset
         property color shade
         property real cardRadius
         property bool hollow
+        readonly property bool first: layers === 4
+        readonly property color layered: Qt.rgba(shade.r, shade.g, shade.b, 1 - Math.pow(1 - shade.a * 0.25, layers))
         x: -spread
         y: -spread + offset
         width: (parent ? parent.width : 0) + 2 * spread
         height: (parent ? parent.height : 0) + 2 * spread
         radius: cardRadius + spread
-        color: hollow ? "transparent" : shade
-        border.width: hollow ? spread + Math.abs(offset) + 3 : 0
-        border.color: shade
-        opacity: 0.25
+        color: first && !hollow ? layered : "transparent"
+        border.width: !first ? spread - inner : hollow ? spread + Math.abs(offset) + 3 : 0
+        border.color: layered
     }
 
     // No ids inside: an id would make the control create its background before it knows whether an
@@ -76,21 +85,23 @@ AbstractButton {
         Behavior on shadowOffset { NumberAnimation { duration: root.shown.duration } }
         Behavior on shadowSpread { NumberAnimation { duration: root.shown.duration } }
         Behavior on shadowColor { ColorAnimation { duration: root.shown.duration } }
-        // A translucent face (a checked toggle card's tint) shows the filled rings through it.
+        // A translucent face (a checked toggle card's tint) shows the rings through it: the first band
+        // is filled.
         property bool opaqueFace: root.cardColor.a >= 1 && root.hoverColor.a >= 1
 
         // Rings growing outwards, each a quarter of the shade: darkest at the card's edge.
-        ShadowRing { spread: parent.shadowSpread / 4; offset: parent.shadowOffset; shade: parent.shadowColor; cardRadius: root.radius; hollow: parent.opaqueFace }
-        ShadowRing { spread: parent.shadowSpread / 2; offset: parent.shadowOffset; shade: parent.shadowColor; cardRadius: root.radius; hollow: parent.opaqueFace }
-        ShadowRing { spread: parent.shadowSpread * 3 / 4; offset: parent.shadowOffset; shade: parent.shadowColor; cardRadius: root.radius; hollow: parent.opaqueFace }
-        ShadowRing { spread: parent.shadowSpread; offset: parent.shadowOffset; shade: parent.shadowColor; cardRadius: root.radius; hollow: parent.opaqueFace }
+        ShadowBand { layers: 4; spread: parent.shadowSpread / 4; offset: parent.shadowOffset; shade: parent.shadowColor; cardRadius: root.radius; hollow: parent.opaqueFace }
+        ShadowBand { layers: 3; spread: parent.shadowSpread / 2; inner: parent.shadowSpread / 4; offset: parent.shadowOffset; shade: parent.shadowColor; cardRadius: root.radius }
+        ShadowBand { layers: 2; spread: parent.shadowSpread * 3 / 4; inner: parent.shadowSpread / 2; offset: parent.shadowOffset; shade: parent.shadowColor; cardRadius: root.radius }
+        ShadowBand { layers: 1; spread: parent.shadowSpread; inner: parent.shadowSpread * 3 / 4; offset: parent.shadowOffset; shade: parent.shadowColor; cardRadius: root.radius }
         Rectangle {
             anchors.fill: parent
             radius: root.radius
             color: root.hovered ? root.hoverColor : root.cardColor
             border.width: root.visualFocus ? Theme.focusWidth : 1
             border.color: root.visualFocus ? Theme.accent : Theme.stroke
-            Behavior on color { ColorAnimation { duration: 120 } }
+            // Not while a list moves: the card under a resting pointer changes with every row.
+            Behavior on color { enabled: Theme.isScrollIdle; ColorAnimation { duration: 120 } }
         }
     }
 }
