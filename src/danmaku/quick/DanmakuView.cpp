@@ -123,9 +123,10 @@ void DanmakuView::Redraw(std::vector<DanmakuItem> comments, std::uint32_t timeMs
     _renderer = std::make_shared<DanmakuRenderer>(std::make_shared<QtTextPainter>(), scale,
                                                   static_cast<float>(width()) * scale, static_cast<float>(height()) * scale);
     _engine = std::make_unique<DanmakuEngine>(_renderer, _threaded);
-    // Comments laid out on the worker show at the next frame, also over a paused video.
+    // Comments laid out on the worker show at the next frame, also over a paused video; while the
+    // video draws its frames that is the video's next one.
     _engine->SetOnHandedOut([self = QPointer<DanmakuView>(this)] {
-        QMetaObject::invokeMethod(self, [self] { if (self) self->update(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(self, [self] { if (self) self->RequestFrame(); }, Qt::QueuedConnection);
     });
     if (_paused) _engine->Pause();
     _engine->AddDanmakuList(std::move(comments));
@@ -138,12 +139,14 @@ void DanmakuView::Redraw(std::vector<DanmakuItem> comments, std::uint32_t timeMs
 
 void DanmakuView::UpdateTime(std::uint32_t ms) {
     if (_engine) _engine->UpdateTime(ms);
-    update();
+    RequestFrame();
 }
 
 void DanmakuView::Pause() {
     _paused = true;
     if (_engine) _engine->Pause();
+    // What was laid out since the video's last frame shows, standing.
+    update();
 }
 
 void DanmakuView::Resume() {
@@ -218,27 +221,38 @@ void DanmakuView::followFrame() {
     if (_engine && isVisible() && !_paused) update();
 }
 
+bool DanmakuView::IsFollowing() const {
+    constexpr double FollowedWithinMs = 100;
+    return !_paused && isVisible() && _clock() - _lastFollowedMs < FollowedWithinMs;
+}
+
+void DanmakuView::RequestFrame() {
+    // A frame of its own would draw the whole window, video and all, once more.
+    if (!IsFollowing()) update();
+}
+
 void DanmakuView::OnFrameSwapped() {
     // Playing: keep the comments moving, in frames of their own only while the video draws none.
     // Paused nothing moves, and newly laid-out comments ask for their frame themselves.
-    constexpr double FollowedWithinMs = 100;
     if (!_engine || !isVisible() || _paused || !_renderer || _renderer->ItemCount() == 0) return;
-    if (_clock() - _lastFollowedMs < FollowedWithinMs) return;
+    if (IsFollowing()) return;
     update();
 }
 
 QSGNode* DanmakuView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     auto* node = static_cast<CommentsNode*>(old);
     if (!node) node = new CommentsNode;
-    std::vector<Sprite> sprites;
+    // The list keeps its room from frame to frame; the pictures are let go once the nodes have theirs.
+    _sprites.clear();
     if (_renderer) {
         const double now = _clock();
         const double elapsed = _lastFrameMs < 0 ? 0 : now - _lastFrameMs;
         _lastFrameMs = now;
         _renderer->Update(now, elapsed);
-        _renderer->Collect(sprites);
+        _renderer->Collect(_sprites);
     }
-    node->Sync(window(), sprites, Scale());
+    node->Sync(window(), _sprites, Scale());
+    _sprites.clear();
     return node;
 }
 
