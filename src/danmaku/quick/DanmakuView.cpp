@@ -5,6 +5,7 @@
 #include <QSGTexture>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include <spdlog/spdlog.h>
@@ -19,25 +20,32 @@ namespace rz::danmaku {
 namespace {
 
 // The nodes of the comments on screen and their textures; lives and dies on the render thread.
+// The pictures that come in one frame (the comments laid out together) are packed into one texture,
+// a sheet: the nodes of a sheet draw in one batch, where a texture of each comment would cost a draw
+// call each (the window's shared atlas is sized for its first frame and holds few comments).
 class CommentsNode : public QSGNode {
 public:
     ~CommentsNode() override = default;
 
     void Sync(QQuickWindow* window, const std::vector<Sprite>& sprites, float scale) {
         ++_frame;
-        std::size_t used = 0;
+        std::vector<const ImageBitmap*> fresh;
         for (const auto& s : sprites) {
             auto* bitmap = dynamic_cast<const ImageBitmap*>(s.Bitmap.get());
             if (!bitmap) continue;
             auto& entry = _textures[bitmap];
-            if (!entry.Texture) {
+            if (!entry.Sheet) {
                 entry.Keep = s.Bitmap;
-                // Small pictures share an atlas, so the nodes of many comments draw in few batches.
-                entry.Texture.reset(window->createTextureFromImage(
-                    bitmap->Image, QQuickWindow::CreateTextureOptions(QQuickWindow::TextureCanUseAtlas |
-                                                                     QQuickWindow::TextureHasAlphaChannel)));
+                fresh.push_back(bitmap);
             }
             entry.Frame = _frame;
+        }
+        Pack(window, fresh);
+        std::size_t used = 0;
+        for (const auto& s : sprites) {
+            auto* bitmap = dynamic_cast<const ImageBitmap*>(s.Bitmap.get());
+            if (!bitmap) continue;
+            const auto& entry = _textures[bitmap];
             // Only the picture's ink is drawn: a software rasteriser pays for every pixel of a quad,
             // and a comment's box is a quarter or more transparent rows and columns around its glyphs.
             const QRect& ink = bitmap->Ink;
@@ -51,8 +59,8 @@ public:
                 // the nearest texel is exact, and a software rasteriser samples one instead of four.
                 auto* node = new QSGSimpleTextureNode;
                 node->setFiltering(QSGTexture::Nearest);
-                node->setTexture(entry.Texture.get());
-                node->setSourceRect(ink);
+                node->setTexture(entry.Sheet->Texture.get());
+                node->setSourceRect(entry.Source);
                 node->setRect(rect);
                 appendChildNode(node);
                 _nodes.push_back(node);
@@ -60,8 +68,8 @@ public:
                 continue;
             }
             auto* node = _nodes[used++];
-            node->setTexture(entry.Texture.get());
-            node->setSourceRect(ink);
+            node->setTexture(entry.Sheet->Texture.get());
+            node->setSourceRect(entry.Source);
             node->setRect(rect);
         }
         while (_nodes.size() > used) {
@@ -69,15 +77,71 @@ public:
             delete _nodes.back();
             _nodes.pop_back();
         }
+        // A sheet goes with the last of its comments.
         std::erase_if(_textures, [this](const auto& kv) { return kv.second.Frame != _frame; });
     }
 
 private:
+    struct SheetTexture {
+        std::unique_ptr<QSGTexture> Texture;
+    };
     struct Entry {
         std::shared_ptr<CommentBitmap> Keep;
-        std::unique_ptr<QSGTexture> Texture;
+        std::shared_ptr<SheetTexture> Sheet;
+        QRect Source;  // the ink's place on the sheet
         std::uint64_t Frame = 0;
     };
+
+    // Rows of inks left to right, a transparent pixel between any two, in sheets of at most
+    // SheetSide pixels high (one ink higher than that has a sheet of its own).
+    void Pack(QQuickWindow* window, const std::vector<const ImageBitmap*>& fresh) {
+        constexpr int SheetSide = 2048, Gap = 1;
+        std::size_t first = 0;
+        while (first < fresh.size()) {
+            // Rows of up to 1024 pixels (fewer when all fit in less), or the widest ink.
+            int widest = 0, total = 0;
+            for (std::size_t i = first; i < fresh.size(); ++i) {
+                widest = std::max(widest, fresh[i]->Ink.width());
+                total += fresh[i]->Ink.width() + Gap;
+            }
+            const int width = std::max({widest, std::min(total, 1024), 1});
+            std::vector<QPoint> at;
+            int x = 0, y = 0, row = 0;
+            std::size_t end = first;
+            for (; end < fresh.size(); ++end) {
+                const QSize size = fresh[end]->Ink.size();
+                if (x > 0 && x + size.width() > width) {
+                    x = 0;
+                    y += row + Gap;
+                    row = 0;
+                }
+                if (y > 0 && y + size.height() > SheetSide) break;  // the rest on the next sheet
+                at.emplace_back(x, y);
+                x += size.width() + Gap;
+                row = std::max(row, size.height());
+            }
+            QImage image(width, std::max(1, y + row), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            auto sheet = std::make_shared<SheetTexture>();
+            for (std::size_t i = first; i < end; ++i) {
+                const ImageBitmap& bitmap = *fresh[i];
+                const QRect source(at[i - first], bitmap.Ink.size());
+                const QImage picture = bitmap.Image.format() == QImage::Format_ARGB32_Premultiplied
+                                           ? bitmap.Image
+                                           : bitmap.Image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+                for (int r = 0; r < source.height(); ++r)
+                    std::memcpy(image.scanLine(source.y() + r) + source.x() * 4,
+                                picture.constScanLine(bitmap.Ink.y() + r) + bitmap.Ink.x() * 4,
+                                static_cast<std::size_t>(source.width()) * 4);
+                auto& entry = _textures[&bitmap];
+                entry.Sheet = sheet;
+                entry.Source = source;
+            }
+            sheet->Texture.reset(window->createTextureFromImage(image, QQuickWindow::TextureHasAlphaChannel));
+            first = end;
+        }
+    }
+
     std::vector<QSGSimpleTextureNode*> _nodes;
     std::unordered_map<const ImageBitmap*, Entry> _textures;
     std::uint64_t _frame = 0;

@@ -224,6 +224,69 @@ TEST_F(DanmakuViewTest, ACommentShowsItsPicturePixelForPixel) {
     EXPECT_EQ(differing, 0);
 }
 
+// Comments laid out together share one texture, each in a place of its own: every one still shows its
+// own picture pixel for pixel, whatever its width, height and colours.
+TEST_F(DanmakuViewTest, CommentsLaidOutTogetherShowTheirOwnPictures) {
+    QQuickWindow window;
+    window.setColor(Qt::black);
+    window.resize(600, 400);
+    DanmakuView view(window.contentItem());
+    view.setSize(QSizeF(600, 400));
+    view.SetThreaded(false);
+    double now = 0;
+    view.SetClock([&] { return now; });
+    window.show();
+    const struct {
+        const char* text;
+        float size;
+        Color color;
+        bool border;
+    } shapes[] = {{"H", 20, {255, 255, 0, 0}, false},          {"HHHHHHHHHHHHHH", 24, {255, 0, 255, 0}, false},
+                  {"II", 32, {255, 0, 0, 255}, true},          {"HxH", 16, {255, 255, 255, 0}, false},
+                  {"WWWWWWWWW", 28, {255, 0, 255, 255}, false}, {"o", 40, {255, 255, 128, 0}, false}};
+    std::vector<DanmakuItem> comments;
+    for (const auto& shape : shapes) {
+        DanmakuItem comment;
+        comment.Id = std::to_string(comments.size());
+        comment.Text = shape.text;
+        comment.Mode = DanmakuMode::Top;
+        comment.StartMs = 1000;
+        comment.IsFixedFontSize = true;
+        comment.FontSize = shape.size;
+        comment.TextColor = shape.color;
+        comment.HasBorder = shape.border;
+        comments.push_back(comment);
+    }
+    DanmakuStyle style;
+    style.Opacity = 1.0;
+    style.FontFamily = "DejaVu Sans";
+    view.ApplyStyle(style);
+    view.Redraw(comments, 1000);
+    view.Engine()->RunPending();
+    const QImage frame = window.grabWindow().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(frame.size(), QSize(600, 400));
+    std::vector<Sprite> sprites;
+    view.Engine()->Renderer()->Collect(sprites);
+    ASSERT_EQ(sprites.size(), std::size(shapes));
+    for (const auto& sprite : sprites) {
+        auto bitmap = std::dynamic_pointer_cast<const ImageBitmap>(sprite.Bitmap);
+        ASSERT_NE(bitmap, nullptr);
+        const QImage picture = bitmap->Image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const int left = static_cast<int>(std::round(sprite.X)), top = static_cast<int>(std::round(sprite.Y));
+        int differing = 0, lit = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                ASSERT_TRUE(frame.rect().contains(left + x, top + y));
+                const QRgb want = picture.pixel(x, y), got = frame.pixel(left + x, top + y);
+                lit += qAlpha(want) > 128;
+                differing += std::abs(qRed(want) - qRed(got)) > 2 || std::abs(qGreen(want) - qGreen(got)) > 2 ||
+                             std::abs(qBlue(want) - qBlue(got)) > 2;
+            }
+        EXPECT_GT(lit, 20);
+        EXPECT_EQ(differing, 0) << "at " << left << "," << top;
+    }
+}
+
 DanmakuItem Rolling(std::string id, std::uint32_t ms) {
     DanmakuItem comment;
     comment.Id = std::move(id);
