@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <array>
 #include <memory>
@@ -56,9 +57,9 @@ bool IsBlank(std::string_view text) { return TrimText(text).empty(); }
 // Text to id; the keys view text that outlives the table.
 class TextIds {
 public:
-    std::uint32_t FindOrAdd(std::string_view text, bool& added) {
+    static std::size_t HashOf(std::string_view text) { return std::hash<std::string_view>{}(text); }
+    std::uint32_t FindOrAdd(std::string_view text, std::size_t hash, bool& added) {
         if ((_used + 1) * 2 > _slots.size()) Grow();
-        const std::size_t hash = std::hash<std::string_view>{}(text);
         for (std::size_t i = hash & (_slots.size() - 1);; i = (i + 1) & (_slots.size() - 1)) {
             auto& slot = _slots[i];
             if (slot.Id == None) {
@@ -73,8 +74,7 @@ public:
         }
     }
     // Replaces the key of the id last added by an equal text elsewhere.
-    void MoveLastKey(std::string_view text) {
-        const std::size_t hash = std::hash<std::string_view>{}(text);
+    void MoveLastKey(std::string_view text, std::size_t hash) {
         for (std::size_t i = hash & (_slots.size() - 1);; i = (i + 1) & (_slots.size() - 1))
             if (_slots[i].Id == _used - 1) {
                 _slots[i].Key = text;
@@ -83,16 +83,28 @@ public:
     }
     std::optional<std::uint32_t> Find(std::string_view text) const {
         if (_slots.empty()) return std::nullopt;
-        const std::size_t hash = std::hash<std::string_view>{}(text);
+        const std::size_t hash = HashOf(text);
         for (std::size_t i = hash & (_slots.size() - 1);; i = (i + 1) & (_slots.size() - 1)) {
             const auto& slot = _slots[i];
             if (slot.Id == None) return std::nullopt;
             if (slot.Hash == hash && slot.Key == text) return slot.Id;
         }
     }
+    // Asks the memory for the first slot a look-up of the hash reads.
+    void Prefetch(std::size_t hash) const {
+        if (!_slots.empty()) __builtin_prefetch(&_slots[hash & (_slots.size() - 1)]);
+    }
+    // The id of the first slot with the hash, its text unchecked; for fetching ahead only.
+    std::uint32_t Guess(std::size_t hash) const {
+        if (_slots.empty()) return None;
+        const auto& slot = _slots[hash & (_slots.size() - 1)];
+        if (slot.Id != None && slot.Hash == hash) __builtin_prefetch(slot.Key.data());
+        return slot.Hash == hash ? slot.Id : None;
+    }
+
+    static constexpr std::uint32_t None = 0xFFFFFFFF;
 
 private:
-    static constexpr std::uint32_t None = 0xFFFFFFFF;
     struct Slot {
         std::size_t Hash = 0;
         std::string_view Key;
@@ -118,43 +130,52 @@ private:
 // groups in reach of a time lie in its bucket and the two beside it.
 class GroupTable {
 public:
-    // True when the comment joins an earlier group of its text (and is dropped): the earliest
-    // created one in reach.
-    bool Fold(std::uint32_t text, std::uint32_t startMs) {
+    static constexpr std::uint32_t None = 0xFFFFFFFF;
+
+    // The earliest created group in reach of the comment, whose count it joins (and the comment is
+    // dropped); None when there is none, and the comment starts the group created then.
+    std::uint32_t Fold(std::uint32_t text, std::uint32_t startMs, std::uint32_t& created) {
         const std::uint32_t bucket = startMs / FoldWindowMs;
         std::uint32_t best = None;
         for (std::uint32_t b = bucket == 0 ? 0 : bucket - 1; b <= bucket + 1; ++b) {
-            const std::uint32_t g = Find(Key(text, b));
-            if (g == None) continue;
-            const std::uint32_t s = _groups[g].StartMs;
+            const Slot* slot = Find(Key(text, b));
+            if (!slot) continue;
+            const std::uint32_t s = slot->StartMs;
             const std::uint32_t distance = s > startMs ? s - startMs : startMs - s;
-            if (distance <= FoldWindowMs && g < best) best = g;  // numbered in creation order
+            if (distance <= FoldWindowMs && slot->Group < best) best = slot->Group;  // numbered in creation order
         }
         if (best != None) {
-            ++_groups[best].Count;
-            return true;
+            ++_counts[best];
+            created = None;
+            return best;
         }
-        if ((_groups.size() + 1) * 2 > _slots.size()) Grow();
-        Place(Key(text, bucket), static_cast<std::uint32_t>(_groups.size()));
-        _groups.push_back({startMs, 1});
-        return false;
+        if ((_counts.size() + 1) * 2 > _slots.size()) Grow();
+        created = static_cast<std::uint32_t>(_counts.size());
+        Place({Key(text, bucket), created, startMs});
+        _counts.push_back(1);
+        return None;
     }
+    // Asks the memory for the slots a fold of the text at the time reads first.
+    void Prefetch(std::uint32_t text, std::uint32_t startMs) const {
+        if (_slots.empty()) return;
+        const std::uint32_t bucket = startMs / FoldWindowMs;
+        for (std::uint32_t b = bucket == 0 ? 0 : bucket - 1; b <= bucket + 1; ++b)
+            __builtin_prefetch(&_slots[Hash(Key(text, b)) & (_slots.size() - 1)]);
+    }
+    std::int32_t Count(std::uint32_t group) const { return _counts[group]; }
     // The size of the text's group that starts at the time; 0 when none does.
     std::int32_t CountAt(std::uint32_t text, std::uint32_t startMs) const {
-        const std::uint32_t g = Find(Key(text, startMs / FoldWindowMs));
-        return g != None && _groups[g].StartMs == startMs ? _groups[g].Count : 0;
+        const Slot* slot = Find(Key(text, startMs / FoldWindowMs));
+        return slot && slot->StartMs == startMs ? _counts[slot->Group] : 0;
     }
-    bool IsEmpty() const { return _groups.empty(); }
+    bool IsEmpty() const { return _counts.empty(); }
 
 private:
-    static constexpr std::uint32_t None = 0xFFFFFFFF;
-    struct Group {
-        std::uint32_t StartMs;
-        std::int32_t Count;
-    };
+    // The group's start lives in its slot, so a look-up reads one place.
     struct Slot {
         std::uint64_t Key = 0;
         std::uint32_t Group = None;
+        std::uint32_t StartMs = 0;
     };
     static std::uint64_t Key(std::uint32_t text, std::uint32_t bucket) { return (std::uint64_t{text} << 32) | bucket; }
     static std::size_t Hash(std::uint64_t key) {
@@ -163,17 +184,17 @@ private:
         key ^= key >> 33;
         return static_cast<std::size_t>(key);
     }
-    std::uint32_t Find(std::uint64_t key) const {
-        if (_slots.empty()) return None;
+    const Slot* Find(std::uint64_t key) const {
+        if (_slots.empty()) return nullptr;
         for (std::size_t i = Hash(key) & (_slots.size() - 1);; i = (i + 1) & (_slots.size() - 1)) {
-            if (_slots[i].Group == None) return None;
-            if (_slots[i].Key == key) return _slots[i].Group;
+            if (_slots[i].Group == None) return nullptr;
+            if (_slots[i].Key == key) return &_slots[i];
         }
     }
-    void Place(std::uint64_t key, std::uint32_t group) {
-        for (std::size_t i = Hash(key) & (_slots.size() - 1);; i = (i + 1) & (_slots.size() - 1))
+    void Place(const Slot& slot) {
+        for (std::size_t i = Hash(slot.Key) & (_slots.size() - 1);; i = (i + 1) & (_slots.size() - 1))
             if (_slots[i].Group == None) {
-                _slots[i] = {key, group};
+                _slots[i] = slot;
                 return;
             }
     }
@@ -181,10 +202,10 @@ private:
         std::vector<Slot> old(std::max<std::size_t>(256, _slots.size() * 2));
         old.swap(_slots);
         for (const auto& s : old)
-            if (s.Group != None) Place(s.Key, s.Group);
+            if (s.Group != None) Place(s);
     }
     std::vector<Slot> _slots;
-    std::vector<Group> _groups;
+    std::vector<std::int32_t> _counts;  // by group, in creation order
 };
 
 // Copies of texts that fold keys view, in blocks that never move.
@@ -207,29 +228,42 @@ private:
     std::size_t _used = 0;
 };
 
-// The fold table of one call.
+// The fold table of one call, and for each item of the list the group it started (None: it went
+// unfolded, as a comment before the start does).
 struct FoldTable {
     TextIds Texts;
     GroupTable Groups;
     TextArena Arena;
+    std::vector<std::uint32_t> Started;
 
-    // True when the comment is dropped. A text seen first is kept in the arena unless it is stable.
-    bool Fold(std::string_view text, std::uint32_t startMs, bool stable) {
+    // True when the comment is dropped; else created is the group it starts. A text seen first is
+    // kept in the arena unless it is stable.
+    bool Fold(std::string_view text, std::size_t hash, std::uint32_t startMs, bool stable, std::uint32_t& created) {
         bool added = false;
-        const std::uint32_t id = Texts.FindOrAdd(text, added);
-        if (added && !stable) Texts.MoveLastKey(Arena.Keep(text));
-        return Groups.Fold(id, startMs);
+        const std::uint32_t id = Texts.FindOrAdd(text, hash, added);
+        if (added && !stable) Texts.MoveLastKey(Arena.Keep(text), hash);
+        return Groups.Fold(id, startMs, created) != GroupTable::None;
+    }
+    bool Fold(std::string_view text, std::uint32_t startMs, bool stable, std::uint32_t& created) {
+        return Fold(text, TextIds::HashOf(text), startMs, stable, created);
     }
 };
 
+// The mark goes to the comment that started a group of two or more: the only item of its text that
+// starts at the group's time. An item that went unfolded looks its text's group at its time up.
 void MarkAndSort(std::vector<DanmakuItem>& list, const FoldTable& table) {
     if (!table.Groups.IsEmpty()) {
-        for (auto& item : list) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            auto& item = list[i];
             if (item.Mode != DanmakuMode::Rolling && item.Mode != DanmakuMode::Top && item.Mode != DanmakuMode::Bottom)
                 continue;
-            const auto text = table.Texts.Find(item.Text);
-            if (!text) continue;
-            if (const auto count = table.Groups.CountAt(*text, item.StartMs); count >= 2) {
+            std::int32_t count = 0;
+            if (const std::uint32_t group = table.Started[i]; group != GroupTable::None) {
+                count = table.Groups.Count(group);
+            } else if (const auto text = table.Texts.Find(item.Text)) {
+                count = table.Groups.CountAt(*text, item.StartMs);
+            }
+            if (count >= 2) {
                 item.Text += FoldMark;
                 item.Text += std::to_string(count);
             }
@@ -247,9 +281,47 @@ void MarkAndSort(std::vector<DanmakuItem>& list, const FoldTable& table) {
     list.swap(sorted);
 }
 
-std::optional<double> Real(std::string_view text) { return core::ParseDouble(core::Trim(text)); }
+// The fields are nearly always plain digits ("25", "16777215", "12.5"): those are read here in one
+// pass, anything else by the general readers.
+constexpr std::size_t FastDigits = 15;  // below 2^53: exact in a double
 
-std::optional<std::int64_t> Integer(std::string_view text) { return core::ParseInt64(core::Trim(text)); }
+std::optional<double> Real(std::string_view text) {
+    // digits[.digits] of at most 15 digits: their integer and a power of ten up to 10^15 are exact
+    // doubles, and one division of exact values rounds correctly, as the general reader does.
+    std::uint64_t mantissa = 0;
+    std::size_t digits = 0, fraction = 0;
+    bool dot = false, plain = !text.empty() && text.size() <= FastDigits + 1 && text.front() != '.';
+    for (std::size_t i = 0; plain && i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+            ++digits;
+            fraction += dot;
+        } else if (c == '.' && !dot && i + 1 < text.size()) {
+            dot = true;
+        } else {
+            plain = false;
+        }
+    }
+    if (plain && digits <= FastDigits) {
+        static constexpr double Powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        return static_cast<double>(mantissa) / Powers[fraction];
+    }
+    return core::ParseDouble(core::Trim(text));
+}
+
+std::optional<std::int64_t> Integer(std::string_view text) {
+    if (!text.empty() && text.size() <= FastDigits) {
+        std::int64_t value = 0;
+        bool plain = true;
+        for (const char c : text) {
+            plain = plain && c >= '0' && c <= '9';
+            value = value * 10 + (c - '0');
+        }
+        if (plain) return value;
+    }
+    return core::ParseInt64(core::Trim(text));
+}
 
 std::optional<std::uint64_t> Unsigned64(std::string_view text) {
     text = core::Trim(text);
@@ -315,27 +387,33 @@ std::string LineBreaks(std::string text) {
 // The prepared text of an element: references decoded, line breaks, white space trimmed at both
 // ends. It views the content itself when there is nothing to change, else scratch.
 std::string_view PrepareText(std::string_view content, std::string& scratch) {
-    if (content.find_first_of("&/\\") == std::string_view::npos) return TrimText(content);
+    // One pass over the bytes: find_first_of looks each byte up in the set with a call of its own.
+    if (std::none_of(content.begin(), content.end(), [](char c) { return c == '&' || c == '/' || c == '\\'; }))
+        return TrimText(content);
     scratch.clear();
     DanmakuParser::DecodeEntitiesInto(scratch, content);
     LineBreaksInPlace(scratch);
     return TrimText(scratch);
 }
 
-// The comma-separated fields of p: how many there are, and views of the first ones.
+// The comma-separated fields of p: views of the first ones, and how many there are up to one more
+// than those (what lies beyond is never read).
 struct Fields {
     static constexpr std::size_t Kept = 6;
     std::array<std::string_view, Kept> At{};
     std::size_t Count = 0;
 
+    Fields() = default;
     explicit Fields(std::string_view p) {
-        for (std::size_t start = 0;;) {
-            const auto comma = p.find(',', start);
-            if (Count < Kept) At[Count] = p.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
-            ++Count;
-            if (comma == std::string_view::npos) break;
-            start = comma + 1;
+        const char* from = p.data();
+        const char* const end = from + p.size();
+        while (Count < Kept) {
+            const auto* comma = static_cast<const char*>(std::memchr(from, ',', static_cast<std::size_t>(end - from)));
+            At[Count++] = std::string_view(from, static_cast<std::size_t>((comma ? comma : end) - from));
+            if (!comma) return;
+            from = comma + 1;
         }
+        ++Count;  // a comma after the last kept field: there are more
     }
     std::optional<std::string_view> operator[](std::size_t i) const {
         if (i >= Count || i >= Kept) return std::nullopt;
@@ -561,8 +639,28 @@ std::optional<DanmakuItem> DanmakuParser::ParseStored(const data::DanmakuItem& s
     return item;
 }
 
-std::optional<DanmakuItem> DanmakuParser::ParseElement(std::string_view p, std::string_view text, bool hasOid) {
-    const Fields fields(p);
+namespace {
+
+// The field layout of p: with "<oid>" id, -, time, mode, size, colour; without time, mode, size, colour.
+struct Layout {
+    std::size_t Time, Mode, Size, Color;
+};
+constexpr Layout OidLayout{2, 3, 4, 5}, PlainLayout{0, 1, 2, 3};
+
+std::optional<double> TimeOf(const Fields& fields, const Layout& at) {
+    const auto f = fields[at.Time];
+    return f ? Real(*f) : std::nullopt;
+}
+
+std::optional<std::int64_t> ModeNumberOf(const Fields& fields, const Layout& at) {
+    const auto f = fields[at.Mode];
+    return f ? Integer(*f) : std::nullopt;
+}
+
+// One element from its fields, its time and mode read already.
+std::optional<DanmakuItem> Convert(const Fields& fields, std::optional<double> time, std::optional<std::int64_t> modeNumber,
+                                   std::string_view text, bool hasOid) {
+    const Layout& at = hasOid ? OidLayout : PlainLayout;
     DanmakuItem item;
     if (hasOid) {
         auto f = fields[0];
@@ -572,20 +670,16 @@ std::optional<DanmakuItem> DanmakuParser::ParseElement(std::string_view p, std::
     } else {
         item.Id = "0";
     }
-    auto colorField = fields[hasOid ? 5 : 3];
+    auto colorField = fields[at.Color];
     auto rgb = colorField ? Unsigned32(*colorField) : std::nullopt;
     if (!rgb) return std::nullopt;
     item.TextColor = Color::FromRgb(*rgb);
-    auto timeField = fields[hasOid ? 2 : 0];
-    auto time = timeField ? Real(*timeField) : std::nullopt;
     if (!time) return std::nullopt;
     item.StartMs = ClampStart(hasOid ? *time : *time * 1000);
-    auto modeField = fields[hasOid ? 3 : 1];
-    auto modeNumber = modeField ? Integer(*modeField) : std::nullopt;
     auto mode = modeNumber ? ModeOf(*modeNumber) : std::nullopt;
     if (!mode) return std::nullopt;
     item.Mode = *mode;
-    auto sizeField = fields[hasOid ? 4 : 2];
+    auto sizeField = fields[at.Size];
     auto size = sizeField ? Integer(*sizeField) : std::nullopt;
     if (!size || *size < std::numeric_limits<std::int32_t>::min() || *size > std::numeric_limits<std::int32_t>::max())
         return std::nullopt;
@@ -599,14 +693,27 @@ std::optional<DanmakuItem> DanmakuParser::ParseElement(std::string_view p, std::
     return item;
 }
 
+}  // namespace
+
+std::optional<DanmakuItem> DanmakuParser::ParseElement(std::string_view p, std::string_view text, bool hasOid) {
+    const Fields fields(p);
+    const Layout& at = hasOid ? OidLayout : PlainLayout;
+    return Convert(fields, TimeOf(fields, at), ModeNumberOf(fields, at), text, hasOid);
+}
+
 std::vector<DanmakuItem> DanmakuParser::FromStored(const std::vector<data::DanmakuItem>& items, bool merge) {
     std::vector<DanmakuItem> out;
     out.reserve(items.size());
     FoldTable table;
+    if (merge) table.Started.reserve(items.size());
     for (const auto& stored : items) {
         const std::string_view text = stored.Text ? std::string_view(*stored.Text) : std::string_view();
-        if (merge && table.Fold(text, static_cast<std::uint32_t>(stored.StartTime), true)) continue;
-        if (auto item = ParseStored(stored)) out.push_back(std::move(*item));
+        std::uint32_t created = GroupTable::None;
+        if (merge && table.Fold(text, static_cast<std::uint32_t>(stored.StartTime), true, created)) continue;
+        if (auto item = ParseStored(stored)) {
+            out.push_back(std::move(*item));
+            if (merge) table.Started.push_back(created);
+        }
     }
     MarkAndSort(out, table);
     return out;
@@ -617,28 +724,70 @@ std::vector<DanmakuItem> DanmakuParser::FromXml(std::string_view xml, bool merge
     std::vector<DanmakuItem> out;
     if (IsBlank(xml)) return out;
     const bool hasOid = HasOid(xml);
+    const Layout& at = hasOid ? OidLayout : PlainLayout;
     // An element takes some 50 bytes at the least: room for most files without growing, within bounds.
     out.reserve(std::min<std::size_t>(xml.size() / 64, std::size_t{1} << 19));
     FoldTable table;
-    std::string scratch;
-    std::size_t pos = 0;
-    while (auto element = NextElement(xml, pos)) {
+    if (merge) table.Started.reserve(out.capacity());
+
+    // Elements are read some way ahead of their turn, so that the table slots their fold reads are
+    // in the cache by then: the tables outgrow it, and a look-up would wait for memory each time.
+    struct Ahead {
+        bool Skipped = false, Foldable = false;
+        Fields Parts;
+        std::optional<double> Time;
+        std::optional<std::int64_t> Mode;
+        std::string Scratch;
+        std::string_view Text;
+        std::size_t Hash = 0;
+        std::uint32_t StartMs = 0;
+    };
+    constexpr std::size_t Depth = 16;
+    std::array<Ahead, Depth> ahead;
+    std::size_t read = 0, done = 0, pos = 0;
+    auto readNext = [&] {
+        const auto element = NextElement(xml, pos);
+        if (!element) return false;
         ++count;
-        if (IsBlank(element->Tag) || IsBlank(element->Content)) continue;
-        const std::string_view text = PrepareText(element->Content, scratch);
-        if (merge) {
-            const Fields fields(element->Tag);
-            if (fields.Count >= 4) {
-                auto mode = Integer(*fields[hasOid ? 3 : 1]);
-                auto time = Real(*fields[hasOid ? 2 : 0]);
-                if (mode && time && (*mode == 1 || *mode == 4 || *mode == 5) && *time >= 0) {
-                    // A text that views the file itself stays valid for the whole call.
-                    const bool stable = text.data() >= xml.data() && text.data() < xml.data() + xml.size();
-                    if (table.Fold(text, ClampStart(hasOid ? *time : *time * 1000), stable)) continue;
+        Ahead& a = ahead[read++ % Depth];
+        a.Foldable = false;
+        a.Skipped = IsBlank(element->Tag) || IsBlank(element->Content);
+        if (a.Skipped) return true;
+        a.Text = PrepareText(element->Content, a.Scratch);
+        a.Parts = Fields(element->Tag);
+        a.Time = TimeOf(a.Parts, at);
+        a.Mode = ModeNumberOf(a.Parts, at);
+        if (merge && a.Parts.Count >= 4 && a.Mode && a.Time && (*a.Mode == 1 || *a.Mode == 4 || *a.Mode == 5) &&
+            *a.Time >= 0) {
+            a.Foldable = true;
+            a.StartMs = ClampStart(hasOid ? *a.Time : *a.Time * 1000);
+            a.Hash = TextIds::HashOf(a.Text);
+            table.Texts.Prefetch(a.Hash);
+        }
+        return true;
+    };
+    bool more = true;
+    while (more && read < Depth) more = readNext();
+    while (done < read) {
+        // Half-way: the text's slot has come, and points to the key and the group slots to ask for.
+        if (done + Depth / 2 < read) {
+            const Ahead& next = ahead[(done + Depth / 2) % Depth];
+            if (next.Foldable)
+                if (const auto id = table.Texts.Guess(next.Hash); id != TextIds::None) table.Groups.Prefetch(id, next.StartMs);
+        }
+        const Ahead& a = ahead[done++ % Depth];
+        if (!a.Skipped) {
+            std::uint32_t created = GroupTable::None;
+            // A text that views the file itself stays valid for the whole call.
+            const bool stable = a.Text.data() >= xml.data() && a.Text.data() < xml.data() + xml.size();
+            if (!a.Foldable || !table.Fold(a.Text, a.Hash, a.StartMs, stable, created)) {
+                if (auto item = Convert(a.Parts, a.Time, a.Mode, a.Text, hasOid)) {
+                    out.push_back(std::move(*item));
+                    if (merge) table.Started.push_back(created);
                 }
             }
         }
-        if (auto item = ParseElement(element->Tag, text, hasOid)) out.push_back(std::move(*item));
+        if (more) more = readNext();
     }
     MarkAndSort(out, table);
     if (out.capacity() > 2 * out.size()) out.shrink_to_fit();

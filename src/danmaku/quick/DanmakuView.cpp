@@ -5,6 +5,7 @@
 #include <QSGTexture>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include <spdlog/spdlog.h>
@@ -19,25 +20,32 @@ namespace rz::danmaku {
 namespace {
 
 // The nodes of the comments on screen and their textures; lives and dies on the render thread.
+// The pictures that come in one frame (the comments laid out together) are packed into one texture,
+// a sheet: the nodes of a sheet draw in one batch, where a texture of each comment would cost a draw
+// call each (the window's shared atlas is sized for its first frame and holds few comments).
 class CommentsNode : public QSGNode {
 public:
     ~CommentsNode() override = default;
 
     void Sync(QQuickWindow* window, const std::vector<Sprite>& sprites, float scale) {
         ++_frame;
-        std::size_t used = 0;
+        std::vector<const ImageBitmap*> fresh;
         for (const auto& s : sprites) {
             auto* bitmap = dynamic_cast<const ImageBitmap*>(s.Bitmap.get());
             if (!bitmap) continue;
             auto& entry = _textures[bitmap];
-            if (!entry.Texture) {
+            if (!entry.Sheet) {
                 entry.Keep = s.Bitmap;
-                // Small pictures share an atlas, so the nodes of many comments draw in few batches.
-                entry.Texture.reset(window->createTextureFromImage(
-                    bitmap->Image, QQuickWindow::CreateTextureOptions(QQuickWindow::TextureCanUseAtlas |
-                                                                     QQuickWindow::TextureHasAlphaChannel)));
+                fresh.push_back(bitmap);
             }
             entry.Frame = _frame;
+        }
+        Pack(window, fresh);
+        std::size_t used = 0;
+        for (const auto& s : sprites) {
+            auto* bitmap = dynamic_cast<const ImageBitmap*>(s.Bitmap.get());
+            if (!bitmap) continue;
+            const auto& entry = _textures[bitmap];
             // Only the picture's ink is drawn: a software rasteriser pays for every pixel of a quad,
             // and a comment's box is a quarter or more transparent rows and columns around its glyphs.
             const QRect& ink = bitmap->Ink;
@@ -51,8 +59,8 @@ public:
                 // the nearest texel is exact, and a software rasteriser samples one instead of four.
                 auto* node = new QSGSimpleTextureNode;
                 node->setFiltering(QSGTexture::Nearest);
-                node->setTexture(entry.Texture.get());
-                node->setSourceRect(ink);
+                node->setTexture(entry.Sheet->Texture.get());
+                node->setSourceRect(entry.Source);
                 node->setRect(rect);
                 appendChildNode(node);
                 _nodes.push_back(node);
@@ -60,8 +68,8 @@ public:
                 continue;
             }
             auto* node = _nodes[used++];
-            node->setTexture(entry.Texture.get());
-            node->setSourceRect(ink);
+            node->setTexture(entry.Sheet->Texture.get());
+            node->setSourceRect(entry.Source);
             node->setRect(rect);
         }
         while (_nodes.size() > used) {
@@ -69,15 +77,71 @@ public:
             delete _nodes.back();
             _nodes.pop_back();
         }
+        // A sheet goes with the last of its comments.
         std::erase_if(_textures, [this](const auto& kv) { return kv.second.Frame != _frame; });
     }
 
 private:
+    struct SheetTexture {
+        std::unique_ptr<QSGTexture> Texture;
+    };
     struct Entry {
         std::shared_ptr<CommentBitmap> Keep;
-        std::unique_ptr<QSGTexture> Texture;
+        std::shared_ptr<SheetTexture> Sheet;
+        QRect Source;  // the ink's place on the sheet
         std::uint64_t Frame = 0;
     };
+
+    // Rows of inks left to right, a transparent pixel between any two, in sheets of at most
+    // SheetSide pixels high (one ink higher than that has a sheet of its own).
+    void Pack(QQuickWindow* window, const std::vector<const ImageBitmap*>& fresh) {
+        constexpr int SheetSide = 2048, Gap = 1;
+        std::size_t first = 0;
+        while (first < fresh.size()) {
+            // Rows of up to 1024 pixels (fewer when all fit in less), or the widest ink.
+            int widest = 0, total = 0;
+            for (std::size_t i = first; i < fresh.size(); ++i) {
+                widest = std::max(widest, fresh[i]->Ink.width());
+                total += fresh[i]->Ink.width() + Gap;
+            }
+            const int width = std::max({widest, std::min(total, 1024), 1});
+            std::vector<QPoint> at;
+            int x = 0, y = 0, row = 0;
+            std::size_t end = first;
+            for (; end < fresh.size(); ++end) {
+                const QSize size = fresh[end]->Ink.size();
+                if (x > 0 && x + size.width() > width) {
+                    x = 0;
+                    y += row + Gap;
+                    row = 0;
+                }
+                if (y > 0 && y + size.height() > SheetSide) break;  // the rest on the next sheet
+                at.emplace_back(x, y);
+                x += size.width() + Gap;
+                row = std::max(row, size.height());
+            }
+            QImage image(width, std::max(1, y + row), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            auto sheet = std::make_shared<SheetTexture>();
+            for (std::size_t i = first; i < end; ++i) {
+                const ImageBitmap& bitmap = *fresh[i];
+                const QRect source(at[i - first], bitmap.Ink.size());
+                const QImage picture = bitmap.Image.format() == QImage::Format_ARGB32_Premultiplied
+                                           ? bitmap.Image
+                                           : bitmap.Image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+                for (int r = 0; r < source.height(); ++r)
+                    std::memcpy(image.scanLine(source.y() + r) + source.x() * 4,
+                                picture.constScanLine(bitmap.Ink.y() + r) + bitmap.Ink.x() * 4,
+                                static_cast<std::size_t>(source.width()) * 4);
+                auto& entry = _textures[&bitmap];
+                entry.Sheet = sheet;
+                entry.Source = source;
+            }
+            sheet->Texture.reset(window->createTextureFromImage(image, QQuickWindow::TextureHasAlphaChannel));
+            first = end;
+        }
+    }
+
     std::vector<QSGSimpleTextureNode*> _nodes;
     std::unordered_map<const ImageBitmap*, Entry> _textures;
     std::uint64_t _frame = 0;
@@ -123,9 +187,10 @@ void DanmakuView::Redraw(std::vector<DanmakuItem> comments, std::uint32_t timeMs
     _renderer = std::make_shared<DanmakuRenderer>(std::make_shared<QtTextPainter>(), scale,
                                                   static_cast<float>(width()) * scale, static_cast<float>(height()) * scale);
     _engine = std::make_unique<DanmakuEngine>(_renderer, _threaded);
-    // Comments laid out on the worker show at the next frame, also over a paused video.
+    // Comments laid out on the worker show at the next frame, also over a paused video; while the
+    // video draws its frames that is the video's next one.
     _engine->SetOnHandedOut([self = QPointer<DanmakuView>(this)] {
-        QMetaObject::invokeMethod(self, [self] { if (self) self->update(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(self, [self] { if (self) self->RequestFrame(); }, Qt::QueuedConnection);
     });
     if (_paused) _engine->Pause();
     _engine->AddDanmakuList(std::move(comments));
@@ -138,12 +203,14 @@ void DanmakuView::Redraw(std::vector<DanmakuItem> comments, std::uint32_t timeMs
 
 void DanmakuView::UpdateTime(std::uint32_t ms) {
     if (_engine) _engine->UpdateTime(ms);
-    update();
+    RequestFrame();
 }
 
 void DanmakuView::Pause() {
     _paused = true;
     if (_engine) _engine->Pause();
+    // What was laid out since the video's last frame shows, standing.
+    update();
 }
 
 void DanmakuView::Resume() {
@@ -218,27 +285,38 @@ void DanmakuView::followFrame() {
     if (_engine && isVisible() && !_paused) update();
 }
 
+bool DanmakuView::IsFollowing() const {
+    constexpr double FollowedWithinMs = 100;
+    return !_paused && isVisible() && _clock() - _lastFollowedMs < FollowedWithinMs;
+}
+
+void DanmakuView::RequestFrame() {
+    // A frame of its own would draw the whole window, video and all, once more.
+    if (!IsFollowing()) update();
+}
+
 void DanmakuView::OnFrameSwapped() {
     // Playing: keep the comments moving, in frames of their own only while the video draws none.
     // Paused nothing moves, and newly laid-out comments ask for their frame themselves.
-    constexpr double FollowedWithinMs = 100;
     if (!_engine || !isVisible() || _paused || !_renderer || _renderer->ItemCount() == 0) return;
-    if (_clock() - _lastFollowedMs < FollowedWithinMs) return;
+    if (IsFollowing()) return;
     update();
 }
 
 QSGNode* DanmakuView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     auto* node = static_cast<CommentsNode*>(old);
     if (!node) node = new CommentsNode;
-    std::vector<Sprite> sprites;
+    // The list keeps its room from frame to frame; the pictures are let go once the nodes have theirs.
+    _sprites.clear();
     if (_renderer) {
         const double now = _clock();
         const double elapsed = _lastFrameMs < 0 ? 0 : now - _lastFrameMs;
         _lastFrameMs = now;
         _renderer->Update(now, elapsed);
-        _renderer->Collect(sprites);
+        _renderer->Collect(_sprites);
     }
-    node->Sync(window(), sprites, Scale());
+    node->Sync(window(), _sprites, Scale());
+    _sprites.clear();
     return node;
 }
 

@@ -74,10 +74,15 @@ private:
     void CloseEngine();
     void UpdateCanvasSize();
     void OnFrameSwapped();
+    // The video draws frames (within the last 100 ms) while playing: the comments move in those.
+    bool IsFollowing() const;
+    // A frame for a change of the comments: the video's next one while it draws them, else one now.
+    void RequestFrame();
     void FollowWindow(QQuickWindow* window);
     float Scale() const;
 
     std::shared_ptr<DanmakuRenderer> _renderer;
+    std::vector<Sprite> _sprites;  // of the frame being synchronised
     std::unique_ptr<DanmakuEngine> _engine;
     DanmakuStyle _style;
     bool _paused = false;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "LocaleGuard.h"
 #include "danmaku/engine/DanmakuParser.h"
@@ -73,6 +76,55 @@ TEST(DanmakuParserTest, ReadsNumbersInTheCLocaleWhateverTheProcessLocale) {
     ASSERT_TRUE(advanced);
     EXPECT_FLOAT_EQ(advanced->FromX, 0.25f);
     EXPECT_EQ(advanced->Duration, 2500u);
+}
+
+// Plain digit fields take a short road: every time and number reads as the general reader gives it,
+// on both sides of where the short road ends.
+TEST(DanmakuParserTest, NumbersReadAsTheGeneralReaderReadsThem) {
+    auto expectedStart = [](std::string_view text) -> std::optional<std::uint32_t> {
+        while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+        while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+        if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+        double seconds = 0;
+        const auto r = std::from_chars(text.data(), text.data() + text.size(), seconds);
+        if (text.empty() || r.ec != std::errc{} || r.ptr != text.data() + text.size()) return std::nullopt;
+        const double ms = seconds * 1000;
+        if (!(ms > 0)) return 0u;
+        return ms >= 4294967295.0 ? 4294967295u : static_cast<std::uint32_t>(ms);
+    };
+    std::vector<std::string> times = {"0", "12.5", "0.0271", "1.005", "2.675", "8.8", "0.1", "0.3", "5419.97",
+                                      "00012.500", "1.9999999999999", "123456789012345", "1234567890.12345",
+                                      "1234567890.123456", "4294967.295", "4294967.2949999", "1.", ".5", "+1.5",
+                                      " 1.5 ", "1e3", "1.2.3", "1..2", "12a", "-1.5", ""};
+    for (int i = 0; i < 3000; ++i) times.push_back(std::to_string(i * 0.0271).substr(0, 4 + i % 6));
+    for (const auto& time : times) {
+        SCOPED_TRACE("time " + time);
+        const auto item = DanmakuParser::ParseElement(time + ",1,25,0", "x", false);
+        const auto start = expectedStart(time);
+        ASSERT_EQ(item.has_value(), start.has_value());
+        if (item) {
+            EXPECT_EQ(item->StartMs, *start);
+        }
+    }
+    const struct {
+        const char* colour;
+        bool kept;
+        std::uint32_t rgb;
+    } colours[] = {{"255", true, 255},           {"0016777215", true, 16777215}, {"+255", true, 255},
+                   {" 255 ", true, 255},         {"4294967295", true, 0xFFFFFF}, {"4294967296", false, 0},
+                   {"999999999999999", false, 0}, {"-1", false, 0},              {"2a", false, 0}};
+    for (const auto& c : colours) {
+        SCOPED_TRACE(std::string("colour ") + c.colour);
+        const auto item = DanmakuParser::ParseElement(std::string("1,1,25,") + c.colour, "x", false);
+        ASSERT_EQ(item.has_value(), c.kept);
+        if (item) {
+            EXPECT_EQ(item->TextColor, Color::FromRgb(c.rgb));
+        }
+    }
+    // A mode of fifteen digits is still a mode; a size past the 32-bit range is no size.
+    EXPECT_EQ(DanmakuParser::ParseElement("1,000000000000004,25,0", "x", false)->Mode, DanmakuMode::Bottom);
+    EXPECT_FALSE(DanmakuParser::ParseElement("1,1,999999999999999,0", "x", false));
+    EXPECT_FALSE(DanmakuParser::ParseElement("1,1,2147483648,0", "x", false));
 }
 
 TEST(DanmakuParserTest, CountsEveryElementAndPreparesTexts) {
@@ -208,6 +260,44 @@ TEST(DanmakuParserTest, FoldsRepeatsWithinTwentySecondsAndMarksTheFirst) {
     const std::vector<std::pair<std::uint32_t, std::string>> expected = {
         {0, "same\xC3\x97" "2"}, {0, "neg"}, {0, "neg"}, {25000, "same\xC3\x97" "2"}, {30000, "rev"}, {31000, "rev"}, {40000, "Same"}};
     EXPECT_EQ(got, expected);
+}
+
+// The mark goes by the groups, not by the list: a group whose first comment is no item still takes
+// its repeats, and a comment before the start (never folded) takes the mark of its text's group at 0.
+TEST(DanmakuParserTest, MarksFollowTheGroupsWhateverTheListHolds) {
+    const struct {
+        const char* name;
+        std::string body;
+        std::vector<std::pair<std::uint32_t, std::string>> expected;
+    } cases[] = {
+        {"the first of a group has no colour",
+         D("0,1,25,x", "z") + D("5,1,25,0", "z") + D("6,1,25,0", "z") + D("30,1,25,0", "z") + D("31,1,25,0", "z"),
+         {{30000, "z\xC3\x97" "2"}}},
+        {"a comment before the start",
+         D("0,1,25,0", "n") + D("5,1,25,0", "n") + D("-1,1,25,0", "n") + D("-2,6,25,0", "n"),
+         {{0, "n\xC3\x97" "2"}, {0, "n\xC3\x97" "2"}, {0, "n"}}},
+        {"before the start, no group at 0", D("3,1,25,0", "m") + D("4,1,25,0", "m") + D("-1,1,25,0", "m"),
+         {{0, "m"}, {3000, "m\xC3\x97" "2"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::uint32_t count = 0;
+        std::vector<std::pair<std::uint32_t, std::string>> got;
+        for (const auto& item : DanmakuParser::FromXml(Xml(c.body), true, count)) got.emplace_back(item.StartMs, item.Text);
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
+// Texts with references are decoded into memory of their own, which is used again further on in the
+// file: the repeats of such a text still fold into it however far they come.
+TEST(DanmakuParserTest, DecodedTextsFoldAcrossTheFile) {
+    std::string body;
+    for (int i = 0; i < 120; ++i) body += D(std::to_string(i * 0.1) + ",1,25,0", "t&amp;" + std::to_string(i % 40) + "/n");
+    std::uint32_t count = 0;
+    const auto list = DanmakuParser::FromXml(Xml(body), true, count);
+    EXPECT_EQ(count, 120u);
+    ASSERT_EQ(list.size(), 40u);
+    for (std::size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i].Text, "t&" + std::to_string(i) + "\xC3\x97" "3") << i;
 }
 
 TEST(DanmakuParserTest, FoldingSearchesGroupsInCreationOrder) {

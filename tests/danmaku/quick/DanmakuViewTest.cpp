@@ -5,6 +5,8 @@
 #include <QSGRendererInterface>
 
 #include <QElapsedTimer>
+#include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <spdlog/sinks/ostream_sink.h>
@@ -222,6 +224,69 @@ TEST_F(DanmakuViewTest, ACommentShowsItsPicturePixelForPixel) {
     EXPECT_EQ(differing, 0);
 }
 
+// Comments laid out together share one texture, each in a place of its own: every one still shows its
+// own picture pixel for pixel, whatever its width, height and colours.
+TEST_F(DanmakuViewTest, CommentsLaidOutTogetherShowTheirOwnPictures) {
+    QQuickWindow window;
+    window.setColor(Qt::black);
+    window.resize(600, 400);
+    DanmakuView view(window.contentItem());
+    view.setSize(QSizeF(600, 400));
+    view.SetThreaded(false);
+    double now = 0;
+    view.SetClock([&] { return now; });
+    window.show();
+    const struct {
+        const char* text;
+        float size;
+        Color color;
+        bool border;
+    } shapes[] = {{"H", 20, {255, 255, 0, 0}, false},          {"HHHHHHHHHHHHHH", 24, {255, 0, 255, 0}, false},
+                  {"II", 32, {255, 0, 0, 255}, true},          {"HxH", 16, {255, 255, 255, 0}, false},
+                  {"WWWWWWWWW", 28, {255, 0, 255, 255}, false}, {"o", 40, {255, 255, 128, 0}, false}};
+    std::vector<DanmakuItem> comments;
+    for (const auto& shape : shapes) {
+        DanmakuItem comment;
+        comment.Id = std::to_string(comments.size());
+        comment.Text = shape.text;
+        comment.Mode = DanmakuMode::Top;
+        comment.StartMs = 1000;
+        comment.IsFixedFontSize = true;
+        comment.FontSize = shape.size;
+        comment.TextColor = shape.color;
+        comment.HasBorder = shape.border;
+        comments.push_back(comment);
+    }
+    DanmakuStyle style;
+    style.Opacity = 1.0;
+    style.FontFamily = "DejaVu Sans";
+    view.ApplyStyle(style);
+    view.Redraw(comments, 1000);
+    view.Engine()->RunPending();
+    const QImage frame = window.grabWindow().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(frame.size(), QSize(600, 400));
+    std::vector<Sprite> sprites;
+    view.Engine()->Renderer()->Collect(sprites);
+    ASSERT_EQ(sprites.size(), std::size(shapes));
+    for (const auto& sprite : sprites) {
+        auto bitmap = std::dynamic_pointer_cast<const ImageBitmap>(sprite.Bitmap);
+        ASSERT_NE(bitmap, nullptr);
+        const QImage picture = bitmap->Image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const int left = static_cast<int>(std::round(sprite.X)), top = static_cast<int>(std::round(sprite.Y));
+        int differing = 0, lit = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                ASSERT_TRUE(frame.rect().contains(left + x, top + y));
+                const QRgb want = picture.pixel(x, y), got = frame.pixel(left + x, top + y);
+                lit += qAlpha(want) > 128;
+                differing += std::abs(qRed(want) - qRed(got)) > 2 || std::abs(qGreen(want) - qGreen(got)) > 2 ||
+                             std::abs(qBlue(want) - qBlue(got)) > 2;
+            }
+        EXPECT_GT(lit, 20);
+        EXPECT_EQ(differing, 0) << "at " << left << "," << top;
+    }
+}
+
 DanmakuItem Rolling(std::string id, std::uint32_t ms) {
     DanmakuItem comment;
     comment.Id = std::move(id);
@@ -313,6 +378,85 @@ TEST_F(DanmakuViewTest, CommentsMoveInTheVideosFramesAndAddNone) {
     while (idle.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_LE(frames, 1);
     EXPECT_FLOAT_EQ(x(), paused);
+}
+
+// A new time and the comments it lays out ask for no frame of their own while the video draws its
+// frames (each would draw the whole window again): they show in the video's next frame. Paused, the
+// comments laid out ask for their frame themselves.
+TEST_F(DanmakuViewTest, NewTimesAndCommentsWaitForTheVideosNextFrame) {
+    QQuickWindow window;
+    window.resize(400, 200);
+    DanmakuView view(window.contentItem());
+    view.setSize(QSizeF(400, 200));
+    window.show();
+    DanmakuStyle slow;
+    slow.Speed = 0.2;
+    view.ApplyStyle(slow);
+    std::vector<DanmakuItem> comments;
+    for (std::uint32_t i = 0; i < 40; ++i) comments.push_back(Rolling(std::to_string(i), 1000 + i * 100));
+    int frames = 0;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { ++frames; }, Qt::DirectConnection);
+    view.Redraw(comments, 900);
+    ASSERT_TRUE(WaitFor([&] { return frames >= 1; }));
+
+    // The video at 30 frames a second, the player's clock at 20 ticks a second with a comment due
+    // at every other tick.
+    int followed = 0, ticks = 0;
+    QTimer video, clock;
+    QObject::connect(&video, &QTimer::timeout, [&] {
+        view.followFrame();
+        ++followed;
+    });
+    QObject::connect(&clock, &QTimer::timeout, [&] { view.UpdateTime(static_cast<std::uint32_t>(1000 + ++ticks * 50)); });
+    video.start(33);
+    ASSERT_TRUE(WaitFor([&] { return followed >= 1; }));
+    frames = 0;
+    followed = 0;
+    clock.start(50);
+    ASSERT_TRUE(WaitFor([&] { return ticks >= 40; }));
+    clock.stop();
+    const int laidOut = static_cast<int>(view.Engine()->Renderer()->ItemCount());
+    EXPECT_GE(laidOut, 5);  // six rows: the rest find none
+    EXPECT_LE(frames, followed + 3);
+    // Every comment laid out shows in a frame of the video.
+    ASSERT_TRUE(WaitFor([&] {
+        const auto items = view.Engine()->Renderer()->Items(0);
+        return std::all_of(items.begin(), items.end(), [](const RenderItem& r) { return r.IsStarted; });
+    }));
+    video.stop();
+
+    // Paused over a video that draws no more: a comment laid out asks for its own frame and shows.
+    view.Pause();
+    view.Redraw({Rolling("late", 9000)}, 9000);
+    EXPECT_TRUE(WaitFor([&] {
+        const auto items = view.Engine()->Renderer()->Items(0);
+        return items.size() == 1 && items.front().IsStarted;
+    }));
+}
+
+// Comments laid out for the video's next frame, and the video pauses before it: the pause shows them.
+TEST_F(DanmakuViewTest, APauseShowsTheCommentsLaidOutForTheNextFrame) {
+    QQuickWindow window;
+    window.resize(400, 200);
+    DanmakuView view(window.contentItem());
+    view.setSize(QSizeF(400, 200));
+    double now = 1000;
+    view.SetClock([&] { return now; });
+    view.SetThreaded(false);
+    window.show();
+    view.ApplyStyle(DanmakuStyle{});
+    int frames = 0;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { ++frames; }, Qt::DirectConnection);
+    view.Redraw({Rolling("1", 2000)}, 1000);
+    view.followFrame();
+    ASSERT_TRUE(WaitFor([&] { return frames >= 1; }));
+    view.UpdateTime(2000);
+    view.Engine()->RunPending();
+    QCoreApplication::processEvents();  // the laid-out comment's request for a frame: the video's next one
+    ASSERT_EQ(view.Engine()->Renderer()->ItemCount(), 1u);
+    EXPECT_FALSE(view.Engine()->Renderer()->Items(0).front().IsStarted);
+    view.Pause();
+    EXPECT_TRUE(WaitFor([&] { return view.Engine()->Renderer()->Items(0).front().IsStarted; }));
 }
 
 // Paused, then a jump back or far ahead: the engine re-seeks and the comments stay still.
