@@ -138,8 +138,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the program did not start\n");
         return 1;
     }
+    // The home page is asked for first (a loaded machine takes seconds to start), then the window settles.
+    auto asked = [&] { return !server.RequestsTo(user + "/Items/Resume").empty(); };
+    QElapsedTimer starting;
+    starting.start();
+    while (!asked() && starting.elapsed() < 30000 && program.state() == QProcess::Running) CountFrames(program, 250);
     int settling = CountFrames(program, settleSeconds * 1000);
-    bool homeAsked = !server.RequestsTo(user + "/Items/Resume").empty();
+    bool homeAsked = asked();
     std::vector<int> seconds;
     for (int i = 0; i < 10; ++i) seconds.push_back(CountFrames(program, 1000));
     int first = 0, second = 0;

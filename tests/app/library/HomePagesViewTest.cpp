@@ -875,7 +875,8 @@ TEST_P(HomePagesViewTest, FailedFavouritesAndHomeRowsSaySoWithTheirRetry) {
     click(rowRetry);
     ASSERT_TRUE(WaitUntil([&] { return !favorites.IsPeopleFailed() && favorites.People()->Count() == 1; }, 30000));
     EXPECT_FALSE(rowRetry->isVisible());
-    for (auto* name : rowControls) EXPECT_TRUE(shows(people, name)) << name;
+    // They come back once the row has laid out what it lists.
+    for (auto* name : rowControls) EXPECT_TRUE(WaitUntil([&] { return shows(people, name); }, 5000)) << name;
 
     // Home: continue watching fails beside the libraries, whose newest items are held, so that Try
     // again is pressed while the page's load still runs (after it asked for continue watching).

@@ -232,6 +232,17 @@ TEST_F(DetailSelectorViewTest, ALongAudioNameCutOnItsButtonShowsWholeInItsToolTi
     std::vector<QQuickItem*> entries;
     ASSERT_TRUE(WaitUntil([&] { return (entries = Shown("choiceEntry")).size() == 3; }));
     QQuickItem* cutEntry = nullptr;
+    // Read once the list has opened and laid out its wrapped names (a loaded machine takes frames).
+    WaitUntil([&] {
+        for (auto* entry : entries) {
+            auto* line = entry->findChild<QQuickItem*>(QStringLiteral("choiceEntryName"));
+            if (!popup->property("opened").toBool() || !line ||
+                !entry->mapRectToScene(QRectF(0, 0, entry->width(), entry->height()))
+                     .contains(line->mapRectToScene(QRectF(0, 0, line->width(), line->height()))))
+                return false;
+        }
+        return true;
+    }, 3000);
     for (auto* entry : entries) {
         auto* line = entry->findChild<QQuickItem*>(QStringLiteral("choiceEntryName"));
         ASSERT_TRUE(line);
