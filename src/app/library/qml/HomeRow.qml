@@ -25,7 +25,8 @@ ColumnLayout {
     property bool tileTitles: true
     property bool failed: false
     property bool cardsAllowed: true
-    property bool cardsMade: false
+    // Follows cardsAllowed until it first turns true, then stays.
+    property bool cardsMade: cardsAllowed
     readonly property alias view: list
     signal linkClicked()
     signal retry()
@@ -58,10 +59,7 @@ ColumnLayout {
         ignoreUnknownSignals: true
         function onCountChanged() { recheck.restart() }
     }
-    Component.onCompleted: {
-        if (cardsAllowed) cardsMade = true
-        recheck.restart()
-    }
+    Component.onCompleted: recheck.restart()
 
     RowLayout {
         Layout.fillWidth: true
