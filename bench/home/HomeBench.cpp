@@ -1,8 +1,10 @@
 // Opens the home page of a fake Emby and a fake Jellyfin server (three libraries of 5,000 items, with
 // pictures) in a window of 1280 x 800, as a click on a stored source does: per run a fresh view model
 // and page, over item ids of the run's own so that no picture comes from a cache. Taken: the time from
-// making the page to the first frame that shows every cover of its first row of cards in the window.
-// The requests the page made until then are made again by one curl process, in sequence over one
+// making the page to the first frame that shows every cover of its first row in the window. The first
+// row is known once the page has settled (every cover in the window shown): the covers whose tops are
+// highest, which must be the same row in every run. Its requests (the list it shows and each of its
+// covers, at the sizes the page asked) are made again by one curl process, in sequence over one
 // connection (its start counted); the ratio is ours over curl's, both in the same run. The fake
 // answers each item request after 0 to a maximum of milliseconds (150 by default, spread by the
 // request's address), as a real server's database and transcoding take: both sides pay it. Without
@@ -29,6 +31,7 @@
 #include <cstdlib>
 #include <optional>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -37,6 +40,7 @@
 #include "HomeFixture.h"
 #include "app/library/LibraryModule.h"
 #include "app/library/home/MediaHomePageViewModel.h"
+#include "ui-kit/ImageEx.h"
 #include "ui-kit/KitModule.h"
 #include "ui-kit/ViewModels.h"
 
@@ -56,6 +60,9 @@ double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
+
+double Least(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+double Most(const std::vector<double>& values) { return *std::max_element(values.begin(), values.end()); }
 
 int Number(const std::string& text, int fallback) { return text.empty() ? fallback : std::stoi(text); }
 
@@ -180,62 +187,68 @@ void Serve(FakeLibrary& library, const Ids& ids, const std::string& poster, cons
                        });
 }
 
-// Whether the covers the window shows whose tops are highest (the first row shown) all show their
-// pictures.
-std::string firstRowText;  // what the first row showed, for the report
+// A cover the window shows: some of it in the window, not cut away by a clipping item above it (a
+// carousel's other slides are made but hidden), laid out at a size.
+struct ShownCover {
+    QQuickItem* Item;
+    QRectF Rect;
+};
 
-bool FirstRowShown(QQuickWindow& window) {
+std::vector<ShownCover> ShownCovers(QQuickWindow& window) {
     const QRectF view(0, 0, window.width(), window.height());
-    std::vector<std::pair<QQuickItem*, QRectF>> covers;
+    std::vector<ShownCover> covers;
     std::vector<QQuickItem*> open{window.contentItem()};
     while (!open.empty()) {
         auto* item = open.back();
         open.pop_back();
         if (item->objectName() == QLatin1String("cover")) {
-            // What the user sees of it: the window cut by every clipping item above it (a carousel's
-            // other slides are made but hidden).
             auto rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
             auto shown = rect & view;
             for (auto* above = item->parentItem(); above && !shown.isEmpty(); above = above->parentItem())
                 if (above->clip()) shown &= above->mapRectToScene(QRectF(0, 0, above->width(), above->height()));
-            if (shown.width() > 1 && shown.height() > 1) covers.emplace_back(item, rect);
+            if (shown.width() > 1 && shown.height() > 1) covers.push_back({item, rect});
         }
         if (!item->isVisible()) continue;
         for (auto* child : item->childItems()) open.push_back(child);
     }
-    if (covers.empty()) return false;
-    double top = 1e9;
-    for (const auto& [item, rect] : covers) top = std::min(top, rect.top());
-    int count = 0;
-    QRectF size;
-    const char* kind = "";
-    for (const auto& [item, rect] : covers) {
-        if (rect.top() >= top + 2) continue;
-        if (!item->isVisible() || item->property("status").toInt() != 1) return false;
-        ++count;
-        size = rect;
-        kind = item->metaObject()->className();
-    }
-    firstRowText = std::to_string(count) + " covers of " + std::to_string(int(size.width())) + " x " +
-                   std::to_string(int(size.height())) + " px, " + kind;
-    return true;
+    return covers;
 }
+
+bool IsReady(const QQuickItem* cover) { return cover->isVisible() && cover->property("status").toInt() == 1; }
+// Neither loading nor waiting for its layout (a cover without a picture stays null).
+bool IsLoading(const QQuickItem* cover) {
+    return cover->property("status").toInt() == 2 || (cover->property("status").toInt() == 0 && !cover->property("source").toUrl().isEmpty());
+}
+
+// The row of the page a cover belongs to: the nearest item above it with one of the rows' names.
+QString RowOf(const QQuickItem* cover) {
+    for (auto* above = cover->parentItem(); above; above = above->parentItem()) {
+        const auto name = above->objectName();
+        for (const char* row : {"recommendSection", "historyRow", "nextUpRow", "collectionRow", "sectionRow"})
+            if (name == QLatin1String(row)) return name;
+    }
+    return {};
+}
+
+// The path of a picture's address: "/Items/<id>/Images/<kind>" (with "/emby" in front on Emby).
+std::string PathOf(const QUrl& url) { return url.path(QUrl::FullyEncoded).toStdString(); }
 
 struct Run {
     double Loaded = 0, Covers = 0, FirstRow = 0, Curl = 0;
     std::size_t Requests = 0;
+    std::string Row;    // what the first row showed, for the report
     std::string Trace;
-    bool CurlFailed = false;
+    bool Failed = false;
 };
 
-Run Measure(FakeLibrary& library, QQmlEngine& engine) {
+Run Measure(FakeLibrary& library, QQmlEngine& engine, const Ids& ids) {
     Run run;
     auto before = library.Fake().Requests().size();
     auto home = std::make_unique<MediaHomePageViewModel>(std::shared_ptr<LibraryContext>(&library, [](LibraryContext*) {}));
     rz::kit::ViewModels::Register(QStringLiteral("MediaHomePageViewModel"), [&home] { return home.get(); });
-    std::atomic<bool> armed{false}, synced{false};
-    std::atomic<bool> done{false};
-    Clock::time_point shown;
+    // When each frame's scene was taken and when it was on the screen (the render thread's clock).
+    std::mutex frameLock;
+    std::vector<Clock::time_point> synced, swapped;
     const auto start = Clock::now();
     {
         std::lock_guard lock(traceLock);
@@ -254,64 +267,161 @@ Run Measure(FakeLibrary& library, QQmlEngine& engine) {
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
         std::exit(1);
     }
-    // A frame counts when its scene was taken after the first row was there.
     QObject::connect(window.get(), &QQuickWindow::beforeSynchronizing, window.get(), [&] {
-        if (armed) synced = true;
+        std::lock_guard lock(frameLock);
+        synced.push_back(Clock::now());
     }, Qt::DirectConnection);
     QObject::connect(window.get(), &QQuickWindow::frameSwapped, window.get(), [&] {
-        if (synced && !done) {
-            shown = Clock::now();
-            done = true;
-        }
+        std::lock_guard lock(frameLock);
+        if (swapped.size() < synced.size()) swapped.push_back(Clock::now());
     }, Qt::DirectConnection);
+    // Each cover's moment of turning ready, from its signal; the page has settled once no cover in the
+    // window has been loading for 300 ms, with no new one come. Only then is the first row known:
+    // before the layout has placed every row, the covers highest up may be those of a lower row.
+    std::map<QQuickItem*, Clock::time_point> readyAt;
+    QObject watcher;
+    std::vector<ShownCover> settled;
+    std::size_t seenCount = 0;
+    auto quietSince = Clock::now();
     QTimer poll;
     poll.setInterval(2);
-    QObject::connect(&poll, &QTimer::timeout, window.get(), [&] {
-        if (run.Loaded == 0 && !home->IsLoading()) run.Loaded = Ms(Clock::now() - start);
-        if (!armed && FirstRowShown(*window)) {
-            run.Covers = Ms(Clock::now() - start);
-            armed = true;
-            window->update();
+    QObject::connect(&poll, &QTimer::timeout, &watcher, [&] {
+        const auto now = Clock::now();
+        if (run.Loaded == 0 && !home->IsLoading()) run.Loaded = Ms(now - start);
+        auto covers = ShownCovers(*window);
+        bool allReady = !home->IsLoading() && !covers.empty();
+        for (const auto& cover : covers) {
+            if (!readyAt.count(cover.Item)) {
+                readyAt[cover.Item] = IsReady(cover.Item) ? now : Clock::time_point::max();
+                QQuickItem* item = cover.Item;
+                auto check = [&readyAt, item] {
+                    if (IsReady(item) && readyAt[item] == Clock::time_point::max()) readyAt[item] = Clock::now();
+                };
+                QObject::connect(item, &QQuickItem::visibleChanged, &watcher, check);
+                if (auto* image = qobject_cast<rz::kit::ImageEx*>(item))
+                    QObject::connect(image, &rz::kit::ImageEx::statusChanged, &watcher, check);
+            }
+            if (IsReady(cover.Item) && readyAt[cover.Item] == Clock::time_point::max()) readyAt[cover.Item] = now;
+            allReady = allReady && !IsLoading(cover.Item);
+        }
+        if (!allReady || covers.size() != seenCount) {
+            seenCount = covers.size();
+            quietSince = now;
+        } else if (now - quietSince > std::chrono::milliseconds(300)) {
+            settled = std::move(covers);
+            poll.stop();
         }
     });
     poll.start();
-    if (!WaitUntil([&] { return done.load(); }, 30000)) {
-        std::fprintf(stderr, "the first row was not shown in 30 s\n");
+    if (!WaitUntil([&] { return !settled.empty(); }, 30000)) {
+        std::fprintf(stderr, "the page did not settle with every cover shown in 30 s\n");
         std::exit(1);
     }
-    poll.stop();
-    run.FirstRow = Ms(shown - start);
+
+    // The first row: the covers whose tops are highest. It was shown by the first frame whose scene
+    // was taken after the last of them was ready.
+    double top = 1e9;
+    for (const auto& cover : settled) top = std::min(top, cover.Rect.top());
+    std::vector<ShownCover> row;
+    for (const auto& cover : settled)
+        if (cover.Rect.top() < top + 2) row.push_back(cover);
+    auto lastReady = start;
+    for (const auto& cover : row) {
+        if (!IsReady(cover.Item)) {
+            std::fprintf(stderr, "a cover of the first row shows no picture\n");
+            std::exit(1);
+        }
+        lastReady = std::max(lastReady, readyAt[cover.Item]);
+    }
+    run.Covers = Ms(lastReady - start);
+    {
+        std::lock_guard lock(frameLock);
+        for (std::size_t i = 0; i < swapped.size(); ++i)
+            if (synced[i] > lastReady) {
+                run.FirstRow = Ms(swapped[i] - start);
+                break;
+            }
+    }
+    if (run.FirstRow == 0) {
+        std::fprintf(stderr, "no frame was drawn after the first row was ready\n");
+        std::exit(1);
+    }
+    const QString rowName = RowOf(row.front().Item);
+    run.Row = std::to_string(row.size()) + " covers of " + std::to_string(int(row.front().Rect.width())) + " x " +
+              std::to_string(int(row.front().Rect.height())) + " px in " + rowName.toStdString();
+
+    // The requests of the first row: the list it shows and each of its covers, as the page made them.
+    const auto paths = HomePathsOf(library.ServerType());
+    const bool emby = library.ServerType() == ConnectorType::Emby;
+    std::vector<std::string> coverPaths;
+    for (const auto& cover : row) coverPaths.push_back(PathOf(cover.Item->property("source").toUrl()));
+    // A section's library: that of its first cover's item (its number ends the id).
+    std::string sectionParent;
+    if (rowName == QLatin1String("sectionRow")) {
+        const auto& path = coverPaths.front();
+        const auto idEnd = path.find("/Images/");
+        const long long n = idEnd == std::string::npos || idEnd < 12 ? -1 : std::stoll(path.substr(idEnd - 12, 12));
+        if (const long long l = (n - ids.Base) / PerLibrary; n >= ids.Base && l < Libraries)
+            sectionParent = ItemId(ids.View(int(l)));
+    }
+    auto isList = [&](const SeenRequest& r) {
+        if (rowName == QLatin1String("recommendSection")) return r.Path == paths.Items && r.Value(paths.SortBy) == "Random";
+        if (rowName == QLatin1String("historyRow")) return r.Path == paths.Resume;
+        if (rowName == QLatin1String("nextUpRow")) return r.Path == paths.NextUp;
+        if (rowName == QLatin1String("collectionRow")) return r.Path == paths.Views;
+        if (rowName == QLatin1String("sectionRow"))
+            return r.Path == (emby ? paths.Items : paths.Latest) && r.Value(paths.SortBy) != "Random" &&
+                   r.Value(paths.ParentId) == sectionParent;
+        return false;
+    };
+    auto requests = library.Fake().Requests();
+    std::vector<const SeenRequest*> chosen;
+    bool listFound = false;
+    for (auto i = before; i < requests.size(); ++i) {
+        const auto& r = requests[i];
+        auto cover = std::find(coverPaths.begin(), coverPaths.end(), r.Path);
+        if (cover != coverPaths.end()) {
+            coverPaths.erase(cover);  // a picture asked again (decoded at a new size) counts once
+            chosen.push_back(&r);
+        } else if (!listFound && isList(r)) {
+            listFound = true;
+            chosen.push_back(&r);
+        }
+    }
+    if (!listFound || !coverPaths.empty()) {
+        std::fprintf(stderr, "the requests of the first row (%s) were not all seen\n", run.Row.c_str());
+        std::exit(1);
+    }
     if (trace) {
         std::lock_guard lock(traceLock);
         std::sort(traceLines.begin(), traceLines.end());
         std::string text = "arrived answered (ms from the page's start)\n";
         for (const auto& line : traceLines) text += line + "\n";
-        char tail[128];
-        std::snprintf(tail, sizeof tail, "rows loaded %.1f, covers decoded %.1f, first row painted %.1f\n", run.Loaded,
-                      run.Covers, run.FirstRow);
+        char tail[160];
+        std::snprintf(tail, sizeof tail, "rows loaded %.1f, first row's covers ready %.1f, first row painted %.1f\n",
+                      run.Loaded, run.Covers, run.FirstRow);
         run.Trace = text + tail;
     }
 
     // The same requests, in sequence by one curl process over one connection.
-    auto requests = library.Fake().Requests();
     std::string root = library.Fake().ImageRoot();
-    if (library.ServerType() == ConnectorType::Emby) root = root.substr(0, root.size() - 5);  // the paths carry "/emby"
+    if (emby) root = root.substr(0, root.size() - 5);  // the paths carry "/emby"
     QTemporaryFile config;
     config.open();
     std::string lines;
-    for (auto i = before; i < requests.size(); ++i) {
+    for (const auto* r : chosen) {
         std::string query;
-        for (const auto& [k, v] : requests[i].Query) query += (query.empty() ? "?" : "&") + k + "=" + v;
-        lines += "url = \"" + root + requests[i].Path + query + "\"\noutput = \"/dev/null\"\n";
+        for (const auto& [k, v] : r->Query) query += (query.empty() ? "?" : "&") + k + "=" + v;
+        lines += "url = \"" + root + r->Path + query + "\"\noutput = \"/dev/null\"\n";
     }
     config.write(lines.data(), qint64(lines.size()));
     config.flush();
     std::string command = "curl -s -g -K '" + config.fileName().toStdString() + "'";
     auto t = Clock::now();
-    run.CurlFailed = std::system(command.c_str()) != 0;
-    if (run.CurlFailed) std::fprintf(stderr, "curl failed\n");
+    run.Failed = std::system(command.c_str()) != 0;
+    if (run.Failed) std::fprintf(stderr, "curl failed\n");
     run.Curl = Ms(Clock::now() - t);
-    run.Requests = requests.size() - before;
+    run.Requests = chosen.size();
     window.reset();
     home.reset();
     rz::kit::ViewModels::Unregister(QStringLiteral("MediaHomePageViewModel"));
@@ -319,15 +429,15 @@ Run Measure(FakeLibrary& library, QQmlEngine& engine) {
     // The pictures the closed page had asked for still arrive: the next run starts once the server has
     // been quiet for 300 ms (at most 10 s), so that it does not share the connections and the pool.
     auto seen = library.Fake().Requests().size();
-    auto quietSince = Clock::now();
+    auto serverQuietSince = Clock::now();
     WaitUntil(
         [&] {
             auto now = library.Fake().Requests().size();
             if (now != seen) {
                 seen = now;
-                quietSince = Clock::now();
+                serverQuietSince = Clock::now();
             }
-            return Clock::now() - quietSince > std::chrono::milliseconds(300);
+            return Clock::now() - serverQuietSince > std::chrono::milliseconds(300);
         },
         10000);
     return run;
@@ -363,16 +473,23 @@ int main(int argc, char** argv) {
         QQmlEngine engine;
         InitializeLibraryModule(engine);
         Serve(library, Ids{1000000}, poster, still);
-        Measure(library, engine);  // warms the connections and the code
+        Measure(library, engine, Ids{1000000});  // warms the connections and the code
         // Every run of the bench its own ids, so that no picture comes from a cache.
         const int base = 2000000 + block++ * (runs + 1) * 100000;
         std::vector<double> loaded, covers, firstRow, curl, ratio;
         std::size_t requests = 0;
-        std::string lastTrace;
+        std::string row, lastTrace;
         for (int i = 0; i < runs; ++i) {
-            Serve(library, Ids{base + i * 100000}, poster, still);
-            auto run = Measure(library, engine);
-            failed = failed || run.CurlFailed;
+            const Ids ids{base + i * 100000};
+            Serve(library, ids, poster, still);
+            auto run = Measure(library, engine, ids);
+            failed = failed || run.Failed;
+            // Every run times the same row, or the figures do not compare.
+            if (!row.empty() && run.Row != row) {
+                std::fprintf(stderr, "the first row changed between runs: %s, then %s\n", row.c_str(), run.Row.c_str());
+                failed = true;
+            }
+            row = run.Row;
             loaded.push_back(run.Loaded);
             covers.push_back(run.Covers);
             firstRow.push_back(run.FirstRow);
@@ -381,10 +498,11 @@ int main(int argc, char** argv) {
             requests = run.Requests;
             lastTrace = run.Trace;
         }
-        std::printf("%-8s latency 0-%3d ms  requests %3zu  first row of covers painted %7.2f ms  curl %7.2f ms  ratio %.2f"
-                    "  (rows loaded %.2f ms, covers decoded %.2f ms; first row: %s)\n",
-                    type == ConnectorType::Emby ? "Emby" : "Jellyfin", latency, requests, Median(firstRow), Median(curl),
-                    Median(ratio), Median(loaded), Median(covers), firstRowText.c_str());
+        std::printf("%-8s latency 0-%3d ms  first row painted %7.2f ms (%.0f-%.0f)  curl %6.2f ms (%.0f-%.0f)  "
+                    "ratio %.2f (%.2f-%.2f)  requests %zu  (rows loaded %.2f ms, covers ready %.2f ms; first row: %s)\n",
+                    type == ConnectorType::Emby ? "Emby" : "Jellyfin", latency, Median(firstRow), Least(firstRow),
+                    Most(firstRow), Median(curl), Least(curl), Most(curl), Median(ratio), Least(ratio), Most(ratio),
+                    requests, Median(loaded), Median(covers), row.c_str());
         if (trace) std::printf("%s", lastTrace.c_str());
         std::fflush(stdout);
     }

@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <functional>
 #include <atomic>
 #include <fstream>
 #include <random>
@@ -527,45 +528,76 @@ QImage DecodeImage(const std::string& bytes, QSize size, qreal cornerRadius, Dec
     return RoundCorners(image, cornerRadius);
 }
 
+namespace {
+
+// Bytes of a picture with what decoding them holds and, where the budget had room for that at once,
+// the decode itself: done on the pool in the same turn as reading or downloading the bytes, so that
+// a picture costs one trip to the pool and back when the budget is not short.
+struct Picture {
+    std::string Bytes;
+    qint64 Cost = 0;
+    bool Decoded = false;
+    QImage Image;
+    DecodeFailure Failure = DecodeFailure::None;
+};
+
+qint64 CostOf(const std::string& bytes, QSize size, ImagePlacement placement) {
+    return std::clamp<qint64>(DecodeCost(bytes, size, placement), 0, MaxDecodeBytes);
+}
+
+// On the pool: decodes the picture when its cost fits in the budget now, with no one waiting before it.
+void DecodeIfRoom(Picture& picture, QSize size, qreal cornerRadius, ImagePlacement placement) {
+    picture.Cost = CostOf(picture.Bytes, size, placement);
+    auto grant = ImageCache::DecodeBudget().TryAcquire(picture.Cost);
+    if (!grant) return;
+    picture.Image = DecodeImage(picture.Bytes, size, cornerRadius, &picture.Failure, placement);
+    picture.Decoded = true;
+}
+
+// On the UI thread: a picture the budget had no room for waits for its share, then decodes on the pool
+// (and runs `then` there after a decode that gave a picture).
+QCoro::Task<> DecodeInTurn(Picture& picture, QSize size, qreal cornerRadius, ImagePlacement placement,
+                           std::function<void(const Picture&)> then = {}) {
+    if (picture.Decoded) co_return;
+    auto grant = co_await ImageCache::DecodeBudget().Acquire(picture.Cost);
+    auto decode = [&picture, size, cornerRadius, placement, then = std::move(then)] {
+        picture.Image = DecodeImage(picture.Bytes, size, cornerRadius, &picture.Failure, placement);
+        picture.Decoded = true;
+        if (then && !picture.Image.isNull()) then(picture);
+    };
+    co_await background(decode);
+}
+
+}  // namespace
+
 QCoro::Task<QImage> ImageCache::FetchAsync(std::string url, core::HttpHeaders headers, QSize decodeSize,
                                            bool enableDiskCache, qreal cornerRadius, ImagePlacement placement) {
     QUrl parsed(QString::fromStdString(url));
     bool isWeb = StartsWithHttp(url) && (parsed.scheme() == "http" || parsed.scheme() == "https");
-    // Bytes with what decoding them holds, read on the pool; the decode then waits for its share of
-    // the budget.
-    struct Picture {
-        std::string Bytes;
-        qint64 Cost = 0;
-    };
-    auto cost = [decodeSize, placement](const std::string& bytes) {
-        return std::clamp<qint64>(DecodeCost(bytes, decodeSize, placement), 0, MaxDecodeBytes);
-    };
 
     if (!isWeb) {
         fs::path path = parsed.isLocalFile() ? fs::u8path(parsed.toLocalFile().toStdString()) : fs::u8path(url);
         auto permit = co_await DecodeLimiter().Acquire();
-        auto readLocal = [path, cost] {
-            Picture read{ReadWholeFile(path)};
-            read.Cost = cost(read.Bytes);
+        auto readLocal = [path, decodeSize, cornerRadius, placement] {
+            Picture read;
+            read.Bytes = ReadWholeFile(path);
+            DecodeIfRoom(read, decodeSize, cornerRadius, placement);
             return read;
         };
         auto picture = co_await background(readLocal);
-        auto grant = co_await DecodeBudget().Acquire(picture.Cost);
-        auto decodeLocal = [path, bytes = std::move(picture.Bytes), decodeSize, cornerRadius, placement] {
-            DecodeFailure failure{};
-            auto image = DecodeImage(bytes, decodeSize, cornerRadius, &failure, placement);
-            if (failure == DecodeFailure::TooLarge)
-                throw ImageFetchException(TooLargeMessage(path.string(), decodeSize));
-            if (image.isNull()) throw ImageFetchException("Cannot decode the image " + path.string() + ".");
-            return image;
-        };
-        co_return co_await background(decodeLocal);
+        co_await DecodeInTurn(picture, decodeSize, cornerRadius, placement);
+        if (picture.Failure == DecodeFailure::TooLarge)
+            throw ImageFetchException(TooLargeMessage(path.string(), decodeSize));
+        if (picture.Image.isNull()) throw ImageFetchException("Cannot decode the image " + path.string() + ".");
+        co_return picture.Image;
     }
 
-    if (enableDiskCache) {
+    // Whether the picture is cached is a look at one name in a local folder: asked here, so that a
+    // picture not cached goes to its download without waiting for a turn of the cached ones.
+    if (enableDiskCache && GetCacheFilePath(url)) {
         auto self = *this;
         auto permit = co_await DecodeLimiter().Acquire();
-        auto readCachedFile = [self, url, cost]() -> std::optional<Picture> {
+        auto readCached = [self, url, decodeSize, cornerRadius, placement]() -> std::optional<Picture> {
             auto path = self.GetCacheFilePath(url);
             if (!path) return std::nullopt;
             Picture read;
@@ -573,32 +605,25 @@ QCoro::Task<QImage> ImageCache::FetchAsync(std::string url, core::HttpHeaders he
                 read.Bytes = ReadWholeFile(*path);
             } catch (const std::exception&) {
             }
-            read.Cost = cost(read.Bytes);
+            DecodeIfRoom(read, decodeSize, cornerRadius, placement);
             return read;
         };
-        auto picture = co_await background(readCachedFile);
+        auto picture = co_await background(readCached);
         if (picture) {
-            auto grant = co_await DecodeBudget().Acquire(picture->Cost);
-            auto readCached = [self, url, bytes = std::move(picture->Bytes), decodeSize, cornerRadius, placement]() -> QImage {
-                DecodeFailure failure{};
-                QImage image = DecodeImage(bytes, decodeSize, cornerRadius, &failure, placement);
-                // The picture is whole, only too large for this size: fetching it again would not help.
-                if (failure == DecodeFailure::TooLarge)
-                    throw ImageFetchException(TooLargeMessage(Redacted(url), decodeSize));
-                if (image.isNull()) {
-                    // An unreadable or undecodable cache file is dropped and fetched again.
-                    if (auto path = self.GetCacheFilePath(url)) {
-                        spdlog::warn("Dropping an undecodable image cache file {}.", path->string());
-                        std::error_code ignored;
-                        fs::remove(*path, ignored);
-                    }
+            co_await DecodeInTurn(*picture, decodeSize, cornerRadius, placement);
+            // The picture is whole, only too large for this size: fetching it again would not help.
+            if (picture->Failure == DecodeFailure::TooLarge)
+                throw ImageFetchException(TooLargeMessage(Redacted(url), decodeSize));
+            if (!picture->Image.isNull()) co_return picture->Image;
+            // An unreadable or undecodable cache file is dropped and fetched again.
+            auto drop = [self, url] {
+                if (auto path = self.GetCacheFilePath(url)) {
+                    spdlog::warn("Dropping an undecodable image cache file {}.", path->string());
+                    std::error_code ignored;
+                    fs::remove(*path, ignored);
                 }
-                return image;
             };
-            auto cached = co_await background(readCached);
-            grant.Reset();
-            permit.Reset();
-            if (!cached.isNull()) co_return cached;
+            co_await background(drop);
         }
     }
 
@@ -623,7 +648,16 @@ QCoro::Task<QImage> ImageCache::FetchAsync(std::string url, core::HttpHeaders he
 
     auto permit = co_await Limiter().Acquire();
     auto self = *this;
-    auto download = [self, url, request = std::move(request), cost]() mutable {
+    // Only bytes that decode are cached.
+    auto store = [self, url, enableDiskCache](const Picture& decoded) {
+        if (!enableDiskCache) return;
+        try {
+            self.WriteCache(url, decoded.Bytes);
+        } catch (const std::exception& ex) {
+            throw ImageFetchException(ex.what());
+        }
+    };
+    auto download = [self, url, request = std::move(request), decodeSize, cornerRadius, placement, store]() mutable {
         core::HttpResponse response;
         try {
             response = self._client->Send(std::move(request));
@@ -636,27 +670,17 @@ QCoro::Task<QImage> ImageCache::FetchAsync(std::string url, core::HttpHeaders he
             throw ImageFetchException("Failed to fetch image from " + Redacted(url) + ". Status code: " + status);
         }
         if (response.Body.empty()) throw ImageFetchException("Image content is empty.");
-        Picture body{std::move(response.Body)};
-        body.Cost = cost(body.Bytes);
+        Picture body;
+        body.Bytes = std::move(response.Body);
+        DecodeIfRoom(body, decodeSize, cornerRadius, placement);
+        if (body.Decoded && !body.Image.isNull()) store(body);
         return body;
     };
-    auto body = co_await background(download);
-    auto grant = co_await DecodeBudget().Acquire(body.Cost);
-    auto decode = [self, url, bytes = std::move(body.Bytes), decodeSize, enableDiskCache, cornerRadius, placement] {
-        DecodeFailure failure{};
-        auto image = DecodeImage(bytes, decodeSize, cornerRadius, &failure, placement);
-        if (failure == DecodeFailure::TooLarge) throw ImageFetchException(TooLargeMessage(Redacted(url), decodeSize));
-        if (image.isNull()) throw ImageFetchException("The image from " + Redacted(url) + " cannot be decoded.");
-        if (enableDiskCache) {
-            try {
-                self.WriteCache(url, bytes);
-            } catch (const std::exception& ex) {
-                throw ImageFetchException(ex.what());
-            }
-        }
-        return image;
-    };
-    co_return co_await background(decode);
+    auto picture = co_await background(download);
+    co_await DecodeInTurn(picture, decodeSize, cornerRadius, placement, store);
+    if (picture.Failure == DecodeFailure::TooLarge) throw ImageFetchException(TooLargeMessage(Redacted(url), decodeSize));
+    if (picture.Image.isNull()) throw ImageFetchException("The image from " + Redacted(url) + " cannot be decoded.");
+    co_return picture.Image;
 }
 
 }  // namespace rz::kit

@@ -35,7 +35,8 @@ struct ImagePlacement {
 // cache key, holding the downloaded bytes unchanged. At most 20 downloads run at a time in the
 // whole process (each decodes its picture under its permit); pictures read from the disk cache or
 // from local files are decoded at most 4 at a time. Every decode also waits until what it holds
-// (DecodeCost) fits in DecodeBudget beside the decodes running.
+// (DecodeCost) fits in DecodeBudget beside the decodes running. A picture whose share of the budget
+// is free goes to the pool once: read or downloaded, decoded and cached in the same task.
 class ImageCache {
 public:
     static constexpr const char* CacheFolderName = "ImageExCache";
@@ -57,7 +58,8 @@ public:
     static DownloadLimiter& Limiter();
     // The process-wide limiter of decodes of cached and local pictures (UI thread).
     static DownloadLimiter& DecodeLimiter();
-    // The bytes all decodes hold at once, DecodeBudgetBytes (UI thread).
+    // The bytes all decodes hold at once, DecodeBudgetBytes (waited for on the UI thread; a decode on
+    // the pool takes its share there when it is free at once).
     static AmountLimiter& DecodeBudget();
 
     const std::string& SubFolder() const noexcept { return _subFolder; }

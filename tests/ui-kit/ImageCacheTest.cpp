@@ -5,6 +5,8 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
+#include <QThread>
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -20,6 +22,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "WaitUntil.h"
 #include "core/Paths.h"
@@ -603,6 +606,67 @@ TEST(ImageCacheTest, AtMostFourCachedOrLocalPicturesDecodeAtOnce) {
     EXPECT_EQ(ImageCache::DecodeLimiter().Waiting(), std::size_t(Count) - ImageCache::MaxConcurrentDecodes);
     ASSERT_TRUE(test::WaitUntil([&] { return done == Count; }, 20000)) << done;
     EXPECT_EQ(ImageCache::DecodeLimiter().Available(), ImageCache::MaxConcurrentDecodes);
+}
+
+// A picture that is not cached goes to its download without a turn of the cached ones: with every
+// permit of the cached and local decodes held, a download still shows and is cached; a cached one
+// waits for a permit.
+TEST(ImageCacheTest, APictureNotCachedDoesNotWaitForTheCachedOnes) {
+    test::TempHome home;
+    ImageServer server;
+    ImageCache cache("cfg");
+    std::vector<DownloadLimiter::Permit> held;
+    for (std::size_t i = 0; i < ImageCache::MaxConcurrentDecodes; ++i)
+        [](std::vector<DownloadLimiter::Permit>& out) -> QCoro::Task<> {
+            out.push_back(co_await ImageCache::DecodeLimiter().Acquire());
+        }(held);
+    ASSERT_EQ(ImageCache::DecodeLimiter().Available(), 0u);
+    const auto cached = server.Url("/cached.png");
+    cache.WriteCache(cached, PngBytes(Qt::green));
+    bool cachedShown = false;
+    auto waiting = [](ImageCache& c, std::string u, bool& shown) -> QCoro::Task<> {
+        co_await c.FetchAsync(u, {}, QSize(20, 10));
+        shown = true;
+    }(cache, cached, cachedShown);
+    const auto fresh = server.Url("/ok.png");
+    EXPECT_EQ(test::RunTask(cache.FetchAsync(fresh, {}, QSize(20, 10))).size(), QSize(20, 10));
+    EXPECT_TRUE(cache.GetCacheFilePath(fresh));
+    EXPECT_FALSE(cachedShown) << "the cached picture waits for a permit";
+    EXPECT_EQ(ImageCache::DecodeLimiter().Waiting(), 1u);
+    held.clear();
+    ASSERT_TRUE(test::WaitUntil([&] { return cachedShown; }, 10000));
+    EXPECT_EQ(server.Requests(), 1) << "the cached picture is not fetched";
+    EXPECT_EQ(ImageCache::DecodeLimiter().Available(), ImageCache::MaxConcurrentDecodes);
+}
+
+// A share taken at once, on any thread, only while it is free and no one waits before it; a share
+// given back on another thread resumes the waiter on the UI thread.
+TEST(AmountLimiterTest, TryAcquireTakesOnlyAFreeShareAndAShareGivenBackOnAnotherThreadResumesOnTheUiThread) {
+    AmountLimiter limiter(100);
+    auto first = limiter.TryAcquire(70);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(limiter.Available(), 30);
+    EXPECT_FALSE(limiter.TryAcquire(31)) << "more than is left";
+    std::optional<AmountLimiter::Grant> waited;
+    QThread* resumedOn = nullptr;
+    auto waiter = [](AmountLimiter& l, std::optional<AmountLimiter::Grant>& out, QThread*& on) -> QCoro::Task<> {
+        out = co_await l.Acquire(50);
+        on = QThread::currentThread();
+    }(limiter, waited, resumedOn);
+    EXPECT_FALSE(waited);
+    EXPECT_FALSE(limiter.TryAcquire(10)) << "a free share is not taken before a waiter";
+    std::thread([grant = std::move(first)]() mutable { grant.Reset(); }).join();
+    EXPECT_EQ(limiter.Available(), 50) << "the waiter's share is taken for it at once";
+    ASSERT_TRUE(test::WaitUntil([&] { return waited.has_value(); }, 5000));
+    EXPECT_EQ(resumedOn, QCoreApplication::instance()->thread());
+    auto over = limiter.TryAcquire(1000);
+    EXPECT_FALSE(over) << "an ask over the capacity waits for the whole of it";
+    waited.reset();
+    over = limiter.TryAcquire(1000);
+    ASSERT_TRUE(over);
+    EXPECT_EQ(over.Amount(), 100);
+    over.Reset();
+    EXPECT_EQ(limiter.Available(), 100);
 }
 
 TEST(ImageCacheTest, ClearEmptiesTheFolderAndStaysInside) {

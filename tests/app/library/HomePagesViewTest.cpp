@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -30,7 +32,9 @@
 #include "app/library/favourites/MediaFavoriteListViewModel.h"
 #include "app/library/favourites/MediaFavoritesPageViewModel.h"
 #include "app/library/home/MediaHomePageViewModel.h"
+#include "core/Paths.h"
 #include "support/Gate.h"
+#include "ui-kit/ImageCache.h"
 #include "ui-kit/QmlEngine.h"
 #include "ui-kit/ViewModels.h"
 
@@ -1053,6 +1057,58 @@ TEST_P(HomePagesViewTest, TheFullFavouriteListsFillTheWindowAndSayWhenEmpty) {
     ASSERT_TRUE(Load(QStringLiteral("MediaFavoritePeoplePage"), 1120, 740));
     ASSERT_TRUE(WaitUntil([&] { return people.IsNoItems() && Find("empty"); }));
     EXPECT_FALSE(Find("loading"));
+}
+
+// The rows make their cards once the suggestions' covers have come, so that making them does not hold
+// back the first pictures shown: while those covers are held at the server the rows have no cards,
+// and they fill once the covers come; without suggestions at once; with the covers held for good,
+// a little later all the same.
+TEST_P(HomePagesViewTest, TheRowsMakeTheirCardsOnceTheSuggestionsCoversHaveCome) {
+    const struct {
+        const char* name;
+        bool suggestions;
+        bool coversCome;
+    } cases[] = {{"the covers come", true, true}, {"no suggestions", false, false}, {"the covers never come", true, false}};
+    auto root = IsEmby() ? std::string("/emby") : std::string();
+    auto cardsOf = [&](const char* row) {
+        auto* list = Find(row) ? Find(row)->findChild<QQuickItem*>(QStringLiteral("rowList")) : nullptr;
+        return list ? list->property("count").toInt() : -1;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // No cover comes from the disk cache of an earlier case.
+        std::error_code ignored;
+        std::filesystem::remove_all(core::CacheFolder() / kit::ImageCache::CacheFolderName, ignored);
+        // Shared with the server's handlers, which may outlive the case.
+        auto held = std::make_shared<rz::test::Gate>();
+        auto asked = std::make_shared<std::atomic<int>>(0);
+        for (int i = 140; i < 148; ++i)
+            library->Fake().Route("GET", root + "/Items/" + ItemId(i) + "/Images/Backdrop",
+                                  [held, asked, picture = Picture(i, 640, 360)](const SeenRequest&) {
+                                      ++*asked;
+                                      held->Wait();
+                                      return Answer{200, picture, "image/png"};
+                                  });
+        library->Settings().WriteLocalSetting("IsRecommendEnabled", c.suggestions);
+        ServeHome();
+        MediaHomePageViewModel home(library);
+        Register(QStringLiteral("MediaHomePageViewModel"), &home);
+        ASSERT_TRUE(Load(QStringLiteral("MediaHomePage"), 1120, 740));
+        ASSERT_TRUE(WaitUntil([&] { return !home.IsLoading() && home.History()->Count() == 9 && Find("historyRow"); }));
+        if (c.suggestions) {
+            ASSERT_TRUE(WaitUntil([&] { return *asked > 0; }));
+            EXPECT_EQ(cardsOf("historyRow"), 0) << "the rows wait for the suggestions' covers";
+            EXPECT_LE(cardsOf("sectionRow"), 0) << "a row shown, if any, has no cards";
+        }
+        if (c.coversCome) held->Open();
+        ASSERT_TRUE(WaitUntil([&] { return cardsOf("historyRow") == 9 && cardsOf("sectionRow") > 0; }, 15000))
+            << cardsOf("historyRow");
+        held->Open();
+        window.reset();
+        kit::ViewModels::Unregister(QStringLiteral("MediaHomePageViewModel"));
+        registered.clear();
+    }
+    library->Settings().WriteLocalSetting("IsRecommendEnabled", true);
 }
 
 // Many pictures load at once over few connections; each card draws its own, not another card's, and

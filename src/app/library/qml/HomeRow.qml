@@ -9,7 +9,8 @@ import RarezoRurozo.Common
 // while cards lie beyond the view. They are checked when the row rests, resizes, and half a second
 // after the list changed. cardKind picks the card: "product", "record", "episode", "people" or
 // "collection" (slimTiles: the compact library tiles). A row whose last load failed (failed) says so
-// in place of its cards, with a retry, and shows neither its link nor its buttons until it loads.
+// in place of its cards, with a retry, and shows neither its link nor its buttons until it loads. Its
+// cards are made once cardsAllowed (the page lets what lies above come first); from then on they stay.
 ColumnLayout {
     id: root
 
@@ -23,6 +24,9 @@ ColumnLayout {
     // Library tiles write their names over their pictures.
     property bool tileTitles: true
     property bool failed: false
+    property bool cardsAllowed: true
+    // Follows cardsAllowed until it first turns true, then stays.
+    property bool cardsMade: cardsAllowed
     readonly property alias view: list
     signal linkClicked()
     signal retry()
@@ -43,6 +47,7 @@ ColumnLayout {
 
     spacing: Theme.spacing
     onWidthChanged: checkButtons()
+    onCardsAllowedChanged: if (cardsAllowed) cardsMade = true
 
     Timer {
         id: recheck
@@ -139,7 +144,7 @@ ColumnLayout {
         clip: true
         interactive: false
         boundsBehavior: Flickable.StopAtBounds
-        model: root.model
+        model: root.cardsMade ? root.model : null
         onContentWidthChanged: recheck.restart()
         onMovementEnded: root.checkButtons()
 

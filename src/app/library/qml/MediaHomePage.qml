@@ -14,6 +14,25 @@ Item {
     property MediaHomePageViewModel viewModel: ViewModels.get("MediaHomePageViewModel") as MediaHomePageViewModel
     readonly property bool narrow: content.width < 800
     readonly property real cardScale: content.width >= 1800 ? 1.25 : 1
+    // The rows make their cards once the first load has shown the page and the suggestions' covers
+    // have come (or failed), so that making dozens of cards does not hold back the first pictures the
+    // page shows; at once without suggestions, and at the latest two seconds after the page showed or
+    // when it is scrolled.
+    property bool loadStarted: false
+    readonly property bool loading: viewModel !== null && viewModel.isLoading
+    onLoadingChanged: if (loading) loadStarted = true
+    readonly property bool suggestionsSettled: viewModel !== null && !viewModel.isLoading
+                                               && (loadStarted || viewModel.isInitialized)
+                                               && (!viewModel.isRecommendVisible
+                                                   || (recommendLoader.item !== null
+                                                       && (recommendLoader.item as RecommendSection).picturesSettled))
+    property bool rowsMayFill: false
+    onSuggestionsSettledChanged: if (suggestionsSettled) rowsMayFill = true
+    Timer {
+        running: !page.rowsMayFill && page.loadStarted && !page.loading
+        interval: 2000
+        onTriggered: page.rowsMayFill = true
+    }
 
     function initialize() { if (viewModel) viewModel.pageInitialize() }
     function refresh(force) { if (viewModel) viewModel.pageRefresh(force) }
@@ -71,6 +90,7 @@ Item {
             id: bar
             objectName: "pageScrollBar"
         }
+        onContentYChanged: if (contentY > 0) page.rowsMayFill = true
 
         // The right margin keeps the rows' buttons clear of the scroll bar.
         ColumnLayout {
@@ -81,6 +101,7 @@ Item {
             spacing: Theme.spacingXLarge
 
             Loader {
+                id: recommendLoader
                 objectName: "recommendSection"
                 Layout.fillWidth: true
                 Layout.preferredHeight: content.width * (page.narrow ? 0.5 : 0.32)
@@ -103,6 +124,7 @@ Item {
             HomeRow {
                 objectName: "historyRow"
                 Layout.fillWidth: true
+                cardsAllowed: page.rowsMayFill
                 visible: page.viewModel !== null && (!page.viewModel.isNoHistory || page.viewModel.isHistoryFailed)
                 failed: page.viewModel !== null && page.viewModel.isHistoryFailed
                 onRetry: page.viewModel.refreshCommand.execute()
@@ -115,6 +137,7 @@ Item {
             HomeRow {
                 objectName: "nextUpRow"
                 Layout.fillWidth: true
+                cardsAllowed: page.rowsMayFill
                 visible: page.viewModel !== null && (page.viewModel.isNextUpVisible || page.viewModel.isNextUpFailed)
                 failed: page.viewModel !== null && page.viewModel.isNextUpFailed
                 onRetry: page.viewModel.refreshCommand.execute()
@@ -127,6 +150,7 @@ Item {
             HomeRow {
                 objectName: "collectionRow"
                 Layout.fillWidth: true
+                cardsAllowed: page.rowsMayFill
                 visible: page.viewModel !== null && ((page.viewModel.isMediaCollectionVisible
                                                       && page.viewModel.collections.count > 0)
                                                      || page.viewModel.isCollectionsFailed)
@@ -147,6 +171,7 @@ Item {
                     required property var item
                     objectName: "sectionRow"
                     Layout.fillWidth: true
+                    cardsAllowed: page.rowsMayFill // qmllint disable unqualified
                     title: item ? item.name : ""
                     linkText: Strings.text("ShowAll")
                     onLinkClicked: item.showDetailCommand.execute()

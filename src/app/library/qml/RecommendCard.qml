@@ -15,6 +15,10 @@ CardControl {
     property real captionRightInset: 0
     property real captionBottomInset: 0
     property bool logoReady: false
+    // The cover has come, failed or is not asked for: nothing of it is on its way.
+    property int coverStatus: ImageEx.Null
+    readonly property bool coverSettled: coverStatus === ImageEx.Ready || coverStatus === ImageEx.Error
+                                         || !item || String(item.cover) === ""
     // The menu is made when first asked for: a row or grid makes dozens of cards, and most never open it.
     property Menu menu: null
     function openMenu(x, y) {
@@ -45,6 +49,7 @@ CardControl {
             anchors.fill: parent
             source: card.item ? card.item.cover : ""
             visible: status === ImageEx.Ready
+            onStatusChanged: card.coverStatus = status
         }
         Rectangle {
             anchors.fill: parent

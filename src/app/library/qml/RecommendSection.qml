@@ -24,6 +24,11 @@ Item {
                                               >= primary.width / 2
     readonly property real captionRightInset: captionBesidePips ? pips.width + Theme.spacingSmall : 0
     readonly property real captionBottomInset: captionBesidePips ? 0 : pips.height + Theme.spacingSmall
+    // The covers shown (the carousel's slide and, when wide, the cards beside it) have come or failed.
+    readonly property bool picturesSettled: (carousel.count === 0 || currentSlideSettled)
+                                            && (!secondary.visible || (topItem.coverSettled && leftItem.coverSettled
+                                                                       && rightItem.coverSettled))
+    property bool currentSlideSettled: false
 
     function select(index) {
         if (count === 0) return
@@ -105,10 +110,17 @@ Item {
                     width: carousel.width // qmllint disable unqualified
                     height: carousel.height // qmllint disable unqualified
                     RecommendCard {
+                        id: slideCard
                         anchors.fill: parent
                         item: slide.item
                         captionRightInset: root.captionRightInset // qmllint disable unqualified
                         captionBottomInset: root.captionBottomInset // qmllint disable unqualified
+                    }
+                    Binding {
+                        target: root // qmllint disable unqualified
+                        property: "currentSlideSettled"
+                        value: slideCard.coverSettled
+                        when: slide.ListView.isCurrentItem
                     }
                 }
             }
@@ -170,6 +182,7 @@ Item {
         }
 
         ColumnLayout {
+            id: secondary
             objectName: "secondary"
             visible: root.wide && root.viewModel !== null && root.viewModel.secondaryTopItem !== null
             Layout.preferredWidth: root.width * 0.34
@@ -178,6 +191,7 @@ Item {
             spacing: Theme.spacing
 
             RecommendCard {
+                id: topItem
                 objectName: "topItem"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
@@ -189,6 +203,7 @@ Item {
                 Layout.fillHeight: true
                 spacing: Theme.spacing
                 RecommendCard {
+                    id: leftItem
                     objectName: "leftItem"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
@@ -196,6 +211,7 @@ Item {
                     item: root.viewModel ? root.viewModel.secondaryLeftItem : null
                 }
                 RecommendCard {
+                    id: rightItem
                     objectName: "rightItem"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
