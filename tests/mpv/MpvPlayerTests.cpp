@@ -13,6 +13,7 @@
 
 #include "MpvFixtures.h"
 #include "mpv/MpvPlayer.h"
+#include "support/EventDrain.h"
 
 namespace rz::mpv {
 namespace {
@@ -115,7 +116,7 @@ protected:
             player.reset();
         }
         client->DisposeAsync();
-        Pump();
+        rz::test::DrainEvents();
     }
 
     void MakePlayer(bool withHistory = true, std::shared_ptr<IMpvMediaSubtitleResolver> subtitles = nullptr) {
