@@ -120,7 +120,9 @@ protected:
     }
 
     void MakePlayer(bool withHistory = true, std::shared_ptr<IMpvMediaSubtitleResolver> subtitles = nullptr) {
-        MpvPlayerTiming timing{200ms, 200ms};
+        MpvPlayerTiming timing;
+        timing.StatusInterval = 200ms;
+        timing.HistoryInterval = 200ms;
         player = std::make_unique<MpvPlayer>(client, source, withHistory ? history : nullptr, subtitles, nullptr,
                                              timing);
         // Records every change notification with the value it announces, in order.
