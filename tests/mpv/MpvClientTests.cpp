@@ -82,21 +82,32 @@ TEST(MpvClientLifeTest, DisposalWhileLoadingFinishesQuickly) {
     }
 }
 
+// A call made after the disposal has returned fails and never reaches the freed handle; calls made
+// before it answer. The steps wait for the caller's counts, not for time.
 TEST(MpvClientLifeTest, DisposalFromAnotherThreadWhileCallsRun) {
     auto client = NullClient();
-    std::atomic<bool> stop{false};
-    std::atomic<int> failures{0};
+    std::atomic<bool> stop{false}, disposed{false};
+    std::atomic<int> answered{0}, failedAfter{0}, answeredAfter{0};
     std::thread caller([&] {
         while (!stop) {
-            if (client->GetVolumeAsync().IsFailed()) ++failures;
+            const bool after = disposed.load();
+            const bool failed = client->GetVolumeAsync().IsFailed();
+            if (!after) {
+                if (!failed) ++answered;
+            } else {
+                ++(failed ? failedAfter : answeredAfter);
+            }
         }
     });
-    std::this_thread::sleep_for(20ms);
+    const bool running = test::WaitFor([&] { return answered.load() >= 5; }, 10s);
     client->DisposeAsync();
-    std::this_thread::sleep_for(20ms);
+    disposed = true;
+    const bool failing = test::WaitFor([&] { return failedAfter.load() >= 5; }, 10s);
     stop = true;
     caller.join();
-    EXPECT_GT(failures.load(), 0);
+    EXPECT_TRUE(running) << "no call answered before the disposal";
+    EXPECT_TRUE(failing) << "the calls after the disposal did not fail";
+    EXPECT_EQ(answeredAfter.load(), 0);
 }
 
 // The script threads libmpv runs in this process ("mpv/lua script").

@@ -13,6 +13,7 @@
 
 #include "MpvFixtures.h"
 #include "mpv/MpvPlayer.h"
+#include "support/EventDrain.h"
 
 namespace rz::mpv {
 namespace {
@@ -115,11 +116,13 @@ protected:
             player.reset();
         }
         client->DisposeAsync();
-        Pump();
+        rz::test::DrainEvents();
     }
 
     void MakePlayer(bool withHistory = true, std::shared_ptr<IMpvMediaSubtitleResolver> subtitles = nullptr) {
-        MpvPlayerTiming timing{200ms, 200ms};
+        MpvPlayerTiming timing;
+        timing.StatusInterval = 200ms;
+        timing.HistoryInterval = 200ms;
         player = std::make_unique<MpvPlayer>(client, source, withHistory ? history : nullptr, subtitles, nullptr,
                                              timing);
         // Records every change notification with the value it announces, in order.

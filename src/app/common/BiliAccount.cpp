@@ -186,10 +186,12 @@ std::shared_ptr<BiliAccount> BiliAccount::Of(kit::Kernel& kernel) {
 
 std::shared_ptr<bilibili::TVAuthenticationService> BiliAccount::SignIn(bilibili::QRCodeRenderer renderer,
                                                                        std::chrono::milliseconds pollInterval,
-                                                                       bilibili::QrScanProgress progress) const {
+                                                                       bilibili::QrScanProgress progress,
+                                                                       bilibili::TVAuthenticationService::Clock clock) const {
     auto service = std::make_shared<bilibili::TVAuthenticationService>(Client, Tokens, Cookies, std::move(renderer),
                                                                        pollInterval);
     service->SetProgress(std::move(progress));
+    service->SetClock(std::move(clock));
     return service;
 }
 

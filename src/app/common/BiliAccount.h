@@ -44,10 +44,11 @@ struct BiliAccount {
     static std::shared_ptr<BiliAccount> Shared();
     // The container's account when one is registered (tests), else the process's.
     static std::shared_ptr<BiliAccount> Of(kit::Kernel& kernel);
-    // The sign-in service that shows its QR code through `renderer` and reports the scan to `progress`.
+    // The sign-in service that shows its QR code through `renderer` and reports the scan to `progress`;
+    // a code's lifetime is measured by `clock` (empty: the steady clock).
     std::shared_ptr<bilibili::TVAuthenticationService> SignIn(
         bilibili::QRCodeRenderer renderer, std::chrono::milliseconds pollInterval = std::chrono::seconds(2),
-        bilibili::QrScanProgress progress = {}) const;
+        bilibili::QrScanProgress progress = {}, bilibili::TVAuthenticationService::Clock clock = {}) const;
 
     static const std::vector<BiliSettingKey>& SettingKeys();
     // The stored text of a key of SettingKeys (a secret opened); empty when unset or unreadable.

@@ -132,7 +132,8 @@ QCoro::Task<> BiliSignInViewModel::ReloadQrCodeAsync() {
                                          : QString());
                 },
                 Qt::QueuedConnection);
-        });
+        },
+        QrClock);
     try {
         auto signIn = [service, cancel = attempt.Cancel] { service->SignIn(nullptr, cancel); };
         co_await kit::background(signIn);

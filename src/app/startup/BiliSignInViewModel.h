@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 
 #include "core/CancelToken.h"
@@ -65,6 +66,9 @@ public:
 
     // The least time between two polls (tests shorten it).
     std::chrono::milliseconds PollInterval{2000};
+    // The clock a code's lifetime is measured by, read on the pool; empty: the steady clock (tests
+    // step it).
+    std::function<std::chrono::steady_clock::time_point()> QrClock;
 
 signals:
     void isQrCodeLoadingChanged();

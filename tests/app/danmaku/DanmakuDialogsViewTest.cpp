@@ -11,6 +11,7 @@
 #include "DanmakuMatchFixture.h"
 #include "app/danmaku/DanmakuMatchModule.h"
 #include "ui-kit/QmlEngine.h"
+#include "support/EventDrain.h"
 
 namespace rz::app::test {
 namespace {
@@ -21,7 +22,10 @@ protected:
         if (QQuickStyle::name().isEmpty()) QQuickStyle::setStyle(QStringLiteral("Material"));
         InitializeDanmakuMatchModule(engine);
     }
-    ~DanmakuDialogsViewTest() override { window.reset(); }
+    ~DanmakuDialogsViewTest() override {
+        window.reset();
+        rz::test::DrainEvents();
+    }
 
     void Load(DanmakuSelectorViewModel* selector) {
         QQmlComponent component(&engine);

@@ -25,6 +25,7 @@
 #include "support/Gate.h"
 #include "ui-kit/ShareDependencies.h"
 #include "ui-kit/SharedSettingsToolkit.h"
+#include "support/EventDrain.h"
 
 namespace rz::app::test {
 
@@ -61,6 +62,7 @@ protected:
     }
     ~DanmakuMatchFixture() override {
         gate.Open();
+        rz::test::DrainEvents();
         kit::ShareDependencies::SetKernel(nullptr);
     }
 

@@ -14,12 +14,14 @@
 #include "app/shell/GlobalDependencies.h"
 #include "app/shell/SourceKindRegistration.h"
 #include "app/files/FilesDependencies.h"
+#include "app/files/ItemWorkQueue.h"
 #include "app/common/AppToolkit.h"
 #include "app/shell/NavigationViewModel.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
 #include "data-center/CoreDataService.h"
 #include "support/DataStore.h"
+#include "support/EventDrain.h"
 #include "ui-kit/ShareDependencies.h"
 #include "support/AppToolkits.h"
 
@@ -89,8 +91,8 @@ FilesFixture::FilesFixture() {
 
 FilesFixture::~FilesFixture() {
     _app->RemoveWindow(&_window);
-    // Let deferred deletions and finished follow-up work settle before the container goes.
-    WaitUntil([] { return false; }, std::chrono::milliseconds(50));
+    // Deferred deletions and follow-up work settle before the container goes.
+    rz::test::DrainEvents({&ItemWorkPool()});
     _app.reset();
     kit::ShareDependencies::SetKernel(nullptr);
     _kernel.reset();

@@ -11,12 +11,14 @@
 #include "MediaTestSupport.h"
 #include "SambaServer.h"
 #include "app/files/FilesModule.h"
+#include "app/files/ItemWorkQueue.h"
 #include "app/files/MediaLibraryPageViewModel.h"
 #include "app/files/RecentPageViewModel.h"
 #include "app/files/MediaRecentDependencies.h"
 #include "app/shell/App.h"
 #include "ui-kit/QmlEngine.h"
 #include "ui-kit/ViewModels.h"
+#include "support/EventDrain.h"
 
 namespace rz::app::mediatest {
 namespace {
@@ -41,6 +43,7 @@ protected:
     }
     ~MediaQmlPageTest() override {
         page.reset();
+        rz::test::DrainEvents({&ItemWorkPool()});
         for (auto name : {"LocalMediaPageViewModel", "SmbMediaPageViewModel", "WebDavMediaPageViewModel",
                           "LocalRecentPageViewModel", "SmbRecentPageViewModel", "WebDavRecentPageViewModel",
                           "MediaPageViewModel", "RecentPageViewModel"})

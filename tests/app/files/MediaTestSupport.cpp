@@ -9,6 +9,7 @@
 #include "app/files/MediaLibraryPageViewModel.h"
 #include "app/files/RecentPageViewModel.h"
 #include "app/files/FilesDependencies.h"
+#include "app/files/ItemWorkQueue.h"
 #include "app/files/MediaRecentDependencies.h"
 #include "app/common/AppToolkit.h"
 #include "app/shell/NavigationViewModel.h"
@@ -19,6 +20,7 @@
 #include "fileshare/smb2/SMB2Client.h"
 #include "fileshare/webdav/WebDavService.h"
 #include "support/DataStore.h"
+#include "support/EventDrain.h"
 #include "ui-kit/ShareDependencies.h"
 
 namespace rz::app::mediatest {
@@ -130,8 +132,8 @@ MediaFixture::MediaFixture() {
 }
 
 MediaFixture::~MediaFixture() {
-    // Work started without waiting (item loads) finishes before the container goes.
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // Work started without waiting (item loads, lengths, thumbnails) finishes before the container goes.
+    rz::test::DrainEvents({&ItemWorkPool()});
     _window.reset();
     _mainFrame.reset();
     _overlayFrame.reset();

@@ -37,6 +37,7 @@
 #include "ui-kit/ImageCache.h"
 #include "ui-kit/QmlEngine.h"
 #include "ui-kit/ViewModels.h"
+#include "support/EventDrain.h"
 
 namespace rz::app::test {
 namespace {
@@ -101,6 +102,7 @@ protected:
     }
     ~HomePagesViewTest() override {
         window.reset();
+        rz::test::DrainEvents();
         for (const auto& name : registered) kit::ViewModels::Unregister(name);
     }
     bool IsEmby() const { return std::get<0>(GetParam()) == ConnectorType::Emby; }
@@ -1161,7 +1163,10 @@ QRectF SceneRect(const QQuickItem* item) { return item->mapRectToScene(QRectF(0,
 // The cards' menus in one language: the servers differ in the calls the marks make.
 class CardMenuViewTest : public HomePagesViewTest {
 protected:
-    ~CardMenuViewTest() override { window.reset(); }
+    ~CardMenuViewTest() override {
+        window.reset();
+        rz::test::DrainEvents();
+    }
 
     // Serves the page, gives it its view model and shows it.
     void Show(const std::string& page, int width, int height) {

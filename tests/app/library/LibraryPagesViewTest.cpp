@@ -50,6 +50,7 @@
 #include "ui-kit/ShareDependencies.h"
 #include "ui-kit/ViewModels.h"
 #include "support/Gate.h"
+#include "support/EventDrain.h"
 
 // Takes the addresses the actor page hands to the desktop instead of opening them.
 class ActorLinkCatcher : public QObject {
@@ -178,6 +179,7 @@ protected:
     }
     ~LibraryPagesViewTest() override {
         window.reset();
+        rz::test::DrainEvents();
         for (const auto& name : registered) kit::ViewModels::Unregister(name);
         owned.clear();
         kit::ShareDependencies::SetKernel(nullptr);

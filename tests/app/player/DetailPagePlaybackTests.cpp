@@ -45,6 +45,7 @@
 #include "ui-kit/ShareDependencies.h"
 #include "ui-kit/ViewModels.h"
 #include "support/AppToolkits.h"
+#include "support/EventDrain.h"
 
 namespace rz::app::test {
 namespace {
@@ -132,6 +133,7 @@ protected:
         for (auto player : std::vector(app->Players()))
             if (player->Window()) player->Window()->Close();
         WaitFor([&] { return app->Players().empty(); });
+        rz::test::DrainEvents();
         page.reset();
         kit::ViewModels::Unregister(QStringLiteral("MediaProductDetailPageViewModel"));
         vm = nullptr;

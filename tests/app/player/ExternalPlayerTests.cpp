@@ -21,6 +21,7 @@
 #include "app/player/ExternalPlayerViewModel.h"
 #include "app/player/MpvIpcClient.h"
 #include "support/TempHome.h"
+#include "support/EventDrain.h"
 
 namespace rz::app::test {
 namespace {
@@ -311,7 +312,7 @@ protected:
     }
     void TearDown() override {
         if (player) player->Dispose();
-        for (int i = 0; i < 20; ++i) Pump();
+        rz::test::DrainEvents();
     }
     std::string SocketPath() const { return (std::filesystem::path(ExternalPlayerViewModel::RuntimeFolder()) / name).string(); }
     std::unique_ptr<ExternalPlayerViewModel> Make() { return std::make_unique<ExternalPlayerViewModel>(services, logger); }

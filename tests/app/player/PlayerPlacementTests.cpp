@@ -20,6 +20,7 @@
 #include "ui-kit/QmlEngine.h"
 #include "ui-kit/ShareDependencies.h"
 #include "support/AppToolkits.h"
+#include "support/EventDrain.h"
 
 namespace rz::app::test {
 namespace {
@@ -274,7 +275,7 @@ protected:
     }
     void TearDown() override {
         delete Main;
-        for (int i = 0; i < 20; ++i) Pump();
+        rz::test::DrainEvents();
         kit::ShareDependencies::SetKernel(nullptr);
         Kernel.reset();
     }

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include "MpvFixtures.h"
+#include "support/EventDrain.h"
 
 namespace rz::app::test {
 
@@ -150,9 +151,9 @@ PlayerHarness::~PlayerHarness() {
         ViewModel->DisposeAsync();
         WaitFor([&] { return ViewModel->IsDisposed(); }, 5s);
     }
-    for (int i = 0; i < 20; ++i) Pump();
+    rz::test::DrainEvents();
     ViewModel.reset();
-    Pump();
+    rz::test::DrainEvents();
 }
 
 MediaSnapshotPtr PlayerHarness::Snapshot(const std::filesystem::path& file, std::vector<std::filesystem::path> playlist) {

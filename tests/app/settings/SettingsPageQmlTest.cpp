@@ -33,6 +33,7 @@
 #include "ui-kit/FilePickerSupport.h"
 #include "ui-kit/QmlEngine.h"
 #include "ui-kit/ViewModels.h"
+#include "support/EventDrain.h"
 
 namespace rz::app::test {
 namespace {
@@ -70,6 +71,7 @@ protected:
     }
     ~SettingsPageQmlTest() override {
         page.reset();
+        rz::test::DrainEvents();
         for (const char* name : {"SettingsPageViewModel", "BiliAccountSectionViewModel", "BiliStartupViewModel",
                                  "TraktAccountSectionViewModel"})
             kit::ViewModels::Unregister(QString::fromLatin1(name));

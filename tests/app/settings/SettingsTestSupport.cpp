@@ -15,6 +15,7 @@
 #include "app/startup/BiliSignInViewModel.h"
 #include "app/startup/ConfigSwitcherViewModel.h"
 #include "support/DataStore.h"
+#include "support/EventDrain.h"
 #include "ui-kit/ShareDependencies.h"
 #include "support/AppToolkits.h"
 
@@ -87,6 +88,7 @@ void SettingsFixture::Build(bool writeLanguage) {
 }
 
 void SettingsFixture::TearDown() {
+    rz::test::DrainEvents();
     _window.reset();
     _page.reset();
     _app.reset();

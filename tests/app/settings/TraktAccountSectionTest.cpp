@@ -21,6 +21,7 @@
 #include "platform/DataProtection.h"
 #include "ui-kit/QmlEngine.h"
 #include "ui-kit/ViewModels.h"
+#include "support/EventDrain.h"
 
 namespace rz::app::test {
 namespace {
@@ -265,6 +266,7 @@ protected:
     }
     ~TraktSectionViewTest() override {
         root.reset();
+        rz::test::DrainEvents();
         kit::ViewModels::Unregister(QStringLiteral("TraktAccountSectionViewModel"));
     }
     QQuickItem* Load() {

@@ -30,6 +30,7 @@
 #include "detail/DetailTestSupport.h"
 #include "platform/DataProtection.h"
 #include "ui-kit/QmlEngine.h"
+#include "support/EventDrain.h"
 
 namespace rz::app::test {
 namespace switching {
@@ -150,7 +151,7 @@ public:
         _kernel.reset();
         GlobalDependencies::Reset();
         // What the old windows handed to deleteLater goes before the next start, as with the process.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        rz::test::DrainEvents();
     }
 
     bool ExitAsked() const { return _exitAsked; }

@@ -26,6 +26,7 @@
 #include "app/shell/QmlWindows.h"
 #include "data-center/CoreDataService.h"
 #include "ui-kit/QmlEngine.h"
+#include "support/EventDrain.h"
 
 #include <QQmlEngine>
 
@@ -95,7 +96,7 @@ protected:
             if (player->Window()) player->Window()->Close();
         WaitFor([&] { return f.App().Players().empty(); });
         f.App().DisposeExternalPlayers();
-        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        rz::test::DrainEvents();
     }
 
     MediaSnapshotPtr LocalClip() {

@@ -10,6 +10,7 @@
 #include "app/common/SettingsToolkit.h"
 #include "data-center/CoreDataService.h"
 #include "support/DataStore.h"
+#include "support/EventDrain.h"
 #include "ui-kit/ShareDependencies.h"
 #include "support/AppToolkits.h"
 
@@ -63,6 +64,7 @@ ShellFixture::ShellFixture(PlayerSetup setup) {
 }
 
 ShellFixture::~ShellFixture() {
+    rz::test::DrainEvents();
     _windows->Created.clear();
     _app.reset();
     kit::ShareDependencies::SetKernel(nullptr);

@@ -28,6 +28,7 @@
 #include "clients/jellyfin/JellyfinClient.h"
 #include "ui-kit/KitModule.h"
 #include "ui-kit/ShareDependencies.h"
+#include "support/EventDrain.h"
 
 namespace rz::app::test {
 namespace {
@@ -495,6 +496,7 @@ protected:
     void TearDown() override {
         items.clear();
         view.reset();
+        rz::test::DrainEvents();
         kit::ShareDependencies::SetKernel(nullptr);
     }
     // The items of the tree under root with the object name, in tree order (delegates have their

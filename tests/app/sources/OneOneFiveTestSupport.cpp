@@ -3,6 +3,7 @@
 #include "ConnectorTestSupport.h"
 #include "app/common/SettingsToolkit.h"
 #include "support/DataStore.h"
+#include "support/EventDrain.h"
 #include "ui-kit/ShareDependencies.h"
 
 namespace rz::app::test {
@@ -27,6 +28,7 @@ OneOneFiveFixture::OneOneFiveFixture() {
 }
 
 OneOneFiveFixture::~OneOneFiveFixture() {
+    rz::test::DrainEvents();
     Factory.reset();
     Store.reset();
     kit::ShareDependencies::SetKernel(nullptr);

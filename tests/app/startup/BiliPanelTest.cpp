@@ -23,7 +23,9 @@
 #include "app/shell/QmlWindows.h"
 #include "app/startup/BiliSignInViewModel.h"
 #include "app/startup/StartupDependencies.h"
+#include "support/EventDrain.h"
 #include "support/PeerTests.h"
+#include "ui-kit/Background.h"
 #include "ui-kit/QmlEngine.h"
 #include "ui-kit/ViewModels.h"
 
@@ -231,11 +233,14 @@ TEST_F(BiliPanelTest, ReloadingCancelsTheWaitingAttempt) {
     auto first = panel->ReloadQrCodeAsync();
     ASSERT_TRUE(WaitUntil([&] { return !panel->QrCodeImage().isEmpty() && !server.RequestsTo(paths::TvPoll).empty(); }));
     SignIn();
-    QCoro::waitFor(first);
+    // The first attempt's task ends only once its poll loop on the pool has returned: a code still
+    // polled keeps it waiting (the service answers "not scanned" for minutes).
+    ASSERT_TRUE(WaitUntil([&] { return first.isReady(); }, 10000)) << "the cancelled code is still polled";
     EXPECT_EQ(StoredBili().size(), 1u);
     EXPECT_EQ(panel->ErrorTip(), "");  // the cancelled attempt shows no failure
+    // Nothing polls on: the pools go idle, and the count of polls stays.
     const auto polls = server.RequestsTo(paths::TvPoll).size();
-    QTest::qWait(200);
+    EXPECT_TRUE(rz::test::DrainEvents());
     EXPECT_EQ(server.RequestsTo(paths::TvPoll).size(), polls);
 }
 
@@ -340,12 +345,75 @@ TEST_F(BiliPanelTest, ChoosingTheKindShowsItsQrCodeInTheStartupWindow) {
             window->grabWindow().save(shots + QStringLiteral("/bili-panel-%1x%2.png").arg(size.width()).arg(size.height()));
         }
     }
+    ASSERT_TRUE(WaitUntil([&] { return !server.RequestsTo(paths::TvPoll).empty(); }));
     QMetaObject::invokeMethod(find(window->contentItem(), "titleBar"), "backRequested");
     EXPECT_FALSE(shown->isVisible());
     const auto polls = server.RequestsTo(paths::TvPoll).size();
-    QTest::qWait(1200);  // longer than the polling interval
-    EXPECT_LE(server.RequestsTo(paths::TvPoll).size(), polls + 1);  // at most the one already sent
+    // Leaving stops the sign-in: its poll loop on the pool returns (it would poll every half second
+    // for minutes), after at most the poll already sent.
+    EXPECT_TRUE(WaitUntil([] { return kit::BackgroundPool().waitForDone(0); }, 10000)) << "the sign-in still polls";
+    EXPECT_LE(server.RequestsTo(paths::TvPoll).size(), polls + 1);
     delete shell;
+}
+
+// The code's lifetime runs on the sign-in's clock: a code left unconfirmed past it is said to have
+// expired, beside the refresh, and the refresh shows a new code that signs in.
+TEST_F(BiliPanelTest, ACodeLeftPastItsLifetimeIsSaidExpiredAndTheRefreshGivesANewOne) {
+    auto codes = std::make_shared<std::atomic<int>>(0);
+    server.On("POST", paths::TvAuthCode, [codes](const httplib::Request&, httplib::Response& res) {
+        const auto n = std::to_string(++*codes);
+        res.set_content(Envelope(0, R"({"url":"https://qr.example/)" + n + R"(","auth_code":"ac)" + n + R"("})"),
+                        "application/json");
+    });
+    // The first code is only ever waited on; the second is confirmed at once.
+    server.On("POST", paths::TvPoll, [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(req.body.find("auth_code=ac2") != std::string::npos ? Envelope(0, SignedIn("acc-1")) : Envelope(86039),
+                        "application/json");
+    });
+    auto elapsed = std::make_shared<std::atomic<std::int64_t>>(0);  // seconds
+    panel->QrClock = [elapsed] {
+        return std::chrono::steady_clock::time_point{} + std::chrono::hours(1) + std::chrono::seconds(elapsed->load());
+    };
+    QStringList shownCodes;
+    QObject receiver;
+    QObject::connect(panel.get(), &BiliSignInViewModel::qrCodeImageChanged, &receiver, [&] {
+        if (!panel->QrCodeImage().isEmpty()) shownCodes << panel->QrCodeImage();
+    });
+    StartupWindowUnderTest under(f);
+    ASSERT_NE(under.Shell(), nullptr);
+    auto* window = under.Window();
+    ASSERT_TRUE(WaitUntil([&] { return !f.Page().IsLoading(); }, 5000));
+    QMetaObject::invokeMethod(FindItem(window->contentItem(), "menuItem5"), "clicked");
+    auto* shown = FindItem(window->contentItem(), "biliBiliConfigPanel");
+    ASSERT_TRUE(shown && shown->isVisible());
+    auto visible = [&](const char* name) {
+        auto* item = FindItem(shown, name);
+        return item && item->isVisible();
+    };
+    ASSERT_TRUE(WaitUntil([&] { return visible("qrCodeImage") && !server.RequestsTo(paths::TvPoll).empty(); }));
+    EXPECT_FALSE(visible("errorTip"));
+
+    *elapsed = bilibili::QrCodeLifetime.count();
+    ASSERT_TRUE(WaitUntil([&] { return visible("errorTip"); })) << "the code did not expire";
+    EXPECT_EQ(panel->ErrorTip(), Text(StringNames::BiliQrCodeExpired));
+    EXPECT_EQ(FindItem(shown, "errorTip")->property("text").toString(), Text(StringNames::BiliQrCodeExpired));
+    EXPECT_TRUE(panel->HasFailed());
+    EXPECT_FALSE(visible("qrCodeImage"));  // a dead code is not left to be scanned
+    EXPECT_EQ(*codes, 1);
+    auto* refresh = FindItem(shown, "refreshQrButton");
+    ASSERT_TRUE(refresh && refresh->isVisible());
+    ASSERT_TRUE(refresh->isEnabled());
+    auto shots = qEnvironmentVariable("RZ_STARTUP_SHOTS");
+    if (!shots.isEmpty()) window->grabWindow().save(shots + QStringLiteral("/bili-code-expired.png"));
+
+    QTest::mouseClick(window, Qt::LeftButton, {}, refresh->mapToScene(QPointF(refresh->width() / 2, refresh->height() / 2)).toPoint());
+    ASSERT_TRUE(WaitUntil([&] { return f.Windows().CountOf(WindowKind::Main) == 1; })) << "the new code did not sign in";
+    EXPECT_EQ(*codes, 2);
+    ASSERT_EQ(shownCodes.size(), 2);
+    EXPECT_NE(shownCodes[1], shownCodes[0]);
+    EXPECT_EQ(panel->ErrorTip(), "");
+    EXPECT_FALSE(panel->HasFailed());
+    EXPECT_EQ(StoredBili().size(), 1u);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <atomic>
+
 #include "FakeOneOneFiveServer.h"
 #include "StartupPageTestSupport.h"
 #include "app/common/SettingsToolkit.h"
@@ -160,6 +162,57 @@ TEST(OneOneFivePanelWindowTest, ChoosingTheKindShowsItsQrCodeAndLeavingStopsTheS
     QTest::qWait(1500);
     EXPECT_EQ(server.Requests("GET", "/get/status/").size(), polls);
     delete shell;
+}
+
+// The drive says the code expired: the sentence shows beside the refresh, the code stays until the
+// refresh, which asks for a new one and shows it.
+TEST(OneOneFivePanelWindowTest, AnExpiredCodeIsSaidBesideTheRefreshWhichShowsANewCode) {
+    cloud115::test::FakeOneOneFiveServer server;
+    std::atomic<int> codes{0};
+    server.Handle("POST", "/open/authDeviceCode", [&](const cloud115::test::SeenRequest&) {
+        const auto n = std::to_string(++codes);
+        return cloud115::test::FakeReply{
+            200, cloud115::test::Ok(R"({"uid":"uid-)" + n + R"(","time":1700000000,"qrcode":"https://qr.example/115?uid=uid-)" + n +
+                                    R"(","sign":"sign-1"})")};
+    });
+    server.ScriptStatus({R"({"state":1,"data":{"msg":"expired","status":-1,"version":""}})"});
+    StartupFixture f("en-US", [](kit::KernelBuilder& b) { b.AddSingleton<OneOneFiveClientFactory>(); });
+    SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveApiAddressKey, server.Url());
+    SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveClientIdKey, "client-7");
+    auto panel = f.Kernel().GetRequiredService<OneOneFiveConfigPanelViewModel>();
+    panel->PollInterval = std::chrono::milliseconds(0);
+    StartupWindowUnderTest under(f);
+    ASSERT_NE(under.Shell(), nullptr);
+    auto* window = under.Window();
+    ASSERT_TRUE(WaitFor([&] { return !f.Page().IsLoading(); }, 5000));
+    QMetaObject::invokeMethod(FindItem(window->contentItem(), "menuItem6"), "clicked");
+    auto* shown = FindItem(window->contentItem(), "oneOneFiveConfigPanel");
+    ASSERT_TRUE(shown && shown->isVisible());
+    auto visible = [&](const char* name) {
+        auto* item = FindItem(shown, name);
+        return item && item->isVisible();
+    };
+
+    ASSERT_TRUE(WaitFor([&] { return visible("errorTip"); }, 10000)) << "the expiry was not said";
+    EXPECT_EQ(FindItem(shown, "errorTip")->property("text").toString(), Text(StringNames::OneOneFiveQrCodeExpired));
+    EXPECT_TRUE(visible("qrCodeImage"));
+    EXPECT_EQ(panel->QrCodeText(), "https://qr.example/115?uid=uid-1");
+    auto* refresh = FindItem(shown, "refreshQrButton");
+    ASSERT_TRUE(refresh && refresh->isVisible());
+    ASSERT_TRUE(WaitFor([&] { return refresh->isEnabled(); }, 5000));
+    Shot(window, "115-code-expired");
+
+    // The next code is waited on.
+    server.ScriptStatus({R"({"state":1,"code":0,"message":"","data":null})"});
+    const auto polls = server.Requests("GET", "/get/status/").size();
+    QTest::mouseClick(window, Qt::LeftButton, {}, refresh->mapToScene(QPointF(refresh->width() / 2, refresh->height() / 2)).toPoint());
+    ASSERT_TRUE(WaitFor([&] { return server.Requests("GET", "/get/status/").size() > polls; }, 10000));
+    EXPECT_EQ(codes, 2);
+    EXPECT_EQ(panel->QrCodeText(), "https://qr.example/115?uid=uid-2");
+    EXPECT_TRUE(visible("qrCodeImage"));
+    EXPECT_FALSE(visible("errorTip"));
+    EXPECT_EQ(server.Requests("GET", "/get/status/").back().Param("uid"), "uid-2");
+    panel->cancel();
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "app/startup/SharedClientsDependencies.h"
 #include "data-center/CoreDataService.h"
 #include "support/DataStore.h"
+#include "support/EventDrain.h"
 #include "support/TempHome.h"
 #include "ui-kit/Kernel.h"
 #include "ui-kit/ShareDependencies.h"
@@ -139,7 +140,7 @@ public:
         // Queued work of the tests (tips, token write-backs) runs before the container goes. A
         // coroutine resumed from the queue (a connection test's waiters) queues its next step: a
         // step left queued would resume in the next test, into this container's freed services.
-        for (int pass = 0; pass < 50; ++pass) QCoreApplication::processEvents();
+        rz::test::DrainEvents();
         _window.reset();
         _app.reset();
         _store.reset();

@@ -15,6 +15,7 @@
 #include "app/shell/App.h"
 #include "app/startup/StartupDependencies.h"
 #include "support/DataStore.h"
+#include "support/EventDrain.h"
 #include "ui-kit/ShareDependencies.h"
 #include "support/AppToolkits.h"
 
@@ -71,7 +72,11 @@ StartupFixture::StartupFixture(const std::string& language, const std::function<
     _page = _kernel->GetRequiredService<StartupPageViewModel>();
 }
 
-StartupFixture::~StartupFixture() { DestroyServices(); }
+StartupFixture::~StartupFixture() {
+    // What the test left running reaches the services: it ends before they go.
+    rz::test::DrainEvents();
+    DestroyServices();
+}
 
 void StartupFixture::DestroyServices() {
     if (!_kernel) return;
@@ -134,6 +139,8 @@ StartupWindowUnderTest::StartupWindowUnderTest(StartupFixture& f) {
 
 StartupWindowUnderTest::~StartupWindowUnderTest() {
     _shell.reset();
+    // What the window's items handed to deleteLater goes while the engine lives.
+    rz::test::DrainEvents();
     UnregisterStartupViewModels();
 }
 

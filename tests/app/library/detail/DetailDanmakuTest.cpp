@@ -23,6 +23,7 @@
 #include "support/Gate.h"
 #include "support/TempHome.h"
 #include "ui-kit/Background.h"
+#include "support/EventDrain.h"
 
 namespace rz::app::test {
 namespace {
@@ -153,12 +154,7 @@ protected:
     static std::pair<QString, kit::InfoType> Tip(StringNames text, kit::InfoType type) { return {ResourceToolkit::Text(text), type}; }
     static QString Text(StringNames key) { return ResourceToolkit::Text(key); }
     // Lets work still running on the pool finish and deliver its results.
-    static void Settle() {
-        kit::BackgroundPool().waitForDone(10000);
-        QCoreApplication::processEvents();
-        kit::BackgroundPool().waitForDone(10000);
-        QCoreApplication::processEvents();
-    }
+    static void Settle() { rz::test::DrainEvents(); }
 
     std::shared_ptr<kit::Kernel> strings = UseStringTables();
     std::shared_ptr<FakeLibrary> library = std::make_shared<FakeLibrary>(GetParam());

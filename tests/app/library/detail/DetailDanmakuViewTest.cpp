@@ -26,6 +26,7 @@
 #include "support/TempHome.h"
 #include "ui-kit/QmlEngine.h"
 #include "ui-kit/ViewModels.h"
+#include "support/EventDrain.h"
 
 namespace rz::app::test {
 namespace {
@@ -65,6 +66,7 @@ protected:
     }
     ~DetailDanmakuViewTest() override {
         window.reset();
+        rz::test::DrainEvents();
         // The source's connections close before its server stops.
         vm.reset();
         library->Danmaku = nullptr;

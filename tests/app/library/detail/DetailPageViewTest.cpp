@@ -32,6 +32,7 @@
 #include "ui-kit/ImageEx.h"
 #include "ui-kit/QmlEngine.h"
 #include "ui-kit/ViewModels.h"
+#include "support/EventDrain.h"
 
 namespace rz::app::test {
 namespace {
@@ -189,6 +190,7 @@ protected:
     }
     ~DetailPageViewTest() override {
         window.reset();
+        rz::test::DrainEvents();
         kit::ViewModels::Unregister(QStringLiteral("MediaProductDetailPageViewModel"));
     }
     std::string Language() const { return GetParam(); }

@@ -25,6 +25,7 @@
 #include "app/library/detail/MediaProductDetailPageViewModel.h"
 #include "ui-kit/QmlEngine.h"
 #include "ui-kit/ViewModels.h"
+#include "support/EventDrain.h"
 
 namespace rz::app::test {
 namespace {
@@ -62,6 +63,7 @@ protected:
     }
     ~DetailRealPageViewTest() override {
         window.reset();
+        rz::test::DrainEvents();
         kit::ViewModels::Unregister(QStringLiteral("MediaProductDetailPageViewModel"));
     }
 

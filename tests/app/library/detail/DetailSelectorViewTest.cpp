@@ -16,6 +16,7 @@
 #include "app/library/LibraryModule.h"
 #include "ui-kit/QmlEngine.h"
 #include "ui-kit/ViewModels.h"
+#include "support/EventDrain.h"
 
 namespace rz::app::test {
 namespace {
@@ -75,6 +76,7 @@ protected:
     }
     ~DetailSelectorViewTest() override {
         window.reset();
+        rz::test::DrainEvents();
         kit::ViewModels::Unregister(QStringLiteral("MediaProductDetailPageViewModel"));
     }
     // The selector in a window, over a stand-in with the given lists.

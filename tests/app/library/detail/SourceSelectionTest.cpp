@@ -9,6 +9,7 @@
 
 #include "../LibraryTestSupport.h"
 #include "app/library/detail/sources/DetailSourceSelection.h"
+#include "support/EventDrain.h"
 
 namespace rz::app::test {
 namespace {
@@ -60,6 +61,7 @@ protected:
         selection = std::make_unique<DetailSourceSelection>(library, [this] { return scope; });
     }
     void TearDown() override {
+        rz::test::DrainEvents();
         selection.reset();
         QLocale::setDefault(QLocale::c());
     }

@@ -20,6 +20,7 @@
 #include "app/shell/App.h"
 #include "ui-kit/QmlEngine.h"
 #include "ui-kit/ViewModels.h"
+#include "support/EventDrain.h"
 
 namespace rz::app::ai {
 namespace {
@@ -48,6 +49,7 @@ protected:
     }
     ~AIServicesQmlTest() override {
         root.reset();
+        rz::test::DrainEvents();
         kit::ViewModels::Unregister(QStringLiteral("AISettingsPageViewModel"));
     }
 
