@@ -908,7 +908,11 @@ TEST_P(HomePagesViewTest, FailedFavouritesAndHomeRowsSaySoWithTheirRetry) {
     EXPECT_TRUE(clearOfTheScrollBar(historyRetry));
     Shot("home-row-failed-" + Name() + "-640x480", false);
     ServeHome(holdFilms);
+    // Whether the click reached Try again tells a missed press from a refresh that did not load.
+    auto refreshes = std::make_shared<int>(0);
+    QObject::connect(home.RefreshCommand(), &kit::Command::isRunningChanged, window.get(), [refreshes] { ++*refreshes; });
     click(historyRetry);
+    EXPECT_GT(*refreshes, 0) << "the click did not run Try again";
     held.Open();
     ASSERT_TRUE(WaitUntil([&] { return !home.IsHistoryFailed() && home.History()->Count() == 9; }, 30000));
     EXPECT_FALSE(historyRetry->isVisible());

@@ -51,7 +51,6 @@ TEST(EngineLogTest, EngineAndRendererTellTheirLife) {
         "->Stop(): DanmakuRender is stopped\n",
         "->Close(): DanmakuRender is closed\n",
         "->Close(): RudazorOrizeDododo is closed\n",
-        "->WorkerLoop(): Exited\n",
     };
     std::size_t from = 0;
     for (const auto& line : expected) {
@@ -59,6 +58,11 @@ TEST(EngineLogTest, EngineAndRendererTellTheirLife) {
         ASSERT_NE(at, std::string::npos) << line << " after " << from << " in\n" << text;
         from = at + line.size();
     }
+    // The worker ends on its own thread once Close wakes it: its line may come before the renderer's.
+    const auto exited = text.find("->WorkerLoop(): Exited\n");
+    EXPECT_NE(exited, std::string::npos) << text;
+    EXPECT_GT(exited, text.find("RudazorOrizeDododo is created")) << text;
+    EXPECT_EQ(text.find("->WorkerLoop(): Exited\n", exited + 1), std::string::npos) << text;
     EXPECT_EQ(text.rfind("info|[Danmaku] DanmakuRenderer.cpp(", 0), 0u) << text;
     std::size_t closed = 0;
     for (auto at = text.find("RudazorOrizeDododo is closed"); at != std::string::npos;
