@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <chrono>
 
 #include "FakeOneOneFiveServer.h"
 #include "StartupPageTestSupport.h"
@@ -152,14 +153,17 @@ TEST(OneOneFivePanelWindowTest, ChoosingTheKindShowsItsQrCodeAndLeavingStopsTheS
     ASSERT_TRUE(WaitFor([&] { return !panel->QrCodeImage().isEmpty(); }, 10000));
     ASSERT_TRUE(WaitFor([&] { return Visible(window, "qrCodeImage"); }, 5000));
     EXPECT_FALSE(Visible(window, "errorTip"));
-    ASSERT_TRUE(WaitFor([&] { return !server.Requests("GET", "/get/status/").empty(); }, 10000));
+    // A short interval: polls come many to a second, and their end shows within a few intervals.
+    panel->PollInterval = std::chrono::milliseconds(50);
+    ASSERT_TRUE(WaitFor([&] { return server.Requests("GET", "/get/status/").size() >= 3; }, 10000));
     Shot(window, "115-panel");
 
     QMetaObject::invokeMethod(FindItem(window->contentItem(), "titleBar"), "backRequested");
     EXPECT_FALSE(Visible(window, "oneOneFiveConfigPanel"));
-    QTest::qWait(1500);  // longer than the polling interval
+    // A poll already asked may still be answered; after it none follows, over twenty intervals.
+    QTest::qWait(3 * 50);
     const auto polls = server.Requests("GET", "/get/status/").size();
-    QTest::qWait(1500);
+    QTest::qWait(20 * 50);
     EXPECT_EQ(server.Requests("GET", "/get/status/").size(), polls);
     delete shell;
 }
