@@ -1,7 +1,9 @@
 #include <fstream>
 #include <random>
 
+#include <QPainter>
 #include <QTest>
+#include <cmath>
 
 #include "MpvFixtures.h"
 #include "PlayerDanmakuTestSupport.h"
@@ -10,6 +12,7 @@
 #include "app/shell/SourceKindRegistration.h"
 #include "clients/bilibili/core/BiliHttpClient.h"
 #include "danmaku/quick/DanmakuView.h"
+#include "danmaku/quick/QtTextPainter.h"
 #include "danmaku/sources/DanmakuLinker.h"
 #include "support/DataStore.h"
 
@@ -133,6 +136,55 @@ TEST_F(DanmakuWindowTest, CommentsShowInEveryLayerOverThePlayingVideo) {
         QMetaObject::invokeMethod(panel, "close");
         ASSERT_TRUE(WaitFor([&] { return !panel->property("opened").toBool(); }));
     }
+}
+
+// On the player's OpenGL path the window shows each comment's picture where it stands, texel for
+// pixel, as a painter draws it over the same frame without comments (only its ink is drawn, on a
+// sheet shared with others); hidden, none.
+TEST_F(DanmakuWindowTest, TheWindowShowsEachCommentsWholePicture) {
+    SettingsToolkit::WriteLocalSetting<bool>(SettingNames::IsDanmakuEnabled, true);
+    auto clip = ClipWithComments(home.Path() / "videos");
+    h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(h.Snapshot(clip)));
+    ASSERT_TRUE(WaitPlaying("danmaku")) << h.ViewModel->ErrorMessage().toStdString();
+    auto* view = Find<danmaku::DanmakuView>("danmaku");
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitFor([&] {
+        auto* engine = view->Engine();
+        return engine && engine->Renderer()->ItemCount(0) > 20 && engine->Renderer()->ItemCount(2) > 0;
+    }, 15s));
+    h.ViewModel->PlayPauseCommand()->execute();
+    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->Player()->IsPlaying(); }));
+    h.ViewModel->SetIsControlsVisible(false);
+    const QImage shown = Grab().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    std::vector<danmaku::Sprite> sprites;
+    view->Engine()->Renderer()->Collect(sprites);
+    ASSERT_GT(sprites.size(), 20u);
+    h.ViewModel->Danmaku()->SetIsShown(false);
+    const QImage bare = Grab().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    h.ViewModel->Danmaku()->SetIsShown(true);
+    QImage expected = bare;
+    ASSERT_EQ(shown.size(), expected.size());
+    {
+        QPainter painter(&expected);
+        for (const auto& sprite : sprites) {
+            auto bitmap = std::dynamic_pointer_cast<const danmaku::ImageBitmap>(sprite.Bitmap);
+            ASSERT_NE(bitmap, nullptr);
+            painter.drawImage(QPointF(std::round(sprite.X), std::round(sprite.Y)), bitmap->Image);
+        }
+    }
+    // Between the header and the bar, where the controls never lie.
+    auto apart = [](QRgb a, QRgb b, int by) {
+        return std::abs(qRed(a) - qRed(b)) > by || std::abs(qGreen(a) - qGreen(b)) > by ||
+               std::abs(qBlue(a) - qBlue(b)) > by;
+    };
+    int differing = 0, drawn = 0;
+    for (int y = shown.height() / 6; y < shown.height() * 3 / 4; ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            drawn += apart(shown.pixel(x, y), bare.pixel(x, y), 0);
+            differing += apart(shown.pixel(x, y), expected.pixel(x, y), 3);
+        }
+    EXPECT_GT(drawn, 5000);
+    EXPECT_EQ(differing, 0) << "of " << drawn;
 }
 
 QPoint Centre(QQuickItem* item) { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint(); }
