@@ -12,7 +12,9 @@
 // answers at once, where what the client spends itself shows).
 //
 //   rz_home_bench [--trace] [runs] [maximum latency ms]   (needs a display, e.g. xvfb-run; the program's OpenGL,
-//   or QT_QUICK_BACKEND=software; --trace prints when each request of the last run came and was answered)
+//   or QT_QUICK_BACKEND=software; --trace prints when each request of the last run came and was answered,
+//   and with a star when the window was made, each frame was synced and swapped, the rows loaded
+//   and each cover in the window turned ready)
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
@@ -105,6 +107,16 @@ bool trace = false;
 std::mutex traceLock;
 Clock::time_point traceStart;
 std::vector<std::string> traceLines;
+
+// A moment of the client's own (a frame, a cover ready), listed among the requests with a star.
+void Mark(const std::string& what) {
+    if (!trace) return;
+    char line[512];
+    const double t = Ms(Clock::now() - traceStart);
+    std::snprintf(line, sizeof line, "%8.1f %8.1f  * %s", t, t, what.c_str());
+    std::lock_guard lock(traceLock);
+    traceLines.emplace_back(line);
+}
 
 struct Traced {
     std::string What;
@@ -263,6 +275,7 @@ Run Measure(FakeLibrary& library, QQmlEngine& engine, const Ids& ids) {
                       "  MediaHomePage { anchors.fill: parent } }",
                       QUrl(QStringLiteral("qrc:/bench/home.qml")));
     std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+    Mark("window made");
     if (!window) {
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
         std::exit(1);
@@ -270,10 +283,12 @@ Run Measure(FakeLibrary& library, QQmlEngine& engine, const Ids& ids) {
     QObject::connect(window.get(), &QQuickWindow::beforeSynchronizing, window.get(), [&] {
         std::lock_guard lock(frameLock);
         synced.push_back(Clock::now());
+        Mark("frame " + std::to_string(synced.size()) + " synced");
     }, Qt::DirectConnection);
     QObject::connect(window.get(), &QQuickWindow::frameSwapped, window.get(), [&] {
         std::lock_guard lock(frameLock);
         if (swapped.size() < synced.size()) swapped.push_back(Clock::now());
+        Mark("frame " + std::to_string(swapped.size()) + " swapped");
     }, Qt::DirectConnection);
     // Each cover's moment of turning ready, from its signal; the page has settled once no cover in the
     // window has been loading for 300 ms, with no new one come. Only then is the first row known:
@@ -287,7 +302,10 @@ Run Measure(FakeLibrary& library, QQmlEngine& engine, const Ids& ids) {
     poll.setInterval(2);
     QObject::connect(&poll, &QTimer::timeout, &watcher, [&] {
         const auto now = Clock::now();
-        if (run.Loaded == 0 && !home->IsLoading()) run.Loaded = Ms(now - start);
+        if (run.Loaded == 0 && !home->IsLoading()) {
+            run.Loaded = Ms(now - start);
+            Mark("rows loaded");
+        }
         auto covers = ShownCovers(*window);
         bool allReady = !home->IsLoading() && !covers.empty();
         for (const auto& cover : covers) {
@@ -295,7 +313,10 @@ Run Measure(FakeLibrary& library, QQmlEngine& engine, const Ids& ids) {
                 readyAt[cover.Item] = IsReady(cover.Item) ? now : Clock::time_point::max();
                 QQuickItem* item = cover.Item;
                 auto check = [&readyAt, item] {
-                    if (IsReady(item) && readyAt[item] == Clock::time_point::max()) readyAt[item] = Clock::now();
+                    if (IsReady(item) && readyAt[item] == Clock::time_point::max()) {
+                        readyAt[item] = Clock::now();
+                        Mark("ready " + PathOf(item->property("source").toUrl()));
+                    }
                 };
                 QObject::connect(item, &QQuickItem::visibleChanged, &watcher, check);
                 if (auto* image = qobject_cast<rz::kit::ImageEx*>(item))

@@ -20,6 +20,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExpression>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -35,9 +36,21 @@
 #include "core/Paths.h"
 #include "support/Gate.h"
 #include "ui-kit/ImageCache.h"
+#include "ui-kit/ImageEx.h"
 #include "ui-kit/QmlEngine.h"
 #include "ui-kit/ViewModels.h"
 #include "support/EventDrain.h"
+
+// Runs a function when a signal connected to it by name comes (a QML property's change).
+class SignalHook : public QObject {
+    Q_OBJECT
+public:
+    std::function<void()> Call;
+public slots:
+    void fire() {
+        if (Call) Call();
+    }
+};
 
 namespace rz::app::test {
 namespace {
@@ -1117,6 +1130,53 @@ TEST_P(HomePagesViewTest, TheRowsMakeTheirCardsOnceTheSuggestionsCoversHaveCome)
     library->Settings().WriteLocalSetting("IsRecommendEnabled", true);
 }
 
+// The frame that shows the suggestions' covers is drawn before the rows make their cards, which would
+// hold it back: a frame synced after those covers had all come was on the screen when continue
+// watching began making its cards, and the rows still fill.
+TEST_P(HomePagesViewTest, TheSuggestionsCoversAreDrawnBeforeTheRowsMakeTheirCards) {
+    std::error_code ignored;
+    std::filesystem::remove_all(core::CacheFolder() / kit::ImageCache::CacheFolderName, ignored);
+    ServeHome();
+    MediaHomePageViewModel home(library);
+    Register(QStringLiteral("MediaHomePageViewModel"), &home);
+    ASSERT_TRUE(Load(QStringLiteral("MediaHomePage"), 1120, 740));
+    // Frames synced and swapped, counted on the render thread as they happen.
+    std::atomic<int> synced{0}, swapped{0};
+    QObject::connect(window.get(), &QQuickWindow::beforeSynchronizing, window.get(), [&] { ++synced; },
+                     Qt::DirectConnection);
+    QObject::connect(window.get(), &QQuickWindow::frameSwapped, window.get(), [&] { ++swapped; }, Qt::DirectConnection);
+    // The frames synced when the suggestions' covers had come, and those swapped when continue
+    // watching began making its cards (-1: not yet).
+    int syncedAtCovers = -1, swappedAtCards = -1;
+    SignalHook coversCame, cardsMade;
+    QObject* suggestions = nullptr;
+    QObject* row = nullptr;
+    coversCame.Call = [&] {
+        if (syncedAtCovers < 0 && suggestions->property("picturesSettled").toBool()) syncedAtCovers = synced;
+    };
+    cardsMade.Call = [&] {
+        if (swappedAtCards < 0 && row->property("cardsMade").toBool()) swappedAtCards = swapped;
+    };
+    // Both are watched from when they are made, before the covers come.
+    ASSERT_TRUE(WaitUntil([&] {
+        auto* loader = Find("recommendSection");
+        auto* section = loader ? loader->property("item").value<QObject*>() : nullptr;
+        if (!section || !Find("historyRow")) return false;
+        suggestions = section;
+        row = Find("historyRow");
+        QQmlProperty(suggestions, QStringLiteral("picturesSettled")).connectNotifySignal(&coversCame, SLOT(fire()));
+        QQmlProperty(row, QStringLiteral("cardsMade")).connectNotifySignal(&cardsMade, SLOT(fire()));
+        return true;
+    }));
+    ASSERT_FALSE(suggestions->property("picturesSettled").toBool()) << "the covers are not in yet";
+    ASSERT_TRUE(WaitUntil([&] { return swappedAtCards >= 0; }));
+    ASSERT_GE(syncedAtCovers, 0) << "the suggestions' covers come before the cards";
+    EXPECT_GT(swappedAtCards, syncedAtCovers) << "the frame that shows the covers is drawn first";
+    // The rows fill and show their pictures.
+    ASSERT_TRUE(WaitUntil([&] { return FindAll("recordCard").size() > 0 && CoversSettled(); }));
+    EXPECT_GT(ExpectEachCoverShowsItsOwnPicture(), 4);
+}
+
 // Many pictures load at once over few connections; each card draws its own, not another card's, and
 // none stays unloaded.
 TEST_P(HomePagesViewTest, EveryCardDrawsItsOwnPicture) {
@@ -1386,3 +1446,4 @@ INSTANTIATE_TEST_SUITE_P(Servers, CardMenuViewTest,
 }  // namespace
 }  // namespace rz::app::test
 
+#include "HomePagesViewTest.moc"

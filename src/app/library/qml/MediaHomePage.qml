@@ -15,9 +15,9 @@ Item {
     readonly property bool narrow: content.width < 800
     readonly property real cardScale: content.width >= 1800 ? 1.25 : 1
     // The rows make their cards once the first load has shown the page and the suggestions' covers
-    // have come (or failed), so that making dozens of cards does not hold back the first pictures the
-    // page shows; at once without suggestions, and at the latest two seconds after the page showed or
-    // when it is scrolled.
+    // have come (or failed) and been drawn, so that making dozens of cards does not hold back the first
+    // pictures the page shows; at once without suggestions, and at the latest two seconds after the
+    // page showed or when it is scrolled.
     property bool loadStarted: false
     readonly property bool loading: viewModel !== null && viewModel.isLoading
     onLoadingChanged: if (loading) loadStarted = true
@@ -27,7 +27,33 @@ Item {
                                                    || (recommendLoader.item !== null
                                                        && (recommendLoader.item as RecommendSection).picturesSettled))
     property bool rowsMayFill: false
-    onSuggestionsSettledChanged: if (suggestionsSettled) rowsMayFill = true
+    // Frames drawn since the suggestions settled (-1: not settled). The frame that shows their last
+    // cover is drawn before the cards are made: the first frame swapped may have been synced before
+    // that cover came, the second was not. A window that draws nothing lets the rows fill a moment
+    // later.
+    property int framesSinceSettled: -1
+    onSuggestionsSettledChanged: {
+        if (!suggestionsSettled || rowsMayFill) return
+        if (!Window.window) {
+            rowsMayFill = true
+            return
+        }
+        framesSinceSettled = 0
+        Window.window.update()
+    }
+    Connections {
+        target: page.Window.window
+        enabled: page.framesSinceSettled >= 0 && !page.rowsMayFill
+        function onFrameSwapped() {
+            if (++page.framesSinceSettled >= 2) page.rowsMayFill = true
+            else page.Window.window.update()
+        }
+    }
+    Timer {
+        running: page.framesSinceSettled >= 0 && !page.rowsMayFill
+        interval: 250
+        onTriggered: page.rowsMayFill = true
+    }
     Timer {
         running: !page.rowsMayFill && page.loadStarted && !page.loading
         interval: 2000
