@@ -900,11 +900,17 @@ TEST_P(HomePagesViewTest, FailedFavouritesAndHomeRowsSaySoWithTheirRetry) {
     // Home: continue watching fails beside the libraries, whose newest items are held, so that Try
     // again is pressed while the page's load still runs (after it asked for continue watching).
     window.reset();
-    rz::test::Gate held;
-    auto holdFilms = [&](const SeenRequest& r) {
-        if (IsLatestOf(r, 900)) held.Wait();
+    // The server keeps the rule after the test: the gate lives as long as the rule, and opens however
+    // the test ends (a closed one would hold the server's thread while the fixture stops it).
+    auto held = std::make_shared<rz::test::Gate>();
+    auto holdFilms = [this, held](const SeenRequest& r) {
+        if (IsLatestOf(r, 900)) held->Wait();
         return false;
     };
+    struct OpenAtEnd {
+        std::shared_ptr<rz::test::Gate> gate;
+        ~OpenAtEnd() { gate->Open(); }
+    } openAtEnd{held};
     ServeHome(holdFilms);
     library->Fake().Route("GET", paths.Resume, Answer{500, "{}"});
     MediaHomePageViewModel home(library);
@@ -915,9 +921,12 @@ TEST_P(HomePagesViewTest, FailedFavouritesAndHomeRowsSaySoWithTheirRetry) {
     auto* historyRetry = history->findChild<QQuickItem*>(QStringLiteral("rowRetry"));
     ASSERT_TRUE(historyRetry && historyRetry->isVisible());
     for (auto* name : {"scrollLeftButton", "scrollRightButton"}) EXPECT_FALSE(shows(history, name)) << name;
-    // Pressed where the frame shows it (grabbing the window lays out what it shows).
-    (void)window->grabWindow();
-    ASSERT_TRUE(whole(historyRetry));
+    // Pressed where the frame shows it (grabbing the window lays out what it shows; the rows below
+    // may still be coming in).
+    ASSERT_TRUE(WaitUntil([&] {
+        (void)window->grabWindow();
+        return whole(historyRetry);
+    })) << "Try again at " << historyRetry->mapToScene({0, 0}).y() << " in a window of " << window->height();
     EXPECT_TRUE(clearOfTheScrollBar(historyRetry));
     Shot("home-row-failed-" + Name() + "-640x480", false);
     ServeHome(holdFilms);
@@ -926,7 +935,7 @@ TEST_P(HomePagesViewTest, FailedFavouritesAndHomeRowsSaySoWithTheirRetry) {
     QObject::connect(home.RefreshCommand(), &kit::Command::isRunningChanged, window.get(), [refreshes] { ++*refreshes; });
     click(historyRetry);
     EXPECT_GT(*refreshes, 0) << "the click did not run Try again";
-    held.Open();
+    held->Open();
     ASSERT_TRUE(WaitUntil([&] { return !home.IsHistoryFailed() && home.History()->Count() == 9; }, 30000));
     EXPECT_FALSE(historyRetry->isVisible());
     for (auto* name : {"scrollLeftButton", "scrollRightButton"}) EXPECT_TRUE(shows(history, name)) << name;
