@@ -6,7 +6,11 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <string>
+
+#include <unistd.h>
 
 #include "ShellTestSupport.h"
 #include "app/sources/cloud115/OneOneFivePlayerConnectorViewModel.h"
@@ -100,13 +104,23 @@ protected:
     }
 
     MediaSnapshotPtr LocalClip() {
-        static const std::filesystem::path clip = [this] {
-            auto path = std::filesystem::temp_directory_path() / "rz-open-player-clip.mkv";
-            std::string command = "ffmpeg -v error -y -f lavfi -i testsrc=duration=6:size=64x48:rate=10 "
-                                  "-f lavfi -i sine=duration=6 -shortest '" + path.string() + "'";
-            EXPECT_EQ(std::system(command.c_str()), 0);
-            return path;
-        }();
+        // Made once per process, under a name of the process's own: another run of these tests at the
+        // same time must not rewrite it while this one plays it. Removed when the process ends.
+        struct Clip {
+            std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                         ("rz-open-player-clip-" + std::to_string(::getpid()) + ".mkv");
+            Clip() {
+                std::string command = "ffmpeg -v error -y -f lavfi -i testsrc=duration=6:size=64x48:rate=10 "
+                                      "-f lavfi -i sine=duration=6 -shortest '" + path.string() + "'";
+                EXPECT_EQ(std::system(command.c_str()), 0);
+            }
+            ~Clip() {
+                std::error_code ignored;
+                std::filesystem::remove(path, ignored);
+            }
+        };
+        static const Clip made;
+        const auto& clip = made.path;
         auto snapshot = std::make_shared<MediaSnapshot>();
         snapshot->Path = clip.string();
         snapshot->Name = "clip.mkv";
