@@ -306,6 +306,9 @@ TEST(QmlBehaviourTest, TitleBarBackButtonKeepsItsPlaceUnderThePointer) {
     QTest::mouseMove(quick, QPoint(quick->width() / 2, quick->height() - 10));
     ASSERT_TRUE(test::WaitUntil([&] { return !back->isVisible(); }));
     auto* pane = qobject_cast<QQuickItem*>(test::QmlHarness::Find(window, "paneToggleButton"));
+    // The bar lays out again without the back button before the pane button's place is read (a
+    // grab lays out what it draws); read before, the click went where the button stood.
+    (void)quick->grabWindow();
     const QPoint paneAt = pane->mapToScene(QPointF(pane->width() / 2, pane->height() / 2)).toPoint();
     QTest::mouseMove(quick, paneAt);
     QTest::mouseClick(quick, Qt::LeftButton, {}, paneAt);
