@@ -1,5 +1,7 @@
 #include "media/LocalMedia.h"
 
+#include <sys/resource.h>
+
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
@@ -65,6 +67,18 @@ std::unique_ptr<LocalMedia> LocalMedia::Open(const std::filesystem::path& file,
 
 LocalMedia::~LocalMedia() {
     if (_context) avformat_close_input(&_context);
+}
+
+void BoundHelperProcess(unsigned cpuSeconds, unsigned long long addressSpace) {
+    (void)::setpriority(PRIO_PROCESS, 0, 10);
+    rlimit cpu{cpuSeconds, cpuSeconds};
+    (void)::setrlimit(RLIMIT_CPU, &cpu);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    rlimit memory{addressSpace, addressSpace};
+    (void)::setrlimit(RLIMIT_AS, &memory);
+#else
+    (void)addressSpace;
+#endif
 }
 
 }  // namespace rz::media

@@ -36,4 +36,9 @@ private:
 // Whether the path names a regular file (after symbolic links).
 bool IsRegularFile(const std::filesystem::path& file);
 
+// Bounds the calling helper process, which reads files made by anyone: behind whatever plays, at
+// most `cpuSeconds` of CPU and `addressSpace` bytes of address space (not in a sanitized build, whose
+// shadow memory alone takes terabytes of it).
+void BoundHelperProcess(unsigned cpuSeconds, unsigned long long addressSpace);
+
 }  // namespace rz::media

@@ -235,14 +235,7 @@ std::optional<double> MediaProbe::Duration(const std::filesystem::path& file) {
 }
 
 int MediaProbe::HelperMain() {
-    (void)::setpriority(PRIO_PROCESS, 0, 10);
-    rlimit cpu{60, 60};
-    (void)::setrlimit(RLIMIT_CPU, &cpu);
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    // A sanitizer's shadow memory already takes terabytes of address space (a sanitized build).
-    rlimit memory{rlim_t(1) << 30, rlim_t(1) << 30};
-    (void)::setrlimit(RLIMIT_AS, &memory);
-#endif
+    BoundHelperProcess(60, 1ull << 30);
     std::string pending;
     for (;;) {
         pollfd wait{0, POLLIN, 0};

@@ -214,15 +214,7 @@ void VideoThumbnail::UseHelper(std::optional<std::filesystem::path> helper, std:
 
 int VideoThumbnail::HelperMain(int argc, char** argv) {
     if (argc != 3) return 2;
-    // Behind whatever plays; bounded however the file is made.
-    (void)::setpriority(PRIO_PROCESS, 0, 10);
-    rlimit cpu{20, 20};
-    (void)::setrlimit(RLIMIT_CPU, &cpu);
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    // A sanitizer's shadow memory already takes terabytes of address space (a sanitized build).
-    rlimit memory{rlim_t(2) << 30, rlim_t(2) << 30};
-    (void)::setrlimit(RLIMIT_AS, &memory);
-#endif
+    BoundHelperProcess(20, 2ull << 30);  // bounded however the file is made
     ::umask(077);
     av_log_set_level(AV_LOG_QUIET);
     std::filesystem::path video(argv[1]);

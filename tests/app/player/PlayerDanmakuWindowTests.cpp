@@ -1,4 +1,5 @@
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include <QPainter>
@@ -60,6 +61,26 @@ protected:
         h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(snapshot));
         return WaitPlaying("The Movie");
     }
+    // Danmaku on, the clip with comments played and paused once the renderer holds what `enough`
+    // asks; its view, or null.
+    danmaku::DanmakuView* PausedWithComments(const std::function<bool(danmaku::DanmakuRenderer&)>& enough) {
+        SettingsToolkit::WriteLocalSetting<bool>(SettingNames::IsDanmakuEnabled, true);
+        auto clip = ClipWithComments(home.Path() / "videos");
+        h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(h.Snapshot(clip)));
+        EXPECT_TRUE(WaitPlaying("danmaku")) << h.ViewModel->ErrorMessage().toStdString();
+        auto* view = Find<danmaku::DanmakuView>("danmaku");
+        if (!view) return nullptr;
+        if (!WaitFor([&] { return view->Engine() && enough(*view->Engine()->Renderer()); }, 15s)) {
+            ADD_FAILURE() << "the comments did not come";
+            return nullptr;
+        }
+        h.ViewModel->PlayPauseCommand()->execute();
+        if (!WaitFor([&] { return !h.ViewModel->Player()->IsPlaying(); })) {
+            ADD_FAILURE() << "the player did not pause";
+            return nullptr;
+        }
+        return view;
+    }
     // The danmaku panel opened at 640x480; its content, or null.
     QQuickItem* OpenPanel() {
         h.ViewModel->SetIsControlsVisible(true);
@@ -82,20 +103,10 @@ QQuickItem* ItemNamed(QQuickItem* item, const QString& name) {
 }
 
 TEST_F(DanmakuWindowTest, CommentsShowInEveryLayerOverThePlayingVideo) {
-    SettingsToolkit::WriteLocalSetting<bool>(SettingNames::IsDanmakuEnabled, true);
-    auto clip = ClipWithComments(home.Path() / "videos");
-    h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(h.Snapshot(clip)));
-    ASSERT_TRUE(WaitPlaying("danmaku")) << h.ViewModel->ErrorMessage().toStdString();
-    auto* view = Find<danmaku::DanmakuView>("danmaku");
+    auto* view = PausedWithComments([](danmaku::DanmakuRenderer& r) {
+        return r.ItemCount(0) > 20 && r.ItemCount(2) > 0 && r.ItemCount(3) > 0;
+    });
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(WaitFor([&] {
-        auto* engine = view->Engine();
-        if (!engine) return false;
-        auto* r = engine->Renderer();
-        return r->ItemCount(0) > 20 && r->ItemCount(2) > 0 && r->ItemCount(3) > 0;
-    }, 15s));
-    h.ViewModel->PlayPauseCommand()->execute();
-    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->Player()->IsPlaying(); }));
 
     for (QSize size : {QSize(1120, 740), QSize(640, 480)}) {
         // Shown again, the comments are laid out anew by the engine's worker: the fixed ones stand
@@ -142,18 +153,8 @@ TEST_F(DanmakuWindowTest, CommentsShowInEveryLayerOverThePlayingVideo) {
 // pixel, as a painter draws it over the same frame without comments (only its ink is drawn, on a
 // sheet shared with others); hidden, none.
 TEST_F(DanmakuWindowTest, TheWindowShowsEachCommentsWholePicture) {
-    SettingsToolkit::WriteLocalSetting<bool>(SettingNames::IsDanmakuEnabled, true);
-    auto clip = ClipWithComments(home.Path() / "videos");
-    h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(h.Snapshot(clip)));
-    ASSERT_TRUE(WaitPlaying("danmaku")) << h.ViewModel->ErrorMessage().toStdString();
-    auto* view = Find<danmaku::DanmakuView>("danmaku");
+    auto* view = PausedWithComments([](danmaku::DanmakuRenderer& r) { return r.ItemCount(0) > 20 && r.ItemCount(2) > 0; });
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(WaitFor([&] {
-        auto* engine = view->Engine();
-        return engine && engine->Renderer()->ItemCount(0) > 20 && engine->Renderer()->ItemCount(2) > 0;
-    }, 15s));
-    h.ViewModel->PlayPauseCommand()->execute();
-    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->Player()->IsPlaying(); }));
     h.ViewModel->SetIsControlsVisible(false);
     const QImage shown = Grab().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     std::vector<danmaku::Sprite> sprites;
