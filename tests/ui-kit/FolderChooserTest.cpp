@@ -47,7 +47,9 @@ protected:
         chooser = QmlHarness::Find(window, "chooser");
         ASSERT_NE(chooser, nullptr);
         QMetaObject::invokeMethod(chooser, "openAt", Q_ARG(QVariant, QVariant(Url(dir.Path()))));
-        ASSERT_TRUE(WaitUntil([&] { return Entries().size() == 2; })) << Entries().join(",").toStdString();
+        // By name: before the folder's listing comes, the list may show the process's working folder.
+        ASSERT_TRUE(WaitUntil([&] { return Entries() == QStringList{"Empty Folder", "Videos"}; }))
+            << Entries().join(",").toStdString();
     }
 
     static QUrl Url(const std::filesystem::path& path) { return QUrl::fromLocalFile(QString::fromStdString(path.string())); }
