@@ -291,6 +291,13 @@ int App::Run() {
     FillHooks(*app);
     app->LaunchCommand()->execute();
     int code = exec();
+    // A coroutine still waiting for the pool (the launch, when a signal ends the start before the
+    // store has opened) would stay suspended, its frames and what they hold never freed: it resumes
+    // here once, sees the end and stops.
+    app->MarkEventLoopEnded();
+    // Bounded: a call that hangs on a peer does not hold the exit.
+    (void)kit::BackgroundPool().waitForDone(1000);
+    QCoreApplication::sendPostedEvents();
     if (!selfChecked && code == 0) code = 1;
     spdlog::info("Exiting with code {}.", code);
     return code;

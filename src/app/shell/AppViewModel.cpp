@@ -133,6 +133,8 @@ bool AppViewModel::LaunchOpensStoredConfig() {
 QCoro::Task<> AppViewModel::LaunchAsync() {
     try {
         co_await CheckCoreDbExistAsync();
+        // Ended during the start (a termination signal): nothing opens any more.
+        if (_quitting) co_return;
         auto last = SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::LastOpenConfig, "");
         if (LaunchOpensStoredConfig()) {
             SettingsToolkit::DeleteLocalSetting(SettingNames::RestartBecauseSwitchConfig);
@@ -140,6 +142,7 @@ QCoro::Task<> AppViewModel::LaunchAsync() {
             bool unreadable = false;
             try {
                 loaded = co_await ReloadConfigAsync(last);
+                if (_quitting) co_return;
             } catch (const std::exception& error) {
                 // The configuration is stored but cannot be opened: the startup page can remove it.
                 core::LogException(spdlog::level::err, error, "The last configuration could not be opened.");
@@ -205,7 +208,7 @@ QCoro::Task<bool> AppViewModel::ReloadConfigAsync(std::string configId) {
     auto find = [store, configId] { return store->GetConnectorConfigByIdAsync(configId); };
     QPointer<AppViewModel> self(this);
     auto found = co_await kit::background(find);
-    if (!self || !found) co_return false;
+    if (!self || !found || _quitting) co_return false;
 
     // Read first, so an unreadable configuration changes nothing.
     const auto& kind = KindOf(found->Type);
@@ -380,7 +383,7 @@ QCoro::Task<bool> AppViewModel::OpenConfigOverMainWindowAsync(std::string config
     auto find = [store, configId] { return store->GetConnectorConfigByIdAsync(configId); };
     QPointer<AppViewModel> self(this);
     auto found = co_await kit::background(find);
-    if (!self || !found) co_return false;
+    if (!self || !found || _quitting) co_return false;
     if (SwitchRestarts(found->Type)) {
         SettingsToolkit::WriteLocalSetting<bool>(SettingNames::RestartBecauseSwitchConfig, true);
         if (!Restart()) SettingsToolkit::DeleteLocalSetting(SettingNames::RestartBecauseSwitchConfig);

@@ -226,6 +226,8 @@ public:
     // loop with 0. Later calls while it runs do nothing.
     QCoro::Task<> QuitAsync();
     bool IsQuitting() const { return _quitting; }
+    // The event loop has ended: what still resumes (the launch waiting for the store) stops there.
+    void MarkEventLoopEnded() { _quitting = true; }
     // QuitAsync runs and waits for its players: the windows close after them.
     bool IsClosingPlayers() const { return _quitting && !_quitClosesWindows; }
     static constexpr std::chrono::milliseconds PlayersCloseBound{15000};

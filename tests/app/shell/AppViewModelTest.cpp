@@ -184,6 +184,19 @@ TEST_F(AppViewModelTest, DeletedLastConfigurationIsForgottenAndTheProgramRestart
     EXPECT_TRUE(f.Windows().Created.empty());
 }
 
+// The event loop ended while the launch waited for the store to open (a termination signal in the
+// first moments): the launch ends there, opening no window and starting no restart, instead of
+// staying suspended to the end of the process.
+TEST_F(AppViewModelTest, ALaunchWhoseEventLoopEndedStopsAtItsNextStep) {
+    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "gone");
+    auto launch = f.App().LaunchAsync();
+    f.App().MarkEventLoopEnded();
+    QCoro::waitFor(std::move(launch));
+    EXPECT_TRUE(f.Events.empty());
+    EXPECT_TRUE(f.Windows().Created.empty());
+    EXPECT_TRUE(SettingsToolkit::IsSettingKeyExist(SettingNames::LastOpenConfig));
+}
+
 TEST_F(AppViewModelTest, RestartThatCannotStartTheNewProcessKeepsTheProgramAndSaysSo) {
     f.StartSucceeds = false;
     SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "gone");
