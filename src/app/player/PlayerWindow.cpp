@@ -10,6 +10,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlIncubationController>
+#include <QQuickGraphicsConfiguration>
 #include <QQuickItem>
 #include <QScreen>
 
@@ -38,11 +39,17 @@ const QUrl& ContentUrl() {
 std::unique_ptr<QQuickView> MakeView(QQmlEngine* engine) {
     // A Qt Quick window is made only once the graphics probe has answered.
     WaitForGraphicsProbe();
-    if (!engine) return std::make_unique<QQuickView>();
-    auto view = std::make_unique<QQuickView>(engine, nullptr);
+    auto view = engine ? std::make_unique<QQuickView>(engine, nullptr) : std::make_unique<QQuickView>();
     // A view takes a shared engine's incubation for itself when the engine has none; the engine's
     // asynchronous loads would stop with the window (and they are synchronous without one).
-    if (engine->incubationController() == view->incubationController()) engine->setIncubationController(nullptr);
+    if (engine && engine->incubationController() == view->incubationController())
+        engine->setIncubationController(nullptr);
+    // The window is flat: without a depth buffer the comments over the video are blended with no
+    // depth test on each of their pixels, a fifth of what drawing them costs a software rasteriser
+    // (bench/danmaku/DanmakuDrawBench.cpp draws in a window made the same way).
+    auto graphics = view->graphicsConfiguration();
+    graphics.setDepthBufferFor2D(false);
+    view->setGraphicsConfiguration(graphics);
     return view;
 }
 }  // namespace
