@@ -150,6 +150,23 @@ Scroll Wheel(QQuickWindow& window, QQuickItem& grid, double seconds) {
     return result;
 }
 
+// Counts the frames the window swaps while it lives. The count is the lambda's own: a queued call
+// already posted is delivered after the disconnection, when a local it counted in is gone.
+class SwapCounter {
+public:
+    explicit SwapCounter(QQuickWindow& window)
+        : _connection(QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [count = _count] { ++*count; },
+                                       Qt::QueuedConnection)) {}
+    ~SwapCounter() { QObject::disconnect(_connection); }
+    SwapCounter(const SwapCounter&) = delete;
+    SwapCounter& operator=(const SwapCounter&) = delete;
+    int Count() const { return *_count; }
+
+private:
+    std::shared_ptr<int> _count = std::make_shared<int>(0);  // before the connection, which copies it
+    QMetaObject::Connection _connection;
+};
+
 struct Rest {
     int Frames = 0;
     double Seconds = 0, CpuMs = 0;
@@ -158,9 +175,7 @@ struct Rest {
 // From the moment the grid stopped: the frames the window swaps and the CPU time over `seconds`.
 Rest AtRest(QQuickWindow& window, QQuickItem& grid, double seconds) {
     WaitUntil([&] { return !grid.property("moving").toBool(); });
-    int frames = 0;
-    auto connection = QObject::connect(
-        &window, &QQuickWindow::frameSwapped, &window, [&] { ++frames; }, Qt::QueuedConnection);
+    const SwapCounter frames(window);
     QEventLoop loop;
     QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
     const double cpuBefore = CpuMs();
@@ -169,8 +184,7 @@ Rest AtRest(QQuickWindow& window, QQuickItem& grid, double seconds) {
     Rest rest;
     rest.CpuMs = CpuMs() - cpuBefore;
     rest.Seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    QObject::disconnect(connection);
-    rest.Frames = frames;
+    rest.Frames = frames.Count();
     return rest;
 }
 
@@ -186,29 +200,26 @@ void Show(QQuickWindow& window) {
     window.show();
     WaitUntil([&] { return window.isExposed(); });
     // Its first frame drawn.
-    bool drawn = false;
-    auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { drawn = true; },
-                                       Qt::QueuedConnection);
+    const SwapCounter swapped(window);
     window.update();
-    WaitUntil([&] { return drawn; }, 2000);
-    QObject::disconnect(connection);
+    WaitUntil([&] { return swapped.Count() > 0; }, 2000);
 }
 
 // The CPU time of a frame of the grid at rest, each drawn when the one before was shown: what the
 // cards cost the renderer with nothing made or moved.
 double FrameCostMs(QQuickWindow& window, int frames) {
     Show(window);
-    int swapped = 0;
-    auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { ++swapped; },
-                                       Qt::QueuedConnection);
-    const double before = CpuMs();
-    for (int i = 0; i < frames; ++i) {
-        const int want = swapped + 1;
-        window.update();
-        WaitUntil([&] { return swapped >= want; }, 2000);
+    double cost = 0;
+    {
+        const SwapCounter swapped(window);
+        const double before = CpuMs();
+        for (int i = 0; i < frames; ++i) {
+            const int want = swapped.Count() + 1;
+            window.update();
+            WaitUntil([&] { return swapped.Count() >= want; }, 2000);
+        }
+        cost = (CpuMs() - before) / frames;
     }
-    const double cost = (CpuMs() - before) / frames;
-    QObject::disconnect(connection);
     window.hide();
     return cost;
 }
