@@ -12,6 +12,14 @@
 //
 //   rz_library_wheel_bench [seconds] [pairs]   (needs a display, e.g. xvfb-run; the program's
 //                                               OpenGL, or QT_QUICK_BACKEND=software)
+//   rz_library_wheel_bench --steps [rows] [movies|bare]
+//                                               instead of the wheel, each grid (or the one named)
+//                                               moved down a quarter of a row a frame, each frame drawn
+//                                               before the next move, for `rows` rows (3 by default):
+//                                               the same frames for both, over rows shown once before,
+//                                               so that an instruction count of one grid's moves is
+//                                               repeatable (valgrind --tool=callgrind
+//                                               --toggle-collect='*StepRows*')
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QQmlComponent>
@@ -28,6 +36,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -224,6 +233,46 @@ double FrameCostMs(QQuickWindow& window, int frames) {
     return cost;
 }
 
+// Moves the grid down a quarter of a row a frame for `rows` rows, each frame drawn first; its CPU time.
+[[gnu::noinline]] double StepRows(QQuickWindow& window, QQuickItem& grid, int rows) {
+    const SwapCounter swapped(window);
+    const double step = grid.property("cellHeight").toReal() / 4;
+    const double before = CpuMs();
+    for (int i = 0; i < rows * 4; ++i) {
+        const int want = swapped.Count() + 1;
+        grid.setProperty("contentY", grid.property("contentY").toReal() + step);
+        window.update();
+        WaitUntil([&] { return swapped.Count() >= want; }, 2000);
+    }
+    return CpuMs() - before;
+}
+
+// Whether every picture of the window is shown (none loading).
+bool PicturesShown(QQuickWindow& window) {
+    std::vector<QQuickItem*> open{window.contentItem()};
+    while (!open.empty()) {
+        auto* item = open.back();
+        open.pop_back();
+        if (item->inherits("QQuickImage") && item->property("status").toInt() == 2) return false;  // Image.Loading
+        for (auto* child : item->childItems()) open.push_back(child);
+    }
+    return true;
+}
+
+// Shows the next `rows` rows and comes back, `settle` waiting for their covers each time: then the
+// grid holds them in its cache and none arrives while it steps over them, the same work in every run.
+void ShowRowsOnce(QQuickWindow& window, QQuickItem& grid, int rows, const std::function<void()>& settle) {
+    Show(window);
+    const double top = grid.property("contentY").toReal();
+    for (double y : {top + rows * grid.property("cellHeight").toReal(), top}) {
+        const SwapCounter swapped(window);
+        grid.setProperty("contentY", y);
+        window.update();
+        WaitUntil([&] { return swapped.Count() > 0; }, 2000);
+        settle();
+    }
+}
+
 void PrintRatio(const char* what, std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const auto n = values.size();
@@ -236,8 +285,10 @@ void PrintRatio(const char* what, std::vector<double> values) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
-    const double seconds = argc > 1 ? std::max(1.0, std::atof(argv[1])) : 10.0;
-    const int pairs = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 20) : 5;
+    const bool stepped = argc > 1 && std::string(argv[1]) == "--steps";
+    const int counted = stepped ? 2 : 1;
+    const double seconds = argc > counted ? std::max(1.0, std::atof(argv[counted])) : stepped ? 3.0 : 10.0;
+    const int pairs = argc > 2 && !stepped ? std::clamp(std::atoi(argv[2]), 1, 20) : 5;
     rz::kit::UseKitStyle();  // the program's style
 
     MovieGrid fixture(kMovies);
@@ -324,6 +375,29 @@ int main(int argc, char** argv) {
     }
     auto* bareGrid = bare->findChild<QQuickItem*>(QStringLiteral("grid"));
 
+    if (stepped) {
+        const int rows = int(seconds);
+        const std::string only = argc > 3 ? argv[3] : "";
+        // Both from the top: ours with its first pages loaded and the covers in view shown.
+        double ours = 0, peer = 0;
+        bare->hide();
+        if (only != "bare") {
+            ShowRowsOnce(*window, *grid, rows, [&] { fixture.Settle(); });
+            ours = StepRows(*window, *grid, rows);
+            window->hide();
+        }
+        if (only != "movies") {
+            Show(*bare);
+            WaitUntil([&] { return bareGrid->property("count").toInt() > 0; });
+            ShowRowsOnce(*bare, *bareGrid, rows, [&] { WaitUntil([&] { return PicturesShown(*bare); }); });
+            peer = StepRows(*bare, *bareGrid, rows);
+        }
+        std::printf("%d rows a quarter of a row a frame: movies %.0f ms, bare grid %.0f ms of CPU a row (%.2fx)\n", rows,
+                    ours / rows, peer / rows, peer > 0 ? ours / peer : 0.0);
+        bare.reset();
+        fixture.CloseWindow();
+        return 0;
+    }
     std::vector<double> scrollRatios, rowRatios;
     std::vector<double> oursRest, bareRest;
     for (int pair = 0; pair < pairs; ++pair) {
