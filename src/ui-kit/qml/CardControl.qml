@@ -76,7 +76,8 @@ AbstractButton {
     // A card's shadow: while it settles into a new look, the four bands; once settled, a picture of
     // the same rings (ShadowPictures) that every card of that look shares, so that the renderer draws
     // the shadows of a whole grid from one texture in one batch, with a few vertices a card where the
-    // bands' smoothed corners take many. A card too small for the picture's corners keeps the bands.
+    // bands' smoothed corners take many. A card too small for the picture's corners keeps the bands,
+    // and so does a screen of more than one pixel a unit, where the picture would be stretched.
     component CardShadow: Item {
         id: shadow
         property real spread
@@ -88,6 +89,7 @@ AbstractButton {
         readonly property var patch: settled ? KitLayout.cardShadowPicture(spread, cardRadius, offset, shade, hollow) : null
         readonly property bool pictured: patch !== null && patch.source !== ""
                                          && Math.min(width, height) > 2 * (patch.border - patch.margin)
+                                         && Screen.devicePixelRatio === 1
 
         // Four pieces around the middle, which lies under the card's face: the renderer fills nothing
         // there. Under a translucent face, the middle too. Cards lie on whole pixels: the pieces are not
