@@ -19,7 +19,8 @@
 //                                               the same frames for both, over rows shown once before,
 //                                               so that an instruction count of one grid's moves is
 //                                               repeatable (valgrind --tool=callgrind
-//                                               --toggle-collect='*StepRows*')
+//                                               --toggle-collect='*StepRows*'), then a few frames at
+//                                               rest ('*RestFrames*')
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QQmlComponent>
@@ -214,21 +215,27 @@ void Show(QQuickWindow& window) {
     WaitUntil([&] { return swapped.Count() > 0; }, 2000);
 }
 
-// The CPU time of a frame of the grid at rest, each drawn when the one before was shown: what the
+// How long a frame is waited for: under valgrind a frame takes seconds, and a step that went on
+// without it would merge two frames into one.
+constexpr int kFrameWaitMs = 120000;
+
+// The CPU time of frames of the grid at rest, each drawn when the one before was shown: what the
 // cards cost the renderer with nothing made or moved.
+[[gnu::noinline]] double RestFrames(QQuickWindow& window, int frames, int waitMs = 2000) {
+    const SwapCounter swapped(window);
+    const double before = CpuMs();
+    for (int i = 0; i < frames; ++i) {
+        const int want = swapped.Count() + 1;
+        window.update();
+        WaitUntil([&] { return swapped.Count() >= want; }, waitMs);
+    }
+    return CpuMs() - before;
+}
+
+// The CPU time of a frame of the grid at rest.
 double FrameCostMs(QQuickWindow& window, int frames) {
     Show(window);
-    double cost = 0;
-    {
-        const SwapCounter swapped(window);
-        const double before = CpuMs();
-        for (int i = 0; i < frames; ++i) {
-            const int want = swapped.Count() + 1;
-            window.update();
-            WaitUntil([&] { return swapped.Count() >= want; }, 2000);
-        }
-        cost = (CpuMs() - before) / frames;
-    }
+    const double cost = RestFrames(window, frames) / frames;
     window.hide();
     return cost;
 }
@@ -242,7 +249,7 @@ double FrameCostMs(QQuickWindow& window, int frames) {
         const int want = swapped.Count() + 1;
         grid.setProperty("contentY", grid.property("contentY").toReal() + step);
         window.update();
-        WaitUntil([&] { return swapped.Count() >= want; }, 2000);
+        WaitUntil([&] { return swapped.Count() >= want; }, kFrameWaitMs);
     }
     return CpuMs() - before;
 }
@@ -268,7 +275,7 @@ void ShowRowsOnce(QQuickWindow& window, QQuickItem& grid, int rows, const std::f
         const SwapCounter swapped(window);
         grid.setProperty("contentY", y);
         window.update();
-        WaitUntil([&] { return swapped.Count() > 0; }, 2000);
+        WaitUntil([&] { return swapped.Count() > 0; }, kFrameWaitMs);
         settle();
     }
 }
@@ -379,21 +386,30 @@ int main(int argc, char** argv) {
         const int rows = int(seconds);
         const std::string only = argc > 3 ? argv[3] : "";
         // Both from the top: ours with its first pages loaded and the covers in view shown.
-        double ours = 0, peer = 0;
+        // Then, with every cover shown, four frames at rest (--toggle-collect='*RestFrames*').
+        double ours = 0, peer = 0, oursFrames = 0, peerFrames = 0;
+        constexpr int kRestFrames = 4;
         bare->hide();
         if (only != "bare") {
             ShowRowsOnce(*window, *grid, rows, [&] { fixture.Settle(); });
             ours = StepRows(*window, *grid, rows);
+            fixture.Settle();
+            oursFrames = RestFrames(*window, kRestFrames, kFrameWaitMs);
             window->hide();
         }
         if (only != "movies") {
+            auto shown = [&] { WaitUntil([&] { return PicturesShown(*bare); }); };
             Show(*bare);
             WaitUntil([&] { return bareGrid->property("count").toInt() > 0; });
-            ShowRowsOnce(*bare, *bareGrid, rows, [&] { WaitUntil([&] { return PicturesShown(*bare); }); });
+            ShowRowsOnce(*bare, *bareGrid, rows, shown);
             peer = StepRows(*bare, *bareGrid, rows);
+            shown();
+            peerFrames = RestFrames(*bare, kRestFrames, kFrameWaitMs);
         }
-        std::printf("%d rows a quarter of a row a frame: movies %.0f ms, bare grid %.0f ms of CPU a row (%.2fx)\n", rows,
-                    ours / rows, peer / rows, peer > 0 ? ours / peer : 0.0);
+        std::printf("%d rows a quarter of a row a frame: movies %.0f ms, bare grid %.0f ms of CPU a row (%.2fx);"
+                    " a frame at rest: movies %.1f ms, bare grid %.1f ms\n",
+                    rows, ours / rows, peer / rows, peer > 0 ? ours / peer : 0.0, oursFrames / kRestFrames,
+                    peerFrames / kRestFrames);
         bare.reset();
         fixture.CloseWindow();
         return 0;
