@@ -12,6 +12,15 @@
 //
 //   rz_library_wheel_bench [seconds] [pairs]   (needs a display, e.g. xvfb-run; the program's
 //                                               OpenGL, or QT_QUICK_BACKEND=software)
+//   rz_library_wheel_bench --steps [rows] [movies|bare]
+//                                               instead of the wheel, each grid (or the one named)
+//                                               moved down a quarter of a row a frame, each frame drawn
+//                                               before the next move, for `rows` rows (3 by default):
+//                                               the same frames for both, over rows shown once before,
+//                                               so that an instruction count of one grid's moves is
+//                                               repeatable (valgrind --tool=callgrind
+//                                               --toggle-collect='*StepRows*'), then a few frames at
+//                                               rest ('*RestFrames*')
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QQmlComponent>
@@ -28,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -150,6 +160,23 @@ Scroll Wheel(QQuickWindow& window, QQuickItem& grid, double seconds) {
     return result;
 }
 
+// Counts the frames the window swaps while it lives. The count is the lambda's own: a queued call
+// already posted is delivered after the disconnection, when a local it counted in is gone.
+class SwapCounter {
+public:
+    explicit SwapCounter(QQuickWindow& window)
+        : _connection(QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [count = _count] { ++*count; },
+                                       Qt::QueuedConnection)) {}
+    ~SwapCounter() { QObject::disconnect(_connection); }
+    SwapCounter(const SwapCounter&) = delete;
+    SwapCounter& operator=(const SwapCounter&) = delete;
+    int Count() const { return *_count; }
+
+private:
+    std::shared_ptr<int> _count = std::make_shared<int>(0);  // before the connection, which copies it
+    QMetaObject::Connection _connection;
+};
+
 struct Rest {
     int Frames = 0;
     double Seconds = 0, CpuMs = 0;
@@ -158,9 +185,7 @@ struct Rest {
 // From the moment the grid stopped: the frames the window swaps and the CPU time over `seconds`.
 Rest AtRest(QQuickWindow& window, QQuickItem& grid, double seconds) {
     WaitUntil([&] { return !grid.property("moving").toBool(); });
-    int frames = 0;
-    auto connection = QObject::connect(
-        &window, &QQuickWindow::frameSwapped, &window, [&] { ++frames; }, Qt::QueuedConnection);
+    const SwapCounter frames(window);
     QEventLoop loop;
     QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
     const double cpuBefore = CpuMs();
@@ -169,8 +194,7 @@ Rest AtRest(QQuickWindow& window, QQuickItem& grid, double seconds) {
     Rest rest;
     rest.CpuMs = CpuMs() - cpuBefore;
     rest.Seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    QObject::disconnect(connection);
-    rest.Frames = frames;
+    rest.Frames = frames.Count();
     return rest;
 }
 
@@ -186,31 +210,74 @@ void Show(QQuickWindow& window) {
     window.show();
     WaitUntil([&] { return window.isExposed(); });
     // Its first frame drawn.
-    bool drawn = false;
-    auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { drawn = true; },
-                                       Qt::QueuedConnection);
+    const SwapCounter swapped(window);
     window.update();
-    WaitUntil([&] { return drawn; }, 2000);
-    QObject::disconnect(connection);
+    WaitUntil([&] { return swapped.Count() > 0; }, 2000);
 }
 
-// The CPU time of a frame of the grid at rest, each drawn when the one before was shown: what the
+// How long a frame is waited for: under valgrind a frame takes seconds, and a step that went on
+// without it would merge two frames into one.
+constexpr int kFrameWaitMs = 120000;
+
+// The CPU time of frames of the grid at rest, each drawn when the one before was shown: what the
 // cards cost the renderer with nothing made or moved.
-double FrameCostMs(QQuickWindow& window, int frames) {
-    Show(window);
-    int swapped = 0;
-    auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { ++swapped; },
-                                       Qt::QueuedConnection);
+[[gnu::noinline]] double RestFrames(QQuickWindow& window, int frames, int waitMs = 2000) {
+    const SwapCounter swapped(window);
     const double before = CpuMs();
     for (int i = 0; i < frames; ++i) {
-        const int want = swapped + 1;
+        const int want = swapped.Count() + 1;
         window.update();
-        WaitUntil([&] { return swapped >= want; }, 2000);
+        WaitUntil([&] { return swapped.Count() >= want; }, waitMs);
     }
-    const double cost = (CpuMs() - before) / frames;
-    QObject::disconnect(connection);
+    return CpuMs() - before;
+}
+
+// The CPU time of a frame of the grid at rest.
+double FrameCostMs(QQuickWindow& window, int frames) {
+    Show(window);
+    const double cost = RestFrames(window, frames) / frames;
     window.hide();
     return cost;
+}
+
+// Moves the grid down a quarter of a row a frame for `rows` rows, each frame drawn first; its CPU time.
+[[gnu::noinline]] double StepRows(QQuickWindow& window, QQuickItem& grid, int rows) {
+    const SwapCounter swapped(window);
+    const double step = grid.property("cellHeight").toReal() / 4;
+    const double before = CpuMs();
+    for (int i = 0; i < rows * 4; ++i) {
+        const int want = swapped.Count() + 1;
+        grid.setProperty("contentY", grid.property("contentY").toReal() + step);
+        window.update();
+        WaitUntil([&] { return swapped.Count() >= want; }, kFrameWaitMs);
+    }
+    return CpuMs() - before;
+}
+
+// Whether every picture of the window is shown (none loading).
+bool PicturesShown(QQuickWindow& window) {
+    std::vector<QQuickItem*> open{window.contentItem()};
+    while (!open.empty()) {
+        auto* item = open.back();
+        open.pop_back();
+        if (item->inherits("QQuickImage") && item->property("status").toInt() == 2) return false;  // Image.Loading
+        for (auto* child : item->childItems()) open.push_back(child);
+    }
+    return true;
+}
+
+// Shows the next `rows` rows and comes back, `settle` waiting for their covers each time: then the
+// grid holds them in its cache and none arrives while it steps over them, the same work in every run.
+void ShowRowsOnce(QQuickWindow& window, QQuickItem& grid, int rows, const std::function<void()>& settle) {
+    Show(window);
+    const double top = grid.property("contentY").toReal();
+    for (double y : {top + rows * grid.property("cellHeight").toReal(), top}) {
+        const SwapCounter swapped(window);
+        grid.setProperty("contentY", y);
+        window.update();
+        WaitUntil([&] { return swapped.Count() > 0; }, kFrameWaitMs);
+        settle();
+    }
 }
 
 void PrintRatio(const char* what, std::vector<double> values) {
@@ -225,8 +292,10 @@ void PrintRatio(const char* what, std::vector<double> values) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
-    const double seconds = argc > 1 ? std::max(1.0, std::atof(argv[1])) : 10.0;
-    const int pairs = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 20) : 5;
+    const bool stepped = argc > 1 && std::string(argv[1]) == "--steps";
+    const int counted = stepped ? 2 : 1;
+    const double seconds = argc > counted ? std::max(1.0, std::atof(argv[counted])) : stepped ? 3.0 : 10.0;
+    const int pairs = argc > 2 && !stepped ? std::clamp(std::atoi(argv[2]), 1, 20) : 5;
     rz::kit::UseKitStyle();  // the program's style
 
     MovieGrid fixture(kMovies);
@@ -313,6 +382,38 @@ int main(int argc, char** argv) {
     }
     auto* bareGrid = bare->findChild<QQuickItem*>(QStringLiteral("grid"));
 
+    if (stepped) {
+        const int rows = int(seconds);
+        const std::string only = argc > 3 ? argv[3] : "";
+        // Both from the top: ours with its first pages loaded and the covers in view shown.
+        // Then, with every cover shown, four frames at rest (--toggle-collect='*RestFrames*').
+        double ours = 0, peer = 0, oursFrames = 0, peerFrames = 0;
+        constexpr int kRestFrames = 4;
+        bare->hide();
+        if (only != "bare") {
+            ShowRowsOnce(*window, *grid, rows, [&] { fixture.Settle(); });
+            ours = StepRows(*window, *grid, rows);
+            fixture.Settle();
+            oursFrames = RestFrames(*window, kRestFrames, kFrameWaitMs);
+            window->hide();
+        }
+        if (only != "movies") {
+            auto shown = [&] { WaitUntil([&] { return PicturesShown(*bare); }); };
+            Show(*bare);
+            WaitUntil([&] { return bareGrid->property("count").toInt() > 0; });
+            ShowRowsOnce(*bare, *bareGrid, rows, shown);
+            peer = StepRows(*bare, *bareGrid, rows);
+            shown();
+            peerFrames = RestFrames(*bare, kRestFrames, kFrameWaitMs);
+        }
+        std::printf("%d rows a quarter of a row a frame: movies %.0f ms, bare grid %.0f ms of CPU a row (%.2fx);"
+                    " a frame at rest: movies %.1f ms, bare grid %.1f ms\n",
+                    rows, ours / rows, peer / rows, peer > 0 ? ours / peer : 0.0, oursFrames / kRestFrames,
+                    peerFrames / kRestFrames);
+        bare.reset();
+        fixture.CloseWindow();
+        return 0;
+    }
     std::vector<double> scrollRatios, rowRatios;
     std::vector<double> oursRest, bareRest;
     for (int pair = 0; pair < pairs; ++pair) {

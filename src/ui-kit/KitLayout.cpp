@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ui-kit/ShadowPictures.h"
+
 namespace rz::kit {
 
 KitLayout::CardState KitLayout::CardShadowState(bool pressed, bool pointerOver) {
@@ -61,6 +63,12 @@ QVariantMap KitLayout::cardShadowState(bool pressed, bool pointerOver) const {
             {"blurRadius", s.BlurRadius},
             {"shadowOpacity", s.ShadowOpacity},
             {"shadowOffsetY", s.ShadowOffsetY}};
+}
+
+QVariantMap KitLayout::cardShadowPicture(double spread, double radius, double offset, const QColor& shade,
+                                         bool hollow) const {
+    const auto patch = ShadowPictures::PatchOf(spread, radius, offset, shade, hollow);
+    return {{"source", patch.Source}, {"margin", patch.Margin}, {"border", patch.Border}};
 }
 
 }  // namespace rz::kit

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -44,6 +45,9 @@ public:
     static constexpr double SettingsCardWrapNoIconThreshold = 286;
 
     Q_INVOKABLE QVariantMap cardShadowState(bool pressed, bool pointerOver) const;
+    // The picture of a card's settled shadow (ShadowPictures::PatchOf): source, margin and border.
+    Q_INVOKABLE QVariantMap cardShadowPicture(double spread, double radius, double offset, const QColor& shade,
+                                              bool hollow) const;
     Q_INVOKABLE double titleBarThreshold(double threshold, double barWidth, double contentDesiredWidth,
                                          double contentAvailableWidth, bool hasContent) const {
         return TitleBarThreshold(threshold, barWidth, contentDesiredWidth, contentAvailableWidth, hasContent);

@@ -665,11 +665,46 @@ TEST(QmlBehaviourTest, ImageExFitsOrCutsThePictureWhereItsAlignmentSays) {
     EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
 }
 
+// A card's shadow while it settles into a new look: its bands, or once settled, its picture.
+QList<QQuickItem*> ShadowBands(QQuickItem* card) {
+    QList<QQuickItem*> bands;
+    std::vector<QQuickItem*> open{card};
+    while (!open.empty()) {
+        auto* item = open.back();
+        open.pop_back();
+        if (item->property("layers").isValid()) bands.append(item);
+        for (auto* child : item->childItems()) open.push_back(child);
+    }
+    std::sort(bands.begin(), bands.end(),
+              [](QQuickItem* a, QQuickItem* b) { return a->property("layers").toInt() > b->property("layers").toInt(); });
+    return bands;
+}
+QQuickItem* ShadowPicture(QQuickItem* card) {
+    auto* picture = qobject_cast<QQuickItem*>(test::QmlHarness::Find(card, "shadowPicture"));
+    return picture && picture->isVisible() ? picture : nullptr;
+}
+void Evaluate(QObject* scope, const QString& expression) {
+    QQmlExpression run(qmlContext(scope), scope, expression);
+    run.evaluate();
+    ASSERT_FALSE(run.hasError()) << run.error().toString().toStdString();
+}
+// Sets the card's look (`look`, an expression), reached over `ms`: the animations take the time before
+// they start towards it.
+void ShowLook(QQuickItem* card, const QString& look, int ms) {
+    Evaluate(card, QStringLiteral("shown = Object.assign({}, shown, { duration: %1 })").arg(ms));
+    Evaluate(card, QStringLiteral("shown = Object.assign({}, %1, { duration: %2 })").arg(look).arg(ms));
+}
+void ShowLook(QQuickItem* card, bool pressed, bool over, int ms) {
+    ShowLook(card, QStringLiteral("KitLayout.cardShadowState(%1, %2)").arg(pressed ? "true" : "false", over ? "true" : "false"),
+             ms);
+}
+
 }  // namespace
 
 // The shadow rings under an opaque card are drawn as borders wide enough that their hollow middle lies
 // under the card's face; under a translucent card (a checked toggle card's tint) they stay filled, as
-// they show through it. Either way the shadow shows below the card, at rest and under the pointer.
+// they show through it. So is the picture of a settled shadow. Either way the shadow shows below the
+// card, at rest and under the pointer.
 TEST(QmlBehaviourTest, CardShadowRingsAreFilledOnlyUnderATranslucentCard) {
     struct Case {
         const char* type;
@@ -688,13 +723,12 @@ TEST(QmlBehaviourTest, CardShadowRingsAreFilledOnlyUnderATranslucentCard) {
         auto* card = qobject_cast<QQuickItem*>(test::QmlHarness::Find(window, "card"));
         auto* background = card->property("background").value<QQuickItem*>();
         ASSERT_NE(background, nullptr);
-        auto rings = background->childItems();
-        ASSERT_GT(rings.size(), 1);
-        rings.removeLast();  // the card's face
         // Drawn as bands that meet without overlapping: each begins where the one inside it ends. The
         // first reaches under the card: hollow under an opaque face (its middle under the face),
         // filled under a translucent one.
         auto expectRings = [&] {
+            const auto rings = ShadowBands(card);
+            ASSERT_EQ(rings.size(), 4);
             for (qsizetype i = 1; i < rings.size(); ++i) {
                 SCOPED_TRACE(i);
                 auto* border = rings[i]->property("border").value<QObject*>();
@@ -714,25 +748,43 @@ TEST(QmlBehaviourTest, CardShadowRingsAreFilledOnlyUnderATranslucentCard) {
             ASSERT_NE(border, nullptr);
             EXPECT_GE(border->property("width").toReal(), reach + 2) << "its middle lies under the card's face";
         };
+        auto expectPicture = [&] {
+            auto* picture = ShadowPicture(card);
+            ASSERT_NE(picture, nullptr);
+            EXPECT_TRUE(ShadowBands(card).isEmpty()) << "no bands under a settled shadow";
+            EXPECT_TRUE(picture->property("source").toUrl().path().contains(c.translucent ? "/filled/" : "/hollow/"));
+        };
         auto shaded = [&] {
             const QImage shot = window->grabWindow();
             const QPoint below = card->mapToScene(QPointF(card->width() / 2, card->height() + 2)).toPoint();
             return shot.pixelColor(below).lightness() < shot.pixelColor(below + QPoint(0, 40)).lightness();
         };
-        expectRings();
+        expectPicture();
         EXPECT_TRUE(test::WaitUntil(shaded)) << "the shadow shows below the card";
+        // On its way to the look under the pointer (slowly, so that it stays there): the bands.
+        ShowLook(card, false, true, 600000);
+        ASSERT_TRUE(test::WaitUntil([&] { return ShadowBands(card).size() == 4; }));
+        EXPECT_EQ(ShadowPicture(card), nullptr);
+        expectRings();
+        EXPECT_TRUE(test::WaitUntil(shaded));
+        ShowLook(card, false, false, 0);
+        ASSERT_TRUE(test::WaitUntil([&] { return ShadowPicture(card) != nullptr; }));
         QTest::mouseMove(window, QPoint(5, 5));
         QTest::mouseMove(window, card->mapToScene(QPointF(card->width() / 2, card->height() / 2)).toPoint());
-        ASSERT_TRUE(test::WaitUntil([&] { return rings.last()->x() <= -12; })) << "the shadow spreads under the pointer";
-        expectRings();
+        ASSERT_TRUE(test::WaitUntil([&] {
+            auto* picture = ShadowPicture(card);
+            return picture && picture->x() <= -12;
+        })) << "the shadow spreads under the pointer";
+        expectPicture();
         EXPECT_TRUE(test::WaitUntil(shaded));
         EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
     }
 }
 
-// The shadow's bands draw what four rings of a quarter of the shade each, laid one over another, draw:
-// in each state of the card, under an opaque and a translucent face, in both themes. Beside the card
-// lie those rings, drawn as plain rectangles; the two shots match within the rounding of a level.
+// The shadow's bands, and the picture of a settled one, draw what four rings of a quarter of the shade
+// each, laid one over another, draw: in each state of the card, under an opaque and a translucent
+// face, in both themes. Beside the card lie those rings, drawn as plain rectangles; the shots match
+// within the rounding of a level, and the picture matches the bands.
 TEST(QmlBehaviourTest, CardShadowBandsDrawTheStackedRings) {
     struct Case {
         bool pressed, over, translucent, light;
@@ -755,6 +807,7 @@ TEST(QmlBehaviourTest, CardShadowBandsDrawTheStackedRings) {
             onStateChanged: card.shown = Object.assign({}, state, { duration: 0 })
             CardControl {
                 id: card
+                objectName: 'card'
                 x: 40; y: 40; width: 160; height: 120
                 hoverEnabled: false
                 cardColor: scene.face
@@ -829,14 +882,109 @@ TEST(QmlBehaviourTest, CardShadowBandsDrawTheStackedRings) {
                 }
             return worst <= 24 && apart <= pixels && (!c.over || rings > 0);
         };
+        auto* card = qobject_cast<QQuickItem*>(test::QmlHarness::Find(window, "card"));
+        ASSERT_NE(card, nullptr);
+        // Settled: the picture.
+        ASSERT_TRUE(test::WaitUntil([&] { return ShadowPicture(card) != nullptr; }));
         test::WaitUntil(matches, 2000);
         if (c.over) {
             EXPECT_GT(rings, 0) << "a shadow is drawn around the card";
         }
+        EXPECT_LE(apart / pixels, 1.0) << "the picture casts the rings' shade";
+        EXPECT_LE(worst, 24) << "the picture draws what the rings drew";
+        const QImage pictured = window->grabWindow().convertToFormat(QImage::Format_RGB32).copy(around);
+        // On its way to another look, so slowly that it stays at this one for the test: the bands.
+        ShowLook(card, !c.pressed, !c.over, 600000);
+        ASSERT_TRUE(test::WaitUntil([&] { return ShadowBands(card).size() == 4 && !ShadowPicture(card); }));
+        test::WaitUntil(matches, 2000);
         EXPECT_LE(apart / pixels, 1.0) << "the bands cast the rings' shade";
         EXPECT_LE(worst, 24) << "the bands draw what the rings drew";
+        const QImage banded = window->grabWindow().convertToFormat(QImage::Format_RGB32).copy(around);
+        int worstApart = 0;
+        double sum = 0;
+        for (int y = 0; y < banded.height(); ++y)
+            for (int x = 0; x < banded.width(); ++x) {
+                const QColor a = pictured.pixelColor(x, y), b = banded.pixelColor(x, y);
+                const int d = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                        std::abs(a.blue() - b.blue())});
+                worstApart = std::max(worstApart, d);
+                sum += d;
+            }
+        // Each within 24 levels of the rings: a few pixels at the face's rounded corner, where the
+        // bands' smoothing and the picture's meet the face's, lie up to 32 apart.
+        EXPECT_LE(sum / (banded.width() * banded.height()), 0.5) << "the picture draws what the bands drew";
+        EXPECT_LE(worstApart, 32) << "the picture draws what the bands drew";
+        ShowLook(card, QStringLiteral("scene.state"), 0);
+        ASSERT_TRUE(test::WaitUntil([&] { return ShadowPicture(card) != nullptr; }));
     }
     QQmlExpression(qmlContext(window), window, "Theme.elementTheme = 0").evaluate();
+    EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
+}
+
+// A grid scrolls through thousands of resting cards: the shadows of all of one look are drawn from one
+// picture, so that the renderer draws them in one batch. The card under the pointer lifts and its
+// shadow grows; settled again, it draws the picture of its look, and goes back to the shared one when
+// the pointer leaves.
+TEST(QmlBehaviourTest, RestingCardsShareOneShadowPictureAndAHoveredCardLifts) {
+    test::QmlHarness qml;
+    auto* window = qobject_cast<QQuickWindow*>(qml.Create(InWindow(
+        "color: Theme.background\n"
+        "Row { x: 40; y: 40; spacing: 40\n"
+        "  Repeater { model: 4; CardControl { objectName: 'card' + index; width: 120; height: 160 } }\n"
+        "  AppToggleCard { objectName: 'checked'; width: 120; height: 160; checked: true } }")));
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    std::vector<QQuickItem*> cards;
+    for (int i = 0; i < 4; ++i) {
+        cards.push_back(qobject_cast<QQuickItem*>(test::QmlHarness::Find(window, QStringLiteral("card%1").arg(i))));
+        ASSERT_NE(cards.back(), nullptr);
+    }
+    auto* checked = qobject_cast<QQuickItem*>(test::QmlHarness::Find(window, "checked"));
+    ASSERT_NE(checked, nullptr);
+    auto source = [](QQuickItem* card) {
+        auto* picture = ShadowPicture(card);
+        return picture ? picture->property("source").toUrl() : QUrl();
+    };
+    ASSERT_TRUE(test::WaitUntil([&] { return !source(cards[0]).isEmpty(); }));
+    const QUrl resting = source(cards[0]);
+    for (auto* card : cards) {
+        EXPECT_EQ(source(card), resting);
+        EXPECT_TRUE(ShadowBands(card).isEmpty());
+    }
+    EXPECT_FALSE(source(checked).isEmpty()) << "a translucent face has its picture too";
+    EXPECT_NE(source(checked), resting) << "with the middle filled";
+    // How far below the card the shadow reaches: the first row darker than the background.
+    auto reach = [&](QQuickItem* card) {
+        const QImage shot = window->grabWindow();
+        const qreal dpr = window->effectiveDevicePixelRatio();
+        const QPointF foot = card->mapToScene(QPointF(card->width() / 2, card->height()));
+        const int background = shot.pixelColor(QPoint(5, 5) * dpr).lightness();
+        int last = 0;
+        for (int dy = 1; dy < 30; ++dy)
+            if (shot.pixelColor((foot + QPointF(0, dy)).toPoint() * dpr).lightness() < background) last = dy;
+        return last;
+    };
+    const int restingReach = reach(cards[1]);
+    EXPECT_GT(restingReach, 0) << "a resting card casts a shadow";
+    auto lift = [](QQuickItem* card) {
+        QQmlListReference transforms(card, "transform");
+        return transforms.count() == 1 ? transforms.at(0)->property("y").toDouble() : 0.0;
+    };
+    QTest::mouseMove(window, QPoint(5, 5));
+    QTest::mouseMove(window, cards[1]->mapToScene(QPointF(60, 80)).toPoint());
+    ASSERT_TRUE(test::WaitUntil([&] { return lift(cards[1]) <= -4 && !source(cards[1]).isEmpty(); }))
+        << "the card under the pointer lifts and settles";
+    EXPECT_NE(source(cards[1]), resting);
+    EXPECT_GE(-ShadowPicture(cards[1])->x(), 12) << "its shadow spreads";
+    EXPECT_TRUE(test::WaitUntil([&] { return reach(cards[1]) > restingReach; })) << "its shadow grows";
+    for (int i : {0, 2, 3}) {
+        EXPECT_EQ(source(cards[i]), resting);
+        EXPECT_EQ(lift(cards[i]), 0);
+    }
+    QTest::mouseMove(window, QPoint(5, 5));
+    ASSERT_TRUE(test::WaitUntil([&] { return lift(cards[1]) == 0 && source(cards[1]) == resting; }));
+    EXPECT_TRUE(ShadowBands(cards[1]).isEmpty());
+    EXPECT_TRUE(test::WaitUntil([&] { return reach(cards[1]) == restingReach; }));
     EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
 }
 

@@ -73,15 +73,101 @@ AbstractButton {
         border.color: layered
     }
 
+    // A card's shadow: while it settles into a new look, the four bands; once settled, a picture of
+    // the same rings (ShadowPictures) that every card of that look shares, so that the renderer draws
+    // the shadows of a whole grid from one texture in one batch, with a few vertices a card where the
+    // bands' smoothed corners take many. A card too small for the picture's corners keeps the bands,
+    // and so does a screen of more than one pixel a unit, where the picture would be stretched.
+    component CardShadow: Item {
+        id: shadow
+        property real spread
+        property real offset
+        property color shade
+        property real cardRadius
+        property bool hollow
+        property bool settled
+        readonly property var patch: settled ? KitLayout.cardShadowPicture(spread, cardRadius, offset, shade, hollow) : null
+        readonly property bool pictured: patch !== null && patch.source !== ""
+                                         && Math.min(width, height) > 2 * (patch.border - patch.margin)
+                                         && Screen.devicePixelRatio === 1
+
+        // Four pieces around the middle, which lies under the card's face: the renderer fills nothing
+        // there. Under a translucent face, the middle too. Cards lie on whole pixels: the pieces are not
+        // smoothed, which the software renderer would pay for at each pixel.
+        readonly property int margin: pictured ? patch.margin : 0
+        readonly property int edge: pictured ? patch.border : 0
+        BorderImage {
+            objectName: "shadowPicture"
+            visible: shadow.pictured
+            source: visible ? shadow.patch.source + "/top" : ""
+            smooth: false
+            x: -shadow.margin
+            y: -shadow.margin + shadow.offset
+            width: shadow.width + 2 * shadow.margin
+            height: shadow.edge
+            border { left: shadow.edge; right: shadow.edge }
+        }
+        BorderImage {
+            visible: shadow.pictured
+            source: visible ? shadow.patch.source + "/bottom" : ""
+            smooth: false
+            x: -shadow.margin
+            y: shadow.height + shadow.margin + shadow.offset - shadow.edge
+            width: shadow.width + 2 * shadow.margin
+            height: shadow.edge
+            border { left: shadow.edge; right: shadow.edge }
+        }
+        Image {
+            visible: shadow.pictured
+            source: visible ? shadow.patch.source + "/left" : ""
+            smooth: false
+            x: -shadow.margin
+            y: -shadow.margin + shadow.offset + shadow.edge
+            width: shadow.edge
+            height: shadow.height + 2 * (shadow.margin - shadow.edge)
+        }
+        Image {
+            visible: shadow.pictured
+            source: visible ? shadow.patch.source + "/right" : ""
+            smooth: false
+            x: shadow.width + shadow.margin - shadow.edge
+            y: -shadow.margin + shadow.offset + shadow.edge
+            width: shadow.edge
+            height: shadow.height + 2 * (shadow.margin - shadow.edge)
+        }
+        Rectangle {
+            visible: shadow.pictured && !shadow.hollow
+            x: -shadow.margin + shadow.edge
+            y: -shadow.margin + shadow.offset + shadow.edge
+            width: shadow.width + 2 * (shadow.margin - shadow.edge)
+            height: shadow.height + 2 * (shadow.margin - shadow.edge)
+            // The four rings over it.
+            color: Qt.rgba(shadow.shade.r, shadow.shade.g, shadow.shade.b, 1 - Math.pow(1 - shadow.shade.a * 0.25, 4))
+        }
+        Loader {
+            anchors.fill: parent
+            active: !shadow.pictured
+            sourceComponent: Item {
+                // Rings growing outwards, each a quarter of the shade: darkest at the card's edge.
+                // The linter of Qt 6.4 does not see the ids of an inline component from a component in it.
+                ShadowBand { layers: 4; spread: shadow.spread / 4; offset: shadow.offset; shade: shadow.shade; cardRadius: shadow.cardRadius; hollow: shadow.hollow } // qmllint disable unqualified
+                ShadowBand { layers: 3; spread: shadow.spread / 2; inner: shadow.spread / 4; offset: shadow.offset; shade: shadow.shade; cardRadius: shadow.cardRadius } // qmllint disable unqualified
+                ShadowBand { layers: 2; spread: shadow.spread * 3 / 4; inner: shadow.spread / 2; offset: shadow.offset; shade: shadow.shade; cardRadius: shadow.cardRadius } // qmllint disable unqualified
+                ShadowBand { layers: 1; spread: shadow.spread; inner: shadow.spread * 3 / 4; offset: shadow.offset; shade: shadow.shade; cardRadius: shadow.cardRadius } // qmllint disable unqualified
+            }
+        }
+    }
+
     // No ids inside: an id would make the control create its background before it knows whether an
     // instance replaces it.
-    // A grid scrolls through thousands of cards: the shadow is drawn by plain rounded rectangles,
-    // with no offscreen layer per card (the renderer keeps what it made for each layer until the
-    // window goes).
+    // A grid scrolls through thousands of cards: the shadow is drawn by plain rounded rectangles or
+    // a shared picture, with no offscreen layer per card (the renderer keeps what it made for each
+    // layer until the window goes).
     background: Item {
+        readonly property color shade: Qt.rgba(0, 0, 0, Math.min(1, root.shown.shadowOpacity * (Theme.dark ? 4 : 2)))
         property real shadowOffset: root.shown.shadowOffsetY
         property real shadowSpread: root.shown.blurRadius
-        property color shadowColor: Qt.rgba(0, 0, 0, Math.min(1, root.shown.shadowOpacity * (Theme.dark ? 4 : 2)))
+        property color shadowColor: shade
         Behavior on shadowOffset { NumberAnimation { duration: root.shown.duration } }
         Behavior on shadowSpread { NumberAnimation { duration: root.shown.duration } }
         Behavior on shadowColor { ColorAnimation { duration: root.shown.duration } }
@@ -89,11 +175,16 @@ AbstractButton {
         // is filled.
         property bool opaqueFace: root.cardColor.a >= 1 && root.hoverColor.a >= 1
 
-        // Rings growing outwards, each a quarter of the shade: darkest at the card's edge.
-        ShadowBand { layers: 4; spread: parent.shadowSpread / 4; offset: parent.shadowOffset; shade: parent.shadowColor; cardRadius: root.radius; hollow: parent.opaqueFace }
-        ShadowBand { layers: 3; spread: parent.shadowSpread / 2; inner: parent.shadowSpread / 4; offset: parent.shadowOffset; shade: parent.shadowColor; cardRadius: root.radius }
-        ShadowBand { layers: 2; spread: parent.shadowSpread * 3 / 4; inner: parent.shadowSpread / 2; offset: parent.shadowOffset; shade: parent.shadowColor; cardRadius: root.radius }
-        ShadowBand { layers: 1; spread: parent.shadowSpread; inner: parent.shadowSpread * 3 / 4; offset: parent.shadowOffset; shade: parent.shadowColor; cardRadius: root.radius }
+        CardShadow {
+            anchors.fill: parent
+            spread: parent.shadowSpread
+            offset: parent.shadowOffset
+            shade: parent.shadowColor
+            cardRadius: root.radius
+            hollow: parent.opaqueFace
+            settled: parent.shadowSpread === root.shown.blurRadius && parent.shadowOffset === root.shown.shadowOffsetY
+                     && Qt.colorEqual(parent.shadowColor, parent.shade)
+        }
         Rectangle {
             anchors.fill: parent
             radius: root.radius
