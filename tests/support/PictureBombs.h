@@ -128,13 +128,19 @@ inline bool ResetPeakMemory() {
 }
 
 // How far the resident set's peak rose above where it stood while `work` ran; -1 where the peak
-// cannot be reset.
+// cannot be reset, or does not tell what the work holds: a sanitizer's allocator pads every block
+// and keeps freed ones a while (scripts/test --sanitize).
 template <class F>
 std::int64_t PeakRise(F&& work) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    work();
+    return -1;
+#else
     if (!ResetPeakMemory()) return -1;
     const auto before = ProcessMemory("VmRSS");
     work();
     return ProcessMemory("VmHWM") - before;
+#endif
 }
 
 }  // namespace rz::test
