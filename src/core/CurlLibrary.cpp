@@ -66,7 +66,13 @@ RZ_CURL_FORWARD(CURLUcode, curl_url_set, (CURLU * url, CURLUPart part, const cha
                 (url, part, text, flags), CURLUE_OUT_OF_MEMORY)
 
 // The variadic ones take one argument, whose type the option's number range tells. Their names are
-// in parentheses: curl.h may define type-checking macros of them.
+// in parentheses: curl.h may define type-checking macros of them. Their signatures are libcurl's,
+// with an enum before the `...`, which every ABI we build for passes as the int it promotes to:
+// clang warns of that (-Wvarargs), GCC does not.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
 extern "C" CURLcode(curl_easy_setopt)(CURL* handle, CURLoption option, ...) {
     static auto* const target = CurlSymbol<CURLcode(CURL*, CURLoption, ...)>("curl_easy_setopt");
     if (!target) return CURLE_FAILED_INIT;
@@ -107,3 +113,6 @@ extern "C" CURLSHcode(curl_share_setopt)(CURLSH* share, CURLSHoption option, ...
     va_end(arguments);
     return result;
 }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
