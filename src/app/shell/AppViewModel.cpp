@@ -383,7 +383,7 @@ QCoro::Task<bool> AppViewModel::OpenConfigOverMainWindowAsync(std::string config
     auto find = [store, configId] { return store->GetConnectorConfigByIdAsync(configId); };
     QPointer<AppViewModel> self(this);
     auto found = co_await kit::background(find);
-    if (!self || !found || _quitting) co_return false;
+    if (!self || !found) co_return false;
     if (SwitchRestarts(found->Type)) {
         SettingsToolkit::WriteLocalSetting<bool>(SettingNames::RestartBecauseSwitchConfig, true);
         if (!Restart()) SettingsToolkit::DeleteLocalSetting(SettingNames::RestartBecauseSwitchConfig);
