@@ -144,7 +144,15 @@ void ImageEx::SetFillMode(FillMode mode) {
     if (_fillMode == mode) return;
     _fillMode = mode;
     emit fillModeChanged();
+    UpdateOpaque();
     DecodeShownAgain();
+}
+
+void ImageEx::UpdateOpaque() {
+    const bool opaque = !_image.isNull() && !_image.hasAlphaChannel() && _fillMode == PreserveAspectCrop;
+    if (_opaque == opaque) return;
+    _opaque = opaque;
+    emit isOpaqueChanged();
 }
 
 void ImageEx::SetHorizontalAlignment(int alignment) {
@@ -366,6 +374,7 @@ void ImageEx::SetImage(QImage image) {
     _imageDirty = true;
     update();
     if (had != !_image.isNull()) emit hasImageChanged();
+    UpdateOpaque();
 }
 
 QSGNode* ImageEx::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {

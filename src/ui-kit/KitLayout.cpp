@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ui-kit/ShadowPictures.h"
+#include "ui-kit/CardPictures.h"
 
 namespace rz::kit {
 
@@ -65,10 +65,10 @@ QVariantMap KitLayout::cardShadowState(bool pressed, bool pointerOver) const {
             {"shadowOffsetY", s.ShadowOffsetY}};
 }
 
-QVariantMap KitLayout::cardShadowPicture(double spread, double radius, double offset, const QColor& shade,
-                                         bool hollow) const {
-    const auto patch = ShadowPictures::PatchOf(spread, radius, offset, shade, hollow);
-    return {{"source", patch.Source}, {"margin", patch.Margin}, {"border", patch.Border}};
+QVariantMap KitLayout::cardPicture(double spread, double radius, double offset, const QColor& shade,
+                                   const QColor& face, const QColor& stroke, double strokeWidth) const {
+    const auto patch = CardPictures::PatchOf({spread, radius, offset, shade, face, stroke, strokeWidth});
+    return {{"source", patch.Source}, {"margin", patch.Margin}, {"border", patch.Border}, {"middle", patch.Middle}};
 }
 
 }  // namespace rz::kit

@@ -45,9 +45,10 @@ public:
     static constexpr double SettingsCardWrapNoIconThreshold = 286;
 
     Q_INVOKABLE QVariantMap cardShadowState(bool pressed, bool pointerOver) const;
-    // The picture of a card's settled shadow (ShadowPictures::PatchOf): source, margin and border.
-    Q_INVOKABLE QVariantMap cardShadowPicture(double spread, double radius, double offset, const QColor& shade,
-                                              bool hollow) const;
+    // The picture of a settled card's shadow and face's edge (CardPictures::PatchOf): source, margin,
+    // border and the middle's colour.
+    Q_INVOKABLE QVariantMap cardPicture(double spread, double radius, double offset, const QColor& shade,
+                                        const QColor& face, const QColor& stroke, double strokeWidth) const;
     Q_INVOKABLE double titleBarThreshold(double threshold, double barWidth, double contentDesiredWidth,
                                          double contentAvailableWidth, bool hasContent) const {
         return TitleBarThreshold(threshold, barWidth, contentDesiredWidth, contentAvailableWidth, hasContent);

@@ -662,6 +662,15 @@ TEST(QmlBehaviourTest, ImageExFitsOrCutsThePictureWhereItsAlignmentSays) {
         return at(50, 100).red() < 40 && at(50, 190).red() > 200 && at(150, 190).blue() > 200 &&
                at(230, 50).blue() > 200 && at(310, 50).blue() > 200;
     }));
+    // Only the cut picture covers its whole item with opaque pixels; rounded corners are clear.
+    EXPECT_FALSE(fitted->property("isOpaque").toBool());
+    EXPECT_TRUE(cut->property("isOpaque").toBool());
+    cut->setProperty("radius", 8);
+    EXPECT_TRUE(test::WaitUntil([&] { return !cut->property("isOpaque").toBool(); })) << "a rounded picture";
+    cut->setProperty("radius", 0);
+    EXPECT_TRUE(test::WaitUntil([&] { return cut->property("isOpaque").toBool(); }));
+    fitted->setProperty("fillMode", 2);
+    EXPECT_TRUE(fitted->property("isOpaque").toBool()) << "cut to fill";
     EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
 }
 
@@ -680,7 +689,7 @@ QList<QQuickItem*> ShadowBands(QQuickItem* card) {
     return bands;
 }
 QQuickItem* ShadowPicture(QQuickItem* card) {
-    auto* picture = qobject_cast<QQuickItem*>(test::QmlHarness::Find(card, "shadowPicture"));
+    auto* picture = qobject_cast<QQuickItem*>(test::QmlHarness::Find(card, "cardPicture"));
     return picture && picture->isVisible() ? picture : nullptr;
 }
 void Evaluate(QObject* scope, const QString& expression) {
@@ -752,7 +761,16 @@ TEST(QmlBehaviourTest, CardShadowRingsAreFilledOnlyUnderATranslucentCard) {
             auto* picture = ShadowPicture(card);
             ASSERT_NE(picture, nullptr);
             EXPECT_TRUE(ShadowBands(card).isEmpty()) << "no bands under a settled shadow";
-            EXPECT_TRUE(picture->property("source").toUrl().path().contains(c.translucent ? "/filled/" : "/hollow/"));
+            // The middle shows the face, and the shade through a translucent one.
+            auto* middle = qobject_cast<QQuickItem*>(test::QmlHarness::Find(card, "middleTop"));
+            ASSERT_NE(middle, nullptr);
+            const int alpha = middle->property("color").value<QColor>().alpha();
+            if (c.translucent) {
+                EXPECT_GT(alpha, 0);
+                EXPECT_LT(alpha, 255);
+            } else {
+                EXPECT_EQ(alpha, 255);
+            }
         };
         auto shaded = [&] {
             const QImage shot = window->grabWindow();
@@ -911,8 +929,11 @@ TEST(QmlBehaviourTest, CardShadowBandsDrawTheStackedRings) {
                 sum += d;
             }
         // Each within 24 levels of the rings: a few pixels at the face's rounded corner, where the
-        // bands' smoothing and the picture's meet the face's, lie up to 32 apart.
-        EXPECT_LE(sum / (banded.width() * banded.height()), 0.5) << "the picture draws what the bands drew";
+        // bands' smoothing and the picture's meet the face's, lie up to 32 apart. The middle of a
+        // translucent face is one colour blended once where the bands and the face blend twice: a
+        // level apart.
+        EXPECT_LE(sum / (banded.width() * banded.height()), c.translucent ? 1.0 : 0.5)
+            << "the picture draws what the bands drew";
         EXPECT_LE(worstApart, 32) << "the picture draws what the bands drew";
         ShowLook(card, QStringLiteral("scene.state"), 0);
         ASSERT_TRUE(test::WaitUntil([&] { return ShadowPicture(card) != nullptr; }));
@@ -1011,8 +1032,8 @@ TEST(QmlBehaviourTest, CardControlDrawsWithoutOffscreenLayers) {
         EXPECT_FALSE(layer && layer->property("enabled").toBool()) << item->metaObject()->className();
         for (auto* child : item->childItems()) open.push_back(child);
     }
-    // The shadow is drawn: the background holds more than the card's own face.
-    EXPECT_GT(background->childItems().size(), 1);
+    // The shadow and the face are drawn.
+    EXPECT_TRUE(test::WaitUntil([&] { return ShadowPicture(card) != nullptr; }));
     EXPECT_GT(items, 2);
 }
 
@@ -1040,14 +1061,15 @@ TEST(QmlBehaviourTest, ACardUnderThePointerLiftsAtOnceWhenTheListStops) {
     setIdle(false);
     auto* background = card->property("background").value<QQuickItem*>();
     ASSERT_NE(background, nullptr);
-    QQuickItem* face = background->childItems().last();
+    // The face's colour, as the settled picture and the face drawn while it settles take it.
+    QQuickItem* face = background;
     std::vector<double> steps;
     std::vector<QColor> faces;
     QTimer poll;  // the lift's value and the face's colour as the event loop turns
     QObject::connect(&poll, &QTimer::timeout, card, [&] {
         const double y = lift->property("y").toDouble();
         if (steps.empty() || steps.back() != y) steps.push_back(y);
-        const auto colour = face->property("color").value<QColor>();
+        const auto colour = face->property("face").value<QColor>();
         if (faces.empty() || faces.back() != colour) faces.push_back(colour);
     });
     poll.start(1);
@@ -1055,7 +1077,7 @@ TEST(QmlBehaviourTest, ACardUnderThePointerLiftsAtOnceWhenTheListStops) {
     ASSERT_TRUE(test::WaitUntil([&] { return card->property("hovered").toBool(); }));
     EXPECT_EQ(lift->property("y").toDouble(), 0) << "no lift while the list moves";
     const auto hoverColour = card->property("hoverColor").value<QColor>();
-    ASSERT_TRUE(test::WaitUntil([&] { return face->property("color").value<QColor>() == hoverColour; }, 2000));
+    ASSERT_TRUE(test::WaitUntil([&] { return face->property("face").value<QColor>() == hoverColour; }, 2000));
     const auto restColour = card->property("cardColor").value<QColor>();
     EXPECT_EQ(std::count_if(faces.begin(), faces.end(), [&](QColor c) { return c != restColour && c != hoverColour; }), 0)
         << "the face takes the hover colour at once while the list moves";

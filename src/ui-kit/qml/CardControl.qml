@@ -11,6 +11,9 @@ AbstractButton {
     property real radius: Theme.cornerRadius
     property color cardColor: Theme.surface
     property color hoverColor: Theme.surfaceHover
+    // A part of the card, in its coordinates, that its content covers with opaque pixels (a cover
+    // picture): a settled card fills no face there.
+    property rect opaqueArea
 
     readonly property var targetState: KitLayout.cardShadowState(pressed, hovered)
     property var shown: KitLayout.cardShadowState(false, false)
@@ -73,87 +76,110 @@ AbstractButton {
         border.color: layered
     }
 
-    // A card's shadow: while it settles into a new look, the four bands; once settled, a picture of
-    // the same rings (ShadowPictures) that every card of that look shares, so that the renderer draws
-    // the shadows of a whole grid from one texture in one batch, with a few vertices a card where the
-    // bands' smoothed corners take many. A card too small for the picture's corners keeps the bands,
-    // and so does a screen of more than one pixel a unit, where the picture would be stretched.
-    component CardShadow: Item {
-        id: shadow
+    // A card's shadow and face. While it settles into a new look: the four bands and a rounded
+    // rectangle. Once settled: a picture of the same rings with the face's rounded edge over them
+    // (CardPictures) that every card of that look shares, in four pieces around a middle of one
+    // colour, so that the renderer draws the shadows and edges of a whole grid from one texture in
+    // one batch; the middle is plain rectangles, none under `hole`, the part of the card its content
+    // covers with opaque pixels. A card too small for the picture's corners keeps the bands, and so
+    // does a screen of more than one pixel a unit, where the picture would be stretched.
+    component CardSurface: Item {
+        id: surface
         property real spread
         property real offset
         property color shade
         property real cardRadius
+        property color face
+        property color stroke
+        property real strokeWidth
         property bool hollow
         property bool settled
-        readonly property var patch: settled ? KitLayout.cardShadowPicture(spread, cardRadius, offset, shade, hollow) : null
+        property rect hole
+        readonly property var patch: settled ? KitLayout.cardPicture(spread, cardRadius, offset, shade, face, stroke, strokeWidth) : null
         readonly property bool pictured: patch !== null && patch.source !== ""
                                          && Math.min(width, height) > 2 * (patch.border - patch.margin)
                                          && Screen.devicePixelRatio === 1
 
-        // Four pieces around the middle, which lies under the card's face: the renderer fills nothing
-        // there. Under a translucent face, the middle too. Cards lie on whole pixels: the pieces are not
-        // smoothed, which the software renderer would pay for at each pixel.
+        // The pieces are not smoothed, which the software renderer would pay for at each pixel: a card
+        // at a fraction of a pixel (a list scrolled part way) draws its edge on the nearest one.
         readonly property int margin: pictured ? patch.margin : 0
         readonly property int edge: pictured ? patch.border : 0
         BorderImage {
-            objectName: "shadowPicture"
-            visible: shadow.pictured
-            source: visible ? shadow.patch.source + "/top" : ""
+            objectName: "cardPicture"
+            visible: surface.pictured
+            source: visible ? surface.patch.source + "/top" : ""
             smooth: false
-            x: -shadow.margin
-            y: -shadow.margin + shadow.offset
-            width: shadow.width + 2 * shadow.margin
-            height: shadow.edge
-            border { left: shadow.edge; right: shadow.edge }
+            x: -surface.margin
+            y: -surface.margin + surface.offset
+            width: surface.width + 2 * surface.margin
+            height: surface.edge
+            border { left: surface.edge; right: surface.edge }
         }
         BorderImage {
-            visible: shadow.pictured
-            source: visible ? shadow.patch.source + "/bottom" : ""
+            visible: surface.pictured
+            source: visible ? surface.patch.source + "/bottom" : ""
             smooth: false
-            x: -shadow.margin
-            y: shadow.height + shadow.margin + shadow.offset - shadow.edge
-            width: shadow.width + 2 * shadow.margin
-            height: shadow.edge
-            border { left: shadow.edge; right: shadow.edge }
+            x: -surface.margin
+            y: surface.height + surface.margin + surface.offset - surface.edge
+            width: surface.width + 2 * surface.margin
+            height: surface.edge
+            border { left: surface.edge; right: surface.edge }
         }
         Image {
-            visible: shadow.pictured
-            source: visible ? shadow.patch.source + "/left" : ""
+            visible: surface.pictured
+            source: visible ? surface.patch.source + "/left" : ""
             smooth: false
-            x: -shadow.margin
-            y: -shadow.margin + shadow.offset + shadow.edge
-            width: shadow.edge
-            height: shadow.height + 2 * (shadow.margin - shadow.edge)
+            x: -surface.margin
+            y: -surface.margin + surface.offset + surface.edge
+            width: surface.edge
+            height: surface.height + 2 * (surface.margin - surface.edge)
         }
         Image {
-            visible: shadow.pictured
-            source: visible ? shadow.patch.source + "/right" : ""
+            visible: surface.pictured
+            source: visible ? surface.patch.source + "/right" : ""
             smooth: false
-            x: shadow.width + shadow.margin - shadow.edge
-            y: -shadow.margin + shadow.offset + shadow.edge
-            width: shadow.edge
-            height: shadow.height + 2 * (shadow.margin - shadow.edge)
+            x: surface.width + surface.margin - surface.edge
+            y: -surface.margin + surface.offset + surface.edge
+            width: surface.edge
+            height: surface.height + 2 * (surface.margin - surface.edge)
         }
-        Rectangle {
-            visible: shadow.pictured && !shadow.hollow
-            x: -shadow.margin + shadow.edge
-            y: -shadow.margin + shadow.offset + shadow.edge
-            width: shadow.width + 2 * (shadow.margin - shadow.edge)
-            height: shadow.height + 2 * (shadow.margin - shadow.edge)
-            // The four rings over it.
-            color: Qt.rgba(shadow.shade.r, shadow.shade.g, shadow.shade.b, 1 - Math.pow(1 - shadow.shade.a * 0.25, 4))
+        // The middle: above, below, left and right of the hole (cut to the middle), or all of it.
+        Item {
+            id: middle
+            visible: surface.pictured
+            x: -surface.margin + surface.edge
+            y: -surface.margin + surface.offset + surface.edge
+            width: Math.max(0, surface.width + 2 * (surface.margin - surface.edge))
+            height: Math.max(0, surface.height + 2 * (surface.margin - surface.edge))
+            readonly property bool cut: surface.hole.width > 0 && surface.hole.height > 0
+            readonly property real leftCut: cut ? Math.min(Math.max(surface.hole.x - x, 0), width) : 0
+            readonly property real rightCut: cut ? Math.min(Math.max(surface.hole.x + surface.hole.width - x, leftCut), width) : 0
+            readonly property real topCut: cut ? Math.min(Math.max(surface.hole.y - y, 0), height) : height
+            readonly property real bottomCut: cut ? Math.min(Math.max(surface.hole.y + surface.hole.height - y, topCut), height) : height
+            readonly property color colour: surface.pictured ? surface.patch.middle : "transparent"
+            Rectangle { objectName: "middleTop"; width: parent.width; height: middle.topCut; color: middle.colour }
+            Rectangle { y: middle.bottomCut; width: parent.width; height: parent.height - middle.bottomCut; color: middle.colour }
+            Rectangle { y: middle.topCut; width: middle.leftCut; height: middle.bottomCut - middle.topCut; color: middle.colour }
+            Rectangle { x: middle.rightCut; y: middle.topCut; width: parent.width - middle.rightCut; height: middle.bottomCut - middle.topCut; color: middle.colour }
         }
         Loader {
             anchors.fill: parent
-            active: !shadow.pictured
+            active: !surface.pictured
             sourceComponent: Item {
                 // Rings growing outwards, each a quarter of the shade: darkest at the card's edge.
                 // The linter of Qt 6.4 does not see the ids of an inline component from a component in it.
-                ShadowBand { layers: 4; spread: shadow.spread / 4; offset: shadow.offset; shade: shadow.shade; cardRadius: shadow.cardRadius; hollow: shadow.hollow } // qmllint disable unqualified
-                ShadowBand { layers: 3; spread: shadow.spread / 2; inner: shadow.spread / 4; offset: shadow.offset; shade: shadow.shade; cardRadius: shadow.cardRadius } // qmllint disable unqualified
-                ShadowBand { layers: 2; spread: shadow.spread * 3 / 4; inner: shadow.spread / 2; offset: shadow.offset; shade: shadow.shade; cardRadius: shadow.cardRadius } // qmllint disable unqualified
-                ShadowBand { layers: 1; spread: shadow.spread; inner: shadow.spread * 3 / 4; offset: shadow.offset; shade: shadow.shade; cardRadius: shadow.cardRadius } // qmllint disable unqualified
+                ShadowBand { layers: 4; spread: surface.spread / 4; offset: surface.offset; shade: surface.shade; cardRadius: surface.cardRadius; hollow: surface.hollow } // qmllint disable unqualified
+                ShadowBand { layers: 3; spread: surface.spread / 2; inner: surface.spread / 4; offset: surface.offset; shade: surface.shade; cardRadius: surface.cardRadius } // qmllint disable unqualified
+                ShadowBand { layers: 2; spread: surface.spread * 3 / 4; inner: surface.spread / 2; offset: surface.offset; shade: surface.shade; cardRadius: surface.cardRadius } // qmllint disable unqualified
+                ShadowBand { layers: 1; spread: surface.spread; inner: surface.spread * 3 / 4; offset: surface.offset; shade: surface.shade; cardRadius: surface.cardRadius } // qmllint disable unqualified
+                Rectangle {
+                    objectName: "face"
+                    anchors.fill: parent
+                    radius: surface.cardRadius // qmllint disable unqualified
+                    color: surface.face // qmllint disable unqualified
+                    border.width: surface.strokeWidth // qmllint disable unqualified
+                    border.color: surface.stroke // qmllint disable unqualified
+                }
             }
         }
     }
@@ -171,28 +197,27 @@ AbstractButton {
         Behavior on shadowOffset { NumberAnimation { duration: root.shown.duration } }
         Behavior on shadowSpread { NumberAnimation { duration: root.shown.duration } }
         Behavior on shadowColor { ColorAnimation { duration: root.shown.duration } }
+        readonly property color faceTarget: root.hovered ? root.hoverColor : root.cardColor
+        property color face: faceTarget
+        // Not while a list moves: the card under a resting pointer changes with every row.
+        Behavior on face { enabled: Theme.isScrollIdle; ColorAnimation { duration: 120 } }
         // A translucent face (a checked toggle card's tint) shows the rings through it: the first band
         // is filled.
         property bool opaqueFace: root.cardColor.a >= 1 && root.hoverColor.a >= 1
 
-        CardShadow {
+        CardSurface {
             anchors.fill: parent
             spread: parent.shadowSpread
             offset: parent.shadowOffset
             shade: parent.shadowColor
             cardRadius: root.radius
+            face: parent.face
+            stroke: root.visualFocus ? Theme.accent : Theme.stroke
+            strokeWidth: root.visualFocus ? Theme.focusWidth : 1
             hollow: parent.opaqueFace
+            hole: root.opaqueArea
             settled: parent.shadowSpread === root.shown.blurRadius && parent.shadowOffset === root.shown.shadowOffsetY
-                     && Qt.colorEqual(parent.shadowColor, parent.shade)
-        }
-        Rectangle {
-            anchors.fill: parent
-            radius: root.radius
-            color: root.hovered ? root.hoverColor : root.cardColor
-            border.width: root.visualFocus ? Theme.focusWidth : 1
-            border.color: root.visualFocus ? Theme.accent : Theme.stroke
-            // Not while a list moves: the card under a resting pointer changes with every row.
-            Behavior on color { enabled: Theme.isScrollIdle; ColorAnimation { duration: 120 } }
+                     && Qt.colorEqual(parent.shadowColor, parent.shade) && Qt.colorEqual(parent.face, parent.faceTarget)
         }
     }
 }

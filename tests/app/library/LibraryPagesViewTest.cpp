@@ -776,6 +776,78 @@ TEST_F(LibraryPagesViewTest, ACardWithoutAPictureShowsItsKindAndAFolderKeepsItsM
     Shot("library-card-kinds-640x480");
 }
 
+// A card fills no face under an opaque cover, which hides it, and its face shows everywhere else:
+// around the cover, under the titles, and through a cover with transparent parts (which hides
+// nothing). Seen in the window's pixels.
+TEST_F(LibraryPagesViewTest, ACardsFaceShowsAroundItsCoverAndThroughATransparentOne) {
+    auto entry = [](int n, const std::string& name) {
+        return R"({"Name":")" + name + R"(","Id":")" + ItemId(n) + R"(","Type":"Movie","ImageTags":{"Primary":"p)" +
+               std::to_string(n) + R"("}})";
+    };
+    // Its top half transparent, its bottom half blue.
+    QImage halfClear(200, 300, QImage::Format_ARGB32);
+    halfClear.fill(Qt::transparent);
+    QPainter(&halfClear).fillRect(0, 150, 200, 150, QColor(20, 40, 200));
+    QByteArray clearBytes;
+    QBuffer buffer(&clearBytes);
+    buffer.open(QIODevice::WriteOnly);
+    halfClear.save(&buffer, "PNG");
+    library->Fake().Route("GET", "/emby/Items/" + ItemId(2) + "/Images/Primary", Answer{200, clearBytes.toStdString(), "image/png"});
+    library->Fake().Route("GET", library->Fake().ItemsPath(),
+                          Answer{200, R"({"Items":[)" + entry(1, "Moon") + "," + entry(2, "Roma") + "]}"});
+    Register<LibraryListPageViewModel>(QStringLiteral("MediaMoviePageViewModel"), library, MoviesPageKind());
+    auto cardOf = [](QQuickItem* part) {
+        for (auto* p = part->parentItem(); p; p = p->parentItem())
+            if (p->property("opaqueArea").isValid()) return p;
+        return static_cast<QQuickItem*>(nullptr);
+    };
+    auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 && std::abs(a.blue() - b.blue()) <= 2;
+    };
+    struct Case {
+        const char* name;
+        bool opaque;
+        bool immersive;
+    };
+    for (const Case& c : {Case{"Moon", true, false}, Case{"Roma", false, false}, Case{"Moon", true, true},
+                          Case{"Roma", false, true}}) {
+        SCOPED_TRACE(std::string(c.name) + (c.immersive ? " immersive" : ""));
+        library->Settings().WriteLocalSetting<bool>("UseImmersiveCover", c.immersive);
+        ASSERT_TRUE(Load(QStringLiteral("MediaMoviePage"), 640, 480));
+        QTest::mouseMove(window.get(), QPoint(630, 470));
+        ASSERT_TRUE(WaitUntil([&] { return CoverOf(QString::fromLatin1(c.name)) != nullptr; }));
+        auto* cover = CoverOf(QString::fromLatin1(c.name));
+        auto* card = cardOf(cover);
+        ASSERT_NE(card, nullptr);
+        const QRectF inCard = cover->mapRectToItem(card, QRectF(0, 0, cover->width(), cover->height()));
+        ASSERT_TRUE(WaitUntil([&] {
+            return card->property("opaqueArea").toRectF() == (c.opaque ? inCard : QRectF());
+        })) << "the opaque area: " << card->property("opaqueArea").toRectF().width();
+        ASSERT_TRUE(WaitUntil([&] { return FindShown("cardPicture", card) != nullptr; })) << "the card settled";
+        const QColor face = card->property("cardColor").value<QColor>();
+        ASSERT_FALSE(near(window->color(), face)) << "a gap in the face would show";
+        const QRectF onScreen = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        const QRectF coverOnScreen = cover->mapRectToScene(QRectF(0, 0, cover->width(), cover->height()));
+        const double radius = card->property("radius").toDouble();
+        // Beside the cover, above it, at the foot, between it and the titles, in the cover's clear half.
+        std::vector<QPoint> faceAt = {
+            QPoint(int(onScreen.left() + 2), int(coverOnScreen.center().y())),
+            QPoint(int(onScreen.right() - 3), int(coverOnScreen.center().y())),
+            QPoint(int(onScreen.center().x()), int(onScreen.top() + 2)),
+            QPoint(int(onScreen.left() + radius + 2), int(onScreen.bottom() - 2)),
+        };
+        if (!c.immersive) faceAt.push_back(QPoint(int(onScreen.center().x()), int(coverOnScreen.bottom() + 2)));
+        if (!c.opaque) faceAt.push_back(QPoint(int(coverOnScreen.center().x()), int(coverOnScreen.top() + 20)));
+        const QPoint coverAt(int(coverOnScreen.center().x()), int(coverOnScreen.bottom() - 20));
+        EXPECT_TRUE(WaitUntil([&] {
+            const QImage shot = window->grabWindow();
+            const qreal dpr = window->effectiveDevicePixelRatio();
+            if (near(shot.pixelColor(coverAt * dpr), face)) return false;  // the cover is drawn
+            return std::all_of(faceAt.begin(), faceAt.end(), [&](QPoint p) { return near(shot.pixelColor(p * dpr), face); });
+        })) << "the face shows where the cover does not hide it";
+    }
+}
+
 // The favourite area holds the favourite, unplayed, played and empty-series marks; a host that hides the
 // favourite icon gets the unplayed count alone in its place.
 TEST_F(LibraryPagesViewTest, ProductCardMarksAndTheirAlternative) {

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QColor>
+#include <QQuickImageProvider>
+#include <QString>
+
+class QQmlEngine;
+
+namespace rz::kit {
+
+// A settled card's shadow and the edge of its face as one nine-patch picture for
+// `image://kitcard/<id>`, drawn in the calling thread: the four rings of a quarter of the shade each,
+// grown outwards from the card by a quarter of the spread at a time and laid one over another, the
+// shadow moved down by its offset, and over them the face with its stroke, as a rounded Rectangle
+// draws them. Every card of one look asks for the same address, so the renderer draws all their
+// shadows and rounded edges from one texture in one batch, where antialiased rounded rectangles cost
+// it many vertices and a blended fill of every pixel of each card.
+class CardPictures : public QQuickImageProvider {
+public:
+    // A card's look; its colours are drawn at eight bits a channel, as its address writes them.
+    struct Look {
+        double Spread = 0;
+        double Radius = 0;
+        double Offset = 0;
+        QColor Shade;
+        QColor Face;
+        QColor Stroke;
+        double StrokeWidth = 0;
+    };
+    // Where the picture lies: `margin` beyond the card's edges, moved down by the shadow's offset,
+    // its corners `border` wide and high, stretched between them; its middle is of one colour,
+    // `middle` (the face over the shade under it). `source` and a piece make the address of that
+    // piece. An empty source for a look beyond the bounds of the pictures (the card then draws its
+    // bands and face).
+    struct Patch {
+        QString Source;
+        int Margin = 0;
+        int Border = 0;
+        QColor Middle;
+    };
+    static Patch PatchOf(const Look& look);
+
+    // The picture, its card 2 * (Border - Margin) + 1 pixels wide; null when out of bounds.
+    static QImage Paint(const Look& look);
+
+    CardPictures();
+    // A piece of the picture: `top` or `bottom`, the rows above or below its middle row; `left` or
+    // `right`, the middle row left or right of its middle column; null for another name. The four
+    // pieces lie around the middle, which the card fills with plain rectangles (none under a part of
+    // the card its content covers).
+    static QImage Piece(const QImage& picture, int border, QStringView piece);
+
+    // The id is `<spread>/<radius>/<offset>/<shade>/<face>/<stroke>/<stroke width>/<piece>`, colours as
+    // `aarrggbb`; a malformed one gives an empty picture. The requested size is not used: the pieces
+    // are stretched.
+    QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
+
+    // Adds the provider to the engine unless it has one.
+    static void Install(QQmlEngine& engine);
+};
+
+}  // namespace rz::kit
