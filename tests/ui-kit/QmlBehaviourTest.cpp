@@ -1089,6 +1089,39 @@ TEST(QmlBehaviourTest, ACardUnderThePointerLiftsAtOnceWhenTheListStops) {
         << "no step between resting and lifted";
 }
 
+// A card lifts under the pointer: a pointer resting near its foot, which the lift moves away from,
+// keeps it lifted; the card does not drop and lift again and again.
+TEST(QmlBehaviourTest, ACardLiftedFromUnderAPointerNearItsFootStaysLifted) {
+    test::QmlHarness qml;
+    auto* window = qobject_cast<QQuickWindow*>(
+        qml.Create(InWindow("CardControl { objectName: 'card'; x: 10; y: 10; width: 200; height: 300 }")));
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto* card = qobject_cast<QQuickItem*>(test::QmlHarness::Find(window, "card"));
+    ASSERT_NE(card, nullptr);
+    QQmlListReference transforms(card, "transform");
+    ASSERT_EQ(transforms.count(), 1);
+    QObject* lift = transforms.at(0);
+    int changes = 0;
+    QTimer poll;
+    bool last = false;
+    QObject::connect(&poll, &QTimer::timeout, card, [&] {
+        const bool now = card->property("hovered").toBool();
+        if (now != last) ++changes;
+        last = now;
+    });
+    poll.start(5);
+    // Two pixels above the card's foot, and the card lifts by more than that.
+    for (int dy : {1, 2})
+        QTest::mouseMove(window, card->mapToScene(QPointF(100, card->height() - dy)).toPoint());
+    ASSERT_TRUE(test::WaitUntil([&] { return lift->property("y").toDouble() <= -4; })) << "the card lifts";
+    changes = 0;
+    test::WaitUntil([] { return false; }, 1500);
+    EXPECT_TRUE(card->property("hovered").toBool());
+    EXPECT_LE(lift->property("y").toDouble(), -4) << "it stays lifted";
+    EXPECT_EQ(changes, 0) << "no dropping and lifting again";
+}
+
 namespace {
 // Enter, Return and Space press the focused button, once each, whatever the button: a plain one, the
 // kit's own (which had its own Enter), a switch; a text field keeps its Enter.

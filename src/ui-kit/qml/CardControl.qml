@@ -44,8 +44,16 @@ AbstractButton {
     Keys.onEnterPressed: clicked()
 
     transform: Translate {
+        id: lift
         y: root.shown.translateY
         Behavior on y { NumberAnimation { duration: root.shown.duration; easing.type: Easing.InOutQuad } }
+    }
+    // A lifted card keeps the pointer it lifted from: its foot reaches down to where it rested, or a
+    // pointer near the foot would leave it, drop it, be over it again and lift it, over and over.
+    containmentMask: QtObject {
+        function contains(point: point): bool {
+            return point.x >= 0 && point.x < root.width && point.y >= 0 && point.y < root.height - Math.min(0, lift.y)
+        }
     }
 
     // The shadow is four rounded rings growing outwards from the card, each a quarter of the shade, so
