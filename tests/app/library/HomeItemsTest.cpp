@@ -10,6 +10,7 @@
 #include "HomeFixture.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/library/home/BlurFootImage.h"
+#include "app/library/items/ShadedFootImage.h"
 #include "app/library/home/MediaCollectionViewModels.h"
 #include "app/library/home/MediaRecordItemViewModel.h"
 #include "app/library/items/EpisodeItemViewModel.h"
@@ -67,6 +68,36 @@ TEST(BlurFootImageTest, TheFootIsBlurredAndTheTopKeptAsItWas) {
     for (int y : {0, 20, 39}) EXPECT_EQ(contrast(y), 255) << y;
     for (int y : {75, 90, 99}) EXPECT_LT(contrast(y), 40) << y;
     EXPECT_TRUE(BlurFootImage::WithBlurredFoot(QImage()).isNull());
+}
+
+// An immersive card's cover keeps its top half and darkens its lower half towards the foot (72 % black
+// at 0.45 of the half, 85 % at the foot), in its own format: an opaque cover stays opaque, a
+// translucent one keeps its alpha, any other is made one of the two.
+TEST(ShadedFootImageTest, TheLowerHalfDarkensTowardsTheFootInThePicturesFormat) {
+    struct Case {
+        const char* name;
+        QImage::Format format, shaded;
+    };
+    for (const Case& c : {Case{"opaque", QImage::Format_RGB32, QImage::Format_RGB32},
+                          Case{"premultiplied", QImage::Format_ARGB32_Premultiplied, QImage::Format_ARGB32_Premultiplied},
+                          Case{"grey", QImage::Format_Grayscale8, QImage::Format_RGB32},
+                          Case{"RGB888", QImage::Format_RGB888, QImage::Format_RGB32}}) {
+        SCOPED_TRACE(c.name);
+        QImage picture(100, 201, QImage::Format_RGB32);
+        picture.fill(QColor(200, 200, 200));
+        picture = picture.convertToFormat(c.format);
+        const QImage drawn = ShadedFootImage::WithShadedFoot(picture);
+        ASSERT_EQ(drawn.size(), picture.size());
+        EXPECT_EQ(drawn.format(), c.shaded);
+        const auto grey = [&](int y) { return qGray(drawn.pixel(50, y)); };
+        for (int y : {0, 60, 99}) EXPECT_EQ(grey(y), 200) << y;
+        EXPECT_NEAR(grey(100), 200, 2) << "clear at the middle";
+        EXPECT_NEAR(grey(100 + 45), 200 * 0.28, 3) << "72 % black";
+        EXPECT_NEAR(grey(200), 200 * 0.15, 3) << "85 % at the foot";
+        EXPECT_LT(grey(170), grey(130));
+        EXPECT_EQ(qAlpha(drawn.pixel(50, 200)), 255);
+    }
+    EXPECT_TRUE(ShadedFootImage::WithShadedFoot(QImage()).isNull());
 }
 
 TEST(RecordEntryTest, AnEpisodeShowsItsSeriesAndAnythingElseItsYears) {

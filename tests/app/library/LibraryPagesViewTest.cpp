@@ -778,7 +778,7 @@ TEST_F(LibraryPagesViewTest, ACardWithoutAPictureShowsItsKindAndAFolderKeepsItsM
 
 // A card fills no face under an opaque cover, which hides it, and its face shows everywhere else:
 // around the cover, under the titles, and through a cover with transparent parts (which hides
-// nothing). Seen in the window's pixels.
+// nothing); an immersive card's cover has its foot shaded. Seen in the window's pixels.
 TEST_F(LibraryPagesViewTest, ACardsFaceShowsAroundItsCoverAndThroughATransparentOne) {
     auto entry = [](int n, const std::string& name) {
         return R"({"Name":")" + name + R"(","Id":")" + ItemId(n) + R"(","Type":"Movie","ImageTags":{"Primary":"p)" +
@@ -795,7 +795,6 @@ TEST_F(LibraryPagesViewTest, ACardsFaceShowsAroundItsCoverAndThroughATransparent
     library->Fake().Route("GET", "/emby/Items/" + ItemId(2) + "/Images/Primary", Answer{200, clearBytes.toStdString(), "image/png"});
     library->Fake().Route("GET", library->Fake().ItemsPath(),
                           Answer{200, R"({"Items":[)" + entry(1, "Moon") + "," + entry(2, "Roma") + "]}"});
-    Register<LibraryListPageViewModel>(QStringLiteral("MediaMoviePageViewModel"), library, MoviesPageKind());
     auto cardOf = [](QQuickItem* part) {
         for (auto* p = part->parentItem(); p; p = p->parentItem())
             if (p->property("opaqueArea").isValid()) return p;
@@ -813,12 +812,16 @@ TEST_F(LibraryPagesViewTest, ACardsFaceShowsAroundItsCoverAndThroughATransparent
                           Case{"Roma", false, true}}) {
         SCOPED_TRACE(std::string(c.name) + (c.immersive ? " immersive" : ""));
         library->Settings().WriteLocalSetting<bool>("UseImmersiveCover", c.immersive);
+        // A fresh page's entries read the setting.
+        window.reset();
+        Register<LibraryListPageViewModel>(QStringLiteral("MediaMoviePageViewModel"), library, MoviesPageKind());
         ASSERT_TRUE(Load(QStringLiteral("MediaMoviePage"), 640, 480));
         QTest::mouseMove(window.get(), QPoint(630, 470));
         ASSERT_TRUE(WaitUntil([&] { return CoverOf(QString::fromLatin1(c.name)) != nullptr; }));
         auto* cover = CoverOf(QString::fromLatin1(c.name));
         auto* card = cardOf(cover);
         ASSERT_NE(card, nullptr);
+        ASSERT_EQ(card->property("immersive").toBool(), c.immersive);
         const QRectF inCard = cover->mapRectToItem(card, QRectF(0, 0, cover->width(), cover->height()));
         ASSERT_TRUE(WaitUntil([&] {
             return card->property("opaqueArea").toRectF() == (c.opaque ? inCard : QRectF());
@@ -845,6 +848,22 @@ TEST_F(LibraryPagesViewTest, ACardsFaceShowsAroundItsCoverAndThroughATransparent
             if (near(shot.pixelColor(coverAt * dpr), face)) return false;  // the cover is drawn
             return std::all_of(faceAt.begin(), faceAt.end(), [&](QPoint p) { return near(shot.pixelColor(p * dpr), face); });
         })) << "the face shows where the cover does not hide it";
+        if (c.opaque) {
+            // Under an immersive card's texts the cover's foot is shaded; a plain card's is as it came.
+            int top = 0, foot = 0;
+            const bool shaded = WaitUntil([&] {
+                const QImage shot = window->grabWindow();
+                const qreal dpr = window->effectiveDevicePixelRatio();
+                top = shot.pixelColor(QPointF(coverOnScreen.left() + 8, coverOnScreen.top() + 8).toPoint() * dpr).lightness();
+                foot = shot.pixelColor(QPointF(coverOnScreen.left() + 8, coverOnScreen.bottom() - 4).toPoint() * dpr).lightness();
+                return foot < top / 3;
+            }, c.immersive ? 5000 : 300);
+            if (c.immersive) {
+                EXPECT_TRUE(shaded) << "a shaded foot: " << foot << " under " << top;
+            } else {
+                EXPECT_NEAR(foot, top, 2) << "an unshaded foot";
+            }
+        }
     }
 }
 

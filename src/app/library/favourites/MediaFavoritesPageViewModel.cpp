@@ -16,8 +16,6 @@ using kit::Command;
 
 namespace {
 
-QString IdKeyOf(const MediaItem& item) { return QString::fromStdString(item.Id); }
-
 MediaItemQuery FavoritesQuery(MediaItemKind kind) {
     MediaItemQuery query;
     query.Types = {kind};
@@ -180,7 +178,7 @@ QCoro::Task<> MediaFavoritesPageViewModel::LoadProductsAsync(std::shared_ptr<Loa
         return new ProductItemViewModel(context, *server, std::move(item), remove, {}, ProductItemViewModel::kCardWidth);
     };
     auto update = [&](ProductItemViewModel* entry, MediaItem& item) { entry->UpdateProperties(*server, std::move(item)); };
-    if (!MergeByKey<ProductItemViewModel>(*list, items, IdKeyOf, make, update))
+    if (!MergeByKey<ProductItemViewModel>(*list, items, IdKeyOf<MediaItem>, make, update))
         throw std::invalid_argument("The favourites repeat an id.");
 }
 
@@ -203,7 +201,7 @@ QCoro::Task<> MediaFavoritesPageViewModel::LoadEpisodesAsync(std::shared_ptr<Loa
         return new EpisodeItemViewModel(context, *server, std::move(item), actions);
     };
     auto update = [&](EpisodeItemViewModel* entry, MediaItem& item) { entry->UpdateProperties(*server, std::move(item)); };
-    if (!MergeByKey<EpisodeItemViewModel>(*_episodes, items, IdKeyOf, make, update))
+    if (!MergeByKey<EpisodeItemViewModel>(*_episodes, items, IdKeyOf<MediaItem>, make, update))
         throw std::invalid_argument("The favourite episodes repeat an id.");
 }
 
@@ -227,7 +225,7 @@ QCoro::Task<> MediaFavoritesPageViewModel::LoadPeopleAsync(std::shared_ptr<Load>
     };
     auto make = [&](MediaItem& item) -> QObject* { return new PeopleItemViewModel(context, *server, item, remove); };
     auto update = [&](PeopleItemViewModel* entry, MediaItem& item) { entry->UpdateProperties(*server, item); };
-    if (!MergeByKey<PeopleItemViewModel>(*_people, items, IdKeyOf, make, update))
+    if (!MergeByKey<PeopleItemViewModel>(*_people, items, IdKeyOf<MediaItem>, make, update))
         throw std::invalid_argument("The favourite people repeat an id.");
 }
 

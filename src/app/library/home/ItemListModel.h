@@ -57,6 +57,12 @@ private:
     std::vector<QObject*> _items;
 };
 
+// The key of a value by its id (a std::string member `Id`), for MergeByKey.
+template <class V>
+QString IdKeyOf(const V& value) {
+    return QString::fromStdString(value.Id);
+}
+
 // Merges fresh values into the list by key: an entry whose key comes again is updated and moved to
 // the value's place (it keeps its identity), an entry whose key is gone is removed, and a new key
 // gets a new entry at its place. A key repeated among the values changes nothing and answers false.

@@ -31,8 +31,6 @@ bool ReadFlag(LibraryContext& context, SettingNames name, bool fallback) {
     return context.Settings().ReadLocalSetting<bool>(std::string(core::EnumName(name)), fallback);
 }
 
-QString IdKeyOf(const MediaItem& item) { return QString::fromStdString(item.Id); }
-
 }  // namespace
 
 // What one refresh's reloads share: the server they ask and the generation they belong to.
@@ -229,7 +227,7 @@ QCoro::Task<> MediaHomePageViewModel::ReloadRecommendItemsAsync(std::shared_ptr<
     }
     auto make = [&](MediaItem& item) -> QObject* { return card(std::move(item)); };
     auto update = [&](ProductItemViewModel* entry, MediaItem& item) { entry->UpdateProperties(*server, std::move(item)); };
-    if (!MergeByKey<ProductItemViewModel>(*_primary, items, IdKeyOf, make, update))
+    if (!MergeByKey<ProductItemViewModel>(*_primary, items, IdKeyOf<MediaItem>, make, update))
         throw std::invalid_argument("The recommended items repeat an id.");
     SetFlag(_isRecommendVisible, true);
 }
@@ -244,7 +242,7 @@ void MediaHomePageViewModel::MergeHistory(const IMediaServer& server, std::vecto
         return new MediaRecordItemViewModel(context, server, std::move(item), remove);
     };
     auto update = [&](MediaRecordItemViewModel* entry, MediaItem& item) { entry->UpdateProperties(server, std::move(item)); };
-    if (!MergeByKey<MediaRecordItemViewModel>(*_history, items, IdKeyOf, make, update))
+    if (!MergeByKey<MediaRecordItemViewModel>(*_history, items, IdKeyOf<MediaItem>, make, update))
         throw std::invalid_argument("The continue-watching items repeat an id.");
     SetFlag(_isNoHistory, _history->IsEmpty());
 }
@@ -281,7 +279,7 @@ QCoro::Task<> MediaHomePageViewModel::ReloadNextUpAsync(std::shared_ptr<Reload> 
     auto context = _context;
     auto make = [&](MediaItem& item) -> QObject* { return new MediaRecordItemViewModel(context, *server, std::move(item)); };
     auto update = [&](MediaRecordItemViewModel* entry, MediaItem& item) { entry->UpdateProperties(*server, std::move(item)); };
-    if (!MergeByKey<MediaRecordItemViewModel>(*_nextUp, items, IdKeyOf, make, update))
+    if (!MergeByKey<MediaRecordItemViewModel>(*_nextUp, items, IdKeyOf<MediaItem>, make, update))
         throw std::invalid_argument("The next-up items repeat an id.");
     SetFlag(_isNextUpVisible, !_nextUp->IsEmpty());
 }
@@ -321,7 +319,7 @@ QCoro::Task<> MediaHomePageViewModel::ReloadCollectionsAsync(std::shared_ptr<Rel
         auto copy = libraries;
         auto make = [&](MediaItem& item) -> QObject* { return new MediaCollectionItemViewModel(context, *server, std::move(item)); };
         auto update = [&](MediaCollectionItemViewModel* tile, MediaItem& item) { tile->UpdateProperties(*server, std::move(item)); };
-        if (!MergeByKey<MediaCollectionItemViewModel>(*_collections, copy, IdKeyOf, make, update))
+        if (!MergeByKey<MediaCollectionItemViewModel>(*_collections, copy, IdKeyOf<MediaItem>, make, update))
             throw std::invalid_argument("The libraries repeat an id.");
     }
     ShowWhatLanded(*reload, 3);

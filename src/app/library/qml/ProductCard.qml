@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import RarezoRurozo.Kit
 import RarezoRurozo.Common
+import RarezoRurozo.Library
 
 // The card of a server item: a 2:3 cover (a mark of its kind without one) with the favourite, unplayed
 // count, played and empty-series badges on it and a folder's marker, the title and the year below it, or over its
@@ -68,11 +69,13 @@ CardControl {
                 color: Theme.textSecondary
                 opacity: 0.6
             }
-            // Asked and decoded at the pixels shown; the picture goes with the card.
-            ImageEx {
+            // Asked and decoded at the pixels shown; the picture goes with the card. Under the texts
+            // of an immersive card, its foot is shaded as it is decoded.
+            ShadedFootImage {
                 objectName: "cover"
                 anchors.fill: parent
                 source: !card.item || width <= 0 ? "" : card.item.coverAt ? card.item.coverAt(Math.ceil(width * Screen.devicePixelRatio)) : card.item.cover
+                shadeFoot: card.immersive
                 visible: status === ImageEx.Ready
                 onStatusChanged: card.coverReady = status === ImageEx.Ready
                 // Where its opaque picture hides the card's face, in the card (the box in the content).
@@ -152,18 +155,14 @@ CardControl {
                     accent: true
                 }
             }
-            Rectangle {
+            // Over the cover's shaded foot.
+            Item {
                 objectName: "immersiveInfo"
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 visible: card.immersive
                 height: parent.height / 2
-                gradient: Gradient {
-                    GradientStop { position: 0; color: "transparent" }
-                    GradientStop { position: 0.45; color: card.coverReady ? Qt.rgba(0, 0, 0, 0.72) : "transparent" }
-                    GradientStop { position: 1; color: card.coverReady ? Qt.rgba(0, 0, 0, 0.85) : "transparent" }
-                }
 
                 ColumnLayout {
                     anchors.left: parent.left
