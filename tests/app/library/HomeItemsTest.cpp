@@ -9,8 +9,7 @@
 
 #include "HomeFixture.h"
 #include "app/common/ResourceToolkit.h"
-#include "app/library/home/BlurFootImage.h"
-#include "app/library/items/ShadedFootImage.h"
+#include "app/library/items/FootImage.h"
 #include "app/library/home/MediaCollectionViewModels.h"
 #include "app/library/home/MediaRecordItemViewModel.h"
 #include "app/library/items/EpisodeItemViewModel.h"
@@ -54,11 +53,11 @@ TEST(EpisodeEntryTest, PrefixAndDurationAsTheListsShowThem) {
 
 // A library tile's picture keeps its top as it was and fades its foot into a blur: one-pixel stripes
 // are kept above 40 % of the height and smoothed away below 70 %.
-TEST(BlurFootImageTest, TheFootIsBlurredAndTheTopKeptAsItWas) {
+TEST(FootImageTest, TheFootIsBlurredAndTheTopKeptAsItWas) {
     QImage stripes(160, 100, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < stripes.height(); ++y)
         for (int x = 0; x < stripes.width(); ++x) stripes.setPixelColor(x, y, x % 2 ? Qt::white : Qt::black);
-    auto drawn = BlurFootImage::WithBlurredFoot(stripes);
+    auto drawn = FootImage::WithBlurredFoot(stripes);
     ASSERT_EQ(drawn.size(), stripes.size());
     auto contrast = [&](int y) {
         int most = 0;
@@ -67,13 +66,13 @@ TEST(BlurFootImageTest, TheFootIsBlurredAndTheTopKeptAsItWas) {
     };
     for (int y : {0, 20, 39}) EXPECT_EQ(contrast(y), 255) << y;
     for (int y : {75, 90, 99}) EXPECT_LT(contrast(y), 40) << y;
-    EXPECT_TRUE(BlurFootImage::WithBlurredFoot(QImage()).isNull());
+    EXPECT_TRUE(FootImage::WithBlurredFoot(QImage()).isNull());
 }
 
 // An immersive card's cover keeps its top half and darkens its lower half towards the foot (72 % black
 // at 0.45 of the half, 85 % at the foot), in its own format: an opaque cover stays opaque, a
 // translucent one keeps its alpha, any other is made one of the two.
-TEST(ShadedFootImageTest, TheLowerHalfDarkensTowardsTheFootInThePicturesFormat) {
+TEST(FootImageTest, TheLowerHalfDarkensTowardsTheFootInThePicturesFormat) {
     struct Case {
         const char* name;
         QImage::Format format, shaded;
@@ -86,7 +85,7 @@ TEST(ShadedFootImageTest, TheLowerHalfDarkensTowardsTheFootInThePicturesFormat) 
         QImage picture(100, 201, QImage::Format_RGB32);
         picture.fill(QColor(200, 200, 200));
         picture = picture.convertToFormat(c.format);
-        const QImage drawn = ShadedFootImage::WithShadedFoot(picture);
+        const QImage drawn = FootImage::WithShadedFoot(picture);
         ASSERT_EQ(drawn.size(), picture.size());
         EXPECT_EQ(drawn.format(), c.shaded);
         const auto grey = [&](int y) { return qGray(drawn.pixel(50, y)); };
@@ -97,7 +96,7 @@ TEST(ShadedFootImageTest, TheLowerHalfDarkensTowardsTheFootInThePicturesFormat) 
         EXPECT_LT(grey(170), grey(130));
         EXPECT_EQ(qAlpha(drawn.pixel(50, 200)), 255);
     }
-    EXPECT_TRUE(ShadedFootImage::WithShadedFoot(QImage()).isNull());
+    EXPECT_TRUE(FootImage::WithShadedFoot(QImage()).isNull());
 }
 
 TEST(RecordEntryTest, AnEpisodeShowsItsSeriesAndAnythingElseItsYears) {

@@ -24,7 +24,7 @@ CardControl {
     contentItem: Item {
         // Asked and decoded at the pixels shown. Under the name the picture fades into a blurred copy
         // of itself, drawn into the picture when it is decoded.
-        BlurFootImage {
+        FootImage {
             objectName: "cover"
             anchors.fill: parent
             visible: card.coverShown

@@ -71,7 +71,7 @@ CardControl {
             }
             // Asked and decoded at the pixels shown; the picture goes with the card. Under the texts
             // of an immersive card, its foot is shaded as it is decoded.
-            ShadedFootImage {
+            FootImage {
                 objectName: "cover"
                 anchors.fill: parent
                 source: !card.item || width <= 0 ? "" : card.item.coverAt ? card.item.coverAt(Math.ceil(width * Screen.devicePixelRatio)) : card.item.cover

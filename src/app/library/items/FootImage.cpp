@@ -1,23 +1,34 @@
-#include "app/library/home/BlurFootImage.h"
+#include "app/library/items/FootImage.h"
 
 #include <QLinearGradient>
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 namespace rz::app {
 
-BlurFootImage::BlurFootImage(QQuickItem* parent) : ImageEx(parent) {}
+FootImage::FootImage(QQuickItem* parent) : ImageEx(parent) {}
 
-void BlurFootImage::SetBlurFoot(bool blur) {
-    if (_blurFoot == blur) return;
-    _blurFoot = blur;
-    emit blurFootChanged();
-    // The picture shown is drawn again from the disk cache.
+void FootImage::DrawAgain() {
     if (HasImage()) reload();
 }
 
-QImage BlurFootImage::WithBlurredFoot(const QImage& picture) {
+void FootImage::SetBlurFoot(bool blur) {
+    if (_blurFoot == blur) return;
+    _blurFoot = blur;
+    emit blurFootChanged();
+    DrawAgain();
+}
+
+void FootImage::SetShadeFoot(bool shade) {
+    if (_shadeFoot == shade) return;
+    _shadeFoot = shade;
+    emit shadeFootChanged();
+    DrawAgain();
+}
+
+QImage FootImage::WithBlurredFoot(const QImage& picture) {
     if (picture.isNull()) return picture;
     QImage out = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     // The blur: the picture made a sixteenth of its size, then smoothly drawn at a quarter and at full
@@ -41,6 +52,24 @@ QImage BlurFootImage::WithBlurredFoot(const QImage& picture) {
     return out;
 }
 
-QImage BlurFootImage::DrawImage(const QImage& bitmap) { return _blurFoot ? WithBlurredFoot(bitmap) : bitmap; }
+QImage FootImage::WithShadedFoot(QImage picture) {
+    if (picture.isNull()) return picture;
+    if (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32_Premultiplied)
+        picture.convertTo(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    const int top = picture.height() / 2;
+    QLinearGradient shade(0, top, 0, picture.height());
+    shade.setColorAt(0, Qt::transparent);
+    shade.setColorAt(0.45, QColor::fromRgbF(0, 0, 0, 0.72f));
+    shade.setColorAt(1, QColor::fromRgbF(0, 0, 0, 0.85f));
+    QPainter painter(&picture);
+    painter.fillRect(QRect(0, top, picture.width(), picture.height() - top), shade);
+    painter.end();
+    return picture;
+}
+
+QImage FootImage::DrawImage(const QImage& bitmap) {
+    QImage drawn = _blurFoot ? WithBlurredFoot(bitmap) : bitmap;
+    return _shadeFoot ? WithShadedFoot(std::move(drawn)) : drawn;
+}
 
 }  // namespace rz::app

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+
+#include "ui-kit/ImageEx.h"
+
+namespace rz::app {
+
+// A picture with texts laid over its foot, drawn into the picture when it is decoded, so that no
+// offscreen layer, mask or translucent layer is drawn over it in each frame:
+// - `blurFoot` (a library tile): the foot fades into a blurred copy of itself (clear down to 40 % of
+//   its height, blurred from 70 %);
+// - `shadeFoot` (an immersive card's cover): the lower half darkens towards the foot (clear at the
+//   middle, 72 % black at 0.45 of the half, 85 % at the foot), the picture's format kept (an opaque
+//   one stays opaque).
+class FootImage : public rz::kit::ImageEx {  // spelled whole: the QML type registrar resolves bases by name
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool blurFoot READ BlurFoot WRITE SetBlurFoot NOTIFY blurFootChanged)
+    Q_PROPERTY(bool shadeFoot READ ShadeFoot WRITE SetShadeFoot NOTIFY shadeFootChanged)
+public:
+    explicit FootImage(QQuickItem* parent = nullptr);
+
+    bool BlurFoot() const noexcept { return _blurFoot; }
+    void SetBlurFoot(bool blur);
+    bool ShadeFoot() const noexcept { return _shadeFoot; }
+    void SetShadeFoot(bool shade);
+
+    // The picture with its foot blurred.
+    static QImage WithBlurredFoot(const QImage& picture);
+    // The picture with its foot shaded.
+    static QImage WithShadedFoot(QImage picture);
+
+signals:
+    void blurFootChanged();
+    void shadeFootChanged();
+
+protected:
+    QImage DrawImage(const QImage& bitmap) override;
+
+private:
+    // A way of drawing changed: the picture shown is drawn again from the cache.
+    void DrawAgain();
+
+    bool _blurFoot = false;
+    bool _shadeFoot = false;
+};
+
+}  // namespace rz::app
