@@ -400,6 +400,14 @@ TEST_F(PopupsTest, ALongAudioTrackNameWrapsAndShowsWholeInItsToolTip) {
         QTest::mouseClick(View(), Qt::LeftButton, {}, Centre(audio));
         ASSERT_TRUE(WaitFor([&] { return Opened("audioMenu"); }));
         Wait(400ms);
+        // A loaded machine may lay the menu out for the window's new size a few frames later than it
+        // opened there: its frame shows it where it lies then.
+        WaitFor([&] {
+            const auto shown = ItemsNamed(PopupItem("audioMenu"), "trackName");
+            return shown.size() == 2 && std::all_of(shown.begin(), shown.end(), [&](QQuickItem* name) {
+                       return QRectF(QPointF(0, 0), QSizeF(size)).contains(SceneRect(name->parentItem()->parentItem()));
+                   });
+        }, 5s);
         // The window's own picture: a 1920 x 1080 window is larger than the test's screen.
         View()->grabWindow().save(ScreenshotPath(("popups-audio-menu-long-" + suffix + ".png").toUtf8().constData()));
         auto names = ItemsNamed(PopupItem("audioMenu"), "trackName");
