@@ -400,16 +400,13 @@ TEST_F(PopupsTest, ALongAudioTrackNameWrapsAndShowsWholeInItsToolTip) {
         QTest::mouseClick(View(), Qt::LeftButton, {}, Centre(audio));
         ASSERT_TRUE(WaitFor([&] { return Opened("audioMenu"); }));
         Wait(400ms);
-        // A loaded machine may lay the menu out for the window's new size a few frames later than it
-        // opened there: its frame shows it where it lies then.
-        WaitFor([&] {
-            const auto shown = ItemsNamed(PopupItem("audioMenu"), "trackName");
-            return shown.size() == 2 && std::all_of(shown.begin(), shown.end(), [&](QQuickItem* name) {
-                       return QRectF(QPointF(0, 0), QSizeF(size)).contains(SceneRect(name->parentItem()->parentItem()));
-                   });
-        }, 5s);
         // The window's own picture: a 1920 x 1080 window is larger than the test's screen.
         View()->grabWindow().save(ScreenshotPath(("popups-audio-menu-long-" + suffix + ".png").toUtf8().constData()));
+        // Within half a pixel: a popup against the window's edge ends there but for a rounding
+        // (900.00000000007 + 380 in a window of 1280).
+        const auto inWindow = [&](const QRectF& rect) {
+            return QRectF(QPointF(0, 0), QSizeF(size)).adjusted(-0.5, -0.5, 0.5, 0.5).contains(rect);
+        };
         auto names = ItemsNamed(PopupItem("audioMenu"), "trackName");
         ASSERT_EQ(names.size(), 2);
         QQuickItem* cutEntry = nullptr;
@@ -423,7 +420,7 @@ TEST_F(PopupsTest, ALongAudioTrackNameWrapsAndShowsWholeInItsToolTip) {
             EXPECT_LE(name->property("lineCount").toInt(), 2) << text.toStdString();
             EXPECT_LE(name->property("contentHeight").toDouble(), name->height() + 0.5) << text.toStdString();
             EXPECT_TRUE(box.contains(label)) << text.toStdString();
-            EXPECT_TRUE(QRectF(QPointF(0, 0), QSizeF(size)).contains(box)) << text.toStdString();
+            EXPECT_TRUE(inWindow(box)) << text.toStdString();
             for (auto* line : ItemsNamed(entry, "trackSubtitle"))
                 if (line->isVisible()) { EXPECT_TRUE(box.contains(SceneRect(line))) << text.toStdString(); }
             if (name->property("truncated").toBool()) {
@@ -455,8 +452,8 @@ TEST_F(PopupsTest, ALongAudioTrackNameWrapsAndShowsWholeInItsToolTip) {
                     if (popup->isVisible() && popup->parent() && popup->parent()->objectName() == "trackToolTip") tip = popup;
         ASSERT_NE(tip, nullptr);
         ASSERT_TRUE(WaitFor([&] { return tip->opacity() == 1; }, 3s));
-        EXPECT_FALSE(SceneRect(tip).intersects(SceneRect(PopupItem("audioMenu"))));
-        EXPECT_TRUE(QRectF(QPointF(0, 0), QSizeF(size)).contains(SceneRect(tip)));
+        EXPECT_FALSE(SceneRect(tip).adjusted(0.5, 0.5, -0.5, -0.5).intersects(SceneRect(PopupItem("audioMenu"))));
+        EXPECT_TRUE(inWindow(SceneRect(tip)));
         View()->grabWindow().save(ScreenshotPath(("popups-audio-menu-long-tip-" + suffix + ".png").toUtf8().constData()));
         QTest::keyClick(View(), Qt::Key_Escape);
         // Gone, its closing transition included: a press while it still shows would close it again.
