@@ -67,10 +67,10 @@ CardPictures::Patch CardPictures::PatchOf(const Look& asked) {
 }
 
 QImage CardPictures::Paint(const Look& asked) {
+    const Patch patch = PatchOf(asked);
+    if (patch.Source.isEmpty()) return {};
     const Look look = AsAddressed(asked);
-    if (!InBounds(look)) return {};
-    const int margin = int(std::ceil(look.Spread));
-    const int border = margin + int(std::ceil(std::max(look.Radius, look.StrokeWidth) + std::abs(look.Offset))) + 1;
+    const int margin = patch.Margin, border = patch.Border;
     const int side = 2 * border + 1;
     const double cardSide = side - 2.0 * margin;
     const QRectF rings(margin, margin, cardSide, cardSide);
