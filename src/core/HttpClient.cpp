@@ -275,7 +275,10 @@ struct HttpClient::Impl {
         curl_share_setopt(Share, CURLSHOPT_LOCKFUNC, &Impl::Lock);
         curl_share_setopt(Share, CURLSHOPT_UNLOCKFUNC, &Impl::Unlock);
         curl_share_setopt(Share, CURLSHOPT_USERDATA, this);
-        curl_share_setopt(Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+        // Not the connection cache: libcurl does not support sharing connections between concurrent
+        // threads (its shared cache is not safe there, whatever the locks). Each pooled transfer's
+        // multi handle keeps the connections it opened, and the next request that takes the
+        // transfer from the pool reuses them.
         curl_share_setopt(Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
         curl_share_setopt(Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
     }

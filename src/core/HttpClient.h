@@ -140,10 +140,10 @@ struct HttpClientOptions {
     std::optional<std::string> UserAgent;
 };
 
-// A libcurl client shared by many threads: connections, DNS results and TLS sessions are reused
-// across requests. Proxies come from the environment (http_proxy, https_proxy, no_proxy).
-// Responses of every status are returned; only transport failures throw. The client must outlive
-// the requests running on it.
+// A libcurl client shared by many threads: DNS results and TLS sessions are shared across requests,
+// and a connection is reused by the requests that take its transfer from the client's pool. Proxies
+// come from the environment (http_proxy, https_proxy, no_proxy). Responses of every status are
+// returned; only transport failures throw. The client must outlive the requests running on it.
 class HttpClient {
 public:
     explicit HttpClient(HttpClientOptions options = {});

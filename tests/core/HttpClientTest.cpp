@@ -331,6 +331,39 @@ TEST_F(HttpClientTest, ConcurrentRequestsFromManyThreads) {
     EXPECT_EQ(good.load(), 40);
 }
 
+// Requests from several threads at once each take a transfer from the client's pool with the
+// connection it keeps: a few connections serve them all, none is opened a request.
+TEST_F(HttpClientTest, ConcurrentRequestsReuseTheirConnections) {
+    HttpTestServer server;
+    Seen seen;
+    server.Server().new_task_queue = [] { return new httplib::ThreadPool(8); };
+    server.Server().set_keep_alive_max_count(1000);
+    server.Server().Get("/r", [&](const httplib::Request& req, httplib::Response& res) {
+        seen.Record(req);
+        res.set_content("ok", "text/plain");
+    });
+    server.Start();
+    HttpClient client;
+    std::atomic<int> good{0};
+    Bounded([&] {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&] {
+                for (int i = 0; i < 20; ++i) {
+                    try {
+                        if (client.Get(server.Url("/r")).Body == "ok") ++good;
+                    } catch (const std::exception&) {
+                    }
+                }
+            });
+        for (auto& th : threads) th.join();
+        return 0;
+    });
+    EXPECT_EQ(good.load(), 80);
+    std::lock_guard lock(seen.Mutex);
+    EXPECT_LE(std::set<int>(seen.RemotePorts.begin(), seen.RemotePorts.end()).size(), 8u);
+}
+
 TEST_F(HttpClientTest, HungServerTimesOut) {
     struct Case {
         const char* Name;
