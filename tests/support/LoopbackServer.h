@@ -17,12 +17,15 @@ namespace rz::test {
 // sends: without TCP_NODELAY the body of a reply on a kept-alive connection waits for the client's
 // delayed ACK (40 ms). A real server serves every connection the program opens at once (pictures
 // come over up to 20): the default pool of one thread per core would hold the next one back until a
-// kept-alive connection times out. The listening thread, and the pool it starts (threads take their
+// kept-alive connection times out. A worker waits on an idle kept-alive connection for the keep-alive
+// timeout, and stop() waits for the workers: one second, not the library's five, so that a test's
+// teardown does not stand still. The listening thread, and the pool it starts (threads take their
 // maker's name), are named kLoopbackThreadName, so that a benchmark can leave the peer's CPU time out.
 inline constexpr const char* kLoopbackThreadName = "loopback-peer";
 
 inline int StartLoopback(httplib::Server& server, std::thread& thread, const std::string& peer) {
     server.set_tcp_nodelay(true);
+    server.set_keep_alive_timeout(1);
     server.new_task_queue = [] { return new httplib::ThreadPool(32); };
     const int port = server.bind_to_any_port("127.0.0.1");
     if (port <= 0) throw std::runtime_error("the fake " + peer + " server could not bind to 127.0.0.1");

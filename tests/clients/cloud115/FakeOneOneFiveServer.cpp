@@ -46,7 +46,6 @@ FakeOneOneFiveServer::FakeOneOneFiveServer() {
     auto serve = [this](const httplib::Request& q, httplib::Response& r) { Serve(q, r); };
     _server.Get(".*", serve);
     _server.Post(".*", serve);
-    _server.set_keep_alive_timeout(1);
     _server.set_read_timeout(5, 0);
     _server.set_write_timeout(5, 0);
     _port = rz::test::StartLoopback(_server, _thread, "115");

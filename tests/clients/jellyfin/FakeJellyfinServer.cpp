@@ -22,7 +22,6 @@ FakeJellyfinServer::FakeJellyfinServer() {
     _server.Get(".*", serve);
     _server.Post(".*", serve);
     _server.Delete(".*", serve);
-    _server.set_keep_alive_timeout(1);
     _port = rz::test::StartLoopback(_server, _thread, "Jellyfin");
 }
 
