@@ -332,7 +332,7 @@ TEST_F(HttpClientTest, ConcurrentRequestsFromManyThreads) {
 }
 
 // Requests from several threads at once each take a transfer from the client's pool with the
-// connection it keeps: a few connections serve them all, none is opened a request.
+// connection it keeps: a few connections serve them all, not one for each request.
 TEST_F(HttpClientTest, ConcurrentRequestsReuseTheirConnections) {
     HttpTestServer server;
     Seen seen;

@@ -14,14 +14,9 @@
 #include <gtest/gtest.h>
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-#define RZ_CRASH_REPORT 1
-#endif
-
 namespace {
 
 char g_running[768] = "(no test started)";
-
-#ifdef RZ_CRASH_REPORT
 // A crash that overflowed the stack is reported on a stack of its own.
 alignas(16) char g_stack[256 * 1024];
 
@@ -54,7 +49,6 @@ void OnCrash(int signal) {
     // SA_RESETHAND gave the signal its default action back: raised again, it ends the process.
     ::raise(signal);
 }
-#endif
 
 class RunningTest : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo& info) override {
@@ -66,7 +60,6 @@ class RunningTest : public ::testing::EmptyTestEventListener {
 };
 
 [[maybe_unused]] const bool g_installed = [] {
-#ifdef RZ_CRASH_REPORT
     void* warm[1];
     backtrace(warm, 1);
     stack_t stack{};
@@ -78,9 +71,9 @@ class RunningTest : public ::testing::EmptyTestEventListener {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND | SA_ONSTACK;
     for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(signal, &action, nullptr);
-#endif
     ::testing::UnitTest::GetInstance()->listeners().Append(new RunningTest);
     return true;
 }();
 
 }  // namespace
+#endif
