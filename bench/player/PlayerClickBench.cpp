@@ -143,7 +143,8 @@ Round Ours(rz::test::XInput& input, rz::data::CoreDataService& store, const std:
     program.setProcessEnvironment(env);
     program.start(executable, {});
     auto end = [&] {
-        ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+        // A program that never started has no pid, and kill(0) would end this bench's whole group.
+        if (program.state() == QProcess::Running) ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
         if (!program.waitForFinished(20000)) {
             program.kill();
             program.waitForFinished(5000);
