@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <QAnimationDriver>
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
@@ -328,6 +329,48 @@ TEST(QmlBehaviourTest, ShimmerSweepsOnlyWhileActive) {
     shimmer->setProperty("isActive", false);
     test::WaitUntil([] { return false; }, 50);
     EXPECT_DOUBLE_EQ(shimmer->property("phase").toDouble(), -0.4);
+}
+
+// Counts the starts of the UI thread's animation clock: it runs while any animation of that thread
+// does, and a threaded render loop then has the UI thread wait on every frame.
+class AnimationClockProbe : public QAnimationDriver {
+public:
+    AnimationClockProbe() {
+        connect(this, &QAnimationDriver::started, this, [this] { ++Starts; });
+        install();
+    }
+    ~AnimationClockProbe() override { uninstall(); }
+    int Starts = 0;
+};
+
+TEST(QmlBehaviourTest, BusyRingsShowAndHideWithoutAnAnimationOfTheUiThread) {
+    struct Case {
+        const char* name;
+        const char* ring;  // with objectName 'ring', not running
+        bool uiThreadAnimates;
+    };
+    const Case cases[] = {
+        {"the kit's ring", "KitBusyIndicator { objectName: 'ring'; running: false }", false},
+        {"the page's loading ring", "LoadingWidget { objectName: 'ring'; visible: false; text: 'Loading' }", false},
+        // The style's own ring, which fades: the probe sees what the kit's ring avoids.
+        {"the style's ring", "BusyIndicator { objectName: 'ring'; running: false }", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::QmlHarness qml;
+        auto* window = qml.Create(InWindow(c.ring));
+        ASSERT_NE(window, nullptr) << qml.Warnings().join("\n").toStdString();
+        auto* ring = test::QmlHarness::Find(window, "ring");
+        const char* property = ring->property("running").isValid() ? "running" : "visible";
+        test::WaitUntil([] { return false; }, 50);
+        AnimationClockProbe probe;
+        for (bool on : {true, false, true, false}) {
+            ring->setProperty(property, on);
+            test::WaitUntil([] { return false; }, 60);
+        }
+        EXPECT_EQ(probe.Starts > 0, c.uiThreadAnimates) << probe.Starts << " starts";
+        EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
+    }
 }
 
 TEST(QmlBehaviourTest, ExpanderPrefersItsSourceOverItsItems) {

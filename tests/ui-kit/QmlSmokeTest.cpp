@@ -1,4 +1,7 @@
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -31,6 +34,7 @@ const std::vector<Case> Components = {
     {"IconTextBlock", "IconTextBlock { symbol: 'Search'; text: 'Search' }"},
     {"TrimTextBlock", "TrimTextBlock { width: 120; maxLines: 2; text: 'A long text that certainly needs more than two lines in a narrow block.' }"},
     {"LoadingWidget", "LoadingWidget { text: 'Loading' }"},
+    {"KitBusyIndicator", "Row { KitBusyIndicator { running: true } KitBusyIndicator { running: false; width: 24; height: 24 } }"},
     {"CachedImage", "CachedImage { width: 120; height: 180 }"},
     {"ImageEx", "ImageEx { width: 40; height: 40 }"},
     {"KitDropShadow", "Item { width: 200; height: 60; Rectangle { id: box; anchors.fill: parent; radius: 8; visible: false } KitDropShadow { anchors.fill: box; source: box; radius: 8; samples: 17; color: '#80000000' } }"},
@@ -87,6 +91,24 @@ TEST(QmlSmokeCoverageTest, EveryQmlFileOfTheModuleIsCovered) {
         bool covered = std::any_of(Components.begin(), Components.end(), [&](const Case& c) { return name == c.Name; });
         EXPECT_TRUE(covered) << name << " has no smoke case";
     }
+}
+
+// The style's own busy ring fades in and out on the UI thread (see KitBusyIndicator): every page,
+// dialog and player control takes the kit's.
+TEST(QmlSmokeCoverageTest, EveryBusyRingIsTheKits) {
+    const QRegularExpression styleRing(QStringLiteral("(^|[^\\w.])BusyIndicator\\s*\\{"));
+    int files = 0;
+    for (QDirIterator it(QStringLiteral(RZ_SOURCE_DIR), {"*.qml"}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString path = it.next();
+        ++files;
+        if (QFileInfo(path).fileName() == QLatin1String("KitBusyIndicator.qml")) continue;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QString text = QString::fromUtf8(file.readAll());
+        EXPECT_FALSE(styleRing.match(text).hasMatch()) << path.toStdString() << " shows the style's busy ring";
+    }
+    EXPECT_GT(files, 100);
 }
 
 }  // namespace

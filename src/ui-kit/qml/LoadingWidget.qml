@@ -16,7 +16,7 @@ LayoutItem {
         id: column
         anchors.centerIn: parent
         spacing: Theme.spacing
-        BusyIndicator {
+        KitBusyIndicator {
             running: root.visible
             Layout.alignment: Qt.AlignHCenter
         }

@@ -66,7 +66,7 @@ LayoutItem {
                 }
             }
 
-            BusyIndicator {
+            KitBusyIndicator {
                 id: ring
                 objectName: "statusRing"
                 anchors.centerIn: parent

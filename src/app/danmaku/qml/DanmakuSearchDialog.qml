@@ -138,7 +138,7 @@ Dialog {
                 }
             }
 
-            BusyIndicator {
+            KitBusyIndicator {
                 objectName: "danmakuSearchProgress"
                 anchors.centerIn: parent
                 running: dialog.selector ? dialog.selector.isSearching : false

@@ -105,7 +105,7 @@ Popup {
                 objectName: "danmakuLoading"
                 Layout.fillWidth: true
                 visible: panel.danmaku ? panel.danmaku.isLoading : false
-                BusyIndicator {
+                KitBusyIndicator {
                     running: parent.visible
                     Layout.preferredWidth: 24
                     Layout.preferredHeight: 24

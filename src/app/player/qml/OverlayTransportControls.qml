@@ -359,7 +359,7 @@ Pane {
                     else if (bar.playState === bar.statePaused) bar.viewModel.resumeCommand.execute()
                     else if (bar.playState === bar.stateEnd) bar.viewModel.replayCommand.execute()
                 }
-                BusyIndicator {
+                KitBusyIndicator {
                     objectName: "barLoadingIndicator"
                     anchors.centerIn: parent
                     width: 44

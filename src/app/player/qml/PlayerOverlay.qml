@@ -153,7 +153,7 @@ Item {
         anchors.centerIn: parent
         spacing: 16
         visible: (overlay.viewModel ? overlay.viewModel.isConnecting : false) || (overlay.player && overlay.player.isLoading) || playbackWaits || (overlay.viewModel ? overlay.viewModel.errorMessage : "") !== ""
-        BusyIndicator {
+        KitBusyIndicator {
             anchors.horizontalCenter: parent.horizontalCenter
             running: (overlay.viewModel ? overlay.viewModel.errorMessage : "") === "" && ((overlay.viewModel ? overlay.viewModel.isConnecting : false) || (overlay.player && overlay.player.isLoading) || stateColumn.playbackWaits)
             visible: running

@@ -92,7 +92,7 @@ Item {
         }
     }
 
-    BusyIndicator {
+    KitBusyIndicator {
         objectName: "LoadingRing"
         anchors.centerIn: parent
         width: root.size

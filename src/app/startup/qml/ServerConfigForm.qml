@@ -130,7 +130,7 @@ Item {
                 spacing: Theme.spacing
                 Layout.topMargin: Theme.spacing
                 Layout.fillWidth: true
-                BusyIndicator {
+                KitBusyIndicator {
                     objectName: "connectRing"
                     running: root.panel && root.panel.isConnecting
                     visible: running

@@ -265,7 +265,7 @@ MediaProductControlBase {
                 Layout.fillWidth: true
                 visible: trakt !== null && trakt.isShown
                 spacing: Theme.spacing
-                BusyIndicator {
+                KitBusyIndicator {
                     objectName: "traktBusy"
                     visible: traktRow.busy
                     running: visible
