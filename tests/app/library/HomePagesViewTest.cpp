@@ -1166,11 +1166,12 @@ TEST_P(HomePagesViewTest, TheSuggestionsCoversAreDrawnBeforeTheRowsMakeTheirCard
     cardsMade.Call = [&] {
         if (swappedAtCards < 0 && row->property("cardsMade").toBool()) swappedAtCards = swapped;
     };
-    // Both are watched from when they are made, before the covers come.
+    // Both are watched from when the suggestions have come, before their covers come (the section is
+    // made before, empty, while the page loads).
     ASSERT_TRUE(WaitUntil([&] {
         auto* loader = Find("recommendSection");
         auto* section = loader ? loader->property("item").value<QObject*>() : nullptr;
-        if (!section || !Find("historyRow")) return false;
+        if (!section || section->property("count").toInt() == 0 || !Find("historyRow")) return false;
         suggestions = section;
         row = Find("historyRow");
         QQmlProperty(suggestions, QStringLiteral("picturesSettled")).connectNotifySignal(&coversCame, SLOT(fire()));
@@ -1184,6 +1185,57 @@ TEST_P(HomePagesViewTest, TheSuggestionsCoversAreDrawnBeforeTheRowsMakeTheirCard
     // The rows fill and show their pictures.
     ASSERT_TRUE(WaitUntil([&] { return FindAll("recordCard").size() > 0 && CoversSettled(); }));
     EXPECT_GT(ExpectEachCoverShowsItsOwnPicture(), 4);
+}
+
+// The suggestions' section is made while the first load waits for the server, out of sight behind the
+// loading ring, and is the one that shows them when they come; with the suggestions off there is none.
+TEST_P(HomePagesViewTest, TheSuggestionsSectionIsMadeWhileThePageWaitsForThem) {
+    for (bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled ? "suggestions on" : "suggestions off");
+        auto held = std::make_shared<rz::test::Gate>();
+        struct OpenAtEnd {
+            std::shared_ptr<rz::test::Gate> gate;
+            ~OpenAtEnd() { gate->Open(); }
+        } openAtEnd{held};
+        library->Settings().WriteLocalSetting("IsRecommendEnabled", enabled);
+        // The library list and the suggestions wait: the first load lasts until the gate opens (off,
+        // continue watching, which does not wait, ends it).
+        ServeHome([held](const SeenRequest&) {
+            held->Wait();
+            return false;
+        });
+        MediaHomePageViewModel home(library);
+        Register(QStringLiteral("MediaHomePageViewModel"), &home);
+        ASSERT_TRUE(Load(QStringLiteral("MediaHomePage"), 1120, 740));
+        // Found shown or not (Find sees only what shows).
+        auto any = [&](const char* name) { return window->findChild<QQuickItem*>(QLatin1String(name)); };
+        auto shows = [&](const char* name) { return any(name) && any(name)->isVisible(); };
+        auto sectionOf = [&] { return any("recommendSection")->property("item").value<QObject*>(); };
+        QPointer<QObject> early;
+        if (enabled) {
+            ASSERT_TRUE(WaitUntil([&] { return sectionOf() != nullptr; })) << "made while the page loads";
+            early = sectionOf();
+            EXPECT_TRUE(home.IsLoading());
+            EXPECT_TRUE(shows("loading"));
+            EXPECT_FALSE(shows("view")) << "nothing of the page shows yet";
+        }
+        held->Open();
+        ASSERT_TRUE(WaitUntil([&] { return !home.IsLoading() && shows("view"); }));
+        if (enabled) {
+            ASSERT_TRUE(WaitUntil([&] { return sectionOf() && sectionOf()->property("count").toInt() == 5; }));
+            EXPECT_EQ(sectionOf(), early.data()) << "the section made early shows the suggestions";
+            EXPECT_TRUE(shows("recommendSection"));
+            EXPECT_TRUE(WaitUntil([&] { return sectionOf()->property("picturesSettled").toBool(); }));
+        } else {
+            EXPECT_TRUE(WaitUntil([&] { return !sectionOf(); }));
+            EXPECT_FALSE(shows("recommendSection"));
+            EXPECT_TRUE(WaitUntil([&] { return home.History()->Count() == 9; }));
+        }
+        window.reset();
+        kit::ViewModels::Unregister(QStringLiteral("MediaHomePageViewModel"));
+        registered.clear();
+    }
+    library->Settings().WriteLocalSetting("IsRecommendEnabled", true);
 }
 
 // Many pictures load at once over few connections; each card draws its own, not another card's, and

@@ -21,6 +21,15 @@ Item {
     property bool loadStarted: false
     readonly property bool loading: viewModel !== null && viewModel.isLoading
     onLoadingChanged: if (loading) loadStarted = true
+    // The suggestions' section (some milliseconds of the UI thread) is made while the first load waits
+    // for the server, a turn after its requests have gone, rather than when their answer comes: its
+    // covers are then asked that much sooner.
+    property bool buildsAhead: false
+    Timer {
+        running: page.loading && !page.buildsAhead
+        interval: 0
+        onTriggered: page.buildsAhead = true
+    }
     readonly property bool suggestionsSettled: viewModel !== null && !viewModel.isLoading
                                                && (loadStarted || viewModel.isInitialized)
                                                && (!viewModel.isRecommendVisible
@@ -131,7 +140,8 @@ Item {
                 objectName: "recommendSection"
                 Layout.fillWidth: true
                 Layout.preferredHeight: content.width * (page.narrow ? 0.5 : 0.32)
-                active: page.viewModel !== null && page.viewModel.isRecommendVisible
+                active: page.viewModel !== null && (page.viewModel.isRecommendVisible
+                                                    || (page.viewModel.isLoading && page.buildsAhead))
                 visible: active
                 sourceComponent: RecommendSection {
                     viewModel: page.viewModel // qmllint disable unqualified
