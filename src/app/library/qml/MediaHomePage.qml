@@ -20,10 +20,13 @@ Item {
     // page showed or when it is scrolled.
     property bool loadStarted: false
     readonly property bool loading: viewModel !== null && viewModel.isLoading
-    onLoadingChanged: if (loading) loadStarted = true
-    // The suggestions' section (some milliseconds of the UI thread) is made while the first load waits
-    // for the server, a turn after its requests have gone, rather than when their answer comes: its
-    // covers are then asked that much sooner.
+    onLoadingChanged: {
+        if (loading) loadStarted = true
+        else buildsAhead = false
+    }
+    // The suggestions' section (some milliseconds of the UI thread) is made while a load of the empty
+    // page waits for the server, a turn after its requests have gone, rather than when their answer
+    // comes: its covers are then asked that much sooner.
     property bool buildsAhead: false
     Timer {
         running: page.loading && !page.buildsAhead
