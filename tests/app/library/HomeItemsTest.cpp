@@ -99,6 +99,25 @@ TEST(FootImageTest, TheLowerHalfDarkensTowardsTheFootInThePicturesFormat) {
     EXPECT_TRUE(FootImage::WithShadedFoot(QImage()).isNull());
 }
 
+// A suggestion's backdrop keeps its top 30 % and darkens evenly below it to 85 % black at the foot, in
+// its own format as the immersive shade.
+TEST(FootImageTest, ABackdropDarkensEvenlyUnderItsCaptionInThePicturesFormat) {
+    for (auto format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        SCOPED_TRACE(format);
+        QImage picture(100, 201, format);
+        picture.fill(QColor(200, 200, 200));
+        const QImage drawn = FootImage::WithCaptionShade(picture);
+        ASSERT_EQ(drawn.size(), picture.size());
+        EXPECT_EQ(drawn.format(), format);
+        const auto grey = [&](int y) { return qGray(drawn.pixel(50, y)); };
+        for (int y : {0, 30, 59}) EXPECT_EQ(grey(y), 200) << y;
+        EXPECT_NEAR(grey(130), 200 * (1 - 0.85 * 70 / 141.0), 3) << "half way: evenly darker";
+        EXPECT_NEAR(grey(200), 200 * 0.15, 3) << "85 % at the foot";
+        EXPECT_EQ(qAlpha(drawn.pixel(50, 200)), 255);
+    }
+    EXPECT_TRUE(FootImage::WithCaptionShade(QImage()).isNull());
+}
+
 TEST(RecordEntryTest, AnEpisodeShowsItsSeriesAndAnythingElseItsYears) {
     EXPECT_EQ(MediaRecordItemViewModel::SubtitleOf(Episode(2, 5)), "S2:E5 - Reunion");
     EXPECT_EQ(MediaRecordItemViewModel::SubtitleOf(Episode({}, 5)), "S:E5 - Reunion");

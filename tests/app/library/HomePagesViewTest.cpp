@@ -1238,6 +1238,66 @@ TEST_P(HomePagesViewTest, TheSuggestionsSectionIsMadeWhileThePageWaitsForThem) {
     library->Settings().WriteLocalSetting("IsRecommendEnabled", true);
 }
 
+// A suggestion's caption lies on a shade drawn into its backdrop as it is decoded: its lower part is
+// darker in the window's pixels while no translucent layer lies over the card; a suggestion without
+// a picture has the same shade over its placeholder.
+TEST_P(HomePagesViewTest, TheSuggestionsShadeUnderTheirCaptionsIsDrawnIntoTheirBackdrops) {
+    std::error_code ignored;
+    std::filesystem::remove_all(core::CacheFolder() / kit::ImageCache::CacheFolderName, ignored);
+    ServeHome();
+    const auto root = IsEmby() ? std::string("/emby") : std::string();
+    const int failing = 146;  // one of the three beside the carousel
+    library->Fake().Route("GET", root + "/Items/" + ItemId(failing) + "/Images/Backdrop", Answer{404, "{}"});
+    MediaHomePageViewModel home(library);
+    Register(QStringLiteral("MediaHomePageViewModel"), &home);
+    ASSERT_TRUE(Load(QStringLiteral("MediaHomePage"), 1280, 800));
+    std::vector<QQuickItem*> cards;
+    ASSERT_TRUE(WaitUntil([&] {
+        cards.clear();
+        for (auto* name : {"topItem", "leftItem", "rightItem"})
+            if (auto* card = Find(name); card && card->findChild<QQuickItem*>(QStringLiteral("cover")))
+                cards.push_back(card);
+        bool settled = cards.size() == 3;
+        for (auto* card : cards)
+            settled = settled && card->property("coverSettled").toBool();
+        return settled;
+    }));
+    (void)window->grabWindow();  // lays out what it shows
+    const QImage shot = window->grabWindow();
+    int pictured = 0, bare = 0;
+    for (auto* card : cards) {
+        auto* entry = card->property("item").value<QObject*>();
+        ASSERT_NE(entry, nullptr);
+        const int n = NumberOf(entry->property("id").toString());
+        auto* cover = card->findChild<QQuickItem*>(QStringLiteral("cover"));
+        auto* shade = card->findChild<QQuickItem*>(QStringLiteral("captionShade"));
+        ASSERT_NE(shade, nullptr);
+        SCOPED_TRACE("item " + std::to_string(n));
+        if (n == failing) {
+            ++bare;
+            EXPECT_FALSE(cover->isVisible());
+            EXPECT_TRUE(shade->isVisible()) << "the shade lies over the placeholder";
+            continue;
+        }
+        ++pictured;
+        EXPECT_TRUE(cover->isVisible());
+        EXPECT_FALSE(shade->isVisible()) << "no translucent layer over the picture";
+        // At the right, clear of the caption: as it came above 30 % of the card, darkened at its foot
+        // (73 % black at 90 % of its height).
+        const QRectF box = cover->mapRectToScene(QRectF(0, 0, cover->width(), cover->height()));
+        auto at = [&](double y) {
+            return shot.pixelColor(QPointF(box.left() + box.width() * 0.9, box.top() + box.height() * y).toPoint() *
+                                   shot.devicePixelRatio());
+        };
+        const QColor expected = PictureColor(n);
+        EXPECT_NEAR(at(0.2).red(), expected.red(), 8);
+        EXPECT_NEAR(at(0.9).red(), expected.red() * 0.27, 10);
+        EXPECT_NEAR(at(0.9).green(), expected.green() * 0.27, 10);
+    }
+    EXPECT_EQ(pictured, 2);
+    EXPECT_EQ(bare, 1);
+}
+
 // Many pictures load at once over few connections; each card draws its own, not another card's, and
 // none stays unloaded.
 TEST_P(HomePagesViewTest, EveryCardDrawsItsOwnPicture) {

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 namespace rz::app {
@@ -25,6 +26,13 @@ void FootImage::SetShadeFoot(bool shade) {
     if (_shadeFoot == shade) return;
     _shadeFoot = shade;
     emit shadeFootChanged();
+    DrawAgain();
+}
+
+void FootImage::SetShadeCaption(bool shade) {
+    if (_shadeCaption == shade) return;
+    _shadeCaption = shade;
+    emit shadeCaptionChanged();
     DrawAgain();
 }
 
@@ -52,24 +60,35 @@ QImage FootImage::WithBlurredFoot(const QImage& picture) {
     return out;
 }
 
-QImage FootImage::WithShadedFoot(QImage picture) {
+namespace {
+
+// Darkens the picture from `top` (a fraction of its height) to its foot through the stops (black's
+// opacity at fractions of that part), keeping an opaque picture opaque.
+QImage Shaded(QImage picture, double top, std::initializer_list<std::pair<double, float>> stops) {
     if (picture.isNull()) return picture;
     if (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32_Premultiplied)
         picture.convertTo(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    const int top = picture.height() / 2;
-    QLinearGradient shade(0, top, 0, picture.height());
-    shade.setColorAt(0, Qt::transparent);
-    shade.setColorAt(0.45, QColor::fromRgbF(0, 0, 0, 0.72f));
-    shade.setColorAt(1, QColor::fromRgbF(0, 0, 0, 0.85f));
+    const int from = static_cast<int>(picture.height() * top);
+    QLinearGradient shade(0, from, 0, picture.height());
+    for (auto [at, opacity] : stops) shade.setColorAt(at, QColor::fromRgbF(0, 0, 0, opacity));
     QPainter painter(&picture);
-    painter.fillRect(QRect(0, top, picture.width(), picture.height() - top), shade);
+    painter.fillRect(QRect(0, from, picture.width(), picture.height() - from), shade);
     painter.end();
     return picture;
 }
 
+}  // namespace
+
+QImage FootImage::WithShadedFoot(QImage picture) {
+    return Shaded(std::move(picture), 0.5, {{0, 0.f}, {0.45, 0.72f}, {1, 0.85f}});
+}
+
+QImage FootImage::WithCaptionShade(QImage picture) { return Shaded(std::move(picture), 0.3, {{0, 0.f}, {1, 0.85f}}); }
+
 QImage FootImage::DrawImage(const QImage& bitmap) {
     QImage drawn = _blurFoot ? WithBlurredFoot(bitmap) : bitmap;
-    return _shadeFoot ? WithShadedFoot(std::move(drawn)) : drawn;
+    if (_shadeFoot) return WithShadedFoot(std::move(drawn));
+    return _shadeCaption ? WithCaptionShade(std::move(drawn)) : drawn;
 }
 
 }  // namespace rz::app

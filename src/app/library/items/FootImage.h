@@ -12,12 +12,16 @@ namespace rz::app {
 //   its height, blurred from 70 %);
 // - `shadeFoot` (an immersive card's cover): the lower half darkens towards the foot (clear at the
 //   middle, 72 % black at 0.45 of the half, 85 % at the foot), the picture's format kept (an opaque
-//   one stays opaque).
+//   one stays opaque);
+// - `shadeCaption` (a suggestion's backdrop, under its caption): clear down to 30 % of its height,
+//   then evenly darker down to 85 % black at the foot, the format kept as for `shadeFoot`, which
+//   goes first when both are set.
 class FootImage : public rz::kit::ImageEx {  // spelled whole: the QML type registrar resolves bases by name
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool blurFoot READ BlurFoot WRITE SetBlurFoot NOTIFY blurFootChanged)
     Q_PROPERTY(bool shadeFoot READ ShadeFoot WRITE SetShadeFoot NOTIFY shadeFootChanged)
+    Q_PROPERTY(bool shadeCaption READ ShadeCaption WRITE SetShadeCaption NOTIFY shadeCaptionChanged)
 public:
     explicit FootImage(QQuickItem* parent = nullptr);
 
@@ -25,15 +29,20 @@ public:
     void SetBlurFoot(bool blur);
     bool ShadeFoot() const noexcept { return _shadeFoot; }
     void SetShadeFoot(bool shade);
+    bool ShadeCaption() const noexcept { return _shadeCaption; }
+    void SetShadeCaption(bool shade);
 
     // The picture with its foot blurred.
     static QImage WithBlurredFoot(const QImage& picture);
     // The picture with its foot shaded.
     static QImage WithShadedFoot(QImage picture);
+    // The picture shaded under a caption.
+    static QImage WithCaptionShade(QImage picture);
 
 signals:
     void blurFootChanged();
     void shadeFootChanged();
+    void shadeCaptionChanged();
 
 protected:
     QImage DrawImage(const QImage& bitmap) override;
@@ -44,6 +53,7 @@ private:
 
     bool _blurFoot = false;
     bool _shadeFoot = false;
+    bool _shadeCaption = false;
 };
 
 }  // namespace rz::app

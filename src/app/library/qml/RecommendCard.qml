@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import RarezoRurozo.Kit
+import RarezoRurozo.Library
 
 // A suggested item on its backdrop: the logo (or the name), the year, the score and the overview over
 // a shade at the foot. Click opens the item; right click or the menu key offers playing a video and
@@ -44,15 +45,21 @@ CardControl {
             color: Theme.surfaceRaised
         }
         // Kept on disk and decoded at the pixels shown, so a turn of the carousel asks for nothing again.
-        ImageEx {
+        // The shade under the caption is drawn into the picture as it is decoded: no translucent layer
+        // over most of the card in each frame.
+        FootImage {
             objectName: "cover"
             anchors.fill: parent
             source: card.item ? card.item.cover : ""
+            shadeCaption: true
             visible: status === ImageEx.Ready
             onStatusChanged: card.coverStatus = status
         }
+        // The same shade over the placeholder while no picture shows.
         Rectangle {
+            objectName: "captionShade"
             anchors.fill: parent
+            visible: card.coverStatus !== ImageEx.Ready
             gradient: Gradient {
                 GradientStop { position: 0.3; color: "transparent" }
                 GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.85) }
