@@ -52,7 +52,7 @@ TEST(EpisodeEntryTest, PrefixAndDurationAsTheListsShowThem) {
 }
 
 // A library tile's picture keeps its top as it was and fades its foot into a blur: one-pixel stripes
-// are kept above 40 % of the height and smoothed away below 70 %.
+// are kept above 40 % of the height and smoothed away below 70 %; its foot is tinted.
 TEST(FootImageTest, TheFootIsBlurredAndTheTopKeptAsItWas) {
     QImage stripes(160, 100, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < stripes.height(); ++y)
@@ -67,6 +67,12 @@ TEST(FootImageTest, TheFootIsBlurredAndTheTopKeptAsItWas) {
     for (int y : {0, 20, 39}) EXPECT_EQ(contrast(y), 255) << y;
     for (int y : {75, 90, 99}) EXPECT_LT(contrast(y), 40) << y;
     EXPECT_TRUE(FootImage::WithBlurredFoot(QImage()).isNull());
+    // Under the name a light tint: clear down to 55 % of the height, 45 % black at the foot.
+    QImage grey(160, 101, QImage::Format_RGB32);
+    grey.fill(QColor(200, 200, 200));
+    const QImage tinted = FootImage::WithBlurredFoot(grey);
+    for (int y : {0, 40, 55}) EXPECT_NEAR(qGray(tinted.pixel(80, y)), 200, 2) << y;
+    EXPECT_NEAR(qGray(tinted.pixel(80, 100)), 200 * 0.55, 3) << "45 % black at the foot";
 }
 
 // An immersive card's cover keeps its top half and darkens its lower half towards the foot (72 % black

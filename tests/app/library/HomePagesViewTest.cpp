@@ -28,6 +28,7 @@
 #include <QUrlQuery>
 
 #include "HomeFixture.h"
+#include "ShadeLayers.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/library/LibraryModule.h"
 #include "app/library/favourites/MediaFavoriteListViewModel.h"
@@ -737,11 +738,13 @@ TEST_P(HomePagesViewTest, LibraryTilesWriteTheirNamesOverTheirPicturesByTheSetti
         int blurred = 0;
         for (auto* cover : FindAll("cover")) blurred += row->isAncestorOf(cover) && cover->property("blurFoot").toBool();
         EXPECT_EQ(blurred, titles ? 2 : 0);
-        // The blur is drawn into the picture: nothing a pictured tile shows draws through an offscreen layer.
+        // The blur and the tint under the name are drawn into the picture: nothing a pictured tile shows
+        // draws through an offscreen layer or lays a translucent shade over it.
         std::vector<QQuickItem*> open;
         for (auto* cover : FindAll("cover"))
             if (row->isAncestorOf(cover)) open.push_back(cover->parentItem());
         ASSERT_EQ(open.size(), 2u);
+        for (auto* tile : open) EXPECT_TRUE(ShadeLayersIn(tile).empty());
         while (!open.empty()) {
             auto* item = open.back();
             open.pop_back();

@@ -33,6 +33,7 @@
 #include <optional>
 
 #include "LibraryTestSupport.h"
+#include "ShadeLayers.h"
 #include "app/library/LibraryModule.h"
 #include "app/library/collections/MediaCollectionPageViewModel.h"
 #include "app/library/favourites/MediaFavoriteListViewModel.h"
@@ -1482,6 +1483,19 @@ TEST_F(LibraryPagesViewTest, PeopleCardsFollowTheCoverSettingAndCreditsShowTheRo
         // Light on the picture's shade; the page's own text colour on the placeholder.
         bool light = shownName->property("color").value<QColor>() == QColor(Qt::white);
         EXPECT_EQ(light, pictured);
+        if (pictured) {
+            // At its right, clear of the name: the picture as it came at its top, and at its foot
+            // darkened under an immersive name, as it came under a plain one. The shade is drawn into
+            // the picture: no translucent layer lies over it.
+            const QImage shot = window->grabWindow();
+            auto grey = [&](double y) {
+                const QPointF at(pictureRect.left() + pictureRect.width() * 0.9, pictureRect.top() + pictureRect.height() * y);
+                return qGray(shot.pixel((at * shot.devicePixelRatio()).toPoint()));
+            };
+            if (c.Immersive) EXPECT_LT(grey(0.93), grey(0.2) * 0.35);
+            else EXPECT_NEAR(grey(0.93), grey(0.2), 8);
+            EXPECT_TRUE(ShadeLayersIn(picture).empty());
+        }
         // The role belongs to the credit's card, not to this one.
         std::function<bool(QQuickItem*)> showsRole = [&](QQuickItem* item) {
             if (!item->isVisible()) return false;

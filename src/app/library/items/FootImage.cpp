@@ -56,6 +56,12 @@ QImage FootImage::WithBlurredFoot(const QImage& picture) {
     mask.end();
     QPainter painter(&out);
     painter.drawImage(0, 0, blurred);
+    // A light tint under the name keeps it readable over a bright picture.
+    const int tintTop = static_cast<int>(out.height() * 0.55);
+    QLinearGradient tint(0, tintTop, 0, out.height());
+    tint.setColorAt(0, Qt::transparent);
+    tint.setColorAt(1, QColor::fromRgbF(0, 0, 0, 0.45f));
+    painter.fillRect(QRect(0, tintTop, out.width(), out.height() - tintTop), tint);
     painter.end();
     return out;
 }

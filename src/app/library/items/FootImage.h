@@ -8,8 +8,9 @@ namespace rz::app {
 
 // A picture with texts laid over its foot, drawn into the picture when it is decoded, so that no
 // offscreen layer, mask or translucent layer is drawn over it in each frame:
-// - `blurFoot` (a library tile): the foot fades into a blurred copy of itself (clear down to 40 % of
-//   its height, blurred from 70 %);
+// - `blurFoot` (a library tile, under its name): the foot fades into a blurred copy of itself (clear
+//   down to 40 % of its height, blurred from 70 %), tinted from 55 % of its height (45 % black at the
+//   foot);
 // - `shadeFoot` (an immersive card's cover): the lower half darkens towards the foot (clear at the
 //   middle, 72 % black at 0.45 of the half, 85 % at the foot), the picture's format kept (an opaque
 //   one stays opaque);

@@ -23,7 +23,7 @@ CardControl {
 
     contentItem: Item {
         // Asked and decoded at the pixels shown. Under the name the picture fades into a blurred copy
-        // of itself, drawn into the picture when it is decoded.
+        // of itself with a light tint, drawn into the picture when it is decoded.
         FootImage {
             objectName: "cover"
             anchors.fill: parent
@@ -41,18 +41,6 @@ CardControl {
             size: Math.max(24, parent.height * 0.3)
             color: Theme.textSecondary
             opacity: 0.6
-        }
-        Rectangle {
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            height: parent.height * 0.45
-            visible: card.coverShown && card.titleVisible
-            // A light tint keeps the name readable over a bright picture.
-            gradient: Gradient {
-                GradientStop { position: 0; color: "transparent" }
-                GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.45) }
-            }
         }
         RowLayout {
             anchors.left: parent.left

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import RarezoRurozo.Kit
 import RarezoRurozo.Common
+import RarezoRurozo.Library
 
 // A person: the picture (the initial without one, or when it failed) with the favourite mark, and the
 // name. With the immersive cover the name lies over the picture's foot, left, on up to two lines;
@@ -55,11 +56,14 @@ CardControl {
                 font.pixelSize: Math.max(16, Math.min(parent.width, parent.height) * 0.35)
                 color: Theme.textSecondary
             }
-            ImageEx {
+            // With the immersive cover the shade under the name is drawn into the picture as it is
+            // decoded: no translucent layer over the picture in each frame.
+            FootImage {
                 objectName: "avatar"
                 anchors.fill: parent
                 source: card.item ? card.item.avatar : ""
                 verticalAlignment: Qt.AlignTop
+                shadeFoot: card.immersive
                 visible: status === ImageEx.Ready
                 onStatusChanged: card.avatarReady = status === ImageEx.Ready
             }
@@ -71,18 +75,13 @@ CardControl {
                 visible: card.isFavoriteIconVisible && card.item !== null && card.item.isFavorited
                 text: "\u2665"
             }
-            Rectangle {
+            Item {
                 objectName: "immersiveInfo"
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 visible: card.immersive
                 height: parent.height / 2
-                gradient: Gradient {
-                    GradientStop { position: 0; color: "transparent" }
-                    GradientStop { position: 0.5; color: card.avatarReady ? Qt.rgba(0, 0, 0, 0.7) : "transparent" }
-                    GradientStop { position: 1; color: card.avatarReady ? Qt.rgba(0, 0, 0, 0.85) : "transparent" }
-                }
 
                 Label {
                     objectName: "immersiveName"
