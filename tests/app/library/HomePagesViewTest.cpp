@@ -316,6 +316,17 @@ protected:
         kit::ViewModels::Register(name, [viewModel] { return viewModel; });
         registered.push_back(name);
     }
+    // Closes the window and lets go of the view models registered for it (a case of a table ends so).
+    void CloseWindow() {
+        window.reset();
+        for (const auto& name : registered) kit::ViewModels::Unregister(name);
+        registered.clear();
+    }
+    // No picture comes from the disk cache of an earlier case.
+    static void ForgetPictures() {
+        std::error_code ignored;
+        std::filesystem::remove_all(core::CacheFolder() / kit::ImageCache::CacheFolderName, ignored);
+    }
 
     std::shared_ptr<FakeLibrary> library = std::make_shared<FakeLibrary>(std::get<0>(GetParam()));
     std::shared_ptr<kit::Kernel> kernel;
@@ -1107,9 +1118,7 @@ TEST_P(HomePagesViewTest, TheRowsMakeTheirCardsOnceTheSuggestionsCoversHaveCome)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // No cover comes from the disk cache of an earlier case.
-        std::error_code ignored;
-        std::filesystem::remove_all(core::CacheFolder() / kit::ImageCache::CacheFolderName, ignored);
+        ForgetPictures();
         // Shared with the server's handlers, which may outlive the case.
         auto held = std::make_shared<rz::test::Gate>();
         auto asked = std::make_shared<std::atomic<int>>(0);
@@ -1135,9 +1144,7 @@ TEST_P(HomePagesViewTest, TheRowsMakeTheirCardsOnceTheSuggestionsCoversHaveCome)
         ASSERT_TRUE(WaitUntil([&] { return cardsOf("historyRow") == 9 && cardsOf("sectionRow") > 0; }, 15000))
             << cardsOf("historyRow");
         held->Open();
-        window.reset();
-        kit::ViewModels::Unregister(QStringLiteral("MediaHomePageViewModel"));
-        registered.clear();
+        CloseWindow();
     }
     library->Settings().WriteLocalSetting("IsRecommendEnabled", true);
 }
@@ -1146,8 +1153,7 @@ TEST_P(HomePagesViewTest, TheRowsMakeTheirCardsOnceTheSuggestionsCoversHaveCome)
 // hold it back: a frame synced after those covers had all come was on the screen when continue
 // watching began making its cards, and the rows still fill.
 TEST_P(HomePagesViewTest, TheSuggestionsCoversAreDrawnBeforeTheRowsMakeTheirCards) {
-    std::error_code ignored;
-    std::filesystem::remove_all(core::CacheFolder() / kit::ImageCache::CacheFolderName, ignored);
+    ForgetPictures();
     ServeHome();
     MediaHomePageViewModel home(library);
     Register(QStringLiteral("MediaHomePageViewModel"), &home);
@@ -1234,9 +1240,7 @@ TEST_P(HomePagesViewTest, TheSuggestionsSectionIsMadeWhileThePageWaitsForThem) {
             EXPECT_FALSE(shows("recommendSection"));
             EXPECT_TRUE(WaitUntil([&] { return home.History()->Count() == 9; }));
         }
-        window.reset();
-        kit::ViewModels::Unregister(QStringLiteral("MediaHomePageViewModel"));
-        registered.clear();
+        CloseWindow();
     }
     library->Settings().WriteLocalSetting("IsRecommendEnabled", true);
 }
@@ -1245,8 +1249,7 @@ TEST_P(HomePagesViewTest, TheSuggestionsSectionIsMadeWhileThePageWaitsForThem) {
 // darker in the window's pixels while no translucent layer lies over the card; a suggestion without
 // a picture has the same shade over its placeholder.
 TEST_P(HomePagesViewTest, TheSuggestionsShadeUnderTheirCaptionsIsDrawnIntoTheirBackdrops) {
-    std::error_code ignored;
-    std::filesystem::remove_all(core::CacheFolder() / kit::ImageCache::CacheFolderName, ignored);
+    ForgetPictures();
     ServeHome();
     const auto root = IsEmby() ? std::string("/emby") : std::string();
     const int failing = 146;  // one of the three beside the carousel
@@ -1314,9 +1317,7 @@ TEST_P(HomePagesViewTest, EveryCardDrawsItsOwnPicture) {
     ASSERT_TRUE(WaitUntil([&] { return CoversSettled(); }));
     WaitUntil([&] { return false; }, 300);
     EXPECT_GT(ExpectEachCoverShowsItsOwnPicture(), 12);
-    window.reset();
-    kit::ViewModels::Unregister(QStringLiteral("MediaHomePageViewModel"));
-    registered.clear();
+    CloseWindow();
 
     ServeFavorites();
     MediaFavoritesPageViewModel favorites(library);
