@@ -56,14 +56,10 @@ std::vector<DanmakuItem> Comments() {
 // CPU ms a frame over `frames` frames after 300 to fill the screen; `shown` is how many were on it.
 double FrameCost(std::vector<DanmakuItem> comments, int frames, std::size_t& shown) {
     QQuickWindow window;
-    // As the player's window: no depth or stencil buffer.
+    // As the player's window: no depth buffer.
     auto graphics = window.graphicsConfiguration();
     graphics.setDepthBufferFor2D(false);
     window.setGraphicsConfiguration(graphics);
-    auto format = window.format();
-    format.setDepthBufferSize(0);
-    format.setStencilBufferSize(0);
-    window.setFormat(format);
     window.resize(1120, 740);
     window.setColor(Qt::black);
     DanmakuView view(window.contentItem());

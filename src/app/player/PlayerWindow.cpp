@@ -50,12 +50,6 @@ std::unique_ptr<QQuickView> MakeView(QQmlEngine* engine) {
     auto graphics = view->graphicsConfiguration();
     graphics.setDepthBufferFor2D(false);
     view->setGraphicsConfiguration(graphics);
-    // Nor does anything else of it use one, or a stencil (no rotated item clips): without them a
-    // software rasteriser keeps no depth and stencil buffer of the window's size (3 MiB at 1120 x 740).
-    auto format = view->format();
-    format.setDepthBufferSize(0);
-    format.setStencilBufferSize(0);
-    view->setFormat(format);
     return view;
 }
 }  // namespace
