@@ -36,6 +36,25 @@ void FootImage::SetShadeCaption(bool shade) {
     DrawAgain();
 }
 
+namespace {
+
+// Darkens the picture from `top` (a fraction of its height) to its foot through the stops (black's
+// opacity at fractions of that part), keeping an opaque picture opaque.
+QImage Shaded(QImage picture, double top, std::initializer_list<std::pair<double, float>> stops) {
+    if (picture.isNull()) return picture;
+    if (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32_Premultiplied)
+        picture.convertTo(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    const int from = static_cast<int>(picture.height() * top);
+    QLinearGradient shade(0, from, 0, picture.height());
+    for (auto [at, opacity] : stops) shade.setColorAt(at, QColor::fromRgbF(0, 0, 0, opacity));
+    QPainter painter(&picture);
+    painter.fillRect(QRect(0, from, picture.width(), picture.height() - from), shade);
+    painter.end();
+    return picture;
+}
+
+}  // namespace
+
 QImage FootImage::WithBlurredFoot(const QImage& picture) {
     if (picture.isNull()) return picture;
     QImage out = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -56,34 +75,11 @@ QImage FootImage::WithBlurredFoot(const QImage& picture) {
     mask.end();
     QPainter painter(&out);
     painter.drawImage(0, 0, blurred);
+    painter.end();
     // A light tint under the name keeps it readable over a bright picture.
-    const int tintTop = static_cast<int>(out.height() * 0.55);
-    QLinearGradient tint(0, tintTop, 0, out.height());
-    tint.setColorAt(0, Qt::transparent);
-    tint.setColorAt(1, QColor::fromRgbF(0, 0, 0, 0.45f));
-    painter.fillRect(QRect(0, tintTop, out.width(), out.height() - tintTop), tint);
-    painter.end();
-    return out;
+    return Shaded(std::move(out), 0.55, {{0, 0.f}, {1, 0.45f}});
 }
 
-namespace {
-
-// Darkens the picture from `top` (a fraction of its height) to its foot through the stops (black's
-// opacity at fractions of that part), keeping an opaque picture opaque.
-QImage Shaded(QImage picture, double top, std::initializer_list<std::pair<double, float>> stops) {
-    if (picture.isNull()) return picture;
-    if (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32_Premultiplied)
-        picture.convertTo(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    const int from = static_cast<int>(picture.height() * top);
-    QLinearGradient shade(0, from, 0, picture.height());
-    for (auto [at, opacity] : stops) shade.setColorAt(at, QColor::fromRgbF(0, 0, 0, opacity));
-    QPainter painter(&picture);
-    painter.fillRect(QRect(0, from, picture.width(), picture.height() - from), shade);
-    painter.end();
-    return picture;
-}
-
-}  // namespace
 
 QImage FootImage::WithShadedFoot(QImage picture) {
     return Shaded(std::move(picture), 0.5, {{0, 0.f}, {0.45, 0.72f}, {1, 0.85f}});
