@@ -42,6 +42,16 @@ struct SMB2Client::Connection {
     std::optional<SessionPacket> SessionResponse;
     // Where bytes of a directly received READ response that go nowhere are received.
     Bytes Scratch = Bytes(64 * 1024);
+    // The deferred READ whose data the receiving thread stopped at (guarded by the client's queue
+    // mutex). While it waits, no other thread reads the socket but one PullRead.
+    struct ParkedRead {
+        std::uint64_t MessageId = 0;
+        std::size_t Remaining = 0;  // data bytes not yet pulled: Early's, then the socket's
+        ByteSpan Early;             // of them, received with the packet's start
+        bool Release = false;       // the receiving thread takes the rest itself
+        bool Pulling = false;       // a PullRead receives from the socket
+    };
+    std::optional<ParkedRead> Parked;
 };
 
 namespace {
@@ -365,7 +375,11 @@ void SMB2Client::CloseConnection() {
     }
     _isConnected = false;
     if (!connection) return;
-    connection->Closing = true;
+    {
+        std::lock_guard lock(_queueMutex);  // wakes a receiving thread stopped at a deferred READ
+        connection->Closing = true;
+    }
+    _queueSignal.notify_all();
     ::shutdown(connection->Socket, SHUT_RDWR);
     if (connection->ReceiveThread.joinable()) connection->ReceiveThread.join();
     ::close(connection->Socket);
@@ -545,12 +559,14 @@ SMB2Client::DirectRead SMB2Client::ReceiveReadDirectly(Connection& connection, s
         LittleEndianConverter::ToUInt16(fixed, SMB2Header::Length) != 17 || dataOffset < ReadResponseFixedLength ||
         dataLength == 0 || dataOffset + dataLength > messageLength)
         return DirectRead::Declined;
+    bool deferred = false;
     {
         std::lock_guard lock(_targetMutex);
         auto target = _readTargets.find(messageId);
         if (target == _readTargets.end()) return DirectRead::Declined;  // received whole, then dropped or copied
-        if (dataLength > target->second.size())
-            throw std::runtime_error(OverlongReadText(target->second.size(), dataLength));
+        if (dataLength > target->second.Buffer.size())
+            throw std::runtime_error(OverlongReadText(target->second.Buffer.size(), dataLength));
+        deferred = target->second.Deferred;
     }
     const std::optional<SentRequest> sent = AwaitedRequest(messageId);
     if (!sent) return DirectRead::Declined;
@@ -575,9 +591,10 @@ SMB2Client::DirectRead SMB2Client::ReceiveReadDirectly(Connection& connection, s
         ConnectionLost(connection, reason);
         return false;
     };
-    // Moves the next `length` bytes of the packet into `into`, or for the data into its request's
-    // buffer while the request keeps it (else nowhere), decrypting and signing them on the way.
-    auto take = [&](std::size_t length, std::uint8_t* into, bool data) {
+    // Moves the next `length` bytes of the packet into `into`, or for the data (from its byte
+    // `from`) into its request's buffer while the request keeps it (else nowhere), decrypting and
+    // signing them on the way.
+    auto take = [&](std::size_t length, std::uint8_t* into, bool data, std::size_t from = 0) {
         for (std::size_t done = 0; done < length;) {
             std::unique_lock lock(_targetMutex, std::defer_lock);
             std::uint8_t* to = into ? into + done : connection.Scratch.data();
@@ -585,7 +602,7 @@ SMB2Client::DirectRead SMB2Client::ReceiveReadDirectly(Connection& connection, s
             if (data) {
                 lock.lock();
                 if (auto target = _readTargets.find(messageId); target != _readTargets.end()) {
-                    to = target->second.data() + done;
+                    to = target->second.Buffer.data() + from + done;
                     room = length - done;
                 }
             }
@@ -622,8 +639,34 @@ SMB2Client::DirectRead SMB2Client::ReceiveReadDirectly(Connection& connection, s
         return true;
     };
     const std::size_t dataEnd = dataOffset + dataLength;
-    if (!take(dataOffset - ReadResponseFixedLength, head.data() + ReadResponseFixedLength, false) ||
-        !take(dataLength, nullptr, true) || !take(messageLength - dataEnd, nullptr, false))
+    if (!take(dataOffset - ReadResponseFixedLength, head.data() + ReadResponseFixedLength, false))
+        return DirectRead::Lost;
+    const std::uint16_t granted = LittleEndianConverter::ToUInt16(fixed, 14);
+    std::size_t pulled = 0;  // data bytes a PullRead received
+    // Plain data of a deferred READ waits in the socket for its reader, who receives it straight
+    // into its own buffer. Signed or encrypted data reaches nobody before its check, below.
+    const bool parks = deferred && !transformed && !signer;
+    if (parks) {
+        AddCredits(granted);  // the reader sends its next READs meanwhile
+        std::unique_lock lock(_queueMutex);
+        connection.Parked = Connection::ParkedRead{messageId, dataLength, early};
+        _queueSignal.notify_all();
+        _queueSignal.wait(lock, [&] {
+            const auto& parked = *connection.Parked;
+            return !parked.Pulling &&
+                   (parked.Release || parked.Remaining == 0 || !connection.Alive || connection.Closing);
+        });
+        const Connection::ParkedRead parked = *connection.Parked;
+        connection.Parked.reset();
+        if (!connection.Alive || connection.Closing) {
+            lock.unlock();
+            ConnectionLost(connection, "The connection was closed");
+            return DirectRead::Lost;
+        }
+        pulled = dataLength - parked.Remaining;
+        early = parked.Early;
+    }
+    if (!take(dataLength - pulled, nullptr, true, pulled) || !take(messageLength - dataEnd, nullptr, false))
         return DirectRead::Lost;
     cipher = nullptr;  // what follows a transform's message is not part of it
     if (!take(trailerLength - skip - messageLength, nullptr, false)) return DirectRead::Lost;
@@ -631,7 +674,7 @@ SMB2Client::DirectRead SMB2Client::ReceiveReadDirectly(Connection& connection, s
     if (decryptor && !decryptor->Authenticate(transform.Signature))
         throw CryptographicError("The computed authentication value did not match the input");
 
-    AddCredits(LittleEndianConverter::ToUInt16(fixed, 14));
+    if (!parks) AddCredits(granted);
     auto response = std::make_unique<ReadResponse>();
     response->Header = SMB2Header::Read(head, 0);
     response->DataRemaining = LittleEndianConverter::ToUInt32(fixed, SMB2Header::Length + 8);
@@ -646,8 +689,8 @@ SMB2Client::DirectRead SMB2Client::ReceiveReadDirectly(Connection& connection, s
 void SMB2Client::CheckReadLength(std::uint64_t messageId, std::size_t length) {
     std::lock_guard lock(_targetMutex);
     auto target = _readTargets.find(messageId);
-    if (target != _readTargets.end() && length > target->second.size())
-        throw std::runtime_error(OverlongReadText(target->second.size(), length));
+    if (target != _readTargets.end() && length > target->second.Buffer.size())
+        throw std::runtime_error(OverlongReadText(target->second.Buffer.size(), length));
 }
 
 void SMB2Client::ForgetReadTarget(std::uint64_t messageId) {
@@ -756,7 +799,7 @@ void SMB2Client::AddCredits(std::uint16_t granted) {
 }
 
 void SMB2Client::TrySendCommand(SMB2Command& request, std::optional<bool> encryptOption,
-                                std::span<std::uint8_t> readInto) {
+                                std::span<std::uint8_t> readInto, bool deferred) {
     std::lock_guard sendLock(_sendMutex);
     std::shared_ptr<Connection> connection = CurrentConnection();
     SMB2Dialect dialect = _dialect;
@@ -818,7 +861,7 @@ void SMB2Client::TrySendCommand(SMB2Command& request, std::optional<bool> encryp
     }
     if (!readInto.empty()) {
         std::lock_guard lock(_targetMutex);
-        _readTargets[header.MessageId] = readInto;
+        _readTargets[header.MessageId] = {readInto, deferred};
         _readTargetCount = _readTargets.size();
     }
     Bytes frame = SessionPacket::Message(std::move(message)).GetBytes();
@@ -892,6 +935,8 @@ std::unique_ptr<SMB2Command> SMB2Client::WaitForCommand(std::uint64_t messageId,
             connectionTerminated = true;
             return nullptr;
         }
+        // Whatever response this is, it may come behind the data the receiving thread stopped at.
+        ReleaseParked(*sentOn);
         if (token.IsCancellationRequested()) {
             giveUp();
             throw core::OperationCanceled();
@@ -919,6 +964,115 @@ std::unique_ptr<SMB2Command> SMB2Client::WaitForCommand(std::uint64_t messageId,
     }
 }
 
+void SMB2Client::ReleaseParked(Connection& connection, std::optional<std::uint64_t> messageId) {
+    auto& parked = connection.Parked;
+    if (!parked || parked->Release || (messageId && parked->MessageId != *messageId)) return;
+    parked->Release = true;
+    _queueSignal.notify_all();
+}
+
+SMB2Client::PullResult SMB2Client::PullRead(std::uint64_t messageId, std::span<std::uint8_t> into,
+                                            const core::CancelToken& token) {
+    using Clock = std::chrono::steady_clock;
+    const std::shared_ptr<Connection> connection = CurrentConnection();
+    if (!connection || into.empty()) return {0, connection ? PullState::Ready : PullState::Lost};
+    const auto started = Clock::now();
+    auto deadline = started + _responseTimeout;
+    bool silenceSaid = !_silenceListener;
+    // Tells the listener once when nothing came from the server for the silence delay.
+    auto silent = [&](Clock::time_point now) {
+        if (silenceSaid) return false;
+        const auto heard = std::max(started, Clock::time_point(Clock::duration(_lastHeard.load(std::memory_order_relaxed))));
+        return silenceSaid = now - heard >= _silenceAfter;
+    };
+    auto tellSilence = [&] {
+        try {
+            _silenceListener();
+        } catch (...) {
+            // Only a notice.
+        }
+    };
+    std::unique_lock lock(_queueMutex);
+    while (true) {
+        if (_responses.count(messageId) || !_awaited.count(messageId)) return {0, PullState::Ready};
+        if (!connection->Alive || connection->Closing || CurrentConnection() != connection) return {0, PullState::Lost};
+        auto& parked = connection->Parked;
+        if (parked && parked->MessageId == messageId && !parked->Release && !parked->Pulling && parked->Remaining > 0)
+            break;
+        // Another READ's data is ahead of this one's in the stream.
+        if (parked && parked->MessageId != messageId) ReleaseParked(*connection);
+        if (token.IsCancellationRequested()) throw core::OperationCanceled();
+        const auto now = Clock::now();
+        if (now >= deadline) return {0, PullState::TimedOut};
+        if (silent(now)) {
+            lock.unlock();
+            tellSilence();
+            lock.lock();
+            continue;
+        }
+        _queueSignal.wait_for(lock, std::min<Clock::duration>(deadline - now, std::chrono::milliseconds(100)));
+    }
+    auto& parked = *connection->Parked;  // stays while Pulling
+    const std::size_t want = std::min(into.size(), parked.Remaining);
+    std::size_t done = std::min(want, parked.Early.size());
+    std::memcpy(into.data(), parked.Early.data(), done);
+    parked.Early = parked.Early.subspan(done);
+    parked.Pulling = true;
+    lock.unlock();
+    PullState state = PullState::Pulled;
+    std::string lost;
+    bool cancelled = false;
+    while (done < want) {
+        const ssize_t n = ::recv(connection->Socket, into.data() + done, want - done, MSG_DONTWAIT);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            Heard();
+            deadline = Clock::now() + _responseTimeout;
+            continue;
+        }
+        if (n == 0) {
+            lost = "The server closed the connection";
+            break;
+        }
+        const int error = errno;
+        if (error == EINTR) continue;
+        if (error != EAGAIN && error != EWOULDBLOCK) {
+            lost = "Receiving from the server failed: " + ErrnoText(error);
+            break;
+        }
+        if (token.IsCancellationRequested()) {
+            cancelled = true;
+            break;
+        }
+        const auto now = Clock::now();
+        if (now >= deadline) {
+            state = PullState::TimedOut;
+            break;
+        }
+        if (silent(now)) tellSilence();
+        pollfd p{connection->Socket, POLLIN, 0};
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::min<Clock::duration>(deadline - now, std::chrono::milliseconds(100)));
+        if (::poll(&p, 1, static_cast<int>(wait.count()) + 1) < 0 && errno != EINTR) {
+            lost = "Receiving from the server failed: " + ErrnoText(errno);
+            break;
+        }
+    }
+    lock.lock();
+    parked.Remaining -= done;
+    parked.Pulling = false;
+    // Only then does the receiving thread go on; waking it at every pull would cost a switch each.
+    const bool wake = parked.Remaining == 0 || parked.Release;
+    lock.unlock();
+    if (wake) _queueSignal.notify_all();
+    if (!lost.empty()) {
+        ConnectionLost(*connection, lost);
+        state = PullState::Lost;
+    }
+    if (cancelled && done == 0) throw core::OperationCanceled();
+    return {done, state};
+}
+
 std::size_t SMB2Client::QueuedResponseCount() {
     std::lock_guard lock(_queueMutex);
     return _responses.size();
@@ -926,7 +1080,9 @@ std::size_t SMB2Client::QueuedResponseCount() {
 
 void SMB2Client::AbandonCommand(std::uint64_t messageId) {
     ForgetReadTarget(messageId);
+    const std::shared_ptr<Connection> connection = CurrentConnection();
     std::lock_guard lock(_queueMutex);
+    if (connection) ReleaseParked(*connection, messageId);
     if (_responses.erase(messageId)) return;
     if (_awaited.erase(messageId)) _abandoned.insert(messageId);
 }

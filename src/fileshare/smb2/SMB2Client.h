@@ -111,15 +111,32 @@ public:
     // std::runtime_error("Not enough credits") when the charge exceeds the credits granted.
     // `readInto` (a READ's) receives the data of its response, which must not be longer; it is
     // written by the receiving thread until the response is taken or given up (WaitForCommand,
-    // AbandonCommand), and never after.
+    // AbandonCommand), and never after. A `deferred` READ's data, when its response comes neither
+    // signed nor encrypted, is left in the socket for PullRead; any wait for a response (this one's
+    // or another's) has the receiving thread take it into `readInto` instead.
     void TrySendCommand(SMB2Command& request, std::optional<bool> encrypt = std::nullopt,
-                        std::span<std::uint8_t> readInto = {});
+                        std::span<std::uint8_t> readInto = {}, bool deferred = false);
     // The response with the message id (interim STATUS_PENDING responses are skipped), or nothing on
     // time-out or when the connection ended (connectionTerminated set). Responses whose message id no
     // request waits for are dropped on arrival. A response is taken only when it is protected as its
     // request went out (see SentRequest); any other ends the connection before it is queued.
     std::unique_ptr<SMB2Command> WaitForCommand(std::uint64_t messageId, bool& connectionTerminated,
                                                 const core::CancelToken& token = {});
+
+    enum class PullState {
+        Pulled,    // Count bytes of the data were received
+        Ready,     // the response came otherwise (its data in `readInto`, or none): WaitForCommand takes it
+        TimedOut,  // the server sent nothing for the response timeout
+        Lost,      // the connection ended
+    };
+    struct PullResult {
+        std::size_t Count = 0;
+        PullState State = PullState::Ready;
+    };
+    // Receives the next bytes of a deferred READ's data from the socket straight into `into`, as
+    // many as fit up to the end of its data, once the receiving thread has stopped at them. Bytes
+    // received before a time-out or a loss count. Throws core::OperationCanceled when none came.
+    PullResult PullRead(std::uint64_t messageId, std::span<std::uint8_t> into, const core::CancelToken& token = {});
 
     // Drops the response of a request nobody will wait for (credits still count).
     void AbandonCommand(std::uint64_t messageId);
@@ -189,6 +206,9 @@ private:
     // Refuses the data of a READ response longer than the buffer its request gave.
     void CheckReadLength(std::uint64_t messageId, std::size_t length);
     void ForgetReadTarget(std::uint64_t messageId);
+    // Has the receiving thread take the rest of the READ data it stopped at on its own (once a
+    // PullRead receiving it now is done), unless `messageId` names another READ. Holds the queue mutex.
+    void ReleaseParked(Connection& connection, std::optional<std::uint64_t> messageId = std::nullopt);
     Bytes TakeSpareBuffer();
     void ConnectionLost(Connection& connection, const std::string& reason);
     void ResetSession();
@@ -248,8 +268,12 @@ private:
     std::unordered_set<std::uint64_t> _abandoned;  // nobody waits; a late response still grants credits
     // Where READ responses' data goes, by message id. The receiving thread writes into a buffer only
     // while holding the mutex and finding it here, so that removing it ends all writes.
+    struct ReadTarget {
+        std::span<std::uint8_t> Buffer;
+        bool Deferred = false;
+    };
     std::mutex _targetMutex;
-    std::unordered_map<std::uint64_t, std::span<std::uint8_t>> _readTargets;
+    std::unordered_map<std::uint64_t, ReadTarget> _readTargets;
     std::atomic<std::size_t> _readTargetCount{0};  // _readTargets.size(), read without the lock
 
     std::atomic<bool> _isConnected{false};

@@ -71,8 +71,7 @@ void SMB2FileReader::Connect(const core::CancelToken& token) {
 }
 
 void SMB2FileReader::Teardown() {
-    _window.clear();
-    AbandonPrefetch();
+    DropStream();
     if (_client && _client->IsConnected()) {
         // Closing is best effort: do not hold the caller long on a server that stopped answering.
         _client->SetResponseTimeout(std::chrono::milliseconds(1000));
@@ -100,7 +99,25 @@ std::size_t SMB2FileReader::Read(std::uint64_t offset, std::span<std::uint8_t> b
         explicit Reading(bool& flag) : Flag(flag) { Flag = true; }
         ~Reading() { Flag = false; }
     } reading{_reading};
-    auto count = buffer.size() >= _readAhead ? ReadWithRetry(offset, buffer, token) : ReadWindowed(offset, buffer, token);
+    std::size_t count = 0;
+    if (buffer.size() >= _readAhead) {
+        DropStream();
+        count = ReadWithRetry(offset, buffer, token);
+    } else {
+        try {
+            try {
+                ReadStreamed(offset, buffer, token, count);
+            } catch (const InvalidOperation& e) {
+                throw ConnectionLostError(e.what());
+            }
+        } catch (const ConnectionLostError& e) {
+            DropStream();
+            count += ReadWithRetry(offset + count, buffer.subspan(count), token, e.what());
+        } catch (...) {
+            DropStream();  // its chunks' responses may have been given up
+            throw;
+        }
+    }
     SayWaiting(false);
     return count;
 }
@@ -111,98 +128,149 @@ void SMB2FileReader::SayWaiting(bool waiting) {
     if (_waitListener) _waitListener(waiting);
 }
 
-std::size_t SMB2FileReader::ReadWindowed(std::uint64_t offset, std::span<std::uint8_t> buffer,
-                                         const core::CancelToken& token) {
-    std::size_t done = 0;
+void SMB2FileReader::ReadStreamed(std::uint64_t offset, std::span<std::uint8_t> buffer,
+                                  const core::CancelToken& token, std::size_t& done) {
     while (done < buffer.size() && offset + done < _size) {
         const std::uint64_t at = offset + done;
-        if (!(at >= _windowOffset && at < _windowOffset + _window.size())) {
-            std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(_readAhead, _size - at));
-            const bool prefetched = !_prefetch.empty() && _prefetchOffset == at;
-            // Its READs write into the spare window, of this very length.
-            if (!prefetched) AbandonPrefetch();
-            // Filled apart from the window: a reconnect on the way tears the window down.
-            std::vector<std::uint8_t> fresh = std::move(_spareWindow);
-            fresh.resize(length);
-            // Kept at its size for the next window: growing a cleared one would zero it first.
-            std::vector<std::uint8_t> old = std::exchange(_window, {});
-            std::size_t got = 0;
-            if (prefetched) {
-                auto sent = std::move(_prefetch);
-                _prefetch.clear();
-                try {
-                    got = ReadOnce(at, fresh, token, std::move(sent));
-                } catch (const ConnectionLostError&) {
-                    got = ReadWithRetry(at, fresh, token);
-                }
-            } else {
-                got = ReadWithRetry(at, fresh, token);
-            }
-            fresh.resize(got);
-            _spareWindow = std::move(old);
-            _window = std::move(fresh);
-            _windowOffset = at;
-            if (_window.empty()) break;  // the file ended early
-            StartPrefetch(_windowOffset + _window.size());
+        while (!_stream.empty() && at >= _stream.front().Offset + _stream.front().Length) DropFront();
+        if (_stream.empty() || at < _stream.front().Offset + _stream.front().Taken) {
+            DropStream();
+            _streamStart = _sentTo = at;
         }
-        std::size_t from = static_cast<std::size_t>(at - _windowOffset);
-        std::size_t count = std::min(buffer.size() - done, _window.size() - from);
-        std::memcpy(buffer.data() + done, _window.data() + from, count);
+        TopUpStream(at);
+        Chunk& chunk = _stream.front();
+        const auto from = static_cast<std::uint32_t>(at - chunk.Offset);
+        const std::span<std::uint8_t> rest = buffer.subspan(done);
+        if (!chunk.Filled && chunk.Deferred && from == chunk.Taken) {
+            auto pulled = _client->PullRead(
+                chunk.MessageId, rest.first(std::min<std::size_t>(rest.size(), chunk.Length - from)), token);
+            chunk.Taken += static_cast<std::uint32_t>(pulled.Count);
+            done += pulled.Count;
+            if (pulled.State == SMB2Client::PullState::TimedOut)
+                throw ConnectionLostError(LostReason("the server did not answer a read within " +
+                                                     std::to_string(_client->ResponseTimeout().count()) + " ms"));
+            if (pulled.State == SMB2Client::PullState::Lost)
+                throw ConnectionLostError(LostReason("the connection was closed"));
+            if (pulled.State == SMB2Client::PullState::Pulled) {
+                if (chunk.Taken == chunk.Length) FinishChunk(chunk, token);
+                continue;
+            }
+        }
+        // Passed over, answered whole, or not to be pulled: its data lands and is copied from there.
+        if (!chunk.Filled) FinishChunk(chunk, token);
+        if (from >= *chunk.Filled) break;  // the file ends here
+        const std::size_t count = std::min<std::size_t>(rest.size(), *chunk.Filled - from);
+        std::memcpy(rest.data(), chunk.Landing.get() + from, count);
+        chunk.Taken = from + static_cast<std::uint32_t>(count);
         done += count;
+        if (chunk.Taken == *chunk.Filled && *chunk.Filled < chunk.Length) break;  // a short READ: the file ended
     }
-    return done;
 }
 
-std::uint32_t SMB2FileReader::ChunkFor(std::uint64_t length) const {
+void SMB2FileReader::TopUpStream(std::uint64_t at) {
+    const std::uint64_t window = std::max<std::uint64_t>(_readAhead, 1);
+    const std::uint64_t end = std::min(_size, _streamStart + ((at - _streamStart) / window + 2) * window);
+    // Pulled data never needs checking first: only a session that neither signs nor encrypts.
+    const bool deferred = !_client->SigningRequired() && !_client->EncryptSessionData();
+    // A server answers READs in flight in any order (Samba reads on a thread pool), and a reply that
+    // comes before the one the reader takes must land and be copied. Where the server reads a whole
+    // window at once, a READ goes out only once every earlier one's data has begun to come: its
+    // reply is then sent after theirs, and the stream stays full while the server reads it.
+    const bool inOrder = deferred && ChunkFor(window, 1) >= InOrderReadSize;
+    const std::uint32_t chunkSize = ChunkFor(window, inOrder ? 1 : _maxInFlight);
+    if (chunkSize != _landingSize) {
+        _spareLandings.clear();
+        _landingSize = chunkSize;
+    }
+    std::size_t pending = 0, unstarted = 0;
+    for (const auto& chunk : _stream) {
+        pending += !chunk.Filled;
+        unstarted += !chunk.Filled && chunk.Taken == 0;
+    }
+    while (_sentTo < end && pending < 2 * _maxInFlight && !(inOrder && unstarted > 0)) {
+        const auto length = static_cast<std::uint32_t>(std::min<std::uint64_t>(chunkSize, end - _sentTo));
+        const std::uint16_t charge =
+            _client->Dialect() == SMB2Dialect::SMB202 ? 1 : SMB2FileStore::CreditChargeFor(length);
+        if (pending > 0 && _client->AvailableCredits() < charge) break;
+        if (SessionLost()) throw ConnectionLostError(LostReason("the connection was closed"));
+        Chunk chunk;
+        chunk.Offset = _sentTo;
+        chunk.Length = length;
+        chunk.Deferred = deferred;
+        if (_spareLandings.empty()) {
+            chunk.Landing.reset(new std::uint8_t[chunkSize]);
+        } else {
+            chunk.Landing = std::move(_spareLandings.back());
+            _spareLandings.pop_back();
+        }
+        chunk.MessageId = _store->SendRead(*_handle, _sentTo, length, std::span(chunk.Landing.get(), length), deferred);
+        _stream.push_back(std::move(chunk));
+        _sentTo += length;
+        ++pending;
+        ++unstarted;
+    }
+}
+
+void SMB2FileReader::FinishChunk(Chunk& chunk, const core::CancelToken& token) {
+    auto [count, status] = _store->ReceiveReadInto(chunk.MessageId, std::span(chunk.Landing.get(), chunk.Length), token);
+    if (status == NTStatus::STATUS_END_OF_FILE) {
+        chunk.Filled = 0;
+        return;
+    }
+    // A server silent past the response timeout is as gone as one that closed the connection.
+    if (status == NTStatus::STATUS_IO_TIMEOUT)
+        throw ConnectionLostError(LostReason("the server did not answer a read within " +
+                                             std::to_string(_client->ResponseTimeout().count()) + " ms"));
+    if (status == NTStatus::STATUS_INVALID_SMB || (status != NTStatus::STATUS_SUCCESS && SessionLost()))
+        throw ConnectionLostError(LostReason(ToString(status)));
+    if (status != NTStatus::STATUS_SUCCESS || !count)
+        throw SMB2Error("Reading " + _path + " at offset " + std::to_string(chunk.Offset) + " failed: " + ToString(status),
+                        status);
+    chunk.Filled = static_cast<std::uint32_t>(*count);
+}
+
+void SMB2FileReader::DropFront() {
+    Chunk& chunk = _stream.front();
+    if (!chunk.Filled && _client) _client->AbandonCommand(chunk.MessageId);  // no more writes into its landing
+    if (_spareLandings.size() < 2) _spareLandings.push_back(std::move(chunk.Landing));
+    _stream.pop_front();
+}
+
+void SMB2FileReader::DropStream() {
+    while (!_stream.empty()) DropFront();
+}
+
+std::uint32_t SMB2FileReader::ChunkFor(std::uint64_t length, std::size_t parts) const {
     constexpr std::uint64_t Unit = 65536;
-    const std::uint64_t perRead = ((length + _maxInFlight - 1) / _maxInFlight + Unit - 1) / Unit * Unit;
+    const std::uint64_t perRead = ((length + parts - 1) / parts + Unit - 1) / Unit * Unit;
     return static_cast<std::uint32_t>(
         std::clamp<std::uint64_t>(perRead, Unit, std::max<std::uint64_t>(_client->MaxReadSize(), Unit)));
 }
 
-void SMB2FileReader::StartPrefetch(std::uint64_t offset) {
-    AbandonPrefetch();  // its READs write into the spare window resized below
-    if (offset >= _size || !_client || !_store || !_handle || SessionLost()) return;
-    const std::uint64_t end = offset + std::min<std::uint64_t>(_readAhead, _size - offset);
-    const std::uint32_t chunk = ChunkFor(end - offset);
-    std::uint64_t next = offset;
-    _spareWindow.resize(static_cast<std::size_t>(end - offset));
-    try {
-        SendReads(_prefetch, next, end, chunk, _spareWindow, offset, false);
-    } catch (const std::exception&) {
-        AbandonPrefetch();  // the next read finds out what went wrong
-        return;
-    }
-    _prefetchOffset = offset;
-}
-
 void SMB2FileReader::SendReads(std::deque<InFlight>& inFlight, std::uint64_t& next, std::uint64_t end,
-                               std::uint32_t chunk, std::span<std::uint8_t> into, std::uint64_t intoOffset,
-                               bool reading) {
+                               std::uint32_t chunk, std::span<std::uint8_t> into, std::uint64_t intoOffset) {
     while (next < end && inFlight.size() < _maxInFlight) {
         auto length = static_cast<std::uint32_t>(std::min<std::uint64_t>(chunk, end - next));
         std::uint16_t charge = _client->Dialect() == SMB2Dialect::SMB202 ? 1 : SMB2FileStore::CreditChargeFor(length);
-        if ((!reading || !inFlight.empty()) && _client->AvailableCredits() < charge) break;
-        if (reading && SessionLost()) throw ConnectionLostError(LostReason("the connection was closed"));
+        if (!inFlight.empty() && _client->AvailableCredits() < charge) break;
+        if (SessionLost()) throw ConnectionLostError(LostReason("the connection was closed"));
         auto target = into.subspan(static_cast<std::size_t>(next - intoOffset), length);
         inFlight.push_back({_store->SendRead(*_handle, next, length, target), next, length});
         next += length;
     }
 }
 
-void SMB2FileReader::AbandonPrefetch() {
-    if (_client)
-        for (const auto& r : _prefetch) _client->AbandonCommand(r.MessageId);
-    _prefetch.clear();
-}
-
 std::size_t SMB2FileReader::ReadWithRetry(std::uint64_t offset, std::span<std::uint8_t> buffer,
-                                          const core::CancelToken& token) {
+                                          const core::CancelToken& token, std::optional<std::string> lost) {
     std::string lastError;
-    try {
-        return ReadOnce(offset, buffer, token);
-    } catch (const ConnectionLostError& e) {
-        lastError = e.what();
+    if (lost) {
+        lastError = *lost;
+    } else {
+        try {
+            return ReadOnce(offset, buffer, token);
+        } catch (const ConnectionLostError& e) {
+            lastError = e.what();
+        }
     }
     const auto deadline = std::chrono::steady_clock::now() + _policy.Window;
     auto delay = _policy.FirstDelay;
@@ -252,8 +320,8 @@ bool SMB2FileReader::IsConnectionFailure(NTStatus status) {
 }
 
 std::size_t SMB2FileReader::ReadOnce(std::uint64_t offset, std::span<std::uint8_t> buffer,
-                                     const core::CancelToken& token, std::deque<InFlight> sent) {
-    std::deque<InFlight> inFlight = std::move(sent);
+                                     const core::CancelToken& token) {
+    std::deque<InFlight> inFlight;
     auto abandonAll = [&] {
         for (const auto& r : inFlight) _client->AbandonCommand(r.MessageId);
         inFlight.clear();
@@ -267,13 +335,13 @@ std::size_t SMB2FileReader::ReadOnce(std::uint64_t offset, std::span<std::uint8_
         return 0;
     }
     const std::uint64_t end = std::min<std::uint64_t>(offset + buffer.size(), _size);
-    const std::uint32_t chunk = ChunkFor(end - offset);
-    std::uint64_t next = inFlight.empty() ? offset : inFlight.back().Offset + inFlight.back().Length;
+    const std::uint32_t chunk = ChunkFor(end - offset, _maxInFlight);
+    std::uint64_t next = offset;
     std::uint64_t filledTo = offset;  // bytes are contiguous up to here
     bool shortRead = false;
     try {
         while (true) {
-            if (!shortRead) SendReads(inFlight, next, end, chunk, buffer, offset, true);
+            if (!shortRead) SendReads(inFlight, next, end, chunk, buffer, offset);
             if (inFlight.empty()) break;
             InFlight request = inFlight.front();
             inFlight.pop_front();

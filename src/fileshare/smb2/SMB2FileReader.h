@@ -41,15 +41,21 @@ struct SMB2ReconnectPolicy {
 
 // Reads one file of a share for streaming: open with its size, read at any offset with several READs
 // in flight within the granted credits, close. Reads smaller than the read-ahead window (4 MiB by
-// default) are served from a window filled with pipelined READs, and the next window's first READs
-// go out as soon as one is filled, so a player's small sequential reads stay fast. A read that finds the connection gone (closed, reset, or silent past the response
-// timeout) reconnects (connect, login, tree connect, open) and is retried as the reconnect policy
-// allows; a refused login, a missing share or file fails at once.
+// default) are served from a stream of pipelined READs kept up to two windows ahead (windows counted
+// from where the stream started; the next window's READs go out once a read enters the current
+// one), so a player's small sequential reads stay fast. In a session that neither signs nor
+// encrypts, their data is received from the socket straight into the caller's buffer. A read
+// behind the stream or past what was asked for starts it again there. A read that finds the
+// connection gone (closed, reset, or silent past the response timeout) reconnects (connect, login,
+// tree connect, open) and is retried as the reconnect policy allows; a refused login, a missing
+// share or file fails at once.
 //
 // Threading: one reader serves one stream; use it from one thread at a time (it owns its client).
 class SMB2FileReader {
 public:
     static constexpr std::uint16_t DesiredCredits = 256;
+    // A stream whose READs are at least this large sends them one after another's data began.
+    static constexpr std::uint32_t InOrderReadSize = 1u << 20;
 
     SMB2FileReader(SMB2ConnectionSettings settings, std::string shareName, std::string path);
     ~SMB2FileReader();
@@ -67,8 +73,7 @@ public:
     // 0 turns the window off: every read goes to the server as asked.
     void SetReadAhead(std::size_t bytes) {
         _readAhead = bytes;
-        _window.clear();
-        AbandonPrefetch();
+        DropStream();
     }
     void SetReconnectPolicy(SMB2ReconnectPolicy policy) { _policy = policy; }
     // Called with true when a read starts waiting for the server (the server has sent nothing for the
@@ -89,26 +94,40 @@ private:
         std::uint64_t MessageId, Offset;
         std::uint32_t Length;
     };
+    // A READ of the stream.
+    struct Chunk {
+        std::uint64_t MessageId = 0, Offset = 0;
+        std::uint32_t Length = 0;
+        bool Deferred = false;  // its data may be pulled from the socket
+        std::unique_ptr<std::uint8_t[]> Landing;  // where its data lands when it is not pulled
+        std::uint32_t Taken = 0;  // bytes from its start handed out or passed over
+        std::optional<std::uint32_t> Filled;  // once its response is taken: the data it had
+    };
     void Connect(const core::CancelToken& token);
-    // Reads [offset, offset + buffer size) with several READs in flight; `sent` are READs of its
-    // start already on their way.
-    std::size_t ReadOnce(std::uint64_t offset, std::span<std::uint8_t> buffer, const core::CancelToken& token,
-                         std::deque<InFlight> sent = {});
-    // The READ size for a range: the server's largest, yet small enough for several in flight.
-    std::uint32_t ChunkFor(std::uint64_t length) const;
-    // Sends the first READs of the window after the current one, to be collected when it is read.
-    void StartPrefetch(std::uint64_t offset);
+    // Reads [offset, offset + buffer size) with several READs in flight.
+    std::size_t ReadOnce(std::uint64_t offset, std::span<std::uint8_t> buffer, const core::CancelToken& token);
+    // The READ size for a range in `parts` READs: at most the server's largest.
+    std::uint32_t ChunkFor(std::uint64_t length, std::size_t parts) const;
     // Sends READs of at most chunk bytes from next (moved on) up to end while fewer than the most
-    // are in flight and the credits allow; their data goes into `into`, which holds the file from
-    // `intoOffset`. A read sends its first READ whatever the credits and checks the session before
-    // each (throws ConnectionLostError); a prefetch stops at the credits.
+    // are in flight and the credits allow (the first whatever the credits); their data goes into
+    // `into`, which holds the file from `intoOffset`. Checks the session before each (throws
+    // ConnectionLostError).
     void SendReads(std::deque<InFlight>& inFlight, std::uint64_t& next, std::uint64_t end, std::uint32_t chunk,
-                   std::span<std::uint8_t> into, std::uint64_t intoOffset, bool reading);
+                   std::span<std::uint8_t> into, std::uint64_t intoOffset);
     // A client that signed in again on its own has dropped the handle with the old session.
     bool SessionLost() const { return !_client->IsConnected() || _client->SessionGeneration() != _sessionGeneration; }
-    void AbandonPrefetch();
-    std::size_t ReadWindowed(std::uint64_t offset, std::span<std::uint8_t> buffer, const core::CancelToken& token);
-    std::size_t ReadWithRetry(std::uint64_t offset, std::span<std::uint8_t> buffer, const core::CancelToken& token);
+    // Fills buffer[done...) from the stream; `done` counts what it holds when this throws.
+    void ReadStreamed(std::uint64_t offset, std::span<std::uint8_t> buffer, const core::CancelToken& token,
+                      std::size_t& done);
+    // Sends the stream's READs up to two windows past the one `at` is in, within the credits.
+    void TopUpStream(std::uint64_t at);
+    // Takes the response of a chunk (its data lands, unless it was all pulled).
+    void FinishChunk(Chunk& chunk, const core::CancelToken& token);
+    void DropFront();
+    void DropStream();
+    // Reads with the retries of the reconnect policy; `lost` when the connection is known gone.
+    std::size_t ReadWithRetry(std::uint64_t offset, std::span<std::uint8_t> buffer, const core::CancelToken& token,
+                              std::optional<std::string> lost = std::nullopt);
     // Tells the wait listener, once per change, that a read waits for the server or reads again.
     void SayWaiting(bool waiting);
     void Teardown();
@@ -126,13 +145,12 @@ private:
     std::uint64_t _size = 0;
     std::size_t _maxInFlight = 8;
     std::size_t _readAhead = 4u * 1024 * 1024;
-    std::vector<std::uint8_t> _window;  // file bytes from _windowOffset
-    std::uint64_t _windowOffset = 0;
-    // The next window is filled here: the READs in _prefetch write into it, so it is neither
-    // resized nor freed while they are on their way.
-    std::vector<std::uint8_t> _spareWindow;
-    std::uint64_t _prefetchOffset = 0;
-    std::deque<InFlight> _prefetch;  // READs of the next window on their way
+    std::deque<Chunk> _stream;  // contiguous READs, the first holding the next byte to hand out
+    std::uint64_t _streamStart = 0, _sentTo = 0;
+    // Landing buffers of chunks gone, of _landingSize bytes; left uninitialised, so a buffer the
+    // data never lands in costs no memory.
+    std::vector<std::unique_ptr<std::uint8_t[]>> _spareLandings;
+    std::uint32_t _landingSize = 0;
     int _reconnects = 0;
     SMB2ReconnectPolicy _policy;
     std::function<void(bool)> _waitListener;

@@ -16,11 +16,11 @@ SMB2FileStore::SMB2FileStore(SMB2Client& client, std::uint32_t treeId, bool encr
       _sessionGeneration(sessionGeneration) {}
 
 void SMB2FileStore::TrySendCommand(SMB2Command& request, const core::CancelToken& token,
-                                   std::span<std::uint8_t> readInto) {
+                                   std::span<std::uint8_t> readInto, bool deferred) {
     if (!_client.EnsureSession(token)) throw InvalidOperation("The client is no longer connected");
     if (!_shareName.empty() && _client.SessionGeneration() != _sessionGeneration) ReconnectShare(token);
     request.Header.TreeId = _treeId;
-    _client.TrySendCommand(request, _encryptShareData, readInto);
+    _client.TrySendCommand(request, _encryptShareData, readInto, deferred);
 }
 
 void SMB2FileStore::ReconnectShare(const core::CancelToken& token) {
@@ -89,13 +89,13 @@ NTStatus SMB2FileStore::CloseFile(const FileID& handle, const core::CancelToken&
 }
 
 std::uint64_t SMB2FileStore::SendRead(const FileID& handle, std::uint64_t offset, std::uint32_t count,
-                                      std::span<std::uint8_t> into) {
+                                      std::span<std::uint8_t> into, bool deferred) {
     ReadRequest request;
     request.Header.CreditCharge = CreditChargeFor(count);
     request.FileId = handle;
     request.Offset = offset;
     request.ReadLength = count;
-    TrySendCommand(request, {}, into.first(std::min<std::size_t>(into.size(), count)));
+    TrySendCommand(request, {}, into.first(std::min<std::size_t>(into.size(), count)), deferred && !into.empty());
     return request.Header.MessageId;
 }
 

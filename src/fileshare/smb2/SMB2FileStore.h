@@ -80,8 +80,9 @@ public:
     // Pipelined reads: send a READ and collect its response later (in any order). The data is
     // received straight into `into` (count bytes), which must stay valid until ReceiveReadInto
     // returns or the client's AbandonCommand; a reply longer than count loses the connection.
+    // `deferred`: its plain data waits in the socket for the client's PullRead.
     std::uint64_t SendRead(const FileID& handle, std::uint64_t offset, std::uint32_t count,
-                           std::span<std::uint8_t> into);
+                           std::span<std::uint8_t> into, bool deferred = false);
     // Waits for a READ's response with its data in `into` (the span given to SendRead): the count
     // (none without a READ response) and the status.
     std::pair<std::optional<std::size_t>, NTStatus> ReceiveReadInto(std::uint64_t messageId, std::span<std::uint8_t> into,
@@ -95,7 +96,7 @@ public:
 
 private:
     void TrySendCommand(SMB2Command& request, const core::CancelToken& token = {},
-                        std::span<std::uint8_t> readInto = {});
+                        std::span<std::uint8_t> readInto = {}, bool deferred = false);
     void ReconnectShare(const core::CancelToken& token);
     NTStatus NoResponseStatus(bool connectionTerminated) const;
     // Waits for a READ's response: the response when it is a successful READ (else null) and the status.

@@ -210,4 +210,60 @@ std::string ScriptedPeer::Failure() const {
     return _failure;
 }
 
+SMB2Header HeaderOf(const Bytes& message) { return SMB2Header::Read(message, 0); }
+
+Bytes Expect(PeerConnection& c, SMB2CommandName command) {
+    auto message = c.Receive();
+    if (!message) throw std::runtime_error("the client sent nothing");
+    if (HeaderOf(*message).Command != command)
+        throw std::runtime_error("unexpected command " + std::to_string(static_cast<int>(HeaderOf(*message).Command)));
+    return *message;
+}
+
+void AnswerTreeConnect(PeerConnection& c, std::uint32_t shareFlags) {
+    Bytes request = Expect(c, SMB2CommandName::TreeConnect);
+    TreeConnectResponse tree;
+    tree.ShareFlags = shareFlags;
+    tree.Header.TreeId = 7;
+    Bytes reply = c.BuildReply(request, tree);
+    LittleEndianWriter::WriteUInt32(reply, 36, 7);
+    c.SendMessage(reply);
+}
+
+void Drain(PeerConnection& c) {
+    while (c.Receive()) {
+    }
+}
+
+void AnswerClosing(PeerConnection& c) {
+    while (auto message = c.Receive()) {
+        switch (HeaderOf(*message).Command) {
+            case SMB2CommandName::Close: {
+                CloseResponse r;
+                c.Reply(*message, r);
+                break;
+            }
+            case SMB2CommandName::TreeDisconnect: {
+                TreeDisconnectResponse r;
+                c.Reply(*message, r);
+                break;
+            }
+            case SMB2CommandName::Logoff: {
+                LogoffResponse r;
+                c.Reply(*message, r);
+                break;
+            }
+            default: break;
+        }
+    }
+}
+
+Bytes Secure(PeerConnection& c, Bytes reply, Guard guard, Tamper tamper) {
+    if (guard == Guard::Signed) SMB2Cryptography::SignMessage(reply, c.Session.SigningKey, c.Session.Dialect);
+    if (guard == Guard::Encrypted)
+        reply = SMB2Cryptography::TransformMessage(c.Session.ServerOutKey, reply, c.Session.SessionId);
+    if (tamper == Tamper::DataByte) reply[reply.size() / 2] ^= 0x01;
+    return reply;
+}
+
 }  // namespace rz::smb2::test

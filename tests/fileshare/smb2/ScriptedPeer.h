@@ -77,4 +77,20 @@ private:
     mutable std::mutex _mutex;
 };
 
+// Script helpers.
+SMB2Header HeaderOf(const Bytes& message);
+// The next request, which must be of this command (throws otherwise).
+Bytes Expect(PeerConnection& c, SMB2CommandName command);
+// Answers a TREE_CONNECT with tree id 7.
+void AnswerTreeConnect(PeerConnection& c, std::uint32_t shareFlags = 0);
+// Keeps a connection open until the client goes away (bounded by the receive time-out).
+void Drain(PeerConnection& c);
+// Answers the requests of a closing client (CLOSE, TREE_DISCONNECT, LOGOFF) until it goes away.
+void AnswerClosing(PeerConnection& c);
+
+enum class Guard { Plain, Signed, Encrypted };
+enum class Tamper { None, DataByte };
+// Signs or encrypts a reply as the session asks; DataByte changes a byte in its middle afterwards.
+Bytes Secure(PeerConnection& c, Bytes reply, Guard guard, Tamper tamper = Tamper::None);
+
 }  // namespace rz::smb2::test

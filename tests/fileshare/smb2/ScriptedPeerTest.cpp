@@ -40,56 +40,6 @@ namespace {
 
 constexpr const char* Password = "secret";
 
-SMB2Header HeaderOf(const Bytes& message) { return SMB2Header::Read(message, 0); }
-
-Bytes Expect(PeerConnection& c, SMB2CommandName command) {
-    auto message = c.Receive();
-    if (!message) throw std::runtime_error("the client sent nothing");
-    if (HeaderOf(*message).Command != command)
-        throw std::runtime_error("unexpected command " + std::to_string(static_cast<int>(HeaderOf(*message).Command)));
-    return *message;
-}
-
-void AnswerTreeConnect(PeerConnection& c, std::uint32_t shareFlags = 0) {
-    Bytes request = Expect(c, SMB2CommandName::TreeConnect);
-    TreeConnectResponse tree;
-    tree.ShareFlags = shareFlags;
-    tree.Header.TreeId = 7;
-    Bytes reply = c.BuildReply(request, tree);
-    LittleEndianWriter::WriteUInt32(reply, 36, 7);
-    c.SendMessage(reply);
-}
-
-// Keeps a connection open until the client goes away (bounded by the receive time-out).
-void Drain(PeerConnection& c) {
-    while (c.Receive()) {
-    }
-}
-
-// Answers the requests of a closing client (CLOSE, TREE_DISCONNECT, LOGOFF) until it goes away.
-void AnswerClosing(PeerConnection& c) {
-    while (auto message = c.Receive()) {
-        switch (HeaderOf(*message).Command) {
-            case SMB2CommandName::Close: {
-                CloseResponse r;
-                c.Reply(*message, r);
-                break;
-            }
-            case SMB2CommandName::TreeDisconnect: {
-                TreeDisconnectResponse r;
-                c.Reply(*message, r);
-                break;
-            }
-            case SMB2CommandName::Logoff: {
-                LogoffResponse r;
-                c.Reply(*message, r);
-                break;
-            }
-            default: break;
-        }
-    }
-}
-
 // A UDP port on 127.0.0.1 with nobody listening.
 std::uint16_t FreeUdpPort() {
     int fd = socket(AF_INET, SOCK_DGRAM, 0);
@@ -621,13 +571,22 @@ TEST(ScriptedPeer, ReaderKeepsSeveralReadsInFlightAndTakesAnswersInAnyOrder) {
         }
         AnswerClosing(c);
     });
-    SMB2FileReader reader({"127.0.0.1", peer.Port(), "", "user", Password}, "share", "dir/file.mkv");
-    reader.Open();
-    ASSERT_EQ(reader.Size(), 3u * chunk);
-    std::vector<std::uint8_t> buffer(3 * chunk);
-    ASSERT_EQ(reader.Read(0, buffer), buffer.size());
-    for (std::size_t i = 0; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], pattern(i)) << i;
-    EXPECT_EQ(peer.Failure(), "");
+    // Read at once, or as a player reads, in pieces taken straight from the socket where they come in turn.
+    for (std::size_t piece : {std::size_t{3 * chunk}, std::size_t{chunk}, std::size_t{1000}}) {
+        SCOPED_TRACE(piece);
+        SMB2FileReader reader({"127.0.0.1", peer.Port(), "", "user", Password}, "share", "dir/file.mkv");
+        reader.Open();
+        ASSERT_EQ(reader.Size(), 3u * chunk);
+        std::vector<std::uint8_t> buffer(3 * chunk);
+        for (std::size_t at = 0; at < buffer.size(); at += piece) {
+            const std::size_t length = std::min(piece, buffer.size() - at);
+            ASSERT_EQ(reader.Read(at, std::span(buffer.data() + at, length)), length);
+        }
+        for (std::size_t i = 0; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], pattern(i)) << i;
+        reader.Close();
+        EXPECT_TRUE(peer.WaitIdle());
+        EXPECT_EQ(peer.Failure(), "");
+    }
 }
 
 TEST(ScriptedPeer, ReaderAsksForTheServersLargestReadsAndTakesThemInPieces) {
@@ -1122,18 +1081,6 @@ TEST(Smb2ClientMisuse, OperationsOutOfOrderFailWithFixedMessages) {
 }
 
 namespace {
-
-enum class Guard { Plain, Signed, Encrypted };
-enum class Tamper { None, DataByte };
-
-// Signs or encrypts a reply as the session asks.
-Bytes Secure(PeerConnection& c, Bytes reply, Guard guard, Tamper tamper = Tamper::None) {
-    if (guard == Guard::Signed) SMB2Cryptography::SignMessage(reply, c.Session.SigningKey, c.Session.Dialect);
-    if (guard == Guard::Encrypted)
-        reply = SMB2Cryptography::TransformMessage(c.Session.ServerOutKey, reply, c.Session.SessionId);
-    if (tamper == Tamper::DataByte) reply[reply.size() / 2] ^= 0x01;
-    return reply;
-}
 
 std::uint8_t ReadPattern(std::size_t offset) {
     return static_cast<std::uint8_t>((offset * 31 + offset / 509 + 1) & 0xFF);
