@@ -498,6 +498,9 @@ HttpResponse HttpClient::Impl::Perform(const HttpRequest& request, const ParsedU
         if (mc != CURLM_OK)
             throw HttpException(fmt::format("HTTP request to {} failed: {}", url.Display(), curl_multi_strerror(mc)));
     }
+    // A cancel that came while the last perform took the answer in wins: the caller has moved on,
+    // and an error status it would see now is not its failure.
+    token.ThrowIfCancellationRequested();
 
     CURLcode result = CURLE_OK;
     int queued = 0;
