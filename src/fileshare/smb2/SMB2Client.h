@@ -46,7 +46,9 @@ public:
 // signing and AES-128-CCM encryption.
 //
 // Threading: each connection has one receive thread that reads session packets, decrypts and parses
-// them, checks each response against the protection its request went out with, and queues it. Requests may be sent and awaited from any number of threads at once
+// them, checks each response against the protection its request went out with, and queues it; at
+// a deferred READ's plain data it waits for PullRead (see TrySendCommand). Requests may be sent and
+// awaited from any number of threads at once
 // (TrySendCommand serialises the wire; WaitForCommand picks its own response by message id), so
 // several file stores of one client can be used concurrently. Connect, Disconnect, Login and Logoff
 // change the connection and session state; they are serialised with each other and with the
