@@ -76,9 +76,14 @@ void SMB2FileReader::Teardown() {
         // Closing is best effort: do not hold the caller long on a server that stopped answering.
         _client->SetResponseTimeout(std::chrono::milliseconds(1000));
         try {
-            if (_store && _handle) _store->CloseFile(*_handle);
-            if (_store) _store->Disconnect();
-            _client->Logoff();
+            // A server that answered none of these goes unasked for the rest (each would wait as
+            // long), and a connection lost meanwhile is not signed in again just to close.
+            auto answered = [](NTStatus status) {
+                return status != NTStatus::STATUS_IO_TIMEOUT && status != NTStatus::STATUS_INVALID_SMB;
+            };
+            if ((!_store || !_handle || answered(_store->CloseFile(*_handle))) &&
+                (!_store || answered(_store->Disconnect())) && _client->IsConnected())
+                _client->Logoff();
         } catch (const std::exception&) {
             // The connection is going away anyway.
         }

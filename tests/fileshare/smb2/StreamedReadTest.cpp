@@ -262,3 +262,29 @@ TEST(StreamedRead, AConnectionLostInsideAReplyIsReadOnAfterReconnecting) {
         EXPECT_EQ(peer.Failure(), "");
     }
 }
+
+// Closing is best effort: a server that answers neither the CLOSE nor anything after it is asked
+// nothing more, so a reader given up on is let go after one wait instead of one for each request.
+TEST(StreamedRead, ClosingAsksASilentServerNothingMore) {
+    std::mutex mutex;
+    std::vector<SMB2CommandName> after;  // what came after the unanswered CLOSE
+    ScriptedPeer peer([&](PeerConnection& c) {
+        if (!OpenFile(c, Guard::Plain, 1u << 20, 1u << 20)) return;
+        Expect(c, SMB2CommandName::Close);
+        c.IdleLimit = 2500ms;
+        while (auto message = c.Receive()) {
+            std::lock_guard lock(mutex);
+            after.push_back(HeaderOf(*message).Command);
+        }
+    });
+    SMB2FileReader reader({"127.0.0.1", peer.Port(), "", "user", Password}, "share", "file.mkv");
+    reader.Open();
+    const auto start = std::chrono::steady_clock::now();
+    reader.Close();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, 1800ms);
+    EXPECT_TRUE(peer.WaitIdle());
+    std::lock_guard lock(mutex);
+    EXPECT_TRUE(after.empty()) << after.size() << " more requests";
+    EXPECT_EQ(peer.Failure(), "");
+}
