@@ -151,9 +151,7 @@ void SMB2FileReader::ReadStreamed(std::uint64_t offset, std::span<std::uint8_t> 
                 chunk.MessageId, rest.first(std::min<std::size_t>(rest.size(), chunk.Length - from)), token);
             chunk.Taken += static_cast<std::uint32_t>(pulled.Count);
             done += pulled.Count;
-            if (pulled.State == SMB2Client::PullState::TimedOut)
-                throw ConnectionLostError(LostReason("the server did not answer a read within " +
-                                                     std::to_string(_client->ResponseTimeout().count()) + " ms"));
+            if (pulled.State == SMB2Client::PullState::TimedOut) throw SilentServer();
             if (pulled.State == SMB2Client::PullState::Lost)
                 throw ConnectionLostError(LostReason("the connection was closed"));
             if (pulled.State == SMB2Client::PullState::Pulled) {
@@ -217,21 +215,27 @@ void SMB2FileReader::TopUpStream(std::uint64_t at) {
 }
 
 void SMB2FileReader::FinishChunk(Chunk& chunk, const core::CancelToken& token) {
-    auto [count, status] = _store->ReceiveReadInto(chunk.MessageId, std::span(chunk.Landing.get(), chunk.Length), token);
-    if (status == NTStatus::STATUS_END_OF_FILE) {
-        chunk.Filled = 0;
-        return;
-    }
-    // A server silent past the response timeout is as gone as one that closed the connection.
-    if (status == NTStatus::STATUS_IO_TIMEOUT)
-        throw ConnectionLostError(LostReason("the server did not answer a read within " +
-                                             std::to_string(_client->ResponseTimeout().count()) + " ms"));
+    auto count = ReceiveRead(chunk.MessageId, chunk.Offset, std::span(chunk.Landing.get(), chunk.Length), token);
+    chunk.Filled = static_cast<std::uint32_t>(count.value_or(0));
+}
+
+std::optional<std::size_t> SMB2FileReader::ReceiveRead(std::uint64_t messageId, std::uint64_t offset,
+                                                       std::span<std::uint8_t> into, const core::CancelToken& token) {
+    auto [count, status] = _store->ReceiveReadInto(messageId, into, token);
+    if (status == NTStatus::STATUS_END_OF_FILE) return std::nullopt;
+    if (status == NTStatus::STATUS_IO_TIMEOUT) throw SilentServer();
     if (status == NTStatus::STATUS_INVALID_SMB || (status != NTStatus::STATUS_SUCCESS && SessionLost()))
         throw ConnectionLostError(LostReason(ToString(status)));
     if (status != NTStatus::STATUS_SUCCESS || !count)
-        throw SMB2Error("Reading " + _path + " at offset " + std::to_string(chunk.Offset) + " failed: " + ToString(status),
+        throw SMB2Error("Reading " + _path + " at offset " + std::to_string(offset) + " failed: " + ToString(status),
                         status);
-    chunk.Filled = static_cast<std::uint32_t>(*count);
+    return count;
+}
+
+SMB2FileReader::ConnectionLostError SMB2FileReader::SilentServer() const {
+    // A server silent past the response timeout is as gone as one that closed the connection.
+    return ConnectionLostError(LostReason("the server did not answer a read within " +
+                                          std::to_string(_client->ResponseTimeout().count()) + " ms"));
 }
 
 void SMB2FileReader::DropFront() {
@@ -351,22 +355,12 @@ std::size_t SMB2FileReader::ReadOnce(std::uint64_t offset, std::span<std::uint8_
             InFlight request = inFlight.front();
             inFlight.pop_front();
             // Later chunks of a short read do not count: the first short one ends the result.
-            auto [count, status] = _store->ReceiveReadInto(
-                request.MessageId, buffer.subspan(request.Offset - offset, request.Length), token);
-            if (status == NTStatus::STATUS_END_OF_FILE) {
+            auto count = ReceiveRead(request.MessageId, request.Offset,
+                                     buffer.subspan(request.Offset - offset, request.Length), token);
+            if (!count) {
                 shortRead = true;
                 continue;
             }
-            // A server silent past the response timeout is as gone as one that closed the connection.
-            if (status == NTStatus::STATUS_IO_TIMEOUT)
-                throw ConnectionLostError(LostReason("the server did not answer a read within " +
-                                                     std::to_string(_client->ResponseTimeout().count()) + " ms"));
-            if (status == NTStatus::STATUS_INVALID_SMB || (status != NTStatus::STATUS_SUCCESS && SessionLost()))
-                throw ConnectionLostError(LostReason(ToString(status)));
-            if (status != NTStatus::STATUS_SUCCESS || !count)
-                throw SMB2Error("Reading " + _path + " at offset " + std::to_string(request.Offset) +
-                                    " failed: " + ToString(status),
-                                status);
             if (shortRead) continue;
             filledTo = request.Offset + *count;
             if (*count < request.Length) shortRead = true;

@@ -123,6 +123,11 @@ private:
     void TopUpStream(std::uint64_t at);
     // Takes the response of a chunk (its data lands, unless it was all pulled).
     void FinishChunk(Chunk& chunk, const core::CancelToken& token);
+    // The data count of a READ's reply into `into` (none at the end of the file); throws
+    // ConnectionLostError for a connection gone or a silent server, SMB2Error for another failure.
+    std::optional<std::size_t> ReceiveRead(std::uint64_t messageId, std::uint64_t offset, std::span<std::uint8_t> into,
+                                           const core::CancelToken& token);
+    ConnectionLostError SilentServer() const;
     void DropFront();
     void DropStream();
     // Reads with the retries of the reconnect policy; `lost` when the connection is known gone.
