@@ -1,5 +1,7 @@
 #include "app/startup/ConfigSwitcherViewModel.h"
 
+#include <QPointer>
+
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -40,12 +42,13 @@ void ConfigSwitcherViewModel::SetSearchKeyword(const QString& value) {
 }
 
 QCoro::Task<> ConfigSwitcherViewModel::InitializeAsync() {
+    QPointer<ConfigSwitcherViewModel> self(this);  // it may go (the program closing) while the store reads
     int generation = _generation;
     auto store = _kernel.GetRequiredService<data::CoreDataService>();
     // Configurations that cannot be unlocked are entered again on the startup page, not opened here.
     auto load = [store] { return store->GetConnectorConfigRowsAsync().Readable; };
     auto configs = co_await kit::background(load);
-    if (generation != _generation) co_return;  // emptied meanwhile: a newer load fills the list
+    if (!self || generation != _generation) co_return;  // emptied meanwhile: a newer load fills the list
 
     auto current = SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::LastOpenConfig, "");
     std::vector<ConnectorConfig> others;

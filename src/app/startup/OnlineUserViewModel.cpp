@@ -1,6 +1,7 @@
 #include "app/startup/OnlineUserViewModel.h"
 
 #include <QLocale>
+#include <QPointer>
 
 #include <spdlog/spdlog.h>
 
@@ -46,6 +47,8 @@ bool OnlineUserViewModel::IsCurrent(const Ticket& ticket) const {
 }
 
 QCoro::Task<> OnlineUserViewModel::InitializeAsync() {
+    // The view model may go (a switch, the window closing) while a call waits: no member after that.
+    QPointer<OnlineUserViewModel> self(this);
     SetProperty(_isLoading, true, &OnlineUserViewModel::isLoadingChanged);
     SetProperty(_isError, false, &OnlineUserViewModel::isErrorChanged);
     auto shell = _kernel.GetRequiredService<IAppShell>();
@@ -57,12 +60,13 @@ QCoro::Task<> OnlineUserViewModel::InitializeAsync() {
     } catch (const std::exception& error) {
         // No client could be made from the settings: say so instead of loading forever.
         core::LogException(spdlog::level::err, error, "Failed to load the signed-in user.");
+        if (!self) co_return;
         auto failure = std::current_exception();
         SetFailure(failure);
         auto tip = shell->ShowTipAsync(FailureText(failure), kit::InfoType::Error);
         (void)tip;
     }
-    SetProperty(_isLoading, false, &OnlineUserViewModel::isLoadingChanged);
+    if (self) SetProperty(_isLoading, false, &OnlineUserViewModel::isLoadingChanged);
 }
 
 void OnlineUserViewModel::SetFailure(const std::exception_ptr& failure) {
@@ -82,6 +86,7 @@ void OnlineUserViewModel::Reset() {
 }
 
 QCoro::Task<> OnlineUserViewModel::InitializeUserAsync() {
+    QPointer<OnlineUserViewModel> self(this);
     auto ticket = TakeUserTicket();
     auto provider = _kernel.GetRequiredService<MediaServerProvider>();
     std::shared_ptr<IMediaServer> server;
@@ -91,7 +96,7 @@ QCoro::Task<> OnlineUserViewModel::InitializeUserAsync() {
     } catch (const core::OperationCanceled&) {
         co_return;  // the configuration was switched meanwhile
     }
-    if (!IsCurrent(ticket)) co_return;
+    if (!self || !IsCurrent(ticket)) co_return;
     if (!server) {
         SetProperty(_isLoading, false, &OnlineUserViewModel::isLoadingChanged);
         SetFailure(provider->LastFailure());
@@ -100,7 +105,7 @@ QCoro::Task<> OnlineUserViewModel::InitializeUserAsync() {
     try {
         auto load = [server] { return server->GetUser(); };
         auto user = co_await kit::background(load);
-        if (!IsCurrent(ticket)) co_return;
+        if (!self || !IsCurrent(ticket)) co_return;
         SetProperty(_userName, QString::fromStdString(user.Name), &OnlineUserViewModel::userNameChanged);
         QUrl avatar = user.AvatarUrl.empty() ? QUrl() : QUrl(QString::fromStdString(user.AvatarUrl));
         SetProperty(_avatar, avatar, &OnlineUserViewModel::avatarChanged);
@@ -110,6 +115,7 @@ QCoro::Task<> OnlineUserViewModel::InitializeUserAsync() {
 }
 
 QCoro::Task<> OnlineUserViewModel::Initialize115UserAsync() {
+    QPointer<OnlineUserViewModel> self(this);
     auto ticket = TakeUserTicket();
     std::shared_ptr<cloud115::OneOneFiveClient> client;
     try {
@@ -118,7 +124,7 @@ QCoro::Task<> OnlineUserViewModel::Initialize115UserAsync() {
     } catch (const core::OperationCanceled&) {
         co_return;  // the configuration was switched meanwhile
     }
-    if (!IsCurrent(ticket)) co_return;
+    if (!self || !IsCurrent(ticket)) co_return;
     if (!client) {
         // The token could not be refreshed (logged by the factory): say so, with a retry.
         SetProperty(_isLoading, false, &OnlineUserViewModel::isLoadingChanged);
@@ -131,7 +137,7 @@ QCoro::Task<> OnlineUserViewModel::Initialize115UserAsync() {
     try {
         auto load = [client] { return client->GetUserInformation(); };
         auto user = co_await kit::background(load);
-        if (!IsCurrent(ticket)) co_return;
+        if (!self || !IsCurrent(ticket)) co_return;
         if (!user.Space || !user.Space->Total || !user.Space->Use || !user.Vip)
             throw std::runtime_error("The 115 user information has no storage or membership.");
         SetProperty(_userName, QString::fromStdString(user.UserName.value_or("")), &OnlineUserViewModel::userNameChanged);
@@ -157,12 +163,14 @@ QCoro::Task<> OnlineUserViewModel::InitializeStatisticsAsync() {
     bool isServer = kind && kind->OpenMediaServerAsync;
     // An account that is no media server's has no library to count.
     if (kind && kind->ShowsAvatar && !isServer) co_return;
+    QPointer<OnlineUserViewModel> self(this);
     if (_statisticsTask && !_statisticsTask->IsCompleted()) {
         auto running = _statisticsTask;
         try {
             co_await running->Wait();
         } catch (const core::OperationCanceled&) {
         }
+        if (!self) co_return;
     }
     auto marker = PendingMarker::Create();
     _statisticsTask = marker;
@@ -184,16 +192,17 @@ void OnlineUserViewModel::SetCounts(std::optional<std::int32_t> movies, std::opt
 }
 
 QCoro::Task<> OnlineUserViewModel::LoadLibraryStatisticsAsync() {
+    QPointer<OnlineUserViewModel> self(this);
     auto configId = CurrentConfigId();
     try {
         auto provider = _kernel.GetRequiredService<MediaServerProvider>();
         auto get = provider->GetAsync();
         auto server = co_await get;
-        if (!server) co_return;  // the client factory has shown its tip
+        if (!self || !server) co_return;  // without a server the client factory has shown its tip
         SetProperty(_isStaticsShown, true, &OnlineUserViewModel::isStaticsShownChanged);
         auto load = [server] { return server->GetItemCounts(); };
         auto counts = co_await kit::background(load);
-        if (configId != CurrentConfigId()) co_return;
+        if (!self || configId != CurrentConfigId()) co_return;
         SetCounts(counts.Movies, counts.Series, counts.Episodes);
     } catch (const core::OperationCanceled&) {
     } catch (const std::exception& error) {

@@ -3,6 +3,9 @@
 
 #include <QLocale>
 
+#include <atomic>
+#include <thread>
+
 #include "FakeEmbyServer.h"
 #include "SharedClientsTestSupport.h"
 #include "app/servers/EmbyClientFactory.h"
@@ -125,6 +128,32 @@ TEST_F(OnlineUserTest, StatisticsLoadsRunOneAfterTheOther) {
     ASSERT_TRUE(WaitUntil([&] { return a && b; }));
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(overlap, 0);
+}
+
+// A view model that goes while its calls wait (a switch, the program closing) is touched no more
+// when they end: the user's and the statistics' calls each end after it is gone.
+TEST_F(OnlineUserTest, AViewModelGoneWhileItsCallsWaitIsLeftAlone) {
+    OpenEmby();
+    std::atomic<bool> release{false};
+    std::atomic<int> held{0};
+    auto hold = [&](const char* json) {
+        return [&, json](const httplib::Request&, httplib::Response& res) {
+            ++held;
+            for (int i = 0; i < 500 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            res.set_content(json, "application/json");
+        };
+    };
+    server.On("GET", "/emby/Users/u1", hold(R"({"Name":"Alice"})"));
+    server.On("GET", "/emby/Items/Counts", hold(R"({"MovieCount":1})"));
+    auto gone = std::make_unique<OnlineUserViewModel>(fx.Kernel());
+    auto user = gone->InitializeAsync();
+    auto statistics = gone->InitializeStatisticsAsync();
+    ASSERT_TRUE(WaitUntil([&] { return held == 2; }));
+    gone.reset();
+    release = true;
+    QCoro::waitFor(user);
+    QCoro::waitFor(statistics);
+    EXPECT_TRUE(rz::test::DrainEvents());
 }
 
 }  // namespace
