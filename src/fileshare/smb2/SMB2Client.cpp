@@ -946,21 +946,29 @@ std::unique_ptr<SMB2Command> SMB2Client::WaitForCommand(std::uint64_t messageId,
             giveUp();
             return nullptr;
         }
-        if (!silenceSaid) {
-            const auto heard = std::max(started, Clock::time_point(Clock::duration(_lastHeard.load(std::memory_order_relaxed))));
-            if (now - heard >= _silenceAfter) {
-                silenceSaid = true;
-                lock.unlock();
-                try {
-                    _silenceListener();
-                } catch (...) {
-                    // Only a notice: the wait goes on as it would without it.
-                }
-                lock.lock();
-                continue;
-            }
+        if (!silenceSaid && SilentSince(started, now)) {
+            silenceSaid = true;
+            lock.unlock();
+            SaySilence();
+            lock.lock();
+            continue;
         }
         _queueSignal.wait_for(lock, std::min<Clock::duration>(deadline - now, std::chrono::milliseconds(100)));
+    }
+}
+
+bool SMB2Client::SilentSince(std::chrono::steady_clock::time_point waitStart,
+                             std::chrono::steady_clock::time_point now) const {
+    using Clock = std::chrono::steady_clock;
+    const auto heard = std::max(waitStart, Clock::time_point(Clock::duration(_lastHeard.load(std::memory_order_relaxed))));
+    return now - heard >= _silenceAfter;
+}
+
+void SMB2Client::SaySilence() const {
+    try {
+        _silenceListener();
+    } catch (...) {
+        // Only a notice: the wait goes on as it would without it.
     }
 }
 
@@ -979,19 +987,8 @@ SMB2Client::PullResult SMB2Client::PullRead(std::uint64_t messageId, std::span<s
     const auto started = Clock::now();
     auto deadline = started + _responseTimeout;
     bool silenceSaid = !_silenceListener;
-    // Tells the listener once when nothing came from the server for the silence delay.
-    auto silent = [&](Clock::time_point now) {
-        if (silenceSaid) return false;
-        const auto heard = std::max(started, Clock::time_point(Clock::duration(_lastHeard.load(std::memory_order_relaxed))));
-        return silenceSaid = now - heard >= _silenceAfter;
-    };
-    auto tellSilence = [&] {
-        try {
-            _silenceListener();
-        } catch (...) {
-            // Only a notice.
-        }
-    };
+    // The listener is told once when nothing came from the server for the silence delay.
+    auto silent = [&](Clock::time_point now) { return !silenceSaid && (silenceSaid = SilentSince(started, now)); };
     std::unique_lock lock(_queueMutex);
     while (true) {
         if (_responses.count(messageId) || !_awaited.count(messageId)) return {0, PullState::Ready};
@@ -1006,7 +1003,7 @@ SMB2Client::PullResult SMB2Client::PullRead(std::uint64_t messageId, std::span<s
         if (now >= deadline) return {0, PullState::TimedOut};
         if (silent(now)) {
             lock.unlock();
-            tellSilence();
+            SaySilence();
             lock.lock();
             continue;
         }
@@ -1049,7 +1046,7 @@ SMB2Client::PullResult SMB2Client::PullRead(std::uint64_t messageId, std::span<s
             state = PullState::TimedOut;
             break;
         }
-        if (silent(now)) tellSilence();
+        if (silent(now)) SaySilence();
         pollfd p{connection->Socket, POLLIN, 0};
         const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
             std::min<Clock::duration>(deadline - now, std::chrono::milliseconds(100)));

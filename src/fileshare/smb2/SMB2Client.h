@@ -216,6 +216,10 @@ private:
     void ResetSession();
     void CloseConnection();
     void SetLastError(const std::string& text);
+    // Nothing came from the server for the silence delay, in a wait that began at waitStart.
+    bool SilentSince(std::chrono::steady_clock::time_point waitStart, std::chrono::steady_clock::time_point now) const;
+    // Calls the silence listener (set for a wait that says its silence); what it throws is dropped.
+    void SaySilence() const;
     // Bytes came from the server just now.
     void Heard() { _lastHeard.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_relaxed); }
 

@@ -235,27 +235,21 @@ void Drain(PeerConnection& c) {
     }
 }
 
-void AnswerClosing(PeerConnection& c) {
-    while (auto message = c.Receive()) {
-        switch (HeaderOf(*message).Command) {
-            case SMB2CommandName::Close: {
-                CloseResponse r;
-                c.Reply(*message, r);
-                break;
-            }
-            case SMB2CommandName::TreeDisconnect: {
-                TreeDisconnectResponse r;
-                c.Reply(*message, r);
-                break;
-            }
-            case SMB2CommandName::Logoff: {
-                LogoffResponse r;
-                c.Reply(*message, r);
-                break;
-            }
-            default: break;
-        }
+bool AnswerClosingRequest(PeerConnection& c, const Bytes& message, Guard guard) {
+    auto answer = [&](SMB2Command&& response) {
+        c.SendMessage(Secure(c, c.BuildReply(message, response), guard));
+        return true;
+    };
+    switch (HeaderOf(message).Command) {
+        case SMB2CommandName::Close: return answer(CloseResponse());
+        case SMB2CommandName::TreeDisconnect: return answer(TreeDisconnectResponse());
+        case SMB2CommandName::Logoff: return answer(LogoffResponse());
+        default: return false;
     }
+}
+
+void AnswerClosing(PeerConnection& c) {
+    while (auto message = c.Receive()) AnswerClosingRequest(c, *message, Guard::Plain);
 }
 
 Bytes Secure(PeerConnection& c, Bytes reply, Guard guard, Tamper tamper) {

@@ -85,10 +85,12 @@ Bytes Expect(PeerConnection& c, SMB2CommandName command);
 void AnswerTreeConnect(PeerConnection& c, std::uint32_t shareFlags = 0);
 // Keeps a connection open until the client goes away (bounded by the receive time-out).
 void Drain(PeerConnection& c);
+enum class Guard { Plain, Signed, Encrypted };
+// Answers a CLOSE, TREE_DISCONNECT or LOGOFF, protected as `guard` says; false for another request.
+bool AnswerClosingRequest(PeerConnection& c, const Bytes& message, Guard guard);
 // Answers the requests of a closing client (CLOSE, TREE_DISCONNECT, LOGOFF) until it goes away.
 void AnswerClosing(PeerConnection& c);
 
-enum class Guard { Plain, Signed, Encrypted };
 enum class Tamper { None, DataByte };
 // Signs or encrypts a reply as the session asks; DataByte changes a byte in its middle afterwards.
 Bytes Secure(PeerConnection& c, Bytes reply, Guard guard, Tamper tamper = Tamper::None);

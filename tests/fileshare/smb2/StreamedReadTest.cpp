@@ -57,28 +57,12 @@ bool OpenFile(PeerConnection& c, Guard guard, std::uint64_t size, std::uint32_t 
 // Answers READs whole, and the closing requests, until the client goes away.
 void Serve(PeerConnection& c, Guard guard, const std::function<void(std::uint64_t)>& asked = {}) {
     while (auto message = c.Receive()) {
-        switch (HeaderOf(*message).Command) {
-            case SMB2CommandName::Read:
-                if (asked) asked(LittleEndianConverter::ToUInt64(*message, 64 + 8));
-                c.SendRaw(ReadReply(c, *message, guard));
-                break;
-            case SMB2CommandName::Close: {
-                CloseResponse r;
-                Answer(c, *message, r, guard);
-                break;
-            }
-            case SMB2CommandName::TreeDisconnect: {
-                TreeDisconnectResponse r;
-                Answer(c, *message, r, guard);
-                break;
-            }
-            case SMB2CommandName::Logoff: {
-                LogoffResponse r;
-                Answer(c, *message, r, guard);
-                break;
-            }
-            default: return;
+        if (HeaderOf(*message).Command != SMB2CommandName::Read) {
+            if (!AnswerClosingRequest(c, *message, guard)) return;
+            continue;
         }
+        if (asked) asked(LittleEndianConverter::ToUInt64(*message, 64 + 8));
+        c.SendRaw(ReadReply(c, *message, guard));
     }
 }
 
