@@ -68,7 +68,8 @@ double Most(const std::vector<double>& values) { return *std::max_element(values
 
 int Number(const std::string& text, int fallback) { return text.empty() ? fallback : std::stoi(text); }
 
-std::string Png(int width, int height, int n) {
+// A picture as the servers send a resized one: a JPEG.
+std::string Jpeg(int width, int height, int n) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(QColor::fromHsv(n * 37 % 360, 110, 160));
     QPainter painter(&image);
@@ -78,7 +79,7 @@ std::string Png(int width, int height, int n) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    image.save(&buffer, "JPG", 90);
     return bytes.toStdString();
 }
 
@@ -192,7 +193,7 @@ void Serve(FakeLibrary& library, const Ids& ids, const std::string& poster, cons
     for (int n : shown)
         for (const char* kind : {"Primary", "Backdrop", "Thumb"})
             fake.Route("GET", root + "/Items/" + ItemId(n) + "/Images/" + kind,
-                       [answer = Answer{200, std::string(kind) == "Primary" ? poster : still, "image/png"}](
+                       [answer = Answer{200, std::string(kind) == "Primary" ? poster : still, "image/jpeg"}](
                            const SeenRequest& r) {
                            Traced traced{r.Path};
                            return answer;
@@ -479,7 +480,7 @@ int main(int argc, char** argv) {
     if (args.size() > 1) latencies = {std::max(0, std::atoi(args[1].c_str()))};
     rz::kit::UseKitStyle();  // the program's style
     auto strings = UseStringTables();
-    const std::string poster = Png(600, 900, 1), still = Png(1280, 720, 2);
+    const std::string poster = Jpeg(600, 900, 1), still = Jpeg(1280, 720, 2);
     std::printf("libraries %d x %d items, window 1280 x 800, %d runs each, medians; item requests answered "
                 "after 0 to the added latency, pictures at once\n",
                 Libraries, PerLibrary, runs);
