@@ -145,6 +145,10 @@ public:
     void Stop() {
         if (!_kernel) return;
         for (auto* child : _app->findChildren<QmlWindow*>(QString(), Qt::FindDirectChildrenOnly)) delete child;
+        // The process delivers no event once its objects are gone, while the drain below does: what
+        // is still running (a server call of a page or of the signed-in user) ends first, into the
+        // services it belongs to.
+        rz::test::DrainEvents();
         _factory.reset();
         _engine.reset();
         _app.reset();
