@@ -152,14 +152,18 @@ TEST(StreamedRead, WholeWindowReadsOfAPlainSessionGoOutOneAfterAnothersDataBegan
             const Bytes first = Expect(c, SMB2CommandName::Read);
             record(LittleEndianConverter::ToUInt64(first, 64 + 8));
             c.IdleLimit = 300ms;
-            const auto second = c.Receive();
+            auto second = c.Receive();
             c.IdleLimit = 5000ms;
             secondBeforeReply = second.has_value();
-            c.SendRaw(ReadReply(c, first, guard));
-            if (second) {
-                record(LittleEndianConverter::ToUInt64(*second, 64 + 8));
-                c.SendRaw(ReadReply(c, *second, guard));
-            }
+            const Bytes reply = ReadReply(c, first, guard);
+            // The reply's start, then the rest once the next READ came (if it comes before the rest):
+            // a reader that reads the start only never waits on the socket's buffers for the rest.
+            const std::size_t start = second ? reply.size() : std::min<std::size_t>(reply.size(), 256 * 1024);
+            c.SendRaw(ByteSpan(reply.data(), start));
+            if (!second) second = c.Receive();
+            if (second) record(LittleEndianConverter::ToUInt64(*second, 64 + 8));
+            c.SendRaw(ByteSpan(reply.data() + start, reply.size() - start));
+            if (second) c.SendRaw(ReadReply(c, *second, guard));
             Serve(c, guard, record);
         });
         SMB2FileReader reader({"127.0.0.1", peer.Port(), "", "user", Password}, "share", "file.mkv");
