@@ -297,11 +297,58 @@ void MarkSelectedLine(AppViewModel& app, const std::optional<BackupLine>& line) 
 }
 }  // namespace
 
+// The connection test's first probe, asked for before the main window is made (the server answers
+// while the window's items are made). Passed before the window's first test takes it, it ends the
+// connection test at once, so that the shared clients go on; a failure waits for that test, which
+// reports it and tries the other lines.
+struct MainWindowFirstProbe {
+    ConnectorConfig Config;
+    std::optional<BackupLine> Line;
+    bool Taken = false;  // the window's first test awaits it
+    bool Ended = false;  // it passed and ended the connection test
+    std::optional<QCoro::Task<TestOutcome>> Outcome;
+
+    bool Tests(const ConnectorConfig& config, const std::optional<BackupLine>& line) const {
+        return Config.Id == config.Id && Config.DetailJson == config.DetailJson && Line == line;
+    }
+};
+
+namespace {
+// Holds only what it may touch after the wait: a window gone takes the probe with it.
+QCoro::Task<TestOutcome> ProbeFirstAsync(QPointer<AppViewModel> app, std::weak_ptr<MainWindowFirstProbe> probe,
+                                         const ShellHooks& hooks, ConnectorConfig config,
+                                         std::optional<BackupLine> line) {
+    auto outcome = co_await TryConnectAsync(hooks, std::move(config), std::move(line));
+    auto held = probe.lock();
+    if (!outcome.Failure && held && !held->Taken && app) {
+        held->Ended = true;
+        app->EndConnectionTest(nullptr);
+    }
+    co_return outcome;
+}
+
+std::shared_ptr<MainWindowFirstProbe> AskFirstProbe(AppViewModel& app) {
+    const auto* kind = app.Kind();
+    if (!app.Config() || !kind || !kind->HasServerAccount) return nullptr;
+    auto probe = std::make_shared<MainWindowFirstProbe>();
+    probe->Config = *app.Config();
+    probe->Line = app.SelectedBackupLine();
+    probe->Outcome.emplace(ProbeFirstAsync(&app, probe, app.Hooks(), probe->Config, probe->Line));
+    return probe;
+}
+}  // namespace
+
 QCoro::Task<> MainWindow::LoadLastOpenConfigAsync(bool autoSwitch) {
     auto app = _app;
     if (!app->Config() || !app->Hooks().TestConnection) {
         app->EndConnectionTest(nullptr);
         co_return;
+    }
+    auto first = std::exchange(_firstProbe, nullptr);
+    if (first && !first->Tests(*app->Config(), app->SelectedBackupLine())) first.reset();
+    if (first) {
+        first->Taken = true;
+        if (first->Ended) co_return;
     }
     // The shared clients wait for this test, so that they are built against the line it chose.
     app->BeginConnectionTest();
@@ -312,7 +359,12 @@ QCoro::Task<> MainWindow::LoadLastOpenConfigAsync(bool autoSwitch) {
         const auto* kind = app->Kind();
         bool online = kind && kind->HasServerAccount;
         auto start = app->SelectedBackupLine();
-        if (online) failure = (co_await TryConnectAsync(app->Hooks(), config, start)).Failure;
+        if (online) {
+            if (first)
+                failure = (co_await *first->Outcome).Failure;
+            else
+                failure = (co_await TryConnectAsync(app->Hooks(), config, start)).Failure;
+        }
         if (failure && autoSwitch && !app->Lines().isEmpty()) {
             auto lines = app->Lines();
             bool found = false;
@@ -473,9 +525,16 @@ void QmlWindowFactory::PrepareMainWindow() {
 IShellWindow* QmlWindowFactory::CreateMainWindow() {
     auto app = _kernel.GetRequiredService<AppViewModel>();
     // The window's controls ask for the shared clients as they load; the window's first activation
-    // tests the connection, and the clients wait for that test.
-    if (app->Config() && app->Hooks().TestConnection) app->BeginConnectionTest();
-    return new MainWindow(_engine, _kernel, app.get());
+    // tests the connection, and the clients wait for that test. Its first probe goes before the
+    // window is made, so that the server answers while the window's items are made.
+    std::shared_ptr<MainWindowFirstProbe> first;
+    if (app->Config() && app->Hooks().TestConnection) {
+        app->BeginConnectionTest();
+        first = AskFirstProbe(*app);
+    }
+    auto* window = new MainWindow(_engine, _kernel, app.get());
+    window->_firstProbe = std::move(first);
+    return window;
 }
 
 IShellWindow* QmlWindowFactory::CreateStartupWindow() {

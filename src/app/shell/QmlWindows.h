@@ -19,6 +19,7 @@ namespace rz::app {
 
 class AppViewModel;
 class NavigationViewModel;
+struct MainWindowFirstProbe;
 
 // Runs once, on the UI thread, after the main window's first frame (the program preloads the player's
 // library there; the startup page alone does not load it); empty: nothing.
@@ -71,6 +72,8 @@ public:
     QCoro::Task<> LoadLastOpenConfigAsync(bool autoSwitch) override;
 
 private:
+    friend class QmlWindowFactory;
+
     QCoro::Task<> OnActivated();
     void OnClosing() override;
     void OnWindowChanged();
@@ -82,6 +85,9 @@ private:
     bool _shouldExit = false;
     bool _registered = true;
     bool _watchGeometry = false;
+    // The connection test's first probe, asked for as the window was made: the first test of the same
+    // configuration and line takes its answer instead of asking again.
+    std::shared_ptr<MainWindowFirstProbe> _firstProbe;
 };
 
 // The window shown when no configuration is stored; the connector chooser fills it later.

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QQmlEngine>
+#include <QTest>
 
 #include "ShellTestSupport.h"
 #include "app/shell/App.h"
 #include "app/common/FailureText.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/shell/QmlWindows.h"
+#include "app/common/PendingMarker.h"
 #include "app/common/SettingsToolkit.h"
 #include "core/HttpClient.h"
 #include "ui-kit/QmlEngine.h"
@@ -44,6 +46,79 @@ TEST(MainWindowConnectionTest, FallsBackToTheFirstBackupLineThatAnswers) {
     tried.clear();
     QCoro::waitFor(window->LoadLastOpenConfigAsync(false));
     EXPECT_EQ(tried, std::vector<std::string>{"b"}) << "the selected line is tested, and no switching without autoSwitch";
+    delete window;
+}
+
+TEST(MainWindowConnectionTest, TheFirstProbeGoesBeforeTheWindowIsMadeAndItsPassEndsTheTest) {
+    ShellFixture f;
+    kit::QmlEngine engine;
+    InitializeAppModule(engine);
+    std::vector<std::string> tried;
+    std::vector<bool> windowMade;
+    auto answer = PendingMarker::Create();
+    f.App().Hooks().TestConnection = [&](ConnectorConfig, std::optional<BackupLine> line) -> QCoro::Task<bool> {
+        tried.push_back(line ? line->Id.value_or("") : "main");
+        windowMade.push_back(f.App().MainWindow() != nullptr);
+        auto wait = answer;
+        co_return co_await wait->Wait();
+    };
+    f.StoreConfig(MakeConfig("e", ConnectorType::Emby, EmbyWithTwoLines));
+    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "e");
+    ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync("e")));
+    QmlWindowFactory factory(engine, *f.Kernel());
+    auto* window = dynamic_cast<MainWindow*>(factory.CreateMainWindow());
+    EXPECT_EQ(tried, std::vector<std::string>{"main"});
+    EXPECT_EQ(windowMade, std::vector<bool>{false}) << "asked before the window's items are made";
+    EXPECT_TRUE(f.App().IsConnectionTestPending());
+    // The server answers before the window is first activated: the clients go on at once.
+    answer->Complete(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.App().IsConnectionTestPending(); }, 5000));
+    EXPECT_FALSE(f.App().TakeConnectionFailure());
+    QCoro::waitFor(window->LoadLastOpenConfigAsync(true));
+    EXPECT_EQ(tried, std::vector<std::string>{"main"}) << "the window's first test takes the probe's answer";
+    EXPECT_FALSE(f.App().IsConnectionTestPending());
+    EXPECT_FALSE(f.App().IsOverallLoading());
+    // A later test asks again.
+    answer = PendingMarker::Create();
+    answer->Complete(true);
+    QCoro::waitFor(window->LoadLastOpenConfigAsync(false));
+    EXPECT_EQ(tried, (std::vector<std::string>{"main", "main"}));
+    delete window;
+}
+
+TEST(MainWindowConnectionTest, AFirstProbeStillRunningIsAwaitedByTheWindowsTestAndEndsNoOtherTest) {
+    ShellFixture f;
+    kit::QmlEngine engine;
+    InitializeAppModule(engine);
+    std::vector<std::shared_ptr<PendingMarker>> answers;
+    f.App().Hooks().TestConnection = [&](ConnectorConfig, std::optional<BackupLine>) -> QCoro::Task<bool> {
+        auto wait = answers.emplace_back(PendingMarker::Create());
+        co_return co_await wait->Wait();
+    };
+    f.StoreConfig(MakeConfig("e", ConnectorType::Emby, EmbyWithTwoLines));
+    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "e");
+    ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync("e")));
+    QmlWindowFactory factory(engine, *f.Kernel());
+
+    // A window closed before its probe answered: the answer that comes later ends nothing.
+    delete factory.CreateMainWindow();
+    auto* window = dynamic_cast<MainWindow*>(factory.CreateMainWindow());
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_TRUE(f.App().IsConnectionTestPending());
+    answers[0]->Complete(true);
+    QTest::qWait(50);
+    EXPECT_TRUE(f.App().IsConnectionTestPending()) << "the closed window's probe ended the new window's test";
+
+    // The window's first test waits for its own probe, asking nothing more.
+    auto load = window->LoadLastOpenConfigAsync(true);
+    QTest::qWait(50);
+    EXPECT_EQ(answers.size(), 2u);
+    EXPECT_TRUE(f.App().IsOverallLoading());
+    answers[1]->Complete(true);
+    QCoro::waitFor(load);
+    EXPECT_EQ(answers.size(), 2u);
+    EXPECT_FALSE(f.App().IsConnectionTestPending());
+    EXPECT_FALSE(f.App().IsOverallLoading());
     delete window;
 }
 
