@@ -348,6 +348,11 @@ void MpvClient::InitializeAsync(const MpvInitializeOptions& options) {
         mpv_set_option_string(_handle, "player-operation-mode",
                               *options.OperationMode == PlayerOperationMode::PseudoGui ? "pseudo-gui" : "cplayer");
     if (!options.AudioOutput.empty()) set("ao", options.AudioOutput, "Instance | set --ao failed");
+    // Where no audio driver opens, libmpv would drop the audio track: choosing a track afterwards
+    // then seeks back to refresh it, and that seek could leave a short file waiting for data for
+    // good. The null output keeps the track and the clock instead.
+    set("audio-fallback-to-null", "yes", "Instance | set --audio-fallback-to-null failed");
+    _nullAudioAsked = NamesNullAudio(options.AudioOutput);
     if (!options.HardwareDecodeInterop.empty())
         set("gpu-hwdec-interop", options.HardwareDecodeInterop, "Instance | set --gpu-hwdec-interop failed");
     int code = mpv_initialize(_handle);
@@ -551,6 +556,12 @@ void MpvClient::HandleEvent(const mpv_event& event) {
         break;
     }
     case MpvEventId::FileLoaded: ReachFileLoaded.Raise(); break;
+    case MpvEventId::AudioReconfig:
+        _log->info("[MPV] Event received: {}", core::EnumToText(id));
+        // Every driver failed and the null output took over.
+        if (!_audioProbe.empty() && !_noAudioSaid && !_nullAudioAsked && CurrentAudioOutput() == "null")
+            LogAudioProbe("cplayer", {}, true);
+        break;
     case MpvEventId::Idle:
     case MpvEventId::Seek: NotifyPlayerState(); break;
     case MpvEventId::PlaybackRestart:
@@ -573,6 +584,24 @@ void MpvClient::HandleEvent(const mpv_event& event) {
         break;
     }
     if (event.error != 0) ErrorOccurred.Raise(MpvError(event.error));
+}
+
+bool MpvClient::NamesNullAudio(const std::string& drivers) {
+    std::size_t start = 0;
+    while (start <= drivers.size()) {
+        const std::size_t end = std::min(drivers.find(',', start), drivers.size());
+        const std::string entry = drivers.substr(start, end - start);
+        if (entry.substr(0, entry.find_first_of(":=")) == "null") return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+std::string MpvClient::CurrentAudioOutput() {
+    MpvError code;
+    auto node = ReadNode("current-ao", code);
+    const std::string* name = node.IsSuccess() ? node.Value().AsString() : nullptr;
+    return name ? *name : std::string();
 }
 
 void MpvClient::LogAudioProbe(const std::string& prefix, const std::string& text, bool outcome) {

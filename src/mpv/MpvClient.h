@@ -267,7 +267,10 @@ private:
     // said to play without sound (once per file).
     std::vector<std::string> _audioProbe;
     bool _noAudioSaid = false;
+    bool _nullAudioAsked = false;  // the null output is one of the drivers asked for
     void LogAudioProbe(const std::string& prefix, const std::string& text, bool outcome);
+    static bool NamesNullAudio(const std::string& drivers);
+    std::string CurrentAudioOutput();
 
     // Protocols of AddStreamProtocol, kept at stable addresses for libmpv's user_data.
     struct StreamProtocol;

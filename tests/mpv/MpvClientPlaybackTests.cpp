@@ -523,16 +523,21 @@ private:
 
 // One open of a file, as the program's log (information and above) keeps it: libmpv's search for an
 // audio driver that opens (every driver before it fails, at each opening of the audio output) logs
-// no failure; a file that cannot be opened logs its failure once.
+// no failure; a file that cannot be opened logs its failure once. Where no driver opens, the file
+// plays on the null output with its audio track kept (choosing it again once refreshed it with a
+// seek that could leave the short file waiting for data for good), said once to play without sound.
 TEST(MpvClientLog, AnOpenLogsItsRealFailureOnceAndNoAudioDriverThatFailedOnTheWay) {
     const auto& f = MpvFixtures::Get();
     struct Case {
         const char* Name;
         std::string AudioOutput;  // libmpv's list of drivers, its own when empty
         std::string File;
+        bool Silent = false;  // no driver opens
     } cases[] = {
         {"a good file, a driver that fails before one that opens", "alsa,null", f.Clip1.string()},
         {"a good file with the machine's own drivers", "", f.Clip1.string()},
+        // No JACK server runs here.
+        {"a good file, no driver that opens", "jack", f.Clip1.string(), true},
         {"a missing file", "", (f.Folder / "missing.mkv").string()},
     };
     for (const auto& c : cases) {
@@ -554,6 +559,9 @@ TEST(MpvClientLog, AnOpenLogsItsRealFailureOnceAndNoAudioDriverThatFailedOnTheWa
             ASSERT_TRUE(WaitFor([&] { return !recorder.Errors().empty() && recorder.After("loading", "end"); }, 5s));
         } else {
             ASSERT_TRUE(WaitFor([&] { return recorder.Has(MpvClientNotifyType::PlaybackRestart); }, 5s));
+            auto audio = client->GetCurrentAudioTrackAsync();
+            ASSERT_TRUE(audio.IsSuccess());
+            EXPECT_EQ(audio.Value().Id, 1);
             // As the player does once a file plays: the audio track is chosen, which opens the audio
             // output again where none could be opened. The file then plays to its end.
             ASSERT_TRUE(client->SetAudioTrackAsync(1).IsSuccess());
@@ -579,7 +587,10 @@ TEST(MpvClientLog, AnOpenLogsItsRealFailureOnceAndNoAudioDriverThatFailedOnTheWa
             EXPECT_EQ(errors, 0) << all;
             EXPECT_EQ(notFound, 0) << all;
             // Where a driver opens, nothing is said about sound at all.
-            if (!c.AudioOutput.empty()) {
+            if (c.Silent) {
+                EXPECT_EQ(withoutSound, 1) << all;
+                EXPECT_NE(all.find("(tried jack)"), std::string::npos) << all;
+            } else if (!c.AudioOutput.empty()) {
                 EXPECT_EQ(withoutSound, 0) << all;
             }
         }
