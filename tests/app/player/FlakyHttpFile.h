@@ -48,7 +48,8 @@ public:
         auto provide = [this](std::size_t offset, httplib::DataSink& sink) {
             std::unique_lock lock(_mutex);
             // Bounded: the test's peer never holds a thread past its own end.
-            _changed.wait_for(lock, std::chrono::seconds(60), [&] { return !_stalled || _closing; });
+            _changed.wait_for(lock, std::chrono::seconds(60),
+                              [&] { return (!_stalled && offset < _stallAt) || _closing; });
             if (_dead || _closing || offset >= _bytes.size()) return false;
             std::size_t count = std::min<std::size_t>(64 * 1024, _bytes.size() - offset);
             if (_sent + count > _dieAfter) {
@@ -87,12 +88,16 @@ public:
         std::lock_guard lock(_mutex);
         _stalled = true;
     }
-    void ComeBack() {
+    // Comes back, and stalls again at `end`: no byte from there on goes out, so a later seek past
+    // it waits for the server whatever the connection had buffered.
+    void ComeBack(std::size_t end = static_cast<std::size_t>(-1)) {
         std::lock_guard lock(_mutex);
         _dead = _stalled = false;
         _dieAfter = static_cast<std::size_t>(-1);
+        _stallAt = end;
         _changed.notify_all();
     }
+    std::size_t Size() const { return _bytes.size(); }
     int Requests() const {
         std::lock_guard lock(_mutex);
         return _requests;
@@ -105,6 +110,7 @@ private:
     std::condition_variable _changed;
     std::size_t _sent = 0;
     std::size_t _dieAfter = static_cast<std::size_t>(-1);
+    std::size_t _stallAt = static_cast<std::size_t>(-1);
     bool _dead = false, _stalled = false, _closing = false;
     int _requests = 0;
 };

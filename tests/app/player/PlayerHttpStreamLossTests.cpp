@@ -245,9 +245,10 @@ TEST_P(PlayerHttpStreamPauseTest, APauseWhileWaitingPausesAndTheWaitCountsOnlyWh
     for (const auto& road : roads) {
         SCOPED_TRACE(road.Name);
         if (road.Seek) {
-            file->ComeBack();
+            // Nothing past the middle goes out: what the connection buffered, read on for a seek
+            // forward, never reaches the seek's 8 s.
+            file->ComeBack(file->Size() / 2);
             ASSERT_TRUE(WaitFor([&] { return Player().IsPlaying() && !Player().IsWaiting(); }, 20s));
-            file->Stall();
             h.ViewModel->SeekCommand()->execute(8.0);
             ASSERT_TRUE(WaitFor([&] { return Player().PlaybackState() == mpv::MpvPlayerState::Seeking; }, 10s))
                 << static_cast<int>(Player().PlaybackState());
