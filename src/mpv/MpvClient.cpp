@@ -508,6 +508,9 @@ void MpvClient::EventLoop() {
 
 void MpvClient::HandleEvent(const mpv_event& event) {
     auto id = static_cast<MpvEventId>(event.event_id);
+    // libmpv hands out its events before its log lines: the drivers' failures, which come in a
+    // burst, can arrive after the null output took over. They are in by the next event.
+    if (id != MpvEventId::LogMessage) SayIfWithoutSound();
     switch (id) {
     case MpvEventId::LogMessage: {
         auto* message = static_cast<const mpv_event_log_message*>(event.data);
@@ -540,7 +543,7 @@ void MpvClient::HandleEvent(const mpv_event& event) {
     }
     case MpvEventId::StartFile:
         _audioProbe.clear();
-        _noAudioSaid = false;
+        _noAudioSaid = _audioOnNull = false;
         ReachFileLoading.Raise();
         break;
     case MpvEventId::EndFile: {
@@ -558,9 +561,8 @@ void MpvClient::HandleEvent(const mpv_event& event) {
     case MpvEventId::FileLoaded: ReachFileLoaded.Raise(); break;
     case MpvEventId::AudioReconfig:
         _log->info("[MPV] Event received: {}", core::EnumToText(id));
-        // Every driver failed and the null output took over.
-        if (!_audioProbe.empty() && !_noAudioSaid && !_nullAudioAsked && CurrentAudioOutput() == "null")
-            LogAudioProbe("cplayer", {}, true);
+        _audioOnNull = !_nullAudioAsked && CurrentAudioOutput() == "null";
+        SayIfWithoutSound();
         break;
     case MpvEventId::Idle:
     case MpvEventId::Seek: NotifyPlayerState(); break;
@@ -595,6 +597,10 @@ bool MpvClient::NamesNullAudio(const std::string& drivers) {
         start = end + 1;
     }
     return false;
+}
+
+void MpvClient::SayIfWithoutSound() {
+    if (_audioOnNull && !_audioProbe.empty() && !_noAudioSaid) LogAudioProbe("cplayer", {}, true);
 }
 
 std::string MpvClient::CurrentAudioOutput() {

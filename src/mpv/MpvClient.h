@@ -268,6 +268,8 @@ private:
     std::vector<std::string> _audioProbe;
     bool _noAudioSaid = false;
     bool _nullAudioAsked = false;  // the null output is one of the drivers asked for
+    bool _audioOnNull = false;     // it took over for drivers that failed
+    void SayIfWithoutSound();
     void LogAudioProbe(const std::string& prefix, const std::string& text, bool outcome);
     static bool NamesNullAudio(const std::string& drivers);
     std::string CurrentAudioOutput();
