@@ -17,6 +17,7 @@
 #include <spdlog/spdlog.h>
 
 #include "core/CancelToken.h"
+#include "core/Text.h"
 #include "core/Url.h"
 #include "mpv/MpvLibrary.h"
 
@@ -589,13 +590,8 @@ void MpvClient::HandleEvent(const mpv_event& event) {
 }
 
 bool MpvClient::NamesNullAudio(const std::string& drivers) {
-    std::size_t start = 0;
-    while (start <= drivers.size()) {
-        const std::size_t end = std::min(drivers.find(',', start), drivers.size());
-        const std::string entry = drivers.substr(start, end - start);
+    for (const auto& entry : core::Split(drivers, ','))
         if (entry.substr(0, entry.find_first_of(":=")) == "null") return true;
-        start = end + 1;
-    }
     return false;
 }
 
