@@ -271,7 +271,7 @@ Run Measure(FakeLibrary& library, QQmlEngine& engine, const Ids& ids) {
     QQmlComponent component(&engine);
     component.setData("import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Controls.Material\n"
                       "import RarezoRurozo.Kit\nimport RarezoRurozo.Library\n"
-                      "ApplicationWindow { width: 1280; height: 800; visible: true\n"
+                      "ApplicationWindow { width: 1280; height: 800\n"
                       "  Material.theme: Theme.materialTheme; color: Theme.background\n"
                       "  MediaHomePage { anchors.fill: parent } }",
                       QUrl(QStringLiteral("qrc:/bench/home.qml")));
@@ -281,6 +281,9 @@ Run Measure(FakeLibrary& library, QQmlEngine& engine, const Ids& ids) {
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
         std::exit(1);
     }
+    // As the program's windows are drawn.
+    rz::kit::DrawWithoutDepthBuffer(*window);
+    window->show();
     QObject::connect(window.get(), &QQuickWindow::beforeSynchronizing, window.get(), [&] {
         std::lock_guard lock(frameLock);
         synced.push_back(Clock::now());

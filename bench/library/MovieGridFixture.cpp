@@ -13,6 +13,7 @@
 
 #include "HomeFixture.h"
 #include "app/library/LibraryModule.h"
+#include "ui-kit/KitModule.h"
 #include "ui-kit/ViewModels.h"
 
 namespace rz::app::test {
@@ -91,7 +92,7 @@ bool MovieGrid::Show() {
     QQmlComponent component(&_engine);
     component.setData("import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Controls.Material\n"
                       "import RarezoRurozo.Kit\nimport RarezoRurozo.Library\n"
-                      "ApplicationWindow { width: 1280; height: 800; visible: true\n"
+                      "ApplicationWindow { width: 1280; height: 800\n"
                       "  Material.theme: Theme.materialTheme; color: Theme.background\n"
                       "  MediaMoviePage { anchors.fill: parent } }",
                       QUrl(QStringLiteral("qrc:/bench/grid.qml")));
@@ -100,6 +101,9 @@ bool MovieGrid::Show() {
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
         return false;
     }
+    // As the program's windows are drawn.
+    kit::DrawWithoutDepthBuffer(*_window);
+    _window->show();
     Settle();
     _grid = _window->findChild<QQuickItem*>(QStringLiteral("grid"));
     if (!_grid) std::fprintf(stderr, "the movies page has no grid\n");

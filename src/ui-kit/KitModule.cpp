@@ -1,6 +1,7 @@
 #include "ui-kit/KitModule.h"
 
 #include <QQmlEngine>
+#include <QQuickGraphicsConfiguration>
 #include <QQuickStyle>
 #include <QQuickWindow>
 
@@ -43,6 +44,12 @@ void InitializeKit(QQmlEngine& engine) {
     IconPictures::Install(engine);
     CardPictures::Install(engine);
     ButtonKeys::Install();
+}
+
+void DrawWithoutDepthBuffer(QQuickWindow& window) {
+    auto graphics = window.graphicsConfiguration();
+    graphics.setDepthBufferFor2D(false);
+    window.setGraphicsConfiguration(graphics);
 }
 
 void UseKitStyle() { QQuickStyle::setStyle(QStringLiteral("Material")); }

@@ -1,6 +1,7 @@
 #pragma once
 
 class QQmlEngine;
+class QQuickWindow;
 
 namespace rz::kit {
 
@@ -18,5 +19,12 @@ void InitializeKit(QQmlEngine& engine);
 // would follow the order the files load in. The program and the benchmarks call it before their
 // first QML engine loads anything.
 void UseKitStyle();
+
+// Draws the window's scene without a depth buffer, as the program's windows are drawn. With one, Qt
+// Quick clears, tests and writes a depth value for each pixel of each frame to sort its opaque items:
+// on a software rasteriser that is about a twelfth of the rasterising of a scrolled card grid and a
+// fifth of that of comments over the video, on a GPU next to nothing either way. The picture is the
+// same (items are drawn in their order). Call before the window is first shown.
+void DrawWithoutDepthBuffer(QQuickWindow& window);
 
 }  // namespace rz::kit

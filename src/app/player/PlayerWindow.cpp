@@ -10,7 +10,6 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlIncubationController>
-#include <QQuickGraphicsConfiguration>
 #include <QQuickItem>
 #include <QScreen>
 
@@ -25,6 +24,7 @@
 #include "danmaku/quick/DanmakuView.h"
 #include "platform/ProcessMemory.h"
 #include "mpv/quick/MpvVideoItem.h"
+#include "ui-kit/KitModule.h"
 
 namespace rz::app {
 
@@ -44,12 +44,9 @@ std::unique_ptr<QQuickView> MakeView(QQmlEngine* engine) {
     // asynchronous loads would stop with the window (and they are synchronous without one).
     if (engine && engine->incubationController() == view->incubationController())
         engine->setIncubationController(nullptr);
-    // The window is flat: without a depth buffer the comments over the video are blended with no
-    // depth test on each of their pixels, a fifth of what drawing them costs a software rasteriser
+    // The comments over the video are blended with no depth test on each of their pixels
     // (bench/danmaku/DanmakuDrawBench.cpp draws in a window made the same way).
-    auto graphics = view->graphicsConfiguration();
-    graphics.setDepthBufferFor2D(false);
-    view->setGraphicsConfiguration(graphics);
+    kit::DrawWithoutDepthBuffer(*view);
     return view;
 }
 }  // namespace

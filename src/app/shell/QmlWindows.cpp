@@ -31,6 +31,7 @@
 #include "core/Paths.h"
 #include "core/Logging.h"
 #include "platform/ProcessMemory.h"
+#include "ui-kit/KitModule.h"
 #include "ui-kit/SharedAppToolkit.h"
 
 namespace rz::app {
@@ -58,6 +59,7 @@ QmlWindow::QmlWindow(QQmlEngine& engine, const QString& typeName, const QVariant
                                  " could not be loaded: " + component.errorString().toStdString());
     }
     QQmlEngine::setObjectOwnership(_window, QQmlEngine::CppOwnership);
+    kit::DrawWithoutDepthBuffer(*_window);
     _window->installEventFilter(this);
     _window->setIcon(AppIcon());
 }
