@@ -16,6 +16,7 @@
 
 #include "core/Base64.h"
 #include "core/Paths.h"
+#include "platform/ErrnoText.h"
 
 namespace rz::platform {
 namespace fs = std::filesystem;
@@ -30,8 +31,6 @@ constexpr std::string_view kAssociatedData = "rzdp1";
 
 using Bytes = std::vector<unsigned char>;
 using Key = std::array<unsigned char, kKeySize>;
-
-std::string ErrnoText(int error) { return std::system_category().message(error); }
 
 [[noreturn]] void Fail(const std::string& message) { throw DataProtectionError(message); }
 

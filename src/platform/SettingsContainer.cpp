@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "core/Paths.h"
+#include "platform/ErrnoText.h"
 
 namespace rz::platform {
 namespace fs = std::filesystem;
@@ -24,8 +25,6 @@ using Json = nlohmann::json;
 namespace {
 
 constexpr std::string_view kTypeNames[] = {"string", "bool", "int32", "int64", "double"};
-
-std::string ErrnoText(int error) { return std::system_category().message(error); }
 
 void CheckName(const std::string& name) {
     bool ok = !name.empty() && name.size() <= 100 && name.front() != '.';

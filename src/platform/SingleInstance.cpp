@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "core/Paths.h"
+#include "platform/ErrnoText.h"
 
 namespace rz::platform {
 namespace fs = std::filesystem;
@@ -34,8 +35,6 @@ constexpr qsizetype kHeaderSize = 8;
 constexpr quint32 kMaxPayload = 1 << 20;
 constexpr char kAck[2] = {'O', 'K'};
 constexpr int kClientIdleMs = 5000;
-
-std::string ErrnoText(int error) { return std::system_category().message(error); }
 
 void CheckKey(const std::string& key) {
     bool ok = !key.empty() && key.size() <= 100 && key.front() != '.';

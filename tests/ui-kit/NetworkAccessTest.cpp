@@ -12,7 +12,7 @@
 #include "ui-kit/NetworkAccess.h"
 #include "ui-kit/QmlEngine.h"
 
-namespace rz::kit::test {
+namespace rz::kit {
 namespace {
 
 TEST(NetworkAccessTest, AnEngineFetchesWithoutPipeliningUnlessItBroughtItsOwnAccess) {
@@ -36,4 +36,4 @@ TEST(NetworkAccessTest, AnEngineFetchesWithoutPipeliningUnlessItBroughtItsOwnAcc
 }
 
 }  // namespace
-}  // namespace rz::kit::test
+}  // namespace rz::kit

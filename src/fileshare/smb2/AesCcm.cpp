@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "fileshare/smb2/CryptoPrimitives.h"
+
 namespace rz::smb2 {
 namespace {
 
@@ -14,10 +16,6 @@ struct CipherCtxDeleter {
     void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
 };
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxDeleter>;
-
-void Check(int ok, const char* what) {
-    if (ok != 1) throw std::runtime_error(std::string("OpenSSL call failed: ") + what);
-}
 
 void CheckCcmParameters(ByteSpan key, ByteSpan nonce, ByteSpan associatedData, int tagLength) {
     if (key.size() != 16) throw std::invalid_argument("AES-128 needs a 16-byte key");
@@ -35,21 +33,24 @@ Bytes AesCcm::Encrypt(ByteSpan key, ByteSpan nonce, ByteSpan data, ByteSpan asso
     CheckCcmParameters(key, nonce, associatedData, tagLength);
     CipherCtx ctx(EVP_CIPHER_CTX_new());
     int len = 0;
-    Check(EVP_EncryptInit_ex(ctx.get(), EVP_aes_128_ccm(), nullptr, nullptr, nullptr), "CCM init");
-    Check(EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_AEAD_SET_IVLEN, static_cast<int>(nonce.size()), nullptr), "CCM nonce");
-    Check(EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_AEAD_SET_TAG, tagLength, nullptr), "CCM tag length");
-    Check(EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, key.data(), nonce.data()), "CCM key");
-    Check(EVP_EncryptUpdate(ctx.get(), nullptr, &len, nullptr, static_cast<int>(data.size())), "CCM length");
+    CheckOpenSsl(EVP_EncryptInit_ex(ctx.get(), EVP_aes_128_ccm(), nullptr, nullptr, nullptr), "CCM init");
+    CheckOpenSsl(EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_AEAD_SET_IVLEN, static_cast<int>(nonce.size()), nullptr),
+                 "CCM nonce");
+    CheckOpenSsl(EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_AEAD_SET_TAG, tagLength, nullptr), "CCM tag length");
+    CheckOpenSsl(EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, key.data(), nonce.data()), "CCM key");
+    CheckOpenSsl(EVP_EncryptUpdate(ctx.get(), nullptr, &len, nullptr, static_cast<int>(data.size())), "CCM length");
     if (!associatedData.empty())
-        Check(EVP_EncryptUpdate(ctx.get(), nullptr, &len, associatedData.data(), static_cast<int>(associatedData.size())),
-              "CCM associated data");
+        CheckOpenSsl(
+            EVP_EncryptUpdate(ctx.get(), nullptr, &len, associatedData.data(), static_cast<int>(associatedData.size())),
+            "CCM associated data");
     Bytes out(data.size());
     static const std::uint8_t empty = 0;
-    Check(EVP_EncryptUpdate(ctx.get(), out.data(), &len, data.empty() ? &empty : data.data(), static_cast<int>(data.size())),
-          "CCM encrypt");
-    Check(EVP_EncryptFinal_ex(ctx.get(), out.data() + len, &len), "CCM final");
+    CheckOpenSsl(EVP_EncryptUpdate(ctx.get(), out.data(), &len, data.empty() ? &empty : data.data(),
+                                   static_cast<int>(data.size())),
+                 "CCM encrypt");
+    CheckOpenSsl(EVP_EncryptFinal_ex(ctx.get(), out.data() + len, &len), "CCM final");
     tag.assign(static_cast<std::size_t>(tagLength), 0);
-    Check(EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_AEAD_GET_TAG, tagLength, tag.data()), "CCM get tag");
+    CheckOpenSsl(EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_AEAD_GET_TAG, tagLength, tag.data()), "CCM get tag");
     return out;
 }
 
@@ -58,15 +59,19 @@ Bytes AesCcm::DecryptAndAuthenticate(ByteSpan key, ByteSpan nonce, ByteSpan encr
     CheckCcmParameters(key, nonce, associatedData, static_cast<int>(tag.size()));
     CipherCtx ctx(EVP_CIPHER_CTX_new());
     int len = 0;
-    Check(EVP_DecryptInit_ex(ctx.get(), EVP_aes_128_ccm(), nullptr, nullptr, nullptr), "CCM init");
-    Check(EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_AEAD_SET_IVLEN, static_cast<int>(nonce.size()), nullptr), "CCM nonce");
+    CheckOpenSsl(EVP_DecryptInit_ex(ctx.get(), EVP_aes_128_ccm(), nullptr, nullptr, nullptr), "CCM init");
+    CheckOpenSsl(EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_AEAD_SET_IVLEN, static_cast<int>(nonce.size()), nullptr),
+                 "CCM nonce");
     Bytes tagCopy(tag.begin(), tag.end());
-    Check(EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_AEAD_SET_TAG, static_cast<int>(tag.size()), tagCopy.data()), "CCM tag");
-    Check(EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, key.data(), nonce.data()), "CCM key");
-    Check(EVP_DecryptUpdate(ctx.get(), nullptr, &len, nullptr, static_cast<int>(encryptedData.size())), "CCM length");
+    CheckOpenSsl(EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_AEAD_SET_TAG, static_cast<int>(tag.size()), tagCopy.data()),
+                 "CCM tag");
+    CheckOpenSsl(EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, key.data(), nonce.data()), "CCM key");
+    CheckOpenSsl(EVP_DecryptUpdate(ctx.get(), nullptr, &len, nullptr, static_cast<int>(encryptedData.size())),
+                 "CCM length");
     if (!associatedData.empty())
-        Check(EVP_DecryptUpdate(ctx.get(), nullptr, &len, associatedData.data(), static_cast<int>(associatedData.size())),
-              "CCM associated data");
+        CheckOpenSsl(
+            EVP_DecryptUpdate(ctx.get(), nullptr, &len, associatedData.data(), static_cast<int>(associatedData.size())),
+            "CCM associated data");
     Bytes out(encryptedData.size());
     static const std::uint8_t empty = 0;
     if (EVP_DecryptUpdate(ctx.get(), out.data(), &len, encryptedData.empty() ? &empty : encryptedData.data(),
@@ -91,11 +96,11 @@ AesCcmDecryptor::AesCcmDecryptor(ByteSpan key, ByteSpan nonce, ByteSpan associat
     std::copy(nonce.begin(), nonce.end(), counter.begin() + 1);
     std::array<std::uint8_t, 16> zeros{};
     int len = 0;
-    Check(EVP_EncryptInit_ex(_ctr.get(), EVP_aes_128_ctr(), nullptr, key.data(), counter.data()), "CTR init");
-    Check(EVP_EncryptUpdate(_ctr.get(), _firstKeyBlock.data(), &len, zeros.data(), 16), "CTR block 0");
+    CheckOpenSsl(EVP_EncryptInit_ex(_ctr.get(), EVP_aes_128_ctr(), nullptr, key.data(), counter.data()), "CTR init");
+    CheckOpenSsl(EVP_EncryptUpdate(_ctr.get(), _firstKeyBlock.data(), &len, zeros.data(), 16), "CTR block 0");
     // The cipher now stands at counter block 1, where the message starts.
 
-    Check(EVP_EncryptInit_ex(_cbc.get(), EVP_aes_128_cbc(), nullptr, key.data(), zeros.data()), "CBC-MAC init");
+    CheckOpenSsl(EVP_EncryptInit_ex(_cbc.get(), EVP_aes_128_cbc(), nullptr, key.data(), zeros.data()), "CBC-MAC init");
     EVP_CIPHER_CTX_set_padding(_cbc.get(), 0);
     std::array<std::uint8_t, 16> first{};
     first[0] =
@@ -125,12 +130,12 @@ void AesCcmDecryptor::Mac(const std::uint8_t* data, std::size_t length) {
         data += take;
         length -= take;
         if (_partialLength < 16) return;
-        Check(EVP_EncryptUpdate(_cbc.get(), _macBlock.data(), &len, _partial.data(), 16), "CBC-MAC");
+        CheckOpenSsl(EVP_EncryptUpdate(_cbc.get(), _macBlock.data(), &len, _partial.data(), 16), "CBC-MAC");
         _partialLength = 0;
     }
     while (length >= 16) {
         std::size_t blocks = std::min(length, sizeof scratch) / 16 * 16;
-        Check(EVP_EncryptUpdate(_cbc.get(), scratch, &len, data, static_cast<int>(blocks)), "CBC-MAC");
+        CheckOpenSsl(EVP_EncryptUpdate(_cbc.get(), scratch, &len, data, static_cast<int>(blocks)), "CBC-MAC");
         std::copy_n(scratch + blocks - 16, 16, _macBlock.begin());
         data += blocks;
         length -= blocks;
@@ -144,7 +149,7 @@ void AesCcmDecryptor::Decrypt(const std::uint8_t* in, std::uint8_t* out, std::si
     constexpr std::size_t Piece = 1 << 20;  // the cipher's length argument is an int
     for (std::size_t at = 0; at < length; at += Piece) {
         int n = static_cast<int>(std::min(Piece, length - at)), len = 0;
-        Check(EVP_EncryptUpdate(_ctr.get(), out + at, &len, in + at, n), "CTR");  // the same in both directions
+        CheckOpenSsl(EVP_EncryptUpdate(_ctr.get(), out + at, &len, in + at, n), "CTR");  // the same in both directions
         Mac(out + at, static_cast<std::size_t>(n));
     }
     _done += length;

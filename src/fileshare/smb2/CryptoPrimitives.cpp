@@ -7,18 +7,14 @@
 #include <string>
 
 namespace rz::smb2 {
-namespace {
-
-void Check(int ok, const char* what) {
+void CheckOpenSsl(int ok, const char* what) {
     if (ok != 1) throw std::runtime_error(std::string("OpenSSL call failed: ") + what);
 }
-
-}  // namespace
 
 Bytes CryptoPrimitives::Md5(ByteSpan data) {
     Bytes out(16);
     unsigned int len = 0;
-    Check(EVP_Digest(data.data(), data.size(), out.data(), &len, EVP_md5(), nullptr), "MD5");
+    CheckOpenSsl(EVP_Digest(data.data(), data.size(), out.data(), &len, EVP_md5(), nullptr), "MD5");
     return out;
 }
 

@@ -14,6 +14,9 @@ struct CryptoPrimitives {
     static Bytes RandomBytes(std::size_t count);
 };
 
+// Throws a std::runtime_error naming the call when an OpenSSL call did not return 1.
+void CheckOpenSsl(int ok, const char* what);
+
 // An authentication value that does not match.
 class CryptographicError : public std::runtime_error {
 public:

@@ -16,11 +16,11 @@ namespace {
 
 using core::ConnectorType;
 
-const std::string kMovie = ItemId(1);
-const std::string kOther = ItemId(2);
-const std::string kSeries = ItemId(10);
-const std::string kSeason = ItemId(11);
-const std::string kSeason2 = ItemId(12);
+const std::string kMovieId = ItemId(1);
+const std::string kOtherId = ItemId(2);
+const std::string kSeriesId = ItemId(10);
+const std::string kSeasonId = ItemId(11);
+const std::string kSeason2Id = ItemId(12);
 
 std::string Stream(const std::string& type, int index, const std::string& more = "") {
     return R"({"Type":")" + type + R"(","Index":)" + std::to_string(index) + (more.empty() ? "" : "," + more) + "}";
@@ -78,7 +78,7 @@ protected:
         std::string record = R"({"Id":")" + item.Id + R"(","Name":")" + item.Name + R"(","Type":")" +
                              (item.Kind == MediaItemKind::Episode ? "Episode" : "Movie") + R"(")";
         if (!item.SeasonId.empty())
-            record += R"(,"SeasonId":")" + item.SeasonId + R"(","SeriesId":")" + kSeries + R"(")";
+            record += R"(,"SeasonId":")" + item.SeasonId + R"(","SeriesId":")" + kSeriesId + R"(")";
         record += "}";
         library->Fake().Route("GET", ItemPath(item.Id), Answer{200, record});
         std::string list;
@@ -86,7 +86,7 @@ protected:
         library->Fake().Route("POST", PlaybackPath(item.Id),
                               Answer{200, R"({"PlaySessionId":"ps","MediaSources":[)" + list + "]}"});
     }
-    static MediaItem Movie(const std::string& id = kMovie) {
+    static MediaItem Movie(const std::string& id = kMovieId) {
         MediaItem item;
         item.Id = id;
         item.Name = "Heat";
@@ -98,7 +98,7 @@ protected:
         item.Id = id;
         item.Name = "Pilot";
         item.Kind = MediaItemKind::Episode;
-        item.SeriesId = kSeries;
+        item.SeriesId = kSeriesId;
         item.SeasonId = season;
         return item;
     }
@@ -128,7 +128,7 @@ protected:
     }
 
     std::shared_ptr<FakeLibrary> library;
-    DetailSourceScope scope{kMovie, ""};
+    DetailSourceScope scope{kMovieId, ""};
     std::unique_ptr<DetailSourceSelection> selection;
 };
 
@@ -161,7 +161,7 @@ TEST_P(SourceSelectionTest, AMovieWithTwoSourcesCarriesTheChoiceIntoTheRequest) 
               (std::vector<std::string>{"Video", "SoundWaveCircle", "SoundWaveCircle", "Subtitles", "Subtitles"}));
     EXPECT_FALSE(selection->IsMediaInformationEmpty());
     // Opening the item remembers the resolver's choice of source.
-    EXPECT_EQ(Setting("cfg-1_" + kMovie + "_PreferSourceTitle"), "1080p");
+    EXPECT_EQ(Setting("cfg-1_" + kMovieId + "_PreferSourceTitle"), "1080p");
 
     // The user's choices: the second subtitle, then the other source with its own tracks.
     auto* chinese = Named(selection->Subtitles(), "Chinese ASS");
@@ -177,7 +177,7 @@ TEST_P(SourceSelectionTest, AMovieWithTwoSourcesCarriesTheChoiceIntoTheRequest) 
     QCoro::waitFor(selection->Sources()[1]->ActiveCommand()->ExecuteAsync());
     EXPECT_EQ(selection->SelectedSource(), selection->Sources()[1]);
     EXPECT_FALSE(selection->Sources()[0]->IsSelected());
-    EXPECT_EQ(Setting("cfg-1_" + kMovie + "_PreferSourceTitle"), "4K");
+    EXPECT_EQ(Setting("cfg-1_" + kMovieId + "_PreferSourceTitle"), "4K");
     EXPECT_FALSE(selection->HasSubtitles());  // the 4K source has none
     EXPECT_EQ(Names(selection->Audios()), (std::vector<std::string>{"Unset", "English TrueHD"}));
     ASSERT_EQ(selection->Medias().size(), 2);
@@ -200,7 +200,7 @@ TEST_P(SourceSelectionTest, TheSameItemLoadsOnceUntilForgotten) {
     Reset(Movie());
     auto playbackRequests = [&] {
         int n = 0;
-        for (const auto& r : library->Fake().Requests()) n += r.Path == PlaybackPath(kMovie);
+        for (const auto& r : library->Fake().Requests()) n += r.Path == PlaybackPath(kMovieId);
         return n;
     };
     auto before = playbackRequests();
@@ -225,9 +225,9 @@ TEST_P(SourceSelectionTest, RememberedChoiceKeys) {
         std::string Item;  // each its own, so no case inherits another's remembered tracks
     };
     const Case cases[] = {
-        {"a movie", "cfg-1", {kMovie, ""}, kMovie, kMovie},
-        {"a series with a season shown", "cfg-1", {kSeries, kSeason}, kSeason, ItemId(31)},
-        {"another configuration", "cfg-2", {kSeries, kSeason}, kSeason, ItemId(32)},
+        {"a movie", "cfg-1", {kMovieId, ""}, kMovieId, kMovieId},
+        {"a series with a season shown", "cfg-1", {kSeriesId, kSeasonId}, kSeasonId, ItemId(31)},
+        {"another configuration", "cfg-2", {kSeriesId, kSeasonId}, kSeasonId, ItemId(32)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -260,11 +260,11 @@ TEST_P(SourceSelectionTest, RememberedChoiceKeys) {
 
 // A choice made for one episode is the default of the next episode of the same season only.
 TEST_P(SourceSelectionTest, TrackDefaultsFollowTheChoiceRememberedForTheSeason) {
-    const auto first = Episode(ItemId(21), kSeason), next = Episode(ItemId(22), kSeason),
-               elsewhere = Episode(ItemId(23), kSeason2);
+    const auto first = Episode(ItemId(21), kSeasonId), next = Episode(ItemId(22), kSeasonId),
+               elsewhere = Episode(ItemId(23), kSeason2Id);
     for (const auto& item : {first, next, elsewhere}) Serve(item, {kTwoSources[0]});
 
-    scope = {kSeries, kSeason};
+    scope = {kSeriesId, kSeasonId};
     Reset(first);
     EXPECT_EQ(selection->SelectedSubtitle()->NameText(), "English SRT");  // the server's default
     EXPECT_EQ(selection->SelectedAudio()->NameText(), "English AAC");
@@ -281,7 +281,7 @@ TEST_P(SourceSelectionTest, TrackDefaultsFollowTheChoiceRememberedForTheSeason) 
     EXPECT_EQ(request.PreferSubtitleIndex, 4);
     EXPECT_EQ(request.PreferAudioIndex, 2);
 
-    scope = {kSeries, kSeason2};
+    scope = {kSeriesId, kSeason2Id};
     Reset(elsewhere);
     EXPECT_EQ(selection->SelectedSubtitle()->NameText(), "English SRT");
     EXPECT_EQ(selection->SelectedAudio()->NameText(), "English AAC");
@@ -310,8 +310,8 @@ TEST_P(SourceSelectionTest, TheItemIsReadOnceForItsSources) {
     ASSERT_EQ(selection->Sources().size(), 2u);
     int reads = 0, playbackInfos = 0;
     for (const auto& r : library->Fake().Requests()) {
-        reads += r.Path == ItemPath(kMovie);
-        playbackInfos += r.Path == PlaybackPath(kMovie);
+        reads += r.Path == ItemPath(kMovieId);
+        playbackInfos += r.Path == PlaybackPath(kMovieId);
     }
     EXPECT_EQ(reads, 1);
     EXPECT_GE(playbackInfos, 1);
@@ -343,14 +343,14 @@ TEST_P(SourceSelectionTest, SubtitleNamesSayTheFormatAsPeopleNameIt) {
 
 TEST_P(SourceSelectionTest, AnItemWithoutSourcesClearsTheListsOfThePreviousOne) {
     Serve(Movie(), kTwoSources);
-    Serve(Movie(kOther), {});
+    Serve(Movie(kOtherId), {});
     Reset(Movie());
     ASSERT_TRUE(selection->HasAudios());
 
     int ended = 0;
     QObject receiver;
     QObject::connect(selection.get(), &DetailSourceSelection::mediaResetEnded, &receiver, [&] { ++ended; });
-    QCoro::waitFor(selection->ResetMediaAsync(Movie(kOther)));
+    QCoro::waitFor(selection->ResetMediaAsync(Movie(kOtherId)));
     EXPECT_EQ(ended, 1);
     EXPECT_FALSE(selection->HasSources());
     EXPECT_FALSE(selection->HasAudios());
@@ -370,12 +370,12 @@ TEST_P(SourceSelectionTest, AnItemWithoutSourcesClearsTheListsOfThePreviousOne) 
 }
 
 TEST_P(SourceSelectionTest, AResetSupersededByALaterOneLeavesOnlyTheLaterLists) {
-    Serve(Movie(kOther), {kTwoSources[1]});
+    Serve(Movie(kOtherId), {kTwoSources[1]});
     // The first item's playback information waits until the test lets it go.
     Serve(Movie(), {});
     std::promise<void> release;
     auto gate = release.get_future().share();
-    library->Fake().Route("POST", PlaybackPath(kMovie), [gate](const SeenRequest&) {
+    library->Fake().Route("POST", PlaybackPath(kMovieId), [gate](const SeenRequest&) {
         gate.wait();
         std::string list;
         for (const auto& s : kTwoSources) list += (list.empty() ? "" : ",") + s;
@@ -388,10 +388,10 @@ TEST_P(SourceSelectionTest, AResetSupersededByALaterOneLeavesOnlyTheLaterLists) 
     auto earlier = selection->ResetMediaAsync(Movie());
     ASSERT_TRUE(WaitUntil([&] {
         for (const auto& r : library->Fake().Requests())
-            if (r.Path == PlaybackPath(kMovie)) return true;
+            if (r.Path == PlaybackPath(kMovieId)) return true;
         return false;
     }));
-    Reset(Movie(kOther));
+    Reset(Movie(kOtherId));
     EXPECT_EQ(ended, 1);
     release.set_value();
     QCoro::waitFor(earlier);
@@ -422,7 +422,7 @@ TEST_P(SourceSelectionTest, TheDetailResetClearsTheListsButKeepsTheTrackChoices)
 
 TEST_P(SourceSelectionTest, AFailedLoadIsLoggedAndEnds) {
     Serve(Movie(), {});
-    library->Fake().Route("POST", PlaybackPath(kMovie), Answer{500, "{}"});
+    library->Fake().Route("POST", PlaybackPath(kMovieId), Answer{500, "{}"});
     int ended = 0;
     QObject receiver;
     QObject::connect(selection.get(), &DetailSourceSelection::mediaResetEnded, &receiver, [&] { ++ended; });
