@@ -13,9 +13,7 @@
 
 #include <algorithm>
 #include <functional>
-#include <atomic>
 #include <fstream>
-#include <random>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -24,6 +22,7 @@
 
 #include "core/Paths.h"
 #include "ui-kit/Background.h"
+#include "ui-kit/SharedFileToolkit.h"
 
 namespace rz::kit {
 namespace {
@@ -64,12 +63,6 @@ std::string ReadWholeFile(const fs::path& path) {
     in.seekg(0);
     if (!in.read(bytes.data(), size)) throw ImageFetchException("Cannot read " + path.string() + ".");
     return bytes;
-}
-
-std::string TempSuffix() {
-    static std::atomic<unsigned> counter{0};
-    thread_local std::mt19937 rng{std::random_device{}()};
-    return ".tmp-" + std::to_string(rng()) + "-" + std::to_string(counter++);
 }
 
 std::string TooLargeMessage(const std::string& source, QSize size) {

@@ -21,13 +21,13 @@ bool IsPlainName(const std::string& name) {
     return true;
 }
 
+}  // namespace
+
 std::string TempSuffix() {
     static std::atomic<unsigned> counter{0};
     thread_local std::mt19937 rng{std::random_device{}()};
     return ".tmp-" + std::to_string(rng()) + "-" + std::to_string(counter++);
 }
-
-}  // namespace
 
 fs::path SharedFileToolkit::LocalDataPath(const std::string& fileName, const std::string& folderName) {
     if (!IsPlainName(fileName)) throw std::invalid_argument("Invalid side file name \"" + fileName + "\".");

@@ -54,6 +54,10 @@ public:
     std::filesystem::path LocalDataPath(const std::string& fileName, const std::string& folderName = {}) override;
 };
 
+// A suffix (".tmp-<random>-<n>") that no other writer shares at once, for a file written beside its
+// final name and then renamed over it.
+std::string TempSuffix();
+
 // Splits a picker's type list ".json,,.txt" into its non-empty entries, trimmed.
 std::vector<std::string> SplitFileTypes(const std::string& fileTypes);
 
