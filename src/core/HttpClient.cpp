@@ -29,7 +29,8 @@ bool IEquals(std::string_view a, std::string_view b) {
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
-std::string_view Trim(std::string_view s) {
+// The text of a status or header line without the spaces and tabs around it and its line end.
+std::string_view TrimHeaderText(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
         s.remove_suffix(1);
@@ -173,19 +174,21 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
         response.ReasonPhrase.clear();
         auto first = line.find(' ');
         auto second = first == std::string_view::npos ? first : line.find(' ', first + 1);
-        if (second != std::string_view::npos) response.ReasonPhrase = std::string(Trim(line.substr(second + 1)));
+        if (second != std::string_view::npos)
+            response.ReasonPhrase = std::string(TrimHeaderText(line.substr(second + 1)));
         return total;
     }
     if (line.empty()) return total;
     if ((line.front() == ' ' || line.front() == '\t') && !response.Headers.empty()) {
         auto& value = response.Headers.back().second;
         value += ' ';
-        value += Trim(line);
+        value += TrimHeaderText(line);
         return total;
     }
     auto colon = line.find(':');
     if (colon == std::string_view::npos) return total;
-    response.Headers.emplace_back(std::string(Trim(line.substr(0, colon))), std::string(Trim(line.substr(colon + 1))));
+    response.Headers.emplace_back(std::string(TrimHeaderText(line.substr(0, colon))),
+                                  std::string(TrimHeaderText(line.substr(colon + 1))));
     return total;
 }
 

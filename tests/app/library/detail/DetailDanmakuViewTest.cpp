@@ -11,6 +11,7 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTest>
+
 #include <memory>
 
 #include "../HomeFixture.h"
@@ -22,10 +23,10 @@
 #include "danmaku/sources/DanDanPlaySearcher.h"
 #include "danmaku/sources/DanmakuLinker.h"
 #include "support/DataStore.h"
-#include "support/EventDrain.h"
 #include "support/TempHome.h"
 #include "ui-kit/QmlEngine.h"
 #include "ui-kit/ViewModels.h"
+#include "support/EventDrain.h"
 
 namespace rz::app::test {
 namespace {
@@ -49,8 +50,7 @@ protected:
         settings.CustomEndpoint = dandan.Url();
         auto client =
             std::make_shared<dandanplay::DanDanPlayClient>(core::HttpClient::Create(), [settings] { return settings; });
-        std::shared_ptr<danmaku::IDanmakuSearcher> searcher =
-            std::make_shared<danmaku::DanDanPlaySearcher>(client, nullptr);
+        std::shared_ptr<danmaku::IDanmakuSearcher> searcher = std::make_shared<danmaku::DanDanPlaySearcher>(client, nullptr);
         library->Danmaku = [searcher](data::DanmakuServiceType type) -> std::shared_ptr<danmaku::IDanmakuSearcher> {
             return type == data::DanmakuServiceType::DanDanPlay ? searcher : nullptr;
         };
@@ -75,17 +75,16 @@ protected:
 
     void Load(int width, int height) {
         QQmlComponent component(&engine);
-        component.setData(
-            QStringLiteral("import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Controls.Material\n"
-                           "import RarezoRurozo.Kit\nimport RarezoRurozo.Library\n"
-                           "ApplicationWindow { width: %1; height: %2; visible: true; color: Theme.background\n"
-                           "  Material.theme: Theme.materialTheme; Material.accent: Theme.accent\n"
-                           "  Material.background: Theme.background\n"
-                           "  MediaProductDetailPage { anchors.fill: parent } }")
-                .arg(width)
-                .arg(height)
-                .toUtf8(),
-            QUrl(QStringLiteral("qrc:/test/DetailDanmakuPage.qml")));
+        component.setData(QStringLiteral("import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Controls.Material\n"
+                                         "import RarezoRurozo.Kit\nimport RarezoRurozo.Library\n"
+                                         "ApplicationWindow { width: %1; height: %2; visible: true; color: Theme.background\n"
+                                         "  Material.theme: Theme.materialTheme; Material.accent: Theme.accent\n"
+                                         "  Material.background: Theme.background\n"
+                                         "  MediaProductDetailPage { anchors.fill: parent } }")
+                              .arg(width)
+                              .arg(height)
+                              .toUtf8(),
+                          QUrl(QStringLiteral("qrc:/test/DetailDanmakuPage.qml")));
         window.reset(qobject_cast<QQuickWindow*>(component.create()));
         ASSERT_TRUE(window) << component.errorString().toStdString();
     }
@@ -146,8 +145,7 @@ protected:
 TEST_P(DetailDanmakuViewTest, TheHeaderAndThePlayMenuMatchAndClearTheDanmaku) {
     Load(1600, 1000);
     vm->InitializeCommand()->execute(QVariant::fromValue(Card(kPlayedMovie, MediaItemKind::Movie)));
-    ASSERT_TRUE(
-        WaitUntil([&] { return !vm->IsLoading() && Find("clearDanmakuButton") && Find("matchDanmakuButton"); }));
+    ASSERT_TRUE(WaitUntil([&] { return !vm->IsLoading() && Find("clearDanmakuButton") && Find("matchDanmakuButton"); }));
     EXPECT_EQ(Text("matchDanmakuButton"), Str(StringNames::RematchDanmaku));
     EXPECT_EQ(Text("clearDanmakuButton"), Str(StringNames::ClearDanmakuCache));
     ExpectWhole("matchDanmakuButton");
@@ -184,15 +182,15 @@ TEST_P(DetailDanmakuViewTest, TheHeaderAndThePlayMenuMatchAndClearTheDanmaku) {
     WaitUntil([] { return false; }, 400);
     Click("clearDanmakuEntry");
     ASSERT_TRUE(WaitUntil([&] { return !vm->CanClearDanmakuCache(); }));
-    EXPECT_FALSE(library->Store->GetDanmakuLinkByIdAsync(library->ConfigIdValue + "_" + ItemId(kPlayedMovie),
-                                                         core::ConnectorType::Emby));
+    EXPECT_FALSE(library->Store->GetDanmakuLinkByIdAsync(library->ConfigIdValue + "_" + ItemId(kPlayedMovie), core::ConnectorType::Emby));
     ASSERT_FALSE(library->Tips.empty());
     EXPECT_EQ(library->Tips.back().first, Str(StringNames::ClearDanmakuCacheSuccess));
     EXPECT_EQ(vm->MatchDanmakuText(), Str(StringNames::MatchDanmaku));
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, DetailDanmakuViewTest, ::testing::Values("en-US", "zh-CN"),
-                         [](const auto& info) { return std::string(info.param) == "en-US" ? "English" : "Chinese"; });
+INSTANTIATE_TEST_SUITE_P(Languages, DetailDanmakuViewTest, ::testing::Values("en-US", "zh-CN"), [](const auto& info) {
+    return std::string(info.param) == "en-US" ? "English" : "Chinese";
+});
 
 }  // namespace
 }  // namespace rz::app::test
