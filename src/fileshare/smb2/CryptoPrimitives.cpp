@@ -7,6 +7,7 @@
 #include <string>
 
 namespace rz::smb2 {
+
 void CheckOpenSsl(int ok, const char* what) {
     if (ok != 1) throw std::runtime_error(std::string("OpenSSL call failed: ") + what);
 }
