@@ -46,8 +46,6 @@ bool IsSecretParameter(std::string_view name) {
     return false;
 }
 
-bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
 }  // namespace
 
 std::optional<UrlParts> ParseAbsoluteUrl(std::string_view text) {
@@ -75,7 +73,7 @@ std::string EscapeUrlPath(std::string_view path) {
         unsigned char c = static_cast<unsigned char>(path[i]);
         bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                     kAllowed.find(static_cast<char>(c)) != std::string_view::npos ||
-                    (c == '%' && i + 2 < path.size() && IsHex(path[i + 1]) && IsHex(path[i + 2]));
+                    (c == '%' && i + 2 < path.size() && IsAsciiHexDigit(path[i + 1]) && IsAsciiHexDigit(path[i + 2]));
         if (keep) {
             out += static_cast<char>(c);
         } else {

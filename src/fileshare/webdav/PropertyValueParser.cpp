@@ -9,9 +9,6 @@ namespace rz::webdav::PropertyValueParser {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 // A small cursor over the date text.
 struct Cursor {
     std::string_view s;
@@ -29,15 +26,15 @@ struct Cursor {
     }
     std::string_view Letters() {
         const std::size_t start = i;
-        while (!AtEnd() && IsAlpha(s[i])) ++i;
+        while (!AtEnd() && core::IsAsciiAlpha(s[i])) ++i;
         return s.substr(start, i - start);
     }
     // Reads minDigits..maxDigits digits.
     std::optional<int> Number(std::size_t minDigits, std::size_t maxDigits) {
         const std::size_t start = i;
         int value = 0;
-        while (!AtEnd() && IsDigit(s[i]) && i - start < maxDigits) value = value * 10 + (s[i++] - '0');
-        if (i - start < minDigits || (!AtEnd() && IsDigit(s[i]))) {
+        while (!AtEnd() && core::IsAsciiDigit(s[i]) && i - start < maxDigits) value = value * 10 + (s[i++] - '0');
+        if (i - start < minDigits || (!AtEnd() && core::IsAsciiDigit(s[i]))) {
             i = start;
             return std::nullopt;
         }
@@ -109,11 +106,11 @@ int ExpandYear(int year, std::size_t digits) {
 std::optional<json::DateTimeOffset> ParseHttpDate(std::string_view text) {
     Cursor c{text};
     int day = 0, month = 0, year = 0, h = 0, mi = 0, sec = 0;
-    if (IsAlpha(c.Peek())) {
+    if (core::IsAsciiAlpha(c.Peek())) {
         c.Letters();  // the weekday, not checked against the date
         c.Take(',');
         c.SkipSpaces();
-        if (IsAlpha(c.Peek())) {
+        if (core::IsAsciiAlpha(c.Peek())) {
             // asctime: "Sun Nov  6 08:49:37 1994"
             auto m = MonthFromName(c.Letters());
             if (!m) return std::nullopt;
@@ -176,7 +173,7 @@ std::optional<std::int64_t> ParseLong(std::string_view text) { return core::Pars
 std::optional<json::DateTimeOffset> ParseDateTimeOffset(std::string_view text) {
     text = core::Trim(text);
     if (text.empty()) return std::nullopt;
-    if (IsDigit(text[0]) && text.size() >= 10 && text[4] == '-' && text[7] == '-')
+    if (core::IsAsciiDigit(text[0]) && text.size() >= 10 && text[4] == '-' && text[7] == '-')
         return json::DateTimeOffset::ParseIso(text);
     return ParseHttpDate(text);
 }

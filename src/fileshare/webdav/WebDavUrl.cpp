@@ -8,27 +8,24 @@ namespace rz::webdav {
 
 namespace {
 
-bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 int HexValue(char c) {
-    if (IsDigit(c)) return c - '0';
+    if (core::IsAsciiDigit(c)) return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return c - 'A' + 10;
 }
 
 // Length of "scheme://" at the start of url, 0 when there is none.
 std::size_t SchemePrefixLength(std::string_view url) {
-    if (url.empty() || !IsAlpha(url[0])) return 0;
+    if (url.empty() || !core::IsAsciiAlpha(url[0])) return 0;
     std::size_t i = 1;
-    while (i < url.size() && (IsAlpha(url[i]) || IsDigit(url[i]) || url[i] == '+' || url[i] == '-' || url[i] == '.')) ++i;
+    while (i < url.size() && (core::IsAsciiAlpha(url[i]) || core::IsAsciiDigit(url[i]) || url[i] == '+' || url[i] == '-' || url[i] == '.')) ++i;
     if (url.substr(i, 3) != "://") return 0;
     return i + 3;
 }
 
 // Characters allowed unescaped in a path segment (RFC 3986 pchar without "%").
 bool IsPathChar(unsigned char c) {
-    if (IsAlpha(static_cast<char>(c)) || IsDigit(static_cast<char>(c))) return true;
+    if (core::IsAsciiAlpha(static_cast<char>(c)) || core::IsAsciiDigit(static_cast<char>(c))) return true;
     switch (c) {
         case '-': case '.': case '_': case '~':
         case '!': case '$': case '&': case '\'': case '(': case ')': case '*': case '+': case ',': case ';': case '=':
@@ -51,9 +48,9 @@ void AppendEscaped(std::string& out, unsigned char c) {
 bool IsAbsoluteUrl(std::string_view url) { return SchemePrefixLength(url) != 0; }
 
 bool IsAbsoluteUri(std::string_view uri) {
-    if (uri.empty() || !IsAlpha(uri[0])) return false;
+    if (uri.empty() || !core::IsAsciiAlpha(uri[0])) return false;
     std::size_t i = 1;
-    while (i < uri.size() && (IsAlpha(uri[i]) || IsDigit(uri[i]) || uri[i] == '+' || uri[i] == '-' || uri[i] == '.')) ++i;
+    while (i < uri.size() && (core::IsAsciiAlpha(uri[i]) || core::IsAsciiDigit(uri[i]) || uri[i] == '+' || uri[i] == '-' || uri[i] == '.')) ++i;
     return i + 1 < uri.size() && uri[i] == ':' && uri.find_first_of(" \t\r\n") == std::string_view::npos;
 }
 
@@ -88,7 +85,7 @@ std::optional<WebDavUrl> WebDavUrl::TryParse(std::string_view url) {
     result.Host = core::ToLowerAscii(host);
     if (!port.empty()) {
         for (char c : port)
-            if (!IsDigit(c)) return std::nullopt;
+            if (!core::IsAsciiDigit(c)) return std::nullopt;
         auto value = core::ParseInt32(port);
         if (!value || *value > 65535) return std::nullopt;
         result.Port = *value;
@@ -123,7 +120,7 @@ std::string EscapePath(std::string_view path) {
         const auto c = static_cast<unsigned char>(path[i]);
         if (c == '/' || IsPathChar(c)) {
             out += static_cast<char>(c);
-        } else if (c == '%' && i + 2 < path.size() && IsHex(path[i + 1]) && IsHex(path[i + 2])) {
+        } else if (c == '%' && i + 2 < path.size() && core::IsAsciiHexDigit(path[i + 1]) && core::IsAsciiHexDigit(path[i + 2])) {
             out += '%';
         } else {
             AppendEscaped(out, c);
@@ -137,7 +134,7 @@ std::string PercentDecode(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && IsHex(text[i + 1]) && IsHex(text[i + 2])) {
+        if (text[i] == '%' && i + 2 < text.size() && core::IsAsciiHexDigit(text[i + 1]) && core::IsAsciiHexDigit(text[i + 2])) {
             out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
             i += 2;
         } else {
