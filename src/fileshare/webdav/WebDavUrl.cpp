@@ -14,13 +14,21 @@ int HexValue(char c) {
     return c - 'A' + 10;
 }
 
+// Length of the scheme at the start of text (a letter, then letters, digits, "+", "-" and "."), 0 when
+// there is none.
+std::size_t SchemeLength(std::string_view text) {
+    if (text.empty() || !core::IsAsciiAlpha(text[0])) return 0;
+    std::size_t i = 1;
+    while (i < text.size() && (core::IsAsciiAlpha(text[i]) || core::IsAsciiDigit(text[i]) || text[i] == '+' ||
+                               text[i] == '-' || text[i] == '.'))
+        ++i;
+    return i;
+}
+
 // Length of "scheme://" at the start of url, 0 when there is none.
 std::size_t SchemePrefixLength(std::string_view url) {
-    if (url.empty() || !core::IsAsciiAlpha(url[0])) return 0;
-    std::size_t i = 1;
-    while (i < url.size() && (core::IsAsciiAlpha(url[i]) || core::IsAsciiDigit(url[i]) || url[i] == '+' || url[i] == '-' || url[i] == '.')) ++i;
-    if (url.substr(i, 3) != "://") return 0;
-    return i + 3;
+    const std::size_t scheme = SchemeLength(url);
+    return scheme != 0 && url.substr(scheme, 3) == "://" ? scheme + 3 : 0;
 }
 
 // Characters allowed unescaped in a path segment (RFC 3986 pchar without "%").
@@ -48,10 +56,8 @@ void AppendEscaped(std::string& out, unsigned char c) {
 bool IsAbsoluteUrl(std::string_view url) { return SchemePrefixLength(url) != 0; }
 
 bool IsAbsoluteUri(std::string_view uri) {
-    if (uri.empty() || !core::IsAsciiAlpha(uri[0])) return false;
-    std::size_t i = 1;
-    while (i < uri.size() && (core::IsAsciiAlpha(uri[i]) || core::IsAsciiDigit(uri[i]) || uri[i] == '+' || uri[i] == '-' || uri[i] == '.')) ++i;
-    return i + 1 < uri.size() && uri[i] == ':' && uri.find_first_of(" \t\r\n") == std::string_view::npos;
+    const std::size_t i = SchemeLength(uri);
+    return i != 0 && i + 1 < uri.size() && uri[i] == ':' && uri.find_first_of(" \t\r\n") == std::string_view::npos;
 }
 
 std::optional<WebDavUrl> WebDavUrl::TryParse(std::string_view url) {
@@ -120,7 +126,8 @@ std::string EscapePath(std::string_view path) {
         const auto c = static_cast<unsigned char>(path[i]);
         if (c == '/' || IsPathChar(c)) {
             out += static_cast<char>(c);
-        } else if (c == '%' && i + 2 < path.size() && core::IsAsciiHexDigit(path[i + 1]) && core::IsAsciiHexDigit(path[i + 2])) {
+        } else if (c == '%' && i + 2 < path.size() && core::IsAsciiHexDigit(path[i + 1]) &&
+                   core::IsAsciiHexDigit(path[i + 2])) {
             out += '%';
         } else {
             AppendEscaped(out, c);
@@ -134,7 +141,8 @@ std::string PercentDecode(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && core::IsAsciiHexDigit(text[i + 1]) && core::IsAsciiHexDigit(text[i + 2])) {
+        if (text[i] == '%' && i + 2 < text.size() && core::IsAsciiHexDigit(text[i + 1]) &&
+            core::IsAsciiHexDigit(text[i + 2])) {
             out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
             i += 2;
         } else {

@@ -266,4 +266,20 @@ TEST(WebDavUrl, EscapingAndDecoding) {
     EXPECT_EQ(TrimSlashes("//a/b//"), "a/b");
 }
 
+TEST(WebDavUrl, AbsoluteUrlsAndUris) {
+    struct Case {
+        const char* Text;
+        bool Url, Uri;
+    };
+    const std::vector<Case> cases = {
+        {"http://h/x", true, true},  {"dav+s.1-x://h", true, true}, {"mailto:me@example.org", false, true},
+        {"urn:x", false, true},      {"http:/h", false, true},      {"mailto:", false, false},
+        {"1http://h", false, false}, {"://h", false, false},        {"/path:x", false, false},
+        {"a:b c", false, false},     {"h_t://h", false, false},     {"", false, false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsAbsoluteUrl(c.Text), c.Url) << c.Text;
+        EXPECT_EQ(IsAbsoluteUri(c.Text), c.Uri) << c.Text;
+    }
+}
+
 }  // namespace
