@@ -48,6 +48,15 @@ bool IsSecretParameter(std::string_view name) {
 
 }  // namespace
 
+std::size_t UrlSchemeLength(std::string_view text) {
+    if (text.empty() || !IsAsciiAlpha(text[0])) return 0;
+    std::size_t i = 1;
+    while (i < text.size() &&
+           (IsAsciiAlpha(text[i]) || IsAsciiDigit(text[i]) || text[i] == '+' || text[i] == '-' || text[i] == '.'))
+        ++i;
+    return i;
+}
+
 std::optional<UrlParts> ParseAbsoluteUrl(std::string_view text) {
     if (text.find("://") == std::string_view::npos) return std::nullopt;
     for (char c : text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,10 @@ struct UrlParts {
     std::string Path;
     std::string Query;
 };
+
+// Length of the URL scheme at the start of text (a letter, then letters, digits, "+", "-" and "."), 0
+// when it starts with none.
+std::size_t UrlSchemeLength(std::string_view text);
 
 // Parses "scheme://host[:port][/path][?query]"; none for text that is not such a URL.
 std::optional<UrlParts> ParseAbsoluteUrl(std::string_view text);

@@ -53,15 +53,8 @@ bool IsUserAgentText(std::string_view text) {
 }
 
 bool IsAbsoluteUri(std::string_view p) {
-    std::size_t colon = p.find("://");
-    if (colon == std::string_view::npos || colon == 0) return false;
-    for (std::size_t i = 0; i < colon; ++i) {
-        char c = p[i];
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (i > 0 && ((c >= '0' && c <= '9') || c == '+' ||
-                                                                                  c == '-' || c == '.'));
-        if (!ok) return false;
-    }
-    return true;
+    const std::size_t scheme = core::UrlSchemeLength(p);
+    return scheme != 0 && p.substr(scheme, 3) == "://";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "fileshare/webdav/WebDavUrl.h"
 
 #include "core/Text.h"
+#include "core/Url.h"
 
 #include <stdexcept>
 
@@ -14,20 +15,9 @@ int HexValue(char c) {
     return c - 'A' + 10;
 }
 
-// Length of the scheme at the start of text (a letter, then letters, digits, "+", "-" and "."), 0 when
-// there is none.
-std::size_t SchemeLength(std::string_view text) {
-    if (text.empty() || !core::IsAsciiAlpha(text[0])) return 0;
-    std::size_t i = 1;
-    while (i < text.size() && (core::IsAsciiAlpha(text[i]) || core::IsAsciiDigit(text[i]) || text[i] == '+' ||
-                               text[i] == '-' || text[i] == '.'))
-        ++i;
-    return i;
-}
-
 // Length of "scheme://" at the start of url, 0 when there is none.
 std::size_t SchemePrefixLength(std::string_view url) {
-    const std::size_t scheme = SchemeLength(url);
+    const std::size_t scheme = core::UrlSchemeLength(url);
     return scheme != 0 && url.substr(scheme, 3) == "://" ? scheme + 3 : 0;
 }
 
@@ -56,7 +46,7 @@ void AppendEscaped(std::string& out, unsigned char c) {
 bool IsAbsoluteUrl(std::string_view url) { return SchemePrefixLength(url) != 0; }
 
 bool IsAbsoluteUri(std::string_view uri) {
-    const std::size_t i = SchemeLength(uri);
+    const std::size_t i = core::UrlSchemeLength(uri);
     return i != 0 && i + 1 < uri.size() && uri[i] == ':' && uri.find_first_of(" \t\r\n") == std::string_view::npos;
 }
 
