@@ -21,26 +21,6 @@ std::size_t SchemePrefixLength(std::string_view url) {
     return scheme != 0 && url.substr(scheme, 3) == "://" ? scheme + 3 : 0;
 }
 
-// Characters allowed unescaped in a path segment (RFC 3986 pchar without "%").
-bool IsPathChar(unsigned char c) {
-    if (core::IsAsciiAlpha(static_cast<char>(c)) || core::IsAsciiDigit(static_cast<char>(c))) return true;
-    switch (c) {
-        case '-': case '.': case '_': case '~':
-        case '!': case '$': case '&': case '\'': case '(': case ')': case '*': case '+': case ',': case ';': case '=':
-        case ':': case '@':
-            return true;
-        default:
-            return false;
-    }
-}
-
-void AppendEscaped(std::string& out, unsigned char c) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    out += '%';
-    out += digits[c >> 4];
-    out += digits[c & 15];
-}
-
 }  // namespace
 
 bool IsAbsoluteUrl(std::string_view url) { return SchemePrefixLength(url) != 0; }
@@ -109,22 +89,7 @@ WebDavUrl WebDavUrl::Parse(std::string_view url) {
 
 std::string WebDavUrl::Origin() const { return Scheme + "://" + Host + ":" + std::to_string(Port); }
 
-std::string EscapePath(std::string_view path) {
-    std::string out;
-    out.reserve(path.size());
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        const auto c = static_cast<unsigned char>(path[i]);
-        if (c == '/' || IsPathChar(c)) {
-            out += static_cast<char>(c);
-        } else if (c == '%' && i + 2 < path.size() && core::IsAsciiHexDigit(path[i + 1]) &&
-                   core::IsAsciiHexDigit(path[i + 2])) {
-            out += '%';
-        } else {
-            AppendEscaped(out, c);
-        }
-    }
-    return out;
-}
+std::string EscapePath(std::string_view path) { return core::EscapeUrlPath(path); }
 
 std::string PercentDecode(std::string_view text) {
     if (text.find('%') == std::string_view::npos) return std::string(text);
