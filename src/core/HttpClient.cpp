@@ -8,6 +8,8 @@
 #include <cctype>
 #include <mutex>
 
+#include "core/Text.h"
+
 namespace rz::core {
 
 namespace {
@@ -20,13 +22,6 @@ void EnsureCurlGlobal() {
     std::call_once(once, [] { result = curl_global_init(CURL_GLOBAL_DEFAULT); });
     if (result != CURLE_OK)
         throw std::runtime_error(fmt::format("libcurl initialisation failed: {}", curl_easy_strerror(result)));
-}
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool IEquals(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
 // The text of a status or header line without the spaces and tabs around it and its line end.
@@ -52,7 +47,8 @@ bool IsHeaderValue(std::string_view s) {
 }
 
 bool HasHeader(const HttpHeaders& headers, std::string_view name) {
-    return std::any_of(headers.begin(), headers.end(), [&](const auto& h) { return IEquals(h.first, name); });
+    return std::any_of(headers.begin(), headers.end(),
+                       [&](const auto& h) { return EqualsIgnoreCaseAscii(h.first, name); });
 }
 
 void ValidateRequest(const HttpRequest& request) {
@@ -77,7 +73,8 @@ struct ParsedUrl {
     // host[:port] as written, for messages (the path and query may carry secrets).
     std::string Display() const { return ExplicitPort ? Host + ":" + Port : Host; }
     bool SameOrigin(const ParsedUrl& other) const {
-        return IEquals(Scheme, other.Scheme) && IEquals(Host, other.Host) && Port == other.Port;
+        return EqualsIgnoreCaseAscii(Scheme, other.Scheme) && EqualsIgnoreCaseAscii(Host, other.Host) &&
+               Port == other.Port;
     }
 };
 
@@ -105,9 +102,8 @@ ParsedUrl ParseUrl(const std::string& url, const ParsedUrl* base) {
                                  : std::string("Invalid request URL."));
     }
     ParsedUrl parsed;
-    parsed.Scheme = u.Get(CURLUPART_SCHEME).value_or("");
+    parsed.Scheme = ToLowerAscii(u.Get(CURLUPART_SCHEME).value_or(""));
     parsed.Host = u.Get(CURLUPART_HOST).value_or("");
-    std::transform(parsed.Scheme.begin(), parsed.Scheme.end(), parsed.Scheme.begin(), AsciiLower);
     if (parsed.Scheme != "http" && parsed.Scheme != "https") {
         throw HttpException(base ? fmt::format("Redirect from {} to an unsupported scheme '{}'.", base->Display(),
                                                parsed.Scheme)
@@ -242,14 +238,14 @@ void SetOpt(CURL* easy, CURLoption option, T value) {
 
 std::optional<std::string> HttpResponse::Header(std::string_view name) const {
     for (const auto& [key, value] : Headers)
-        if (IEquals(key, name)) return value;
+        if (EqualsIgnoreCaseAscii(key, name)) return value;
     return std::nullopt;
 }
 
 std::vector<std::string> HttpResponse::HeaderValues(std::string_view name) const {
     std::vector<std::string> values;
     for (const auto& [key, value] : Headers)
-        if (IEquals(key, name)) values.push_back(value);
+        if (EqualsIgnoreCaseAscii(key, name)) values.push_back(value);
     return values;
 }
 
@@ -368,17 +364,16 @@ HttpResponse HttpClient::Impl::Send(HttpRequest request, const CancelToken& toke
             request.Method = HttpMethod::Get;
             request.Body.clear();
             request.ContentType.reset();
-            std::erase_if(request.Headers, [](const auto& h) {
-                return h.first.size() >= 8 && IEquals(std::string_view(h.first).substr(0, 8), "Content-");
-            });
+            std::erase_if(request.Headers,
+                          [](const auto& h) { return StartsWithIgnoreCaseAscii(h.first, "Content-"); });
         }
         if (!next.SameOrigin(original)) {
             std::erase_if(request.Headers, [&](const auto& h) {
-                if (IEquals(h.first, "Authorization") || IEquals(h.first, "Proxy-Authorization") ||
-                    IEquals(h.first, "Cookie"))
+                if (EqualsIgnoreCaseAscii(h.first, "Authorization") ||
+                    EqualsIgnoreCaseAscii(h.first, "Proxy-Authorization") || EqualsIgnoreCaseAscii(h.first, "Cookie"))
                     return true;
                 return std::any_of(request.SensitiveHeaders.begin(), request.SensitiveHeaders.end(),
-                                   [&](const std::string& name) { return IEquals(h.first, name); });
+                                   [&](const std::string& name) { return EqualsIgnoreCaseAscii(h.first, name); });
             });
         }
         current = std::move(next);
