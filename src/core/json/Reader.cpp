@@ -408,13 +408,14 @@ std::string_view Reader::Key(std::string& scratch) {
     return key;
 }
 
-bool Reader::NextMember() {
+// Inlined in both callers: they run after every member and element read.
+[[gnu::always_inline]] inline bool Reader::NextIn(char close, const char* container, const char* expected) {
     SkipWs();
     if (_p < _end) {
         if (*_p == ',') {
             ++_p;
             SkipWs();
-            if (_p < _end && *_p == '}') {
+            if (_p < _end && *_p == close) {
                 if (!_contract.AllowTrailingCommas) Fail("a trailing comma is not allowed");
                 ++_p;
                 --_depth;
@@ -422,15 +423,17 @@ bool Reader::NextMember() {
             }
             return true;
         }
-        if (*_p == '}') {
+        if (*_p == close) {
             ++_p;
             --_depth;
             return false;
         }
     }
-    if (_p >= _end) Fail("unexpected end of input inside an object");
-    Fail("expected ',' or '}' after a property value");
+    if (_p >= _end) Fail(std::string("unexpected end of input inside ") + container);
+    Fail(expected);
 }
+
+bool Reader::NextMember() { return NextIn('}', "an object", "expected ',' or '}' after a property value"); }
 
 bool Reader::BeginArray() {
     SkipWs();
@@ -446,29 +449,7 @@ bool Reader::BeginArray() {
     return true;
 }
 
-bool Reader::NextElement() {
-    SkipWs();
-    if (_p < _end) {
-        if (*_p == ',') {
-            ++_p;
-            SkipWs();
-            if (_p < _end && *_p == ']') {
-                if (!_contract.AllowTrailingCommas) Fail("a trailing comma is not allowed");
-                ++_p;
-                --_depth;
-                return false;
-            }
-            return true;
-        }
-        if (*_p == ']') {
-            ++_p;
-            --_depth;
-            return false;
-        }
-    }
-    if (_p >= _end) Fail("unexpected end of input inside an array");
-    Fail("expected ',' or ']' after an array element");
-}
+bool Reader::NextElement() { return NextIn(']', "an array", "expected ',' or ']' after an array element"); }
 
 void Reader::SkipValue() {
     std::string scratch;

@@ -83,6 +83,8 @@ private:
     }
     void SkipComment();
     void Enter();
+    // After a value inside an object or array closed by `close`: true when another one follows.
+    bool NextIn(char close, const char* container, const char* expected);
     void Literal(const char* word, std::size_t len);
     std::string_view ScanNumber();
     bool StringAsNumber() const { return _contract.NumbersFromStrings && _p < _end && *_p == '"'; }
