@@ -57,6 +57,11 @@ std::size_t UrlSchemeLength(std::string_view text) {
     return i;
 }
 
+std::size_t UrlSchemePrefixLength(std::string_view text) {
+    const std::size_t scheme = UrlSchemeLength(text);
+    return scheme != 0 && text.substr(scheme, 3) == "://" ? scheme + 3 : 0;
+}
+
 std::optional<UrlParts> ParseAbsoluteUrl(std::string_view text) {
     if (text.find("://") == std::string_view::npos) return std::nullopt;
     for (char c : text)
@@ -80,7 +85,7 @@ std::string EscapeUrlPath(std::string_view path) {
     std::string out;
     for (std::size_t i = 0; i < path.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(path[i]);
-        bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+        bool keep = IsAsciiAlpha(static_cast<char>(c)) || IsAsciiDigit(static_cast<char>(c)) ||
                     kAllowed.find(static_cast<char>(c)) != std::string_view::npos ||
                     (c == '%' && i + 2 < path.size() && IsAsciiHexDigit(path[i + 1]) && IsAsciiHexDigit(path[i + 2]));
         if (keep) {

@@ -19,6 +19,8 @@ struct UrlParts {
 // Length of the URL scheme at the start of text (a letter, then letters, digits, "+", "-" and "."), 0
 // when it starts with none.
 std::size_t UrlSchemeLength(std::string_view text);
+// Length of "scheme://" at the start of text, 0 when it starts with none.
+std::size_t UrlSchemePrefixLength(std::string_view text);
 
 // Parses "scheme://host[:port][/path][?query]"; none for text that is not such a URL.
 std::optional<UrlParts> ParseAbsoluteUrl(std::string_view text);

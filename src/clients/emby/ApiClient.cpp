@@ -52,10 +52,7 @@ bool IsUserAgentText(std::string_view text) {
     return true;
 }
 
-bool IsAbsoluteUri(std::string_view p) {
-    const std::size_t scheme = core::UrlSchemeLength(p);
-    return scheme != 0 && p.substr(scheme, 3) == "://";
-}
+bool IsAbsoluteUri(std::string_view p) { return core::UrlSchemePrefixLength(p) != 0; }
 
 }  // namespace
 

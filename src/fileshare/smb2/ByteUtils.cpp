@@ -5,6 +5,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "core/Text.h"
+
 namespace rz::smb2 {
 namespace {
 
@@ -13,13 +15,6 @@ void CheckRange(std::size_t size, std::size_t offset, std::size_t length) {
         throw std::out_of_range("Read or write of " + std::to_string(length) + " bytes at offset " +
                                 std::to_string(offset) + " runs past the end of a " + std::to_string(size) +
                                 "-byte buffer");
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 }  // namespace
@@ -180,7 +175,7 @@ Bytes ByteUtils::FromHex(std::string_view hex) {
     int high = -1;
     for (char c : hex) {
         if (c == ' ' || c == '\n' || c == '\t') continue;
-        int v = HexValue(c);
+        int v = core::AsciiHexValue(c);
         if (v < 0) throw std::invalid_argument("Invalid hex digit");
         if (high < 0) {
             high = v;

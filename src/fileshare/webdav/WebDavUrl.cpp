@@ -7,23 +7,7 @@
 
 namespace rz::webdav {
 
-namespace {
-
-int HexValue(char c) {
-    if (core::IsAsciiDigit(c)) return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return c - 'A' + 10;
-}
-
-// Length of "scheme://" at the start of url, 0 when there is none.
-std::size_t SchemePrefixLength(std::string_view url) {
-    const std::size_t scheme = core::UrlSchemeLength(url);
-    return scheme != 0 && url.substr(scheme, 3) == "://" ? scheme + 3 : 0;
-}
-
-}  // namespace
-
-bool IsAbsoluteUrl(std::string_view url) { return SchemePrefixLength(url) != 0; }
+bool IsAbsoluteUrl(std::string_view url) { return core::UrlSchemePrefixLength(url) != 0; }
 
 bool IsAbsoluteUri(std::string_view uri) {
     const std::size_t i = core::UrlSchemeLength(uri);
@@ -31,7 +15,7 @@ bool IsAbsoluteUri(std::string_view uri) {
 }
 
 std::optional<WebDavUrl> WebDavUrl::TryParse(std::string_view url) {
-    const std::size_t prefix = SchemePrefixLength(url);
+    const std::size_t prefix = core::UrlSchemePrefixLength(url);
     if (prefix == 0) return std::nullopt;
     WebDavUrl result;
     result.Scheme = core::ToLowerAscii(url.substr(0, prefix - 3));
@@ -98,7 +82,7 @@ std::string PercentDecode(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 2 < text.size() && core::IsAsciiHexDigit(text[i + 1]) &&
             core::IsAsciiHexDigit(text[i + 2])) {
-            out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+            out += static_cast<char>(core::AsciiHexValue(text[i + 1]) * 16 + core::AsciiHexValue(text[i + 2]));
             i += 2;
         } else {
             out += text[i];

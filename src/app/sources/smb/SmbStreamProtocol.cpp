@@ -32,13 +32,6 @@ std::string Encode(const std::string& text) {
     return out;
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 std::string Decode(const std::string& text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -46,8 +39,8 @@ std::string Decode(const std::string& text) {
             out += text[i];
             continue;
         }
-        int high = i + 2 < text.size() ? HexValue(text[i + 1]) : -1;
-        int low = i + 2 < text.size() ? HexValue(text[i + 2]) : -1;
+        int high = i + 2 < text.size() ? core::AsciiHexValue(text[i + 1]) : -1;
+        int low = i + 2 < text.size() ? core::AsciiHexValue(text[i + 2]) : -1;
         if (high < 0 || low < 0) throw std::invalid_argument("The SMB stream URL has a bad escape.");
         out += static_cast<char>(high * 16 + low);
         i += 2;
