@@ -109,7 +109,10 @@ AbstractButton {
                                          && Screen.devicePixelRatio === 1
 
         // The pieces are not smoothed, which the software renderer would pay for at each pixel: a card
-        // at a fraction of a pixel (a list scrolled part way) draws its edge on the nearest one.
+        // at a fraction of a pixel (a list scrolled part way) draws its edge on the nearest one. The
+        // sides are as wide as their pictures: their border of a column changes no pixel, but makes
+        // them nine-patches like the top and the bottom, which the renderer merges with them into one
+        // batch for all cards (a plain picture's geometry is of another kind and is drawn apart).
         readonly property int margin: pictured ? patch.margin : 0
         readonly property int edge: pictured ? patch.border : 0
         BorderImage {
@@ -133,7 +136,7 @@ AbstractButton {
             height: surface.edge
             border { left: surface.edge; right: surface.edge }
         }
-        Image {
+        BorderImage {
             visible: surface.pictured
             source: visible ? surface.patch.source + "/left" : ""
             smooth: false
@@ -141,8 +144,9 @@ AbstractButton {
             y: -surface.margin + surface.offset + surface.edge
             width: surface.edge
             height: surface.height + 2 * (surface.margin - surface.edge)
+            border.left: 1
         }
-        Image {
+        BorderImage {
             visible: surface.pictured
             source: visible ? surface.patch.source + "/right" : ""
             smooth: false
@@ -150,6 +154,7 @@ AbstractButton {
             y: -surface.margin + surface.offset + surface.edge
             width: surface.edge
             height: surface.height + 2 * (surface.margin - surface.edge)
+            border.left: 1
         }
         // The middle: above, below, left and right of the hole (cut to the middle), or all of it.
         Item {

@@ -250,8 +250,9 @@ protected:
         std::function<QQuickItem*(QQuickItem*)> search = [&](QQuickItem* item) -> QQuickItem* {
             if (!item || (shownOnly && !item->isVisible())) return nullptr;
             if (item->objectName() == QLatin1String(part))
+                // The card's item: a Loader's "item" is the part it made.
                 for (auto* p = item->parentItem(); p; p = p->parentItem())
-                    if (auto* entry = p->property("item").value<QObject*>())
+                    if (auto* entry = p->inherits("QQuickLoader") ? nullptr : p->property("item").value<QObject*>())
                         return entry->property("name").toString() == itemName ? item : nullptr;
             for (auto* child : item->childItems())
                 if (auto* found = search(child)) return found;

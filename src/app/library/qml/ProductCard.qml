@@ -17,6 +17,7 @@ CardControl {
     property bool isFavoriteIconVisible: true
     property bool coverReady: false
     readonly property bool immersive: item !== null && item.useImmersiveCover
+    readonly property bool unplayed: item !== null && !item.isPlayed && item.unplayCount !== undefined && item.unplayCount > 0
 
     // The menu and the question are made when first asked for: a grid makes its cards as it
     // scrolls, and most of them never open either.
@@ -58,7 +59,6 @@ CardControl {
             radius: Theme.cornerRadiusSmall
             // The picture covers it all: the fill under it is not drawn.
             color: card.coverReady ? "transparent" : Theme.surfaceRaised
-            clip: true
 
             KitIcon {
                 objectName: "mark"
@@ -107,123 +107,138 @@ CardControl {
                     }
                 }
             }
-            Row {
+            // The marks, the texts over an immersive cover and the score are made only where a card
+            // shows them: a grid makes its cards as it scrolls, and most of them show few.
+            Loader {
                 objectName: "favoriteArea"
                 anchors.top: parent.top
                 anchors.right: parent.right
                 anchors.margins: Theme.spacingSmall
-                spacing: Theme.spacingSmall
                 visible: card.isFavoriteIconVisible
+                active: visible && card.item !== null
+                        && (card.item.isFavorited || card.unplayed || card.item.isPlayed || card.item.isEmpty)
+                sourceComponent: Row {
+                    spacing: Theme.spacingSmall
 
-                Badge {
-                    objectName: "favoriteBadge"
-                    visible: card.item !== null && card.item.isFavorited
-                    text: "\u2665"
-                }
-                Badge {
-                    objectName: "unplayedBadge"
-                    visible: card.item !== null && !card.item.isPlayed && card.item.unplayCount !== undefined
-                             && card.item.unplayCount > 0
-                    text: card.item && card.item.unplayCount !== undefined ? card.item.unplayCount : ""
-                    accent: true
-                }
-                Badge {
-                    objectName: "playedBadge"
-                    visible: card.item !== null && card.item.isPlayed
-                    text: "\u2713"
-                    accent: true
-                }
-                // A series without episodes.
-                Badge {
-                    objectName: "emptyBadge"
-                    visible: card.item !== null && card.item.isEmpty
-                    text: "\u2205"
+                    Badge {
+                        objectName: "favoriteBadge"
+                        visible: card.item !== null && card.item.isFavorited // qmllint disable unqualified
+                        text: "\u2665"
+                    }
+                    Badge {
+                        objectName: "unplayedBadge"
+                        visible: card.unplayed // qmllint disable unqualified
+                        text: card.unplayed ? card.item.unplayCount : "" // qmllint disable unqualified
+                        accent: true
+                    }
+                    Badge {
+                        objectName: "playedBadge"
+                        visible: card.item !== null && card.item.isPlayed // qmllint disable unqualified
+                        text: "\u2713"
+                        accent: true
+                    }
+                    // A series without episodes.
+                    Badge {
+                        objectName: "emptyBadge"
+                        visible: card.item !== null && card.item.isEmpty // qmllint disable unqualified
+                        text: "\u2205"
+                    }
                 }
             }
-            Row {
+            Loader {
                 objectName: "alternativeArea"
                 anchors.top: parent.top
                 anchors.right: parent.right
                 anchors.margins: Theme.spacingSmall
                 visible: !card.isFavoriteIconVisible
-
-                Badge {
+                active: visible && card.unplayed
+                sourceComponent: Badge {
                     objectName: "alternativeUnplayedBadge"
-                    visible: card.item !== null && !card.item.isPlayed && card.item.unplayCount !== undefined
-                             && card.item.unplayCount > 0
-                    text: card.item && card.item.unplayCount !== undefined ? card.item.unplayCount : ""
+                    text: card.unplayed ? card.item.unplayCount : "" // qmllint disable unqualified
                     accent: true
                 }
             }
             // Over the cover's shaded foot.
-            Item {
+            Loader {
                 objectName: "immersiveInfo"
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
-                visible: card.immersive
+                active: card.immersive
+                visible: active
                 height: parent.height / 2
+                sourceComponent: Item {
+                    ColumnLayout {
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.bottom: parent.bottom
+                        anchors.margins: Theme.spacing
+                        spacing: 2
 
-                ColumnLayout {
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.bottom: parent.bottom
-                    anchors.margins: Theme.spacing
-                    spacing: 2
-
-                    Badge {
-                        objectName: "scoreBadge"
-                        visible: card.item !== null && card.item.scoreText !== ""
-                        text: card.item ? "\u2605 " + card.item.scoreText : ""
-                    }
-                    Label {
-                        objectName: "immersiveName"
-                        Layout.fillWidth: true
-                        text: card.item ? card.item.name : ""
-                        font: Theme.bodyStrongFont
-                        color: card.coverReady ? "white" : Theme.textPrimary
-                        wrapMode: Text.Wrap
-                        elide: Text.ElideRight
-                        maximumLineCount: 2
-                    }
-                    Label {
-                        Layout.fillWidth: true
-                        text: card.item ? card.item.year : ""
-                        visible: text !== ""
-                        font: Theme.captionFont
-                        color: card.coverReady ? Qt.rgba(1, 1, 1, 0.8) : Theme.textSecondary
-                        elide: Text.ElideRight
+                        Badge {
+                            objectName: "scoreBadge"
+                            visible: card.item !== null && card.item.scoreText !== "" // qmllint disable unqualified
+                            text: card.item ? "\u2605 " + card.item.scoreText : "" // qmllint disable unqualified
+                        }
+                        Label {
+                            objectName: "immersiveName"
+                            Layout.fillWidth: true
+                            text: card.item ? card.item.name : "" // qmllint disable unqualified
+                            font: Theme.bodyStrongFont
+                            color: card.coverReady ? "white" : Theme.textPrimary // qmllint disable unqualified
+                            wrapMode: Text.Wrap
+                            elide: Text.ElideRight
+                            maximumLineCount: 2
+                        }
+                        Label {
+                            Layout.fillWidth: true
+                            text: card.item ? card.item.year : "" // qmllint disable unqualified
+                            visible: text !== ""
+                            font: Theme.captionFont
+                            color: card.coverReady ? Qt.rgba(1, 1, 1, 0.8) : Theme.textSecondary // qmllint disable unqualified
+                            elide: Text.ElideRight
+                        }
                     }
                 }
             }
-            Badge {
+            Loader {
                 anchors.left: parent.left
                 anchors.bottom: parent.bottom
                 anchors.margins: Theme.spacingSmall
-                visible: !card.immersive && card.item !== null && card.item.scoreText !== ""
-                text: card.item ? "\u2605 " + card.item.scoreText : ""
+                active: !card.immersive && card.item !== null && card.item.scoreText !== ""
+                visible: active
+                sourceComponent: Badge {
+                    text: card.item ? "\u2605 " + card.item.scoreText : "" // qmllint disable unqualified
+                }
             }
         }
-        Label {
-            objectName: "name"
+        // Under a plain cover.
+        Loader {
             Layout.fillWidth: true
-            visible: !card.immersive
-            text: card.item ? card.item.name : ""
-            font: Theme.bodyStrongFont
-            color: Theme.textPrimary
-            horizontalAlignment: Text.AlignHCenter
-            elide: Text.ElideRight
-            maximumLineCount: 1
+            active: !card.immersive
+            visible: active
+            sourceComponent: Label {
+                objectName: "name"
+                text: card.item ? card.item.name : "" // qmllint disable unqualified
+                font: Theme.bodyStrongFont
+                color: Theme.textPrimary
+                horizontalAlignment: Text.AlignHCenter
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
         }
-        Label {
-            objectName: "year"
+        Loader {
             Layout.fillWidth: true
-            text: card.item ? card.item.year : ""
-            visible: !card.immersive && text !== ""
-            font: Theme.captionFont
-            color: Theme.textSecondary
-            horizontalAlignment: Text.AlignHCenter
-            elide: Text.ElideRight
+            active: !card.immersive && card.item !== null && card.item.year !== ""
+            visible: active
+            sourceComponent: Label {
+                objectName: "year"
+                text: card.item ? card.item.year : "" // qmllint disable unqualified
+                font: Theme.captionFont
+                color: Theme.textSecondary
+                horizontalAlignment: Text.AlignHCenter
+                elide: Text.ElideRight
+            }
         }
     }
 
