@@ -5,7 +5,9 @@
 // row is known once the page has settled (every cover in the window shown): the covers whose tops are
 // highest, which must be the same row in every run. Its requests (the list it shows and each of its
 // covers, at the sizes the page asked) are made again by one curl process, in sequence over one
-// connection (its start counted); the ratio is ours over curl's, both in the same run. The fake
+// connection (its start counted); the ratio is ours over curl's, both in the same run, and again
+// with our time counted from the window's first frame on the screen, as a user watching the window
+// counts it (the window's making and first frame left out). The fake
 // answers each item request after 0 to a maximum of milliseconds (150 by default, spread by the
 // request's address), as a real server's database and transcoding take: both sides pay it. Without
 // a maximum given, each kind runs twice: with that latency and with none added (a server that
@@ -248,6 +250,7 @@ std::string PathOf(const QUrl& url) { return url.path(QUrl::FullyEncoded).toStdS
 
 struct Run {
     double Loaded = 0, Covers = 0, FirstRow = 0, Curl = 0;
+    double Painted = 0;  // the window's first frame on the screen
     std::size_t Requests = 0;
     std::string Row;    // what the first row showed, for the report
     std::string Trace;
@@ -366,6 +369,7 @@ Run Measure(FakeLibrary& library, QQmlEngine& engine, const Ids& ids) {
                 run.FirstRow = Ms(swapped[i] - start);
                 break;
             }
+        if (!swapped.empty()) run.Painted = Ms(swapped.front() - start);
     }
     if (run.FirstRow == 0) {
         std::fprintf(stderr, "no frame was drawn after the first row was ready\n");
@@ -501,7 +505,7 @@ int main(int argc, char** argv) {
         Measure(library, engine, Ids{1000000});  // warms the connections and the code
         // Every run of the bench its own ids, so that no picture comes from a cache.
         const int base = 2000000 + block++ * (runs + 1) * 100000;
-        std::vector<double> loaded, covers, firstRow, curl, ratio;
+        std::vector<double> loaded, covers, firstRow, curl, ratio, afterPaint, afterPaintRatio;
         std::size_t requests = 0;
         std::string row, lastTrace;
         for (int i = 0; i < runs; ++i) {
@@ -520,6 +524,8 @@ int main(int argc, char** argv) {
             firstRow.push_back(run.FirstRow);
             curl.push_back(run.Curl);
             ratio.push_back(run.FirstRow / run.Curl);
+            afterPaint.push_back(run.FirstRow - run.Painted);
+            afterPaintRatio.push_back((run.FirstRow - run.Painted) / run.Curl);
             requests = run.Requests;
             lastTrace = run.Trace;
         }
@@ -528,6 +534,10 @@ int main(int argc, char** argv) {
                     type == ConnectorType::Emby ? "Emby" : "Jellyfin", latency, Median(firstRow), Least(firstRow),
                     Most(firstRow), Median(curl), Least(curl), Most(curl), Median(ratio), Least(ratio), Most(ratio),
                     requests, Median(loaded), Median(covers), row.c_str());
+        std::printf("%-8s latency 0-%3d ms  from the window's first frame: first row %7.2f ms (%.0f-%.0f), "
+                    "ratio to curl %.2f (%.2f-%.2f)\n",
+                    type == ConnectorType::Emby ? "Emby" : "Jellyfin", latency, Median(afterPaint), Least(afterPaint),
+                    Most(afterPaint), Median(afterPaintRatio), Least(afterPaintRatio), Most(afterPaintRatio));
         if (trace) std::printf("%s", lastTrace.c_str());
         std::fflush(stdout);
     }
