@@ -1296,7 +1296,7 @@ TEST_F(LibraryPagesViewTest, ACollectionShowsItsSubViews) {
         EXPECT_EQ(card->property("checked").toBool(), std::string(kind) == "subView_Series");
         auto* icon = FindShown("subViewIcon", card);
         ASSERT_TRUE(icon);
-        EXPECT_TRUE(icon->property("paths").toMap().contains(icon->property("name").toString()));
+        EXPECT_FALSE(icon->property("path").toString().isEmpty()) << icon->property("name").toString().toStdString();
     }
     ExpectHeaderFits();
     Shot("library-collection-1600x1000");
