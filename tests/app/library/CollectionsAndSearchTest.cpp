@@ -12,6 +12,9 @@
 #include "app/library/collections/MediaCollectionPageViewModel.h"
 #include "app/library/items/EpisodeItemViewModel.h"
 #include "app/library/items/ProductItemViewModel.h"
+#include "app/library/favourites/MediaFavoritesPageViewModel.h"
+#include "app/library/home/MediaHomePageViewModel.h"
+#include "app/library/lists/LibraryListPageViewModel.h"
 #include "app/library/search/MediaSearchPageViewModel.h"
 #include "support/Gate.h"
 
@@ -610,6 +613,85 @@ TEST(SearchFailureTest, ASearchWithoutAServerEndsItsLoadingState) {
     EXPECT_TRUE(search.IsFailed());
     EXPECT_EQ(library->Tips.size(), 1u);
 }
+
+// A page opened while no client of the server can be made (the server was down when the program
+// started): it says it failed, with its retry, never that the library is empty; the retry loads once
+// the server can be had.
+class NoServerTest : public ::testing::TestWithParam<ConnectorType> {};
+
+TEST_P(NoServerTest, APageOpenedWithoutAServerFailsAndItsRetryLoads) {
+    const bool emby = GetParam() == ConnectorType::Emby;
+    const std::string collectionPath = emby ? "/emby/Users/" + kUserId + "/Items/" + ItemId(1) : "/Items/" + ItemId(1);
+    // Each page, opened: its state, its retry and the items it shows (home and favourites: the state).
+    struct Opened {
+        std::shared_ptr<QObject> Page;
+        std::function<bool()> Failed, NoItems;
+        std::function<QCoro::Task<>()> Retry;
+        std::function<int()> Count;
+    };
+    struct Case {
+        const char* Name;
+        std::function<Opened(std::shared_ptr<FakeLibrary>)> Open;
+    };
+    const Case cases[] = {
+        {"movies", [](std::shared_ptr<FakeLibrary> library) {
+             auto page = std::make_shared<LibraryListPageViewModel>(library, MoviesPageKind());
+             QCoro::waitFor(page->InitializeAsync());
+             return Opened{page, [page] { return page->IsFailed(); }, [page] { return page->IsNoItems(); },
+                           [page] { return page->RefreshAsync(); }, [page] { return page->Items()->Count(); }};
+         }},
+        {"library view", [](std::shared_ptr<FakeLibrary> library) {
+             auto page = std::make_shared<MediaCollectionPageViewModel>(library);
+             MediaItem collection;
+             collection.Id = ItemId(1);
+             collection.Kind = MediaItemKind::CollectionFolder;
+             collection.CollectionType = "movies";
+             collection.IsFolder = true;
+             QCoro::waitFor(page->InitializeAsync(QVariant::fromValue(collection)));
+             return Opened{page, [page] { return page->IsFailed(); }, [page] { return page->IsNoItems(); },
+                           [page] { return page->RefreshAsync(); },
+                           [page] { return page->CurrentItems() ? page->CurrentItems()->Count() : 0; }};
+         }},
+        {"search", [](std::shared_ptr<FakeLibrary> library) {
+             auto page = std::make_shared<MediaSearchPageViewModel>(library);
+             QCoro::waitFor(page->InitializeAsync(QStringLiteral("ann")));
+             return Opened{page, [page] { return page->IsFailed(); }, [page] { return page->IsNoItems(); },
+                           [page] { return page->RefreshAsync(); }, [page] { return page->Products()->Count(); }};
+         }},
+        {"home", [](std::shared_ptr<FakeLibrary> library) {
+             auto page = std::make_shared<MediaHomePageViewModel>(library);
+             QCoro::waitFor(page->InitializeAsync());
+             return Opened{page, [page] { return page->IsFailed(); }, nullptr, nullptr, nullptr};
+         }},
+        {"favourites", [](std::shared_ptr<FakeLibrary> library) {
+             auto page = std::make_shared<MediaFavoritesPageViewModel>(library);
+             QCoro::waitFor(page->InitializeAsync());
+             return Opened{page, [page] { return page->IsFailed(); }, nullptr, nullptr, nullptr};
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto library = std::make_shared<FakeLibrary>(GetParam());
+        library->Fake().Route("GET", collectionPath,
+                              Answer{200, R"({"Name":"Library","Id":")" + ItemId(1) + R"(","Type":"CollectionFolder",)" +
+                                              (emby ? R"("Subviews":["movies"]})" : R"("CollectionType":"movies"})")});
+        library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, ItemsPage(0, 3)});
+        library->NoServer = true;
+        auto opened = c.Open(library);
+        EXPECT_TRUE(opened.Failed());
+        if (!opened.Retry) continue;
+        EXPECT_TRUE(opened.NoItems());
+        library->NoServer = false;
+        QCoro::waitFor(opened.Retry());
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(opened.Failed());
+        EXPECT_FALSE(opened.NoItems());
+        EXPECT_EQ(opened.Count(), 3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, NoServerTest, ::testing::Values(ConnectorType::Emby, ConnectorType::Jellyfin),
+                         [](const auto& info) { return std::string(core::EnumName(info.param)); });
 
 }  // namespace
 }  // namespace rz::app::test

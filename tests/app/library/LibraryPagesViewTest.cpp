@@ -1315,6 +1315,30 @@ TEST_F(LibraryPagesViewTest, ACollectionShowsItsSubViews) {
     Shot("library-collection-genres-640x480");
 }
 
+// A library view opened while no client of the server can be made: the page says it failed, with its
+// retry, which asks the server again for the view's lists.
+TEST_F(LibraryPagesViewTest, ACollectionOpenedWithoutAServerOffersARetry) {
+    library->Fake().Route("GET", "/emby/Users/" + kUserId + "/Items/" + ItemId(900),
+                          Answer{200, R"({"Name":"Films","Id":")" + ItemId(900) +
+                                          R"(","Type":"CollectionFolder","Subviews":["movies","genres"]})"});
+    library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, Page(0, 6)});
+    library->NoServer = true;
+    auto& collection = Register<MediaCollectionPageViewModel>(QStringLiteral("MediaCollectionDetailPageViewModel"), library);
+    ASSERT_TRUE(Load(QStringLiteral("MediaCollectionDetailPage"), 640, 480));
+    OpenWith(900, "Films", MediaItemKind::CollectionFolder, "movies");
+    ASSERT_TRUE(WaitUntil([&] { return collection.IsFailed() && FindShown("retry") != nullptr; }));
+    EXPECT_TRUE(FindShown("section_None"));
+    EXPECT_TRUE(FindShown("failed"));
+    EXPECT_FALSE(FindShown("empty"));
+    Shot("library-collection-failed-640x480");
+    library->NoServer = false;
+    ClickAt(FindShown("retry"));
+    ASSERT_TRUE(WaitUntil([&] { return FindShown("section_Movies") && GridCount() == 6; }));
+    EXPECT_FALSE(FindShown("section_None"));
+    EXPECT_FALSE(FindShown("failed"));
+    EXPECT_TRUE(FindShown("subView_Genres"));
+}
+
 TEST_F(LibraryPagesViewTest, AFolderShowsItsItemsWithoutSubViews) {
     library->Fake().Route("GET", "/emby/Users/" + kUserId + "/Items/" + ItemId(901),
                           Answer{200, R"({"Name":"Box","Id":")" + ItemId(901) + R"(","Type":"BoxSet"})"});

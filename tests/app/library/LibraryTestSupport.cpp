@@ -140,7 +140,9 @@ std::unique_ptr<FakeServer> FakeServer::Make(core::ConnectorType type) {
 
 FakeLibrary::FakeLibrary(core::ConnectorType type) : _fake(FakeServer::Make(type)) {}
 
-QCoro::Task<std::shared_ptr<IMediaServer>> FakeLibrary::GetServerAsync() { co_return _fake->Server(); }
+QCoro::Task<std::shared_ptr<IMediaServer>> FakeLibrary::GetServerAsync() {
+    co_return NoServer ? nullptr : _fake->Server();
+}
 
 QCoro::Task<bool> FakeLibrary::ConfirmAsync(QString, QString text) {
     Questions.push_back(text);

@@ -113,6 +113,9 @@ public:
     // When set, OpenPlayerAsync hands each request on to it (a player) after recording it.
     std::function<QCoro::Task<>(MediaSnapshotPtr)> OpenPlayer;
     bool ConfirmAnswer = false;
+    // No client of the server can be made (GetServerAsync has none), as with the server down when the
+    // program started.
+    bool NoServer = false;
     std::vector<QString> Questions;
     std::vector<std::pair<QString, kit::InfoType>> Tips;
     std::vector<std::pair<QString, QVariant>> Opened;

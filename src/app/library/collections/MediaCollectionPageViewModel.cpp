@@ -131,12 +131,14 @@ QCoro::Task<> MediaCollectionPageViewModel::InitializeAsync(QVariant parameter) 
     SetFlags(true, false);
     QPointer<MediaCollectionPageViewModel> self(this);
     auto context = _context;
+    bool failed = false;
     try {
-        auto server = co_await context->GetServerAsync();
+        auto server = co_await context->RequireServerAsync();
         if (!self || generation != _generation) co_return;
-        if (server) co_await DiscoverSubViewsAsync(server, cancel, generation);
+        co_await DiscoverSubViewsAsync(server, cancel, generation);
     } catch (const core::OperationCanceled&) {
     } catch (const std::exception& error) {
+        failed = true;
         if (self && generation == _generation) {
             core::LogException(spdlog::level::err, error,
                                "Failed to get " + std::string(dialect.Name) + " collection sub views.");
@@ -150,6 +152,13 @@ QCoro::Task<> MediaCollectionPageViewModel::InitializeAsync(QVariant parameter) 
     }
     emit subViewsChanged();
     emit currentChanged();
+    // No list to show: the page says why, and a refresh asks the server again.
+    if (!CurrentItems()) {
+        _isNoItems = true;
+        _isFailed = failed;
+        SetFlags(false, false);
+        co_return;
+    }
     SetFlags(false, false);
     co_await LoadItemsAsync();
 }
@@ -259,8 +268,8 @@ QCoro::Task<> MediaCollectionPageViewModel::LoadItemsAsync() {
     auto stale = [&] { return !self || !list || generation != _generation || !list->IsCurrent(ticket); };
     bool failed = false;
     try {
-        auto server = co_await context->GetServerAsync();
-        if (!stale() && server) {
+        auto server = co_await context->RequireServerAsync();
+        if (!stale()) {
             auto start = list->NextStartIndex();
             MediaItemPage page;
             if (kind == Kind::Genres && !folderMode) {
@@ -319,6 +328,12 @@ QCoro::Task<> MediaCollectionPageViewModel::LoadItemsAsync() {
 }
 
 QCoro::Task<> MediaCollectionPageViewModel::RefreshAsync() {
+    if (_hasCollection && !CurrentItems()) {
+        auto collection = _collection;
+        _hasCollection = false;
+        co_await InitializeAsync(QVariant::fromValue(collection));
+        co_return;
+    }
     if (auto* target = CurrentItems()) target->Reset();
     _isNoItems = _isFailed = false;
     SetFlags(false, false);

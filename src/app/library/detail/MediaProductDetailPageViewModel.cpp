@@ -242,9 +242,8 @@ QCoro::Task<> MediaProductDetailPageViewModel::InitializeAsync(QVariant product)
     QPointer<MediaProductDetailPageViewModel> self(this);
     auto current = [&] { return self && IsCurrent(generation); };
     try {
-        auto server = co_await context->GetServerAsync();
+        auto server = co_await context->RequireServerAsync();
         if (!current()) co_return;
-        if (!server) throw std::runtime_error("No media server is open.");
         co_await LoadHeaderAsync(server, generation);
         if (!current()) co_return;
         SetProperty(_headerMarkPlayText,

@@ -18,6 +18,10 @@ QCoro::Task<std::shared_ptr<IMediaServer>> KernelLibraryContext::GetServerAsync(
     co_return co_await provider->GetAsync();
 }
 
+std::exception_ptr KernelLibraryContext::ServerFailure() const {
+    return _kernel.GetRequiredService<MediaServerProvider>()->LastFailure();
+}
+
 core::ConnectorType KernelLibraryContext::ServerType() const {
     return _kernel.GetRequiredService<IAppShell>()->GetConnectorType();
 }

@@ -17,6 +17,7 @@ public:
     KernelLibraryContext(kit::Kernel& kernel, OpenOverlayFunc openOverlay);
 
     QCoro::Task<std::shared_ptr<IMediaServer>> GetServerAsync() override;
+    std::exception_ptr ServerFailure() const override;
     core::ConnectorType ServerType() const override;
     const MediaServerDialect& Dialect() const override;
     std::string ConfigId() const override;

@@ -8,6 +8,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,11 @@ public:
     // The media server of the open configuration; null when its client could not be made (the client
     // factory told the user why). Fails when no media server is open or none can be built.
     virtual QCoro::Task<std::shared_ptr<IMediaServer>> GetServerAsync() = 0;
+    // The media server, or a failure where GetServerAsync has none (the client factory's, where one is
+    // kept): a page's load fails then, and the page shows its failure and retry, not an empty list.
+    QCoro::Task<std::shared_ptr<IMediaServer>> RequireServerAsync();
+    // Why GetServerAsync had no server last time; none where no reason is kept.
+    virtual std::exception_ptr ServerFailure() const { return nullptr; }
     // The kind of the open configuration (Emby, Jellyfin, or another kind when none is open).
     virtual core::ConnectorType ServerType() const = 0;
     // How the open server's library differs from the other's (Emby's when no media server is open).
@@ -78,6 +84,12 @@ private:
 };
 
 using LibraryContextPtr = std::shared_ptr<LibraryContext>;
+
+// No media server could be had, and no reason was kept.
+class ServerUnavailableError : public std::runtime_error {
+public:
+    ServerUnavailableError() : std::runtime_error("No media server client could be made.") {}
+};
 
 // Logs why a play request failed and tells the user in a sentence (nothing for a cancellation);
 // the play button stays for another try.

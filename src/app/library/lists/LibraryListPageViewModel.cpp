@@ -112,8 +112,8 @@ QCoro::Task<> LibraryListPageViewModel::LoadItemsAsync() {
     auto context = _context;
     bool failed = false;
     try {
-        auto server = co_await context->GetServerAsync();
-        if (self && _items->IsCurrent(ticket) && server) {
+        auto server = co_await context->RequireServerAsync();
+        if (self && _items->IsCurrent(ticket)) {
             auto query = BuildQuery(server->Dialect());
             auto request = RequestOf(server);
             auto load = [request, query, cancel] { return request(query, cancel); };

@@ -100,8 +100,8 @@ QCoro::Task<> MediaActorPageViewModel::InitializeAsync(QVariant parameter) {
     auto context = _context;
     auto current = [&] { return self && generation == _generation; };
     try {
-        auto server = co_await context->GetServerAsync();
-        if (current() && server) {
+        auto server = co_await context->RequireServerAsync();
+        if (current()) {
             auto id = person.Id;
             auto loadPerson = [server, id, cancel] { return server->GetItem(id, cancel); };
             auto loaded = co_await kit::background(loadPerson);

@@ -43,6 +43,13 @@ Item {
                 shown: page.viewModel !== null && page.viewModel.isInFolder
                 model: page.viewModel ? page.viewModel.folderItems : null
             }
+            // No list to show (while the server is asked, or when it could not be or named none): the
+            // page's loading, empty or failed state, whose retry asks again.
+            CollectionSection {
+                objectName: "section_None"
+                viewModel: page.viewModel
+                shown: page.viewModel !== null && !page.viewModel.isInFolder && page.viewModel.subViews.length === 0
+            }
             Repeater {
                 model: page.viewModel ? page.viewModel.subViews : []
                 delegate: CollectionSection {

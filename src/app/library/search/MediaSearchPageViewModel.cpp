@@ -217,8 +217,8 @@ QCoro::Task<> MediaSearchPageViewModel::LoadItemsAsync() {
     auto current = [&] { return self && generation == _generation && list->IsCurrent(ticket); };
     bool failed = false;
     try {
-        auto server = co_await context->GetServerAsync();
-        if (current() && server) {
+        auto server = co_await context->RequireServerAsync();
+        if (current()) {
             auto query = SearchQuery(server->Dialect(), partition, keyword, list->NextStartIndex());
             auto load = [server, query, cancel] { return server->GetItems(query, cancel); };
             auto page = co_await kit::background(load);

@@ -112,10 +112,9 @@ QCoro::Task<> DetailSourceSelection::ResetMediaAsync(std::optional<MediaItem> pr
         _lastResetMediaId = prepared->Id;
         _resetCancel = cancel;
 
-        auto getServer = _context->GetServerAsync();
+        auto getServer = _context->RequireServerAsync();
         auto server = co_await getServer;
         if (superseded()) co_return;
-        if (!server) throw std::runtime_error("No media server is open.");
         auto fetch = [server, id = prepared->Id, token = cancel->Token()] {
             return server->GetPlaybackItem(id, token);
         };
