@@ -1493,6 +1493,7 @@ TEST_P(CardMenuViewTest, ACardMakesItsMenuWhenFirstAskedFor) {
             }
             menu = MenusUnder(card)[0];
             EXPECT_EQ(MenusUnder(container).size(), 1u);
+            EXPECT_TRUE(library->Opened.empty() && library->Played.empty()) << "the menu's button opened the item too";
             auto* background = menu->property("background").value<QQuickItem*>();
             if (!background || !Settled(background)) {
                 ADD_FAILURE() << "the menu does not settle";

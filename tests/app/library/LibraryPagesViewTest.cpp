@@ -483,6 +483,7 @@ TEST_F(LibraryPagesViewTest, ACardMakesItsMenuAndQuestionWhenFirstAskedFor) {
             return menu && menu->property("opened").toBool();
         }));
         EXPECT_EQ(popups("QQuickMenu"), 1) << "one menu, made once";
+        EXPECT_TRUE(library->Opened.empty()) << "the right button opens the menu, not the item";
         QMetaObject::invokeMethod(menu, "close");
         ASSERT_TRUE(WaitUntil([&] { return !menu->property("visible").toBool(); }));
     }

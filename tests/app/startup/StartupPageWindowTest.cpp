@@ -154,6 +154,38 @@ std::vector<int> ShownTipKinds(QQuickItem* root) {
     return kinds;
 }
 
+// A right click on a stored source's card opens its menu at the pointer and leaves the source
+// closed; a left click then opens it.
+TEST_F(StartupPageWindowTest, ARightClickOnASourceOffersItsMenuAndOpensNothing) {
+    EmbyConnectorConfig emby;
+    emby.Name = "Living room";
+    emby.Host = "http://nas";
+    emby.Port = 8096;
+    f.StoreConfig(MakeConfig("e1", ConnectorType::Emby, json::Write(emby, json::AppContract)));
+    QmlWindowFactory factory(engine, f.Kernel());
+    auto* shell = dynamic_cast<StartupWindow*>(factory.CreateStartupWindow());
+    ASSERT_NE(shell, nullptr);
+    shell->Activate();
+    auto* window = shell->Window();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Page().IsLoading() && Visible(window, "displayName"); }, 5000));
+    auto* name = FindItem(window, "displayName");
+    const QPoint at = name->mapToScene(QPointF(name->width() / 2, name->height() / 2)).toPoint();
+    QTest::mouseClick(window, Qt::RightButton, {}, at);
+    QQuickItem* card = name;
+    while (card && !card->inherits("QQuickAbstractButton")) card = card->parentItem();
+    ASSERT_NE(card, nullptr);
+    auto* menu = card->findChild<QObject*>(QStringLiteral("configMenu"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 5000));
+    EXPECT_TRUE(Visible(window, "modifyItem"));
+    QTest::qWait(200);
+    EXPECT_EQ(f.Windows().CountOf(WindowKind::Main), 0) << "the right button opened the source";
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->property("visible").toBool(); }, 5000));
+    QTest::mouseClick(window, Qt::LeftButton, {}, at);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.Windows().CountOf(WindowKind::Main) == 1; }, 5000));
+}
+
 TEST_F(StartupPageWindowTest, AMinimisedWindowComesBackWhenActivated) {
     QmlWindowFactory factory(engine, f.Kernel());
     auto* shell = dynamic_cast<StartupWindow*>(factory.CreateStartupWindow());

@@ -96,10 +96,8 @@ CardControl {
         }
     }
 
-    MouseArea {
-        anchors.fill: parent
-        acceptedButtons: Qt.RightButton
-        onClicked: (mouse) => menu.popup(mouse.x, mouse.y)
+    ContextMenuArea {
+        onRequested: (x, y) => menu.popup(x, y)
     }
 
     StorageItemMenuHost {

@@ -70,10 +70,8 @@ CardControl {
         height: 3
     }
 
-    MouseArea {
-        anchors.fill: parent
-        acceptedButtons: Qt.RightButton
-        onClicked: (mouse) => menu.popup(mouse.x, mouse.y)
+    ContextMenuArea {
+        onRequested: (x, y) => menu.popup(x, y)
     }
 
     StorageItemMenuHost {

@@ -32,9 +32,8 @@ CardControl {
     Accessible.name: item ? item.name : ""
     Keys.onMenuPressed: openMenu(Theme.spacingLarge, card.height / 2)
 
-    TapHandler {
-        acceptedButtons: Qt.RightButton
-        onTapped: (point) => card.openMenu(point.position.x, point.position.y)
+    ContextMenuArea {
+        onRequested: (x, y) => card.openMenu(x, y)
     }
 
     contentItem: Item {

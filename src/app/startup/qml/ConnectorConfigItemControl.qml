@@ -31,9 +31,8 @@ CardControl {
         menu.popup(root, x, y)
     }
 
-    TapHandler {
-        acceptedButtons: Qt.RightButton
-        onTapped: (point) => root.openMenu(point.position.x, point.position.y)
+    ContextMenuArea {
+        onRequested: (x, y) => root.openMenu(x, y)
     }
     TapHandler {
         acceptedDevices: PointerDevice.TouchScreen

@@ -474,6 +474,16 @@ TEST_P(DetailPageViewTest, ASeriesShowsItsSeasonsAndTheSelectedEpisode) {
     for (auto* card : FindAll("episodeCard"))
         if (Scene(card).left() >= rowRect.left() && Scene(card).right() <= rowRect.right()) shown = card;
     ASSERT_TRUE(shown);
+    // The right button offers the episode's menu and runs none of its commands.
+    QTest::mouseClick(window.get(), Qt::RightButton, {}, Scene(shown).center().toPoint());
+    QObject* menu = nullptr;
+    for (auto* child : shown->children())
+        if (child->inherits("QQuickMenu")) menu = child;
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(WaitUntil([&] { return menu->property("opened").toBool(); }));
+    for (int i = 0; i < episodes->Count(); ++i) EXPECT_EQ(Runs(episodes->At(i), "activeCommand"), 0) << i;
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    ASSERT_TRUE(WaitUntil([&] { return !menu->property("visible").toBool(); }));
     Click(shown);
     int clicked = 0;
     for (int i = 0; i < episodes->Count(); ++i) clicked += Runs(episodes->At(i), "activeCommand");

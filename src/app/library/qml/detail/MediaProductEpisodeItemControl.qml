@@ -24,9 +24,8 @@ AppToggleCard {
     Accessible.name: item ? item.name : ""
     Keys.onMenuPressed: menu.popup(card, Theme.spacingLarge, card.height / 2)
 
-    TapHandler {
-        acceptedButtons: Qt.RightButton
-        onTapped: (point) => menu.popup(card, point.position.x, point.position.y)
+    ContextMenuArea {
+        onRequested: (x, y) => menu.popup(card, x, y)
     }
 
     contentItem: ColumnLayout {
