@@ -1588,6 +1588,28 @@ TEST_F(LibraryPagesViewTest, ASearchWithoutHitsSaysNothingMatches) {
     EXPECT_EQ(FindShown("empty")->property("title").toString(), ResourceToolkit::Text(StringNames::LibraryNoItems));
 }
 
+// A failed search asks the server once and says so once (the hidden partition's grid asks for
+// nothing); its retry asks again and shows the results.
+TEST_F(LibraryPagesViewTest, AFailedSearchAsksOnceAndItsRetryLoads) {
+    library->Fake().Route("GET", "/emby/ItemTypes", Answer{200, R"({"Items":[{"Name":"Movie"},{"Name":"Episode"}]})"});
+    std::atomic<int> calls{0};
+    library->Fake().Route("GET", library->Fake().ItemsPath(), [&calls](const SeenRequest&) {
+        return ++calls == 1 ? Answer{500, "{}"} : Answer{200, Page(0, 4)};
+    });
+    auto& search = Register<MediaSearchPageViewModel>(QStringLiteral("EmbySearchPageViewModel"), library);
+    ASSERT_TRUE(Load(QStringLiteral("MediaSearchPage"), 640, 480));
+    QMetaObject::invokeMethod(Find("page"), "setParameter", Q_ARG(QVariant, QVariant(QStringLiteral("the"))));
+    ASSERT_TRUE(WaitUntil([&] { return search.IsFailed() && FindShown("retry") != nullptr; }));
+    WaitUntil([] { return false; }, 1500);  // past the grids' checks after a layout
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(library->Tips.size(), 1u);
+    ClickAt(FindShown("retry"));
+    ASSERT_TRUE(WaitUntil([&] { return GridCount() == 4; }));
+    EXPECT_FALSE(FindShown("failed"));
+    WaitUntil([] { return false; }, 1000);
+    EXPECT_EQ(calls, 2);
+}
+
 TEST_F(LibraryPagesViewTest, ASearchHidesThePartitionWithoutMatches) {
     library->Fake().Route("GET", "/emby/ItemTypes", Answer{200, R"({"Items":[{"Name":"Episode"}]})"});
     library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, Page(0, 3, "Episode")});

@@ -38,12 +38,15 @@ FocusScope {
     function itemsUpdated() { loadCheck.restart() }
     // After a failed load only the user asks again (a flick, the retry or the refresh), so a server
     // that keeps failing is not asked in a loop.
+    // A hidden grid asks for nothing: its page's flags are another list's (a page's other partition),
+    // and it would load that list's next page, or ask a failing server again.
     function checkLoadMore(byUser) {
-        if (!canLoadMore || !model || model.isEnd || isLoading || isIncrementalLoading) return
+        if (!visible || !canLoadMore || !model || model.isEnd || isLoading || isIncrementalLoading) return
         if (isFailed && !byUser) return
         if (grid.contentHeight - grid.height - grid.contentY <= Math.max(240, grid.height / 2)) root.loadMore()
     }
 
+    onVisibleChanged: if (visible) loadCheck.restart()
     Timer {
         id: loadCheck
         interval: 500
