@@ -47,6 +47,7 @@ const std::vector<Case> Components = {
     {"CardControl", "CardControl { width: 200; height: 100; contentItem: Label { text: 'Card' } }"},
     {"CardGridView", "CardGridView { width: 300; height: 200; cellWidth: 100; cellHeight: 100; model: 4; "
                      "delegate: CardControl { width: 90; height: 90 } }"},
+    {"ContextMenuArea", "CardControl { width: 200; height: 100; ContextMenuArea { onRequested: (x, y) => console.log(x, y) } }"},
     {"AppToggleCard", "AppToggleCard { width: 200; height: 60; checked: true }"},
     {"SettingsCard", "Column { width: 500; SettingsCard { width: parent.width; header: 'Theme'; description: 'Light or dark'; headerIcon: 'Refresh'; Switch {} } SettingsCard { width: 260; header: 'Narrow'; isClickEnabled: true; ComboBox { model: ['a', 'b'] } } }"},
     {"SettingsExpander", "SettingsExpander { width: 500; header: 'Player'; isExpanded: true; items: [ SettingsCard { header: 'One'; Layout.fillWidth: true } ] }"},
