@@ -49,6 +49,17 @@ std::unique_ptr<QQuickView> MakeView(QQmlEngine* engine) {
     kit::DrawWithoutDepthBuffer(*view);
     return view;
 }
+
+// The keyboard is a text box's (it takes typing) or an open popup's (the popups of the window's
+// overlay that take the keyboard while open).
+bool KeyboardIsTaken(const QQuickItem* focus) {
+    if (!focus) return false;
+    if (focus->flags().testFlag(QQuickItem::ItemAcceptsInputMethod)) return true;
+    for (const auto* item = focus; item; item = item->parentItem())
+        if (item->inherits("QQuickOverlay")) return true;
+    return false;
+}
+
 }  // namespace
 
 void PlayerWindow::InitializeEngine(QQmlEngine& engine) {
@@ -261,9 +272,17 @@ bool PlayerWindow::eventFilter(QObject* watched, QEvent* event) {
                 emit destroying();
             }
             break;
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->isAutoRepeat()) break;
+            if (KeyboardIsTaken(_view->activeFocusItem())) _takenKeys.insert(key->key());
+            else _takenKeys.erase(key->key());
+            break;
+        }
         case QEvent::KeyRelease: {
             auto* key = static_cast<QKeyEvent*>(event);
-            if (!key->isAutoRepeat()) emit keyReleased(key->key(), static_cast<int>(key->modifiers()));
+            if (key->isAutoRepeat() || _takenKeys.erase(key->key())) break;
+            emit keyReleased(key->key(), static_cast<int>(key->modifiers()));
             break;
         }
         case QEvent::MouseButtonRelease: {

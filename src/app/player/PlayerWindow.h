@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 
 #include <QMargins>
 #include <QPointer>
@@ -97,6 +98,9 @@ private:
     std::optional<QRect> _pendingFrame;
     // Saving the placement on every move and resize is coalesced.
     QTimer _saveTimer;
+    // Keys pressed while a text box or an open popup had the keyboard: theirs, so their release is
+    // no player key (an arrow moves the cursor, Escape closes the popup only).
+    std::set<int> _takenKeys;
 };
 
 }  // namespace rz::app

@@ -434,11 +434,20 @@ TEST_F(PanelsTest, DelayBoxesTakeTypedDecimals) {
         QTest::keyClick(View(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(View(), Qt::Key_Backspace);
         for (const char* k = c.typed; *k; ++k) QTest::keyClick(View(), *k);
+        // The arrows move the box's cursor: the video neither seeks nor changes its speed.
+        const double position = h.ViewModel->Player()->Position(), speed = h.ViewModel->Player()->PlaybackRate();
+        for (auto modifiers : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+            QTest::keyClick(View(), Qt::Key_Left, modifiers);
+            QTest::keyClick(View(), Qt::Key_Right, modifiers);
+        }
+        QTest::keyClick(View(), Qt::Key_End);
         QTest::keyClick(View(), Qt::Key_Return);
         auto delay = [&] {
             return c.box[0] == 'd' ? h.ViewModel->Danmaku()->Delay() : h.ViewModel->SubtitleDelaySeconds();
         };
         EXPECT_TRUE(WaitFor([&] { return std::abs(delay() - c.seconds) < 1e-9; }, 3s)) << delay();
+        EXPECT_NEAR(h.ViewModel->Player()->Position(), position, 2);
+        EXPECT_EQ(h.ViewModel->Player()->PlaybackRate(), speed);
         QMetaObject::invokeMethod(panel, "close");
         ASSERT_TRUE(WaitFor([&] { return !panel->property("opened").toBool(); }));
     }

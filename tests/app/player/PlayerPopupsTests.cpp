@@ -300,6 +300,17 @@ TEST_F(PopupsTest, ClickThatClosesAPopupDoesNothingElse) {
         }
     };
     closeEach(" while paused");
+    // Escape closes each as well, and leaves playback as it is.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Name) + " by Escape");
+        ShowControls();
+        c.Open();
+        ASSERT_TRUE(WaitFor(c.IsOpen, 5s));
+        QTest::keyClick(View(), Qt::Key_Escape);
+        ASSERT_TRUE(WaitFor([&] { return !c.IsOpen(); }, 5s));
+        Wait(500ms);  // its closing transition
+        EXPECT_FALSE(h.ViewModel->Player()->IsPlaying());
+    }
     // With nothing open a click plays, as before.
     QTest::mouseClick(View(), Qt::LeftButton, {}, video);
     ASSERT_TRUE(WaitFor([&] { return h.ViewModel->Player()->IsPlaying(); }, 3s));

@@ -63,6 +63,48 @@ TEST_F(QmlShellTest, EveryControlOfTheModuleLoads) {
     }
 }
 
+// A popup of the main window's pages and title bar takes the keyboard while open: Escape closes it
+// and does not reach the page under it (the shell goes back on Escape); the next Escape does.
+TEST_F(QmlShellTest, EscapeClosesAnOpenPopupAndReachesNothingBehindIt) {
+    const struct {
+        const char* Name;
+        const char* Import;
+        const char* Control;
+        const char* Popup;
+    } cases[] = {
+        {"sort", "RarezoRurozo.Library", "FilterButton", "filterFlyout"},
+        {"tracks", "RarezoRurozo.Library", "TrackChoiceButton", "choiceList"},
+        {"account", "RarezoRurozo.Startup", "OnlineUserAvatar", "AvatarFlyout"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QQmlComponent component(&engine);
+        component.setData(QByteArray("import QtQuick\nimport QtQuick.Controls\nimport ") + c.Import +
+                              "\nApplicationWindow { width: 640; height: 480; visible: true\n"
+                              "  property int escapes: 0\n"
+                              "  Item { objectName: 'page'; anchors.fill: parent; focus: true; Keys.onEscapePressed: escapes++\n"
+                              "    " + c.Control + " { objectName: 'control'; x: 40; y: 40 } } }",
+                          QUrl("qrc:/escape-test.qml"));
+        std::unique_ptr<QObject> object(component.create());
+        ASSERT_TRUE(object) << component.errorString().toStdString();
+        auto* window = qobject_cast<QQuickWindow*>(object.get());
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        auto* page = window->findChild<QQuickItem*>(QStringLiteral("page"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page->hasActiveFocus(); }));
+        auto* popup = window->findChild<QQuickItem*>(QStringLiteral("control"))->findChild<QObject*>(QString::fromLatin1(c.Popup));
+        ASSERT_TRUE(popup);
+        QMetaObject::invokeMethod(popup, "open");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return popup->property("opened").toBool(); }));
+        QTest::keyClick(window, Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !popup->property("visible").toBool(); }));
+        EXPECT_EQ(object->property("escapes").toInt(), 0) << "Escape reached the page";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return page->hasActiveFocus(); })) << "the keyboard back on the page";
+        QTest::keyClick(window, Qt::Key_Escape);
+        EXPECT_EQ(object->property("escapes").toInt(), 1);
+    }
+}
+
 // A page that comes into view takes the keyboard focus (a page hands it to its grid): when it is
 // first made and each time it shows again, but not away from a text box the user types in.
 TEST_F(QmlShellTest, APageShownTakesTheFocusButNotFromATextBox) {

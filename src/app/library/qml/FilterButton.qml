@@ -15,7 +15,7 @@ ToolButton {
     visible: filters.length > 0
     onClicked: flyout.open()
     Accessible.name: Strings.text("Sort")
-    ToolTip.visible: hovered
+    ToolTip.visible: hovered && !flyout.visible
     ToolTip.text: Strings.text("Sort")
     ToolTip.delay: 500
     contentItem: Label {
@@ -28,6 +28,8 @@ ToolButton {
     Popup {
         id: flyout
         objectName: "filterFlyout"
+        // Takes the keyboard while open: Escape closes it, and reaches nothing behind it.
+        focus: true
         y: root.height
         x: root.width - width
         // Kept inside the window: the list scrolls when the window is short.

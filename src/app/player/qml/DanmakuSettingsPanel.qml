@@ -10,6 +10,8 @@ import RarezoRurozo.Kit
 Popup {
     id: panel
     objectName: "danmakuSettingsPanel"
+    // Takes the keyboard while open: Escape closes it, and reaches nothing behind it.
+    focus: true
     // A popup of a view takes the style's fonts, not its parent's.
     font: Theme.bodyFont
     property var viewModel

@@ -484,6 +484,8 @@ Pane {
                     modal: true
                     dim: false
                     objectName: "volumePopup"
+                    // Takes the keyboard while open: Escape closes it, and reaches nothing behind it.
+                    focus: true
                     background: Rectangle { color: "#ee262626"; radius: 8; border.color: "#33ffffff" }
                     y: -height - 8
                     x: (parent.width - width) / 2
@@ -528,6 +530,8 @@ Pane {
                     dim: false
                     background: Rectangle { color: "#ee262626"; radius: 8; border.color: "#33ffffff" }
                     objectName: "speedPopup"
+                    // Takes the keyboard while open: Escape closes it, and reaches nothing behind it.
+                    focus: true
                     y: -height - 8
                     x: Math.min(0, (parent.width - width) / 2)
                     padding: 12

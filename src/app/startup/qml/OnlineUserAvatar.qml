@@ -144,6 +144,8 @@ Item {
     Popup {
         id: flyout
         objectName: "AvatarFlyout"
+        // Takes the keyboard while open: Escape closes it, and reaches nothing behind it.
+        focus: true
         y: root.height + Theme.spacingSmall
         x: {
             const window = root.Window.window

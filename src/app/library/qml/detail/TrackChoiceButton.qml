@@ -97,6 +97,8 @@ AbstractButton {
     Popup {
         id: choices
         objectName: "choiceList"
+        // Takes the keyboard while open: Escape closes it, and reaches nothing behind it.
+        focus: true
         y: root.height + Theme.spacingSmall
         width: Math.max(root.width, 240)
         margins: Theme.spacing

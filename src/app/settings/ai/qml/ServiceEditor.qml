@@ -127,6 +127,8 @@ ColumnLayout {
             onClicked: predefinedPopup.open()
             Popup {
                 id: predefinedPopup
+                // Takes the keyboard while open: Escape closes it, and reaches nothing behind it.
+                focus: true
                 width: 320
                 padding: Theme.spacing
                 ModelSection {
