@@ -37,9 +37,9 @@ FocusScope {
     // Runs after each appended page (the view model's itemsUpdated).
     function itemsUpdated() { loadCheck.restart() }
     // After a failed load only the user asks again (a flick, the retry or the refresh), so a server
-    // that keeps failing is not asked in a loop.
-    // A hidden grid asks for nothing: its page's flags are another list's (a page's other partition),
-    // and it would load that list's next page, or ask a failing server again.
+    // that keeps failing is not asked in a loop. A hidden grid asks for nothing: the page's flags it
+    // shows are another list's (a page's other partition), whose next page it would load, or ask a
+    // failing server for again.
     function checkLoadMore(byUser) {
         if (!visible || !canLoadMore || !model || model.isEnd || isLoading || isIncrementalLoading) return
         if (isFailed && !byUser) return
