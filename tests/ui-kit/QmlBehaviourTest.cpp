@@ -75,6 +75,37 @@ TEST(QmlBehaviourTest, TipPopupCallsOverlapAndEachWaitHides) {
     ASSERT_TRUE(test::WaitUntil([&] { return hidden.count() == 2; }, 2000));
 }
 
+// The window's notices: the same one shown again replaces the first (one stays, for its whole time),
+// another one stacks, and a new one ends those still in progress.
+TEST(QmlBehaviourTest, AWindowShowsTheSameNoticeOnce) {
+    test::QmlHarness qml;
+    auto* window = qml.Create(InWindow(""));
+    ASSERT_NE(window, nullptr);
+    auto shown = [&] {
+        QStringList texts;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (item->property("displayMs").isValid() && item->isVisible()) texts << item->property("text").toString();
+            for (auto* child : item->childItems()) walk(child);
+        };
+        walk(qobject_cast<QQuickWindow*>(window)->contentItem());
+        texts.sort();
+        return texts;
+    };
+    auto show = [&](const char* text, int type) {
+        QMetaObject::invokeMethod(window, "showTip", Q_ARG(QVariant, QString::fromLatin1(text)), Q_ARG(QVariant, type));
+    };
+    show("Cannot reach the server.", 3);
+    show("Cannot reach the server.", 3);
+    EXPECT_EQ(shown(), QStringList{"Cannot reach the server."});
+    show("Cannot reach the server.", 1);  // the same words as another kind
+    show("Saved.", 1);
+    EXPECT_EQ(shown(), (QStringList{"Cannot reach the server.", "Cannot reach the server.", "Saved."}));
+    show("Loading", 4);
+    show("Loaded.", 2);
+    EXPECT_FALSE(shown().contains("Loading"));
+    EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
+}
+
 // The tip's shadow is loaded by name when a tip is made: the name must find it and it must load.
 TEST(QmlBehaviourTest, TipPopupLoadsItsShadow) {
     test::QmlHarness qml;

@@ -41,11 +41,12 @@ ApplicationWindow {
     property real tipAreaWidth: width
 
     // Shows a transient notice at the bottom of the window for 3.5 seconds. A new notice ends the
-    // "in progress" ones still showing: their work has come to its result.
+    // "in progress" ones still showing (their work has come to its result) and the same notice shown
+    // before (a retry clicked twice that failed twice says it once).
     function showTip(text, type) {
         for (let i = 0; i < tipHost.children.length; ++i) {
             const shown = tipHost.children[i]
-            if (shown.visible && shown.status === 4) shown.dismiss()
+            if (shown.visible && (shown.status === 4 || (shown.status === type && shown.text === text))) shown.dismiss()
         }
         // The tip's file (and its shadow's effects) compiles with the first tip, not with the window.
         if (!tipComponent) tipComponent = Qt.createComponent("qrc:/qt/qml/RarezoRurozo/Kit/TipPopup.qml")
