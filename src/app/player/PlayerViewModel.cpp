@@ -258,6 +258,7 @@ QCoro::Task<> PlayerViewModel::InitializeAsync(MediaSnapshotPtr snapshot) {
     if (_disposed || _disposing || (_window && _window->IsClosed())) co_return;
     auto alive = std::weak_ptr<Alive>(_alive);
     _snapshot = snapshot;
+    ++*_openings;
     _transport.PausedBeforeStart = false;
     _isBlueRayFailed = _isDvdFailed = false;
     SetErrorMessage({});
@@ -456,10 +457,16 @@ QCoro::Task<bool> PlayerViewModel::InitializeInternalAsync() {
         _client = created;
         _subtitleStyle._primaryPosition.Applied.reset();
         _subtitleStyle._secondaryPosition.Applied.reset();
-        _clientSubscriptions.push_back(_client->ErrorOccurred.Subscribe([this, alive](mpv::MpvError error) {
-            // Raised on the event thread (or the caller's): handled on the UI thread.
+        _clientSubscriptions.push_back(_client->ErrorOccurred.Subscribe([this, alive, openings = _openings](mpv::MpvError error) {
+            // Raised on the event thread (or the caller's): handled on the UI thread, unless another
+            // item opened meanwhile.
+            const auto raisedAt = openings->load();
             QMetaObject::invokeMethod(
-                this, [this, alive, error] { if (!alive.expired()) OnClientError(error); }, Qt::QueuedConnection);
+                this,
+                [this, alive, error, openings, raisedAt] {
+                    if (!alive.expired() && raisedAt == openings->load()) OnClientError(error);
+                },
+                Qt::QueuedConnection);
         }));
         _clientSubscriptions.push_back(_client->CacheStateChanged.Subscribe(
             [this, alive](const mpv::MpvCacheStateEventArgs& args) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -549,6 +551,10 @@ private:
     IPlayerConnectorViewModel* _connector = nullptr;
     std::unique_ptr<IPlayerWindow> _window;
     std::vector<int> _clientSubscriptions;
+    // Counts the items opened; a client error carries the count of its raising, and one raised
+    // before the current item opened is the replaced item's (its file's end, a burst of log lines
+    // handed over late): it must not stand over the item now loading.
+    std::shared_ptr<std::atomic<std::uint64_t>> _openings = std::make_shared<std::atomic<std::uint64_t>>(0);
     std::map<std::string, kit::Command*> _commands;
     bool _isBlueRayFailed = false, _isDvdFailed = false;
     bool _disposed = false;

@@ -173,6 +173,26 @@ TEST(PlayerReloadTest, ReloadPlaysTheItemOnceItCanBeHad) {
 // A file of a share that no desktop mount serves is read through the stream protocol its resolver
 // readies on the player's client: the load reaches the share's server (nothing listens there), and
 // the error names that reason.
+// The error of a load that failed reaches the view model through the UI thread's queue: one that
+// comes after the user opened the item again (its file's end, behind the log line the failure was
+// read from) is the replaced load's, and the item now opening plays with no error over it.
+TEST(PlayerReloadTest, AnErrorOfTheReplacedLoadDoesNotStandOverTheReload) {
+    rz::test::TempHome home;
+    const auto path = home.Path() / "clip.mkv";
+    PlayerHarness h;
+    h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(h.Snapshot(path.string())));
+    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->ErrorMessage().isEmpty(); }, 15s));
+    std::filesystem::copy_file(PlayerFixtures::Get().Long1, path);
+    auto client = h.ViewModel->Client();
+    ASSERT_TRUE(client);
+    // Raised before the reload, handled after it began.
+    client->RaiseErrorOccurred(mpv::MpvError::LoadingFailed);
+    h.ViewModel->ReloadCurrentSourceCommand()->execute();
+    ASSERT_TRUE(WaitPlaying(*h.ViewModel, "clip")) << h.ViewModel->ErrorMessage().toStdString();
+    h.ViewModel->Close();
+    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->IsDisposed(); }));
+}
+
 TEST(PlayerReloadTest, ShareFileIsReadThroughTheStreamProtocolOfItsResolver) {
     rz::test::TempHome home;
     PlayerHarness h;
