@@ -5,10 +5,11 @@
 // 16 ms, those a busy window missed delivered when it is free, as a display server does) for the
 // same time, in interleaved pairs, each grid going on down from where it stopped:
 // the CPU time of the whole process over the scroll (the fake server's threads left out: the program
-// talks to a server of its own), the rows scrolled, the frames per second and the pauses between two
-// frames; then, from the moment the grid stopped, the CPU time and frames over the same time at rest
-// (an idle grid draws nothing). Prints each pair, then the CPU time of a frame of each grid drawn at
-// rest, then ours / bare grid as median and range.
+// talks to a server of its own) and its part on the UI, render and rasteriser threads, the rows
+// scrolled, the frames per second and the pauses between two frames; then, from the moment the grid
+// stopped, the CPU time and frames over the same time at rest (an idle grid draws nothing). Prints
+// each pair, then the CPU time of a frame of each grid drawn at rest, then ours / bare grid as median
+// and range.
 //
 //   rz_library_wheel_bench [seconds] [pairs]   (needs a display, e.g. xvfb-run; the program's
 //                                               OpenGL, or QT_QUICK_BACKEND=software)
@@ -56,17 +57,16 @@ namespace {
 
 constexpr int kMovies = 5040;
 
-// CPU time of the threads named `name` (those alive), from /proc.
-double ThreadsCpuMs(const std::string& name) {
-    double ticks = 0;
+// Calls `visit(name, tid, ms)` with the CPU time of each thread alive, from /proc.
+template <typename Visit>
+void ForEachThread(Visit visit) {
     std::error_code error;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
         std::ifstream stat(task.path() / "stat");
         std::string line;
         if (!std::getline(stat, line)) continue;
         const auto open = line.find('('), close = line.rfind(')');
-        if (open == std::string::npos || close == std::string::npos || line.substr(open + 1, close - open - 1) != name)
-            continue;
+        if (open == std::string::npos || close == std::string::npos) continue;
         // After the name: state (field 3) ... utime (14) stime (15).
         std::istringstream fields(line.substr(close + 2));
         std::string field;
@@ -75,9 +75,33 @@ double ThreadsCpuMs(const std::string& name) {
             if (i == 14) utime = std::atof(field.c_str());
             if (i == 15) stime = std::atof(field.c_str());
         }
-        ticks += utime + stime;
+        visit(line.substr(open + 1, close - open - 1), std::atol(task.path().filename().c_str()),
+              (utime + stime) * 1000.0 / double(sysconf(_SC_CLK_TCK)));
     }
-    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+// CPU time of the threads named `name` (those alive).
+double ThreadsCpuMs(const std::string& name) {
+    double ms = 0;
+    ForEachThread([&](const std::string& thread, long, double cpu) { ms += thread == name ? cpu : 0; });
+    return ms;
+}
+
+// Where a grid's CPU time goes: the UI thread (the cards made, bound and laid out), Qt Quick's render
+// thread (the scene's batches and uploads) and a software renderer's rasteriser threads (the pixels).
+struct ThreadsMs {
+    double Ui = 0, Render = 0, Raster = 0;
+    ThreadsMs operator-(const ThreadsMs& o) const { return {Ui - o.Ui, Render - o.Render, Raster - o.Raster}; }
+};
+ThreadsMs ThreadsNow() {
+    ThreadsMs t;
+    const long ui = getpid();
+    ForEachThread([&](const std::string& name, long tid, double cpu) {
+        if (tid == ui) t.Ui += cpu;
+        else if (name == "QSGRenderThread") t.Render += cpu;
+        else if (name.rfind("llvmpipe", 0) == 0) t.Raster += cpu;
+    });
+    return t;
 }
 
 // The process's CPU time, threads that ended included, without the fake server's.
@@ -93,6 +117,7 @@ struct Scroll {
     double Seconds = 0, LongestMs = 0;
     int PausesOver50 = 0;
     double Rows = 0, CpuMs = 0;
+    ThreadsMs Threads;
     bool AtEnd = false;
 };
 
@@ -137,12 +162,14 @@ Scroll Wheel(QQuickWindow& window, QQuickItem& grid, double seconds) {
     QObject::connect(&grid, &QObject::destroyed, &loop, &QEventLoop::quit);
     Scroll result;
     const double cpuBefore = CpuMs();
+    const ThreadsMs threadsBefore = ThreadsNow();
     start = Clock::now();
     notch.start();
     loop.exec();
     notch.stop();
     const auto end = Clock::now();
     result.CpuMs = CpuMs() - cpuBefore;
+    result.Threads = ThreadsNow() - threadsBefore;
     QObject::disconnect(connection);
     std::lock_guard lock(mutex);
     result.Seconds = std::chrono::duration<double>(end - start).count();
@@ -203,6 +230,8 @@ void Print(const char* name, const Scroll& s, const Rest& r) {
                 " at rest: CPU %5.0f ms per 10 s, %d frames\n",
                 name, s.CpuMs, s.Rows, s.AtEnd ? " (end)" : "", s.Frames / s.Seconds, s.LongestMs, s.PausesOver50,
                 r.CpuMs * 10 / r.Seconds, r.Frames);
+    std::printf("  %-9s scroll's CPU by thread: UI %6.0f ms, render %6.0f ms, rasteriser %6.0f ms\n", "",
+                s.Threads.Ui, s.Threads.Render, s.Threads.Raster);
     std::fflush(stdout);
 }
 
