@@ -170,9 +170,6 @@ TEST(PlayerReloadTest, ReloadPlaysTheItemOnceItCanBeHad) {
     }
 }
 
-// A file of a share that no desktop mount serves is read through the stream protocol its resolver
-// readies on the player's client: the load reaches the share's server (nothing listens there), and
-// the error names that reason.
 // The error of a load that failed reaches the view model through the UI thread's queue: one that
 // comes after the user opened the item again (its file's end, behind the log line the failure was
 // read from) is the replaced load's, and the item now opening plays with no error over it.
@@ -193,6 +190,9 @@ TEST(PlayerReloadTest, AnErrorOfTheReplacedLoadDoesNotStandOverTheReload) {
     ASSERT_TRUE(WaitFor([&] { return h.ViewModel->IsDisposed(); }));
 }
 
+// A file of a share that no desktop mount serves is read through the stream protocol its resolver
+// readies on the player's client: the load reaches the share's server (nothing listens there), and
+// the error names that reason.
 TEST(PlayerReloadTest, ShareFileIsReadThroughTheStreamProtocolOfItsResolver) {
     rz::test::TempHome home;
     PlayerHarness h;
