@@ -873,6 +873,36 @@ TEST(QmlBehaviourTest, CardShadowRingsAreFilledOnlyUnderATranslucentCard) {
     }
 }
 
+// A grid's card is made with no size and sized after (a loader filling its cell); settled, it takes the
+// picture of its shadow at once and makes no bands on the way, which a card of every row made and
+// dropped. A card too small for the picture's corners keeps its bands.
+TEST(QmlBehaviourTest, ACardSizedAfterItIsMadeMakesNoShadowBands) {
+    for (const auto& [height, banded] : {std::pair{300, false}, std::pair{16, true}}) {
+        SCOPED_TRACE(height);
+        test::QmlHarness qml;
+        auto* window = qml.Create(InWindow(
+            QStringLiteral("Item { x: 40; y: 40; width: 200; height: %1\n"
+                           "  Loader { anchors.fill: parent; sourceComponent: CardControl { objectName: 'card' } } }")
+                .arg(height)));
+        ASSERT_NE(window, nullptr);
+        // Before any event is handled, so that bands dropped are still there, waiting to be deleted.
+        const auto made = [&] {
+            int bands = 0;
+            for (auto* object : window->findChildren<QObject*>())
+                if (object->property("layers").isValid()) ++bands;
+            return bands;
+        };
+        EXPECT_EQ(made(), banded ? 4 : 0);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(qobject_cast<QQuickWindow*>(window)));
+        auto* card = qobject_cast<QQuickItem*>(test::QmlHarness::Find(window, "card"));
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->height(), height);
+        EXPECT_EQ(ShadowPicture(card) == nullptr, banded);
+        EXPECT_EQ(ShadowBands(card).size(), banded ? 4 : 0);
+        EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
+    }
+}
+
 // The shadow's bands, and the picture of a settled one, draw what four rings of a quarter of the shade
 // each, laid one over another, draw: in each state of the card, under an opaque and a translucent
 // face, in both themes. Beside the card lie those rings, drawn as plain rectangles; the shots match

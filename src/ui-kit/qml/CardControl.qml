@@ -104,9 +104,14 @@ AbstractButton {
         property bool settled
         property rect hole
         readonly property var patch: settled ? KitLayout.cardPicture(spread, cardRadius, offset, shade, face, stroke, strokeWidth) : null
-        readonly property bool pictured: patch !== null && patch.source !== ""
-                                         && Math.min(width, height) > 2 * (patch.border - patch.margin)
-                                         && Screen.devicePixelRatio === 1
+        // A function, so that the bands' loader below sees the size of now: a grid's card is made with
+        // no size and sized after, and with `pictured` (not yet updated when the size changes) the
+        // loader made the bands of every card only to drop them at once.
+        function showsPicture(): bool {
+            return patch !== null && patch.source !== "" && Math.min(width, height) > 2 * (patch.border - patch.margin)
+                    && Screen.devicePixelRatio === 1
+        }
+        readonly property bool pictured: showsPicture()
 
         // The pieces are not smoothed, which the software renderer would pay for at each pixel: a card
         // at a fraction of a pixel (a list scrolled part way) draws its edge on the nearest one. The
@@ -177,7 +182,8 @@ AbstractButton {
         }
         Loader {
             anchors.fill: parent
-            active: !surface.pictured
+            // Nor for a card not sized yet.
+            active: !surface.showsPicture() && surface.width > 0 && surface.height > 0
             sourceComponent: Item {
                 // Rings growing outwards, each a quarter of the shade: darkest at the card's edge.
                 // The linter of Qt 6.4 does not see the ids of an inline component from a component in it.
