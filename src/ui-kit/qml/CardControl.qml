@@ -182,7 +182,7 @@ AbstractButton {
         }
         Loader {
             anchors.fill: parent
-            // Nor for a card not sized yet.
+            // The bands where the picture does not show; none for a card not sized yet.
             active: !surface.showsPicture() && surface.width > 0 && surface.height > 0
             sourceComponent: Item {
                 // Rings growing outwards, each a quarter of the shade: darkest at the card's edge.
