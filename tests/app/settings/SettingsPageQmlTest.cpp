@@ -38,6 +38,23 @@
 namespace rz::app::test {
 namespace {
 
+// The QML warnings printed while it lives (a binding loop is one), kept in order.
+class QmlWarnings {
+public:
+    QmlWarnings() { _previous = qInstallMessageHandler(Record); }
+    ~QmlWarnings() { qInstallMessageHandler(_previous); }
+    static QStringList& Seen() {
+        static QStringList seen;
+        return seen;
+    }
+
+private:
+    static void Record(QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtWarningMsg && message.contains(QLatin1String("qrc:/"))) Seen() << message;
+    }
+    QtMessageHandler _previous;
+};
+
 struct PageCase {
     const char* language;
     int width;
@@ -223,6 +240,8 @@ TEST_P(SettingsPageQmlTest, TheAIServicesCardOpensTheServicesDialog) {
 // (with what the renderer made for them, the style's shadow textures), keeping their sizes; near the
 // view they are drawn and their controls made again.
 TEST_P(SettingsPageQmlTest, SettingCardsAwayFromTheViewAreDrawnOnlyNearIt) {
+    QmlWarnings::Seen().clear();
+    const QmlWarnings warnings;
     ASSERT_TRUE(Load());
     ASSERT_TRUE(WaitFor([&] { return f.Page().Config() != nullptr; }));
     Settle();
@@ -259,6 +278,58 @@ TEST_P(SettingsPageQmlTest, SettingCardsAwayFromTheViewAreDrawnOnlyNearIt) {
     EXPECT_EQ(first->height(), firstHeight);
     EXPECT_EQ(last->height(), lastHeight);
     EXPECT_EQ(flick->property("contentHeight").toDouble(), contentHeight);
+    // Scrolled back up a screen at a time, every card comes and goes once more.
+    for (double y = top(last); y > 0; y -= screen) {
+        flick->setProperty("contentY", y);
+        Settle();
+    }
+    EXPECT_TRUE(QmlWarnings::Seen().isEmpty()) << QmlWarnings::Seen().join(QLatin1Char('\n')).toStdString();
+}
+
+// A box being typed into keeps its control away from the view (the edit is not lost), until it lets
+// go of the keyboard.
+TEST_P(SettingsPageQmlTest, ABoxBeingTypedIntoStaysUntilItLetsGoOfTheKeyboard) {
+    QmlWarnings::Seen().clear();
+    const QmlWarnings warnings;
+    ASSERT_TRUE(Load());
+    window.requestActivate();
+    ASSERT_TRUE(WaitFor([&] { return f.Page().Config() != nullptr && window.isExposed(); }));
+    Settle();
+    QQuickItem* card = nullptr;
+    for (const auto& setting : PageSettings())
+        if (auto* c = Find(QString::fromStdString(SettingsToolkit::KeyName(setting.Key)));
+            c && c->property("item").value<QObject*>()->property("control") == QLatin1String("text")) {
+            card = c;
+            break;
+        }
+    ASSERT_TRUE(card) << "a setting with a text box";
+    ScrollTo(card);
+    auto* box = FindIn(card, QStringLiteral("text"));
+    ASSERT_TRUE(box);
+    box->forceActiveFocus();
+    ASSERT_TRUE(WaitFor([&] { return box->hasActiveFocus(); }));
+    QTest::keyClick(&window, Qt::Key_End);
+    for (const char k : {'x', 'y', 'z'}) QTest::keyClick(&window, k);
+    const QString typed = box->property("text").toString();
+    EXPECT_TRUE(typed.endsWith(QLatin1String("xyz")));
+
+    auto* flick = Find(QStringLiteral("settingsScroll"))->property("contentItem").value<QQuickItem*>();
+    ASSERT_TRUE(flick);
+    const double away = card->mapToItem(flick->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y() >
+                                4 * flick->height()
+                            ? 0
+                            : flick->property("contentHeight").toDouble() - flick->height();
+    flick->setProperty("contentY", away);
+    Settle();
+    ASSERT_EQ(card->opacity(), 0) << "the card is away from the view";
+    EXPECT_EQ(FindIn(card, QStringLiteral("text")), box) << "the box being typed into stays";
+    EXPECT_TRUE(box->hasActiveFocus());
+    EXPECT_EQ(box->property("text").toString(), typed);
+
+    flick->forceActiveFocus();
+    EXPECT_TRUE(WaitFor([&] { return FindIn(card, QStringLiteral("text")) == nullptr; }))
+        << "let go once it lets go of the keyboard";
+    EXPECT_TRUE(QmlWarnings::Seen().isEmpty()) << QmlWarnings::Seen().join(QLatin1Char('\n')).toStdString();
 }
 
 // The page's dialogs are made when first asked for: a keyword is added through its dialog and

@@ -35,8 +35,10 @@ SettingsCard {
         Loader {
             id: control
             objectName: "settingControl"
-            // One being typed into stays until it lets go of the focus (which ends the edit).
-            active: root.live || !slot.measured || (item !== null && (item as Item).activeFocus)
+            // One being typed into stays until it lets go of the focus (which ends the edit). The loader is
+            // a focus scope, so its own activeFocus is the control's; the control's, read through `item`,
+            // would change as the control goes and loop this binding.
+            active: root.live || !slot.measured || activeFocus
             width: parent.width
             sourceComponent: !root.item ? null
                            : root.item.control === "toggle" ? toggle
