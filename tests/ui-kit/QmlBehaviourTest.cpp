@@ -171,6 +171,29 @@ TEST(QmlBehaviourTest, AnIconDrawsInItsLatestColour) {
     EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
 }
 
+// An icon sized from a box that has no size yet asks for no picture (a stroke wider than the icon is
+// one the pictures refuse, with a line in the log) and paints once the box has its size.
+TEST(QmlBehaviourTest, AnIconSizedFromABoxNotLaidOutYetWaitsForItsSize) {
+    test::QmlHarness qml;
+    auto* root = qml.Create(InWindow(
+        "color: 'black'\n"
+        "Item { objectName: 'host'; width: 0; height: 64\n"
+        "  KitIcon { objectName: 'icon'; anchors.centerIn: parent; size: parent.width * 0.3; name: 'Video';"
+        " color: 'white' } }"));
+    auto* window = qobject_cast<QQuickWindow*>(root);
+    ASSERT_NE(window, nullptr);
+    auto* host = qobject_cast<QQuickItem*>(test::QmlHarness::Find(root, "host"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    for (double width : {0.0, 2.0, 5.0}) {
+        host->setWidth(width);
+        window->grabWindow();
+    }
+    host->setWidth(160);
+    auto* icon = qobject_cast<QQuickItem*>(test::QmlHarness::Find(root, "icon"));
+    EXPECT_TRUE(test::WaitUntil([&] { return Brightest(window, icon) > 600; }, 2000));
+    EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
+}
+
 // Pixels of an item's area in the window that are not black, and of those the ones near a colour.
 struct Painted {
     int any = 0;
