@@ -3,10 +3,14 @@
 #include <atomic>
 #include <mutex>
 
+#include <QImage>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QPainter>
 #include <QQuickWindow>
 #include <QSGRenderNode>
+#include <QSGRendererInterface>
+#include <QSysInfo>
 #include <mpv/render_gl.h>
 #include <spdlog/spdlog.h>
 
@@ -43,8 +47,9 @@ void OnMpvUpdate(void* link) { static_cast<MpvVideoItem::Link*>(link)->ScheduleU
 
 }  // namespace
 
-// Lives on the render thread; the scene graph's OpenGL context is current in render() and in the
-// destructor.
+// Lives where the window draws (OpenGL: the render thread, its context current in render() and in the
+// destructor). With Qt Quick's software renderer libmpv draws each frame into a picture of the
+// window's size, which the window's painter copies.
 class MpvVideoNode : public QSGRenderNode {
 public:
     explicit MpvVideoNode(std::shared_ptr<MpvVideoItem::Link> link) : _link(std::move(link)) {}
@@ -56,13 +61,19 @@ public:
         if (!_client && item->_client && !_released) _client = item->_client;
         _rect = QRectF(0, 0, item->width(), item->height());
         QQuickWindow* window = item->window();
+        _window = window;
         _target = window ? window->size() * window->effectiveDevicePixelRatio() : QSize();
+        _software = window && window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
     }
 
-    void render(const RenderState*) override {
+    void render(const RenderState* state) override {
         if (_link->ReleaseRequested) Release();
         if (!_context && _client && !_released) CreateContext();
         if (!_context || _target.isEmpty()) return;
+        if (_software) {
+            RenderToPainter(state);
+            return;
+        }
         // The scene graph's render target, bound for the node: the window, or what a grab reads.
         GLint bound = 0;
         QOpenGLContext::currentContext()->functions()->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
@@ -83,17 +94,47 @@ public:
         return DepthState | StencilState | ScissorState | ColorState | BlendState | CullState | ViewportState |
                RenderTargetState;
     }
-    RenderingFlags flags() const override { return OpaqueRendering; }
+    RenderingFlags flags() const override { return _software ? BoundedRectRendering | OpaqueRendering : OpaqueRendering; }
     QRectF rect() const override { return _rect; }
     void releaseResources() override { Release(); }
 
 private:
+    void RenderToPainter(const RenderState* state) {
+        auto* painter = _window ? static_cast<QPainter*>(_window->rendererInterface()->getResource(
+                                      _window, QSGRendererInterface::PainterResource))
+                                : nullptr;
+        if (!painter) return;
+        // The picture is reused while the window keeps its size.
+        if (_frame.size() != _target) _frame = QImage(_target, QImage::Format_RGB32);
+        if (_frame.isNull()) return;
+        int size[] = {_frame.width(), _frame.height()};
+        // Format_RGB32 is 0xffRRGGBB: B, G, R, X in memory on the little-endian machines we run on.
+        const char* format = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "bgr0" : "0rgb";
+        std::size_t stride = static_cast<std::size_t>(_frame.bytesPerLine());
+        mpv_render_param params[] = {
+            {MPV_RENDER_PARAM_SW_SIZE, size},
+            {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>(format)},
+            {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+            {MPV_RENDER_PARAM_SW_POINTER, _frame.bits()},
+            {MPV_RENDER_PARAM_INVALID, nullptr},
+        };
+        if (mpv_render_context_render(_context, params) < 0) return;
+        mpv_render_context_report_swap(_context);
+        painter->save();
+        if (const QRegion* clip = state->clipRegion(); clip && !clip->isEmpty())
+            painter->setClipRegion(*clip, Qt::ReplaceClip);  // before the transform, in the window's pixels
+        painter->setTransform(matrix()->toTransform());
+        painter->setOpacity(inheritedOpacity());
+        painter->drawImage(_rect, _frame);
+        painter->restore();
+    }
+
     void CreateContext() {
         mpv_opengl_init_params glInit{&GetProcAddress, nullptr};
-        const char* api = MPV_RENDER_API_TYPE_OPENGL;
+        const char* api = _software ? MPV_RENDER_API_TYPE_SW : MPV_RENDER_API_TYPE_OPENGL;
         mpv_render_param params[] = {
             {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(api)},
-            {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glInit},
+            {_software ? MPV_RENDER_PARAM_INVALID : MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glInit},
             {MPV_RENDER_PARAM_INVALID, nullptr},
         };
         std::weak_ptr<MpvVideoItem::Link> weak = _link;
@@ -135,6 +176,9 @@ private:
     bool _released = false;
     QRectF _rect;
     QSize _target;
+    QQuickWindow* _window = nullptr;
+    bool _software = false;
+    QImage _frame;
 };
 
 MpvVideoItem::MpvVideoItem(QQuickItem* parent) : QQuickItem(parent), _link(std::make_shared<Link>()) {

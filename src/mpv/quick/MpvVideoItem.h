@@ -13,8 +13,9 @@ namespace rz::mpv {
 // render target, in the item's place in the scene (no framebuffer of its own, no copy of the frame).
 // libmpv fills the whole target, so the item must fill its window; items above it draw over the
 // video, items below it are covered. The client must use vo "libmpv"; load files only after
-// renderContextCreated (before that libmpv has nowhere to draw). The window must use OpenGL: call
-// UseOpenGL() before the first window.
+// renderContextCreated (before that libmpv has nowhere to draw). The window must use OpenGL (call
+// UseOpenGL() before the first window) or Qt Quick's software renderer, where libmpv converts and
+// scales each frame on the CPU into a picture the window's painter copies.
 class MpvVideoItem : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT

@@ -45,14 +45,17 @@ bool ShowsPattern(const QImage& image, QPoint origin, QSize size, std::string* s
     return Near(tl, 255, 0, 0) && Near(tr, 0, 255, 0) && Near(bl, 0, 0, 255) && Near(br, 255, 255, 255);
 }
 
-TEST(MpvVideoItemTest, DrawsVideoUnderXvfb) {
+// The video, an item above it, a resize and the disposal, in a window of the given scene graph: once a
+// process (the scene graph's backend is chosen with the first window).
+void DrawsVideoUnderXvfb(QSGRendererInterface::GraphicsApi api) {
     const auto& fixtures = MpvFixtures::Get();
     rz::test::PrivateXvfb xvfb(90, 199, "1024x768x24");
     ASSERT_FALSE(xvfb.Display().empty()) << xvfb.Error();
     qputenv("DISPLAY", QByteArray::fromStdString(xvfb.Display()));
     qputenv("QT_QPA_PLATFORM", "xcb");
 
-    MpvVideoItem::UseOpenGL();
+    if (api == QSGRendererInterface::OpenGL) MpvVideoItem::UseOpenGL();
+    else QQuickWindow::setGraphicsApi(api);
     MpvVideoItem::RegisterQmlType();
     int argc = 1;
     char name[] = "rz_mpv_quick_tests";
@@ -102,11 +105,13 @@ TEST(MpvVideoItemTest, DrawsVideoUnderXvfb) {
         });
         view->setPosition(40, 40);
         view->show();
+        ASSERT_TRUE(test::WaitFor([&] { return view->isExposed(); }, 5s, pump));
+        ASSERT_EQ(view->rendererInterface()->graphicsApi(), api) << "each backend needs a process of its own";
 
         const bool made = test::WaitFor([&] { return item->HasRenderContext(); }, 5s, pump);
         if (!made) client->DisposeAsync();  // ends the load's wait
         load.join();
-        ASSERT_TRUE(made) << "no render context: is the window using OpenGL?";
+        ASSERT_TRUE(made) << "no render context";
         ASSERT_TRUE(test::WaitFor([&] { return restarted.load(); }, 5s, pump));
 
         QImage frame;
@@ -139,7 +144,7 @@ TEST(MpvVideoItemTest, DrawsVideoUnderXvfb) {
             5s, pump))
             << "after the resize: " << seen;
 
-        // Disposal while the item draws: the render context is freed on the render thread, then the
+        // Disposal while the item draws: the render context is freed where the window draws, then the
         // handle is destroyed.
         client->DisposeAsync();
         EXPECT_TRUE(client->GetVolumeAsync().IsFailed());
@@ -153,6 +158,11 @@ TEST(MpvVideoItemTest, DrawsVideoUnderXvfb) {
         pump();
     }
 }
+
+TEST(MpvVideoItemTest, DrawsVideoThroughOpenGL) { DrawsVideoUnderXvfb(QSGRendererInterface::OpenGL); }
+
+// libmpv converts and scales the frames on the CPU for the window's painter.
+TEST(MpvVideoItemTest, DrawsVideoThroughTheSoftwareRenderer) { DrawsVideoUnderXvfb(QSGRendererInterface::Software); }
 
 }  // namespace
 }  // namespace rz::mpv
