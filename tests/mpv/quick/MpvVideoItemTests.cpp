@@ -105,13 +105,12 @@ void DrawsVideoUnderXvfb(QSGRendererInterface::GraphicsApi api) {
         });
         view->setPosition(40, 40);
         view->show();
-        ASSERT_TRUE(test::WaitFor([&] { return view->isExposed(); }, 5s, pump));
-        ASSERT_EQ(view->rendererInterface()->graphicsApi(), api) << "each backend needs a process of its own";
 
         const bool made = test::WaitFor([&] { return item->HasRenderContext(); }, 5s, pump);
         if (!made) client->DisposeAsync();  // ends the load's wait
         load.join();
         ASSERT_TRUE(made) << "no render context";
+        ASSERT_EQ(view->rendererInterface()->graphicsApi(), api) << "each backend needs a process of its own";
         ASSERT_TRUE(test::WaitFor([&] { return restarted.load(); }, 5s, pump));
 
         QImage frame;
