@@ -29,6 +29,11 @@ void LimitTextureAtlas() {
 // them) are made faster, look the same or sharper at our sizes, and take less memory; our text is
 // neither rotated nor scaled, but for the moment a popup opens.
 void UseNativeText() { QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering); }
+// Whether UseKitStyle has run (QQuickStyle::name() is never empty: Qt names a default of its own).
+bool& StyleNamed() {
+    static bool named = false;
+    return named;
+}
 }  // namespace
 
 void InitializeKit(QQmlEngine& engine) {
@@ -39,6 +44,8 @@ void InitializeKit(QQmlEngine& engine) {
         return true;
     }();
     (void)registered;
+    // Named by nobody (a test's engine): the program's style, not the one Qt would pick.
+    if (!StyleNamed() && qEnvironmentVariableIsEmpty("QT_QUICK_CONTROLS_STYLE")) UseKitStyle();
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     NetworkAccessFactory::Install(engine);
     IconPictures::Install(engine);
@@ -52,6 +59,9 @@ void DrawWithoutDepthBuffer(QQuickWindow& window) {
     window.setGraphicsConfiguration(graphics);
 }
 
-void UseKitStyle() { QQuickStyle::setStyle(QStringLiteral("Material")); }
+void UseKitStyle() {
+    StyleNamed() = true;
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+}
 
 }  // namespace rz::kit

@@ -288,6 +288,30 @@ TEST(QmlBehaviourTest, EmptyHolderShowsOnlyWhatIsSet) {
     EXPECT_FALSE(Visible(window, "action"));
 }
 
+// The style's menu is 200 wide whatever its entries: the kit's grows to its longest entry shown.
+TEST(QmlBehaviourTest, AMenuShowsEachEntrysWholeText) {
+    test::QmlHarness qml;
+    auto* window = qml.Create(InWindow(
+        "KitMenu { objectName: 'menu'; Component.onCompleted: open()\n"
+        "  MenuItem { objectName: 'short'; text: 'Play' }\n"
+        "  MenuItem { objectName: 'long'; text: 'Clear the danmaku cache of this film'; visible: false; height: visible ? implicitHeight : 0 } }"));
+    ASSERT_NE(window, nullptr);
+    auto* menu = test::QmlHarness::Find(window, "menu");
+    auto* shortEntry = qobject_cast<QQuickItem*>(test::QmlHarness::Find(window, "short"));
+    auto* longEntry = qobject_cast<QQuickItem*>(test::QmlHarness::Find(window, "long"));
+    ASSERT_TRUE(menu && shortEntry && longEntry);
+    // Short entries only (the long one hidden): the style's width.
+    EXPECT_DOUBLE_EQ(menu->property("width").toReal(), 200);
+    longEntry->setVisible(true);
+    ASSERT_TRUE(test::WaitUntil([&] { return menu->property("width").toReal() > 200; }));
+    for (auto* entry : {shortEntry, longEntry}) {
+        auto* label = entry->property("contentItem").value<QQuickItem*>();
+        ASSERT_TRUE(label);
+        ASSERT_TRUE(test::WaitUntil([&] { return label->width() + 0.5 >= label->implicitWidth(); }))
+            << entry->objectName().toStdString() << ": " << label->width() << " for " << label->implicitWidth();
+    }
+}
+
 TEST(QmlBehaviourTest, SettingsCardMovesContentBelowWhenNarrowAndClicksOnlyWhenEnabled) {
     test::QmlHarness qml;
     auto* window = qml.Create(InWindow(

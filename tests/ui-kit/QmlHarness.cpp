@@ -2,7 +2,6 @@
 
 #include <QMutex>
 #include <QGuiApplication>
-#include <QQuickStyle>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QUrl>
@@ -30,7 +29,7 @@ void Record(QtMsgType type, const QMessageLogContext& context, const QString& me
 
 QmlHarness::QmlHarness() {
     static bool styled = [] {
-        QQuickStyle::setStyle(QStringLiteral("Material"));
+        kit::UseKitStyle();
         // The offscreen platform has no OpenGL: draw with the software renderer there.
         if (QGuiApplication::platformName() == QLatin1String("offscreen"))
             QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);

@@ -55,6 +55,7 @@ const std::vector<Case> Components = {
     {"AppTitleBar", "AppTitleBar { width: 600; title: 'Player'; subtitle: 'Home'; isBackButtonVisible: true; isPaneToggleButtonVisible: true; content: Component { TextField { placeholderText: 'Search' } } }"},
     {"ProgressPie", "ProgressPie { width: 40; height: 40; color: Theme.accent; progress: 0.4 }"},
     {"ThemeButton", "Row { ThemeButton { text: 'Try again'; highlighted: true } ThemeButton { text: 'Sign in' } ThemeButton { text: 'Off'; enabled: false } }"},
+    {"KitMenu", "KitMenu { Component.onCompleted: open(); MenuItem { text: 'Play' } MenuItem { text: 'Match danmaku again' } }"},
     {"AppDialog", "AppDialog { title: 'Delete'; standardButtons: Dialog.Ok | Dialog.Cancel; Component.onCompleted: open(); Label { text: 'Delete this line?' } }"},
 };
 
@@ -96,20 +97,44 @@ TEST(QmlSmokeCoverageTest, EveryQmlFileOfTheModuleIsCovered) {
 
 // The style's own busy ring fades in and out on the UI thread (see KitBusyIndicator): every page,
 // dialog and player control takes the kit's.
-TEST(QmlSmokeCoverageTest, EveryBusyRingIsTheKits) {
-    const QRegularExpression styleRing(QStringLiteral("(^|[^\\w.])BusyIndicator\\s*\\{"));
-    int files = 0;
+// The program's QML files, with their text.
+std::vector<std::pair<QString, QString>> ProgramQml() {
+    std::vector<std::pair<QString, QString>> files;
     for (QDirIterator it(QStringLiteral(RZ_SOURCE_DIR), {"*.qml"}, QDir::Files, QDirIterator::Subdirectories);
          it.hasNext();) {
         const QString path = it.next();
-        ++files;
-        if (QFileInfo(path).fileName() == QLatin1String("KitBusyIndicator.qml")) continue;
         QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-        const QString text = QString::fromUtf8(file.readAll());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        files.emplace_back(path, QString::fromUtf8(file.readAll()));
+    }
+    EXPECT_GT(files.size(), 100u);
+    return files;
+}
+
+TEST(QmlSmokeCoverageTest, EveryBusyRingIsTheKits) {
+    const QRegularExpression styleRing(QStringLiteral("(^|[^\\w.])BusyIndicator\\s*\\{"));
+    for (const auto& [path, text] : ProgramQml()) {
+        if (QFileInfo(path).fileName() == QLatin1String("KitBusyIndicator.qml")) continue;
         EXPECT_FALSE(styleRing.match(text).hasMatch()) << path.toStdString() << " shows the style's busy ring";
     }
-    EXPECT_GT(files, 100);
+}
+
+// The style's menu is 200 wide whatever its entries say: a menu is the kit's, or sets its own width
+// before its first entry.
+TEST(QmlSmokeCoverageTest, EveryMenuFitsItsEntries) {
+    const QRegularExpression styleMenu(QStringLiteral("(^|[^\\w.])Menu\\s*\\{"));
+    const QRegularExpression firstEntry(QStringLiteral("\\b(MenuItem|Repeater|Instantiator|MenuSeparator)\\b"));
+    const QRegularExpression ownWidth(QStringLiteral("^\\s*width:"), QRegularExpression::MultilineOption);
+    for (const auto& [path, text] : ProgramQml()) {
+        if (QFileInfo(path).fileName() == QLatin1String("KitMenu.qml")) continue;
+        for (auto found = styleMenu.globalMatch(text); found.hasNext();) {
+            const auto menu = found.next();
+            const auto entry = firstEntry.match(text, menu.capturedEnd());
+            const QString head = text.mid(menu.capturedEnd(), entry.hasMatch() ? entry.capturedStart() - menu.capturedEnd() : -1);
+            const int line = text.left(menu.capturedStart()).count(QLatin1Char('\n')) + 1;
+            EXPECT_TRUE(ownWidth.match(head).hasMatch()) << path.toStdString() << ":" << line << " cuts its entries at 200";
+        }
+    }
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -19,7 +18,6 @@ namespace {
 class DanmakuDialogsViewTest : public DanmakuMatchFixture, public ::testing::WithParamInterface<const char*> {
 protected:
     DanmakuDialogsViewTest() : DanmakuMatchFixture(GetParam()) {
-        if (QQuickStyle::name().isEmpty()) QQuickStyle::setStyle(QStringLiteral("Material"));
         InitializeDanmakuMatchModule(engine);
     }
     ~DanmakuDialogsViewTest() override {

@@ -5,7 +5,6 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTest>
 #include <QThread>
@@ -45,7 +44,6 @@ namespace fs = std::filesystem;
 class PageWindow {
 public:
     PageWindow(const QString& page, int width = 1000, int height = 640) {
-        if (QQuickStyle::name().isEmpty()) QQuickStyle::setStyle(QStringLiteral("Material"));
         InitializeAppModule(_engine);
         InitializeFilesModule(_engine);
         QQmlComponent component(&_engine);

@@ -22,7 +22,6 @@
 #include <QQmlExpression>
 #include <QQmlProperty>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTest>
 #include <QUrlQuery>
@@ -41,6 +40,7 @@
 #include "ui-kit/QmlEngine.h"
 #include "ui-kit/ViewModels.h"
 #include "support/EventDrain.h"
+#include "support/LaidOut.h"
 
 // Runs a function when a signal connected to it by name comes (a QML property's change).
 class SignalHook : public QObject {
@@ -101,7 +101,6 @@ std::string Rich(int n, const std::string& type = "Movie", const std::string& ex
 class HomePagesViewTest : public ::testing::TestWithParam<std::tuple<ConnectorType, const char*>> {
 protected:
     HomePagesViewTest() {
-        if (QQuickStyle::name().isEmpty()) QQuickStyle::setStyle(QStringLiteral("Material"));
         kernel = UseStringTables(Language());
         InitializeLibraryModule(engine);
         auto root = IsEmby() ? std::string("/emby") : std::string();
@@ -852,9 +851,7 @@ TEST_P(HomePagesViewTest, FailedFavouritesAndHomeRowsSaySoWithTheirRetry) {
     ASSERT_TRUE(WaitUntil([&] { return favorites.IsFailed() && Find("retry"); }));
     EXPECT_TRUE(Find("failed"));
     EXPECT_FALSE(Find("empty"));
-    auto click = [&](QQuickItem* item) {
-        QTest::mouseClick(window.get(), Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-    };
+    auto click = [&](QQuickItem* item) { rz::test::ClickLaidOut(*window, *item); };
     auto whole = [&](QQuickItem* item) {
         return QRectF(0, 0, window->width(), window->height())
             .contains(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())));
@@ -960,9 +957,7 @@ TEST_P(HomePagesViewTest, FailedFavouritesAndHomeRowsSaySoWithTheirRetry) {
 // answers; the library tiles and the suggestions failing say so in their places the same way.
 TEST_P(HomePagesViewTest, ALibraryRowTheTilesAndTheSuggestionsThatFailSaySoWithTheirRetry) {
     auto paths = HomePathsOf(std::get<0>(GetParam()));
-    auto click = [&](QQuickItem* item) {
-        QTest::mouseClick(window.get(), Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-    };
+    auto click = [&](QQuickItem* item) { rz::test::ClickLaidOut(*window, *item); };
     auto idle = [&](MediaHomePageViewModel& home) {
         return WaitUntil([&] { return !home.InitializeCommand()->IsRunning() && !home.RefreshCommand()->IsRunning(); });
     };
@@ -1016,12 +1011,15 @@ TEST_P(HomePagesViewTest, ALibraryRowTheTilesAndTheSuggestionsThatFailSaySoWithT
             shot = true;
         }
         ServeHome();
+        // Scrolled to until the laid-out list shows it: the list places its rows (and may move back
+        // to its top) on its next layout pass.
         auto* view = Find("view");
-        auto scene = retry->mapRectToScene(QRectF(0, 0, retry->width(), retry->height()));
-        view->setProperty("contentY", std::max(0.0, view->property("contentY").toReal() + scene.top() - 100));
         ASSERT_TRUE(WaitUntil([&] {
+            rz::test::WaitLaidOut(*window);
             auto at = retry->mapRectToScene(QRectF(0, 0, retry->width(), retry->height()));
-            return QRectF(0, 0, window->width(), window->height()).contains(at);
+            if (QRectF(0, 0, window->width(), window->height()).contains(at)) return true;
+            view->setProperty("contentY", std::max(0.0, view->property("contentY").toReal() + at.top() - 100));
+            return false;
         }));
         click(retry);
         ASSERT_TRUE(WaitUntil([&] {

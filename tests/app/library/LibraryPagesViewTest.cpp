@@ -52,6 +52,7 @@
 #include "ui-kit/ViewModels.h"
 #include "support/Gate.h"
 #include "support/EventDrain.h"
+#include "support/LaidOut.h"
 
 // Takes the addresses the actor page hands to the desktop instead of opening them.
 class ActorLinkCatcher : public QObject {
@@ -260,9 +261,7 @@ protected:
         };
         return window ? search(window->contentItem()) : nullptr;
     }
-    void ClickAt(QQuickItem* item, Qt::MouseButton button = Qt::LeftButton) {
-        QTest::mouseClick(window.get(), button, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-    }
+    void ClickAt(QQuickItem* item, Qt::MouseButton button = Qt::LeftButton) { rz::test::ClickLaidOut(*window, *item, button); }
     template <class T = QQuickItem>
     T* Find(const char* name) const {
         return window->findChild<T*>(QString::fromLatin1(name));

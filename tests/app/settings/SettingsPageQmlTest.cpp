@@ -34,6 +34,7 @@
 #include "ui-kit/QmlEngine.h"
 #include "ui-kit/ViewModels.h"
 #include "support/EventDrain.h"
+#include "support/LaidOut.h"
 
 namespace rz::app::test {
 namespace {
@@ -106,11 +107,13 @@ protected:
     }
     // Scrolls the button into view and presses it as a user does.
     void Press(QQuickItem* button) {
+        ASSERT_TRUE(rz::test::WaitLaidOut(window));
         auto* flick = Find(QStringLiteral("settingsScroll"))->property("contentItem").value<QQuickItem*>();
         ASSERT_TRUE(flick);
         const double y = button->mapToItem(flick->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y();
         flick->setProperty("contentY", std::max(0.0, y - window.height() / 2.0));
         Settle();
+        ASSERT_TRUE(rz::test::WaitLaidOut(window));
         const QPointF center = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
         ASSERT_GE(center.y(), 0);
         ASSERT_LE(center.y(), window.height());
@@ -118,11 +121,13 @@ protected:
     }
     // Scrolls the item to the middle of the view, as a user does before using it.
     void ScrollTo(QQuickItem* item) {
+        ASSERT_TRUE(rz::test::WaitLaidOut(window));
         auto* flick = Find(QStringLiteral("settingsScroll"))->property("contentItem").value<QQuickItem*>();
         ASSERT_TRUE(flick);
         const double y = item->mapToItem(flick->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y();
         flick->setProperty("contentY", std::max(0.0, y - window.height() / 2.0));
         Settle();
+        ASSERT_TRUE(rz::test::WaitLaidOut(window));
     }
     static QQuickItem* FindIn(QQuickItem* item, const QString& name) { return FindItem(item, name); }
     QQuickItem* Find(const QString& name) const { return FindIn(page.get(), name); }

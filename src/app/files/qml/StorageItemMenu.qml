@@ -1,11 +1,12 @@
 import QtQuick
 import QtQuick.Controls
+import RarezoRurozo.Kit
 import RarezoRurozo.Common
 
 // The context menu of a storage item card. Entries show by the item's flags: add to the media
 // library (not already there), show in the file manager and open with (local items), and remove
 // (from the media library or the recently-played list, where the card stands in one).
-Menu {
+KitMenu {
     id: menu
 
     property var item: null

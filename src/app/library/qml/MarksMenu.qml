@@ -1,27 +1,18 @@
 import QtQuick
 import QtQuick.Controls
+import RarezoRurozo.Kit
 import RarezoRurozo.Common
 
 // The menu of an item card: playing and opening the details where the card offers them, then played
 // or unplayed, and into or out of the favourites, each offered when it changes something. Entries a
 // card adds come after these.
-Menu {
+KitMenu {
     id: root
 
     property var item: null
     // The card offers playing its item (a video) and opening its detail page from the menu.
     property bool offersPlay: false
     property bool offersDetail: false
-
-    // As wide as its longest entry shown (at least the style's 200), so no text is cut.
-    width: {
-        let widest = 0
-        for (let i = 0; i < root.count; ++i) {
-            const entry = root.itemAt(i)
-            if (entry && entry.visible) widest = Math.max(widest, entry.implicitWidth)
-        }
-        return Math.max(200, widest + root.leftPadding + root.rightPadding)
-    }
 
     MenuItem {
         objectName: "playEntry"

@@ -133,7 +133,7 @@ CardControl {
     // Made from a component: Qt 6.4's linter does not see the card's id in it.
     Component {
         id: menuComponent
-        Menu {
+        KitMenu {
             MenuItem {
                 text: Strings.text("MarkAsFavorite")
                 visible: card.item !== null && !card.item.isFavorited // qmllint disable unqualified

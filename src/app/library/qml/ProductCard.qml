@@ -254,17 +254,8 @@ CardControl {
 
     Component {
         id: menuComponent
-        Menu {
+        KitMenu {
             id: entries
-            // As wide as its longest entry shown (at least the style's 200), so no text is cut.
-            width: {
-                let widest = 0
-                for (let i = 0; i < entries.count; ++i) {
-                    const entry = entries.itemAt(i)
-                    if (entry && entry.visible) widest = Math.max(widest, entry.implicitWidth)
-                }
-                return Math.max(200, widest + entries.leftPadding + entries.rightPadding)
-            }
             MenuItem {
                 objectName: "playEntry"
                 text: Strings.text("Play")

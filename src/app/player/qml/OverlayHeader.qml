@@ -119,7 +119,7 @@ Pane {
                 active: false
                 onLoaded: item.parent = sourceButton
                 // qmllint disable unqualified
-                sourceComponent: Menu {
+                sourceComponent: KitMenu {
                     id: menu
                     y: parent.height
                     modal: true
@@ -159,7 +159,7 @@ Pane {
                 active: false
                 onLoaded: item.parent = settingsButton
                 // qmllint disable unqualified
-                sourceComponent: Menu {
+                sourceComponent: KitMenu {
                     objectName: "headerSettingsMenu"
                     y: parent.height
                     modal: true

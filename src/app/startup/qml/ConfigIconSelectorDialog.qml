@@ -118,7 +118,7 @@ AppDialog {
                     enabled: !!root.viewModel && !root.viewModel.isRequesting
                     text: "⋯"
                     onClicked: moreMenu.popup(this, 0, height)
-                    Menu {
+                    KitMenu {
                         id: moreMenu
                         MenuItem {
                             text: Strings.text("UseDefaultIcon")

@@ -142,7 +142,7 @@ CardControl {
         }
     }
 
-    Menu {
+    KitMenu {
         id: menu
         objectName: "configMenu"
         MenuItem {

@@ -8,7 +8,6 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -27,6 +26,7 @@
 #include "ui-kit/QmlEngine.h"
 #include "ui-kit/ViewModels.h"
 #include "support/EventDrain.h"
+#include "support/LaidOut.h"
 
 namespace rz::app::test {
 namespace {
@@ -36,7 +36,6 @@ constexpr int kPlayedMovie = 10;
 class DetailDanmakuViewTest : public ::testing::TestWithParam<const char*> {
 protected:
     DetailDanmakuViewTest() {
-        if (QQuickStyle::name().isEmpty()) QQuickStyle::setStyle(QStringLiteral("Material"));
         InitializeLibraryModule(engine);
         kit::ViewModels::Register(QStringLiteral("MediaProductDetailPageViewModel"), [this] { return vm.get(); });
         DetailPaths paths{core::ConnectorType::Emby};
@@ -118,8 +117,7 @@ protected:
     void Click(const char* name) {
         auto* item = Find(name);
         ASSERT_TRUE(item) << name;
-        QTest::mouseClick(window.get(), Qt::LeftButton, {},
-                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        rz::test::ClickLaidOut(*window, *item);
     }
     void Shot(const std::string& name) {
         auto dir = qEnvironmentVariable("RZ_SCREENSHOT_DIR");

@@ -12,7 +12,6 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -179,7 +178,6 @@ QUrl Picture(const std::filesystem::path& dir, const std::string& name, int hue,
 class DetailPageViewTest : public ::testing::TestWithParam<const char*> {
 protected:
     DetailPageViewTest() {
-        if (QQuickStyle::name().isEmpty()) QQuickStyle::setStyle(QStringLiteral("Material"));
         kernel = UseStringTables(GetParam());
         InitializeLibraryModule(engine);
         QQmlComponent component(&engine);

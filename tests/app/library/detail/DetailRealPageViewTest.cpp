@@ -9,7 +9,6 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 
 #include <algorithm>
@@ -40,7 +39,6 @@ constexpr std::int64_t kTicksPerSecond = 10'000'000;
 class DetailRealPageViewTest : public ::testing::TestWithParam<std::tuple<ConnectorType, const char*>> {
 protected:
     DetailRealPageViewTest() {
-        if (QQuickStyle::name().isEmpty()) QQuickStyle::setStyle(QStringLiteral("Material"));
         InitializeLibraryModule(engine);
         kit::ViewModels::Register(QStringLiteral("MediaProductDetailPageViewModel"), [this] { return vm.get(); });
         auto& fake = library->Fake();

@@ -6,7 +6,6 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -70,7 +69,6 @@ QtObject {
 class DetailSelectorViewTest : public ::testing::Test {
 protected:
     DetailSelectorViewTest() {
-        if (QQuickStyle::name().isEmpty()) QQuickStyle::setStyle(QStringLiteral("Material"));
         kernel = UseStringTables();
         InitializeLibraryModule(engine);
     }

@@ -4,7 +4,6 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QLocale>
 #include <QTest>
@@ -39,7 +38,6 @@ struct WindowCase {
 class AIServicesQmlTest : public ::testing::TestWithParam<WindowCase> {
 protected:
     AIServicesQmlTest() : f(GetParam().language) {
-        if (QQuickStyle::name().isEmpty()) QQuickStyle::setStyle(QStringLiteral("Material"));
         page = f.Kernel().GetRequiredService<AISettingsPageViewModel>();
         kit::ViewModels::Register(QStringLiteral("AISettingsPageViewModel"), [this] { return page.get(); });
         InitializeAppModule(engine);

@@ -101,7 +101,7 @@ AppToggleCard {
         Item { Layout.fillHeight: true }
     }
 
-    Menu {
+    KitMenu {
         id: menu
         onAboutToShow: if (card.item && card.danmakuEnabled && card.item.checkHasDanmakuCacheCommand) card.item.checkHasDanmakuCacheCommand.execute()
         MenuItem {

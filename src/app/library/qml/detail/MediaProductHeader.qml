@@ -365,7 +365,7 @@ MediaProductControlBase {
         }
     }
 
-    Menu {
+    KitMenu {
         id: wideMenu
         objectName: "playMenu"
         MenuItem {
@@ -375,7 +375,7 @@ MediaProductControlBase {
             onTriggered: root.viewModel.playWithBeginCommand.execute()
         }
     }
-    Menu {
+    KitMenu {
         id: narrowMenu
         objectName: "narrowPlayMenu"
         MenuItem {

@@ -56,7 +56,7 @@ Rectangle {
             visible: root.editable && root.entry.canModify
             text: "⋯"
             onClicked: menu.popup()
-            Menu {
+            KitMenu {
                 id: menu
                 MenuItem {
                     objectName: "editModel"
