@@ -1,8 +1,9 @@
 // Wheel-scrolls the movies grid of a fake Emby server holding 5,040 movies, each with its poster, in
 // a window of 1280 x 800, against its peer: a bare GridView over the same covers (an Image of the
 // same address, asked at the same width, in each cell of the same size and place). The pointer rests
-// over the grid, as a user's does while turning the wheel. Both get the same wheel (one notch every
-// 16 ms, those a busy window missed delivered when it is free, as a display server does) for the
+// over the grid, as a user's does while turning the wheel. Both get the same wheel (a notch every
+// 16 ms on average, each 10 to 22 ms after the one before as a hand turns it, the same sequence for
+// both; those a busy window missed delivered when it is free, as a display server does) for the
 // same time, in interleaved pairs, each grid going on down from where it stopped:
 // the CPU time of the whole process over the scroll (the fake server's threads left out: the program
 // talks to a server of its own) and its part on the UI, render and rasteriser threads, the rows
@@ -42,6 +43,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -138,21 +140,28 @@ Scroll Wheel(QQuickWindow& window, QQuickItem& grid, double seconds) {
     }, Qt::DirectConnection);
     const QPointF at = grid.mapToScene(QPointF(grid.width() / 2, grid.height() / 2));
     const double startY = grid.property("contentY").toReal();
+    // The times the notches are turned at. Not a clock's: Qt's animations advance on a 16 ms timer
+    // of their own where the windows draw in software, and notches every 16 ms exactly, sent from a
+    // timer of this process, would each come just before a step of the grid's flick and restart it
+    // with nothing moved, so that the grid stood still under a wheel a user never turns.
+    std::mt19937 hand(7);
+    std::uniform_int_distribution<int> gap(10, 22);
+    std::vector<std::chrono::milliseconds> turns;
+    for (std::chrono::milliseconds t{0}; t.count() < seconds * 1000;) turns.push_back(t += std::chrono::milliseconds(gap(hand)));
     // As the display server queues them: a window that is late gets the notches it missed at once,
     // each with the time it was turned at, so that both grids get the same wheel.
-    constexpr std::chrono::milliseconds kNotch{16};
     auto start = Clock::now();
-    long sent = 0;
+    size_t sent = 0;
     QTimer notch;
     notch.setTimerType(Qt::PreciseTimer);
-    notch.setInterval(kNotch);
+    notch.setInterval(1);
     QObject::connect(&notch, &QTimer::timeout, &window, [&] {
-        const long due = long((Clock::now() - start) / kNotch);
-        for (; sent < due; ++sent) {
+        const auto now = Clock::now();
+        for (; sent < turns.size() && start + turns[sent] <= now; ++sent) {
             QWheelEvent event(at, window.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                               Qt::NoScrollPhase, false);
             // The grid takes its speed from the events' times.
-            const auto turned = start + kNotch * (sent + 1);
+            const auto turned = start + turns[sent];
             event.setTimestamp(ulong(std::chrono::duration_cast<std::chrono::milliseconds>(turned.time_since_epoch()).count()));
             QCoreApplication::sendEvent(&window, &event);
         }
