@@ -29,6 +29,8 @@
 #include <QTemporaryDir>
 #include <spdlog/spdlog.h>
 
+#include "ui-kit/KitModule.h"
+#include "app/common/GraphicsProbe.h"
 #include "../../tests/support/PrivateXvfb.h"
 #include "../player/FilePlayerServices.h"
 #include "app/common/SettingsToolkit.h"
@@ -62,9 +64,10 @@ int Child(int argc, char** argv, const std::string& clip, bool danmaku, int seco
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     QTemporaryDir home;
     setenv("RZ_HOME", home.path().toUtf8().constData(), 1);
-    rz::mpv::MpvVideoItem::UseOpenGL();
     RegisteredSourceKinds();
     QGuiApplication app(argc, argv);
+    // The program's renderer and style on this display.
+    rz::kit::UseKitStyle(rz::app::ChooseSceneGraph());
     {
         QQmlEngine engine;
         InitializeAppModule(engine);

@@ -41,6 +41,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/common/GraphicsProbe.h"
 #include "HomeFixture.h"
 #include "app/library/LibraryModule.h"
 #include "app/library/home/MediaHomePageViewModel.h"
@@ -485,7 +486,8 @@ int main(int argc, char** argv) {
     const int runs = args.size() > 0 ? std::max(1, std::atoi(args[0].c_str())) : 9;
     std::vector<int> latencies{150, 0};
     if (args.size() > 1) latencies = {std::max(0, std::atoi(args[1].c_str()))};
-    rz::kit::UseKitStyle();  // the program's style
+    // The program's renderer and style on this display.
+    rz::kit::UseKitStyle(rz::app::ChooseSceneGraph());
     auto strings = UseStringTables();
     const std::string poster = Jpeg(600, 900, 1), still = Jpeg(1280, 720, 2);
     std::printf("libraries %d x %d items, window 1280 x 800, %d runs each, medians; item requests answered "

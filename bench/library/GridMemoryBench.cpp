@@ -20,6 +20,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/common/GraphicsProbe.h"
 #include "MovieGridFixture.h"
 #include "platform/ProcessMemory.h"
 #include "ui-kit/ImageEx.h"
@@ -98,7 +99,8 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
     const int total = argc > 1 ? std::max(100, std::atoi(argv[1])) : 5000;
-    rz::kit::UseKitStyle();  // the program's style
+    // The program's renderer and style on this display.
+    rz::kit::UseKitStyle(rz::app::ChooseSceneGraph());
     MovieGrid fixture(total);
     auto& movies = fixture.Movies();
     if (!fixture.Show()) return 1;

@@ -48,6 +48,7 @@
 #include <string>
 #include <vector>
 
+#include "app/common/GraphicsProbe.h"
 #include "MovieGridFixture.h"
 #include "support/LoopbackServer.h"
 #include "ui-kit/KitModule.h"
@@ -334,7 +335,8 @@ int main(int argc, char** argv) {
     const int counted = stepped ? 2 : 1;
     const double seconds = argc > counted ? std::max(1.0, std::atof(argv[counted])) : stepped ? 3.0 : 10.0;
     const int pairs = argc > 2 && !stepped ? std::clamp(std::atoi(argv[2]), 1, 20) : 5;
-    rz::kit::UseKitStyle();  // the program's style
+    // The program's renderer and style on this display.
+    rz::kit::UseKitStyle(rz::app::ChooseSceneGraph());
 
     MovieGrid fixture(kMovies);
     if (!fixture.Show()) return 1;

@@ -29,6 +29,8 @@
 #include <QTemporaryDir>
 #include <spdlog/spdlog.h>
 
+#include "ui-kit/KitModule.h"
+#include "app/common/GraphicsProbe.h"
 #include "../../tests/support/PrivateXvfb.h"
 #include "app/player/PlayerViewModel.h"
 #include "app/player/PlayerWindow.h"
@@ -181,9 +183,10 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     QTemporaryDir home;
     if (qEnvironmentVariableIsEmpty("RZ_HOME")) setenv("RZ_HOME", home.path().toUtf8().constData(), 1);
-    rz::mpv::MpvVideoItem::UseOpenGL();
     RegisteredSourceKinds();
     QGuiApplication app(argc, argv);
+    // The program's renderer and style on this display.
+    rz::kit::UseKitStyle(rz::app::ChooseSceneGraph());
     {
         QQmlEngine engine;
         InitializeAppModule(engine);

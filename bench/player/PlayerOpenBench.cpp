@@ -41,6 +41,8 @@
 #include <QTimer>
 #include <spdlog/spdlog.h>
 
+#include "ui-kit/KitModule.h"
+#include "app/common/GraphicsProbe.h"
 #include "../../tests/support/PrivateXvfb.h"
 #include "FilePlayerServices.h"
 #include "app/common/SettingsToolkit.h"
@@ -370,9 +372,10 @@ int main(int argc, char** argv) {
     }
     QTemporaryDir home;
     if (mode == "--bench" && qEnvironmentVariableIsEmpty("RZ_HOME")) setenv("RZ_HOME", home.path().toUtf8().constData(), 1);
-    rz::mpv::MpvVideoItem::UseOpenGL();
     RegisteredSourceKinds();
     QGuiApplication app(argc, argv);
+    // The program's renderer and style on this display.
+    rz::kit::UseKitStyle(rz::app::ChooseSceneGraph());
     if (mode == "--open") {
         auto vm = std::make_unique<PlayerViewModel>(Services());
         QObject::connect(vm.get(), &PlayerViewModel::disposed, &app, &QCoreApplication::quit);

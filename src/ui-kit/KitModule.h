@@ -17,8 +17,10 @@ void InitializeKit(QQmlEngine& engine);
 // QtQuick.Controls takes the style named here; with none named, Qt 6.4 takes the style of the first
 // file loaded that imports one by name, else Fusion, so the look, and which styles' controls load,
 // would follow the order the files load in. The program and the benchmarks call it before their
-// first QML engine loads anything.
-void UseKitStyle();
+// first QML engine loads anything. Where the windows draw with Qt Quick's software renderer
+// (`software`), the style is RarezoRurozo.SoftwareStyle: Material's controls as that renderer can
+// draw them.
+void UseKitStyle(bool software = false);
 
 // Draws the window's scene without a depth buffer, as the program's windows are drawn. With one, Qt
 // Quick clears, tests and writes a depth value for each pixel of each frame to sort its opaque items:

@@ -119,6 +119,15 @@ TEST(QmlSmokeCoverageTest, EveryBusyRingIsTheKits) {
     }
 }
 
+// Where the windows draw in software the style named is the kit's software style; a file importing
+// Material by name without an alias would draw with Material's own controls there.
+TEST(QmlSmokeCoverageTest, EveryMaterialImportIsAliased) {
+    const QRegularExpression plain(QStringLiteral("^import QtQuick\\.Controls\\.Material\\s*$"),
+                                   QRegularExpression::MultilineOption);
+    for (const auto& [path, text] : ProgramQml())
+        EXPECT_FALSE(plain.match(text).hasMatch()) << path.toStdString() << " imports Material's controls";
+}
+
 // The style's menu is 200 wide whatever its entries say: a menu is the kit's, or sets its own width
 // before its first entry.
 TEST(QmlSmokeCoverageTest, EveryMenuFitsItsEntries) {

@@ -232,6 +232,7 @@ int App::Run() {
         QMessageBox::critical(nullptr, QStringLiteral("RarezoRurozo"), missing);
         return 1;
     }
+    const bool drawsInSoftware = ChooseSceneGraph();
     // The OpenGL driver loads while the first window's QML does.
     StartGraphicsProbe();
     std::shared_ptr<kit::Kernel> kernel;
@@ -255,6 +256,7 @@ int App::Run() {
         core::LogException(spdlog::level::err, error, "The termination signals cannot be handled.");
     }
     spdlog::info("Started, process {}.", applicationPid());
+    if (drawsInSoftware) spdlog::info("The display offers no OpenGL driver but a software one: the windows draw in software.");
     if (auto resources = std::dynamic_pointer_cast<kit::SharedResourceToolkit>(
             kernel->GetRequiredService<kit::IResourceToolkit>())) {
         auto language = resources->LoadedLanguage();
@@ -266,7 +268,7 @@ int App::Run() {
     connect(&_instance, &platform::SingleInstance::Activated, this,
             [app](const QStringList&) { app->CheckActivateArgumentsCommand()->execute(); });
 
-    kit::UseKitStyle();
+    kit::UseKitStyle(drawsInSoftware);
     // Deletes the items its views let go of (the windows deleted at exit) before it goes.
     _engine = std::make_unique<kit::QmlEngine>();
     InitializeAppModule(*_engine);

@@ -1,7 +1,7 @@
 import QtQuick
 import RarezoRurozo.Kit
 import QtQuick.Controls
-import QtQuick.Controls.Material
+import QtQuick.Controls.Material as M
 
 // The base of the program's dialogs: modal, centred over the window that opens it, in the theme of
 // the "AppTheme" setting (Theme.elementTheme), closed with Escape. `initialFocus` (a question's
@@ -42,7 +42,7 @@ Dialog {
 
     Overlay.modal: Rectangle { color: Theme.dark ? Qt.rgba(0, 0, 0, 0.6) : Qt.rgba(0, 0, 0, 0.35) }
 
-    Material.theme: Theme.materialTheme
-    Material.accent: Theme.accent
-    Material.background: Theme.surfaceRaised
+    M.Material.theme: Theme.materialTheme
+    M.Material.accent: Theme.accent
+    M.Material.background: Theme.surfaceRaised
 }

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
+import QtQuick.Controls.Material as M
 import QtQuick.Controls.Material.impl
 
 // The busy ring: the style's ring, turned on the render thread, but shown and hidden at once. The
@@ -11,9 +11,9 @@ BusyIndicator {
     id: control
 
     contentItem: BusyIndicatorImpl {
-        implicitWidth: control.Material.touchTarget
-        implicitHeight: control.Material.touchTarget
-        color: control.Material.accentColor
+        implicitWidth: M.Material.touchTarget
+        implicitHeight: M.Material.touchTarget
+        color: M.Material.accentColor
         running: control.running
         visible: control.running
     }

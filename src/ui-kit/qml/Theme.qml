@@ -1,6 +1,7 @@
 pragma Singleton
 import QtQuick
-import QtQuick.Controls.Material
+import QtQuick.Controls
+import QtQuick.Controls.Material as M
 
 // The one visual language of the program: palette, type scale, spacing grid and shapes.
 QtObject {
@@ -9,7 +10,7 @@ QtObject {
     // The "AppTheme" setting: 0 follows the application (dark), 1 light, 2 dark.
     property int elementTheme: 0
     readonly property bool dark: elementTheme !== 1
-    readonly property int materialTheme: dark ? Material.Dark : Material.Light
+    readonly property int materialTheme: dark ? M.Material.Dark : M.Material.Light
 
     // Palette
     readonly property color accent: "#4FA3F7"

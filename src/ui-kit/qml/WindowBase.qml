@@ -1,7 +1,7 @@
 import QtQuick
 import RarezoRurozo.Kit
 import QtQuick.Controls
-import QtQuick.Controls.Material
+import QtQuick.Controls.Material as M
 
 // The base of the program's top-level windows: the kit's palette and theme, the system's own frame
 // (the title bar inside draws no caption buttons of its own), and a host for transient tips.
@@ -9,10 +9,10 @@ ApplicationWindow {
     id: root
 
     color: Theme.background
-    Material.theme: Theme.materialTheme
-    Material.accent: Theme.accent
-    Material.background: Theme.background
-    Material.foreground: Theme.textPrimary
+    M.Material.theme: Theme.materialTheme
+    M.Material.accent: Theme.accent
+    M.Material.background: Theme.background
+    M.Material.foreground: Theme.textPrimary
     font: Theme.bodyFont
     // Controls outside the Material style (Qt's own file and folder dialogs) draw with the palette.
     palette.window: Theme.surface

@@ -1,5 +1,6 @@
 import QtQuick
-import QtQuick.Controls.Material
+import QtQuick.Controls
+import QtQuick.Controls.Material as M
 import QtQuick.Layouts
 import RarezoRurozo.Common
 import RarezoRurozo.DanmakuMatch
@@ -84,7 +85,7 @@ Dialog {
                     anchors.top: parent.top
                     anchors.bottom: parent.bottom
                     width: 4
-                    color: row.Material.accent
+                    color: M.Material.accent
                     visible: row.highlighted
                 }
                 // The click with its modifiers: shift chooses a range.

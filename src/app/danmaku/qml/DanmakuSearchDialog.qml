@@ -1,5 +1,6 @@
 import QtQuick
-import QtQuick.Controls.Material
+import QtQuick.Controls
+import QtQuick.Controls.Material as M
 import QtQuick.Layouts
 import RarezoRurozo.Common
 import RarezoRurozo.DanmakuMatch
@@ -106,7 +107,7 @@ Dialog {
                         anchors.top: parent.top
                         anchors.bottom: parent.bottom
                         width: 4
-                        color: row.Material.accent
+                        color: M.Material.accent
                         visible: row.highlighted
                     }
                     contentItem: ColumnLayout {
@@ -177,7 +178,7 @@ Dialog {
                 Layout.fillWidth: true
                 text: dialog.selector ? dialog.selector.failure : ""
                 wrapMode: Text.Wrap
-                color: Material.color(Material.Orange)
+                color: M.Material.color(M.Material.Orange)
             }
             Button {
                 objectName: "danmakuRetryButton"

@@ -1,5 +1,6 @@
 import QtQuick
-import QtQuick.Controls.Material
+import QtQuick.Controls
+import QtQuick.Controls.Material as M
 import QtQuick.Layouts
 import RarezoRurozo.Common
 import RarezoRurozo.Kit
@@ -24,7 +25,7 @@ Popup {
     dim: false
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     background: Rectangle {
-        color: Material.dialogColor
+        color: M.Material.dialogColor
         radius: 8
         border.color: "#33ffffff"
     }
@@ -124,7 +125,7 @@ Popup {
                 visible: text !== ""
                 text: panel.danmaku ? panel.danmaku.problem : ""
                 wrapMode: Text.Wrap
-                color: Material.color(Material.Orange)
+                color: M.Material.color(M.Material.Orange)
             }
             Button {
                 objectName: "danmakuRetryButton"

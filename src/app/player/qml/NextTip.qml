@@ -1,5 +1,6 @@
 import QtQuick
-import QtQuick.Controls.Material
+import QtQuick.Controls
+import QtQuick.Controls.Material as M
 import QtQuick.Layouts
 import RarezoRurozo.Common
 import RarezoRurozo.Kit
@@ -19,7 +20,7 @@ Pane {
     property real visibleTime: 0
     visible: false
     padding: 16
-    Material.elevation: 6
+    M.Material.elevation: 6
     background: Rectangle { color: "#e6202124"; radius: 8 }
 
     function show() {

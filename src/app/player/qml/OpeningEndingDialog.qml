@@ -1,5 +1,6 @@
 import QtQuick
-import QtQuick.Controls.Material
+import QtQuick.Controls
+import QtQuick.Controls.Material as M
 import QtQuick.Layouts
 import RarezoRurozo.Common
 import RarezoRurozo.Kit

@@ -1,5 +1,6 @@
 import QtQuick
-import QtQuick.Controls.Material
+import QtQuick.Controls
+import QtQuick.Controls.Material as M
 import QtQuick.Layouts
 import RarezoRurozo.Common
 import RarezoRurozo.Kit
@@ -124,8 +125,8 @@ Pane {
                     y: parent.height
                     modal: true
                     dim: false
-                    Material.theme: Material.Dark
-                    Material.accent: Material.LightBlue
+                    M.Material.theme: M.Material.Dark
+                    M.Material.accent: M.Material.LightBlue
                     Repeater {
                         model: (header.viewModel ? header.viewModel.sources : [])
                         MenuItem {
@@ -165,8 +166,8 @@ Pane {
                     modal: true
                     dim: false
                     x: parent.width - width
-                    Material.theme: Material.Dark
-                    Material.accent: Material.LightBlue
+                    M.Material.theme: M.Material.Dark
+                    M.Material.accent: M.Material.LightBlue
                     MenuItem {
                         objectName: "openingEndingItem"
                         text: Strings.text("OpeningEndingSetting")

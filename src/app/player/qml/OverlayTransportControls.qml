@@ -1,5 +1,6 @@
 import QtQuick
-import QtQuick.Controls.Material
+import QtQuick.Controls
+import QtQuick.Controls.Material as M
 import QtQuick.Layouts
 import RarezoRurozo.Common
 import RarezoRurozo.Kit
@@ -268,7 +269,7 @@ Pane {
                     width: 6
                     height: 6
                     radius: 3
-                    color: modelData.isPlayed ? Material.accent : "white"
+                    color: modelData.isPlayed ? M.Material.accent : "white"
                     MouseArea {
                         anchors.fill: parent
                         anchors.margins: -6
@@ -490,8 +491,8 @@ Pane {
                     y: -height - 8
                     x: (parent.width - width) / 2
                     padding: 8
-                    Material.theme: Material.Dark
-                    Material.accent: Material.LightBlue
+                    M.Material.theme: M.Material.Dark
+                    M.Material.accent: M.Material.LightBlue
                     ColumnLayout {
                         spacing: 4
                         Label {
@@ -535,8 +536,8 @@ Pane {
                     y: -height - 8
                     x: Math.min(0, (parent.width - width) / 2)
                     padding: 12
-                    Material.theme: Material.Dark
-                    Material.accent: Material.LightBlue
+                    M.Material.theme: M.Material.Dark
+                    M.Material.accent: M.Material.LightBlue
                     ColumnLayout {
                         spacing: 6
                         RowLayout {
@@ -696,8 +697,8 @@ Pane {
                     width: 300
                     y: -height
                     x: parent.width - width
-                    Material.theme: Material.Dark
-                    Material.accent: Material.LightBlue
+                    M.Material.theme: M.Material.Dark
+                    M.Material.accent: M.Material.LightBlue
                     OverflowItem {
                         objectName: "overflowCompactOverlayItem"
                         iconName: bar.getCompactOverlaySymbol(bar.isCompactOverlay)

@@ -1,5 +1,6 @@
 import QtQuick
-import QtQuick.Controls.Material
+import QtQuick.Controls
+import QtQuick.Controls.Material as M
 import QtQuick.Layouts
 import RarezoRurozo.Kit
 import RarezoRurozo.Common
@@ -244,7 +245,7 @@ Item {
                 width: parent.width
                 height: 0
                 radius: 4
-                color: Material.accent
+                color: M.Material.accent
             }
         }
 
@@ -385,7 +386,7 @@ Item {
                 indeterminate: overlay.isLoading(overlay.player ? overlay.player.playbackState : 0,
                                                  overlay.player !== null && overlay.player.isLoading)
                 visible: overlay.viewModel ? overlay.viewModel.isBottomProgressBarVisible : false
-                Material.accent: paused ? "#f9a825" : Material.LightBlue
+                M.Material.accent: paused ? "#f9a825" : M.Material.LightBlue
             }
         }
 
@@ -456,8 +457,8 @@ Item {
             viewModel: overlay.viewModel // qmllint disable unqualified
             x: Math.max(8, overlay.width - width - 16) // qmllint disable unqualified
             y: header.height // qmllint disable unqualified
-            Material.theme: Material.Dark
-            Material.accent: Material.LightBlue
+            M.Material.theme: M.Material.Dark
+            M.Material.accent: M.Material.LightBlue
             Component.onCompleted: open()
         }
     }
@@ -468,8 +469,8 @@ Item {
             viewModel: overlay.viewModel // qmllint disable unqualified
             x: Math.max(8, overlay.width - width - 16) // qmllint disable unqualified
             y: header.height // qmllint disable unqualified
-            Material.theme: Material.Dark
-            Material.accent: Material.LightBlue
+            M.Material.theme: M.Material.Dark
+            M.Material.accent: M.Material.LightBlue
         }
     }
     OnFirstAsk {
@@ -477,8 +478,8 @@ Item {
         sourceComponent: OpeningEndingDialog {
             parent: overlay // qmllint disable unqualified
             viewModel: overlay.viewModel // qmllint disable unqualified
-            Material.theme: Material.Dark
-            Material.accent: Material.LightBlue
+            M.Material.theme: M.Material.Dark
+            M.Material.accent: M.Material.LightBlue
         }
     }
 
@@ -488,8 +489,8 @@ Item {
         sourceComponent: DanmakuSearchDialog {
             parent: overlay // qmllint disable unqualified
             selector: overlay.danmakuSelector // qmllint disable unqualified
-            Material.theme: Material.Dark
-            Material.accent: Material.LightBlue
+            M.Material.theme: M.Material.Dark
+            M.Material.accent: M.Material.LightBlue
         }
     }
     OnFirstAsk {
@@ -497,8 +498,8 @@ Item {
         sourceComponent: DanmakuEpisodeDialog {
             parent: overlay // qmllint disable unqualified
             selector: overlay.danmakuSelector // qmllint disable unqualified
-            Material.theme: Material.Dark
-            Material.accent: Material.LightBlue
+            M.Material.theme: M.Material.Dark
+            M.Material.accent: M.Material.LightBlue
         }
     }
 
@@ -512,8 +513,8 @@ Item {
         width: Math.min(420, overlay.width * 0.9)
         height: overlay.height
         interactive: false
-        Material.theme: Material.Dark
-        Material.accent: Material.LightBlue
+        M.Material.theme: M.Material.Dark
+        M.Material.accent: M.Material.LightBlue
         onClosed: if (overlay.viewModel && overlay.viewModel.isExtraPanelVisible) overlay.viewModel.isExtraPanelVisible = false
         Connections {
             target: overlay.viewModel

@@ -1,5 +1,6 @@
 import QtQuick
-import QtQuick.Controls.Material
+import QtQuick.Controls
+import QtQuick.Controls.Material as M
 import RarezoRurozo.Mpv
 import RarezoRurozo.Danmaku
 
@@ -10,8 +11,8 @@ Item {
     required property var playerWindow
 
     // The application's theme setting: Light forces light, Default and Dark are dark.
-    Material.theme: viewModel && viewModel.elementTheme === 1 ? Material.Light : Material.Dark
-    Material.accent: Material.LightBlue
+    M.Material.theme: viewModel && viewModel.elementTheme === 1 ? M.Material.Light : M.Material.Dark
+    M.Material.accent: M.Material.LightBlue
 
     // Fills the window's whole picture (black around the video): nothing is drawn under it.
     MpvVideoItem {

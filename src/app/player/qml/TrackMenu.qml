@@ -1,5 +1,6 @@
 import QtQuick
-import QtQuick.Controls.Material
+import QtQuick.Controls
+import QtQuick.Controls.Material as M
 import QtQuick.Layouts
 import RarezoRurozo.Common
 
@@ -17,8 +18,8 @@ Menu {
     width: Math.min(380, Math.max(240, (parent ? parent.Window.width : 404) - 24))
     modal: true
     dim: false
-    Material.theme: Material.Dark
-    Material.accent: Material.LightBlue
+    M.Material.theme: M.Material.Dark
+    M.Material.accent: M.Material.LightBlue
 
     MenuItem {
         visible: menu.showSwitch

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
+import QtQuick.Controls.Material as M
 import QtQuick.Layouts
 import RarezoRurozo.Kit
 import RarezoRurozo.Common
@@ -196,15 +196,15 @@ Item {
     // The danmaku match of the item, a season or an episode.
     DanmakuSearchDialog {
         selector: page.hasViewModel && page.viewModel.danmakuSelector ? page.viewModel.danmakuSelector : null
-        Material.theme: Theme.materialTheme
-        Material.accent: Theme.accent
-        Material.background: Theme.surfaceRaised
+        M.Material.theme: Theme.materialTheme
+        M.Material.accent: Theme.accent
+        M.Material.background: Theme.surfaceRaised
     }
     DanmakuEpisodeDialog {
         selector: page.hasViewModel && page.viewModel.danmakuSelector ? page.viewModel.danmakuSelector : null
-        Material.theme: Theme.materialTheme
-        Material.accent: Theme.accent
-        Material.background: Theme.surfaceRaised
+        M.Material.theme: Theme.materialTheme
+        M.Material.accent: Theme.accent
+        M.Material.background: Theme.surfaceRaised
     }
 
     EmptyHolder {

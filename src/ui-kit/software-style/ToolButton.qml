@@ -1,0 +1,14 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material as M
+import "SoftwareLook.js" as SoftwareLook
+
+// The Material ToolButton as the software renderer draws it (SoftwareLook.js).
+M.ToolButton {
+    id: control
+    Component.onCompleted: SoftwareLook.adapt([background], fill)
+    Component {
+        id: fill
+        PlainRipple { lit: control.enabled && (control.down || control.visualFocus || control.hovered) }
+    }
+}

@@ -1,0 +1,131 @@
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "ui-kit/KitModule.h"
+
+namespace {
+
+// Controls whose Material look the software renderer cannot draw as it is: a highlighted button's
+// face and a switch's knob (elevation layers), a tool button's lit ripple.
+constexpr const char* Scene = R"(
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material as M
+Rectangle {
+    width: 400; height: 200
+    color: "#202020"
+    M.Material.theme: M.Material.Dark
+    M.Material.accent: "#ff0000"
+    Button { objectName: "save"; x: 20; y: 20; width: 120; text: "Save"; highlighted: true }
+    Switch { objectName: "switch"; x: 20; y: 100 }
+    ToolButton { objectName: "tool"; x: 200; y: 20; width: 120; height: 40; text: "Tools" }
+    ComboBox { objectName: "choice"; x: 200; y: 100; width: 150; model: ["One", "Two"] }
+}
+)";
+
+int Brightness(QRgb pixel) { return (qRed(pixel) + qGreen(pixel) + qBlue(pixel)) / 3; }
+
+class SoftwareStyleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        QFile file(folder.filePath("Scene.qml"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Scene);
+        file.close();
+        rz::kit::InitializeKit(*view.engine());
+        view.setSource(QUrl::fromLocalFile(file.fileName()));
+        ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_EQ(view.rendererInterface()->graphicsApi(), QSGRendererInterface::Software);
+    }
+    QQuickItem* Find(const char* name) { return view.rootObject()->findChild<QQuickItem*>(name); }
+    QImage Picture() {
+        QTest::qWait(50);
+        return view.grabWindow();
+    }
+    QPoint At(QQuickItem* item, qreal fx, qreal fy) {
+        return item->mapToScene(QPointF(item->width() * fx, item->height() * fy)).toPoint();
+    }
+
+    QTemporaryDir folder;
+    QQuickView view;
+};
+
+TEST_F(SoftwareStyleTest, AButtonsFaceAndASwitchsKnobAreDrawn) {
+    auto* save = Find("save");
+    auto* knob = Find("switch");
+    ASSERT_NE(save, nullptr);
+    ASSERT_NE(knob, nullptr);
+    const QImage picture = Picture();
+    // Left of the text: the face in the accent colour.
+    const QRgb face = picture.pixel(At(save, 0.06, 0.5));
+    EXPECT_GT(qRed(face), 200) << std::hex << face;
+    EXPECT_LT(qGreen(face), 80) << std::hex << face;
+    // The knob sits at the indicator's start while the switch is off: lighter than the window.
+    auto* indicator = knob->property("indicator").value<QQuickItem*>();
+    ASSERT_NE(indicator, nullptr);
+    int brightest = 0;
+    for (int x = 0; x < int(indicator->width() / 2); ++x)
+        brightest = std::max(brightest, Brightness(picture.pixel(At(indicator, 0, 0.5) + QPoint(x, 0))));
+    EXPECT_GT(brightest, 140) << "no knob";
+}
+
+TEST_F(SoftwareStyleTest, AFocusedToolButtonLightsItselfNotTheWindowsCorner) {
+    auto* tool = Find("tool");
+    ASSERT_NE(tool, nullptr);
+    const QImage before = Picture();
+    const int unlit = Brightness(before.pixel(At(tool, 0.05, 0.5)));
+    tool->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(tool->property("visualFocus").toBool());
+    const QImage lit = Picture();
+    EXPECT_GT(Brightness(lit.pixel(At(tool, 0.05, 0.5))), unlit + 8) << "the tool button is not lit";
+    for (const QPoint corner : {QPoint(2, 2), QPoint(30, 30)})
+        EXPECT_EQ(lit.pixel(corner), before.pixel(corner)) << "the window's corner changed at " << corner.x();
+}
+
+TEST_F(SoftwareStyleTest, AChoicesListHasItsItemsAndTheirBackground) {
+    auto* choice = Find("choice");
+    ASSERT_NE(choice, nullptr);
+    QMetaObject::invokeMethod(choice->property("popup").value<QObject*>(), "open");
+    auto* popup = choice->property("popup").value<QObject*>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->property("opened").toBool(); }, 2000));
+    auto* background = popup->property("background").value<QQuickItem*>();
+    ASSERT_NE(background, nullptr);
+    const QImage picture = Picture();
+    // The list's face (the popup's background colour), not the window's colour under it.
+    EXPECT_NE(picture.pixel(At(background, 0.9, 0.5)), QColor("#202020").rgb());
+    // Its items are the style's own: their ripples are plain.
+    auto* list = popup->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(list, nullptr);
+    auto* item = list->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(item, nullptr);
+    bool styled = false;
+    for (auto* delegate : item->childItems())
+        styled |= QString::fromLatin1(delegate->metaObject()->className()).startsWith("MenuItem_QMLTYPE") &&
+                  QString(delegate->metaObject()->superClass()->className()).startsWith("MenuItem_QMLTYPE");
+    EXPECT_TRUE(styled) << "the list's items are Material's own";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    rz::kit::UseKitStyle(true);
+    QGuiApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
