@@ -1,6 +1,7 @@
-// Usage: rz_danmaku_draw_bench [frames]
+// Usage: rz_danmaku_draw_bench [frames] [opengl|software]
 //
-// What drawing the comments costs a frame on the player's OpenGL path: a 1120x740 window (the
+// What drawing the comments costs a frame on one of the player's renderers (OpenGL unless named
+// otherwise; software is what a machine without a graphics driver draws with): a 1120x740 window (the
 // player's size) draws frames one after another, each 33 ms later on the view's clock, with a
 // comment due every 45 ms (about a hundred on screen), against the same window without comments.
 // Prints the process's CPU time a frame of each, measured after the screen has filled. Laid out on
@@ -95,13 +96,14 @@ double FrameCost(std::vector<DanmakuItem> comments, int frames, std::size_t& sho
 
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 600;
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    const bool software = argc > 2 && std::string(argv[2]) == "software";
+    QQuickWindow::setGraphicsApi(software ? QSGRendererInterface::Software : QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
     std::size_t shown = 0, none = 0;
     const double bare = FrameCost({}, frames, none);
     const double drawn = FrameCost(Comments(), frames, shown);
-    std::printf("1120x740 OpenGL window, %d frames: %.2f ms CPU a frame with %zu comments on screen, %.2f ms without "
+    std::printf("1120x740 %s window, %d frames: %.2f ms CPU a frame with %zu comments on screen, %.2f ms without "
                 "(%.2f ms for the comments)\n",
-                frames, drawn, shown, bare, drawn - bare);
+                software ? "software" : "OpenGL", frames, drawn, shown, bare, drawn - bare);
     return 0;
 }

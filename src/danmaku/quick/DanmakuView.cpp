@@ -1,6 +1,9 @@
 #include "danmaku/quick/DanmakuView.h"
 
+#include <QPainter>
 #include <QQuickWindow>
+#include <QSGRenderNode>
+#include <QSGRendererInterface>
 #include <QSGSimpleTextureNode>
 #include <QSGTexture>
 #include <chrono>
@@ -145,6 +148,60 @@ private:
     std::vector<QSGSimpleTextureNode*> _nodes;
     std::unordered_map<const ImageBitmap*, Entry> _textures;
     std::uint64_t _frame = 0;
+};
+
+// The software renderer's form of the comments: one node that paints each picture's ink with the
+// window's painter. A node of each comment would cost the renderer its own dirty regions, clip and
+// painter state at every frame, and merging their regions grows with the square of their number.
+class PaintedCommentsNode : public QSGRenderNode {
+public:
+    // Takes the frame's sprites; `sprites` gets the last frame's, to be let go by the caller.
+    void Sync(std::vector<Sprite>& sprites, float scale, const QRectF& bounds) {
+        const bool changed = !sprites.empty() || !_sprites.empty();
+        _sprites.swap(sprites);
+        _scale = scale;
+        _bounds = bounds;
+        if (changed) markDirty(QSGNode::DirtyMaterial);
+    }
+
+    void render(const RenderState* state) override {
+        if (_sprites.empty()) return;
+        auto* painter = static_cast<QPainter*>(
+            _window ? _window->rendererInterface()->getResource(_window, QSGRendererInterface::PainterResource) : nullptr);
+        if (!painter) return;
+        painter->save();
+        // The painter comes clipped to the part of the window this frame repaints: outside it the
+        // pixels stay as they are, and a comment drawn there again would be blended twice.
+        if (const QRegion* clip = state->clipRegion(); clip && !clip->isEmpty())
+            painter->setClipRegion(*clip, Qt::IntersectClip);  // before the transform: it is in window pixels
+        painter->setTransform(matrix()->toTransform());
+        painter->setClipRect(_bounds, Qt::IntersectClip);
+        painter->setOpacity(inheritedOpacity());
+        // Whole device pixels at the picture's size: the raster engine blends the ink row by row, unscaled.
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        for (const auto& s : _sprites) {
+            const auto* bitmap = dynamic_cast<const ImageBitmap*>(s.Bitmap.get());
+            if (!bitmap || bitmap->Ink.isEmpty()) continue;
+            const QRect& ink = bitmap->Ink;
+            const float kx = s.Width / std::max(1, bitmap->Image.width());
+            const float ky = s.Height / std::max(1, bitmap->Image.height());
+            const QRectF target((std::round(s.X) + ink.x() * kx) / _scale, (std::round(s.Y) + ink.y() * ky) / _scale,
+                                ink.width() * kx / _scale, ink.height() * ky / _scale);
+            painter->drawImage(target, bitmap->Image, QRectF(ink));
+        }
+        painter->restore();
+    }
+
+    StateFlags changedStates() const override { return {}; }
+    RenderingFlags flags() const override { return BoundedRectRendering; }
+    QRectF rect() const override { return _bounds; }
+    void SetWindow(QQuickWindow* window) { _window = window; }
+
+private:
+    std::vector<Sprite> _sprites;
+    float _scale = 1;
+    QRectF _bounds;
+    QQuickWindow* _window = nullptr;
 };
 
 double SteadyMs() {
@@ -304,8 +361,6 @@ void DanmakuView::OnFrameSwapped() {
 }
 
 QSGNode* DanmakuView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
-    auto* node = static_cast<CommentsNode*>(old);
-    if (!node) node = new CommentsNode;
     // The list keeps its room from frame to frame; the pictures are let go once the nodes have theirs.
     _sprites.clear();
     if (_renderer) {
@@ -315,6 +370,15 @@ QSGNode* DanmakuView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         _renderer->Update(now, elapsed);
         _renderer->Collect(_sprites);
     }
+    // A window keeps its renderer: the node made first is of the kind it draws.
+    if (window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software) {
+        auto* node = old ? static_cast<PaintedCommentsNode*>(old) : new PaintedCommentsNode;
+        node->SetWindow(window());
+        node->Sync(_sprites, Scale(), boundingRect());
+        _sprites.clear();
+        return node;
+    }
+    auto* node = old ? static_cast<CommentsNode*>(old) : new CommentsNode;
     node->Sync(window(), _sprites, Scale());
     _sprites.clear();
     return node;

@@ -29,10 +29,11 @@ struct DanmakuStyle {
 };
 
 // Draws comments over the video on the scene graph: each comment is pre-rendered once into an
-// image (outlined text) and becomes one texture node; every frame only moves the nodes. Owns one
-// engine, rebuilt by Redraw; the owner feeds it times and options. Frames: while playing, the
-// comments move in the frames the video draws (followFrame), else in frames of their own; paused,
-// only newly laid-out comments ask for one.
+// image (outlined text). On a graphics API each becomes a texture node on sheets shared by the
+// comments laid out together; under the software renderer one node paints every picture with the
+// window's painter. Every frame only moves them. Owns one engine, rebuilt by Redraw; the owner
+// feeds it times and options. Frames: while playing, the comments move in the frames the video
+// draws (followFrame), else in frames of their own; paused, only newly laid-out comments ask for one.
 class DanmakuView : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT

@@ -3,11 +3,15 @@
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QSGSimpleRectNode>
+#include <QScreen>
 
 #include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
@@ -16,6 +20,7 @@
 #include "danmaku/engine/EngineLog.h"
 #include "danmaku/quick/DanmakuView.h"
 #include "danmaku/quick/QtTextPainter.h"
+#include "support/PrivateXvfb.h"
 
 namespace rz::danmaku {
 namespace {
@@ -27,8 +32,21 @@ protected:
         static char name[] = "rz_danmaku_quick_tests";
         static char* argv[] = {name, nullptr};
         if (!QGuiApplication::instance()) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+            // The OpenGL run (a test of its own) draws the comments with texture nodes; the
+            // software renderer paints them.
+            if (qgetenv("RZ_DANMAKU_TEST_GRAPHICS") == "opengl") {
+                static rz::test::PrivateXvfb xvfb(90, 199, "1024x768x24");
+                if (xvfb.Display().empty()) {
+                    std::fprintf(stderr, "%s\n", xvfb.Error().c_str());
+                    std::exit(1);
+                }
+                qputenv("DISPLAY", QByteArray::fromStdString(xvfb.Display()));
+                qputenv("QT_QPA_PLATFORM", "xcb");
+                QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+            } else {
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+                QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+            }
             new QGuiApplication(argc, argv);
         }
     }
@@ -224,8 +242,8 @@ TEST_F(DanmakuViewTest, ACommentShowsItsPicturePixelForPixel) {
     EXPECT_EQ(differing, 0);
 }
 
-// Comments laid out together share one texture, each in a place of its own: every one still shows its
-// own picture pixel for pixel, whatever its width, height and colours.
+// Comments laid out together (on OpenGL sharing one texture, each in a place of its own) each show
+// their own picture pixel for pixel, whatever their width, height and colours.
 TEST_F(DanmakuViewTest, CommentsLaidOutTogetherShowTheirOwnPictures) {
     QQuickWindow window;
     window.setColor(Qt::black);
@@ -306,6 +324,105 @@ bool WaitFor(const std::function<bool()>& done, int ms = 10000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
+}
+
+// A square of one colour, for a change in another part of the window.
+class Patch : public QQuickItem {
+public:
+    explicit Patch(QQuickItem* parent) : QQuickItem(parent) { setFlag(ItemHasContents, true); }
+    void SetColor(QColor color) {
+        _color = color;
+        update();
+    }
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override {
+        auto* node = old ? static_cast<QSGSimpleRectNode*>(old) : new QSGSimpleRectNode;
+        node->setRect(boundingRect());
+        node->setColor(_color);
+        return node;
+    }
+
+private:
+    QColor _color = Qt::blue;
+};
+
+// A frame that repaints only a part of the window (something under a standing comment, or beside
+// it) shows the same pixels as a frame drawn whole: the comments are drawn over what was repainted
+// under them, and not drawn again where the window's pixels were kept (a translucent comment
+// drawn twice over itself would show darker and brighter).
+TEST_F(DanmakuViewTest, APartlyRepaintedFrameShowsWhatAWholeOneDoes) {
+    TopCommentWindow shown([](DanmakuItem& comment) {
+        comment.FontSize = 30;
+        comment.TextColor = {255, 255, 0, 0};
+    });
+    auto& window = shown.window;
+    DanmakuStyle style;
+    style.Opacity = 0.5;
+    style.FontFamily = "DejaVu Sans";
+    shown.view.ApplyStyle(style);
+    shown.view.Pause();
+    // Under the comment (a paused video's picture that changes) and beside it (a button).
+    Patch under(window.contentItem());
+    under.setZ(-1);
+    under.setPosition(QPointF(185, 5));  // the comment's middle, from above it
+    under.setSize(QSizeF(30, 40));
+    Patch beside(window.contentItem());
+    beside.setPosition(QPointF(10, 150));
+    beside.setSize(QSizeF(30, 30));
+    int frames = 0;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { ++frames; }, Qt::DirectConnection);
+    ASSERT_TRUE(WaitFor([&] { return frames >= 1; }));
+    QCoreApplication::processEvents();
+    // What the window shows: the offscreen screen reads the window's own pixels, which a frame
+    // repaints only where something changed.
+    auto shownPixels = [&] { return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32); };
+    std::vector<Sprite> sprites;
+    shown.view.Engine()->Renderer()->Collect(sprites);
+    ASSERT_EQ(sprites.size(), 1u);
+    auto bitmap = std::dynamic_pointer_cast<const ImageBitmap>(sprites[0].Bitmap);
+    ASSERT_NE(bitmap, nullptr);
+    const QImage picture = bitmap->Image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QPoint at(static_cast<int>(std::round(sprites[0].X)), static_cast<int>(std::round(sprites[0].Y)));
+    // Over the black of the window (outside both squares) a premultiplied pixel is what shows.
+    auto differingOverBlack = [&](const QImage& frame, int& lit) {
+        int differing = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QPoint p = at + QPoint(x, y);
+                if (!frame.rect().contains(p) || under.contains(under.mapFromItem(window.contentItem(), p)) ||
+                    beside.contains(beside.mapFromItem(window.contentItem(), p)))
+                    continue;
+                const QRgb want = picture.pixel(x, y), got = frame.pixel(p);
+                lit += qRed(want) > 60;
+                differing += std::abs(qRed(want) - qRed(got)) > 2 || std::abs(qGreen(want) - qGreen(got)) > 2 ||
+                             std::abs(qBlue(want) - qBlue(got)) > 2;
+            }
+        return differing;
+    };
+    int lit = 0;
+    ASSERT_EQ(differingOverBlack(shownPixels(), lit), 0);
+    ASSERT_GT(lit, 30);
+    const struct {
+        Patch* patch;
+        QColor color;
+    } changes[] = {{&beside, Qt::green}, {&under, Qt::green}, {&under, Qt::white}, {&beside, Qt::blue}};
+    for (const auto& change : changes) {
+        SCOPED_TRACE((change.patch == &under ? "under " : "beside ") + change.color.name().toStdString());
+        const int seen = frames;
+        change.patch->SetColor(change.color);
+        ASSERT_TRUE(WaitFor([&] { return frames > seen; }));
+        QCoreApplication::processEvents();
+        const QImage live = shownPixels();
+        EXPECT_EQ(live.pixel(change.patch->position().toPoint() + QPoint(1, 1)), change.color.rgb());
+        int ignored = 0;
+        EXPECT_EQ(differingOverBlack(live, ignored), 0);
+        // Over the square under it the comment still shows.
+        int over = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 30; ++x) over += live.pixel(185 + x, 5 + y) != live.pixel(186, 6);
+        EXPECT_GT(over, 20);
+    }
 }
 
 // The highest alpha in a comment's picture.
