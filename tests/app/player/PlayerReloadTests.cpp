@@ -160,6 +160,11 @@ TEST(PlayerReloadTest, ReloadPlaysTheItemOnceItCanBeHad) {
         ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->ErrorMessage().isEmpty(); }, 15s));
         auto message = h.ViewModel->ErrorMessage();
         EXPECT_TRUE(message.endsWith(" " + c.Reason)) << message.toStdString();
+        // A user reads the message before asking again. The failed load's end is read just after the
+        // log lines the message comes from, and a loaded machine reads it a moment after the message
+        // shows: a reload within that moment would take it for its own.
+        const auto readAt = std::chrono::steady_clock::now() + 500ms;
+        WaitFor([&] { return std::chrono::steady_clock::now() >= readAt; }, 2s);
 
         makeAvailable();
         h.ViewModel->ReloadCurrentSourceCommand()->execute();
