@@ -22,6 +22,17 @@ void qml_register_types_RarezoRurozo_Danmaku();
 namespace rz::danmaku {
 namespace {
 
+// Where a comment's ink lies in the item, whole device pixels at its picture's size. Only the ink is
+// drawn: a software rasteriser pays for every pixel, and a comment's box is a quarter or more
+// transparent rows and columns around its glyphs.
+QRectF InkRect(const Sprite& s, const ImageBitmap& bitmap, float scale) {
+    const QRect& ink = bitmap.Ink;
+    const float kx = s.Width / std::max(1, bitmap.Image.width());
+    const float ky = s.Height / std::max(1, bitmap.Image.height());
+    return QRectF((std::round(s.X) + ink.x() * kx) / scale, (std::round(s.Y) + ink.y() * ky) / scale,
+                  ink.width() * kx / scale, ink.height() * ky / scale);
+}
+
 // The nodes of the comments on screen and their textures; lives and dies on the render thread.
 // The pictures that come in one frame (the comments laid out together) are packed into one texture,
 // a sheet: the nodes of a sheet draw in one batch, where a texture of each comment would cost a draw
@@ -49,13 +60,7 @@ public:
             auto* bitmap = dynamic_cast<const ImageBitmap*>(s.Bitmap.get());
             if (!bitmap) continue;
             const auto& entry = _textures[bitmap];
-            // Only the picture's ink is drawn: a software rasteriser pays for every pixel of a quad,
-            // and a comment's box is a quarter or more transparent rows and columns around its glyphs.
-            const QRect& ink = bitmap->Ink;
-            const float kx = s.Width / std::max(1, bitmap->Image.width());
-            const float ky = s.Height / std::max(1, bitmap->Image.height());
-            const QRectF rect((std::round(s.X) + ink.x() * kx) / scale, (std::round(s.Y) + ink.y() * ky) / scale,
-                              ink.width() * kx / scale, ink.height() * ky / scale);
+            const QRectF rect = InkRect(s, *bitmap, scale);
             if (used == _nodes.size()) {
                 // Complete before it joins the tree: the software renderer reads a node as it is added.
                 // A comment lies on whole device pixels at its picture's size: each pixel is one texel, so
@@ -182,12 +187,7 @@ public:
         for (const auto& s : _sprites) {
             const auto* bitmap = dynamic_cast<const ImageBitmap*>(s.Bitmap.get());
             if (!bitmap || bitmap->Ink.isEmpty()) continue;
-            const QRect& ink = bitmap->Ink;
-            const float kx = s.Width / std::max(1, bitmap->Image.width());
-            const float ky = s.Height / std::max(1, bitmap->Image.height());
-            const QRectF target((std::round(s.X) + ink.x() * kx) / _scale, (std::round(s.Y) + ink.y() * ky) / _scale,
-                                ink.width() * kx / _scale, ink.height() * ky / _scale);
-            painter->drawImage(target, bitmap->Image, QRectF(ink));
+            painter->drawImage(InkRect(s, *bitmap, _scale), bitmap->Image, QRectF(bitmap->Ink));
         }
         painter->restore();
     }
