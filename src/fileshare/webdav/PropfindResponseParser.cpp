@@ -44,16 +44,19 @@ std::string DisplayNameFromHref(std::string_view href) {
     return PercentDecode(last);
 }
 
-WebDavResource CreateResource(std::optional<std::string> href, const std::vector<MultiStatusParser::Propstat>& propstats) {
+WebDavResource CreateResource(std::optional<std::string> href, const std::vector<MultiStatusParser::Propstat>& propstats,
+                              const XmlHelpers::NamespaceScope& responseScope) {
     // One pass over every property: each status is kept, the values of successful ones are read.
     WebDavResource resource;
     std::vector<NamedProperty> properties;
     for (const auto& propstat : propstats) {
         const bool success = MultiStatusParser::IsSuccessStatusCode(propstat.StatusCode);
+        const XmlHelpers::NamespaceScope propstatScope(propstat.Element, &responseScope);
         for (pugi::xml_node prop : XmlHelpers::LocalNameElements(propstat.Element, "prop")) {
+            const XmlHelpers::NamespaceScope propScope(prop, &propstatScope);
             for (pugi::xml_node child = prop.first_child(); child; child = child.next_sibling()) {
                 if (child.type() != pugi::node_element || XmlHelpers::LocalName(child).empty()) continue;
-                XmlName name = XmlHelpers::ResolveName(child);
+                XmlName name = XmlHelpers::ResolveName(child, propScope);
                 if (success) properties.push_back({name, child});
                 resource.PropertyStatuses.emplace_back(std::move(name), propstat.StatusCode, propstat.Description);
             }
@@ -102,8 +105,10 @@ WebDavResource CreateResource(std::optional<std::string> href, const std::vector
     return resource;
 }
 
-// One resource per "response" element among `first` and its later siblings, in document order.
-void AppendResources(pugi::xml_node first, std::vector<WebDavResource>& resources) {
+// One resource per "response" element among `first` and its later siblings (children of the root
+// whose scope is given), in document order.
+void AppendResources(pugi::xml_node first, const XmlHelpers::NamespaceScope& rootScope,
+                     std::vector<WebDavResource>& resources) {
     std::vector<pugi::xml_node> elements;
     for (pugi::xml_node node = first; node; node = node.next_sibling())
         if (node.type() == pugi::node_element && core::EqualsIgnoreCaseAscii(XmlHelpers::LocalName(node), "response"))
@@ -113,7 +118,8 @@ void AppendResources(pugi::xml_node first, std::vector<WebDavResource>& resource
     for (pugi::xml_node element : elements) {
         std::optional<std::string> href;
         if (auto e = XmlHelpers::LocalNameElement(element, "href")) href = XmlHelpers::Text(e);
-        resources.push_back(CreateResource(std::move(href), MultiStatusParser::GetPropstats(element)));
+        const XmlHelpers::NamespaceScope responseScope(element, &rootScope);
+        resources.push_back(CreateResource(std::move(href), MultiStatusParser::GetPropstats(element), responseScope));
     }
 }
 
@@ -121,7 +127,11 @@ PropfindResponse FromDocument(const pugi::xml_document& doc, bool parsed, int st
     PropfindResponse response;
     response.StatusCode = statusCode;
     response.Description = std::move(description);
-    if (parsed) AppendResources(doc.document_element().first_child(), response.Resources);
+    if (parsed) {
+        const pugi::xml_node root = doc.document_element();
+        const XmlHelpers::NamespaceScope rootScope(root, nullptr);
+        AppendResources(root.first_child(), rootScope, response.Resources);
+    }
     return response;
 }
 
@@ -382,9 +392,12 @@ void StreamParser::ParseRoot() {
     document += "</";
     document += _rootName;
     document += '>';
+    _rootScope.reset();
     _root = std::make_unique<pugi::xml_document>();
     _appended = 0;
     if (!XmlHelpers::TryParse(*_root, document)) Fail("it is not well-formed XML");
+    // Read once per parse of the root, not per batch: a batch may hold a single entry.
+    _rootScope = std::make_unique<XmlHelpers::NamespaceScope>(_root->document_element(), nullptr);
 }
 
 void StreamParser::ParseCompleteChildren(std::size_t end) {
@@ -406,9 +419,9 @@ void StreamParser::ParseCompleteChildren(std::size_t end) {
     }
     _done = end;
     const pugi::xml_node first = last ? last.next_sibling() : root.first_child();
-    if (!_onResource) return AppendResources(first, _resources);
+    if (!_onResource) return AppendResources(first, *_rootScope, _resources);
     std::vector<WebDavResource> batch;
-    AppendResources(first, batch);
+    AppendResources(first, *_rootScope, batch);
     for (auto& resource : batch) _onResource(std::move(resource));
 }
 

@@ -13,6 +13,10 @@ namespace pugi {
 class xml_document;
 }
 
+namespace rz::webdav::XmlHelpers {
+class NamespaceScope;
+}
+
 namespace rz::webdav::PropfindResponseParser {
 
 // Turns a multistatus body into resources, one per "response" child of the root, in document
@@ -64,6 +68,7 @@ private:
     std::string _rootStart;     // the root's start tag, with its namespace declarations
     std::string _rootName;
     std::unique_ptr<pugi::xml_document> _root;  // the root's start tag, parsed, under which batches parse
+    std::unique_ptr<XmlHelpers::NamespaceScope> _rootScope;  // the declarations of _root's element
     std::size_t _appended = 0;  // bytes of children parsed under _root
     std::vector<WebDavResource> _resources;
     std::function<void(WebDavResource&&)> _onResource;

@@ -3,6 +3,8 @@
 #include "core/Text.h"
 
 #include <cstring>
+#include <optional>
+#include <utility>
 #include <sstream>
 
 namespace rz::webdav::XmlHelpers {
@@ -26,15 +28,51 @@ std::string_view LocalName(pugi::xml_node element) {
     return name;
 }
 
-XmlName ResolveName(pugi::xml_node element) {
+namespace {
+constexpr std::string_view XmlNamespace = "http://www.w3.org/XML/1998/namespace";
+
+// The prefix and the local part of the element's name.
+std::pair<std::string_view, std::string_view> SplitName(pugi::xml_node element) {
     std::string_view name = element.name();
-    std::string_view prefix;
-    std::string_view local = name;
-    if (auto colon = name.find(':'); colon != std::string_view::npos) {
-        prefix = name.substr(0, colon);
-        local = name.substr(colon + 1);
-    }
-    if (prefix == "xml") return XmlName{"http://www.w3.org/XML/1998/namespace", std::string(local)};
+    if (auto colon = name.find(':'); colon != std::string_view::npos) return {name.substr(0, colon), name.substr(colon + 1)};
+    return {{}, name};
+}
+
+// The prefix an attribute declares ("" for the default namespace); nullopt when it declares none.
+std::optional<std::string_view> DeclaredPrefix(pugi::xml_attribute attribute) {
+    std::string_view name = attribute.name();
+    if (name == "xmlns") return std::string_view();
+    if (name.size() > 6 && name.starts_with("xmlns:")) return name.substr(6);
+    return std::nullopt;
+}
+}  // namespace
+
+NamespaceScope::NamespaceScope(pugi::xml_node element, const NamespaceScope* outer) : _outer(outer) {
+    // The first declaration of a prefix on an element holds, as pugixml's look-up by name finds it.
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute())
+        if (auto prefix = DeclaredPrefix(attribute)) _declared.emplace(*prefix, std::string_view(attribute.value()));
+    // A scope that declares nothing is skipped by the look-ups below it.
+    if (_declared.empty() && outer && outer->_declared.empty()) _outer = outer->_outer;
+}
+
+const std::string_view* NamespaceScope::Find(std::string_view prefix) const {
+    for (const NamespaceScope* scope = this; scope; scope = scope->_outer)
+        if (auto it = scope->_declared.find(prefix); it != scope->_declared.end()) return &it->second;
+    return nullptr;
+}
+
+XmlName ResolveName(pugi::xml_node element, const NamespaceScope& scope) {
+    const auto [prefix, local] = SplitName(element);
+    if (prefix == "xml") return XmlName{std::string(XmlNamespace), std::string(local)};
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute())
+        if (DeclaredPrefix(attribute) == prefix) return XmlName{attribute.value(), std::string(local)};
+    const std::string_view* uri = scope.Find(prefix);
+    return XmlName{uri ? std::string(*uri) : std::string(), std::string(local)};
+}
+
+XmlName ResolveName(pugi::xml_node element) {
+    const auto [prefix, local] = SplitName(element);
+    if (prefix == "xml") return XmlName{std::string(XmlNamespace), std::string(local)};
     std::string attribute = prefix.empty() ? std::string("xmlns") : "xmlns:" + std::string(prefix);
     for (pugi::xml_node node = element; node && node.type() == pugi::node_element; node = node.parent()) {
         if (auto attr = node.attribute(attribute.c_str())) return XmlName{attr.value(), std::string(local)};

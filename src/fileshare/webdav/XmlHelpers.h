@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace rz::webdav::XmlHelpers {
@@ -25,6 +26,26 @@ std::string_view LocalName(pugi::xml_node element);
 // The element's name with its prefix resolved through the xmlns declarations in scope. An
 // undeclared prefix resolves to the empty namespace.
 XmlName ResolveName(pugi::xml_node element);
+
+// The xmlns declarations in scope inside an element: its own over those of the scope it lies in.
+// A reply's parsers make one per element on the way down, so an element's attributes are read
+// once however many names below it are resolved (resolving each name up through its ancestors
+// reads them again for every one). Views into the document, and the outer scope: both must outlive it.
+class NamespaceScope {
+public:
+    NamespaceScope() = default;
+    NamespaceScope(pugi::xml_node element, const NamespaceScope* outer);
+
+    // The namespace the prefix ("" for the default) is declared with; null when it is not.
+    const std::string_view* Find(std::string_view prefix) const;
+
+private:
+    const NamespaceScope* _outer = nullptr;
+    std::unordered_map<std::string_view, std::string_view> _declared;  // prefix -> namespace
+};
+
+// As ResolveName, the element's own declarations first, then those of the scope it lies in.
+XmlName ResolveName(pugi::xml_node element, const NamespaceScope& scope);
 
 // The first / every direct child element with that local name, in any namespace.
 pugi::xml_node LocalNameElement(pugi::xml_node parent, std::string_view localName, bool ignoreCase = true);

@@ -241,3 +241,29 @@ TEST(PropfindStreamParser, DeepNestingLongTextsAndLongProloguesAreRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reply whose root carries many attributes before its namespace declarations, over one entry
+// with many properties: resolving each property's name must not read the root's attributes again.
+std::string ManyAttributesOverManyProperties(int attributes, int properties) {
+    std::string text = "<D:multistatus";
+    for (int i = 0; i < attributes; ++i) text += " a" + std::to_string(i) + "=''";
+    text += " xmlns:D=\"DAV:\" xmlns:x=\"urn:x\"><D:response><D:href>/f</D:href><D:propstat><D:prop>";
+    for (int i = 0; i < properties; ++i) text += "<x:p" + std::to_string(i) + "/>";
+    text += "</D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response></D:multistatus>";
+    return text;
+}
+
+TEST(PropfindStreamParser, EachElementsAttributesAreReadOnceHoweverManyNamesLieUnderIt) {
+    // Read again for every name, these would take some 10^11 steps.
+    const std::string text = ManyAttributesOverManyProperties(300000, 300000);
+    for (const auto& resources : {PropfindResponseParser::Parse(text, 207, "Multi-Status").Resources, InPiecesOf(text, 1 << 16)}) {
+        ASSERT_EQ(resources.size(), 1u);
+        ASSERT_EQ(resources[0].Properties.size(), 300000u);
+        EXPECT_EQ(resources[0].Properties.back().Name.Namespace, "urn:x");
+        EXPECT_EQ(resources[0].Properties.back().Name.LocalName, "p299999");
+    }
+}
+
+}  // namespace
