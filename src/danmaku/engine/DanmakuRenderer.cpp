@@ -157,6 +157,9 @@ void DanmakuRenderer::PlaceAdvanced(RenderItem& r, const DanmakuItem& item) cons
 }
 
 bool DanmakuRenderer::LayOut(DanmakuItem& item, Layout& out) const {
+    // Refused before the painter measures it: the measure itself is what costs (every source, a
+    // file, a server's reply or a stored cache, comes through here).
+    if (item.Text.size() > MaxTextBytes) return false;
     if (item.Mode != DanmakuMode::Advanced && item.Mode != DanmakuMode::Subtitle)
         item.TextColor.A = static_cast<std::uint8_t>(std::clamp(Opacity.load(), 0.0, 1.0) * 255);
     out.Fill = item.TextColor;

@@ -42,6 +42,9 @@ struct Sprite {
 class DanmakuRenderer {
 public:
     static constexpr int LayerCount = 6;
+    // The longest text a comment is laid out with, in bytes: far beyond any real comment, while a
+    // painter takes seconds and hundreds of MB to lay out a text of megabytes.
+    static constexpr std::size_t MaxTextBytes = std::size_t{64} << 10;
 
     // The canvas size is in pixels; a canvas lower than 1 gives no rows until the next size.
     explicit DanmakuRenderer(std::shared_ptr<ITextPainter> painter, float rasterizationScale = 1.0f,

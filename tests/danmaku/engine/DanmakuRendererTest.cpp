@@ -232,6 +232,26 @@ TEST_F(DanmakuRendererTest, CommentsWithoutFreeRowsAreDropped) {
     EXPECT_EQ(renderer.ItemCount(0), 2u);
 }
 
+// A file or a server can send a comment of megabytes; a real painter takes seconds and hundreds of
+// MB to lay out each such text, however it ends up refused.
+TEST_F(DanmakuRendererTest, ATextTooLongForAnyCommentIsNeverLaidOut) {
+    for (auto mode : {DanmakuMode::Rolling, DanmakuMode::Top, DanmakuMode::Bottom, DanmakuMode::Advanced}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        painter->LongestMeasured = 0;
+        const std::size_t before = renderer.ItemCount(LayerOf(mode));
+        Add(Comment(mode, std::string(DanmakuRenderer::MaxTextBytes + 1, 'w')));
+        Add(Comment(mode, std::string(64 << 20, 'w')));
+        EXPECT_EQ(painter->LongestMeasured, 0u);
+        Add(Comment(mode, std::string(DanmakuRenderer::MaxTextBytes, 'w')));
+        EXPECT_EQ(painter->LongestMeasured, DanmakuRenderer::MaxTextBytes) << "the longest text a comment may have";
+        auto ok = Comment(mode, "ok");
+        ok.Duration = 1000;
+        ok.AllowDrop = false;
+        Add(ok);
+        EXPECT_EQ(renderer.ItemCount(LayerOf(mode)), before + 1) << "the comments after them still show";
+    }
+}
+
 TEST_F(DanmakuRendererTest, BottomCommentsStackUpFromTheBottomLine) {
     Add(Comment(DanmakuMode::Bottom, "a"));
     Add(Comment(DanmakuMode::Bottom, "b"));

@@ -15,6 +15,7 @@ public:
         TextStyle Style;
     };
     TextSize Measure(const std::string& text, const TextStyle& style, float) override {
+        if (text.size() > LongestMeasured) LongestMeasured = text.size();
         return {10.0f * static_cast<float>(text.size()), style.Size};
     }
     std::shared_ptr<CommentBitmap> Paint(const std::string& text, const TextStyle& style, const PaintSpec& spec) override {
@@ -26,6 +27,7 @@ public:
         return b;
     }
     std::atomic<int> Painted{0};
+    std::atomic<std::size_t> LongestMeasured{0};  // bytes
 };
 
 }  // namespace rz::danmaku::test
