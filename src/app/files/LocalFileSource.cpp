@@ -10,6 +10,7 @@
 #include "app/files/MediaRecords.h"
 #include "app/common/AppToolkit.h"
 #include "core/Text.h"
+#include "fileshare/smb2/ListingBounds.h"
 #include "ui-kit/Background.h"
 
 namespace rz::app {
@@ -35,19 +36,35 @@ PathSegment SegmentOf(const std::string& data) { return {data, FinalComponent(da
 
 LocalStorageItemViewModel* AsLocal(StorageItemViewModelBase* item) { return static_cast<LocalStorageItemViewModel*>(item); }
 
+// Hands each entry of the folder to `each`, hidden and skipped ones counted too, and stops past the
+// bound of a share's listing: a folder on a mounted share (or a file system of a program) can list
+// entries without end, which would hold a pool thread and grow the list until memory runs out.
+template <class Each>
+void ForEachEntry(const std::filesystem::path& folder, Each&& each) {
+    using Bound = smb2::DirectoryListingGatherer;
+    std::size_t read = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (++read > Bound::MaxEntries)
+            throw smb2::ListingLimitExceeded(smb2::ListingLimitExceeded::Kind::DirectoryEntries, Bound::MaxEntries,
+                                             "The folder " + folder.string() + " holds more than " +
+                                                 std::to_string(Bound::MaxEntries) + " entries; the listing was stopped.");
+        each(entry);
+    }
+}
+
 }  // namespace
 
 std::vector<LocalFileSource::Entry> LocalFileSource::ListFolder(const std::filesystem::path& folder) {
     std::vector<Entry> entries;
-    for (const auto& child : std::filesystem::directory_iterator(folder)) {
+    ForEachEntry(folder, [&](const std::filesystem::directory_entry& child) {
         auto name = child.path().filename().string();
-        if (name.empty() || name.front() == '.') continue;
+        if (name.empty() || name.front() == '.') return;
         std::error_code error;
         bool isFolder = child.is_directory(error);
         // Pipes, sockets and devices are no media, whatever their names: reading one would block.
-        if (!isFolder && (!AppToolkit::IsMediaFile(name) || !child.is_regular_file(error))) continue;
+        if (!isFolder && (!AppToolkit::IsMediaFile(name) || !child.is_regular_file(error))) return;
         entries.push_back({child.path(), isFolder});
-    }
+    });
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         if (a.IsFolder != b.IsFolder) return a.IsFolder;
         return core::NaturalCompare(a.Path.filename().string(), b.Path.filename().string()) < 0;
@@ -57,11 +74,11 @@ std::vector<LocalFileSource::Entry> LocalFileSource::ListFolder(const std::files
 
 std::vector<std::filesystem::path> LocalFileSource::MediaFilesIn(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    ForEachEntry(folder, [&](const std::filesystem::directory_entry& entry) {
         std::error_code error;
-        if (!entry.is_regular_file(error)) continue;
+        if (!entry.is_regular_file(error)) return;
         if (AppToolkit::IsMediaFile(entry.path().filename().string())) files.push_back(entry.path());
-    }
+    });
     std::stable_sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
         return core::NaturalCompare(a.filename().string(), b.filename().string()) < 0;
     });

@@ -14,7 +14,8 @@ public:
     LocalFileSource(kit::Kernel& kernel, ConnectorType type) : IFileSource(type), _kernel(kernel) {}
 
     // The folder's subfolders and media files (regular files only), folders first, then in natural name
-    // order (stable); hidden entries (names starting with ".") are left out. Throws std::filesystem::filesystem_error.
+    // order (stable); hidden entries (names starting with ".") are left out. Throws std::filesystem::filesystem_error,
+    // and smb2::ListingLimitExceeded for a folder of more entries than a share's listing may hold.
     struct Entry {
         std::filesystem::path Path;
         bool IsFolder = false;

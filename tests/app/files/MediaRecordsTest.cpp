@@ -6,13 +6,16 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/files/FileFailure.h"
 #include "app/files/LocalFileSource.h"
 #include "app/files/MediaPageSupport.h"
 #include "app/files/MediaRecords.h"
+#include "fileshare/smb2/ListingBounds.h"
 #include "support/TempHome.h"
 
 namespace rz::app::mediatest {
@@ -157,6 +160,36 @@ TEST(MediaRecordsTest, AFolderListsOnlyRegularMediaFiles) {
     std::vector<std::string> playlist;
     for (const auto& file : LocalFileSource::MediaFilesIn(root)) playlist.push_back(file.filename().string());
     EXPECT_EQ(playlist, (std::vector<std::string>{"a.mp4", "b.mkv"}));
+}
+
+// A folder on a mounted share can list entries without end: both roads through a local folder stop
+// at the bound of a share's listing, hidden entries counted, and say so in a sentence.
+TEST(MediaRecordsTest, AFolderOfMoreEntriesThanAListingHoldsIsRefused) {
+    rz::test::TempDir dir;
+    const auto root = dir.Path();
+    constexpr std::size_t bound = smb2::DirectoryListingGatherer::MaxEntries;
+    rz::test::WriteFile(root / "a.mkv", "x");
+    for (std::size_t i = 1; i < bound; ++i) rz::test::WriteFile(root / ("." + std::to_string(i)), "");
+    EXPECT_EQ(LocalFileSource::ListFolder(root).size(), 1u) << "as many entries as the bound";
+    EXPECT_EQ(LocalFileSource::MediaFilesIn(root).size(), 1u);
+
+    rz::test::WriteFile(root / ".one more", "");
+    const std::vector<std::pair<const char*, std::function<void()>>> roads = {
+        {"listing", [&] { LocalFileSource::ListFolder(root); }},
+        {"playlist", [&] { LocalFileSource::MediaFilesIn(root); }},
+    };
+    for (const auto& [road, list] : roads) {
+        SCOPED_TRACE(road);
+        try {
+            list();
+            ADD_FAILURE() << "listed";
+        } catch (const std::exception& error) {
+            const auto failure = FileFailure::FromException(error);
+            EXPECT_EQ(failure.Kind, FileFailureKind::ListingLimit);
+            ASSERT_TRUE(failure.Limit);
+            EXPECT_EQ(failure.Limit->Value, bound);
+        }
+    }
 }
 
 struct FolderCase {
