@@ -77,7 +77,8 @@ struct HttpRequest {
     std::optional<std::size_t> MaxBodySize;
 
     // Extra header names (besides Authorization, Proxy-Authorization and Cookie) that are dropped
-    // when a followed redirect leaves the original scheme, host and port.
+    // when a followed redirect leaves the original scheme, host and port. A redirect that leaves
+    // them and would send a body again (307, 308) fails instead.
     std::vector<std::string> SensitiveHeaders;
 
     // When set, the final response body is handed over in chunks instead of being kept in

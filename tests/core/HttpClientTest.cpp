@@ -558,6 +558,58 @@ TEST_F(HttpClientTest, RedirectStatusDecidesMethodAndBody) {
     }
 }
 
+TEST_F(HttpClientTest, RedirectThatWouldResendTheBodyElsewhereFails) {
+    // A sign-in posts the password: a 307 or 308 away must not hand it to the other origin.
+    struct Case {
+        int Status;
+        std::string Method;
+        bool Away;
+        bool Follows;
+    };
+    const std::vector<Case> cases = {
+        {307, "POST", true, false}, {308, "PUT", true, false}, {307, "POST", false, true},
+        {302, "POST", true, true},  // turned into a GET without the body
+    };
+    HttpTestServer first, second;
+    Seen seenFirst, seenSecond;
+    auto redirect = [&](const httplib::Request& req, httplib::Response& res) {
+        res.status = std::stoi(req.matches[1].str());
+        res.set_header("Location", (req.matches[2].str() == "away" ? second.Url("/landing") : first.Url("/landing")));
+    };
+    auto landingOf = [](Seen& seen) {
+        return [&seen](const httplib::Request& req, httplib::Response& res) {
+            seen.Record(req);
+            res.set_content("landed", "text/plain");
+        };
+    };
+    first.Server().Post(R"(/r/(\d+)/(\w+))", redirect).Put(R"(/r/(\d+)/(\w+))", redirect);
+    first.Server().Post("/landing", landingOf(seenFirst));
+    second.Server().Get("/landing", landingOf(seenSecond)).Post("/landing", landingOf(seenSecond));
+    second.Server().Put("/landing", landingOf(seenSecond));
+    first.Start();
+    second.Start();
+    HttpClientOptions options;
+    options.FollowRedirects = true;
+    HttpClient client(options);
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Status) + " " + c.Method + (c.Away ? " away" : " same"));
+        const int hitsBefore = seenSecond.Hits;
+        HttpRequest request = HttpRequest::Post(
+            first.Url("/r/" + std::to_string(c.Status) + (c.Away ? "/away" : "/same")), "Pw=secret", "application/json");
+        request.Method = c.Method;
+        if (!c.Follows) {
+            EXPECT_THROW(Bounded([&] { return client.Send(request); }), HttpException);
+            EXPECT_EQ(seenSecond.Hits, hitsBefore);
+            continue;
+        }
+        auto response = Bounded([&] { return client.Send(request); });
+        EXPECT_EQ(response.Body, "landed");
+        Seen& seen = c.Away ? seenSecond : seenFirst;
+        EXPECT_EQ(seen.Body, c.Away ? "" : "Pw=secret");
+    }
+}
+
 TEST_F(HttpClientTest, BadRedirectsFail) {
     HttpTestServer server;
     std::atomic<int> loopHits{0};
