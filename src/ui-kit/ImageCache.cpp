@@ -81,8 +81,11 @@ std::shared_ptr<core::HttpClient> SharedImageClient() {
 
 }  // namespace
 
-ImageCache::ImageCache(std::string subFolder, std::shared_ptr<core::HttpClient> client)
-    : _subFolder(std::move(subFolder)), _client(client ? std::move(client) : SharedImageClient()) {
+ImageCache::ImageCache(std::string subFolder, std::shared_ptr<core::HttpClient> client,
+                       std::chrono::milliseconds downloadTimeout)
+    : _subFolder(std::move(subFolder)),
+      _client(client ? std::move(client) : SharedImageClient()),
+      _downloadTimeout(downloadTimeout) {
     if (!_subFolder.empty() && !IsValidSubFolder(_subFolder))
         throw std::invalid_argument("Invalid image cache folder name \"" + _subFolder + "\".");
 }
@@ -622,6 +625,9 @@ QCoro::Task<QImage> ImageCache::FetchAsync(std::string url, core::HttpHeaders he
 
     // Request headers belong to this request only.
     core::HttpRequest request = core::HttpRequest::Get(url);
+    // The client's low-speed bound lets a peer that sends a few bytes a second hold one of the
+    // download permits, and with twenty such every picture, for ever.
+    request.TotalTimeout = _downloadTimeout;
     for (auto& [name, value] : headers) {
         auto& list = request.Headers;
         list.erase(std::remove_if(list.begin(), list.end(),

@@ -5,6 +5,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -45,8 +46,9 @@ public:
 
     // `subFolder`: empty, or a configuration id (letters, digits, '-' and '_', at most 128
     // characters); anything else throws std::invalid_argument. Without a client, a shared one that
-    // follows redirects is used.
-    explicit ImageCache(std::string subFolder = {}, std::shared_ptr<core::HttpClient> client = {});
+    // follows redirects is used. A download, redirects included, ends within `downloadTimeout`.
+    explicit ImageCache(std::string subFolder = {}, std::shared_ptr<core::HttpClient> client = {},
+                        std::chrono::milliseconds downloadTimeout = core::HttpApiLimits::DefaultTotalTimeout);
 
     // The URL as a cache key: web URLs without a query in lower case; with a query, the address up to
     // the path, then the decoded parameters sorted by name ("a=1&b=x,y"); anything else in lower case.
@@ -86,6 +88,7 @@ public:
 private:
     std::string _subFolder;
     std::shared_ptr<core::HttpClient> _client;
+    std::chrono::milliseconds _downloadTimeout;
 };
 
 // Why DecodeImage gave a null image.

@@ -278,6 +278,17 @@ public:
             if (it == _files.end()) res.status = 404;
             else res.set_content(it->second, "application/octet-stream");
         });
+        // A byte every tenth of a second, enough to pass a low-speed bound, with no end: until the
+        // client goes (or the server does).
+        _server.Get("/drip.png", [this](const httplib::Request&, httplib::Response& res) {
+            Count();
+            res.set_chunked_content_provider("image/png", [this](std::size_t offset, httplib::DataSink& sink) {
+                static const std::string png = PngBytes();
+                if (IsGateOpen()) return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                return sink.write(png.data() + offset % png.size(), 1);
+            });
+        });
         // Held until the gate opens, so that the test sees how many run at once.
         _server.Get(R"(/gate/(\d+).png)", [this](const httplib::Request&, httplib::Response& res) {
             Count();
@@ -322,6 +333,10 @@ public:
 
 private:
     void Count() { ++_requests; }
+    bool IsGateOpen() {
+        std::lock_guard lock(_mutex);
+        return _open;
+    }
     httplib::Server _server;
     int _port = 0;
     std::thread _thread;
@@ -404,6 +419,14 @@ TEST(ImageCacheTest, UndecodableCacheFileIsDroppedAndFetchedAgain) {
     EXPECT_FALSE(image.isNull());
     EXPECT_EQ(server.Requests(), 1);
     EXPECT_EQ(test::ReadFile(*cache.GetCacheFilePath(url)), PngBytes());
+}
+
+TEST(ImageCacheTest, ADownloadThatTricklesEndsAtTheDownloadBound) {
+    test::TempHome home;
+    ImageServer server;
+    ImageCache cache("cfg", {}, std::chrono::seconds(1));
+    EXPECT_NE(FailureOf(cache, server.Url("/drip.png")).find("timed out"), std::string::npos);
+    EXPECT_FALSE(cache.GetCacheFilePath(server.Url("/drip.png")));
 }
 
 TEST(ImageCacheTest, WithoutDiskCacheNothingIsWritten) {
