@@ -368,9 +368,11 @@ HttpResponse HttpClient::Impl::Send(HttpRequest request, const CancelToken& toke
                           [](const auto& h) { return StartsWithIgnoreCaseAscii(h.first, "Content-"); });
         }
         if (!next.SameOrigin(original)) {
-            // A 307 or 308 sends the body again: a sign-in's password must not go where the
-            // credentials of the headers may not.
-            if (!request.Body.empty())
+            // A 307 or 308 sends the body again: a sign-in's password goes nowhere else, and not
+            // in the clear.
+            const bool upgrade = EqualsIgnoreCaseAscii(next.Host, original.Host) && original.Scheme == "http" &&
+                                 next.Scheme == "https";
+            if (request.SensitiveBody && !request.Body.empty() && !upgrade)
                 throw HttpException(fmt::format("Redirect from {} to {} would send the request body to another origin.",
                                                 current.Display(), next.Display()));
             std::erase_if(request.Headers, [&](const auto& h) {

@@ -77,9 +77,11 @@ struct HttpRequest {
     std::optional<std::size_t> MaxBodySize;
 
     // Extra header names (besides Authorization, Proxy-Authorization and Cookie) that are dropped
-    // when a followed redirect leaves the original scheme, host and port. A redirect that leaves
-    // them and would send a body again (307, 308) fails instead.
+    // when a followed redirect leaves the original scheme, host and port.
     std::vector<std::string> SensitiveHeaders;
+    // The body holds credentials (a sign-in's password): a followed redirect that would send it
+    // again (307, 308) to another origin fails instead; only the same host over https may have it.
+    bool SensitiveBody = false;
 
     // When set, the final response body is handed over in chunks instead of being kept in
     // HttpResponse::Body. An exception thrown by the sink aborts the request and propagates.

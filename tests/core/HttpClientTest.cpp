@@ -558,17 +558,19 @@ TEST_F(HttpClientTest, RedirectStatusDecidesMethodAndBody) {
     }
 }
 
-TEST_F(HttpClientTest, RedirectThatWouldResendTheBodyElsewhereFails) {
+TEST_F(HttpClientTest, RedirectThatWouldResendASensitiveBodyElsewhereFails) {
     // A sign-in posts the password: a 307 or 308 away must not hand it to the other origin.
     struct Case {
         int Status;
         std::string Method;
         bool Away;
+        bool Sensitive;
         bool Follows;
     };
     const std::vector<Case> cases = {
-        {307, "POST", true, false}, {308, "PUT", true, false}, {307, "POST", false, true},
-        {302, "POST", true, true},  // turned into a GET without the body
+        {307, "POST", true, true, false}, {308, "PUT", true, true, false},
+        {307, "POST", false, true, true},  {302, "POST", true, true, true},  // a GET without the body
+        {307, "POST", true, false, true},  // a body of no secret goes where the redirect says
     };
     HttpTestServer first, second;
     Seen seenFirst, seenSecond;
@@ -593,11 +595,13 @@ TEST_F(HttpClientTest, RedirectThatWouldResendTheBodyElsewhereFails) {
     HttpClient client(options);
 
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.Status) + " " + c.Method + (c.Away ? " away" : " same"));
+        SCOPED_TRACE(std::to_string(c.Status) + " " + c.Method + (c.Away ? " away" : " same") +
+                     (c.Sensitive ? " sensitive" : ""));
         const int hitsBefore = seenSecond.Hits;
         HttpRequest request = HttpRequest::Post(
             first.Url("/r/" + std::to_string(c.Status) + (c.Away ? "/away" : "/same")), "Pw=secret", "application/json");
         request.Method = c.Method;
+        request.SensitiveBody = c.Sensitive;
         if (!c.Follows) {
             EXPECT_THROW(Bounded([&] { return client.Send(request); }), HttpException);
             EXPECT_EQ(seenSecond.Hits, hitsBefore);
@@ -606,7 +610,7 @@ TEST_F(HttpClientTest, RedirectThatWouldResendTheBodyElsewhereFails) {
         auto response = Bounded([&] { return client.Send(request); });
         EXPECT_EQ(response.Body, "landed");
         Seen& seen = c.Away ? seenSecond : seenFirst;
-        EXPECT_EQ(seen.Body, c.Away ? "" : "Pw=secret");
+        EXPECT_EQ(seen.Body, c.Status == 302 ? "" : "Pw=secret");
     }
 }
 

@@ -106,6 +106,7 @@ core::HttpResponse ApiClient::SendUnauthenticated(ApiRequest request, const core
     http.ContentType = std::move(request.ContentType);
     http.TotalTimeout = request.TotalTimeout;
     http.SensitiveHeaders = {"X-Emby-Authorization"};
+    http.SensitiveBody = request.SensitiveBody;
     std::string logUrl = RedactUrlForLog(http.Url);
     std::string method = http.Method;
     core::HttpResponse response = _http->Send(std::move(http), cancel);

@@ -18,6 +18,8 @@ struct ApiRequest {
     std::optional<std::string> ContentType;
     // Limits this request alone; the client's limits otherwise.
     std::optional<std::chrono::milliseconds> TotalTimeout;
+    // The body holds the password (a sign-in): no redirect carries it to another origin.
+    bool SensitiveBody = false;
 };
 
 }  // namespace rz::emby

@@ -132,6 +132,7 @@ std::string EmbyPasswordAuthenticator::RequestToken(const ApiClient& client) con
     request.Method = core::HttpMethod::Post;
     request.Url = client.BasePath() + "/Users/AuthenticateByName";
     ApiClient::SetJsonBody(request, AuthenticateUserByName{_userName, _password});
+    request.SensitiveBody = true;
     request.Headers.emplace_back("Authorization", AuthInfo().ToString());
     request.Headers.emplace_back("X-Emby-Authorization", AuthInfo().ToLoginAuthorization());
 

@@ -20,6 +20,7 @@ std::optional<AuthenticationAuthenticationResult> UserServiceApi::PostUsersAuthe
     ApiRequest request = client.CreateRequest("POST", "/Users/AuthenticateByName");
     request.Headers.emplace_back("X-Emby-Authorization", *xEmbyAuthorization);
     ApiClient::SetJsonBody(request, body);
+    request.SensitiveBody = true;
     core::HttpResponse response = client.SendUnauthenticated(std::move(request), cancel);
     if (!response.IsSuccessStatusCode())
         throw ApiException(response.StatusCode, response.ReasonPhrase, response.Body);

@@ -432,6 +432,26 @@ TEST_F(Fixture, SignInGoesUnderTheEmbySegmentHoweverTheAddressEnds) {
     EXPECT_EQ(logins.size(), 3u);
 }
 
+TEST_F(Fixture, ASignInRedirectedElsewhereKeepsThePassword) {
+    FakeEmbyServer elsewhere;
+    elsewhere.On("POST", "/emby/Users/AuthenticateByName", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"({"AccessToken":"stolen"})", "application/json");
+    });
+    const std::string away = elsewhere.Url() + "/emby/Users/AuthenticateByName";
+    server.On("POST", "/emby/Users/AuthenticateByName", [away](const httplib::Request&, httplib::Response& res) {
+        res.status = 307;
+        res.set_header("Location", away);
+    });
+    auto auth = std::make_shared<EmbyPasswordAuthenticator>(Identity(), "ann", "pw");
+    SystemServiceApi api(Client(auth));
+    EXPECT_THROW(api.GetSystemInfoAsync(), rz::core::HttpException);
+    UserServiceApi users(Client(auth));
+    EXPECT_THROW(users.PostUsersAuthenticatebynameAsync({"ann", "pw"}, Identity().ToLoginAuthorization()),
+                 rz::core::HttpException);
+    EXPECT_TRUE(elsewhere.Requests().empty());
+    EXPECT_FALSE(auth->AccessToken());
+}
+
 TEST_F(Fixture, RedirectsAreFollowedAndOnlyTheFinalStatusCounts) {
     server.On("GET", "/emby/System/Info", [](const httplib::Request&, httplib::Response& res) {
         res.set_redirect("/emby/System/Info2");
