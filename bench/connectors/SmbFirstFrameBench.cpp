@@ -39,7 +39,7 @@ double TimeToFirstFrame(mpv::MpvClient& client, const std::string& url) {
         restarted = true;
         cv.notify_all();
     });
-    int end = client.ErrorOccurred.Subscribe([&](mpv::MpvError) {
+    int end = client.ErrorOccurred.Subscribe([&](mpv::MpvError, std::int64_t) {
         std::lock_guard lock(mutex);
         ended = true;
         cv.notify_all();

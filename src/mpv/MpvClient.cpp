@@ -469,6 +469,7 @@ void MpvClient::EventLoop() {
             mpv_event ended = *event;
             mpv_event_end_file end = *static_cast<const mpv_event_end_file*>(event->data);
             ended.data = &end;
+            _eventEntry = end.playlist_entry_id;
             while (!_stopLoop) {
                 mpv_event* next = mpv_wait_event(_handle, 0);
                 if (!next || next->event_id == MPV_EVENT_NONE) break;
@@ -538,11 +539,12 @@ void MpvClient::HandleEvent(const mpv_event& event) {
                 sideFiles = _sideFiles;
             }
             if (auto error = MapLogMessage(static_cast<MpvLogLevel>(message->log_level), text, sideFiles))
-                ErrorOccurred.Raise(*error);
+                ErrorOccurred.Raise(*error, _eventEntry);
         }
         break;
     }
     case MpvEventId::StartFile:
+        if (event.data) _eventEntry = static_cast<const mpv_event_start_file*>(event.data)->playlist_entry_id;
         _audioProbe.clear();
         _noAudioSaid = _audioOnNull = false;
         ReachFileLoading.Raise();
@@ -550,11 +552,14 @@ void MpvClient::HandleEvent(const mpv_event& event) {
     case MpvEventId::EndFile: {
         // A file that failed to open or to play ends with an error: the player hears of it as an
         // error before the end, never as a plain end of file.
+        // A reload may be asked for before the end of the load it replaces is read: the end names
+        // its own entry.
         auto* end = static_cast<const mpv_event_end_file*>(event.data);
         if (end && end->reason == MPV_END_FILE_REASON_ERROR) {
             MpvError error = end->error < 0 ? MpvError(end->error) : MpvError::LoadingFailed;
-            _log->error("[MPV] The file ended with an error: {}", core::EnumToText(error));
-            ErrorOccurred.Raise(error);
+            _log->error("[MPV] The file of entry {} ended with an error: {}", end->playlist_entry_id,
+                        core::EnumToText(error));
+            ErrorOccurred.Raise(error, end->playlist_entry_id);
         }
         ReachFileEnd.Raise();
         break;
@@ -586,7 +591,7 @@ void MpvClient::HandleEvent(const mpv_event& event) {
         _log->info("[MPV] Event received: {}", core::EnumToText(id));
         break;
     }
-    if (event.error != 0) ErrorOccurred.Raise(MpvError(event.error));
+    if (event.error != 0) ErrorOccurred.Raise(MpvError(event.error), _eventEntry);
 }
 
 bool MpvClient::NamesNullAudio(const std::string& drivers) {
@@ -1067,13 +1072,24 @@ void MpvClient::PlayAsync(const std::string& url, const std::optional<MpvPlayOpt
                 throw MpvException("Mpv | the video output has no render context", MpvError::VoInitFailed);
         }
     }
+    std::int64_t entry = 0;
     int code = WithHandle([&](mpv_handle* h) {
         mpv_node result{};
         int rc = mpv_command_node(h, native.Get(), &result);
-        if (rc >= 0) mpv_free_node_contents(&result);
+        if (rc >= 0) {
+            // libmpv 0.35 answers with the entry it added.
+            if (auto map = MpvNode::FromNative(result).ToMap())
+                if (auto it = map->find("playlist_entry_id"); it != map->end()) entry = it->second.AsInt().value_or(0);
+            mpv_free_node_contents(&result);
+        }
         return rc;
     });
     if (code != 0) throw MpvException("Mpv | loadfile failed", MpvError(code));
+    if (entry > 0) {
+        auto latest = _latestEntry.load();
+        while (entry > latest && !_latestEntry.compare_exchange_weak(latest, entry)) {
+        }
+    }
 }
 
 Result<> MpvClient::PauseAsync() { return SetFlagProperty("pause", true, "Mpv | set pause failed"); }

@@ -98,7 +98,9 @@ public:
     MpvSignal<> ReachFileLoading;
     MpvSignal<> ReachFileEnd;
     MpvSignal<> ReachFileLoaded;
-    MpvSignal<MpvError> ErrorOccurred;
+    // With the playlist entry of the load the error belongs to (libmpv's id, see LatestEntry), or 0
+    // when none is known.
+    MpvSignal<MpvError, std::int64_t> ErrorOccurred;
     MpvSignal<const MpvCacheStateEventArgs&> CacheStateChanged;
 private:
     // Shared with the open streams, which may raise it while the handle is being destroyed.
@@ -110,7 +112,10 @@ public:
     MpvSignal<const MpvStreamStatusEventArgs&>& StreamStatusChanged = *_streamStatusSignal;
 
     // Raises ErrorOccurred on the calling thread (the player reports one-second files this way).
-    void RaiseErrorOccurred(MpvError error) { ErrorOccurred.Raise(error); }
+    void RaiseErrorOccurred(MpvError error, std::int64_t entry = 0) { ErrorOccurred.Raise(error, entry); }
+    // The playlist entry of the latest PlayAsync, 0 before the first. libmpv numbers its entries
+    // upwards, so an error of this entry or a lower one belongs to a load asked for by then.
+    std::int64_t LatestEntry() const noexcept { return _latestEntry.load(); }
 
     // ---- configuration
     core::Result<> SetLogLevelAsync(MpvLogLevel level);
@@ -257,6 +262,11 @@ private:
     std::condition_variable _replyCv;
     std::uint64_t _lastReplyId = 0;
     std::map<std::uint64_t, std::optional<int>> _replies;
+
+    std::atomic<std::int64_t> _latestEntry{0};
+    // The entry whose lines libmpv's log gives now, as far as its events tell (event loop only): the
+    // one started last, or the one whose failed end is being read.
+    std::int64_t _eventEntry = 0;
 
     // The side files of the file played and the external tracks added to it.
     std::mutex _sideFilesMutex;

@@ -35,9 +35,10 @@ public:
         client.ReachFileLoading.Subscribe([this] { Add("loading"); });
         client.ReachFileLoaded.Subscribe([this] { Add("loaded"); });
         client.ReachFileEnd.Subscribe([this] { Add("end"); });
-        client.ErrorOccurred.Subscribe([this](MpvError error) {
+        client.ErrorOccurred.Subscribe([this](MpvError error, std::int64_t entry) {
             std::lock_guard lock(_mutex);
             _errors.push_back(error);
+            _errorEntries.push_back(entry);
         });
     }
 
@@ -67,6 +68,11 @@ public:
         std::lock_guard lock(_mutex);
         return _errors;
     }
+    // The playlist entry each error was raised for.
+    std::vector<std::int64_t> ErrorEntries() {
+        std::lock_guard lock(_mutex);
+        return _errorEntries;
+    }
     // Whether `second` was recorded after `first` (file events and player states in arrival order).
     bool After(const std::string& first, const std::string& second) {
         std::lock_guard lock(_mutex);
@@ -79,6 +85,7 @@ public:
         _notifications.clear();
         _files.clear();
         _errors.clear();
+        _errorEntries.clear();
     }
 
 private:
@@ -92,6 +99,7 @@ private:
     std::vector<std::string> _files;
     std::vector<std::string> _sequence;
     std::vector<MpvError> _errors;
+    std::vector<std::int64_t> _errorEntries;
 };
 
 class MpvPlaybackTest : public ::testing::Test {
@@ -475,6 +483,30 @@ TEST_F(MpvPlaybackTest, ARefusedSubtitleIsNoErrorOfTheFile) {
     EXPECT_NEAR(client->GetCurrentPositionAsync().Value(), 2.0, 0.5);
 }
 
+// Each failed load's errors, from its log lines and from its end, name the entry that load was
+// given; a later load's entry is greater.
+TEST_F(MpvPlaybackTest, ErrorsOfAFailedLoadNameItsEntry) {
+    ASSERT_TRUE(client->SetLogLevelAsync(MpvLogLevel::Error).IsSuccess());
+    MpvPlayOptions play;
+    play.Ytdl = false;
+    std::int64_t previous = client->LatestEntry();
+    EXPECT_EQ(previous, 0);
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        recorder->Clear();
+        // Nothing listens on the discard port.
+        client->PlayAsync("http://127.0.0.1:9/clip.mkv", play);
+        const auto entry = client->LatestEntry();
+        EXPECT_GT(entry, previous);
+        previous = entry;
+        ASSERT_TRUE(WaitFor([&] { return recorder->Files() == std::vector<std::string>{"loading", "end"}; }, 5s));
+        const auto errors = recorder->Errors();
+        EXPECT_NE(std::find(errors.begin(), errors.end(), MpvError::VoInitFailed), errors.end());
+        EXPECT_NE(std::find(errors.begin(), errors.end(), MpvError::LoadingFailed), errors.end());
+        EXPECT_EQ(recorder->ErrorEntries(), std::vector<std::int64_t>(errors.size(), entry));
+    }
+}
+
 TEST(MpvClientLog, LibmpvLinesLoseTheAccessTokensOfAddresses) {
     std::ostringstream logText;
     auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(logText);
@@ -487,7 +519,7 @@ TEST(MpvClientLog, LibmpvLinesLoseTheAccessTokensOfAddresses) {
     ASSERT_TRUE(client->SetVideoOutputAsync(VideoOutputType::Null).IsSuccess());
     ASSERT_TRUE(client->SetLogLevelAsync(MpvLogLevel::Error).IsSuccess());
     std::atomic<bool> failed{false};
-    client->ErrorOccurred.Subscribe([&](MpvError error) {
+    client->ErrorOccurred.Subscribe([&](MpvError error, std::int64_t) {
         if (error == MpvError::VoInitFailed) failed = true;
     });
     MpvPlayOptions play;

@@ -101,7 +101,7 @@ protected:
         options.AudioOutput = "null";
         client = MpvClient::CreateAsync(options);
         ASSERT_TRUE(client->SetVideoOutputAsync(VideoOutputType::Null).IsSuccess());
-        client->ErrorOccurred.Subscribe([this](MpvError error) {
+        client->ErrorOccurred.Subscribe([this](MpvError error, std::int64_t) {
             std::lock_guard lock(errorsMutex);
             errors.push_back(error);
         });

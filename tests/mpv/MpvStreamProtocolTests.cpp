@@ -103,7 +103,7 @@ protected:
             Record("end");
             ++ends;
         });
-        client->ErrorOccurred.Subscribe([this](MpvError error) { Record("error:" + core::EnumToText(error)); });
+        client->ErrorOccurred.Subscribe([this](MpvError error, std::int64_t) { Record("error:" + core::EnumToText(error)); });
         client->StreamStatusChanged.Subscribe([this](const MpvStreamStatusEventArgs& args) {
             static const char* names[] = {"reading", "waiting", "lost"};
             Record(args.Scheme + ":" + names[static_cast<int>(args.Status)]);

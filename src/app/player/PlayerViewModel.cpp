@@ -259,6 +259,7 @@ QCoro::Task<> PlayerViewModel::InitializeAsync(MediaSnapshotPtr snapshot) {
     auto alive = std::weak_ptr<Alive>(_alive);
     _snapshot = snapshot;
     ++*_openings;
+    _entryBeforeOpening = _client && !_client->IsDisposed() ? _client->LatestEntry() : 0;
     _transport.PausedBeforeStart = false;
     _isBlueRayFailed = _isDvdFailed = false;
     SetErrorMessage({});
@@ -455,16 +456,24 @@ QCoro::Task<bool> PlayerViewModel::InitializeInternalAsync() {
             co_return false;
         }
         _client = created;
+        _entryBeforeOpening = 0;
         _subtitleStyle._primaryPosition.Applied.reset();
         _subtitleStyle._secondaryPosition.Applied.reset();
-        _clientSubscriptions.push_back(_client->ErrorOccurred.Subscribe([this, alive, openings = _openings](mpv::MpvError error) {
+        _clientSubscriptions.push_back(_client->ErrorOccurred.Subscribe([this, alive, openings = _openings](mpv::MpvError error,
+                                                                                                       std::int64_t entry) {
             // Raised on the event thread (or the caller's): handled on the UI thread, unless another
-            // item opened meanwhile.
+            // item opened meanwhile or the error is of a load from before the opening.
             const auto raisedAt = openings->load();
             QMetaObject::invokeMethod(
                 this,
-                [this, alive, error, openings, raisedAt] {
-                    if (!alive.expired() && raisedAt == openings->load()) OnClientError(error);
+                [this, alive, error, entry, openings, raisedAt] {
+                    if (alive.expired() || raisedAt != openings->load()) return;
+                    if (entry != 0 && entry <= _entryBeforeOpening) {
+                        _log->info("An error of playlist entry {} came after the item opened again; it was an earlier load's.",
+                                   entry);
+                        return;
+                    }
+                    OnClientError(error);
                 },
                 Qt::QueuedConnection);
         }));

@@ -555,6 +555,10 @@ private:
     // before the current item opened is the replaced item's (its file's end, a burst of log lines
     // handed over late): it must not stand over the item now loading.
     std::shared_ptr<std::atomic<std::uint64_t>> _openings = std::make_shared<std::atomic<std::uint64_t>>(0);
+    // The client's latest playlist entry when the current item opened: an error of it or of an older
+    // entry is an earlier load's, even when raised after the opening (a failed load's end comes a
+    // moment after the log line the failure was shown from).
+    std::int64_t _entryBeforeOpening = 0;
     std::map<std::string, kit::Command*> _commands;
     bool _isBlueRayFailed = false, _isDvdFailed = false;
     bool _disposed = false;

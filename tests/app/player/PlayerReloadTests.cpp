@@ -18,6 +18,7 @@
 #include "app/player/LoadFailureReason.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/sources/smb/SmbMediaSourceResolver.h"
+#include "support/Gate.h"
 #include "support/TempHome.h"
 
 namespace rz::app::test {
@@ -160,9 +161,8 @@ TEST(PlayerReloadTest, ReloadPlaysTheItemOnceItCanBeHad) {
         ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->ErrorMessage().isEmpty(); }, 15s));
         auto message = h.ViewModel->ErrorMessage();
         EXPECT_TRUE(message.endsWith(" " + c.Reason)) << message.toStdString();
-        // A user reads the message before asking again. The failed load's end is read just after the
-        // log lines the message comes from, and a loaded machine reads it a moment after the message
-        // shows: a reload within that moment would take it for its own.
+        // A user reads the message before asking again (a reload asked for at once is
+        // ReloadAskedBeforeTheFailedLoadEndedPlays).
         const auto readAt = std::chrono::steady_clock::now() + 500ms;
         WaitFor([&] { return std::chrono::steady_clock::now() >= readAt; }, 2s);
 
@@ -173,6 +173,42 @@ TEST(PlayerReloadTest, ReloadPlaysTheItemOnceItCanBeHad) {
         ASSERT_TRUE(WaitFor([&] { return h.ViewModel->IsDisposed(); }));
         server.reset();
     }
+}
+
+// The failed load's end is read after the log line its message came from, and a loaded machine reads
+// it a moment later: a reload asked for at once still plays (that end is the failed load's). The
+// client's event thread is held between the two until the reload was asked for.
+TEST(PlayerReloadTest, ReloadAskedBeforeTheFailedLoadEndedPlays) {
+    rz::test::TempHome home;
+    const int port = FreePort();
+    std::unique_ptr<ClipServer> server;
+    PlayerHarness h;
+    auto snapshot = h.Snapshot("http://127.0.0.1:" + std::to_string(port) + "/clip.mkv");
+    snapshot->Type = ConnectorType::WebDav;
+    h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(snapshot));
+    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->ErrorMessage().isEmpty(); }, 15s));
+    auto client = h.ViewModel->Client();
+    ASSERT_TRUE(client);
+
+    rz::test::Gate gate;
+    std::atomic<bool> armed{false};
+    // The next load's first error is held on the event thread, after the view model heard of it and
+    // before the load's end.
+    const int loading = client->ReachFileLoading.Subscribe([&] { armed = true; });
+    const int held = client->ErrorOccurred.Subscribe([&](mpv::MpvError, std::int64_t) {
+        if (armed.exchange(false)) gate.Wait();
+    });
+    h.ViewModel->ReloadCurrentSourceCommand()->execute();
+    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->ErrorMessage().isEmpty(); }, 15s));
+
+    server = std::make_unique<ClipServer>(port, PlayerFixtures::Get().Long1, false);
+    h.ViewModel->ReloadCurrentSourceCommand()->execute();
+    gate.Open();
+    EXPECT_TRUE(WaitPlaying(*h.ViewModel, "clip")) << h.ViewModel->ErrorMessage().toStdString();
+    client->ErrorOccurred.Unsubscribe(held);
+    client->ReachFileLoading.Unsubscribe(loading);
+    h.ViewModel->Close();
+    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->IsDisposed(); }));
 }
 
 // The error of a load that failed reaches the view model through the UI thread's queue: one that
