@@ -725,6 +725,40 @@ TEST_F(StartupWindowFitTest, FitsTheScreenItOpensOnAndCutsNothing) {
     delete shell;
 }
 
+// A kind's card lifts while the pointer is over it: the first one, at the top of its list, stays
+// whole inside the part of the list that shows. Run on the 640 x 480 screen too.
+TEST_F(StartupWindowFitTest, TheFirstKindLiftsInsideItsList) {
+    QmlWindowFactory factory(engine, f.Kernel());
+    auto* shell = dynamic_cast<StartupWindow*>(factory.CreateStartupWindow());
+    ASSERT_NE(shell, nullptr);
+    shell->Activate();
+    auto* window = shell->Window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Page().IsLoading(); }, 5000));
+    auto* list = FindItem(window, "menuRepeater");
+    ASSERT_NE(list, nullptr);
+    QQuickItem* card = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, card), Q_ARG(int, 0));
+        return card && card->height() > 0;
+    }, 5000));
+    QTest::qWait(300);
+    const QRectF resting = SceneRect(card);
+    const QPoint middle = resting.center().toPoint();
+    QTest::mouseMove(window, middle + QPoint(1, 0));
+    QTest::mouseMove(window, middle);
+    // Lifted by the whole of its hover translation, once the animation has ended.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->property("hovered").toBool() && SceneRect(card).top() <= resting.top() - 4; },
+                                5000))
+        << SceneRect(card).top() << " at rest " << resting.top();
+    QTest::qWait(300);
+    EXPECT_GE(SceneRect(card).top(), SceneRect(list).top() - 0.5)
+        << "card at " << SceneRect(card).top() << ", list from " << SceneRect(list).top();
+    Shot(window, window->width() < 860 ? "small-screen-lifted-kind" : "large-screen-lifted-kind");
+    shell->Close();
+    delete shell;
+}
+
 // A package whose settings are as long as a package may carry: the question shows each one elided, and
 // the dialog keeps its buttons on the window (it scrolls what does not fit). Run on the 640 x 480
 // screen too.

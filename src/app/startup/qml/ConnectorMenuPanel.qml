@@ -25,7 +25,9 @@ Item {
 
     ColumnLayout {
         anchors.fill: parent
-        spacing: Theme.spacing
+        // The list begins its lift's height higher, that much of its room over the first card, which
+        // stays where it is: a hovered card lifts out of its place, and the list clips.
+        spacing: Theme.spacing - menuRepeater.topMargin
 
         Label {
             id: heading
@@ -42,12 +44,19 @@ Item {
             model: root.viewModel ? root.viewModel.menuItems : []
             spacing: Theme.spacing
             clip: true
+            readonly property var hoveredCard: KitLayout.cardShadowState(false, true)
+            topMargin: -hoveredCard.translateY
+            // More kinds than the list shows.
+            readonly property bool goesOn: contentHeight + topMargin > height + 1
             boundsBehavior: Flickable.StopAtBounds
             Layout.fillWidth: true
             Layout.fillHeight: true
             // More kinds than the window's height: the bar stays to say the list goes on; none while all fit.
             ScrollBar.vertical: ScrollBar {
-                policy: menuRepeater.contentHeight > menuRepeater.height + 1 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                policy: menuRepeater.goesOn ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                // Beside the cards, not the room above them.
+                topInset: menuRepeater.topMargin
+                topPadding: padding + menuRepeater.topMargin
             }
 
             delegate: CardControl {
@@ -55,7 +64,7 @@ Item {
                 required property int modelData
                 objectName: "menuItem" + modelData
                 // Leaves the scroll bar its room when the list goes on.
-                width: ListView.view.width - (ListView.view.contentHeight > ListView.view.height + 1 ? 12 : 0)
+                width: ListView.view.width - (ListView.view.contentHeight + ListView.view.topMargin > ListView.view.height + 1 ? 12 : 0)
                 // Grows for a description that needs a second line.
                 height: Math.max(64, implicitContentHeight + topPadding + bottomPadding)
                 Accessible.name: Connectors.title(modelData)
