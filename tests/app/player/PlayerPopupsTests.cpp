@@ -395,6 +395,35 @@ TEST_F(PopupsTest, NothingIsCutAtSmallerWidths) {
     Grab().save(ScreenshotPath("popups-compact-overlay-480x270.png"));
 }
 
+// In a window 640 wide every popup of the overlay keeps a margin to the window's edges, the track
+// menus too, which are wider than the room right of their buttons.
+TEST_F(PopupsTest, PopupsKeepAMarginToTheWindowsEdges) {
+    Open(h.Snapshot(MpvFixtures::Get().Rich), "rich");
+    Pause();
+    Resize({640, 400});
+    ShowControls();
+    const QRectF inside = QRectF(0, 0, 640, 400).adjusted(8, 8, -8, -8);
+    const std::pair<const char*, const char*> popups[] = {
+        {"speedButton", "speedPopup"},       {"audioButton", "audioMenu"},          {"subtitleButton", "subtitleMenu"},
+        {"overflowButton", "overflowMenu"},  {"slimVolumeButton", "volumePopup"},   {"headerSettingButton", "headerSettingsMenu"},
+    };
+    for (const auto& [button, name] : popups) {
+        SCOPED_TRACE(name);
+        auto* shown = Find<QQuickItem>(button);
+        ASSERT_TRUE(shown && shown->isVisible());
+        auto* popup = OpenPopup(button, name);
+        ASSERT_NE(popup, nullptr);
+        // Placed once it has grown in.
+        ASSERT_TRUE(WaitFor([&] { return PopupItem(name)->opacity() == 1 && PopupItem(name)->scale() == 1; }, 3s));
+        const QRectF rect = SceneRect(PopupItem(name));
+        EXPECT_TRUE(inside.adjusted(-0.5, -0.5, 0.5, 0.5).contains(rect))
+            << rect.left() << ".." << rect.right() << " x " << rect.top() << ".." << rect.bottom();
+        Grab().save(ScreenshotPath((std::string("popups-640-") + name + ".png").c_str()));
+        QMetaObject::invokeMethod(popup, "close");
+        ASSERT_TRUE(WaitFor([&] { return !popup->property("visible").toBool(); }));
+    }
+}
+
 // At 1920 x 1080 and at 1280 x 800 a long audio track title wraps in the track menu and no line is
 // cut: each name lies inside its entry, at most two lines; one cut there shows whole in its entry's
 // tool tip, beside the menu and inside the window.

@@ -16,6 +16,9 @@ Menu {
     signal switchToggled(bool on)
     // Room for two lines of a long title, within the window.
     width: Math.min(380, Math.max(240, (parent ? parent.Window.width : 404) - 24))
+    // Inside the window, as the bar's other popups: wider than the room right of its button, it is
+    // pushed back from the edge.
+    margins: 8
     modal: true
     dim: false
     M.Material.theme: M.Material.Dark
