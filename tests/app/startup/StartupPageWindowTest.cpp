@@ -55,6 +55,12 @@ bool Visible(QQuickWindow* window, const char* name) {
 class StartupPageWindowTest : public ::testing::Test {
 protected:
     void SetUp() override { InitializeAppModule(engine); }
+    // A window left to the next test outlives the engine, whose items' animations then write to
+    // properties whose storage went with it ("Cannot find member data").
+    void TearDown() override {
+        for (auto* window : QGuiApplication::topLevelWindows())
+            EXPECT_EQ(qobject_cast<QQuickWindow*>(window), nullptr) << "a window outlives the test's engine";
+    }
     StartupFixture f;
     kit::QmlEngine engine;
 };
@@ -184,6 +190,8 @@ TEST_F(StartupPageWindowTest, ARightClickOnASourceOffersItsMenuAndOpensNothing) 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->property("visible").toBool(); }, 5000));
     QTest::mouseClick(window, Qt::LeftButton, {}, at);
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.Windows().CountOf(WindowKind::Main) == 1; }, 5000));
+    shell->Close();
+    delete shell;
 }
 
 TEST_F(StartupPageWindowTest, AMinimisedWindowComesBackWhenActivated) {
@@ -605,6 +613,8 @@ TEST_F(StartupPageWindowTest, ALongTestShowsItsProgressWithAWayToCancel) {
     EXPECT_TRUE(control("testConnectionButton")->isEnabled());
     EXPECT_TRUE(control("saveButton")->isEnabled());
     Shot(window, "emby-cancelled");
+    shell->Close();
+    delete shell;
 }
 
 TEST_F(StartupPageWindowTest, EmptyListSaysWhatToDo) {
