@@ -117,7 +117,11 @@ TEST(QmlBehaviourTest, TipPopupLoadsItsShadow) {
     QMetaObject::invokeMethod(popup, "show", Q_ARG(QVariant, 1));
     auto* layer = card->property("layer").value<QObject*>();
     ASSERT_NE(layer, nullptr);
-    EXPECT_TRUE(layer->property("enabled").toBool());
+    // On with a renderer that draws shader effects; the software renderer would hide the card under it.
+    auto* window = qobject_cast<QQuickWindow*>(root);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(layer->property("enabled").toBool(),
+              window->rendererInterface()->graphicsApi() != QSGRendererInterface::Software);
     auto* effect = qvariant_cast<QQmlComponent*>(layer->property("effect"));
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(effect->status(), QQmlComponent::Ready) << effect->errorString().toStdString();

@@ -52,7 +52,8 @@ LayoutItem {
         radius: Theme.cornerRadius
         color: Theme.surfaceRaised
         border.color: Theme.stroke
-        layer.enabled: true
+        // The software renderer draws no shader effect: a layer with one would hide the card.
+        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
         // By name, not as a type: a type here would load the effects module with every window.
         layer.effect: Qt.createComponent("TipShadow.qml")
     }

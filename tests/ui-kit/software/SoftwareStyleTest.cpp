@@ -119,6 +119,38 @@ TEST_F(SoftwareStyleTest, AChoicesListHasItsItemsAndTheirBackground) {
     EXPECT_TRUE(styled) << "the list's items are Material's own";
 }
 
+// A tip's card is drawn under the renderer: the tip's text lies on its face, not on what is behind it.
+TEST(SoftwareTipTest, ATipsCardIsDrawn) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile file(folder.filePath("Tip.qml"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"(
+import QtQuick
+import RarezoRurozo.Kit
+Rectangle {
+    width: 400; height: 200
+    color: "#000000"
+    TipPopup { objectName: "tip"; x: 40; y: 60; width: 320; text: "Could not import"; displayMs: 60000
+               Component.onCompleted: show(1) }
+}
+)");
+    file.close();
+    QQuickView view;
+    rz::kit::InitializeKit(*view.engine());
+    view.setSource(QUrl::fromLocalFile(file.fileName()));
+    ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    auto* card = view.rootObject()->findChild<QQuickItem*>("tipCard");
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->isVisible() && card->height() > 0; }, 5000));
+    const QImage picture = view.grabWindow();
+    // Right of the text, inside the card's border.
+    const QPoint inside = card->mapToScene(QPointF(card->width() - 8, card->height() / 2)).toPoint();
+    EXPECT_NE(picture.pixel(inside), QColor("#000000").rgb()) << "no card under the tip";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
