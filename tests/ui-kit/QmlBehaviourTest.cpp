@@ -1277,6 +1277,31 @@ TEST(QmlBehaviourTest, ACardLiftedFromUnderAPointerNearItsFootStaysLifted) {
     EXPECT_EQ(changes, 0) << "no dropping and lifting again";
 }
 
+// The kit's button keeps its face and its caption whole under the style's own button, whose insets and
+// padding are for taller buttons: the face fills the button and the caption's box holds its line.
+TEST(QmlBehaviourTest, AKitButtonsFaceFillsItAndItsCaptionFits) {
+    test::QmlHarness qml;
+    auto* window = qobject_cast<QQuickWindow*>(qml.Create(InWindow(
+        "Row { ThemeButton { objectName: 'retry'; text: 'Try again'; highlighted: true }\n"
+        "      ThemeButton { objectName: 'cancel'; text: '\u53d6\u6d88' } }")));
+    ASSERT_NE(window, nullptr) << qml.Warnings().join("\n").toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    for (const char* name : {"retry", "cancel"}) {
+        SCOPED_TRACE(name);
+        auto* button = qobject_cast<QQuickItem*>(test::QmlHarness::Find(window, name));
+        ASSERT_NE(button, nullptr);
+        auto* face = button->property("background").value<QQuickItem*>();
+        auto* caption = button->property("contentItem").value<QQuickItem*>();
+        ASSERT_TRUE(face && caption);
+        EXPECT_EQ(button->height(), 32);
+        EXPECT_EQ(face->y(), 0);
+        EXPECT_EQ(face->height(), button->height());
+        EXPECT_GE(caption->height(), caption->property("contentHeight").toReal());
+        const QRectF box(caption->x(), caption->y(), caption->width(), caption->height());
+        EXPECT_TRUE(QRectF(face->x(), face->y(), face->width(), face->height()).contains(box));
+    }
+}
+
 namespace {
 // Enter, Return and Space press the focused button, once each, whatever the button: a plain one, the
 // kit's own (which had its own Enter), a switch; a text field keeps its Enter.

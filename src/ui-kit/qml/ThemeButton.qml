@@ -9,6 +9,14 @@ Button {
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
     implicitHeight: Theme.controlHeight
+    // The style's own insets and padding are for its taller buttons: Material's would leave this one a
+    // face 20 pixels high and a caption box of 8.
+    topInset: 0
+    bottomInset: 0
+    leftInset: 0
+    rightInset: 0
+    topPadding: 0
+    bottomPadding: 0
     leftPadding: Theme.spacingLarge
     rightPadding: Theme.spacingLarge
     Keys.onReturnPressed: clicked()
