@@ -222,6 +222,39 @@ TEST_F(ConfigSwitcherQmlTest, TheTipClosesOnEscapeWithoutTakingTheKeyboard) {
     }
 }
 
+// In a 640 x 480 window the icon dialog's box for a new source's address opens under its button but
+// stays within the window, its Confirm button whole.
+TEST_F(ConfigSwitcherQmlTest, TheNewIconSourceBoxStaysWithinASmallWindow) {
+    fx.Open(MakeConfig("c", ConnectorType::Local, R"({"Path":"/srv/Films"})"));
+    auto window = Create("ApplicationWindow { width: 640; height: 480; visible: true; color: \"#121317\"\n"
+                         "  property alias dialog: icons\n  ConfigIconSelectorDialog { id: icons } }");
+    ASSERT_TRUE(window);
+    auto* quickWindow = qobject_cast<QQuickWindow*>(window.get());
+    auto* dialog = window->property("dialog").value<QObject*>();
+    ASSERT_TRUE(quickWindow && dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(quickWindow));
+    QMetaObject::invokeMethod(dialog, "open");
+    QQuickItem* add = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        add = dialog->findChild<QQuickItem*>("AddSourceButton");
+        return dialog->property("opened").toBool() && add && add->isVisible() && add->isEnabled() && add->width() > 0;
+    }));
+    QTest::mouseClick(quickWindow, Qt::LeftButton, {}, add->mapToScene(QPointF(add->width() / 2, add->height() / 2)).toPoint());
+    QObject* flyout = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        flyout = dialog->findChild<QObject*>("AddSourceFlyout");
+        return flyout && flyout->property("opened").toBool();
+    }));
+    auto* content = flyout->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(content, nullptr);
+    const QRectF bounds(0, 0, quickWindow->width(), quickWindow->height());
+    const QRectF box = content->mapRectToScene(QRectF(0, 0, content->width(), content->height()));
+    EXPECT_TRUE(bounds.contains(box)) << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+    EXPECT_GE(box.top(), add->mapRectToScene(QRectF(0, 0, add->width(), add->height())).bottom()) << "under its button";
+    Shot(quickWindow, "icon-source-box");
+    QMetaObject::invokeMethod(dialog, "close");
+}
+
 // The flyout's cards carry their configurations: each shows its name, and a click on one opens it
 // (here in place, the same kind as the open one).
 TEST_F(ConfigSwitcherQmlTest, FlyoutCardsShowTheirNamesAndAClickSwitches) {

@@ -82,6 +82,8 @@ AppDialog {
                         objectName: "AddSourceFlyout"
                         y: parent.height + Theme.spacingSmall
                         width: 360
+                        // Kept within the window: under the button it would reach past a narrow window's edge.
+                        margins: Theme.spacing
                         padding: Theme.spacing
                         focus: true
                         onOpened: {
