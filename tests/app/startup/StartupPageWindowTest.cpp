@@ -680,6 +680,15 @@ TEST_F(StartupPageWindowTest, TheWindowCarriesTheProgramsIconWithoutTheAssetsFol
     delete shell;
 }
 
+// The kinds' list's vertical scroll bar (the list's attached one).
+QQuickItem* FindKindsBar(QQuickWindow* window) {
+    auto* kinds = FindItem(window, "menuRepeater");
+    if (!kinds) return nullptr;
+    for (auto* child : kinds->childItems())
+        if (child->inherits("QQuickScrollBar")) return child;
+    return nullptr;
+}
+
 class StartupWindowFitTest : public StartupPageWindowTest {};
 
 // Run on the offscreen 1280 x 800 screen and, as rz_app_startup_small_screen, on a 640 x 480 X screen.
@@ -720,6 +729,15 @@ TEST_F(StartupWindowFitTest, FitsTheScreenItOpensOnAndCutsNothing) {
     QStringList clipped;
     CollectClipped(window->contentItem(), QRectF(0, 0, window->width(), window->height()), clipped);
     EXPECT_TRUE(clipped.isEmpty()) << clipped.join("\n").toStdString();
+    // Where the kinds go on past the window, their scroll bar lies beside the cards, over none.
+    if (auto* bar = FindKindsBar(window); bar && bar->isVisible()) {
+        const double barLeft = SceneRect(bar).left();
+        for (int kind = 0; kind < 10; ++kind) {
+            auto* card = FindItem(window, ("menuItem" + std::to_string(kind)).c_str());
+            if (!card || !card->isVisible()) continue;
+            EXPECT_LE(SceneRect(card).right(), barLeft + 0.5) << "menuItem" << kind;
+        }
+    }
     Shot(window, area.width() < 860 ? "small-screen" : "large-screen");
 
     // A kind's panel fits as well.

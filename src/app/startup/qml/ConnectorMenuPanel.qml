@@ -53,6 +53,8 @@ Item {
             Layout.fillHeight: true
             // More kinds than the window's height: the bar stays to say the list goes on; none while all fit.
             ScrollBar.vertical: ScrollBar {
+                id: kindsBar
+                objectName: "kindsScrollBar"
                 policy: menuRepeater.goesOn ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
                 // Beside the cards, not the room above them.
                 topInset: menuRepeater.topMargin
@@ -63,8 +65,8 @@ Item {
                 id: card
                 required property int modelData
                 objectName: "menuItem" + modelData
-                // Leaves the scroll bar its room when the list goes on.
-                width: ListView.view.width - (ListView.view.contentHeight + ListView.view.topMargin > ListView.view.height + 1 ? 12 : 0)
+                // Leaves the scroll bar its room when the list goes on (its width is the style's).
+                width: ListView.view.width - (kindsBar.visible ? kindsBar.width : 0) // qmllint disable unqualified
                 // Grows for a description that needs a second line.
                 height: Math.max(64, implicitContentHeight + topPadding + bottomPadding)
                 Accessible.name: Connectors.title(modelData)
