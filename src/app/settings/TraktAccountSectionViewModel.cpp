@@ -198,8 +198,11 @@ QCoro::Task<> TraktAccountSectionViewModel::SignInAsync() {
         SetState(kWaiting);
         if (!_urlOpener(address)) spdlog::warn("[Trakt] The browser could not be opened; the address is shown.");
 
-        const auto lifetime = PollUnit * std::max<std::int64_t>(code.ExpiresIn, 1);
-        auto interval = std::max<std::int64_t>(code.Interval, 1);
+        // The service's numbers are taken within a year, and a poll never waits beyond the code's
+        // lifetime: a hostile number would overflow the waits computed from it.
+        const auto seconds = std::max<std::int64_t>(trakt::LifetimeSeconds(code.ExpiresIn), 1);
+        const auto lifetime = PollUnit * seconds;
+        auto interval = std::clamp<std::int64_t>(code.Interval, 1, seconds);
         const auto started = std::chrono::steady_clock::now();
         for (;;) {
             // Slices, so that a cancel frees the command at once.
@@ -215,7 +218,7 @@ QCoro::Task<> TraktAccountSectionViewModel::SignInAsync() {
             const double left = 1.0 - std::chrono::duration<double>(elapsed) / std::chrono::duration<double>(lifetime);
             SetProperty(_timeLeft, std::clamp(left, 0.0, 1.0), &TraktAccountSectionViewModel::timeLeftChanged);
             if (answer == trakt::TraktDevicePoll::Approved) break;
-            if (answer == trakt::TraktDevicePoll::SlowDown) interval += 5;
+            if (answer == trakt::TraktDevicePoll::SlowDown) interval = std::min(interval + 5, seconds);
             if (answer == trakt::TraktDevicePoll::Pending || answer == trakt::TraktDevicePoll::SlowDown) {
                 if (elapsed < lifetime) continue;
                 finish(StringNames::TraktCodeExpired);

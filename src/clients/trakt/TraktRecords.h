@@ -1,9 +1,22 @@
 #pragma once
 
 // Trakt request bodies and answers. Client ids and secrets are settings handed in by the caller.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "core/json/Json.h"
 
 namespace rz::trakt {
+
+// The longest lifetime taken from the service, for a device code or a token.
+inline constexpr std::int64_t MaxLifetimeSeconds = 366LL * 24 * 3600;
+
+// A lifetime the service gave, within 0 and a year: a hostile number is neither negative nor large
+// enough to overflow the times computed from it.
+constexpr std::int64_t LifetimeSeconds(std::int64_t seconds) {
+    return std::clamp<std::int64_t>(seconds, 0, MaxLifetimeSeconds);
+}
 
 // An item named by its ids; "ids" goes through the ids converter.
 struct TraktSearchIdData {
@@ -45,7 +58,10 @@ struct TraktAuthResponse {
     std::int64_t CreateAt = 0;  // Unix seconds
 
     // The token's expiry as Unix seconds.
-    std::int64_t ExpiresAt() const { return CreateAt + ExpiresIn; }
+    std::int64_t ExpiresAt() const {
+        constexpr auto latest = std::numeric_limits<std::int64_t>::max() - MaxLifetimeSeconds;
+        return std::min(CreateAt, latest) + LifetimeSeconds(ExpiresIn);
+    }
 };
 
 struct TraktUserProfile {

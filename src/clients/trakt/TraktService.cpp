@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <utility>
 
 #include "core/Text.h"
@@ -135,7 +136,14 @@ bool TraktService::StoreTokens(const TraktAuthResponse& answer) {
     TraktTokens tokens;
     tokens.AccessToken = *answer.AccessToken;
     tokens.RefreshToken = *answer.RefreshToken;
-    tokens.ExpiresAt = (answer.CreateAt > 0 ? answer.CreateAt : _now()) + answer.ExpiresIn;
+    const auto now = _now();
+    const auto lifetime = LifetimeSeconds(answer.ExpiresIn);
+    // A creation time so late that its expiry would overflow is not believed: the token is renewed
+    // at its next use.
+    constexpr auto latest = std::numeric_limits<std::int64_t>::max() - MaxLifetimeSeconds;
+    tokens.ExpiresAt = answer.CreateAt <= 0      ? now + lifetime
+                       : answer.CreateAt > latest ? now
+                                                  : answer.CreateAt + lifetime;
     _tokens->Save(tokens);
     return true;
 }

@@ -143,6 +143,37 @@ TEST_F(TraktAccountSectionTest, AFailedSignInSaysWhyAndTriesAgain) {
     }
 }
 
+// The code's lifetime and poll interval come from the service; with a poll unit above one, a huge
+// number would overflow the waits (a lifetime that wraps reads as expired, an interval that wraps
+// polls without waiting).
+TEST_F(TraktAccountSectionTest, HostileLifetimesOfTheCodeAreTakenWithinBounds) {
+    section->PollUnit = std::chrono::milliseconds(2);
+    const std::string code = R"({"device_code":"dev-1","user_code":"AB12","verification_url":"https://trakt.example/a",)";
+    struct Case {
+        const char* name;
+        std::string numbers;
+        std::optional<StringNames> failure;
+        std::size_t polls;
+    } cases[] = {
+        {"a negative lifetime", R"("expires_in":-9223372036854775808,"interval":1)", StringNames::TraktCodeExpired, 1},
+        {"an interval past the lifetime", R"("expires_in":40,"interval":9223372036854775807)",
+         StringNames::TraktCodeExpired, 1},
+        {"a lifetime past every clock", R"("expires_in":9223372036854775807,"interval":1)", std::nullopt, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.Json("POST", "/oauth/device/code", code + c.numbers + "}");
+        server.Script("POST", "/oauth/device/token", {{400, "", {}}, {200, kTokens, {}}});
+        server.Json("GET", "/users/settings", kUser);
+        const auto before = server.RequestsTo("POST", "/oauth/device/token").size();
+        section->SignInCommand()->execute();
+        ASSERT_TRUE(Finished());
+        EXPECT_EQ(server.RequestsTo("POST", "/oauth/device/token").size() - before, c.polls);
+        EXPECT_EQ(section->State(), c.failure ? "signedOut" : "signedIn");
+        EXPECT_EQ(section->ErrorText(), c.failure ? Text(*c.failure) : QString());
+    }
+}
+
 TEST_F(TraktAccountSectionTest, WithoutClientSettingsOrAWebAddressNothingIsOpened) {
     SettingsToolkit::WriteLocalSetting(SettingNames::TraktClientSecret, std::string());
     QCoro::waitFor(section->SignInAsync());

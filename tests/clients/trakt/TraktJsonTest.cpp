@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "clients/trakt/TraktRecords.h"
 
 namespace rz::trakt {
@@ -77,6 +79,22 @@ TEST(TraktJson, TokenAnswer) {
     req.ClientSecret = "from-settings";
     req.GrantType = "authorization_code";
     EXPECT_NE(Write(req, json::CompactContract).find(R"("client_secret":"from-settings")"), std::string::npos);
+}
+
+// The expiry of a token answer stays within a year of its creation and never overflows.
+TEST(TraktJson, TokenExpiryOfHostileNumbers) {
+    constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
+    struct Case {
+        const char* text;
+        std::int64_t expiresAt;
+    } cases[] = {
+        {R"({"expires_in":9223372036854775807,"created_at":1700000000})", 1700000000 + MaxLifetimeSeconds},
+        {R"({"expires_in":-5,"created_at":1700000000})", 1700000000},
+        {R"({"expires_in":9223372036854775807,"created_at":9223372036854775807})", kMax},
+        {R"({"expires_in":-9223372036854775808,"created_at":-9223372036854775808})", kMin},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Read<TraktAuthResponse>(c.text).ExpiresAt(), c.expiresAt) << c.text;
 }
 
 }  // namespace

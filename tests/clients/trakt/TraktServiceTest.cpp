@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "FakeTraktServer.h"
@@ -98,6 +99,39 @@ TEST(TraktServiceTest, AnApprovalWithoutTokensStoresNothing) {
     h.Server.Json("POST", "/oauth/device/token", R"({"access_token":"a","expires_in":10})");
     EXPECT_THROW(h.Service.PollDeviceToken("dev-1"), std::runtime_error);
     EXPECT_FALSE(h.Service.IsSignedIn());
+}
+
+// The token's lifetime comes from the service: a hostile number neither overflows the expiry nor
+// keeps a token for ever; one that makes no sense has the token renewed at its next use.
+TEST(TraktServiceTest, AHostileLifetimeIsTakenWithinAYear) {
+    constexpr std::int64_t kYear = MaxLifetimeSeconds;
+    struct Case {
+        const char* name;
+        std::string numbers;
+        std::int64_t expiresAt;
+        bool renewedAtOnce;
+    } cases[] = {
+        {"a huge lifetime", R"("expires_in":9223372036854775807,"created_at":1700000000)", kNow + kYear, false},
+        {"a huge lifetime, no creation time", R"("expires_in":9223372036854775807)", kNow + kYear, false},
+        {"a negative lifetime", R"("expires_in":-9223372036854775808,"created_at":1700000000)", kNow, true},
+        {"a creation time past every clock", R"("expires_in":7776000,"created_at":9223372036854775807)", kNow, true},
+        {"a lifetime past the largest time", R"("expires_in":9223372036854775807,"created_at":9223372036854775000)",
+         kNow, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        h.Server.Json("POST", "/oauth/device/token",
+                      R"({"access_token":"a","refresh_token":"r",)" + c.numbers + "}");
+        ASSERT_EQ(h.Service.PollDeviceToken("dev-1"), TraktDevicePoll::Approved);
+        EXPECT_EQ(h.Tokens->Load().ExpiresAt, c.expiresAt);
+
+        h.Server.RequireToken(c.renewedAtOnce ? "new-access" : "a");
+        h.Server.Json("POST", "/oauth/token", kTokenAnswer);
+        h.Server.Json("GET", "/users/settings", R"({"user":{"username":"Sean"}})");
+        h.Service.GetUserProfile();
+        EXPECT_EQ(h.Server.RequestsTo("POST", "/oauth/token").size(), c.renewedAtOnce ? 1u : 0u);
+    }
 }
 
 TEST(TraktServiceTest, EveryReadingOperationNeedsASignIn) {
