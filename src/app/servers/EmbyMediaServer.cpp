@@ -39,9 +39,9 @@ MediaItem ToItem(const emby::BaseItemDto& dto) {
 
 std::vector<MediaItem> ToItems(const std::optional<emby::QueryResultBaseItemDto>& result) {
     const auto convert = [](const emby::BaseItemDto& dto) { return ToItem(dto); };
-    if (!result) return {};
-    mapping::RequireItemList(*result);
-    return mapping::ToMediaItems(result->Items, convert);
+    const auto& reply = mapping::RequireReply(result);
+    mapping::RequireItemList(reply);
+    return mapping::ToMediaItems(reply.Items, convert);
 }
 
 MediaItemPage ToPage(const std::optional<emby::QueryResultBaseItemDto>& result) {
@@ -74,10 +74,6 @@ const char* SortName(MediaSortBy sort) {
     case MediaSortBy::Random: return "Random";
     }
     return nullptr;
-}
-
-MediaUserData ToUserData(const std::optional<emby::UserItemDataDto>& data) {
-    return data ? mapping::ToUserData(*data) : MediaUserData();
 }
 
 }  // namespace
@@ -138,7 +134,7 @@ MediaItemPage EmbyMediaServer::GetNextUp(const std::string& seriesId, std::optio
 
 std::optional<MediaItem> EmbyMediaServer::GetItem(const std::string& id, const core::CancelToken& cancel) {
     auto dto = emby::UserLibraryServiceApi(_client).GetUsersByUseridItemsByIdAsync(_userId, id, cancel);
-    return dto ? std::optional(ToItem(*dto)) : std::nullopt;
+    return dto ? std::optional(ToItem(mapping::RequireItem(*dto))) : std::nullopt;
 }
 
 std::vector<MediaItem> EmbyMediaServer::GetSeasons(const std::string& seriesId, const core::CancelToken& cancel) {
@@ -235,14 +231,16 @@ std::vector<MediaItem> EmbyMediaServer::GetHomeLatest(const std::string& parentI
 
 MediaUserData EmbyMediaServer::SetPlayed(const std::string& id, bool played, const core::CancelToken& cancel) {
     emby::PlaystateServiceApi api(_client);
-    return ToUserData(played ? api.PostUsersByUseridPlayeditemsByIdAsync(_userId, std::nullopt, id, cancel)
-                             : api.DeleteUsersByUseridPlayeditemsByIdAsync(_userId, id, cancel));
+    return mapping::MarkAnswer(played ? api.PostUsersByUseridPlayeditemsByIdAsync(_userId, std::nullopt, id, cancel)
+                                      : api.DeleteUsersByUseridPlayeditemsByIdAsync(_userId, id, cancel),
+                               &emby::UserItemDataDto::Played);
 }
 
 MediaUserData EmbyMediaServer::SetFavorite(const std::string& id, bool favorite, const core::CancelToken& cancel) {
     emby::UserLibraryServiceApi api(_client);
-    return ToUserData(favorite ? api.PostUsersByUseridFavoriteitemsByIdAsync(_userId, id, cancel)
-                               : api.PostUsersByUseridFavoriteitemsByIdDeleteAsync(_userId, id, cancel));
+    return mapping::MarkAnswer(favorite ? api.PostUsersByUseridFavoriteitemsByIdAsync(_userId, id, cancel)
+                                        : api.PostUsersByUseridFavoriteitemsByIdDeleteAsync(_userId, id, cancel),
+                               &emby::UserItemDataDto::IsFavorite);
 }
 
 void EmbyMediaServer::HideFromResume(const std::string& id, const core::CancelToken& cancel) {

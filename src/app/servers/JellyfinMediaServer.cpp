@@ -29,9 +29,9 @@ MediaItem ToItem(const jellyfin::BaseItemDto& dto) {
 
 std::vector<MediaItem> ToItems(const std::optional<jellyfin::BaseItemDtoQueryResult>& result) {
     const auto convert = [](const jellyfin::BaseItemDto& dto) { return ToItem(dto); };
-    if (!result) return {};
-    mapping::RequireItemList(*result);
-    return mapping::ToMediaItems(result->Items, convert);
+    const auto& reply = mapping::RequireReply(result);
+    mapping::RequireItemList(reply);
+    return mapping::ToMediaItems(reply.Items, convert);
 }
 
 MediaItemPage ToPage(const std::optional<jellyfin::BaseItemDtoQueryResult>& result) {
@@ -87,10 +87,6 @@ std::vector<jellyfin::ItemSortBy> SortFieldsOf(const std::string& names) {
         start = end + 1;
     }
     return out;
-}
-
-MediaUserData ToUserData(const std::optional<jellyfin::UserItemDataDto>& data) {
-    return data ? mapping::ToUserData(*data) : MediaUserData();
 }
 
 }  // namespace
@@ -165,7 +161,7 @@ MediaItemPage JellyfinMediaServer::GetNextUp(const std::string& seriesId, std::o
 
 std::optional<MediaItem> JellyfinMediaServer::GetItem(const std::string& id, const core::CancelToken& cancel) {
     auto dto = _client->GetItem(IdOf(id), _userId, cancel);
-    return dto ? std::optional(ToItem(*dto)) : std::nullopt;
+    return dto ? std::optional(ToItem(mapping::RequireItem(*dto))) : std::nullopt;
 }
 
 std::vector<MediaItem> JellyfinMediaServer::GetSeasons(const std::string& seriesId, const core::CancelToken& cancel) {
@@ -267,21 +263,22 @@ std::vector<MediaItem> JellyfinMediaServer::GetHomeLatest(const std::string& par
     q.Fields = {ItemFields::SeasonUserData};
     q.EnableImages = true;
     q.EnableImageTypes = {ImageType::Primary, ImageType::Thumb, ImageType::Backdrop};
-    auto items = _client->GetLatestMedia(q, cancel);
+    const auto items = _client->GetLatestMedia(q, cancel);
     std::vector<MediaItem> out;
-    if (items)
-        for (const auto& dto : *items) out.push_back(ToItem(dto));
+    for (const auto& dto : mapping::RequireReply(items)) out.push_back(ToItem(dto));
     return out;
 }
 
 MediaUserData JellyfinMediaServer::SetPlayed(const std::string& id, bool played, const core::CancelToken& cancel) {
-    return ToUserData(played ? _client->MarkPlayedItem(IdOf(id), _userId, cancel)
-                             : _client->MarkUnplayedItem(IdOf(id), _userId, cancel));
+    return mapping::MarkAnswer(played ? _client->MarkPlayedItem(IdOf(id), _userId, cancel)
+                                      : _client->MarkUnplayedItem(IdOf(id), _userId, cancel),
+                               &jellyfin::UserItemDataDto::Played);
 }
 
 MediaUserData JellyfinMediaServer::SetFavorite(const std::string& id, bool favorite, const core::CancelToken& cancel) {
-    return ToUserData(favorite ? _client->MarkFavoriteItem(IdOf(id), _userId, cancel)
-                               : _client->UnmarkFavoriteItem(IdOf(id), _userId, cancel));
+    return mapping::MarkAnswer(favorite ? _client->MarkFavoriteItem(IdOf(id), _userId, cancel)
+                                        : _client->UnmarkFavoriteItem(IdOf(id), _userId, cancel),
+                               &jellyfin::UserItemDataDto::IsFavorite);
 }
 
 void JellyfinMediaServer::HideFromResume(const std::string&, const core::CancelToken&) {

@@ -153,6 +153,29 @@ void RequireItemList(const Result& result) {
         throw json::JsonError("The reply has no item list (\"Items\") nor a count.");
 }
 
+// A reply that holds no record at all (an empty body or null in a 200) is no answer of the query:
+// json::JsonError, never an empty list.
+template <class Reply>
+const Reply& RequireReply(const std::optional<Reply>& reply) {
+    if (!reply) throw json::JsonError("The reply holds no record.");
+    return *reply;
+}
+
+// One item's reply without its id (an error object in a 200) is no item.
+template <class Dto>
+const Dto& RequireItem(const Dto& dto) {
+    if (!dto.Id) throw json::JsonError("The item reply has no id.");
+    return dto;
+}
+
+// The answer to a mark is the item's new user data with the mark that was set; one without it (no
+// body, an error object in a 200) is unreadable, never the mark taken away.
+template <class UserData>
+MediaUserData MarkAnswer(const std::optional<UserData>& data, std::optional<bool> UserData::*mark) {
+    if (!data || !((*data).*mark)) throw json::JsonError("The reply to a mark holds no user data with it.");
+    return ToUserData(*data);
+}
+
 template <class List, class Convert>
 std::vector<MediaItem> ToMediaItems(const List& list, Convert convert) {
     std::vector<MediaItem> out;

@@ -204,6 +204,39 @@ TEST_P(HomeTest, APageLeftEmptyByFailedCallsIsFailedNotEmpty) {
     }
 }
 
+// Whatever keeps the server's answers from being answers, the page that shows nothing is failed,
+// never "nothing here", and its retry loads once the server answers again.
+TEST_P(HomeTest, EveryAnswerThatIsNoneFailsThePageAndItsRetryLoads) {
+    const std::pair<const char*, Answer> answers[] = {
+        {"token revoked", Answer{401, R"({"error":"Access token is invalid or expired."})"}},
+        {"forbidden", Answer{403, ""}},
+        {"busy", Answer{503, "<html>busy</html>"}},
+        {"no body", Answer{200, ""}},
+        {"null", Answer{200, "null"}},
+        {"an error object", Answer{200, R"({"error":"Database is locked"})"}},
+        {"cut off", Answer{200, R"({"Items":[{"Name":"Films","Id":")" + ItemId(900) + R"(","Ty)"}},
+        {"an object for the list", Answer{200, R"({"Items":{"Name":"Films"}})"}},
+        {"a text for the count", Answer{200, R"({"Items":null,"TotalRecordCount":"5"})"}},
+        {"dropped", Answer::Dropped()},
+    };
+    for (const auto& [name, answer] : answers) {
+        SCOPED_TRACE(name);
+        auto& fake = library->Fake();
+        for (const auto& path : {paths.Views, paths.Resume, paths.NextUp, paths.Items, paths.Latest})
+            fake.Route("GET", path, answer);
+        MediaHomePageViewModel home(library);
+        Refresh(home);
+        EXPECT_TRUE(home.IsFailed());
+        EXPECT_FALSE(home.IsLoading());
+        views = {View(900, "Films", "movies")};
+        Serve();
+        Refresh(home);
+        EXPECT_FALSE(home.IsFailed());
+        EXPECT_FALSE(home.IsEmpty());
+        views.clear();
+    }
+}
+
 // Continue watching (and next up on Jellyfin) failing beside a shown library says so in its row and
 // keeps its cards; a refresh that answers ends it.
 TEST_P(HomeTest, ARowThatFailsAloneSaysSoAndKeepsItsCards) {

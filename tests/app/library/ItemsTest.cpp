@@ -212,6 +212,31 @@ TEST_P(CardTest, MarksFollowTheServersAnswerAndARefusalChangesNothing) {
     EXPECT_EQ(library->Tips.size(), 2u);
 }
 
+// A 200 that holds no user data with the mark (no body, an error object) is no answer: the card keeps
+// its marks and says the change failed, rather than showing the mark taken away.
+TEST_P(CardTest, AnAnswerWithoutTheMarkChangesNothingAndSaysSo) {
+    const std::pair<const char*, std::string> answers[] = {
+        {"no body", ""},
+        {"null", "null"},
+        {"an error object", R"({"error":"Database is locked"})"},
+        {"the other mark only", R"({"IsFavorite":true})"},
+    };
+    for (const auto& [name, body] : answers) {
+        SCOPED_TRACE(name);
+        library->Tips.clear();
+        auto item = Movie();
+        item.UserData.IsFavorite = true;
+        auto card = Card(item);
+        library->Fake().Route("POST", MarkPath(false), Answer{200, body});
+        QCoro::waitFor(card->MarkAsPlayedAsync());
+        EXPECT_FALSE(card->IsPlayed());
+        EXPECT_TRUE(card->IsFavorited()) << "the other mark stays";
+        ASSERT_EQ(library->Tips.size(), 1u);
+        EXPECT_EQ(library->Tips[0].second, kit::InfoType::Error);
+        EXPECT_EQ(library->Tips[0].first, ResourceToolkit::Text(StringNames::FailureUnreadableReply));
+    }
+}
+
 TEST_P(CardTest, ActivationOpensThePageOfTheKind) {
     struct Case {
         MediaItemKind Kind;

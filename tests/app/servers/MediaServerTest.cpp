@@ -484,6 +484,67 @@ TEST_P(MediaServerTest, AFailedAnswerFailsTheCall) {
     }
 }
 
+// Every road a page shows fails on an answer that is none: a refusal or an error status, a 200 whose
+// body is no record of the road's kind (no body, null, an error object, a body cut off, a list for an
+// object), never an empty list, a blank item or a mark taken away that the page would show as such.
+TEST_P(MediaServerTest, EveryRoadFailsOnAnAnswerThatIsNone) {
+    struct Failure {
+        const char* Name;
+        int Status;
+        std::string Body;
+    };
+    const Failure failures[] = {
+        {"token revoked", 401, R"({"error":"Access token is invalid or expired."})"},
+        {"forbidden", 403, ""},
+        {"gone", 404, "Not found"},
+        {"server error", 500, "{}"},
+        {"busy", 503, "<html>busy</html>"},
+        {"not JSON", 200, "<html>"},
+        {"cut off", 200, R"({"Items":[{"Name":"Ep 3","Id":")" + I + R"(","Ty)"},
+        {"no body", 200, ""},
+        {"null", 200, "null"},
+        {"an error object", 200, R"({"error":"Database is locked"})"},
+        {"a list for an object", 200, "[]"},
+        {"a text for an object", 200, R"("ok")"},
+    };
+    for (const auto& c : Cases()) {
+        // The statistics of the libraries are no page's: they show nothing either way.
+        if (std::string_view(c.Name) == "item counts") continue;
+        for (const auto& f : failures) {
+            SCOPED_TRACE(std::string(c.Name) + ": " + f.Name);
+            // One item's road may answer none for no record: the page says it is not found.
+            if (std::string_view(c.Name).starts_with("one item") && (f.Body.empty() || f.Body == "null") &&
+                f.Status == 200) {
+                peer->Answer(peer->RouteOf(c), f.Body, f.Status);
+                bool none = true;
+                try {
+                    none = !peer->Server().GetItem(I);
+                } catch (const json::JsonError&) {
+                }
+                EXPECT_TRUE(none);
+                continue;
+            }
+            peer->Answer(peer->RouteOf(c), f.Body, f.Status);
+            EXPECT_THROW(c.Call(peer->Server()), std::exception);
+        }
+    }
+    // The home rows' own roads read the same way.
+    const Route latest = GetParam() == std::string("Emby") ? Route{"GET", "/emby/Users/" + U + "/Items", {}}
+                                                            : Route{"GET", "/Items/Latest", {}};
+    const Route items = peer->RouteOf(Cases()[1]);
+    for (const auto& f : failures) {
+        SCOPED_TRACE(std::string("home rows: ") + f.Name);
+        peer->Answer(latest, f.Body, f.Status);
+        // Jellyfin's newest items are a bare list: [] is an empty one.
+        if (f.Body == "[]" && GetParam() != std::string("Emby"))
+            EXPECT_TRUE(peer->Server().GetHomeLatest(V, 12).empty());
+        else
+            EXPECT_THROW(peer->Server().GetHomeLatest(V, 12), std::exception);
+        peer->Answer(items, f.Body, f.Status);
+        EXPECT_THROW(peer->Server().GetRecommended(12), std::exception);
+    }
+}
+
 // A 200 to a list query: an error object (no list, no count) is an unreadable reply, on every list
 // road; a well-formed empty reply is an empty list.
 TEST_P(MediaServerTest, AnErrorObjectInA200IsNoEmptyList) {
