@@ -1404,6 +1404,26 @@ TEST_F(LibraryPagesViewTest, AnActorPageShowsTheirRows) {
     Shot("library-actor-640x480");
 }
 
+// A person whose record fails shows the failure with its retry, not a blank page; the retry shows them.
+TEST_F(LibraryPagesViewTest, AFailedActorPageSaysSoAndItsRetryShowsThePerson) {
+    const std::string person = ItemId(800);
+    const std::string path = "/emby/Users/" + kUserId + "/Items/" + person;
+    library->Fake().Route("GET", path, Answer{503, "<html>busy</html>"});
+    library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, Page(0, 3)});
+    auto& actor = Register<MediaActorPageViewModel>(QStringLiteral("MediaActorPageViewModel"), library);
+    ASSERT_TRUE(Load(QStringLiteral("MediaActorPage"), 1280, 800));
+    OpenWith(800, "Ann Example", MediaItemKind::Person);
+    ASSERT_TRUE(WaitUntil([&] { return actor.IsFailed() && FindShown("retry") != nullptr; }));
+    EXPECT_FALSE(Find("movieRow")->isVisible());
+    EXPECT_EQ(FindShown("name"), nullptr);
+
+    library->Fake().Route("GET", path, Answer{200, R"({"Name":"Ann Example","Id":")" + person + R"(","Type":"Person"})"});
+    ClickAt(FindShown("retry"));
+    ASSERT_TRUE(WaitUntil([&] { return !actor.IsFailed() && !actor.IsLoading() && FindShown("movieRow") != nullptr; }));
+    EXPECT_EQ(FindShown("name")->property("text").toString(), "Ann Example");
+    EXPECT_EQ(FindShown("retry"), nullptr);
+}
+
 // The links of a person come from the server's metadata: only the web addresses among them open.
 TEST_F(LibraryPagesViewTest, AnActorsLinksOpenOnlyWebAddresses) {
     ActorLinkCatcher catcher;

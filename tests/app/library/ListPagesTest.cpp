@@ -543,6 +543,41 @@ TEST_P(ActorPageTest, TheBirthLineAndAPersonWithNothingListed) {
     }
 }
 
+// A person page whose calls fail is failed, not a blank person without rows: the person's record or a
+// row refused, unreadable or dropped. Its retry loads the same person once the server answers.
+TEST_P(ActorPageTest, AFailedLoadFailsThePageAndItsRetryLoadsThePerson) {
+    const std::pair<const char*, Answer> answers[] = {
+        {"token revoked", Answer{401, R"({"error":"Access token is invalid or expired."})"}},
+        {"server error", Answer{500, "{}"}},
+        {"an error object", Answer{200, R"({"error":"Database is locked"})"}},
+        {"dropped", Answer::Dropped()},
+    };
+    for (bool personFails : {true, false}) {
+        for (const auto& [name, answer] : answers) {
+            SCOPED_TRACE(std::string(personFails ? "the person: " : "the rows: ") + name);
+            library = std::make_shared<FakeLibrary>(GetParam());
+            if (personFails)
+                library->Fake().Route("GET", PersonPath(8), answer);
+            else
+                ServePerson(8, "");
+            library->Fake().Route("GET", library->Fake().ItemsPath(), personFails ? Answer{200, ItemsPage(0, 2)} : answer);
+            MediaActorPageViewModel actor(library);
+            QCoro::waitFor(actor.InitializeAsync(QVariant::fromValue(Subject(MediaItemKind::Person, 8, "Ann"))));
+            EXPECT_TRUE(actor.IsFailed());
+            EXPECT_FALSE(actor.IsLoading());
+            ASSERT_EQ(library->Tips.size(), 1u);
+            EXPECT_EQ(library->Tips[0].second, kit::InfoType::Error);
+
+            ServePerson(8, "");
+            library->Fake().Route("GET", library->Fake().ItemsPath(), Answer{200, ItemsPage(0, 2)});
+            QCoro::waitFor(actor.RetryAsync());
+            EXPECT_FALSE(actor.IsFailed());
+            EXPECT_EQ(actor.Name(), "Ann");
+            EXPECT_EQ(actor.Movies()->Count(), 2);
+        }
+    }
+}
+
 TEST(ActorPageNormalizeTest, BiographyLines) {
     struct Case {
         const char* Name;

@@ -51,6 +51,9 @@ Command* MediaActorPageViewModel::InitializeCommand() {
     return Command::Lazy(_initializeCommand, this, "InitializeCommand",
                          [this](QVariant parameter) { return InitializeAsync(std::move(parameter)); });
 }
+Command* MediaActorPageViewModel::RetryCommand() {
+    return Command::Lazy(_retryCommand, this, "RetryCommand", [this](QVariant) { return RetryAsync(); });
+}
 Command* MediaActorPageViewModel::MarkAsFavoriteCommand() {
     return Command::Lazy(_markAsFavoriteCommand, this, "MarkAsFavoriteCommand",
                          [this](QVariant) { return SetFavoriteAsync(true); });
@@ -58,6 +61,12 @@ Command* MediaActorPageViewModel::MarkAsFavoriteCommand() {
 Command* MediaActorPageViewModel::MarkAsUnfavoriteCommand() {
     return Command::Lazy(_markAsUnfavoriteCommand, this, "MarkAsUnfavoriteCommand",
                          [this](QVariant) { return SetFavoriteAsync(false); });
+}
+
+QCoro::Task<> MediaActorPageViewModel::RetryAsync() {
+    if (_opened.Id.empty()) co_return;
+    auto load = InitializeAsync(QVariant::fromValue(_opened));
+    co_await load;
 }
 
 void MediaActorPageViewModel::openFullList(bool series) {
@@ -91,7 +100,9 @@ QCoro::Task<> MediaActorPageViewModel::InitializeAsync(QVariant parameter) {
     auto generation = ++_generation;
     auto cancel = _cancel.Token();
     _person = person;
+    _opened = person;
     _isLoading = true;
+    _isFailed = false;
     _movies->Reset();
     _series->Reset();
     ClearLinks();
@@ -143,6 +154,7 @@ QCoro::Task<> MediaActorPageViewModel::InitializeAsync(QVariant parameter) {
         if (current()) {
             core::LogException(spdlog::level::err, error, "Failed to load actor detail");
             context->ShowTip(FailureText(error), kit::InfoType::Error);
+            _isFailed = true;
         }
     }
     if (!current()) co_return;

@@ -34,6 +34,8 @@ class MediaActorPageViewModel : public kit::ViewModelBase {
     Q_PROPERTY(bool isSeriesEmpty READ IsSeriesEmpty NOTIFY stateChanged)
     Q_PROPERTY(bool isLinksEmpty READ IsLinksEmpty NOTIFY stateChanged)
     Q_PROPERTY(bool isNoData READ IsNoData NOTIFY stateChanged)
+    // A call of the last load failed: the page says so instead of its rows, and retryCommand loads again.
+    Q_PROPERTY(bool isFailed READ IsFailed NOTIFY stateChanged)
     Q_PROPERTY(QUrl avatar READ Avatar NOTIFY stateChanged)
     Q_PROPERTY(QString name READ Name NOTIFY stateChanged)
     Q_PROPERTY(QString subtitle READ Subtitle NOTIFY stateChanged)
@@ -41,6 +43,7 @@ class MediaActorPageViewModel : public kit::ViewModelBase {
     Q_PROPERTY(bool isFavorited READ IsFavorited NOTIFY stateChanged)
     Q_PROPERTY(bool isFavoriting READ IsFavoriting NOTIFY stateChanged)
     Q_PROPERTY(rz::kit::Command* initializeCommand READ InitializeCommand CONSTANT)
+    Q_PROPERTY(rz::kit::Command* retryCommand READ RetryCommand CONSTANT)
     Q_PROPERTY(rz::kit::Command* markAsFavoriteCommand READ MarkAsFavoriteCommand CONSTANT)
     Q_PROPERTY(rz::kit::Command* markAsUnfavoriteCommand READ MarkAsUnfavoriteCommand CONSTANT)
 public:
@@ -58,6 +61,7 @@ public:
     bool IsSeriesEmpty() const noexcept { return _series->IsEmpty(); }
     bool IsLinksEmpty() const noexcept { return _links.empty(); }
     bool IsNoData() const noexcept { return IsMoviesEmpty() && IsSeriesEmpty() && IsLinksEmpty(); }
+    bool IsFailed() const noexcept { return _isFailed; }
     QUrl Avatar() const { return _avatar; }
     QString Name() const { return _name; }
     QString Subtitle() const { return _subtitle; }
@@ -69,11 +73,14 @@ public:
     Q_INVOKABLE void openFullList(bool series);
 
     kit::Command* InitializeCommand();
+    kit::Command* RetryCommand();
     kit::Command* MarkAsFavoriteCommand();
     kit::Command* MarkAsUnfavoriteCommand();
 
     // Loads everything of the person (a MediaItem of kind Person); other values are ignored.
     QCoro::Task<> InitializeAsync(QVariant parameter);
+    // Loads the person of the last initialisation again.
+    QCoro::Task<> RetryAsync();
     QCoro::Task<> SetFavoriteAsync(bool favorite);
 
     // The biography as shown: pieces split at line breaks and "<br>", empty ones dropped, each trimmed,
@@ -92,7 +99,10 @@ private:
     kit::PagedListModel* _series;
     std::vector<ExternalUrlItemViewModel*> _links;
     MediaItem _person;
+    // The person as the page was opened with, which a retry loads again.
+    MediaItem _opened;
     bool _isLoading = false;
+    bool _isFailed = false;
     QUrl _avatar;
     QString _name;
     QString _subtitle;
@@ -102,6 +112,7 @@ private:
     std::uint64_t _generation = 0;
     core::CancelSource _cancel;
     kit::Command* _initializeCommand = nullptr;
+    kit::Command* _retryCommand = nullptr;
     kit::Command* _markAsFavoriteCommand = nullptr;
     kit::Command* _markAsUnfavoriteCommand = nullptr;
 };

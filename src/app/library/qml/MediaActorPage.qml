@@ -21,10 +21,30 @@ Item {
         text: Strings.text("Loading")
     }
 
+    EmptyHolder {
+        objectName: "failed"
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 2 * Theme.spacingLarge, 480)
+        visible: page.viewModel !== null && !page.viewModel.isLoading && page.viewModel.isFailed
+        emoji: "\u{1F615}"
+        title: Strings.text("LibraryLoadFailed")
+        description: Strings.text("LibraryLoadFailedDescription")
+        actionElement: Component {
+            ThemeButton {
+                objectName: "retry"
+                text: Strings.text("Retry")
+                highlighted: true
+                // Made from a component, which sees the file's ids at run time; Qt 6.4's linter calls
+                // them unqualified.
+                onClicked: page.viewModel.retryCommand.execute() // qmllint disable unqualified
+            }
+        }
+    }
+
     ScrollView {
         id: view
         anchors.fill: parent
-        visible: page.viewModel !== null && !page.viewModel.isLoading
+        visible: page.viewModel !== null && !page.viewModel.isLoading && !page.viewModel.isFailed
         contentWidth: availableWidth
 
         ColumnLayout {
