@@ -609,6 +609,32 @@ TEST_P(MediaServerTest, UnknownKindsReadAsOtherAndMissingListsAsEmpty) {
     EXPECT_TRUE(peer->Server().GetItems(q).Items.empty());
 }
 
+// A value of an enumeration this build does not know, in any member of an item, loses neither the
+// item nor the rest of the page.
+TEST_P(MediaServerTest, AnUnknownEnumerationValueKeepsTheItemAndThePage) {
+    const std::pair<const char*, std::string> members[] = {
+        {"a new media type", R"("MediaType":"Hologram")"},
+        {"a new image type", R"("ImageTags":{"Primary":"p1","Hologram":"h1"},"ImageBlurHashes":{"Hologram":{"h1":"x"}})"},
+        {"a new collection type", R"("CollectionType":"holograms")"},
+        {"a new location type", R"("LocationType":"Orbit")"},
+        {"a new person type", R"("People":[{"Name":"Ann","Id":")" + S + R"(","Type":"Hologrammer"}])"},
+        {"a new stream type", R"("MediaStreams":[{"Type":"Hologram","Index":0}],"MediaSources":[{"Id":"m","MediaStreams":[{"Type":"Hologram","Index":0}],"Protocol":"Quantum","Type":"Beamed"}])"},
+        {"a new video type", R"("VideoType":"Holo","Video3DFormat":"Holo3D","ExtraType":"Hologram")"},
+        {"a new play access", R"("PlayAccess":"Beamed","LockedFields":["Hologram"])"},
+        {"a new status", R"("Status":"Hibernating","DayOfWeek":"Someday","AirDays":["Someday"])"},
+    };
+    for (const auto& [name, member] : members) {
+        SCOPED_TRACE(name);
+        peer->Answer(peer->RouteOf(Cases()[1]), R"({"Items":[{"Name":"New","Id":")" + I + R"(","Type":"Movie",)" + member +
+                                                    R"(},{"Name":"Old","Id":")" + S + R"(","Type":"Series"}],"TotalRecordCount":2})");
+        auto page = peer->Server().GetItems({});
+        ASSERT_EQ(page.Items.size(), 2u);
+        EXPECT_EQ(page.Items[0].Name, "New");
+        EXPECT_EQ(page.Items[0].Kind, MediaItemKind::Movie);
+        EXPECT_EQ(page.Items[1].Kind, MediaItemKind::Series);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, MediaServerTest, ::testing::Values("Emby", "Jellyfin"),
                          [](const auto& info) { return std::string(info.param); });
 
