@@ -34,6 +34,13 @@ KitLayout::CardState KitLayout::CardShadowState(bool pressed, bool pointerOver) 
     return s;
 }
 
+double KitLayout::CardLift() {
+    double lowest = 0;
+    for (bool pressed : {false, true})
+        for (bool over : {false, true}) lowest = std::min(lowest, CardShadowState(pressed, over).TranslateY);
+    return -lowest;
+}
+
 double KitLayout::TitleBarThreshold(double threshold, double barWidth, double contentDesiredWidth,
                                     double contentAvailableWidth, bool hasContent) {
     if (!hasContent) return threshold;

@@ -14,6 +14,7 @@ class KitLayout : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    Q_PROPERTY(double cardLift READ cardLift CONSTANT)
 public:
     using QObject::QObject;
 
@@ -28,6 +29,10 @@ public:
         bool operator==(const CardState&) const = default;
     };
     static CardState CardShadowState(bool pressed, bool pointerOver);
+    // The most a card rises above its place. A view that clips its cards keeps that much room above
+    // them (a vertical one as its top margin, a row of cards as the top of its cells), or the lifted
+    // card at its top loses its edge.
+    static double CardLift();
 
     // The width mode of the title bar. `threshold` is 0 while expanded, else the bar's width when it
     // became compact. Returns the new threshold (0 = expanded).
@@ -45,6 +50,7 @@ public:
     static constexpr double SettingsCardWrapNoIconThreshold = 286;
 
     Q_INVOKABLE QVariantMap cardShadowState(bool pressed, bool pointerOver) const;
+    double cardLift() const { return CardLift(); }
     // The picture of a settled card's shadow and face's edge (CardPictures::PatchOf): source, margin,
     // border and the middle's colour.
     Q_INVOKABLE QVariantMap cardPicture(double spread, double radius, double offset, const QColor& shade,

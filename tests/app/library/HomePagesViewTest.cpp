@@ -34,6 +34,7 @@
 #include "app/library/favourites/MediaFavoritesPageViewModel.h"
 #include "app/library/home/MediaHomePageViewModel.h"
 #include "core/Paths.h"
+#include "support/CardLift.h"
 #include "support/Gate.h"
 #include "ui-kit/ImageCache.h"
 #include "ui-kit/ImageEx.h"
@@ -1097,6 +1098,65 @@ TEST_P(HomePagesViewTest, TheFullFavouriteListsFillTheWindowAndSayWhenEmpty) {
     ASSERT_TRUE(Load(QStringLiteral("MediaFavoritePeoplePage"), 1120, 740));
     ASSERT_TRUE(WaitUntil([&] { return people.IsNoItems() && Find("empty"); }));
     EXPECT_FALSE(Find("loading"));
+}
+
+// A hovered card lifts out of its place: the first card of each list, at the list's top, stays whole
+// inside what the page shows, on the smallest window and a large one.
+TEST_P(HomePagesViewTest, TheFirstCardOfEachListLiftsInsideIt) {
+    struct Case {
+        const char* Page;
+        // The view whose first cell holds the card; a row's view is its "rowList".
+        const char* List;
+        bool Favorites;  // the favourites' answers, else the home page's
+    };
+    for (const auto& c : std::vector<Case>{
+             {"MediaHomePage", "carousel", false},
+             {"MediaHomePage", "historyRow", false},
+             {"MediaFavoritesPage", "movieRow", true},
+             {"MediaFavoriteEpisodePage", "grid", true},
+         }) {
+        for (auto [w, h] : {std::pair{640, 480}, {1120, 740}}) {
+            SCOPED_TRACE(std::string(c.Page) + " " + c.List + " " + std::to_string(w));
+            ForgetPictures();
+            if (c.Favorites) ServeFavorites();
+            else ServeHome();
+            std::unique_ptr<QObject> viewModel;
+            const QString page = QString::fromLatin1(c.Page);
+            if (page == "MediaHomePage") viewModel = std::make_unique<MediaHomePageViewModel>(library);
+            else if (page == "MediaFavoritesPage") viewModel = std::make_unique<MediaFavoritesPageViewModel>(library);
+            else viewModel = std::make_unique<MediaFavoriteListViewModel>(library, MediaFavoriteListViewModel::Kind::Episodes);
+            Register(page + "ViewModel", viewModel.get());
+            ASSERT_TRUE(Load(page, w, h));
+            // The card: the first CardControl (it has a target state) of the view's first cell.
+            std::function<QQuickItem*(QQuickItem*)> cardIn = [&](QQuickItem* item) -> QQuickItem* {
+                if (item->property("targetState").isValid()) return item;
+                for (auto* child : item->childItems())
+                    if (auto* card = cardIn(child)) return card;
+                return nullptr;
+            };
+            QQuickItem* card = nullptr;
+            ASSERT_TRUE(WaitUntil([&] {
+                auto* list = Find(c.List);
+                if (list && !list->inherits("QQuickItemView")) list = list->findChild<QQuickItem*>(QStringLiteral("rowList"));
+                QQuickItem* cell = nullptr;
+                if (list) QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, cell), Q_ARG(int, 0));
+                card = cell ? cardIn(cell) : nullptr;
+                return card && card->height() > 0 && CoversSettled() && QQuickTest::qWaitForPolish(window.get(), 0);
+            }, 20000));
+            // A row below the window's foot comes into view first.
+            if (auto* view = Find("view"); view && view->inherits("QQuickFlickable")) {
+                const double below = rz::test::SceneRectOf(*card).bottom() - window->height() + 8;
+                if (below > 0) view->setProperty("contentY", view->property("contentY").toReal() + below);
+                ASSERT_TRUE(WaitUntil([&] { return rz::test::SceneRectOf(*card).bottom() <= window->height(); }));
+            }
+            const auto lifted = rz::test::HoverUntilLifted(*window, *card);
+            ASSERT_TRUE(lifted) << "never lifted";
+            const QRectF shown = rz::test::ShownArea(*card);
+            EXPECT_GE(lifted->top(), shown.top() - 0.5) << "card at " << lifted->top() << ", shown from " << shown.top();
+            Shot("lifted-" + Name() + "-" + c.Page + "-" + c.List + "-" + std::to_string(w), false);
+            CloseWindow();
+        }
+    }
 }
 
 // The rows make their cards once the suggestions' covers have come, so that making them does not hold

@@ -7,6 +7,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <map>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "SharedClientsTestSupport.h"
 #include "app/startup/ConnectorConfigItemViewModel.h"
+#include "support/CardLift.h"
 #include "support/LoopbackServer.h"
 #include "support/PictureBombs.h"
 #include "ui-kit/ImageEx.h"
@@ -172,6 +174,47 @@ TEST_F(ConfigSwitcherQmlTest, FlyoutListsTheOtherConfigurations) {
         count(quickWindow->contentItem());
         return cards == 2;
     }));
+}
+
+// A hovered card lifts: the first of the flyout's list, at its top, stays whole inside what the list
+// shows.
+TEST_F(ConfigSwitcherQmlTest, TheFlyoutsFirstCardLiftsInsideItsList) {
+    // Folders: no backup lines above the cards, and no connection left running.
+    auto current = MakeConfig("current", ConnectorType::Local, R"({"Path":"/srv/Films"})");
+    fx.StoreConfig(MakeConfig("cabin", ConnectorType::Local, R"({"Path":"/srv/Cabin"})"));
+    fx.StoreConfig(MakeConfig("attic", ConnectorType::Local, R"({"Path":"/srv/Attic"})"));
+    fx.Open(current);
+    auto window = Create(
+        "ApplicationWindow { width: 480; height: 520; visible: true; color: \"#121317\"\n"
+        "  property alias switcher: sw\n"
+        "  ConfigSwitcher { id: sw; x: 40; y: 8 } }");
+    ASSERT_TRUE(window);
+    auto* switcher = window->property("switcher").value<QObject*>();
+    ASSERT_TRUE(switcher);
+    switcher->setProperty("appViewModel", QVariant::fromValue<QObject*>(&fx.App()));
+    auto vm = fx.Get<ConfigSwitcherViewModel>();
+    ASSERT_TRUE(WaitUntil([&] { return vm->Configs().size() == 2; }));
+    auto* quickWindow = qobject_cast<QQuickWindow*>(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(quickWindow));
+    ASSERT_TRUE(OpenSwitcherFlyout(qobject_cast<QQuickItem*>(switcher)));
+    // The topmost card the flyout shows.
+    QQuickItem* first = nullptr;
+    std::function<void(QQuickItem*)> find = [&](QQuickItem* item) {
+        if (QString(item->metaObject()->className()).startsWith("ConnectorConfigItemControl") && item->isVisible() &&
+            item->height() > 0 && (!first || rz::test::SceneRectOf(*item).top() < rz::test::SceneRectOf(*first).top()))
+            first = item;
+        for (auto* child : item->childItems()) find(child);
+    };
+    ASSERT_TRUE(WaitUntil([&] {
+        first = nullptr;
+        find(quickWindow->contentItem());
+        return first && QQuickTest::qWaitForPolish(quickWindow, 0);
+    }));
+    const auto lifted = rz::test::HoverUntilLifted(*quickWindow, *first);
+    ASSERT_TRUE(lifted) << "never lifted";
+    const QRectF shown = rz::test::ShownArea(*first);
+    EXPECT_GE(lifted->top(), shown.top() - 0.5) << "card at " << lifted->top() << ", shown from " << shown.top();
+    Shot(quickWindow, "switcher-lifted");
 }
 
 // The first start's tip leaves the keyboard where it is (typing goes on in the text box) and Escape

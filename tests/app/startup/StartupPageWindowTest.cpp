@@ -16,6 +16,8 @@
 
 #include "StartupPageTestSupport.h"
 #include "support/ButtonCaptions.h"
+#include "support/CardLift.h"
+#include "support/LaidOut.h"
 #include "support/LockedRows.h"
 #include "support/SilentListener.h"
 #include "support/TempHome.h"
@@ -753,9 +755,9 @@ TEST_F(StartupWindowFitTest, FitsTheScreenItOpensOnAndCutsNothing) {
     delete shell;
 }
 
-// A kind's card lifts while the pointer is over it: the first one, at the top of its list, stays
-// whole inside the part of the list that shows. Run on the 640 x 480 screen too.
-TEST_F(StartupWindowFitTest, TheFirstKindLiftsInsideItsList) {
+// A card lifts while the pointer is over it: the first one of each list, at the top of the list,
+// stays whole inside the part of the window the list shows. Run on the 640 x 480 screen too.
+TEST_F(StartupWindowFitTest, TheFirstCardOfEachListLiftsInsideIt) {
     QmlWindowFactory factory(engine, f.Kernel());
     auto* shell = dynamic_cast<StartupWindow*>(factory.CreateStartupWindow());
     ASSERT_NE(shell, nullptr);
@@ -763,26 +765,39 @@ TEST_F(StartupWindowFitTest, TheFirstKindLiftsInsideItsList) {
     auto* window = shell->Window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Page().IsLoading(); }, 5000));
-    auto* list = FindItem(window, "menuRepeater");
-    ASSERT_NE(list, nullptr);
-    QQuickItem* card = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, card), Q_ARG(int, 0));
-        return card && card->height() > 0;
-    }, 5000));
-    QTest::qWait(300);
-    const QRectF resting = SceneRect(card);
-    const QPoint middle = resting.center().toPoint();
-    QTest::mouseMove(window, middle + QPoint(1, 0));
-    QTest::mouseMove(window, middle);
-    // Lifted by the whole of its hover translation, once the animation has ended.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return card->property("hovered").toBool() && SceneRect(card).top() <= resting.top() - 4; },
-                                5000))
-        << SceneRect(card).top() << " at rest " << resting.top();
-    QTest::qWait(300);
-    EXPECT_GE(SceneRect(card).top(), SceneRect(list).top() - 0.5)
-        << "card at " << SceneRect(card).top() << ", list from " << SceneRect(list).top();
-    Shot(window, window->width() < 860 ? "small-screen-lifted-kind" : "large-screen-lifted-kind");
+    struct Case {
+        const char* List;
+        // Sources stored by then (more than a few turn the header into a search box), and the search.
+        int Stored;
+        const char* Search;
+    };
+    int stored = 0;
+    for (const auto& c : std::vector<Case>{
+             {"menuRepeater", 0, ""},
+             {"configRepeater", 1, ""},
+             {"searchRepeater", StartupPageViewModel::LotsOfConfigs + 1, "Share"},
+         }) {
+        SCOPED_TRACE(c.List);
+        for (; stored < c.Stored; ++stored)
+            f.StoreConfig(MakeConfig("s" + std::to_string(stored), ConnectorType::Smb,
+                                     "{\"Name\":\"Share " + std::to_string(stored) + "\",\"IP\":\"10.0.0.1\"}"));
+        QCoro::waitFor(f.Page().ReloadConfigsAsync());
+        f.Page().SetSearchKeyword(QString::fromUtf8(c.Search));
+        auto* list = FindItem(window, c.List);
+        ASSERT_NE(list, nullptr);
+        QQuickItem* card = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, card), Q_ARG(int, 0));
+            // The stored sources' items are loaders: the card is what they loaded.
+            if (card && !card->inherits("QQuickAbstractButton")) card = card->property("item").value<QQuickItem*>();
+            return list->isVisible() && card && card->height() > 0 && rz::test::WaitLaidOut(*window, 0);
+        }, 5000));
+        const auto lifted = rz::test::HoverUntilLifted(*window, *card);
+        ASSERT_TRUE(lifted) << "never lifted";
+        const QRectF shown = rz::test::ShownArea(*card);
+        EXPECT_GE(lifted->top(), shown.top() - 0.5) << "card at " << lifted->top() << ", shown from " << shown.top();
+        Shot(window, (std::string(window->width() < 860 ? "small-screen-lifted-" : "large-screen-lifted-") + c.List).c_str());
+    }
     shell->Close();
     delete shell;
 }

@@ -138,7 +138,11 @@ ColumnLayout {
         objectName: "rowList"
         visible: !root.failed
         Layout.fillWidth: true
-        Layout.preferredHeight: root.cardHeight
+        // The lift's room above the cards (its cells stand that much lower), the row that much
+        // higher: a hovered card rises out of its place, and the row clips; at rest the cards stay
+        // where they were.
+        Layout.topMargin: -KitLayout.cardLift
+        Layout.preferredHeight: root.cardHeight + KitLayout.cardLift
         orientation: ListView.Horizontal
         spacing: Theme.spacing
         clip: true
@@ -164,6 +168,7 @@ ColumnLayout {
             id: cell
             required property var item
             asynchronous: true
+            y: KitLayout.cardLift
             width: root.cardWidth // qmllint disable unqualified
             height: root.cardHeight // qmllint disable unqualified
             sourceComponent: root.cardKind === "record" ? recordCard // qmllint disable unqualified

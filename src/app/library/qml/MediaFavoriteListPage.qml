@@ -57,6 +57,10 @@ Item {
                 id: grid
                 objectName: "grid"
                 anchors.fill: parent
+                // The lift's room above the first row, the grid that much higher: a hovered card
+                // rises out of its place, and the grid clips; at rest the cards stay where they were.
+                anchors.topMargin: -KitLayout.cardLift
+                topMargin: KitLayout.cardLift
                 clip: true
                 onKeyScrolled: page.checkLoadMore(true)
                 visible: page.viewModel !== null && !page.viewModel.isLoading

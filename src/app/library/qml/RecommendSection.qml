@@ -85,6 +85,10 @@ Item {
                 id: carousel
                 objectName: "carousel"
                 anchors.fill: parent
+                // The lift's room above the cards (its slides stand that much lower), the carousel
+                // that much higher: a hovered card rises out of its place, and the carousel clips; at
+                // rest the cards stay where they were.
+                anchors.topMargin: -KitLayout.cardLift
                 orientation: ListView.Horizontal
                 snapMode: ListView.SnapOneItem
                 highlightRangeMode: ListView.StrictlyEnforceRange
@@ -108,7 +112,8 @@ Item {
                     id: slide
                     required property var item
                     width: carousel.width // qmllint disable unqualified
-                    height: carousel.height // qmllint disable unqualified
+                    y: KitLayout.cardLift
+                    height: carousel.height - KitLayout.cardLift // qmllint disable unqualified
                     RecommendCard {
                         id: slideCard
                         anchors.fill: parent

@@ -31,6 +31,10 @@ Popup {
     Flickable {
         id: flick
         anchors.fill: parent
+        // The lift's room above the first card, the list that much higher: a hovered card rises out
+        // of its place, and the list clips; at rest the cards stay where they were.
+        anchors.topMargin: -KitLayout.cardLift
+        topMargin: KitLayout.cardLift
         implicitHeight: content.implicitHeight
         contentHeight: content.implicitHeight
         clip: true

@@ -71,6 +71,10 @@ Item {
                 id: configRepeater
                 objectName: "configRepeater"
                 anchors.fill: parent
+                // The lift's room above the first card, the list that much higher: a hovered card
+                // rises out of its place, and the list clips; at rest the cards stay where they were.
+                anchors.topMargin: -KitLayout.cardLift
+                topMargin: KitLayout.cardLift
                 visible: root.viewModel && !root.viewModel.isConfigsEmpty && !root.searching
                 model: root.viewModel ? root.viewModel.configs : []
                 spacing: Theme.spacing
@@ -83,6 +87,9 @@ Item {
                 id: searchRepeater
                 objectName: "searchRepeater"
                 anchors.fill: parent
+                // As the list above.
+                anchors.topMargin: -KitLayout.cardLift
+                topMargin: KitLayout.cardLift
                 visible: root.searching
                 model: root.viewModel ? root.viewModel.searchResult : []
                 spacing: Theme.spacing

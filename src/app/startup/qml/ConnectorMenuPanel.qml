@@ -44,8 +44,7 @@ Item {
             model: root.viewModel ? root.viewModel.menuItems : []
             spacing: Theme.spacing
             clip: true
-            readonly property var hoveredCard: KitLayout.cardShadowState(false, true)
-            topMargin: -hoveredCard.translateY
+            topMargin: KitLayout.cardLift
             // More kinds than the list shows.
             readonly property bool goesOn: contentHeight + topMargin > height + 1
             boundsBehavior: Flickable.StopAtBounds
