@@ -578,5 +578,38 @@ TEST_F(PopupsTest, HeaderTitleIsWholeWhereItsRoomHoldsIt) {
     }
 }
 
+// The file's widget (its thumbnail, name and folder) and the title lie side by side in the header,
+// on the smallest window and a large one.
+TEST_F(PopupsTest, HeaderWidgetKeepsClearOfTheTitle) {
+    UseConnector([](QObject* parent) {
+        return new LocalPlayerConnectorViewModel(parent, [](const std::filesystem::path&) { return std::optional<std::filesystem::path>(); });
+    });
+    auto folder = home.Path() / "clips";
+    std::filesystem::create_directories(folder);
+    auto clip = folder / "clip.mkv";
+    std::filesystem::copy_file(PlayerFixtures::Get().Long1, clip, std::filesystem::copy_options::overwrite_existing);
+    auto snapshot = h.Snapshot(clip);
+    snapshot->Name = "clip.mkv";
+    Open(snapshot, "clip.mkv");
+    Pause();
+    auto* title = Find<QQuickItem>("headerTitle");
+    auto* host = Find<QQuickItem>("playerWidgetHost");
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(host, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return host->property("item").value<QQuickItem*>() != nullptr; }));
+    auto* widget = host->property("item").value<QQuickItem*>();
+    for (QSize size : {QSize(640, 480), QSize(2560, 1440)}) {
+        SCOPED_TRACE(size.width());
+        Resize(size);
+        Hover({size.width() / 2, 20}, true);
+        const QRectF shownWidget = SceneRect(widget), shownTitle = SceneRect(title);
+        EXPECT_FALSE(shownWidget.intersects(shownTitle))
+            << "widget " << shownWidget.x() << "," << shownWidget.y() << " " << shownWidget.width() << "x" << shownWidget.height()
+            << ", title " << shownTitle.x() << "," << shownTitle.y() << " " << shownTitle.width() << "x" << shownTitle.height();
+        EXPECT_GT(shownTitle.width(), 0);
+        Grab().save(ScreenshotPath(("popups-header-widget-" + std::to_string(size.width()) + ".png").c_str()));
+    }
+}
+
 }  // namespace
 }  // namespace rz::app::test
