@@ -68,4 +68,11 @@ StringNames FailureTextKey(const std::exception_ptr& error) { return FailureText
 QString FailureText(const std::exception& error) { return ResourceToolkit::Text(FailureTextKey(error)); }
 QString FailureText(const std::exception_ptr& error) { return ResourceToolkit::Text(FailureTextKey(error)); }
 
+QString ActionFailureText(StringNames action, const std::exception& error) {
+    const auto kind = ClassifyFailure(error);
+    const QString why = kind == FailureKind::Unknown ? ResourceToolkit::Text(StringNames::FailureTryAgainDetailsInLog)
+                                                     : ResourceToolkit::Text(FailureTextKey(kind));
+    return ResourceToolkit::Format(StringNames::ActionFailureTemplate, {ResourceToolkit::Text(action), why});
+}
+
 }  // namespace rz::app

@@ -43,4 +43,8 @@ StringNames FailureTextKey(const std::exception_ptr& error);
 QString FailureText(const std::exception& error);
 QString FailureText(const std::exception_ptr& error);
 
+// A tip for an action that failed: its sentence (what did not happen), then why in the user's
+// terms, or a retry and the log when the failure is no server's. Never the exception's own text.
+QString ActionFailureText(StringNames action, const std::exception& error);
+
 }  // namespace rz::app

@@ -6,6 +6,7 @@
 
 #include "app/files/FileSources.h"
 #include "app/files/MediaListReconciler.h"
+#include "app/common/FailureText.h"
 #include "app/common/IAppShell.h"
 #include "app/common/SettingsToolkit.h"
 #include "data-center/CoreDataService.h"
@@ -176,7 +177,7 @@ QCoro::Task<> MediaListPageViewModel::RemoveAsync(QObject* item) {
         if (guarded) _items->Remove(guarded.data());
         SetIsItemsEmpty(_items->IsEmpty());
     } catch (const std::exception& error) {
-        ShowTip(QString::fromUtf8(error.what()), kit::InfoType::Error);
+        ShowTip(ActionFailureText(StringNames::MediaRemoveFailed, error), kit::InfoType::Error);
         const char* message = _list == FileList::Library ? "Failed to remove media for" : "Failed to remove history for";
         _logger->error("{} {}: {}", message, key, error.what());
     }

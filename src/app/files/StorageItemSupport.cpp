@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "app/common/FailureText.h"
 #include "app/common/IAppShell.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/StringNames.h"
@@ -37,7 +38,7 @@ QCoro::Task<> StorageItemSupport::AddToMediaLibraryAsync(kit::Kernel& kernel, st
         co_await kit::background(save);
         co_await app->ShowTipAsync(ResourceToolkit::Text(StringNames::Added), kit::InfoType::Success);
     } catch (const std::exception& error) {
-        QString message = QString::fromStdString(error.what());
+        QString message = ActionFailureText(StringNames::AddToMediaLibraryFailed, error);
         core::LogException(spdlog::level::err, error, logPrefix + " " + mediaId);
         auto tip = app->ShowTipAsync(message, kit::InfoType::Error);
         (void)tip;

@@ -6,11 +6,13 @@
 
 #include <algorithm>
 
+#include "app/common/FailureText.h"
 #include "app/common/IAppShell.h"
 #include "app/common/ResourceToolkit.h"
 #include "core/HttpClient.h"
 #include "core/Logging.h"
 #include "core/Text.h"
+#include "core/json/JsonError.h"
 #include "data-center/CoreDataService.h"
 #include "ui-kit/Background.h"
 
@@ -20,6 +22,29 @@ using kit::Command;
 
 // A source document larger than this is refused.
 constexpr std::size_t MaxDocumentBytes = 16u * 1024u * 1024u;
+
+class DocumentTooLarge : public std::runtime_error {
+public:
+    DocumentTooLarge() : std::runtime_error("The icon source document is too large.") {}
+};
+
+class NotAnIconDocument : public std::runtime_error {
+public:
+    NotAnIconDocument() : std::runtime_error("The reply is no icon source document (null or without icons).") {}
+};
+
+QString AddFailureText(const std::exception& error) {
+    // The sizes and readings of an icon document have their own sentences; a server's failures
+    // (unreachable, a status) the shared ones.
+    if (dynamic_cast<const DocumentTooLarge*>(&error))
+        return ResourceToolkit::Format(StringNames::IconSourceTooLargeTemplate,
+                                       {QString::number(MaxDocumentBytes / (1024 * 1024))});
+    if (dynamic_cast<const NotAnIconDocument*>(&error) || dynamic_cast<const json::JsonError*>(&error))
+        return ResourceToolkit::Format(StringNames::ActionFailureTemplate,
+                                       {ResourceToolkit::Text(StringNames::IconSourceAddFailed),
+                                        ResourceToolkit::Text(StringNames::IconSourceNotADocument)});
+    return ActionFailureText(StringNames::IconSourceAddFailed, error);
+}
 
 bool IsWebAddress(const QString& text) {
     QUrl url(text, QUrl::StrictMode);
@@ -61,6 +86,14 @@ void ConfigIconSelectorViewModel::showInvalidUrlTip() {
     ShowTip(ResourceToolkit::Text(StringNames::InvalidUrl), static_cast<int>(kit::InfoType::Error));
 }
 
+void ConfigIconSelectorViewModel::retryAddSource() {
+    if (!_failedAddress.isEmpty()) _addIconSourceCommand->execute(_failedAddress);
+}
+
+void ConfigIconSelectorViewModel::dismissAddFailure() {
+    SetProperty(_addFailure, QString(), &ConfigIconSelectorViewModel::addFailureChanged);
+}
+
 void ConfigIconSelectorViewModel::ShowTip(const QString& text, int infoType) {
     auto tip = _kernel.GetRequiredService<IAppShell>()->ShowTipAsync(text, static_cast<kit::InfoType>(infoType));
     (void)tip;
@@ -76,7 +109,7 @@ std::optional<OnlineIconResponse> ConfigIconSelectorViewModel::FetchDocument(con
     request.FollowRedirects = false;
     std::string body;
     request.BodySink = [&body](std::string_view chunk) {
-        if (body.size() + chunk.size() > MaxDocumentBytes) throw std::runtime_error("The icon source document is too large.");
+        if (body.size() + chunk.size() > MaxDocumentBytes) throw DocumentTooLarge();
         body.append(chunk);
     };
     auto response = client->Send(std::move(request));
@@ -228,6 +261,7 @@ void ConfigIconSelectorViewModel::CheckIconSelected() {
 
 QCoro::Task<> ConfigIconSelectorViewModel::AddIconSourceAsync(QString url) {
     if (url.isEmpty() || _isRequesting) co_return;
+    dismissAddFailure();
     auto address = url.toStdString();
     for (auto* item : _sources) {
         if (core::EqualsIgnoreCaseAscii(item->Data().Source.value_or(""), address)) {
@@ -238,26 +272,32 @@ QCoro::Task<> ConfigIconSelectorViewModel::AddIconSourceAsync(QString url) {
     }
     SetProperty(_isRequesting, true, &ConfigIconSelectorViewModel::isRequestingChanged);
     OnlineIconSourceViewModel* added = nullptr;
+    QString failure;
     try {
         auto fetch = [fetcher = _fetcher, address] { return fetcher(address); };
         auto document = co_await kit::background(fetch);
-        if (document) {
-            OnlineIconSource source;
-            source.Source = address;
-            source.Name = document->Name;
-            source.Description = document->Description;
-            _cache[address] = std::move(*document);
-            auto store = _kernel.GetRequiredService<data::CoreDataService>();
-            auto save = [store, source] { store->AddOrUpdateOnlineIconSourceAsync(source); };
-            co_await kit::background(save);
-            added = new OnlineIconSourceViewModel(source, this);
-            _sources.append(added);
-            emit sourcesChanged();
-        }
+        // A JSON reply without an icon list (null, an API's error object) names no icons.
+        if (!document || !document->Icons) throw NotAnIconDocument();
+        OnlineIconSource source;
+        source.Source = address;
+        source.Name = document->Name;
+        source.Description = document->Description;
+        _cache[address] = std::move(*document);
+        auto store = _kernel.GetRequiredService<data::CoreDataService>();
+        auto save = [store, source] { store->AddOrUpdateOnlineIconSourceAsync(source); };
+        co_await kit::background(save);
+        added = new OnlineIconSourceViewModel(source, this);
+        _sources.append(added);
+        emit sourcesChanged();
     } catch (const std::exception& error) {
         core::LogException(spdlog::level::err, error, "Failed to add icon source: " + address);
+        failure = AddFailureText(error);
     }
     SetProperty(_isRequesting, false, &ConfigIconSelectorViewModel::isRequestingChanged);
+    if (!failure.isEmpty()) {
+        _failedAddress = url;
+        SetProperty(_addFailure, failure, &ConfigIconSelectorViewModel::addFailureChanged);
+    }
     if (added) _selectIconSourceCommand->execute(QVariant::fromValue<QObject*>(added));
 }
 
@@ -286,7 +326,7 @@ QCoro::Task<> ConfigIconSelectorViewModel::DeleteIconSourceAsync(OnlineIconSourc
         }
     } catch (const std::exception& error) {
         core::LogException(spdlog::level::err, error, "Failed to delete icon source: " + address);
-        ShowTip(QString::fromUtf8(error.what()), static_cast<int>(kit::InfoType::Error));
+        ShowTip(ActionFailureText(StringNames::IconSourceDeleteFailed, error), static_cast<int>(kit::InfoType::Error));
     }
 }
 

@@ -36,6 +36,8 @@ class ConfigIconSelectorViewModel : public rz::kit::ViewModelBase {
     Q_PROPERTY(bool isIconSelected READ IsIconSelected NOTIFY isIconSelectedChanged)
     Q_PROPERTY(QString currentIconSourceName READ CurrentIconSourceName NOTIFY currentIconSourceNameChanged)
     Q_PROPERTY(QString searchText READ SearchText WRITE SetSearchText NOTIFY searchTextChanged)
+    // Why the last source could not be added, as the user reads it (empty: no failure to show).
+    Q_PROPERTY(QString addFailure READ AddFailure NOTIFY addFailureChanged)
     Q_PROPERTY(rz::app::OnlineIconSourceViewModel* selectedSource READ SelectedSource NOTIFY selectedSourceChanged)
     Q_PROPERTY(rz::kit::Command* initializeCommand READ InitializeCommand CONSTANT)
     Q_PROPERTY(rz::kit::Command* selectIconSourceCommand READ SelectIconSourceCommand CONSTANT)
@@ -59,6 +61,7 @@ public:
     bool IsIconSelected() const { return _isIconSelected; }
     QString CurrentIconSourceName() const { return _currentIconSourceName; }
     QString SearchText() const { return _searchText; }
+    QString AddFailure() const { return _addFailure; }
     void SetSearchText(const QString& value);
     OnlineIconSourceViewModel* SelectedSource() const { return _selectedSource; }
 
@@ -86,6 +89,9 @@ public:
     Q_INVOKABLE static bool isValidSourceUrl(const QString& text);
     // Shows the InvalidUrl tip (the add box's rejection).
     Q_INVOKABLE void showInvalidUrlTip();
+    // Adds the address whose addition failed last once more.
+    Q_INVOKABLE void retryAddSource();
+    Q_INVOKABLE void dismissAddFailure();
 
     // The document at an address: GET with a client of its own (no redirects, 100 s at most, a
     // bounded body), a success status, then the JSON document (null: none).
@@ -101,6 +107,7 @@ signals:
     void isIconSelectedChanged();
     void currentIconSourceNameChanged();
     void searchTextChanged();
+    void addFailureChanged();
     void selectedSourceChanged();
     // The open configuration's icon was stored (the settings page refreshes its item).
     void configIconChanged(const QString& configId, const QString& icon);
@@ -124,6 +131,8 @@ private:
     bool _isIconSelected = false;
     QString _currentIconSourceName;
     QString _searchText;
+    QString _addFailure;
+    QString _failedAddress;
     OnlineIconSourceViewModel* _selectedSource = nullptr;
     kit::Command* _initializeCommand;
     kit::Command* _selectIconSourceCommand;

@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include "FilesTestSupport.h"
+#include "app/common/ResourceToolkit.h"
+#include "app/shell/AppViewModel.h"
 #include "app/files/FileFailure.h"
 #include "app/common/SettingsToolkit.h"
 #include "app/files/FilesPageViewModel.h"
@@ -183,6 +187,21 @@ TEST_F(LocalFilesPageTest, AddingToTheMediaLibraryTwiceWarnsTheSecondTime) {
     ASSERT_EQ(materials.size(), 1u);
     EXPECT_EQ(materials[0].MediaId, (root / "Extras").string());
     EXPECT_EQ(materials[0].IsDirectory, true);
+}
+
+// A store that refuses the entry: the tip says what did not happen in a sentence, not SQLite's text.
+TEST_F(LocalFilesPageTest, AnAdditionTheStoreRefusesIsSaidInASentence) {
+    Await(page->InitializeAsync());
+    {
+        SQLite::Database db(AppViewModel::DatabasePath().string(), SQLite::OPEN_READWRITE);
+        db.exec("CREATE TRIGGER refuse BEFORE INSERT ON MediaMaterial BEGIN SELECT RAISE(ABORT, 'refused by trigger'); END");
+    }
+    Await(Find(*page, "Extras")->AddToMediaLibraryAsync());
+    auto& tips = fixture.Window().Tips;
+    ASSERT_EQ(tips.size(), 1u);
+    EXPECT_EQ(tips[0].first, ResourceToolkit::Text(StringNames::AddToMediaLibraryFailed) + " " +
+                                 ResourceToolkit::Text(StringNames::FailureTryAgainDetailsInLog));
+    EXPECT_EQ(tips[0].second, kit::InfoType::Error);
 }
 
 TEST_F(LocalFilesPageTest, ClearStateStartsAgainAtTheRoot) {

@@ -5,7 +5,11 @@
 #include <variant>
 #include <filesystem>
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include "MediaTestSupport.h"
+#include "app/common/ResourceToolkit.h"
+#include "app/shell/AppViewModel.h"
 #include "app/common/SettingsToolkit.h"
 #include "app/files/FilesPageViewModel.h"
 #include "app/files/MediaLibraryPageViewModel.h"
@@ -114,6 +118,22 @@ TEST_F(MediaLocalPageTest, RemovingDeletesTheRecordAndTheLastOneLeavesTheEmptySt
     EXPECT_TRUE(page.IsItemsEmpty());
     EXPECT_TRUE(f.Store().GetMaterialsAsync("local-1").empty());
     EXPECT_TRUE(f.Tips.empty());
+}
+
+// A store that refuses the removal: the entry stays and the tip is a sentence, not SQLite's text.
+TEST_F(MediaLocalPageTest, ARemovalTheStoreRefusesIsSaidInASentence) {
+    Save("a.mkv", false);
+    f.Initialize(page);
+    {
+        SQLite::Database db(AppViewModel::DatabasePath().string(), SQLite::OPEN_READWRITE);
+        db.exec("CREATE TRIGGER refuse BEFORE DELETE ON MediaMaterial BEGIN SELECT RAISE(ABORT, 'refused by trigger'); END");
+    }
+    Await(page.RemoveAsync(Item("a.mkv")));
+    EXPECT_EQ(Names(), std::vector<std::string>{"a.mkv"});
+    ASSERT_TRUE(WaitFor([&] { return !f.Tips.empty(); }));
+    EXPECT_EQ(f.Tips[0].Text, ResourceToolkit::Text(StringNames::MediaRemoveFailed) + " " +
+                                  ResourceToolkit::Text(StringNames::FailureTryAgainDetailsInLog));
+    EXPECT_EQ(f.Tips[0].Type, kit::InfoType::Error);
 }
 
 TEST_F(MediaLocalPageTest, TheLayoutIsSharedWithTheOtherLocalPagesAndStored) {

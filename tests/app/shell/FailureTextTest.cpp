@@ -70,5 +70,37 @@ TEST(FailureTextTest, EachKindHasItsOwnSentenceAndNoRawText) {
     EXPECT_FALSE(FailureText(refused).contains("127.0.0.1"));
 }
 
+// An action's tip: its own sentence, then why in the user's terms; a failure that is no server's
+// (the store, a bug) sends the user to a retry and the log. The exception's text is in none.
+TEST(FailureTextTest, AnActionsFailureIsItsSentenceAndWhyWithoutTheRawText) {
+    ShellFixture f;
+    const QString action = ResourceToolkit::Text(StringNames::IconSourceDeleteFailed);
+    const struct {
+        const char* Name;
+        std::exception_ptr Failure;
+        StringNames Why;
+    } cases[] = {
+        {"store", std::make_exception_ptr(std::runtime_error("database is locked: SQLITE_BUSY")),
+         StringNames::FailureTryAgainDetailsInLog},
+        {"refused port",
+         std::make_exception_ptr(core::HttpException("HTTP request to 127.0.0.1:9 failed: Couldn't connect to server")),
+         StringNames::FailureCannotReach},
+        {"404", std::make_exception_ptr(core::HttpException("status 404 (Not Found)", false, 404)),
+         StringNames::FailureNotFound},
+        {"unreadable", std::make_exception_ptr(json::JsonError("expected an object", 0)),
+         StringNames::FailureUnreadableReply},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        try {
+            std::rethrow_exception(c.Failure);
+        } catch (const std::exception& error) {
+            const QString text = ActionFailureText(StringNames::IconSourceDeleteFailed, error);
+            EXPECT_EQ(text, action + " " + ResourceToolkit::Text(c.Why));
+            EXPECT_FALSE(text.contains(QString::fromUtf8(error.what()))) << text.toStdString();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace rz::app::test

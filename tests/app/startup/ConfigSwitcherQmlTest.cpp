@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "FakeEmbyServer.h"
 #include "SharedClientsTestSupport.h"
 #include "app/startup/ConnectorConfigItemViewModel.h"
 #include "support/CardLift.h"
@@ -20,6 +21,7 @@
 #include "support/PictureBombs.h"
 #include "ui-kit/ImageEx.h"
 #include "app/shell/App.h"
+#include "app/startup/ConfigIconSelectorViewModel.h"
 #include "app/startup/ConfigSwitcherViewModel.h"
 #include "app/startup/StartupModule.h"
 #include "ui-kit/QmlEngine.h"
@@ -295,6 +297,91 @@ TEST_F(ConfigSwitcherQmlTest, TheNewIconSourceBoxStaysWithinASmallWindow) {
     EXPECT_TRUE(bounds.contains(box)) << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
     EXPECT_GE(box.top(), add->mapRectToScene(QRectF(0, 0, add->width(), add->height())).bottom()) << "under its button";
     Shot(quickWindow, "icon-source-box");
+    QMetaObject::invokeMethod(dialog, "close");
+}
+
+// An address that gives no icon source says why in the dialog, in a sentence without the
+// exception's text, with a retry of the same address that adds it once the server has it.
+TEST_F(ConfigSwitcherQmlTest, AnIconSourceThatCannotBeAddedSaysWhyAndOffersARetry) {
+    rz::emby::test::FakeEmbyServer server;
+    server.On("GET", "/page.json", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<html><body>Welcome</body></html>", "text/html");
+    });
+    server.OnJson("GET", "/error.json", R"({"error":"no such list"})");
+    server.On("GET", "/huge.json", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(16u * 1024u * 1024u + 1u, ' '), "application/json");
+    });
+    fx.Open(MakeConfig("c", ConnectorType::Local, R"({"Path":"/srv/Films"})"));
+    auto window = Create("ApplicationWindow { width: 640; height: 480; visible: true; color: \"#121317\"\n"
+                         "  property alias dialog: icons\n  ConfigIconSelectorDialog { id: icons } }");
+    ASSERT_TRUE(window);
+    auto* quickWindow = qobject_cast<QQuickWindow*>(window.get());
+    auto* dialog = window->property("dialog").value<QObject*>();
+    ASSERT_TRUE(quickWindow && dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(quickWindow));
+    QMetaObject::invokeMethod(dialog, "open");
+    auto click = [&](QQuickItem* item) {
+        QTest::mouseClick(quickWindow, Qt::LeftButton, {},
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    };
+    auto ready = [&](const char* name) {
+        QQuickItem* item = nullptr;
+        WaitUntil([&] {
+            item = dialog->findChild<QQuickItem*>(name);
+            return item && item->isVisible() && item->isEnabled() && item->width() > 0;
+        });
+        return item && item->isVisible() && item->isEnabled() ? item : nullptr;
+    };
+    const auto notADocument = Text(StringNames::IconSourceAddFailed) + " " + Text(StringNames::IconSourceNotADocument);
+    const struct {
+        const char* Name;
+        std::string Address;
+        QString Expected;
+    } cases[] = {
+        {"refusing port", "http://127.0.0.1:9/icons.json",
+         Text(StringNames::IconSourceAddFailed) + " " + Text(StringNames::FailureCannotReach)},
+        {"404", server.Url() + "/absent.json",
+         Text(StringNames::IconSourceAddFailed) + " " + Text(StringNames::FailureNotFound)},
+        {"a web page", server.Url() + "/page.json", notADocument},
+        {"an error object", server.Url() + "/error.json", notADocument},
+        {"too large", server.Url() + "/huge.json", ResourceToolkit::Format(StringNames::IconSourceTooLargeTemplate, {"16"})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto* add = ready("AddSourceButton");
+        ASSERT_TRUE(add);
+        click(add);
+        QObject* flyout = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+            flyout = dialog->findChild<QObject*>("AddSourceFlyout");
+            return flyout && flyout->property("opened").toBool();
+        }));
+        auto* box = dialog->findChild<QQuickItem*>("SourceBox");
+        ASSERT_TRUE(box && WaitUntil([&] { return box->hasActiveFocus(); }));
+        for (char ch : c.Address) QTest::keyClick(quickWindow, ch);
+        QTest::keyClick(quickWindow, Qt::Key_Return);
+        QQuickItem* failure = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+            failure = dialog->findChild<QQuickItem*>("AddFailureText");
+            return failure && failure->isVisible() && !failure->property("text").toString().isEmpty();
+        }, std::chrono::seconds(30)));
+        const auto text = failure->property("text").toString();
+        EXPECT_EQ(text, c.Expected);
+        EXPECT_FALSE(text.contains("127.0.0.1") || text.contains("HTTP") || text.contains("JSON")) << text.toStdString();
+        EXPECT_TRUE(fx.Store().GetOnlineIconSourcesAsync().empty());
+        Shot(quickWindow, "icon-source-failure");
+    }
+
+    // The server now has the document the address asked for: the retry adds it and the sentence goes.
+    server.OnJson("GET", "/huge.json", R"({"name":"Fixed","icons":[{"name":"a","url":"https://i/a.png"}]})");
+    auto* retry = ready("AddRetryButton");
+    ASSERT_TRUE(retry);
+    click(retry);
+    auto vm = fx.Get<ConfigIconSelectorViewModel>();
+    ASSERT_TRUE(WaitUntil([&] { return vm->SelectedSource() && vm->CurrentIconSourceName() == "Fixed" && !vm->IsRequesting(); }));
+    EXPECT_FALSE(dialog->findChild<QQuickItem*>("AddFailureRow")->isVisible());
+    ASSERT_EQ(fx.Store().GetOnlineIconSourcesAsync().size(), 1u);
+    EXPECT_EQ(fx.Store().GetOnlineIconSourcesAsync()[0].Source, server.Url() + "/huge.json");
     QMetaObject::invokeMethod(dialog, "close");
 }
 

@@ -6,6 +6,8 @@
 
 #include <QSignalSpy>
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include "FakeEmbyServer.h"
 #include "SharedClientsTestSupport.h"
 #include "app/startup/ConfigIconSelectorViewModel.h"
@@ -130,10 +132,29 @@ TEST_F(IconSelectorTest, AddingStoresTheSourceAndSelectsIt) {
     EXPECT_EQ(fx.Store().GetOnlineIconSourcesAsync().size(), 1u);
     EXPECT_EQ(fetches, 1);  // the selection used the cached document
 
-    Await(vm->AddIconSourceAsync("https://new.example/missing.json"));  // fails: nothing added, no tip
+    Await(vm->AddIconSourceAsync("https://new.example/missing.json"));  // fails: nothing added, said in the dialog
     EXPECT_EQ(vm->Sources().size(), 1);
     EXPECT_FALSE(vm->IsRequesting());
     EXPECT_TRUE(fx.Window().Tips.empty());
+    EXPECT_EQ(vm->AddFailure(), Text(StringNames::IconSourceAddFailed) + " " + Text(StringNames::FailureTryAgainDetailsInLog));
+    Await(vm->AddIconSourceAsync("https://new.example/s.json"));  // a new attempt clears it
+    EXPECT_TRUE(vm->AddFailure().isEmpty());
+}
+
+// A store that refuses the deletion: the source stays, and the tip is a sentence, not SQLite's text.
+TEST_F(IconSelectorTest, ADeletionTheStoreRefusesIsSaidInASentence) {
+    documents["https://src.example/a.json"] = Document("A", {{"a", "https://i/a.png"}});
+    AddSource("https://src.example/a.json", "A");
+    Await(vm->InitializeAsync());
+    {
+        SQLite::Database db(AppViewModel::DatabasePath().string(), SQLite::OPEN_READWRITE);
+        db.exec("CREATE TRIGGER refuse BEFORE DELETE ON OnlineIconSource BEGIN SELECT RAISE(ABORT, 'refused by trigger'); END");
+    }
+    Await(vm->DeleteIconSourceAsync(vm->Sources()[0]));
+    EXPECT_EQ(fx.Window().TipsOf(kit::InfoType::Error),
+              std::vector<QString>{Text(StringNames::IconSourceDeleteFailed) + " " + Text(StringNames::FailureTryAgainDetailsInLog)});
+    EXPECT_EQ(vm->Sources().size(), 1);
+    EXPECT_EQ(fx.Store().GetOnlineIconSourcesAsync().size(), 1u);
 }
 
 TEST_F(IconSelectorTest, DeletingSelectsTheFirstLeftOrNothing) {

@@ -17,7 +17,11 @@ AppDialog {
     implicitWidth: 640
     implicitHeight: 560
 
-    onOpened: if (viewModel) viewModel.initializeCommand.execute()
+    onOpened: {
+        if (!viewModel) return
+        viewModel.dismissAddFailure()
+        viewModel.initializeCommand.execute()
+    }
 
     function submitSource() {
         const text = sourceBox.text.trim()
@@ -135,6 +139,27 @@ AppDialog {
                             onTriggered: root.viewModel.deleteIconSourceCommand.execute(root.viewModel.selectedSource)
                         }
                     }
+                }
+            }
+
+            // Why the address just entered gave no source, with a retry of the same address.
+            RowLayout {
+                objectName: "AddFailureRow"
+                Layout.fillWidth: true
+                spacing: Theme.spacing
+                visible: !!root.viewModel && root.viewModel.addFailure.length > 0 && !root.viewModel.isRequesting
+                Label {
+                    objectName: "AddFailureText"
+                    Layout.fillWidth: true
+                    text: root.viewModel ? root.viewModel.addFailure : ""
+                    wrapMode: Text.Wrap
+                    color: Theme.error
+                }
+                Button {
+                    objectName: "AddRetryButton"
+                    flat: true
+                    text: Strings.text("Retry")
+                    onClicked: root.viewModel.retryAddSource()
                 }
             }
 
