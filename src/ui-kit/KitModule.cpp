@@ -6,6 +6,7 @@
 #include <QQuickWindow>
 
 #include "ui-kit/ButtonKeys.h"
+#include "ui-kit/DoubleClickGuard.h"
 #include "ui-kit/CardPictures.h"
 #include "ui-kit/IconPictures.h"
 #include "ui-kit/NetworkAccess.h"
@@ -53,6 +54,7 @@ void InitializeKit(QQmlEngine& engine) {
     IconPictures::Install(engine);
     CardPictures::Install(engine);
     ButtonKeys::Install();
+    DoubleClickGuard::Install();
 }
 
 void DrawWithoutDepthBuffer(QQuickWindow& window) {

@@ -432,6 +432,71 @@ TEST_F(StartupPageWindowTest, EveryFormsBoxesTakeWhatIsTypedAfterOneClick) {
     delete shell;
 }
 
+// Presses and releases at a point with the given times (ms), as a double click of a real mouse
+// brings them: QTest's own clicks are kept apart in time so that they never make one.
+void PressAndRelease(QQuickWindow* window, QPointF at, int pressTime) {
+    const QPointF global = window->mapToGlobal(at);
+    qt_handleMouseEvent(window, at, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, pressTime);
+    qt_handleMouseEvent(window, at, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {}, pressTime + 40);
+    QCoreApplication::processEvents();
+}
+
+// A double click on Save of a form whose save succeeds: the first click saves and the form closes;
+// the second press must not reach the kind's card that is now under the pointer (the next "Add
+// another source" would open on that kind's form).
+TEST_F(StartupPageWindowTest, ADoubleClickOnSaveReachesNothingTheFormUncovers) {
+    QmlWindowFactory factory(engine, f.Kernel());
+    auto* shell = dynamic_cast<StartupWindow*>(factory.CreateStartupWindow());
+    ASSERT_NE(shell, nullptr);
+    shell->Activate();
+    auto* window = shell->Window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    f.InitializePage();
+    const struct {
+        const char* Name;
+        int Type;
+        StartupPageControlBase* Panel;
+        const char* Host;
+    } forms[] = {{"webDavConfigPanel", 1, &f.Page().WebDavPanel(), "http://127.0.0.1:1/dav"},
+                 {"smbConfigPanel", 2, &f.Page().SmbPanel(), "127.0.0.1"}};
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.Name);
+        const auto stored = f.Store().GetConnectorConfigsAsync().size();
+        f.Page().clearModifyConfig();
+        f.Page().SetCurrentConnectorTypeValue(form.Type);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Visible(window, form.Name); }, 5000));
+        form.Panel->SetConfigName("Shelf");
+        form.Panel->SetHost(form.Host);
+        auto* save = FindItem(FindItem(window, form.Name), "saveButton");
+        ASSERT_TRUE(save && QTest::qWaitFor([&] { return save->isEnabled(); }, 5000));
+        const QPointF at = save->mapToScene(QPointF(save->width() / 2, save->height() / 2));
+
+        const int first = QTest::lastMouseTimestamp + QTest::mouseDoubleClickInterval;
+        PressAndRelease(window, at, first);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Visible(window, "mainSection"); }, 10000));
+        ASSERT_EQ(f.Store().GetConnectorConfigsAsync().size(), stored + 1);
+        // What the second press would reach: a kind's card lies there now.
+        QQuickItem* under = nullptr;
+        for (int type = 0; type <= 6; ++type) {
+            auto* card = FindItem(window->contentItem(), QStringLiteral("menuItem%1").arg(type));
+            if (card && card->isVisible() && card->contains(card->mapFromScene(at))) under = card;
+        }
+        ASSERT_NE(under, nullptr) << "no card under Save: the window's layout changed";
+        PressAndRelease(window, at, first + 150);
+        QTest::lastMouseTimestamp = first + 150 + 2 * QTest::mouseDoubleClickInterval;
+        QTest::qWait(50);
+        EXPECT_FALSE(f.Page().CurrentConnectorType().has_value()) << "the card under Save was chosen";
+        EXPECT_TRUE(Visible(window, "mainSection"));
+
+        // A click of its own on that card, after the double click, opens its form as always.
+        QTest::mouseClick(window, Qt::LeftButton, {}, at.toPoint());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.Page().CurrentConnectorType().has_value(); }, 5000));
+        f.Page().SetCurrentConnectorType(std::nullopt);
+    }
+    shell->Close();
+    delete shell;
+}
+
 // A startup window made while its view model shows a panel (the page shown again over the main
 // window) shows that panel whole, not an empty page under the title.
 TEST_F(StartupPageWindowTest, AWindowMadeWhileAPanelIsChosenShowsThePanel) {
