@@ -26,6 +26,8 @@
 #include "app/files/FilesPageViewModel.h"
 #include "app/shell/App.h"
 #include "fileshare/smb2/SMB2Client.h"
+#include "support/CardLift.h"
+#include "support/LaidOut.h"
 #include "support/PeerTests.h"
 
 #include "FakeOneOneFiveServer.h"
@@ -102,6 +104,19 @@ qreal DelegatesRight(QQuickItem* view) {
     for (auto* child : content->childItems())
         if (child->isVisible() && child->width() > 0) right = std::max(right, child->mapToItem(view, QPointF(child->width(), 0)).x());
     return right;
+}
+
+// The first card (it has a target state) of a view's first cell.
+QQuickItem* FirstCard(QQuickItem* view) {
+    QQuickItem* cell = nullptr;
+    if (view) QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, cell), Q_ARG(int, 0));
+    std::function<QQuickItem*(QQuickItem*)> cardIn = [&](QQuickItem* item) -> QQuickItem* {
+        if (item->property("targetState").isValid()) return item;
+        for (auto* child : item->childItems())
+            if (auto* card = cardIn(child)) return card;
+        return nullptr;
+    };
+    return cell ? cardIn(cell) : nullptr;
 }
 
 void Click(PageWindow& window, QQuickItem* item) {
@@ -188,6 +203,39 @@ TEST(FilesPagesView, TheScrollBarHasItsOwnGutterBesideTheCards) {
         // And the cards still use the width: no more than the gutter and a small gap is left.
         EXPECT_GT(DelegatesRight(view), bar->x() - 2 * bar->width());
         window.Shot(layout == LayoutType::Grid ? "local-grid-scroll" : "local-list-scroll");
+    }
+    vm->SetLayoutType(LayoutType::Grid);
+}
+
+// A hovered card lifts out of its place: the first one of the grid and of the list, at the view's top,
+// stays whole inside what the page shows; at rest it stays where it was.
+TEST(FilesPagesView, TheFirstCardLiftsInsideTheGridAndTheList) {
+    FilesFixture fixture;
+    auto root = fixture.Home() / "Videos";
+    MakeTree(root);
+    fixture.SetConfig(FilesFixture::MakeConfig("local-l", ConnectorType::Local, "{\"Path\":\"" + root.string() + "\"}"));
+    auto vm = fixture.Get<LocalFilesPageViewModel>();
+    for (auto layout : {LayoutType::Grid, LayoutType::List}) {
+        SCOPED_TRACE(layout == LayoutType::Grid ? "grid" : "list");
+        vm->SetLayoutType(layout);
+        PageWindow window(QStringLiteral("FilesPage"), 640, 480);
+        QQuickItem* card = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+            card = CountDelegates(BodyView(window)) == 6 && !vm->IsLoading() ? FirstCard(BodyView(window)) : nullptr;
+            return card && card->height() > 0 && rz::test::WaitLaidOut(window.Window(), 0);
+        }));
+        // At rest the card's top is where the body starts (a grid's cell keeps its margin, Theme.spacingSmall).
+        const double margin = layout == LayoutType::Grid ? 4 : 0;
+        const double bodyTop = rz::test::SceneRectOf(*window.Find("body")->parentItem()).top();
+        EXPECT_NEAR(rz::test::SceneRectOf(*card).top(), bodyTop + margin, 0.5);
+        // The view, reaching higher than its cards, leaves the buttons above uncovered.
+        EXPECT_GE(rz::test::SceneRectOf(*BodyView(window)).top(),
+                  rz::test::SceneRectOf(*window.Find("refresh")).bottom());
+        const auto lifted = rz::test::HoverUntilLifted(window.Window(), *card);
+        ASSERT_TRUE(lifted) << "never lifted";
+        const QRectF shown = rz::test::ShownArea(*card);
+        EXPECT_GE(lifted->top(), shown.top() - 0.5) << "card at " << lifted->top() << ", shown from " << shown.top();
+        window.Shot(layout == LayoutType::Grid ? "local-grid-lifted" : "local-list-lifted");
     }
     vm->SetLayoutType(LayoutType::Grid);
 }
@@ -587,10 +635,10 @@ TEST(FilesPagesView, OneOneFivePageOffersTheQrSignInAgainWhenTheSignInExpired) {
     EXPECT_EQ(SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::SignInAgainConfig, ""), "c115");
 }
 
-// The first delegate shown at the top of a list view.
+// The first delegate shown at the top of a list view (below the room it keeps above its cards).
 int TopIndex(QQuickItem* list) {
     int index = -1;
-    const qreal y = list->property("contentY").toReal() + 5;
+    const qreal y = list->property("contentY").toReal() + list->property("topMargin").toReal() + 5;
     QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, index), Q_ARG(qreal, 20), Q_ARG(qreal, y));
     return index;
 }

@@ -6,6 +6,7 @@
 #include <QQuickWindow>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "MediaTestSupport.h"
@@ -18,6 +19,8 @@
 #include "app/shell/App.h"
 #include "ui-kit/QmlEngine.h"
 #include "ui-kit/ViewModels.h"
+#include "support/CardLift.h"
+#include "support/LaidOut.h"
 #include "support/EventDrain.h"
 
 namespace rz::app::mediatest {
@@ -131,6 +134,55 @@ TEST_F(MediaQmlPageTest, AnEmptyRecentListSaysWhatToDoAndTheGridOfPlayedFilesSho
     vm.SetLayoutType(LayoutType::List);
     ASSERT_TRUE(WaitFor([&] { return Find("list") != nullptr; }));
     Shot("recent-local-list");
+}
+
+// A hovered card lifts out of its place: the first one of each page's list and grid, at the view's
+// top, stays whole inside what the page shows; at rest it stays where it was.
+TEST_F(MediaQmlPageTest, TheFirstCardOfEachListLiftsInsideIt) {
+    Library();
+    for (auto name : {"Moon.avi", "Her.mkv"})
+        f.Store().SaveHistoryAsync("local-1", P(name), 600, 1800, name, P(name), {});
+    struct Case {
+        const char* Page;
+        LayoutType Layout;
+    };
+    for (const auto& c : std::vector<Case>{{"MediaPage", LayoutType::List},
+                                           {"MediaPage", LayoutType::Grid},
+                                           {"RecentPage", LayoutType::List}}) {
+        const bool list = c.Layout == LayoutType::List;
+        SCOPED_TRACE(std::string(c.Page) + (list ? " list" : " grid"));
+        if (std::string(c.Page) == "MediaPage") f.Get<LocalMediaPageViewModel>().SetLayoutType(c.Layout);
+        else f.Get<LocalRecentPageViewModel>().SetLayoutType(c.Layout);
+        ASSERT_TRUE(Load(QString::fromLatin1(c.Page)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // The card: the first CardControl (it has a target state) of the view's first cell.
+        std::function<QQuickItem*(QQuickItem*)> cardIn = [&](QQuickItem* item) -> QQuickItem* {
+            if (item->property("targetState").isValid()) return item;
+            for (auto* child : item->childItems())
+                if (auto* card = cardIn(child)) return card;
+            return nullptr;
+        };
+        QQuickItem* card = nullptr;
+        ASSERT_TRUE(WaitFor([&] {
+            auto* view = Find(list ? "list" : "grid");
+            QQuickItem* cell = nullptr;
+            if (view) QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, cell), Q_ARG(int, 0));
+            card = cell ? cardIn(cell) : nullptr;
+            return card && card->height() > 0 && card->isVisible() && rz::test::WaitLaidOut(window, 0);
+        }));
+        // At rest the card's top is where the body starts (a grid's cell keeps its margin, Theme.spacingSmall).
+        EXPECT_NEAR(rz::test::SceneRectOf(*card).top(), rz::test::SceneRectOf(*Find("body")).top() + (list ? 0 : 4),
+                    0.5);
+        // The view, reaching higher than its cards, leaves the header's buttons uncovered.
+        EXPECT_GE(rz::test::SceneRectOf(*Find(list ? "list" : "grid")).top(),
+                  rz::test::SceneRectOf(*Find("refreshButton")).bottom());
+        const auto lifted = rz::test::HoverUntilLifted(window, *card);
+        ASSERT_TRUE(lifted) << "never lifted";
+        const QRectF shown = rz::test::ShownArea(*card);
+        EXPECT_GE(lifted->top(), shown.top() - 0.5) << "card at " << lifted->top() << ", shown from " << shown.top();
+        Shot(std::string("lifted-") + c.Page + (list ? "-list" : "-grid"));
+        page.reset();
+    }
 }
 
 TEST_F(MediaQmlPageTest, AFailedSmbConnectionHidesTheListBehindItsHolder) {

@@ -50,6 +50,7 @@
 #include "ui-kit/QmlEngine.h"
 #include "ui-kit/ShareDependencies.h"
 #include "ui-kit/ViewModels.h"
+#include "support/CardLift.h"
 #include "support/Gate.h"
 #include "support/EventDrain.h"
 #include "support/LaidOut.h"
@@ -1402,6 +1403,64 @@ TEST_F(LibraryPagesViewTest, AnActorPageShowsTheirRows) {
     EXPECT_TRUE(sawNarrowHeaderOnAWidePage);
     Resize(640, 480);
     Shot("library-actor-640x480");
+}
+
+// A hovered card lifts out of its place: the first card of each of a person's rows, at the row's top,
+// stays whole inside what the page shows.
+TEST_F(LibraryPagesViewTest, TheFirstCardOfEachActorRowLiftsInsideIt) {
+    const std::string person = ItemId(800);
+    library->Fake().Route("GET", "/emby/Users/" + kUserId + "/Items/" + person,
+                          Answer{200, R"({"Name":"Ann Example","Id":")" + person + R"(","Type":"Person"})"});
+    library->Fake().Route("GET", library->Fake().ItemsPath(), [](const SeenRequest& r) {
+        return Answer{200, r.Value("IncludeItemTypes") == "Series" ? Page(20, 4, "Series") : Page(0, 12)};
+    });
+    auto& actor = Register<MediaActorPageViewModel>(QStringLiteral("MediaActorPageViewModel"), library);
+    ASSERT_TRUE(Load(QStringLiteral("MediaActorPage"), 640, 480));
+    OpenWith(800, "Ann Example", MediaItemKind::Person);
+    ASSERT_TRUE(WaitUntil([&] { return !actor.IsLoading() && actor.Series()->Count() == 4; }));
+    for (const char* name : {"movieRow", "seriesRow"}) {
+        SCOPED_TRACE(name);
+        auto* row = Find(name);
+        ASSERT_TRUE(row);
+        QQuickItem* list = nullptr;
+        for (auto* child : row->childItems())
+            if (child->inherits("QQuickListView")) list = child;
+        ASSERT_TRUE(list);
+        QQuickItem* card = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+            QQuickItem* cell = nullptr;
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, cell), Q_ARG(int, 0));
+            card = nullptr;
+            for (auto* child : cell ? cell->childItems() : QList<QQuickItem*>{})
+                if (child->property("targetState").isValid()) card = child;
+            return card && card->height() > 0;
+        }));
+        // The row in the middle of the window, once the page has laid itself out.
+        QQuickItem* view = list->parentItem();
+        while (view && !view->inherits("QQuickFlickable")) view = view->parentItem();
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(WaitUntil([&] {
+            if (!rz::test::WaitLaidOut(*window, 0)) return false;
+            const QRectF at = rz::test::SceneRectOf(*card);
+            const double most = std::max(0.0, view->property("contentHeight").toReal() - view->height());
+            const double now = view->property("contentY").toReal();
+            const double to = std::clamp(now + at.center().y() - window->height() / 2.0, 0.0, most);
+            if (std::abs(to - now) > 1) {
+                view->setProperty("contentY", to);
+                return false;
+            }
+            return at.top() >= 0 && at.bottom() <= window->height();
+        }));
+        // The row, reaching higher than its cards, leaves its buttons above uncovered.
+        auto* jump = FindShown("jump", row);
+        ASSERT_TRUE(jump);
+        EXPECT_GE(rz::test::SceneRectOf(*list).top(), rz::test::SceneRectOf(*jump).bottom());
+        const auto lifted = rz::test::HoverUntilLifted(*window, *card);
+        ASSERT_TRUE(lifted) << "never lifted";
+        const QRectF shown = rz::test::ShownArea(*card);
+        EXPECT_GE(lifted->top(), shown.top() - 0.5) << "card at " << lifted->top() << ", shown from " << shown.top();
+        Shot(std::string("library-actor-lifted-") + name);
+    }
 }
 
 // A person whose record fails shows the failure with its retry, not a blank page; the retry shows them.

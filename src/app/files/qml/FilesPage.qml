@@ -77,6 +77,9 @@ Item {
                 id: body
                 objectName: "body"
                 anchors.fill: parent
+                // The list keeps the lift's room above its first card (its top margin) and reaches that
+                // much higher; the grid's cells have that room already.
+                anchors.topMargin: page.isGrid ? 0 : -KitLayout.cardLift
                 sourceComponent: page.isGrid ? gridComponent : listComponent
             }
             EmptyHolder {
@@ -162,6 +165,9 @@ Item {
             id: list
             objectName: "list"
             clip: true
+            // A hovered card rises out of its place, and the list clips: the first one keeps that
+            // room, and the loader reaches that much higher, so at rest the cards stay where they were.
+            topMargin: KitLayout.cardLift
             spacing: Theme.spacingSmall
             // A component sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
             model: page.viewModel ? page.viewModel.items : [] // qmllint disable unqualified

@@ -27,6 +27,9 @@ Item {
         id: view
         objectName: body.isGrid ? "gridRepeater" : "listRepeater"
         anchors.fill: parent
+        // The list keeps the lift's room above its first card (its top margin) and reaches that much
+        // higher; the grid's cells have that room already.
+        anchors.topMargin: body.isGrid ? 0 : -KitLayout.cardLift
         sourceComponent: body.isGrid ? gridComponent : listComponent
     }
     EmptyHolder {
@@ -82,6 +85,9 @@ Item {
             id: list
             objectName: "list"
             clip: true
+            // A hovered card rises out of its place, and the list clips: the first one keeps that
+            // room, and the loader reaches that much higher, so at rest the cards stay where they were.
+            topMargin: KitLayout.cardLift
             spacing: Theme.spacingSmall
             // A component sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
             model: body.items // qmllint disable unqualified

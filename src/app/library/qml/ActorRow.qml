@@ -47,7 +47,11 @@ ColumnLayout {
     ListView {
         id: row
         Layout.fillWidth: true
-        Layout.preferredHeight: 160 / Theme.posterRatio + 64
+        // The lift's room above the cards (its cells stand that much lower), the row that much
+        // higher: a hovered card rises out of its place, and the row clips; at rest the cards stay
+        // where they were.
+        Layout.topMargin: -KitLayout.cardLift
+        Layout.preferredHeight: 160 / Theme.posterRatio + 64 + KitLayout.cardLift
         orientation: ListView.Horizontal
         clip: true
         spacing: Theme.spacing
@@ -59,8 +63,9 @@ ColumnLayout {
         delegate: Item {
             id: cell
             required property var item
+            y: KitLayout.cardLift
             width: 160
-            height: row.height // qmllint disable unqualified
+            height: row.height - KitLayout.cardLift // qmllint disable unqualified
             ProductCard {
                 anchors.fill: parent
                 item: cell.item

@@ -25,7 +25,11 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         anchors.leftMargin: Theme.spacingLarge
         anchors.rightMargin: Theme.spacingLarge
-        height: Math.min(parent.height, root.implicitHeight)
+        // The lift's room above the cards (they stand that much lower), the row's top that much
+        // higher and its foot where it was: a hovered card rises out of its place, and the row clips;
+        // at rest the cards stay where they were.
+        anchors.verticalCenterOffset: -KitLayout.cardLift / 2
+        height: Math.min(parent.height, root.implicitHeight) + KitLayout.cardLift
         orientation: ListView.Horizontal
         clip: true
         spacing: Theme.spacing
@@ -34,8 +38,9 @@ Item {
         Behavior on contentX { NumberAnimation { duration: Theme.fadeDuration } }
         delegate: AdditionalPartCard {
             required property var modelData
+            y: KitLayout.cardLift
             width: 220
-            height: row.height // qmllint disable unqualified
+            height: row.height - KitLayout.cardLift // qmllint disable unqualified
             part: modelData as AdditionalPartViewModel
         }
     }

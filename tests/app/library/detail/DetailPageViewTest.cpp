@@ -15,6 +15,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,6 +25,8 @@
 #include "../HomeFixture.h"
 #include "app/library/LibraryModule.h"
 #include "app/library/home/ItemListModel.h"
+#include "support/CardLift.h"
+#include "support/LaidOut.h"
 #include "support/LoopbackServer.h"
 #include "support/PictureBombs.h"
 #include "support/TempHome.h"
@@ -197,6 +200,9 @@ protected:
         QVariant made;
         QMetaObject::invokeMethod(vm.get(), "make", Q_RETURN_ARG(QVariant, made), Q_ARG(QVariant, values));
         auto* object = made.value<QObject*>();
+        // Made by the script, so the engine's to collect: a collection before the test ends would
+        // leave `owned` deleting it again.
+        QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
         owned.emplace_back(object);
         return object;
     }
@@ -557,6 +563,79 @@ TEST_P(DetailPageViewTest, WindowActivationsRefreshAtMostEveryTenSeconds) {
     QMetaObject::invokeMethod(page, "refresh", Q_ARG(QVariant, false));
     QMetaObject::invokeMethod(page, "refresh", Q_ARG(QVariant, false));
     EXPECT_EQ(Runs(vm.get(), "refreshAfterPlayCommand"), 1);
+}
+
+// A hovered card lifts out of its place: the first card of each row, at the row's top, stays whole
+// inside what the page shows; at rest each row's first cell stands at the row's top.
+TEST_P(DetailPageViewTest, TheFirstCardOfEachRowLiftsInsideIt) {
+    FillCommon(QStringLiteral("The Lighthouse Keepers"), 30);
+    // No episode selected: the row stays at its start.
+    auto* episodes = FillSeasons()->property("items").value<ItemListModel*>();
+    for (int i = 0; i < episodes->Count(); ++i) episodes->At(i)->setProperty("isSelected", false);
+    FillSources();
+    vm->setProperty("isMediaInformationExpanded", true);
+    List("additionalParts", 3, [](int i) { return QVariantMap{{"name", "Part " + QString::number(i + 1)}}; });
+    vm->setProperty("isAdditionalPartsEmpty", false);
+    ASSERT_TRUE(Load(1280, 800));
+    struct Case {
+        // The row, or the list itself when it has no "rowList".
+        const char* Row;
+        // The media information's cards do not lift.
+        bool Lifts;
+        // A control just above the row, which the row, reaching higher, must leave uncovered.
+        const char* Above;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"episodeRow", true, "seasonList"},
+             {"mediaRow", false, "informationHeader"},
+             {"partsRow", true, nullptr},
+             {"peopleRow", true, nullptr},
+             {"similarRow", true, nullptr},
+         }) {
+        SCOPED_TRACE(c.Row);
+        // The card: the first CardControl (it has a target state) of the list's first cell.
+        std::function<QQuickItem*(QQuickItem*)> cardIn = [&](QQuickItem* item) -> QQuickItem* {
+            if (item->property("targetState").isValid()) return item;
+            for (auto* child : item->childItems())
+                if (auto* card = cardIn(child)) return card;
+            return nullptr;
+        };
+        QQuickItem* list = nullptr;
+        QQuickItem* cell = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+            list = Find(c.Row);
+            if (list && !list->inherits("QQuickItemView"))
+                list = list->findChild<QQuickItem*>(QStringLiteral("rowList"));
+            cell = nullptr;
+            if (list) QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, cell), Q_ARG(int, 0));
+            return cell && cell->height() > 0 && (!c.Lifts || cardIn(cell));
+        }));
+        // The row in the middle of the window, once the page has laid itself out.
+        auto* view = Find("view");
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(WaitUntil([&] {
+            if (!rz::test::WaitLaidOut(*window, 0)) return false;
+            const double most = std::max(0.0, view->property("contentHeight").toReal() - view->height());
+            const double at = view->property("contentY").toReal();
+            const double to = std::clamp(at + Scene(cell).center().y() - window->height() / 2.0, 0.0, most);
+            if (std::abs(to - at) > 1) {
+                view->setProperty("contentY", to);
+                return false;
+            }
+            return Scene(cell).top() >= 0 && Scene(cell).bottom() <= window->height();
+        }));
+        EXPECT_NEAR(Scene(cell).top(), Scene(list->parentItem()).top(), 0.5) << "the first cell left the row's top";
+        if (c.Above) {
+            EXPECT_GE(Scene(list).top(), Scene(Find(c.Above)).bottom()) << c.Above;
+        }
+        if (!c.Lifts) continue;
+        auto* card = cardIn(cell);
+        const auto lifted = rz::test::HoverUntilLifted(*window, *card);
+        ASSERT_TRUE(lifted) << "never lifted";
+        const QRectF shown = rz::test::ShownArea(*card);
+        EXPECT_GE(lifted->top(), shown.top() - 0.5) << "card at " << lifted->top() << ", shown from " << shown.top();
+        Shot(std::string("detail-lifted-") + c.Row);
+    }
 }
 
 // Every picture of the detail page (the header's cover, the backdrop, the title picture, the people,

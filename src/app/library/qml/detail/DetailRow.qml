@@ -6,7 +6,8 @@ import RarezoRurozo.Common
 // A horizontal row of cards with a left and a right button over its ends that page it by one view
 // width. The buttons show while the row is wider than the view (and, with pointerGated, while the
 // pointer is over it, and while `shown`); the left one works away from the start, the right one
-// while cards lie beyond the view.
+// while cards lie beyond the view. A delegate stands `KitLayout.cardLift` lower than the view's top
+// (`y: KitLayout.cardLift`), in the room a hovered card lifts into.
 Item {
     id: root
 
@@ -49,6 +50,10 @@ Item {
         id: list
         objectName: "rowList"
         anchors.fill: parent
+        // The lift's room above the cards (the delegates stand that much lower), the row that much
+        // higher: a hovered card rises out of its place, and the row clips; at rest the cards stay
+        // where they were.
+        anchors.topMargin: -KitLayout.cardLift
         orientation: ListView.Horizontal
         spacing: root.spacing
         clip: true

@@ -68,6 +68,7 @@ Item {
             id: cell
             required property var item
             readonly property alias card: card
+            y: KitLayout.cardLift
             width: 240
             height: row.cardHeight // qmllint disable unqualified
             MediaProductEpisodeItemControl {

@@ -57,6 +57,7 @@ MediaProductControlBase {
             delegate: MediaInformationCard {
                 required property var modelData
                 item: modelData
+                y: KitLayout.cardLift
                 width: 260
                 height: Math.min(implicitHeight, 300)
             }

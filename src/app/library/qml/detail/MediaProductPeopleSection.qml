@@ -35,6 +35,7 @@ MediaProductControlBase {
                 delegate: Item {
                     id: cell
                     required property var item
+                    y: KitLayout.cardLift
                     width: 140
                     height: 200
                     MediaAvatar {

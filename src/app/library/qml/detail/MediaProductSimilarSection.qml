@@ -60,6 +60,7 @@ MediaProductControlBase {
             delegate: Item {
                 id: cell
                 required property var item
+                y: KitLayout.cardLift
                 width: 160
                 height: (160 - 2 * Theme.spacingSmall) / Theme.posterRatio + 60
                 ProductCard {
