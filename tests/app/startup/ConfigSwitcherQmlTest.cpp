@@ -350,6 +350,7 @@ TEST_F(ConfigSwitcherQmlTest, AnIconSourceThatCannotBeAddedSaysWhyAndOffersARetr
         SCOPED_TRACE(c.Name);
         auto* add = ready("AddSourceButton");
         ASSERT_TRUE(add);
+        ASSERT_TRUE(QQuickTest::qWaitForPolish(quickWindow));
         click(add);
         QObject* flyout = nullptr;
         ASSERT_TRUE(WaitUntil([&] {
@@ -376,6 +377,8 @@ TEST_F(ConfigSwitcherQmlTest, AnIconSourceThatCannotBeAddedSaysWhyAndOffersARetr
     server.OnJson("GET", "/huge.json", R"({"name":"Fixed","icons":[{"name":"a","url":"https://i/a.png"}]})");
     auto* retry = ready("AddRetryButton");
     ASSERT_TRUE(retry);
+    // The row of the last sentence is laid out anew: the click goes where the button is now.
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(quickWindow));
     click(retry);
     auto vm = fx.Get<ConfigIconSelectorViewModel>();
     ASSERT_TRUE(WaitUntil([&] { return vm->SelectedSource() && vm->CurrentIconSourceName() == "Fixed" && !vm->IsRequesting(); }));
