@@ -26,6 +26,14 @@ inline QRectF ShownArea(const QQuickItem& item) {
     return area;
 }
 
+// The first card in an item, depth first: a CardControl, the item with a target state.
+inline QQuickItem* FirstCardIn(QQuickItem* item) {
+    if (item->property("targetState").isValid()) return item;
+    for (auto* child : item->childItems())
+        if (auto* card = FirstCardIn(child)) return card;
+    return nullptr;
+}
+
 // Moves the pointer onto the card and waits (bounded) until it has risen by the whole lift. The card's
 // rectangle in the window then, or nothing when it never rose.
 inline std::optional<QRectF> HoverUntilLifted(QQuickWindow& window, QQuickItem& card, int timeoutMs = 10000) {

@@ -155,19 +155,12 @@ TEST_F(MediaQmlPageTest, TheFirstCardOfEachListLiftsInsideIt) {
         else f.Get<LocalRecentPageViewModel>().SetLayoutType(c.Layout);
         ASSERT_TRUE(Load(QString::fromLatin1(c.Page)));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        // The card: the first CardControl (it has a target state) of the view's first cell.
-        std::function<QQuickItem*(QQuickItem*)> cardIn = [&](QQuickItem* item) -> QQuickItem* {
-            if (item->property("targetState").isValid()) return item;
-            for (auto* child : item->childItems())
-                if (auto* card = cardIn(child)) return card;
-            return nullptr;
-        };
         QQuickItem* card = nullptr;
         ASSERT_TRUE(WaitFor([&] {
             auto* view = Find(list ? "list" : "grid");
             QQuickItem* cell = nullptr;
             if (view) QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, cell), Q_ARG(int, 0));
-            card = cell ? cardIn(cell) : nullptr;
+            card = cell ? rz::test::FirstCardIn(cell) : nullptr;
             return card && card->height() > 0 && card->isVisible() && rz::test::WaitLaidOut(window, 0);
         }));
         // At rest the card's top is where the body starts (a grid's cell keeps its margin, Theme.spacingSmall).

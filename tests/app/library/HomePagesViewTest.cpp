@@ -1127,20 +1127,13 @@ TEST_P(HomePagesViewTest, TheFirstCardOfEachListLiftsInsideIt) {
             else viewModel = std::make_unique<MediaFavoriteListViewModel>(library, MediaFavoriteListViewModel::Kind::Episodes);
             Register(page + "ViewModel", viewModel.get());
             ASSERT_TRUE(Load(page, w, h));
-            // The card: the first CardControl (it has a target state) of the view's first cell.
-            std::function<QQuickItem*(QQuickItem*)> cardIn = [&](QQuickItem* item) -> QQuickItem* {
-                if (item->property("targetState").isValid()) return item;
-                for (auto* child : item->childItems())
-                    if (auto* card = cardIn(child)) return card;
-                return nullptr;
-            };
             QQuickItem* card = nullptr;
             ASSERT_TRUE(WaitUntil([&] {
                 auto* list = Find(c.List);
                 if (list && !list->inherits("QQuickItemView")) list = list->findChild<QQuickItem*>(QStringLiteral("rowList"));
                 QQuickItem* cell = nullptr;
                 if (list) QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, cell), Q_ARG(int, 0));
-                card = cell ? cardIn(cell) : nullptr;
+                card = cell ? rz::test::FirstCardIn(cell) : nullptr;
                 return card && card->height() > 0 && CoversSettled() && QQuickTest::qWaitForPolish(window.get(), 0);
             }, 20000));
             // A row below the window's foot comes into view first.

@@ -593,13 +593,6 @@ TEST_P(DetailPageViewTest, TheFirstCardOfEachRowLiftsInsideIt) {
              {"similarRow", true, nullptr},
          }) {
         SCOPED_TRACE(c.Row);
-        // The card: the first CardControl (it has a target state) of the list's first cell.
-        std::function<QQuickItem*(QQuickItem*)> cardIn = [&](QQuickItem* item) -> QQuickItem* {
-            if (item->property("targetState").isValid()) return item;
-            for (auto* child : item->childItems())
-                if (auto* card = cardIn(child)) return card;
-            return nullptr;
-        };
         QQuickItem* list = nullptr;
         QQuickItem* cell = nullptr;
         ASSERT_TRUE(WaitUntil([&] {
@@ -608,7 +601,7 @@ TEST_P(DetailPageViewTest, TheFirstCardOfEachRowLiftsInsideIt) {
                 list = list->findChild<QQuickItem*>(QStringLiteral("rowList"));
             cell = nullptr;
             if (list) QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, cell), Q_ARG(int, 0));
-            return cell && cell->height() > 0 && (!c.Lifts || cardIn(cell));
+            return cell && cell->height() > 0 && (!c.Lifts || rz::test::FirstCardIn(cell));
         }));
         // The row in the middle of the window, once the page has laid itself out.
         auto* view = Find("view");
@@ -629,7 +622,7 @@ TEST_P(DetailPageViewTest, TheFirstCardOfEachRowLiftsInsideIt) {
             EXPECT_GE(Scene(list).top(), Scene(Find(c.Above)).bottom()) << c.Above;
         }
         if (!c.Lifts) continue;
-        auto* card = cardIn(cell);
+        auto* card = rz::test::FirstCardIn(cell);
         const auto lifted = rz::test::HoverUntilLifted(*window, *card);
         ASSERT_TRUE(lifted) << "never lifted";
         const QRectF shown = rz::test::ShownArea(*card);
