@@ -1550,8 +1550,10 @@ TEST_P(CardMenuViewTest, ACardMakesItsMenuWhenFirstAskedFor) {
                 ADD_FAILURE() << "the menu does not settle";
                 return false;
             }
+            // A menu pushed up against the window's foot ends there give or take a rounding of the
+            // card's animated lift (272.00000000004 + 208 against 480).
             const QRectF rect = SceneRect(background), area(0, 0, window->width(), window->height());
-            EXPECT_TRUE(area.contains(rect)) << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height();
+            EXPECT_TRUE(area.adjusted(-0.01, -0.01, 0.01, 0.01).contains(rect)) << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height();
             // The card's lift (on hover, less on press) animates while the menu places itself, and
             // the menu stays where it last did: its top lies within the lift of the point asked for,
             // give or take the click's whole pixels.
