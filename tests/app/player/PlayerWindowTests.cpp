@@ -354,6 +354,46 @@ protected:
         h.ViewModel->PlayPauseCommand()->execute();
         ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->Player()->IsPlaying(); }));
     }
+    // A WebDAV server on 127.0.0.1 serving the raw clip through a file that can stall, with the
+    // player's cache at its least so that a stall shows at once (restored when it goes).
+    struct WebDavStream {
+        WebDavStream() {
+            SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSeconds, 1);
+            SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSize, 1);
+            Server.Get("/dav/raw.mkv",
+                       [this](const httplib::Request& req, httplib::Response& res) { File.Serve(req, res); });
+            Port = rz::test::StartLoopback(Server, Thread, "WebDAV");
+        }
+        ~WebDavStream() {
+            File.Close();
+            Server.stop();
+            Thread.join();
+            SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSeconds, 360);
+            SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSize, 300);
+        }
+        FlakyHttpFile File{FlakyHttpFile::ReadBytes(PlayerFixtures::RawClip()), true};
+        httplib::Server Server;
+        std::thread Thread;
+        int Port = 0;
+    };
+    // Plays the stream from a WebDAV source named Attic until it has played a second.
+    void PlayOverWebDav(const WebDavStream& dav) {
+        h.Services.CreateSourceResolver = [](const MediaSnapshotPtr& s) {
+            return std::make_shared<WebDavMediaSourceResolver>(s, ResolverEnvironment::Current());
+        };
+        h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
+        const std::string host = "http://127.0.0.1:" + std::to_string(dav.Port);
+        auto snapshot = h.Snapshot("raw.mkv");
+        snapshot->Type = snapshot->Config.Type = ConnectorType::WebDav;
+        snapshot->Path = host + "/dav/raw.mkv";
+        snapshot->Config.DetailJson =
+            R"({"Name":"Attic","Host":")" + host + R"(","Port":)" + std::to_string(dav.Port) + "}";
+        h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(snapshot));
+        ASSERT_TRUE(WaitFor([&] {
+            auto* p = h.ViewModel->Player();
+            return p && p->IsPlaying() && p->Position() >= 1.0 && !h.ViewModel->IsConnecting();
+        }, 20s)) << h.ViewModel->ErrorMessage().toStdString();
+    }
     // A real mouse movement inside the window; the controls show, and finish fading in, when it
     // lies in a band.
     void Hover(QPoint point) {
@@ -716,46 +756,11 @@ TEST_F(OverlayTest, ALostShareIsSaidAndReloadedFromTheOverlay) {
 // past the window that the connection to the server was lost (with the source's name), and its
 // reload plays on once the server sends again.
 TEST_F(OverlayTest, AStalledServerIsSaidToWaitThenLostAndReloadedFromTheOverlay) {
-    SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSeconds, 1);
-    SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSize, 1);
-    struct RestoreCache {
-        ~RestoreCache() {
-            SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSeconds, 360);
-            SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSize, 300);
-        }
-    } restore;
-    FlakyHttpFile file(FlakyHttpFile::ReadBytes(PlayerFixtures::RawClip()), true);
-    httplib::Server dav;
-    dav.Get("/dav/raw.mkv", [&](const httplib::Request& req, httplib::Response& res) { file.Serve(req, res); });
-    std::thread davThread;
-    const int port = rz::test::StartLoopback(dav, davThread, "WebDAV");
-    struct StopServer {
-        FlakyHttpFile& File;
-        httplib::Server& Server;
-        std::thread& Thread;
-        ~StopServer() {
-            File.Close();
-            Server.stop();
-            Thread.join();
-        }
-    } stop{file, dav, davThread};
+    WebDavStream dav;
     h.Services.PlayerTiming.WaitWindow = std::chrono::seconds(3);
-    h.Services.CreateSourceResolver = [](const MediaSnapshotPtr& s) {
-        return std::make_shared<WebDavMediaSourceResolver>(s, ResolverEnvironment::Current());
-    };
-    h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
-    const std::string host = "http://127.0.0.1:" + std::to_string(port);
-    auto snapshot = h.Snapshot("raw.mkv");
-    snapshot->Type = snapshot->Config.Type = ConnectorType::WebDav;
-    snapshot->Path = host + "/dav/raw.mkv";
-    snapshot->Config.DetailJson = R"({"Name":"Attic","Host":")" + host + R"(","Port":)" + std::to_string(port) + "}";
-    h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(snapshot));
-    ASSERT_TRUE(WaitFor([&] {
-        auto* p = h.ViewModel->Player();
-        return p && p->IsPlaying() && p->Position() >= 1.0 && !h.ViewModel->IsConnecting();
-    }, 20s)) << h.ViewModel->ErrorMessage().toStdString();
+    ASSERT_NO_FATAL_FAILURE(PlayOverWebDav(dav));
 
-    file.Stall();
+    dav.File.Stall();
     auto* waiting = Find<QQuickItem>("streamWaitingMessage");
     ASSERT_NE(waiting, nullptr);
     ASSERT_TRUE(WaitFor([&] { return waiting->isVisible(); }, 10s));
@@ -781,7 +786,7 @@ TEST_F(OverlayTest, AStalledServerIsSaidToWaitThenLostAndReloadedFromTheOverlay)
     Grab().save(ScreenshotPath("player-server-lost-640x480.png"));
 
     const double kept = h.ViewModel->Player()->HistoryPosition();
-    file.ComeBack();
+    dav.File.ComeBack();
     QMetaObject::invokeMethod(reload, "clicked");
     ASSERT_TRUE(WaitFor([&] {
         auto* p = h.ViewModel->Player();
@@ -795,46 +800,11 @@ TEST_F(OverlayTest, AStalledServerIsSaidToWaitThenLostAndReloadedFromTheOverlay)
 // click pauses: the player shows Paused, the overlay says nothing of waiting, and the button offers
 // to play, which goes back to waiting.
 TEST_F(OverlayTest, ThePlayButtonPausesPlaybackThatWaits) {
-    SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSeconds, 1);
-    SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSize, 1);
-    struct RestoreCache {
-        ~RestoreCache() {
-            SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSeconds, 360);
-            SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSize, 300);
-        }
-    } restore;
-    FlakyHttpFile file(FlakyHttpFile::ReadBytes(PlayerFixtures::RawClip()), true);
-    httplib::Server dav;
-    dav.Get("/dav/raw.mkv", [&](const httplib::Request& req, httplib::Response& res) { file.Serve(req, res); });
-    std::thread davThread;
-    const int port = rz::test::StartLoopback(dav, davThread, "WebDAV");
-    struct StopServer {
-        FlakyHttpFile& File;
-        httplib::Server& Server;
-        std::thread& Thread;
-        ~StopServer() {
-            File.Close();
-            Server.stop();
-            Thread.join();
-        }
-    } stop{file, dav, davThread};
-    h.Services.CreateSourceResolver = [](const MediaSnapshotPtr& s) {
-        return std::make_shared<WebDavMediaSourceResolver>(s, ResolverEnvironment::Current());
-    };
-    h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
-    const std::string host = "http://127.0.0.1:" + std::to_string(port);
-    auto snapshot = h.Snapshot("raw.mkv");
-    snapshot->Type = snapshot->Config.Type = ConnectorType::WebDav;
-    snapshot->Path = host + "/dav/raw.mkv";
-    snapshot->Config.DetailJson = R"({"Name":"Attic","Host":")" + host + R"(","Port":)" + std::to_string(port) + "}";
-    h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(snapshot));
-    ASSERT_TRUE(WaitFor([&] {
-        auto* p = h.ViewModel->Player();
-        return p && p->IsPlaying() && p->Position() >= 1.0 && !h.ViewModel->IsConnecting();
-    }, 20s)) << h.ViewModel->ErrorMessage().toStdString();
+    WebDavStream dav;
+    ASSERT_NO_FATAL_FAILURE(PlayOverWebDav(dav));
     auto* player = h.ViewModel->Player();
 
-    file.Stall();
+    dav.File.Stall();
     auto* waiting = Find<QQuickItem>("streamWaitingMessage");
     ASSERT_NE(waiting, nullptr);
     ASSERT_TRUE(WaitFor([&] { return waiting->isVisible() && player->PlaybackState() != mpv::MpvPlayerState::Playing; }, 10s));
