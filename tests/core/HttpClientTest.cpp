@@ -1,12 +1,10 @@
 #include "core/HttpClient.h"
 
 #include "HttpTestServer.h"
+#include "support/SelfSignedCertificate.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
 #include <zlib.h>
 
 #include <arpa/inet.h>
@@ -82,32 +80,6 @@ std::string Compress(const std::string& text, int windowBits) {
     if (rc != Z_STREAM_END) throw std::runtime_error("deflate failed");
     out.resize(zs.total_out);
     return out;
-}
-
-// Writes a self-signed certificate for 127.0.0.1 and its key as PEM files.
-void WriteSelfSignedCertificate(const std::string& certificatePath, const std::string& keyPath) {
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_EC_gen("P-256"), &EVP_PKEY_free);
-    std::unique_ptr<X509, decltype(&X509_free)> cert(X509_new(), &X509_free);
-    if (!key || !cert) throw std::runtime_error("OpenSSL allocation failed");
-    X509_set_version(cert.get(), 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), 1);
-    X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(cert.get()), 3600);
-    X509_set_pubkey(cert.get(), key.get());
-    X509_NAME* name = X509_get_subject_name(cert.get());
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1,
-                               0);
-    X509_set_issuer_name(cert.get(), name);
-    if (X509_sign(cert.get(), key.get(), EVP_sha256()) == 0) throw std::runtime_error("X509_sign failed");
-    auto write = [](const std::string& path, auto&& writer) {
-        FILE* file = std::fopen(path.c_str(), "wb");
-        if (!file) throw std::runtime_error("cannot write " + path);
-        const int ok = writer(file);
-        std::fclose(file);
-        if (!ok) throw std::runtime_error("cannot write " + path);
-    };
-    write(certificatePath, [&](FILE* f) { return PEM_write_X509(f, cert.get()); });
-    write(keyPath, [&](FILE* f) { return PEM_write_PrivateKey(f, key.get(), nullptr, nullptr, 0, nullptr, nullptr); });
 }
 
 // A port on 127.0.0.1 that nothing listens on.
@@ -700,7 +672,7 @@ TEST_F(HttpClientTest, UntrustedCertificateIsRejected) {
     rz::test::TempDir dir;
     const auto certificate = (dir.Path() / "cert.pem").string();
     const auto key = (dir.Path() / "key.pem").string();
-    WriteSelfSignedCertificate(certificate, key);
+    rz::test::WriteSelfSignedCertificate(certificate, key);
     HttpTestServer server(certificate, key);
     std::atomic<int> hits{0};
     server.Server().Get("/secure", [&](const httplib::Request&, httplib::Response& res) {

@@ -94,6 +94,9 @@ bool ConnectAndLoad(MpvIpcClient& ipc, const std::atomic<bool>& stop, const std:
     const auto timeout = std::chrono::milliseconds(5000);
     using nlohmann::json;
     const auto& o = source.Options;
+    // mpv trusts any certificate unless told otherwise, and the headers below carry the server's
+    // token: the external player checks them as the program's own requests and player do.
+    ipc.Request(json::array({"set_property", "tls-verify", true}), timeout);
     if (o.Ytdl) ipc.Request(json::array({"set_property", "ytdl", *o.Ytdl}), timeout);
     if (o.Cookies) ipc.Request(json::array({"set_property", "cookies", *o.Cookies}), timeout);
     if (!o.UserAgent.empty()) ipc.Request(json::array({"set_property", "user-agent", o.UserAgent}), timeout);

@@ -14,12 +14,15 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "FlakyHttpFile.h"
 #include "PlayerTestSupport.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
 #include "app/sources/smb/SmbMediaSourceResolver.h"
 #include "app/player/ExternalPlayerViewModel.h"
 #include "app/player/MpvIpcClient.h"
+#include "support/LoopbackServer.h"
+#include "support/SelfSignedCertificate.h"
 #include "support/TempHome.h"
 #include "support/EventDrain.h"
 
@@ -283,6 +286,56 @@ TEST(ExternalPlayerTest, PlaysInRealMpvAndReportsProgress) {
     player.Close();
     ASSERT_TRUE(WaitFor([&] { return removed; }, std::chrono::seconds(5)));
     ASSERT_TRUE(WaitFor([&] { return reports->back().IsExiting; }, std::chrono::seconds(2)));
+}
+
+// Debian's mpv is handed a stream over HTTPS whose certificate nobody vouches for (its request
+// would carry the server's token): it never asks for the file, and the user is told it did not play.
+TEST(ExternalPlayerTest, RealMpvRefusesAnUntrustedCertificate) {
+    rz::test::TempHome home;
+    const auto certificate = (home.Path() / "cert.pem").string(), key = (home.Path() / "key.pem").string();
+    rz::test::WriteSelfSignedCertificate(certificate, key);
+    httplib::SSLServer server(certificate.c_str(), key.c_str());
+    ASSERT_TRUE(server.is_valid());
+    const std::string clip = FlakyHttpFile::ReadBytes(PlayerFixtures::Get().Long1);
+    std::atomic<int> served{0};
+    server.Get("/clip.mkv", [&](const httplib::Request&, httplib::Response& res) {
+        ++served;
+        res.set_content(clip, "video/x-matroska");
+    });
+    std::thread thread;
+    const int port = rz::test::StartLoopback(server, thread, "HTTPS");
+    struct Stop {
+        httplib::Server& Server;
+        std::thread& Thread;
+        ~Stop() {
+            Server.stop();
+            Thread.join();
+        }
+    } stop{server, thread};
+
+    auto reports = std::make_shared<std::vector<HistoryReport>>();
+    std::vector<std::string> errors;
+    bool removed = false;
+    ExternalPlayerServices services;
+    services.ExtraArguments = {"--vo=null", "--ao=null", "--force-window=no", "--no-terminal"};
+    services.PollInterval = std::chrono::milliseconds(300);
+    services.LaunchTimeout = std::chrono::seconds(4);
+    services.CreateSourceResolver = [](const MediaSnapshotPtr& s) { return std::make_shared<LocalFileResolver>(*s->Path); };
+    services.CreateHistoryResolver = [&](const MediaSnapshotPtr& s, const auto&) {
+        return std::make_shared<FakeHistoryResolver>(s->Name, reports);
+    };
+    services.ShowError = [&](const std::string& m) { errors.push_back(m); };
+    services.Removed = [&](ExternalPlayerViewModel*) { removed = true; };
+    ExternalPlayerViewModel player(services);
+    auto snapshot = std::make_shared<MediaSnapshot>();
+    snapshot->Path = "https://127.0.0.1:" + std::to_string(port) + "/clip.mkv";
+    snapshot->Name = "secure";
+    auto task = player.InitializeAsync(snapshot);
+    ASSERT_TRUE(WaitFor([&] { return !errors.empty() || !reports->empty(); }, std::chrono::seconds(15)));
+    EXPECT_EQ(errors, std::vector<std::string>{ResourceToolkit::GetLocalizedString(StringNames::MpvLaunchTimeOut)});
+    EXPECT_TRUE(reports->empty()) << "it played";
+    EXPECT_EQ(served.load(), 0);
+    EXPECT_TRUE(WaitFor([&] { return removed; }, std::chrono::seconds(5)));
 }
 
 // An external player over a stand-in for mpv: a script that only waits, while a scripted server on
