@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <memory>
+#include <stdexcept>
 
 #include "core/Text.h"
 
@@ -146,6 +147,18 @@ std::string EscapeDataString(std::string_view text) {
         }
     }
     return out;
+}
+
+std::optional<std::string> TryEscapeUrlSegment(std::string_view text) {
+    if (text == "." || text == "..") return std::nullopt;
+    return EscapeDataString(text);
+}
+
+std::string EscapeUrlSegment(std::string_view text) {
+    auto segment = TryEscapeUrlSegment(text);
+    if (!segment)
+        throw std::invalid_argument("The name or id \"" + std::string(text) + "\" cannot stand in an address.");
+    return std::move(*segment);
 }
 
 }  // namespace rz::core

@@ -33,6 +33,13 @@ std::string EscapeUrlPath(std::string_view path);
 // byte becomes %XX (upper-case hexadecimal).
 std::string EscapeDataString(std::string_view text);
 
+// A peer's value (an id, a name) as one segment of a URL path: encoded as EscapeDataString does, so
+// that '/', '?', '#' and '%' stay inside it. None for "." and "..", which would climb the path rather
+// than name a part of it.
+std::optional<std::string> TryEscapeUrlSegment(std::string_view text);
+// As TryEscapeUrlSegment; throws std::invalid_argument for "." and "..".
+std::string EscapeUrlSegment(std::string_view text);
+
 // The text with the value of every access-token parameter ("name=value": api_key, ApiKey,
 // X-Emby-Token, X-MediaBrowser-Token, access_token, AccessToken, access_key, token, ...; names
 // compared ignoring ASCII case, '_', '-' and '.') replaced by "***", wherever it stands: in a URL's

@@ -103,7 +103,7 @@ std::optional<DanDanBasicSearchResponse> DanDanPlayClient::SearchAnime(const std
 
 std::optional<DanDanBangumiResponse> DanDanPlayClient::GetBangumi(const std::string& bangumiId,
                                                                   const core::CancelToken& token) const {
-    return Send<DanDanBangumiResponse>(_settings(), "/bangumi/" + bangumiId, {}, token);
+    return Send<DanDanBangumiResponse>(_settings(), "/bangumi/" + core::EscapeUrlSegment(bangumiId), {}, token);
 }
 
 std::optional<DanDanDanmakuResponse> DanDanPlayClient::GetComments(std::int64_t episodeId,

@@ -1,9 +1,9 @@
 #include "clients/emby/ApiClient.h"
 
+#include <spdlog/spdlog.h>
+
 #include <cstdio>
 #include <stdexcept>
-
-#include <spdlog/spdlog.h>
 
 #include "clients/emby/EmbyPasswordAuthenticator.h"
 #include "clients/emby/EmbyServerAddress.h"
@@ -52,7 +52,9 @@ bool IsUserAgentText(std::string_view text) {
     return true;
 }
 
-bool IsAbsoluteUri(std::string_view p) { return core::UrlSchemePrefixLength(p) != 0; }
+bool IsAbsoluteUri(std::string_view p) {
+    return core::UrlSchemePrefixLength(p) != 0;
+}
 
 }  // namespace
 
@@ -141,9 +143,17 @@ std::string ApiClient::TryAttachAuthQueryString(std::string url) const {
     return url;
 }
 
-std::string ApiClient::UrlEncode(std::string_view text) { return core::EscapeDataString(text); }
+std::string ApiClient::UrlEncode(std::string_view text) {
+    return core::EscapeDataString(text);
+}
 
-std::string ApiClient::ParameterToString(double value) { return core::FormatNumber(value); }
+std::string ApiClient::PathSegment(std::string_view text) {
+    return core::EscapeUrlSegment(text);
+}
+
+std::string ApiClient::ParameterToString(double value) {
+    return core::FormatNumber(value);
+}
 
 std::string ApiClient::ParameterToString(const json::DateTimeOffset& value) {
     // ToIso drops trailing fraction zeros; the round-trip form keeps all seven digits.

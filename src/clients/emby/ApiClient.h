@@ -68,6 +68,9 @@ public:
 
     // Percent-encoding of a data component (RFC 3986 unreserved characters kept, upper-case hex).
     static std::string UrlEncode(std::string_view text);
+    // A path parameter as one segment: encoded as UrlEncode does; std::invalid_argument for "." and
+    // "..", which would reach another endpoint.
+    static std::string PathSegment(std::string_view text);
 
     // Text of a query value or path parameter, independent of the user's locale.
     static std::string ParameterToString(std::string_view value) { return std::string(value); }

@@ -14,7 +14,7 @@ std::optional<QueryResultBaseItemDto> ItemsServiceApi::GetUsersByUseridItemsAsyn
     QueryParameters params;
     AppendItemQuery(params, query, ItemQueryForm::WithGenreIds);
     const ApiClient& client = Checked(_client);
-    std::string path = "/Users/" + ApiClient::UrlEncode(*userId) + "/Items";
+    std::string path = "/Users/" + ApiClient::PathSegment(*userId) + "/Items";
     return client.ExecuteAsync<QueryResultBaseItemDto>(client.CreateRequest("GET", path, &params), cancel);
 }
 
@@ -24,7 +24,7 @@ std::optional<QueryResultBaseItemDto> ItemsServiceApi::GetUsersByUseridItemsResu
     QueryParameters params;
     AppendItemQuery(params, query, ItemQueryForm::Plain);
     const ApiClient& client = Checked(_client);
-    std::string path = "/Users/" + ApiClient::UrlEncode(*userId) + "/Items/Resume";
+    std::string path = "/Users/" + ApiClient::PathSegment(*userId) + "/Items/Resume";
     return client.ExecuteAsync<QueryResultBaseItemDto>(client.CreateRequest("GET", path, &params), cancel);
 }
 

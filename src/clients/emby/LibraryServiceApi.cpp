@@ -14,7 +14,7 @@ std::optional<QueryResultBaseItemDto> LibraryServiceApi::GetItemsByIdSimilarAsyn
     QueryParameters params;
     AppendItemQuery(params, query, ItemQueryForm::WithUserId);
     const ApiClient& client = Checked(_client);
-    std::string path = "/Items/" + ApiClient::UrlEncode(*id) + "/Similar";
+    std::string path = "/Items/" + ApiClient::PathSegment(*id) + "/Similar";
     return client.ExecuteAsync<QueryResultBaseItemDto>(client.CreateRequest("GET", path, &params), cancel);
 }
 

@@ -11,7 +11,7 @@ std::optional<PlaybackInfoResponse> MediaInfoServiceApi::PostItemsByIdPlaybackin
     const PlaybackInfoRequest& body, const json::Text& id, const core::CancelToken& cancel) const {
     Require(id, "id", "MediaInfoServiceApi", "PostItemsByIdPlaybackinfo");
     const ApiClient& client = Checked(_client);
-    ApiRequest request = client.CreateRequest("POST", "/Items/" + ApiClient::UrlEncode(*id) + "/PlaybackInfo");
+    ApiRequest request = client.CreateRequest("POST", "/Items/" + ApiClient::PathSegment(*id) + "/PlaybackInfo");
     ApiClient::SetJsonBody(request, body);
     return client.ExecuteAsync<PlaybackInfoResponse>(std::move(request), cancel);
 }
@@ -21,7 +21,7 @@ std::optional<PlaybackInfoResponse> MediaInfoServiceApi::PostItemsByIdPlaybackin
     Require(id, "id", "MediaInfoServiceApi", "PostItemsByIdPlaybackinfo");
     const ApiClient& client = Checked(_client);
     std::string path =
-        client.TryAttachAuthQueryString("/Items/" + ApiClient::UrlEncode(*id) + "/PlaybackInfo?IsPlayback=false");
+        client.TryAttachAuthQueryString("/Items/" + ApiClient::PathSegment(*id) + "/PlaybackInfo?IsPlayback=false");
     ApiRequest request = client.CreateRequest("POST", path);
     ApiClient::SetJsonBody(request, body);
     return client.ExecuteAsync<PlaybackInfoResponse>(std::move(request), cancel);

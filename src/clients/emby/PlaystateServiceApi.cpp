@@ -10,7 +10,7 @@ using detail::Require;
 namespace {
 
 std::string PlayedItemPath(const json::Text& userId, const json::Text& id) {
-    return "/Users/" + ApiClient::UrlEncode(*userId) + "/PlayedItems/" + ApiClient::UrlEncode(*id);
+    return "/Users/" + ApiClient::PathSegment(*userId) + "/PlayedItems/" + ApiClient::PathSegment(*id);
 }
 
 template <class Body>

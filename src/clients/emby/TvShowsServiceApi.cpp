@@ -14,7 +14,7 @@ std::optional<QueryResultBaseItemDto> TvShowsServiceApi::GetShowsByIdEpisodesAsy
     QueryParameters params;
     AppendItemQuery(params, query, ItemQueryForm::Episodes);
     const ApiClient& client = Checked(_client);
-    std::string path = "/Shows/" + ApiClient::UrlEncode(*id) + "/Episodes";
+    std::string path = "/Shows/" + ApiClient::PathSegment(*id) + "/Episodes";
     return client.ExecuteAsync<QueryResultBaseItemDto>(client.CreateRequest("GET", path, &params), cancel);
 }
 
@@ -25,7 +25,7 @@ std::optional<QueryResultBaseItemDto> TvShowsServiceApi::GetShowsByIdSeasonsAsyn
     QueryParameters params;
     AppendItemQuery(params, query, ItemQueryForm::WithUserId);
     const ApiClient& client = Checked(_client);
-    std::string path = "/Shows/" + ApiClient::UrlEncode(*id) + "/Seasons";
+    std::string path = "/Shows/" + ApiClient::PathSegment(*id) + "/Seasons";
     return client.ExecuteAsync<QueryResultBaseItemDto>(client.CreateRequest("GET", path, &params), cancel);
 }
 

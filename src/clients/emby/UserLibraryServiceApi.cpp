@@ -10,7 +10,7 @@ using detail::Require;
 namespace {
 
 std::string UserItemPath(const json::Text& userId, const char* collection, const json::Text& id) {
-    return "/Users/" + ApiClient::UrlEncode(*userId) + "/" + collection + "/" + ApiClient::UrlEncode(*id);
+    return "/Users/" + ApiClient::PathSegment(*userId) + "/" + collection + "/" + ApiClient::PathSegment(*id);
 }
 
 }  // namespace
@@ -30,7 +30,7 @@ std::optional<std::vector<BaseItemDto>> UserLibraryServiceApi::GetUsersByUseridI
     QueryParameters params;
     AppendItemQuery(params, query, ItemQueryForm::Plain);
     const ApiClient& client = Checked(_client);
-    std::string path = "/Users/" + ApiClient::UrlEncode(*userId) + "/Items/Latest";
+    std::string path = "/Users/" + ApiClient::PathSegment(*userId) + "/Items/Latest";
     return client.ExecuteAsync<std::vector<BaseItemDto>>(client.CreateRequest("GET", path, &params), cancel);
 }
 
@@ -47,7 +47,7 @@ std::optional<QueryResultBaseItemDto> UserLibraryServiceApi::GetVideosByIdAdditi
     PutQuery(params, "EnableImageTypes", enableImageTypes);
     PutQuery(params, "EnableUserData", enableUserData);
     const ApiClient& client = Checked(_client);
-    std::string path = "/Videos/" + ApiClient::UrlEncode(*id) + "/AdditionalParts";
+    std::string path = "/Videos/" + ApiClient::PathSegment(*id) + "/AdditionalParts";
     return client.ExecuteAsync<QueryResultBaseItemDto>(client.CreateRequest("GET", path, &params), cancel);
 }
 

@@ -10,7 +10,7 @@ using detail::Require;
 std::optional<UserDto> UserServiceApi::GetUsersByIdAsync(const json::Text& id, const core::CancelToken& cancel) const {
     Require(id, "id", "UserServiceApi", "GetUsersById");
     const ApiClient& client = Checked(_client);
-    return client.ExecuteAsync<UserDto>(client.CreateRequest("GET", "/Users/" + ApiClient::UrlEncode(*id)), cancel);
+    return client.ExecuteAsync<UserDto>(client.CreateRequest("GET", "/Users/" + ApiClient::PathSegment(*id)), cancel);
 }
 
 std::optional<AuthenticationAuthenticationResult> UserServiceApi::PostUsersAuthenticatebynameAsync(

@@ -14,7 +14,7 @@ std::optional<QueryResultBaseItemDto> UserViewsServiceApi::GetUsersByUseridViews
     QueryParameters params;
     PutQuery(params, "IncludeExternalContent", includeExternalContent);
     const ApiClient& client = Checked(_client);
-    std::string path = "/Users/" + ApiClient::UrlEncode(*userId) + "/Views";
+    std::string path = "/Users/" + ApiClient::PathSegment(*userId) + "/Views";
     return client.ExecuteAsync<QueryResultBaseItemDto>(client.CreateRequest("GET", path, &params), cancel);
 }
 

@@ -14,7 +14,9 @@ namespace {
 constexpr const char* kJson = "application/json";
 
 // A path segment from outside input: escaped so it can never name another path.
-std::string Segment(const std::string& text) { return core::EscapeDataString(text); }
+std::string Segment(const std::string& text) {
+    return core::EscapeUrlSegment(text);
+}
 
 template <class T>
 std::vector<T> Present(std::vector<std::optional<T>> list) {
@@ -65,7 +67,9 @@ bool TraktService::IsConfigured() const {
     return !settings.BaseUrl.empty() && !settings.ClientId.empty() && !settings.ClientSecret.empty();
 }
 
-bool TraktService::IsSignedIn() const { return !_tokens->Load().AccessToken.empty(); }
+bool TraktService::IsSignedIn() const {
+    return !_tokens->Load().AccessToken.empty();
+}
 
 core::HttpRequest TraktService::NewRequest(const TraktSettings& settings, const char* method,
                                            const std::string& path) const {
@@ -114,13 +118,19 @@ TraktDevicePoll TraktService::PollDeviceToken(const std::string& deviceCode, con
     body.ClientSecret = settings.ClientSecret;
     auto response = Send(JsonRequest(settings, "/oauth/device/token", json::Write(body, json::AppContract)), cancel);
     switch (response.StatusCode) {
-    case 400: return TraktDevicePoll::Pending;
-    case 404:
-    case 409: return TraktDevicePoll::Invalid;
-    case 410: return TraktDevicePoll::Expired;
-    case 418: return TraktDevicePoll::Denied;
-    case 429: return TraktDevicePoll::SlowDown;
-    default: break;
+        case 400:
+            return TraktDevicePoll::Pending;
+        case 404:
+        case 409:
+            return TraktDevicePoll::Invalid;
+        case 410:
+            return TraktDevicePoll::Expired;
+        case 418:
+            return TraktDevicePoll::Denied;
+        case 429:
+            return TraktDevicePoll::SlowDown;
+        default:
+            break;
     }
     response.EnsureSuccess();
     auto answer = json::Read<std::optional<TraktAuthResponse>>(response.Body, json::AppContract);
@@ -141,7 +151,7 @@ bool TraktService::StoreTokens(const TraktAuthResponse& answer) {
     // A creation time so late that its expiry would overflow is not believed: the token is renewed
     // at its next use.
     constexpr auto latest = std::numeric_limits<std::int64_t>::max() - MaxLifetimeSeconds;
-    tokens.ExpiresAt = answer.CreateAt <= 0      ? now + lifetime
+    tokens.ExpiresAt = answer.CreateAt <= 0       ? now + lifetime
                        : answer.CreateAt > latest ? now
                                                   : answer.CreateAt + lifetime;
     _tokens->Save(tokens);
@@ -216,8 +226,8 @@ std::string TraktService::ValidAccessToken(const core::CancelToken& cancel) {
     return _tokens->Load().AccessToken;
 }
 
-core::HttpResponse TraktService::SendAuthorized(
-    const std::function<core::HttpRequest(const std::string& token)>& build, const core::CancelToken& cancel) {
+core::HttpResponse TraktService::SendAuthorized(const std::function<core::HttpRequest(const std::string& token)>& build,
+                                                const core::CancelToken& cancel) {
     auto token = ValidAccessToken(cancel);
     auto response = Send(build(token), cancel);
     if (response.StatusCode != 401) return response;
@@ -251,7 +261,7 @@ TraktUserSettingsResponse TraktService::GetUserProfile(const core::CancelToken& 
 
 std::vector<TraktIdLookupData> TraktService::IdLookUp(const std::string& id, const std::string& idType,
                                                       const std::string& mediaType, const core::CancelToken& cancel) {
-    auto path = "/search/" + Segment(idType) + "/" + Segment(id) + "?type=" + Segment(mediaType);
+    auto path = "/search/" + Segment(idType) + "/" + Segment(id) + "?type=" + core::EscapeDataString(mediaType);
     return Present(GetAuthorized<std::vector<std::optional<TraktIdLookupData>>>(path, cancel));
 }
 
@@ -278,8 +288,7 @@ std::vector<TraktHistoryItem> TraktService::GetWatchedHistory(const std::string&
         auto list = json::Read<json::List<TraktHistoryItem>>(response.Body, json::AppContract);
         if (!list) throw std::runtime_error("Failed to deserialize Trakt response.");
         for (auto& item : Present(std::move(*list))) out.push_back(std::move(item));
-        if (auto count = response.Header("X-Pagination-Page-Count"))
-            pages = core::ParseInt32(*count).value_or(1);
+        if (auto count = response.Header("X-Pagination-Page-Count")) pages = core::ParseInt32(*count).value_or(1);
     }
     return out;
 }

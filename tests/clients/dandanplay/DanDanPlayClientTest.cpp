@@ -102,6 +102,28 @@ TEST(DanDanPlayClientTest, TalksToACustomEndpointUnsigned) {
     EXPECT_ANY_THROW(client.GetBangumi("b8", {}));
 }
 
+TEST(DanDanPlayClientTest, ABangumiIdStaysInItsPathSegment) {
+    FakeEmbyServer server;
+    DanDanPlaySettings settings = Credentials;
+    settings.CustomEndpoint = server.Url();
+    auto client = Client(settings);
+    const std::pair<std::string, std::string> cases[] = {
+        {"b-7", "/bangumi/b-7"},
+        {"../comment/1?x=", "/bangumi/..%2Fcomment%2F1%3Fx%3D"},
+        {"a#b %", "/bangumi/a%23b%20%25"},
+        {"进击", "/bangumi/%E8%BF%9B%E5%87%BB"},
+    };
+    for (const auto& [id, target] : cases) {
+        SCOPED_TRACE(id);
+        EXPECT_ANY_THROW(client.GetBangumi(id, {}));  // the fake server answers none of them
+        EXPECT_EQ(server.Last().Target, target);
+    }
+    const auto sent = server.Requests().size();
+    EXPECT_THROW(client.GetBangumi("..", {}), std::invalid_argument);
+    EXPECT_THROW(client.GetBangumi(".", {}), std::invalid_argument);
+    EXPECT_EQ(server.Requests().size(), sent);
+}
+
 TEST(DanDanPlayClientTest, EachRequestReadsTheSettingsOnce) {
     FakeEmbyServer server;
     server.OnJson("GET", "/search/anime", R"({"animes":[],"success":true})");

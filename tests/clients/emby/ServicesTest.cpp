@@ -253,6 +253,43 @@ TEST_F(Services, TypedOperationsUseTheirMethodPathAndQuery) {
     }
 }
 
+TEST_F(Services, IdsFromTheServerStayInTheirPathSegment) {
+    struct Case {
+        std::string Id, Target;  // target empty: refused before sending
+    };
+    const std::vector<Case> cases = {
+        {"1f0c-4a2e-9b", "/emby/Users/u1/Items/1f0c-4a2e-9b"},
+        {"../../Users/x?api_key=", "/emby/Users/u1/Items/..%2F..%2FUsers%2Fx%3Fapi_key%3D"},
+        {"a/b", "/emby/Users/u1/Items/a%2Fb"},
+        {"a?b#c", "/emby/Users/u1/Items/a%3Fb%23c"},
+        {"100%2e%2e", "/emby/Users/u1/Items/100%252e%252e"},
+        {"my film", "/emby/Users/u1/Items/my%20film"},
+        {"电影", "/emby/Users/u1/Items/%E7%94%B5%E5%BD%B1"},
+        {"...", "/emby/Users/u1/Items/..."},
+        {".", ""},
+        {"..", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Id);
+        const auto before = server.Requests().size();
+        if (c.Target.empty()) {
+            EXPECT_THROW(UserLibraryServiceApi(client).GetUsersByUseridItemsByIdAsync(std::string("u1"), c.Id),
+                         std::invalid_argument);
+            EXPECT_EQ(server.Requests().size(), before);
+            continue;
+        }
+        try {
+            UserLibraryServiceApi(client).GetUsersByUseridItemsByIdAsync(std::string("u1"), c.Id);
+        } catch (const ApiException&) {  // the fake server knows none of them
+        }
+        ASSERT_EQ(server.Requests().size(), before + 1);
+        EXPECT_EQ(server.Last().Target, c.Target);
+    }
+    // The user id from the sign-in answer is held to the same rule.
+    EXPECT_THROW(UserViewsServiceApi(client).GetUsersByUseridViewsAsync(std::string(".."), false),
+                 std::invalid_argument);
+}
+
 TEST_F(Services, TypedResultsAreRead) {
     server.OnJson("POST", "/emby/Users/u1/FavoriteItems/i1", kUserData);
     auto data = UserLibraryServiceApi(client).PostUsersByUseridFavoriteitemsByIdAsync(std::string("u1"), std::string("i1"));

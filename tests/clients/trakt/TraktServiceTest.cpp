@@ -254,6 +254,21 @@ TEST(TraktServiceTest, RequestsGoToTheirPathsWithTheirQueries) {
     }
 }
 
+TEST(TraktServiceTest, AnIdOrSlugOfDotsIsRefusedBeforeSending) {
+    Harness h;
+    h.SignIn();
+    const auto before = h.Server.Requests().size();
+    for (const char* dots : {".", ".."}) {
+        SCOPED_TRACE(dots);
+        EXPECT_THROW(h.Service.IdLookUp(dots, "imdb", "movie"), std::invalid_argument);
+        EXPECT_THROW(h.Service.IdLookUp("tt1", dots, "movie"), std::invalid_argument);
+        EXPECT_THROW(h.Service.GetSeasonEpisodes(dots, 2), std::invalid_argument);
+        EXPECT_THROW(h.Service.GetWatchedHistory(dots, "movie", "481"), std::invalid_argument);
+        EXPECT_THROW(h.Service.GetWatchedHistory("sean-k", "movie", dots), std::invalid_argument);
+    }
+    EXPECT_EQ(h.Server.Requests().size(), before);
+}
+
 TEST(TraktServiceTest, AnswersAreReadIntoTheirRecords) {
     Harness h;
     h.SignIn();
