@@ -189,7 +189,8 @@ std::vector<MediaItem> ToMediaItems(const List& list, Convert convert) {
 // server, the item id or the tag is.
 std::string ImageAddress(const std::string& server, const MediaImage& image, MediaImageKind kind, std::int32_t width,
                          const char* widthKey);
-// The same address from its parts, at the given quality, whichever of them is empty.
+// The same address from its parts, at the given quality, whichever of them is empty; empty for an item
+// id of "." or "..", which would ask another path.
 std::string ImageAddress(const std::string& server, const std::string& itemId, std::string_view typeName,
                          const std::string& tag, std::int32_t width, std::string_view widthKey, int quality);
 

@@ -5,6 +5,7 @@
 
 #include "app/servers/MediaItemMapping.h"
 #include "clients/emby/ApiClient.h"
+#include "core/Url.h"
 
 namespace rz::app {
 namespace {
@@ -59,9 +60,10 @@ std::string mapping::ImageAddress(const std::string& server, const MediaImage& i
 
 std::string mapping::ImageAddress(const std::string& server, const std::string& itemId, std::string_view typeName,
                                   const std::string& tag, std::int32_t width, std::string_view widthKey, int quality) {
-    return server + "/Items/" + emby::ApiClient::UrlEncode(itemId) + "/Images/" + std::string(typeName) + "?" +
-           std::string(widthKey) + "=" + std::to_string(width) + "&quality=" + std::to_string(quality) +
-           "&tag=" + emby::ApiClient::UrlEncode(tag);
+    auto segment = core::TryEscapeUrlSegment(itemId);
+    if (!segment) return {};
+    return server + "/Items/" + *segment + "/Images/" + std::string(typeName) + "?" + std::string(widthKey) + "=" +
+           std::to_string(width) + "&quality=" + std::to_string(quality) + "&tag=" + emby::ApiClient::UrlEncode(tag);
 }
 
 }  // namespace rz::app

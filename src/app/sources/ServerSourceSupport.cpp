@@ -3,6 +3,7 @@
 #include "app/common/ConnectorSupport.h"
 #include "core/EnumNames.h"
 #include "core/Text.h"
+#include "core/Url.h"
 
 namespace rz::app::connectors {
 
@@ -33,7 +34,16 @@ std::string SubtitleStreamUrl(const std::string& server, const std::string& item
     else if (codec && !codec->empty())
         extension = "." + core::ToLowerAscii(*codec);
     if (extension == ".pgssub") extension = ".sup";
-    return server + "/Videos/" + itemId + "/" + sourceId + "/Subtitles/" + NumberText(index) + "/Stream" + extension;
+    return server + "/Videos/" + core::EscapeUrlSegment(itemId) + "/" + core::EscapeUrlSegment(sourceId) +
+           "/Subtitles/" + NumberText(index) + "/Stream" + core::EscapeDataString(extension);
+}
+
+std::string StaticStreamUrl(const std::string& videos, const std::string& itemId, const std::string& container,
+                            const std::string& sourceId, const std::string& deviceId,
+                            const std::string& playSessionId) {
+    return videos + core::EscapeUrlSegment(itemId) + "/stream." + core::EscapeDataString(container) +
+           "?MediaSourceId=" + core::EscapeDataString(sourceId) + "&DeviceId=" + core::EscapeDataString(deviceId) +
+           "&PlaySessionId=" + core::EscapeDataString(playSessionId) + "&static=true";
 }
 
 namespace {

@@ -80,10 +80,16 @@ TrackRuleInputs DefaultTrackInputs(const MediaSnapshot& snapshot, const Resolver
                                    const std::string& keyId, bool episodeWithSeason, bool audio);
 
 // The address of an external subtitle stream: "<server>/Videos/<item>/<source>/Subtitles/<index>/Stream"
-// and the extension of its path or codec (".sup" for PGS).
+// and the extension of its path or codec (".sup" for PGS). The server's ids and extension are encoded
+// to stay in their segments; an id of "." or ".." throws std::invalid_argument.
 std::string SubtitleStreamUrl(const std::string& server, const std::string& itemId, const std::string& sourceId,
                               const std::optional<std::string>& path, const std::optional<std::string>& codec,
                               const std::optional<std::int32_t>& index);
+// A file as the server stores it: "<videos><item>/stream.<container>?MediaSourceId=…&DeviceId=…&
+// PlaySessionId=…&static=true", `videos` ending in "/Videos/"; the values are encoded to stay in their
+// segment or parameter, an item id of "." or ".." throws std::invalid_argument.
+std::string StaticStreamUrl(const std::string& videos, const std::string& itemId, const std::string& container,
+                            const std::string& sourceId, const std::string& deviceId, const std::string& playSessionId);
 
 // A server's stream in the common terms. Emby: the Dolby Vision sub-type description as the Dolby
 // profile; Jellyfin: "Profile <DvProfile>". The external address is left to the resolver.

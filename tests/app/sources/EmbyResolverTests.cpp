@@ -369,6 +369,32 @@ TEST_F(EmbyResolverTest, SubtitleAddresses) {
     EXPECT_TRUE((*subtitles)[0].IsDefault.value_or(false));  // nothing decided: the first
 }
 
+TEST_F(EmbyResolverTest, TheServersIdsStayInTheirPartsOfTheAddresses) {
+    const std::string item = "a/b?c 电影";
+    const std::string subtitle = Stream("Subtitle", 3, "S", "eng", false, R"(,"IsExternal":true,"Path":"/m/a.s?rt")");
+    const std::string source =
+        R"({"Id":"s/1&api_key=x","Container":"../../x","Path":"/m/a.mkv","MediaStreams":[)" + subtitle + "]}";
+    server.OnJson("POST", "/emby/Items/" + item + "/PlaybackInfo", Info("ps#1&x", {source}));
+    auto resolver = std::make_shared<EmbyMediaSourceResolver>(
+        Snapshot(R"({"Id":"a/b?c 电影","Name":"Movie","Type":"Movie"})"), connection, env);
+    auto played = Wait(resolver->GetSourceAsync());
+    const std::string root = server.Url() + "/emby";
+    EXPECT_EQ(played.Url,
+              root +
+                  "/videos/a%2Fb%3Fc%20%E7%94%B5%E5%BD%B1/stream...%2F..%2Fx?MediaSourceId=s%2F1%26api_key%3Dx"
+                  "&DeviceId=device-1&PlaySessionId=ps%231%26x&static=true&X-Emby-Token=tok-1");
+    EXPECT_EQ(played.Options.SubtitleFiles,
+              std::vector<std::string>{root + "/Videos/a%2Fb%3Fc%20%E7%94%B5%E5%BD%B1/s%2F1%26api_key%3Dx/Subtitles/3/"
+                                              "Stream.s%3Frt?X-Emby-Token=tok-1"});
+
+    // An item named "..": nothing is asked of the server for it, and nothing plays.
+    const auto asked = server.Count();
+    auto dots = std::make_shared<EmbyMediaSourceResolver>(Snapshot(R"({"Id":"..","Name":"Movie","Type":"Movie"})"),
+                                                          connection, env);
+    EXPECT_ANY_THROW(Wait(dots->GetSourceAsync()));
+    EXPECT_EQ(server.Count(), asked);
+}
+
 TEST_F(EmbyResolverTest, EpisodeTitle) {
     Answer(Info("ps", {Source("a", "A")}), Info("ps-b", {}));
     server.OnJson("GET", "/emby/Users/u1/Items/100",

@@ -22,6 +22,7 @@
 #include "app/library/items/ProductItemViewModel.h"
 #include "core/EnumNames.h"
 #include "core/Logging.h"
+#include "core/Url.h"
 #include "ui-kit/Background.h"
 
 namespace rz::app {
@@ -399,7 +400,7 @@ QCoro::Task<> MediaProductDetailPageViewModel::LoadHeaderAsync(std::shared_ptr<I
 MediaProductDetailPageViewModel::HeaderImages MediaProductDetailPageViewModel::HeaderImagesOf(const IMediaServer& server,
                                                                                               const MediaItem& item) {
     HeaderImages images;
-    if (!item.HasImageTags) return images;
+    if (!item.HasImageTags || !core::TryEscapeUrlSegment(item.Id)) return images;
     const auto& suffixes = kHeaderImages[server.Dialect().Column];
     QString root = QString::fromStdString(server.ServerAddress()) + QStringLiteral("/Items/") + Encoded(item.Id);
     if (auto tag = OwnTag(item, MediaImageKind::Primary); !tag.empty())

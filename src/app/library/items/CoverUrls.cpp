@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "clients/emby/ApiClient.h"
+#include "core/Url.h"
 
 namespace rz::app {
 namespace {
@@ -24,8 +25,10 @@ std::optional<MediaImageKind> KindOf(std::string_view name) {
 
 std::string Address(const IMediaServer& server, const MediaImage& image, std::string_view typeName,
                     std::string_view query) {
-    return server.ServerAddress() + "/Items/" + emby::ApiClient::UrlEncode(image.ItemId) + "/Images/" +
-           std::string(typeName) + std::string(query) + emby::ApiClient::UrlEncode(image.Tag);
+    auto segment = core::TryEscapeUrlSegment(image.ItemId);
+    if (!segment) return {};
+    return server.ServerAddress() + "/Items/" + *segment + "/Images/" + std::string(typeName) + std::string(query) +
+           emby::ApiClient::UrlEncode(image.Tag);
 }
 
 std::string Scaled(const IMediaServer& server, const MediaImage& image, std::string_view typeName,

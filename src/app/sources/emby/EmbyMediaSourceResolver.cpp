@@ -217,10 +217,9 @@ QCoro::Task<mpv::MpvMediaSource> EmbyMediaSourceResolver::BuildSourceAsync() {
             url = path;
             options.Ytdl = false;
         } else {
-            url = _connection.Server() + "/videos/" + item.Id.value_or("") + "/stream." +
-                  source->Container.value_or("") + "?MediaSourceId=" + source->Id.value_or("") +
-                  "&DeviceId=" + _env.DeviceId + "&PlaySessionId=" + GetCurrentSessionId().value_or("") +
-                  "&static=true";
+            url = connectors::StaticStreamUrl(_connection.Server() + "/videos/", item.Id.value_or(""),
+                                              source->Container.value_or(""), source->Id.value_or(""), _env.DeviceId,
+                                              GetCurrentSessionId().value_or(""));
             if (!core::ContainsIgnoreCaseAscii(url, "X-Emby-Token="))
                 url += "&X-Emby-Token=" + (_connection.AccessToken ? _connection.AccessToken() : std::string());
         }

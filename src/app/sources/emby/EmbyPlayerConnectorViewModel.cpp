@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "app/servers/MediaItemMapping.h"
 #include "clients/emby/UserLibraryServiceApi.h"
 #include "core/Text.h"
 
@@ -91,8 +92,8 @@ void EmbyPlayerConnectorViewModel::UpdateProperties() {
     std::optional<std::string> cover;
     if (item.ImageTags)
         if (auto* tag = item.ImageTags->Find("Primary"))
-            cover = _connection.Server() + "/Items/" + item.Id.value_or("") +
-                    "/Images/Primary?maxWidth=640&quality=90&tag=" + tag->value_or("");
+            cover = mapping::ImageAddress(_connection.Server(), item.Id.value_or(""), "Primary", tag->value_or(""), 640,
+                                          "maxWidth", 90);
     ShowProperties(std::move(title), std::move(subtitle), std::move(cover));
 }
 

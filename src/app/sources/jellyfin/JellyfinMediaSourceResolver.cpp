@@ -85,9 +85,9 @@ QCoro::Task<mpv::MpvMediaSource> JellyfinMediaSourceResolver::BuildSourceAsync()
             options.Ytdl = false;
         } else {
             connectors::SetHeader(*options.HttpHeaders, "Authorization", "MediaBrowser Token=\"" + *token + "\"");
-            url = _connection.Server() + "/Videos/" + GuidText(_item->Id) + "/stream." + source->Container.value_or("") +
-                  "?MediaSourceId=" + source->Id.value_or("") + "&DeviceId=" + _env.DeviceId +
-                  "&PlaySessionId=" + _playSessionId.value_or("") + "&static=true";
+            url = connectors::StaticStreamUrl(_connection.Server() + "/Videos/", GuidText(_item->Id),
+                                              source->Container.value_or(""), source->Id.value_or(""), _env.DeviceId,
+                                              _playSessionId.value_or(""));
         }
     }
     co_return FinishSource(std::move(options), std::move(url), source.get());

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "app/servers/MediaItemMapping.h"
 #include "clients/jellyfin/JellyfinClient.h"
 #include "core/Text.h"
 
@@ -91,8 +92,8 @@ void JellyfinPlayerConnectorViewModel::UpdateProperties() {
     std::optional<std::string> cover;
     if (item.ImageTags)
         if (auto* tag = item.ImageTags->Find("Primary"))
-            cover = _connection.Server() + "/Items/" + GuidText(item.Id) +
-                    "/Images/Primary?fillWidth=640&quality=90&tag=" + tag->value_or("");
+            cover = mapping::ImageAddress(_connection.Server(), GuidText(item.Id), "Primary", tag->value_or(""), 640,
+                                          "fillWidth", 90);
     ShowProperties(std::move(title), std::move(subtitle), std::move(cover));
 }
 
