@@ -1,10 +1,11 @@
 #include "fileshare/webdav/WebDavService.h"
 
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+
 #include "core/Text.h"
 #include "fileshare/webdav/WebDavUrl.h"
-
-#include <algorithm>
-#include <stdexcept>
 
 namespace rz::webdav {
 
@@ -45,16 +46,40 @@ std::string_view HrefPath(std::string_view href) {
     return href.substr(0, href.find_first_of("?#"));
 }
 
+// A segment that names one entry, also once decoded: no "." or "..", no separator, no NUL.
+bool IsEntrySegment(std::string_view segment) {
+    std::string decoded;  // byte for byte, as the server reads it
+    for (std::size_t i = 0; i < segment.size(); ++i) {
+        if (segment[i] == '%' && i + 2 < segment.size() && core::IsAsciiHexDigit(segment[i + 1]) &&
+            core::IsAsciiHexDigit(segment[i + 2])) {
+            decoded +=
+                static_cast<char>(core::AsciiHexValue(segment[i + 1]) * 16 + core::AsciiHexValue(segment[i + 2]));
+            i += 2;
+        } else {
+            decoded += segment[i];
+        }
+    }
+    return decoded != "." && decoded != ".." &&
+           decoded.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
+}
+
 // Turns hrefs into paths relative to the base path: the base path's segments are removed from an
 // href's start when they match (decoded, ignoring case), the rest is kept as the server escaped it.
+// An href on another origin, or with a segment that is no entry's name, has none.
 class RelativePaths {
 public:
-    explicit RelativePaths(const WebDavServerConfig& config) : _base(BasePath(config)) {
+    RelativePaths(const WebDavServerConfig& config, std::string_view root)
+        : _base(BasePath(config)), _origin(WebDavUrl::Parse(root)) {
         for (auto segment : Segments(_base)) _baseSegments.push_back({segment, Folded(segment)});
     }
 
-    std::string Of(std::string_view href) const {
+    std::optional<std::string> Of(std::string_view href) const {
+        if (IsAbsoluteUrl(href)) {
+            auto url = WebDavUrl::TryParse(href);
+            if (!url || !url->SameOrigin(_origin)) return std::nullopt;
+        }
         const auto hrefSegments = Segments(HrefPath(href));
+        if (!std::all_of(hrefSegments.begin(), hrefSegments.end(), IsEntrySegment)) return std::nullopt;
         std::size_t skip = 0;
         if (!_baseSegments.empty() && hrefSegments.size() >= _baseSegments.size() &&
             std::equal(_baseSegments.begin(), _baseSegments.end(), hrefSegments.begin(),
@@ -74,12 +99,17 @@ private:
         std::u32string Folded;
     };
     std::string _base;
+    WebDavUrl _origin;
     std::vector<BaseSegment> _baseSegments;
 };
 
-std::string ComparablePath(std::string_view path) { return PercentDecode(TrimSlashes(path)); }
+std::string ComparablePath(std::string_view path) {
+    return PercentDecode(TrimSlashes(path));
+}
 
-bool SamePath(std::string_view a, std::string_view b) { return ComparablePath(a) == ComparablePath(b); }
+bool SamePath(std::string_view a, std::string_view b) {
+    return ComparablePath(a) == ComparablePath(b);
+}
 
 // Appends a text whose code-unit order is the natural order of names (core::NaturalCompare): a character
 // is its lower-cased code point above 1, a run of digits is 1, the run's length without leading
@@ -111,12 +141,15 @@ std::string RootWithoutSlash(const WebDavServerConfig& config) {
 class StorageItemBuilder {
 public:
     StorageItemBuilder(const WebDavServerConfig& config, std::string_view path)
-        : _root(RootWithoutSlash(config)), _relativePaths(config), _listed(ComparablePath(path)) {}
+        : _root(RootWithoutSlash(config)), _relativePaths(config, _root), _listed(ComparablePath(path)) {}
 
     void Add(const WebDavResource& resource) {
         if (resource.LastModifiedDate && resource.LastModifiedDate->UtcTicks() == 0) return;
         if (!resource.Uri) throw std::runtime_error("A WebDAV reply holds an entry without an href.");
-        std::string relative = _relativePaths.Of(*resource.Uri);
+        // An href that would name something outside the share, or on another server, is left out.
+        auto found = _relativePaths.Of(*resource.Uri);
+        if (!found) return;
+        std::string relative = std::move(*found);
         if (relative.empty() || ComparablePath(relative) == _listed) return;
 
         WebDavStorageItem item;
@@ -173,7 +206,8 @@ void WebDavService::Initialize(const WebDavServerConfig& config) {
     _disposed = false;
 }
 
-std::vector<WebDavStorageItem> WebDavService::GetItemsAsync(std::string_view path, const core::CancelToken& token) const {
+std::vector<WebDavStorageItem> WebDavService::GetItemsAsync(std::string_view path,
+                                                            const core::CancelToken& token) const {
     std::shared_ptr<const WebDavServerConfig> config;
     std::shared_ptr<WebDavClient> client;
     {

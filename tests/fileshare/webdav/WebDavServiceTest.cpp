@@ -252,6 +252,77 @@ TEST(WebDavService, ListingsKeepToTheServiceLimits) {
     EXPECT_EQ(enough.GetItemsAsync("").size(), 3000u);
 }
 
+TEST(WebDavService, HrefsThatLeaveTheShareOrTheServerAreLeftOut) {
+    struct Case {
+        const char* Href;
+        const char* Path;  // as listed; empty: left out
+    };
+    const Case cases[] = {
+        {"/dav/Films/", "Films"},
+        {"/dav/My%20Show/%E7%94%B5%E5%BD%B1%201.mkv", "My%20Show/%E7%94%B5%E5%BD%B1%201.mkv"},
+        {"/dav/电影 2.mkv", "电影 2.mkv"},
+        {"/dav/a-b_c.d~e.mkv", "a-b_c.d~e.mkv"},
+        {"/dav/...mkv", "...mkv"},
+        {"{origin}/dav/same-origin.mkv", "same-origin.mkv"},
+        {"/dav/../secret/x.mkv", ""},
+        {"/dav/a/../../b.mkv", ""},
+        {"/dav/./x.mkv", ""},
+        {"/dav/%2e%2E/x.mkv", ""},
+        {"/dav/%2E/x.mkv", ""},
+        {"/dav/a%2F..%2F..%2Fb.mkv", ""},
+        {"/dav/a%5Cb.mkv", ""},
+        {"/dav/a\\b.mkv", ""},
+        {"/dav/a%00.mkv", ""},
+        {"/dav/a%ff%2F.mkv", ""},
+        {"http://elsewhere.example/dav/x.mkv", ""},
+        {"{origin-other-port}/dav/x.mkv", ""},
+        {"https://127.0.0.1/dav/x.mkv", ""},
+    };
+    std::string body = R"(<D:multistatus xmlns:D="DAV:"><D:response><D:href>/dav/</D:href></D:response>)";
+    int port = 0;
+    std::mutex mutex;
+    rz::test::FakeHttpServer server([&](const rz::test::FakeRequest&) {
+        std::lock_guard lock(mutex);
+        rz::test::FakeResponse r;
+        r.Status = 207;
+        r.Body = body;
+        return r;
+    });
+    port = server.Port();
+    auto withOrigin = [&](std::string href) {
+        for (auto [name, origin] :
+             {std::pair{std::string("{origin}"), server.Origin()},
+              std::pair{std::string("{origin-other-port}"), "http://127.0.0.1:" + std::to_string(port + 1)}})
+            if (href.rfind(name, 0) == 0) href = origin + href.substr(name.size());
+        return href;
+    };
+    {
+        std::lock_guard lock(mutex);
+        for (const auto& c : cases) {
+            const bool folder = std::string_view(c.Href).ends_with('/');
+            body += "<D:response><D:href>" + withOrigin(c.Href) + "</D:href>" +
+                    (folder ? "<D:propstat><D:prop><D:resourcetype><D:collection/></D:resourcetype></D:prop>"
+                              "<D:status>HTTP/1.1 200 OK</D:status></D:propstat>"
+                            : "") +
+                    "</D:response>";
+        }
+        body += "</D:multistatus>";
+    }
+    WebDavService service;
+    service.Initialize(Config("http://127.0.0.1", port, "/dav"));
+    std::vector<std::string> listed;
+    for (const auto& item : service.GetItemsAsync("")) {
+        listed.push_back(item.Path);
+        EXPECT_EQ(item.FullPath.rfind(server.Origin() + "/dav/", 0), 0u) << item.FullPath;
+    }
+    std::vector<std::string> expected;
+    for (const auto& c : cases)
+        if (*c.Path) expected.push_back(c.Path);
+    std::sort(listed.begin(), listed.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listed, expected);
+}
+
 TEST(WebDavStorageItem, Extension) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"a.MKV", ".mkv"}, {"a.b.Mp4", ".mp4"}, {"noext", ""}, {"trailing.", ""}, {".hidden", ".hidden"}, {"x.ÉÄ", ".éä"}};
