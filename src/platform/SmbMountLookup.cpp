@@ -46,6 +46,10 @@ std::optional<std::string> SmbMountLookup::FindMountedPath(const std::string& se
                                                            const std::string& relativePath) const {
     // Nothing of the request may climb out of the mount, nor replace it with an absolute path.
     if (relativePath.starts_with('/')) return std::nullopt;
+    for (const auto& name : {server, share})
+        if (name.empty() || name == "." || name == ".." ||
+            name.find_first_of(std::string_view("/\0", 2)) != std::string::npos)
+            return std::nullopt;
     for (const auto& part : core::Split(relativePath, '/'))
         if (part == "..") return std::nullopt;
     std::ifstream mounts(_mountsFile);

@@ -15,7 +15,8 @@ public:
                             std::optional<std::filesystem::path> gvfsFolder = std::nullopt);
 
     // The local path of the file on a mount of //server/share, if the share is mounted. The relative
-    // path uses '/' and may not climb out of the mount.
+    // path uses '/' and may not climb out of the mount; neither server nor share may name more than one
+    // folder.
     std::optional<std::string> FindMountedPath(const std::string& server, const std::string& share,
                                                const std::string& relativePath) const;
 

@@ -52,6 +52,12 @@ TEST_F(SmbMountLookupTest, NothingClimbsOutOfTheMount) {
     EXPECT_EQ(lookup.FindMountedPath("127.0.0.1", "Videos", "../secret"), std::nullopt);
     EXPECT_EQ(lookup.FindMountedPath("127.0.0.1", "Videos", "Series/../../secret"), std::nullopt);
     EXPECT_EQ(lookup.FindMountedPath("nas.lan", "music", "../../secret"), std::nullopt);
+    // A share name from the server that would name more than one folder of the gvfs tree.
+    fs::create_directories(gvfs / "smb-share:server=nas.lan,share=x");
+    fs::create_directories(dir.Path() / "outside");
+    for (const std::string& share :
+         std::vector<std::string>{"x/../../outside", "..", "music/..", std::string("music\0", 6)})
+        EXPECT_EQ(lookup.FindMountedPath("nas.lan", share, "a.flac"), std::nullopt) << share;
 }
 
 TEST_F(SmbMountLookupTest, AnAbsolutePathDoesNotLeaveTheMount) {

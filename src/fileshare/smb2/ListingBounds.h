@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fileshare/smb2/ByteUtils.h"
@@ -24,6 +25,10 @@ public:
     std::uint64_t Value;
 };
 
+// Whether a name from a listing names one entry in its place: not empty, not "." or "..", without
+// "\\", "/" or NUL, so that it cannot climb out of its folder or reach another one.
+bool IsEntryName(std::string_view name);
+
 // The entries of one directory listing, gathered reply by reply. A real directory of a media share
 // fills far fewer entries, bytes and replies than the bounds.
 class DirectoryListingGatherer {
@@ -33,8 +38,9 @@ public:
     static constexpr std::size_t MaxReplies = 10'000;
 
     explicit DirectoryListingGatherer(FileInformationClass cls) : _class(cls) {}
-    // Adds the entries of one successful reply's output buffer. Throws ListingLimitExceeded past a
-    // bound and MalformedListingError for entries that overlap or run past their bounds.
+    // Adds the entries of one successful reply's output buffer, all but "." and ".." and those whose
+    // names are no entry's (IsEntryName). Throws ListingLimitExceeded past a bound and
+    // MalformedListingError for entries that overlap or run past their bounds.
     void Add(ByteSpan outputBuffer);
     std::vector<QueryDirectoryFileInformation> Take() { return std::move(_entries); }
     std::size_t Count() const { return _entries.size(); }

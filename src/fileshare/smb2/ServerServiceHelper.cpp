@@ -76,6 +76,8 @@ std::pair<std::optional<std::vector<std::string>>, NTStatus> ServerServiceHelper
         std::vector<std::string> names;
         for (const auto& entry : *info.Entries) {
             if (filter && entry.Type != *filter) continue;
+            // A share is named in paths and mount folders: a name that could reach past it is left out.
+            if (!IsEntryName(entry.NetName.value_or(""))) continue;
             names.push_back(entry.NetName.value_or(""));
         }
         return {std::move(names), NTStatus::STATUS_SUCCESS};

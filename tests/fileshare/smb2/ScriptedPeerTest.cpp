@@ -351,6 +351,10 @@ TEST(ScriptedPeer, ShareListInThreeFragmentsOfTheGrantedSize) {
         add("printer", 1);
         add("media", 0);
         add("docs", 0);
+        // Names that would reach past their share in a path or a mount folder.
+        add("..", 0);
+        add("a\\..\\b", 0);
+        add("x/../y", 0);
         Bytes stub = response.GetBytes();
         std::size_t third = stub.size() / 3;
         Bytes parts[3] = {Bytes(stub.begin(), stub.begin() + third), Bytes(stub.begin() + third, stub.begin() + 2 * third),
@@ -406,6 +410,50 @@ Bytes DirectoryPage(int first, int count, bool oneLongName = false) {
         page.insert(page.end(), bytes.begin(), bytes.end());
     }
     return page;
+}
+
+TEST(ScriptedPeer, ListingEntriesThatCannotNameAFileInTheFolderAreLeftOut) {
+    const std::vector<std::string> names = {".",
+                                            "..",
+                                            "film 1.mkv",
+                                            "电影 第1集.mkv",
+                                            "...mkv",
+                                            "a\\..\\..\\b.mkv",
+                                            "a/../b.mkv",
+                                            "..\\up.mkv",
+                                            std::string("x\0y.mkv", 7),
+                                            "Show-2024"};
+    ScriptedPeer peer([&](PeerConnection& c) {
+        if (!c.AcceptLogin(SMB2Dialect::SMB210, 1, 0, Password)) return;
+        AnswerTreeConnect(c);
+        Bytes query = Expect(c, SMB2CommandName::QueryDirectory);
+        QueryDirectoryResponse page;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            QueryDirectoryFileInformation entry;
+            entry.FileName = names[i];
+            Bytes bytes = entry.GetBytes();
+            while (bytes.size() % 8) bytes.push_back(0);
+            if (i + 1 < names.size())
+                LittleEndianWriter::WriteUInt32(bytes, 0, static_cast<std::uint32_t>(bytes.size()));
+            page.OutputBuffer.insert(page.OutputBuffer.end(), bytes.begin(), bytes.end());
+        }
+        c.Reply(query, page);
+        Bytes more = Expect(c, SMB2CommandName::QueryDirectory);
+        ErrorResponse done(SMB2CommandName::QueryDirectory);
+        c.Reply(more, done, NTStatus::STATUS_NO_MORE_FILES);
+        Drain(c);
+    });
+    Client c(peer.Port());
+    auto [store, status] = c.client.TreeConnect("media");
+    ASSERT_TRUE(store) << ToString(status);
+    auto listing = store->QueryDirectory(FileID{1, 1}, "*", FileInformationClass::FileDirectoryInformation);
+    EXPECT_EQ(listing.Code, NTStatus::STATUS_NO_MORE_FILES);
+    std::vector<std::string> listed;
+    for (const auto& entry : listing.Entries) listed.push_back(entry.FileName);
+    EXPECT_EQ(listed, (std::vector<std::string>{"film 1.mkv", "电影 第1集.mkv", "...mkv", "Show-2024"}));
+    c.client.Disconnect();
+    ASSERT_TRUE(peer.WaitIdle());
+    EXPECT_EQ(peer.Failure(), "");
 }
 
 TEST(ScriptedPeer, DirectoryListingThatNeverEndsStopsAtItsBound) {
