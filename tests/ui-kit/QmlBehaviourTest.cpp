@@ -561,39 +561,64 @@ TEST(QmlBehaviourTest, CachedImageRoundsItsCornersWithoutALayer) {
     EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
 }
 
-// Typed text reaches the value as the number it shows, in the box's locale; the box refuses what its
-// value cannot hold (more places, places in a whole number) and keeps its value for a half-typed one.
+// Typed text reaches the value as the number it shows, in the box's locale, whether Enter, Tab or a
+// click elsewhere ends the edit; the box refuses what its value cannot hold (more places, places in a
+// whole number, letters), keeps its value for a half-typed or emptied one and takes the nearest end of
+// its range for a number beyond it. A step by the arrow keys or the buttons starts from the typed text.
 TEST(QmlBehaviourTest, NumberBoxTakesTypedNumbersInItsLocale) {
+    enum Ending { Enter, Away, Tab, UpKey, DownKey, UpButton, DownButton };
     const struct {
         const char* locale;
         int decimals;
         int from, to, start;
         const char* typed;
-        bool enter;  // false: the box loses its focus instead
+        int ending;
         int value;
         const char* shown;
     } cases[] = {
-        {"en_US", 1, -6000, 6000, 0, "2.5", true, 25, "2.5"},
-        {"en_US", 1, -6000, 6000, 0, "5.0", true, 50, "5.0"},
-        {"en_US", 1, -6000, 6000, 0, "-1.5", false, -15, "-1.5"},
-        {"en_US", 1, -6000, 6000, 0, "2.57", true, 25, "2.5"},
-        {"en_US", 2, 10, 100, 80, "0.5", true, 50, "0.50"},
-        {"en_US", 0, 0, 1000, 3, "12.5", true, 12, "12"},
-        {"de_DE", 1, -6000, 6000, 0, "2,5", true, 25, "2,5"},
-        {"de_DE", 2, 10, 100, 80, "0,5", false, 50, "0,50"},
-        {"en_US", 1, -6000, 6000, 7, "-", false, 7, "0.7"},
-        {"en_US", 1, -6000, 6000, 7, "", false, 7, "0.7"},
+        {"en_US", 1, -6000, 6000, 0, "2.5", Enter, 25, "2.5"},
+        {"en_US", 1, -6000, 6000, 0, "5.0", Enter, 50, "5.0"},
+        {"en_US", 1, -6000, 6000, 0, "-1.5", Away, -15, "-1.5"},
+        {"en_US", 1, -6000, 6000, 0, "2.57", Enter, 25, "2.5"},
+        {"en_US", 2, 10, 100, 80, "0.5", Enter, 50, "0.50"},
+        {"en_US", 0, 0, 1000, 3, "12.5", Enter, 12, "12"},
+        {"de_DE", 1, -6000, 6000, 0, "2,5", Enter, 25, "2,5"},
+        {"de_DE", 2, 10, 100, 80, "0,5", Away, 50, "0,50"},
+        {"en_US", 1, -6000, 6000, 7, "-", Away, 7, "0.7"},
+        {"en_US", 1, -6000, 6000, 7, "", Away, 7, "0.7"},
         // "." and "," are both the decimal point; a group separator is never taken.
-        {"de_DE", 1, -6000, 6000, 0, "2.5", true, 25, "2,5"},
-        {"de_DE", 1, -6000, 6000, 0, "-0.5", false, -5, "-0,5"},
-        {"en_US", 1, -6000, 6000, 0, "2,5", true, 25, "2.5"},
-        {"de_DE", 1, -60000, 60000, 0, "1.000", true, 10, "1,0"},
-        {"de_DE", 0, 0, 1000, 3, "12.5", true, 12, "12"},
-        {"en_US", 0, 0, 10000, 3, "1,000", true, 1, "1"},
-        {"de_DE", 2, 0, 100000, 0, "1.234,5", true, 123, "1,23"},
+        {"de_DE", 1, -6000, 6000, 0, "2.5", Enter, 25, "2,5"},
+        {"de_DE", 1, -6000, 6000, 0, "-0.5", Away, -5, "-0,5"},
+        {"en_US", 1, -6000, 6000, 0, "2,5", Enter, 25, "2.5"},
+        {"de_DE", 1, -60000, 60000, 0, "1.000", Enter, 10, "1,0"},
+        {"de_DE", 0, 0, 1000, 3, "12.5", Enter, 12, "12"},
+        {"en_US", 0, 0, 10000, 3, "1,000", Enter, 1, "1"},
+        {"de_DE", 2, 0, 100000, 0, "1.234,5", Enter, 123, "1,23"},
         // Large numbers are shown without groups, so the text shown can be typed again.
-        {"en_US", 1, -60000, 60000, 12345, "", false, 12345, "1234.5"},
-        {"de_DE", 1, -60000, 60000, -12345, "", false, -12345, "-1234,5"},
+        {"en_US", 1, -60000, 60000, 12345, "", Away, 12345, "1234.5"},
+        {"de_DE", 1, -60000, 60000, -12345, "", Away, -12345, "-1234,5"},
+        {"zh_CN", 1, -6000, 6000, 0, "3.5", Tab, 35, "3.5"},
+        {"zh_CN", 1, -6000, 6000, 0, "3,5", Enter, 35, "3.5"},
+        {"zh_CN", 0, -100, 100, 4, "-7", Tab, -7, "-7"},
+        {"en_US", 1, -6000, 6000, 7, "+4", Tab, 40, "4.0"},
+        {"en_US", 0, 0, 1000, 3, "+", Enter, 3, "3"},
+        {"en_US", 0, 0, 1000, 3, "abc", Enter, 3, "3"},
+        {"en_US", 0, 0, 1000, 3, "4x2", Tab, 42, "42"},
+        {"en_US", 0, 0, 1000, 3, "3.5", Tab, 3, "3"},
+        // Beyond the range: its nearest end, however far beyond (a number past 2^31 wrapped around).
+        {"en_US", 0, 0, 1000, 3, "5000", Enter, 1000, "1000"},
+        {"en_US", 0, 0, 1000, 1000, "5000", Tab, 1000, "1000"},
+        {"en_US", 0, 0, 1000, 3, "-5", Away, 0, "0"},
+        {"en_US", 0, -100000, 100000, 3, "4294967295", Enter, 100000, "100000"},
+        {"en_US", 1, -6000, 6000, 7, "99999999999", Enter, 6000, "600.0"},
+        {"zh_CN", 1, -6000, 6000, 7, "-99999999999", Tab, -6000, "-600.0"},
+        // A step goes from what was typed.
+        {"en_US", 0, 0, 1000, 3, "7", UpKey, 8, "8"},
+        {"en_US", 0, 0, 1000, 3, "7", DownKey, 6, "6"},
+        {"en_US", 1, -6000, 6000, 0, "2.5", UpButton, 26, "2.6"},
+        {"de_DE", 1, -6000, 6000, 0, "2,5", DownButton, 24, "2,4"},
+        {"en_US", 0, 0, 1000, 3, "5000", UpKey, 1000, "1000"},
+        {"en_US", 0, 0, 1000, 3, "", UpButton, 4, "4"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " '" + c.typed + "'");
@@ -618,13 +643,67 @@ TEST(QmlBehaviourTest, NumberBoxTakesTypedNumbersInItsLocale) {
         QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(window, Qt::Key_Backspace);
         for (const char* k = c.typed; *k; ++k) QTest::keyClick(window, *k);
-        if (c.enter)
-            QTest::keyClick(window, Qt::Key_Return);
-        else
-            qobject_cast<QQuickItem*>(test::QmlHarness::Find(window, "other"))->forceActiveFocus();
-        ASSERT_TRUE(test::WaitUntil([&] { return !c.enter || modified.count() > 0; }));
+        auto press = [&](const char* indicator) {
+            auto* button = box->property(indicator).value<QObject*>()->property("indicator").value<QQuickItem*>();
+            QTest::mouseClick(window, Qt::LeftButton, {},
+                              button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        };
+        switch (c.ending) {
+            case Enter:
+                QTest::keyClick(window, Qt::Key_Return);
+                break;
+            case Away:
+                qobject_cast<QQuickItem*>(test::QmlHarness::Find(window, "other"))->forceActiveFocus();
+                break;
+            case Tab:
+                QTest::keyClick(window, Qt::Key_Tab);
+                break;
+            case UpKey:
+                QTest::keyClick(window, Qt::Key_Up);
+                break;
+            case DownKey:
+                QTest::keyClick(window, Qt::Key_Down);
+                break;
+            case UpButton:
+                press("up");
+                break;
+            case DownButton:
+                press("down");
+                break;
+        }
+        ASSERT_TRUE(test::WaitUntil([&] { return c.value == c.start || modified.count() > 0; }));
         EXPECT_EQ(box->property("value").toInt(), c.value);
         EXPECT_EQ(box->property("displayText").toString(), QString::fromLatin1(c.shown));
+        EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
+    }
+}
+
+// The value its user binds stays bound after the box takes typed text, by Enter or before a step: the
+// box follows what it is bound to, and each change typed is told once per change.
+TEST(QmlBehaviourTest, NumberBoxKeepsItsBindingWhenItTakesTypedText) {
+    for (const auto key : {Qt::Key_Return, Qt::Key_Up}) {
+        SCOPED_TRACE(key);
+        test::QmlHarness qml;
+        auto* window = qobject_cast<QQuickWindow*>(
+            qml.Create(InWindow("property int stored: 3\nproperty var told: []\n"
+                                "NumberBox { objectName: 'box'; from: 0; to: 100; value: stored\n"
+                                "  onValueModified: told = told.concat([value]) }")));
+        ASSERT_NE(window, nullptr) << qml.Warnings().join("\n").toStdString();
+        window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        auto* box = qobject_cast<QQuickItem*>(test::QmlHarness::Find(window, "box"));
+        auto* input = box->property("contentItem").value<QQuickItem*>();
+        input->forceActiveFocus();
+        ASSERT_TRUE(test::WaitUntil([&] { return input->hasActiveFocus(); }));
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_7);
+        QTest::keyClick(window, key);
+        const int typed = key == Qt::Key_Up ? 8 : 7;
+        ASSERT_TRUE(test::WaitUntil([&] { return box->property("value").toInt() == typed; }));
+        EXPECT_EQ(window->property("told").toList().last().toInt(), typed);
+        window->setProperty("stored", 20);
+        EXPECT_EQ(box->property("value").toInt(), 20) << "the binding holds";
+        EXPECT_EQ(box->property("displayText").toString(), QStringLiteral("20"));
         EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
     }
 }

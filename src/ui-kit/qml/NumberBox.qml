@@ -1,17 +1,40 @@
 import QtQuick
 import QtQuick.Controls
+import RarezoRurozo.Kit
 
 // A spin box for a number with `decimals` places. As in SpinBox, value, from, to and stepSize are
 // integers: they count the smallest place (value 25 with one decimal is 2.5). The text is shown with
 // the control's locale's decimal point and as many places as the number has, never grouped. Typed
 // text takes "." and "," alike as the decimal point and no group separator, so "2.5" and "2,5" are
 // 2.5 in every locale; text that is no number (a lone "-" when the box loses focus) leaves the value
-// as it was.
+// as it was, and a number beyond the range is the nearest end of it. A step (the arrow keys, the
+// up and down buttons) starts from the text typed, not from the value the text replaced.
 SpinBox {
     id: root
 
     property int decimals: 0
     readonly property real factor: Math.pow(10, decimals)
+
+    // Takes the typed text as Enter would, before the box steps: the spin box would step from the
+    // value the text replaced and drop the text.
+    function takeTyped() {
+        if (!editable || !contentItem || contentItem.text === displayText) return
+        const typed = valueFromText(contentItem.text, locale)
+        if (typed === value) return
+        NumberBoxSupport.setValue(root, typed)
+        valueModified()
+    }
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Up || event.key === Qt.Key_Down) takeTyped()
+    }
+    Connections {
+        target: root.up
+        function onPressedChanged() { if (root.up.pressed) root.takeTyped() }
+    }
+    Connections {
+        target: root.down
+        function onPressedChanged() { if (root.down.pressed) root.takeTyped() }
+    }
 
     editable: true
     inputMethodHints: Qt.ImhFormattedNumbersOnly
@@ -27,6 +50,8 @@ SpinBox {
     valueFromText: (text, locale) => {
         const plain = text.trim().replace(/^\u2212/, "-").replace(/^\+/, "").replace(",", ".")
         const number = /^-?([0-9]+\.?[0-9]*|\.[0-9]+)$/.test(plain) ? Number(plain) : NaN
-        return isFinite(number) ? Math.round(number * root.factor) : root.value
+        if (!isFinite(number)) return root.value
+        // Within the range before it is made an integer: a number past 2^31 would wrap around.
+        return Math.max(Math.min(root.from, root.to), Math.min(Math.max(root.from, root.to), Math.round(number * root.factor)))
     }
 }

@@ -509,7 +509,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SettingsPageQmlTest,
                          });
 
 // Typed numbers reach the stored setting as typed, read in the user's locale: decimals where the
-// setting's step has them, whole numbers elsewhere.
+// setting's step has them, whole numbers elsewhere, the nearest end of the setting's range for one
+// beyond it; Enter and Tab alike end the edit. The page made again shows what was stored.
 class SettingsPageTypingTest : public SettingsPageQmlTest {
 protected:
     ~SettingsPageTypingTest() override { QLocale::setDefault(QLocale::c()); }
@@ -520,26 +521,39 @@ TEST_P(SettingsPageTypingTest, NumberBoxesTakeWhatTheUserTypesInTheUsersLocale) 
         const char* locale;
         SettingNames key;
         const char* typed;
+        Qt::Key ending;
         double stored;
+        const char* shown;
     } cases[] = {
-        {"en_US", SettingNames::DanmakuOpacity, "0.5", 0.5},
-        {"en_US", SettingNames::DanmakuFontSize, "2.5", 2.5},
-        {"en_US", SettingNames::StepForwardSecond, "45", 45},
-        {"de_DE", SettingNames::DanmakuOutlineSize, "2,5", 2.5},
-        {"de_DE", SettingNames::DanmakuArea, "0,35", 0.35},
+        {"en_US", SettingNames::DanmakuOpacity, "0.5", Qt::Key_Return, 0.5, "0.50"},
+        {"en_US", SettingNames::DanmakuFontSize, "2.5", Qt::Key_Return, 2.5, "2.5"},
+        {"en_US", SettingNames::StepForwardSecond, "45", Qt::Key_Return, 45, "45"},
+        {"de_DE", SettingNames::DanmakuOutlineSize, "2,5", Qt::Key_Return, 2.5, "2,5"},
+        {"de_DE", SettingNames::DanmakuArea, "0,35", Qt::Key_Return, 0.35, "0,35"},
+        {"zh_CN", SettingNames::DanmakuSpeed, "1.5", Qt::Key_Tab, 1.5, "1.5"},
+        {"zh_CN", SettingNames::DanmakuFontSize, "2,5", Qt::Key_Tab, 2.5, "2.5"},
+        {"en_US", SettingNames::StepBackwardSecond, "12.5", Qt::Key_Tab, 12, "12"},
+        {"en_US", SettingNames::StepBackwardSecond, "99999999999", Qt::Key_Return, 600, "600"},
+        {"zh_CN", SettingNames::MaxCacheSeconds, "-3", Qt::Key_Tab, 0, "0"},
+        {"en_US", SettingNames::MaxVolume, "+150", Qt::Key_Tab, 150, "150"},
+        {"en_US", SettingNames::DanmakuOpacity, "7", Qt::Key_Return, 1, "1.00"},
     };
     for (const auto& c : cases) {
         const auto key = QString::fromStdString(SettingsToolkit::KeyName(c.key));
         SCOPED_TRACE(std::string(c.locale) + " " + key.toStdString() + " '" + c.typed + "'");
         QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
-        ASSERT_TRUE(Load());
-        window.requestActivate();
-        ASSERT_TRUE(WaitFor([&] { return window.isExposed(); }));
-        auto* card = Find(key);
-        ASSERT_TRUE(card);
-        ScrollTo(card);
         QQuickItem* box = nullptr;
-        ASSERT_TRUE(WaitFor([&] { return (box = FindIn(card, QStringLiteral("number"))) != nullptr; }));
+        auto open = [&] {
+            ASSERT_TRUE(Load());
+            window.requestActivate();
+            ASSERT_TRUE(WaitFor([&] { return window.isExposed(); }));
+            auto* card = Find(key);
+            ASSERT_TRUE(card);
+            ScrollTo(card);
+            ASSERT_TRUE(WaitFor([&] { return (box = FindIn(card, QStringLiteral("number"))) != nullptr; }));
+        };
+        open();
+        if (!box) return;
         auto* input = box->property("contentItem").value<QQuickItem*>();
         ASSERT_TRUE(input);
         input->forceActiveFocus();
@@ -547,10 +561,15 @@ TEST_P(SettingsPageTypingTest, NumberBoxesTakeWhatTheUserTypesInTheUsersLocale) 
         QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(&window, Qt::Key_Backspace);
         for (const char* k = c.typed; *k; ++k) QTest::keyClick(&window, *k);
-        QTest::keyClick(&window, Qt::Key_Return);
+        QTest::keyClick(&window, c.ending);
         EXPECT_TRUE(WaitFor([&] {
             return std::abs(SettingsToolkit::ReadLocalSetting<double>(c.key, -1) - c.stored) < 1e-9;
         })) << SettingsToolkit::ReadLocalSetting<double>(c.key, -1);
+        EXPECT_EQ(input->property("text").toString(), QString::fromLatin1(c.shown));
+        page.reset();
+        open();
+        if (!box) return;
+        EXPECT_EQ(box->property("displayText").toString(), QString::fromLatin1(c.shown)) << "made again";
         page.reset();
     }
 }

@@ -1,0 +1,9 @@
+#include "ui-kit/NumberBoxSupport.h"
+
+namespace rz::kit {
+
+void NumberBoxSupport::setValue(QObject* box, int value) const {
+    if (box) box->setProperty("value", value);
+}
+
+}  // namespace rz::kit
