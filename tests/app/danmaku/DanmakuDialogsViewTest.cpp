@@ -140,6 +140,67 @@ TEST_P(DanmakuDialogsViewTest, SearchChooseAndTickARangeOfEpisodes) {
     ASSERT_TRUE(WaitFor([&] { return !Opened("danmakuEpisodeDialog"); }));
 }
 
+// The episode offset takes what is typed as a whole number, by Enter, Tab or the Confirm button: a
+// decimal's places and letters are refused, an emptied box keeps its number and one beyond the range
+// is its nearest end; what the box shows is what Confirm hands over.
+TEST_P(DanmakuDialogsViewTest, TheOffsetBoxTakesTypedNumbers) {
+    enum Ending { Enter, Tab, Confirm };
+    const struct {
+        const char* typed;
+        Ending ending;
+        int offset;
+        const char* shown;
+    } cases[] = {
+        {"-4", Tab, -4, "-4"},    {"3.5", Enter, 3, "3"},
+        {"3,5", Tab, 3, "3"},     {"", Tab, 3, "3"},
+        {"abc", Enter, 3, "3"},   {"99999999999", Enter, 9999, "9999"},
+        {"-", Tab, 9999, "9999"}, {"-99999999999", Tab, -9999, "-9999"},
+        {"+7", Confirm, 7, "7"},
+    };
+    DanmakuSelectorViewModel selector({"season-1", "Show", false, std::nullopt, 3}, Searchers());
+    std::vector<DanmakuMatch> matches;
+    selector.OnMatched([&](const DanmakuMatch& m) { matches.push_back(m); });
+    Load(&selector);
+    if (!window) return;
+    window->requestActivate();
+    selector.open();
+    ASSERT_TRUE(WaitFor([&] { return Opened("danmakuSearchDialog") && selector.Results().size() == 3; }));
+    ASSERT_TRUE(WaitFor([&] { return !Rect("danmakuResult1").isEmpty(); }));
+    Click("danmakuResult1");
+    Click("danmakuSearchConfirmButton");
+    ASSERT_TRUE(WaitFor([&] { return Opened("danmakuEpisodeDialog") && !Rect("danmakuOffsetBox").isEmpty(); }));
+    auto* list = selector.Episodes();
+    ASSERT_NE(list, nullptr);
+    auto* box = Find("danmakuOffsetBox");
+    auto* input = box->property("contentItem").value<QQuickItem*>();
+    ASSERT_TRUE(input);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.typed + "'");
+        ASSERT_TRUE(matches.empty());
+        Click("danmakuOffsetBox");
+        input->forceActiveFocus();
+        ASSERT_TRUE(WaitFor([&] { return input->hasActiveFocus(); }));
+        QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window.get(), Qt::Key_Backspace);
+        for (const char* k = c.typed; *k; ++k) QTest::keyClick(window.get(), *k);
+        if (c.ending == Enter)
+            QTest::keyClick(window.get(), Qt::Key_Return);
+        else if (c.ending == Tab)
+            QTest::keyClick(window.get(), Qt::Key_Tab);
+        else
+            Click("danmakuEpisodeConfirmButton");
+        EXPECT_TRUE(WaitFor([&] { return list->Offset() == c.offset; })) << list->Offset();
+        if (c.ending == Confirm) break;  // the dialog closes
+        EXPECT_EQ(box->property("displayText").toString(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(input->property("text").toString(), QString::fromLatin1(c.shown));
+        if (c.ending == Enter) {
+            EXPECT_TRUE(Opened("danmakuEpisodeDialog")) << "Enter in the box does not confirm";
+        }
+    }
+    ASSERT_TRUE(WaitFor([&] { return matches.size() == 1; })) << "Confirm takes the typed offset";
+    EXPECT_EQ(matches[0].Offset, 7);
+}
+
 // A dandanplay search that fails shows its reason beside Bilibili's results, never the empty state;
 // pressing the retry once the server answers lists both.
 TEST_P(DanmakuDialogsViewTest, AFailedSearchShowsWhyAndItsRetryListsTheResults) {

@@ -134,11 +134,10 @@ Dialog {
                     wrapMode: Text.Wrap
                 }
             }
-            SpinBox {
+            NumberBox {
                 objectName: "danmakuOffsetBox"
                 from: -9999
                 to: 9999
-                editable: true
                 value: dialog.episodes ? dialog.episodes.offset : 0
                 onValueModified: if (dialog.episodes) dialog.episodes.offset = value
             }
