@@ -18,8 +18,9 @@ SpinBox {
     // Takes the typed text as Enter would, before the box steps: the spin box would step from the
     // value the text replaced and drop the text.
     function takeTyped() {
-        if (!editable || !contentItem || contentItem.text === displayText) return
-        const typed = valueFromText(contentItem.text, locale)
+        const input = contentItem as TextInput
+        if (!editable || !input || input.text === displayText) return
+        const typed = numberOf(input.text)
         if (typed === value) return
         NumberBoxSupport.setValue(root, typed)
         valueModified()
@@ -47,11 +48,13 @@ SpinBox {
         const point = locale.decimalPoint === "," ? "," : "."
         return (v < 0 ? "-" : "") + text.replace(".", point)
     }
-    valueFromText: (text, locale) => {
+    // The value `text` names, the same in every locale.
+    function numberOf(text) {
         const plain = text.trim().replace(/^\u2212/, "-").replace(/^\+/, "").replace(",", ".")
         const number = /^-?([0-9]+\.?[0-9]*|\.[0-9]+)$/.test(plain) ? Number(plain) : NaN
         if (!isFinite(number)) return root.value
         // Within the range before it is made an integer: a number past 2^31 would wrap around.
         return Math.max(Math.min(root.from, root.to), Math.min(Math.max(root.from, root.to), Math.round(number * root.factor)))
     }
+    valueFromText: (text, locale) => numberOf(text)
 }
