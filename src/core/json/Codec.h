@@ -160,6 +160,7 @@ struct CodecOf<std::shared_ptr<T>> {
             v.reset();
             return;
         }
+        r.Hold(sizeof(T));
         auto fresh = std::make_shared<T>();
         CodecFor<T>().read(r, fresh.get());
         v = std::move(fresh);
@@ -210,6 +211,7 @@ struct CodecOf<std::vector<T>> {
         const Codec& element = CodecFor<T>();
         if (!r.BeginArray()) return;
         do {
+            r.Hold(sizeof(T));
             try {
                 element.read(r, &v.emplace_back());
             } catch (JsonError& e) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace rz::json {
@@ -39,6 +40,9 @@ struct Contract {
     // Asked about an enumeration text that names no member (trimmed): true reads it as 0 instead of failing.
     // None: such a text fails the read.
     bool (*UnknownEnumNames)(std::string_view name) = nullptr;
+    // The most bytes the elements of one read's lists (and the records behind shared pointers) may
+    // take in memory: a reply of empty objects would take thousands of times its own size.
+    std::size_t MaxHeldBytes = std::size_t{256} << 20;
 };
 
 // The program's own records, files and stored JSON: every member written, nulls as null, enums as numbers.

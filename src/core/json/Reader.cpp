@@ -79,6 +79,10 @@ Reader::Reader(std::string_view input, const Contract& contract)
 
 void Reader::Fail(std::string description) const { throw JsonError(std::move(description), Offset()); }
 
+void Reader::FailHeld() const {
+    Fail("the lists take more than " + std::to_string(_contract.MaxHeldBytes >> 20) + " MiB in memory");
+}
+
 void Reader::FailExpected(const char* what) {
     Token t = Peek();
     Fail(std::string("expected ") + what + ", got " + TokenName(t));

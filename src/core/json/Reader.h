@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -56,6 +57,12 @@ public:
     bool BeginArray();
     bool NextElement();
 
+    // Counts `bytes` of decoded values against the contract's MaxHeldBytes; throws JsonError past it.
+    void Hold(std::size_t bytes) {
+        if (bytes > _contract.MaxHeldBytes - _held) FailHeld();
+        _held += bytes;
+    }
+
     void SkipValue();
     // Skips the next value and returns its text exactly as it stands in the input.
     std::string_view CaptureValue();
@@ -82,6 +89,7 @@ private:
         }
     }
     void SkipComment();
+    [[noreturn]] void FailHeld() const;
     void Enter();
     // After a value inside an object or array closed by `close`: true when another one follows.
     bool NextIn(char close, const char* container, const char* expected);
@@ -94,6 +102,7 @@ private:
     const char* _end;
     const Contract& _contract;
     int _depth = 0;
+    std::size_t _held = 0;
     const UnknownEnumNameHandler* _unknownEnumName = nullptr;
 };
 

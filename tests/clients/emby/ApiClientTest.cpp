@@ -12,6 +12,7 @@
 #include "clients/emby/EmbyKnownTokenAuthenticator.h"
 #include "clients/emby/EmbyPasswordAuthenticator.h"
 #include "clients/emby/EmbyServerAddress.h"
+#include "clients/emby/ItemsServiceApi.h"
 #include "clients/emby/Records.h"
 #include "clients/emby/SystemServiceApi.h"
 #include "clients/emby/UserServiceApi.h"
@@ -232,6 +233,35 @@ TEST_F(Fixture, RequestsEndAtTheTimeAndSizeLimits) {
     } catch (const rz::core::HttpException& e) {
         EXPECT_TRUE(e.IsTooLarge()) << e.what();
     }
+}
+
+// A page of empty items is a few bytes each on the wire and several kilobytes each once read: it
+// ends at the reader's memory bound, far inside the reply's size limit, not in gigabytes.
+TEST_F(Fixture, APageOfEmptyItemsEndsAtTheMemoryBound) {
+    const std::size_t bound = rz::json::Contract{}.MaxHeldBytes;
+    const std::size_t past = bound / sizeof(std::optional<BaseItemDto>) + 1;
+    const std::size_t within = 1000;
+    server.On("GET", "/emby/Users/u1/Items", [past, within](const httplib::Request& req, httplib::Response& res) {
+        const std::size_t count = req.get_param_value("Limit") == "1" ? within : past;
+        std::string body = R"({"Items":[)";
+        body.reserve(body.size() + 3 * count + 64);
+        for (std::size_t i = 0; i < count; ++i) body += i ? ",{}" : "{}";
+        body += R"(],"TotalRecordCount":)" + std::to_string(count) + "}";
+        res.set_content(body, "application/json");
+    });
+    ItemsServiceApi api(Client(std::make_shared<EmbyKnownTokenAuthenticator>(Identity(), "known")));
+    ItemQuery query;
+    query.Limit = 2;
+    try {
+        api.GetUsersByUseridItemsAsync(query, std::string("u1"));
+        ADD_FAILURE() << "the page was read whole";
+    } catch (const rz::json::JsonError& e) {
+        EXPECT_NE(std::string(e.what()).find(std::to_string(bound >> 20) + " MiB"), std::string::npos) << e.what();
+    }
+    query.Limit = 1;
+    auto page = api.GetUsersByUseridItemsAsync(query, std::string("u1"));
+    ASSERT_TRUE(page && page->Items);
+    EXPECT_EQ(page->Items->size(), within);
 }
 
 TEST_F(Fixture, KnownTokenIsSentAndA401FailsWithoutSignIn) {

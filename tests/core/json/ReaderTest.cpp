@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "TestRecords.h"
 
 namespace rz::json::test {
@@ -118,6 +121,59 @@ TEST(JsonReader, DepthLimitIs64) {
     EXPECT_NO_THROW(Read<Sample>("{\"Source\": " + nested(63) + "}"));
     EXPECT_THROW(Read<Sample>("{\"Source\": " + nested(64) + "}"), JsonError);
     EXPECT_THROW(Read<Sample>("{\"Unknown\": " + nested(64) + "}"), JsonError);
+}
+
+// A reply of many small elements decodes into records far larger than its text: what the lists of
+// one read take is bounded, whatever shape the elements come in.
+TEST(JsonReader, ListsTakeAtMostTheContractsBytes) {
+    constexpr std::size_t kElement = sizeof(std::optional<ProfileCondition>);
+    Contract contract;
+    contract.MaxHeldBytes = 100 * kElement;
+    Contract pointers;
+    pointers.MaxHeldBytes = 10 * sizeof(Node);
+    auto items = [](int count) {
+        std::string text = "[";
+        for (int i = 0; i < count; ++i) text += i ? ",{}" : "{}";
+        return text + "]";
+    };
+    auto chain = [](int length) {
+        std::string text;
+        for (int i = 0; i < length; ++i) text += R"({"Next": )";
+        text += "null";
+        for (int i = 0; i < length; ++i) text += "}";
+        return text;
+    };
+    struct Case {
+        const char* Name;
+        std::function<void()> Read;
+        bool Fails;
+    };
+    const std::vector<Case> cases = {
+        {"at the bound", [&] { json::Read<Sample>(R"({"Items": )" + items(100) + "}", contract); }, false},
+        {"one element past it", [&] { json::Read<Sample>(R"({"Items": )" + items(101) + "}", contract); }, true},
+        {"a repeated member counts again",
+         [&] { json::Read<Sample>(R"({"Items": )" + items(60) + R"(, "Items": )" + items(60) + "}", contract); }, true},
+        {"a list of records",
+         [&] { json::Read<std::vector<Sample>>(items(100 * kElement / sizeof(Sample) + 1), contract); }, true},
+        {"records behind pointers", [&] { json::Read<Node>(chain(12), pointers); }, true},
+        {"pointers up to the bound", [&] { json::Read<Node>(chain(11), pointers); }, false},
+        {"a skipped member holds nothing", [&] { json::Read<Sample>(R"({"Unknown": )" + items(1000) + "}", contract); },
+         false},
+        {"kept text holds nothing", [&] { json::Read<Sample>(R"({"Source": )" + items(1000) + "}", contract); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (!c.Fails) {
+            EXPECT_NO_THROW(c.Read());
+            continue;
+        }
+        try {
+            c.Read();
+            ADD_FAILURE() << "the read took more than its bound";
+        } catch (const JsonError& e) {
+            EXPECT_NE(std::string(e.what()).find("MiB"), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST(JsonReader, EmptyAndTruncatedInputFail) {
