@@ -13,6 +13,7 @@
 #include "core/HttpClient.h"
 #include "fileshare/smb2/SMB2Client.h"
 #include "fileshare/smb2/SMB2FileReader.h"
+#include "fileshare/webdav/ListingBounds.h"
 
 namespace rz::app {
 
@@ -122,6 +123,11 @@ FileFailure FileFailure::FromException(const std::exception& error) {
     if (const auto* limit = dynamic_cast<const smb2::ListingLimitExceeded*>(&error)) {
         FileFailure failure(FileFailureKind::ListingLimit);
         failure.Limit = ListingBound{limit->Limit, limit->Value};
+        return failure;
+    }
+    if (const auto* limit = dynamic_cast<const webdav::ListingLimitExceeded*>(&error)) {
+        FileFailure failure(FileFailureKind::ListingLimit);
+        failure.Limit = ListingBound{smb2::ListingLimitExceeded::Kind::DirectoryEntries, limit->Value};
         return failure;
     }
     if (dynamic_cast<const smb2::MalformedListingError*>(&error)) return {FileFailureKind::MalformedListing};

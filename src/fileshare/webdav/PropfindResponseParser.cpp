@@ -1,6 +1,7 @@
 #include "fileshare/webdav/PropfindResponseParser.h"
 
 #include "core/Text.h"
+#include "fileshare/webdav/ListingBounds.h"
 #include "fileshare/webdav/LockResponseParser.h"
 #include "fileshare/webdav/MultiStatusParser.h"
 #include "fileshare/webdav/PropertyValueParser.h"
@@ -419,9 +420,13 @@ void StreamParser::ParseCompleteChildren(std::size_t end) {
     }
     _done = end;
     const pugi::xml_node first = last ? last.next_sibling() : root.first_child();
-    if (!_onResource) return AppendResources(first, *_rootScope, _resources);
     std::vector<WebDavResource> batch;
-    AppendResources(first, *_rootScope, batch);
+    AppendResources(first, *_rootScope, _onResource ? batch : _resources);
+    _count += _onResource ? batch.size() : _resources.size() - _count;
+    if (_count > ListingBounds::MaxEntries)
+        throw ListingLimitExceeded(ListingBounds::MaxEntries, "The WebDAV server listed more than " +
+                                                                  std::to_string(ListingBounds::MaxEntries) +
+                                                                  " entries; the listing was stopped.");
     for (auto& resource : batch) _onResource(std::move(resource));
 }
 

@@ -41,7 +41,8 @@ public:
     StreamParser& operator=(const StreamParser&) = delete;
 
     // The next bytes of the UTF-8 text, split anywhere. Throws MalformedReply as soon as the text
-    // cannot be a multistatus document, std::runtime_error as Parse does for an entry.
+    // cannot be a multistatus document, std::runtime_error as Parse does for an entry, and
+    // ListingLimitExceeded once it holds more than ListingBounds::MaxEntries resources.
     void Feed(std::string_view bytes);
     // The resources in document order. Throws MalformedReply when the root element is not closed.
     std::vector<WebDavResource> Finish();
@@ -71,6 +72,7 @@ private:
     std::unique_ptr<XmlHelpers::NamespaceScope> _rootScope;  // the declarations of _root's element
     std::size_t _appended = 0;  // bytes of children parsed under _root
     std::vector<WebDavResource> _resources;
+    std::size_t _count = 0;  // resources read, at most ListingBounds::MaxEntries
     std::function<void(WebDavResource&&)> _onResource;
 };
 

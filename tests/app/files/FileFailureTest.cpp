@@ -18,6 +18,7 @@
 #include "fileshare/smb2/ListingBounds.h"
 #include "fileshare/smb2/SMB2Client.h"
 #include "fileshare/smb2/SMB2FileReader.h"
+#include "fileshare/webdav/ListingBounds.h"
 
 namespace rz::app::test {
 namespace {
@@ -153,6 +154,12 @@ TEST(FileFailureTest, EachListingBoundIsNamedWithItsSize) {
         EXPECT_TRUE(seen.insert(text).second) << text.toStdString();
         EXPECT_TRUE(text.remove(QLocale().groupSeparator()).contains(c.Shown)) << text.toStdString();
     }
+    // A WebDAV folder past its entry bound says the same as a share's.
+    const auto dav = FileFailure::FromException(webdav::ListingLimitExceeded(100000, "raw"));
+    ASSERT_EQ(dav.Kind, K::ListingLimit);
+    ASSERT_TRUE(dav.Limit);
+    EXPECT_EQ(dav.Text(),
+              FileFailure::FromException(smb2::ListingLimitExceeded(L::DirectoryEntries, 100000, "raw")).Text());
     // Without its bound the failure says only that something went wrong.
     EXPECT_EQ(FileFailure(K::ListingLimit).Text(), FileFailure(K::Unknown).Text());
 }

@@ -3,12 +3,15 @@
 #include "FakeHttpServer.h"
 
 #include "core/Text.h"
+#include "fileshare/webdav/ListingBounds.h"
 #include "fileshare/webdav/WebDavService.h"
 #include "fileshare/webdav/WebDavUrl.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -321,6 +324,71 @@ TEST(WebDavService, HrefsThatLeaveTheShareOrTheServerAreLeftOut) {
     std::sort(listed.begin(), listed.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(listed, expected);
+}
+
+// A folder whose listing never ends (each entry a few dozen bytes, far inside the byte bound) stops
+// at the entry bound, whether it comes in one piece or streams, instead of filling the memory.
+TEST(WebDavService, AListingThatNeverEndsStopsAtItsEntryBound) {
+    struct Case {
+        const char* Name;
+        bool Streams;
+    };
+    for (const Case& c : {Case{"one reply", false}, Case{"streaming", true}}) {
+        SCOPED_TRACE(c.Name);
+        auto entries = [next = 0](int count) mutable {
+            std::string text;
+            for (int i = 0; i < count; ++i)
+                text += "<D:response><D:href>/a/" + std::to_string(next++) + ".mkv</D:href></D:response>";
+            return text;
+        };
+        const std::string head = R"(<D:multistatus xmlns:D="DAV:">)";
+        const std::string whole = head + entries(ListingBounds::MaxEntries + 1) + "</D:multistatus>";
+        std::atomic<std::size_t> sent{0};
+        rz::test::FakeHttpServer server([&](const rz::test::FakeRequest&) {
+            rz::test::FakeResponse r;
+            r.Status = 207;
+            if (!c.Streams) {
+                r.Body = whole;
+                return r;
+            }
+            r.Body = head;
+            r.More = [&] {
+                // Ends only far past the entry bound, should the listing not stop.
+                if (sent > (30u << 20)) return std::string();
+                auto more = entries(1000);
+                sent += more.size();
+                return more;
+            };
+            return r;
+        });
+        rz::core::HttpApiLimits limits;
+        limits.MaxBodySize = std::size_t{1} << 30;
+        WebDavService service(limits);
+        service.Initialize(Config("http://127.0.0.1", server.Port(), "/a"));
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            service.GetItemsAsync("");
+            ADD_FAILURE() << "the endless listing was read whole";
+        } catch (const ListingLimitExceeded& e) {
+            EXPECT_EQ(e.Value, ListingBounds::MaxEntries);
+            EXPECT_NE(std::string(e.what()).find("100000"), std::string::npos) << e.what();
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    }
+    // Up to the bound, the folder is listed.
+    std::string body = R"(<D:multistatus xmlns:D="DAV:">)";
+    for (std::size_t i = 0; i < ListingBounds::MaxEntries; ++i)
+        body += "<D:response><D:href>/a/" + std::to_string(i) + ".mkv</D:href></D:response>";
+    body += "</D:multistatus>";
+    rz::test::FakeHttpServer server([&](const rz::test::FakeRequest&) {
+        rz::test::FakeResponse r;
+        r.Status = 207;
+        r.Body = body;
+        return r;
+    });
+    WebDavService service;
+    service.Initialize(Config("http://127.0.0.1", server.Port(), "/a"));
+    EXPECT_EQ(service.GetItemsAsync("").size(), ListingBounds::MaxEntries);
 }
 
 TEST(WebDavStorageItem, Extension) {
