@@ -149,8 +149,15 @@ QCoro::Task<OneOneFiveQrCodeStatus> OneOneFiveConfigPanelViewModel::LoopCheckSta
     QPointer<OneOneFiveConfigPanelViewModel> self(this);
     auto client = _factory->SharedClient();
     std::optional<std::chrono::steady_clock::time_point> last;
+    const auto ends = std::chrono::steady_clock::now() + QrCodeLifetime;
     for (;;) {
         if (!self || !IsCurrent(attempt)) co_return OneOneFiveQrCodeStatus::UnknownError;
+        if (std::chrono::steady_clock::now() >= ends) {
+            SetTip(QString());
+            spdlog::info("[115] The QR code was not confirmed within {} s.",
+                         std::chrono::duration_cast<std::chrono::seconds>(QrCodeLifetime).count());
+            co_return OneOneFiveQrCodeStatus::InvalidQrCode;
+        }
         // The drive is asked at most once per interval.
         if (last) {
             auto wait = PollInterval - (std::chrono::steady_clock::now() - *last);

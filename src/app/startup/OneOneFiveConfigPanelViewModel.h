@@ -65,6 +65,9 @@ public:
 
     // The least time between two status requests (tests shorten it).
     std::chrono::milliseconds PollInterval{1000};
+    // How long a code is polled for: the drive ends its codes well before, and a drive that answers
+    // "waiting" for ever is not asked for ever (tests shorten it).
+    std::chrono::milliseconds QrCodeLifetime{std::chrono::minutes(10)};
 
 signals:
     void isQrCodeLoadingChanged();

@@ -205,6 +205,42 @@ TEST_F(OneOneFivePanelTest, MissingAddressOrClientIdIsSaid) {
 }
 
 // Against a drive that holds each poll, "Scanned" stays said while the next one waits.
+// A drive that says "waiting" for ever is asked only while a code could live: then the code is said
+// to have expired, and a refresh gives a new one.
+TEST_F(OneOneFivePanelTest, ACodeThatIsNeverConfirmedExpiresAtItsLifetime) {
+    struct Case {
+        const char* Name;
+        std::string Reply;  // repeated for every poll
+    };
+    const std::vector<Case> cases = {
+        {"never scanned", StatusReply(1, std::nullopt)},
+        {"scanned, never confirmed", StatusReply(1, 1)},
+    };
+    panel->PollInterval = std::chrono::milliseconds(20);
+    panel->QrCodeLifetime = std::chrono::milliseconds(300);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        server.ScriptStatus({c.Reply});
+        const auto before = server.Requests("GET", "/get/status/").size();
+        const auto start = std::chrono::steady_clock::now();
+        SignIn();
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(elapsed, panel->QrCodeLifetime);
+        EXPECT_LT(elapsed, std::chrono::seconds(5));
+        const auto polls = server.Requests("GET", "/get/status/").size() - before;
+        EXPECT_GT(polls, 1u);
+        // Asked at most once per interval.
+        EXPECT_LE(polls, static_cast<std::size_t>(elapsed / panel->PollInterval) + 1);
+        EXPECT_EQ(panel->ErrorTip(), Text(StringNames::OneOneFiveQrCodeExpired));
+        EXPECT_EQ(panel->Tip(), "");
+        EXPECT_FALSE(panel->IsQrCodeLoading());
+        EXPECT_TRUE(Stored115().empty());
+        // No poll follows the end.
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+        EXPECT_EQ(server.Requests("GET", "/get/status/").size() - before, polls);
+    }
+}
+
 TEST_F(OneOneFivePanelTest, TheScannedTipStaysUntilTheNextState) {
     rz::test::Gate held;
     std::atomic<int> polls{0};
