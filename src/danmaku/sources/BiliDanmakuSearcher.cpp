@@ -423,7 +423,11 @@ std::optional<data::DanmakuCache> BiliDanmakuSearcher::GetDanmaku(const DanmakuM
     // A request rebuilt from a stored link has no id of its own: the part's is its video's and its own.
     const std::string id = media.Id && !media.Id->empty() ? *media.Id : aid + "_" + cid;
     const std::string title = info->Title.value_or("");
-    const double duration = info->Duration > 0 ? info->Duration : 0;
+    double duration = info->Duration > 0 ? info->Duration : 0;
+    if (duration > double(MaxSegments) * SegmentSeconds) {
+        if (_logger) _logger->warn("[Bili] {} is said to last {} s; its danmaku are read for the first day only.", id, duration);
+        duration = double(MaxSegments) * SegmentSeconds;
+    }
     const int count = static_cast<int>(std::ceil(duration / SegmentSeconds));
 
     DownloadLedger ledger(static_cast<std::size_t>(count), _limits);

@@ -42,6 +42,8 @@ public:
     std::optional<data::DanmakuCache> GetDanmaku(const DanmakuMedia& media, const core::CancelToken& token) override;
 
     static constexpr int SegmentSeconds = 360;
+    // The segments asked for at most (a day): a length the service gives beyond it asks no more.
+    static constexpr int MaxSegments = 240;
     // "#FF" and the low 24 bits as RRGGBB.
     static std::string ColorText(std::int32_t color);
     void SetLimits(BiliDownloadLimits limits) { _limits = limits; }

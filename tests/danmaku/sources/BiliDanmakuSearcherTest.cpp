@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <spdlog/sinks/ostream_sink.h>
 #include <atomic>
 #include <functional>
 #include <future>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -134,6 +137,23 @@ TEST_F(BiliDanmakuSearcherTest, DanmakuOfEverySegmentSortedAndConverted) {
     // On into the engine: the stored items become drawable comments with their colours and modes.
     const auto drawn = DanmakuParser::FromStored(items, false);
     EXPECT_EQ(drawn.size(), 3u);
+}
+
+// A length the service gives past any real video asks for a day of segments, not billions.
+TEST_F(BiliDanmakuSearcherTest, ALengthThatLiesAsksForAtMostADayOfSegments) {
+    ServeSegments({{1, {{11, 1500, 1, 0xFFFFFF}}}});
+    std::size_t before = 0;
+    for (double duration : {1e12, std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(duration);
+        const auto cache = searcher->GetDanmaku(Part(duration), {});
+        ASSERT_TRUE(cache);
+        EXPECT_EQ(cache->Parts, BiliDanmakuSearcher::MaxSegments);
+        const auto asked = RequestedSegments();
+        ASSERT_EQ(asked.size() - before, static_cast<std::size_t>(BiliDanmakuSearcher::MaxSegments));
+        EXPECT_EQ(asked.back(), BiliDanmakuSearcher::MaxSegments);
+        EXPECT_EQ(Items(*cache).size(), 1u);
+        before = asked.size();
+    }
 }
 
 // A failed segment misses the minutes it holds, of the started minutes of the media.
