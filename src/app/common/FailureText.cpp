@@ -1,6 +1,7 @@
 #include "app/common/FailureText.h"
 
 #include "app/common/ResourceToolkit.h"
+#include "clients/cloud115/OneOneFiveClient.h"
 #include "clients/emby/ApiException.h"
 #include "core/CancelToken.h"
 #include "core/HttpClient.h"
@@ -11,12 +12,16 @@ namespace rz::app {
 FailureKind ClassifyStatus(int statusCode) {
     switch (statusCode) {
         case 401:
-        case 403: return FailureKind::RefusedCredentials;
+        case 403:
+            return FailureKind::RefusedCredentials;
         case 404:
-        case 410: return FailureKind::NotFound;
+        case 410:
+            return FailureKind::NotFound;
         case 408:
-        case 504: return FailureKind::TimedOut;
-        default: return FailureKind::ServerError;
+        case 504:
+            return FailureKind::TimedOut;
+        default:
+            return FailureKind::ServerError;
     }
 }
 
@@ -31,6 +36,8 @@ FailureKind ClassifyFailure(const std::exception& error) {
         if (http->StatusCode()) return ClassifyStatus(*http->StatusCode());
         return FailureKind::CannotReach;
     }
+    // The 115 drive's error inside a successful answer.
+    if (dynamic_cast<const cloud115::OneOneFiveApiError*>(&error)) return FailureKind::ServerError;
     if (const auto* api = dynamic_cast<const emby::ApiException*>(&error))
         return api->ErrorCode() > 0 ? ClassifyStatus(api->ErrorCode()) : FailureKind::Unknown;
     return FailureKind::Unknown;
@@ -49,24 +56,41 @@ FailureKind ClassifyFailure(const std::exception_ptr& error) {
 
 StringNames FailureTextKey(FailureKind kind) {
     switch (kind) {
-        case FailureKind::CannotReach: return StringNames::FailureCannotReach;
-        case FailureKind::TimedOut: return StringNames::FailureTimedOut;
-        case FailureKind::RefusedCredentials: return StringNames::FailureRefusedCredentials;
-        case FailureKind::NotFound: return StringNames::FailureNotFound;
-        case FailureKind::ServerError: return StringNames::FailureServerError;
-        case FailureKind::UnreadableReply: return StringNames::FailureUnreadableReply;
-        case FailureKind::NeedsSignIn: return StringNames::FailureNeedsSignIn;
-        case FailureKind::Canceled: return StringNames::FailureCanceled;
-        case FailureKind::Unknown: break;
+        case FailureKind::CannotReach:
+            return StringNames::FailureCannotReach;
+        case FailureKind::TimedOut:
+            return StringNames::FailureTimedOut;
+        case FailureKind::RefusedCredentials:
+            return StringNames::FailureRefusedCredentials;
+        case FailureKind::NotFound:
+            return StringNames::FailureNotFound;
+        case FailureKind::ServerError:
+            return StringNames::FailureServerError;
+        case FailureKind::UnreadableReply:
+            return StringNames::FailureUnreadableReply;
+        case FailureKind::NeedsSignIn:
+            return StringNames::FailureNeedsSignIn;
+        case FailureKind::Canceled:
+            return StringNames::FailureCanceled;
+        case FailureKind::Unknown:
+            break;
     }
     return StringNames::FailureUnknown;
 }
 
-StringNames FailureTextKey(const std::exception& error) { return FailureTextKey(ClassifyFailure(error)); }
-StringNames FailureTextKey(const std::exception_ptr& error) { return FailureTextKey(ClassifyFailure(error)); }
+StringNames FailureTextKey(const std::exception& error) {
+    return FailureTextKey(ClassifyFailure(error));
+}
+StringNames FailureTextKey(const std::exception_ptr& error) {
+    return FailureTextKey(ClassifyFailure(error));
+}
 
-QString FailureText(const std::exception& error) { return ResourceToolkit::Text(FailureTextKey(error)); }
-QString FailureText(const std::exception_ptr& error) { return ResourceToolkit::Text(FailureTextKey(error)); }
+QString FailureText(const std::exception& error) {
+    return ResourceToolkit::Text(FailureTextKey(error));
+}
+QString FailureText(const std::exception_ptr& error) {
+    return ResourceToolkit::Text(FailureTextKey(error));
+}
 
 QString ActionFailureText(StringNames action, const std::exception& error) {
     const auto kind = ClassifyFailure(error);

@@ -1,10 +1,11 @@
 #include "app/startup/BiliSignInViewModel.h"
 
+#include <spdlog/spdlog.h>
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
-
-#include <spdlog/spdlog.h>
+#include <atomic>
 
 #include "app/common/BiliAccount.h"
 #include "app/common/BiliConnectionFields.h"
@@ -20,15 +21,19 @@
 
 namespace rz::app {
 
-QString BiliSignInFailureText(const std::exception_ptr& error) {
+QString BiliSignInFailureText(StringNames stage, const std::exception_ptr& error) {
     try {
         if (error) std::rethrow_exception(error);
     } catch (const bilibili::BiliException& ex) {
         return ResourceToolkit::Text(ex.Code() == bilibili::QrExpiredCode ? StringNames::BiliQrCodeExpired
                                                                           : StringNames::BiliSignInRefused);
+    } catch (const std::exception& ex) {
+        return ActionFailureText(stage, ex);
     } catch (...) {
     }
-    return FailureText(error);
+    return ResourceToolkit::Format(
+        StringNames::ActionFailureTemplate,
+        {ResourceToolkit::Text(stage), ResourceToolkit::Text(StringNames::FailureTryAgainDetailsInLog)});
 }
 
 BiliSignInViewModel::BiliSignInViewModel(kit::Kernel& kernel) : _kernel(kernel) {
@@ -54,7 +59,9 @@ void BiliSignInViewModel::SetLoading(bool value) {
     if (SetProperty(_isQrCodeLoading, value, &BiliSignInViewModel::isQrCodeLoadingChanged))
         _reloadCommand->NotifyCanExecuteChanged();
 }
-void BiliSignInViewModel::SetTip(const QString& value) { SetProperty(_tip, value, &BiliSignInViewModel::tipChanged); }
+void BiliSignInViewModel::SetTip(const QString& value) {
+    SetProperty(_tip, value, &BiliSignInViewModel::tipChanged);
+}
 
 void BiliSignInViewModel::Fail(const QString& text) {
     SetTip(QString());
@@ -72,7 +79,9 @@ void BiliSignInViewModel::ShowCode(std::uint64_t attempt, QString image) {
     SetLoading(false);
 }
 
-QVariantList BiliSignInViewModel::Fields() { return BiliConnectionFields(*Account()); }
+QVariantList BiliSignInViewModel::Fields() {
+    return BiliConnectionFields(*Account());
+}
 
 bool BiliSignInViewModel::setField(const QString& key, const QString& value) {
     if (!Account()->WriteSetting(key.toStdString(), value.toStdString())) return false;
@@ -115,11 +124,18 @@ QCoro::Task<> BiliSignInViewModel::ReloadQrCodeAsync() {
     // The service draws and polls on the pool; what it reports is moved to the UI thread, where alone
     // the view model is looked at (it may go meanwhile).
     const auto id = attempt.Id;
+    // Set on the pool once the code is drawn: a failure after it is one of the polls.
+    auto drawn = std::make_shared<std::atomic<bool>>(false);
     auto service = account->SignIn(
-        [self, id](const std::string& png) {
+        [self, id, drawn](const std::string& png) {
+            drawn->store(true);
             auto image = PngDataUrl(png);
             QMetaObject::invokeMethod(
-                qApp, [self, id, image] { if (self) self->ShowCode(id, image); }, Qt::QueuedConnection);
+                qApp,
+                [self, id, image] {
+                    if (self) self->ShowCode(id, image);
+                },
+                Qt::QueuedConnection);
         },
         PollInterval,
         [self, id](bilibili::QrScanState state) {
@@ -134,10 +150,19 @@ QCoro::Task<> BiliSignInViewModel::ReloadQrCodeAsync() {
                 Qt::QueuedConnection);
         },
         QrClock);
+    StringNames stage = StringNames::ErrorWhenLoadingQrCode;
     try {
         auto signIn = [service, cancel = attempt.Cancel] { service->SignIn(nullptr, cancel); };
-        co_await kit::background(signIn);
+        try {
+            co_await kit::background(signIn);
+        } catch (const core::OperationCanceled&) {
+            throw;
+        } catch (const std::exception&) {
+            if (drawn->load()) stage = StringNames::QrCodeStateUnread;
+            throw;
+        }
         if (!self || !IsCurrent(attempt)) co_return;
+        stage = StringNames::QrSignInUnfinished;
         auto check = [account, cancel = attempt.Cancel]() -> std::exception_ptr {
             try {
                 account->Authorize->EnsureTokenValid(cancel);
@@ -153,7 +178,7 @@ QCoro::Task<> BiliSignInViewModel::ReloadQrCodeAsync() {
         if (!self || !IsCurrent(attempt)) co_return;
         if (failure) {
             spdlog::warn("未能成功获取授权信息，扫码可能出现了异常.");
-            Fail(BiliSignInFailureText(failure));
+            Fail(BiliSignInFailureText(stage, failure));
         } else {
             SetTip(ResourceToolkit::Text(StringNames::GettingUserInformation));
             auto next = OnSignedInAsync(attempt);
@@ -163,7 +188,7 @@ QCoro::Task<> BiliSignInViewModel::ReloadQrCodeAsync() {
     } catch (const core::OperationCanceled&) {
         spdlog::info("登录二维码加载被取消.");
     } catch (const std::exception& error) {
-        if (self && IsCurrent(attempt)) Fail(BiliSignInFailureText(std::current_exception()));
+        if (self && IsCurrent(attempt)) Fail(BiliSignInFailureText(stage, std::current_exception()));
         core::LogException(spdlog::level::info, error, "登录过程中出现异常.");
     }
     if (self && attempt.Id == _attempt) SetLoading(false);

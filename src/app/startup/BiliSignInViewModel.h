@@ -1,18 +1,18 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+#include <qcoro/qcorotask.h>
+
 #include <QObject>
 #include <QString>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
-
-#include <qcoro/qcorotask.h>
-
 #include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
 
+#include "app/common/StringNames.h"
 #include "core/CancelToken.h"
 #include "ui-kit/Command.h"
 #include "ui-kit/Kernel.h"
@@ -139,7 +139,8 @@ protected:
     QCoro::Task<> OnSignedInAsync(Attempt attempt) override;
 };
 
-// The sentence shown for a failed sign-in.
-QString BiliSignInFailureText(const std::exception_ptr& error);
+// The sentence shown for a failed sign-in: what `stage` says did not happen, then why (the service's
+// own refusal and expiry have their sentences).
+QString BiliSignInFailureText(StringNames stage, const std::exception_ptr& error);
 
 }  // namespace rz::app

@@ -1,11 +1,9 @@
 #include "app/startup/OneOneFiveConfigPanelViewModel.h"
 
-#include <QPointer>
-
 #include <qcoro/qcorotimer.h>
-
 #include <spdlog/spdlog.h>
 
+#include <QPointer>
 #include <chrono>
 
 #include "app/common/FailureText.h"
@@ -19,6 +17,7 @@
 #include "app/startup/QrCodeImage.h"
 #include "app/startup/SignedInConfig.h"
 #include "app/startup/StartupPageViewModel.h"
+#include "clients/cloud115/OneOneFiveClient.h"
 #include "core/Logging.h"
 #include "data-center/CoreDataService.h"
 #include "ui-kit/Background.h"
@@ -27,13 +26,13 @@ namespace rz::app {
 namespace {
 
 std::int64_t UnixNow() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 }  // namespace
 
-OneOneFiveConfigPanelViewModel::OneOneFiveConfigPanelViewModel(kit::Kernel& kernel)
-    : _kernel(kernel) {
+OneOneFiveConfigPanelViewModel::OneOneFiveConfigPanelViewModel(kit::Kernel& kernel) : _kernel(kernel) {
     // The attempt runs on after the command: a later reload replaces it while it polls.
     _reloadCommand = new kit::Command(
         "ReloadQrCodeCommand", kit::Command::SyncBody([this](QVariant) {
@@ -83,6 +82,9 @@ QCoro::Task<> OneOneFiveConfigPanelViewModel::ReloadQrCodeAsync() {
     SetLoading(true);
     SetTip(QString());
     SetErrorTip(QString());
+    // The code before is no longer polled: scanning it would sign in nowhere.
+    _qrCodeText.clear();
+    SetProperty(_qrCodeImage, QString(), &OneOneFiveConfigPanelViewModel::qrCodeImageChanged);
     if (!_factory) _factory = _kernel.GetRequiredService<OneOneFiveClientFactory>();
     auto client = _factory->SharedClient();
     const bool missing = client->BaseUrl().empty() || client->ClientId().empty();
@@ -92,54 +94,50 @@ QCoro::Task<> OneOneFiveConfigPanelViewModel::ReloadQrCodeAsync() {
         SetLoading(false);
         co_return;
     }
+    // What a failure stopped, said before why.
+    StringNames stage = StringNames::ErrorWhenLoadingQrCode;
     try {
-        std::optional<cloud115::DeviceCodeResponse> code;
-        try {
-            auto load = [client, cancel = attempt.Cancel] { return client->LoadAuthDeviceCode(cancel); };
-            code = co_await kit::background(load);
-        } catch (const core::OperationCanceled&) {
-            throw;
-        } catch (const std::exception& error) {
-            core::LogException(spdlog::level::err, error, "[115] 没有获取到预期的 DeviceCode 响应");
-        }
+        auto load = [client, cancel = attempt.Cancel] { return client->LoadAuthDeviceCode(cancel); };
+        auto code = co_await kit::background(load);
         if (!self || !IsCurrent(attempt)) co_return;
-        if (!code) {
-            SetErrorTip(ResourceToolkit::Text(StringNames::ErrorWhenLoadingQrCode));
-        } else {
-            _qrCodeText = code->QrCode.value_or("");
-            SetProperty(_qrCodeImage, PngDataUrl(core::RenderQrCodePng(_qrCodeText, core::QrErrorLevel::Q, 20)),
-                        &OneOneFiveConfigPanelViewModel::qrCodeImageChanged);
-            SetLoading(false);
-            auto poll = LoopCheckStatusAsync(attempt, *code);
-            auto status = co_await poll;
+        _qrCodeText = code.QrCode.value_or("");
+        SetProperty(_qrCodeImage, PngDataUrl(core::RenderQrCodePng(_qrCodeText, core::QrErrorLevel::Q, 20)),
+                    &OneOneFiveConfigPanelViewModel::qrCodeImageChanged);
+        SetLoading(false);
+        stage = StringNames::QrCodeStateUnread;
+        auto poll = LoopCheckStatusAsync(attempt, code);
+        auto status = co_await poll;
+        if (!self || !IsCurrent(attempt)) co_return;
+        if (status == OneOneFiveQrCodeStatus::SignedIn) {
+            stage = StringNames::QrSignInUnfinished;
+            SetTip(ResourceToolkit::Text(StringNames::GettingUserInformation));
+            auto exchange = [client, uid = code.Uid.value_or(""), cancel = attempt.Cancel] {
+                return client->GetAccessToken(uid, cancel);
+            };
+            auto tokens = co_await kit::background(exchange);
             if (!self || !IsCurrent(attempt)) co_return;
-            if (status == OneOneFiveQrCodeStatus::SignedIn) {
-                SetTip(ResourceToolkit::Text(StringNames::GettingUserInformation));
-                auto exchange = [client, uid = code->Uid.value_or(""), cancel = attempt.Cancel] {
-                    return client->GetAccessToken(uid, cancel);
-                };
-                auto tokens = co_await kit::background(exchange);
-                if (!self || !IsCurrent(attempt)) co_return;
-                if (!tokens.AccessToken || tokens.AccessToken->empty()) {
-                    SetTip(QString());
-                    spdlog::error("[115] 没有正确获取到访问令牌");
-                    SetErrorTip(ResourceToolkit::Text(StringNames::InvalidAccessToken));
-                } else {
-                    auto store = TryCreateConfigAsync(attempt, tokens);
-                    co_await store;
-                }
+            if (!tokens.AccessToken || tokens.AccessToken->empty()) {
+                SetTip(QString());
+                spdlog::error("[115] 没有正确获取到访问令牌");
+                SetErrorTip(ResourceToolkit::Text(StringNames::InvalidAccessToken));
             } else {
-                // The code shown is dead: said, and the refresh gives a new one.
-                SetErrorTip(ResourceToolkit::Text(status == OneOneFiveQrCodeStatus::InvalidQrCode
-                                                      ? StringNames::OneOneFiveQrCodeExpired
-                                                      : StringNames::OneOneFiveQrCodeCheckFailed));
+                auto store = TryCreateConfigAsync(attempt, tokens);
+                co_await store;
             }
+        } else {
+            // The code shown is dead: said, and the refresh gives a new one.
+            SetErrorTip(ResourceToolkit::Text(status == OneOneFiveQrCodeStatus::InvalidQrCode
+                                                  ? StringNames::OneOneFiveQrCodeExpired
+                                                  : StringNames::OneOneFiveQrCodeCheckFailed));
         }
     } catch (const core::OperationCanceled&) {
         spdlog::info("[115] 登录二维码加载被取消.");
     } catch (const std::exception& error) {
-        if (self && IsCurrent(attempt)) SetErrorTip(FailureText(std::current_exception()));
-        core::LogException(spdlog::level::info, error, "[115] 登录过程中出现异常.");
+        if (self && IsCurrent(attempt)) {
+            SetTip(QString());
+            SetErrorTip(ActionFailureText(stage, error));
+        }
+        core::LogException(spdlog::level::err, error, "[115] 登录过程中出现异常.");
     }
     if (self && attempt.Id == _attempt) SetLoading(false);
 }
@@ -167,23 +165,18 @@ QCoro::Task<OneOneFiveQrCodeStatus> OneOneFiveConfigPanelViewModel::LoopCheckSta
             }
         }
         last = std::chrono::steady_clock::now();
-        cloud115::QrCodeStatusReply reply;
-        try {
-            auto ask = [client, code, cancel = attempt.Cancel] {
-                return client->GetQrCodeStatus(code.Uid.value_or(""), code.Time, code.Sign.value_or(""), cancel);
-            };
-            reply = co_await kit::background(ask);
-        } catch (const core::OperationCanceled&) {
-            throw;
-        } catch (const std::exception& error) {
-            core::LogException(spdlog::level::err, error, "[115] 查询二维码状态时发生错误");
-            co_return OneOneFiveQrCodeStatus::UnknownError;
-        }
+        // A failed request ends the loop; the caller says why.
+        auto ask = [client, code, cancel = attempt.Cancel] {
+            return client->GetQrCodeStatus(code.Uid.value_or(""), code.Time, code.Sign.value_or(""), cancel);
+        };
+        auto reply = co_await kit::background(ask);
         if (!self || !IsCurrent(attempt)) co_return OneOneFiveQrCodeStatus::UnknownError;
         // A scan stays said until the drive reports the next state.
         if (!reply.Data || reply.Data->Status != 1) SetTip(QString());
         if (!reply.Data) {
             if (reply.State == 1) continue;
+            // An error of the drive is no expiry: the refresh may not help.
+            if (reply.Code != 0) throw cloud115::OneOneFiveApiError(reply.Code, reply.Message.value_or(""));
             co_return OneOneFiveQrCodeStatus::InvalidQrCode;
         }
         const auto message = reply.Data->Message.value_or("");

@@ -5,6 +5,7 @@
 #include "ShellTestSupport.h"
 #include "app/common/FailureText.h"
 #include "app/common/ResourceToolkit.h"
+#include "clients/cloud115/OneOneFiveClient.h"
 #include "clients/emby/ApiException.h"
 #include "core/CancelToken.h"
 #include "core/HttpClient.h"
@@ -39,6 +40,8 @@ TEST(FailureTextTest, EveryFailureOfTheClientsHasItsKind) {
         {"emby 404", std::make_exception_ptr(emby::ApiException(404, "Not Found")), FailureKind::NotFound},
         {"emby refused before sending", std::make_exception_ptr(emby::ApiException(0, "bad header")),
          FailureKind::Unknown},
+        {"115 error in a 200", std::make_exception_ptr(cloud115::OneOneFiveApiError(40199002, "sign error")),
+         FailureKind::ServerError},
         {"json", std::make_exception_ptr(json::JsonError("'<' is an invalid start of a value.", 0)),
          FailureKind::UnreadableReply},
         {"cancelled", std::make_exception_ptr(core::OperationCanceled()), FailureKind::Canceled},

@@ -18,6 +18,7 @@
 #include "StartupPageTestSupport.h"
 #include "app/BiliConfigChecks.h"
 #include "app/common/BiliAccount.h"
+#include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
 #include "app/shell/App.h"
 #include "app/shell/QmlWindows.h"
@@ -214,6 +215,74 @@ TEST_F(BiliPanelTest, FailuresEndInASentenceAndOnlyAFailureIsRetried) {
     EXPECT_EQ(loading.count(), 0);
     EXPECT_FALSE(panel->IsQrCodeLoading());
     EXPECT_EQ(server.RequestsTo(paths::TvAuthCode).size(), codes);
+}
+
+// The service's wrong answers, to the code and then to the polls: each is said with its reason
+// (what did not happen, then why; the service's own refusals keep their sentences) and the
+// refresh that follows shows a new code.
+TEST_F(BiliPanelTest, AFailingServiceIsSaidWithItsReasonAndTheRefreshShowsANewCode) {
+    enum class Answer { Status500, Garbage, Refusal, CutShort };
+    const auto said = [](StringNames stage, StringNames why) {
+        return ResourceToolkit::Format(StringNames::ActionFailureTemplate, {Text(stage), Text(why)});
+    };
+    const struct {
+        const char* Name;
+        const char* Route;
+        Answer How;
+        QString Said;
+    } cases[] = {
+        {"code: HTTP 500", paths::TvAuthCode, Answer::Status500, said(StringNames::ErrorWhenLoadingQrCode, StringNames::FailureServerError)},
+        {"code: garbage", paths::TvAuthCode, Answer::Garbage, said(StringNames::ErrorWhenLoadingQrCode, StringNames::FailureUnreadableReply)},
+        {"code: refused inside a 200", paths::TvAuthCode, Answer::Refusal, Text(StringNames::BiliSignInRefused)},
+        {"code: dropped mid-way", paths::TvAuthCode, Answer::CutShort, said(StringNames::ErrorWhenLoadingQrCode, StringNames::FailureCannotReach)},
+        // A passing failure of a poll is polled again a few times before it is said.
+        {"poll: HTTP 500", paths::TvPoll, Answer::Status500, said(StringNames::QrCodeStateUnread, StringNames::FailureServerError)},
+        {"poll: garbage", paths::TvPoll, Answer::Garbage, said(StringNames::QrCodeStateUnread, StringNames::FailureUnreadableReply)},
+        {"poll: an unknown code", paths::TvPoll, Answer::Refusal, Text(StringNames::BiliSignInRefused)},
+        {"poll: dropped mid-way", paths::TvPoll, Answer::CutShort, said(StringNames::QrCodeStateUnread, StringNames::FailureCannotReach)},
+    };
+    const std::string code = Envelope(0, std::string(R"({"url":")") + QrUrl + R"(","auth_code":"ac1"})");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const Answer how = c.How;
+        const std::string good = std::string(c.Route) == paths::TvAuthCode ? code : Envelope(86039);
+        server.On("POST", c.Route, [how, good](const httplib::Request&, httplib::Response& res) {
+            switch (how) {
+                case Answer::Status500: res.status = 500; res.set_content("{}", "application/json"); break;
+                case Answer::Garbage: res.set_content("<html>gateway", "application/json"); break;
+                case Answer::Refusal: res.set_content(Envelope(12345), "application/json"); break;
+                case Answer::CutShort: {
+                    auto body = std::make_shared<std::string>(good);
+                    res.set_content_provider(body->size(), "application/json",
+                                             [body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                                 if (offset == 0) sink.write(body->data(), body->size() / 2);
+                                                 return false;
+                                             });
+                    break;
+                }
+            }
+        });
+        SignIn();
+        EXPECT_EQ(panel->ErrorTip(), c.Said);
+        EXPECT_FALSE(panel->ErrorTip().contains(QLatin1String("12345")));
+        EXPECT_TRUE(panel->HasFailed());
+        EXPECT_FALSE(panel->IsQrCodeLoading());
+        EXPECT_TRUE(panel->ReloadQrCodeCommand()->CanExecute());
+
+        // The refresh against a service that answers again: a new code, never scanned.
+        server.OnJson("POST", paths::TvAuthCode, code);
+        ServePoll(std::vector<int>(100000, 86039), 0);
+        panel->PollInterval = std::chrono::milliseconds(200);
+        const auto codes = server.RequestsTo(paths::TvAuthCode).size();
+        panel->ReloadQrCodeCommand()->execute();
+        ASSERT_TRUE(WaitUntil([&] { return !panel->QrCodeImage().isEmpty(); }));
+        EXPECT_EQ(server.RequestsTo(paths::TvAuthCode).size(), codes + 1);
+        EXPECT_EQ(panel->ErrorTip(), "");
+        EXPECT_FALSE(panel->HasFailed());
+        panel->cancel();
+        ASSERT_TRUE(WaitUntil([] { return kit::BackgroundPool().waitForDone(0); }, 10000));
+        panel->PollInterval = std::chrono::milliseconds(0);
+    }
 }
 
 TEST_F(BiliPanelTest, ReloadingCancelsTheWaitingAttempt) {

@@ -13,7 +13,9 @@
 
 #include "FakeOneOneFiveServer.h"
 #include "StartupPageTestSupport.h"
+#include "app/common/ResourceToolkit.h"
 #include "app/common/SettingItemViewModel.h"
+#include "app/common/SettingNames.h"
 #include "app/common/SettingsToolkit.h"
 #include "app/sources/cloud115/OneOneFiveClientFactory.h"
 #include "app/startup/OneOneFiveConfigPanelViewModel.h"
@@ -49,6 +51,32 @@ bool WaitUntil(const std::function<bool()>& done) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
+}
+
+// What the panel says when `stage` failed for the reason `why`.
+QString Said(StringNames stage, StringNames why) {
+    return ResourceToolkit::Format(StringNames::ActionFailureTemplate, {Text(stage), Text(why)});
+}
+QString StateUnread(StringNames why) { return Said(StringNames::QrCodeStateUnread, why); }
+
+// A peer that answers wrongly, and the reason the panel gives for it.
+struct PeerRoad {
+    const char* Name;
+    cloud115::test::FakeReply Reply;
+    StringNames Why;
+    bool NeverAnswers = false;
+};
+
+std::vector<PeerRoad> PeerRoads(const std::string& errorInside, const std::string& goodReply) {
+    cloud115::test::FakeReply cut{200, goodReply};
+    cut.CutShort = true;
+    return {
+        {"HTTP 500", {500, R"({"error":"internal"})"}, StringNames::FailureServerError},
+        {"an error inside a 200", {200, errorInside}, StringNames::FailureServerError},
+        {"garbage", {200, "<html>gateway"}, StringNames::FailureUnreadableReply},
+        {"dropped mid-way", cut, StringNames::FailureCannotReach},
+        {"never answers", {200, goodReply}, StringNames::FailureTimedOut, true},
+    };
 }
 
 class OneOneFivePanelTest : public ::testing::Test {
@@ -150,9 +178,9 @@ TEST_F(OneOneFivePanelTest, StatusScriptsThatEndWithoutSignIn) {
         const char* Name;
         std::vector<std::string> Script;
         std::size_t Polls;
-        StringNames Said;
+        QString Said;
     };
-    const auto expired = StringNames::OneOneFiveQrCodeExpired, unread = StringNames::OneOneFiveQrCodeCheckFailed;
+    const auto expired = Text(StringNames::OneOneFiveQrCodeExpired), unread = Text(StringNames::OneOneFiveQrCodeCheckFailed);
     const std::vector<Case> cases = {
         {"expired code", {StatusReply(0, std::nullopt)}, 1, expired},
         {"waiting, then expired", {StatusReply(1, std::nullopt), StatusReply(1, 1), StatusReply(2, std::nullopt)}, 3, expired},
@@ -160,8 +188,10 @@ TEST_F(OneOneFivePanelTest, StatusScriptsThatEndWithoutSignIn) {
         {"canceled on the phone", {StatusReply(1, 1), StatusReply(1, -2)}, 2, expired},
         {"unknown status", {StatusReply(1, 1), StatusReply(1, 7)}, 2, unread},
         {"no status", {R"({"state":1,"data":{"msg":"?"}})"}, 1, unread},
-        {"no reply", {"null"}, 1, unread},
-        {"server error", {"not json"}, 1, unread},
+        {"no reply", {"null"}, 1, StateUnread(StringNames::FailureTryAgainDetailsInLog)},
+        {"not json", {"not json"}, 1, StateUnread(StringNames::FailureUnreadableReply)},
+        {"the drive's error", {R"({"state":0,"code":40199002,"message":"sign error","data":null})"}, 1,
+         StateUnread(StringNames::FailureServerError)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -171,7 +201,7 @@ TEST_F(OneOneFivePanelTest, StatusScriptsThatEndWithoutSignIn) {
         EXPECT_EQ(server.Requests("GET", "/get/status/").size() - before, c.Polls);
         EXPECT_TRUE(server.Requests("POST", "/open/deviceCodeToToken").empty());
         EXPECT_TRUE(Stored115().empty());
-        EXPECT_EQ(panel->ErrorTip(), Text(c.Said));
+        EXPECT_EQ(panel->ErrorTip(), c.Said);
         EXPECT_EQ(panel->Tip(), "");
         EXPECT_FALSE(panel->QrCodeImage().isEmpty());  // the code stays for the user to refresh
         EXPECT_FALSE(panel->IsQrCodeLoading());
@@ -183,7 +213,7 @@ TEST_F(OneOneFivePanelTest, FailuresBeforeTheCodeOrTokenAreShown) {
         return cloud115::test::FakeReply{200, R"({"state":false,"code":1,"message":"no","data":null})"};
     });
     SignIn();
-    EXPECT_EQ(panel->ErrorTip(), Text(StringNames::ErrorWhenLoadingQrCode));
+    EXPECT_EQ(panel->ErrorTip(), Said(StringNames::ErrorWhenLoadingQrCode, StringNames::FailureServerError));
     EXPECT_TRUE(panel->QrCodeImage().isEmpty());
     EXPECT_FALSE(panel->IsQrCodeLoading());
 
@@ -195,6 +225,67 @@ TEST_F(OneOneFivePanelTest, FailuresBeforeTheCodeOrTokenAreShown) {
     EXPECT_EQ(panel->ErrorTip(), Text(StringNames::InvalidAccessToken));
     EXPECT_EQ(panel->Tip(), "");
     EXPECT_TRUE(Stored115().empty());
+
+    // The drive fails the exchange after the phone confirmed.
+    server.Handle("POST", "/open/deviceCodeToToken", [](const cloud115::test::SeenRequest&) {
+        return cloud115::test::FakeReply{502, "bad gateway"};
+    });
+    SignIn();
+    EXPECT_EQ(panel->ErrorTip(), Said(StringNames::QrSignInUnfinished, StringNames::FailureServerError));
+    EXPECT_EQ(panel->Tip(), "");
+    EXPECT_TRUE(Stored115().empty());
+}
+
+// Each wrong answer of the drive, to the code and then to the status, is said with its reason (the
+// drive's own text stays in the log) beside a refresh that works; none leaves the panel loading.
+TEST_F(OneOneFivePanelTest, AFailingDriveIsSaidWithItsReasonAndARefreshGetsANewCode) {
+    SettingsToolkit::WriteLocalSetting<std::int32_t>(SettingNames::ApiRequestTimeoutSeconds, 1);
+    const std::string code = cloud115::test::Ok(
+        R"({"uid":"uid-1","time":1700000000,"qrcode":"https://qr.example/115?uid=uid-1","sign":"sign-1"})");
+    const struct {
+        const char* Route;
+        std::vector<PeerRoad> Roads;
+        StringNames Stage;
+    } routes[] = {
+        {"/open/authDeviceCode", PeerRoads(R"({"state":false,"code":40199002,"message":"sign error","data":null})", code),
+         StringNames::ErrorWhenLoadingQrCode},
+        {"/get/status/", PeerRoads(R"({"state":0,"code":40199002,"message":"sign error","data":null})", StatusReply(1, 1)),
+         StringNames::QrCodeStateUnread},
+    };
+    for (const auto& route : routes) {
+        const std::string method = std::string(route.Route) == "/get/status/" ? "GET" : "POST";
+        for (const auto& road : route.Roads) {
+            SCOPED_TRACE(std::string(route.Route) + ": " + road.Name);
+            auto held = std::make_shared<rz::test::Gate>();
+            server.Handle(method, route.Route, [held, road](const cloud115::test::SeenRequest&) {
+                if (road.NeverAnswers) held->Wait();
+                return road.Reply;
+            });
+            const auto started = std::chrono::steady_clock::now();
+            SignIn();
+            held->Open();
+            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8));
+            EXPECT_EQ(panel->ErrorTip(), Said(route.Stage, road.Why));
+            for (const char* raw : {"40199002", "sign error", "127.0.0.1", "HTTP"})
+                EXPECT_FALSE(panel->ErrorTip().contains(QLatin1String(raw))) << raw;
+            EXPECT_FALSE(panel->IsQrCodeLoading());
+            EXPECT_EQ(panel->Tip(), "");
+            // No dead code is left without a word; a status failure keeps the code it was about.
+            EXPECT_EQ(panel->QrCodeImage().isEmpty(), route.Stage == StringNames::ErrorWhenLoadingQrCode);
+            EXPECT_TRUE(panel->ReloadQrCodeCommand()->CanExecute());
+            EXPECT_TRUE(Stored115().empty());
+
+            // The refresh against a drive that answers again: a new code, waited on until it expires.
+            server.Handle(method, route.Route, nullptr);
+            server.ScriptStatus({StatusReply(0, std::nullopt)});
+            const auto codes = server.Requests("POST", "/open/authDeviceCode").size();
+            panel->ReloadQrCodeCommand()->execute();
+            ASSERT_TRUE(WaitUntil([&] { return !panel->ErrorTip().isEmpty() && !panel->IsQrCodeLoading(); }));
+            EXPECT_EQ(server.Requests("POST", "/open/authDeviceCode").size(), codes + 1);
+            EXPECT_FALSE(panel->QrCodeImage().isEmpty());
+            EXPECT_EQ(panel->ErrorTip(), Text(StringNames::OneOneFiveQrCodeExpired));
+        }
+    }
 }
 
 TEST_F(OneOneFivePanelTest, MissingAddressOrClientIdIsSaid) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 
 #include "clients/cloud115/OneOneFiveClient.h"
@@ -123,7 +124,14 @@ void FakeOneOneFiveServer::Serve(const httplib::Request& request, httplib::Respo
     FakeReply reply = handler ? handler(seen) : Default(seen);
     response.status = reply.Status;
     bool media = seen.Path.rfind("/media/", 0) == 0;
-    if (!reply.Body.empty())
+    if (reply.CutShort) {
+        auto body = std::make_shared<std::string>(std::move(reply.Body));
+        response.set_content_provider(body->size(), "application/json; charset=utf-8",
+                                      [body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                          if (offset == 0) sink.write(body->data(), body->size() / 2);
+                                          return false;  // the server drops the connection here
+                                      });
+    } else if (!reply.Body.empty())
         response.set_content(reply.Body, media ? "video/x-matroska" : "application/json; charset=utf-8");
     if (seen.Path == "/open/ufile/downurl" && SendsCookie) response.set_header("Set-Cookie", Cookie + "; path=/; HttpOnly");
 }

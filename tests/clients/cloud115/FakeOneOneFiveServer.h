@@ -68,6 +68,8 @@ inline FakeEntry File(std::string id, std::string parent, std::string name, std:
 struct FakeReply {
     int Status = 200;
     std::string Body;
+    // The connection ends after half the body, its length announced in full.
+    bool CutShort = false;
 };
 
 class FakeOneOneFiveServer {
