@@ -5,13 +5,17 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <atomic>
 #include <chrono>
 
+#include "FakeBiliServer.h"
 #include "FakeOneOneFiveServer.h"
 #include "StartupPageTestSupport.h"
+#include "app/common/BiliAccount.h"
+#include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
 #include "app/shell/App.h"
 #include "app/shell/QmlWindows.h"
@@ -19,6 +23,7 @@
 #include "ui-kit/QmlEngine.h"
 #include "ui-kit/ViewModels.h"
 #include "app/startup/ConnectorConfigItemViewModel.h"
+#include "app/startup/BiliSignInViewModel.h"
 #include "app/startup/OneOneFiveConfigPanelViewModel.h"
 #include "app/startup/StartupDependencies.h"
 #include "data-center/CoreDataService.h"
@@ -217,6 +222,208 @@ TEST(OneOneFivePanelWindowTest, AnExpiredCodeIsSaidBesideTheRefreshWhichShowsANe
     EXPECT_FALSE(visible("errorTip"));
     EXPECT_EQ(server.Requests("GET", "/get/status/").back().Param("uid"), "uid-2");
     panel->cancel();
+}
+
+// A press and release at `time` (ms) as a mouse sends them: QTest's own clicks are kept apart so
+// that they never make a double click.
+void ClickAt(QQuickWindow* window, QPointF at, int time) {
+    const QPointF global = window->mapToGlobal(at);
+    qt_handleMouseEvent(window, at, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, time);
+    qt_handleMouseEvent(window, at, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {}, time + 30);
+    QCoreApplication::processEvents();
+}
+
+QPointF CentreOf(QQuickItem* item) { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)); }
+
+// The drive answers at once: the first click's code is shown and dead before the second press of a
+// double click, which must not ask for another.
+TEST(OneOneFivePanelWindowTest, ADoubleClickOnRefreshAsksForOneCode) {
+    cloud115::test::FakeOneOneFiveServer server;
+    server.ScriptStatus({R"({"state":1,"data":{"msg":"expired","status":-1,"version":""}})"});
+    StartupFixture f("en-US", [](kit::KernelBuilder& b) { b.AddSingleton<OneOneFiveClientFactory>(); });
+    SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveApiAddressKey, server.Url());
+    SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveClientIdKey, "client-7");
+    auto panel = f.Kernel().GetRequiredService<OneOneFiveConfigPanelViewModel>();
+    panel->PollInterval = std::chrono::milliseconds(0);
+    StartupWindowUnderTest under(f);
+    ASSERT_NE(under.Shell(), nullptr);
+    auto* window = under.Window();
+    ASSERT_TRUE(WaitFor([&] { return !f.Page().IsLoading(); }, 5000));
+    QMetaObject::invokeMethod(FindItem(window->contentItem(), "menuItem6"), "clicked");
+    auto* shown = FindItem(window->contentItem(), "oneOneFiveConfigPanel");
+    auto* refresh = FindItem(shown, "refreshQrButton");
+    ASSERT_TRUE(refresh);
+    auto settled = [&] { return !panel->ErrorTip().isEmpty() && refresh->isVisible() && refresh->isEnabled(); };
+    ASSERT_TRUE(WaitFor(settled, 10000));
+
+    const auto codes = server.Requests("POST", "/open/authDeviceCode").size();
+    const int first = QTest::lastMouseTimestamp + QTest::mouseDoubleClickInterval;
+    ClickAt(window, CentreOf(refresh), first);
+    ASSERT_TRUE(WaitFor(settled, 10000));
+    ASSERT_EQ(server.Requests("POST", "/open/authDeviceCode").size(), codes + 1);
+    ClickAt(window, CentreOf(refresh), first + 150);
+    QTest::lastMouseTimestamp = first + 150 + 2 * QTest::mouseDoubleClickInterval;
+    QTest::qWait(100);
+    EXPECT_EQ(server.Requests("POST", "/open/authDeviceCode").size(), codes + 1) << "the second press started again";
+
+    // A click of its own afterwards refreshes as always.
+    QTest::mouseClick(window, Qt::LeftButton, {}, CentreOf(refresh).toPoint());
+    EXPECT_TRUE(WaitFor([&] { return server.Requests("POST", "/open/authDeviceCode").size() == codes + 2; }, 10000));
+    panel->cancel();
+}
+
+// Closing the startup window while the code waits for a scan stops the polling: the window is only
+// hidden, the panel in it stays visible as an item.
+TEST(OneOneFivePanelWindowTest, ClosingTheWindowWhileTheCodeWaitsStopsThePolling) {
+    cloud115::test::FakeOneOneFiveServer server;
+    server.ScriptStatus({R"({"state":1,"code":0,"message":"","data":null})"});  // never scanned
+    StartupFixture f("en-US", [](kit::KernelBuilder& b) { b.AddSingleton<OneOneFiveClientFactory>(); });
+    SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveApiAddressKey, server.Url());
+    SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveClientIdKey, "client-7");
+    auto panel = f.Kernel().GetRequiredService<OneOneFiveConfigPanelViewModel>();
+    panel->PollInterval = std::chrono::milliseconds(50);
+    StartupWindowUnderTest under(f);
+    ASSERT_NE(under.Shell(), nullptr);
+    auto* window = under.Window();
+    ASSERT_TRUE(WaitFor([&] { return !f.Page().IsLoading(); }, 5000));
+    QMetaObject::invokeMethod(FindItem(window->contentItem(), "menuItem6"), "clicked");
+    ASSERT_TRUE(WaitFor([&] { return server.Requests("GET", "/get/status/").size() >= 3; }, 10000));
+
+    window->close();
+    ASSERT_FALSE(window->isVisible());
+    QTest::qWait(3 * 50);
+    const auto polls = server.Requests("GET", "/get/status/").size();
+    QTest::qWait(20 * 50);
+    EXPECT_EQ(server.Requests("GET", "/get/status/").size(), polls) << "the closed window's code is still polled";
+}
+
+bool InView(QQuickItem* item, QQuickItem* view) {
+    const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const QRectF port = view->mapRectToScene(QRectF(0, 0, view->width(), view->height()));
+    return port.adjusted(-0.5, -0.5, 0.5, 0.5).contains(rect);
+}
+
+// The texts and controls of the panel that are elided or reach out of its scrolling column's width.
+void CollectCut(QQuickItem* item, const QRectF& column, QStringList& cut) {
+    if (!item->isVisible() || item->opacity() == 0) return;
+    const bool isText = item->inherits("QQuickText");
+    if ((isText || item->inherits("QQuickControl")) && item->width() > 0) {
+        const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        const QString name = item->objectName().isEmpty() ? item->property("text").toString() : item->objectName();
+        if (rect.left() < column.left() - 0.5 || rect.right() > column.right() + 0.5) cut << name + " is wider than the panel";
+        if (isText && item->property("truncated").toBool()) cut << name + " is elided";
+    }
+    for (auto* child : item->childItems()) CollectCut(child, column, cut);
+}
+
+// The QR panels' failures on the screen the test runs on (also on 640 x 480 and 2560 x 1440 X
+// screens, see CMakeLists.txt), in both languages: each says why beside a Refresh that lies in view
+// without scrolling and takes a click, and nothing of the panel is cut.
+TEST(QrPanelFitTest, EveryFailureShowsItsRefreshInViewAndCutsNothing) {
+    for (const char* language : {"en-US", "zh-CN"}) {
+        SCOPED_TRACE(language);
+        cloud115::test::FakeOneOneFiveServer drive;
+        bilibili::test::FakeBiliServer bili;
+        StartupFixture f(language, [](kit::KernelBuilder& b) {
+            b.AddSingleton<OneOneFiveClientFactory>();
+            b.AddSingleton<BiliAccount>([](kit::Kernel&) { return BiliAccount::Create(); });
+        });
+        auto drivePanel = f.Kernel().GetRequiredService<OneOneFiveConfigPanelViewModel>();
+        drivePanel->PollInterval = std::chrono::milliseconds(0);
+        auto biliPanel = f.Kernel().GetRequiredService<BiliConfigPanelViewModel>();
+        biliPanel->PollInterval = std::chrono::milliseconds(0);
+        auto account = f.Kernel().GetRequiredService<BiliAccount>();
+        auto setDrive = [&](bool set) {
+            SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveApiAddressKey, set ? drive.Url() : "");
+            SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveClientIdKey, set ? "client-7" : "");
+        };
+        auto setBili = [&](bool set) {
+            for (const char* host : {"BiliApiHost", "BiliPassportHost", "BiliGrpcHost"})
+                account->WriteSetting(host, set ? bili.Url() : "");
+            account->WriteSetting("BiliAppKey", set ? "testkey" : "");
+            account->WriteSetting("BiliAppSecret", set ? "testsecret" : "");
+        };
+        using cloud115::test::FakeReply;
+        using cloud115::test::SeenRequest;
+        const struct {
+            const char* Name;
+            const char* Menu;
+            const char* Panel;
+            std::function<void()> Arrange;
+        } states[] = {
+            {"115-settings-missing", "menuItem6", "oneOneFiveConfigPanel", [&] { setDrive(false); }},
+            {"115-code-failed", "menuItem6", "oneOneFiveConfigPanel",
+             [&] {
+                 setDrive(true);
+                 drive.Handle("POST", "/open/authDeviceCode", [](const SeenRequest&) { return FakeReply{500, "{}"}; });
+             }},
+            {"115-status-failed", "menuItem6", "oneOneFiveConfigPanel",
+             [&] {
+                 drive.Handle("POST", "/open/authDeviceCode", nullptr);
+                 drive.Handle("GET", "/get/status/", [](const SeenRequest&) { return FakeReply{200, "<html>"}; });
+             }},
+            {"115-code-expired", "menuItem6", "oneOneFiveConfigPanel",
+             [&] {
+                 drive.Handle("GET", "/get/status/", nullptr);
+                 drive.ScriptStatus({R"({"state":1,"data":{"msg":"expired","status":-1,"version":""}})"});
+             }},
+            {"bili-settings-missing", "menuItem5", "biliBiliConfigPanel", [&] { setBili(false); }},
+            {"bili-code-failed", "menuItem5", "biliBiliConfigPanel",
+             [&] {
+                 setBili(true);
+                 bili.On("POST", bilibili::paths::TvAuthCode, [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
+             }},
+            {"bili-poll-failed", "menuItem5", "biliBiliConfigPanel",
+             [&] {
+                 bili.OnJson("POST", bilibili::paths::TvAuthCode, R"({"code":0,"message":"0","ttl":1,"data":{"url":"https://qr.example/tv","auth_code":"ac1"}})");
+                 bili.On("POST", bilibili::paths::TvPoll, [](const httplib::Request&, httplib::Response& res) {
+                     res.set_content("<html>", "application/json");
+                 });
+             }},
+        };
+        StartupWindowUnderTest under(f);
+        ASSERT_NE(under.Shell(), nullptr);
+        auto* window = under.Window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000));
+        ASSERT_TRUE(WaitFor([&] { return !f.Page().IsLoading(); }, 5000));
+        for (const auto& state : states) {
+            SCOPED_TRACE(state.Name);
+            state.Arrange();
+            QMetaObject::invokeMethod(FindItem(window->contentItem(), state.Menu), "clicked");
+            auto* shown = FindItem(window->contentItem(), state.Panel);
+            ASSERT_TRUE(shown && shown->isVisible());
+            auto* refresh = FindItem(shown, "refreshQrButton");
+            auto* error = FindItem(shown, "errorTip");
+            ASSERT_TRUE(refresh && error);
+            ASSERT_TRUE(WaitFor([&] { return error->isVisible() && refresh->isEnabled(); }, 10000)) << "no failure said";
+            QTest::qWait(300);
+            QQuickItem* view = refresh;
+            while (view && !view->inherits("QQuickFlickable")) view = view->parentItem();
+            ASSERT_NE(view, nullptr);
+            EXPECT_TRUE(InView(refresh, view)) << "Refresh is out of view";
+            EXPECT_TRUE(InView(error, view)) << "the failure is out of view";
+            EXPECT_TRUE(InView(view, window->contentItem()));
+            QStringList cut;
+            CollectCut(shown, view->mapRectToScene(QRectF(0, 0, view->width(), view->height())), cut);
+            EXPECT_TRUE(cut.isEmpty()) << cut.join("\n").toStdString();
+            const auto shots = qEnvironmentVariable("RZ_STARTUP_SHOTS");
+            if (!shots.isEmpty())
+                window->grabWindow().save(shots + QStringLiteral("/%1-%2-%3x%4.png")
+                                                      .arg(QLatin1String(state.Name), QLatin1String(language))
+                                                      .arg(window->width())
+                                                      .arg(window->height()));
+
+            // The Refresh takes a click: its attempt starts.
+            QObject* model = std::string(state.Menu) == "menuItem6" ? static_cast<QObject*>(drivePanel.get()) : biliPanel.get();
+            QSignalSpy loading(model, SIGNAL(isQrCodeLoadingChanged()));
+            QTest::mouseClick(window, Qt::LeftButton, {}, CentreOf(refresh).toPoint());
+            EXPECT_TRUE(WaitFor([&] { return loading.count() > 0; }, 5000)) << "the click did not reach Refresh";
+            ASSERT_TRUE(WaitFor([&] { return error->isVisible() && refresh->isEnabled(); }, 10000));
+            QMetaObject::invokeMethod(FindItem(window->contentItem(), "titleBar"), "backRequested");
+            ASSERT_TRUE(WaitFor([&] { return !shown->isVisible(); }, 5000));
+        }
+        QTest::qWait(100);
+    }
 }
 
 }  // namespace

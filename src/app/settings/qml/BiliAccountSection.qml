@@ -96,14 +96,8 @@ ColumnLayout {
             width: 720
             height: 520
             visible: false
-            onVisibleChanged: {
-                if (!host.signIn) return
-                if (visible) host.signIn.reloadQrCodeCommand.execute()
-                else {
-                    host.signIn.cancel()
-                    host.section.reloadBiliUserCommand.execute()
-                }
-            }
+            // The panel starts the sign-in as the window shows and stops it as it hides.
+            onVisibleChanged: if (!visible && host.signIn) host.section.reloadBiliUserCommand.execute()
             // Coming back to the window tries again only after a failed attempt.
             onActiveChanged: if (active && host.signIn) host.signIn.retryIfFailed()
 

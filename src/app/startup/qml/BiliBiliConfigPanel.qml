@@ -28,9 +28,11 @@ QrSignInPanel {
         Layout.fillWidth: true
     }
 
-    onVisibleChanged: {
+    onIsShownChanged: {
         if (!signIn) return
-        if (visible) signIn.reloadQrCodeCommand.execute()
+        if (isShown) signIn.reloadQrCodeCommand.execute()
         else signIn.cancel()
     }
+    // A window deleted while the panel shows: nothing polls on behind it.
+    Component.onDestruction: if (signIn) signIn.cancel()
 }

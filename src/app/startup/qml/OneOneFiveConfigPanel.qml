@@ -29,9 +29,11 @@ QrSignInPanel {
         }
     }
 
-    onVisibleChanged: {
+    onIsShownChanged: {
         if (!panel) return
-        if (visible) panel.reloadQrCodeCommand.execute()
+        if (isShown) panel.reloadQrCodeCommand.execute()
         else panel.cancel()
     }
+    // A window deleted while the panel shows: nothing polls on behind it.
+    Component.onDestruction: if (panel) panel.cancel()
 }

@@ -6,8 +6,8 @@ import RarezoRurozo.Common
 import RarezoRurozo.Startup
 
 // A QR sign-in: the kind's title, the code (a shimmer while it loads), the progress and the last
-// error, the kind's own settings (a foldable group, open while they are missing; the code is hidden
-// then) and a refresh link for a new code. The view model behind it runs the sign-in.
+// error, a refresh link for a new code, and the kind's own settings (a foldable group, open while
+// they are missing; the code is hidden then). The view model behind it runs the sign-in.
 Item {
     id: root
 
@@ -22,6 +22,9 @@ Item {
     property string settingsDescription: ""
     property bool needsSettings: false
     property alias settings: settingsGroup.items
+    // On screen: visible in a window that is shown. A kind starts its sign-in when this turns true
+    // and stops it when it turns false, the window closing or hiding included.
+    readonly property bool isShown: visible && Window.window !== null && Window.window.visible
 
     onNeedsSettingsChanged: if (needsSettings) settingsGroup.isExpanded = true
     Component.onCompleted: if (needsSettings) settingsGroup.isExpanded = true
@@ -106,6 +109,20 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 Layout.fillWidth: true
             }
+            // Beside what it retries: above the settings, which may be long.
+            Button {
+                objectName: "refreshQrButton"
+                text: Strings.text("Refresh")
+                flat: true
+                enabled: root.reloadCommand && root.reloadCommand.canExecute
+                // A fast drive has shown the new code before the second press of a double click,
+                // whose click would ask for yet another.
+                property bool isSecondOfDouble: false
+                onPressed: isSecondOfDouble = false
+                onDoubleClicked: isSecondOfDouble = true
+                onClicked: if (!isSecondOfDouble) root.reloadCommand.execute()
+                Layout.alignment: Qt.AlignHCenter
+            }
             SettingsExpander {
                 id: settingsGroup
                 objectName: "signInSettings"
@@ -113,14 +130,6 @@ Item {
                 header: root.settingsTitle
                 description: root.settingsDescription
                 Layout.fillWidth: true
-            }
-            Button {
-                objectName: "refreshQrButton"
-                text: Strings.text("Refresh")
-                flat: true
-                enabled: root.reloadCommand && root.reloadCommand.canExecute
-                onClicked: root.reloadCommand.execute()
-                Layout.alignment: Qt.AlignHCenter
             }
         }
     }
