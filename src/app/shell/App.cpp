@@ -20,6 +20,7 @@
 #include "app/shell/AppViewModel.h"
 #include "app/shell/GlobalDependencies.h"
 #include "app/shell/SelfCheck.h"
+#include "app/shell/StartFailure.h"
 #include "app/shell/AppTray.h"
 #include "app/common/ResourceToolkit.h"
 #include "core/EnumNames.h"
@@ -239,8 +240,10 @@ int App::Run() {
     try {
         kernel = GlobalDependencies::Initialize();
     } catch (const std::exception& error) {
+        // The log (or the terminal, when the log itself could not open) keeps the failure's text.
         std::fprintf(stderr, "RarezoRurozo could not start: %s\n", error.what());
-        QMessageBox::critical(nullptr, QStringLiteral("RarezoRurozo"), QString::fromUtf8(error.what()));
+        core::LogException(spdlog::level::critical, error, "The program could not start.");
+        QMessageBox::critical(nullptr, QStringLiteral("RarezoRurozo"), StartFailureText(error));
         return 1;
     }
     // SIGTERM, SIGINT and SIGHUP run the program's own exit (players save and close, then the

@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 #include "ShellTestSupport.h"
 #include "app/common/FailureText.h"
 #include "app/common/ResourceToolkit.h"
+#include "app/shell/StartFailure.h"
 #include "clients/cloud115/OneOneFiveClient.h"
 #include "clients/emby/ApiException.h"
 #include "core/CancelToken.h"
 #include "core/HttpClient.h"
 #include "core/json/JsonError.h"
+#include "ui-kit/ShareDependencies.h"
 
 namespace rz::app::test {
 namespace {
@@ -103,6 +106,31 @@ TEST(FailureTextTest, AnActionsFailureIsItsSentenceAndWhyWithoutTheRawText) {
             EXPECT_FALSE(text.contains(QString::fromUtf8(error.what()))) << text.toStdString();
         }
     }
+}
+
+}  // namespace
+}  // namespace rz::app::test
+
+namespace rz::app::test {
+namespace {
+
+// Before the service container exists (its logging could not open its folder), the start's
+// failure is still a sentence of the string tables, naming the folder when that is why.
+TEST(StartFailureTextTest, AFailedStartIsASentenceWithoutTheContainer) {
+    ASSERT_EQ(kit::ShareDependencies::GetKernel(), nullptr);
+    const std::filesystem::filesystem_error folder("cannot create directories", "/home/ann/.local/share/x/Logger",
+                                                   std::make_error_code(std::errc::not_a_directory));
+    const std::runtime_error other("SQLite: database disk image is malformed");
+    const QString folderText = StartFailureText(folder), otherText = StartFailureText(other);
+    EXPECT_TRUE(folderText.contains("/home/ann/.local/share/x/Logger")) << folderText.toStdString();
+    EXPECT_NE(folderText, otherText);
+    for (const QString& text : {folderText, otherText}) {
+        EXPECT_FALSE(text.startsWith("Start")) << "the key's name, not its text";
+        EXPECT_FALSE(text.contains("cannot create")) << text.toStdString();
+        EXPECT_FALSE(text.contains("SQLite")) << text.toStdString();
+    }
+    ShellFixture f;
+    EXPECT_EQ(StartFailureText(other), ResourceToolkit::Text(StringNames::StartFailed));
 }
 
 }  // namespace
