@@ -257,12 +257,13 @@ TEST(OneOneFivePanelWindowTest, ADoubleClickOnRefreshAsksForOneCode) {
     ASSERT_TRUE(WaitFor(settled, 10000));
 
     const auto codes = server.Requests("POST", "/open/authDeviceCode").size();
-    const int first = QTest::lastMouseTimestamp + QTest::mouseDoubleClickInterval;
+    // Far from any press before it (an earlier test's), which would make the first one a double click.
+    const int first = QTest::lastMouseTimestamp + 10000;
     ClickAt(window, CentreOf(refresh), first);
     ASSERT_TRUE(WaitFor(settled, 10000));
     ASSERT_EQ(server.Requests("POST", "/open/authDeviceCode").size(), codes + 1);
     ClickAt(window, CentreOf(refresh), first + 150);
-    QTest::lastMouseTimestamp = first + 150 + 2 * QTest::mouseDoubleClickInterval;
+    QTest::lastMouseTimestamp = first + 10000;
     QTest::qWait(100);
     EXPECT_EQ(server.Requests("POST", "/open/authDeviceCode").size(), codes + 1) << "the second press started again";
 
