@@ -1,17 +1,20 @@
 #include "data-center/CoreDataService.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cmath>
-#include <optional>
-#include <stdexcept>
-#include <system_error>
-
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <optional>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
 
 #include "core/Text.h"
 #include "data-center/TableMapping.h"
@@ -40,13 +43,81 @@ struct CoreDataService::Tables {
 
 namespace {
 
-std::string Q(const std::string& name) { return "\"" + name + "\""; }
+std::string Q(const std::string& name) {
+    return "\"" + name + "\"";
+}
 
 void CreateFileIfMissing(const fs::path& path) {
     if (path.has_parent_path()) fs::create_directories(path.parent_path());
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) throw std::system_error(errno, std::generic_category(), "Cannot open the database " + path.string());
     ::close(fd);
+}
+
+// A header that tells more pages than the file holds: the file was cut short (a crash while it
+// was copied, a full disk). SQLite would only notice once it reads a missing page.
+bool IsCutShort(const fs::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    unsigned char h[100];
+    ssize_t n = ::read(fd, h, sizeof h);
+    ::close(fd);
+    if (n != static_cast<ssize_t>(sizeof h)) return false;
+    auto u32 = [&](int at) {
+        return (std::uint32_t(h[at]) << 24) | (std::uint32_t(h[at + 1]) << 16) | (std::uint32_t(h[at + 2]) << 8) |
+               std::uint32_t(h[at + 3]);
+    };
+    std::uint64_t pageSize = (std::uint32_t(h[16]) << 8) | h[17];
+    if (pageSize == 1) pageSize = 65536;
+    const std::uint32_t pages = u32(28);
+    // The count is only kept when the change counter matches the version it is valid for.
+    if (pages == 0 || u32(24) != u32(92)) return false;
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    return !ec && size < pages * pageSize;
+}
+
+bool IsDamage(const SQLite::Exception& error) {
+    const int code = error.getErrorCode() & 0xff;
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+}
+
+StoreUnavailable Unavailable(const fs::path& path, const std::exception& error) {
+    auto why = StoreUnavailable::Reason::Unusable;
+    if (const auto* sql = dynamic_cast<const SQLite::Exception*>(&error)) {
+        const int code = sql->getErrorCode() & 0xff;
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED) why = StoreUnavailable::Reason::InUse;
+    }
+    return StoreUnavailable(why, path, "Cannot open the database " + path.string() + ": " + error.what());
+}
+
+std::string Timestamp() {
+    std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm tm{};
+    ::gmtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+    return buf;
+}
+
+// Renames the damaged file and its write-ahead log aside, never over an earlier one; the shared
+// memory index is only a cache of the log and goes.
+fs::path MoveAside(const fs::path& path) {
+    const auto base = path.string() + ".bad-" + Timestamp();
+    auto target = base;
+    std::error_code ec;
+    for (int i = 1; fs::exists(target, ec) || fs::exists(target + "-wal", ec); ++i)
+        target = base + "-" + std::to_string(i);
+    if (::rename(path.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        throw StoreUnavailable(
+            StoreUnavailable::Reason::Unusable, path,
+            "Cannot move the damaged database " + path.string() + " aside: " + std::generic_category().message(error));
+    }
+    const auto wal = path.string() + "-wal";
+    if (fs::exists(wal, ec)) ::rename(wal.c_str(), (target + "-wal").c_str());
+    ::unlink((path.string() + "-shm").c_str());
+    return target;
 }
 
 void BindAll(SQLite::Statement&, int) {}
@@ -60,7 +131,9 @@ void BindAll(SQLite::Statement& st, int i, A&& a, Rest&&... rest) {
     BindAll(st, i + 1, std::forward<Rest>(rest)...);
 }
 
-double Finite(double v) { return std::isfinite(v) ? v : 0.0; }
+double Finite(double v) {
+    return std::isfinite(v) ? v : 0.0;
+}
 
 // A write to the configurations, whose settings hold passwords and sign-ins: what it frees is zeroed
 // (secure_delete) and, once it is committed, the write-ahead log is copied into the database and
@@ -114,6 +187,28 @@ void CoreDataService::InitializeAsync(const fs::path& path, bool force) {
     _upserts.clear();
     _db.reset();
 
+    std::unique_ptr<SQLite::Database> db;
+    try {
+        try {
+            if (IsCutShort(path))
+                throw SQLite::Exception("The database file is shorter than its header says.", SQLITE_CORRUPT);
+            db = OpenFile(path);
+        } catch (const SQLite::Exception& error) {
+            if (!IsDamage(error)) throw;
+            auto target = MoveAside(path);
+            _setAside.push_back(target);
+            db = OpenFile(path);
+        }
+    } catch (const StoreUnavailable&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw Unavailable(path, error);
+    }
+    _db = std::move(db);
+    _initialized = true;
+}
+
+std::unique_ptr<SQLite::Database> CoreDataService::OpenFile(const fs::path& path) {
     CreateFileIfMissing(path);
     auto db = std::make_unique<SQLite::Database>(path.string(), SQLite::OPEN_READWRITE);
     db->setBusyTimeout(10000);
@@ -126,8 +221,12 @@ void CoreDataService::InitializeAsync(const fs::path& path, bool force) {
     }
     db->exec("PRAGMA journal_mode=WAL");
     db->exec("PRAGMA synchronous=NORMAL");
-    _db = std::move(db);
-    _initialized = true;
+    return db;
+}
+
+std::vector<fs::path> CoreDataService::TakeSetAsideFiles() {
+    std::lock_guard lock(_mutex);
+    return std::exchange(_setAside, {});
 }
 
 SQLite::Database& CoreDataService::Db() {
@@ -350,7 +449,9 @@ void CoreDataService::OverrideOnlineIconSourcesAsync(const std::vector<OnlineIco
 namespace {
 // Link ids begin with the configuration id and "_"; an empty prefix takes every configuration.
 constexpr const char* InScope = "substr(\"Id\", 1, length(?)) = ?";
-std::string ScopeOf(const std::string& configId) { return configId.empty() ? std::string() : configId + "_"; }
+std::string ScopeOf(const std::string& configId) {
+    return configId.empty() ? std::string() : configId + "_";
+}
 }  // namespace
 
 std::optional<DanmakuLink> CoreDataService::GetDanmakuLinkAsync(const std::string& itemId, ConnectorType type) {
@@ -358,12 +459,12 @@ std::optional<DanmakuLink> CoreDataService::GetDanmakuLinkAsync(const std::strin
 }
 
 std::optional<DanmakuLink> CoreDataService::GetDanmakuLinkAsync(const std::string& configId, const std::string& itemId,
-                                                               ConnectorType type) {
+                                                                ConnectorType type) {
     std::lock_guard lock(_mutex);
     const auto scope = ScopeOf(configId);
-    auto rows = Select<DanmakuLink>(_tables->Links,
-                                    std::string("\"ConnectorDataId\" = ? AND \"Connector\" = ? AND ") + InScope + " LIMIT 1",
-                                    itemId, type, scope, scope);
+    auto rows = Select<DanmakuLink>(
+        _tables->Links, std::string("\"ConnectorDataId\" = ? AND \"Connector\" = ? AND ") + InScope + " LIMIT 1",
+        itemId, type, scope, scope);
     if (rows.empty()) return std::nullopt;
     return std::move(rows.front());
 }
@@ -376,18 +477,19 @@ std::optional<DanmakuLink> CoreDataService::GetDanmakuLinkByIdAsync(const std::s
 }
 
 std::optional<DanmakuLink> CoreDataService::GetEpisodeDanmakuAsync(const std::string& seasonId, std::int32_t index,
-                                                                  ConnectorType type) {
+                                                                   ConnectorType type) {
     return GetEpisodeDanmakuAsync(std::string(), seasonId, index, type);
 }
 
 std::optional<DanmakuLink> CoreDataService::GetEpisodeDanmakuAsync(const std::string& configId,
-                                                                  const std::string& seasonId, std::int32_t index,
-                                                                  ConnectorType type) {
+                                                                   const std::string& seasonId, std::int32_t index,
+                                                                   ConnectorType type) {
     std::lock_guard lock(_mutex);
     const auto scope = ScopeOf(configId);
     auto rows = Select<DanmakuLink>(
         _tables->Links,
-        std::string("\"ConnectorDataId\" = ? AND \"Connector\" = ? AND (\"Target\" = ? OR \"Target\" = ?) AND ") + InScope,
+        std::string("\"ConnectorDataId\" = ? AND \"Connector\" = ? AND (\"Target\" = ? OR \"Target\" = ?) AND ") +
+            InScope,
         seasonId, type, DanmakuLinkTarget::Episode, DanmakuLinkTarget::Video, scope, scope);
     const std::string suffix = "_" + std::to_string(index);
     for (auto& link : rows)
@@ -403,9 +505,10 @@ bool CoreDataService::IsAnyEpisodeDanmakuLinkedAsync(const std::string& configId
                                                      ConnectorType type) {
     std::lock_guard lock(_mutex);
     const auto scope = ScopeOf(configId);
-    SQLite::Statement st(Db(), std::string("SELECT EXISTS (SELECT 1 FROM \"DanmakuLink\" WHERE \"ConnectorDataId\" = ? AND "
-                                           "\"Connector\" = ? AND \"Target\" = ? AND ") +
-                                   InScope + ")");
+    SQLite::Statement st(Db(),
+                         std::string("SELECT EXISTS (SELECT 1 FROM \"DanmakuLink\" WHERE \"ConnectorDataId\" = ? AND "
+                                     "\"Connector\" = ? AND \"Target\" = ? AND ") +
+                             InScope + ")");
     BindAll(st, 1, seasonId, type, DanmakuLinkTarget::Episode, scope, scope);
     st.executeStep();
     return st.getColumn(0).getInt() != 0;

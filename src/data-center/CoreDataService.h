@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,7 +16,7 @@
 namespace SQLite {
 class Database;
 class Statement;
-}
+}  // namespace SQLite
 
 namespace rz::data {
 
@@ -58,6 +59,17 @@ struct ReplacementSet {
     std::optional<std::vector<OnlineIconSource>> IconSources;
 };
 
+// The store's file cannot be opened: another program holds it, or it cannot be read or written (a
+// folder in its place, no permission, a full disk).
+class StoreUnavailable : public std::runtime_error {
+public:
+    enum class Reason { InUse, Unusable };
+    StoreUnavailable(Reason why, std::filesystem::path file, const std::string& what)
+        : std::runtime_error(what), Why(why), File(std::move(file)) {}
+    Reason Why;
+    std::filesystem::path File;
+};
+
 // The program's records in one SQLite file. Calls block and may come from any thread; they run one
 // at a time on one connection (WAL journal, busy timeout), so concurrent callers never see a busy
 // database. Failures are exceptions, passed through unchanged; nothing is logged or retried here.
@@ -76,9 +88,14 @@ public:
 
     // Opens the store on the file (created with mode 0600 when missing) and creates every missing
     // table, column and index in one transaction. Without force, a store already initialised stays
-    // as it is. A failed initialisation leaves the store uninitialised and the file untouched.
+    // as it is. A file that is not a database or is damaged (cut short, say) is renamed to
+    // "<name>.bad-<time>", its write-ahead log beside it as "<name>.bad-<time>-wal", and a new store
+    // is made in its place; TakeSetAsideFiles tells where it went. Any other failure leaves the store
+    // uninitialised and the file untouched, and is a StoreUnavailable.
     void InitializeAsync(const std::filesystem::path& path, bool force = false);
     bool IsInitialized() const;
+    // The damaged files set aside since the last call, oldest first; each is returned once.
+    std::vector<std::filesystem::path> TakeSetAsideFiles();
 
     AllData GetAllDataAsync();
 
@@ -101,7 +118,8 @@ public:
 
     std::optional<DanmakuLink> GetDanmakuLinkAsync(const std::string& itemId, ConnectorType type);
     std::optional<DanmakuLink> GetDanmakuLinkByIdAsync(const std::string& linkId, ConnectorType type);
-    std::optional<DanmakuLink> GetEpisodeDanmakuAsync(const std::string& seasonId, std::int32_t index, ConnectorType type);
+    std::optional<DanmakuLink> GetEpisodeDanmakuAsync(const std::string& seasonId, std::int32_t index,
+                                                      ConnectorType type);
     bool IsAnyEpisodeDanmakuLinkedAsync(const std::string& seasonId, ConnectorType type);
     void SaveDanmakuLinkAsync(const DanmakuLink& link);
     void SaveDanmakuLinksAsync(const std::vector<DanmakuLink>& links);
@@ -121,7 +139,8 @@ public:
     bool IsAnyEpisodeDanmakuLinkedAsync(const std::string& configId, const std::string& seasonId, ConnectorType type);
     void DeleteDanmakuLinkAsync(const std::string& configId, const std::string& itemId, ConnectorType type,
                                 bool deleteCache);
-    void DeleteAllEpisodeDanmakuCacheAsync(const std::string& configId, const std::string& seasonId, ConnectorType type);
+    void DeleteAllEpisodeDanmakuCacheAsync(const std::string& configId, const std::string& seasonId,
+                                           ConnectorType type);
 
     std::optional<MediaHistory> GetHistoryAsync(const std::string& configId, const std::string& itemId);
     // Non-finite positions or durations are stored as 0.
@@ -140,6 +159,7 @@ public:
 private:
     struct Tables;
     SQLite::Database& Db();
+    std::unique_ptr<SQLite::Database> OpenFile(const std::filesystem::path& path);
     template <class R>
     std::vector<R> Select(const TableInfo& table, const std::string& where, auto&&... args);
     template <class R>
@@ -155,6 +175,7 @@ private:
     mutable std::mutex _mutex;
     std::filesystem::path _path;
     bool _initialized = false;
+    std::vector<std::filesystem::path> _setAside;
     std::unique_ptr<SQLite::Database> _db;
     std::unique_ptr<Tables> _tables;
     // Declared after the database: the statements go before it.

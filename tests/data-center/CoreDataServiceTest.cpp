@@ -1,5 +1,4 @@
-#include "data-center/CoreDataService.h"
-
+#include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,8 +7,7 @@
 #include <functional>
 #include <thread>
 
-#include <SQLiteCpp/Database.h>
-
+#include "data-center/CoreDataService.h"
 #include "platform/DataProtection.h"
 #include "support/DataStore.h"
 #include "support/TempHome.h"
@@ -213,7 +211,8 @@ TEST(CoreDataServiceProtectorTest, TheGivenFunctionsProtectAndOpenTheSettings) {
 }
 
 TEST_F(CoreDataServiceTest, ReplaceTablesCanKeepLocalFoldersAndRunsItsHookInsideTheTransaction) {
-    store.OverrideConnectorConfigsAsync({Config("l", ConnectorType::Local), Config("m", ConnectorType::Local), Config("e")});
+    store.OverrideConnectorConfigsAsync(
+        {Config("l", ConnectorType::Local), Config("m", ConnectorType::Local), Config("e")});
     const auto localRaw = RawColumn("SELECT DetailJson FROM ConnectorConfig WHERE Id = 'l'");
     auto replacedLocal = Config("m", ConnectorType::Local);
     replacedLocal.Icon = "package";
@@ -276,7 +275,7 @@ TEST_F(CoreDataServiceTest, EpisodeLinksMatchTheWholeIndex) {
 
     store.SaveDanmakuLinkAsync(Link("c1_V_1", "V", ConnectorType::Emby, Video));
     EXPECT_FALSE(store.IsAnyEpisodeDanmakuLinkedAsync("V", ConnectorType::Emby));  // Video links do not count
-    EXPECT_TRUE(store.GetEpisodeDanmakuAsync("V", 1, ConnectorType::Emby));         // but are found
+    EXPECT_TRUE(store.GetEpisodeDanmakuAsync("V", 1, ConnectorType::Emby));        // but are found
     EXPECT_TRUE(store.GetDanmakuLinkByIdAsync("c1_V_1", ConnectorType::Emby));
     EXPECT_FALSE(store.GetDanmakuLinkByIdAsync("c1_V_1", ConnectorType::Jellyfin));
 }
@@ -408,7 +407,8 @@ TEST_F(CoreDataServiceTest, RemovedSettingsLeaveTheFilesAtOnce) {
         {"rewritten without them", [&](const std::string& id) { store.AddOrUpdateConnectorConfigAsync(Config(id)); }},
         {"deleted", [&](const std::string& id) { store.DeleteConnectorConfigAsync(Config(id)); }},
         {"all replaced", [&](const std::string&) { store.OverrideConnectorConfigsAsync({Config("other")}); }},
-        {"replaced by a package", [&](const std::string&) {
+        {"replaced by a package",
+         [&](const std::string&) {
              ReplacementSet set;
              set.Configs = std::vector<ConnectorConfig>{Config("other")};
              set.KeepLocalConfigs = true;
@@ -432,7 +432,8 @@ TEST_F(CoreDataServiceTest, RemovedSettingsLeaveTheFilesAtOnce) {
             detail += R"("})";
             {
                 SQLite::Database old(path.string(), SQLite::OPEN_READWRITE);
-                SQLite::Statement insert(old, R"(INSERT INTO "ConnectorConfig" ("Id", "Type", "DetailJson") VALUES (?, ?, ?))");
+                SQLite::Statement insert(
+                    old, R"(INSERT INTO "ConnectorConfig" ("Id", "Type", "DetailJson") VALUES (?, ?, ?))");
                 insert.bind(1, id);
                 insert.bind(2, static_cast<std::int64_t>(ConnectorType::BiliBili));
                 insert.bind(3, detail);
@@ -460,6 +461,100 @@ TEST_F(CoreDataServiceTest, ConcurrentWriters) {
     for (auto& th : threads) th.join();
     EXPECT_EQ(failures.load(), 0);
     for (int t = 0; t < 8; ++t) EXPECT_EQ(store.GetHistoriesByConfigIdAsync("c" + std::to_string(t)).size(), 50u);
+}
+
+// A file that is no database, or one cut short, is kept aside under another name with its log and a
+// new store opens in its place; an empty file is a new store and is not set aside.
+TEST(CoreDataServiceDamageTest, ADamagedFileIsKeptAsideAndANewStoreOpens) {
+    rz::test::TempHome home;
+    const auto folder = home.Path() / "local";
+    // A real store of several pages, to cut in half.
+    std::string whole;
+    {
+        const auto source = home.Path() / "source.sqlite";
+        CoreDataService store{rz::test::UserDataProtector()};
+        store.InitializeAsync(source);
+        for (int i = 0; i < 200; ++i)
+            store.SaveHistoryAsync("c", "item" + std::to_string(i), i, 1000, std::string(200, 'n'), "link",
+                                   std::nullopt);
+    }
+    {
+        SQLite::Database d((home.Path() / "source.sqlite").string(), SQLite::OPEN_READWRITE);
+        d.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    }
+    whole = rz::test::ReadFile(home.Path() / "source.sqlite");
+    ASSERT_GT(whole.size(), 16384u);
+    const struct {
+        const char* Name;
+        std::string Content;
+        bool SetAside;
+    } cases[] = {
+        {"garbage", std::string(5000, '\x5a'), true},
+        {"half of a store", whole.substr(0, whole.size() / 2), true},
+        {"empty", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        const auto path = folder / "core.sqlite";
+        rz::test::WriteFile(path, c.Content);
+        rz::test::WriteFile(folder / "core.sqlite-wal", c.SetAside ? "log" : "");
+        CoreDataService store{rz::test::UserDataProtector()};
+        store.InitializeAsync(path);
+        EXPECT_TRUE(store.IsInitialized());
+        store.SaveHistoryAsync("c", "new", 1, 2, "n", "p", std::nullopt);
+        EXPECT_TRUE(store.GetHistoryAsync("c", "new"));
+        const auto aside = store.TakeSetAsideFiles();
+        if (!c.SetAside) {
+            EXPECT_TRUE(aside.empty());
+            continue;
+        }
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(aside[0].parent_path(), folder);
+        EXPECT_TRUE(aside[0].filename().string().starts_with("core.sqlite.bad-")) << aside[0];
+        EXPECT_EQ(rz::test::ReadFile(aside[0]), c.Content) << "the damaged bytes are kept as they were";
+        EXPECT_EQ(rz::test::ReadFile(aside[0].string() + "-wal"), "log");
+        EXPECT_TRUE(store.TakeSetAsideFiles().empty()) << "told once";
+    }
+}
+
+// A file the store cannot use, or one another program holds, stays as it is and says which file.
+TEST(CoreDataServiceDamageTest, AFileThatCannotBeOpenedIsUnavailableAndUntouched) {
+    rz::test::TempHome home;
+    const auto path = home.Path() / "local" / "core.sqlite";
+    std::filesystem::create_directories(path / "inside");
+    CoreDataService store{rz::test::UserDataProtector()};
+    try {
+        store.InitializeAsync(path);
+        FAIL() << "a folder opened as the store";
+    } catch (const StoreUnavailable& error) {
+        EXPECT_EQ(error.Why, StoreUnavailable::Reason::Unusable);
+        EXPECT_EQ(error.File, path);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(path / "inside"));
+    EXPECT_FALSE(store.IsInitialized());
+    EXPECT_TRUE(store.TakeSetAsideFiles().empty());
+
+    // Another program's exclusive transaction on a store in rollback mode, past the busy timeout.
+    std::filesystem::remove_all(path);
+    {
+        SQLite::Database d(path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        d.exec("CREATE TABLE other(x)");
+    }
+    SQLite::Database other(path.string(), SQLite::OPEN_READWRITE);
+    other.exec("BEGIN EXCLUSIVE");
+    try {
+        store.InitializeAsync(path);
+        FAIL() << "opened a store another program holds";
+    } catch (const StoreUnavailable& error) {
+        EXPECT_EQ(error.Why, StoreUnavailable::Reason::InUse);
+        EXPECT_EQ(error.File, path);
+    }
+    other.exec("ROLLBACK");
+    EXPECT_TRUE(store.TakeSetAsideFiles().empty());
+    store.InitializeAsync(path);
+    EXPECT_TRUE(store.IsInitialized());
 }
 
 }  // namespace

@@ -1,21 +1,21 @@
 #include "app/shell/AppViewModel.h"
 
+#include <spdlog/spdlog.h>
+
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <QVariantList>
 
-#include <spdlog/spdlog.h>
-
+#include "app/common/FailureText.h"
+#include "app/common/ResourceToolkit.h"
+#include "app/common/SettingsToolkit.h"
 #include "app/player/ExternalPlayerViewModel.h"
 #include "app/player/PlayerViewModel.h"
 #include "app/shell/NavigationViewModel.h"
 #include "app/shell/PlayerFactory.h"
 #include "app/shell/SourceKindRegistration.h"
 #include "app/startup/ConfigSwitcherViewModel.h"
-#include "app/common/FailureText.h"
-#include "app/common/ResourceToolkit.h"
-#include "app/common/SettingsToolkit.h"
 #include "core/EnumNames.h"
 #include "core/Logging.h"
 #include "core/Paths.h"
@@ -32,11 +32,14 @@ using kit::Command;
 const SourceKind& KindOf(ConnectorType type) {
     const auto* kind = SourceKinds::Shared().Find(type);
     if (!kind || !kind->ReadSettings)
-        throw std::logic_error("No source kind reads configurations of type " + std::to_string(static_cast<int>(type)) + ".");
+        throw std::logic_error("No source kind reads configurations of type " + std::to_string(static_cast<int>(type)) +
+                               ".");
     return *kind;
 }
 
-std::string LastLineKey(const ConnectorConfig& config) { return config.Id.value_or("") + "_LastSelectedLineId"; }
+std::string LastLineKey(const ConnectorConfig& config) {
+    return config.Id.value_or("") + "_LastSelectedLineId";
+}
 
 std::string Origin(const std::string& address) {
     QUrl url(QString::fromStdString(address));
@@ -48,39 +51,42 @@ std::string Origin(const std::string& address) {
 
 AppViewModel::AppViewModel(kit::Kernel& kernel) : _kernel(kernel) {
     RegisteredSourceKinds();
-    _launchCommand = new Command("LaunchCommand", Command::AsyncBody([this](QVariant) { return LaunchAsync(); }), {}, this);
-    _reloadConfigCommand = new Command(
-        "ReloadConfigCommand",
-        Command::AsyncBody([this](QVariant id) -> QCoro::Task<> { co_await ReloadConfigAsync(id.toString().toStdString()); }),
-        {}, this);
+    _launchCommand =
+        new Command("LaunchCommand", Command::AsyncBody([this](QVariant) { return LaunchAsync(); }), {}, this);
+    _reloadConfigCommand = new Command("ReloadConfigCommand", Command::AsyncBody([this](QVariant id) -> QCoro::Task<> {
+                                           co_await ReloadConfigAsync(id.toString().toStdString());
+                                       }),
+                                       {}, this);
     _restartCommand = new Command("RestartCommand", Command::SyncBody([this](QVariant) { Restart(); }), {}, this);
     _hideAllWindowsCommand =
         new Command("HideAllWindowsCommand", Command::SyncBody([this](QVariant) { HideAllWindows(); }), {}, this);
-    _changeThemeCommand = new Command(
-        "ChangeThemeCommand",
-        Command::SyncBody([this](QVariant theme) { ChangeTheme(static_cast<kit::ElementTheme>(theme.toInt())); }), {},
-        this);
-    _showTipCommand = new Command(
-        "ShowTipCommand",
-        Command::AsyncBody([this](QVariant parameter) -> QCoro::Task<> {
-            auto pair = parameter.toList();
-            if (pair.size() < 2) co_return;
-            co_await ShowTipAsync(pair[0].toString(), static_cast<kit::InfoType>(pair[1].toInt()));
-        }),
-        {}, this);
-    _checkUpdateCommand = new Command("CheckUpdateCommand", Command::SyncBody([this](QVariant) { CheckUpdate(); }), {}, this);
-    _hideUpdateCommand = new Command("HideUpdateCommand", Command::SyncBody([this](QVariant) { HideUpdate(); }), {}, this);
-    _showUpdateCommand = new Command("ShowUpdateCommand", Command::SyncBody([this](QVariant) { ShowUpdate(); }), {}, this);
+    _changeThemeCommand = new Command("ChangeThemeCommand", Command::SyncBody([this](QVariant theme) {
+                                          ChangeTheme(static_cast<kit::ElementTheme>(theme.toInt()));
+                                      }),
+                                      {}, this);
+    _showTipCommand =
+        new Command("ShowTipCommand", Command::AsyncBody([this](QVariant parameter) -> QCoro::Task<> {
+                        auto pair = parameter.toList();
+                        if (pair.size() < 2) co_return;
+                        co_await ShowTipAsync(pair[0].toString(), static_cast<kit::InfoType>(pair[1].toInt()));
+                    }),
+                    {}, this);
+    _checkUpdateCommand =
+        new Command("CheckUpdateCommand", Command::SyncBody([this](QVariant) { CheckUpdate(); }), {}, this);
+    _hideUpdateCommand =
+        new Command("HideUpdateCommand", Command::SyncBody([this](QVariant) { HideUpdate(); }), {}, this);
+    _showUpdateCommand =
+        new Command("ShowUpdateCommand", Command::SyncBody([this](QVariant) { ShowUpdate(); }), {}, this);
     _checkActivateArgumentsCommand = new Command(
         "CheckActivateArgumentsCommand", Command::SyncBody([this](QVariant) { CheckActivateArguments(); }), {}, this);
-    _clearCurrentAppStatesCommand = new Command(
-        "ClearCurrentAppStatesCommand",
-        Command::AsyncBody([this](QVariant id) { return ClearCurrentAppStatesAsync(id.toString().toStdString()); }), {},
-        this);
-    _openPlayerCommand = new Command(
-        "OpenPlayerCommand",
-        Command::AsyncBody([this](QVariant parameter) { return OpenPlayerAsync(parameter.value<MediaSnapshotPtr>()); }),
-        {}, this);
+    _clearCurrentAppStatesCommand = new Command("ClearCurrentAppStatesCommand", Command::AsyncBody([this](QVariant id) {
+                                                    return ClearCurrentAppStatesAsync(id.toString().toStdString());
+                                                }),
+                                                {}, this);
+    _openPlayerCommand = new Command("OpenPlayerCommand", Command::AsyncBody([this](QVariant parameter) {
+                                         return OpenPlayerAsync(parameter.value<MediaSnapshotPtr>());
+                                     }),
+                                     {}, this);
 }
 
 void AppViewModel::AddWindow(IShellWindow* window) {
@@ -111,7 +117,9 @@ QString AppViewModel::SelectedBackupLineName() const {
     return _selectedBackupLine ? QString::fromStdString(_selectedBackupLine->Name.value_or("")) : QString();
 }
 
-std::filesystem::path AppViewModel::DatabasePath() { return core::LocalFolder() / "core.sqlite"; }
+std::filesystem::path AppViewModel::DatabasePath() {
+    return core::LocalFolder() / "core.sqlite";
+}
 
 QCoro::Task<> AppViewModel::CheckCoreDbExistAsync() {
     auto store = _kernel.GetRequiredService<data::CoreDataService>();
@@ -165,13 +173,19 @@ QCoro::Task<> AppViewModel::LaunchAsync() {
         } else {
             OpenStartupWindow();
         }
-        ReportSetAsideSettings();
+        ReportSetAsideFiles();
     } catch (const std::exception& error) {
         FailLaunch(error);
     }
 }
 
-void AppViewModel::ReportSetAsideSettings() {
+void AppViewModel::ReportSetAsideFiles() {
+    for (const auto& file : _kernel.GetRequiredService<data::CoreDataService>()->TakeSetAsideFiles()) {
+        auto tip = ShowTipAsync(
+            ResourceToolkit::Format(StringNames::DatabaseResetTemplate, {QString::fromStdString(file.string())}),
+            kit::InfoType::Warning);
+        (void)tip;
+    }
     for (const auto& file : platform::SettingsContainer::TakeSetAsideFiles()) {
         auto tip = ShowTipAsync(
             ResourceToolkit::Format(StringNames::SettingsFileResetTemplate, {QString::fromStdString(file.string())}),
@@ -187,7 +201,15 @@ void AppViewModel::OpenStartupWindow() {
 
 void AppViewModel::FailLaunch(const std::exception& error) {
     core::LogException(spdlog::level::err, error, "The launch failed.");
-    auto message = ResourceToolkit::Text(StringNames::Error) + QStringLiteral(": ") + FailureText(error);
+    QString message;
+    if (const auto* store = dynamic_cast<const data::StoreUnavailable*>(&error)) {
+        message = ResourceToolkit::Format(store->Why == data::StoreUnavailable::Reason::InUse
+                                              ? StringNames::DatabaseInUseTemplate
+                                              : StringNames::DatabaseUnusableTemplate,
+                                          {QString::fromStdString(store->File.string())});
+    } else {
+        message = ResourceToolkit::Text(StringNames::Error) + QStringLiteral(": ") + FailureText(error);
+    }
     if (_hooks.ShowFatalError) _hooks.ShowFatalError(message);
     if (_hooks.ExitApplication) _hooks.ExitApplication(1);
 }
@@ -242,7 +264,8 @@ void AppViewModel::ReloadLines() {
     if (_isOnlineService && _config) {
         auto remembered = SettingsToolkit::Shared()->ReadLocalSetting<std::string>(LastLineKey(*_config), "");
         for (auto& data : BackupLinesOf(*Kind(), _settings)) {
-            bool selected = _selectedBackupLine ? data.Id == _selectedBackupLine->Id : data.Id.value_or("") == remembered;
+            bool selected =
+                _selectedBackupLine ? data.Id == _selectedBackupLine->Id : data.Id.value_or("") == remembered;
             auto* vm = new BackupLineViewModel(
                 data, [this](BackupLineViewModel* l) { return ActiveBackupLineAsync(l); }, this);
             vm->SetIsSelected(selected);
@@ -485,7 +508,9 @@ void AppViewModel::CheckUpdate() {
     }
 }
 
-void AppViewModel::HideUpdate() { Set(_isUpdateShown, false, &AppViewModel::isUpdateShownChanged); }
+void AppViewModel::HideUpdate() {
+    Set(_isUpdateShown, false, &AppViewModel::isUpdateShownChanged);
+}
 
 void AppViewModel::ShowUpdate() {
     auto version = _kernel.GetRequiredService<kit::IAppToolkit>()->GetPackageVersion();
@@ -525,8 +550,9 @@ QCoro::Task<> AppViewModel::OpenPlayerAsync(MediaSnapshotPtr snapshot) {
         // The kind's client is not connected to the players yet (or nothing fetches the connection).
         std::string name(core::EnumName(snapshot->Type));
         spdlog::warn("No player connection for {} sources yet.", name);
-        co_await ShowTipAsync(ResourceToolkit::Text(StringNames::PlayingNotAvailableYet).arg(QString::fromStdString(name)),
-                              kit::InfoType::Error);
+        co_await ShowTipAsync(
+            ResourceToolkit::Text(StringNames::PlayingNotAvailableYet).arg(QString::fromStdString(name)),
+            kit::InfoType::Error);
         co_return;
     }
     auto players = _kernel.GetRequiredService<PlayerFactory>();
@@ -576,7 +602,8 @@ void AppViewModel::DisposeExternalPlayers() {
         auto first = _externalPlayers.front();
         first->Dispose();
         // A player that did not remove itself must not stop the loop.
-        if (!_externalPlayers.empty() && _externalPlayers.front() == first) _externalPlayers.erase(_externalPlayers.begin());
+        if (!_externalPlayers.empty() && _externalPlayers.front() == first)
+            _externalPlayers.erase(_externalPlayers.begin());
     }
 }
 

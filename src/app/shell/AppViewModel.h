@@ -1,12 +1,11 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+#include <qcoro/qcorotask.h>
+
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
-
-#include <qcoro/qcorotask.h>
-
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -17,17 +16,17 @@
 #include <utility>
 #include <vector>
 
-#include "app/common/models/ConnectorConfig.h"
 #include "app/common/ConnectorKinds.h"
 #include "app/common/IAppShell.h"
-#include "app/common/SourceKind.h"
-#include "app/common/models/ConnectorSettings.h"
 #include "app/common/IPlayerConnectorViewModel.h"  // the MediaSnapshotPtr meta type
 #include "app/common/MediaSnapshot.h"
+#include "app/common/PendingMarker.h"
 #include "app/common/PlaybackSession.h"
+#include "app/common/SourceKind.h"
+#include "app/common/models/ConnectorConfig.h"
+#include "app/common/models/ConnectorSettings.h"
 #include "app/shell/BackupLineViewModel.h"
 #include "app/shell/ShellWindow.h"
-#include "app/common/PendingMarker.h"
 #include "ui-kit/Command.h"
 #include "ui-kit/ElementTheme.h"
 #include "ui-kit/InfoType.h"
@@ -152,8 +151,8 @@ public:
     // Whether the launch opens a stored configuration (the last one, or the one a switch restarted
     // into) rather than the startup page, by the settings.
     static bool LaunchOpensStoredConfig();
-    // Tells the user where each damaged settings file was kept (once per file).
-    void ReportSetAsideSettings();
+    // Tells the user where each damaged settings file and database was kept (once per file).
+    void ReportSetAsideFiles();
     QCoro::Task<> CheckCoreDbExistAsync();
     // Opens the stored configuration of the id as the current one: false when none is stored; fails,
     // changing nothing, when its settings do not read.
@@ -277,7 +276,9 @@ private:
     void FailLaunch(const std::exception& error);
     void OpenStartupWindow();
     template <class T>
-    void Set(T& field, T value, void (AppViewModel::*notify)()) { SetProperty(field, std::move(value), notify); }
+    void Set(T& field, T value, void (AppViewModel::*notify)()) {
+        SetProperty(field, std::move(value), notify);
+    }
 
     kit::Kernel& _kernel;
     ShellHooks _hooks;
@@ -306,7 +307,7 @@ private:
     std::exception_ptr _connectionFailure;
     std::shared_ptr<PendingMarker> _question;
     bool _quitting = false;
-    bool _quitClosesWindows = false;  // QuitAsync is past its players
+    bool _quitClosesWindows = false;                // QuitAsync is past its players
     std::shared_ptr<PendingMarker> _playersClosed;  // completed when the last player went
     int _questionId = 0;
     IShellWindow* _questionWindow = nullptr;  // the window the open question is shown over

@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QSignalSpy>
-
 #include <optional>
 #include <vector>
 
-#include <sys/stat.h>
-
 #include "ShellTestSupport.h"
-#include "app/common/SettingsToolkit.h"
 #include "app/common/ResourceToolkit.h"
+#include "app/common/SettingsToolkit.h"
 #include "app/library/items/KernelLibraryContext.h"
 #include "core/Paths.h"
 #include "data-center/CoreDataService.h"
@@ -92,7 +90,8 @@ TEST_F(AppViewModelTest, AQuestionIsAskedOverTheWindowThatIsShown) {
         if (c.main) main = shell.Windows().Make(WindowKind::Main);
         if (c.startup) startup = shell.Windows().Make(WindowKind::Startup);
         // Shown in order, the last active one last.
-        for (auto* w : c.startupLast ? std::vector<FakeWindow*>{main, startup} : std::vector<FakeWindow*>{startup, main})
+        for (auto* w :
+             c.startupLast ? std::vector<FakeWindow*>{main, startup} : std::vector<FakeWindow*>{startup, main})
             if (w) w->Activate();
         if (main && !c.mainShown) main->Hide();
         if (startup && !c.startupShown) startup->Hide();
@@ -166,7 +165,8 @@ TEST_F(AppViewModelTest, StartingIntoAStoredConfigurationRewritesNoSettings) {
 }
 
 TEST_F(AppViewModelTest, SwitchMarkLoadsTheLastConfigurationOnceEvenWhenReopeningIsOff) {
-    f.StoreConfig(MakeConfig("smb-1", ConnectorType::Smb, R"({"Name":"NAS","IP":"10.0.0.5","UserName":"","Password":""})"));
+    f.StoreConfig(
+        MakeConfig("smb-1", ConnectorType::Smb, R"({"Name":"NAS","IP":"10.0.0.5","UserName":"","Password":""})"));
     SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "smb-1");
     SettingsToolkit::WriteLocalSetting<bool>(SettingNames::LaunchWithLastConfig, false);
     SettingsToolkit::WriteLocalSetting<bool>(SettingNames::RestartBecauseSwitchConfig, true);
@@ -221,14 +221,34 @@ TEST_F(AppViewModelTest, FailedRestartShowsAnErrorTipInTheOpenWindow) {
     EXPECT_EQ(f.Events, (std::vector<std::string>{"release", "start", "reclaim"}));
 }
 
-TEST_F(AppViewModelTest, CorruptDatabaseShowsTheErrorAndExits) {
-    rz::test::WriteFile(AppViewModel::DatabasePath(), std::string(4096, 'x'));
+// A damaged database is kept aside and the start goes on with a new one, saying where the old one is.
+TEST_F(AppViewModelTest, CorruptDatabaseIsKeptAsideAndTheStartGoesOnSayingWhere) {
+    const std::string garbage(4096, 'x');
+    rz::test::WriteFile(AppViewModel::DatabasePath(), garbage);
+    Launch();
+    EXPECT_TRUE(f.Events.empty()) << "no fatal error, no exit";
+    ASSERT_EQ(f.Windows().CountOf(WindowKind::Startup), 1);
+    const auto& tips = f.Windows().Created[0]->Tips;
+    ASSERT_EQ(tips.size(), 1u);
+    EXPECT_EQ(tips[0].second, kit::InfoType::Warning);
+    std::vector<std::filesystem::path> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(AppViewModel::DatabasePath().parent_path()))
+        if (entry.path().filename().string().starts_with("core.sqlite.bad-")) kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(rz::test::ReadFile(kept[0]), garbage);
+    EXPECT_EQ(tips[0].first,
+              ResourceToolkit::Format(StringNames::DatabaseResetTemplate, {QString::fromStdString(kept[0].string())}));
+}
+
+// A database the program cannot open is a sentence naming the file, without SQLite's text.
+TEST_F(AppViewModelTest, UnusableDatabaseShowsWhichFileAndExits) {
+    std::filesystem::create_directories(AppViewModel::DatabasePath() / "inside");
     Launch();
     EXPECT_EQ(f.Events, (std::vector<std::string>{"fatal", "exit:1"}));
-    EXPECT_FALSE(f.FatalMessage.isEmpty());
-    // The user reads a sentence; SQLite's own text stays in the log.
-    EXPECT_FALSE(f.FatalMessage.contains(QStringLiteral("database"), Qt::CaseInsensitive)) << f.FatalMessage.toStdString();
+    EXPECT_EQ(f.FatalMessage, ResourceToolkit::Format(StringNames::DatabaseUnusableTemplate,
+                                                      {QString::fromStdString(AppViewModel::DatabasePath().string())}));
     EXPECT_TRUE(f.Windows().Created.empty());
+    EXPECT_TRUE(std::filesystem::is_directory(AppViewModel::DatabasePath() / "inside")) << "left as it is";
 }
 
 TEST_F(AppViewModelTest, UnreadableLastConfigurationOpensTheStartupPageWithTheErrorAndIsForgotten) {
@@ -296,8 +316,9 @@ TEST_F(AppViewModelTest, BackupLinesFollowTheRememberedLine) {
 }
 
 TEST_F(AppViewModelTest, ConfigurationWithoutBackupLinesHasNoSelectedLine) {
-    f.StoreConfig(MakeConfig("jf", ConnectorType::Jellyfin,
-                             R"({"Name":"JF","UserName":"u","Host":"http://127.0.0.1","Port":8096,"Path":"","Password":"","AccessToken":"t","BackupLinesJson":""})"));
+    f.StoreConfig(MakeConfig(
+        "jf", ConnectorType::Jellyfin,
+        R"({"Name":"JF","UserName":"u","Host":"http://127.0.0.1","Port":8096,"Path":"","Password":"","AccessToken":"t","BackupLinesJson":""})"));
     SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "jf");
     Launch();
     EXPECT_TRUE(f.App().Lines().isEmpty());
@@ -309,8 +330,8 @@ TEST_F(AppViewModelTest, ServerOriginsAreTheExactServersOfTheConfiguration) {
     f.StoreConfig(MakeConfig("emby-1", ConnectorType::Emby, EmbyDetail));
     SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "emby-1");
     Launch();
-    EXPECT_EQ(f.App().ServerOrigins(), (std::vector<std::string>{"http://127.0.0.1:8096", "http://10.0.0.1:8096",
-                                                                 "http://10.0.0.2:8096"}));
+    EXPECT_EQ(f.App().ServerOrigins(),
+              (std::vector<std::string>{"http://127.0.0.1:8096", "http://10.0.0.1:8096", "http://10.0.0.2:8096"}));
 }
 
 struct TipCase {
@@ -333,20 +354,21 @@ TEST_P(TipRoutingTest, TipGoesToTheRightWindow) {
         EXPECT_EQ(windows[i]->Tips.size(), i == c.Expected ? 1u : 0u) << c.Name << " window " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TipRoutingTest,
-    ::testing::Values(TipCase{"activated main", {WindowKind::Startup, WindowKind::Main}, 1, 1},
-                      TipCase{"activated other falls back to first tip window",
-                              {WindowKind::Other, WindowKind::Main, WindowKind::Startup}, 0, 1},
-                      TipCase{"nothing activated", {WindowKind::Startup}, -1, 0},
-                      TipCase{"only a non-tip window", {WindowKind::Other}, 0, -1},
-                      TipCase{"no window", {}, -1, -1}),
-    [](const auto& info) {
-        std::string name = info.param.Name;
-        for (auto& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, TipRoutingTest,
+                         ::testing::Values(TipCase{"activated main", {WindowKind::Startup, WindowKind::Main}, 1, 1},
+                                           TipCase{"activated other falls back to first tip window",
+                                                   {WindowKind::Other, WindowKind::Main, WindowKind::Startup},
+                                                   0,
+                                                   1},
+                                           TipCase{"nothing activated", {WindowKind::Startup}, -1, 0},
+                                           TipCase{"only a non-tip window", {WindowKind::Other}, 0, -1},
+                                           TipCase{"no window", {}, -1, -1}),
+                         [](const auto& info) {
+                             std::string name = info.param.Name;
+                             for (auto& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
 
 TEST_F(AppViewModelTest, ThemeGoesToEveryWindowAndHideHidesThemAll) {
     auto* a = f.Windows().Make(WindowKind::Main);
