@@ -1,6 +1,7 @@
 #include "platform/SettingsContainer.h"
 
 #include <fcntl.h>
+#include <spdlog/spdlog.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +12,6 @@
 #include <ctime>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <spdlog/spdlog.h>
 #include <system_error>
 #include <utility>
 
@@ -37,7 +37,13 @@ void CheckName(const std::string& name) {
 fs::path SettingsFolder() {
     auto folder = core::LocalFolder() / "Settings";
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        throw std::runtime_error("Cannot create the settings folder " + folder.string() + ": " + ErrnoText(errno));
+        throw fs::filesystem_error("Cannot create the settings folder", folder,
+                                   std::error_code(errno, std::generic_category()));
+    // A file in the folder's place is named, not the settings file it keeps from being opened.
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec))
+        throw fs::filesystem_error("The settings folder is not a folder", folder,
+                                   std::make_error_code(std::errc::not_a_directory));
     return folder;
 }
 
@@ -111,8 +117,8 @@ void MoveAside(const fs::path& file) {
     auto target = base;
     for (int i = 1; fs::exists(target); ++i) target = base + "-" + std::to_string(i);
     if (::rename(file.c_str(), target.c_str()) != 0)
-        throw std::runtime_error("Cannot move the damaged settings file " + file.string() + " aside: " +
-                                 ErrnoText(errno));
+        throw std::runtime_error("Cannot move the damaged settings file " + file.string() +
+                                 " aside: " + ErrnoText(errno));
     spdlog::warn("The settings file {} is damaged; it was moved to {} and the settings start empty.", file.string(),
                  target);
     std::lock_guard lock(g_setAsideMutex);
@@ -138,15 +144,17 @@ std::map<fs::path, std::weak_ptr<SettingsContainer>> g_open;
 
 }  // namespace
 
-std::string_view SettingTypeName(SettingType type) { return kTypeNames[static_cast<int>(type)]; }
+std::string_view SettingTypeName(SettingType type) {
+    return kTypeNames[static_cast<int>(type)];
+}
 
 namespace detail {
 
 void ThrowInvalidCast(const std::string& container, const std::string& key, const SettingValue& stored,
                       SettingType asked) {
     throw InvalidSettingCast("Invalid cast: setting '" + key + "' of container '" + container + "' is stored as " +
-                             std::string(kTypeNames[stored.index()]) + ", not " +
-                             std::string(SettingTypeName(asked)) + ".");
+                             std::string(kTypeNames[stored.index()]) + ", not " + std::string(SettingTypeName(asked)) +
+                             ".");
 }
 
 void ThrowMissing(const std::string& container, const std::string& key) {
@@ -166,8 +174,7 @@ std::shared_ptr<SettingsContainer> SettingsContainer::Open(const std::string& na
     CheckName(name);
     auto file = SettingsFolder() / (name + ".json");
     std::lock_guard lock(g_openMutex);
-    for (auto it = g_open.begin(); it != g_open.end();)
-        it = it->second.expired() ? g_open.erase(it) : std::next(it);
+    for (auto it = g_open.begin(); it != g_open.end();) it = it->second.expired() ? g_open.erase(it) : std::next(it);
     if (auto it = g_open.find(file); it != g_open.end())
         if (auto existing = it->second.lock()) return existing;
     std::shared_ptr<SettingsContainer> container(new SettingsContainer(name, file));
@@ -176,13 +183,15 @@ std::shared_ptr<SettingsContainer> SettingsContainer::Open(const std::string& na
     return container;
 }
 
-SettingsContainer::SettingsContainer(std::string name, fs::path file) : _name(std::move(name)), _file(std::move(file)) {}
+SettingsContainer::SettingsContainer(std::string name, fs::path file)
+    : _name(std::move(name)), _file(std::move(file)) {}
 
 void SettingsContainer::Load() {
     int fd = ::open(_file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return;
-        throw std::runtime_error("Cannot open the settings file " + _file.string() + ": " + ErrnoText(errno));
+        throw fs::filesystem_error("Cannot open the settings file", _file,
+                                   std::error_code(errno, std::generic_category()));
     }
     std::string content;
     char buf[16384];
@@ -192,7 +201,8 @@ void SettingsContainer::Load() {
         if (n < 0) {
             int error = errno;
             ::close(fd);
-            throw std::runtime_error("Cannot read the settings file " + _file.string() + ": " + ErrnoText(error));
+            throw fs::filesystem_error("Cannot read the settings file", _file,
+                                       std::error_code(error, std::generic_category()));
         }
         if (n == 0) break;
         content.append(buf, static_cast<std::size_t>(n));

@@ -35,8 +35,9 @@ std::string_view SettingTypeName(SettingType type);
 // Each value keeps its type: an int32 stays distinct from an int64 or a double after a reload.
 // Every change rewrites the file atomically (a temporary file in the same folder, then a rename)
 // with mode 0600. A file that is not a valid container is renamed to "<name>.json.bad-<time>" (the
-// move is logged and remembered for TakeSetAsideFiles) and the container starts empty. All members
-// are thread-safe.
+// move is logged and remembered for TakeSetAsideFiles) and the container starts empty; a file or
+// folder that cannot be read is a std::filesystem::filesystem_error naming it, and stays as it is.
+// All members are thread-safe.
 class SettingsContainer {
 public:
     // The process-wide instance of the named container in the current local folder. It stays shared
@@ -98,9 +99,8 @@ struct SettingKind<bool> {
     using Stored = bool;
 };
 template <class T>
-    requires(std::is_integral_v<T> && std::is_signed_v<T> && !std::is_same_v<T, bool> &&
-             (sizeof(T) == 4 || sizeof(T) == 8))
-struct SettingKind<T> {
+requires(std::is_integral_v<T>&& std::is_signed_v<T> && !std::is_same_v<T, bool> &&
+         (sizeof(T) == 4 || sizeof(T) == 8)) struct SettingKind<T> {
     static constexpr bool Supported = true;
     using Stored = std::conditional_t<sizeof(T) == 4, std::int32_t, std::int64_t>;
 };
@@ -148,7 +148,8 @@ T ReadSetting(SettingsContainer& container, const std::string& key, const T& def
         using Stored = typename detail::SettingKind<T>::Stored;
         auto stored = container.GetOrAdd(key, SettingValue(static_cast<Stored>(defaultValue)));
         if (auto* v = std::get_if<Stored>(&stored)) return static_cast<T>(*v);
-        detail::ThrowInvalidCast(container.Name(), key, stored, static_cast<SettingType>(SettingValue(Stored{}).index()));
+        detail::ThrowInvalidCast(container.Name(), key, stored,
+                                 static_cast<SettingType>(SettingValue(Stored{}).index()));
     }
 }
 

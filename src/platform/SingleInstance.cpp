@@ -104,7 +104,9 @@ fs::path SingleInstance::SocketPath(const std::string& key) {
 
 SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
 
-SingleInstance::~SingleInstance() { Unregister(); }
+SingleInstance::~SingleInstance() {
+    Unregister();
+}
 
 bool SingleInstance::FindOrRegister(const std::string& key) {
     if (IsOwner()) {
@@ -115,7 +117,10 @@ bool SingleInstance::FindOrRegister(const std::string& key) {
     auto socketPath = SocketPath(key);
 
     int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) throw std::runtime_error("Cannot open " + lockPath.string() + ": " + ErrnoText(errno));
+    // Named after the folder: the lock file is made there, and a file in the folder's place is why.
+    if (fd < 0)
+        throw fs::filesystem_error("Cannot open the single-instance lock " + lockPath.filename().string(),
+                                   lockPath.parent_path(), std::error_code(errno, std::generic_category()));
     int locked;
     do {
         locked = ::flock(fd, LOCK_EX | LOCK_NB);

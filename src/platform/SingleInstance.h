@@ -33,7 +33,8 @@ public:
 
     // Registers the key for this process unless another process owns it; true when this process
     // owns it (also when it already did). Throws on an invalid key or when the lock or the socket
-    // cannot be set up.
+    // cannot be set up; a lock file that cannot be opened is a std::filesystem::filesystem_error
+    // naming its folder.
     bool FindOrRegister(const std::string& key);
 
     bool IsOwner() const noexcept { return _lockFd >= 0; }

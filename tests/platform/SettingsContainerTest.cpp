@@ -1,5 +1,3 @@
-#include "platform/SettingsContainer.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "core/Paths.h"
+#include "platform/SettingsContainer.h"
 #include "support/TempHome.h"
 
 enum class Theme { Default, Light, Dark };
@@ -26,7 +25,9 @@ using rz::platform::SettingValue;
 using rz::platform::WriteSetting;
 using ::testing::HasSubstr;
 
-fs::path SettingsFolder() { return rz::core::LocalFolder() / "Settings"; }
+fs::path SettingsFolder() {
+    return rz::core::LocalFolder() / "Settings";
+}
 
 std::vector<std::string> FolderEntries() {
     std::vector<std::string> names;
@@ -185,14 +186,14 @@ TEST(SettingsContainer, RemoveDeletesAndIgnoresMissingKeys) {
 
 TEST(SettingsContainer, DamagedFileIsMovedAsideAndTheContainerStartsEmpty) {
     const std::string cases[] = {
-        "{\"a\": {\"type\": \"string\", \"value\": \"x\"",                    // cut short
-        "[1, 2]",                                                           // not an object
-        "{\"a\": \"x\"}",                                                   // no type
-        "{\"a\": {\"type\": \"int32\", \"value\": \"5\"}}",                 // value of another type
-        "{\"a\": {\"type\": \"int32\", \"value\": 3000000000}}",            // out of range
-        "{\"a\": {\"type\": \"float\", \"value\": 1.5}}",                   // unknown type
-        "{\"a\": {\"type\": \"bool\", \"value\": true, \"extra\": 1}}",     // unknown member
-        "\xff\xfe{}",                                                       // not text
+        "{\"a\": {\"type\": \"string\", \"value\": \"x\"",               // cut short
+        "[1, 2]",                                                        // not an object
+        "{\"a\": \"x\"}",                                                // no type
+        "{\"a\": {\"type\": \"int32\", \"value\": \"5\"}}",              // value of another type
+        "{\"a\": {\"type\": \"int32\", \"value\": 3000000000}}",         // out of range
+        "{\"a\": {\"type\": \"float\", \"value\": 1.5}}",                // unknown type
+        "{\"a\": {\"type\": \"bool\", \"value\": true, \"extra\": 1}}",  // unknown member
+        "\xff\xfe{}",                                                    // not text
     };
     for (const auto& content : cases) {
         rz::test::TempHome home;
@@ -209,6 +210,31 @@ TEST(SettingsContainer, DamagedFileIsMovedAsideAndTheContainerStartsEmpty) {
         Reload(c);
         EXPECT_TRUE(c->Get<bool>("b"));
     }
+}
+
+// What cannot be read at all (a folder in the file's or the settings folder's place) is not moved
+// or replaced: the failure names it so the user can see to it.
+TEST(SettingsContainer, AnUnreadableFileOrFolderIsNamedAndLeftAsItIs) {
+    rz::test::TempHome home;
+    fs::create_directories(SettingsFolder() / "v1.json" / "inside");
+    try {
+        SettingsContainer::Open("v1");
+        FAIL() << "read a folder as settings";
+    } catch (const fs::filesystem_error& error) {
+        EXPECT_EQ(error.path1(), SettingsFolder() / "v1.json");
+    }
+    EXPECT_TRUE(fs::is_directory(SettingsFolder() / "v1.json" / "inside"));
+    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"v1.json"}));
+
+    fs::remove_all(SettingsFolder());
+    rz::test::WriteFile(SettingsFolder(), "a file");
+    try {
+        SettingsContainer::Open("v1");
+        FAIL() << "opened settings in a file";
+    } catch (const fs::filesystem_error& error) {
+        EXPECT_EQ(error.path1(), SettingsFolder());
+    }
+    EXPECT_EQ(rz::test::ReadFile(SettingsFolder()), "a file");
 }
 
 TEST(SettingsContainer, DamagedFilesAreNeverOverwrittenByALaterOne) {

@@ -1,5 +1,7 @@
 #include "app/shell/App.h"
 
+#include <spdlog/spdlog.h>
+
 #include <QDesktopServices>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -7,22 +9,25 @@
 #include <QMessageBox>
 #include <QTranslator>
 #include <QUrl>
-
-#include <spdlog/spdlog.h>
-
 #include <chrono>
 #include <stdexcept>
 #include <string>
 
 #include "app/common/AppIcon.h"
-#include "app/common/GraphicsProbe.h"
 #include "app/common/CommonModule.h"
+#include "app/common/GraphicsProbe.h"
+#include "app/common/ResourceToolkit.h"
+#include "app/files/FileFailure.h"
+#include "app/files/FilesModule.h"
+#include "app/library/LibraryModule.h"
+#include "app/settings/SettingsModule.h"
+#include "app/shell/AppTray.h"
 #include "app/shell/AppViewModel.h"
 #include "app/shell/GlobalDependencies.h"
 #include "app/shell/SelfCheck.h"
 #include "app/shell/StartFailure.h"
-#include "app/shell/AppTray.h"
-#include "app/common/ResourceToolkit.h"
+#include "app/startup/StartupModule.h"
+#include "core/CurlLibrary.h"
 #include "core/EnumNames.h"
 #include "core/HttpClient.h"
 #include "core/Logging.h"
@@ -31,12 +36,6 @@
 #include "platform/RestartLauncher.h"
 #include "ui-kit/Background.h"
 #include "ui-kit/IconPictures.h"
-#include "app/files/FileFailure.h"
-#include "app/files/FilesModule.h"
-#include "app/settings/SettingsModule.h"
-#include "app/library/LibraryModule.h"
-#include "app/startup/StartupModule.h"
-#include "core/CurlLibrary.h"
 #include "ui-kit/KitModule.h"
 #include "ui-kit/QmlEngine.h"
 #include "ui-kit/ShareDependencies.h"
@@ -55,8 +54,7 @@ class DialogTextTranslator : public QTranslator {
 public:
     using QTranslator::QTranslator;
     bool isEmpty() const override { return false; }
-    QString translate(const char* context, const char* sourceText, const char* disambiguation,
-                      int n) const override {
+    QString translate(const char* context, const char* sourceText, const char* disambiguation, int n) const override {
         (void)disambiguation;
         (void)n;
         if (qstrcmp(context, "FileDialog") != 0) return {};
@@ -94,9 +92,10 @@ void InitializeAppModule(QQmlEngine& engine) {
 QCoro::Task<bool> TestServerConnectionAsync(ConnectorConfig config, std::optional<BackupLine> line) {
     const auto& kind = SourceKinds::Shared().Get(config.Type);
     if (!kind.ServerAddress || !kind.LineAddress)
-        throw std::invalid_argument("A configuration of " + std::string(core::EnumName(config.Type)) + " has no server.");
-    std::string server = line ? kind.LineAddress(*line)
-                              : kind.ServerAddress(kind.ReadSettings(config.DetailJson.value_or("")));
+        throw std::invalid_argument("A configuration of " + std::string(core::EnumName(config.Type)) +
+                                    " has no server.");
+    std::string server =
+        line ? kind.LineAddress(*line) : kind.ServerAddress(kind.ReadSettings(config.DetailJson.value_or("")));
     auto probe = [server]() -> bool {
         core::HttpClientOptions options;
         options.ConnectTimeout = std::chrono::seconds(5);
@@ -124,8 +123,8 @@ App::App(int& argc, char** argv) : QApplication(argc, argv) {
     kit::SetCommandErrorTip([](const std::exception& error) {
         // The log has the details; the tip says what happened in the user's words.
         auto kernel = GlobalDependencies::Kernel();
-        auto task = kernel->GetRequiredService<AppViewModel>()->ShowTipAsync(UserFailureText(error),
-                                                                           kit::InfoType::Error);
+        auto task =
+            kernel->GetRequiredService<AppViewModel>()->ShowTipAsync(UserFailureText(error), kit::InfoType::Error);
         (void)task;
     });
 }
@@ -222,7 +221,9 @@ int App::Run() {
             return 0;
         }
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "RarezoRurozo: %s\n", error.what());
+        // Before the log exists: the terminal keeps the failure's text.
+        std::fprintf(stderr, "RarezoRurozo could not start: %s\n", error.what());
+        QMessageBox::critical(nullptr, QStringLiteral("RarezoRurozo"), StartFailureText(error));
         return 1;
     }
 
@@ -259,7 +260,8 @@ int App::Run() {
         core::LogException(spdlog::level::err, error, "The termination signals cannot be handled.");
     }
     spdlog::info("Started, process {}.", applicationPid());
-    if (drawsInSoftware) spdlog::info("The display offers no OpenGL driver but a software one: the windows draw in software.");
+    if (drawsInSoftware)
+        spdlog::info("The display offers no OpenGL driver but a software one: the windows draw in software.");
     if (auto resources = std::dynamic_pointer_cast<kit::SharedResourceToolkit>(
             kernel->GetRequiredService<kit::IResourceToolkit>())) {
         auto language = resources->LoadedLanguage();

@@ -23,7 +23,11 @@ QString StartText(StringNames key) {
 
 QString StartFailureText(const std::exception& error) {
     if (const auto* fs = dynamic_cast<const std::filesystem::filesystem_error*>(&error); fs && !fs->path1().empty()) {
-        auto text = StartText(StringNames::StartFolderUnusableTemplate);
+        // A file where a folder or a readable file should be is named as a file.
+        std::error_code ec;
+        const auto status = std::filesystem::status(fs->path1(), ec);
+        const bool file = !ec && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+        auto text = StartText(file ? StringNames::StartFileUnusableTemplate : StringNames::StartFolderUnusableTemplate);
         return text.replace(QStringLiteral("{0}"), QString::fromStdString(fs->path1().string()));
     }
     return StartText(StringNames::StartFailed);

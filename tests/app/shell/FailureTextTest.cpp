@@ -12,6 +12,8 @@
 #include "core/CancelToken.h"
 #include "core/HttpClient.h"
 #include "core/json/JsonError.h"
+#include "platform/SingleInstance.h"
+#include "support/TempHome.h"
 #include "ui-kit/ShareDependencies.h"
 
 namespace rz::app::test {
@@ -28,7 +30,8 @@ TEST(FailureTextTest, EveryFailureOfTheClientsHasItsKind) {
         {"refused port", std::make_exception_ptr(core::HttpException("HTTP request to x failed: Connection refused")),
          FailureKind::CannotReach},
         {"slow", std::make_exception_ptr(core::HttpException("Operation too slow", true)), FailureKind::TimedOut},
-        {"endless reply", std::make_exception_ptr(core::HttpException("larger than the limit", false, std::nullopt, true)),
+        {"endless reply",
+         std::make_exception_ptr(core::HttpException("larger than the limit", false, std::nullopt, true)),
          FailureKind::UnreadableReply},
         {"401", std::make_exception_ptr(core::HttpException("answered 401", false, 401)),
          FailureKind::RefusedCredentials},
@@ -58,11 +61,10 @@ TEST(FailureTextTest, EveryFailureOfTheClientsHasItsKind) {
 
 TEST(FailureTextTest, EachKindHasItsOwnSentenceAndNoRawText) {
     ShellFixture f;
-    const std::vector<FailureKind> kinds{FailureKind::CannotReach,        FailureKind::TimedOut,
-                                         FailureKind::RefusedCredentials, FailureKind::NotFound,
-                                         FailureKind::ServerError,        FailureKind::UnreadableReply,
-                                         FailureKind::NeedsSignIn,        FailureKind::Canceled,
-                                         FailureKind::Unknown};
+    const std::vector<FailureKind> kinds{
+        FailureKind::CannotReach, FailureKind::TimedOut,    FailureKind::RefusedCredentials,
+        FailureKind::NotFound,    FailureKind::ServerError, FailureKind::UnreadableReply,
+        FailureKind::NeedsSignIn, FailureKind::Canceled,    FailureKind::Unknown};
     std::set<QString> texts;
     for (auto kind : kinds) {
         auto text = ResourceToolkit::Text(FailureTextKey(kind));
@@ -131,6 +133,28 @@ TEST(StartFailureTextTest, AFailedStartIsASentenceWithoutTheContainer) {
     }
     ShellFixture f;
     EXPECT_EQ(StartFailureText(other), ResourceToolkit::Text(StringNames::StartFailed));
+}
+
+// A file where the program's folder should be: the single-instance lock, the first thing the start
+// makes there, fails as a sentence naming that file.
+TEST(StartFailureTextTest, AFileInPlaceOfTheFolderIsNamedAsAFile) {
+    rz::test::TempHome home;
+    const auto local = home.Path() / "local";
+    rz::test::WriteFile(local, "not a folder");
+    platform::SingleInstance instance;
+    try {
+        instance.FindOrRegister("RarezoRurozo.Test");
+        FAIL() << "registered in a file";
+    } catch (const std::exception& error) {
+        const QString text = StartFailureText(error);
+        auto expected = StartFailureText(std::filesystem::filesystem_error("", local, std::error_code()));
+        EXPECT_EQ(text, expected);
+        EXPECT_TRUE(text.contains(QString::fromStdString(local.string()))) << text.toStdString();
+        EXPECT_FALSE(text.contains("lock")) << text.toStdString();
+        EXPECT_NE(text, StartFailureText(std::filesystem::filesystem_error("", local / "gone", std::error_code())))
+            << "a file is not called a folder";
+    }
+    EXPECT_EQ(rz::test::ReadFile(local), "not a folder");
 }
 
 }  // namespace
