@@ -55,8 +55,13 @@ void CreateFileIfMissing(const fs::path& path) {
 }
 
 // A header that tells more pages than the file holds: the file was cut short (a crash while it
-// was copied, a full disk). SQLite would only notice once it reads a missing page.
+// was copied, a full disk). SQLite would only notice once it reads a missing page. Not so while a
+// write-ahead log lies beside it: a checkpoint cut off mid-way leaves such a header, and the log
+// that completes the file is played again when it opens.
 bool IsCutShort(const fs::path& path) {
+    std::error_code walError;
+    const auto wal = fs::file_size(path.string() + "-wal", walError);
+    if (!walError && wal > 0) return false;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     unsigned char h[100];

@@ -486,12 +486,12 @@ TEST(CoreDataServiceDamageTest, ADamagedFileIsKeptAsideAndANewStoreOpens) {
     ASSERT_GT(whole.size(), 16384u);
     const struct {
         const char* Name;
-        std::string Content;
+        std::string Content, Log;
         bool SetAside;
     } cases[] = {
-        {"garbage", std::string(5000, '\x5a'), true},
-        {"half of a store", whole.substr(0, whole.size() / 2), true},
-        {"empty", "", false},
+        {"garbage", std::string(5000, '\x5a'), "", true},
+        {"half of a store", whole.substr(0, whole.size() / 2), "", true},
+        {"empty", "", "", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -499,7 +499,7 @@ TEST(CoreDataServiceDamageTest, ADamagedFileIsKeptAsideAndANewStoreOpens) {
         std::filesystem::create_directories(folder);
         const auto path = folder / "core.sqlite";
         rz::test::WriteFile(path, c.Content);
-        rz::test::WriteFile(folder / "core.sqlite-wal", c.SetAside ? "log" : "");
+        rz::test::WriteFile(folder / "core.sqlite-wal", c.Log);
         CoreDataService store{rz::test::UserDataProtector()};
         store.InitializeAsync(path);
         EXPECT_TRUE(store.IsInitialized());
@@ -514,9 +514,48 @@ TEST(CoreDataServiceDamageTest, ADamagedFileIsKeptAsideAndANewStoreOpens) {
         EXPECT_EQ(aside[0].parent_path(), folder);
         EXPECT_TRUE(aside[0].filename().string().starts_with("core.sqlite.bad-")) << aside[0];
         EXPECT_EQ(rz::test::ReadFile(aside[0]), c.Content) << "the damaged bytes are kept as they were";
-        EXPECT_EQ(rz::test::ReadFile(aside[0].string() + "-wal"), "log");
+        if (!c.Log.empty()) { EXPECT_EQ(rz::test::ReadFile(aside[0].string() + "-wal"), c.Log); }
         EXPECT_TRUE(store.TakeSetAsideFiles().empty()) << "told once";
     }
+}
+
+// A checkpoint cut off mid-way leaves a header that tells more pages than the file holds yet, and
+// the log beside it that holds them: the store opens with what the log brings, nothing set aside.
+TEST(CoreDataServiceDamageTest, AHeaderAheadOfItsFileBesideItsLogOpens) {
+    rz::test::TempHome home;
+    const auto source = home.Path() / "source" / "core.sqlite";
+    const auto copy = home.Path() / "local" / "core.sqlite";
+    std::filesystem::create_directories(copy.parent_path());
+    {
+        CoreDataService store{rz::test::UserDataProtector()};
+        store.InitializeAsync(source);
+        store.SaveHistoryAsync("c", "first", 1, 2, "n", "p", std::nullopt);
+        {
+            SQLite::Database d(source.string(), SQLite::OPEN_READWRITE);
+            d.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        }
+        // Written to the log only; copied while the store is open, before a close checkpoints it.
+        for (int i = 0; i < 100; ++i)
+            store.SaveHistoryAsync("c", "item" + std::to_string(i), i, 1000, std::string(200, 'n'), "link",
+                                   std::nullopt);
+        std::filesystem::copy_file(source, copy);
+        std::filesystem::copy_file(source.string() + "-wal", copy.string() + "-wal");
+    }
+    ASSERT_GT(std::filesystem::file_size(copy.string() + "-wal"), 0u);
+    // The header as the checkpoint wrote it first: more pages than the file, its count valid.
+    std::string bytes = rz::test::ReadFile(copy);
+    const auto pages = static_cast<std::uint32_t>(bytes.size() / 4096 + 8);
+    for (int i = 0; i < 4; ++i) {
+        bytes[28 + i] = static_cast<char>(pages >> (24 - 8 * i));
+        bytes[92 + i] = bytes[24 + i];
+    }
+    rz::test::WriteFile(copy, bytes);
+
+    CoreDataService store{rz::test::UserDataProtector()};
+    store.InitializeAsync(copy);
+    EXPECT_TRUE(store.TakeSetAsideFiles().empty());
+    EXPECT_TRUE(store.GetHistoryAsync("c", "first"));
+    EXPECT_TRUE(store.GetHistoryAsync("c", "item99")) << "what the log held";
 }
 
 // A file the store cannot use, or one another program holds, stays as it is and says which file.
