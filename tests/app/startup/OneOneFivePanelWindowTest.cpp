@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 
 #include "FakeBiliServer.h"
 #include "FakeOneOneFiveServer.h"
@@ -72,6 +73,30 @@ std::vector<ConnectorConfig> Stored115(StartupFixture& f) {
         if (c.Type == ConnectorType::OneOneFive) out.push_back(c);
     return out;
 }
+
+// The startup window over the fake drive, the drive's settings made, polling as often as asked.
+struct DrivePanelWindow {
+    DrivePanelWindow(cloud115::test::FakeOneOneFiveServer& server, std::chrono::milliseconds poll)
+        : Fixture("en-US", [](kit::KernelBuilder& b) { b.AddSingleton<OneOneFiveClientFactory>(); }) {
+        SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveApiAddressKey, server.Url());
+        SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveClientIdKey, "client-7");
+        Panel = Fixture.Kernel().GetRequiredService<OneOneFiveConfigPanelViewModel>();
+        Panel->PollInterval = poll;
+        Under.emplace(Fixture);
+    }
+    // Once the page has loaded, chooses the 115 kind; false when the window or its page did not come.
+    bool Show() {
+        Window = Under->Window();
+        if (!Window || !WaitFor([&] { return !Fixture.Page().IsLoading(); }, 5000)) return false;
+        QMetaObject::invokeMethod(FindItem(Window->contentItem(), "menuItem6"), "clicked");
+        return true;
+    }
+
+    StartupFixture Fixture;
+    std::shared_ptr<OneOneFiveConfigPanelViewModel> Panel;
+    std::optional<StartupWindowUnderTest> Under;
+    QQuickWindow* Window = nullptr;
+};
 
 TEST(OneOneFivePanelWindowTest, OnAFreshHomeThePanelsOwnSettingsLeadToASignedInDrive) {
     cloud115::test::FakeOneOneFiveServer server;
@@ -185,16 +210,10 @@ TEST(OneOneFivePanelWindowTest, AnExpiredCodeIsSaidBesideTheRefreshWhichShowsANe
                                     R"(","sign":"sign-1"})")};
     });
     server.ScriptStatus({R"({"state":1,"data":{"msg":"expired","status":-1,"version":""}})"});
-    StartupFixture f("en-US", [](kit::KernelBuilder& b) { b.AddSingleton<OneOneFiveClientFactory>(); });
-    SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveApiAddressKey, server.Url());
-    SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveClientIdKey, "client-7");
-    auto panel = f.Kernel().GetRequiredService<OneOneFiveConfigPanelViewModel>();
-    panel->PollInterval = std::chrono::milliseconds(0);
-    StartupWindowUnderTest under(f);
-    ASSERT_NE(under.Shell(), nullptr);
-    auto* window = under.Window();
-    ASSERT_TRUE(WaitFor([&] { return !f.Page().IsLoading(); }, 5000));
-    QMetaObject::invokeMethod(FindItem(window->contentItem(), "menuItem6"), "clicked");
+    DrivePanelWindow w(server, std::chrono::milliseconds(0));
+    ASSERT_TRUE(w.Show());
+    auto& panel = w.Panel;
+    auto* window = w.Window;
     auto* shown = FindItem(window->contentItem(), "oneOneFiveConfigPanel");
     ASSERT_TRUE(shown && shown->isVisible());
     auto visible = [&](const char* name) {
@@ -240,16 +259,10 @@ QPointF CentreOf(QQuickItem* item) { return item->mapToScene(QPointF(item->width
 TEST(OneOneFivePanelWindowTest, ADoubleClickOnRefreshAsksForOneCode) {
     cloud115::test::FakeOneOneFiveServer server;
     server.ScriptStatus({R"({"state":1,"data":{"msg":"expired","status":-1,"version":""}})"});
-    StartupFixture f("en-US", [](kit::KernelBuilder& b) { b.AddSingleton<OneOneFiveClientFactory>(); });
-    SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveApiAddressKey, server.Url());
-    SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveClientIdKey, "client-7");
-    auto panel = f.Kernel().GetRequiredService<OneOneFiveConfigPanelViewModel>();
-    panel->PollInterval = std::chrono::milliseconds(0);
-    StartupWindowUnderTest under(f);
-    ASSERT_NE(under.Shell(), nullptr);
-    auto* window = under.Window();
-    ASSERT_TRUE(WaitFor([&] { return !f.Page().IsLoading(); }, 5000));
-    QMetaObject::invokeMethod(FindItem(window->contentItem(), "menuItem6"), "clicked");
+    DrivePanelWindow w(server, std::chrono::milliseconds(0));
+    ASSERT_TRUE(w.Show());
+    auto& panel = w.Panel;
+    auto* window = w.Window;
     auto* shown = FindItem(window->contentItem(), "oneOneFiveConfigPanel");
     auto* refresh = FindItem(shown, "refreshQrButton");
     ASSERT_TRUE(refresh);
@@ -278,16 +291,9 @@ TEST(OneOneFivePanelWindowTest, ADoubleClickOnRefreshAsksForOneCode) {
 TEST(OneOneFivePanelWindowTest, ClosingTheWindowWhileTheCodeWaitsStopsThePolling) {
     cloud115::test::FakeOneOneFiveServer server;
     server.ScriptStatus({R"({"state":1,"code":0,"message":"","data":null})"});  // never scanned
-    StartupFixture f("en-US", [](kit::KernelBuilder& b) { b.AddSingleton<OneOneFiveClientFactory>(); });
-    SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveApiAddressKey, server.Url());
-    SettingsToolkit::Shared()->WriteLocalSetting<std::string>(kOneOneFiveClientIdKey, "client-7");
-    auto panel = f.Kernel().GetRequiredService<OneOneFiveConfigPanelViewModel>();
-    panel->PollInterval = std::chrono::milliseconds(50);
-    StartupWindowUnderTest under(f);
-    ASSERT_NE(under.Shell(), nullptr);
-    auto* window = under.Window();
-    ASSERT_TRUE(WaitFor([&] { return !f.Page().IsLoading(); }, 5000));
-    QMetaObject::invokeMethod(FindItem(window->contentItem(), "menuItem6"), "clicked");
+    DrivePanelWindow w(server, std::chrono::milliseconds(50));
+    ASSERT_TRUE(w.Show());
+    auto* window = w.Window;
     ASSERT_TRUE(WaitFor([&] { return server.Requests("GET", "/get/status/").size() >= 3; }, 10000));
 
     window->close();
