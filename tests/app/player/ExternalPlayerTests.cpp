@@ -253,27 +253,37 @@ TEST(ExternalPlayerRuntimeFolderTest, IsPrivateOrRefused) {
     }
 }
 
+// Debian's mpv without a window or sound, over local paths or addresses as given; what it reports,
+// the tips it shows and its removal are kept.
+struct RealMpv {
+    RealMpv() {
+        Services.ExtraArguments = {"--vo=null", "--ao=null", "--force-window=no", "--no-terminal"};
+        Services.PollInterval = std::chrono::milliseconds(300);
+        Services.CreateSourceResolver = [](const MediaSnapshotPtr& s) {
+            return std::make_shared<LocalFileResolver>(*s->Path);
+        };
+        Services.CreateHistoryResolver = [this](const MediaSnapshotPtr& s, const auto&) {
+            return std::make_shared<FakeHistoryResolver>(s->Name, Reports);
+        };
+        Services.ShowError = [this](const std::string& m) { Errors.push_back(m); };
+        Services.Removed = [this](ExternalPlayerViewModel*) { Removed = true; };
+    }
+    RealMpv(const RealMpv&) = delete;
+
+    std::shared_ptr<std::vector<HistoryReport>> Reports = std::make_shared<std::vector<HistoryReport>>();
+    std::vector<std::string> Errors;
+    bool Removed = false;
+    ExternalPlayerServices Services;
+};
+
 // Debian's mpv plays a fixture clip; progress is reported while it plays and once more when mpv exits.
 TEST(ExternalPlayerTest, PlaysInRealMpvAndReportsProgress) {
     rz::test::TempHome home;
     const auto& f = PlayerFixtures::Get();
-    auto reports = std::make_shared<std::vector<HistoryReport>>();
-    std::shared_ptr<LocalFileResolver> source;
-    std::vector<std::string> errors;
-    bool removed = false;
-    ExternalPlayerServices services;
-    services.ExtraArguments = {"--vo=null", "--ao=null", "--force-window=no", "--no-terminal"};
-    services.PollInterval = std::chrono::milliseconds(300);
-    services.CreateSourceResolver = [&](const MediaSnapshotPtr& s) {
-        source = std::make_shared<LocalFileResolver>(*s->Path);
-        return source;
-    };
-    services.CreateHistoryResolver = [&](const MediaSnapshotPtr& s, const auto&) {
-        return std::make_shared<FakeHistoryResolver>(s->Name, reports);
-    };
-    services.ShowError = [&](const std::string& m) { errors.push_back(m); };
-    services.Removed = [&](ExternalPlayerViewModel*) { removed = true; };
-    ExternalPlayerViewModel player(services);
+    RealMpv mpv;
+    auto& reports = mpv.Reports;
+    auto& errors = mpv.Errors;
+    ExternalPlayerViewModel player(mpv.Services);
     auto snapshot = std::make_shared<MediaSnapshot>();
     snapshot->Path = f.Long1.string();
     snapshot->Name = "first";
@@ -284,7 +294,7 @@ TEST(ExternalPlayerTest, PlaysInRealMpvAndReportsProgress) {
     EXPECT_FALSE(reports->front().IsExiting);
     EXPECT_NEAR(reports->front().Duration, 8, 0.3);
     player.Close();
-    ASSERT_TRUE(WaitFor([&] { return removed; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(WaitFor([&] { return mpv.Removed; }, std::chrono::seconds(5)));
     ASSERT_TRUE(WaitFor([&] { return reports->back().IsExiting; }, std::chrono::seconds(2)));
 }
 
@@ -313,29 +323,18 @@ TEST(ExternalPlayerTest, RealMpvRefusesAnUntrustedCertificate) {
         }
     } stop{server, thread};
 
-    auto reports = std::make_shared<std::vector<HistoryReport>>();
-    std::vector<std::string> errors;
-    bool removed = false;
-    ExternalPlayerServices services;
-    services.ExtraArguments = {"--vo=null", "--ao=null", "--force-window=no", "--no-terminal"};
-    services.PollInterval = std::chrono::milliseconds(300);
-    services.LaunchTimeout = std::chrono::seconds(4);
-    services.CreateSourceResolver = [](const MediaSnapshotPtr& s) { return std::make_shared<LocalFileResolver>(*s->Path); };
-    services.CreateHistoryResolver = [&](const MediaSnapshotPtr& s, const auto&) {
-        return std::make_shared<FakeHistoryResolver>(s->Name, reports);
-    };
-    services.ShowError = [&](const std::string& m) { errors.push_back(m); };
-    services.Removed = [&](ExternalPlayerViewModel*) { removed = true; };
-    ExternalPlayerViewModel player(services);
+    RealMpv mpv;
+    mpv.Services.LaunchTimeout = std::chrono::seconds(4);
+    ExternalPlayerViewModel player(mpv.Services);
     auto snapshot = std::make_shared<MediaSnapshot>();
     snapshot->Path = "https://127.0.0.1:" + std::to_string(port) + "/clip.mkv";
     snapshot->Name = "secure";
     auto task = player.InitializeAsync(snapshot);
-    ASSERT_TRUE(WaitFor([&] { return !errors.empty() || !reports->empty(); }, std::chrono::seconds(15)));
-    EXPECT_EQ(errors, std::vector<std::string>{ResourceToolkit::GetLocalizedString(StringNames::MpvLaunchTimeOut)});
-    EXPECT_TRUE(reports->empty()) << "it played";
+    ASSERT_TRUE(WaitFor([&] { return !mpv.Errors.empty() || !mpv.Reports->empty(); }, std::chrono::seconds(15)));
+    EXPECT_EQ(mpv.Errors, std::vector<std::string>{ResourceToolkit::GetLocalizedString(StringNames::MpvLaunchTimeOut)});
+    EXPECT_TRUE(mpv.Reports->empty()) << "it played";
     EXPECT_EQ(served.load(), 0);
-    EXPECT_TRUE(WaitFor([&] { return removed; }, std::chrono::seconds(5)));
+    EXPECT_TRUE(WaitFor([&] { return mpv.Removed; }, std::chrono::seconds(5)));
 }
 
 // An external player over a stand-in for mpv: a script that only waits, while a scripted server on
