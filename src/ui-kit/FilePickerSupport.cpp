@@ -95,7 +95,7 @@ QString FilePickerSupport::typedProblem(const QString& text, const QStringList& 
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists()) return QStringLiteral("missing");
     if (info.isDir()) return {};
-    if (foldersOnly) return QStringLiteral("missing");
+    if (foldersOnly) return QStringLiteral("notFolder");
     if (!info.isFile() || !Matches(info.fileName(), nameFilters)) return QStringLiteral("type");
     return {};
 }

@@ -33,9 +33,9 @@ public:
     // The file a typed or pasted text names (read as typedFolder reads it) when it is an existing
     // file that one of `nameFilters` matches (any file when there are none); empty otherwise.
     Q_INVOKABLE QUrl typedFile(const QString& text, const QStringList& nameFilters) const;
-    // Why a typed text leads nowhere: "missing" (no absolute path, or nothing there; with
-    // `foldersOnly` anything but a folder), "type" (a file none of `nameFilters` matches), or
-    // empty when it names a folder or a file to take.
+    // Why a typed text leads nowhere: "missing" (no absolute path, or nothing there), "notFolder"
+    // (with `foldersOnly`, something there that is no folder), "type" (a file none of
+    // `nameFilters` matches), or empty when it names a folder or a file to take.
     Q_INVOKABLE QString typedProblem(const QString& text, const QStringList& nameFilters, bool foldersOnly) const;
     // A folder's path as the user reads and types it.
     Q_INVOKABLE QString pathOf(const QUrl& folder) const;

@@ -143,13 +143,21 @@ TEST_F(FolderChooserTest, EnterGoesToTheTypedFolderWhereOpenTakesItEvenEmpty) {
     EXPECT_EQ(window->property("pickedFolder").toUrl(), Url(dir.Path() / "Empty Folder"));
 }
 
+// A file's path says it is a file, not that nothing is there.
 TEST_F(FolderChooserTest, AMissingPathOrAFileIsSaidAndCannotBeOpened) {
-    for (const auto& typed : {QString::fromStdString((dir.Path() / "gone").string()),
-                              QString::fromStdString((dir.Path() / "notes.txt").string()), QStringLiteral("relative/path")}) {
+    struct Case {
+        QString typed;
+        const char* problem;
+    } cases[] = {{QString::fromStdString((dir.Path() / "gone").string()), "FileFolderNotFound"},
+                 {QString::fromStdString((dir.Path() / "notes.txt").string()), "FolderChooserNotAFolder"},
+                 {Url(dir.Path() / "notes.txt").toString(), "FolderChooserNotAFolder"},
+                 {QStringLiteral("relative/path"), "FileFolderNotFound"}};
+    for (const auto& [typed, problem] : cases) {
         SCOPED_TRACE(typed.toStdString());
         Type(typed);
         EXPECT_FALSE(OpenEnabled());
-        EXPECT_NE(Item("folderNotFound"), nullptr);
+        ASSERT_NE(Item("folderNotFound"), nullptr);
+        EXPECT_EQ(Item("folderNotFound")->property("text").toString(), problem);
         QTest::keyClick(window, Qt::Key_Return);
         EXPECT_EQ(Folder(), Url(dir.Path())) << "Enter stays where it was";
     }

@@ -34,7 +34,7 @@ AppDialog {
     readonly property bool pathEdited: pathField.text !== FilePickerSupport.pathOf(folder)
     // The file of the types shown that a typed path names; empty while it names none.
     readonly property url typedFile: !picksFolders && pathEdited ? FilePickerSupport.typedFile(pathField.text, nameFilters) : ""
-    // Why a typed path leads nowhere ("missing", "type"); empty while it names a folder or a file to take.
+    // Why a typed path leads nowhere ("missing", "notFolder", "type"); empty while it names a folder or a file to take.
     readonly property string typedProblem: pathEdited && pathField.text.trim() !== ""
                                            ? FilePickerSupport.typedProblem(pathField.text, nameFilters, picksFolders) : ""
     readonly property bool hasSelection: selectedIndex >= 0 && selectedIndex < folders.count
@@ -168,7 +168,8 @@ AppDialog {
             Layout.fillWidth: true
             // Only for a typed path: the folder shown says for itself when it is gone.
             visible: root.typedProblem !== ""
-            text: root.picksFolders ? KitStrings.get("FileFolderNotFound")
+            text: root.typedProblem === "notFolder" ? KitStrings.get("FolderChooserNotAFolder")
+                  : root.picksFolders ? KitStrings.get("FileFolderNotFound")
                   : root.typedProblem === "type" ? KitStrings.get("FileChooserWrongType").replace("{0}", root.nameFilters.join(", "))
                   : KitStrings.get("FileChooserPathMissing")
             color: Theme.error
