@@ -955,6 +955,10 @@ Result<> MpvClient::SetSubtitleDelaySecondsAsync(double seconds) {
     return Configure(SetOptionNode("sub-delay", seconds, "Mpv | Set subtitle delay seconds failed"));
 }
 
+Result<double> MpvClient::GetSubtitleDelaySecondsAsync() {
+    return ReadProperty<double>("sub-delay", "Mpv | get subtitle delay seconds failed");
+}
+
 Result<> MpvClient::SetHrSeekAsync(HrSeekType type) {
     return Configure(SetOptionString("hr-seek", Lower(core::EnumToText(type)), "Mpv | set hr-seek failed"));
 }

@@ -139,6 +139,7 @@ public:
     core::Result<> ToggleStatsOverlayAsync();
     core::Result<> SendKeyPressAsync(const std::string& key);
     core::Result<> SetSubtitleDelaySecondsAsync(double seconds);
+    core::Result<double> GetSubtitleDelaySecondsAsync();
     core::Result<> SetHrSeekAsync(HrSeekType type);
     core::Result<> SetMaxVolumeAsync(std::int32_t volume);
 

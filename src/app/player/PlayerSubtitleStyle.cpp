@@ -127,7 +127,11 @@ QCoro::Task<> PlayerSubtitleStyle::ReloadFontsAsync() {
 }
 
 QCoro::Task<> PlayerSubtitleStyle::SetSubtitleDelaySecondsAsync(double seconds) {
-    if (!_vm._player || !_vm._client) co_return;
+    // Before there is a client the delay waits in the view model: every new client is handed it.
+    if (!_vm._client) {
+        _vm.SetSubtitleDelaySeconds(seconds);
+        co_return;
+    }
     auto client = _vm._client;
     auto work = [client, seconds] { return client->SetSubtitleDelaySecondsAsync(seconds); };
     auto alive = std::weak_ptr<Alive>(_alive);

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -190,6 +191,27 @@ TEST_F(PlayerViewModelTest, SecondSnapshotInTheSameWindow) {
     EXPECT_EQ(h.Reports->front().Item, "player-first");
     EXPECT_TRUE(h.Reports->front().IsExiting);
     EXPECT_EQ(window->Title.toStdString(), "player-second");
+}
+
+// A delay set before there is a client is kept and given to the first client once it plays; one set
+// while playing goes to the client as well.
+TEST_F(PlayerViewModelTest, ASubtitleDelaySetBeforePlaybackApplies) {
+    ASSERT_EQ(h.ViewModel->Client(), nullptr);
+    h.ViewModel->SetSubtitleDelaySecondsCommand()->execute(1.5);
+    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->SetSubtitleDelaySecondsCommand()->IsRunning(); }));
+    EXPECT_DOUBLE_EQ(h.ViewModel->SubtitleDelaySeconds(), 1.5);
+
+    Open(h.Snapshot(PlayerFixtures::Get().Long1));
+    ASSERT_TRUE(WaitPlaying("player-first"));
+    auto client = h.ViewModel->Client();
+    ASSERT_NE(client, nullptr);
+    EXPECT_DOUBLE_EQ(client->GetSubtitleDelaySecondsAsync().Value(), 1.5);
+    EXPECT_DOUBLE_EQ(h.ViewModel->SubtitleDelaySeconds(), 1.5);
+
+    h.ViewModel->SetSubtitleDelaySecondsCommand()->execute(-0.3);
+    // libmpv keeps the delay as a float.
+    ASSERT_TRUE(WaitFor([&] { return std::abs(client->GetSubtitleDelaySecondsAsync().Value() + 0.3) < 1e-6; }));
+    ASSERT_TRUE(WaitFor([&] { return std::abs(h.ViewModel->SubtitleDelaySeconds() + 0.3) < 1e-9; }));
 }
 
 // A network source buffers as far as the settings allow; a local file only libmpv's second ahead,
