@@ -598,7 +598,7 @@ TEST_F(PopupsTest, HeaderWidgetKeepsClearOfTheTitle) {
     ASSERT_NE(host, nullptr);
     ASSERT_TRUE(WaitFor([&] { return host->property("item").value<QQuickItem*>() != nullptr; }));
     auto* widget = host->property("item").value<QQuickItem*>();
-    for (QSize size : {QSize(640, 480), QSize(2560, 1440)}) {
+    for (QSize size : {QSize(640, 480), QSize(1600, 1000), QSize(2560, 1440)}) {
         SCOPED_TRACE(size.width());
         Resize(size);
         Hover({size.width() / 2, 20}, true);
