@@ -491,7 +491,8 @@ QCoro::Task<bool> PlayerViewModel::InitializeInternalAsync() {
                     },
                     Qt::QueuedConnection);
             }));
-        co_await _subtitleStyle.SetSubtitleDelaySecondsAsync(SubtitleDelaySeconds());
+        // A delay typed before the client came; none is libmpv's own, and the client goes on at once.
+        if (SubtitleDelaySeconds() != 0) co_await _subtitleStyle.SetSubtitleDelaySecondsAsync(SubtitleDelaySeconds());
         if (alive.expired()) co_return false;
         if (_window) co_await _window->AttachClientAsync(_client);
         if (alive.expired()) co_return false;
