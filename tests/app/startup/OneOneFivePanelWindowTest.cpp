@@ -252,6 +252,19 @@ void ClickAt(QQuickWindow* window, QPointF at, int time) {
     QCoreApplication::processEvents();
 }
 
+// The second press of a double click as Qt delivers it: the press, the double click, the release.
+// Sent as such, since Qt makes a double click of two presses only while the time that passes
+// between them is short too, which a loaded machine's wait for the drive is not.
+void SecondPressOfDoubleClick(QQuickWindow* window, QPointF at) {
+    const QPointF global = window->mapToGlobal(at);
+    for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, at, global, Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, {});
+        QCoreApplication::sendEvent(window, &event);
+    }
+    QCoreApplication::processEvents();
+}
+
 QPointF CentreOf(QQuickItem* item) { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)); }
 
 // The drive answers at once: the first click's code is shown and dead before the second press of a
@@ -275,7 +288,7 @@ TEST(OneOneFivePanelWindowTest, ADoubleClickOnRefreshAsksForOneCode) {
     ClickAt(window, CentreOf(refresh), first);
     ASSERT_TRUE(WaitFor(settled, 10000));
     ASSERT_EQ(server.Requests("POST", "/open/authDeviceCode").size(), codes + 1);
-    ClickAt(window, CentreOf(refresh), first + 150);
+    SecondPressOfDoubleClick(window, CentreOf(refresh));
     QTest::lastMouseTimestamp = first + 10000;
     QTest::qWait(100);
     EXPECT_EQ(server.Requests("POST", "/open/authDeviceCode").size(), codes + 1) << "the second press started again";
