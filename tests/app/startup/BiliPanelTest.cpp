@@ -468,6 +468,7 @@ TEST_F(BiliPanelTest, ACodeLeftPastItsLifetimeIsSaidExpiredAndTheRefreshGivesANe
     EXPECT_EQ(FindItem(shown, "errorTip")->property("text").toString(), Text(StringNames::BiliQrCodeExpired));
     EXPECT_TRUE(panel->HasFailed());
     EXPECT_FALSE(visible("qrCodeImage"));  // a dead code is not left to be scanned
+    EXPECT_FALSE(visible("qrLoginContainer"));  // nor an empty square in its place
     EXPECT_EQ(*codes, 1);
     auto* refresh = FindItem(shown, "refreshQrButton");
     ASSERT_TRUE(refresh && refresh->isVisible());

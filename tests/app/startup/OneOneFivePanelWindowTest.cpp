@@ -426,6 +426,10 @@ TEST(QrPanelFitTest, EveryFailureShowsItsRefreshInViewAndCutsNothing) {
             QStringList cut;
             CollectCut(shown, view->mapRectToScene(QRectF(0, 0, view->width(), view->height())), cut);
             EXPECT_TRUE(cut.isEmpty()) << cut.join("\n").toStdString();
+            auto* code = FindItem(shown, "qrLoginContainer");
+            auto* image = FindItem(shown, "qrCodeImage");
+            ASSERT_TRUE(code && image);
+            EXPECT_EQ(code->isVisible(), image->isVisible()) << "an empty square stands where no code is";
             const auto shots = qEnvironmentVariable("RZ_STARTUP_SHOTS");
             if (!shots.isEmpty())
                 window->grabWindow().save(shots + QStringLiteral("/%1-%2-%3x%4.png")

@@ -69,7 +69,9 @@ Item {
 
             Item {
                 objectName: "qrLoginContainer"
-                visible: !root.needsSettings
+                // A failure that left no code shows its sentence where the code was, not under an
+                // empty square.
+                visible: !root.needsSettings && (root.isLoading || root.image !== "")
                 readonly property real side: Math.max(120, Math.min(260, root.height - 220))
                 Layout.preferredWidth: side
                 Layout.preferredHeight: side
