@@ -112,6 +112,12 @@ FileFailure FileFailure::FromException(const std::exception& error) {
     if (dynamic_cast<const SignInRequiredError*>(&error)) return {FileFailureKind::NeedsSignIn};
     // An error the drive reports inside a successful answer.
     if (dynamic_cast<const cloud115::OneOneFiveApiError*>(&error)) return {FileFailureKind::ServerError};
+    // A folder whose listing went past the byte bound says so with the bound, as a share's does.
+    if (const auto* large = dynamic_cast<const webdav::ListingReplyTooLarge*>(&error)) {
+        FileFailure failure(FileFailureKind::ListingLimit);
+        failure.Limit = ListingBound{smb2::ListingLimitExceeded::Kind::DirectoryBytes, large->Limit};
+        return failure;
+    }
     if (const auto* http = dynamic_cast<const core::HttpException*>(&error)) {
         if (auto status = http->StatusCode()) return FromHttpStatus(*status);
         // An oversized answer is no failure of the connection: the general sentence tells it.

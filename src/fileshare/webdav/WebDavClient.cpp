@@ -1,6 +1,7 @@
 #include "fileshare/webdav/WebDavClient.h"
 
 #include "core/Text.h"
+#include "fileshare/webdav/ListingBounds.h"
 #include "fileshare/webdav/PropfindRequestBuilder.h"
 #include "fileshare/webdav/PropfindResponseParser.h"
 #include "fileshare/webdav/WebDavUrl.h"
@@ -222,9 +223,8 @@ PropfindResponse WebDavClient::PropfindAsync(std::string_view requestUrl, const 
     request.BodySink = [&](std::string_view chunk) {
         received += chunk.size();
         if (received > _maxResponseSize)
-            throw core::HttpException(fmt::format("The reply from {} is larger than the limit of {} bytes.",
-                                                  Displayed(url), _maxResponseSize),
-                                      false, std::nullopt, true);
+            throw ListingReplyTooLarge(_maxResponseSize, fmt::format("The reply from {} is larger than the limit of {} bytes.",
+                                                                     Displayed(url), _maxResponseSize));
         if (undecoded) undecoded->append(chunk);
         else parser->Feed(chunk);
     };

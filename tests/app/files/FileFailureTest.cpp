@@ -160,6 +160,12 @@ TEST(FileFailureTest, EachListingBoundIsNamedWithItsSize) {
     ASSERT_TRUE(dav.Limit);
     EXPECT_EQ(dav.Text(),
               FileFailure::FromException(smb2::ListingLimitExceeded(L::DirectoryEntries, 100000, "raw")).Text());
+    // So does one whose listing went past the byte bound: no "check the address" of a reply that
+    // could not be read.
+    const auto large = FileFailure::FromException(webdav::ListingReplyTooLarge(64u << 20, "raw"));
+    ASSERT_EQ(large.Kind, K::ListingLimit);
+    EXPECT_EQ(large.Text(),
+              FileFailure::FromException(smb2::ListingLimitExceeded(L::DirectoryBytes, 64u << 20, "raw")).Text());
     // Without its bound the failure says only that something went wrong.
     EXPECT_EQ(FileFailure(K::ListingLimit).Text(), FileFailure(K::Unknown).Text());
 }

@@ -2,6 +2,7 @@
 
 #include "FakeHttpServer.h"
 
+#include "fileshare/webdav/ListingBounds.h"
 #include "fileshare/webdav/PropfindResponseParser.h"
 #include "fileshare/webdav/WebDavClient.h"
 
@@ -349,8 +350,9 @@ TEST(WebDavClient, AnEndlessReplyEndsAtTheSizeLimit) {
         try {
             client.PropfindAsync(server.Origin() + "/dav/");
             ADD_FAILURE() << "the endless reply was taken as a listing";
-        } catch (const rz::core::HttpException& error) {
+        } catch (const ListingReplyTooLarge& error) {
             EXPECT_TRUE(error.IsTooLarge()) << error.what();
+            EXPECT_EQ(error.Limit, std::uint64_t{4} << 20);
         }
         EXPECT_LT(sent.load(), std::size_t{64} << 20) << "the client went on reading";
     }
