@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include <poll.h>
@@ -59,13 +60,15 @@ void MpvIpcClient::Close() {
 }
 
 bool MpvIpcClient::ReadLine(std::string& line, Clock::time_point deadline) {
+    std::size_t from = 0;  // the buffer before it holds no line end
     while (true) {
-        auto end = _buffer.find('\n');
+        auto end = _buffer.find('\n', from);
         if (end != std::string::npos) {
             line = _buffer.substr(0, end);
             _buffer.erase(0, end + 1);
             return true;
         }
+        from = _buffer.size();
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) return false;
         pollfd p{_fd, POLLIN, 0};
@@ -76,6 +79,16 @@ bool MpvIpcClient::ReadLine(std::string& line, Clock::time_point deadline) {
         ssize_t n = ::recv(_fd, chunk, sizeof(chunk), 0);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) throw std::runtime_error("The mpv IPC connection was closed.");
+        // The rest of an endless line would follow: the connection is of no more use.
+        const auto* newline = static_cast<const char*>(std::memchr(chunk, '\n', static_cast<size_t>(n)));
+        if (_buffer.size() + static_cast<size_t>(newline ? newline - chunk : n) > MaxLineBytes) {
+            _buffer.clear();
+            ::shutdown(_fd, SHUT_RDWR);
+            ::close(_fd);
+            _fd = -1;
+            throw std::runtime_error("mpv sent a line longer than " + std::to_string(MaxLineBytes >> 20) +
+                                     " MiB on its IPC socket; the connection was closed.");
+        }
         _buffer.append(chunk, static_cast<size_t>(n));
     }
 }

@@ -37,8 +37,11 @@ public:
 
     // Sends {"command": command, "request_id": n} and waits for the reply with that id. Throws
     // MpvIpcReplyError on an error reply, std::runtime_error on a closed connection or a time-out;
-    // returns "data".
+    // returns "data". A line longer than MaxLineBytes closes the connection and throws.
     nlohmann::json Request(const nlohmann::json& command, std::chrono::milliseconds timeout);
+
+    // Far beyond any reply or event line of mpv (a whole track list is a few kilobytes).
+    static constexpr std::size_t MaxLineBytes = std::size_t{16} << 20;
 
 private:
     bool ReadLine(std::string& line, std::chrono::steady_clock::time_point deadline);

@@ -32,10 +32,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A scripted IPC server on a Unix socket: for every request line it calls the script with the
-// request and a writer for raw text.
+// request and a writer for raw text (false once the client is gone).
 class FakeIpcServer {
 public:
-    using Script = std::function<void(const nlohmann::json& request, const std::function<void(const std::string&)>& write)>;
+    using Script =
+        std::function<void(const nlohmann::json& request, const std::function<bool(const std::string&)>& write)>;
 
     FakeIpcServer(std::string path, Script script) : _path(std::move(path)), _script(std::move(script)) {
         _listen = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -71,7 +72,9 @@ private:
             while ((end = buffer.find('\n')) != std::string::npos) {
                 auto request = nlohmann::json::parse(buffer.substr(0, end));
                 buffer.erase(0, end + 1);
-                _script(request, [this](const std::string& text) { ::send(_client, text.data(), text.size(), MSG_NOSIGNAL); });
+                _script(request, [this](const std::string& text) {
+                    return ::send(_client, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
+                });
             }
         }
     }
@@ -154,6 +157,74 @@ TEST_F(MpvIpcClientTest, ClosedConnectionAndErrorReplies) {
     EXPECT_THROW(client.Request({"bad"}, std::chrono::seconds(2)), std::runtime_error);
     server.CloseClient();
     EXPECT_THROW(client.Request({"get_property", "x"}, std::chrono::seconds(2)), std::runtime_error);
+}
+
+// What mpv may send is bounded per line, whatever it sends: an endless or overlong line ends the
+// connection with an error naming the bound, a flood of events ends at the request's deadline.
+TEST_F(MpvIpcClientTest, LinesAreBoundedWhateverTheServerSends) {
+    constexpr std::size_t bound = MpvIpcClient::MaxLineBytes;
+    using Write = std::function<bool(const std::string&)>;
+    struct Case {
+        const char* name;
+        std::function<void(const nlohmann::json& request, const Write& write, std::size_t& sent)> script;
+        std::chrono::milliseconds timeout;
+        std::optional<std::string> error;  // a part of the error's text; none: the reply's data is 7
+        bool connectedAfter;
+    };
+    auto event = [](std::size_t bytes) {
+        std::string line = "{\"event\":\"log-message\",\"text\":\"";
+        line += std::string(bytes - line.size() - 3, 'x');
+        return line + "\"}\n";
+    };
+    const Case cases[] = {
+        {"a line that never ends",
+         [](const nlohmann::json&, const Write& write, std::size_t& sent) {
+             const std::string piece(64 * 1024, 'x');
+             if (!write("{\"event\":\"")) return;
+             // Four times the bound at most, then silence: the client must not wait for more.
+             while (sent < 4 * bound && write(piece)) sent += piece.size();
+         },
+         std::chrono::seconds(20), "longer than 16 MiB", false},
+        {"one event line past the bound, then the reply",
+         [&](const nlohmann::json& request, const Write& write, std::size_t&) {
+             if (write(event(bound + 2))) write(Reply(request, 7));
+         },
+         std::chrono::seconds(20), "longer than 16 MiB", false},
+        {"an event line at the bound, then the reply",
+         [&](const nlohmann::json& request, const Write& write, std::size_t&) {
+             if (write(event(bound + 1))) write(Reply(request, 7));
+         },
+         std::chrono::seconds(20), std::nullopt, true},
+        {"a flood of events and no reply",
+         [](const nlohmann::json&, const Write& write, std::size_t& sent) {
+             const std::string line = "{\"event\":\"seek\"}\n";
+             while (sent < 200'000 && write(line)) ++sent;
+         },
+         std::chrono::milliseconds(300), "did not answer in time", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::size_t sent = 0;
+        FakeIpcServer server(
+            path, [&](const nlohmann::json& request, const Write& write) { c.script(request, write, sent); });
+        MpvIpcClient client;
+        ASSERT_TRUE(client.Connect(path, Clock::now() + std::chrono::seconds(2)));
+        std::string error;
+        nlohmann::json data;
+        try {
+            data = client.Request({"get_property", "x"}, c.timeout);
+        } catch (const std::runtime_error& e) {
+            error = e.what();
+        }
+        if (c.error) {
+            EXPECT_NE(error.find(*c.error), std::string::npos) << error;
+        } else {
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(data, 7);
+        }
+        EXPECT_EQ(client.IsConnected(), c.connectedAfter);
+        client.Close();
+    }
 }
 
 TEST(ExternalPlayerTest, ArgumentsCarryNoSecretsAndNoFile) {
