@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <spdlog/spdlog.h>
+
 namespace rz::kit {
 namespace {
 void Drop(std::vector<QObject*>& items) {
@@ -38,6 +40,12 @@ bool PagedListModel::AppendPage(Ticket ticket, std::vector<QObject*> items, bool
     }
     items.erase(std::remove(items.begin(), items.end(), nullptr), items.end());
     if (!items.empty()) {
+        _barrenPages = 0;
+    } else if (!ended && ++_barrenPages >= MaxBarrenPages) {
+        spdlog::warn("{} pages in a row added no item to the list of {}; it ends here.", _barrenPages, Count());
+        ended = true;
+    }
+    if (!items.empty()) {
         beginInsertRows({}, Count(), Count() + static_cast<int>(items.size()) - 1);
         for (auto* item : items) {
             item->setParent(this);
@@ -58,6 +66,7 @@ void PagedListModel::SetEnd(bool ended) {
 
 void PagedListModel::Reset() {
     ++_generation;
+    _barrenPages = 0;
     if (!_items.empty()) {
         beginResetModel();
         auto dropped = std::move(_items);

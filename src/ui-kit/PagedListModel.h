@@ -22,6 +22,9 @@ class PagedListModel : public QAbstractListModel {
 public:
     using Ticket = std::uint64_t;
     enum Roles { ItemRole = Qt::UserRole + 1 };
+    // A server that sends the same page whatever the start (or pages whose items are all skipped)
+    // would be asked again and again; a real listing never brings this many empty pages in a row.
+    static constexpr int MaxBarrenPages = 3;
 
     explicit PagedListModel(int pageSize, QObject* parent = nullptr);
     ~PagedListModel() override;
@@ -51,7 +54,8 @@ public:
     // Appends the page a load of the ticket received; a page shorter than the page size ends the
     // list. A stale ticket drops the items (deleted) and changes nothing: false.
     bool AppendPage(Ticket ticket, std::vector<QObject*> items);
-    // The same with the end decided by the caller (a reply without a list, items skipped).
+    // The same with the end decided by the caller (a reply without a list, items skipped). The list
+    // ends too after MaxBarrenPages pages in a row that added nothing while it was to go on.
     bool AppendPage(Ticket ticket, std::vector<QObject*> items, bool ended);
     void SetEnd(bool ended);
     // Drops every item, opens the list again and makes the tickets handed out stale.
@@ -67,6 +71,7 @@ private:
     int _pageSize;
     std::vector<QObject*> _items;
     bool _isEnd = false;
+    int _barrenPages = 0;  // in a row, while the list was to go on
     Ticket _generation = 0;
 };
 

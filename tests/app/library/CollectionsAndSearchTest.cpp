@@ -215,6 +215,45 @@ TEST_P(CollectionTest, FolderModeListsChildrenFoldersFirst) {
     EXPECT_EQ(ItemRequests().back().Value(IsEmby() ? "StartIndex" : "startIndex"), "0");
 }
 
+// Emby lists a folder's item once however often it comes: a server that sends the same page
+// whatever the start would bring pages that add nothing, and the grid would ask for the next one
+// forever. A few such pages in a row end the list with what it holds; one among new ones does not.
+TEST(CollectionPagingTest, PagesThatAddNothingEndTheFolderAfterAFew) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> pages;  // start and count of each answer; the last repeats
+        int count;
+        int requests;
+    };
+    constexpr int barren = kit::PagedListModel::MaxBarrenPages;
+    const Case cases[] = {
+        {"the same page whatever the start", {{0, 30}}, 30, 1 + barren},
+        {"a page of repeats between new ones", {{0, 30}, {0, 30}, {30, 30}, {60, 5}}, 65, 4},
+        {"fewer repeated pages than the bound", {{0, 30}, {10, 30}, {0, 30}, {30, 2}}, 40, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto library = std::make_shared<FakeLibrary>(ConnectorType::Emby);
+        library->Fake().Route("GET", "/emby/Users/" + kUserId + "/Items/" + ItemId(5),
+                              Answer{200, R"({"Name":"Set","Id":")" + ItemId(5) + R"(","Type":"BoxSet"})"});
+        std::atomic<int> calls{0};
+        auto pages = c.pages;
+        library->Fake().Route("GET", library->Fake().ItemsPath(), [&calls, pages](const SeenRequest&) {
+            auto [start, count] = pages[std::min<std::size_t>(calls++, pages.size() - 1)];
+            return Answer{200, ItemsPage(start, count)};
+        });
+        MediaCollectionPageViewModel page(library);
+        QCoro::waitFor(page.InitializeAsync(QVariant::fromValue(Collection(5, MediaItemKind::BoxSet, "boxsets"))));
+        ASSERT_TRUE(page.IsInFolder());
+        // As the grid does while its end is in view: the next page, as long as the list goes on.
+        for (int i = 0; i < 20 && !page.CurrentItems()->IsEnd(); ++i) QCoro::waitFor(page.LoadItemsAsync());
+        EXPECT_TRUE(page.CurrentItems()->IsEnd());
+        EXPECT_EQ(page.CurrentItems()->Count(), c.count);
+        EXPECT_EQ(calls.load(), c.requests);
+        EXPECT_FALSE(page.IsFailed());
+    }
+}
+
 // The first collection's sub-view discovery is held until the page has opened a second one.
 TEST_P(CollectionTest, ANewCollectionWhileTheFirstLoadsDropsTheFirst) {
     rz::test::Gate gate;
