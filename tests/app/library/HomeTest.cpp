@@ -463,6 +463,51 @@ TEST_P(HomeTest, LibraryTilesFollowTheLibrariesByIdNotByCount) {
     EXPECT_EQ(home.Collections()->ItemAt<MediaCollectionItemViewModel>(0)->Icon(), "Folder");
 }
 
+// Each library listed costs a row's call at every refresh: a server that lists more than the bound
+// gets the calls of the first ones only, and the page says once that it left the others out.
+TEST_P(HomeTest, LibrariesPastTheBoundAreLeftOutAndSaidOnce) {
+    auto strings = UseStringTables();
+    constexpr auto bound = MediaHomePageViewModel::kMaxLibraries;
+    struct Case {
+        const char* name;
+        std::size_t listed;
+        bool told;
+    };
+    const Case cases[] = {
+        {"as many as the bound", bound, false},
+        {"one more", bound + 1, true},
+        {"ten times as many", 10 * bound, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        library = std::make_shared<FakeLibrary>(GetParam());
+        views.clear();
+        latest.clear();
+        for (std::size_t i = 0; i < c.listed; ++i)
+            views.push_back(View(1000 + static_cast<int>(i), "Library", "movies"));
+        latest[ItemId(1000)] = {HomeItem(1)};
+        Serve();
+        MediaHomePageViewModel home(library);
+        Refresh(home);
+        Refresh(home);
+        const auto shown = std::min(c.listed, bound);
+        EXPECT_EQ(static_cast<std::size_t>(home.Collections()->Count()), shown);
+        ASSERT_EQ(Ids(*home.Sections()), (std::vector<QString>{Id(1000)}));
+        std::size_t rowCalls = 0;
+        for (const auto& r : library->Fake().Requests())
+            if (r.Path == (IsEmby() ? paths.Items : paths.Latest) && !r.Value(paths.ParentId).empty()) ++rowCalls;
+        EXPECT_EQ(rowCalls, 2 * shown);
+        std::vector<QString> tips;
+        for (const auto& [text, type] : library->Tips)
+            if (type == kit::InfoType::Warning) tips.push_back(text);
+        if (c.told) {
+            EXPECT_EQ(tips, (std::vector<QString>{"The server lists more than 200 libraries: the home page shows the first 200."}));
+        } else {
+            EXPECT_TRUE(tips.empty());
+        }
+    }
+}
+
 TEST_P(HomeTest, ALibraryRowKeepsOneCardPerTitleAndALibraryWithoutNewItemsHasNone) {
     views = {View(900, "Films", "movies"), View(901, "Empty", "movies")};
     latest[ItemId(900)] = {HomeItem(1, "Movie", "Dune"), HomeItem(2, "Movie", "Dune"), HomeItem(3, "Movie", "Her")};

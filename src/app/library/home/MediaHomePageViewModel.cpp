@@ -1,5 +1,6 @@
 #include "app/library/home/MediaHomePageViewModel.h"
 
+#include <QLocale>
 #include <QPointer>
 
 #include <qcoro/qcorosignal.h>
@@ -7,8 +8,10 @@
 #include <array>
 #include <stdexcept>
 #include <unordered_set>
+#include <utility>
 
 #include "app/common/FailureText.h"
+#include "app/common/ResourceToolkit.h"
 #include "app/common/SettingNames.h"
 #include "app/library/home/HomeServerCalls.h"
 #include "core/EnumNames.h"
@@ -314,6 +317,15 @@ QCoro::Task<> MediaHomePageViewModel::ReloadCollectionsAsync(std::shared_ptr<Rel
     // Without the libraries the tiles and rows keep what they listed.
     if (*failed > 0) co_return;
     auto context = _context;
+    if (libraries.size() > kMaxLibraries) {
+        spdlog::warn("{} lists {} libraries; the first {} are shown.", server->Dialect().Name, libraries.size(),
+                     kMaxLibraries);
+        libraries.erase(libraries.begin() + kMaxLibraries, libraries.end());
+        if (!std::exchange(_toldLibrariesCut, true))
+            context->ShowTip(
+                ResourceToolkit::Format(StringNames::HomeLibrariesCut, {QLocale().toString(qulonglong{kMaxLibraries})}),
+                kit::InfoType::Warning);
+    }
     {
         // Tiles follow the libraries by id, so a changed set of the same size is not left stale.
         auto copy = libraries;
@@ -387,6 +399,7 @@ void MediaHomePageViewModel::ClearState() {
     SetFlag(_isCollectionsFailed, false);
     SetFlag(_isFailed, false);
     SetFlag(_isInitialized, false);
+    _toldLibrariesCut = false;
     for (int slot = 0; slot < 3; ++slot) SetSecondary(slot, nullptr);
     for (auto* list : {_collections, _sections, _primary, _history, _nextUp}) list->Clear();
     if (_isRefreshing) {

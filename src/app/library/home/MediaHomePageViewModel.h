@@ -60,6 +60,8 @@ public:
     static constexpr int kHistoryLimit = 12;
     static constexpr int kNextUpLimit = 8;
     static constexpr int kLatestLimit = 16;
+    // Each library shown costs a row's call per refresh; a real server lists some dozens.
+    static constexpr std::size_t kMaxLibraries = 200;
     static constexpr std::chrono::seconds kRefreshInterval{30};
 
     explicit MediaHomePageViewModel(LibraryContextPtr context, QObject* parent = nullptr);
@@ -152,6 +154,7 @@ private:
     bool _isNextUpFailed = false;
     bool _isRecommendFailed = false;
     bool _isCollectionsFailed = false;
+    bool _toldLibrariesCut = false;  // the tip that only the first kMaxLibraries are shown
     bool _useSlim = false;
     bool _isRecommendVisible = false;
     bool _isRecommendInNarrow = false;
