@@ -55,6 +55,10 @@ public:
     using Connection = typename Records::Connection;
     using Playback = typename Records::Playback;
 
+    // The external subtitles mpv fetches as the file opens; those after them stay in the subtitle
+    // list and are fetched when picked. A real video has some dozens at most.
+    static constexpr std::size_t kMaxOpeningSubtitles = 100;
+
     QFuture<mpv::MpvMediaSource> GetSourceAsync() override { return connectors::AsFuture(BuildSourceAsync()); }
     // The stream to play; loads the item first.
     virtual QCoro::Task<mpv::MpvMediaSource> BuildSourceAsync() = 0;
@@ -357,9 +361,15 @@ mpv::MpvMediaSource MediaServerSourceResolver<Records>::FinishSource(mpv::MpvPla
                 connectors::NumberText(item.IndexNumber) + " - " + item.Name.value_or("");
     options.Title = title;
 
-    if (source)
+    if (source) {
+        std::size_t external = 0;
         for (auto* stream : connectors::StreamsOf(*source, StreamType::Subtitle))
-            if (stream->IsExternal.value_or(false)) options.SubtitleFiles.push_back(GetSubtitleUrl(*stream));
+            if (stream->IsExternal.value_or(false) && external++ < kMaxOpeningSubtitles)
+                options.SubtitleFiles.push_back(GetSubtitleUrl(*stream));
+        if (external > kMaxOpeningSubtitles)
+            spdlog::warn("The {} source lists {} external subtitles; the first {} open with the file.", Records::Name,
+                         external, kMaxOpeningSubtitles);
+    }
 
     mpv::MpvMediaSource result;
     result.Url = std::move(url);

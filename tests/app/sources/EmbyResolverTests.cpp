@@ -369,6 +369,37 @@ TEST_F(EmbyResolverTest, SubtitleAddresses) {
     EXPECT_TRUE((*subtitles)[0].IsDefault.value_or(false));  // nothing decided: the first
 }
 
+// mpv fetches each external subtitle the file opens with: a source that lists thousands opens with
+// the first ones, and every one stays in the list to be fetched when picked.
+TEST_F(EmbyResolverTest, TheFileOpensWithABoundedNumberOfExternalSubtitles) {
+    constexpr auto bound = EmbyMediaSourceResolver::kMaxOpeningSubtitles;
+    struct Case {
+        const char* name;
+        std::size_t listed;
+    };
+    const Case cases[] = {
+        {"as many as the bound", bound}, {"one more", bound + 1}, {"fifty times as many", 50 * bound}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string streams;
+        for (std::size_t i = 0; i < c.listed; ++i)
+            streams += (i ? "," : "") + Stream("Subtitle", static_cast<int>(i) + 3, "S", "eng", false,
+                                               R"(,"IsExternal":true,"Codec":"srt")");
+        auto source = Source("a", "A", R"(,"MediaStreams":[)" + streams + "]");
+        Answer(Info("ps", {source}), Info("ps-b", {source}));
+        auto resolver = std::make_shared<EmbyMediaSourceResolver>(Snapshot(), connection, env);
+        auto played = Wait(resolver->GetSourceAsync());
+        const std::string base = server.Url() + "/emby/Videos/100/a/Subtitles/";
+        ASSERT_EQ(played.Options.SubtitleFiles.size(), std::min(c.listed, bound));
+        EXPECT_EQ(played.Options.SubtitleFiles.back(),
+                  base + std::to_string(std::min(c.listed, bound) + 2) + "/Stream.srt?X-Emby-Token=tok-1");
+        auto entries = RunTask(resolver->GetSubtitleEntriesAsync());
+        ASSERT_TRUE(entries);
+        ASSERT_EQ(entries->size(), c.listed);
+        EXPECT_EQ(entries->back().ExternalUrl, base + std::to_string(c.listed + 2) + "/Stream.srt?X-Emby-Token=tok-1");
+    }
+}
+
 TEST_F(EmbyResolverTest, TheServersIdsStayInTheirPartsOfTheAddresses) {
     const std::string item = "a/b?c 电影";
     const std::string subtitle = Stream("Subtitle", 3, "S", "eng", false, R"(,"IsExternal":true,"Path":"/m/a.s?rt")");
