@@ -1,6 +1,7 @@
 #include "ui-kit/ImageCache.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -12,6 +13,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <fstream>
 #include <system_error>
@@ -50,18 +52,38 @@ std::string Redacted(const std::string& url) {
     return parsed.toString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toStdString();
 }
 
-// A picture file's bytes, read at once into one buffer; a file larger than a download may be (no
-// picture a card shows is) is refused.
+// A picture file's bytes, read at once into one buffer. Only a regular file is read (a pipe or a
+// device would hold the read for as long as its writer likes), and one larger than MaxPictureBytes
+// is refused.
 std::string ReadWholeFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) throw ImageFetchException("Cannot open " + path.string() + ".");
-    const auto size = static_cast<std::streamoff>(in.tellg());
-    if (size < 0) throw ImageFetchException("Cannot read " + path.string() + ".");
-    if (static_cast<std::uint64_t>(size) > core::HttpApiLimits::DefaultMaxBodySize)
-        throw ImageFetchException("The image " + path.string() + " is too large.");
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    in.seekg(0);
-    if (!in.read(bytes.data(), size)) throw ImageFetchException("Cannot read " + path.string() + ".");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) throw ImageFetchException("Cannot open " + path.string() + ".");
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        throw ImageFetchException("The image " + path.string() + " is not a regular file.");
+    if (static_cast<std::uint64_t>(info.st_size) > MaxPictureBytes)
+        throw ImageFetchException("The image " + path.string() + " is larger than " +
+                                  std::to_string(MaxPictureBytes >> 20) + " MiB.");
+    // A file that grows while it is read is read up to the bound and one byte past it.
+    std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const auto got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw ImageFetchException("Cannot read " + path.string() + ".");
+        if (got == 0) break;
+        filled += static_cast<std::size_t>(got);
+        if (filled == bytes.size() && filled <= MaxPictureBytes)
+            bytes.resize(std::min(bytes.size() * 2, MaxPictureBytes + 1));
+    }
+    if (filled > MaxPictureBytes)
+        throw ImageFetchException("The image " + path.string() + " is larger than " +
+                                  std::to_string(MaxPictureBytes >> 20) + " MiB.");
+    bytes.resize(filled);
     return bytes;
 }
 
@@ -628,6 +650,7 @@ QCoro::Task<QImage> ImageCache::FetchAsync(std::string url, core::HttpHeaders he
     // The client's low-speed bound lets a peer that sends a few bytes a second hold one of the
     // download permits, and with twenty such every picture, for ever.
     request.TotalTimeout = _downloadTimeout;
+    request.MaxBodySize = MaxPictureBytes;
     for (auto& [name, value] : headers) {
         auto& list = request.Headers;
         list.erase(std::remove_if(list.begin(), list.end(),

@@ -46,7 +46,8 @@ public:
 
     // `subFolder`: empty, or a configuration id (letters, digits, '-' and '_', at most 128
     // characters); anything else throws std::invalid_argument. Without a client, a shared one that
-    // follows redirects is used. A download, redirects included, ends within `downloadTimeout`.
+    // follows redirects is used. A download, redirects included, ends within `downloadTimeout`; it
+    // and a file read are refused past MaxPictureBytes, and only a regular file is read.
     explicit ImageCache(std::string subFolder = {}, std::shared_ptr<core::HttpClient> client = {},
                         std::chrono::milliseconds downloadTimeout = core::HttpApiLimits::DefaultTotalTimeout);
 
@@ -90,6 +91,11 @@ private:
     std::shared_ptr<core::HttpClient> _client;
     std::chrono::milliseconds _downloadTimeout;
 };
+
+// The most bytes of one picture read from a file or downloaded: far more than a server sends for the
+// largest picture a page shows, and little enough that the downloads running at once hold a few
+// hundred MiB at most.
+inline constexpr std::size_t MaxPictureBytes = std::size_t{16} << 20;
 
 // Why DecodeImage gave a null image.
 enum class DecodeFailure { None, NotAPicture, TooLarge };

@@ -92,6 +92,14 @@ inline std::string PngHeaderBytes(QSize size) {
            Chunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) + Chunk("IEND", "");
 }
 
+// A PNG of `png`'s picture with `padding` bytes of a private chunk after its header: an ordinary
+// picture that is huge as a file (readers skip such chunks).
+inline std::string PaddedPngBytes(const std::string& png, std::size_t padding) {
+    using namespace picturebombs;
+    const std::size_t afterHeader = 8 + 4 + 4 + 13 + 4;
+    return png.substr(0, afterHeader) + Chunk("prVt", std::string(padding, '\0')) + png.substr(afterHeader);
+}
+
 // An SVG of `circles` circles (200,000 make 11.8 MB, seconds and hundreds of megabytes to draw).
 inline std::string SvgBombBytes(int circles) {
     std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4000\" height=\"4000\">";
