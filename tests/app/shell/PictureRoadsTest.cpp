@@ -2,7 +2,10 @@
 // server or a file to the screen: a suggestion's logo, a person's card (its picture and the blurred
 // foot under its name), an actor's page and a local file's thumbnail. Each goes through the kit's
 // bounded decoder (an ImageEx): a bomb of each kind, served from a fake server on 127.0.0.1 (the
-// thumbnail: a file), is shown at the size drawn or refused, and ordinary art shows.
+// thumbnail: a file), is shown at the size drawn or refused, and ordinary art shows. Beside them the
+// roads a hostile peer drives past the decoder: a plain Image, BorderImage or AnimatedImage, and an
+// <img> in a server's text shown as rich text, all fetched by the QML engine's own network access,
+// and the bounded roads fed a huge answer, a drip that never ends and garbage.
 #include <gtest/gtest.h>
 
 #include <QQmlComponent>
@@ -11,10 +14,18 @@
 #include <QTest>
 #include <QUrl>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -151,6 +162,171 @@ TEST_F(PictureRoadsTest, EachRoadsPictureIsBoundedOrRefused) {
             const auto dir = qEnvironmentVariable("RZ_SCREENSHOT_DIR");
             if (!dir.isEmpty() && bomb.name == std::string("art.png"))
                 window->grabWindow().save(dir + QStringLiteral("/picture-road-%1.png").arg(round));
+        }
+    }
+}
+
+// What a hostile or broken peer answers for a picture.
+struct HostileAnswer {
+    const char* name;
+    std::string bytes;  // none: a drip, a byte at a time for ever (a file: a pipe nobody writes)
+    bool shows;         // an ImageEx shows it, at the size it is drawn at
+};
+
+struct HostileRoad {
+    const char* name;
+    const char* qml;      // %1: the picture's address
+    const char* picture;  // the item whose status settles; empty: a text, which has none
+    bool local;           // a file rather than a server's address
+    bool bounded;         // an ImageEx, which may fetch; the others may not even ask
+};
+
+const HostileRoad kHostileRoads[] = {
+    {"a plain Image", "Image { objectName: 'road'; width: 200; height: 200; source: '%1' }", "road", false, false},
+    {"a BorderImage", "BorderImage { objectName: 'road'; width: 200; height: 200; source: '%1' }", "road", false,
+     false},
+    {"an AnimatedImage", "AnimatedImage { objectName: 'road'; width: 200; height: 200; source: '%1' }", "road", false,
+     false},
+    {"a server's name shown as rich text", "Label { text: \"<img src='%1'> Ann\" }", "", false, false},
+    {"a person's card",
+     "PeopleCard { width: 160; height: 260; item: QtObject { property url avatar: '%1'; property string name: 'Ann'\n"
+     "  property string role: 'Lead'; property bool useImmersiveCover: false; property bool isFavorited: false } }",
+     "avatar", false, true},
+    {"a local file's thumbnail",
+     "LocalStorageGridItem { width: 240; height: 200; item: QtObject { property bool isFolder: false\n"
+     "  property string cover: '%1'; property bool isCoverFailed: false; property real duration: 0\n"
+     "  property string name: 'clip.mkv'; property double progress: 0; function onImageFailed() {} } }",
+     "cover", true, true},
+};
+
+class HostilePictureRoadsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitializeAppModule(engine);
+        answers = {
+            {"huge", rz::test::PaddedPngBytes(rz::test::ArtBytes({64, 64}, "png"), kit::MaxPictureBytes + (8 << 20)),
+             false},
+            {"bomb", rz::test::FlatJpegBytes({5790, 5790}), true},
+            {"drip", {}, false},
+            {"garbage", std::string(4096, 'x'), false},
+        };
+        for (const auto& answer : answers) {
+            const auto file = home.Path() / answer.name;
+            if (!answer.bytes.empty())
+                rz::test::WriteFile(file, answer.bytes);
+            else
+                ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        }
+        server.Get(R"(/p/([^?]+))", [this](const httplib::Request& req, httplib::Response& res) {
+            const std::string name = req.matches[1].str();
+            {
+                std::lock_guard lock(mutex);
+                ++asked[name + "?" + req.get_param_value("r")];
+            }
+            const auto it = std::find_if(answers.begin(), answers.end(), [&](const auto& a) { return name == a.name; });
+            if (it == answers.end()) {
+                // The sentinel's answer comes after the road's request has surely arrived.
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                res.status = 404;
+            } else if (!it->bytes.empty()) {
+                res.set_content(it->bytes, "image/png");
+            } else {
+                res.set_chunked_content_provider("image/png", [this](std::size_t offset, httplib::DataSink& sink) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    if (stopping) return false;
+                    const char byte = offset < 8 ? "\x89PNG\r\n\x1a\n"[offset] : '\0';
+                    return sink.write(&byte, 1);
+                });
+            }
+        });
+        port = rz::test::StartLoopback(server, thread, "picture");
+    }
+    void TearDown() override {
+        // A reader still waiting on the pipe is let go: it reads its end.
+        if (int fd = ::open((home.Path() / "drip").c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) ::close(fd);
+        stopping = true;
+        server.stop();
+        if (thread.joinable()) thread.join();
+    }
+    int Asked(const std::string& name) {
+        std::lock_guard lock(mutex);
+        return asked[name];
+    }
+
+    ShellFixture f;
+    rz::test::TempHome home;
+    kit::QmlEngine engine;
+    std::vector<HostileAnswer> answers;
+    std::mutex mutex;
+    std::map<std::string, int> asked;
+    std::atomic<bool> stopping{false};
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+};
+
+TEST_F(HostilePictureRoadsTest, EachRoadRefusesWhatABrokenPeerSendsAndShowsItsPlaceholder) {
+    int round = 0;
+    for (const auto& road : kHostileRoads) {
+        for (const auto& answer : answers) {
+            // The download's own time bound is a hundred seconds: ImageCacheTest drips against a short one.
+            if (road.bounded && !road.local && answer.bytes.empty()) continue;
+            SCOPED_TRACE(std::string(road.name) + ", " + answer.name);
+            ++round;
+            const QString url =
+                road.local
+                    ? QUrl::fromLocalFile(QString::fromStdString((home.Path() / answer.name).string())).toString()
+                    : QStringLiteral("http://127.0.0.1:%1/p/%2?r=%3").arg(port).arg(answer.name).arg(round);
+            // Asked after the road's picture, the sentinel settles once the engine has dealt with it.
+            const QString sentinel = QStringLiteral("http://127.0.0.1:%1/p/missing?r=%2").arg(port).arg(round);
+            QQmlComponent component(&engine);
+            component.setData(QStringLiteral("import QtQuick\nimport QtQuick.Controls\nimport RarezoRurozo.Kit\n"
+                                             "import RarezoRurozo.Library\nimport RarezoRurozo.Files\n"
+                                             "Window { width: 1000; height: 700; visible: true\n"
+                                             "Column { %1\nImage { objectName: 'sentinel'; source: '%2' } } }")
+                                  .arg(QString::fromLatin1(road.qml).arg(url), sentinel)
+                                  .toUtf8(),
+                              QUrl(QStringLiteral("qrc:/test/HostileRoad.qml")));
+            std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+            ASSERT_TRUE(window) << component.errorString().toStdString();
+            std::function<QQuickItem*(QQuickItem*, const char*)> find = [&](QQuickItem* item,
+                                                                            const char* name) -> QQuickItem* {
+                if (item->objectName() == QLatin1String(name)) return item;
+                for (auto* child : item->childItems())
+                    if (auto* found = find(child, name)) return found;
+                return nullptr;
+            };
+            const auto settled = [&](const char* name) {
+                auto* item = find(window->contentItem(), name);
+                if (!item) return false;
+                // Image's and ImageEx's statuses share their numbers: Ready 1, Error 3.
+                const int status = item->property("status").toInt();
+                return status == kit::ImageEx::Ready || status == kit::ImageEx::Error;
+            };
+            // Every case is tried: one that never settles does not hide the others.
+            if (!QTest::qWaitFor([&] { return settled("sentinel") && (!*road.picture || settled(road.picture)); },
+                                 20000)) {
+                ADD_FAILURE() << "the picture never settled";
+                continue;
+            }
+            if (!road.bounded) {
+                EXPECT_EQ(Asked(answer.name + std::string("?") + std::to_string(round)), 0)
+                    << "QML fetched a remote picture itself";
+                if (*road.picture) {
+                    EXPECT_EQ(find(window->contentItem(), road.picture)->property("status").toInt(),
+                              kit::ImageEx::Error);
+                }
+                continue;
+            }
+            auto* picture = find(window->contentItem(), road.picture);
+            ASSERT_TRUE(qobject_cast<kit::ImageEx*>(picture));
+            EXPECT_EQ(picture->property("status").toInt(), answer.shows ? kit::ImageEx::Ready : kit::ImageEx::Error);
+            if (answer.shows) {
+                const QSize size = picture->property("imageSize").toSize();
+                const qreal dpr = window->effectiveDevicePixelRatio();
+                EXPECT_LE(size.width(), std::ceil(picture->width() * dpr));
+                EXPECT_LE(size.height(), std::ceil(picture->height() * dpr));
+            }
         }
     }
 }
