@@ -7,8 +7,11 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QCryptographicHash>
 #include <QImage>
+#include <QImageReader>
 #include <QUrl>
 
 #include "core/Paths.h"
@@ -27,6 +30,7 @@ extern "C" {
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -42,11 +46,44 @@ long long MTimeOf(const std::filesystem::path& file) {
     return static_cast<long long>(info.st_mtime);
 }
 
+// The largest thumbnails the cache has (xx-large), and a bound on their files far above what such a
+// PNG takes. The cache is shared with other programs: a file there is read only when it is a regular
+// file within the bound, and decoded only at a thumbnail's size.
+constexpr int MaxThumbnailSide = 1024;
+constexpr off_t MaxThumbnailBytes = 8 << 20;
+
+std::optional<QByteArray> ReadThumbnailFile(const std::filesystem::path& thumbnail) {
+    const int fd = ::open(thumbnail.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    std::optional<QByteArray> bytes;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= MaxThumbnailBytes) {
+        QByteArray read(qsizetype(info.st_size), Qt::Uninitialized);
+        qsizetype filled = 0;
+        while (filled < read.size()) {
+            const auto got = ::read(fd, read.data() + filled, std::size_t(read.size() - filled));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            filled += got;
+        }
+        if (filled == read.size()) bytes = std::move(read);
+    }
+    ::close(fd);
+    return bytes;
+}
+
 // A cached thumbnail is current when its tags name this file and its modification time. The tags
 // are read from the decoded image: QImageReader::text splits keys at ':' and so misses "Thumb::URI".
 bool IsCurrent(const std::filesystem::path& thumbnail, const std::string& uri, long long mtime) {
+    auto bytes = ReadThumbnailFile(thumbnail);
+    if (!bytes) return false;
+    QBuffer buffer(&*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > MaxThumbnailSide || size.height() > MaxThumbnailSide) return false;
     QImage image;
-    if (!image.load(QString::fromStdString(thumbnail.string()))) return false;
+    if (!reader.read(&image)) return false;
     return image.text(QStringLiteral("Thumb::URI")).toStdString() == uri &&
            image.text(QStringLiteral("Thumb::MTime")).toLongLong() == mtime;
 }

@@ -6,14 +6,17 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "MediaFixtures.h"
 #include "media/VideoThumbnail.h"
+#include "support/PictureBombs.h"
 #include "support/TempHome.h"
 
 namespace rz::media::test {
@@ -103,6 +106,47 @@ TEST_F(VideoThumbnailTest, NoFrameMeansNoThumbnail) {
     EXPECT_FALSE(VideoThumbnail::GetOrCreate(text));
     EXPECT_FALSE(VideoThumbnail::GetOrCreate(dir.Path() / "videos" / "missing.mkv"));
     EXPECT_FALSE(fs::exists(VideoThumbnail::CacheFileOf(text, "large")));
+}
+
+TEST_F(VideoThumbnailTest, ACachedThumbnailIsReadOnlyWithinAThumbnailsBounds) {
+    // What another program (or a broken one) may have left where the thumbnail goes, each tagged as
+    // current: the cache is shared, so each is passed over and a thumbnail made afresh.
+    const auto tagged = [&](QImage image) {
+        image.setText(QStringLiteral("Thumb::URI"), QString::fromStdString(VideoThumbnail::FileUri(video)));
+        image.setText(QStringLiteral("Thumb::MTime"), QString::number(MTime(video)));
+        return rz::test::picturebombs::Encode(image, "png");
+    };
+    QImage small(128, 72, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    QImage wide(5000, 5000, QImage::Format_Mono);
+    wide.fill(1);
+    const struct {
+        const char* name;
+        std::string bytes;  // none: a pipe nobody writes
+    } kEntries[] = {
+        {"a huge file", rz::test::PaddedPngBytes(tagged(small), 24 << 20)},
+        {"a picture far larger than a thumbnail", tagged(wide)},
+        {"a pipe that never ends", {}},
+        {"garbage", std::string(4096, 'x')},
+    };
+    const auto large = VideoThumbnail::CacheFileOf(video, "large");
+    fs::create_directories(large.parent_path());
+    for (const auto& entry : kEntries) {
+        SCOPED_TRACE(entry.name);
+        fs::remove(large);
+        if (entry.bytes.empty())
+            ASSERT_EQ(::mkfifo(large.c_str(), 0600), 0);
+        else
+            rz::test::WriteFile(large, entry.bytes);
+        auto made = std::async(std::launch::async, [&] { return VideoThumbnail::GetOrCreate(video); });
+        const bool inTime = made.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+        // A reader still waiting on the pipe is let go: it reads its end.
+        if (int fd = ::open(large.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) ::close(fd);
+        EXPECT_TRUE(inTime) << "the cache file was still being read";
+        const auto thumbnail = made.get();
+        ASSERT_EQ(thumbnail, large);
+        EXPECT_EQ(QImage(QString::fromStdString(large.string())).width(), VideoThumbnail::LargeSize);
+    }
 }
 
 // A stand-in helper: a shell script that does what its body says.
