@@ -118,6 +118,7 @@ LayoutItem {
             opacity: root.partOpacity
         }
         Label {
+            textFormat: Text.PlainText
             id: titleLabel
             objectName: "title"
             text: root.title
@@ -130,6 +131,7 @@ LayoutItem {
             Layout.leftMargin: Theme.spacingSmall
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "subtitle"
             text: root.subtitle
             visible: root.subtitle.length > 0 && !root.isCompact

@@ -23,6 +23,7 @@ LayoutItem {
         spacing: Theme.spacing
 
         Label {
+            textFormat: Text.PlainText
             objectName: "emoji"
             text: root.emoji
             visible: Converters.objectToVisibility(root.emoji)
@@ -33,6 +34,7 @@ LayoutItem {
             Layout.fillWidth: true
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "title"
             text: root.title
             visible: Converters.objectToVisibility(root.title)
@@ -43,6 +45,7 @@ LayoutItem {
             Layout.fillWidth: true
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "description"
             text: root.description
             visible: Converters.objectToVisibility(root.description)

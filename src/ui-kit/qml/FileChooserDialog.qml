@@ -163,6 +163,7 @@ AppDialog {
             }
         }
         Label {
+            textFormat: Text.PlainText
             id: notFound
             objectName: "folderNotFound"
             Layout.fillWidth: true
@@ -245,6 +246,7 @@ AppDialog {
                 }
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: root.problem === "" ? "folderEmpty" : "folderProblem"
                 anchors.centerIn: parent
                 width: parent.width - 2 * Theme.spacingLarge
@@ -260,6 +262,7 @@ AppDialog {
             }
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "fileTypes"
             Layout.fillWidth: true
             visible: !root.picksFolders && root.nameFilters.length > 0
@@ -273,6 +276,7 @@ AppDialog {
             spacing: Theme.spacingSmall
             Layout.fillWidth: true
             Label {
+                textFormat: Text.PlainText
                 text: KitStrings.get("FileChooserName")
                 color: Theme.textPrimary
             }
@@ -340,6 +344,7 @@ AppDialog {
             color: row.markColor
         }
         Label {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: row.name
             color: row.highlighted ? Theme.accentText : Theme.textPrimary

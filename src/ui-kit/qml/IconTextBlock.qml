@@ -24,6 +24,7 @@ LayoutItem {
             anchors.verticalCenter: parent.verticalCenter
         }
         Label {
+            textFormat: Text.PlainText
             text: root.text
             font: Theme.bodyFont
             color: Theme.textPrimary

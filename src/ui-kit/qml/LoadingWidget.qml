@@ -21,6 +21,7 @@ LayoutItem {
             Layout.alignment: Qt.AlignHCenter
         }
         Label {
+            textFormat: Text.PlainText
             text: root.text
             visible: text.length > 0
             font: Theme.bodyFont

@@ -20,6 +20,7 @@ AppDialog {
     width: Math.min(420, parent ? parent.width - 2 * Theme.spacingLarge : 420)
     initialFocus: cancelButton
     Label {
+        textFormat: Text.PlainText
         anchors.fill: parent
         text: KitStrings.get("FileChooserReplace").replace("{0}", FilePickerSupport.fileNameOf(root.file))
         color: Theme.textPrimary

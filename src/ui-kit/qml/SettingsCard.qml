@@ -98,6 +98,7 @@ AbstractButton {
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignVCenter
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "header"
                     text: root.header
                     visible: root.header.length > 0
@@ -107,6 +108,7 @@ AbstractButton {
                     Layout.fillWidth: true
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "description"
                     text: root.description
                     visible: root.description.length > 0

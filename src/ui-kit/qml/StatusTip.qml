@@ -79,6 +79,7 @@ LayoutItem {
         }
 
         Label {
+            textFormat: Text.PlainText
             id: label
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter

@@ -24,6 +24,7 @@ Button {
     opacity: enabled ? 1 : 0.45
 
     contentItem: Label {
+        textFormat: Text.PlainText
         text: root.text
         font: Theme.bodyStrongFont
         color: root.highlighted ? Theme.accentText : Theme.textPrimary

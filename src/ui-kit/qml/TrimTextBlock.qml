@@ -4,6 +4,7 @@ import QtQuick.Controls
 
 // A text cut to `maxLines` lines; the full text is offered as a tooltip only while it is cut.
 Label {
+    textFormat: Text.PlainText
     id: root
 
     property int maxLines: 99

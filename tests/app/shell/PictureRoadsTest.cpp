@@ -331,5 +331,65 @@ TEST_F(HostilePictureRoadsTest, EachRoadRefusesWhatABrokenPeerSendsAndShowsItsPl
     }
 }
 
+// A server's name that reads as rich text: the cards show it as it is, and the <img> in it reads
+// nothing (a pipe nobody writes would hold the engine's picture reader for ever) and asks nothing.
+TEST_F(HostilePictureRoadsTest, ACardShowsAServersTaggedNameAsTextAndReadsNoPictureItNames) {
+    const std::string pipe = (home.Path() / "drip").string();
+    const QString name = QStringLiteral("<b>Ann</b><img src='file://%1' width=40 height=40>"
+                                        "<img src='http://127.0.0.1:%2/p/huge?r=name' width=40 height=40>")
+                             .arg(QString::fromStdString(pipe))
+                             .arg(port);
+    const struct {
+        const char* Name;
+        const char* Qml;  // %1: the name
+    } cards[] = {
+        {"a person's card",
+         "PeopleCard { width: 160; height: 260; item: QtObject { property url avatar: ''; property string name: \"%1\"\n"
+         "  property string role: \"%1\"; property bool useImmersiveCover: false; property bool isFavorited: false } }"},
+        {"a movie's card",
+         "ProductCard { width: 160; height: 300; item: QtObject { property string name: \"%1\"; property string year: \"%1\"\n"
+         "  property string cover: ''; property string symbol: ''; property bool useImmersiveCover: false\n"
+         "  property bool isFavorited: false; property bool isPlayed: false; property bool isEmpty: false\n"
+         "  property bool isFolder: false; property string scoreText: \"%1\" } }"},
+        {"an immersive movie's card",
+         "ProductCard { width: 160; height: 300; item: QtObject { property string name: \"%1\"; property string year: \"%1\"\n"
+         "  property string cover: ''; property string symbol: ''; property bool useImmersiveCover: true\n"
+         "  property bool isFavorited: false; property bool isPlayed: false; property bool isEmpty: false\n"
+         "  property bool isFolder: false; property string scoreText: \"%1\" } }"},
+        {"a shared file",
+         "LocalStorageGridItem { width: 240; height: 200; item: QtObject { property bool isFolder: false\n"
+         "  property string cover: ''; property bool isCoverFailed: false; property real duration: 0\n"
+         "  property string name: \"%1\"; property double progress: 0; function onImageFailed() {} } }"},
+    };
+    for (const auto& card : cards) {
+        SCOPED_TRACE(card.Name);
+        QQmlComponent component(&engine);
+        component.setData(QStringLiteral("import QtQuick\nimport QtQuick.Controls\nimport RarezoRurozo.Kit\n"
+                                         "import RarezoRurozo.Library\nimport RarezoRurozo.Files\n"
+                                         "Window { width: 600; height: 400; visible: true\n%1 }")
+                              .arg(QString::fromLatin1(card.Qml).arg(QString(name).replace('"', "\\\"")))
+                              .toUtf8(),
+                          QUrl(QStringLiteral("qrc:/test/TaggedName.qml")));
+        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+        ASSERT_TRUE(window) << component.errorString().toStdString();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QTest::qWait(300);
+        std::vector<QQuickItem*> texts;
+        std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+            if (item->inherits("QQuickText") && item->property("text").toString() == name) texts.push_back(item);
+            for (auto* child : item->childItems()) collect(child);
+        };
+        collect(window->contentItem());
+        EXPECT_FALSE(texts.empty()) << "the name is not shown";
+        for (auto* text : texts)
+            EXPECT_EQ(text->property("textFormat").toInt(), 0) << "the name is read as rich text";  // Text.PlainText
+        // A reader of the pipe would hold it open: a writer that does not wait finds one.
+        const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        EXPECT_LT(fd, 0) << "the name's picture was read from the pipe";
+        if (fd >= 0) ::close(fd);
+        EXPECT_EQ(Asked("huge?name"), 0) << "the name's picture was asked for";
+    }
+}
+
 }  // namespace
 }  // namespace rz::app::test

@@ -44,6 +44,7 @@ AppDialog {
         }
 
         Label {
+            textFormat: Text.PlainText
             id: question
             objectName: "question"
             width: scroller.width

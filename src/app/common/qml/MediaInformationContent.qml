@@ -34,6 +34,7 @@ ColumnLayout {
             Layout.fillWidth: true
             implicitHeight: Math.max(name.implicitHeight, value.y + value.implicitHeight)
             Label {
+                textFormat: Text.PlainText
                 id: name
                 objectName: "rowName"
                 width: row.nameWidth

@@ -43,6 +43,7 @@ Dialog {
         spacing: 8
 
         Label {
+            textFormat: Text.PlainText
             objectName: "danmakuEpisodeTip"
             Layout.fillWidth: true
             visible: dialog.episodes ? !dialog.episodes.isSingle : false
@@ -97,6 +98,7 @@ Dialog {
                 contentItem: RowLayout {
                     spacing: 12
                     Label {
+                        textFormat: Text.PlainText
                         Layout.preferredWidth: 40
                         horizontalAlignment: Text.AlignRight
                         text: row.item ? String(row.item.index) : ""
@@ -104,11 +106,13 @@ Dialog {
                         font.weight: Font.DemiBold
                     }
                     Label {
+                        textFormat: Text.PlainText
                         Layout.fillWidth: true
                         text: row.item ? row.item.title : ""
                         elide: Text.ElideRight
                     }
                     Label {
+                        textFormat: Text.PlainText
                         text: row.item ? row.item.from : ""
                         opacity: 0.7
                         font.pixelSize: 12
@@ -125,8 +129,9 @@ Dialog {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 0
-                Label { Layout.fillWidth: true; text: Strings.text("EpisodeIndexOffset"); elide: Text.ElideRight }
+                Label { textFormat: Text.PlainText; Layout.fillWidth: true; text: Strings.text("EpisodeIndexOffset"); elide: Text.ElideRight }
                 Label {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: Strings.text("EpisodeIndexOffsetDescription")
                     opacity: 0.7

@@ -67,6 +67,7 @@ Dialog {
         }
 
         Label {
+            textFormat: Text.PlainText
             objectName: "danmakuSelectionTip"
             Layout.fillWidth: true
             visible: dialog.selector ? dialog.selector.results.length > 0 : false
@@ -116,18 +117,21 @@ Dialog {
                             Layout.fillWidth: true
                             spacing: 8
                             Label {
+                                textFormat: Text.PlainText
                                 Layout.fillWidth: true
                                 text: row.item ? row.item.title : ""
                                 font.weight: Font.DemiBold
                                 elide: Text.ElideRight
                             }
                             Label {
+                                textFormat: Text.PlainText
                                 text: row.item ? row.item.from : ""
                                 opacity: 0.7
                                 font.pixelSize: 12
                             }
                         }
                         Label {
+                            textFormat: Text.PlainText
                             Layout.fillWidth: true
                             visible: text !== ""
                             text: row.item ? row.item.subtitle : ""
@@ -153,6 +157,7 @@ Dialog {
                 visible: dialog.selector ? dialog.selector.isResultEmpty : false
                 spacing: 4
                 Label {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     text: Strings.text("NoDanmakuMedia")
@@ -160,6 +165,7 @@ Dialog {
                     wrapMode: Text.Wrap
                 }
                 Label {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     text: Strings.text("NoDanmakuMediaDescription")
@@ -174,6 +180,7 @@ Dialog {
             visible: dialog.selector ? dialog.selector.failure !== "" : false
             spacing: 8
             Label {
+                textFormat: Text.PlainText
                 objectName: "danmakuSearchFailure"
                 Layout.fillWidth: true
                 text: dialog.selector ? dialog.selector.failure : ""

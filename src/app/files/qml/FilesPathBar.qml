@@ -61,6 +61,7 @@ Item {
                         Keys.onEnterPressed: clicked()
                         onClicked: segment.bar.segmentClicked(segment.modelData.data)
                         contentItem: Label {
+                            textFormat: Text.PlainText
                             text: segment.modelData.name.length > 0 ? segment.modelData.name : segment.modelData.data
                             font: segment.isLast ? Theme.bodyStrongFont : Theme.bodyFont
                             color: !segment.bar.enabled ? Theme.textDisabled

@@ -44,6 +44,7 @@ Rectangle {
                 Keys.onEnterPressed: clicked()
                 onClicked: if (!selected) root.layoutSelected(modelData.value) // qmllint disable unqualified
                 contentItem: Label {
+                    textFormat: Text.PlainText
                     text: option.modelData.glyph
                     font.pixelSize: 16
                     horizontalAlignment: Text.AlignHCenter

@@ -45,6 +45,7 @@ CardControl {
             onStatusChanged: if (status === ImageEx.Error && coverArea.item) coverArea.item.onImageFailed()
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "durationBadge"
             visible: coverArea.item !== null && coverArea.item.duration > 0
             anchors.right: parent.right

@@ -16,6 +16,7 @@ RowLayout {
     spacing: Theme.spacing
 
     Label {
+        textFormat: Text.PlainText
         objectName: "title"
         text: header.title
         font: Theme.titleFont

@@ -39,6 +39,7 @@ CardControl {
             Layout.alignment: Qt.AlignVCenter
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "durationBadge"
             visible: card.item !== null && card.item.duration !== undefined && card.item.duration > 0
             leftPadding: Theme.spacing

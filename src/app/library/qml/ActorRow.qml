@@ -18,6 +18,7 @@ ColumnLayout {
         Layout.leftMargin: Theme.spacingLarge
         Layout.rightMargin: Theme.spacingLarge
         Label {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: root.title
             font: Theme.subtitleFont

@@ -67,6 +67,7 @@ CardControl {
             }
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "partName"
             Layout.alignment: Qt.AlignTop
             Layout.fillWidth: true

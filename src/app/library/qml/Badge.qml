@@ -15,6 +15,7 @@ Rectangle {
     implicitWidth: Math.max(implicitHeight, label.implicitWidth + Theme.spacing)
 
     Label {
+        textFormat: Text.PlainText
         id: label
         anchors.centerIn: parent
         text: root.text

@@ -24,6 +24,7 @@ AbstractButton {
     }
     // No ids inside: the control creates its content item only when no instance replaces it.
     contentItem: Label {
+        textFormat: Text.PlainText
         text: root.text
         font: Theme.bodyFont
         color: root.selected ? Theme.accentText : Theme.textPrimary

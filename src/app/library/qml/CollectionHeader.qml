@@ -16,6 +16,7 @@ RowLayout {
     spacing: Theme.spacing
 
     Label {
+        textFormat: Text.PlainText
         objectName: "title"
         Layout.fillWidth: true
         Layout.minimumWidth: 80

@@ -58,6 +58,7 @@ CardControl {
                 color: Theme.textSecondary
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "name"
                 Layout.fillWidth: true
                 text: card.item ? card.item.name : ""

@@ -104,6 +104,7 @@ CardControl {
             }
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "name"
             Layout.fillWidth: true
             text: card.item ? card.item.name : ""
@@ -112,6 +113,7 @@ CardControl {
             elide: Text.ElideRight
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "seriesName"
             Layout.fillWidth: true
             text: card.item ? card.item.seriesName : ""

@@ -19,6 +19,7 @@ ToolButton {
     ToolTip.text: Strings.text("Sort")
     ToolTip.delay: 500
     contentItem: Label {
+        textFormat: Text.PlainText
         text: "\u21C5 " + Strings.text("Sort")
         font: Theme.bodyFont
         color: Theme.textPrimary

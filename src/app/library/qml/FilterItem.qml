@@ -26,6 +26,7 @@ AppToggleCard {
         spacing: Theme.spacing
 
         Label {
+            textFormat: Text.PlainText
             objectName: "filterName"
             Layout.fillWidth: true
             text: root.condition ? root.condition.name : ""

@@ -28,6 +28,7 @@ CardControl {
             color: Qt.rgba(0, 0, 0, card.coverReady ? 0.45 : 0)
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "name"
             anchors.fill: parent
             anchors.margins: Theme.spacing

@@ -66,6 +66,7 @@ ColumnLayout {
         spacing: Theme.spacing
 
         Label {
+            textFormat: Text.PlainText
             objectName: "rowTitle"
             Layout.fillWidth: true
             text: root.title
@@ -79,6 +80,7 @@ ColumnLayout {
             text: root.linkText
             onClicked: root.linkClicked()
             contentItem: Label {
+                textFormat: Text.PlainText
                 text: root.linkText
                 font: Theme.bodyFont
                 color: Theme.accent
@@ -119,6 +121,7 @@ ColumnLayout {
         visible: root.failed
         spacing: Theme.spacing
         Label {
+            textFormat: Text.PlainText
             objectName: "rowFailureText"
             Layout.fillWidth: true
             text: Strings.text("RowLoadFailed")

@@ -123,6 +123,7 @@ FocusScope {
                 visible: root.isMoreFailed && !root.isIncrementalLoading // qmllint disable unqualified
                 spacing: Theme.spacing
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "moreFailureText"
                     Layout.fillWidth: true
                     text: Strings.text("MoreItemsLoadFailed")

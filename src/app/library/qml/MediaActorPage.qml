@@ -87,6 +87,7 @@ Item {
                     Layout.alignment: Qt.AlignTop
                     spacing: Theme.spacing
                     Label {
+                        textFormat: Text.PlainText
                         objectName: "name"
                         Layout.fillWidth: true
                         text: page.viewModel ? page.viewModel.name : ""
@@ -95,6 +96,7 @@ Item {
                         wrapMode: Text.Wrap
                     }
                     Label {
+                        textFormat: Text.PlainText
                         objectName: "subtitle"
                         Layout.fillWidth: true
                         text: page.viewModel ? page.viewModel.subtitle : ""
@@ -103,6 +105,7 @@ Item {
                         wrapMode: Text.Wrap
                     }
                     Label {
+                        textFormat: Text.PlainText
                         objectName: "description"
                         Layout.fillWidth: true
                         text: page.viewModel ? page.viewModel.description : ""

@@ -30,6 +30,7 @@ CardControl {
             clip: true
 
             Label {
+                textFormat: Text.PlainText
                 objectName: "initial"
                 anchors.centerIn: parent
                 visible: !card.avatarReady
@@ -46,6 +47,7 @@ CardControl {
             }
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "name"
             Layout.fillWidth: true
             Layout.topMargin: Theme.spacingSmall
@@ -56,6 +58,7 @@ CardControl {
             elide: Text.ElideRight
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "role"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter

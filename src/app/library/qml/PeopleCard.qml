@@ -48,6 +48,7 @@ CardControl {
             clip: true
 
             Label {
+                textFormat: Text.PlainText
                 objectName: "holder"
                 anchors.centerIn: parent
                 visible: !card.avatarReady
@@ -83,6 +84,7 @@ CardControl {
                 height: parent.height / 2
 
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "immersiveName"
                     anchors.left: parent.left
                     anchors.right: parent.right
@@ -99,6 +101,7 @@ CardControl {
             }
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "name"
             Layout.fillWidth: true
             Layout.topMargin: card.avatarReady ? 0 : Theme.spacingSmall

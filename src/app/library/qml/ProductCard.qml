@@ -180,6 +180,7 @@ CardControl {
                             text: card.item ? "\u2605 " + card.item.scoreText : "" // qmllint disable unqualified
                         }
                         Label {
+                            textFormat: Text.PlainText
                             objectName: "immersiveName"
                             Layout.fillWidth: true
                             text: card.item ? card.item.name : "" // qmllint disable unqualified
@@ -190,6 +191,7 @@ CardControl {
                             maximumLineCount: 2
                         }
                         Label {
+                            textFormat: Text.PlainText
                             Layout.fillWidth: true
                             text: card.item ? card.item.year : "" // qmllint disable unqualified
                             visible: text !== ""
@@ -217,6 +219,7 @@ CardControl {
             active: !card.immersive
             visible: active
             sourceComponent: Label {
+                textFormat: Text.PlainText
                 objectName: "name"
                 text: card.item ? card.item.name : "" // qmllint disable unqualified
                 font: Theme.bodyStrongFont
@@ -231,6 +234,7 @@ CardControl {
             active: !card.immersive && card.item !== null && card.item.year !== ""
             visible: active
             sourceComponent: Label {
+                textFormat: Text.PlainText
                 objectName: "year"
                 text: card.item ? card.item.year : "" // qmllint disable unqualified
                 font: Theme.captionFont

@@ -89,6 +89,7 @@ CardControl {
                 horizontalAlignment: Qt.AlignLeft
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "name"
                 Layout.fillWidth: true
                 visible: !card.logoReady
@@ -111,6 +112,7 @@ CardControl {
                 }
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "overview"
                 Layout.fillWidth: true
                 visible: !card.compact && text !== ""

@@ -83,6 +83,7 @@ CardControl {
             }
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "name"
             Layout.fillWidth: true
             text: card.item ? card.item.name : ""
@@ -91,6 +92,7 @@ CardControl {
             elide: Text.ElideRight
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "subtitle"
             Layout.fillWidth: true
             text: card.item ? card.item.subtitle : ""

@@ -36,6 +36,7 @@ RowLayout {
                 color: card.checked ? Theme.accent : Theme.textPrimary // qmllint disable unqualified
             }
             Label {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: card.label // qmllint disable unqualified
                 font: Theme.bodyFont
@@ -45,6 +46,7 @@ RowLayout {
     }
 
     Label {
+        textFormat: Text.PlainText
         objectName: "title"
         Layout.fillWidth: true
         Layout.minimumWidth: 80

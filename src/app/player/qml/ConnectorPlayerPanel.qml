@@ -28,6 +28,7 @@ Item {
             spacing: Theme.spacing
 
             Label {
+                textFormat: Text.PlainText
                 objectName: "panelTitle"
                 Layout.fillWidth: true
                 Layout.topMargin: Theme.spacingLarge
@@ -48,6 +49,7 @@ Item {
                 color: Theme.textSecondary
             }
             Label {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 Layout.topMargin: Theme.spacing
                 Layout.leftMargin: Theme.spacingLarge

@@ -76,6 +76,7 @@ Item {
                     spacing: 2
 
                     Label {
+                        textFormat: Text.PlainText
                         objectName: "widgetTitle"
                         Layout.fillWidth: true
                         text: button.widget.titleText

@@ -118,6 +118,7 @@ Item {
                     spacing: Theme.spacing
 
                     Label {
+                        textFormat: Text.PlainText
                         visible: root.showsEpisodeNumbers && card.modelData.index > 0 // qmllint disable unqualified
                         Layout.preferredWidth: Math.max(28, implicitWidth)
                         Layout.preferredHeight: 22

@@ -44,8 +44,8 @@ Popup {
         spacing: 0
         RowLayout {
             Layout.fillWidth: true
-            Label { Layout.fillWidth: true; text: option.label; elide: Text.ElideRight }
-            Label { text: Number(option.value).toLocaleString(Qt.locale(), "f", option.decimals); opacity: 0.7 }
+            Label { textFormat: Text.PlainText; Layout.fillWidth: true; text: option.label; elide: Text.ElideRight }
+            Label { textFormat: Text.PlainText; text: Number(option.value).toLocaleString(Qt.locale(), "f", option.decimals); opacity: 0.7 }
         }
         Slider {
             Layout.fillWidth: true
@@ -76,6 +76,7 @@ Popup {
             RowLayout {
                 Layout.fillWidth: true
                 Label {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: Strings.text("DanmakuDisplaySettings")
                     font.pixelSize: 16
@@ -90,6 +91,7 @@ Popup {
                 }
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "danmakuTitle"
                 Layout.fillWidth: true
                 visible: text !== ""
@@ -97,6 +99,7 @@ Popup {
                 elide: Text.ElideRight
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "danmakuSummary"
                 Layout.fillWidth: true
                 opacity: 0.7
@@ -114,12 +117,14 @@ Popup {
                     Layout.preferredHeight: 24
                 }
                 Label {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: Strings.text("DanmakuLoading")
                     elide: Text.ElideRight
                 }
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "danmakuProblem"
                 Layout.fillWidth: true
                 visible: text !== ""
@@ -170,7 +175,7 @@ Popup {
                 value: panel.danmaku ? panel.danmaku.outlineSize : 1
                 onMoved: v => panel.danmaku.outlineSize = v
             }
-            Label { text: Strings.text("DanmakuFont") }
+            Label { textFormat: Text.PlainText; text: Strings.text("DanmakuFont") }
             ComboBox {
                 id: fontBox
                 objectName: "danmakuFontComboBox"
@@ -195,7 +200,7 @@ Popup {
             }
             RowLayout {
                 Layout.fillWidth: true
-                Label { Layout.fillWidth: true; text: Strings.text("DanmakuBold"); elide: Text.ElideRight }
+                Label { textFormat: Text.PlainText; Layout.fillWidth: true; text: Strings.text("DanmakuBold"); elide: Text.ElideRight }
                 Switch {
                     objectName: "danmakuBoldSwitch"
                     checked: panel.danmaku ? panel.danmaku.isBold : true
@@ -203,7 +208,7 @@ Popup {
                     onToggled: if (panel.danmaku) panel.danmaku.isBold = checked
                 }
             }
-            Label { text: Strings.text("EnabledDanmakuMode") }
+            Label { textFormat: Text.PlainText; text: Strings.text("EnabledDanmakuMode") }
             Flow {
                 Layout.fillWidth: true
                 spacing: 6
@@ -231,7 +236,7 @@ Popup {
             }
             RowLayout {
                 Layout.fillWidth: true
-                Label { Layout.fillWidth: true; text: Strings.text("DanmakuDelay"); elide: Text.ElideRight }
+                Label { textFormat: Text.PlainText; Layout.fillWidth: true; text: Strings.text("DanmakuDelay"); elide: Text.ElideRight }
                 // Tenths of a second; applied at once.
                 NumberBox {
                     objectName: "danmakuDelayBox"
@@ -247,6 +252,7 @@ Popup {
                 Layout.topMargin: 6
                 visible: panel.danmaku ? panel.danmaku.isLocalLoaded : false
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "localDanmakuPath"
                     Layout.fillWidth: true
                     text: panel.danmaku ? panel.danmaku.localPath : ""

@@ -66,6 +66,7 @@ Pane {
     ColumnLayout {
         spacing: 8
         Label {
+            textFormat: Text.PlainText
             text: (tip.viewModel ? tip.viewModel.nextButtonToolTip : "")
             font.pixelSize: 16
             Layout.maximumWidth: 280

@@ -86,6 +86,7 @@ Dialog {
             RowLayout {
                 Layout.fillWidth: true
                 Label {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: Strings.text("SkipBehavior")
                 }
@@ -100,11 +101,13 @@ Dialog {
             RowLayout {
                 Layout.fillWidth: true
                 Label {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: Strings.text("SkipOpening")
                     font.weight: Font.DemiBold
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "openingRange"
                     text: dialog.clock(openingSlider.first.value) + " - " + dialog.clock(openingSlider.second.value)
                 }
@@ -133,11 +136,13 @@ Dialog {
             RowLayout {
                 Layout.fillWidth: true
                 Label {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: Strings.text("SkipEnding")
                     font.weight: Font.DemiBold
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "endingRange"
                     text: dialog.clock(dialog.duration - endingSlider.value) + " - " + dialog.clock(dialog.duration)
                 }

@@ -84,6 +84,7 @@ Pane {
             }
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "headerTitle"
             Layout.leftMargin: 8
             // Its own width where there is room, else what the row leaves (elided). The row gives
@@ -99,6 +100,7 @@ Pane {
         }
         Item { Layout.fillWidth: true }
         Label {
+            textFormat: Text.PlainText
             visible: text !== "" && !header.narrow
             text: (header.viewModel ? header.viewModel.cacheSpeedText : "")
             opacity: 0.7

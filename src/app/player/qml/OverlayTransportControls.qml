@@ -298,6 +298,7 @@ Pane {
                         name: overflowItem.iconName
                     }
                     Label {
+                        textFormat: Text.PlainText
                         Layout.fillWidth: true
                         text: overflowItem.text
                         elide: Text.ElideRight
@@ -394,6 +395,7 @@ Pane {
                 onClicked: bar.viewModel.skipForwardCommand.execute()
             }
             Label {
+                textFormat: Text.PlainText
                 id: timeText
                 objectName: "timeText"
                 readonly property string position: (bar.viewModel ? bar.viewModel.isProgressChanging : false) || (bar.viewModel ? bar.viewModel.isPreviewProgressChanging : false)
@@ -496,6 +498,7 @@ Pane {
                     ColumnLayout {
                         spacing: 4
                         Label {
+                            textFormat: Text.PlainText
                             Layout.alignment: Qt.AlignHCenter
                             text: bar.player ? String(bar.roundHalfToEven(bar.player.volume, 0)) : ""
                         }
@@ -543,11 +546,13 @@ Pane {
                         RowLayout {
                             Layout.fillWidth: true
                             Label {
+                                textFormat: Text.PlainText
                                 Layout.fillWidth: true
                                 text: Strings.text("PlaySpeed")
                                 font.weight: Font.DemiBold
                             }
                             Label {
+                                textFormat: Text.PlainText
                                 objectName: "speedText"
                                 text: bar.speedText(speedSlider.value)
                             }

@@ -160,6 +160,7 @@ Item {
             visible: running
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "streamWaitingMessage"
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(overlay.width - 64, 520)
@@ -172,6 +173,7 @@ Item {
             background: Rectangle { color: "#99000000"; radius: 8 }
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "errorMessage"
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(overlay.width - 64, 520)
@@ -194,6 +196,7 @@ Item {
         }
     }
     Label {
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         visible: (overlay.viewModel ? overlay.viewModel.isEnd : false) && (overlay.viewModel ? overlay.viewModel.errorMessage : "") === ""
         text: Strings.text("PlayEnd")
@@ -212,6 +215,7 @@ Item {
 
         // Volume, speed and skip feedback.
         Label {
+            textFormat: Text.PlainText
             objectName: "changeIndicator"
             anchors.centerIn: parent
             visible: (overlay.viewModel ? overlay.viewModel.isVolumeChanging : false) || (overlay.viewModel ? overlay.viewModel.isSpeedChanging : false) || (overlay.viewModel ? overlay.viewModel.isHoldingSpeedChanging : false)
@@ -335,16 +339,19 @@ Item {
                 anchors.bottomMargin: 4
                 spacing: 6
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "stripPositionText"
                     text: overlay.getTimeText(overlay.player ? overlay.player.position : 0)
                     font.pixelSize: 12
                 }
                 Label {
+                    textFormat: Text.PlainText
                     text: "/"
                     opacity: 0.7
                     font.pixelSize: 12
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "stripDurationText"
                     text: overlay.getTimeText(overlay.player ? overlay.player.duration : 0)
                     opacity: 0.7
@@ -357,6 +364,7 @@ Item {
                     name: "volume"
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "stripVolumeText"
                     text: overlay.getVolumeText(overlay.player ? overlay.player.volume : 0)
                     font.pixelSize: 12
@@ -368,6 +376,7 @@ Item {
                     name: "speed"
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "stripSpeedText"
                     text: overlay.getSpeedText(overlay.player ? overlay.player.playbackRate : 1)
                     font.pixelSize: 12

@@ -67,8 +67,8 @@ Popup {
         spacing: 0
         RowLayout {
             Layout.fillWidth: true
-            Label { Layout.fillWidth: true; text: setting.label; elide: Text.ElideRight }
-            Label { text: setting.valueText; opacity: 0.7 }
+            Label { textFormat: Text.PlainText; Layout.fillWidth: true; text: setting.label; elide: Text.ElideRight }
+            Label { textFormat: Text.PlainText; text: setting.valueText; opacity: 0.7 }
         }
         Slider {
             Layout.fillWidth: true
@@ -99,6 +99,7 @@ Popup {
             RowLayout {
                 Layout.fillWidth: true
                 Label {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: Strings.text("SubtitleSetting")
                     font.pixelSize: 16
@@ -160,6 +161,7 @@ Popup {
                     }
                 }
                 Label {
+                    textFormat: Text.PlainText
                     text: Strings.text("SubtitleFontFamily")
                     enabled: fontBox.enabled
                 }
@@ -191,6 +193,7 @@ Popup {
                 RowLayout {
                     Layout.fillWidth: true
                     Label {
+                        textFormat: Text.PlainText
                         Layout.fillWidth: true
                         text: Strings.text("SubtitleDelaySeconds")
                         elide: Text.ElideRight
@@ -219,6 +222,7 @@ Popup {
                     Layout.topMargin: 6
                     visible: panel.localSubtitlePath !== ""
                     Label {
+                        textFormat: Text.PlainText
                         objectName: "localSubtitlePath"
                         Layout.fillWidth: true
                         text: panel.localSubtitlePath

@@ -57,6 +57,7 @@ Menu {
                 readonly property real indicatorSpace: item.indicator ? item.indicator.width + item.spacing : 0
                 spacing: 0
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "trackName"
                     Layout.fillWidth: true
                     leftPadding: item.mirrored ? 0 : parent.indicatorSpace
@@ -68,6 +69,7 @@ Menu {
                     onTruncatedChanged: item.nameCut = truncated
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "trackSubtitle"
                     Layout.fillWidth: true
                     leftPadding: item.mirrored ? 0 : parent.indicatorSpace

@@ -29,6 +29,7 @@ ColumnLayout {
     }
 
     Label {
+        textFormat: Text.PlainText
         objectName: "biliAccountTitle"
         text: Strings.text("BiliAccount")
         font: Theme.bodyStrongFont
@@ -63,6 +64,7 @@ ColumnLayout {
     }
 
     Label {
+        textFormat: Text.PlainText
         objectName: "biliConnectionTitle"
         text: Strings.text("BiliConnection")
         font: Theme.bodyStrongFont
@@ -72,6 +74,7 @@ ColumnLayout {
         Layout.fillWidth: true
     }
     Label {
+        textFormat: Text.PlainText
         text: Strings.text("BiliConnectionDescription")
         font: Theme.captionFont
         color: Theme.textSecondary

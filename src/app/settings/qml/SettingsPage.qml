@@ -64,6 +64,7 @@ Item {
     Component.onCompleted: initialize()
 
     component SectionTitle: Label {
+        textFormat: Text.PlainText
         font: Theme.bodyStrongFont
         color: Theme.textPrimary
         topPadding: Theme.spacingLarge
@@ -84,6 +85,7 @@ Item {
             spacing: Theme.spacingSmall
 
             Label {
+                textFormat: Text.PlainText
                 text: Strings.text("Settings")
                 font: Theme.titleFont
                 color: Theme.textPrimary
@@ -137,6 +139,7 @@ Item {
                     spacing: Theme.spacingSmall
 
                     Label {
+                        textFormat: Text.PlainText
                         visible: !!page.viewModel && page.viewModel.backupLines.length === 0
                         text: Strings.text("NoBackupLines")
                         color: Theme.textSecondary
@@ -155,6 +158,7 @@ Item {
                                 Layout.fillWidth: true
                                 spacing: 0
                                 Label {
+                                    textFormat: Text.PlainText
                                     text: lineRow.modelData.Name
                                     font: Theme.bodyFont
                                     color: Theme.textPrimary
@@ -162,6 +166,7 @@ Item {
                                     Layout.fillWidth: true
                                 }
                                 Label {
+                                    textFormat: Text.PlainText
                                     text: lineRow.modelData.Url
                                     font: Theme.captionFont
                                     color: Theme.textSecondary
@@ -279,6 +284,7 @@ Item {
                     width: parent.width
                     spacing: Theme.spacingSmall
                     Label {
+                        textFormat: Text.PlainText
                         visible: !!playbackPart.settings.viewModel && playbackPart.settings.viewModel.keywords.length === 0
                         text: Strings.text("NoKeywords")
                         color: Theme.textSecondary
@@ -294,6 +300,7 @@ Item {
                             readonly property SettingsPage settings: page // qmllint disable unqualified
                             Layout.fillWidth: true
                             Label {
+                                textFormat: Text.PlainText
                                 text: keywordRow.modelData
                                 color: Theme.textPrimary
                                 elide: Text.ElideRight
@@ -456,6 +463,7 @@ Item {
             }
             implicitWidth: 420
             Label {
+                textFormat: Text.PlainText
                 id: confirmText
                 width: parent.width
                 wrapMode: Text.Wrap

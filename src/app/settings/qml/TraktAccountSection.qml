@@ -19,6 +19,7 @@ ColumnLayout {
     Component.onCompleted: if (section) section.reloadCommand.execute()
 
     Label {
+        textFormat: Text.PlainText
         objectName: "traktAccountTitle"
         text: Strings.text("TraktSetting")
         font: Theme.bodyStrongFont
@@ -76,6 +77,7 @@ ColumnLayout {
             spacing: Theme.spacingSmall
 
             Label {
+                textFormat: Text.PlainText
                 objectName: "traktUserCode"
                 visible: root.phase === "waiting"
                 text: root.section ? root.section.userCode : ""
@@ -85,6 +87,7 @@ ColumnLayout {
                 Layout.fillWidth: true
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "traktVerificationUrl"
                 visible: root.phase === "waiting"
                 text: root.section ? root.section.verificationUrl : ""
@@ -99,6 +102,7 @@ ColumnLayout {
                 Layout.fillWidth: true
             }
             Label {
+                textFormat: Text.PlainText
                 visible: root.phase === "waiting"
                 text: Strings.text("TraktWaiting")
                 font: Theme.captionFont

@@ -55,6 +55,7 @@ ItemDelegate {
             color: root.isSelected ? Theme.accent : Theme.textPrimary
         }
         Text {
+            textFormat: Text.PlainText
             visible: !root.compact
             Layout.fillWidth: true
             text: root.item ? root.item.title : ""

@@ -124,6 +124,7 @@ Item {
                         implicitHeight: 24
                         implicitWidth: configLabel.implicitWidth + 2 * Theme.spacing
                         Label {
+                            textFormat: Text.PlainText
                             id: configLabel
                             anchors.centerIn: parent
                             text: titleRow.layout.appViewModel.configName

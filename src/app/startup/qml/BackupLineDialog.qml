@@ -40,6 +40,7 @@ AppDialog {
         spacing: Theme.spacing
 
         Label {
+            textFormat: Text.PlainText
             text: Strings.text("LineName")
             font: Theme.captionFont
             color: Theme.textSecondary
@@ -53,6 +54,7 @@ AppDialog {
             onAccepted: hostBox.forceActiveFocus()
         }
         Label {
+            textFormat: Text.PlainText
             text: Strings.text("BackupLines")
             font: Theme.captionFont
             color: Theme.textSecondary

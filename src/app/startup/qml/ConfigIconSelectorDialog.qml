@@ -149,6 +149,7 @@ AppDialog {
                 spacing: Theme.spacing
                 visible: !!root.viewModel && root.viewModel.addFailure.length > 0 && !root.viewModel.isRequesting
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "AddFailureText"
                     Layout.fillWidth: true
                     text: root.viewModel ? root.viewModel.addFailure : ""
@@ -164,6 +165,7 @@ AppDialog {
             }
 
             Label {
+                textFormat: Text.PlainText
                 objectName: "SourceDescription"
                 Layout.fillWidth: true
                 visible: text.length > 0
@@ -241,6 +243,7 @@ AppDialog {
                                     decodeWidth: 112
                                 }
                                 Label {
+                                    textFormat: Text.PlainText
                                     Layout.fillWidth: true
                                     horizontalAlignment: Text.AlignHCenter
                                     text: cell.modelData.name

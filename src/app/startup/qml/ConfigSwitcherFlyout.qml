@@ -56,6 +56,7 @@ Popup {
                 RowLayout {
                     Layout.fillWidth: true
                     Label {
+                        textFormat: Text.PlainText
                         text: Strings.text("BackupLines")
                         font: Theme.captionFont
                         color: Theme.textSecondary
@@ -103,6 +104,7 @@ Popup {
                                 spacing: 0
                                 Layout.fillWidth: true
                                 Label {
+                                    textFormat: Text.PlainText
                                     text: lineItem.modelData.name
                                     font: Theme.bodyFont
                                     color: Theme.textPrimary
@@ -110,6 +112,7 @@ Popup {
                                     Layout.fillWidth: true
                                 }
                                 Label {
+                                    textFormat: Text.PlainText
                                     objectName: "BackupLineUrl"
                                     text: lineItem.modelData.url
                                     font: Theme.captionFont

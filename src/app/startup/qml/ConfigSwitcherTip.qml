@@ -26,6 +26,7 @@ Popup {
     contentItem: ColumnLayout {
         spacing: Theme.spacingSmall
         Label {
+            textFormat: Text.PlainText
             text: Strings.text("ConfigSwitcherTipTitle")
             font: Theme.bodyStrongFont
             color: Theme.textPrimary
@@ -33,6 +34,7 @@ Popup {
             wrapMode: Text.Wrap
         }
         Label {
+            textFormat: Text.PlainText
             text: Strings.text("ConfigSwitcherTipDescription")
             font: Theme.captionFont
             color: Theme.textSecondary

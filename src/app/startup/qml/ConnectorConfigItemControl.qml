@@ -62,6 +62,7 @@ CardControl {
             border.color: Theme.stroke
             visible: !picture.ready
             Label {
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: picture.initials
                 font.pixelSize: picture.side * 0.36
@@ -122,6 +123,7 @@ CardControl {
                 color: root.viewModel && root.viewModel.isBroken ? Theme.error : Theme.textPrimary
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "extraTitle"
                 Layout.fillWidth: true
                 text: root.viewModel ? root.viewModel.extraTitle : ""
@@ -131,6 +133,7 @@ CardControl {
                 color: Theme.textSecondary
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "lastOpenTime"
                 Layout.fillWidth: true
                 visible: !root.compact
@@ -166,6 +169,7 @@ CardControl {
         title: Strings.text("DeleteConfig")
         standardButtons: Dialog.NoButton
         Label {
+            textFormat: Text.PlainText
             text: Strings.text("DeleteConfigTip")
             wrapMode: Text.Wrap
             width: Math.min(implicitWidth, 420)

@@ -40,6 +40,7 @@ Item {
             Layout.fillWidth: true
             Layout.preferredHeight: Theme.controlHeight + Theme.spacingSmall
             Label {
+                textFormat: Text.PlainText
                 text: Strings.text("MyConfig")
                 font: Theme.bodyStrongFont
                 color: Theme.textPrimary

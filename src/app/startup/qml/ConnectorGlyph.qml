@@ -23,6 +23,7 @@ Item {
         visible: image.status !== Image.Ready
         color: root.tints[Math.max(0, Math.min(root.tints.length - 1, root.connectorType))]
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: Connectors.title(root.connectorType).charAt(0).toUpperCase()
             color: "white"

@@ -30,6 +30,7 @@ Item {
         spacing: Theme.spacing - menuRepeater.topMargin
 
         Label {
+            textFormat: Text.PlainText
             id: heading
             text: Strings.text("AddAnotherConfig")
             font: Theme.bodyStrongFont
@@ -82,6 +83,7 @@ Item {
                         spacing: 2
                         Layout.fillWidth: true
                         Label {
+                            textFormat: Text.PlainText
                             text: Connectors.title(card.modelData)
                             font: Theme.bodyStrongFont
                             color: Theme.textPrimary
@@ -89,6 +91,7 @@ Item {
                             Layout.fillWidth: true
                         }
                         Label {
+                            textFormat: Text.PlainText
                             objectName: "description"
                             text: Connectors.description(card.modelData)
                             font: Theme.captionFont

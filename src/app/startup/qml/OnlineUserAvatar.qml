@@ -43,6 +43,7 @@ Item {
             visible: !picture.hasAvatar || img.status !== ImageEx.Ready
             color: Theme.accent
             Label {
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: picture.viewModel && picture.viewModel.userName ? picture.viewModel.userName.charAt(0).toUpperCase() : "?"
                 color: Theme.accentText
@@ -78,12 +79,14 @@ Item {
             anchors.centerIn: parent
             spacing: 2
             Label {
+                textFormat: Text.PlainText
                 Layout.alignment: Qt.AlignHCenter
                 text: tile.value
                 font: Theme.subtitleFont
                 color: Theme.textPrimary
             }
             Label {
+                textFormat: Text.PlainText
                 Layout.alignment: Qt.AlignHCenter
                 text: Strings.text(tile.key)
                 font: Theme.captionFont
@@ -222,6 +225,7 @@ Item {
                     value: root.viewModel ? root.viewModel.usedSpace : 0
                 }
                 Label {
+                    textFormat: Text.PlainText
                     text: root.viewModel ? root.viewModel.spaceTip : ""
                     font: Theme.captionFont
                     color: Theme.textSecondary

@@ -52,11 +52,13 @@ Item {
                     spacing: 0
                     Layout.fillWidth: true
                     Label {
+                        textFormat: Text.PlainText
                         text: Connectors.title(root.connectorType)
                         font: Theme.subtitleFont
                         color: Theme.textPrimary
                     }
                     Label {
+                        textFormat: Text.PlainText
                         objectName: "tipBlock"
                         text: Strings.text("QRLoginTip")
                         font: Theme.captionFont
@@ -94,6 +96,7 @@ Item {
             }
 
             Label {
+                textFormat: Text.PlainText
                 objectName: "progressTip"
                 text: root.tip
                 visible: text !== ""
@@ -103,6 +106,7 @@ Item {
                 Layout.fillWidth: true
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "errorTip"
                 text: root.errorTip
                 visible: text !== ""

@@ -57,11 +57,13 @@ Item {
                 ColumnLayout {
                     spacing: 0
                     Label {
+                        textFormat: Text.PlainText
                         text: Connectors.title(root.connectorType)
                         font: Theme.subtitleFont
                         color: Theme.textPrimary
                     }
                     Label {
+                        textFormat: Text.PlainText
                         text: root.panel && root.panel.isEditing ? Strings.text("ModifyConfig")
                                                                  : Connectors.description(root.connectorType)
                         font: Theme.captionFont
@@ -72,7 +74,7 @@ Item {
                 }
             }
 
-            Label { text: Strings.text("ConfigName"); font: Theme.captionFont; color: Theme.textSecondary }
+            Label { textFormat: Text.PlainText; text: Strings.text("ConfigName"); font: Theme.captionFont; color: Theme.textSecondary }
             TextField {
                 id: nameBox
                 objectName: "configNameBox"
@@ -82,7 +84,7 @@ Item {
                 selectByMouse: true
                 Layout.fillWidth: true
             }
-            Label { text: root.hostLabel; font: Theme.captionFont; color: Theme.textSecondary }
+            Label { textFormat: Text.PlainText; text: root.hostLabel; font: Theme.captionFont; color: Theme.textSecondary }
             TextField {
                 id: hostBox
                 objectName: "hostBox"
@@ -99,7 +101,7 @@ Item {
                 ColumnLayout {
                     spacing: Theme.spacingSmall
                     Layout.fillWidth: true
-                    Label { text: Strings.text("UserName"); font: Theme.captionFont; color: Theme.textSecondary }
+                    Label { textFormat: Text.PlainText; text: Strings.text("UserName"); font: Theme.captionFont; color: Theme.textSecondary }
                     TextField {
                         objectName: "userNameBox"
                         text: root.panel ? root.panel.userName : ""
@@ -112,7 +114,7 @@ Item {
                 ColumnLayout {
                     spacing: Theme.spacingSmall
                     Layout.fillWidth: true
-                    Label { text: Strings.text("Password"); font: Theme.captionFont; color: Theme.textSecondary }
+                    Label { textFormat: Text.PlainText; text: Strings.text("Password"); font: Theme.captionFont; color: Theme.textSecondary }
                     TextField {
                         objectName: "passwordBox"
                         text: root.panel ? root.panel.password : ""
@@ -138,6 +140,7 @@ Item {
                     Layout.preferredHeight: 32
                 }
                 Label {
+                    textFormat: Text.PlainText
                     visible: root.panel && root.panel.isConnecting
                     text: Strings.text("Connecting")
                     color: Theme.textSecondary
@@ -176,6 +179,7 @@ Item {
         standardButtons: Dialog.Close
         width: Math.min(440, root.width - 2 * Theme.spacingXLarge)
         Label {
+            textFormat: Text.PlainText
             width: parent.width
             text: errorDialog.message
             wrapMode: Text.Wrap

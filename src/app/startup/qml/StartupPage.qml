@@ -144,6 +144,7 @@ Item {
         title: Strings.text("ImportConfig")
         width: Math.min(420, root.width - 2 * Theme.spacingXLarge)
         Label {
+            textFormat: Text.PlainText
             width: parent.width
             text: Strings.text("ImportConfigWarning")
             wrapMode: Text.Wrap

@@ -162,6 +162,7 @@ MediaProductControlBase {
                     accent: true
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "subtitleLine"
                     width: Math.min(implicitWidth, detail.width)
                     text: root.viewModel && root.viewModel.subtitle ? root.viewModel.subtitle : ""
@@ -179,6 +180,7 @@ MediaProductControlBase {
                     implicitWidth: officialText.implicitWidth + Theme.spacing
                     implicitHeight: officialText.implicitHeight + 2
                     Label {
+                        textFormat: Text.PlainText
                         id: officialText
                         anchors.centerIn: parent
                         text: root.viewModel && root.viewModel.officialRating ? root.viewModel.officialRating : ""
@@ -273,6 +275,7 @@ MediaProductControlBase {
                     Layout.preferredHeight: 22
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "traktStatus"
                     Layout.fillWidth: true
                     text: traktRow.busy ? Strings.text("TraktSyncing")

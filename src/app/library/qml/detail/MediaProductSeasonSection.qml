@@ -62,6 +62,7 @@ MediaProductControlBase {
                     border.color: seasonList.visualFocus ? Theme.accent : Theme.stroke
                 }
                 contentItem: Label {
+                    textFormat: Text.PlainText
                     leftPadding: Theme.spacingLarge
                     text: seasonList.displayText
                     font: Theme.bodyStrongFont

@@ -35,6 +35,7 @@ MediaProductControlBase {
             visible: root.failed
             spacing: Theme.spacing
             Label {
+                textFormat: Text.PlainText
                 objectName: "similarFailureText"
                 Layout.fillWidth: true
                 text: Strings.text("SimilarLoadFailed")

@@ -44,6 +44,7 @@ Item {
         contentItem: ColumnLayout {
             spacing: 0
             Label {
+                textFormat: Text.PlainText
                 objectName: "playPrimary"
                 Layout.fillWidth: true
                 text: root.primaryText
@@ -53,6 +54,7 @@ Item {
                 elide: Text.ElideRight
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "playSecondary"
                 Layout.fillWidth: true
                 text: root.secondaryText
@@ -102,7 +104,7 @@ Item {
         id: texts
         visible: false
         spacing: 0
-        Label { text: "Ag"; font: Theme.bodyStrongFont }
-        Label { text: "Ag"; font: Theme.captionFont }
+        Label { textFormat: Text.PlainText; text: "Ag"; font: Theme.bodyStrongFont }
+        Label { textFormat: Text.PlainText; text: "Ag"; font: Theme.captionFont }
     }
 }

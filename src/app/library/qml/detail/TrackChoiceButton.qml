@@ -57,6 +57,7 @@ AbstractButton {
                 Layout.alignment: Qt.AlignVCenter
                 spacing: 0
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "choiceName"
                     Layout.fillWidth: true
                     text: root.selected && root.selected.name ? root.selected.name : ""
@@ -66,6 +67,7 @@ AbstractButton {
                     onTruncatedChanged: root.nameCut = truncated
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "choiceSubtitle"
                     Layout.fillWidth: true
                     text: root.selected && root.selected.subtitle ? root.selected.subtitle : ""
@@ -90,8 +92,8 @@ AbstractButton {
         id: lines
         visible: false
         spacing: 0
-        Label { text: "Ag"; font: Theme.bodyStrongFont }
-        Label { text: "Ag"; font: Theme.captionFont }
+        Label { textFormat: Text.PlainText; text: "Ag"; font: Theme.bodyStrongFont }
+        Label { textFormat: Text.PlainText; text: "Ag"; font: Theme.captionFont }
     }
 
     Popup {
@@ -131,6 +133,7 @@ AbstractButton {
                 contentItem: ColumnLayout {
                     spacing: 0
                     Label {
+                        textFormat: Text.PlainText
                         objectName: "choiceEntryName"
                         Layout.fillWidth: true
                         text: entry.modelData && entry.modelData.name ? entry.modelData.name : ""
@@ -142,6 +145,7 @@ AbstractButton {
                         onTruncatedChanged: entry.nameCut = truncated
                     }
                     Label {
+                        textFormat: Text.PlainText
                         Layout.fillWidth: true
                         text: entry.modelData && entry.modelData.subtitle ? entry.modelData.subtitle : ""
                         visible: text !== ""

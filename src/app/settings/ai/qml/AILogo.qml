@@ -61,6 +61,7 @@ Item {
             PathArc { x: avatar.r; y: 0; radiusX: avatar.r; radiusY: avatar.r }
         }
         Label {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: ProviderLogo.mark(root.provider)
             color: root.stopCount === 0 ? Theme.textPrimary : ProviderLogo.markColor(root.provider)
@@ -69,6 +70,7 @@ Item {
         }
     }
     Label {
+        textFormat: Text.PlainText
         id: nameLabel
         visible: !root.isAvatar && root.nameVisible
         anchors.left: avatar.right

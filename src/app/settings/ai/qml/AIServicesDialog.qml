@@ -87,6 +87,7 @@ AppDialog {
                         spacing: Theme.spacing
                         AILogo { provider: row.modelData.providerName; isAvatar: true; avatarPadding: 3; avatarSize: 28 }
                         Label {
+                            textFormat: Text.PlainText
                             text: row.modelData.name
                             color: Theme.textPrimary
                             elide: Text.ElideRight

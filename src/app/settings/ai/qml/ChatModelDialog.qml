@@ -50,13 +50,14 @@ AppDialog {
         id: form
         width: parent.width
         spacing: Theme.spacing
-        Label { text: Strings.text("AIModelName"); color: Theme.textSecondary; font: Theme.captionFont }
+        Label { textFormat: Text.PlainText; text: Strings.text("AIModelName"); color: Theme.textSecondary; font: Theme.captionFont }
         TextField {
             id: nameBox
             objectName: "nameBox"
             Layout.fillWidth: true
         }
         Label {
+            textFormat: Text.PlainText
             text: Strings.text(root.viewModel && root.viewModel.isFolderMode ? "AIModelFolder" : "AIModelId")
             color: Theme.textSecondary
             font: Theme.captionFont
@@ -78,6 +79,7 @@ AppDialog {
                 onClicked: picker.pickFolder()
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "folderPath"
                 text: root.viewModel && root.viewModel.folderPath.length > 0 ? root.viewModel.folderPath
                                                                              : Strings.text("AINoFolderPicked")
@@ -94,6 +96,7 @@ AppDialog {
         }
         // Why Confirm was refused.
         Label {
+            textFormat: Text.PlainText
             objectName: "failureText"
             Layout.fillWidth: true
             visible: text.length > 0

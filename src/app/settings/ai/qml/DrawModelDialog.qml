@@ -59,17 +59,18 @@ AppDialog {
     ColumnLayout {
         width: parent.width
         spacing: Theme.spacing
-        Label { text: Strings.text("AIModelName"); color: Theme.textSecondary; font: Theme.captionFont }
+        Label { textFormat: Text.PlainText; text: Strings.text("AIModelName"); color: Theme.textSecondary; font: Theme.captionFont }
         TextField { id: nameBox; objectName: "nameBox"; Layout.fillWidth: true }
-        Label { text: Strings.text("AIModelId"); color: Theme.textSecondary; font: Theme.captionFont }
+        Label { textFormat: Text.PlainText; text: Strings.text("AIModelId"); color: Theme.textSecondary; font: Theme.captionFont }
         TextField {
             id: idBox
             objectName: "idBox"
             enabled: !root.viewModel || root.viewModel.isIdEditable
             Layout.fillWidth: true
         }
-        Label { text: Strings.text("AIImageSizes"); color: Theme.textSecondary; font: Theme.captionFont }
+        Label { textFormat: Text.PlainText; text: Strings.text("AIImageSizes"); color: Theme.textSecondary; font: Theme.captionFont }
         Label {
+            textFormat: Text.PlainText
             objectName: "noSizes"
             visible: !root.viewModel || root.viewModel.isSizeListEmpty
             text: Strings.text("AINoSizes")
@@ -105,7 +106,7 @@ AppDialog {
                 Layout.fillWidth: true
                 onTextChanged: if (root.viewModel) root.viewModel.setWidth(root.boxValue(widthBox))
             }
-            Label { text: "×"; color: Theme.textSecondary }
+            Label { textFormat: Text.PlainText; text: "×"; color: Theme.textSecondary }
             TextField {
                 id: heightBox
                 objectName: "heightBox"
@@ -123,6 +124,7 @@ AppDialog {
         }
         // Why Confirm was refused.
         Label {
+            textFormat: Text.PlainText
             objectName: "failureText"
             Layout.fillWidth: true
             visible: text.length > 0

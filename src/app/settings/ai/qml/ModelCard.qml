@@ -29,6 +29,7 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 0
             Label {
+                textFormat: Text.PlainText
                 text: root.entry.name.length > 0 ? root.entry.name : root.entry.id
                 font: Theme.bodyStrongFont
                 color: Theme.textPrimary
@@ -36,6 +37,7 @@ Rectangle {
                 Layout.fillWidth: true
             }
             Label {
+                textFormat: Text.PlainText
                 text: root.entry.id
                 font: Theme.captionFont
                 color: Theme.textSecondary
@@ -43,6 +45,7 @@ Rectangle {
                 Layout.fillWidth: true
             }
             Label {
+                textFormat: Text.PlainText
                 visible: text.length > 0
                 text: root.entry.sizesText
                 font: Theme.captionFont

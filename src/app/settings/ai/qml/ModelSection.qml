@@ -19,6 +19,7 @@ ColumnLayout {
     spacing: Theme.spacingSmall
 
     Label {
+        textFormat: Text.PlainText
         objectName: "emptyModels"
         visible: root.models.length === 0
         text: root.emptyText

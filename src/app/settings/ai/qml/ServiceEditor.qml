@@ -50,6 +50,7 @@ ColumnLayout {
             nameVisible: false
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "serviceName"
             text: root.service.name
             font: Theme.subtitleFont
@@ -67,6 +68,7 @@ ColumnLayout {
     }
 
     Label {
+        textFormat: Text.PlainText
         objectName: "unavailableReason"
         visible: root.service.unavailableReason.length > 0
         text: root.service.unavailableReason
@@ -140,6 +142,7 @@ ColumnLayout {
     }
 
     Label {
+        textFormat: Text.PlainText
         visible: root.service.hasCustomModels
         text: Strings.text("AICustomModels")
         font: Theme.bodyStrongFont
