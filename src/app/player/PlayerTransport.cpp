@@ -30,7 +30,9 @@ using Settings = SettingsToolkit;
 void PlayerTransport::OnPlayerPositionChanged() {
     if (!_vm._player) return;
     double position = _vm._player->Position();
-    if (_vm.IsPreviewProgressChanging()) _vm.SetIsPreviewProgressChanging(false);
+    // A drag's preview stands while the drag lasts: the playback it paused can still report
+    // positions (late, on a busy machine). It ends with the position after the drag's seek.
+    if (_vm.IsPreviewProgressChanging() && _vm._previewEndsAtPosition) _vm.SetIsPreviewProgressChanging(false);
     _vm.SetPositionText(Q(core::FormatTimeSpan(position)));
     emit _vm.progressChanged(position);
     for (auto* chapter : _vm._chapterSkip.Chapters()) chapter->Follow(position);

@@ -1022,7 +1022,10 @@ void PlayerViewModel::markVolumeChanging() {
     SetIsVolumeChanging(true);
 }
 
-void PlayerViewModel::seekAndResume(double position) { _transport.SeekAndResumeAsync(position); }
+void PlayerViewModel::seekAndResume(double position) {
+    _previewEndsAtPosition = true;
+    _transport.SeekAndResumeAsync(position);
+}
 
 void PlayerViewModel::clearStaleIndicators() {
     auto now = std::chrono::steady_clock::now();

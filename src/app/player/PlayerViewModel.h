@@ -250,7 +250,8 @@ public:
 
     // The gesture panel: a volume drag step shows the volume indicator.
     Q_INVOKABLE void markVolumeChanging();
-    // The gesture panel: the end of a seek drag seeks and resumes playback.
+    // The gesture panel: the end of a seek drag seeks and resumes playback; its preview shows until
+    // the player reports a position after that.
     Q_INVOKABLE void seekAndResume(double position);
     // Clears the volume, skip and speed indicators more than two seconds after their last change.
     Q_INVOKABLE void clearStaleIndicators();
@@ -331,7 +332,10 @@ public:
     bool IsProgressChanging() const { return _isProgressChanging; }
     void SetIsProgressChanging(bool value) { SetProperty(_isProgressChanging, value, &PlayerViewModel::isProgressChangingChanged); }
     bool IsPreviewProgressChanging() const { return _isPreviewProgressChanging; }
-    void SetIsPreviewProgressChanging(bool value) { SetProperty(_isPreviewProgressChanging, value, &PlayerViewModel::isPreviewProgressChangingChanged); }
+    void SetIsPreviewProgressChanging(bool value) {
+        if (value) _previewEndsAtPosition = false;
+        SetProperty(_isPreviewProgressChanging, value, &PlayerViewModel::isPreviewProgressChangingChanged);
+    }
     bool IsVolumeChanging() const { return _isVolumeChanging; }
     void SetIsVolumeChanging(bool value) { SetProperty(_isVolumeChanging, value, &PlayerViewModel::isVolumeChangingChanged); }
     bool IsSpeedChanging() const { return _isSpeedChanging; }
@@ -590,6 +594,7 @@ private:
     bool _isControlsVisible = false;
     bool _isProgressChanging = false;
     bool _isPreviewProgressChanging = false;
+    bool _previewEndsAtPosition = false;  // the drag's seek was asked for
     bool _isVolumeChanging = false;
     bool _isSpeedChanging = false;
     bool _isHoldingSpeedChanging = false;

@@ -128,6 +128,46 @@ TEST_F(PanelsTest, CancelledDragLeavesNoDragBehind) {
     EXPECT_TRUE(WaitFor([&] { return h.ViewModel->Player()->IsPlaying(); }, 3s));
 }
 
+// A released drag ends its preview: one that went far enough seeks there and plays on once the
+// player has moved; one too short to seek leaves the video paused where it was.
+TEST_F(PanelsTest, AReleasedDragEndsItsPreview) {
+    struct Case {
+        int step;  // pixels of each of four moves
+        bool seeks;
+    };
+    Open(PlayerFixtures::Get().Long1);
+    ASSERT_TRUE(WaitPlaying("player-first")) << h.ViewModel->ErrorMessage().toStdString();
+    h.ViewModel->SetIsControlsVisible(false);
+    auto* panel = Find<QQuickItem>("gestureArea")->parentItem();
+    // Four steps of a pixel make ten with the first move: too few to seek.
+    for (Case c : {Case{100, true}, Case{1, false}}) {
+        ASSERT_TRUE(WaitFor([&] { return h.ViewModel->Player()->IsPlaying(); })) << c.step;
+        QPoint start(View()->width() / 4, View()->height() / 2);
+        QTest::mousePress(View(), Qt::LeftButton, {}, start);
+        // The first move starts the drag, the rest preview.
+        QTest::mouseMove(View(), start + QPoint(6, 0));
+        for (int step = 1; step <= 4; ++step) {
+            QTest::mouseMove(View(), start + QPoint(6 + step * c.step, 0));
+            Pump();
+        }
+        ASSERT_TRUE(panel->property("manipulating").toBool()) << c.step;
+        ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->Player()->IsPlaying(); })) << c.step;
+        ASSERT_TRUE(h.ViewModel->IsPreviewProgressChanging()) << c.step;
+        const double position = h.ViewModel->Player()->Position();
+
+        QTest::mouseRelease(View(), Qt::LeftButton, {}, start + QPoint(6 + 4 * c.step, 0));
+        ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->IsPreviewProgressChanging(); })) << c.step;
+        if (c.seeks) {
+            EXPECT_GT(h.ViewModel->Player()->Position(), position + 0.5) << c.step;
+            EXPECT_TRUE(WaitFor([&] { return h.ViewModel->Player()->IsPlaying(); }, 3s)) << c.step;
+        } else {
+            WaitFor([] { return false; }, 400ms);
+            EXPECT_NEAR(h.ViewModel->Player()->Position(), position, 0.3) << c.step;
+            EXPECT_FALSE(h.ViewModel->Player()->IsPlaying()) << c.step;
+        }
+    }
+}
+
 // The countdown follows the clock: a UI thread that was blocked does not stretch it. At its end
 // the next item is asked for once, and the shown flag lasts until the view model hides the tip.
 TEST_F(PanelsTest, NextTipCountsDownByTheClock) {

@@ -134,6 +134,25 @@ TEST_F(PlayerViewModelTest, VolumeAndSpeedSteps) {
     EXPECT_FALSE(h.ViewModel->IsHoldingSpeedChanging());
 }
 
+// A drag's preview outlasts the positions the video still reports while the drag holds it; the
+// position reported after the drag's seek ends it.
+TEST_F(PlayerViewModelTest, ADragsPreviewLastsUntilItsSeekIsReported) {
+    Open(h.Snapshot(PlayerFixtures::Get().Long1));
+    ASSERT_TRUE(WaitPlaying("player-first"));
+    h.ViewModel->SetIsPreviewProgressChanging(true);
+    const double from = Position();
+    ASSERT_TRUE(WaitFor([&] { return Position() > from + 0.5; }));
+    EXPECT_TRUE(h.ViewModel->IsPreviewProgressChanging());
+
+    h.ViewModel->PlayPauseCommand()->execute();
+    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->Player()->PlaybackState() == MpvPlayerState::Paused; }));
+    EXPECT_TRUE(h.ViewModel->IsPreviewProgressChanging());
+    h.ViewModel->seekAndResume(5.0);
+    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->IsPreviewProgressChanging(); }));
+    EXPECT_NEAR(Position(), 5, 0.5);
+    EXPECT_TRUE(WaitFor([&] { return h.ViewModel->Player()->IsPlaying(); }));
+}
+
 TEST_F(PlayerViewModelTest, AudioSubtitleTracksAndChapters) {
     const auto& rich = MpvFixtures::Get().Rich;
     Open(h.Snapshot(rich));

@@ -57,10 +57,14 @@ Item {
     }
 
     function manipulationCompleted() {
+        let seeking = false
         if (viewModel && interactiveArea === areaMain && Math.abs(totalDeltaX) > 10) {
             let p = newPosition()
-            if (p !== undefined) viewModel.seekAndResume(p)
+            seeking = p !== undefined
+            if (seeking) viewModel.seekAndResume(p)
         }
+        // A drag that seeks nothing ends its preview here; one that seeks, once the player is there.
+        if (!seeking && viewModel) viewModel.isPreviewProgressChanging = false
         resetDrag()
     }
 
