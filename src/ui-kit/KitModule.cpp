@@ -1,9 +1,11 @@
 #include "ui-kit/KitModule.h"
 
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickGraphicsConfiguration>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include "ui-kit/ButtonKeys.h"
 #include "ui-kit/DoubleClickGuard.h"
@@ -31,6 +33,22 @@ void LimitTextureAtlas() {
 // them) are made faster, look the same or sharper at our sizes, and take less memory; our text is
 // neither rotated nor scaled, but for the moment a popup opens.
 void UseNativeText() { QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering); }
+// The tip that `ToolTip.text` shows is one per engine, made from the style, whose text reads its
+// words as styled text when they look like markup: an <img> in them is loaded at once on the
+// window's thread, so a server's name with one naming a pipe would hold the program. Its text is
+// made plain as soon as the event loop runs, before any tip can show.
+void ShowToolTipsAsPlainText(QQmlEngine& engine) {
+    QTimer::singleShot(0, &engine, [&engine] {
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport QtQuick.Controls\n"
+                          "Item { Component.onCompleted: {\n"
+                          "  const tip = ToolTip.toolTip\n"
+                          "  if (tip && tip.contentItem && tip.contentItem.textFormat !== undefined)\n"
+                          "    tip.contentItem.textFormat = Text.PlainText } }",
+                          QUrl(QStringLiteral("qrc:/qt/qml/RarezoRurozo/Kit/PlainToolTips.qml")));
+        delete component.create();
+    });
+}
 // Whether UseKitStyle has run (QQuickStyle::name() is never empty: Qt names a default of its own).
 bool& StyleNamed() {
     static bool named = false;
@@ -55,6 +73,7 @@ void InitializeKit(QQmlEngine& engine) {
     CardPictures::Install(engine);
     ButtonKeys::Install();
     DoubleClickGuard::Install();
+    ShowToolTipsAsPlainText(engine);
 }
 
 void DrawWithoutDepthBuffer(QQuickWindow& window) {

@@ -389,6 +389,33 @@ TEST_F(HostilePictureRoadsTest, ACardShowsAServersTaggedNameAsTextAndReadsNoPict
         if (fd >= 0) ::close(fd);
         EXPECT_EQ(Asked("huge?name"), 0) << "the name's picture was asked for";
     }
+    // The tip that shows a cut name in full: the style's, one for the engine.
+    QQmlComponent component(&engine);
+    component.setData(QStringLiteral("import QtQuick\nimport QtQuick.Controls\n"
+                                     "Window { width: 600; height: 400; visible: true\n"
+                                     "  Item { objectName: 'tipped'; width: 100; height: 40; property bool shown: false\n"
+                                     "    ToolTip.text: \"%1\"; ToolTip.visible: shown } }")
+                          .arg(QString(name).replace('"', "\\\""))
+                          .toUtf8(),
+                      QUrl(QStringLiteral("qrc:/test/TaggedTip.qml")));
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+    ASSERT_TRUE(window) << component.errorString().toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto* tipped = window->findChild<QQuickItem*>(QStringLiteral("tipped"));
+    ASSERT_TRUE(tipped);
+    tipped->setProperty("shown", true);
+    QTest::qWait(300);
+    std::vector<QQuickItem*> texts;
+    std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+        if (item->inherits("QQuickText") && item->property("text").toString() == name) texts.push_back(item);
+        for (auto* child : item->childItems()) collect(child);
+    };
+    collect(window->contentItem());
+    EXPECT_FALSE(texts.empty()) << "the tip is not shown";
+    for (auto* text : texts) EXPECT_EQ(text->property("textFormat").toInt(), 0) << "the tip is read as rich text";
+    const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+    EXPECT_LT(fd, 0) << "the tip's picture was read from the pipe";
+    if (fd >= 0) ::close(fd);
 }
 
 }  // namespace

@@ -52,6 +52,8 @@ Menu {
                 delay: 500
                 visible: item.hovered && (item.nameCut || item.subtitleCut)
                 text: item.modelData.subtitle ? item.modelData.name + "\n" + item.modelData.subtitle : item.modelData.name
+                // The style's text reads markup: a track's title is shown as it is.
+                Component.onCompleted: contentItem.textFormat = Text.PlainText
             }
             contentItem: ColumnLayout {
                 readonly property real indicatorSpace: item.indicator ? item.indicator.width + item.spacing : 0
