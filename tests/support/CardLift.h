@@ -34,10 +34,17 @@ inline QQuickItem* FirstCardIn(QQuickItem* item) {
     return nullptr;
 }
 
+// Where the card rests in the window: its place in its parent, without the lift's transform (a pointer
+// left where the view brought the card may have lifted it already).
+inline QRectF RestingRectOf(const QQuickItem& card) {
+    const QRectF place(card.x(), card.y(), card.width(), card.height());
+    return card.parentItem() ? card.parentItem()->mapRectToScene(place) : place;
+}
+
 // Moves the pointer onto the card and waits (bounded) until it has risen by the whole lift. The card's
 // rectangle in the window then, or nothing when it never rose.
 inline std::optional<QRectF> HoverUntilLifted(QQuickWindow& window, QQuickItem& card, int timeoutMs = 10000) {
-    const QRectF resting = SceneRectOf(card);
+    const QRectF resting = RestingRectOf(card);
     const QPoint middle = resting.center().toPoint();
     QTest::mouseMove(&window, middle + QPoint(1, 0));
     QTest::mouseMove(&window, middle);
