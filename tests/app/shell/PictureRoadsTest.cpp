@@ -331,6 +331,23 @@ TEST_F(HostilePictureRoadsTest, EachRoadRefusesWhatABrokenPeerSendsAndShowsItsPl
     }
 }
 
+// Checks that the window shows `name` as plain text, and that nothing holds the pipe open for reading
+// (a reader of a pipe waits on it: a writer that does not wait finds one).
+void ExpectShownPlainAndPipeUnread(QQuickWindow& window, const QString& name, const std::string& pipe) {
+    std::vector<QQuickItem*> texts;
+    std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+        if (item->inherits("QQuickText") && item->property("text").toString() == name) texts.push_back(item);
+        for (auto* child : item->childItems()) collect(child);
+    };
+    collect(window.contentItem());
+    EXPECT_FALSE(texts.empty()) << "the name is not shown";
+    for (auto* text : texts)
+        EXPECT_EQ(text->property("textFormat").toInt(), 0) << "the name is read as rich text";  // Text.PlainText
+    const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+    EXPECT_LT(fd, 0) << "the name's picture was read from the pipe";
+    if (fd >= 0) ::close(fd);
+}
+
 // A server's name that reads as rich text: the cards show it as it is, and the <img> in it reads
 // nothing (a pipe nobody writes would hold the engine's picture reader for ever) and asks nothing.
 TEST_F(HostilePictureRoadsTest, ACardShowsAServersTaggedNameAsTextAndReadsNoPictureItNames) {
@@ -374,19 +391,7 @@ TEST_F(HostilePictureRoadsTest, ACardShowsAServersTaggedNameAsTextAndReadsNoPict
         ASSERT_TRUE(window) << component.errorString().toStdString();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         QTest::qWait(300);
-        std::vector<QQuickItem*> texts;
-        std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
-            if (item->inherits("QQuickText") && item->property("text").toString() == name) texts.push_back(item);
-            for (auto* child : item->childItems()) collect(child);
-        };
-        collect(window->contentItem());
-        EXPECT_FALSE(texts.empty()) << "the name is not shown";
-        for (auto* text : texts)
-            EXPECT_EQ(text->property("textFormat").toInt(), 0) << "the name is read as rich text";  // Text.PlainText
-        // A reader of the pipe would hold it open: a writer that does not wait finds one.
-        const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
-        EXPECT_LT(fd, 0) << "the name's picture was read from the pipe";
-        if (fd >= 0) ::close(fd);
+        ExpectShownPlainAndPipeUnread(*window, name, pipe);
         EXPECT_EQ(Asked("huge?name"), 0) << "the name's picture was asked for";
     }
     // The tip that shows a cut name in full: the style's, one for the engine.
@@ -405,17 +410,7 @@ TEST_F(HostilePictureRoadsTest, ACardShowsAServersTaggedNameAsTextAndReadsNoPict
     ASSERT_TRUE(tipped);
     tipped->setProperty("shown", true);
     QTest::qWait(300);
-    std::vector<QQuickItem*> texts;
-    std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
-        if (item->inherits("QQuickText") && item->property("text").toString() == name) texts.push_back(item);
-        for (auto* child : item->childItems()) collect(child);
-    };
-    collect(window->contentItem());
-    EXPECT_FALSE(texts.empty()) << "the tip is not shown";
-    for (auto* text : texts) EXPECT_EQ(text->property("textFormat").toInt(), 0) << "the tip is read as rich text";
-    const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
-    EXPECT_LT(fd, 0) << "the tip's picture was read from the pipe";
-    if (fd >= 0) ::close(fd);
+    ExpectShownPlainAndPipeUnread(*window, name, pipe);
 }
 
 }  // namespace
