@@ -40,12 +40,13 @@ void UseNativeText() { QQuickWindow::setTextRenderType(QQuickWindow::NativeTextR
 void ShowToolTipsAsPlainText(QQmlEngine& engine) {
     QTimer::singleShot(0, &engine, [&engine] {
         QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport QtQuick.Controls\n"
-                          "Item { Component.onCompleted: {\n"
-                          "  const tip = ToolTip.toolTip\n"
-                          "  if (tip && tip.contentItem && tip.contentItem.textFormat !== undefined)\n"
-                          "    tip.contentItem.textFormat = Text.PlainText } }",
-                          QUrl(QStringLiteral("qrc:/qt/qml/RarezoRurozo/Kit/PlainToolTips.qml")));
+        component.setData(
+            "import QtQuick\nimport QtQuick.Controls\n"
+            "Item { Component.onCompleted: {\n"
+            "  const tip = ToolTip.toolTip\n"
+            "  if (tip && tip.contentItem && tip.contentItem.textFormat !== undefined)\n"
+            "    tip.contentItem.textFormat = Text.PlainText } }",
+            QUrl(QStringLiteral("qrc:/qt/qml/RarezoRurozo/Kit/PlainToolTips.qml")));
         delete component.create();
     });
 }

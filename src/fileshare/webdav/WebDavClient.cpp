@@ -223,8 +223,9 @@ PropfindResponse WebDavClient::PropfindAsync(std::string_view requestUrl, const 
     request.BodySink = [&](std::string_view chunk) {
         received += chunk.size();
         if (received > _maxResponseSize)
-            throw ListingReplyTooLarge(_maxResponseSize, fmt::format("The reply from {} is larger than the limit of {} bytes.",
-                                                                     Displayed(url), _maxResponseSize));
+            throw ListingReplyTooLarge(
+                _maxResponseSize, fmt::format("The reply from {} is larger than the limit of {} bytes.", Displayed(url),
+                                              _maxResponseSize));
         if (undecoded) undecoded->append(chunk);
         else parser->Feed(chunk);
     };

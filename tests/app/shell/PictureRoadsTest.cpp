@@ -361,15 +361,18 @@ TEST_F(HostilePictureRoadsTest, ACardShowsAServersTaggedNameAsTextAndReadsNoPict
         const char* Qml;  // %1: the name
     } cards[] = {
         {"a person's card",
-         "PeopleCard { width: 160; height: 260; item: QtObject { property url avatar: ''; property string name: \"%1\"\n"
-         "  property string role: \"%1\"; property bool useImmersiveCover: false; property bool isFavorited: false } }"},
+         "PeopleCard { width: 160; height: 260; item: QtObject { property url avatar: ''\n"
+         "  property string name: \"%1\"; property string role: \"%1\"\n"
+         "  property bool useImmersiveCover: false; property bool isFavorited: false } }"},
         {"a movie's card",
-         "ProductCard { width: 160; height: 300; item: QtObject { property string name: \"%1\"; property string year: \"%1\"\n"
+         "ProductCard { width: 160; height: 300; item: QtObject {\n"
+         "  property string name: \"%1\"; property string year: \"%1\"\n"
          "  property string cover: ''; property string symbol: ''; property bool useImmersiveCover: false\n"
          "  property bool isFavorited: false; property bool isPlayed: false; property bool isEmpty: false\n"
          "  property bool isFolder: false; property string scoreText: \"%1\" } }"},
         {"an immersive movie's card",
-         "ProductCard { width: 160; height: 300; item: QtObject { property string name: \"%1\"; property string year: \"%1\"\n"
+         "ProductCard { width: 160; height: 300; item: QtObject {\n"
+         "  property string name: \"%1\"; property string year: \"%1\"\n"
          "  property string cover: ''; property string symbol: ''; property bool useImmersiveCover: true\n"
          "  property bool isFavorited: false; property bool isPlayed: false; property bool isEmpty: false\n"
          "  property bool isFolder: false; property string scoreText: \"%1\" } }"},
