@@ -526,7 +526,8 @@ TEST_F(PlayerViewModelTest, SavedOpeningShowsTheSkipButton) {
     ASSERT_TRUE(WaitFor([&] { return h.ViewModel->IsOpeningSkipButtonVisible(); }, 4s));
     h.ViewModel->SkipOpeningCommand()->execute();
     ASSERT_TRUE(WaitFor([&] { return Position() >= 3; }, 4s));
-    EXPECT_FALSE(h.ViewModel->IsOpeningSkipButtonVisible());
+    // The button goes once the seek has returned: a position past the opening can be read before.
+    EXPECT_TRUE(WaitFor([&] { return !h.ViewModel->IsOpeningSkipButtonVisible(); }, 4s));
     EXPECT_FALSE(h.ViewModel->IsEndingSkipButtonVisible());
 }
 
