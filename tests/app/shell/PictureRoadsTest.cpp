@@ -79,10 +79,28 @@ struct Bomb {
     bool shows;
 };
 
-class PictureRoadsTest : public ::testing::Test {
+// The app's QML engine and a fake picture server on 127.0.0.1, which a test routes and starts.
+class PictureServerTest : public ::testing::Test {
+protected:
+    void SetUp() override { InitializeAppModule(engine); }
+    void TearDown() override {
+        server.stop();
+        if (thread.joinable()) thread.join();
+    }
+    void Start() { port = rz::test::StartLoopback(server, thread, "picture"); }
+
+    ShellFixture f;
+    rz::test::TempHome home;
+    kit::QmlEngine engine;
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+};
+
+class PictureRoadsTest : public PictureServerTest {
 protected:
     void SetUp() override {
-        InitializeAppModule(engine);
+        PictureServerTest::SetUp();
         bombs = {
             {"strip.png", rz::test::StripPngBytes({1, 60000}), true},
             {"mono.png", rz::test::MonoPngBytes({5000, 5000}), true},
@@ -101,21 +119,11 @@ protected:
             if (it == files.end()) res.status = 404;
             else res.set_content(it->second, "application/octet-stream");
         });
-        port = rz::test::StartLoopback(server, thread, "picture");
-    }
-    void TearDown() override {
-        server.stop();
-        if (thread.joinable()) thread.join();
+        Start();
     }
 
-    ShellFixture f;
-    rz::test::TempHome home;
-    kit::QmlEngine engine;
     std::vector<Bomb> bombs;
     std::map<std::string, std::string> files;
-    httplib::Server server;
-    std::thread thread;
-    int port = 0;
 };
 
 TEST_F(PictureRoadsTest, EachRoadsPictureIsBoundedOrRefused) {
@@ -199,10 +207,10 @@ const HostileRoad kHostileRoads[] = {
      "cover", true, true},
 };
 
-class HostilePictureRoadsTest : public ::testing::Test {
+class HostilePictureRoadsTest : public PictureServerTest {
 protected:
     void SetUp() override {
-        InitializeAppModule(engine);
+        PictureServerTest::SetUp();
         answers = {
             {"huge", rz::test::PaddedPngBytes(rz::test::ArtBytes({64, 64}, "png"), kit::MaxPictureBytes + (8 << 20)),
              false},
@@ -239,30 +247,23 @@ protected:
                 });
             }
         });
-        port = rz::test::StartLoopback(server, thread, "picture");
+        Start();
     }
     void TearDown() override {
         // A reader still waiting on the pipe is let go: it reads its end.
         if (int fd = ::open((home.Path() / "drip").c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) ::close(fd);
         stopping = true;
-        server.stop();
-        if (thread.joinable()) thread.join();
+        PictureServerTest::TearDown();
     }
     int Asked(const std::string& name) {
         std::lock_guard lock(mutex);
         return asked[name];
     }
 
-    ShellFixture f;
-    rz::test::TempHome home;
-    kit::QmlEngine engine;
     std::vector<HostileAnswer> answers;
     std::mutex mutex;
     std::map<std::string, int> asked;
     std::atomic<bool> stopping{false};
-    httplib::Server server;
-    std::thread thread;
-    int port = 0;
 };
 
 TEST_F(HostilePictureRoadsTest, EachRoadRefusesWhatABrokenPeerSendsAndShowsItsPlaceholder) {
