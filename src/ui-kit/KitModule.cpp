@@ -38,6 +38,10 @@ void UseNativeText() { QQuickWindow::setTextRenderType(QQuickWindow::NativeTextR
 // window's thread, so a server's name with one naming a pipe would hold the program. Its text is
 // made plain as soon as the event loop runs, before any tip can show.
 void ShowToolTipsAsPlainText(QQmlEngine& engine) {
+    // Each module's start calls the kit's: the tip is made plain once for the engine.
+    static const char* const kMarked = "rzPlainToolTips";
+    if (engine.property(kMarked).toBool()) return;
+    engine.setProperty(kMarked, true);
     QTimer::singleShot(0, &engine, [&engine] {
         QQmlComponent component(&engine);
         component.setData(

@@ -118,8 +118,8 @@ LayoutItem {
             opacity: root.partOpacity
         }
         Label {
-            textFormat: Text.PlainText
             id: titleLabel
+            textFormat: Text.PlainText
             objectName: "title"
             text: root.title
             visible: root.title.length > 0 && !root.isCompact

@@ -163,8 +163,8 @@ AppDialog {
             }
         }
         Label {
-            textFormat: Text.PlainText
             id: notFound
+            textFormat: Text.PlainText
             objectName: "folderNotFound"
             Layout.fillWidth: true
             // Only for a typed path: the folder shown says for itself when it is gone.

@@ -79,8 +79,8 @@ LayoutItem {
         }
 
         Label {
-            textFormat: Text.PlainText
             id: label
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
             text: root.text

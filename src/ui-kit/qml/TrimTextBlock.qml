@@ -4,8 +4,8 @@ import QtQuick.Controls
 
 // A text cut to `maxLines` lines; the full text is offered as a tooltip only while it is cut.
 Label {
-    textFormat: Text.PlainText
     id: root
+    textFormat: Text.PlainText
 
     property int maxLines: 99
     readonly property bool isTrimmed: truncated

@@ -44,8 +44,8 @@ AppDialog {
         }
 
         Label {
-            textFormat: Text.PlainText
             id: question
+            textFormat: Text.PlainText
             objectName: "question"
             width: scroller.width
             text: root.text

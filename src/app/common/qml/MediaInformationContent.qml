@@ -34,8 +34,8 @@ ColumnLayout {
             Layout.fillWidth: true
             implicitHeight: Math.max(name.implicitHeight, value.y + value.implicitHeight)
             Label {
-                textFormat: Text.PlainText
                 id: name
+                textFormat: Text.PlainText
                 objectName: "rowName"
                 width: row.nameWidth
                 text: row.modelData && row.modelData.name ? row.modelData.name : ""

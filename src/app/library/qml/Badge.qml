@@ -15,8 +15,8 @@ Rectangle {
     implicitWidth: Math.max(implicitHeight, label.implicitWidth + Theme.spacing)
 
     Label {
-        textFormat: Text.PlainText
         id: label
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: root.text
         font: Theme.captionFont

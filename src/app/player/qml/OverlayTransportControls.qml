@@ -395,8 +395,8 @@ Pane {
                 onClicked: bar.viewModel.skipForwardCommand.execute()
             }
             Label {
-                textFormat: Text.PlainText
                 id: timeText
+                textFormat: Text.PlainText
                 objectName: "timeText"
                 readonly property string position: (bar.viewModel ? bar.viewModel.isProgressChanging : false) || (bar.viewModel ? bar.viewModel.isPreviewProgressChanging : false)
                                                    ? bar.clock(bar.viewModel.isPreviewProgressChanging ? bar.viewModel.previewPosition

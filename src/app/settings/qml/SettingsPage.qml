@@ -463,8 +463,8 @@ Item {
             }
             implicitWidth: 420
             Label {
-                textFormat: Text.PlainText
                 id: confirmText
+                textFormat: Text.PlainText
                 width: parent.width
                 wrapMode: Text.Wrap
                 color: Theme.textPrimary

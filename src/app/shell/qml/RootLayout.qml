@@ -124,8 +124,8 @@ Item {
                         implicitHeight: 24
                         implicitWidth: configLabel.implicitWidth + 2 * Theme.spacing
                         Label {
-                            textFormat: Text.PlainText
                             id: configLabel
+                            textFormat: Text.PlainText
                             anchors.centerIn: parent
                             text: titleRow.layout.appViewModel.configName
                             font: Theme.captionFont

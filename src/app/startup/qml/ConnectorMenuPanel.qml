@@ -30,8 +30,8 @@ Item {
         spacing: Theme.spacing - menuRepeater.topMargin
 
         Label {
-            textFormat: Text.PlainText
             id: heading
+            textFormat: Text.PlainText
             text: Strings.text("AddAnotherConfig")
             font: Theme.bodyStrongFont
             color: Theme.textPrimary

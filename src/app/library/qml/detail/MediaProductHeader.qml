@@ -180,8 +180,8 @@ MediaProductControlBase {
                     implicitWidth: officialText.implicitWidth + Theme.spacing
                     implicitHeight: officialText.implicitHeight + 2
                     Label {
-                        textFormat: Text.PlainText
                         id: officialText
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         text: root.viewModel && root.viewModel.officialRating ? root.viewModel.officialRating : ""
                         font: Theme.captionFont

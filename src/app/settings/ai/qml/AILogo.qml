@@ -70,8 +70,8 @@ Item {
         }
     }
     Label {
-        textFormat: Text.PlainText
         id: nameLabel
+        textFormat: Text.PlainText
         visible: !root.isAvatar && root.nameVisible
         anchors.left: avatar.right
         anchors.leftMargin: Theme.spacing
