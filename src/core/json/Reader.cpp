@@ -238,7 +238,8 @@ std::int64_t Reader::ReadInt(std::int64_t min, std::int64_t max, const char* typ
     return static_cast<std::int64_t>(value);
 }
 
-double Reader::ReadDouble() {
+template <class T>
+T Reader::ReadFloating(const char* typeName) {
     SkipWs();
     std::size_t at = Offset();
     std::string numberScratch;
@@ -249,7 +250,7 @@ double Reader::ReadDouble() {
         if (Peek() != Token::Number) FailExpected("a number");
         tok = ScanNumber();
     }
-    double value = 0;
+    T value = 0;
     auto r = std::from_chars(tok.data(), tok.data() + tok.size(), value);
     if (r.ptr != tok.data() + tok.size() || (r.ec != std::errc() && r.ec != std::errc::result_out_of_range))
         throw JsonError("the value is not a number", at);
@@ -257,34 +258,18 @@ double Reader::ReadDouble() {
         // Underflow reads as zero; overflow is outside the type's range.
         auto e = tok.find_first_of("eE");
         if (e == std::string_view::npos || tok[e + 1] != '-')
-            throw JsonError("the number is out of the range of a double", at);
-        value = tok[0] == '-' ? -0.0 : 0.0;
+            throw JsonError(std::string("the number is out of the range of ") + typeName, at);
+        value = tok[0] == '-' ? T(-0.0) : T(0.0);
     }
     return value;
 }
 
+double Reader::ReadDouble() {
+    return ReadFloating<double>("a double");
+}
+
 float Reader::ReadFloat() {
-    SkipWs();
-    std::size_t at = Offset();
-    std::string numberScratch;
-    std::string_view tok;
-    if (StringAsNumber()) {
-        tok = ReadStringRef(numberScratch);
-    } else {
-        if (Peek() != Token::Number) FailExpected("a number");
-        tok = ScanNumber();
-    }
-    float value = 0;
-    auto r = std::from_chars(tok.data(), tok.data() + tok.size(), value);
-    if (r.ptr != tok.data() + tok.size() || (r.ec != std::errc() && r.ec != std::errc::result_out_of_range))
-        throw JsonError("the value is not a number", at);
-    if (r.ec == std::errc::result_out_of_range) {
-        auto e = tok.find_first_of("eE");
-        if (e == std::string_view::npos || tok[e + 1] != '-')
-            throw JsonError("the number is out of the range of a float", at);
-        value = tok[0] == '-' ? -0.0f : 0.0f;
-    }
-    return value;
+    return ReadFloating<float>("a float");
 }
 
 std::string_view Reader::ReadStringRef(std::string& scratch) {

@@ -77,6 +77,9 @@ public:
     std::string_view NumberToken();
 
 private:
+    // A number as T; "a double" or "a float" names the type in the range error.
+    template <class T>
+    T ReadFloating(const char* typeName);
     void SkipWs() {
         while (_p < _end) {
             char c = *_p;
