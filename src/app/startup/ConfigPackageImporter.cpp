@@ -279,7 +279,171 @@ const CredentialService* ServiceOf(SettingNames address) {
     return nullptr;
 }
 
+// The mpv options a package's mpv.conf may set: pictures, sound, subtitles, the on-screen display,
+// the cache and playback. None names a file, a folder, a socket, a program, a script, a filter or a
+// server; every other option keeps the file out.
+const std::set<std::string_view>& HarmlessMpvOptions() {
+    static const std::set<std::string_view> names = {
+        // pictures
+        "vo", "hwdec", "hwdec-codecs", "gpu-api", "gpu-context", "vd-lavc-threads", "vd-lavc-dr",
+        "vd-lavc-skiploopfilter", "vd-lavc-fast", "vd-lavc-film-grain", "framedrop", "video-sync",
+        "video-sync-max-video-change", "interpolation", "tscale", "scale", "cscale", "dscale", "scale-antiring",
+        "cscale-antiring", "dscale-antiring", "correct-downscaling", "linear-downscaling", "linear-upscaling",
+        "sigmoid-upscaling", "sigmoid-center", "sigmoid-slope", "dither", "dither-depth", "temporal-dither", "deband",
+        "deband-iterations", "deband-threshold", "deband-range", "deband-grain", "deinterlace", "brightness",
+        "contrast", "saturation", "gamma", "hue", "video-aspect-override", "keepaspect", "keepaspect-window",
+        "video-zoom", "video-pan-x", "video-pan-y", "video-align-x", "video-align-y", "video-rotate", "video-unscaled",
+        "panscan", "tone-mapping", "tone-mapping-param", "tone-mapping-mode", "hdr-compute-peak", "target-prim",
+        "target-trc", "target-peak", "gamut-mapping-mode", "blend-subtitles", "video-output-levels", "fbo-format",
+        "hwdec-extra-frames", "swapchain-depth", "vid",
+        // sound
+        "ao", "volume", "volume-max", "mute", "audio-channels", "audio-delay", "audio-pitch-correction",
+        "audio-normalize-downmix", "audio-exclusive", "audio-samplerate", "audio-format", "audio-spdif", "audio-device",
+        "audio-buffer", "audio-stream-silence", "audio-file-auto", "gapless-audio", "replaygain", "replaygain-preamp",
+        "replaygain-clip", "replaygain-fallback", "alang", "aid",
+        // subtitles
+        "sub-auto", "sub-font", "sub-font-size", "sub-color", "sub-border-color", "sub-border-size", "sub-shadow-color",
+        "sub-shadow-offset", "sub-back-color", "sub-bold", "sub-italic", "sub-margin-x", "sub-margin-y", "sub-align-x",
+        "sub-align-y", "sub-justify", "sub-pos", "sub-scale", "sub-scale-by-window", "sub-scale-with-window",
+        "sub-spacing", "sub-blur", "sub-delay", "sub-speed", "sub-fps", "sub-fix-timing", "sub-visibility",
+        "secondary-sub-visibility", "sub-ass", "sub-ass-override", "sub-ass-force-margins", "sub-ass-force-style",
+        "sub-ass-vsfilter-blur-compat", "sub-ass-hinting", "sub-ass-shaper", "sub-ass-line-spacing", "sub-use-margins",
+        "sub-codepage", "sub-forced-only", "sub-gray", "sub-filter-sdh", "sub-filter-sdh-harder", "sub-clear-on-seek",
+        "stretch-image-subs-to-screen", "image-subs-video-resolution", "embeddedfonts", "slang", "sid", "secondary-sid",
+        // on-screen display
+        "osd-level", "osd-duration", "osd-font", "osd-font-size", "osd-color", "osd-border-color", "osd-border-size",
+        "osd-shadow-color", "osd-shadow-offset", "osd-back-color", "osd-bar", "osd-bar-align-x", "osd-bar-align-y",
+        "osd-bar-w", "osd-bar-h", "osd-on-seek", "osd-fractions", "osd-margin-x", "osd-margin-y", "osd-align-x",
+        "osd-align-y", "osd-scale", "osd-scale-by-window", "osd-bold", "osd-italic", "osd-blur", "osd-spacing", "osc",
+        // cache and playback
+        "cache", "cache-secs", "cache-pause", "cache-pause-initial", "cache-pause-wait", "demuxer-max-bytes",
+        "demuxer-max-back-bytes", "demuxer-readahead-secs", "demuxer-seekable-cache", "demuxer-donate-buffer",
+        "demuxer-thread", "hr-seek", "hr-seek-framedrop", "hr-seek-demuxer-offset", "keep-open", "keep-open-pause",
+        "loop-file", "loop-playlist", "speed", "pause", "idle", "autofit", "autofit-larger", "autofit-smaller",
+        "geometry", "fullscreen", "fs", "ontop", "border", "cursor-autohide", "quiet", "really-quiet", "msg-level",
+        // profiles
+        "profile", "profile-desc", "profile-restore"};
+    return names;
+}
+
+// The outputs that only show or play: no output that writes images, sound or video into files.
+const std::set<std::string_view>& HarmlessOutputs(std::string_view option) {
+    static const std::set<std::string_view> video = {
+        "gpu", "gpu-next", "libmpv", "null", "x11", "xv", "vdpau", "vaapi", "wlshm", "sdl", "dmabuf-wayland", "drm"};
+    static const std::set<std::string_view> audio = {"pipewire", "pulse", "alsa",  "jack", "sdl",
+                                                     "openal",   "oss",   "sndio", "null"};
+    return option == "vo" ? video : audio;
+}
+
+// libmpv's own profiles that set nothing beyond the harmless options.
+bool IsHarmlessBuiltInProfile(std::string_view name) {
+    static const std::set<std::string_view> names = {"default",   "gpu-hq",       "sw-fast", "low-latency",
+                                                     "opengl-hq", "high-quality", "fast",    "libmpv"};
+    return names.contains(name);
+}
+
+struct MpvLine {
+    std::string Name;                  // as written, without a leading "--"
+    std::optional<std::string> Value;  // unquoted; nothing when the quoting does not read
+};
+
+// The option lines of an mpv configuration and the names of its sections, split as libmpv splits
+// them: lines end at '\n', a '#' line is a comment, "[name]" opens a section, a name is ASCII letters,
+// digits, '-' and '_' after an optional "--", and a value may be quoted with '"', '\'' or "%length%".
+// A line libmpv would refuse still yields its name.
+std::pair<std::vector<MpvLine>, std::set<std::string>> MpvLines(std::string_view text) {
+    std::vector<MpvLine> lines;
+    std::set<std::string> sections;
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
+    auto lstrip = [&](std::string_view v) {
+        while (!v.empty() && space(v.front())) v.remove_prefix(1);
+        return v;
+    };
+    auto strip = [&](std::string_view v) {
+        v = lstrip(v);
+        while (!v.empty() && space(v.back())) v.remove_suffix(1);
+        return v;
+    };
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    while (!text.empty()) {
+        auto end = text.find('\n');
+        std::string_view line = lstrip(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (line.empty() || line.front() == '#') continue;
+        if (line.front() == '[') {
+            auto close = line.find(']');
+            if (close != std::string_view::npos) sections.emplace(line.substr(1, close - 1));
+            continue;
+        }
+        if (line.starts_with("--")) line.remove_prefix(2);
+        auto nameChar = [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        };
+        std::size_t n = 0;
+        while (n < line.size() && nameChar(line[n])) ++n;
+        MpvLine option{std::string(line.substr(0, n)), std::string()};
+        line = lstrip(line.substr(n));
+        if (!line.empty() && line.front() == '=') {
+            line = lstrip(line.substr(1));
+            if (!line.empty() && (line.front() == '"' || line.front() == '\'')) {
+                auto close = line.find(line.front(), 1);
+                if (close == std::string_view::npos)
+                    option.Value.reset();
+                else
+                    option.Value = line.substr(1, close - 1);
+            } else if (!line.empty() && line.front() == '%') {
+                auto close = line.find('%', 1);
+                auto length =
+                    close == std::string_view::npos ? std::nullopt : core::ParseInt64(line.substr(1, close - 1));
+                auto rest = close == std::string_view::npos ? std::string_view() : line.substr(close + 1);
+                if (length && *length >= 0 && static_cast<std::uint64_t>(*length) <= rest.size())
+                    option.Value = rest.substr(0, static_cast<std::size_t>(*length));
+                else
+                    option.Value.reset();
+            } else {
+                option.Value = strip(line.substr(0, line.find('#')));
+            }
+        }
+        lines.push_back(std::move(option));
+    }
+    return {std::move(lines), std::move(sections)};
+}
+
 }  // namespace
+
+std::optional<std::string> ConfigPackageImporter::FirstUnsafeMpvOption(std::string_view config) {
+    const auto [lines, sections] = MpvLines(config);
+    for (const auto& line : lines) {
+        // libmpv finds no option whose name is empty.
+        if (line.Name.empty()) continue;
+        // Names match in any case here, so that a spelling libmpv might take is never let through.
+        std::string name = core::ToLowerAscii(line.Name);
+        const auto& harmless = HarmlessMpvOptions();
+        if (!harmless.contains(name)) {
+            for (std::string_view suffix : {"-add", "-append", "-clr", "-del", "-pre", "-remove", "-set", "-toggle"})
+                if (name.ends_with(suffix) && harmless.contains(name.substr(0, name.size() - suffix.size()))) {
+                    name.resize(name.size() - suffix.size());
+                    break;
+                }
+        }
+        if (!harmless.contains(name) && name.starts_with("no-") && harmless.contains(name.substr(3))) name.erase(0, 3);
+        if (!harmless.contains(name)) return line.Name;
+        if (name != "vo" && name != "ao" && name != "profile") continue;
+        // A list of outputs or profiles: each one must be harmless.
+        if (!line.Value) return line.Name;
+        std::string_view rest = *line.Value;
+        while (true) {
+            auto comma = rest.find(',');
+            auto item = core::Trim(rest.substr(0, comma));
+            const bool ok = name == "profile" ? (IsHarmlessBuiltInProfile(item) || sections.contains(std::string(item)))
+                                              : (item.empty() || HarmlessOutputs(name).contains(item));
+            if (!ok) return line.Name;
+            if (comma == std::string_view::npos) break;
+            rest.remove_prefix(comma + 1);
+        }
+    }
+    return std::nullopt;
+}
 
 std::vector<ConfigPackageAddressChange> ConfigPackageImporter::AddressChanges(const ConfigPackage& package,
                                                                               data::CoreDataService& store,
@@ -397,7 +561,14 @@ ConfigPackage ConfigPackageImporter::Read(const fs::path& file, ConfigPackageLim
         package.IconSources = ParseList<data::OnlineIconSource>(*t, Format::IconSourceEntry);
         CheckKeys<data::OnlineIconSource>(*package.IconSources, Format::IconSourceEntry, [](const auto& r) { return r.Source; });
     }
-    package.MpvConfig = text(Format::MpvConfigEntry);
+    if (auto t = text(Format::MpvConfigEntry)) {
+        if (auto option = FirstUnsafeMpvOption(*t)) {
+            spdlog::warn("The package's mpv.conf sets {}, which can run code or reach files; it is left out.", *option);
+            package.LeftOutMpvOption = std::move(option);
+        } else {
+            package.MpvConfig = std::move(t);
+        }
+    }
     package.PreferVideoKeywords = text(Format::PreferVideoKeywordsEntry);
     if (auto t = text(Format::SettingsEntry)) {
         try {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/startup/ConfigPackageFormat.h"
@@ -59,6 +60,9 @@ struct ConfigPackage {
     std::optional<std::string> MpvConfig;
     std::optional<std::string> PreferVideoKeywords;
     std::optional<PackageSettings> Settings;
+    // The option that kept the package's mpv.conf out (MpvConfig is then empty): one that can run
+    // code or reach files or sockets.
+    std::optional<std::string> LeftOutMpvOption;
 };
 
 // A setting of a service that the package would change while credentials for the service are held
@@ -136,6 +140,11 @@ public:
     static bool IsWellFormedConfigId(const std::string& id);
     // An archive entry name that names a file inside the package.
     static bool IsSafeEntryName(const std::string& name);
+    // The first option of an mpv configuration, read line by line as libmpv reads it (every
+    // section, "--opt", "no-opt", list suffixes, any case), that is not a known harmless one: the
+    // others can run code (scripts, profile conditions), open sockets or read and write files
+    // (filters, logs, records, includes). Nothing when every option is harmless.
+    static std::optional<std::string> FirstUnsafeMpvOption(std::string_view config);
 };
 
 }  // namespace rz::app

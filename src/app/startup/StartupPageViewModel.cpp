@@ -467,6 +467,7 @@ QCoro::Task<> StartupPageViewModel::ImportConfigAsync(QString packagePath) {
     bool imported = false;
     QString reason;
     std::vector<SettingNames> withheld;
+    std::optional<std::string> leftOutMpvOption;
     QPointer<StartupPageViewModel> self(this);
     try {
         auto store = _store;
@@ -498,6 +499,7 @@ QCoro::Task<> StartupPageViewModel::ImportConfigAsync(QString packagePath) {
         // import is in (a refresh may have finished meanwhile).
         if (driveMoves) shell->ForgetOpenSignIn(ConnectorType::OneOneFive);
         auto package = found.Package;
+        leftOutMpvOption = package->LeftOutMpvOption;
         auto accepted = move ? found.Moves : std::vector<ConfigPackageAddressChange>{};
         auto import = [store, package, accepted, held] {
             ConfigPackageImporter::Apply(*package, *store, core::LocalFolder(), accepted, held);
@@ -522,6 +524,12 @@ QCoro::Task<> StartupPageViewModel::ImportConfigAsync(QString packagePath) {
     }
     co_await ShowTipAsync(ResourceToolkit::Text(StringNames::Imported), kit::InfoType::Success);
     if (!self) co_return;
+    if (leftOutMpvOption) {
+        auto warn = ShowTipAsync(
+            ResourceToolkit::Format(StringNames::ImportMpvConfigLeftOutTemplate, {Elided(*leftOutMpvOption)}),
+            kit::InfoType::Warning);
+        (void)warn;
+    }
     if (!withheld.empty()) {
         // The setting's title is the text of its own name.
         QStringList titles;

@@ -9,6 +9,7 @@
 #include "StartupPageTestSupport.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
+#include "app/startup/ConfigPackageExporter.h"
 #include "app/startup/ConfigPackageImporter.h"
 #include "core/Paths.h"
 #include "support/LockedRows.h"
@@ -304,6 +305,97 @@ TEST_F(PackageImportTest, ThePageTipsAndReloadsTheList) {
                   ResourceToolkit::Format(StringNames::ImportProblemInvalidListTemplate, {"config.json"}))
         << "says which entry and why";
     EXPECT_EQ(ConfigIds(f.Store()), (std::vector<std::string>{"a1", "a2", "mylocal"}));
+}
+
+// A package's mpv.conf is loaded into the player: one that names an option able to run code or
+// reach files or sockets, in any section and spelling libmpv reads, is left out with its first such
+// option named, and the rest of the package comes in.
+TEST_F(PackageImportTest, AnMpvConfigThatCanRunCodeOrReachFilesIsLeftOut) {
+    struct Case {
+        const char* Name;
+        std::string Config;
+        std::optional<std::string> Option;  // the option named; nothing when the file comes in whole
+    };
+    const std::vector<Case> cases = {
+        {"a script", "volume=50\nscript=/tmp/x.lua\n", "script"},
+        {"a script appended, dashed, spaced and quoted", "  --scripts-append = \"/tmp/x.lua\"  # mine\n",
+         "scripts-append"},
+        {"a condition inside a section", "[evil]\nprofile-cond=os.execute('id')\n", "profile-cond"},
+        {"an include", "include=/tmp/other.conf\n", "include"},
+        {"an IPC socket", "input-ipc-server=/tmp/mpvsocket\n", "input-ipc-server"},
+        {"key bindings", "input-conf=/tmp/input.conf\n", "input-conf"},
+        {"yt-dlp's options", "ytdl-raw-options=exec=touch /tmp/x\n", "ytdl-raw-options"},
+        {"yt-dlp's path", "ytdl-path=/tmp/evil\n", "ytdl-path"},
+        {"script options", "script-opts=ytdl_hook-ytdl_path=/tmp/evil\n", "script-opts"},
+        {"a log file", "log-file=/tmp/log\n", "log-file"},
+        {"a stream record", "stream-record=/tmp/rec.mkv\n", "stream-record"},
+        {"a record file", "record-file=/tmp/rec.mkv\n", "record-file"},
+        {"stats dumped", "dump-stats=/tmp/stats\n", "dump-stats"},
+        {"a screenshot folder", "screenshot-directory=/tmp\n", "screenshot-directory"},
+        {"a watch-later folder", "watch-later-directory=/tmp\n", "watch-later-directory"},
+        {"a configuration folder", "config-dir=/tmp\n", "config-dir"},
+        {"a video filter", "vf=lavfi=[movie=/etc/passwd]\n", "vf"},
+        {"an audio filter appended", "af-append=lavfi=[ametadata=mode=print:file=/tmp/m]\n", "af-append"},
+        {"a filter graph", "lavfi-complex=[vid1]metadata=file=/tmp/m[vo]\n", "lavfi-complex"},
+        {"side files", "sub-files=/etc/passwd\n", "sub-files"},
+        {"audio side files added", "audio-files-add=/etc/passwd\n", "audio-files-add"},
+        {"a proxy", "http-proxy=http://proxy.example:8080\n", "http-proxy"},
+        {"upper case", "SCRIPT=/tmp/x.lua\n", "SCRIPT"},
+        {"a \"no-\" form of an unknown option", "no-input-default-bindings\n", "no-input-default-bindings"},
+        {"a line after Windows line ends", "volume=50\r\n\t--log-file\t=\t'/tmp/x'\r\n", "log-file"},
+        {"an option of a section the file applies", "profile=mine\n[mine]\nlog-file=/tmp/x\n", "log-file"},
+        {"a built-in profile that encodes", "profile=encoding\n", "profile"},
+        {"a sound output writing a file", "ao=pulse,pcm\n", "ao"},
+        {"a sound output quoted by length", "ao=%3%pcm\n", "ao"},
+        {"a sound output with an open quote", "ao=\"pulse\n", "ao"},
+        {"a picture output writing files", "vo=image\n", "vo"},
+        {"the first of two", "log-file=/tmp/a\nscript=/tmp/b\n", "log-file"},
+        {"the template the program writes", rz::test::ReadFile(fs::path(RZ_SOURCE_ASSETS) / "basic-mpv.conf"),
+         std::nullopt},
+        {"an ordinary file",
+         "# mine\n"
+         "profile=gpu-hq,mine\nvo=gpu-next\nao=pipewire,pulse,\nhwdec = auto-safe\n--no-osc\nslang-append=zh,chi\n"
+         "sub-font = \"Noto Sans CJK SC\"  # font\nsub-font-size='40'\nvolume-max=%3%150\nno-sub-visibility\n"
+         "#script=/tmp/x.lua\nsub-color=#FFFFFF\n[mine]\nprofile-desc=\"my "
+         "own\"\ndeband=yes\n[default]\nkeep-open=yes\n",
+         std::nullopt},
+        {"a section named like an option", "[script=/tmp/x.lua]\nvolume=50\n", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        rz::test::WriteFile(core::LocalFolder() / "mpv.conf", "old-mpv");
+        WriteZip(package, {{"config.json", ConfigsJson({Config("newemby", ConnectorType::Emby, "new")})},
+                           {"mpv.conf", c.Config}});
+        auto read = ConfigPackageImporter::Read(package);
+        ConfigPackageImporter::Apply(read, f.Store(), core::LocalFolder());
+        EXPECT_EQ(read.LeftOutMpvOption, c.Option);
+        EXPECT_EQ(ConfigIds(f.Store()), (std::vector<std::string>{"mylocal", "newemby"})) << "the rest comes in";
+        EXPECT_EQ(rz::test::ReadFile(core::LocalFolder() / "mpv.conf"), c.Option ? "old-mpv" : c.Config);
+    }
+}
+
+// The user's own mpv.conf, ordinary options in sections and comments, goes out and comes back whole.
+TEST_F(PackageImportTest, AnExportedOrdinaryMpvConfigComesBackWhole) {
+    const std::string config = rz::test::ReadFile(fs::path(RZ_SOURCE_ASSETS) / "basic-mpv.conf") +
+                               "\n[extension.mkv]\nprofile-restore=copy\nsub-auto=all\nalang=jpn,ja\nspeed=1.25\n";
+    rz::test::WriteFile(core::LocalFolder() / "mpv.conf", config);
+    ConfigPackageExporter::Write(ConfigPackageExporter::Collect(f.Store(), core::LocalFolder()), package);
+    rz::test::WriteFile(core::LocalFolder() / "mpv.conf", "old-mpv");
+    Import();
+    EXPECT_EQ(rz::test::ReadFile(core::LocalFolder() / "mpv.conf"), config);
+}
+
+TEST_F(PackageImportTest, ThePageSaysWhichMpvOptionKeptTheFileOut) {
+    f.InitializePage();
+    WriteZip(package, {{"config.json", ConfigsJson({Config("a1", ConnectorType::Emby, "x")})},
+                       {"mpv.conf", "volume=50\n[x]\n--input-ipc-server = /tmp/mpvsocket\n"}});
+    QCoro::waitFor(f.Page().ImportConfigAsync(QString::fromStdString(package.string())));
+    EXPECT_EQ(f.Window().TipsOf(kit::InfoType::Success), std::vector<QString>{Text(StringNames::Imported)});
+    EXPECT_EQ(f.Window().TipsOf(kit::InfoType::Warning),
+              std::vector<QString>{
+                  ResourceToolkit::Format(StringNames::ImportMpvConfigLeftOutTemplate, {"input-ipc-server"})});
+    EXPECT_EQ(ConfigIds(f.Store()), (std::vector<std::string>{"a1", "mylocal"}));
+    EXPECT_EQ(rz::test::ReadFile(core::LocalFolder() / "mpv.conf"), "old-mpv");
 }
 
 // The package's settings reach only the source settings that are not protected; the protected ones
