@@ -17,6 +17,7 @@
 #include "app/common/SourceKind.h"
 #include "app/common/TraktAccount.h"
 #include "app/common/models/ConnectorConfig.h"
+#include "app/common/models/PreferVideoKeyword.h"
 #include "app/startup/ConfigPackageFormat.h"
 #include "core/Logging.h"
 #include "core/Text.h"
@@ -570,6 +571,9 @@ ConfigPackage ConfigPackageImporter::Read(const fs::path& file, ConfigPackageLim
         }
     }
     package.PreferVideoKeywords = text(Format::PreferVideoKeywordsEntry);
+    // Playback reads the keywords as this list and fails on a file that is not one.
+    if (package.PreferVideoKeywords && !package.PreferVideoKeywords->empty())
+        ParseList<PreferVideoKeyword>(*package.PreferVideoKeywords, Format::PreferVideoKeywordsEntry);
     if (auto t = text(Format::SettingsEntry)) {
         try {
             package.Settings = PackageSettings::Read(*t);

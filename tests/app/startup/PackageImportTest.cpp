@@ -75,7 +75,7 @@ protected:
         f.Store().OverrideOnlineIconSourcesAsync({icon});
         f.Store().SaveMaterialAsync("oldemby", "m1", false, std::string("a.mkv"), std::nullopt);
         rz::test::WriteFile(core::LocalFolder() / "mpv.conf", "old-mpv");
-        rz::test::WriteFile(core::LocalFolder() / "PreferVideoKeywords.json", "[\"old\"]");
+        rz::test::WriteFile(core::LocalFolder() / "PreferVideoKeywords.json", R"([{"Keyword":"old","Index":0}])");
         package = f.Home() / "backup.xqv";
     }
 
@@ -92,7 +92,8 @@ protected:
         EXPECT_EQ(history[0].Id, "old_1");
         EXPECT_EQ(f.Store().GetOnlineIconSourcesAsync().size(), 1u);
         EXPECT_EQ(rz::test::ReadFile(core::LocalFolder() / "mpv.conf"), "old-mpv");
-        EXPECT_EQ(rz::test::ReadFile(core::LocalFolder() / "PreferVideoKeywords.json"), "[\"old\"]");
+        EXPECT_EQ(rz::test::ReadFile(core::LocalFolder() / "PreferVideoKeywords.json"),
+                  R"([{"Keyword":"old","Index":0}])");
     }
 
     StartupFixture f;
@@ -115,7 +116,7 @@ TEST_F(PackageImportTest, FullPackageReplacesTablesAndSideFilesButKeepsLocalFold
         {"iconSources.json", "[]"},
         {"materials.json", "[]"},
         {"mpv.conf", "volume=50\n"},
-        {"PreferVideoKeywords.json", "[\"2160p\"]"},
+        {"PreferVideoKeywords.json", R"([{"Keyword":"2160p","Index":0}])"},
     });
     Import();
     EXPECT_EQ(ConfigIds(f.Store()), (std::vector<std::string>{"mylocal", "newdav", "newemby"}));
@@ -127,7 +128,8 @@ TEST_F(PackageImportTest, FullPackageReplacesTablesAndSideFilesButKeepsLocalFold
     EXPECT_TRUE(all.IconSources.empty());
     EXPECT_EQ(all.Materials.size(), 1u);  // not part of an import
     EXPECT_EQ(rz::test::ReadFile(core::LocalFolder() / "mpv.conf"), "volume=50\n");
-    EXPECT_EQ(rz::test::ReadFile(core::LocalFolder() / "PreferVideoKeywords.json"), "[\"2160p\"]");
+    EXPECT_EQ(rz::test::ReadFile(core::LocalFolder() / "PreferVideoKeywords.json"),
+              R"([{"Keyword":"2160p","Index":0}])");
     for (auto& entry : fs::directory_iterator(core::LocalFolder()))
         EXPECT_NE(entry.path().filename().string().front(), '.') << "left a temporary file: " << entry.path();
 }
@@ -157,6 +159,10 @@ TEST_F(PackageImportTest, BrokenOrUnsafePackagesChangeNothing) {
         {"history of the wrong shape", {{"config.json", good}, {"history.json", "{\"Id\":\"a\"}"}}, P::InvalidList, "history.json", ""},
         {"null record", {{"config.json", "[null]"}}, P::InvalidList, "config.json", ""},
         {"settings that are no object", {{"config.json", good}, {"settings.json", "[1]"}}, P::InvalidList, "settings.json", ""},
+        {"keywords that are no list", {{"config.json", good}, {"PreferVideoKeywords.json", "{\"Keyword\":\"2160p\"}"}},
+         P::InvalidList, "PreferVideoKeywords.json", ""},
+        {"keywords that are no text", {{"config.json", good}, {"PreferVideoKeywords.json", "[{\"Keyword\":[1]}]"}},
+         P::InvalidList, "PreferVideoKeywords.json", ""},
         {"entry leaving the package", {{"config.json", good}, {"../mpv.conf", "evil"}}, P::UnsafeEntry, "../mpv.conf", ""},
         {"entry in a parent folder", {{"config.json", good}, {"a/../../x", "evil"}}, P::UnsafeEntry, "a/../../x", ""},
         {"absolute entry", {{"config.json", good}, {"/tmp/mpv.conf", "evil"}}, P::UnsafeEntry, "/tmp/mpv.conf", ""},
@@ -245,7 +251,7 @@ TEST_F(PackageImportTest, ASideFileThatCannotBePutInPlaceChangesNoFileAndNoTable
     fs::create_directories(core::LocalFolder() / "PreferVideoKeywords.json" / "inside");
     WriteZip(package, {{"config.json", ConfigsJson({Config("newemby", ConnectorType::Emby, "new")})},
                        {"mpv.conf", "volume=50\n"},
-                       {"PreferVideoKeywords.json", "[\"2160p\"]"}});
+                       {"PreferVideoKeywords.json", R"([{"Keyword":"2160p","Index":0}])"}});
     EXPECT_ANY_THROW(Import());
     EXPECT_EQ(rz::test::ReadFile(core::LocalFolder() / "mpv.conf"), "old-mpv") << "the first side file is put back";
     EXPECT_EQ(ConfigIds(f.Store()), (std::vector<std::string>{"mylocal", "oldemby"}));
