@@ -429,6 +429,13 @@ std::optional<std::string> ConfigPackageImporter::FirstUnsafeMpvOption(std::stri
         }
         if (!harmless.contains(name) && name.starts_with("no-") && harmless.contains(name.substr(3))) name.erase(0, 3);
         if (!harmless.contains(name)) return line.Name;
+        // A device names its output first ("pcm/x" writes a file as "ao=pcm" does).
+        if (name == "audio-device") {
+            if (!line.Value) return line.Name;
+            const auto output = std::string_view(*line.Value).substr(0, line.Value->find('/'));
+            if (*line.Value != "auto" && !HarmlessOutputs("ao").contains(output)) return line.Name;
+            continue;
+        }
         if (name != "vo" && name != "ao" && name != "profile") continue;
         // A list of outputs or profiles: each one must be harmless.
         if (!line.Value) return line.Name;

@@ -355,12 +355,14 @@ TEST_F(PackageImportTest, AnMpvConfigThatCanRunCodeOrReachFilesIsLeftOut) {
         {"a sound output quoted by length", "ao=%3%pcm\n", "ao"},
         {"a sound output with an open quote", "ao=\"pulse\n", "ao"},
         {"a picture output writing files", "vo=image\n", "vo"},
+        {"a sound device of an output writing a file", "audio-device=pcm/x\n", "audio-device"},
         {"the first of two", "log-file=/tmp/a\nscript=/tmp/b\n", "log-file"},
         {"the template the program writes", rz::test::ReadFile(fs::path(RZ_SOURCE_ASSETS) / "basic-mpv.conf"),
          std::nullopt},
         {"an ordinary file",
          "# mine\n"
-         "profile=gpu-hq,mine\nvo=gpu-next\nao=pipewire,pulse,\nhwdec = auto-safe\n--no-osc\nslang-append=zh,chi\n"
+         "profile=gpu-hq,mine\nvo=gpu-next\nao=pipewire,pulse,\naudio-device=pulse/alsa_output.usb\n"
+         "hwdec = auto-safe\n--no-osc\nslang-append=zh,chi\n"
          "sub-font = \"Noto Sans CJK SC\"  # font\nsub-font-size='40'\nvolume-max=%3%150\nno-sub-visibility\n"
          "#script=/tmp/x.lua\nsub-color=#FFFFFF\n[mine]\nprofile-desc=\"my "
          "own\"\ndeband=yes\n[default]\nkeep-open=yes\n",
