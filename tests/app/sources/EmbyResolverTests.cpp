@@ -102,6 +102,8 @@ TEST_F(EmbyResolverTest, SourceChoiceFollowsTheRuleOrder) {
          "c", "", 0, "b", "", 0},
         {"keywords switched off: preferred id", {s4k, s10, none}, false, R"([{"Keyword":"hdr","Index":0}])", "c", "", 0,
          "c", "", 0},
+        // The settings page reads an empty file as no keywords; playback does too.
+        {"an empty keyword file: preferred id", {s4k, s10, none}, true, "", "c", "", 0, "c", "", 0},
         {"remembered title above 80", {s4k, s10, none}, false, "[]", "", "movie 4k hdr", 0, "b", "Movie 4K HDR", 0},
         {"remembered title too far: bitrate decides", {s4k, s10, none}, false, "[]", "", "Completely different", 8000000,
          "b", "Completely different", 10000000},
@@ -126,6 +128,8 @@ TEST_F(EmbyResolverTest, SourceChoiceFollowsTheRuleOrder) {
         auto chosen = resolver->GetSourceInfo();
         ASSERT_TRUE(chosen);
         EXPECT_EQ(chosen->Id.value_or(""), c.Expected);
+        // The load went on to the item: no step of it failed.
+        EXPECT_EQ(resolver->GetSourceItem().Name.value_or(""), "Full Movie");
         EXPECT_EQ(env.Settings->ReadLocalSetting<std::string>(config + "_100_PreferSourceTitle", ""), c.WrittenTitle);
         EXPECT_EQ(env.Settings->ReadLocalSetting<double>(config + "_100_Bitrate", 0.0), c.WrittenBitrate);
     }

@@ -40,7 +40,8 @@ std::vector<PreferVideoKeyword> ReadKeywords(const std::filesystem::path& file) 
     if (in) {
         std::ostringstream buffer;
         buffer << in.rdbuf();
-        text = buffer.str();
+        // An empty file, as the settings page reads it, holds no keywords.
+        if (!buffer.str().empty()) text = buffer.str();
     }
     auto list = json::Read<std::vector<std::optional<PreferVideoKeyword>>>(text, json::AppContract);
     std::vector<PreferVideoKeyword> out;
