@@ -7,9 +7,10 @@ namespace rz::kit {
 
 // Makes `import RarezoRurozo.Kit` work in the engine: registers the module's C++ types (once per
 // process), adds the resource import path that holds its QML files and gives the engine its network
-// access (NetworkAccess.h) unless it has its own, and its icon pictures (IconPictures.h). The first
-// call also bounds the windows' texture atlas (unless QSG_ATLAS_WIDTH/HEIGHT are set), and names the
-// kit's style (UseKitStyle) when no style is named yet. Call before loading QML and showing a window.
+// access (NetworkAccess.h) unless it has its own, and its icon pictures (IconPictures.h); the style's
+// button and menu labels read no markup (PlainLabels.h). The first call also bounds the windows'
+// texture atlas (unless QSG_ATLAS_WIDTH/HEIGHT are set), and names the kit's style (UseKitStyle) when
+// no style is named yet. Call before loading QML and showing a window.
 void InitializeKit(QQmlEngine& engine);
 
 // Names the program's one Qt Quick Controls style, Material, the style the kit's look is drawn in

@@ -4,8 +4,9 @@
 // bounded decoder (an ImageEx): a bomb of each kind, served from a fake server on 127.0.0.1 (the
 // thumbnail: a file), is shown at the size drawn or refused, and ordinary art shows. Beside them the
 // roads a hostile peer drives past the decoder: a plain Image, BorderImage or AnimatedImage, and an
-// <img> in a server's text shown as rich text, all fetched by the QML engine's own network access,
-// and the bounded roads fed a huge answer, a drip that never ends and garbage.
+// <img> in a server's text shown as rich text (by a card, or by a button, menu entry or list entry
+// the style draws), all fetched by the QML engine's own network access, and the bounded roads fed a
+// huge answer, a drip that never ends and garbage.
 #include <gtest/gtest.h>
 
 #include <QQmlComponent>
@@ -415,6 +416,138 @@ TEST_F(HostilePictureRoadsTest, ACardShowsAServersTaggedNameAsTextAndReadsNoPict
     tipped->setProperty("shown", true);
     QTest::qWait(300);
     ExpectShownPlainAndPipeUnread(*window, name, pipe);
+}
+
+// Waits on the pipe beside a test: a reader held on it (the window's thread, opening it for a
+// picture) is let go at once and counted, so that a road that reads it fails instead of hanging.
+class PipeWatch {
+public:
+    explicit PipeWatch(std::string pipe)
+        : _pipe(std::move(pipe)), _thread([this] {
+              while (!_stop) {
+                  if (int fd = ::open(_pipe.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) {
+                      ++_readers;
+                      ::close(fd);
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+              }
+          }) {}
+    ~PipeWatch() {
+        _stop = true;
+        _thread.join();
+    }
+    // The readers found since the last call.
+    int Take() { return _readers.exchange(0); }
+
+private:
+    std::string _pipe;
+    std::atomic<bool> _stop{false};
+    std::atomic<int> _readers{0};
+    std::thread _thread;
+};
+
+// A road of an outside name to a control whose text the style draws (its IconLabel). `opener` names
+// the items opened, in turn, before the check: a combo box's list, a popup, or a button clicked.
+struct ControlRoad {
+    const char* name;
+    const char* qml;  // %1: the name
+    std::vector<const char*> opener;
+};
+
+// Each family of the style's controls that draw their text through an IconLabel, in Material (the
+// GPU's style) and in the software renderer's (%2: M or S).
+const ControlRoad kStyleRoads[] = {
+    {"a button", "%2.Button { text: \"%1\" }", {}},
+    {"a disabled button", "%2.Button { enabled: false; text: \"%1\" }", {}},
+    {"a button named once it is made",
+     "%2.Button { objectName: 'late'; property bool named: false; text: named ? \"%1\" : ''; onClicked: named = true }",
+     {"late"}},
+    {"a tool button", "%2.ToolButton { text: \"%1\" }", {}},
+    {"a round button", "%2.RoundButton { text: \"%1\" }", {}},
+    {"a tab", "TabBar { width: 400; %2.TabButton { text: \"%1\" } }", {}},
+    {"an item delegate", "%2.ItemDelegate { text: \"%1\" }", {}},
+    {"a menu's entry", "%2.Menu { objectName: 'menu'; %2.MenuItem { text: \"%1\" } }", {"menu"}},
+    {"a combo box's list", "%2.ComboBox { objectName: 'box'; width: 300; model: [\"%1\"] }", {"box"}},
+};
+const ControlRoad kMaterialOnlyRoads[] = {
+    {"a check delegate", "M.CheckDelegate { text: \"%1\" }", {}},
+    {"a radio delegate", "M.RadioDelegate { text: \"%1\" }", {}},
+    {"a switch delegate", "M.SwitchDelegate { text: \"%1\" }", {}},
+    {"a sub-menu's entry", "M.Menu { objectName: 'menu'; M.Menu { title: \"%1\" } }", {"menu"}},
+};
+
+// The program's own roads whose view models a test can stand in for.
+const ControlRoad kProgramRoads[] = {
+    {"the player's source button and its menu",
+     "OverlayHeader { width: 1000; viewModel: QtObject { property string title: ''\n"
+     "  property bool isSourceSelectable: true; property var selectedSource: ({ name: \"%1\" })\n"
+     "  property var sources: [{ name: \"%1\", isSelected: true }] } }",
+     {"sourceSelector"}},
+    {"the season list's entries",
+     "MediaProductSeasonSection { width: 900; viewModel: QtObject { id: vm\n"
+     "  property QtObject currentSeason: QtObject { property string name: \"%1\"; property var items: null }\n"
+     "  property ListModel seasons: ListModel { Component.onCompleted: append({ item: vm.currentSeason }) } } }",
+     {"seasonList"}},
+    {"the subtitle font list",
+     "SubtitleSettingsPanel { viewModel: QtObject { property var fonts: [\"%1\"]\n"
+     "  property string subtitleFontFamily: \"%1\"; property bool isSubtitleEnabled: true\n"
+     "  property var player: ({ isPlaybackInitialized: true }) } }",
+     {"subtitleSettingsPanel", "subtitleFontComboBox"}},
+};
+
+// An outside name (a server's, a file's, a device's) shown by a control the style draws: it shows
+// as it is, and the <img> in it opens nothing.
+TEST_F(HostilePictureRoadsTest, EachControlShowsAnOutsideNameAsTextAndReadsNoPictureItNames) {
+    const std::string pipe = (home.Path() / "drip").string();
+    const QString name =
+        QStringLiteral("<b>bold</b><img src='file://%1' width=40 height=40>").arg(QString::fromStdString(pipe));
+    QString quoted = name;
+    quoted.replace('"', "\\\"");
+    struct Shown {
+        std::string name;
+        QString qml;
+        std::vector<const char*> opener;
+    };
+    std::vector<Shown> roads;
+    for (const char* style : {"M", "S"})
+        for (const auto& road : kStyleRoads)
+            roads.push_back({std::string(road.name) + " (" + style + ")",
+                             QString::fromLatin1(road.qml).arg(quoted, QLatin1String(style)), road.opener});
+    for (const auto& road : kMaterialOnlyRoads)
+        roads.push_back({road.name, QString::fromLatin1(road.qml).arg(quoted), road.opener});
+    for (const auto& road : kProgramRoads)
+        roads.push_back({road.name, QString::fromLatin1(road.qml).arg(quoted), road.opener});
+
+    PipeWatch watch(pipe);
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        QQmlComponent component(&engine);
+        component.setData(
+            QStringLiteral("import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Controls.Material as M\n"
+                           "import RarezoRurozo.SoftwareStyle as S\nimport RarezoRurozo.Kit\n"
+                           "import RarezoRurozo.Library\nimport RarezoRurozo.Player\n"
+                           "Window { width: 1000; height: 700; visible: true\n%1 }")
+                .arg(road.qml)
+                .toUtf8(),
+            QUrl(QStringLiteral("qrc:/test/TaggedControl.qml")));
+        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+        ASSERT_TRUE(window) << component.errorString().toStdString();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        for (const char* opened : road.opener) {
+            auto* item = window->findChild<QObject*>(QLatin1String(opened));
+            ASSERT_TRUE(item) << opened;
+            if (auto* list = item->property("popup").value<QObject*>())
+                QMetaObject::invokeMethod(list, "open");
+            else if (item->metaObject()->indexOfMethod("open()") >= 0)
+                QMetaObject::invokeMethod(item, "open");
+            else
+                QMetaObject::invokeMethod(item, "clicked");
+            QTest::qWait(300);
+        }
+        QTest::qWait(100);
+        ExpectShownPlainAndPipeUnread(*window, name, pipe);
+        EXPECT_EQ(watch.Take(), 0) << "the name's picture was read from the pipe";
+    }
 }
 
 }  // namespace

@@ -1,0 +1,31 @@
+#include "ui-kit/PlainLabels.h"
+
+#include <QChildEvent>
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace rz::kit {
+
+void PlainLabels::Install() {
+    static QPointer<QCoreApplication> installedOn;
+    auto* app = QCoreApplication::instance();
+    if (!app || installedOn == app) return;
+    installedOn = app;
+    app->installEventFilter(new PlainLabels(app));
+}
+
+bool PlainLabels::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::ChildAdded || !watched->inherits("QQuickIconLabel")) return false;
+    // The child is still being made (only its QObject is): it is made plain once it is named, which
+    // the IconLabel does before it gives it its text.
+    QObject* child = static_cast<QChildEvent*>(event)->child();
+    connect(
+        child, &QObject::objectNameChanged, child,
+        [child] {
+            if (child->inherits("QQuickText")) child->setProperty("textFormat", 0);  // Text.PlainText
+        },
+        Qt::SingleShotConnection);
+    return false;
+}
+
+}  // namespace rz::kit
