@@ -112,8 +112,12 @@ TEST_F(ProgramTest, RestartStartsANewProcessBeforeTheOldOneEnds) {
     ASSERT_EQ(pids.size(), 2u) << Log();
     EXPECT_NE(pids[0], pids[1]);
     EXPECT_EQ(::kill(static_cast<pid_t>(pids[1]), 0), 0) << "the new process runs";
+    // Both processes write to one log, and the new one may write its first line before the old one
+    // writes that it started it: only the old process's own lines keep their order.
     auto log = Log();
-    EXPECT_LT(log.find("Restarting: the new process is started."), log.rfind("Started, process"));
+    const auto restarting = log.find("Restarting: the new process is started.");
+    ASSERT_NE(restarting, std::string::npos) << log;
+    EXPECT_LT(log.find("Started, process " + std::to_string(pids[0]) + "."), restarting) << log;
 }
 
 // Without RZ_HOME the program's folders are the XDG ones. Qt writes its QML and shader caches into our
