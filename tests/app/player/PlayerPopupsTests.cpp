@@ -1,6 +1,7 @@
 // The overlay's popups, the subtitles under the transport bar and the header of file sources, in
 // real player windows.
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -413,8 +414,14 @@ TEST_F(PopupsTest, PopupsKeepAMarginToTheWindowsEdges) {
         ASSERT_TRUE(shown && shown->isVisible());
         auto* popup = OpenPopup(button, name);
         ASSERT_NE(popup, nullptr);
-        // Placed once it has grown in.
-        ASSERT_TRUE(WaitFor([&] { return PopupItem(name)->opacity() == 1 && PopupItem(name)->scale() == 1; }, 3s));
+        // Placed once it has grown in. On a loaded machine the grow-in can end a hair short of whole
+        // (a scale of 0.9999999999998 once): a thousandth is less than a pixel of any popup here.
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                return std::abs(PopupItem(name)->opacity() - 1) < 1e-3 && std::abs(PopupItem(name)->scale() - 1) < 1e-3;
+            },
+            3s))
+            << PopupItem(name)->opacity() << " " << PopupItem(name)->scale();
         const QRectF rect = SceneRect(PopupItem(name));
         EXPECT_TRUE(inside.adjusted(-0.5, -0.5, 0.5, 0.5).contains(rect))
             << rect.left() << ".." << rect.right() << " x " << rect.top() << ".." << rect.bottom();
