@@ -346,6 +346,10 @@ TEST_F(PanelsTest, LocalFileButtonsOpenTheirDialogs) {
     const auto& f = PlayerFixtures::Get();
     Open(f.Long1, {f.Long1, f.Long2});
     ASSERT_TRUE(WaitPlaying("player-first"));
+    // Paused: the files are picked for this item, and the clip of eight seconds, played to its end
+    // on a loaded machine, would open the next one.
+    h.ViewModel->PlayPauseCommand()->execute();
+    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->Player()->IsPlaying(); }));
     h.ViewModel->SetIsControlsVisible(true);
     const struct {
         const char* panel;
