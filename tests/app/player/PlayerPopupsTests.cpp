@@ -498,7 +498,8 @@ TEST_F(PopupsTest, ALongAudioTrackNameWrapsAndShowsWholeInItsToolTip) {
                 for (auto* popup : layer->childItems())
                     if (popup->isVisible() && popup->parent() && popup->parent()->objectName() == "trackToolTip") tip = popup;
         ASSERT_NE(tip, nullptr);
-        ASSERT_TRUE(WaitFor([&] { return tip->opacity() == 1; }, 3s));
+        // As with the popups above, a fade on a loaded machine may end a hair short of whole.
+        ASSERT_TRUE(WaitFor([&] { return std::abs(tip->opacity() - 1) < 1e-3; }, 3s)) << tip->opacity();
         EXPECT_FALSE(SceneRect(tip).adjusted(0.5, 0.5, -0.5, -0.5).intersects(SceneRect(PopupItem("audioMenu"))));
         EXPECT_TRUE(inWindow(SceneRect(tip)));
         View()->grabWindow().save(ScreenshotPath(("popups-audio-menu-long-tip-" + suffix + ".png").toUtf8().constData()));

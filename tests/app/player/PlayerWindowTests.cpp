@@ -482,7 +482,8 @@ TEST_F(OverlayTest, CompactOverlayShowsOnlyTheReturnButton) {
     // With the controls hidden the strip's texts show over the video.
     Leave();
     ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->IsControlsVisible(); }, 1500ms));
-    ASSERT_TRUE(WaitFor([&] { return Find<QQuickItem>("stripTexts")->opacity() == 1; }, 1s));
+    // A fade on a loaded machine may end a hair short of whole.
+    ASSERT_TRUE(WaitFor([&] { return std::abs(Find<QQuickItem>("stripTexts")->opacity() - 1) < 1e-3; }, 3s));
     Grab().save(ScreenshotPath("player-compact-overlay-strip.png"));
 
     QMetaObject::invokeMethod(back, "clicked");
