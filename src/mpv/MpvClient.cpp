@@ -311,6 +311,10 @@ std::shared_ptr<MpvClient> MpvClient::CreateAsync(const std::optional<MpvInitial
     }
     try {
         client->InitializeAsync(options.value_or(MpvInitializeOptions{}));
+        int added = client->WithHandle([&](mpv_handle* h) {
+            return mpv_stream_cb_add_ro(h, MpvSubtitleFetcher::kScheme, &client->_subtitles, &MpvSubtitleFetcher::Open);
+        });
+        if (added < 0) throw MpvException("Mpv | add the subtitle protocol failed", MpvError(added));
         const std::pair<const char*, mpv_format> observed[] = {
             {"duration", MPV_FORMAT_DOUBLE},     {"time-pos", MPV_FORMAT_DOUBLE},
             {"volume", MPV_FORMAT_DOUBLE},       {"speed", MPV_FORMAT_DOUBLE},
@@ -371,6 +375,8 @@ void MpvClient::Run() {
 void MpvClient::DisposeAsync() {
     if (_disposed.exchange(true)) return;
     _stopLoop = true;
+    // A subtitle fetch holds libmpv's loading thread, which the stop below waits for.
+    _subtitles.CancelAll();
     {
         std::shared_lock lock(_handleMutex);
         if (_handle) mpv_wakeup(_handle);
@@ -1020,7 +1026,11 @@ void MpvClient::AddStreamProtocol(const std::string& scheme, StreamOpener opener
 }
 
 void MpvClient::PlayAsync(const std::string& url, const std::optional<MpvPlayOptions>& options) {
-    auto entries = options ? BuildFileOptions(*options) : std::vector<std::pair<std::string, std::string>>{};
+    std::optional<MpvPlayOptions> routed = options;
+    _subtitles.BeginLoad(options ? options->UserAgent : std::string(), options ? options->HttpHeaders : std::nullopt);
+    if (routed)
+        for (auto& subtitle : routed->SubtitleFiles) subtitle = _subtitles.Route(subtitle);
+    auto entries = routed ? BuildFileOptions(*routed) : std::vector<std::pair<std::string, std::string>>{};
     std::string file = url;
     auto segmentStart = url.find_last_of("/\\");
     std::string segment = segmentStart == std::string::npos ? url : url.substr(segmentStart + 1);
@@ -1048,8 +1058,8 @@ void MpvClient::PlayAsync(const std::string& url, const std::optional<MpvPlayOpt
     {
         std::lock_guard lock(_sideFilesMutex);
         _sideFiles.clear();
-        if (options) {
-            _sideFiles = options->SubtitleFiles;
+        if (routed) {
+            _sideFiles = routed->SubtitleFiles;
             _sideFiles.insert(_sideFiles.end(), options->AudioFiles.begin(), options->AudioFiles.end());
         }
         // The file played is never a side file of itself.
@@ -1100,6 +1110,7 @@ Result<> MpvClient::PauseAsync() { return SetFlagProperty("pause", true, "Mpv | 
 Result<> MpvClient::ResumeAsync() { return SetFlagProperty("pause", false, "Mpv | set pause failed"); }
 
 Result<> MpvClient::StopAsync() {
+    _subtitles.BeginLoad({}, std::nullopt);
     int code = WithHandle([](mpv_handle* h) { return mpv_command_string(h, "stop"); });
     return WrapAsResult(MpvError(code), "Mpv | set stop failed");
 }
@@ -1203,8 +1214,12 @@ Result<> MpvClient::SetAudioTrackAsync(std::optional<std::int32_t> id) {
     return result;
 }
 
-Result<> MpvClient::SetExternalSubtitleTrackAsync(const std::string& file, const std::string& flag) {
+Result<> MpvClient::SetExternalSubtitleTrackAsync(const std::string& given, const std::string& flag) {
     const std::string message = "Mpv | set external subtitle track failed";
+    const std::string file = _subtitles.Route(given);
+    // libmpv answers once the file is fetched, which may take the fetch's whole time.
+    auto wait = std::chrono::milliseconds(std::chrono::seconds(8));
+    if (MpvSubtitleFetcher::IsRouted(file)) wait += _subtitles.Limits().TotalTimeout;
     std::uint64_t id;
     {
         std::lock_guard lock(_replyMutex);
@@ -1219,7 +1234,7 @@ Result<> MpvClient::SetExternalSubtitleTrackAsync(const std::string& file, const
     int code = WithHandle([&](mpv_handle* h) { return mpv_command_node_async(h, id, native.Get()); });
     std::unique_lock lock(_replyMutex);
     if (code == 0) {
-        bool done = _replyCv.wait_for(lock, std::chrono::seconds(8), [&] { return _replies[id].has_value(); });
+        bool done = _replyCv.wait_for(lock, wait, [&] { return _replies[id].has_value(); });
         if (!done) {
             _replies.erase(id);
             return Result<>::Fail(InteropError(message + ": operation timed out", MpvError::Generic));

@@ -24,6 +24,7 @@
 #include "mpv/MpvModels.h"
 #include "mpv/MpvNode.h"
 #include "mpv/MpvSignal.h"
+#include "mpv/MpvSubtitleFetcher.h"
 
 namespace rz::mpv {
 
@@ -224,6 +225,10 @@ public:
     // libmpv has nowhere to draw before it exists. Longer, and the load fails with VoInitFailed.
     void SetRenderContextWait(std::chrono::milliseconds wait);
 
+    // Remote subtitle files (of PlayAsync's options and SetExternalSubtitleTrackAsync) are fetched by
+    // the client within these bounds, never by libmpv; see MpvSubtitleFetcher.
+    void SetSubtitleLimits(const MpvSubtitleLimits& limits) { _subtitles.SetLimits(limits); }
+
 private:
     explicit MpvClient(std::shared_ptr<spdlog::logger> logger);
 
@@ -272,6 +277,8 @@ private:
     // The side files of the file played and the external tracks added to it.
     std::mutex _sideFilesMutex;
     std::vector<std::string> _sideFiles;
+    // libmpv's user data for the subtitle protocol; the handle goes (DisposeAsync) before it.
+    MpvSubtitleFetcher _subtitles{_log};
 
     // libmpv tries one audio driver after the other each time it opens the audio output: what the
     // drivers that failed said since the file started (event loop only), and whether the file was

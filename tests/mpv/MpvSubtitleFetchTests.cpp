@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <spdlog/sinks/base_sink.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "MpvFixtures.h"
+#include "SubtitleServer.h"
+#include "mpv/MpvClient.h"
+
+namespace rz::mpv {
+namespace {
+
+using namespace std::chrono_literals;
+using test::kSubtitleCases;
+using test::MpvFixtures;
+using test::SubtitleServer;
+using test::WaitFor;
+
+// The process's peak resident size so far, in bytes.
+std::int64_t PeakResidentBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
+    return 0;
+}
+
+// Keeps the log's text for the test to read while libmpv goes on logging.
+class TextSink : public spdlog::sinks::base_sink<std::mutex> {
+public:
+    std::string Text() {
+        std::lock_guard lock(mutex_);
+        return _text;
+    }
+
+protected:
+    void sink_it_(const spdlog::details::log_msg& message) override {
+        _text.append(message.payload.data(), message.payload.size()).append("\n");
+    }
+    void flush_() override {}
+
+private:
+    std::string _text;
+};
+
+// A whole fetch here may take this long; the file itself is bounded as the program bounds it.
+constexpr auto kFetchTime = 2s;
+
+class MpvSubtitleFetchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _sink = std::make_shared<TextSink>();
+        _logger = std::make_shared<spdlog::logger>("mpv-subtitles", _sink);
+        _logger->set_level(spdlog::level::info);
+        MpvInitializeOptions options;
+        options.Config = false;
+        options.AudioOutput = "null";
+        client = MpvClient::CreateAsync(options, _logger);
+        ASSERT_TRUE(client->SetVideoOutputAsync(VideoOutputType::Null).IsSuccess());
+        ASSERT_TRUE(client->UseKeepOpenAsync(true).IsSuccess());
+        MpvSubtitleLimits limits;
+        limits.TotalTimeout = kFetchTime;
+        client->SetSubtitleLimits(limits);
+        client->ErrorOccurred.Subscribe([this](MpvError, std::int64_t) { ++errors; });
+        client->DataNotify.Subscribe([this](const MpvClientNotifyEventArgs& args) {
+            if (args.Type == MpvClientNotifyType::PlaybackRestart) ++restarts;
+        });
+    }
+    void TearDown() override { client->DisposeAsync(); }
+
+    std::string Log() { return _sink->Text(); }
+    int SubtitleTracks() {
+        int count = 0;
+        for (const auto& track : client->GetTracksAsync().Value()) count += track.Type == MpvTrackType::Subtitle;
+        return count;
+    }
+    double Position() { return client->GetCurrentPositionAsync().ValueOr(-1); }
+
+    SubtitleServer server;
+    std::shared_ptr<MpvClient> client;
+    std::atomic<int> errors{0}, restarts{0};
+
+private:
+    std::shared_ptr<TextSink> _sink;
+    std::shared_ptr<spdlog::logger> _logger;
+};
+
+// A subtitle file of the opening is fetched within its bounds: the one that loads is a track, any
+// other is left out, and the video starts either way, in bounded time and memory.
+TEST_F(MpvSubtitleFetchTest, TheOpeningsSubtitleFilesAreFetchedWithinBounds) {
+    const auto& f = MpvFixtures::Get();
+    for (const auto& c : kSubtitleCases) {
+        SCOPED_TRACE(c.Name);
+        errors = restarts = 0;
+        const auto peak = PeakResidentBytes();
+        const auto started = std::chrono::steady_clock::now();
+        MpvPlayOptions options;
+        options.UserAgent = "RZ-Test";
+        options.HttpHeaders = std::vector<std::pair<std::string, std::string>>{{"X-Token", "t1"}};
+        options.SubtitleFiles = {server.Url(c.Path)};
+        client->PlayAsync(f.Clip5.string(), options);
+        ASSERT_TRUE(WaitFor([&] { return restarts > 0; }, kFetchTime + 8s));
+        const double at = Position();
+        ASSERT_TRUE(WaitFor([&] { return Position() > at + 0.3; }, 3s)) << "the video does not play";
+        EXPECT_LT(std::chrono::steady_clock::now() - started, kFetchTime + 6s);
+        EXPECT_LT(PeakResidentBytes() - peak, 200 * 1024 * 1024);
+        EXPECT_EQ(SubtitleTracks(), c.Loads ? 1 : 0);
+        EXPECT_EQ(errors.load(), 0);
+        EXPECT_NE(Log().find(c.Loads ? "Fetched the subtitle file" : c.Refusal), std::string::npos) << Log();
+    }
+    EXPECT_EQ(Log().find("Secret"), std::string::npos) << Log();
+    for (const auto& agent : server.UserAgents()) EXPECT_EQ(agent, "RZ-Test");
+    EXPECT_EQ(server.Tokens(), (std::vector<std::string>{"t1", "t1"}));
+}
+
+// A subtitle file picked while the video plays: the one that loads is selected; any other fails the
+// pick alone, bounded, while the video goes on.
+TEST_F(MpvSubtitleFetchTest, APickedSubtitleFileIsFetchedWithinBounds) {
+    const auto& f = MpvFixtures::Get();
+    for (const auto& c : kSubtitleCases) {
+        SCOPED_TRACE(c.Name);
+        restarts = 0;
+        client->PlayAsync(f.Clip5.string());
+        ASSERT_TRUE(WaitFor([&] { return restarts > 0; }, 8s));
+        errors = 0;
+        const auto peak = PeakResidentBytes();
+        const auto started = std::chrono::steady_clock::now();
+        auto picked = client->SetExternalSubtitleTrackAsync(server.Url(c.Path), "select");
+        EXPECT_LT(std::chrono::steady_clock::now() - started, kFetchTime + 6s);
+        EXPECT_LT(PeakResidentBytes() - peak, 200 * 1024 * 1024);
+        EXPECT_EQ(picked.IsSuccess(), c.Loads) << picked.ErrorText();
+        EXPECT_EQ(SubtitleTracks(), c.Loads ? 1 : 0);
+        if (c.Loads) {
+            EXPECT_TRUE(client->GetCurrentSubtitleTrackAsync().IsSuccess());
+        }
+        const double at = Position();
+        EXPECT_TRUE(WaitFor([&] { return Position() > at + 0.3; }, 3s)) << "the video does not play";
+        EXPECT_EQ(errors.load(), 0);
+        EXPECT_NE(Log().find(c.Loads ? "Fetched the subtitle file" : c.Refusal), std::string::npos) << Log();
+    }
+    EXPECT_EQ(Log().find("Secret"), std::string::npos) << Log();
+}
+
+// Many subtitle files of one load cannot pull more than the load's share between them.
+TEST_F(MpvSubtitleFetchTest, TheSubtitleFilesOfALoadShareOneBound) {
+    const auto& f = MpvFixtures::Get();
+    MpvSubtitleLimits limits;
+    limits.MaxFileBytes = 40 * 1024 * 1024;
+    limits.MaxLoadBytes = 64 * 1024 * 1024;
+    limits.TotalTimeout = 20s;
+    client->SetSubtitleLimits(limits);
+    const auto started = std::chrono::steady_clock::now();
+    MpvPlayOptions options;
+    options.SubtitleFiles = {server.Url("/endless/Stream.srt"), server.Url("/endless/Stream.srt"),
+                             server.Url("/endless/Stream.srt"), server.Url("/ok/Stream.srt")};
+    client->PlayAsync(f.Clip5.string(), options);
+    ASSERT_TRUE(WaitFor([&] { return restarts > 0; }, 20s));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 15s);
+    const auto log = Log();
+    EXPECT_NE(log.find("larger than the limit of 41943040 bytes"), std::string::npos) << log;
+    EXPECT_NE(log.find("passed their limit of 67108864 bytes together"), std::string::npos) << log;
+    // Nothing is left for the small one either.
+    EXPECT_EQ(SubtitleTracks(), 0);
+    // The next load has its own share.
+    restarts = 0;
+    options.SubtitleFiles = {server.Url("/ok/Stream.srt")};
+    client->PlayAsync(f.Clip5.string(), options);
+    ASSERT_TRUE(WaitFor([&] { return restarts > 0; }, 8s));
+    EXPECT_EQ(SubtitleTracks(), 1);
+}
+
+// Closing the client while a subtitle file drips in does not wait for the fetch's end.
+TEST_F(MpvSubtitleFetchTest, DisposingCancelsAFetch) {
+    const auto& f = MpvFixtures::Get();
+    MpvSubtitleLimits limits;
+    limits.TotalTimeout = 60s;
+    client->SetSubtitleLimits(limits);
+    MpvPlayOptions options;
+    options.SubtitleFiles = {server.Url("/drip/Stream.srt")};
+    client->PlayAsync(f.Clip5.string(), options);
+    std::this_thread::sleep_for(500ms);
+    const auto started = std::chrono::steady_clock::now();
+    client->DisposeAsync();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+}
+
+}  // namespace
+}  // namespace rz::mpv
