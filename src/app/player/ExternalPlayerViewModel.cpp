@@ -1,11 +1,13 @@
 #include "app/player/ExternalPlayerViewModel.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <coroutine>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <utility>
 
@@ -18,6 +20,7 @@
 #include "app/common/AppToolkit.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
+#include "core/HttpClient.h"
 #include "core/Text.h"
 #include "ui-kit/Background.h"
 
@@ -111,6 +114,51 @@ bool ConnectAndLoad(MpvIpcClient& ipc, const std::atomic<bool>& stop, const std:
     ipc.Request(json::array({"set_property", "start", std::to_string(core::RoundHalfEvenToInt(start))}), timeout);
     ipc.Request(json::array({"loadfile", source.Url, "replace"}), timeout);
     return true;
+}
+
+// The subtitle files mpv is given: remote ones fetched into the folder within the bounds of a load
+// (mpv itself would read any length whole), those refused left out, the others as they are.
+std::vector<std::string> FetchSubtitles(const mpv::MpvPlayOptions& o, const std::filesystem::path& folder,
+                                        const mpv::MpvSubtitleLimits& limits, const core::CancelToken& token,
+                                        spdlog::logger& log) {
+    std::vector<std::string> files;
+    std::atomic<std::int64_t> budget{static_cast<std::int64_t>(limits.MaxLoadBytes)};
+    // All of them together within the time of one: mpv starts once they are there.
+    const auto deadline = std::chrono::steady_clock::now() + limits.TotalTimeout;
+    std::shared_ptr<core::HttpClient> http;
+    for (std::size_t i = 0; i < o.SubtitleFiles.size(); ++i) {
+        const auto& address = o.SubtitleFiles[i];
+        if (!mpv::MpvSubtitleFetcher::IsRemote(address)) {
+            files.push_back(address);
+            continue;
+        }
+        // The query may carry the server's access token.
+        const auto shown = address.substr(0, address.find_first_of("?#"));
+        auto bounds = limits;
+        bounds.TotalTimeout =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        try {
+            if (bounds.TotalTimeout.count() <= 0) throw std::runtime_error("the time for the subtitle files is spent");
+            if (!http) http = mpv::MpvSubtitleFetcher::CreateHttpClient();
+            auto bytes = mpv::MpvSubtitleFetcher::FetchFile(
+                *http, address, o.UserAgent, o.HttpHeaders.value_or(core::HttpHeaders{}), bounds, budget, token);
+            token.ThrowIfCancellationRequested();
+            std::error_code error;
+            if (std::filesystem::create_directory(folder, error))
+                std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
+            auto path = folder / (std::to_string(i) + "-" + mpv::MpvSubtitleFetcher::FileNameOf(address));
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            out.close();
+            if (!out) throw std::runtime_error("it cannot be written to " + path.string());
+            files.push_back(path.string());
+        } catch (const core::OperationCanceled&) {
+            throw;
+        } catch (const std::exception& e) {
+            log.error("The subtitle file {} is left out: {}", shown, e.what());
+        }
+    }
+    return files;
 }
 
 struct PollResult {
@@ -243,6 +291,22 @@ QCoro::Task<> ExternalPlayerViewModel::InitializeAsync(MediaSnapshotPtr snapshot
     std::filesystem::remove(_socketPath, ignored);
     bool proxyOn = SettingsToolkit::ReadLocalSetting<bool>(SettingNames::AutoPassSystemProxyWhenUsingExternalMpv, true);
     std::string proxy = proxyOn ? AppToolkit::GetSystemProxy() : std::string();
+
+    if (std::any_of(source.Options.SubtitleFiles.begin(), source.Options.SubtitleFiles.end(),
+                    [](const auto& file) { return mpv::MpvSubtitleFetcher::IsRemote(file); })) {
+        _subtitleFolder = (std::filesystem::path(folder) / (_socketName + "-subtitles")).string();
+        auto fetch = [options = source.Options, folder = _subtitleFolder, limits = _services.SubtitleLimits,
+                      token = _fetches->Token(),
+                      log = _log] { return FetchSubtitles(options, folder, limits, token, *log); };
+        std::vector<std::string> subtitles;
+        try {
+            subtitles = co_await kit::background(fetch);
+        } catch (const core::OperationCanceled&) {
+            co_return;
+        }
+        if (alive.expired() || _disposed) co_return;
+        source.Options.SubtitleFiles = std::move(subtitles);
+    }
 
     QStringList arguments;
     for (const auto& a : BuildArguments(_socketPath, source.Title, _services.ExtraArguments))
@@ -403,6 +467,11 @@ void ExternalPlayerViewModel::Dispose() {
         std::filesystem::remove(_socketPath, ignored);
     }
     if (!_socketName.empty()) SocketNamesInUse().erase(_socketName);
+    _fetches->Cancel();
+    if (!_subtitleFolder.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(_subtitleFolder, ignored);
+    }
     // A copy: the owner may destroy the view model, and with it the services, inside the call.
     auto removed = _services.Removed;
     emit disposed();

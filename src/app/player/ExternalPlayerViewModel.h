@@ -13,8 +13,10 @@
 
 #include "app/common/MediaSnapshot.h"
 #include "app/player/MpvIpcClient.h"
+#include "core/CancelToken.h"
 #include "mpv/IMpvMediaHistoryResolver.h"
 #include "mpv/IMpvMediaSourceResolver.h"
+#include "mpv/MpvSubtitleFetcher.h"
 #include "ui-kit/Command.h"
 #include "ui-kit/ViewModelBase.h"
 
@@ -34,6 +36,9 @@ struct ExternalPlayerServices {
     std::chrono::milliseconds PollInterval{2500};
     // From the start of mpv until it first answers a poll with a playing position.
     std::chrono::milliseconds LaunchTimeout{15000};
+    // Remote subtitle files are fetched for mpv within these before it starts (a whole fetch of all
+    // of them within TotalTimeout).
+    mpv::MpvSubtitleLimits SubtitleLimits;
 };
 
 // Plays a request in a separate mpv process driven over its JSON IPC socket. The socket lives in a
@@ -92,6 +97,9 @@ private:
     double _lastPosition = 0, _lastDuration = 0;
     QString _title;
     std::string _socketName, _socketPath;
+    // Where the remote subtitle files of the source are fetched to for mpv; removed with the player.
+    std::string _subtitleFolder;
+    std::shared_ptr<core::CancelSource> _fetches = std::make_shared<core::CancelSource>();
     // Expires with the view model: every resumption after an await checks it first.
     std::shared_ptr<Alive> _alive = std::make_shared<Alive>();
 };

@@ -16,6 +16,7 @@
 
 #include "FlakyHttpFile.h"
 #include "PlayerTestSupport.h"
+#include "SubtitleServer.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
 #include "app/sources/smb/SmbMediaSourceResolver.h"
@@ -706,6 +707,69 @@ TEST_F(FakeMpvTest, SocketNamesOfPlayersRunningTogether) {
     auto third = start(name);
     EXPECT_EQ(nameOf(third), folder / name);
     for (auto* p : {generatedA.get(), second.get(), generatedB.get(), pathLike.get(), third.get()}) p->Dispose();
+}
+
+// The source's remote subtitle files reach mpv as files fetched within the bounds of a load: the
+// refused ones are left out with their reason logged, mpv starts all the same, and the files go
+// with the player.
+TEST_F(FakeMpvTest, RemoteSubtitleFilesReachMpvFetchedWithinBounds) {
+    rz::mpv::test::SubtitleServer subtitles;
+    // All of them share one whole fetch's time: the dripping one, which takes what is left, comes last.
+    std::vector<std::string> given;
+    for (const auto& c : rz::mpv::test::kSubtitleCases)
+        if (std::string(c.Name) != "dripping") given.push_back(subtitles.Url(c.Path));
+    given.push_back("/media/clip.srt");
+    for (const auto& c : rz::mpv::test::kSubtitleCases)
+        if (std::string(c.Name) == "dripping") given.push_back(subtitles.Url(c.Path));
+    services.SubtitleLimits.TotalTimeout = std::chrono::seconds(2);
+    services.LaunchTimeout = std::chrono::seconds(10);
+    services.CreateSourceResolver = [given](const MediaSnapshotPtr& s) {
+        auto resolver = std::make_shared<LocalFileResolver>(*s->Path);
+        resolver->SubtitleFiles = given;
+        return resolver;
+    };
+    std::mutex mutex;
+    std::optional<nlohmann::json> handed;
+    std::unique_ptr<FakeIpcServer> server;
+    const auto started = Clock::now();
+    Start();
+    // mpv starts once the files are there; its socket is served from then on.
+    ASSERT_TRUE(WaitFor([&] { return player && player->Process(); }, std::chrono::seconds(6)));
+    server = std::make_unique<FakeIpcServer>(SocketPath(), [&](const nlohmann::json& request, const auto& write) {
+        const auto& command = request["command"];
+        if (command[0] == "set_property" && command[1] == "sub-files") {
+            std::lock_guard lock(mutex);
+            handed = command[2];
+        }
+        if (command[0] == "get_property")
+            write(Reply(request, command[1] == "time-pos" ? 3.0 : 60.0));
+        else
+            write(Reply(request, nullptr));
+    });
+    ASSERT_TRUE(WaitFor([&] { return task->isReady(); }, std::chrono::seconds(8)));
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(8));
+    EXPECT_TRUE(tips.empty());
+    std::vector<std::string> files;
+    {
+        std::lock_guard lock(mutex);
+        ASSERT_TRUE(handed);
+        files = handed->get<std::vector<std::string>>();
+    }
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(files[2], "/media/clip.srt");
+    const auto folder = std::filesystem::path(files[0]).parent_path();
+    for (int i : {0, 1}) {
+        EXPECT_EQ(std::filesystem::path(files[i]).extension(), ".srt");
+        EXPECT_EQ(FlakyHttpFile::ReadBytes(files[i]), rz::mpv::test::kSubtitleCue);
+    }
+    const auto text = Logged(log);
+    for (const auto& c : rz::mpv::test::kSubtitleCases)
+        if (!c.Loads) {
+            EXPECT_NE(text.find(c.Refusal), std::string::npos) << c.Name << ": " << text;
+        }
+    EXPECT_EQ(text.find("Secret"), std::string::npos) << text;
+    player->Dispose();
+    EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ QFuture<mpv::MpvMediaSource> LocalFileResolver::GetSourceAsync() {
     source.Url = Path;
     source.Id = Path;
     source.Title = std::filesystem::path(Path).stem().string();
+    source.Options.SubtitleFiles = SubtitleFiles;
     if (!Hold) return QtFuture::makeReadyFuture(source);
     Pending = std::make_unique<QPromise<mpv::MpvMediaSource>>();
     Pending->start();

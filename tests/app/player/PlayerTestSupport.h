@@ -38,6 +38,7 @@ public:
     void Release();
 
     std::string Path;
+    std::vector<std::string> SubtitleFiles;
     bool Hold = false;
     std::unique_ptr<QPromise<mpv::MpvMediaSource>> Pending;
     int Calls = 0;
