@@ -7,14 +7,6 @@
 
 namespace rz::kit {
 
-void ButtonKeys::Install() {
-    static QPointer<QCoreApplication> installedOn;
-    auto* app = QCoreApplication::instance();
-    if (!app || installedOn == app) return;
-    installedOn = app;
-    app->installEventFilter(new ButtonKeys(app));
-}
-
 bool ButtonKeys::eventFilter(QObject* watched, QEvent* event) {
     const auto type = event->type();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;

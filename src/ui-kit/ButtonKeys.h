@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QObject>
+#include "ui-kit/ApplicationFilter.h"
 
 namespace rz::kit {
 
@@ -8,15 +8,14 @@ namespace rz::kit {
 // key goes to the button as a Space press and release, so a push button clicks and a switch or check
 // box toggles. A button that takes no Tab focus (a list's delegate) keeps Enter for its list.
 // Installed once on the application by InitializeKit.
-class ButtonKeys : public QObject {
-public:
-    static void Install();
+class ButtonKeys : public ApplicationFilter<ButtonKeys> {
+    friend ApplicationFilter<ButtonKeys>;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    using QObject::QObject;
+    using ApplicationFilter::ApplicationFilter;
 };
 
 }  // namespace rz::kit

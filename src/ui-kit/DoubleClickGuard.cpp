@@ -27,14 +27,6 @@ QObject* OpenPopupOf(QQuickItem* item) {
 
 }  // namespace
 
-void DoubleClickGuard::Install() {
-    static QPointer<QCoreApplication> installedOn;
-    auto* app = QCoreApplication::instance();
-    if (!app || installedOn == app) return;
-    installedOn = app;
-    app->installEventFilter(new DoubleClickGuard(app));
-}
-
 bool DoubleClickGuard::IsSecondPress(const QMouseEvent& press, const QQuickWindow* window) const {
     if (!_wasClicked || window != _window || static_cast<int>(press.button()) != _pressButton) return false;
     const auto* hints = QGuiApplication::styleHints();

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QObject>
 #include <QPointF>
 #include <QPointer>
+
+#include "ui-kit/ApplicationFilter.h"
 
 class QMouseEvent;
 class QQuickItem;
@@ -18,15 +19,14 @@ namespace rz::kit {
 // the double click, its double-click event and its release reach nothing. A single click, and a
 // double click on an item that stays, are delivered as always. Installed once on the application by
 // InitializeKit.
-class DoubleClickGuard : public QObject {
-public:
-    static void Install();
+class DoubleClickGuard : public ApplicationFilter<DoubleClickGuard> {
+    friend ApplicationFilter<DoubleClickGuard>;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    using QObject::QObject;
+    using ApplicationFilter::ApplicationFilter;
     bool IsSecondPress(const QMouseEvent& press, const QQuickWindow* window) const;
     bool StillTakesPresses(const QPointF& scenePosition, const QQuickWindow* window) const;
 

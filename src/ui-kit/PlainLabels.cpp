@@ -6,14 +6,6 @@
 
 namespace rz::kit {
 
-void PlainLabels::Install() {
-    static QPointer<QCoreApplication> installedOn;
-    auto* app = QCoreApplication::instance();
-    if (!app || installedOn == app) return;
-    installedOn = app;
-    app->installEventFilter(new PlainLabels(app));
-}
-
 bool PlainLabels::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::ChildAdded || !watched->inherits("QQuickIconLabel")) return false;
     // The child is still being made (only its QObject is): it is made plain once it is named, which

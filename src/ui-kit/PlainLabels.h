@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QObject>
+#include "ui-kit/ApplicationFilter.h"
 
 namespace rz::kit {
 
@@ -10,15 +10,14 @@ namespace rz::kit {
 // cannot be reached from QML; it is made by the IconLabel as its text first becomes non-empty, and
 // named "label" before it takes the text. Each label an IconLabel makes is made plain then, in
 // either of the kit's styles. Installed once on the application by InitializeKit.
-class PlainLabels : public QObject {
-public:
-    static void Install();
+class PlainLabels : public ApplicationFilter<PlainLabels> {
+    friend ApplicationFilter<PlainLabels>;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    using QObject::QObject;
+    using ApplicationFilter::ApplicationFilter;
 };
 
 }  // namespace rz::kit
