@@ -423,7 +423,7 @@ std::optional<std::string> ConfigPackageImporter::FirstUnsafeMpvOption(std::stri
         if (!harmless.contains(name)) {
             for (std::string_view suffix : {"-add", "-append", "-clr", "-del", "-pre", "-remove", "-set", "-toggle"})
                 if (name.ends_with(suffix) && harmless.contains(name.substr(0, name.size() - suffix.size()))) {
-                    name.resize(name.size() - suffix.size());
+                    name.erase(name.size() - suffix.size());
                     break;
                 }
         }
