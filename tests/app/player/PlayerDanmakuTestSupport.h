@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "clients/dandanplay/DanDanRecords.h"
@@ -60,7 +61,8 @@ public:
         return OneAnimeSearcher::GetDanmaku(media, token);
     }
     std::atomic<int> Failures{1};
-    rz::test::Gate* Gate = nullptr;
+    // Shared: the player may hold the searcher, and call it, after the test's body has ended.
+    std::shared_ptr<rz::test::Gate> Gate;
 };
 
 // The same anime, whose downloads keep only part: the given segments failed, or cut at the bound.
@@ -88,7 +90,8 @@ public:
     }
     std::atomic<int> FailedParts{0};
     std::atomic<bool> IsCut{false}, Hold{false}, Started{false}, CalledOff{false};
-    rz::test::Gate* Gate = nullptr;
+    // Shared: the player may hold the searcher, and call it, after the test's body has ended.
+    std::shared_ptr<rz::test::Gate> Gate;
 };
 
 // A stored link of the Emby movie 100 of configuration config-1 to the anime's episode, without a cache.

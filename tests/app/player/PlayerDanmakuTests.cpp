@@ -237,13 +237,13 @@ TEST_F(PlayerDanmakuTest, AManualMatchIsStoredLoadedAndRememberedForTheItem) {
 // loads the comments once the service answers.
 TEST_F(PlayerDanmakuTest, AFailedDownloadSaysWhyAndARetryLoadsIt) {
     auto searcher = std::make_shared<FlakyAnimeSearcher>();
-    rz::test::Gate gate;
-    searcher->Gate = &gate;
+    auto gate = std::make_shared<rz::test::Gate>();
+    searcher->Gate = gate;
     PlayMovie100(searcher);
     auto* danmaku = vm().Danmaku();
     // The wait for the service shows as loading.
     ASSERT_TRUE(WaitFor([&] { return danmaku->IsLoading(); }));
-    gate.Open();
+    gate->Open();
     ASSERT_TRUE(WaitFor([&] { return !danmaku->IsLoading(); }));
     EXPECT_EQ(danmaku->Problem(), ResourceToolkit::Format(StringNames::DanmakuFailureServerError,
                                                           {ResourceToolkit::Text(StringNames::DanDanPlay), "500"}));
@@ -273,14 +273,14 @@ TEST_F(PlayerDanmakuTest, APartialDownloadSaysWhatIsMissing) {
     EXPECT_EQ(danmaku->Problem(), ResourceToolkit::Format(StringNames::DanmakuPartlyMissing, {"6", "15", dandanplay}));
     EXPECT_TRUE(danmaku->CanRetry());
 
-    rz::test::Gate gate;
-    searcher->Gate = &gate;
+    auto gate = std::make_shared<rz::test::Gate>();
+    searcher->Gate = gate;
     searcher->FailedParts = 0;
     searcher->IsCut = true;
     danmaku->retry();
     ASSERT_TRUE(WaitFor([&] { return danmaku->IsLoading(); }));
     EXPECT_TRUE(danmaku->CountText().isEmpty());  // one state at a time
-    gate.Open();
+    gate->Open();
     ASSERT_TRUE(WaitFor([&] { return !danmaku->IsLoading(); }));
     EXPECT_EQ(searcher->Downloads, 2);
     EXPECT_EQ(danmaku->Problem(), ResourceToolkit::Format(StringNames::DanmakuCut, {dandanplay, "2"}));

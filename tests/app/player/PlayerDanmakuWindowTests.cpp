@@ -378,8 +378,8 @@ TEST_F(DanmakuWindowTest, TheMatchDialogsOpenOverThePlayerAndTheMatchPlays) {
 // and a retry button, which loads the comments when pressed.
 TEST_F(DanmakuWindowTest, ThePanelShowsAFailedDownloadAndItsRetryLoadsIt) {
     auto searcher = std::make_shared<FlakyAnimeSearcher>();
-    rz::test::Gate gate;
-    searcher->Gate = &gate;
+    auto gate = std::make_shared<rz::test::Gate>();
+    searcher->Gate = gate;
     ASSERT_TRUE(PlayMovie100([searcher](data::DanmakuServiceType) { return searcher; }))
         << h.ViewModel->ErrorMessage().toStdString();
     auto* danmaku = h.ViewModel->Danmaku();
@@ -393,7 +393,7 @@ TEST_F(DanmakuWindowTest, ThePanelShowsAFailedDownloadAndItsRetryLoadsIt) {
     EXPECT_FALSE(retry->isVisible());
     Grab().save(ScreenshotPath("player-danmaku-loading-640x480.png"));
 
-    gate.Open();
+    gate->Open();
     ASSERT_TRUE(WaitFor([&] { return retry->isVisible() && problem->isVisible(); }, 15s));
     EXPECT_FALSE(loading->isVisible());
     EXPECT_EQ(problem->property("text").toString(),
@@ -448,14 +448,14 @@ TEST_F(DanmakuWindowTest, ThePanelSaysWhatIsMissingAndTheSearchNamesBilibili) {
     EXPECT_LE(retry->mapToScene(QPointF(0, retry->height())).y(), 480);
 
     // Retried: loading alone, then the whole.
-    rz::test::Gate gate;
-    dandan->Gate = &gate;
+    auto gate = std::make_shared<rz::test::Gate>();
+    dandan->Gate = gate;
     dandan->FailedParts = 0;
     QMetaObject::invokeMethod(retry, "clicked");
     ASSERT_TRUE(WaitFor([&] { return loading->isVisible(); }));
     EXPECT_FALSE(summary->property("text").toString().contains(ResourceToolkit::Text(StringNames::DanmakuEmpty)));
     EXPECT_FALSE(retry->isVisible());
-    gate.Open();
+    gate->Open();
     ASSERT_TRUE(WaitFor([&] { return !danmaku->IsLoading() && !problem->isVisible(); }, 15s));
     EXPECT_FALSE(retry->isVisible());
 
