@@ -14,8 +14,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <atomic>
 #include <functional>
 #include <fstream>
+#include <mutex>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -101,6 +103,66 @@ std::shared_ptr<core::HttpClient> SharedImageClient() {
     return client;
 }
 
+// What the cache holds on disk, counted once per process (per cache root) and then kept up to date
+// by the writes, so that a write looks at the folder only when the bound is passed.
+struct DiskUse {
+    std::mutex Mutex;
+    fs::path Root;
+    std::optional<std::uint64_t> Bytes;
+};
+
+DiskUse& CacheDiskUse() {
+    static DiskUse use;
+    return use;
+}
+
+std::atomic<std::uint64_t>& DiskBoundBytes() {
+    static std::atomic<std::uint64_t> bound{MaxCacheDiskBytes};
+    return bound;
+}
+
+struct CachedFile {
+    fs::path Path;
+    std::uint64_t Size = 0;
+    fs::file_time_type Written;
+};
+
+// Every regular file under the root, links not followed.
+std::vector<CachedFile> CachedFiles(const fs::path& root) {
+    std::vector<CachedFile> files;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fileError;
+        if (!it->is_regular_file(fileError) || it->is_symlink(fileError)) continue;
+        const auto size = it->file_size(fileError);
+        if (fileError) continue;
+        const auto written = it->last_write_time(fileError);
+        if (fileError) continue;
+        files.push_back({it->path(), size, written});
+    }
+    return files;
+}
+
+// Removes the files written longest ago until the rest fit in `keep`; the bytes left.
+std::uint64_t TrimCache(const fs::path& root, std::uint64_t keep) {
+    auto files = CachedFiles(root);
+    std::uint64_t total = 0;
+    for (const auto& file : files) total += file.Size;
+    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.Written < b.Written; });
+    std::size_t removed = 0;
+    for (const auto& file : files) {
+        if (total <= keep) break;
+        std::error_code ec;
+        if (fs::remove(file.Path, ec)) {
+            total -= file.Size;
+            ++removed;
+        }
+    }
+    if (removed)
+        spdlog::info("The picture cache went past its bound; {} files written longest ago were removed.", removed);
+    return total;
+}
+
 }  // namespace
 
 ImageCache::ImageCache(std::string subFolder, std::shared_ptr<core::HttpClient> client,
@@ -133,6 +195,10 @@ AmountLimiter& ImageCache::DecodeBudget() {
     static AmountLimiter budget(DecodeBudgetBytes);
     return budget;
 }
+
+std::uint64_t ImageCache::DiskBound() { return DiskBoundBytes().load(); }
+
+void ImageCache::UseDiskBound(std::uint64_t bytes) { DiskBoundBytes().store(bytes); }
 
 std::string ImageCache::NormalizeKey(const std::string& url) {
     if (url.empty()) return {};
@@ -203,6 +269,8 @@ void ImageCache::WriteCache(const std::string& url, const std::string& bytes) co
     }
     if (!fs::is_directory(folder)) fs::create_directories(folder);
     auto path = folder / GetCacheFileName(url);
+    std::error_code sizeError;
+    const std::uint64_t replaced = fs::is_regular_file(path, sizeError) ? fs::file_size(path, sizeError) : 0;
     auto temp = path;
     temp += TempSuffix();
     if (int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
@@ -224,6 +292,19 @@ void ImageCache::WriteCache(const std::string& url, const std::string& bytes) co
         fs::remove(temp, ignored);
         throw std::runtime_error("Cannot store the image cache file " + path.string() + ": " + ec.message());
     }
+
+    auto& use = CacheDiskUse();
+    const auto root = core::CacheFolder() / CacheFolderName;
+    std::lock_guard lock(use.Mutex);
+    if (!use.Bytes || use.Root != root) {
+        use.Root = root;
+        use.Bytes = 0;
+        for (const auto& file : CachedFiles(root)) *use.Bytes += file.Size;
+    } else {
+        *use.Bytes += bytes.size();
+        *use.Bytes -= std::min(*use.Bytes, sizeError ? 0 : replaced);
+    }
+    if (const auto bound = DiskBound(); *use.Bytes > bound) use.Bytes = TrimCache(root, bound / 4 * 3);
 }
 
 std::uint64_t ImageCache::GetAllCacheSize() const {
@@ -241,6 +322,12 @@ std::uint64_t ImageCache::GetAllCacheSize() const {
 
 void ImageCache::ClearCache() const {
     auto root = core::CacheFolder() / CacheFolderName;
+    {
+        // Counted again on the next write.
+        auto& use = CacheDiskUse();
+        std::lock_guard lock(use.Mutex);
+        use.Bytes.reset();
+    }
     auto folder = Folder();
     std::error_code ec;
     auto status = fs::symlink_status(folder, ec);

@@ -64,6 +64,10 @@ public:
     // The bytes all decodes hold at once, DecodeBudgetBytes (waited for on the UI thread; a decode on
     // the pool takes its share there when it is free at once).
     static AmountLimiter& DecodeBudget();
+    // The most bytes the cache keeps on disk, all sub-folders together (MaxCacheDiskBytes unless
+    // replaced).
+    static std::uint64_t DiskBound();
+    static void UseDiskBound(std::uint64_t bytes);
 
     const std::string& SubFolder() const noexcept { return _subFolder; }
     // "<cache folder>/ImageExCache[/<sub-folder>]" (not created).
@@ -71,7 +75,9 @@ public:
 
     // Blocking, thread-safe file operations.
     std::optional<std::filesystem::path> GetCacheFilePath(const std::string& url) const;
-    // Writes through a temporary file and a rename, so a reader never sees a partial file.
+    // Writes through a temporary file and a rename, so a reader never sees a partial file. When the
+    // whole cache (every sub-folder) then holds more than DiskBound(), the files written longest ago
+    // go until it holds three quarters of it.
     void WriteCache(const std::string& url, const std::string& bytes) const;
     // Bytes of the files directly in the folder; 0 when it is missing.
     std::uint64_t GetAllCacheSize() const;
@@ -96,6 +102,9 @@ private:
 // largest picture a page shows, and little enough that the downloads running at once hold a few
 // hundred MiB at most.
 inline constexpr std::size_t MaxPictureBytes = std::size_t{16} << 20;
+// The most bytes the picture cache keeps on disk: the covers of a library of many thousand items,
+// while a server that sends a new picture of MaxPictureBytes for every card fills no disk.
+inline constexpr std::uint64_t MaxCacheDiskBytes = std::uint64_t{1} << 30;
 
 // Why DecodeImage gave a null image.
 enum class DecodeFailure { None, NotAPicture, TooLarge };

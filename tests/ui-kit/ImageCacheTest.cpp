@@ -714,5 +714,44 @@ TEST(ImageCacheTest, ClearEmptiesTheFolderAndStaysInside) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(core::CacheFolder() / "ImageExCache" / "linked")));
 }
 
+// Every file of the cache, its sub-folders included.
+std::uint64_t CacheBytesOnDisk() {
+    std::uint64_t total = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(core::CacheFolder() / ImageCache::CacheFolderName))
+        if (entry.is_regular_file()) total += entry.file_size();
+    return total;
+}
+
+// A server that gave a new picture for every card filled the disk: the cache only ever grew.
+TEST(ImageCacheTest, TheDiskCacheStaysWithinItsBound) {
+    test::TempHome home;
+    ImageServer server;
+    const auto picture = PngBytes().size();
+    const auto previous = ImageCache::DiskBound();
+    ImageCache::UseDiskBound(10 * picture);
+    struct Restore {
+        std::uint64_t Bound;
+        ~Restore() { ImageCache::UseDiskBound(Bound); }
+    } restore{previous};
+    ImageCache cache("cfg"), other("other");
+    other.WriteCache("https://h/older.png", PngBytes());
+    std::vector<std::string> urls;
+    for (int i = 0; i < 40; ++i) {
+        urls.push_back(server.Url("/ok.png?card=" + std::to_string(i)));
+        ASSERT_FALSE(test::RunTask(cache.FetchAsync(urls.back())).isNull());
+        ASSERT_LE(CacheBytesOnDisk(), 10 * picture) << "after picture " << i;
+    }
+    EXPECT_TRUE(cache.GetCacheFilePath(urls.back())) << "the newest picture stays";
+    EXPECT_FALSE(cache.GetCacheFilePath(urls.front())) << "the oldest went";
+    EXPECT_FALSE(other.GetCacheFilePath("https://h/older.png")) << "every configuration's pictures count together";
+    EXPECT_EQ(server.Requests(), 40);
+
+    // A cleared cache is counted afresh.
+    cache.ClearCache();
+    other.ClearCache();
+    for (int i = 0; i < 9; ++i) cache.WriteCache("https://h/" + std::to_string(i) + ".png", PngBytes());
+    EXPECT_TRUE(cache.GetCacheFilePath("https://h/0.png")) << "nothing is removed below the bound";
+}
+
 }  // namespace
 }  // namespace rz::kit
