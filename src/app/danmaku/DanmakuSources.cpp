@@ -50,6 +50,8 @@ QString DanmakuFailureText(const std::exception_ptr& failure, data::DanmakuServi
         return ResourceToolkit::Text(StringNames::DanDanPlayNotSigned);
     } catch (const danmaku::LocalDanmakuFile::EncodingError&) {
         return ResourceToolkit::Text(StringNames::DanmakuFileEncoding);
+    } catch (const danmaku::LocalDanmakuFile::TooLargeError&) {
+        return ResourceToolkit::Text(StringNames::DanmakuFileTooLarge);
     } catch (const core::HttpException& ex) {
         if (ex.IsTimeout()) return ResourceToolkit::Format(StringNames::DanmakuFailureTimedOut, {name});
         if (ex.IsTooLarge()) return ResourceToolkit::Format(StringNames::DanmakuFailureUnreadable, {name});

@@ -253,6 +253,10 @@ QCoro::Task<> PlayerDanmaku::InitializeAsync() {
         if (!self || *generation != mine) co_return;
         spdlog::default_logger()->error("Failed to load danmaku: {}", ex.what());
         Fail(ResourceToolkit::Text(StringNames::DanmakuFileEncoding));
+    } catch (const danmaku::LocalDanmakuFile::TooLargeError& ex) {
+        if (!self || *generation != mine) co_return;
+        spdlog::default_logger()->error("Failed to load danmaku: {}", ex.what());
+        Fail(ResourceToolkit::Text(StringNames::DanmakuFileTooLarge));
     } catch (const std::exception& ex) {
         if (!self || *generation != mine) co_return;
         spdlog::default_logger()->error("Failed to load danmaku: {}", ex.what());

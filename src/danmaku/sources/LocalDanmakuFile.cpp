@@ -30,11 +30,13 @@ std::string LocalDanmakuFile::DecodeText(std::string bytes) {
     return bytes;
 }
 
-std::string LocalDanmakuFile::ReadText(const std::filesystem::path& path) {
+std::string LocalDanmakuFile::ReadText(const std::filesystem::path& path, LocalDanmakuLimits limits) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec) throw std::runtime_error("Cannot read the danmaku file: " + ec.message());
-    if (size > MaxBytes) throw std::runtime_error("The danmaku file is too large.");
+    if (size > limits.Bytes)
+        throw TooLargeError("The danmaku file holds " + std::to_string(size) + " bytes, more than " +
+                            std::to_string(limits.Bytes) + ".");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("Cannot open the danmaku file.");
     std::string text(static_cast<std::size_t>(size), '\0');
@@ -51,8 +53,15 @@ std::optional<std::filesystem::path> LocalDanmakuFile::BesideVideo(const std::fi
     return candidate;
 }
 
-std::vector<DanmakuItem> LocalDanmakuFile::Load(const std::filesystem::path& path, std::uint32_t& count) {
-    return DanmakuParser::FromXml(ReadText(path), true, count);
+std::vector<DanmakuItem> LocalDanmakuFile::Load(const std::filesystem::path& path, std::uint32_t& count,
+                                                LocalDanmakuLimits limits) {
+    const std::string text = ReadText(path, limits);
+    // Counted before they are read: each one read holds far more than its bytes in the file.
+    std::size_t elements = 0;
+    for (auto at = text.find("<d p=\""); at != std::string::npos; at = text.find("<d p=\"", at + 1))
+        if (++elements > limits.Comments)
+            throw TooLargeError("The danmaku file holds more than " + std::to_string(limits.Comments) + " comments.");
+    return DanmakuParser::FromXml(text, true, count);
 }
 
 }  // namespace rz::danmaku

@@ -299,6 +299,8 @@ TEST_F(DanmakuSelectorTest, FailuresReadAsWhatWentWrong) {
          data::DanmakuServiceType::BiliBili, ResourceToolkit::Format(StringNames::DanmakuFailureServerError, {bili, "503"})},
         {"a file of another encoding", std::make_exception_ptr(danmaku::LocalDanmakuFile::EncodingError("x")),
          data::DanmakuServiceType::DanDanPlay, ResourceToolkit::Text(StringNames::DanmakuFileEncoding)},
+        {"a file past its bounds", std::make_exception_ptr(danmaku::LocalDanmakuFile::TooLargeError("x")),
+         data::DanmakuServiceType::DanDanPlay, ResourceToolkit::Text(StringNames::DanmakuFileTooLarge)},
         {"anything else", std::make_exception_ptr(std::runtime_error("raw text")), data::DanmakuServiceType::DanDanPlay,
          ResourceToolkit::Text(StringNames::FailureUnknown)},
     };

@@ -93,5 +93,45 @@ TEST_F(LocalDanmakuFileTest, OtherBytesAreAnEncodingError) {
     EXPECT_EQ(LocalDanmakuFile::DecodeText(std::string("\xFF\xFE" "a\0\x00\xD8" "b\0", 8)), "a\xEF\xBF\xBD" "b");
 }
 
+// A file of hundreds of megabytes of tiny comments held gigabytes once read: the file's bytes and
+// its comments are counted before anything of it is read.
+TEST_F(LocalDanmakuFileTest, HostileFilesAreRefusedOrReadWithinTheLimits) {
+    const LocalDanmakuLimits limits{4096, 50};
+    auto comments = [](std::size_t n) {
+        std::string xml = "<i>";
+        for (std::size_t i = 0; i < n; ++i)
+            xml += "<d p=\"" + std::to_string(i * 30) + ",1,25,0\">c" + std::to_string(i) + "</d>";
+        return xml + "</i>";
+    };
+    const std::string nested =
+        "<!DOCTYPE i [<!ENTITY a \"" + std::string(100, 'a') +
+        "\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool refused;
+        std::size_t kept;
+    } cases[] = {
+        {"at the bound of comments", comments(50), false, 50},
+        {"one comment past the bound", comments(51), true, 0},
+        {"one byte past the bound", Body + std::string(limits.Bytes + 1 - Body.size(), ' '), true, 0},
+        {"UTF-16 past the bound", "\xFF\xFE" + Utf16(Body + std::string(2100, ' '), false), true, 0},
+        {"one line that never closes its comment", "<i><d p=\"1,1,25,0\">" + std::string(4000, 'x'), false, 0},
+        {"entities that would expand", nested + "<i><d p=\"1,1,25,0\">&c;</d></i>", false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(c.bytes);
+        std::uint32_t count = 0;
+        if (c.refused) {
+            EXPECT_THROW(LocalDanmakuFile::Load(path, count, limits), LocalDanmakuFile::TooLargeError);
+            continue;
+        }
+        const auto list = LocalDanmakuFile::Load(path, count, limits);
+        ASSERT_EQ(list.size(), c.kept);
+        for (const auto& item : list) EXPECT_LT(item.Text.size(), 16u) << "an entity is never expanded";
+    }
+}
+
 }  // namespace
 }  // namespace rz::danmaku
