@@ -7,11 +7,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <system_error>
+#include <vector>
 
 #include "app/common/SettingsToolkit.h"
 #include "app/common/SourceKind.h"
@@ -36,6 +40,44 @@ using Problem = ConfigPackageProblem;
 }
 
 using Format = ConfigPackageFormat;
+
+std::uint64_t LittleEndian(const unsigned char* at, int bytes) {
+    std::uint64_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | at[i];
+    return value;
+}
+
+// The most entries any end-of-directory record in the file's tail claims (the ZIP64 one a locator
+// points to included), read before libzip lists the directory: it holds every entry listed.
+// Nothing when the file has no such record (libzip then refuses it).
+std::optional<std::uint64_t> ClaimedEntries(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) return std::nullopt;
+    const std::uint64_t size = static_cast<std::uint64_t>(in.tellg());
+    constexpr std::uint64_t Record = 22, Locator = 20, Record64 = 56;
+    const std::uint64_t tail = std::min<std::uint64_t>(size, 0xFFFF + Record);
+    std::vector<unsigned char> bytes(tail);
+    in.seekg(static_cast<std::streamoff>(size - tail));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(tail))) return std::nullopt;
+    std::optional<std::uint64_t> most;
+    for (std::uint64_t at = tail >= Record ? tail - Record + 1 : 0; at-- > 0;) {
+        if (std::memcmp(&bytes[at], "PK\x05\x06", 4) != 0) continue;
+        std::uint64_t claimed = LittleEndian(&bytes[at + 10], 2);
+        if (at >= Locator && std::memcmp(&bytes[at - Locator], "PK\x06\x07", 4) == 0) {
+            const std::uint64_t offset = LittleEndian(&bytes[at - Locator + 8], 8);
+            unsigned char record[Record64];
+            in.clear();
+            in.seekg(static_cast<std::streamoff>(std::min(offset, size)));
+            if (size >= Record64 && offset <= size - Record64 && in.read(reinterpret_cast<char*>(record), Record64) &&
+                std::memcmp(record, "PK\x06\x06", 4) == 0)
+                claimed = std::max(claimed, LittleEndian(record + 32, 8));
+            else
+                claimed = std::numeric_limits<std::uint64_t>::max();
+        }
+        most = std::max(most.value_or(0), claimed);
+    }
+    return most;
+}
 
 ZipPtr OpenArchive(const fs::path& file) {
     int code = 0;
@@ -500,9 +542,16 @@ bool ConfigPackageImporter::IsSafeEntryName(const std::string& name) {
 ConfigPackage ConfigPackageImporter::Read(const fs::path& file) { return Read(file, ConfigPackageLimits()); }
 
 ConfigPackage ConfigPackageImporter::Read(const fs::path& file, ConfigPackageLimits limits) {
+    auto tooMany = [&] {
+        Refuse(Problem::TooManyEntries, {},
+               "The package lists more than " + std::to_string(limits.Entries) + " entries.",
+               std::to_string(limits.Entries));
+    };
+    if (ClaimedEntries(file).value_or(0) > limits.Entries) tooMany();
     ZipPtr archive = OpenArchive(file);
     zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     if (count < 0) Refuse(Problem::NotAPackage, {}, "The package's entries cannot be listed.");
+    if (static_cast<std::uint64_t>(count) > limits.Entries) tooMany();
 
     const std::set<std::string> known(Format::ImportedEntries.begin(), Format::ImportedEntries.end());
     std::map<std::string, std::pair<zip_uint64_t, zip_uint64_t>> entries;  // name -> index, size

@@ -25,6 +25,7 @@ enum class ConfigPackageProblem {
     DamagedEntry,        // an entry that does not unpack to its recorded size and checksum
     EntryTooLarge,       // an entry above MaxEntrySize
     PackageTooLarge,     // the known entries together above MaxPackageSize
+    TooManyEntries,      // more entries than MaxEntries
     InvalidList,         // an entry that is not a valid list of its records
     InvalidId,           // a record id that is missing, repeated or not well formed
     UnknownKind,         // a configuration of an unknown kind
@@ -83,10 +84,12 @@ struct HeldCredentials {
     std::vector<std::string> OneOneFiveTokens;
 };
 
-// How much a package may unpack to: each entry, and all known entries together.
+// How much a package may unpack to: each entry, and all known entries together; and how many
+// entries it may list (each one listed is held while the package is read, a few hundred bytes).
 struct ConfigPackageLimits {
     std::uint64_t EntrySize = 256ull * 1024 * 1024;
     std::uint64_t PackageSize = 256ull * 1024 * 1024;
+    std::uint64_t Entries = 4096;
 };
 
 // Restores a ".xqv" package written by the configuration export. Everything is read and checked
@@ -98,6 +101,7 @@ public:
     // The largest entry read, unpacked, and the most all known entries may unpack to together.
     static constexpr std::uint64_t MaxEntrySize = ConfigPackageLimits().EntrySize;
     static constexpr std::uint64_t MaxPackageSize = ConfigPackageLimits().PackageSize;
+    static constexpr std::uint64_t MaxEntries = ConfigPackageLimits().Entries;
     // The longest source setting (an address, a client id) a package may carry, in bytes.
     static constexpr std::size_t MaxSettingLength = 2048;
 

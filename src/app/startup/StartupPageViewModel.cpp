@@ -74,6 +74,8 @@ QString ImportProblemText(const ConfigPackageError& error) {
     case ConfigPackageProblem::PackageTooLarge:
         return ResourceToolkit::Format(StringNames::ImportProblemPackageTooLargeTemplate,
                                        {QString::number(detail.toULongLong() / (1024 * 1024))});
+    case ConfigPackageProblem::TooManyEntries:
+        return ResourceToolkit::Format(StringNames::ImportProblemTooManyEntriesTemplate, {detail});
     case ConfigPackageProblem::InvalidList:
         return ResourceToolkit::Format(StringNames::ImportProblemInvalidListTemplate, {entry});
     case ConfigPackageProblem::InvalidId:

@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -238,6 +239,47 @@ TEST_F(PackageImportTest, EntriesAndTheWholePackageHaveASizeCap) {
         WriteZip(package, c.Entries);
         try {
             ConfigPackageImporter::Read(package, {.EntrySize = 100, .PackageSize = 150});
+            EXPECT_FALSE(c.Problem);
+        } catch (const ConfigPackageError& error) {
+            EXPECT_EQ(error.Problem(), c.Problem) << error.what();
+        }
+    }
+}
+
+// A package of a million empty entries held 300 MB and took eight seconds before it was refused:
+// libzip holds every entry the directory lists. The count the directory's end claims is read first.
+TEST_F(PackageImportTest, APackageListingTooManyEntriesIsRefusedBeforeItIsListed) {
+    auto entries = [](int n) {
+        std::vector<std::pair<std::string, std::string>> list{{"mpv.conf", "volume=50\n"}};
+        for (int i = 1; i < n; ++i) list.emplace_back("extra" + std::to_string(i), "");
+        return list;
+    };
+    // The end record's count of entries, set to what a hostile file claims.
+    auto claiming = [&](std::uint16_t count) {
+        WriteZip(package, entries(3));
+        auto bytes = rz::test::ReadFile(package);
+        const auto end = bytes.rfind("PK\x05\x06");
+        bytes[end + 10] = static_cast<char>(count & 0xFF);
+        bytes[end + 11] = static_cast<char>(count >> 8);
+        rz::test::WriteFile(package, bytes);
+    };
+    struct Case {
+        const char* Name;
+        std::function<void()> Write;
+        std::optional<ConfigPackageProblem> Problem;
+    };
+    const Case cases[] = {
+        {"at the bound", [&] { WriteZip(package, entries(5)); }, std::nullopt},
+        {"one entry past it", [&] { WriteZip(package, entries(6)); }, ConfigPackageProblem::TooManyEntries},
+        {"a directory end that claims more than it lists", [&] { claiming(60000); },
+         ConfigPackageProblem::TooManyEntries},
+        {"one that claims fewer", [&] { claiming(2); }, ConfigPackageProblem::NotAPackage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Write();
+        try {
+            ConfigPackageImporter::Read(package, {.Entries = 5});
             EXPECT_FALSE(c.Problem);
         } catch (const ConfigPackageError& error) {
             EXPECT_EQ(error.Problem(), c.Problem) << error.what();
