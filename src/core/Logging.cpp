@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -12,6 +13,8 @@
 #include <stdexcept>
 #include <system_error>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include <spdlog/pattern_formatter.h>
 #include <spdlog/sinks/base_sink.h>
@@ -38,7 +41,8 @@ public:
 // Appends to one file, unbuffered, and drops lines once the file has reached the size limit.
 class LimitedFileSink final : public spdlog::sinks::base_sink<std::mutex> {
 public:
-    LimitedFileSink(const fs::path& path, std::uintmax_t limit) : _limit(limit) {
+    LimitedFileSink(const fs::path& path, std::uintmax_t limit, std::size_t lineLimit)
+        : _limit(limit), _lineLimit(lineLimit) {
         // Readable by the user alone, also when an earlier start made the file with other rights.
         int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
         if (fd >= 0) (void)::fchmod(fd, 0600);  // a file system without modes keeps its own
@@ -61,7 +65,15 @@ protected:
         spdlog::memory_buf_t buf;
         formatter_->format(msg, buf);
         // Every line, libmpv's included, loses the access tokens of the addresses it names.
-        const std::string line = RedactSecrets(std::string_view(buf.data(), buf.size()));
+        std::string line = RedactSecrets(std::string_view(buf.data(), buf.size()));
+        if (line.size() > _lineLimit) {
+            // Cut where no UTF-8 character is split.
+            std::size_t cut = _lineLimit;
+            while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+            const auto left = line.size() - cut;
+            line.resize(cut);
+            line += " [" + std::to_string(left) + " more bytes left out]\n";
+        }
         if (std::fwrite(line.data(), 1, line.size(), _file) == line.size()) {
             _size += line.size();
             std::fflush(_file);
@@ -72,6 +84,7 @@ protected:
 private:
     std::FILE* _file = nullptr;
     std::uintmax_t _limit;
+    std::size_t _lineLimit;
     std::uintmax_t _size = 0;
 };
 
@@ -89,6 +102,35 @@ std::string LogFileName(std::chrono::system_clock::time_point when) {
     return buf;
 }
 
+std::size_t TrimLogFolder(const fs::path& folder, const std::string& today, std::uintmax_t limit) {
+    std::vector<std::pair<std::string, std::uintmax_t>> files;
+    std::uintmax_t total = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const auto name = it->path().filename().string();
+        std::error_code fileError;
+        if (name == today || name.size() != today.size() || name.rfind("log-", 0) != 0 || !name.ends_with(".txt") ||
+            !it->is_regular_file(fileError) || it->is_symlink(fileError))
+            continue;
+        const auto size = it->file_size(fileError);
+        if (fileError) continue;
+        files.emplace_back(name, size);
+        total += size;
+    }
+    // The names sort by day.
+    std::sort(files.begin(), files.end());
+    std::size_t removed = 0;
+    for (const auto& [name, size] : files) {
+        if (total <= limit) break;
+        std::error_code removeError;
+        if (fs::remove(folder / name, removeError)) {
+            total -= size;
+            ++removed;
+        }
+    }
+    return removed;
+}
+
 fs::path InitializeLogging(const LogOptions& options) {
     std::lock_guard lock(g_initMutex);
     if (!g_logPath.empty()) return g_logPath;
@@ -101,9 +143,12 @@ fs::path InitializeLogging(const LogOptions& options) {
         std::error_code ignored;  // a file system without modes keeps its own
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ignored);
     }
-    fs::path path = folder / LogFileName(std::chrono::system_clock::now());
+    const std::string today = LogFileName(std::chrono::system_clock::now());
+    fs::path path = folder / today;
+    // A peer that fills each day's file would otherwise fill the disk a day at a time.
+    TrimLogFolder(folder, today, options.FolderSizeLimit);
 
-    auto sink = std::make_shared<LimitedFileSink>(path, options.FileSizeLimit);
+    auto sink = std::make_shared<LimitedFileSink>(path, options.FileSizeLimit, options.LineLimit);
     auto formatter = std::make_unique<spdlog::pattern_formatter>();
     formatter->add_flag<LevelFlag>('*').set_pattern("%Y-%m-%d %H:%M:%S.%e %z [%*] %v");
     sink->set_formatter(std::move(formatter));

@@ -21,6 +21,31 @@ TEST(LoggingTest, FileNameIsLocalDate) {
     EXPECT_EQ(LogFileName(when), "log-2026-01-05.txt");
 }
 
+// Each day's file stops at its bound, but the days' files were never deleted: a peer that filled one
+// a day filled the disk.
+TEST(LoggingTest, EarlierDaysGoOldestFirstPastTheFolderBound) {
+    namespace fs = std::filesystem;
+    rz::test::TempHome home;
+    const auto folder = home.Path() / "logs";
+    fs::create_directories(folder);
+    const std::string today = "log-2027-01-09.txt";
+    for (const auto* name : {"log-2026-12-30.txt", "log-2027-01-02.txt", "log-2027-01-05.txt", "log-2027-01-08.txt"})
+        rz::test::WriteFile(folder / name, std::string(100, 'x'));
+    rz::test::WriteFile(folder / today, std::string(1000, 'x'));
+    rz::test::WriteFile(folder / "notes.txt", std::string(1000, 'x'));
+    fs::create_directory(folder / "log-2026-01-01.txt");
+
+    EXPECT_EQ(TrimLogFolder(folder, today, 400), 0u) << "within the bound nothing goes";
+    EXPECT_EQ(TrimLogFolder(folder, today, 250), 2u);
+    for (const auto* gone : {"log-2026-12-30.txt", "log-2027-01-02.txt"})
+        EXPECT_FALSE(fs::exists(folder / gone)) << gone;
+    for (const auto* kept : {"log-2027-01-05.txt", "log-2027-01-08.txt", "notes.txt", "log-2026-01-01.txt"})
+        EXPECT_TRUE(fs::exists(folder / kept)) << kept;
+    EXPECT_EQ(TrimLogFolder(folder, today, 0), 2u);
+    EXPECT_TRUE(fs::exists(folder / today)) << "today's file is the running one";
+    EXPECT_EQ(TrimLogFolder(home.Path() / "missing", today, 0), 0u);
+}
+
 // One process-wide logger: this test owns the initialisation for the whole executable.
 TEST(LoggingTest, WritesLinesInTheFileOfTheDay) {
     namespace fs = std::filesystem;
@@ -72,6 +97,14 @@ TEST(LoggingTest, WritesLinesInTheFileOfTheDay) {
     EXPECT_EQ(text.find("Secret"), std::string::npos) << text;
     EXPECT_NE(text.find("stream?api_key=***&Static=true"), std::string::npos) << text;
     EXPECT_NE(text.find("Items?X-Emby-Token=*** failed"), std::string::npos) << text;
+
+    // A peer's text of any length (a file's tag in libmpv's messages) is one line of bounded length.
+    const auto before = text.size();
+    spdlog::info("[MPV] Log message: info -  Title: {}", std::string(1 << 20, 'x'));
+    text = rz::test::ReadFile(path);
+    EXPECT_LT(text.size() - before, LogOptions().LineLimit + 64);
+    EXPECT_NE(text.find("more bytes left out]\n", before), std::string::npos);
+    EXPECT_EQ(text.back(), '\n');
 }
 
 }  // namespace
