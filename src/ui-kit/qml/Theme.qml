@@ -14,7 +14,8 @@ QtObject {
 
     // Palette
     readonly property color accent: "#4FA3F7"
-    readonly property color accentText: dark ? "#0B1A2A" : "#FFFFFF"
+    // Text on the accent, which is light in both themes: white on it reads at 2.6:1.
+    readonly property color accentText: "#0B1A2A"
     readonly property color background: dark ? "#121317" : "#F6F7F9"
     readonly property color surface: dark ? "#1C1D22" : "#FFFFFF"
     readonly property color surfaceRaised: dark ? "#25262C" : "#FFFFFF"
