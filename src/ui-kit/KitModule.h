@@ -13,14 +13,15 @@ namespace rz::kit {
 // no style is named yet. Call before loading QML and showing a window.
 void InitializeKit(QQmlEngine& engine);
 
-// Names the program's one Qt Quick Controls style, Material, the style the kit's look is drawn in
-// (its windows and dialogs set the style's theme and colours from `Theme`). A file that imports only
+// Names the program's one Qt Quick Controls style, RarezoRurozo.Style: Material, the style the kit's
+// look is drawn in (its windows and dialogs set the style's theme and colours from `Theme`), with the
+// text on an accent face in an ink that reads on it. A file that imports only
 // QtQuick.Controls takes the style named here; with none named, Qt 6.4 takes the style of the first
 // file loaded that imports one by name, else Fusion, so the look, and which styles' controls load,
 // would follow the order the files load in. The program and the benchmarks call it before their
 // first QML engine loads anything. Where the windows draw with Qt Quick's software renderer
-// (`software`), the style is RarezoRurozo.SoftwareStyle: Material's controls as that renderer can
-// draw them.
+// (`software`), the style is RarezoRurozo.SoftwareStyle: those controls as that renderer can draw
+// them.
 void UseKitStyle(bool software = false);
 
 // Draws the window's scene without a depth buffer, as the program's windows are drawn. With one, Qt

@@ -1,10 +1,10 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material as M
+import RarezoRurozo.Style as K
 import "SoftwareLook.js" as SoftwareLook
 
-// The Material Button as the software renderer draws it (SoftwareLook.js).
-M.Button {
+// The kit's Button (RarezoRurozo.Style) as the software renderer draws it (SoftwareLook.js).
+K.Button {
     id: control
     Component.onCompleted: SoftwareLook.adapt([background], fill)
     Component {

@@ -1,10 +1,10 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material as M
+import RarezoRurozo.Style as K
 import "SoftwareLook.js" as SoftwareLook
 
-// The Material RoundButton as the software renderer draws it (SoftwareLook.js).
-M.RoundButton {
+// The kit's RoundButton (RarezoRurozo.Style) as the software renderer draws it (SoftwareLook.js).
+K.RoundButton {
     id: control
     Component.onCompleted: SoftwareLook.adapt([background], null)
 }

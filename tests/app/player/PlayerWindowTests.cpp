@@ -843,7 +843,7 @@ int main(int argc, char** argv) {
     }
     setenv("DISPLAY", xvfb.Display().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
-    setenv("QT_QUICK_CONTROLS_STYLE", "Material", 1);
+    setenv("QT_QUICK_CONTROLS_STYLE", "RarezoRurozo.Style", 1);
     rz::mpv::MpvVideoItem::UseOpenGL();
     // The source kinds, as the program registers them before its first request.
     rz::app::RegisteredSourceKinds();

@@ -1,0 +1,20 @@
+import QtQuick
+import QtQuick.Controls.Material as M
+import "Ink.js" as Ink
+
+// Material's RoundButton, its text and icon on the accent face (highlighted or checked) in the ink
+// that reads on it (Ink.js); flat, plain and disabled ones as Material draws them.
+M.RoundButton {
+    id: control
+
+    icon.color: ink.color
+    Component.onCompleted: Ink.follow(control.contentItem, () => ink.color)
+
+    QtObject {
+        id: ink
+        readonly property color color: !control.enabled ? control.M.Material.hintTextColor
+            : control.flat && control.highlighted ? control.M.Material.accentColor
+            : !control.flat && (control.highlighted || control.checked) ? Ink.on(control.M.Material.highlightedButtonColor)
+            : control.M.Material.foreground
+    }
+}
