@@ -61,6 +61,21 @@ bool& StyleNamed() {
     static bool named = false;
     return named;
 }
+// Qt 6.4 makes a style's theme (its fonts: 16 pixels in menus, buttons of medium weight, ...) only in
+// the style's own plugin, and only while that style is the one named: the kit's styles, Material's
+// controls under names of their own, would draw in the desktop's small default font wherever a
+// control inherits none (a popup of a view). Material's plugin is loaded once while Material is
+// named, before the first QML that imports the controls.
+void TakeMaterialsTheme(QQmlEngine& engine) {
+    const QString style = QQuickStyle::name();
+    if (!style.startsWith(QStringLiteral("RarezoRurozo."))) return;
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    QQmlComponent component(&engine);
+    component.setData("import QtQml\nimport QtQuick.Controls.Material\nQtObject {}",
+                      QUrl(QStringLiteral("qrc:/qt/qml/RarezoRurozo/Kit/MaterialTheme.qml")));
+    delete component.create();
+    QQuickStyle::setStyle(style);
+}
 }  // namespace
 
 void InitializeKit(QQmlEngine& engine) {
@@ -75,6 +90,8 @@ void InitializeKit(QQmlEngine& engine) {
     (void)registered;
     // Named by nobody (a test's engine): the program's style, not the one Qt would pick.
     if (!StyleNamed() && qEnvironmentVariableIsEmpty("QT_QUICK_CONTROLS_STYLE")) UseKitStyle();
+    static const bool themed = (TakeMaterialsTheme(engine), true);
+    (void)themed;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     NetworkAccessFactory::Install(engine);
     IconPictures::Install(engine);

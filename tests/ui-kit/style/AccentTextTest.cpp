@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMap>
@@ -180,6 +181,26 @@ TEST_P(AccentTextTest, TextOffTheAccentFaceKeepsMaterialsColours) {
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->property("color").value<QColor>(), button->property("expected").value<QColor>());
     }
+}
+
+// Controls that inherit no font (a view's popups) take Material's: its plugin makes them only while
+// Material is the style named.
+TEST(KitStyleFontTest, ControlsOutsideAWindowTakeMaterialsFonts) {
+    QQmlEngine engine;
+    rz::kit::InitializeKit(engine);
+    QQmlComponent component(&engine);
+    component.setData(
+        "import QtQuick\nimport QtQuick.Controls\n"
+        "Item { property Menu menu: Menu {}\n property Button button: Button {} }",
+        QUrl("qrc:/FontScene.qml"));
+    std::unique_ptr<QObject> scene(component.create());
+    ASSERT_TRUE(scene) << component.errorString().toStdString();
+    const auto fontOf = [&](const char* name) {
+        return scene->property(name).value<QObject*>()->property("font").value<QFont>();
+    };
+    EXPECT_EQ(fontOf("menu").pixelSize(), 16);
+    EXPECT_EQ(fontOf("button").pixelSize(), 14);
+    EXPECT_EQ(fontOf("button").weight(), QFont::Medium);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, AccentTextTest, ::testing::Values(1, 2),
