@@ -1,10 +1,14 @@
 #include "app/shell/SelfCheck.h"
 
+#include <QFile>
 #include <QImage>
+#include <QQmlEngine>
 #include <QString>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string>
 
 #include "app/common/ResourceToolkit.h"
@@ -31,6 +35,25 @@ bool SelfCheckDraws(const QImage& picture) {
 bool SelfCheckLine(const char* what, const std::string& failure) {
     std::printf("self-check: %s: %s\n", what, failure.empty() ? "ok" : failure.c_str());
     return failure.empty();
+}
+
+// The modules of the list (one a line) that no folder of the QML engine's import path holds; the
+// list's own failure when it cannot be read.
+std::string SelfCheckQmlModules(const std::filesystem::path& list) {
+    QFile file(QString::fromStdString(list.string()));
+    if (!file.open(QIODevice::ReadOnly)) return list.string() + " cannot be read";
+    const QStringList paths = QQmlEngine().importPathList();
+    QStringList missing;
+    while (!file.atEnd()) {
+        const QString module = QString::fromUtf8(file.readLine()).trimmed();
+        if (module.isEmpty()) continue;
+        const QString folder = QString(module).replace(QLatin1Char('.'), QLatin1Char('/'));
+        const bool found = std::any_of(paths.begin(), paths.end(), [&](const QString& path) {
+            return QFile::exists(path + QLatin1Char('/') + folder + QStringLiteral("/qmldir"));
+        });
+        if (!found) missing << module;
+    }
+    return missing.isEmpty() ? "" : "not installed: " + missing.join(QStringLiteral(", ")).toStdString();
 }
 
 }  // namespace
@@ -64,6 +87,7 @@ bool RunSelfCheck() {
         wire = error.what();
     }
     passed &= SelfCheckLine("Bilibili wire library", wire);
+    passed &= SelfCheckLine("QML modules", SelfCheckQmlModules(assets.parent_path() / "qml-modules.txt"));
     passed &= SelfCheckLine("libcurl", core::IsCurlLibraryLoaded() ? "" : "cannot be opened (see the log)");
     passed &= SelfCheckLine("libmpv", mpv::IsMpvLibraryLoaded() ? "" : "cannot be opened (see the log)");
     passed &= SelfCheckLine("FFmpeg", media::AreMediaLibrariesLoaded() ? "" : "cannot be opened (see the log)");
