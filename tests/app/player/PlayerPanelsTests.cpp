@@ -26,6 +26,7 @@
 #include "app/common/StringNames.h"
 #include "ui-kit/Command.h"
 #include "ui-kit/Kernel.h"
+#include "ui-kit/KitModule.h"
 #include "ui-kit/ShareDependencies.h"
 
 namespace rz::app::test {
@@ -501,7 +502,9 @@ TEST_F(PanelsTest, DelayBoxesTakeTypedDecimals) {
 // for a missing object.
 TEST_F(PanelsTest, NoViewModelNoWarnings) {
     QQuickView view;
-    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // The program's engine setup: the file chooser the subtitle pick falls back to draws the kit's
+    // icons, whose pictures a bare engine has no provider for.
+    kit::InitializeKit(*view.engine());
     view.resize(800, 600);
     QmlWarnings().clear();
     auto previous = qInstallMessageHandler(CollectQmlWarnings);
