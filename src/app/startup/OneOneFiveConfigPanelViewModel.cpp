@@ -160,7 +160,8 @@ QCoro::Task<OneOneFiveQrCodeStatus> OneOneFiveConfigPanelViewModel::LoopCheckSta
         if (last) {
             auto wait = PollInterval - (std::chrono::steady_clock::now() - *last);
             if (wait > std::chrono::steady_clock::duration::zero()) {
-                co_await QCoro::sleepFor(std::chrono::duration_cast<std::chrono::milliseconds>(wait));
+                // Rounded up: a wait cut to whole milliseconds asks the drive early.
+                co_await QCoro::sleepFor(std::chrono::ceil<std::chrono::milliseconds>(wait));
                 if (!self || !IsCurrent(attempt)) co_return OneOneFiveQrCodeStatus::UnknownError;
             }
         }

@@ -302,15 +302,18 @@ TEST_F(OneOneFivePanelTest, ACodeThatIsNeverConfirmedExpiresAtItsLifetime) {
     struct Case {
         const char* Name;
         std::string Reply;  // repeated for every poll
+        std::chrono::milliseconds Interval;
     };
+    // At 2 ms a wait cut to whole milliseconds is short by half the interval.
     const std::vector<Case> cases = {
-        {"never scanned", StatusReply(1, std::nullopt)},
-        {"scanned, never confirmed", StatusReply(1, 1)},
+        {"never scanned", StatusReply(1, std::nullopt), std::chrono::milliseconds(20)},
+        {"scanned, never confirmed", StatusReply(1, 1), std::chrono::milliseconds(20)},
+        {"never scanned, a short interval", StatusReply(1, std::nullopt), std::chrono::milliseconds(2)},
     };
-    panel->PollInterval = std::chrono::milliseconds(20);
     panel->QrCodeLifetime = std::chrono::milliseconds(300);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
+        panel->PollInterval = c.Interval;
         server.ScriptStatus({c.Reply});
         const auto before = server.Requests("GET", "/get/status/").size();
         const auto start = std::chrono::steady_clock::now();
