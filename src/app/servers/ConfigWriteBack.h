@@ -1,10 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/common/models/ConnectorConfig.h"
+#include "core/Logging.h"
 #include "data-center/CoreDataService.h"
+#include "ui-kit/Background.h"
 
 namespace rz::app {
 
@@ -23,6 +26,28 @@ bool WriteBackSettings(data::CoreDataService& store, const std::string& configId
     stored->LastUpdateTime = json::DateTimeOffset::Now();
     store.AddOrUpdateConnectorConfigAsync(*stored);
     return true;
+}
+
+// The lane every write-back runs on, in the order they were started. Each reads the stored row,
+// changes it and stores it again: on the pool two of them close together (a renewed token and the
+// next one) could finish in either order, and the older one would be kept.
+inline const kit::Serial& ConfigWriteBackLane() {
+    static const kit::Serial lane;
+    return lane;
+}
+
+// WriteBackSettings on the lane, detached from the caller: a failure is only logged.
+template <class Settings>
+void StartWriteBack(std::shared_ptr<data::CoreDataService> store, std::string configId,
+                    std::function<void(Settings&)> change, const char* failureMessage) {
+    ConfigWriteBackLane().Start(
+        [store = std::move(store), configId = std::move(configId), change = std::move(change), failureMessage] {
+            try {
+                WriteBackSettings(*store, configId, change);
+            } catch (const std::exception& error) {
+                core::LogException(spdlog::level::err, error, failureMessage);
+            }
+        });
 }
 
 }  // namespace rz::app

@@ -106,15 +106,8 @@ protected:
     // caller: a failure is only logged.
     void WriteBackDetached(const std::shared_ptr<Creation>& creation, std::function<void(SettingsRecord&)> change,
                            const char* failureMessage) {
-        auto store = _kernel.template GetRequiredService<data::CoreDataService>();
-        auto save = [store, configId = creation->ConfigId, change = std::move(change), failureMessage] {
-            try {
-                WriteBackSettings(*store, configId, change);
-            } catch (const std::exception& error) {
-                core::LogException(spdlog::level::err, error, failureMessage);
-            }
-        };
-        kit::BackgroundPool().start(save);
+        StartWriteBack(_kernel.template GetRequiredService<data::CoreDataService>(), creation->ConfigId,
+                       std::move(change), failureMessage);
     }
     // Stores the change and waits for it; fails with the store's error.
     QCoro::Task<> WriteBackAsync(const std::shared_ptr<Creation>& creation, std::function<void(SettingsRecord&)> change) {
@@ -122,7 +115,7 @@ protected:
         auto save = [store, configId = creation->ConfigId, change = std::move(change)] {
             WriteBackSettings(*store, configId, change);
         };
-        co_await kit::background(save);
+        co_await kit::background(ConfigWriteBackLane(), save);
     }
     // Runs the action on the UI thread with the creation, while it is still alive.
     static void PostToUiThread(const std::weak_ptr<Creation>& creation,

@@ -7,16 +7,17 @@
 
 #include "FakeEmbyServer.h"
 #include "SharedClientsTestSupport.h"
+#include "app/common/FailureText.h"
+#include "app/servers/ConfigWriteBack.h"
 #include "app/servers/EmbyClientFactory.h"
 #include "app/servers/JellyfinClientFactory.h"
-#include "app/common/FailureText.h"
 #include "app/servers/MediaServerProvider.h"
 #include "app/servers/OnlineUtil.h"
 #include "app/shell/SourceKindRegistration.h"
-#include "core/EnumNames.h"
-#include "core/HttpClient.h"
 #include "clients/emby/ApiClient.h"
 #include "clients/jellyfin/JellyfinClient.h"
+#include "core/EnumNames.h"
+#include "core/HttpClient.h"
 
 namespace rz::app::sharedtest {
 namespace {
@@ -451,6 +452,32 @@ TEST_F(SharedClientsTest, ARevokedEmbyTokenIsReplacedOnceForEveryRequest) {
         if (r.Header("X-Emby-Authorization").find("new-1") != std::string::npos) continue;  // the refused one
         EXPECT_NE(r.Header("X-Emby-Authorization").find("new-2"), std::string::npos);
     }
+}
+
+// Two renewals close together: the first one's store is slow, and the second one's token is kept.
+TEST_F(SharedClientsTest, WriteBacksStoreInTheOrderTheyWereStarted) {
+    fx.Open(MakeConfig("e1", ConnectorType::Emby, EmbyDetail(Host(), Port(), "stored-token")));
+    auto store = fx.Get<data::CoreDataService>();
+    std::atomic<int> done{0};
+    StartWriteBack<EmbyConnectorConfig>(
+        store, "e1",
+        [&](EmbyConnectorConfig& s) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            s.AccessToken = "renewed-1";
+            ++done;
+        },
+        "first");
+    StartWriteBack<EmbyConnectorConfig>(
+        store, "e1",
+        [&](EmbyConnectorConfig& s) {
+            s.AccessToken = "renewed-2";
+            ++done;
+        },
+        "second");
+    ASSERT_TRUE(WaitUntil([&] { return done == 2 && StoredEmby("e1")->AccessToken == "renewed-2"; }));
+    // Whatever was still on its way has landed.
+    WaitUntil([] { return false; }, std::chrono::milliseconds(400));
+    EXPECT_EQ(StoredEmby("e1")->AccessToken, "renewed-2");
 }
 
 TEST_F(SharedClientsTest, ARevokedJellyfinTokenIsReplacedOnceForEveryRequest) {

@@ -89,7 +89,7 @@ QCoro::Task<std::shared_ptr<cloud115::OneOneFiveClient>> OneOneFiveClientFactory
                 s.ExpiresTime = stored.ExpiresTime;
             });
         };
-        co_await kit::background(save);
+        co_await kit::background(ConfigWriteBackLane(), save);
         if (generation != _generation) throw core::OperationCanceled();
         _refreshedConfigId = configId;
         _refreshed = settings;
@@ -122,7 +122,7 @@ QCoro::Task<std::shared_ptr<cloud115::OneOneFiveClient>> OneOneFiveClientFactory
                 core::LogException(spdlog::level::err, error, "[115] The refused sign-in could not be forgotten.");
             }
         };
-        co_await kit::background(forget);
+        co_await kit::background(ConfigWriteBackLane(), forget);
     }
     co_return std::shared_ptr<cloud115::OneOneFiveClient>();
 }
