@@ -117,6 +117,18 @@ ParsedUrl ParseUrl(const std::string& url, const ParsedUrl* base) {
     return parsed;
 }
 
+// The header fields a followed redirect hands to another origin: how to answer, never who asks.
+// A field of a service's own (X-Emby-Authorization, trakt-api-key, a signature) may carry a
+// credential under any name, so every field not named here stays with its origin.
+bool TravelsAcrossOrigins(std::string_view name) {
+    static constexpr std::string_view kept[] = {
+        "Accept", "Accept-Encoding", "Accept-Language",   "Cache-Control", "Connection", "Content-Type",
+        "Depth",  "If-Match",        "If-Modified-Since", "If-None-Match", "If-Range",   "If-Unmodified-Since",
+        "Pragma", "Range",           "Referer",           "User-Agent"};
+    return std::any_of(std::begin(kept), std::end(kept),
+                       [&](std::string_view k) { return EqualsIgnoreCaseAscii(k, name); });
+}
+
 bool IsRedirectStatus(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
@@ -375,13 +387,7 @@ HttpResponse HttpClient::Impl::Send(HttpRequest request, const CancelToken& toke
             if (request.SensitiveBody && !request.Body.empty() && !upgrade)
                 throw HttpException(fmt::format("Redirect from {} to {} would send the request body to another origin.",
                                                 current.Display(), next.Display()));
-            std::erase_if(request.Headers, [&](const auto& h) {
-                if (EqualsIgnoreCaseAscii(h.first, "Authorization") ||
-                    EqualsIgnoreCaseAscii(h.first, "Proxy-Authorization") || EqualsIgnoreCaseAscii(h.first, "Cookie"))
-                    return true;
-                return std::any_of(request.SensitiveHeaders.begin(), request.SensitiveHeaders.end(),
-                                   [&](const std::string& name) { return EqualsIgnoreCaseAscii(h.first, name); });
-            });
+            std::erase_if(request.Headers, [](const auto& h) { return !TravelsAcrossOrigins(h.first); });
         }
         current = std::move(next);
     }

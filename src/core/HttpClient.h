@@ -76,9 +76,9 @@ struct HttpRequest {
     std::optional<bool> FollowRedirects;
     std::optional<std::size_t> MaxBodySize;
 
-    // Extra header names (besides Authorization, Proxy-Authorization and Cookie) that are dropped
-    // when a followed redirect leaves the original scheme, host and port.
-    std::vector<std::string> SensitiveHeaders;
+    // A followed redirect that leaves the original scheme, host and port takes along only the
+    // header fields that say how to answer (Accept..., Range, If-..., User-Agent, Referer, ...),
+    // never one that may say who asks: Authorization, Cookie and any field of a service's own.
     // The body holds credentials (a sign-in's password): a followed redirect that would send it
     // again (307, 308) to another origin fails instead; only the same host over https may have it.
     bool SensitiveBody = false;

@@ -435,6 +435,26 @@ TEST_F(HttpClientTest, RedirectReachesCallerWhenNotFollowing) {
 }
 
 TEST_F(HttpClientTest, FollowedRedirectDropsSecretsOnlyWhenLeavingTheOrigin) {
+    // Which of our header fields another origin gets: those that say how to answer. A service's own
+    // field may hold its token under any name (the image cache sends X-Emby-Authorization).
+    struct Case {
+        std::string Name;
+        std::string Value;
+        bool Away;
+    };
+    const std::vector<Case> cases = {
+        {"Authorization", "Bearer abc", false},
+        {"Cookie", "c=1", false},
+        {"X-Emby-Authorization", "MediaBrowser Token=\"tok\"", false},
+        {"x-emby-token", "tok", false},
+        {"trakt-api-key", "client", false},
+        {"X-Signature", "sig", false},
+        {"X-Plain", "plain", false},
+        {"User-Agent", "RarezoRurozo/1", true},
+        {"Referer", "https://example.org/", true},
+        {"accept-language", "zh-CN", true},
+        {"Cache-Control", "no-cache", true},
+    };
     HttpTestServer first, second;
     Seen seenFirst, seenSecond;
     first.Server().Get("/same", [](const httplib::Request&, httplib::Response& res) {
@@ -460,11 +480,7 @@ TEST_F(HttpClientTest, FollowedRedirectDropsSecretsOnlyWhenLeavingTheOrigin) {
     auto makeRequest = [&](const std::string& path) {
         HttpRequest request = HttpRequest::Get(first.Url(path));
         request.FollowRedirects = true;
-        request.SensitiveHeaders = {"X-Emby-Token"};
-        request.AddHeader("Authorization", "Bearer abc")
-            .AddHeader("x-emby-token", "tok")
-            .AddHeader("Cookie", "c=1")
-            .AddHeader("X-Plain", "keep");
+        for (const auto& c : cases) request.AddHeader(c.Name, c.Value);
         return request;
     };
 
@@ -472,19 +488,15 @@ TEST_F(HttpClientTest, FollowedRedirectDropsSecretsOnlyWhenLeavingTheOrigin) {
     EXPECT_EQ(same.StatusCode, 200);
     EXPECT_EQ(same.Body, "first");
     EXPECT_EQ(same.FinalUrl, first.Url("/final"));
-    EXPECT_EQ(seenFirst.Value("Authorization"), "Bearer abc");
-    EXPECT_EQ(seenFirst.Value("X-Emby-Token"), "tok");
-    EXPECT_EQ(seenFirst.Value("Cookie"), "c=1");
-    EXPECT_EQ(seenFirst.Value("X-Plain"), "keep");
-
     auto away = Bounded([&] { return client.Send(makeRequest("/away")); });
     EXPECT_EQ(away.StatusCode, 200);
     EXPECT_EQ(away.Body, "second");
     EXPECT_EQ(away.FinalUrl, second.Url("/final"));
-    EXPECT_FALSE(seenSecond.Has("Authorization"));
-    EXPECT_FALSE(seenSecond.Has("X-Emby-Token"));
-    EXPECT_FALSE(seenSecond.Has("Cookie"));
-    EXPECT_EQ(seenSecond.Value("X-Plain"), "keep");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(seenFirst.Value(c.Name), c.Value);
+        EXPECT_EQ(seenSecond.Value(c.Name), c.Away ? c.Value : std::string());
+    }
 }
 
 TEST_F(HttpClientTest, RedirectStatusDecidesMethodAndBody) {

@@ -118,7 +118,8 @@ TEST_F(MpvSubtitleFetchTest, TheOpeningsSubtitleFilesAreFetchedWithinBounds) {
     }
     EXPECT_EQ(Log().find("Secret"), std::string::npos) << Log();
     for (const auto& agent : server.UserAgents()) EXPECT_EQ(agent, "RZ-Test");
-    EXPECT_EQ(server.Tokens(), (std::vector<std::string>{"t1", "t1"}));
+    // The load's own field goes to the subtitle's server, not to the other host a redirect names.
+    EXPECT_EQ(server.Tokens(), (std::vector<std::string>{"t1", ""}));
 }
 
 // A subtitle file picked while the video plays: the one that loads is selected; any other fails the

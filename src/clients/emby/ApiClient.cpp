@@ -107,7 +107,6 @@ core::HttpResponse ApiClient::SendUnauthenticated(ApiRequest request, const core
     http.Body = std::move(request.Body);
     http.ContentType = std::move(request.ContentType);
     http.TotalTimeout = request.TotalTimeout;
-    http.SensitiveHeaders = {"X-Emby-Authorization"};
     http.SensitiveBody = request.SensitiveBody;
     std::string logUrl = RedactUrlForLog(http.Url);
     std::string method = http.Method;

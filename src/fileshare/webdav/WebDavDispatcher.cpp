@@ -68,7 +68,6 @@ core::HttpResponse WebDavDispatcher::Send(std::string_view requestUrl, std::stri
         request.Body = std::move(*parameters.Content);
         request.ContentType = std::move(parameters.ContentType);
     }
-    request.SensitiveHeaders.push_back("Authorization");
     request.BodySink = std::move(parameters.BodySink);
     request.BodySinkFor = std::move(parameters.BodySinkFor);
 
