@@ -35,6 +35,8 @@ enum class MpvError : std::int32_t {
     BluRayInitFailed = -101,
     DvdInitFailed = -102,
     LibraryUnavailable = -103,
+    // A peer's address that the player does not open (a local file, a protocol of libmpv's own).
+    RefusedAddress = -104,
 };
 
 enum class MpvEventId : std::int32_t {
@@ -125,7 +127,7 @@ enum class HrSeekType : std::int32_t { No = 0, Absolute = 1, Default = 2, Yes = 
 RZ_ENUM_NAMES(rz::mpv::MpvError, Success, EventQueueFull, Nomem, Uninitialized, InvalidParameter, OptionNotFound,
               OptionFormat, OptionError, PropertyNotFound, PropertyFormat, PropertyUnavailable, PropertyError, Command,
               LoadingFailed, AoInitFailed, VoInitFailed, NothingToPlay, UnknownFormat, Unsupported, NotImplemented,
-              Generic, BluRayInitFailed, DvdInitFailed, LibraryUnavailable)
+              Generic, BluRayInitFailed, DvdInitFailed, LibraryUnavailable, RefusedAddress)
 RZ_ENUM_NAMES(rz::mpv::MpvEventId, None, Shutdown, LogMessage, GetPropertyReply, SetPropertyReply, CommandReply,
               StartFile, EndFile, FileLoaded, Idle, Tick, ClientMessage, VideoReconfig, AudioReconfig, Seek,
               PlaybackRestart, PropertyChange, QueueOverflow, Hook)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "mpv/MpvModels.h"
 
@@ -13,6 +14,15 @@ struct MpvMediaSource {
     std::string Title;  // display title
     MpvPlayOptions Options;
 };
+
+// Whether an address a peer gave (a media server's stream or .strm path, a drive's download link)
+// may be opened: a network stream with a host (http, https, rtsp, rtmp, mms, udp, rtp, srt). Never
+// a local path nor file://, av://, lavfi://, edl://, memory://, fd:// and the like, which read the
+// user's files or make the input from the address itself.
+bool IsPeerStreamAddress(std::string_view address);
+// Throws MpvException (MpvError::RefusedAddress) unless IsPeerStreamAddress; the message names
+// the scheme only, the address may carry a token.
+void RequirePeerStreamAddress(std::string_view address);
 
 // Payload of MpvPlayer::trackUpdated.
 struct MpvTrackUpdatedEventArgs {

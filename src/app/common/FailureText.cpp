@@ -6,6 +6,7 @@
 #include "core/CancelToken.h"
 #include "core/HttpClient.h"
 #include "core/json/JsonError.h"
+#include "mpv/MpvException.h"
 
 namespace rz::app {
 
@@ -29,6 +30,9 @@ FailureKind ClassifyFailure(const std::exception& error) {
     if (dynamic_cast<const core::OperationCanceled*>(&error)) return FailureKind::Canceled;
     if (dynamic_cast<const SignInRequiredError*>(&error)) return FailureKind::NeedsSignIn;
     if (dynamic_cast<const json::JsonError*>(&error)) return FailureKind::UnreadableReply;
+    if (const auto* mpv = dynamic_cast<const mpv::MpvException*>(&error);
+        mpv && mpv->ErrorCode() == mpv::MpvError::RefusedAddress)
+        return FailureKind::RefusedAddress;
     if (const auto* http = dynamic_cast<const core::HttpException*>(&error)) {
         if (http->IsTimeout()) return FailureKind::TimedOut;
         // An answer larger than any reply of the API: not the server that was meant.
@@ -70,6 +74,8 @@ StringNames FailureTextKey(FailureKind kind) {
             return StringNames::FailureUnreadableReply;
         case FailureKind::NeedsSignIn:
             return StringNames::FailureNeedsSignIn;
+        case FailureKind::RefusedAddress:
+            return StringNames::FailureRefusedAddress;
         case FailureKind::Canceled:
             return StringNames::FailureCanceled;
         case FailureKind::Unknown:

@@ -18,6 +18,7 @@ enum class FailureKind {
     ServerError,         // any other unsuccessful status
     UnreadableReply,     // an answer that is not what was asked for
     NeedsSignIn,         // a stored configuration lacks what a sign-in gives
+    RefusedAddress,      // a server's stream address that is no network stream (a local file, ...)
     Canceled,
     Unknown,
 };

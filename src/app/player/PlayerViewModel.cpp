@@ -58,6 +58,7 @@ std::optional<StringNames> ErrorText(mpv::MpvError error) {
         case E::Uninitialized: return StringNames::MpvErrorUninitialized;
         case E::Nomem: return StringNames::MpvErrorNoMemory;
         case E::LibraryUnavailable: return StringNames::MpvErrorLibraryUnavailable;
+        case E::RefusedAddress: return StringNames::FailureRefusedAddress;
         default: return std::nullopt;
     }
 }

@@ -25,6 +25,7 @@
 #include "app/sources/ServerSourceSupport.h"
 #include "core/CancelToken.h"
 #include "core/FuzzyMatcher.h"
+#include "mpv/MpvMediaSource.h"
 #include "ui-kit/Background.h"
 
 namespace rz::app {
@@ -371,6 +372,8 @@ mpv::MpvMediaSource MediaServerSourceResolver<Records>::FinishSource(mpv::MpvPla
                          external, kMaxOpeningSubtitles);
     }
 
+    // The server names the address of a .strm source or a remote path: only a network stream is opened.
+    if (!url.empty()) mpv::RequirePeerStreamAddress(url);
     mpv::MpvMediaSource result;
     result.Url = std::move(url);
     result.Id = connectors::IdText(item.Id);

@@ -9,6 +9,7 @@
 #include "app/sources/emby/EmbyMediaSourceResolver.h"
 #include "app/common/SourceItemViewModel.h"
 #include "app/common/TrackItemViewModel.h"
+#include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
 #include "clients/emby/ApiClient.h"
 #include "clients/emby/EmbyKnownTokenAuthenticator.h"
@@ -190,6 +191,17 @@ TEST_F(EmbyPlaybackTest, ShowsTheErrorWhenTheBackupFailsToo) {
     ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->ErrorMessage().isEmpty(); }, 15s));
     EXPECT_TRUE(resolver->IsPrimaryPlaybackFailed());
     EXPECT_GE(server.RequestsTo("/emby/videos/100/stream.mkv").size(), 2u);
+}
+
+// A .strm source whose address is a file of this computer: the player says why it opens nothing.
+TEST_F(EmbyPlaybackTest, SaysWhyItDoesNotOpenALocalPathTheServerNames) {
+    const auto strm = R"({"Id":"a","Name":"Movie","Container":"strm","Path":"/etc/passwd"})";
+    server.OnJson("POST", "/emby/Items/100/PlaybackInfo", Info("ps", {strm}));
+    h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(Snapshot()));
+    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->ErrorMessage().isEmpty(); }, 15s));
+    EXPECT_TRUE(h.ViewModel->ErrorMessage().startsWith(ResourceToolkit::Text(StringNames::FailureRefusedAddress)))
+        << h.ViewModel->ErrorMessage().toStdString();
+    EXPECT_FALSE(h.ViewModel->ErrorMessage().contains("passwd"));
 }
 
 }  // namespace

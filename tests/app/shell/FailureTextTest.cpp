@@ -12,6 +12,7 @@
 #include "core/CancelToken.h"
 #include "core/HttpClient.h"
 #include "core/json/JsonError.h"
+#include "mpv/MpvException.h"
 #include "platform/SingleInstance.h"
 #include "support/TempHome.h"
 #include "ui-kit/ShareDependencies.h"
@@ -52,6 +53,11 @@ TEST(FailureTextTest, EveryFailureOfTheClientsHasItsKind) {
          FailureKind::UnreadableReply},
         {"cancelled", std::make_exception_ptr(core::OperationCanceled()), FailureKind::Canceled},
         {"no user id", std::make_exception_ptr(SignInRequiredError("no user id")), FailureKind::NeedsSignIn},
+        {"a server's local path",
+         std::make_exception_ptr(mpv::MpvException("no local path", mpv::MpvError::RefusedAddress)),
+         FailureKind::RefusedAddress},
+        {"another player failure", std::make_exception_ptr(mpv::MpvException("load", mpv::MpvError::LoadingFailed)),
+         FailureKind::Unknown},
         {"other", std::make_exception_ptr(std::runtime_error("boom")), FailureKind::Unknown},
         {"not an exception", std::make_exception_ptr(42), FailureKind::Unknown},
         {"none", nullptr, FailureKind::Unknown},
@@ -61,10 +67,11 @@ TEST(FailureTextTest, EveryFailureOfTheClientsHasItsKind) {
 
 TEST(FailureTextTest, EachKindHasItsOwnSentenceAndNoRawText) {
     ShellFixture f;
-    const std::vector<FailureKind> kinds{
-        FailureKind::CannotReach, FailureKind::TimedOut,    FailureKind::RefusedCredentials,
-        FailureKind::NotFound,    FailureKind::ServerError, FailureKind::UnreadableReply,
-        FailureKind::NeedsSignIn, FailureKind::Canceled,    FailureKind::Unknown};
+    const std::vector<FailureKind> kinds{FailureKind::CannotReach,        FailureKind::TimedOut,
+                                         FailureKind::RefusedCredentials, FailureKind::NotFound,
+                                         FailureKind::ServerError,        FailureKind::UnreadableReply,
+                                         FailureKind::NeedsSignIn,        FailureKind::Canceled,
+                                         FailureKind::RefusedAddress,     FailureKind::Unknown};
     std::set<QString> texts;
     for (auto kind : kinds) {
         auto text = ResourceToolkit::Text(FailureTextKey(kind));

@@ -6,10 +6,12 @@
 
 #include "ConnectorTestSupport.h"
 #include "FakeServer.h"
+#include "app/common/SettingsToolkit.h"
 #include "app/sources/emby/EmbyMediaHistoryResolver.h"
 #include "app/sources/emby/EmbyMediaSourceResolver.h"
 #include "clients/emby/ApiClient.h"
 #include "clients/emby/EmbyKnownTokenAuthenticator.h"
+#include "mpv/MpvException.h"
 
 namespace rz::app::test {
 namespace {
@@ -190,6 +192,53 @@ TEST_F(EmbyResolverTest, BuildsTheStreamAddress) {
         EXPECT_FALSE(source.Options.HttpHeaders.has_value());
         EXPECT_EQ(source.Id, "100");
         EXPECT_EQ(source.Title, "Movie");
+    }
+}
+
+// The server names the address of a .strm source and of a remote path: the player opens it only
+// when it is a network stream, never a file of this computer nor one of libmpv's own protocols.
+TEST_F(EmbyResolverTest, OpensOnlyANetworkStreamTheServerNames) {
+    struct Case {
+        std::string Path;
+        bool Opens;
+        bool PlayDirectly = false;
+    };
+    const std::vector<Case> cases = {
+        {"http://cdn.example/a.mkv", true},
+        {"https://cdn.example/a.m3u8?k=1", true},
+        {"rtsp://camera.example:554/live", true},
+        {"https://cdn.example/a.mkv", true, true},
+        {"/etc/passwd", false},
+        {"file:///home/user/.ssh/id_rsa", false},
+        {"av://lavfi:sine=frequency=1000", false},
+        {"lavfi://sine", false},
+        {"edl:///etc/passwd,0,10", false},
+        {"memory://#EXTM3U", false},
+        {"fd://0", false},
+        {"httpproxy://cdn.example/a.mkv", false},
+        {"http://cdn.example/a.mkv\nfile:///etc/passwd", false},
+        {"http:///etc/passwd", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path);
+        Set(SettingsToolkit::KeyName(SettingNames::UseStrmPlayDirectly), c.PlayDirectly);
+        const std::string strm = nlohmann::json({{"Id", "s"}, {"Container", "strm"}, {"Path", c.Path}}).dump();
+        const std::string direct =
+            nlohmann::json({{"Id", "s"}, {"Container", "strm"}, {"Path", c.Path}, {"DirectStreamUrl", "/v/s.strm"}})
+                .dump();
+        Answer(Info("ps", {c.PlayDirectly ? direct : strm}), Info("ps-b", {}));
+        auto resolver = std::make_shared<EmbyMediaSourceResolver>(Snapshot(), connection, env);
+        if (c.Opens) {
+            EXPECT_EQ(Wait(resolver->GetSourceAsync()).Url, c.Path);
+            continue;
+        }
+        try {
+            auto source = Wait(resolver->GetSourceAsync());
+            ADD_FAILURE() << "opened " << source.Url;
+        } catch (const mpv::MpvException& error) {
+            EXPECT_EQ(error.ErrorCode(), mpv::MpvError::RefusedAddress);
+            EXPECT_EQ(std::string(error.what()).find("passwd"), std::string::npos) << error.what();
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include "app/sources/cloud115/OneOneFiveMediaHistoryResolver.h"
 #include "app/sources/cloud115/OneOneFiveMediaSourceResolver.h"
 #include "app/sources/cloud115/OneOneFivePlayerConnectorViewModel.h"
+#include "mpv/MpvException.h"
 
 namespace rz::app::test {
 namespace {
@@ -192,6 +193,41 @@ TEST_F(OneOneFivePlaybackTest, SourceFailuresSayWhatIsMissing) {
     fx.Shell->Open.reset();
     EXPECT_EQ(FailureOf(Resolver(Snapshot(Item("13", "x", std::nullopt)))->GetSourceAsync()),
               "Failed to get 115 client.");
+}
+
+// The drive's download address is played only when it is a network stream.
+TEST_F(OneOneFivePlaybackTest, OnlyANetworkDownloadAddressIsOpened) {
+    struct Case {
+        std::string Url;
+        bool Opens;
+    };
+    const std::vector<Case> cases = {
+        {"https://cdnfhnfile.115.com/a/b.mkv?t=1", true},
+        {"file:///etc/passwd", false},
+        {"/home/user/video.mkv", false},
+        {"av://lavfi:testsrc", false},
+        {"edl://%10%/etc/passwd", false},
+    };
+    fx.Server.Add(File("12", "40", "Ep 1.mkv"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Url);
+        fx.Server.Handle("POST", "/open/ufile/downurl", [url = c.Url](const cloud115::test::SeenRequest&) {
+            return cloud115::test::FakeReply{
+                200, R"({"state":true,"code":0,"message":"","data":{"12":{"file_name":"Ep 1.mkv","url":{"url":")" +
+                         url + R"("}}}})"};
+        });
+        auto future = Resolver(Snapshot(Item("12", "Ep 1.mkv", std::string("pc12"))))->GetSourceAsync();
+        if (c.Opens) {
+            EXPECT_EQ(Wait(future).Url, c.Url);
+            continue;
+        }
+        try {
+            auto source = Wait(future);
+            ADD_FAILURE() << "opened " << source.Url;
+        } catch (const mpv::MpvException& error) {
+            EXPECT_EQ(error.ErrorCode(), mpv::MpvError::RefusedAddress);
+        }
+    }
 }
 
 TEST_F(OneOneFivePlaybackTest, FilePlaysThroughItsDownloadAddressWithTheCookie) {

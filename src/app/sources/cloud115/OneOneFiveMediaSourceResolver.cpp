@@ -6,6 +6,7 @@
 
 #include "app/common/ConnectorSupport.h"
 #include "app/sources/cloud115/OneOneFiveClientFactory.h"
+#include "mpv/MpvMediaSource.h"
 #include "ui-kit/Background.h"
 
 namespace rz::app {
@@ -73,6 +74,7 @@ QCoro::Task<mpv::MpvMediaSource> OneOneFiveMediaSourceResolver::BuildSourceAsync
     auto client = co_await get;
     if (!url || !url->Url || url->Url->empty())
         throw std::runtime_error("Failed to get download URL for the media item.");
+    mpv::RequirePeerStreamAddress(*url->Url);
 
     std::vector<std::pair<std::string, std::string>> headers;
     connectors::SetHeader(headers, "Cookie", client->Cookie().value_or(""));
