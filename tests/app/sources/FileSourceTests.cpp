@@ -17,6 +17,7 @@
 #include "app/sources/webdav/WebDavMediaSourceResolver.h"
 #include "app/common/models/WebDavConfig.h"
 #include "data-center/CoreDataService.h"
+#include "mpv/MpvException.h"
 #include "support/PeerTests.h"
 #include "support/DataStore.h"
 
@@ -115,6 +116,37 @@ TEST_F(FileSourceTest, WebDavAuthorizationHeader) {
               "\xE6\xB7\xB1\xE5\xA4\x9C 01");
     auto broken = FileSnapshot("http://dav.local/a.mkv", "A", ConnectorType::WebDav, "cfg", "{not json");
     EXPECT_ANY_THROW(Wait(std::make_shared<WebDavMediaSourceResolver>(broken, env)->GetSourceAsync()));
+}
+
+// A recent item names its file: a stored history or an imported package may name any address,
+// which the player opens only when it is a network stream.
+TEST_F(FileSourceTest, WebDavOpensOnlyANetworkAddress) {
+    struct Case {
+        std::string Path;
+        bool Opens;
+    };
+    const std::vector<Case> cases = {
+        {"https://dav.local/v/a.mkv", true},
+        {"file:///etc/passwd", false},
+        {"/home/user/a.mkv", false},
+        {"av://lavfi:testsrc", false},
+        {"edl://%11%/etc/passwd", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path);
+        auto snapshot = FileSnapshot(c.Path, "A", ConnectorType::WebDav, "cfg", DavDetail("https://dav.local", "u", "pw"));
+        auto future = std::make_shared<WebDavMediaSourceResolver>(snapshot, env)->GetSourceAsync();
+        if (c.Opens) {
+            EXPECT_EQ(Wait(future).Url, c.Path);
+            continue;
+        }
+        try {
+            auto source = Wait(future);
+            ADD_FAILURE() << "opened " << source.Url;
+        } catch (const mpv::MpvException& error) {
+            EXPECT_EQ(error.ErrorCode(), mpv::MpvError::RefusedAddress);
+        }
+    }
 }
 
 // A port that was free on 127.0.0.1 a moment ago.

@@ -12,6 +12,7 @@
 #include "app/common/models/WebDavConfig.h"
 #include "core/Text.h"
 #include "fileshare/webdav/WebDavUrl.h"
+#include "mpv/MpvMediaSource.h"
 
 namespace rz::app {
 
@@ -39,6 +40,8 @@ WebDavMediaSourceResolver::WebDavMediaSourceResolver(MediaSnapshotPtr snapshot, 
 mpv::MpvMediaSource WebDavMediaSourceResolver::BuildSource() const {
     auto config = connectors::ReadConfigDetail<WebDavConfig>(_snapshot->Config);
     std::string path = _snapshot->Path.value_or("");
+    // A listing keeps its files on the server; a stored history or a package's names any address.
+    mpv::RequirePeerStreamAddress(path);
     std::vector<std::pair<std::string, std::string>> headers;
     mpv::MpvPlayOptions options;
     options.Volume = _env.Settings->ReadLocalSetting<double>("WebDav_Volume", 100.0);
