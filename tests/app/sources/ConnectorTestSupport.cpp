@@ -1,10 +1,13 @@
 #include "ConnectorTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <QGuiApplication>
 #include <QThread>
 
 #include "app/common/SettingsToolkit.h"
 #include "core/Paths.h"
+#include "mpv/MpvException.h"
 
 namespace rz::app::test {
 
@@ -28,6 +31,19 @@ bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds
         QThread::msleep(1);
     }
     return true;
+}
+
+void ExpectOpensOnlyAsNetworkStream(QFuture<mpv::MpvMediaSource> source, const std::string& address, bool opens) {
+    if (opens) {
+        EXPECT_EQ(Wait(source).Url, address);
+        return;
+    }
+    try {
+        ADD_FAILURE() << "opened " << Wait(source).Url;
+    } catch (const mpv::MpvException& error) {
+        EXPECT_EQ(error.ErrorCode(), mpv::MpvError::RefusedAddress);
+        EXPECT_EQ(std::string(error.what()).find(address), std::string::npos) << error.what();
+    }
 }
 
 ResolverEnvironment TestEnvironment(const std::filesystem::path& home) {

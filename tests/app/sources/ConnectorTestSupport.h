@@ -1,17 +1,17 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QCoreApplication>
 #include <QFuture>
-
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include <qcoro/qcorotask.h>
-
 #include "app/servers/ResolverEnvironment.h"
 #include "clients/jellyfin/JellyfinClient.h"
+#include "mpv/MpvMediaSource.h"
 #include "support/TempHome.h"
 
 namespace rz::app::test {
@@ -38,6 +38,10 @@ T Wait(QFuture<T> future) {
 template <class T>
 T RunTask(QCoro::Task<T> task);
 
+// Expects the resolved source to open `address` as it is (`opens`), or else to be refused as an
+// address the player does not open, in a message that does not repeat it.
+void ExpectOpensOnlyAsNetworkStream(QFuture<mpv::MpvMediaSource> source, const std::string& address, bool opens);
+
 // A resolver environment on a settings container in the temporary home.
 ResolverEnvironment TestEnvironment(const std::filesystem::path& home);
 
@@ -52,8 +56,6 @@ template <class T>
 T rz::app::test::RunTask(QCoro::Task<T> task) {
     return Wait(rz::app::connectors::AsFuture(std::move(task)));
 }
-
-#include "mpv/MpvMediaSource.h"
 
 namespace rz::app::test {
 

@@ -228,17 +228,7 @@ TEST_F(EmbyResolverTest, OpensOnlyANetworkStreamTheServerNames) {
                 .dump();
         Answer(Info("ps", {c.PlayDirectly ? direct : strm}), Info("ps-b", {}));
         auto resolver = std::make_shared<EmbyMediaSourceResolver>(Snapshot(), connection, env);
-        if (c.Opens) {
-            EXPECT_EQ(Wait(resolver->GetSourceAsync()).Url, c.Path);
-            continue;
-        }
-        try {
-            auto source = Wait(resolver->GetSourceAsync());
-            ADD_FAILURE() << "opened " << source.Url;
-        } catch (const mpv::MpvException& error) {
-            EXPECT_EQ(error.ErrorCode(), mpv::MpvError::RefusedAddress);
-            EXPECT_EQ(std::string(error.what()).find("passwd"), std::string::npos) << error.what();
-        }
+        ExpectOpensOnlyAsNetworkStream(resolver->GetSourceAsync(), c.Path, c.Opens);
     }
 }
 

@@ -135,17 +135,8 @@ TEST_F(FileSourceTest, WebDavOpensOnlyANetworkAddress) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Path);
         auto snapshot = FileSnapshot(c.Path, "A", ConnectorType::WebDav, "cfg", DavDetail("https://dav.local", "u", "pw"));
-        auto future = std::make_shared<WebDavMediaSourceResolver>(snapshot, env)->GetSourceAsync();
-        if (c.Opens) {
-            EXPECT_EQ(Wait(future).Url, c.Path);
-            continue;
-        }
-        try {
-            auto source = Wait(future);
-            ADD_FAILURE() << "opened " << source.Url;
-        } catch (const mpv::MpvException& error) {
-            EXPECT_EQ(error.ErrorCode(), mpv::MpvError::RefusedAddress);
-        }
+        ExpectOpensOnlyAsNetworkStream(std::make_shared<WebDavMediaSourceResolver>(snapshot, env)->GetSourceAsync(),
+                                       c.Path, c.Opens);
     }
 }
 

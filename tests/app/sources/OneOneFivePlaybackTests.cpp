@@ -216,17 +216,8 @@ TEST_F(OneOneFivePlaybackTest, OnlyANetworkDownloadAddressIsOpened) {
                 200, R"({"state":true,"code":0,"message":"","data":{"12":{"file_name":"Ep 1.mkv","url":{"url":")" +
                          url + R"("}}}})"};
         });
-        auto future = Resolver(Snapshot(Item("12", "Ep 1.mkv", std::string("pc12"))))->GetSourceAsync();
-        if (c.Opens) {
-            EXPECT_EQ(Wait(future).Url, c.Url);
-            continue;
-        }
-        try {
-            auto source = Wait(future);
-            ADD_FAILURE() << "opened " << source.Url;
-        } catch (const mpv::MpvException& error) {
-            EXPECT_EQ(error.ErrorCode(), mpv::MpvError::RefusedAddress);
-        }
+        ExpectOpensOnlyAsNetworkStream(
+            Resolver(Snapshot(Item("12", "Ep 1.mkv", std::string("pc12"))))->GetSourceAsync(), c.Url, c.Opens);
     }
 }
 
