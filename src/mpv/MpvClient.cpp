@@ -1025,6 +1025,23 @@ void MpvClient::AddStreamProtocol(const std::string& scheme, StreamOpener opener
     _streamProtocols.push_back(std::move(protocol));
 }
 
+SideSubtitles MpvClient::LocalSideSubtitles(const std::string& url) {
+    auto path = SideSubtitles::LocalPath(url);
+    if (!path) return {};
+    MpvError code{};
+    auto autoload = ReadProperty<bool>("autoload-files", "Mpv | get autoload-files failed");
+    auto mode = ReadNode("sub-auto", code);
+    if (autoload.IsFailed() || !autoload.Value() || mode.IsFailed() || !mode.Value().AsString()) return {};
+    std::vector<std::string> folders;
+    if (auto paths = ReadNode("sub-file-paths", code); paths.IsSuccess())
+        for (const auto& folder : paths.Value().ToArray())
+            if (auto text = folder.AsString()) folders.push_back(*text);
+    auto found = SideSubtitles::Find(*path, *mode.Value().AsString(), folders, _subtitles.Limits());
+    for (const auto& refused : found.Refused)
+        _log->warn("[MPV] The subtitle file {} beside the video is left out: {}.", refused.Name, refused.Reason);
+    return found;
+}
+
 void MpvClient::PlayAsync(const std::string& url, const std::optional<MpvPlayOptions>& options) {
     std::optional<MpvPlayOptions> routed = options;
     _subtitles.BeginLoad(options ? options->UserAgent : std::string(), options ? options->HttpHeaders : std::nullopt);
@@ -1055,6 +1072,11 @@ void MpvClient::PlayAsync(const std::string& url, const std::optional<MpvPlayOpt
             Configure(SetOptionNode("http-header-fields", MpvNode(std::move(fields)), "Mpv | set http-header-fields failed"));
         }
     }
+    auto beside = LocalSideSubtitles(url);
+    if (beside.Bounded()) {
+        entries.emplace_back("sub-auto", "no");
+        for (const auto& subtitle : beside.Files) entries.emplace_back("sub-files-append", subtitle);
+    }
     {
         std::lock_guard lock(_sideFilesMutex);
         _sideFiles.clear();
@@ -1062,6 +1084,7 @@ void MpvClient::PlayAsync(const std::string& url, const std::optional<MpvPlayOpt
             _sideFiles = routed->SubtitleFiles;
             _sideFiles.insert(_sideFiles.end(), options->AudioFiles.begin(), options->AudioFiles.end());
         }
+        if (beside.Bounded()) _sideFiles.insert(_sideFiles.end(), beside.Files.begin(), beside.Files.end());
         // The file played is never a side file of itself.
         auto base = [](const std::string& address) { return address.substr(0, address.find('?')); };
         std::erase_if(_sideFiles, [&](const std::string& side) { return base(side) == base(url); });

@@ -23,6 +23,7 @@
 #include "mpv/MpvException.h"
 #include "mpv/MpvModels.h"
 #include "mpv/MpvNode.h"
+#include "mpv/MpvSideSubtitles.h"
 #include "mpv/MpvSignal.h"
 #include "mpv/MpvSubtitleFetcher.h"
 
@@ -238,6 +239,8 @@ private:
     void HandleEvent(const mpv_event& event);
     void HandleObservePropertyChanged(const mpv_event_property& property);
     void NotifyPlayerState();
+    // The subtitle files libmpv would load beside a local file by itself, within the subtitle limits.
+    SideSubtitles LocalSideSubtitles(const std::string& url);
 
     // Calls fn(handle) under the handle lock; returns Uninitialized after disposal.
     template <class F>

@@ -2,11 +2,14 @@
 #include <httplib.h>
 #include <spdlog/sinks/base_sink.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -120,6 +123,100 @@ TEST_F(MpvSubtitleFetchTest, TheOpeningsSubtitleFilesAreFetchedWithinBounds) {
     for (const auto& agent : server.UserAgents()) EXPECT_EQ(agent, "RZ-Test");
     // The load's own field goes to the subtitle's server, not to the other host a redirect names.
     EXPECT_EQ(server.Tokens(), (std::vector<std::string>{"t1", ""}));
+}
+
+// The subtitle files libmpv finds beside a local video by itself: one past the file or load bound
+// (small here) stays out, those it would load besides come as before, and the video plays.
+struct SideFile {
+    std::string Name;
+    std::uintmax_t Size;
+    bool Sparse = false;  // a hole of Size bytes: claims it, holds nothing
+};
+struct SideCase {
+    const char* Name;
+    const char* Config;
+    std::vector<SideFile> Files;
+    std::vector<std::string> Loaded;  // the files loaded, in libmpv's order
+    std::vector<std::string> LeftOut;
+};
+const std::vector<SideCase> kSideCases = {
+    {"an exact name", "sub-auto=exact", {{"Movie.srt", 600}, {"Other.srt", 600}}, {"Movie.srt"}, {}},
+    {"a fuzzy name", "sub-auto=fuzzy", {{"Movie - Signs.ass", 600}, {"Other.srt", 600}}, {"Movie - Signs.ass"}, {}},
+    {"an oversized exact name among others",
+     "sub-auto=fuzzy",
+     {{"Movie.srt", 8000}, {"Movie.en.srt", 600}, {"Movie - Signs.ass", 600}, {"Other.srt", 600}, {"Movie.txt", 8000}},
+     {"Movie.en.srt", "Movie - Signs.ass"},
+     {"Movie.srt"}},
+    {"no subtitles", "sub-auto=all", {{"Movie.txt", 8000}}, {}, {}},
+    {"a sparse file claiming 64 GiB",
+     "sub-auto=exact",
+     {{"Movie.srt", 64ull << 30, true}, {"Movie.zh.srt", 600}},
+     {"Movie.zh.srt"},
+     {"Movie.srt"}},
+    {"an oversized file in a sub-file-paths folder",
+     "sub-auto=all\nsub-file-paths=subs",
+     {{"subs/Big.srt", 8000}, {"subs/Small.srt", 600}},
+     {"Small.srt"},
+     {"Big.srt"}},
+    {"files past the load bound together",
+     "sub-auto=exact",
+     {{"Movie.srt", 3000}, {"Movie.de.srt", 3000}, {"Movie.en.srt", 3000}, {"Movie.fr.srt", 3000}},
+     {"Movie.srt", "Movie.de.srt", "Movie.en.srt"},
+     {"Movie.fr.srt"}},
+};
+
+std::string SubtitleText(std::uintmax_t size) {
+    std::string text = "1\n00:00:00,000 --> 00:00:04,000\nLine\n\n";
+    text.resize(std::max<std::uintmax_t>(size, text.size()), '\n');
+    return text;
+}
+
+TEST_F(MpvSubtitleFetchTest, SubtitleFilesBesideALocalVideoLoadWithinBounds) {
+    MpvSubtitleLimits limits;
+    limits.MaxFileBytes = 4096;
+    limits.MaxLoadBytes = 10000;
+    client->SetSubtitleLimits(limits);
+    const auto& f = MpvFixtures::Get();
+    for (std::size_t i = 0; i < kSideCases.size(); ++i) {
+        const auto& c = kSideCases[i];
+        SCOPED_TRACE(c.Name);
+        errors = restarts = 0;
+        auto folder = f.Folder / ("beside-" + std::to_string(i));
+        std::filesystem::create_directories(folder / "subs");
+        std::filesystem::copy_file(f.Clip5, folder / "Movie.mkv", std::filesystem::copy_options::overwrite_existing);
+        for (const auto& file : c.Files) {
+            std::ofstream out(folder / file.Name, std::ios::binary | std::ios::trunc);
+            if (!file.Sparse) out << SubtitleText(file.Size);
+            out.close();
+            if (file.Sparse) std::filesystem::resize_file(folder / file.Name, file.Size);
+        }
+        std::ofstream(folder / "mpv.conf") << c.Config << "\n";
+        ASSERT_TRUE(client->SetConfigFileAsync((folder / "mpv.conf").string()).IsSuccess());
+        const auto peak = PeakResidentBytes();
+        client->PlayAsync((folder / "Movie.mkv").string());
+        ASSERT_TRUE(WaitFor([&] { return restarts > 0; }, 10s));
+        const double at = Position();
+        ASSERT_TRUE(WaitFor([&] { return Position() > at + 0.3; }, 3s)) << "the video does not play";
+        EXPECT_LT(PeakResidentBytes() - peak, 200 * 1024 * 1024);
+        std::vector<std::string> loaded;
+        const auto tracks = client->GetTracksAsync();
+        for (const auto& track : tracks.Value())
+            if (track.Type == MpvTrackType::Subtitle) loaded.push_back(track.Title);
+        // A track's title is its file's name, and its language and format when it has a language.
+        ASSERT_EQ(loaded.size(), c.Loaded.size()) << ::testing::PrintToString(loaded);
+        for (std::size_t t = 0; t < loaded.size(); ++t)
+            EXPECT_TRUE(loaded[t] == c.Loaded[t] || loaded[t].starts_with(c.Loaded[t] + " ")) << loaded[t];
+        EXPECT_EQ(errors.load(), 0);
+        for (const auto& name : c.LeftOut) {
+            EXPECT_NE(Log().find("The subtitle file " + name + " beside the video is left out"), std::string::npos)
+                << Log();
+        }
+        std::istringstream lines(Log());
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("left out") != std::string::npos) {
+                EXPECT_EQ(line.find(folder.string()), std::string::npos) << line;
+            }
+    }
 }
 
 // A subtitle file picked while the video plays: the one that loads is selected; any other fails the

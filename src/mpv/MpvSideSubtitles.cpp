@@ -1,0 +1,146 @@
+#include "mpv/MpvSideSubtitles.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdlib>
+#include <set>
+#include <system_error>
+
+#include "core/Text.h"
+
+namespace rz::mpv {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The extensions libmpv 0.35 takes for subtitle files, compared without case.
+constexpr std::array<const char*, 13> kExtensions{"idx", "sub", "srt", "rt",  "ssa", "ass", "mks",
+                                                  "vtt", "sup", "scc", "smi", "lrc", "pgs"};
+
+std::string Trim(const std::string& text) {
+    auto first = text.find_first_not_of(" \t\r\n\f\v");
+    if (first == std::string::npos) return {};
+    auto last = text.find_last_not_of(" \t\r\n\f\v");
+    return text.substr(first, last - first + 1);
+}
+
+// libmpv's name of a file for matching: without its extension, lower case, trimmed.
+std::string MatchName(const std::string& fileName) {
+    auto dot = fileName.find_last_of('.');
+    return Trim(core::ToLowerAscii(dot == std::string::npos ? fileName : fileName.substr(0, dot)));
+}
+
+bool IsSubtitle(const std::string& fileName) {
+    auto dot = fileName.find_last_of('.');
+    if (dot == std::string::npos) return false;
+    auto extension = core::ToLowerAscii(fileName.substr(dot + 1));
+    return std::any_of(kExtensions.begin(), kExtensions.end(), [&](const char* e) { return extension == e; });
+}
+
+// What libmpv ranks a file by; 0 is not loaded. An exact name first, then the name and a language
+// (two or three letters after a dot), then any name holding the video's, then the rest.
+int Priority(const std::string& name, const std::string& video, const std::string& mode) {
+    if (name == video) return 32;
+    if (name.starts_with(video + ".")) {
+        auto language = name.substr(video.size() + 1);
+        if ((language.size() == 2 || language.size() == 3) &&
+            std::all_of(language.begin(), language.end(), [](unsigned char c) { return std::isalpha(c); }))
+            return 16;
+    }
+    if (mode == "exact") return 0;
+    if (name.find(video) != std::string::npos) return 2;
+    return mode == "all" ? 1 : 0;
+}
+
+struct Candidate {
+    fs::path Path;
+    int Rank = 0;
+    std::size_t Folder = 0;
+    std::uintmax_t Size = 0;
+};
+
+}  // namespace
+
+std::optional<fs::path> SideSubtitles::LocalPath(const std::string& url) {
+    if (url.starts_with("/")) return fs::path(url);
+    // libmpv reads a "file://" address as its path, escapes decoded.
+    if (!url.starts_with("file:///")) return std::nullopt;
+    std::string path;
+    for (std::size_t i = 7; i < url.size(); ++i) {
+        if (url[i] == '%' && i + 2 < url.size() && std::isxdigit(static_cast<unsigned char>(url[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(url[i + 2]))) {
+            path += static_cast<char>(std::stoi(url.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            path += url[i];
+        }
+    }
+    return fs::path(path);
+}
+
+SideSubtitles SideSubtitles::Find(const fs::path& video, const std::string& mode,
+                                  const std::vector<std::string>& extraFolders, const MpvSubtitleLimits& limits) {
+    SideSubtitles found;
+    if (mode != "exact" && mode != "fuzzy" && mode != "all") return found;
+    const auto videoName = MatchName(video.filename().string());
+    const auto home = video.parent_path();
+    std::vector<fs::path> folders{home};
+    for (const auto& folder : extraFolders) {
+        if (folder.empty() || folder.starts_with("~~")) continue;
+        const char* user = std::getenv("HOME");
+        fs::path path = folder.starts_with("~/") && user ? fs::path(user) / folder.substr(2) : fs::path(folder);
+        folders.push_back(path.is_absolute() ? path : home / path);
+    }
+    std::vector<Candidate> candidates;
+    std::set<fs::path> seen;
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        std::error_code error;
+        fs::directory_iterator it(folders[i], error), end;
+        for (; !error && it != end; it.increment(error)) {
+            auto fileName = it->path().filename().string();
+            if (!IsSubtitle(fileName)) continue;
+            int rank = Priority(MatchName(fileName), videoName, mode);
+            std::error_code statError;
+            if (rank == 0 || !it->is_regular_file(statError)) continue;
+            auto path = fs::weakly_canonical(it->path(), statError);
+            if (statError || !seen.insert(path).second) continue;
+            candidates.push_back({it->path(), rank, i, it->file_size(statError)});
+        }
+    }
+    // libmpv drops a VobSub ".sub" that has its ".idx".
+    std::erase_if(candidates, [&](const Candidate& c) {
+        auto extension = core::ToLowerAscii(c.Path.extension().string());
+        if (extension != ".sub") return false;
+        return std::any_of(candidates.begin(), candidates.end(), [&](const Candidate& other) {
+            return core::ToLowerAscii(other.Path.extension().string()) == ".idx" &&
+                   other.Path.parent_path() == c.Path.parent_path() && other.Path.stem() == c.Path.stem();
+        });
+    });
+    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        if (a.Rank != b.Rank) return a.Rank > b.Rank;
+        if (a.Folder != b.Folder) return a.Folder < b.Folder;
+        return a.Path.filename() < b.Path.filename();
+    });
+    std::uintmax_t total = 0;
+    for (const auto& c : candidates) {
+        auto name = c.Path.filename().string();
+        if (c.Size > limits.MaxFileBytes) {
+            found.Refused.push_back(
+                {name, fmt::format("{} bytes, more than the limit of {}", c.Size, limits.MaxFileBytes)});
+        } else if (total + c.Size > limits.MaxLoadBytes) {
+            found.Refused.push_back(
+                {name, fmt::format("the subtitle files of the video pass the limit of {} bytes together",
+                                   limits.MaxLoadBytes)});
+        } else {
+            total += c.Size;
+            found.Files.push_back(c.Path.string());
+        }
+    }
+    return found;
+}
+
+}  // namespace rz::mpv
