@@ -22,6 +22,7 @@
 #include "app/common/SettingsToolkit.h"
 #include "core/HttpClient.h"
 #include "core/Text.h"
+#include "mpv/MpvSideSubtitles.h"
 #include "ui-kit/Background.h"
 
 namespace rz::app {
@@ -88,15 +89,47 @@ QCoro::Task<T> Await(QFuture<T> future) {
     if constexpr (!std::is_void_v<T>) co_return future.result();
 }
 
+// The subtitle files mpv would load beside a local file by itself, under the options of its own
+// configuration; nothing bounded when it does not say them.
+mpv::SideSubtitles SideSubtitlesOf(MpvIpcClient& ipc, const std::string& url, const mpv::MpvSubtitleLimits& limits,
+                                   spdlog::logger& log, std::chrono::milliseconds timeout) {
+    auto path = mpv::SideSubtitles::LocalPath(url);
+    if (!path) return {};
+    using nlohmann::json;
+    json autoload, mode, folders;
+    try {
+        autoload = ipc.Request(json::array({"get_property", "autoload-files"}), timeout);
+        mode = ipc.Request(json::array({"get_property", "sub-auto"}), timeout);
+        folders = ipc.Request(json::array({"get_property", "sub-file-paths"}), timeout);
+    } catch (const MpvIpcReplyError& e) {
+        log.info("The external mpv does not say how it finds subtitle files: {}", e.what());
+        return {};
+    }
+    if (!autoload.is_boolean() || !autoload.get<bool>() || !mode.is_string()) return {};
+    std::vector<std::string> extra;
+    if (folders.is_array())
+        for (const auto& folder : folders)
+            if (folder.is_string()) extra.push_back(folder.get<std::string>());
+    auto found = mpv::SideSubtitles::Find(*path, mode.get<std::string>(), extra, limits);
+    for (const auto& refused : found.Refused)
+        log.warn("The subtitle file {} beside the video is left out: {}.", refused.Name, refused.Reason);
+    return found;
+}
+
 // Connects to mpv's socket until the deadline and hands it the request. False when the socket did
 // not open in time (or the start was cancelled); throws when mpv refuses a request.
 bool ConnectAndLoad(MpvIpcClient& ipc, const std::atomic<bool>& stop, const std::string& path,
                     std::chrono::steady_clock::time_point deadline, const mpv::MpvMediaSource& source, double start,
-                    const std::string& proxy) {
+                    const std::string& proxy, const mpv::MpvSubtitleLimits& limits, spdlog::logger& log) {
     if (!ipc.Connect(path, deadline, [&stop] { return stop.load(); })) return false;
     const auto timeout = std::chrono::milliseconds(5000);
     using nlohmann::json;
-    const auto& o = source.Options;
+    auto o = source.Options;
+    // mpv reads each subtitle file it finds whole: past the bounds, it is told which ones to take.
+    if (auto beside = SideSubtitlesOf(ipc, source.Url, limits, log, timeout); beside.Bounded()) {
+        ipc.Request(json::array({"set_property", "sub-auto", "no"}), timeout);
+        o.SubtitleFiles.insert(o.SubtitleFiles.end(), beside.Files.begin(), beside.Files.end());
+    }
     // mpv trusts any certificate unless told otherwise, and the headers below carry the server's
     // token: the external player checks them as the program's own requests and player do.
     ipc.Request(json::array({"set_property", "tls-verify", true}), timeout);
@@ -334,8 +367,8 @@ QCoro::Task<> ExternalPlayerViewModel::InitializeAsync(MediaSnapshotPtr snapshot
     auto ipc = _ipc;
     auto stop = _stop;
     auto path = _socketPath;
-    auto work = [ipc, stop, path, deadline, source, start, proxy] {
-        return ConnectAndLoad(*ipc, *stop, path, deadline, source, start, proxy);
+    auto work = [ipc, stop, path, deadline, source, start, proxy, limits = _services.SubtitleLimits, log = _log] {
+        return ConnectAndLoad(*ipc, *stop, path, deadline, source, start, proxy, limits, *log);
     };
     bool connected = false;
     std::string failure;

@@ -772,5 +772,73 @@ TEST_F(FakeMpvTest, RemoteSubtitleFilesReachMpvFetchedWithinBounds) {
     EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
+// A local video's subtitle files that mpv would find by itself under its own options: past the
+// bounds, mpv is told to find none and given the others; within them, it is left to its search.
+TEST_F(FakeMpvTest, SubtitleFilesBesideALocalVideoReachMpvWithinBounds) {
+    struct Case {
+        const char* Name;
+        std::vector<std::pair<std::string, std::size_t>> Files;
+        std::optional<std::vector<std::string>> Handed;  // sub-files, none when mpv searches itself
+    };
+    const std::vector<Case> cases = {
+        {"within bounds", {{"Movie.srt", 600}, {"Movie - Signs.ass", 600}}, std::nullopt},
+        {"one oversized",
+         {{"Movie.srt", 8000}, {"Movie - Signs.ass", 600}, {"subs/Movie.en.srt", 600}, {"Other.srt", 600}},
+         std::vector<std::string>{"subs/Movie.en.srt", "Movie - Signs.ass"}},
+    };
+    services.SubtitleLimits.MaxFileBytes = 4096;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.Name);
+        const auto folder = home.Path() / ("beside-" + std::to_string(i));
+        std::filesystem::create_directories(folder / "subs");
+        rz::test::WriteFile(folder / "Movie.mkv", "not played");
+        for (const auto& [file, size] : c.Files) rz::test::WriteFile(folder / file, std::string(size, 'x'));
+        std::mutex mutex;
+        std::optional<nlohmann::json> subAuto, handed;
+        bool loaded = false;
+        player = Make();
+        auto snapshot = std::make_shared<MediaSnapshot>();
+        snapshot->Path = (folder / "Movie.mkv").string();
+        snapshot->Name = "beside";
+        task.emplace(player->InitializeAsync(snapshot));
+        FakeIpcServer server(SocketPath(), [&](const nlohmann::json& request, const auto& write) {
+            const auto& command = request["command"];
+            std::lock_guard lock(mutex);
+            if (command[0] == "set_property" && command[1] == "sub-auto") subAuto = command[2];
+            if (command[0] == "set_property" && command[1] == "sub-files") handed = command[2];
+            if (command[0] == "loadfile") loaded = true;
+            if (command[0] != "get_property") return write(Reply(request, nullptr));
+            const auto name = command[1].get<std::string>();
+            if (name == "autoload-files") return write(Reply(request, true));
+            if (name == "sub-auto") return write(Reply(request, "fuzzy"));
+            if (name == "sub-file-paths") return write(Reply(request, nlohmann::json::array({"subs"})));
+            return write(Reply(request, name == "time-pos" ? 3.0 : 60.0));
+        });
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                std::lock_guard lock(mutex);
+                return loaded;
+            },
+            std::chrono::seconds(5)));
+        std::lock_guard lock(mutex);
+        if (!c.Handed) {
+            EXPECT_FALSE(subAuto);
+            EXPECT_FALSE(handed);
+        } else {
+            EXPECT_EQ(subAuto, nlohmann::json("no"));
+            std::vector<std::string> expected;
+            for (const auto& file : *c.Handed) expected.push_back((folder / file).string());
+            ASSERT_TRUE(handed);
+            EXPECT_EQ(handed->get<std::vector<std::string>>(), expected);
+            EXPECT_NE(Logged(log).find("The subtitle file Movie.srt beside the video is left out"), std::string::npos)
+                << Logged(log);
+        }
+        player->Dispose();
+        player.reset();
+        rz::test::DrainEvents();
+    }
+}
+
 }  // namespace
 }  // namespace rz::app::test
