@@ -82,7 +82,9 @@ protected:
     std::string Log() { return _sink->Text(); }
     int SubtitleTracks() {
         int count = 0;
-        for (const auto& track : client->GetTracksAsync().Value()) count += track.Type == MpvTrackType::Subtitle;
+        // Kept: a range-for over a member of the temporary reply would read it after its end.
+        const auto tracks = client->GetTracksAsync();
+        for (const auto& track : tracks.Value()) count += track.Type == MpvTrackType::Subtitle;
         return count;
     }
     double Position() { return client->GetCurrentPositionAsync().ValueOr(-1); }
