@@ -21,17 +21,10 @@ namespace fs = std::filesystem;
 constexpr std::array<const char*, 13> kExtensions{"idx", "sub", "srt", "rt",  "ssa", "ass", "mks",
                                                   "vtt", "sup", "scc", "smi", "lrc", "pgs"};
 
-std::string Trim(const std::string& text) {
-    auto first = text.find_first_not_of(" \t\r\n\f\v");
-    if (first == std::string::npos) return {};
-    auto last = text.find_last_not_of(" \t\r\n\f\v");
-    return text.substr(first, last - first + 1);
-}
-
 // libmpv's name of a file for matching: without its extension, lower case, trimmed.
 std::string MatchName(const std::string& fileName) {
     auto dot = fileName.find_last_of('.');
-    return Trim(core::ToLowerAscii(dot == std::string::npos ? fileName : fileName.substr(0, dot)));
+    return std::string(core::Trim(core::ToLowerAscii(dot == std::string::npos ? fileName : fileName.substr(0, dot))));
 }
 
 bool IsSubtitle(const std::string& fileName) {
@@ -71,9 +64,9 @@ std::optional<fs::path> SideSubtitles::LocalPath(const std::string& url) {
     if (!url.starts_with("file:///")) return std::nullopt;
     std::string path;
     for (std::size_t i = 7; i < url.size(); ++i) {
-        if (url[i] == '%' && i + 2 < url.size() && std::isxdigit(static_cast<unsigned char>(url[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(url[i + 2]))) {
-            path += static_cast<char>(std::stoi(url.substr(i + 1, 2), nullptr, 16));
+        if (url[i] == '%' && i + 2 < url.size() && core::IsAsciiHexDigit(url[i + 1]) &&
+            core::IsAsciiHexDigit(url[i + 2])) {
+            path += static_cast<char>(core::AsciiHexValue(url[i + 1]) * 16 + core::AsciiHexValue(url[i + 2]));
             i += 2;
         } else {
             path += url[i];

@@ -22,9 +22,6 @@ struct LocalDanmakuLimits {
 // A comment XML file the user attached to an item, or the one beside a local video.
 class LocalDanmakuFile {
 public:
-    static constexpr std::uintmax_t MaxBytes = LocalDanmakuLimits().Bytes;
-    static constexpr std::size_t MaxComments = LocalDanmakuLimits().Comments;
-
     // The file's bytes are neither UTF-8 (with or without its byte-order mark) nor UTF-16.
     class EncodingError : public std::runtime_error {
     public:
