@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
+#include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -15,12 +15,14 @@
 #include <QTimer>
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
 
 #include "core/Paths.h"
 #include "platform/ErrnoText.h"
+#include "platform/PrivateFolder.h"
 
 namespace rz::platform {
 namespace fs = std::filesystem;
@@ -49,24 +51,32 @@ std::string EnvText(const char* name) {
     return v ? std::string(v) : std::string();
 }
 
-// A per-user folder for sockets: $XDG_RUNTIME_DIR when usable, else /tmp/rarezorurozo-<uid>, made
-// private to the user (it must be a real folder owned by the user, not a link).
+// A per-user folder for sockets: $XDG_RUNTIME_DIR when it is private to the user (and short enough
+// for the hashed names), else /tmp/rarezorurozo-<uid>, which must be private too. A folder others may
+// write to is never used: they could listen in the program's place or hold its lock.
 fs::path RuntimeFolder() {
-    fs::path xdg = EnvText("XDG_RUNTIME_DIR");
-    std::error_code ec;
-    if (!xdg.empty() && xdg.is_absolute() && xdg.native().size() < 64 && fs::is_directory(xdg, ec)) return xdg;
+    if (auto runtime = PrivateRuntimeFolder(); !runtime.empty() && runtime.native().size() < 64) return runtime;
+    return EnsurePrivateFolder("/tmp/rarezorurozo-" + std::to_string(::geteuid()));
+}
 
-    fs::path folder = "/tmp/rarezorurozo-" + std::to_string(::geteuid());
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        throw std::runtime_error("Cannot create " + folder.string() + ": " + ErrnoText(errno));
-    struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0)
-        throw std::runtime_error("Cannot inspect " + folder.string() + ": " + ErrnoText(errno));
-    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
-        throw std::runtime_error(folder.string() + " is not a folder of the current user.");
-    if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
-        throw std::runtime_error("Cannot make " + folder.string() + " private: " + ErrnoText(errno));
-    return folder;
+// The user on the other end of a local socket, as the kernel saw it connect or listen.
+std::optional<uid_t> PeerUser(qintptr descriptor) {
+#ifdef SO_PEERCRED
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (descriptor >= 0 && ::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0)
+        return peer.uid;
+#else
+    uid_t user = 0;
+    gid_t group = 0;
+    if (descriptor >= 0 && ::getpeereid(static_cast<int>(descriptor), &user, &group) == 0) return user;
+#endif
+    return std::nullopt;
+}
+
+bool IsOwnUser(qintptr descriptor) {
+    auto user = PeerUser(descriptor);
+    return user && *user == ::geteuid();
 }
 
 fs::path KeyFolder() {
@@ -166,6 +176,12 @@ void SingleInstance::Unregister() {
 void SingleInstance::OnNewConnection() {
     while (_server && _server->hasPendingConnections()) {
         QLocalSocket* socket = _server->nextPendingConnection();
+        // Only this user's processes may hand it files.
+        if (!IsOwnUser(socket->socketDescriptor())) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
         QTimer::singleShot(kClientIdleMs, socket, [socket] { socket->abort(); });
@@ -236,6 +252,8 @@ void SingleInstance::RedirectActivation(const QStringList& arguments, std::chron
         if (remaining() <= 0) fail(error);
         std::this_thread::sleep_for(std::chrono::milliseconds(std::min(50, remaining())));
     }
+    // Files and addresses go only to a listener of this user.
+    if (!IsOwnUser(socket.socketDescriptor())) fail("the socket is held by another user");
     socket.write(frame);
     while (socket.bytesToWrite() > 0)
         if (!socket.waitForBytesWritten(remaining())) fail("sending failed: " + socket.errorString().toStdString());

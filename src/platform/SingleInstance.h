@@ -18,9 +18,11 @@ namespace rz::platform {
 // Ownership is an exclusive flock on "<key>.lock", held for as long as the key is owned, so two
 // processes starting at the same moment agree on one owner and a crashed owner's key is free again
 // at once (its stale socket is removed before listening). The owner listens on the local socket
-// "<key>.sock". Both live in the local folder when RZ_HOME is set, else in $XDG_RUNTIME_DIR, else in
-// a private folder /tmp/rarezorurozo-<uid>; a socket path too long for the system goes to a short
-// hashed name in the runtime folder.
+// "<key>.sock", open to the user alone. Both live in the local folder when RZ_HOME is set, else in
+// $XDG_RUNTIME_DIR when it is private to the user, else in the private folder /tmp/rarezorurozo-<uid>
+// (refused when it is anything else); a socket path too long for the system goes to a short hashed
+// name in that runtime folder. Either end drops a peer of another user: the owner takes no
+// activation from it, a later process hands it none.
 //
 // Use from one thread. The owner needs a running Qt event loop on that thread: activations are
 // accepted and Activated is raised there.

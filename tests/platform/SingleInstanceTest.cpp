@@ -1,8 +1,13 @@
 #include "platform/SingleInstance.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -10,8 +15,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "support/TempHome.h"
@@ -267,6 +276,270 @@ TEST_F(SingleInstanceTest, MisuseIsReported) {
     ASSERT_TRUE(instance.FindOrRegister(kKey));
     EXPECT_THROW(instance.RedirectActivation({"x"}), std::logic_error) << "the owner cannot redirect";
     EXPECT_THROW(instance.FindOrRegister("Other.Key"), std::logic_error);
+}
+
+// Sets an environment variable for the scope (unset when the value is null) and restores it after.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : _name(name) {
+        if (const char* old = std::getenv(name)) _old = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (_old)
+            ::setenv(_name, _old->c_str(), 1);
+        else
+            ::unsetenv(_name);
+    }
+
+private:
+    const char* _name;
+    std::optional<std::string> _old;
+};
+
+// Without RZ_HOME, as the program runs for a user. The key is this process's own, as the fallback
+// folder in /tmp is shared with every other run.
+class SingleInstanceRuntimeTest : public ::testing::Test {
+protected:
+    void SetUp() override { EnsureApplication(); }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove(Fallback() / (_key + ".lock"), ignored);
+        fs::remove(Fallback() / (_key + ".sock"), ignored);
+    }
+    static fs::path Fallback() { return "/tmp/rarezorurozo-" + std::to_string(::geteuid()); }
+
+    ScopedEnv _home{"RZ_HOME", nullptr};
+    const std::string _key = "Varnel.RarezoRurozo.Test-" + std::to_string(::getpid());
+};
+
+std::set<fs::path> Entries(const fs::path& folder) {
+    std::set<fs::path> out;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
+         it.increment(error))
+        out.insert(it->path());
+    return out;
+}
+
+// Each kind of $XDG_RUNTIME_DIR: the lock and the socket go there only when it is the user's alone,
+// else to the private fallback; the socket is the user's alone, and a second start still hands its
+// arguments to the first.
+TEST_F(SingleInstanceRuntimeTest, TheSocketLivesOnlyInAPrivateFolder) {
+    struct Case {
+        const char* Name;
+        std::function<std::optional<fs::path>(const fs::path& dir)> Prepare;  // the value of XDG_RUNTIME_DIR
+        bool Used;
+        bool RootOnly = false;
+    };
+    auto folder = [](const fs::path& dir, fs::perms mode) {
+        fs::create_directory(dir / "run");
+        fs::permissions(dir / "run", mode);
+        return dir / "run";
+    };
+    const std::vector<Case> cases = {
+        {"private", [&](const fs::path& d) { return folder(d, fs::perms::owner_all); }, true},
+        {"open to others", [&](const fs::path& d) { return folder(d, fs::perms::all); }, false},
+        {"writable by the group",
+         [&](const fs::path& d) { return folder(d, fs::perms::owner_all | fs::perms::group_all); }, false},
+        {"another user's",
+         [&](const fs::path& d) {
+             auto run = folder(d, fs::perms::owner_all);
+             EXPECT_EQ(::chown(run.c_str(), 65534, 65534), 0);
+             return run;
+         },
+         false, true},
+        {"missing", [](const fs::path& d) { return d / "gone"; }, false},
+        {"a link to a private folder",
+         [&](const fs::path& d) {
+             fs::create_directory_symlink(folder(d, fs::perms::owner_all), d / "link");
+             return d / "link";
+         },
+         false},
+        {"a file",
+         [](const fs::path& d) {
+             rz::test::WriteFile(d / "file", "");
+             return d / "file";
+         },
+         false},
+        {"unset", [](const fs::path&) { return std::nullopt; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.RootOnly && ::geteuid() != 0) continue;
+        rz::test::TempDir dir;
+        auto runtime = c.Prepare(dir.Path());
+        ScopedEnv xdg("XDG_RUNTIME_DIR", runtime ? runtime->c_str() : nullptr);
+        const auto before = Entries(dir.Path());
+
+        const auto socket = SingleInstance::SocketPath(_key);
+        EXPECT_EQ(socket.parent_path(), c.Used ? *runtime : Fallback());
+        EXPECT_EQ(SingleInstance::LockPath(_key).parent_path(), socket.parent_path());
+
+        SingleInstance instance;
+        std::vector<QStringList> received;
+        QObject::connect(&instance, &SingleInstance::Activated, [&](const QStringList& a) { received.push_back(a); });
+        ASSERT_TRUE(instance.FindOrRegister(_key));
+        struct stat st {};
+        ASSERT_EQ(::lstat(socket.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISSOCK(st.st_mode));
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        EXPECT_EQ(st.st_mode & 077, 0u) << "the socket is the user's alone";
+
+        Probe second(QString::fromStdString(_key), 1, 5000, {"/videos/a.mkv"});
+        EXPECT_EQ(second.WaitForExit(8000, true), 10) << second.Errors().toStdString();
+        ASSERT_EQ(received.size(), 1u);
+        EXPECT_EQ(received[0], QStringList{"/videos/a.mkv"});
+        instance.Unregister();
+        if (!c.Used) {
+            EXPECT_EQ(Entries(dir.Path()), before) << "nothing is made in a folder that is not used";
+        }
+    }
+}
+
+// The frame of one activation, as a later start sends it.
+std::string ActivationFrame(const std::string& json) {
+    std::string frame = "RZA1";
+    for (int shift = 24; shift >= 0; shift -= 8) frame += static_cast<char>((json.size() >> shift) & 0xff);
+    return frame + json;
+}
+
+int ConnectTo(const fs::path& path) {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) return fd;
+    if (fd >= 0) ::close(fd);
+    return -1;
+}
+
+// A child process running body as the user nobody; killed when the test ends early.
+class AnotherUser {
+public:
+    explicit AnotherUser(const std::function<int()>& body) {
+        _pid = ::fork();
+        if (_pid == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(90);
+            ::_exit(body());
+        }
+    }
+    ~AnotherUser() {
+        if (_pid <= 0) return;
+        ::kill(_pid, SIGKILL);
+        ::waitpid(_pid, nullptr, 0);
+    }
+
+    // The exit code, or -1 when the child did not end in time; the test's event loop runs meanwhile.
+    int Wait(int ms) {
+        QElapsedTimer timer;
+        timer.start();
+        int status = 0;
+        while (::waitpid(_pid, &status, WNOHANG) == 0) {
+            if (timer.elapsed() > ms) return -1;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        _pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    }
+
+private:
+    pid_t _pid = -1;
+};
+
+// Even when the socket itself can be reached (a folder made open after the start), the owner takes
+// no activation from a process of another user.
+TEST_F(SingleInstanceRuntimeTest, TheOwnerRefusesAnotherUser) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    rz::test::TempDir dir;
+    fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::others_exec);
+    fs::create_directory(dir.Path() / "run");
+    fs::permissions(dir.Path() / "run", fs::perms::owner_all);
+    ScopedEnv xdg("XDG_RUNTIME_DIR", (dir.Path() / "run").c_str());
+    SingleInstance instance;
+    std::vector<QStringList> received;
+    QObject::connect(&instance, &SingleInstance::Activated, [&](const QStringList& a) { received.push_back(a); });
+    ASSERT_TRUE(instance.FindOrRegister(_key));
+    const auto socket = SingleInstance::SocketPath(_key);
+    ASSERT_EQ(socket.parent_path(), dir.Path() / "run");
+    fs::permissions(dir.Path() / "run", fs::perms::all);
+    fs::permissions(socket, fs::perms::all);
+
+    const std::string frame = ActivationFrame(R"(["/home/nobody/planted.mkv"])");
+    // 0: acknowledged, 1: closed without an answer, 2: no connection, 3: no answer in time.
+    AnotherUser peer([&] {
+        int fd = ConnectTo(socket);
+        if (fd < 0) return 2;
+        if (::write(fd, frame.data(), frame.size()) != static_cast<ssize_t>(frame.size())) return 1;
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 3000) <= 0) return 3;
+        char answer[2];
+        return ::read(fd, answer, sizeof answer) == 2 && answer[0] == 'O' ? 0 : 1;
+    });
+    EXPECT_EQ(peer.Wait(8000), 1);
+    EXPECT_TRUE(received.empty());
+
+    // This user's next start, with the folder private again, is still heard.
+    fs::permissions(dir.Path() / "run", fs::perms::owner_all);
+
+    Probe second(QString::fromStdString(_key), 1, 5000, {"mine"});
+    EXPECT_EQ(second.WaitForExit(8000, true), 10) << second.Errors().toStdString();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0], QStringList{"mine"});
+}
+
+// A listener of another user where the owner's socket should be gets nothing from a later start.
+TEST_F(SingleInstanceRuntimeTest, ALaterStartHandsNothingToAnotherUser) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    rz::test::TempDir dir;
+    fs::create_directory(dir.Path() / "run");
+    fs::permissions(dir.Path() / "run", fs::perms::owner_all);
+    ScopedEnv xdg("XDG_RUNTIME_DIR", (dir.Path() / "run").c_str());
+    // The key looks owned: its lock is held here, and another user listens on its socket.
+    int lock = ::open(SingleInstance::LockPath(_key).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, SingleInstance::SocketPath(_key).c_str(), sizeof addr.sun_path - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+
+    // The listener counts the bytes it is sent (at most 100).
+    AnotherUser other([&] {
+        if (::listen(listener, 4) != 0) return 101;
+        (void)!::write(ready[1], "r", 1);
+        pollfd p{listener, POLLIN, 0};
+        if (::poll(&p, 1, 8000) <= 0) return 102;
+        int peer = ::accept(listener, nullptr, nullptr);
+        if (peer < 0) return 103;
+        int total = 0;
+        char buffer[256];
+        for (;;) {
+            pollfd q{peer, POLLIN, 0};
+            if (::poll(&q, 1, 3000) <= 0) break;
+            auto got = ::read(peer, buffer, sizeof buffer);
+            if (got <= 0) break;
+            total += static_cast<int>(got);
+        }
+        return std::min(total, 100);
+    });
+    pollfd wait{ready[0], POLLIN, 0};
+    ASSERT_EQ(::poll(&wait, 1, 5000), 1) << "the other user listens";
+
+    Probe second(QString::fromStdString(_key), 1, 3000, {"/videos/private.mkv"});
+    EXPECT_EQ(second.WaitForExit(8000), 11);
+    EXPECT_TRUE(second.Errors().contains("another user")) << second.Errors().toStdString();
+    EXPECT_EQ(other.Wait(8000), 0) << "bytes reached the other user";
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ::close(listener);
+    ::close(lock);
 }
 
 }  // namespace

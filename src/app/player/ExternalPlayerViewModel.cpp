@@ -23,6 +23,7 @@
 #include "core/HttpClient.h"
 #include "core/Text.h"
 #include "mpv/MpvSideSubtitles.h"
+#include "platform/PrivateFolder.h"
 #include "ui-kit/Background.h"
 
 namespace rz::app {
@@ -217,15 +218,8 @@ ExternalPlayerViewModel::~ExternalPlayerViewModel() { Dispose(); }
 
 namespace {
 
-// Whether only the current user can enter the folder: a real folder (not a link), owned by the
-// user, with no rights for group or others.
-bool IsPrivateFolder(const std::filesystem::path& folder) {
-    struct stat st {};
-    return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
-}
-
 void CheckPrivateFolder(const std::filesystem::path& folder) {
-    if (!IsPrivateFolder(folder))
+    if (!platform::IsPrivateFolder(folder))
         throw std::runtime_error(folder.string() + " is not a private folder of the current user.");
 }
 
@@ -242,14 +236,8 @@ struct TemporaryRuntimeFolder {
 
 std::string ExternalPlayerViewModel::RuntimeFolder() {
     // A private $XDG_RUNTIME_DIR belongs to the user alone: a fixed name inside it is safe once checked.
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && *runtime && std::filesystem::path(runtime).is_absolute() && IsPrivateFolder(runtime)) {
-        auto folder = std::filesystem::path(runtime) / "rarezorurozo";
-        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-            throw std::runtime_error("Cannot create " + folder.string() + ": " + std::strerror(errno));
-        CheckPrivateFolder(folder);
-        return folder.string();
-    }
+    if (auto runtime = platform::PrivateRuntimeFolder(); !runtime.empty())
+        return platform::EnsurePrivateFolder(runtime / "rarezorurozo").string();
     // Elsewhere (/tmp) any user may create a name first: a new folder with a unique name.
     static TemporaryRuntimeFolder temporary;
     std::error_code error;
