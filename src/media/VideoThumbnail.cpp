@@ -27,12 +27,15 @@ extern "C" {
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <random>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -98,20 +101,42 @@ struct PacketFreer {
     void operator()(AVPacket* p) const { av_packet_free(&p); }
 };
 
-// A frame about a tenth into the video (at most a minute in), scaled to fit size × size.
-std::optional<QImage> DecodeFrame(const std::filesystem::path& video, int size) {
+// A decoded frame, or why there is none.
+struct Decoded {
+    std::optional<QImage> Image;
+    bool TooLarge = false;
+};
+
+// A frame about a tenth into the video (at most a minute in), scaled to fit size × size. A video
+// whose pictures are over maxPixels is refused: by its declared size before anything is decoded,
+// and by the decoders themselves for a picture larger than declared.
+Decoded DecodeFrame(const std::filesystem::path& video, int size, long long maxPixels) {
     auto media = LocalMedia::Open(video, std::chrono::steady_clock::now() + std::chrono::seconds(30));
-    if (!media) return std::nullopt;
+    if (!media) return {};
     AVFormatContext* format = media->Context();
-    if (avformat_find_stream_info(format, nullptr) < 0) return std::nullopt;
+    // The size the container declares; a decoder that refuses a picture leaves none behind.
+    auto pixelsOf = [](const AVStream* s) { return static_cast<long long>(s->codecpar->width) * s->codecpar->height; };
+    std::vector<long long> declared;
+    for (unsigned i = 0; i < format->nb_streams; ++i) declared.push_back(pixelsOf(format->streams[i]));
+    // The stream search decodes a few frames too.
+    std::vector<AVDictionary*> streamOptions(format->nb_streams, nullptr);
+    const std::string bound = std::to_string(maxPixels);
+    for (auto& options : streamOptions) av_dict_set(&options, "max_pixels", bound.c_str(), 0);
+    int found = avformat_find_stream_info(format, streamOptions.empty() ? nullptr : streamOptions.data());
+    for (auto* options : streamOptions) av_dict_free(&options);
+    if (found < 0) return {};
     const AVCodec* codec = nullptr;
     int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
-    if (index < 0 || !codec) return std::nullopt;
+    if (index < 0 || !codec) return {};
     AVStream* stream = format->streams[index];
+    const long long pixels =
+        std::max(pixelsOf(stream), index < static_cast<int>(declared.size()) ? declared[index] : 0);
+    if (pixels > maxPixels) return {{}, true};
     std::unique_ptr<AVCodecContext, CodecFreer> decoder(avcodec_alloc_context3(codec));
-    if (!decoder || avcodec_parameters_to_context(decoder.get(), stream->codecpar) < 0) return std::nullopt;
+    if (!decoder || avcodec_parameters_to_context(decoder.get(), stream->codecpar) < 0) return {};
     decoder->thread_count = 1;
-    if (avcodec_open2(decoder.get(), codec, nullptr) < 0) return std::nullopt;
+    decoder->max_pixels = maxPixels;
+    if (avcodec_open2(decoder.get(), codec, nullptr) < 0) return {};
 
     if (format->duration > 0) {
         std::int64_t target = std::min<std::int64_t>(format->duration / 10, 60LL * AV_TIME_BASE);
@@ -135,30 +160,30 @@ std::optional<QImage> DecodeFrame(const std::filesystem::path& video, int size) 
         if (avcodec_receive_frame(decoder.get(), frame.get()) == 0) got = true;
         if (read < 0) break;
     }
-    if (!got || frame->width <= 0 || frame->height <= 0) return std::nullopt;
+    if (!got || frame->width <= 0 || frame->height <= 0) return {};
 
     double scale = std::min(1.0, static_cast<double>(size) / std::max(frame->width, frame->height));
     int width = std::max(1, static_cast<int>(frame->width * scale));
     int height = std::max(1, static_cast<int>(frame->height * scale));
     SwsContext* sws = sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), width,
                                      height, AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!sws) return std::nullopt;
+    if (!sws) return {};
     QImage image(width, height, QImage::Format_RGB888);
     std::uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
     int strides[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
     sws_scale(sws, frame->data, frame->linesize, 0, frame->height, planes, strides);
     sws_freeContext(sws);
-    return image;
+    return {image};
 }
 
 // The frame tagged with the video's URI and modification time, as the cache keeps it.
-std::optional<QImage> TaggedFrame(const std::filesystem::path& video, long long mtime) {
-    auto image = DecodeFrame(video, VideoThumbnail::LargeSize);
-    if (!image) return std::nullopt;
-    image->setText(QStringLiteral("Thumb::URI"), QString::fromStdString(VideoThumbnail::FileUri(video)));
-    image->setText(QStringLiteral("Thumb::MTime"), QString::number(mtime));
-    image->setText(QStringLiteral("Software"), QStringLiteral("RarezoRurozo"));
-    return image;
+Decoded TaggedFrame(const std::filesystem::path& video, long long mtime, long long maxPixels) {
+    auto decoded = DecodeFrame(video, VideoThumbnail::LargeSize, maxPixels);
+    if (!decoded.Image) return decoded;
+    decoded.Image->setText(QStringLiteral("Thumb::URI"), QString::fromStdString(VideoThumbnail::FileUri(video)));
+    decoded.Image->setText(QStringLiteral("Thumb::MTime"), QString::number(mtime));
+    decoded.Image->setText(QStringLiteral("Software"), QStringLiteral("RarezoRurozo"));
+    return decoded;
 }
 
 constexpr const char* HelperName = "rarezorurozo-thumbnailer";
@@ -180,43 +205,89 @@ std::optional<std::filesystem::path> FindHelper() {
     return std::nullopt;
 }
 
-// Runs the helper on the video; true when it wrote the thumbnail to output in time. A helper that
-// runs past the timeout is killed.
-bool RunHelper(const std::filesystem::path& helper, const std::filesystem::path& video,
-               const std::filesystem::path& output, std::chrono::milliseconds timeout) {
+// The memory the helper runs of this process hold together: each run reserves its bound first and
+// waits its turn, first come first served, until it fits.
+class HelperBudget {
+public:
+    void Take(unsigned long long bytes) {
+        std::unique_lock lock(_mutex);
+        const auto ticket = _next++;
+        _changed.wait(lock, [&] { return ticket == _serving && bytes <= _free; });
+        _free -= bytes;
+        ++_serving;
+        _changed.notify_all();
+    }
+    void Give(unsigned long long bytes) {
+        {
+            std::lock_guard lock(_mutex);
+            _free += bytes;
+        }
+        _changed.notify_all();
+    }
+
+private:
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    unsigned long long _free = VideoThumbnail::HelperMemory;
+    std::uint64_t _next = 0, _serving = 0;
+};
+
+HelperBudget& Budget() {
+    static HelperBudget budget;
+    return budget;
+}
+
+enum class HelperResult { Written, Failed, LargeInput };
+
+// Runs the helper on the video within the joint budget; Written once it wrote the thumbnail to
+// output in time. A helper that runs past the timeout is killed.
+HelperResult RunHelper(const std::filesystem::path& helper, const std::filesystem::path& video,
+                       const std::filesystem::path& output, std::chrono::milliseconds timeout, bool large) {
+    const auto memory = large ? VideoThumbnail::LargeMemory : VideoThumbnail::OrdinaryMemory;
+    Budget().Take(memory);
+    struct Reserved {
+        unsigned long long Bytes;
+        ~Reserved() { Budget().Give(Bytes); }
+    } reserved{memory};
     std::string program = helper.string(), input = video.string(), target = output.string();
-    char* argv[] = {program.data(), input.data(), target.data(), nullptr};
+    std::string largeFlag = "--large";
+    std::vector<char*> argv{program.data()};
+    if (large) argv.push_back(largeFlag.data());
+    argv.insert(argv.end(), {input.data(), target.data(), nullptr});
     posix_spawn_file_actions_t actions;
-    if (posix_spawn_file_actions_init(&actions) != 0) return false;
+    if (posix_spawn_file_actions_init(&actions) != 0) return HelperResult::Failed;
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     // None of the program's other descriptors (sockets, the database, open media) reach the helper.
     if (posix_spawn_file_actions_addclosefrom_np(&actions, 3) != 0) {
         posix_spawn_file_actions_destroy(&actions);
-        return false;
+        return HelperResult::Failed;
     }
     pid_t pid = 0;
-    int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return false;
+    if (spawned != 0) return HelperResult::Failed;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     auto pause = std::chrono::milliseconds(1);
     int status = 0;
     for (;;) {
         pid_t done = ::waitpid(pid, &status, WNOHANG);
         if (done == pid) break;
-        if (done < 0 && errno != EINTR) return false;
+        if (done < 0 && errno != EINTR) return HelperResult::Failed;
         if (std::chrono::steady_clock::now() >= deadline) {
             ::kill(pid, SIGKILL);
             while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
             }
-            return false;
+            return HelperResult::Failed;
         }
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::milliseconds(20));
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!WIFEXITED(status)) return HelperResult::Failed;
+    if (WEXITSTATUS(status) == 0) return HelperResult::Written;
+    return !large && WEXITSTATUS(status) == VideoThumbnail::LargeInputExit ? HelperResult::LargeInput
+                                                                           : HelperResult::Failed;
 }
 
 // The helper in use and its timeout, looked for on first ask.
@@ -250,15 +321,18 @@ void VideoThumbnail::UseHelper(std::optional<std::filesystem::path> helper, std:
 }
 
 int VideoThumbnail::HelperMain(int argc, char** argv) {
-    if (argc != 3) return 2;
-    BoundHelperProcess(20, 2ull << 30);  // bounded however the file is made
+    const bool large = argc == 4 && std::strcmp(argv[1], "--large") == 0;
+    if (argc != (large ? 4 : 3)) return 2;
+    // Bounded however the file is made.
+    BoundHelperProcess(20, large ? LargeMemory : OrdinaryMemory);
     ::umask(077);
     av_log_set_level(AV_LOG_QUIET);
-    std::filesystem::path video(argv[1]);
+    std::filesystem::path video(argv[argc - 2]);
     auto mtime = MTimeOf(video);
     if (mtime < 0) return 1;
-    auto image = TaggedFrame(video, mtime);
-    if (!image || !image->save(QString::fromStdString(argv[2]), "PNG")) return 1;
+    auto decoded = TaggedFrame(video, mtime, large ? LargestPixels : OrdinaryPixels);
+    if (decoded.TooLarge && !large) return LargeInputExit;
+    if (!decoded.Image || !decoded.Image->save(QString::fromStdString(argv[argc - 1]), "PNG")) return 1;
     return 0;
 }
 
@@ -300,10 +374,12 @@ std::optional<std::filesystem::path> VideoThumbnail::GetOrCreate(const std::file
     auto [helper, timeout] = CurrentHelper();
     bool written = false;
     if (helper) {
-        written = RunHelper(*helper, video, temp, timeout);
+        auto result = RunHelper(*helper, video, temp, timeout, false);
+        if (result == HelperResult::LargeInput) result = RunHelper(*helper, video, temp, timeout, true);
+        written = result == HelperResult::Written;
     } else {
-        auto image = TaggedFrame(video, mtime);
-        written = image && image->save(QString::fromStdString(temp.string()), "PNG");
+        auto decoded = TaggedFrame(video, mtime, LargestPixels);
+        written = decoded.Image && decoded.Image->save(QString::fromStdString(temp.string()), "PNG");
     }
     if (!written) {
         std::filesystem::remove(temp, error);

@@ -7,17 +7,23 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "MediaFixtures.h"
 #include "media/VideoThumbnail.h"
 #include "support/PictureBombs.h"
 #include "support/TempHome.h"
+
+extern char** environ;
 
 namespace rz::media::test {
 namespace {
@@ -281,6 +287,152 @@ TEST_F(VideoThumbnailHelperTest, TheHelperWritesOnlyWhenItDecodedAFrame) {
     rz::test::WriteFile(text, "not a video");
     EXPECT_NE(run(text), 0);
     EXPECT_FALSE(fs::exists(output));
+}
+
+// One frame of grey MJPEG in AVI at the given size, made with ffmpeg once per process.
+fs::path Picture(int width, int height) {
+    static std::map<std::pair<int, int>, fs::path> made;
+    if (auto it = made.find({width, height}); it != made.end()) return it->second;
+    auto file = FixtureVideo().parent_path() / (std::to_string(width) + "x" + std::to_string(height) + ".avi");
+    std::string command =
+        "timeout 120 ffmpeg -nostdin -v error -y -f lavfi -i color=c=gray:size=" + std::to_string(width) + "x" +
+        std::to_string(height) + ":rate=1 -frames:v 1 -c:v mjpeg -q:v 31 -pix_fmt yuvj420p '" + file.string() +
+        "' </dev/null";
+    if (std::system(command.c_str()) != 0 || !fs::exists(file)) ADD_FAILURE() << "ffmpeg made no " << file;
+    return made[{width, height}] = file;
+}
+
+struct HelperRun {
+    int Status = -1;
+    long PeakMiB = 0;  // getrusage of the child; it counts this process's memory at the start too
+    std::chrono::milliseconds Took{};
+};
+
+HelperRun RunThumbnailer(const std::vector<std::string>& arguments) {
+    std::vector<std::string> args{RZ_TEST_THUMBNAILER};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    HelperRun run;
+    const auto started = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return run;
+    int status = 0;
+    rusage usage{};
+    if (::wait4(pid, &status, 0, &usage) != pid) return run;
+    run.Took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    run.PeakMiB = usage.ru_maxrss / 1024;
+    return run;
+}
+
+// Each picture size against each of the helper's bounds: a sane 8K picture is read under the large
+// bound, a giant one (its frame alone takes 366 MiB) is refused before it is decoded.
+TEST_F(VideoThumbnailHelperTest, AGiantPictureIsRefusedBeforeItIsDecoded) {
+    const auto eightK = Picture(7680, 4320), giant = Picture(16000, 16000);
+    struct Case {
+        const char* Name;
+        fs::path Video;
+        bool Large;
+        int Status;
+    };
+    const std::vector<Case> cases{
+        {"small", video, false, 0},
+        {"small, large bound", video, true, 0},
+        {"8K", eightK, false, VideoThumbnail::LargeInputExit},
+        {"8K, large bound", eightK, true, 0},
+        {"giant", giant, false, VideoThumbnail::LargeInputExit},
+        {"giant, large bound", giant, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto output = dir.Path() / "out.png";
+        std::vector<std::string> args{c.Video.string(), output.string()};
+        if (c.Large) args.insert(args.begin(), "--large");
+        const auto run = RunThumbnailer(args);
+        EXPECT_EQ(run.Status, c.Status);
+        EXPECT_EQ(fs::exists(output), c.Status == 0);
+        if (c.Status == 0) {
+            EXPECT_EQ(QImage(QString::fromStdString(output.string())).width(), VideoThumbnail::LargeSize);
+        }
+        const auto bound = (c.Large ? VideoThumbnail::LargeMemory : VideoThumbnail::OrdinaryMemory) >> 20;
+        EXPECT_LT(run.PeakMiB, static_cast<long>(bound));
+        if (c.Video == giant) {
+            EXPECT_LT(run.PeakMiB, 300) << "the giant frame was decoded";
+            EXPECT_LT(run.Took, std::chrono::seconds(5));
+        }
+        fs::remove(output);
+    }
+}
+
+// Through the cache: the 8K picture gets its thumbnail by the second, larger run; the giant one none.
+TEST_F(VideoThumbnailHelperTest, ALargeVideoIsReadAgainUnderTheLargeBound) {
+    const auto eightK = Picture(7680, 4320), giant = Picture(16000, 16000);
+    auto thumbnail = VideoThumbnail::GetOrCreate(eightK);
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(QImage(QString::fromStdString(thumbnail->string())).width(), VideoThumbnail::LargeSize);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(VideoThumbnail::GetOrCreate(giant));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+}
+
+// Runs at once hold no more than the joint bound together, large ones taking twice an ordinary
+// one's share, and ordinary runs still go four at a time.
+TEST_F(VideoThumbnailHelperTest, RunsAtOnceStayWithinTheJointBound) {
+    const auto log = dir.Path() / "runs.log";
+    // Logs "+<mode>" once it runs and "-<mode>" before it ends; the big videos are over the ordinary bound.
+    const std::string logged = " >> '" + log.string() + "'\n";
+    const std::string body = "mode=ordinary\n"
+                             "[ \"$1\" = --large ] && mode=large\n"
+                             "case \"$*\" in *big-*) [ $mode = ordinary ] && exit 3;; esac\n"
+                             "echo \"+$mode\"" +
+                             logged + "sleep 0.3\necho \"-$mode\"" + logged + "exit 1";
+    VideoThumbnail::UseHelper(Script(dir.Path(), body), std::chrono::seconds(20));
+    struct Seen {
+        unsigned long long MostHeld = 0;
+        int Large = 0, MostOrdinaryAtOnce = 0;
+    };
+    // Runs the videos' thumbnails at once and replays the log of the runs.
+    auto runAll = [&](const std::vector<std::string>& names) {
+        fs::remove(log);
+        std::vector<std::future<std::optional<fs::path>>> runs;
+        for (const auto& name : names) {
+            const auto file = dir.Path() / "videos" / name;
+            fs::copy_file(FixtureVideo(), file, fs::copy_options::overwrite_existing);
+            runs.push_back(std::async(std::launch::async, [file] { return VideoThumbnail::GetOrCreate(file); }));
+        }
+        for (auto& r : runs) EXPECT_FALSE(r.get());
+        const std::map<std::string, unsigned long long> share{{"ordinary", VideoThumbnail::OrdinaryMemory},
+                                                              {"large", VideoThumbnail::LargeMemory}};
+        Seen seen;
+        unsigned long long held = 0;
+        int ordinaryAtOnce = 0;
+        std::ifstream in(log);
+        std::string line;
+        while (std::getline(in, line)) {
+            const auto mode = line.substr(1);
+            const int step = line[0] == '+' ? 1 : -1;
+            held += step * static_cast<long long>(share.at(mode));
+            if (mode == "ordinary")
+                ordinaryAtOnce += step;
+            else if (step > 0)
+                ++seen.Large;
+            EXPECT_LE(held, VideoThumbnail::HelperMemory) << "after " << line;
+            seen.MostHeld = std::max(seen.MostHeld, held);
+            seen.MostOrdinaryAtOnce = std::max(seen.MostOrdinaryAtOnce, ordinaryAtOnce);
+        }
+        EXPECT_EQ(held, 0u);
+        return seen;
+    };
+
+    std::vector<std::string> mixed, ordinary;
+    for (int i = 0; i < 12; ++i) mixed.push_back((i % 3 == 0 ? "big-" : "clip-") + std::to_string(i) + ".mp4");
+    for (int i = 0; i < 8; ++i) ordinary.push_back("clip-" + std::to_string(i) + ".mp4");
+    EXPECT_EQ(runAll(mixed).Large, 4);
+    const auto seen = runAll(ordinary);
+    EXPECT_EQ(seen.MostOrdinaryAtOnce, 4);
+    EXPECT_EQ(seen.MostHeld, VideoThumbnail::HelperMemory);
 }
 
 }  // namespace
