@@ -43,6 +43,6 @@ Dialog {
     Overlay.modal: Rectangle { color: Theme.dark ? Qt.rgba(0, 0, 0, 0.6) : Qt.rgba(0, 0, 0, 0.35) }
 
     M.Material.theme: Theme.materialTheme
-    M.Material.accent: Theme.accent
+    M.Material.accent: Theme.accentInk
     M.Material.background: Theme.surfaceRaised
 }

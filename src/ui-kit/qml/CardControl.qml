@@ -231,7 +231,7 @@ AbstractButton {
             shade: parent.shadowColor
             cardRadius: root.radius
             face: parent.face
-            stroke: root.visualFocus ? Theme.accent : Theme.stroke
+            stroke: root.visualFocus ? Theme.accentInk : Theme.stroke
             strokeWidth: root.visualFocus ? Theme.focusWidth : 1
             hollow: parent.opaqueFace
             hole: root.opaqueArea

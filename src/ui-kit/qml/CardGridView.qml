@@ -116,7 +116,7 @@ GridView {
             color: "transparent"
             radius: Theme.cornerRadius
             border.width: Theme.focusWidth
-            border.color: Theme.accent
+            border.color: Theme.accentInk
         }
     }
 }

@@ -327,7 +327,7 @@ AppDialog {
         implicitHeight: Theme.controlHeight
         radius: Theme.cornerRadiusSmall
         color: Theme.surface
-        border.color: focused ? Theme.accent : Theme.stroke
+        border.color: focused ? Theme.accentInk : Theme.stroke
         border.width: focused ? Theme.focusWidth : 1
     }
     // An entry: its kind's icon and its name.

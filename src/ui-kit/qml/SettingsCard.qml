@@ -61,7 +61,7 @@ AbstractButton {
              : root.isClickEnabled && root.hovered ? Theme.surfaceHover
              : Theme.surface
         border.width: root.visualFocus ? Theme.focusWidth : 1
-        border.color: root.visualFocus ? Theme.accent : Theme.stroke
+        border.color: root.visualFocus ? Theme.accentInk : Theme.stroke
         opacity: root.enabled ? 1 : 0.6
     }
 

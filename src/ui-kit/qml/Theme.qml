@@ -16,6 +16,10 @@ QtObject {
     readonly property color accent: "#4FA3F7"
     // Text on the accent, which is light in both themes: white on it reads at 2.6:1.
     readonly property color accentText: "#0B1A2A"
+    // The accent as text, an icon or a thin mark on the theme's surfaces, and Material's accent: on
+    // the light ones the accent reads at 2.4:1, this darker shade of its hue at 5.7:1 (white on it
+    // at 6.1:1).
+    readonly property color accentInk: dark ? accent : "#0861B9"
     readonly property color background: dark ? "#121317" : "#F6F7F9"
     readonly property color surface: dark ? "#1C1D22" : "#FFFFFF"
     readonly property color surfaceRaised: dark ? "#25262C" : "#FFFFFF"
@@ -25,7 +29,7 @@ QtObject {
     readonly property color textSecondary: dark ? "#A9ACB4" : "#5A5E66"
     readonly property color textDisabled: dark ? "#63666E" : "#A2A5AB"
     readonly property color shadow: dark ? "#000000" : "#30000000"
-    readonly property color info: accent
+    readonly property color info: accentInk
     readonly property color success: dark ? "#6CCB5F" : "#0F7B0F"
     readonly property color warning: dark ? "#FCE100" : "#9D5D00"
     readonly property color error: dark ? "#FF99A4" : "#C42B1C"

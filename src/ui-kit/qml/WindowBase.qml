@@ -10,7 +10,7 @@ ApplicationWindow {
 
     color: Theme.background
     M.Material.theme: Theme.materialTheme
-    M.Material.accent: Theme.accent
+    M.Material.accent: Theme.accentInk
     M.Material.background: Theme.background
     M.Material.foreground: Theme.textPrimary
     font: Theme.bodyFont
@@ -30,8 +30,8 @@ ApplicationWindow {
     palette.dark: Theme.stroke
     palette.shadow: Theme.shadow
     palette.highlight: Theme.accent
-    palette.highlightedText: Theme.textPrimary
-    palette.link: Theme.accent
+    palette.highlightedText: Theme.accentText
+    palette.link: Theme.accentInk
     palette.toolTipBase: Theme.surfaceRaised
     palette.toolTipText: Theme.textPrimary
     minimumWidth: 640
