@@ -45,7 +45,7 @@ Rectangle {
                 KitIcon {
                     name: root.item && root.item.typeSymbol ? root.item.typeSymbol : ""
                     size: 16
-                    color: Theme.accent
+                    color: Theme.accentInk
                     visible: name !== ""
                 }
                 TrimTextBlock {

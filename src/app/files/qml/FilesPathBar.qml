@@ -75,7 +75,7 @@ Item {
                             color: segmentButton.down ? Theme.surfaceRaised
                                                       : (segmentButton.hovered ? Theme.surfaceHover : "transparent")
                             border.width: segmentButton.visualFocus ? Theme.focusWidth : 0
-                            border.color: Theme.accent
+                            border.color: Theme.accentInk
                         }
                     }
                 }

@@ -89,7 +89,7 @@ CardControl {
             text: card.item ? card.item.name : ""
             maxLines: 2
             font: Theme.bodyFont
-            color: card.item && card.item.isSelected ? Theme.accent : Theme.textPrimary
+            color: card.item && card.item.isSelected ? Theme.accentInk : Theme.textPrimary
             wrapMode: Text.WrapAtWordBoundaryOrAnywhere
             Layout.fillWidth: true
             Layout.preferredHeight: Theme.bodySize * 2.9

@@ -60,7 +60,7 @@ RowLayout {
             radius: Theme.cornerRadius
             color: refresh.pressed ? Theme.surfaceRaised : (refresh.hovered ? Theme.surfaceHover : "transparent")
             border.width: refresh.visualFocus ? Theme.focusWidth : 0
-            border.color: Theme.accent
+            border.color: Theme.accentInk
         }
     }
 }

@@ -34,7 +34,7 @@ CardControl {
             text: card.item ? card.item.name : ""
             maxLines: 1
             font: Theme.bodyFont
-            color: card.item && card.item.isSelected ? Theme.accent : Theme.textPrimary
+            color: card.item && card.item.isSelected ? Theme.accentInk : Theme.textPrimary
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
         }

@@ -41,7 +41,7 @@ ColumnLayout {
         }
         ToolButton {
             objectName: "jump"
-            contentItem: KitIcon { name: "ChevronRight"; size: 16; color: Theme.accent }
+            contentItem: KitIcon { name: "ChevronRight"; size: 16; color: Theme.accentInk }
             onClicked: root.jump()
         }
     }

@@ -62,7 +62,7 @@ CardControl {
                     anchors.top: parent.top
                     anchors.bottom: parent.bottom
                     width: parent.width * Math.min(100, card.part ? card.part.progress : 0) / 100
-                    color: Theme.accent
+                    color: Theme.accentInk
                 }
             }
         }

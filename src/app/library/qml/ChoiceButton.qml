@@ -20,7 +20,7 @@ AbstractButton {
         radius: height / 2
         color: root.selected ? Theme.accent : (root.hovered ? Theme.surfaceHover : Theme.surfaceRaised)
         border.width: root.visualFocus ? Theme.focusWidth : 1
-        border.color: root.visualFocus ? Theme.accent : Theme.stroke
+        border.color: root.visualFocus ? Theme.accentInk : Theme.stroke
     }
     // No ids inside: the control creates its content item only when no instance replaces it.
     contentItem: Label {

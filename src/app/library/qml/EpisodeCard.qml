@@ -100,7 +100,7 @@ CardControl {
                 height: 4
                 width: card.item ? parent.width * Math.min(100, card.item.progress) / 100 : 0
                 visible: card.item !== null && card.item.progress > 0
-                color: Theme.accent
+                color: Theme.accentInk
             }
         }
         Label {

@@ -44,14 +44,14 @@ AppToggleCard {
                 objectName: "descending"
                 anchors.centerIn: parent
                 name: "ChevronDown"
-                color: Theme.accent
+                color: Theme.accentInk
                 visible: root.condition !== null && !root.condition.isAscending
             }
             KitIcon {
                 objectName: "ascending"
                 anchors.centerIn: parent
                 name: "ChevronUp"
-                color: Theme.accent
+                color: Theme.accentInk
                 visible: root.condition !== null && root.condition.isAscending
             }
         }

@@ -83,7 +83,7 @@ ColumnLayout {
                 textFormat: Text.PlainText
                 text: root.linkText
                 font: Theme.bodyFont
-                color: Theme.accent
+                color: Theme.accentInk
                 verticalAlignment: Text.AlignVCenter
             }
         }

@@ -33,7 +33,7 @@ RowLayout {
                 anchors.verticalCenter: parent.verticalCenter
                 name: card.glyph // qmllint disable unqualified
                 size: 16
-                color: card.checked ? Theme.accent : Theme.textPrimary // qmllint disable unqualified
+                color: card.checked ? Theme.accentInk : Theme.textPrimary // qmllint disable unqualified
             }
             Label {
                 textFormat: Text.PlainText

@@ -28,7 +28,7 @@ AppToggleCard {
             anchors.centerIn: parent
             name: root.subView ? root.subView.icon : ""
             size: 20
-            color: root.checked ? Theme.accent : Theme.textPrimary
+            color: root.checked ? Theme.accentInk : Theme.textPrimary
         }
     }
 }

@@ -138,7 +138,7 @@ Item {
                         Layout.fillWidth: true
                         text: card.modelData.name
                         maxLines: 2
-                        color: card.checked ? Theme.accent : Theme.textPrimary
+                        color: card.checked ? Theme.accentInk : Theme.textPrimary
                     }
                     KitIcon {
                         visible: card.modelData.isPlayed

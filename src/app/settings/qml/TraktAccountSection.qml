@@ -91,7 +91,7 @@ ColumnLayout {
                 objectName: "traktVerificationUrl"
                 visible: root.phase === "waiting"
                 text: root.section ? root.section.verificationUrl : ""
-                color: Theme.accent
+                color: Theme.accentInk
                 elide: Text.ElideMiddle
                 Layout.fillWidth: true
             }

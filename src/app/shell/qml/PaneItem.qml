@@ -35,13 +35,13 @@ ItemDelegate {
         color: root.isSelected ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.16)
              : root.hovered ? Theme.surfaceHover : "transparent"
         border.width: root.visualFocus ? Theme.focusWidth : 0
-        border.color: Theme.accent
+        border.color: Theme.accentInk
         Rectangle {
             visible: root.isSelected
             width: 3
             height: 16
             radius: 1.5
-            color: Theme.accent
+            color: Theme.accentInk
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
         }
@@ -52,7 +52,7 @@ ItemDelegate {
         ShellIcon {
             Layout.leftMargin: 4
             name: root.item ? root.item.symbol : ""
-            color: root.isSelected ? Theme.accent : Theme.textPrimary
+            color: root.isSelected ? Theme.accentInk : Theme.textPrimary
         }
         Text {
             textFormat: Text.PlainText

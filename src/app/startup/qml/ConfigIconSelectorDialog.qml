@@ -229,7 +229,7 @@ AppDialog {
                                 radius: Theme.cornerRadius
                                 color: cell.modelData.isSelected ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.18)
                                                             : tile.hovered ? Theme.surfaceHover : "transparent"
-                                border.color: cell.modelData.isSelected ? Theme.accent : "transparent"
+                                border.color: cell.modelData.isSelected ? Theme.accentInk : "transparent"
                                 border.width: 2
                             }
                             contentItem: ColumnLayout {

@@ -97,8 +97,8 @@ Popup {
                                 implicitWidth: 8
                                 implicitHeight: 8
                                 radius: 4
-                                color: lineItem.modelData.isSelected ? Theme.accent : "transparent"
-                                border.color: lineItem.modelData.isSelected ? Theme.accent : Theme.stroke
+                                color: lineItem.modelData.isSelected ? Theme.accentInk : "transparent"
+                                border.color: lineItem.modelData.isSelected ? Theme.accentInk : Theme.stroke
                             }
                             ColumnLayout {
                                 spacing: 0

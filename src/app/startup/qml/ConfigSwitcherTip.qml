@@ -21,7 +21,7 @@ Popup {
     background: Rectangle {
         radius: Theme.cornerRadius
         color: Theme.surfaceRaised
-        border.color: Theme.accent
+        border.color: Theme.accentInk
     }
     contentItem: ColumnLayout {
         spacing: Theme.spacingSmall

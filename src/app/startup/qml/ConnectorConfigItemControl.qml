@@ -67,7 +67,7 @@ CardControl {
                 text: picture.initials
                 font.pixelSize: picture.side * 0.36
                 font.weight: Font.DemiBold
-                color: Theme.accent
+                color: Theme.accentInk
             }
         }
         // The kind's packaged picture as it is; the configuration's own (a server's or a file's) through

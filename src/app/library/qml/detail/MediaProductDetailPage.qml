@@ -197,13 +197,13 @@ Item {
     DanmakuSearchDialog {
         selector: page.hasViewModel && page.viewModel.danmakuSelector ? page.viewModel.danmakuSelector : null
         M.Material.theme: Theme.materialTheme
-        M.Material.accent: Theme.accent
+        M.Material.accent: Theme.accentInk
         M.Material.background: Theme.surfaceRaised
     }
     DanmakuEpisodeDialog {
         selector: page.hasViewModel && page.viewModel.danmakuSelector ? page.viewModel.danmakuSelector : null
         M.Material.theme: Theme.materialTheme
-        M.Material.accent: Theme.accent
+        M.Material.accent: Theme.accentInk
         M.Material.background: Theme.surfaceRaised
     }
 

@@ -34,7 +34,7 @@ MediaProductControlBase {
                 spacing: Theme.spacing
                 DetailSectionTitle {
                     text: Strings.text("MediaInformation")
-                    color: header.hovered ? Theme.accent : Theme.textPrimary
+                    color: header.hovered ? Theme.accentInk : Theme.textPrimary
                 }
                 KitIcon {
                     objectName: "expandIcon"

@@ -59,7 +59,7 @@ MediaProductControlBase {
                     radius: Theme.cornerRadius
                     color: seasonList.hovered ? Theme.surfaceHover : Theme.surfaceRaised
                     border.width: seasonList.visualFocus ? Theme.focusWidth : 1
-                    border.color: seasonList.visualFocus ? Theme.accent : Theme.stroke
+                    border.color: seasonList.visualFocus ? Theme.accentInk : Theme.stroke
                 }
                 contentItem: Label {
                     textFormat: Text.PlainText
@@ -110,7 +110,7 @@ MediaProductControlBase {
                 contentItem: KitIcon {
                     name: "Checkmark"
                     size: 18
-                    color: root.current && root.current.isPlayed ? Theme.accent : Theme.textSecondary
+                    color: root.current && root.current.isPlayed ? Theme.accentInk : Theme.textSecondary
                 }
             }
             ToolButton {

@@ -44,7 +44,7 @@ AbstractButton {
         radius: Theme.cornerRadius
         color: root.fixed ? "transparent" : (root.hovered || root.down ? Theme.surfaceHover : Theme.surfaceRaised)
         border.width: root.visualFocus ? Theme.focusWidth : 1
-        border.color: root.visualFocus ? Theme.accent : Theme.stroke
+        border.color: root.visualFocus ? Theme.accentInk : Theme.stroke
     }
     contentItem: Item {
         RowLayout {
