@@ -11,11 +11,11 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTest>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
+#include "support/Contrast.h"
 #include "support/PrivateXvfb.h"
 #include "ui-kit/KitModule.h"
 
@@ -76,15 +76,7 @@ WindowBase {
 }
 )";
 
-double Luminance(QColor c) {
-    const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-// WCAG's contrast ratio.
-double Contrast(QColor a, QColor b) {
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using rz::test::Contrast;
 
 QRect SceneRect(const QQuickItem& item) {
     return item.mapRectToScene(QRectF(0, 0, item.width(), item.height())).toAlignedRect();
