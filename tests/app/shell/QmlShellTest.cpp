@@ -21,6 +21,7 @@
 #include <functional>
 
 #include "ShellTestSupport.h"
+#include "support/Contrast.h"
 #include "support/ButtonCaptions.h"
 #include "app/common/AppIcon.h"
 #include "app/shell/App.h"
@@ -199,6 +200,48 @@ TEST_F(QmlShellTest, ThePanesNameTipGoesOnAPressAndByItself) {
     QTest::mouseMove(window.get(), center);
     ASSERT_TRUE(QTest::qWaitFor(shown)) << "back under the pointer, the name shows again";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !shown(); }, 10000)) << "and goes by itself";
+}
+
+// The selected pane's icon and mark are the accent's ink: on the light theme's tint of the accent the
+// accent itself stood out at 2.2:1, under the 3:1 an icon needs.
+TEST_F(QmlShellTest, TheSelectedPanesIconAndMarkStandOutFromItsTintInBothThemes) {
+    for (int theme : {1, 2}) {
+        SCOPED_TRACE(theme == 1 ? "light" : "dark");
+        QQmlComponent component(&engine);
+        component.setData(QStringLiteral("import QtQuick\nimport RarezoRurozo.Kit\nimport RarezoRurozo.App\n"
+                                         "WindowBase { width: 240; height: 80\n"
+                                         "  Component.onCompleted: Theme.elementTheme = %1\n"
+                                         "  PaneItem { objectName: 'pane'; x: 8; y: 8; width: 200 } }")
+                              .arg(theme)
+                              .toUtf8(),
+                          QUrl(QStringLiteral("qrc:/PaneScene.qml")));
+        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+        ASSERT_TRUE(window) << component.errorString().toStdString();
+        kit::AppNavigationItemViewModel item([](const QString&, const QVariant&) {}, QStringLiteral("Home"),
+                                             QStringLiteral("Home"), QStringLiteral("Home"), true, {}, true);
+        auto* pane = window->findChild<QQuickItem*>(QStringLiteral("pane"));
+        ASSERT_TRUE(pane);
+        pane->setProperty("item", QVariant::fromValue<QObject*>(&item));
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QTest::qWait(100);
+        const QImage picture = window->grabWindow();
+        const auto rect = [&](QQuickItem* i) {
+            return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())).toAlignedRect() & picture.rect();
+        };
+        auto* background = pane->property("background").value<QQuickItem*>();
+        auto* content = pane->property("contentItem").value<QQuickItem*>();
+        ASSERT_TRUE(background && content && !background->childItems().isEmpty() && !content->childItems().isEmpty());
+        const QRgb tint = rz::test::MostCommon(picture, rect(background));
+        const struct {
+            const char* Name;
+            QQuickItem* Item;
+        } marks[] = {{"icon", content->childItems().first()}, {"bar", background->childItems().first()}};
+        for (const auto& mark : marks) {
+            const auto [ratio, ink] = rz::test::MostContrasting(picture, rect(mark.Item), tint);
+            EXPECT_GE(ratio, 3.0) << mark.Name << " " << std::hex << ink << " on " << tint;
+        }
+    }
 }
 
 // A window whose QML does not load fails with the reason; it never crashes.
