@@ -109,13 +109,45 @@ QImage CardPictures::Piece(const QImage& picture, int border, QStringView piece)
     return {};
 }
 
+QImage CardPictures::Frame(const QImage& picture, int border, int margin, QSize card) {
+    constexpr int kMaxSide = 4096;
+    const int side = picture.width(), far = side - border;
+    const int width = card.width() + 2 * margin, height = card.height() + 2 * margin;
+    if (picture.isNull() || picture.height() != side || border < 0 || far <= border || margin < 0 ||
+        width < 2 * border + 1 || height < 2 * border + 1 || width > kMaxSide || height > kMaxSide)
+        return {};
+    const QImage from = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage frame(width, height, QImage::Format_ARGB32_Premultiplied);
+    // The picture's row or column for one of the frame's: the corners' own, the middle one between.
+    // The middle is left clear: the card fills it (a translucent face would be drawn twice).
+    const auto source = [&](int at, int length) {
+        return at < border ? at : at >= length - border ? at - (length - side) : border;
+    };
+    for (int y = 0; y < height; ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(from.constScanLine(source(y, height)));
+        auto* out = reinterpret_cast<QRgb*>(frame.scanLine(y));
+        const bool middleRow = y >= border && y < height - border;
+        for (int x = 0; x < width; ++x)
+            out[x] = middleRow && x >= border && x < width - border ? 0 : in[source(x, width)];
+    }
+    return frame;
+}
+
 QImage CardPictures::requestImage(const QString& id, QSize* size, const QSize& /*requestedSize*/) {
     const QStringList parts = id.split(u'/');
     QImage picture;
     const auto colour = [](const QString& text) {
         return text.size() == 8 ? QColor(u'#' + text) : QColor();
     };
-    if (parts.size() == 8) {
+    // The whole frame's size, `<width>x<height>` after `frame`.
+    QSize card;
+    if (parts.size() == 9 && parts[7] == u"frame") {
+        const auto sides = QStringView(parts[8]).split(u'x');
+        bool wide = false, high = false;
+        if (sides.size() == 2) card = QSize(sides[0].toInt(&wide), sides[1].toInt(&high));
+        if (!wide || !high || card.width() <= 0 || card.height() <= 0) card = QSize();
+    }
+    if (parts.size() == 8 || card.isValid()) {
         bool ok[4] = {};
         Look look;
         look.Spread = parts[0].toDouble(&ok[0]);
@@ -127,7 +159,9 @@ QImage CardPictures::requestImage(const QString& id, QSize* size, const QSize& /
         look.Stroke = colour(parts[5]);
         if (std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; })) {
             const Patch patch = PatchOf(look);
-            if (!patch.Source.isEmpty()) picture = Piece(Paint(look), patch.Border, parts[7]);
+            if (!patch.Source.isEmpty())
+                picture = card.isValid() ? Frame(Paint(look), patch.Border, patch.Margin, card)
+                                         : Piece(Paint(look), patch.Border, parts[7]);
         }
     }
     if (size) *size = picture.size();

@@ -49,10 +49,16 @@ public:
     // pieces lie around the middle, which the card fills with plain rectangles (none under a part of
     // the card its content covers).
     static QImage Piece(const QImage& picture, int border, QStringView piece);
+    // The whole picture of a card of `card` pixels, its shadow reaching `margin` beyond it: the corners
+    // kept, the middle row and column repeated between them, as a nine-patch stretches them without
+    // smoothing, and the middle clear, as the four pieces leave it. Drawn as it is, it costs the software renderer a
+    // plain copy where a stretched piece is scaled pixel by pixel. Null for a card too small for the corners or too
+    // large.
+    static QImage Frame(const QImage& picture, int border, int margin, QSize card);
 
-    // The id is `<spread>/<radius>/<offset>/<shade>/<face>/<stroke>/<stroke width>/<piece>`, colours as
-    // `aarrggbb`; a malformed one gives an empty picture. The requested size is not used: the pieces
-    // are stretched.
+    // The id is `<spread>/<radius>/<offset>/<shade>/<face>/<stroke>/<stroke width>/<piece>`, or for the
+    // whole picture of a card `.../frame/<width>x<height>`, colours as `aarrggbb`; a malformed one gives
+    // an empty picture. The requested size is not used: the pieces are stretched.
     QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
 
     // Adds the provider to the engine unless it has one.

@@ -52,6 +52,14 @@ TEST(CardPicturesTest, DrawsWellFormedIdsAndNothingForOthers) {
         {"6/8/2/000000/ff202020/ff303030/1/top", false},
         {"6/8/2/14000000/ff2020200/ff303030/1/top", false},
         {"6/8/2/14000000/ff202020/ff303030/1/top/more", false},
+        {"6/8/2/14000000/ff202020/ff303030/1/frame/168x304", true},
+        {"6/8/2/14000000/ff202020/ff303030/1/frame/23x23", true},   // the smallest: 2 * 17 + 1 with the margins
+        {"6/8/2/14000000/ff202020/ff303030/1/frame/23x22", false},  // smaller than its corners
+        {"6/8/2/14000000/ff202020/ff303030/1/frame/0x304", false},
+        {"6/8/2/14000000/ff202020/ff303030/1/frame/168", false},
+        {"6/8/2/14000000/ff202020/ff303030/1/frame/axb", false},
+        {"6/8/2/14000000/ff202020/ff303030/1/frame/168x9000", false},  // too large
+        {"6/8/2/14000000/ff202020/ff303030/1/top/168x304", false},
         {"", false},
     };
     CardPictures pictures;
@@ -134,6 +142,51 @@ TEST(CardPicturesTest, PiecesAroundTheMiddle) {
     }
     EXPECT_TRUE(CardPictures::Piece(whole, b, u"middle").isNull());
     EXPECT_TRUE(CardPictures::Piece(whole, side, u"top").isNull());
+}
+
+// A card's whole frame is the picture stretched as a nine-patch without smoothing: its corners as they
+// are, the middle row and column repeated between them, the shadow reaching the margin beyond the card;
+// its middle is clear, as the card fills it.
+TEST(CardPicturesTest, FrameStretchesThePictureAcrossTheCard) {
+    const Look look = Resting(6, 8, 2, 0.3);
+    const auto patch = CardPictures::PatchOf(look);
+    const QImage whole = CardPictures::Paint(look);
+    const int b = patch.Border, m = patch.Margin, side = whole.width();
+    CardPictures pictures;
+    for (const QSize card : {QSize(168, 304), QSize(2 * (b - m) + 1, 2 * (b - m) + 1), QSize(40, 300)}) {
+        SCOPED_TRACE(std::to_string(card.width()) + "x" + std::to_string(card.height()));
+        const QImage frame = CardPictures::Frame(whole, b, m, card);
+        ASSERT_EQ(frame.size(), card + QSize(2 * m, 2 * m));
+        const int w = frame.width(), h = frame.height();
+        // From the picture's pixel at (x, y) of its own.
+        const auto expectFrom = [&](int fx, int fy, int x, int y) {
+            EXPECT_EQ(frame.pixel(fx, fy), whole.pixel(x, y)) << "at " << fx << "," << fy;
+        };
+        for (int i = 0; i < b; ++i) {
+            for (int j = 0; j < b; ++j) {
+                expectFrom(i, j, i, j);
+                expectFrom(w - 1 - i, j, side - 1 - i, j);
+                expectFrom(i, h - 1 - j, i, side - 1 - j);
+                expectFrom(w - 1 - i, h - 1 - j, side - 1 - i, side - 1 - j);
+            }
+            for (int x : {b, w / 2, w - b - 1}) {
+                expectFrom(x, i, b, i);
+                expectFrom(x, h - 1 - i, b, side - 1 - i);
+            }
+            for (int y : {b, h / 2, h - b - 1}) {
+                expectFrom(i, y, i, b);
+                expectFrom(w - 1 - i, y, side - 1 - i, b);
+            }
+        }
+        for (const QPoint at : {QPoint(b, b), QPoint(w / 2, h / 2), QPoint(w - b - 1, h - b - 1)})
+            EXPECT_EQ(frame.pixel(at), 0u) << "a clear middle at " << at.x() << "," << at.y();
+        EXPECT_EQ(pictures.requestImage(patch.Source.mid(QStringLiteral("image://kitcard/").size()) +
+                                            QStringLiteral("/frame/%1x%2").arg(card.width()).arg(card.height()),
+                                        nullptr, QSize()),
+                  frame);
+    }
+    EXPECT_TRUE(CardPictures::Frame(whole, b, m, QSize(2 * (b - m), 100)).isNull()) << "narrower than its corners";
+    EXPECT_TRUE(CardPictures::Frame(QImage(), b, m, QSize(168, 304)).isNull());
 }
 
 TEST(CardPicturesTest, OneLookHasOneAddressAndPicturesAreBounded) {

@@ -86,11 +86,11 @@ AbstractButton {
 
     // A card's shadow and face. While it settles into a new look: the four bands and a rounded
     // rectangle. Once settled: a picture of the same rings with the face's rounded edge over them
-    // (CardPictures) that every card of that look shares, in four pieces around a middle of one
-    // colour, so that the renderer draws the shadows and edges of a whole grid from one texture in
-    // one batch; the middle is plain rectangles, none under `hole`, the part of the card its content
-    // covers with opaque pixels. A card too small for the picture's corners keeps the bands, and so
-    // does a screen of more than one pixel a unit, where the picture would be stretched.
+    // (CardPictures) that every card of that look and size shares, around a middle of one colour
+    // that it leaves clear, so that the renderer draws the shadows and edges of a whole grid from one
+    // texture in one batch; the middle is plain rectangles, none under `hole`, the part of the card
+    // its content covers with opaque pixels. A card too small for the picture's corners keeps the
+    // bands, and so does a screen of more than one pixel a unit, where the picture would be stretched.
     component CardSurface: Item {
         id: surface
         property real spread
@@ -113,53 +113,19 @@ AbstractButton {
         }
         readonly property bool pictured: showsPicture()
 
-        // The pieces are not smoothed, which the software renderer would pay for at each pixel: a card
-        // at a fraction of a pixel (a list scrolled part way) draws its edge on the nearest one. The
-        // sides are as wide as their pictures: their border of a column changes no pixel, but makes
-        // them nine-patches like the top and the bottom, which the renderer merges with them into one
-        // batch for all cards (a plain picture's geometry is of another kind and is drawn apart).
+        // The picture of the shadow and the edge is asked at the card's size in whole pixels and drawn
+        // as it is: the software renderer copies it, where a stretched piece is scaled pixel by pixel.
+        // It is not smoothed: a card at a fraction of a pixel (a list scrolled part way) draws its edge
+        // on the nearest one.
         readonly property int margin: pictured ? patch.margin : 0
         readonly property int edge: pictured ? patch.border : 0
-        BorderImage {
+        Image {
             objectName: "cardPicture"
             visible: surface.pictured
-            source: visible ? surface.patch.source + "/top" : ""
+            source: visible ? surface.patch.source + "/frame/" + Math.round(surface.width) + "x" + Math.round(surface.height) : ""
             smooth: false
             x: -surface.margin
             y: -surface.margin + surface.offset
-            width: surface.width + 2 * surface.margin
-            height: surface.edge
-            border { left: surface.edge; right: surface.edge }
-        }
-        BorderImage {
-            visible: surface.pictured
-            source: visible ? surface.patch.source + "/bottom" : ""
-            smooth: false
-            x: -surface.margin
-            y: surface.height + surface.margin + surface.offset - surface.edge
-            width: surface.width + 2 * surface.margin
-            height: surface.edge
-            border { left: surface.edge; right: surface.edge }
-        }
-        BorderImage {
-            visible: surface.pictured
-            source: visible ? surface.patch.source + "/left" : ""
-            smooth: false
-            x: -surface.margin
-            y: -surface.margin + surface.offset + surface.edge
-            width: surface.edge
-            height: surface.height + 2 * (surface.margin - surface.edge)
-            border.left: 1
-        }
-        BorderImage {
-            visible: surface.pictured
-            source: visible ? surface.patch.source + "/right" : ""
-            smooth: false
-            x: surface.width + surface.margin - surface.edge
-            y: -surface.margin + surface.offset + surface.edge
-            width: surface.edge
-            height: surface.height + 2 * (surface.margin - surface.edge)
-            border.left: 1
         }
         // The middle: above, below, left and right of the hole (cut to the middle), or all of it.
         Item {
