@@ -7,10 +7,12 @@
 #include <clocale>
 #include <cmath>
 #include <atomic>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 #include <mpv/stream_cb.h>
@@ -329,6 +331,10 @@ std::shared_ptr<MpvClient> MpvClient::CreateAsync(const std::optional<MpvInitial
             if (code != 0)
                 throw MpvException(std::string("Mpv | observe property ") + name + " failed", MpvError(code));
         }
+        // Between opening a file and choosing its tracks: pictures too large for their decoders go,
+        // and the subtitle files added by the client come in time for libmpv's choice.
+        int hooked = client->WithHandle([](mpv_handle* h) { return mpv_hook_add(h, 0, "on_preloaded", 0); });
+        if (hooked < 0) throw MpvException("Mpv | add the preloaded hook failed", MpvError(hooked));
     } catch (...) {
         client->DisposeAsync();
         throw;
@@ -571,6 +577,20 @@ void MpvClient::HandleEvent(const mpv_event& event) {
         break;
     }
     case MpvEventId::FileLoaded: ReachFileLoaded.Raise(); break;
+    case MpvEventId::Hook: {
+        auto* hook = static_cast<const mpv_event_hook*>(event.data);
+        if (!hook) break;
+        // libmpv holds the file until the hook is answered, whatever happened in it.
+        struct Answer {
+            MpvClient& Client;
+            std::uint64_t Id;
+            ~Answer() {
+                Client.WithHandle([&](mpv_handle* h) { return mpv_hook_continue(h, Id); });
+            }
+        } answer{*this, hook->id};
+        if (hook->name && std::string_view(hook->name) == "on_preloaded") OnPreloaded();
+        return;
+    }
     case MpvEventId::AudioReconfig:
         _log->info("[MPV] Event received: {}", core::EnumToText(id));
         _audioOnNull = !_nullAudioAsked && CurrentAudioOutput() == "null";
@@ -796,6 +816,15 @@ Result<T> MpvClient::ReadProperty(const char* name, const std::string& message) 
     }
     if (code != 0) return FailValue<T>(message, MpvError(code));
     return Result<T>::Ok(value);
+}
+
+std::vector<std::string> MpvClient::ReadStrings(const char* name) {
+    MpvError code{};
+    std::vector<std::string> texts;
+    if (auto list = ReadNode(name, code); list.IsSuccess())
+        for (const auto& entry : list.Value().ToArray())
+            if (auto text = entry.AsString(); text && !text->empty()) texts.push_back(*text);
+    return texts;
 }
 
 Result<MpvNode> MpvClient::ReadNode(const char* name, MpvError& code) {
@@ -1032,14 +1061,114 @@ SideSubtitles MpvClient::LocalSideSubtitles(const std::string& url) {
     auto autoload = ReadProperty<bool>("autoload-files", "Mpv | get autoload-files failed");
     auto mode = ReadNode("sub-auto", code);
     if (autoload.IsFailed() || !autoload.Value() || mode.IsFailed() || !mode.Value().AsString()) return {};
-    std::vector<std::string> folders;
-    if (auto paths = ReadNode("sub-file-paths", code); paths.IsSuccess())
-        for (const auto& folder : paths.Value().ToArray())
-            if (auto text = folder.AsString()) folders.push_back(*text);
-    auto found = SideSubtitles::Find(*path, *mode.Value().AsString(), folders, _subtitles.Limits());
+    auto found = SideSubtitles::Find(*path, *mode.Value().AsString(), ReadStrings("sub-file-paths"),
+                                     _subtitles.Limits(), ReadStrings("slang"));
     for (const auto& refused : found.Refused)
         _log->warn("[MPV] The subtitle file {} beside the video is left out: {}.", refused.Name, refused.Reason);
     return found;
+}
+
+void MpvClient::OnPreloaded() {
+    try {
+        AddSideSubtitles();
+    } catch (const std::exception& ex) {
+        _log->error("[MPV] The subtitle files beside the video could not be added: {}", ex.what());
+    }
+    LeaveOutLargePictures();
+}
+
+void MpvClient::AddSideSubtitles() {
+    MpvError code{};
+    auto path = ReadNode("path", code);
+    const std::string* loaded = path.IsSuccess() ? path.Value().AsString() : nullptr;
+    SideSubtitles beside;
+    {
+        std::lock_guard lock(_sideFilesMutex);
+        if (loaded && *loaded == _besideOf) beside = _beside;
+    }
+    if (beside.Files.empty()) return;
+    // Added as libmpv adds the files it finds: its file name for a title, the language its name gives.
+    for (std::size_t i = 0; i < beside.Files.size(); ++i) {
+        const auto& file = beside.Files[i];
+        auto name = std::filesystem::path(file).filename().string();
+        std::vector<std::string> command{"sub-add", file, "auto", name};
+        if (i < beside.Languages.size() && !beside.Languages[i].empty()) command.push_back(beside.Languages[i]);
+        if (auto result = Command(command, "Mpv | add subtitle file failed"); result.IsFailed())
+            _log->warn("[MPV] The subtitle file {} beside the video could not be added: {}", name, result.ErrorText());
+    }
+    // libmpv chooses a file it found itself over every other subtitle, and among such files one in
+    // a language of "slang" first, then the first; one added later is chosen only for its language.
+    auto chosen = ReadNode("options/sid", code);
+    if (chosen.IsFailed() || !chosen.Value().AsString() || *chosen.Value().AsString() != "auto") return;
+    const auto languages = ReadStrings("slang");
+    auto tracks = ReadNode("track-list", code);
+    if (tracks.IsFailed()) return;
+    std::vector<std::pair<std::int64_t, std::string>> external;
+    for (const auto& node : tracks.Value().ToArray()) {
+        auto track = node.ToMap();
+        if (!track) continue;
+        auto field = [&](const char* key) -> const MpvNode* {
+            auto it = track->find(key);
+            return it == track->end() ? nullptr : &it->second;
+        };
+        auto type = field("type");
+        auto outside = field("external");
+        auto id = field("id");
+        if (!type || !type->AsString() || *type->AsString() != "sub" || !outside ||
+            !outside->AsFlag().value_or(false) || !id || !id->AsInt())
+            continue;
+        auto lang = field("lang");
+        external.emplace_back(*id->AsInt(), lang && lang->AsString() ? *lang->AsString() : std::string());
+    }
+    if (auto pick = SideSubtitles::Chosen(external, languages))
+        Configure(SetPropertyNode("file-local-options/sid", MpvNode(std::to_string(*pick)),
+                                  "Mpv | choose the subtitle beside the video failed"));
+}
+
+void MpvClient::LeaveOutLargePictures() {
+    MpvError code{};
+    auto tracks = ReadNode("track-list", code);
+    if (tracks.IsFailed()) {
+        _log->warn("[MPV] The tracks of the file could not be read before its pictures decode.");
+        return;
+    }
+    std::vector<std::int64_t> kept, refused;
+    for (const auto& node : tracks.Value().ToArray()) {
+        auto track = node.ToMap();
+        if (!track) continue;
+        auto value = [&](const char* key) {
+            auto it = track->find(key);
+            return it == track->end() ? std::optional<std::int64_t>() : it->second.AsInt();
+        };
+        auto type = track->find("type");
+        auto id = value("id");
+        if (type == track->end() || !type->second.AsString() || *type->second.AsString() != "video" || !id) continue;
+        auto width = value("demux-w"), height = value("demux-h");
+        if (width && height && *width > 0 && *height > 0 && *width > MaxPicturePixels / *height) {
+            _log->warn("[MPV] The picture of track {} ({}x{}) is left out: more than the limit of {} pixels.", *id,
+                       *width, *height, MaxPicturePixels);
+            refused.push_back(*id);
+        } else {
+            kept.push_back(*id);
+        }
+    }
+    if (refused.empty()) return;
+    auto chosen = ReadNode("options/vid", code);
+    std::string vid = "auto";
+    if (chosen.IsSuccess()) {
+        if (auto text = chosen.Value().AsString())
+            vid = *text;
+        else if (auto number = chosen.Value().AsInt())
+            vid = std::to_string(*number);
+    }
+    if (vid == "no") return;
+    const bool keptChosen =
+        std::any_of(kept.begin(), kept.end(), [&](std::int64_t id) { return std::to_string(id) == vid; });
+    if (keptChosen) return;
+    // For this file only: the next one chooses its pictures as before.
+    auto replacement = kept.empty() ? std::string("no") : std::to_string(kept.front());
+    Configure(SetPropertyNode("file-local-options/vid", MpvNode(replacement), "Mpv | leave out a picture failed"));
+    if (kept.empty()) PictureLeftOut.Raise();
 }
 
 void MpvClient::PlayAsync(const std::string& url, const std::optional<MpvPlayOptions>& options) {
@@ -1072,13 +1201,13 @@ void MpvClient::PlayAsync(const std::string& url, const std::optional<MpvPlayOpt
             Configure(SetOptionNode("http-header-fields", MpvNode(std::move(fields)), "Mpv | set http-header-fields failed"));
         }
     }
+    // The files beside it are added as the file opens ("sub-files" would lose their languages).
     auto beside = LocalSideSubtitles(url);
-    if (beside.Bounded()) {
-        entries.emplace_back("sub-auto", "no");
-        for (const auto& subtitle : beside.Files) entries.emplace_back("sub-files-append", subtitle);
-    }
+    if (beside.Bounded()) entries.emplace_back("sub-auto", "no");
     {
         std::lock_guard lock(_sideFilesMutex);
+        _besideOf = file;
+        _beside = beside.Bounded() ? beside : SideSubtitles{};
         _sideFiles.clear();
         if (routed) {
             _sideFiles = routed->SubtitleFiles;

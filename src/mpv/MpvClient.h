@@ -104,6 +104,14 @@ public:
     // when none is known.
     MpvSignal<MpvError, std::int64_t> ErrorOccurred;
     MpvSignal<const MpvCacheStateEventArgs&> CacheStateChanged;
+    // The file started has pictures (video tracks, cover pictures) but each is past
+    // MaxPicturePixels: none is shown, the sound plays on.
+    MpvSignal<> PictureLeftOut;
+
+    // libmpv decodes a frame of whatever size the file declares. A picture track whose declared size
+    // passes this many pixels is left out before its decoder starts (8K video is half of it).
+    static constexpr std::int64_t MaxPicturePixels = std::int64_t{8192} * 8192;
+
 private:
     // Shared with the open streams, which may raise it while the handle is being destroyed.
     std::shared_ptr<MpvSignal<const MpvStreamStatusEventArgs&>> _streamStatusSignal =
@@ -241,6 +249,10 @@ private:
     void NotifyPlayerState();
     // The subtitle files libmpv would load beside a local file by itself, within the subtitle limits.
     SideSubtitles LocalSideSubtitles(const std::string& url);
+    // Runs when libmpv has opened a file and not yet chosen its tracks ("on_preloaded").
+    void OnPreloaded();
+    void AddSideSubtitles();
+    void LeaveOutLargePictures();
 
     // Calls fn(handle) under the handle lock; returns Uninitialized after disposal.
     template <class F>
@@ -254,6 +266,8 @@ private:
     template <class T>
     core::Result<T> ReadProperty(const char* name, const std::string& message);
     core::Result<MpvNode> ReadNode(const char* name, MpvError& code);
+    // The texts of a list property, empty ones left out; none when it cannot be read.
+    std::vector<std::string> ReadStrings(const char* name);
     core::Result<> Configure(const core::Result<>& result);
     core::Result<> Skip(const std::string& what);
     void DestroyHandleLocked();
@@ -280,6 +294,9 @@ private:
     // The side files of the file played and the external tracks added to it.
     std::mutex _sideFilesMutex;
     std::vector<std::string> _sideFiles;
+    // The subtitle files beside the file loaded last (its libmpv path) that the client adds itself.
+    std::string _besideOf;
+    SideSubtitles _beside;
     // libmpv's user data for the subtitle protocol; the handle goes (DisposeAsync) before it.
     MpvSubtitleFetcher _subtitles{_log};
 

@@ -55,6 +55,9 @@ RZ_MPV_FORWARD(int, mpv_observe_property,
                (mpv, reply_userdata, name, format), MPV_ERROR_UNINITIALIZED)
 RZ_MPV_FORWARD(int, mpv_request_log_messages, (mpv_handle * ctx, const char* min_level), (ctx, min_level),
                MPV_ERROR_UNINITIALIZED)
+RZ_MPV_FORWARD(int, mpv_hook_add, (mpv_handle * ctx, uint64_t reply_userdata, const char* name, int priority),
+               (ctx, reply_userdata, name, priority), MPV_ERROR_UNINITIALIZED)
+RZ_MPV_FORWARD(int, mpv_hook_continue, (mpv_handle * ctx, uint64_t id), (ctx, id), MPV_ERROR_UNINITIALIZED)
 RZ_MPV_FORWARD(mpv_event*, mpv_wait_event, (mpv_handle * ctx, double timeout), (ctx, timeout), nullptr)
 RZ_MPV_FORWARD(void, mpv_wakeup, (mpv_handle * ctx), (ctx), )
 RZ_MPV_FORWARD(int, mpv_stream_cb_add_ro,

@@ -54,7 +54,15 @@ struct Candidate {
     int Rank = 0;
     std::size_t Folder = 0;
     std::uintmax_t Size = 0;
+    std::string Language;
+    std::size_t Preference = 0;  // the language's place in "slang"
 };
+
+// The place of a language in "slang", past its end when it is none of them.
+std::size_t PlaceIn(const std::vector<std::string>& slang, const std::string& language) {
+    if (language.empty()) return slang.size();
+    return static_cast<std::size_t>(std::find(slang.begin(), slang.end(), language) - slang.begin());
+}
 
 }  // namespace
 
@@ -75,8 +83,38 @@ std::optional<fs::path> SideSubtitles::LocalPath(const std::string& url) {
     return fs::path(path);
 }
 
+std::string SideSubtitles::LanguageOf(const std::string& fileName) {
+    const auto name = MatchName(fileName);
+    std::size_t end = name.size();
+    char opening = '.';
+    if (end > 0 && (name[end - 1] == ')' || name[end - 1] == ']')) {
+        opening = name[end - 1] == ')' ? '(' : '[';
+        --end;
+    }
+    std::size_t start = end;
+    while (start > 0 && std::isalpha(static_cast<unsigned char>(name[start - 1])) && end - start <= 3) --start;
+    const auto letters = end - start;
+    if (letters < 2 || letters > 3 || start == 0 || name[start - 1] != opening) return {};
+    return name.substr(start, letters);
+}
+
+std::optional<std::int64_t> SideSubtitles::Chosen(
+    const std::vector<std::pair<std::int64_t, std::string>>& externalTracks, const std::vector<std::string>& slang) {
+    std::optional<std::int64_t> pick;
+    std::size_t pickRank = slang.size();
+    for (const auto& [id, language] : externalTracks) {
+        const auto rank = PlaceIn(slang, language);
+        if (!pick || rank < pickRank) {
+            pick = id;
+            pickRank = rank;
+        }
+    }
+    return pick;
+}
+
 SideSubtitles SideSubtitles::Find(const fs::path& video, const std::string& mode,
-                                  const std::vector<std::string>& extraFolders, const MpvSubtitleLimits& limits) {
+                                  const std::vector<std::string>& extraFolders, const MpvSubtitleLimits& limits,
+                                  const std::vector<std::string>& slang) {
     SideSubtitles found;
     if (mode != "exact" && mode != "fuzzy" && mode != "all") return found;
     const auto videoName = MatchName(video.filename().string());
@@ -101,7 +139,10 @@ SideSubtitles SideSubtitles::Find(const fs::path& video, const std::string& mode
             if (rank == 0 || !it->is_regular_file(statError)) continue;
             auto path = fs::weakly_canonical(it->path(), statError);
             if (statError || !seen.insert(path).second) continue;
-            candidates.push_back({it->path(), rank, i, it->file_size(statError)});
+            // Only a name that holds the video's gives a language.
+            auto language = rank >= 2 ? LanguageOf(fileName) : std::string();
+            auto preference = PlaceIn(slang, language);
+            candidates.push_back({it->path(), rank, i, it->file_size(statError), std::move(language), preference});
         }
     }
     // libmpv drops a VobSub ".sub" that has its ".idx".
@@ -115,6 +156,7 @@ SideSubtitles SideSubtitles::Find(const fs::path& video, const std::string& mode
     });
     std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
         if (a.Rank != b.Rank) return a.Rank > b.Rank;
+        if (a.Preference != b.Preference) return a.Preference < b.Preference;
         if (a.Folder != b.Folder) return a.Folder < b.Folder;
         return a.Path.filename() < b.Path.filename();
     });
@@ -131,6 +173,7 @@ SideSubtitles SideSubtitles::Find(const fs::path& video, const std::string& mode
         } else {
             total += c.Size;
             found.Files.push_back(c.Path.string());
+            found.Languages.push_back(c.Language);
         }
     }
     return found;

@@ -221,6 +221,79 @@ TEST_F(MpvSubtitleFetchTest, SubtitleFilesBesideALocalVideoLoadWithinBounds) {
     }
 }
 
+// The language libmpv 0.35 reads from a subtitle file's name.
+TEST(SideSubtitleLanguage, IsReadFromTheNameAsLibmpvReadsIt) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"clip.zh.srt", "zh"},       {"clip.ZH.srt", "zh"},      {"clip.eng.ass", "eng"}, {"clip (fre).srt", "fre"},
+        {"clip.[jpn].srt", "jpn"},   {"clip(it).srt", "it"},     {"clip.x.fr.srt", "fr"}, {"clip.fr .srt", "fr"},
+        {"clip.eng.SDH.srt", "sdh"}, {"clip.en.forced.srt", ""}, {"clip.pt-BR.srt", ""},  {"clip.jpn].srt", ""},
+        {"clip[ger.srt", ""},        {"clip - fr.srt", ""},      {"clip.e.srt", ""},      {"clip.abcd.srt", ""},
+        {"clip.en1.srt", ""},        {"clip.srt", ""},           {"ab.srt", ""},
+    };
+    for (const auto& [name, language] : cases) EXPECT_EQ(SideSubtitles::LanguageOf(name), language) << name;
+}
+
+struct ChosenTrack {
+    std::string Title, Language;
+    bool Selected = false;
+    bool operator==(const ChosenTrack&) const = default;
+};
+void PrintTo(const ChosenTrack& t, std::ostream* out) {
+    *out << t.Title << "/" << t.Language << (t.Selected ? "/selected" : "");
+}
+
+// A load that leaves a file out adds the others itself: they keep the languages their names give,
+// and the subtitle chosen is the one libmpv's own search would choose without the large file.
+TEST_F(MpvSubtitleFetchTest, SubtitleFilesAddedBesideAVideoKeepTheirLanguages) {
+    MpvSubtitleLimits limits;
+    limits.MaxFileBytes = 4096;
+    client->SetSubtitleLimits(limits);
+    const auto& f = MpvFixtures::Get();
+    auto folderWith = [&](const std::string& name, bool large) {
+        auto folder = f.Folder / name;
+        std::filesystem::create_directories(folder);
+        // Its own subtitles are "Full" (eng) and "Signs" (chi).
+        std::filesystem::copy_file(f.Rich, folder / "Movie.mkv", std::filesystem::copy_options::overwrite_existing);
+        for (const char* file :
+             {"Movie.zh.srt", "Movie.en.srt", "Movie.en.forced.srt", "Movie (fre).ass", "Other.zh.srt"})
+            std::ofstream(folder / file) << SubtitleText(600);
+        if (large) std::ofstream(folder / "Movie.srt") << SubtitleText(8000);
+        return folder;
+    };
+    const auto bounded = folderWith("languages-bounded", true);
+    const auto whole = folderWith("languages-whole", false);
+    auto play = [&](const std::filesystem::path& folder, const std::string& slang) {
+        std::ofstream(folder / "mpv.conf") << "sub-auto=all\nslang=" << slang << "\n";
+        EXPECT_TRUE(client->SetConfigFileAsync((folder / "mpv.conf").string()).IsSuccess());
+        restarts = 0;
+        client->PlayAsync((folder / "Movie.mkv").string());
+        EXPECT_TRUE(WaitFor([&] { return restarts > 0; }, 10s));
+        std::vector<ChosenTrack> chosen;
+        const auto tracks = client->GetTracksAsync();
+        for (const auto& track : tracks.Value())
+            if (track.Type == MpvTrackType::Subtitle) chosen.push_back({track.Title, track.Language, track.IsSelected});
+        return chosen;
+    };
+    for (const char* slang : {"zh", "en", "en,zh", "chi", "fre", "de", ""}) {
+        SCOPED_TRACE(std::string("slang=") + slang);
+        auto own = play(whole, slang);
+        auto added = play(bounded, slang);
+        EXPECT_EQ(added, own);
+        if (std::string(slang) == "zh") {
+            // A track's title is its file's name and its format.
+            auto track = [&](const std::string& file) {
+                auto it =
+                    std::find_if(added.begin(), added.end(), [&](const auto& t) { return t.Title.starts_with(file); });
+                return it == added.end() ? ChosenTrack{} : ChosenTrack{file, it->Language, it->Selected};
+            };
+            EXPECT_EQ(track("Movie.zh.srt"), (ChosenTrack{"Movie.zh.srt", "zh", true}));
+            EXPECT_EQ(track("Movie.en.srt"), (ChosenTrack{"Movie.en.srt", "en", false}));
+        }
+    }
+    EXPECT_NE(Log().find("The subtitle file Movie.srt beside the video is left out"), std::string::npos) << Log();
+    EXPECT_EQ(errors.load(), 0);
+}
+
 // A subtitle file picked while the video plays: the one that loads is selected; any other fails the
 // pick alone, bounded, while the video goes on.
 TEST_F(MpvSubtitleFetchTest, APickedSubtitleFileIsFetchedWithinBounds) {

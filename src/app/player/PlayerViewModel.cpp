@@ -103,6 +103,7 @@ PlayerViewModel::~PlayerViewModel() {
     if (_client && !_client->IsDisposed()) {
         if (_clientSubscriptions.size() > 0) _client->ErrorOccurred.Unsubscribe(_clientSubscriptions[0]);
         if (_clientSubscriptions.size() > 1) _client->CacheStateChanged.Unsubscribe(_clientSubscriptions[1]);
+        if (_clientSubscriptions.size() > 2) _client->PictureLeftOut.Unsubscribe(_clientSubscriptions[2]);
         _client->DisposeAsync();
     }
 }
@@ -492,6 +493,16 @@ QCoro::Task<bool> PlayerViewModel::InitializeInternalAsync() {
                     },
                     Qt::QueuedConnection);
             }));
+        _clientSubscriptions.push_back(_client->PictureLeftOut.Subscribe([this, alive, openings = _openings] {
+            const auto raisedAt = openings->load();
+            QMetaObject::invokeMethod(
+                this,
+                [this, alive, openings, raisedAt] {
+                    if (alive.expired() || raisedAt != openings->load()) return;
+                    emit warningOccurred(ResourceToolkit::Text(StringNames::MpvPictureTooLarge));
+                },
+                Qt::QueuedConnection);
+        }));
         // A delay typed before the client came; none is libmpv's own, and the client goes on at once.
         if (SubtitleDelaySeconds() != 0) co_await _subtitleStyle.SetSubtitleDelaySecondsAsync(SubtitleDelaySeconds());
         if (alive.expired()) co_return false;
@@ -886,6 +897,7 @@ QCoro::Task<> PlayerViewModel::DisposeAsync() {
     if (_client && !_client->IsDisposed()) {
         _client->ErrorOccurred.Unsubscribe(_clientSubscriptions.size() > 0 ? _clientSubscriptions[0] : 0);
         if (_clientSubscriptions.size() > 1) _client->CacheStateChanged.Unsubscribe(_clientSubscriptions[1]);
+        if (_clientSubscriptions.size() > 2) _client->PictureLeftOut.Unsubscribe(_clientSubscriptions[2]);
         _clientSubscriptions.clear();
         // Playback stops at once; the final history report below uses the player's last values.
         auto client = _client;
