@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
 #include <utility>
 
 #include <QCoreApplication>
@@ -22,6 +23,7 @@
 #include "app/common/SettingsToolkit.h"
 #include "core/HttpClient.h"
 #include "core/Text.h"
+#include "mpv/MpvClient.h"
 #include "mpv/MpvSideSubtitles.h"
 #include "platform/PrivateFolder.h"
 #include "ui-kit/Background.h"
@@ -90,6 +92,15 @@ QCoro::Task<T> Await(QFuture<T> future) {
     if constexpr (!std::is_void_v<T>) co_return future.result();
 }
 
+// The texts of a list mpv answered, empty ones left out.
+std::vector<std::string> Texts(const nlohmann::json& list) {
+    std::vector<std::string> texts;
+    if (list.is_array())
+        for (const auto& entry : list)
+            if (entry.is_string() && !entry.get<std::string>().empty()) texts.push_back(entry.get<std::string>());
+    return texts;
+}
+
 // The subtitle files mpv would load beside a local file by itself, under the options of its own
 // configuration; nothing bounded when it does not say them.
 mpv::SideSubtitles SideSubtitlesOf(MpvIpcClient& ipc, const std::string& url, const mpv::MpvSubtitleLimits& limits,
@@ -97,24 +108,71 @@ mpv::SideSubtitles SideSubtitlesOf(MpvIpcClient& ipc, const std::string& url, co
     auto path = mpv::SideSubtitles::LocalPath(url);
     if (!path) return {};
     using nlohmann::json;
-    json autoload, mode, folders;
+    json autoload, mode, folders, slang;
     try {
         autoload = ipc.Request(json::array({"get_property", "autoload-files"}), timeout);
         mode = ipc.Request(json::array({"get_property", "sub-auto"}), timeout);
         folders = ipc.Request(json::array({"get_property", "sub-file-paths"}), timeout);
+        slang = ipc.Request(json::array({"get_property", "slang"}), timeout);
     } catch (const MpvIpcReplyError& e) {
         log.info("The external mpv does not say how it finds subtitle files: {}", e.what());
         return {};
     }
     if (!autoload.is_boolean() || !autoload.get<bool>() || !mode.is_string()) return {};
-    std::vector<std::string> extra;
-    if (folders.is_array())
-        for (const auto& folder : folders)
-            if (folder.is_string()) extra.push_back(folder.get<std::string>());
-    auto found = mpv::SideSubtitles::Find(*path, mode.get<std::string>(), extra, limits);
+    auto found = mpv::SideSubtitles::Find(*path, mode.get<std::string>(), Texts(folders), limits, Texts(slang));
     for (const auto& refused : found.Refused)
         log.warn("The subtitle file {} beside the video is left out: {}.", refused.Name, refused.Reason);
     return found;
+}
+
+// Adds the subtitle files beside the video once mpv plays it, as mpv adds those it finds: each with
+// the language its name gives, the one mpv would choose chosen. "sub-files" would lose the languages.
+void AddBesideSubtitles(MpvIpcClient& ipc, const std::atomic<bool>& stop, const mpv::SideSubtitles& beside,
+                        std::chrono::steady_clock::time_point deadline, spdlog::logger& log,
+                        std::chrono::milliseconds timeout) {
+    using nlohmann::json;
+    // mpv answers the position once it has chosen the file's tracks.
+    while (true) {
+        try {
+            ipc.Request(json::array({"get_property", "time-pos"}), timeout);
+            break;
+        } catch (const MpvIpcReplyError&) {
+        }
+        if (stop || std::chrono::steady_clock::now() >= deadline) {
+            log.warn("The external mpv did not start the video in time; the subtitle files beside it are not added.");
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    for (std::size_t i = 0; i < beside.Files.size(); ++i) {
+        const auto& file = beside.Files[i];
+        auto name = std::filesystem::path(file).filename().string();
+        json command = json::array({"sub-add", file, "auto", name});
+        if (i < beside.Languages.size() && !beside.Languages[i].empty()) command.push_back(beside.Languages[i]);
+        try {
+            ipc.Request(command, timeout);
+        } catch (const MpvIpcReplyError& e) {
+            log.warn("The subtitle file {} beside the video could not be added: {}", name, e.what());
+        }
+    }
+    try {
+        if (ipc.Request(json::array({"get_property", "options/sid"}), timeout) != json("auto")) return;
+        auto slang = Texts(ipc.Request(json::array({"get_property", "slang"}), timeout));
+        std::vector<std::pair<std::int64_t, std::string>> external;
+        auto tracks = ipc.Request(json::array({"get_property", "track-list"}), timeout);
+        for (const auto& track : tracks.is_array() ? tracks : json::array()) {
+            if (!track.is_object() || track.value("type", json()) != json("sub") ||
+                track.value("external", json()) != json(true) || !track.contains("id") ||
+                !track["id"].is_number_integer())
+                continue;
+            auto lang = track.value("lang", json());
+            external.emplace_back(track["id"].get<std::int64_t>(), lang.is_string() ? lang.get<std::string>() : "");
+        }
+        if (auto pick = mpv::SideSubtitles::Chosen(external, slang))
+            ipc.Request(json::array({"set_property", "sid", *pick}), timeout);
+    } catch (const MpvIpcReplyError& e) {
+        log.warn("The external mpv did not choose among the subtitle files beside the video: {}", e.what());
+    }
 }
 
 // Connects to mpv's socket until the deadline and hands it the request. False when the socket did
@@ -126,11 +184,9 @@ bool ConnectAndLoad(MpvIpcClient& ipc, const std::atomic<bool>& stop, const std:
     const auto timeout = std::chrono::milliseconds(5000);
     using nlohmann::json;
     auto o = source.Options;
-    // mpv reads each subtitle file it finds whole: past the bounds, it is told which ones to take.
-    if (auto beside = SideSubtitlesOf(ipc, source.Url, limits, log, timeout); beside.Bounded()) {
-        ipc.Request(json::array({"set_property", "sub-auto", "no"}), timeout);
-        o.SubtitleFiles.insert(o.SubtitleFiles.end(), beside.Files.begin(), beside.Files.end());
-    }
+    // mpv reads each subtitle file it finds whole: past the bounds, it finds none and is given the others.
+    auto beside = SideSubtitlesOf(ipc, source.Url, limits, log, timeout);
+    if (beside.Bounded()) ipc.Request(json::array({"set_property", "sub-auto", "no"}), timeout);
     // mpv trusts any certificate unless told otherwise, and the headers below carry the server's
     // token: the external player checks them as the program's own requests and player do.
     ipc.Request(json::array({"set_property", "tls-verify", true}), timeout);
@@ -147,6 +203,7 @@ bool ConnectAndLoad(MpvIpcClient& ipc, const std::atomic<bool>& stop, const std:
     if (!o.Title.empty()) ipc.Request(json::array({"set_property", "force-media-title", o.Title}), timeout);
     ipc.Request(json::array({"set_property", "start", std::to_string(core::RoundHalfEvenToInt(start))}), timeout);
     ipc.Request(json::array({"loadfile", source.Url, "replace"}), timeout);
+    if (beside.Bounded() && !beside.Files.empty()) AddBesideSubtitles(ipc, stop, beside, deadline, log, timeout);
     return true;
 }
 
@@ -193,6 +250,39 @@ std::vector<std::string> FetchSubtitles(const mpv::MpvPlayOptions& o, const std:
         }
     }
     return files;
+}
+
+// mpv decodes a frame of whatever size a file declares, and its IPC has no hooks: a script of its
+// own leaves out the pictures past the bound before their decoders start, as the built-in player
+// does, and says so in mpv's window when the file has no other picture.
+std::string PictureScript(const std::string& sentence) {
+    std::string quoted;
+    for (unsigned char c : sentence) quoted += "\\" + std::to_string(c);
+    return "local limit = " + std::to_string(mpv::MpvClient::MaxPicturePixels) + "\n" + "local sentence = \"" + quoted +
+           "\"\n" + R"(mp.add_hook("on_preloaded", 50, function()
+    local kept, refused = {}, false
+    for _, track in ipairs(mp.get_property_native("track-list") or {}) do
+        if track.type == "video" then
+            local w, h = track["demux-w"], track["demux-h"]
+            if w and h and w > 0 and h > 0 and w > limit / h then
+                mp.msg.warn(string.format("The picture of track %d (%dx%d) is left out: more than the limit of %d pixels.",
+                                          track.id, w, h, limit))
+                refused = true
+            else
+                kept[#kept + 1] = track.id
+            end
+        end
+    end
+    if not refused then return end
+    local vid = mp.get_property_native("options/vid")
+    if vid == false or vid == "no" then return end
+    for _, id in ipairs(kept) do
+        if id == vid then return end
+    end
+    mp.set_property("file-local-options/vid", kept[1] and tostring(kept[1]) or "no")
+    if not kept[1] then mp.osd_message(sentence, 10) end
+end)
+)";
 }
 
 struct PollResult {
@@ -332,6 +422,17 @@ QCoro::Task<> ExternalPlayerViewModel::InitializeAsync(MediaSnapshotPtr snapshot
     QStringList arguments;
     for (const auto& a : BuildArguments(_socketPath, source.Title, _services.ExtraArguments))
         arguments << QString::fromStdString(a);
+    _pictureScript = (std::filesystem::path(folder) / (_socketName + "-pictures.lua")).string();
+    {
+        std::ofstream script(_pictureScript, std::ios::binary | std::ios::trunc);
+        std::filesystem::permissions(_pictureScript,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ignored);
+        script << PictureScript(ResourceToolkit::GetLocalizedString(StringNames::MpvPictureTooLarge));
+        if (script.flush())
+            arguments << QString::fromStdString("--script=" + _pictureScript);
+        else
+            _log->warn("The script that keeps giant pictures out of mpv could not be written to {}.", _pictureScript);
+    }
     auto launch = _launch = std::make_shared<LaunchGate>();
     auto deadline = std::chrono::steady_clock::now() + _services.LaunchTimeout;
     QTimer::singleShot(_services.LaunchTimeout, this, [this] { EndLaunch(LaunchEnd::TimedOut); });
@@ -488,6 +589,10 @@ void ExternalPlayerViewModel::Dispose() {
         std::filesystem::remove(_socketPath, ignored);
     }
     if (!_socketName.empty()) SocketNamesInUse().erase(_socketName);
+    if (!_pictureScript.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(_pictureScript, ignored);
+    }
     _fetches->Cancel();
     if (!_subtitleFolder.empty()) {
         std::error_code ignored;

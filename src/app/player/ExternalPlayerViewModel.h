@@ -99,6 +99,7 @@ private:
     std::string _socketName, _socketPath;
     // Where the remote subtitle files of the source are fetched to for mpv; removed with the player.
     std::string _subtitleFolder;
+    std::string _pictureScript;
     std::shared_ptr<core::CancelSource> _fetches = std::make_shared<core::CancelSource>();
     // Expires with the view model: every resumption after an await checks it first.
     std::shared_ptr<Alive> _alive = std::make_shared<Alive>();

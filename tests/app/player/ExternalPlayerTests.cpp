@@ -1,6 +1,8 @@
 #include <atomic>
 #include <csignal>
 #include <filesystem>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <set>
@@ -368,6 +370,58 @@ TEST(ExternalPlayerTest, PlaysInRealMpvAndReportsProgress) {
     player.Close();
     ASSERT_TRUE(WaitFor([&] { return mpv.Removed; }, std::chrono::seconds(5)));
     ASSERT_TRUE(WaitFor([&] { return reports->back().IsExiting; }, std::chrono::seconds(2)));
+}
+
+// Debian's mpv decodes a frame of whatever size a file declares: a giant cover picture stays out of
+// it while the music plays in bounded memory, and a normal cover shows as before.
+TEST(ExternalPlayerTest, RealMpvLeavesOutAGiantCoverAndPlaysTheMusic) {
+    rz::test::TempHome home;
+    rz::test::TempDir dir;
+    auto run = [](const std::string& command) {
+        ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command;
+    };
+    const std::string ff = "ffmpeg -nostdin -v error -y ";
+    struct Case {
+        const char* Name;
+        const char* Size;
+        nlohmann::json Vid;  // mpv's video track as it plays
+    };
+    const Case cases[] = {{"a 16000x16000 cover", "16000x16000", false}, {"a 3000x3000 cover", "3000x3000", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto cover = dir.Path() / (std::string(c.Size) + ".jpg");
+        const auto music = dir.Path() / (std::string(c.Size) + ".mp3");
+        run(ff + "-f lavfi -i color=c=gray:s=" + c.Size + " -frames:v 1 -q:v 31 " + cover.string());
+        run(ff + "-f lavfi -i sine=d=8 -i " + cover.string() + " -map 0 -map 1 -c:a libmp3lame -c:v copy " +
+            "-disposition:v attached_pic -id3v2_version 3 " + music.string());
+        const std::string name = "rz-pictures-" + std::to_string(::getpid()) + "-" + c.Size;
+        SettingsToolkit::WriteLocalSetting(SettingNames::CustomMpvIpcServerName, name);
+        RealMpv mpv;
+        ExternalPlayerViewModel player(mpv.Services);
+        auto snapshot = std::make_shared<MediaSnapshot>();
+        snapshot->Path = music.string();
+        snapshot->Name = "music";
+        auto task = player.InitializeAsync(snapshot);
+        ASSERT_TRUE(WaitFor([&] { return mpv.Reports->size() >= 2 || !mpv.Errors.empty(); }, std::chrono::seconds(15)))
+            << "the music does not play";
+        EXPECT_TRUE(mpv.Errors.empty()) << mpv.Errors.front();
+        MpvIpcClient ipc;
+        const auto socket = std::filesystem::path(ExternalPlayerViewModel::RuntimeFolder()) / name;
+        ASSERT_TRUE(ipc.Connect(socket.string(), Clock::now() + std::chrono::seconds(2)));
+        const auto timeout = std::chrono::milliseconds(2000);
+        EXPECT_EQ(ipc.Request(nlohmann::json::array({"get_property", "vid"}), timeout), c.Vid);
+        const auto pid = ipc.Request(nlohmann::json::array({"get_property", "pid"}), timeout).get<int>();
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        std::int64_t peak = 0;
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmHWM:", 0) == 0) peak = std::stoll(line.substr(6)) * 1024;
+        EXPECT_GT(peak, 0);
+        EXPECT_LT(peak, 250 * 1024 * 1024);
+        ipc.Close();
+        player.Close();
+        ASSERT_TRUE(WaitFor([&] { return mpv.Removed; }, std::chrono::seconds(5)));
+        EXPECT_FALSE(std::filesystem::exists(socket.string() + "-pictures.lua"));
+    }
 }
 
 // Debian's mpv is handed a stream over HTTPS whose certificate nobody vouches for (its request
@@ -773,18 +827,20 @@ TEST_F(FakeMpvTest, RemoteSubtitleFilesReachMpvFetchedWithinBounds) {
 }
 
 // A local video's subtitle files that mpv would find by itself under its own options: past the
-// bounds, mpv is told to find none and given the others; within them, it is left to its search.
+// bounds, mpv is told to find none and, once it plays, given the others with the languages their
+// names give, the one in a language of its "slang" chosen; within them, it is left to its search.
 TEST_F(FakeMpvTest, SubtitleFilesBesideALocalVideoReachMpvWithinBounds) {
     struct Case {
         const char* Name;
         std::vector<std::pair<std::string, std::size_t>> Files;
-        std::optional<std::vector<std::string>> Handed;  // sub-files, none when mpv searches itself
+        // The "sub-add" commands after the file started: the file, and its language when it has one.
+        std::optional<std::vector<std::vector<std::string>>> Added;  // none when mpv searches itself
     };
     const std::vector<Case> cases = {
         {"within bounds", {{"Movie.srt", 600}, {"Movie - Signs.ass", 600}}, std::nullopt},
         {"one oversized",
          {{"Movie.srt", 8000}, {"Movie - Signs.ass", 600}, {"subs/Movie.en.srt", 600}, {"Other.srt", 600}},
-         std::vector<std::string>{"subs/Movie.en.srt", "Movie - Signs.ass"}},
+         std::vector<std::vector<std::string>>{{"subs/Movie.en.srt", "en"}, {"Movie - Signs.ass"}}},
     };
     services.SubtitleLimits.MaxFileBytes = 4096;
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -795,8 +851,9 @@ TEST_F(FakeMpvTest, SubtitleFilesBesideALocalVideoReachMpvWithinBounds) {
         rz::test::WriteFile(folder / "Movie.mkv", "not played");
         for (const auto& [file, size] : c.Files) rz::test::WriteFile(folder / file, std::string(size, 'x'));
         std::mutex mutex;
-        std::optional<nlohmann::json> subAuto, handed;
-        bool loaded = false;
+        std::optional<nlohmann::json> subAuto, handed, chosen;
+        std::vector<std::vector<std::string>> added;
+        bool loaded = false, addedBeforeLoad = false;
         player = Make();
         auto snapshot = std::make_shared<MediaSnapshot>();
         snapshot->Path = (folder / "Movie.mkv").string();
@@ -807,30 +864,47 @@ TEST_F(FakeMpvTest, SubtitleFilesBesideALocalVideoReachMpvWithinBounds) {
             std::lock_guard lock(mutex);
             if (command[0] == "set_property" && command[1] == "sub-auto") subAuto = command[2];
             if (command[0] == "set_property" && command[1] == "sub-files") handed = command[2];
+            if (command[0] == "set_property" && command[1] == "sid") chosen = command[2];
             if (command[0] == "loadfile") loaded = true;
+            if (command[0] == "sub-add") {
+                addedBeforeLoad = addedBeforeLoad || !loaded;
+                EXPECT_EQ(command[2], "auto");
+                std::vector<std::string> entry{command[1].get<std::string>()};
+                if (command.size() > 4) entry.push_back(command[4].get<std::string>());
+                added.push_back(entry);
+            }
             if (command[0] != "get_property") return write(Reply(request, nullptr));
             const auto name = command[1].get<std::string>();
             if (name == "autoload-files") return write(Reply(request, true));
             if (name == "sub-auto") return write(Reply(request, "fuzzy"));
             if (name == "sub-file-paths") return write(Reply(request, nlohmann::json::array({"subs"})));
+            if (name == "options/sid") return write(Reply(request, "auto"));
+            if (name == "slang") return write(Reply(request, nlohmann::json::array({"en"})));
+            if (name == "track-list") {
+                return write(
+                    Reply(request, nlohmann::json::parse(R"([{"id": 1, "type": "sub", "external": false, "lang": "en"},
+                    {"id": 2, "type": "sub", "external": true}, {"id": 3, "type": "sub", "external": true, "lang": "en"}])")));
+            }
             return write(Reply(request, name == "time-pos" ? 3.0 : 60.0));
         });
         ASSERT_TRUE(WaitFor(
             [&] {
                 std::lock_guard lock(mutex);
-                return loaded;
+                return loaded && (!c.Added || chosen);
             },
             std::chrono::seconds(5)));
         std::lock_guard lock(mutex);
-        if (!c.Handed) {
+        EXPECT_FALSE(handed);
+        if (!c.Added) {
             EXPECT_FALSE(subAuto);
-            EXPECT_FALSE(handed);
+            EXPECT_TRUE(added.empty());
         } else {
             EXPECT_EQ(subAuto, nlohmann::json("no"));
-            std::vector<std::string> expected;
-            for (const auto& file : *c.Handed) expected.push_back((folder / file).string());
-            ASSERT_TRUE(handed);
-            EXPECT_EQ(handed->get<std::vector<std::string>>(), expected);
+            auto expected = *c.Added;
+            for (auto& entry : expected) entry[0] = (folder / entry[0]).string();
+            EXPECT_EQ(added, expected);
+            EXPECT_FALSE(addedBeforeLoad);
+            EXPECT_EQ(chosen, nlohmann::json(3));
             EXPECT_NE(Logged(log).find("The subtitle file Movie.srt beside the video is left out"), std::string::npos)
                 << Logged(log);
         }
