@@ -1,5 +1,6 @@
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -529,6 +530,31 @@ TEST_F(PlayerViewModelTest, SavedOpeningShowsTheSkipButton) {
     // The button goes once the seek has returned: a position past the opening can be read before.
     EXPECT_TRUE(WaitFor([&] { return !h.ViewModel->IsOpeningSkipButtonVisible(); }, 4s));
     EXPECT_FALSE(h.ViewModel->IsEndingSkipButtonVisible());
+}
+
+// A file whose only picture is too large to decode plays its sound; the user reads why nothing shows.
+TEST_F(PlayerViewModelTest, AFileWhosePictureIsTooLargePlaysItsSoundAndSaysWhy) {
+    rz::test::TempDir dir;
+    const auto cover = dir.Path() / "picture.jpg", music = dir.Path() / "music.mp3";
+    const std::string ff = "ffmpeg -nostdin -v error -y ";
+    ASSERT_EQ(
+        std::system((ff + "-f lavfi -i color=c=gray:s=16000x16000 -frames:v 1 -q:v 31 " + cover.string()).c_str()), 0);
+    ASSERT_EQ(std::system((ff + "-f lavfi -i sine=d=8 -i " + cover.string() + " -map 0 -map 1 -c:a libmp3lame " +
+                           "-c:v copy -disposition:v attached_pic -id3v2_version 3 " + music.string())
+                              .c_str()),
+              0);
+    QStringList warnings;
+    QObject receiver;
+    QObject::connect(h.ViewModel.get(), &PlayerViewModel::warningOccurred, &receiver,
+                     [&](const QString& m) { warnings << m; });
+    Open(h.Snapshot(music));
+    ASSERT_TRUE(WaitFor([&] {
+        auto* p = h.ViewModel->Player();
+        return p && p->IsPlaybackInitialized() && p->IsPlaying() && Position() > 0.5;
+    })) << h.ViewModel->ErrorMessage().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return !warnings.isEmpty(); }, 4s));
+    EXPECT_EQ(warnings, QStringList({ResourceToolkit::Text(StringNames::MpvPictureTooLarge)}));
+    EXPECT_TRUE(h.ViewModel->ErrorMessage().isEmpty());
 }
 
 }  // namespace
