@@ -101,7 +101,31 @@ std::string EscapeUrlPath(std::string_view path) {
     return out;
 }
 
-std::string RedactSecrets(std::string_view text) {
+namespace {
+
+// The text with the password of every "scheme://user:password@" replaced by "***".
+std::string RedactUserPasswords(std::string text) {
+    std::size_t at = 0;
+    while ((at = text.find("://", at)) != std::string::npos) {
+        const std::size_t start = at + 3;
+        std::size_t end = start;
+        while (end < text.size() && text[end] != '/' && text[end] != '?' && text[end] != '#' &&
+               static_cast<unsigned char>(text[end]) > 0x20 && text[end] != '"' && text[end] != '\'' &&
+               text[end] != '<' && text[end] != '>')
+            ++end;
+        const auto authority = std::string_view(text).substr(start, end - start);
+        const auto sign = authority.rfind('@');
+        const auto colon = sign == std::string_view::npos ? std::string_view::npos : authority.find(':');
+        if (colon != std::string_view::npos && colon < sign && sign > colon + 1) {
+            text.replace(start + colon + 1, sign - colon - 1, "***");
+            end = start + colon + 1 + 3 + 1 + (authority.size() - sign - 1);
+        }
+        at = end;
+    }
+    return text;
+}
+
+std::string RedactParameters(std::string_view text) {
     std::string out;
     std::size_t copied = 0;
     std::size_t i = 0;
@@ -130,6 +154,12 @@ std::string RedactSecrets(std::string_view text) {
     if (copied == 0) return std::string(text);
     out.append(text, copied, std::string_view::npos);
     return out;
+}
+
+}  // namespace
+
+std::string RedactSecrets(std::string_view text) {
+    return RedactUserPasswords(RedactParameters(text));
 }
 
 std::string EscapeDataString(std::string_view text) {

@@ -44,7 +44,7 @@ std::string EscapeUrlSegment(std::string_view text);
 // X-Emby-Token, X-MediaBrowser-Token, access_token, AccessToken, access_key, token, ...; names
 // compared ignoring ASCII case, '_', '-' and '.') replaced by "***", wherever it stands: in a URL's
 // query or in free text such as a log line. The value ends at '&', '#', ';', a quote, '<', '>' or a
-// blank.
+// blank. The password of an address's user part ("scheme://user:password@host") becomes "***" too.
 std::string RedactSecrets(std::string_view text);
 
 }  // namespace rz::core

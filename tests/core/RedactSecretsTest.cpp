@@ -29,6 +29,14 @@ TEST(RedactSecrets, TokenParametersLoseTheirValues) {
         {"api_key", "api_key"},
         {"", ""},
         {"no address here", "no address here"},
+        // The password of an address's user part, wherever the address stands; the user stays.
+        {"Opening http://us%20er:p%40ss%3Aw@h:8080/dav/a.mkv", "Opening http://us%20er:***@h:8080/dav/a.mkv"},
+        {"'https://u:pw@h/a' then https://v:pw2@g?api_key=k", "'https://u:***@h/a' then https://v:***@g?api_key=***"},
+        {"http://u:pw@h", "http://u:***@h"},
+        // No password, or a colon only after the host: nothing to hide.
+        {"http://u@h/a", "http://u@h/a"},
+        {"http://h:80/a@b", "http://h:80/a@b"},
+        {"http://u:@h/a", "http://u:@h/a"},
     };
     for (const auto& row : rows) EXPECT_EQ(RedactSecrets(row.text), row.expected) << row.text;
 }
