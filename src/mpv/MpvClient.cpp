@@ -22,6 +22,7 @@
 #include "core/Text.h"
 #include "core/Url.h"
 #include "mpv/MpvLibrary.h"
+#include "mpv/MpvSignIn.h"
 
 namespace rz::mpv {
 
@@ -1174,10 +1175,19 @@ void MpvClient::LeaveOutLargePictures() {
 void MpvClient::PlayAsync(const std::string& url, const std::optional<MpvPlayOptions>& options) {
     std::optional<MpvPlayOptions> routed = options;
     _subtitles.BeginLoad(options ? options->UserAgent : std::string(), options ? options->HttpHeaders : std::nullopt);
+    const auto signIn = options ? options->SignIn : std::nullopt;
     if (routed)
-        for (auto& subtitle : routed->SubtitleFiles) subtitle = _subtitles.Route(subtitle);
+        for (auto& subtitle : routed->SubtitleFiles)
+            subtitle = _subtitles.Route(subtitle, SideFileFields({}, subtitle, url, signIn));
     auto entries = routed ? BuildFileOptions(*routed) : std::vector<std::pair<std::string, std::string>>{};
     std::string file = url;
+    if (signIn) {
+        // Per file: the sign-in never stays for the next load.
+        auto forms = SignInForms(url, *signIn);
+        file = std::move(forms.Address);
+        for (const auto& [name, value] : forms.LavfOptions)
+            entries.emplace_back("stream-lavf-o-append", name + "=" + value);
+    }
     auto segmentStart = url.find_last_of("/\\");
     std::string segment = segmentStart == std::string::npos ? url : url.substr(segmentStart + 1);
     auto dot = segment.find_last_of('.');

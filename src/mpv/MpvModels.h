@@ -32,10 +32,22 @@ struct MpvDemuxerCache {
     bool operator==(const MpvDemuxerCache&) const = default;
 };
 
+// The sign-in of the played address's own origin. libmpv's HTTP fields go along when a redirect
+// leads to another host, so these travel as forms FFmpeg keeps to that origin: the user and password
+// in the address (sent at once and to the origin's challenge, dropped on a move to a new address)
+// and cookies bound to the address's host and port.
+struct MpvOriginSignIn {
+    std::string UserName;
+    std::string Password;
+    std::vector<std::pair<std::string, std::string>> Cookies;  // name, value
+    bool operator==(const MpvOriginSignIn&) const = default;
+};
+
 // Per-load options of MpvClient::PlayAsync.
 struct MpvPlayOptions {
     std::string DiscKind;  // "bd" (any case) or "dvd" for disc images
     std::optional<std::vector<std::pair<std::string, std::string>>> HttpHeaders;  // name, value; in order
+    std::optional<MpvOriginSignIn> SignIn;
     std::string UserAgent;
     std::string Title;
     std::vector<std::string> SubtitleFiles;

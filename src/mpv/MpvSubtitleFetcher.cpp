@@ -107,11 +107,14 @@ MpvSubtitleLimits MpvSubtitleFetcher::Limits() const {
     return _limits;
 }
 
-std::string MpvSubtitleFetcher::Route(const std::string& address) {
+std::string MpvSubtitleFetcher::Route(const std::string& address,
+                                      const std::vector<std::pair<std::string, std::string>>& extra) {
     if (!IsRemote(address)) return address;
     std::lock_guard lock(_mutex);
     auto id = ++_lastId;
-    _entries.emplace(id, Entry{address, _userAgent, _headers, _load});
+    auto headers = _headers;
+    headers.insert(headers.end(), extra.begin(), extra.end());
+    _entries.emplace(id, Entry{address, _userAgent, std::move(headers), _load});
     return fmt::format("{}://{}/{}", kScheme, id, FileNameOf(address));
 }
 

@@ -56,8 +56,9 @@ public:
     void SetLimits(const MpvSubtitleLimits& limits);
     MpvSubtitleLimits Limits() const;
 
-    // The address libmpv is given for a subtitle file of the current load: remote ones rewritten.
-    std::string Route(const std::string& address);
+    // The address libmpv is given for a subtitle file of the current load: remote ones rewritten,
+    // fetched with the load's fields and `extra` (the sign-in of the file's origin).
+    std::string Route(const std::string& address, const std::vector<std::pair<std::string, std::string>>& extra = {});
     static bool IsRouted(const std::string& address);
     // Whether the address is one the program fetches itself (http, https).
     static bool IsRemote(const std::string& address);

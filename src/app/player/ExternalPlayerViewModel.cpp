@@ -25,6 +25,7 @@
 #include "core/Text.h"
 #include "mpv/MpvClient.h"
 #include "mpv/MpvSideSubtitles.h"
+#include "mpv/MpvSignIn.h"
 #include "platform/PrivateFolder.h"
 #include "ui-kit/Background.h"
 
@@ -202,16 +203,24 @@ bool ConnectAndLoad(MpvIpcClient& ipc, const std::atomic<bool>& stop, const std:
     if (!o.SubtitleFiles.empty()) ipc.Request(json::array({"set_property", "sub-files", o.SubtitleFiles}), timeout);
     if (!o.Title.empty()) ipc.Request(json::array({"set_property", "force-media-title", o.Title}), timeout);
     ipc.Request(json::array({"set_property", "start", std::to_string(core::RoundHalfEvenToInt(start))}), timeout);
-    ipc.Request(json::array({"loadfile", source.Url, "replace"}), timeout);
+    auto address = source.Url;
+    if (o.SignIn) {
+        // The header fields would follow a redirect to any host; these forms stay with the origin.
+        auto forms = mpv::SignInForms(source.Url, *o.SignIn);
+        address = std::move(forms.Address);
+        for (const auto& [name, value] : forms.LavfOptions)
+            ipc.Request(json::array({"change-list", "stream-lavf-o", "append", name + "=" + value}), timeout);
+    }
+    ipc.Request(json::array({"loadfile", address, "replace"}), timeout);
     if (beside.Bounded() && !beside.Files.empty()) AddBesideSubtitles(ipc, stop, beside, deadline, log, timeout);
     return true;
 }
 
 // The subtitle files mpv is given: remote ones fetched into the folder within the bounds of a load
 // (mpv itself would read any length whole), those refused left out, the others as they are.
-std::vector<std::string> FetchSubtitles(const mpv::MpvPlayOptions& o, const std::filesystem::path& folder,
-                                        const mpv::MpvSubtitleLimits& limits, const core::CancelToken& token,
-                                        spdlog::logger& log) {
+std::vector<std::string> FetchSubtitles(const mpv::MpvPlayOptions& o, const std::string& played,
+                                        const std::filesystem::path& folder, const mpv::MpvSubtitleLimits& limits,
+                                        const core::CancelToken& token, spdlog::logger& log) {
     std::vector<std::string> files;
     std::atomic<std::int64_t> budget{static_cast<std::int64_t>(limits.MaxLoadBytes)};
     // All of them together within the time of one: mpv starts once they are there.
@@ -232,7 +241,9 @@ std::vector<std::string> FetchSubtitles(const mpv::MpvPlayOptions& o, const std:
             if (bounds.TotalTimeout.count() <= 0) throw std::runtime_error("the time for the subtitle files is spent");
             if (!http) http = mpv::MpvSubtitleFetcher::CreateHttpClient();
             auto bytes = mpv::MpvSubtitleFetcher::FetchFile(
-                *http, address, o.UserAgent, o.HttpHeaders.value_or(core::HttpHeaders{}), bounds, budget, token);
+                *http, address, o.UserAgent,
+                mpv::SideFileFields(o.HttpHeaders.value_or(core::HttpHeaders{}), address, played, o.SignIn), bounds,
+                budget, token);
             token.ThrowIfCancellationRequested();
             std::error_code error;
             if (std::filesystem::create_directory(folder, error))
@@ -406,9 +417,9 @@ QCoro::Task<> ExternalPlayerViewModel::InitializeAsync(MediaSnapshotPtr snapshot
     if (std::any_of(source.Options.SubtitleFiles.begin(), source.Options.SubtitleFiles.end(),
                     [](const auto& file) { return mpv::MpvSubtitleFetcher::IsRemote(file); })) {
         _subtitleFolder = (std::filesystem::path(folder) / (_socketName + "-subtitles")).string();
-        auto fetch = [options = source.Options, folder = _subtitleFolder, limits = _services.SubtitleLimits,
-                      token = _fetches->Token(),
-                      log = _log] { return FetchSubtitles(options, folder, limits, token, *log); };
+        auto fetch = [options = source.Options, played = source.Url, folder = _subtitleFolder,
+                      limits = _services.SubtitleLimits, token = _fetches->Token(),
+                      log = _log] { return FetchSubtitles(options, played, folder, limits, token, *log); };
         std::vector<std::string> subtitles;
         try {
             subtitles = co_await kit::background(fetch);

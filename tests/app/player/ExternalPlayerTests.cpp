@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <thread>
@@ -461,6 +462,105 @@ TEST(ExternalPlayerTest, RealMpvRefusesAnUntrustedCertificate) {
     EXPECT_TRUE(mpv.Reports->empty()) << "it played";
     EXPECT_EQ(served.load(), 0);
     EXPECT_TRUE(WaitFor([&] { return mpv.Removed; }, std::chrono::seconds(5)));
+}
+
+// Debian's mpv is given a sign-in for the address's origin: the origin gets it with the first
+// request and the file plays; a host the origin moves it to sees nothing of it.
+TEST(ExternalPlayerTest, RealMpvKeepsASignInToItsOrigin) {
+    rz::test::TempHome home;
+    const std::string clip = FlakyHttpFile::ReadBytes(PlayerFixtures::Get().Long1);
+    struct Seen {
+        std::string Path, Authorization, Cookie;
+    };
+    struct Peer {
+        httplib::Server Server;
+        std::thread Thread;
+        int Port = 0;
+        std::mutex Mutex;
+        std::vector<Seen> Requests;
+        std::vector<Seen> Taken() {
+            std::lock_guard lock(Mutex);
+            return Requests;
+        }
+        ~Peer() {
+            Server.stop();
+            if (Thread.joinable()) Thread.join();
+        }
+    };
+    struct Case {
+        const char* Name;
+        mpv::MpvOriginSignIn SignIn;
+        std::string Expected;  // the field the origin needs
+        const char* Path;
+    };
+    const Case cases[] = {
+        {"a password, moved to another host", {"user", "p@ss", {}}, "Basic dXNlcjpwQHNz", "/away"},
+        {"a password, moved on its own host", {"user", "p@ss", {}}, "Basic dXNlcjpwQHNz", "/same"},
+        {"cookies, moved to another host", {{}, {}, {{"sid", "a,b=c"}}}, "sid=a,b=c", "/away"},
+        {"cookies, moved on its own host", {{}, {}, {{"sid", "a,b=c"}}}, "sid=a,b=c", "/same"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Peer origin, other;
+        other.Server.Get(".*", [&](const httplib::Request& req, httplib::Response& res) {
+            {
+                std::lock_guard lock(other.Mutex);
+                other.Requests.push_back(
+                    {req.path, req.get_header_value("Authorization"), req.get_header_value("Cookie")});
+            }
+            res.set_content(clip, "video/x-matroska");
+        });
+        other.Port = rz::test::StartLoopback(other.Server, other.Thread, "other HTTP");
+        const bool password = !c.SignIn.UserName.empty();
+        origin.Server.Get(".*", [&, password](const httplib::Request& req, httplib::Response& res) {
+            const auto field = req.get_header_value(password ? "Authorization" : "Cookie");
+            {
+                std::lock_guard lock(origin.Mutex);
+                origin.Requests.push_back(
+                    {req.path, req.get_header_value("Authorization"), req.get_header_value("Cookie")});
+            }
+            if (field != c.Expected) {
+                res.status = 401;
+                if (password) res.set_header("WWW-Authenticate", "Basic realm=\"files\"");
+                return;
+            }
+            if (req.path == "/away")
+                return res.set_redirect("http://127.0.0.1:" + std::to_string(other.Port) + "/clip.mkv");
+            if (req.path == "/same") return res.set_redirect("/clip.mkv");
+            res.set_content(clip, "video/x-matroska");
+        });
+        origin.Port = rz::test::StartLoopback(origin.Server, origin.Thread, "origin HTTP");
+
+        RealMpv mpv;
+        const auto signIn = c.SignIn;
+        mpv.Services.CreateSourceResolver = [signIn](const MediaSnapshotPtr& s) {
+            auto resolver = std::make_shared<LocalFileResolver>(*s->Path);
+            resolver->SignIn = signIn;
+            return resolver;
+        };
+        {
+            ExternalPlayerViewModel player(mpv.Services);
+            auto snapshot = std::make_shared<MediaSnapshot>();
+            snapshot->Path = "http://127.0.0.1:" + std::to_string(origin.Port) + c.Path;
+            snapshot->Name = "signed";
+            auto task = player.InitializeAsync(snapshot);
+            ASSERT_TRUE(
+                WaitFor([&] { return !mpv.Reports->empty() || !mpv.Errors.empty(); }, std::chrono::seconds(15)));
+            EXPECT_TRUE(mpv.Errors.empty()) << mpv.Errors.front();
+            EXPECT_FALSE(mpv.Reports->empty());
+            player.Close();
+            ASSERT_TRUE(WaitFor([&] { return mpv.Removed; }, std::chrono::seconds(5)));
+        }
+        const auto atOrigin = origin.Taken();
+        ASSERT_FALSE(atOrigin.empty());
+        EXPECT_EQ(password ? atOrigin[0].Authorization : atOrigin[0].Cookie, c.Expected);
+        const auto elsewhere = other.Taken();
+        EXPECT_EQ(elsewhere.empty(), std::string(c.Path) != "/away");
+        for (const auto& seen : elsewhere) {
+            EXPECT_EQ(seen.Authorization, "");
+            EXPECT_EQ(seen.Cookie, "");
+        }
+    }
 }
 
 // An external player over a stand-in for mpv: a script that only waits, while a scripted server on

@@ -54,6 +54,7 @@ QFuture<mpv::MpvMediaSource> LocalFileResolver::GetSourceAsync() {
     source.Id = Path;
     source.Title = std::filesystem::path(Path).stem().string();
     source.Options.SubtitleFiles = SubtitleFiles;
+    source.Options.SignIn = SignIn;
     if (!Hold) return QtFuture::makeReadyFuture(source);
     Pending = std::make_unique<QPromise<mpv::MpvMediaSource>>();
     Pending->start();

@@ -39,6 +39,7 @@ public:
 
     std::string Path;
     std::vector<std::string> SubtitleFiles;
+    std::optional<mpv::MpvOriginSignIn> SignIn;
     bool Hold = false;
     std::unique_ptr<QPromise<mpv::MpvMediaSource>> Pending;
     int Calls = 0;
