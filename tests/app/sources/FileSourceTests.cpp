@@ -12,10 +12,12 @@
 #include <thread>
 
 #include "ConnectorTestSupport.h"
+#include "SignInRoads.h"
 #include "app/sources/BasicMediaHistoryResolver.h"
 #include "app/sources/local/LocalMediaSourceResolver.h"
 #include "app/sources/webdav/WebDavMediaSourceResolver.h"
 #include "app/common/models/WebDavConfig.h"
+#include "core/Base64.h"
 #include "data-center/CoreDataService.h"
 #include "mpv/MpvException.h"
 #include "support/PeerTests.h"
@@ -81,27 +83,29 @@ std::string DavDetail(const std::string& host, const std::string& user, const st
     return json::Write(config, json::AppContract);
 }
 
-TEST_F(FileSourceTest, WebDavAuthorizationHeader) {
-    using Headers = std::vector<std::pair<std::string, std::string>>;
+TEST_F(FileSourceTest, WebDavSignInGoesOnlyToItsServer) {
+    using SignIn = std::optional<mpv::MpvOriginSignIn>;
     struct Case {
         std::string Name, Url, User, Password;
-        Headers Expected;
+        SignIn Expected;
     };
     std::vector<Case> cases = {
-        {"both set", "http://dav.local/v/a.mkv", "user", "pw", {{"Authorization", "Basic dXNlcjpwdw=="}}},
-        {"empty password", "http://dav.local/v/a.mkv", "user", "", {}},
-        {"empty user", "http://dav.local/v/a.mkv", "", "pw", {}},
+        {"both set", "http://dav.local/v/a.mkv", "user", "pw", mpv::MpvOriginSignIn{"user", "pw", {}}},
+        {"empty password", "http://dav.local/v/a.mkv", "user", "", std::nullopt},
+        {"empty user", "http://dav.local/v/a.mkv", "", "pw", std::nullopt},
         {"colon and non-ASCII, UTF-8 bytes", "http://dav.local/v/a.mkv", "u", "p:\xC3\xA9",
-         {{"Authorization", "Basic dTpwOsOp"}}},
-        {"another server gets no credentials", "http://other.local/v/a.mkv", "user", "pw", {}},
-        {"another port gets no credentials", "http://dav.local:8080/v/a.mkv", "user", "pw", {}},
+         mpv::MpvOriginSignIn{"u", "p:\xC3\xA9", {}}},
+        {"another server gets no credentials", "http://other.local/v/a.mkv", "user", "pw", std::nullopt},
+        {"another port gets no credentials", "http://dav.local:8080/v/a.mkv", "user", "pw", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         auto snapshot = FileSnapshot(c.Url, "A", ConnectorType::WebDav, "cfg", DavDetail("http://dav.local", c.User, c.Password));
         auto source = Wait(std::make_shared<WebDavMediaSourceResolver>(snapshot, env)->GetSourceAsync());
+        // No header field: libmpv would send it on to any host a redirect names.
         ASSERT_TRUE(source.Options.HttpHeaders);
-        EXPECT_EQ(*source.Options.HttpHeaders, c.Expected);
+        EXPECT_TRUE(source.Options.HttpHeaders->empty());
+        EXPECT_EQ(source.Options.SignIn, c.Expected);
         EXPECT_EQ(source.Url, c.Url);
         EXPECT_EQ(source.Id, c.Url);
         EXPECT_EQ(source.Title, "A");
@@ -216,6 +220,27 @@ TEST_F(FileSourceTest, WebDavFilePlaysThroughApacheWithBasicAuth) {
     EXPECT_NEAR(outcome.Duration, 3.0, 0.2);
     auto bad = FileSnapshot(url, "Clip One", ConnectorType::WebDav, "cfg", DavDetail(dav.Origin(), "user", "wrong"));
     EXPECT_FALSE(PlayWithMpv(Wait(std::make_shared<WebDavMediaSourceResolver>(bad, env)->GetSourceAsync())).Loaded);
+}
+
+// The password reaches the WebDAV server alone: a file it moves to another host is fetched without it.
+TEST_F(FileSourceTest, WebDavPasswordStaysWithItsServerOnEveryRoad) {
+    const std::string password = "p@ss:w/rd";
+    for (const auto& c : kSignInRoads) {
+        SCOPED_TRACE(c.Name);
+        FakeServer dav, cdn;
+        const auto expected = "Basic " + core::Base64Encode("user:" + password);
+        ServeByRoad(
+            dav, "/dav/clip.mkv", cdn, c.Road,
+            [expected](const httplib::Request& req) { return req.get_header_value("Authorization") == expected; }, true,
+            true);
+        auto snapshot = FileSnapshot(dav.Url() + "/dav/clip.mkv", "clip", ConnectorType::WebDav, "cfg",
+                                     DavDetail(dav.Url(), "user", password));
+        auto source = Wait(std::make_shared<WebDavMediaSourceResolver>(snapshot, env)->GetSourceAsync());
+        // What is stored of the file (history, its id) is the plain address.
+        EXPECT_EQ(source.Id, dav.Url() + "/dav/clip.mkv");
+        EXPECT_EQ(source.Url, dav.Url() + "/dav/clip.mkv");
+        ExpectPlaysKeepingTheSignIn(source, c.Road, cdn, {});
+    }
 }
 
 // ---- history in the data store

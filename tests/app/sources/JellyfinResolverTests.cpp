@@ -2,6 +2,7 @@
 
 #include "ConnectorTestSupport.h"
 #include "FakeServer.h"
+#include "SignInRoads.h"
 #include "app/sources/jellyfin/JellyfinMediaHistoryResolver.h"
 #include "app/sources/jellyfin/JellyfinMediaSourceResolver.h"
 #include "clients/jellyfin/JellyfinClient.h"
@@ -106,14 +107,17 @@ TEST_F(JellyfinResolverTest, StreamAddressHeadersAndRequestBody) {
     snapshot->PreferSubtitleIndex = -1;
     auto resolver = std::make_shared<JellyfinMediaSourceResolver>(snapshot, connection, env);
     auto played = Wait(resolver->GetSourceAsync());
+    // The token stands in the query, no Authorization field that libmpv would carry to a redirect's host.
     EXPECT_EQ(played.Url, server.Url() + "/Videos/" + kItem +
-                              "/stream.mkv?MediaSourceId=s1&DeviceId=device-1&PlaySessionId=jps&static=true");
+                              "/stream.mkv?MediaSourceId=s1&DeviceId=device-1&PlaySessionId=jps&static=true"
+                              "&ApiKey=jt&api_key=jt");
     using Headers = std::vector<std::pair<std::string, std::string>>;
-    EXPECT_EQ(played.Options.HttpHeaders, (Headers{{"User-Agent", "Custom"}, {"Authorization", "MediaBrowser Token=\"jt\""}}));
+    EXPECT_EQ(played.Options.HttpHeaders, (Headers{{"User-Agent", "Custom"}}));
     EXPECT_EQ(played.Options.Title, "Show S1:E5 - Pilot");
     EXPECT_EQ(played.Id, kItem);
     std::string base = server.Url() + "/Videos/" + kItem + "/s1/Subtitles/";
-    EXPECT_EQ(played.Options.SubtitleFiles, (std::vector<std::string>{base + "3/Stream.sup", base + "4/Stream.srt"}));
+    EXPECT_EQ(played.Options.SubtitleFiles, (std::vector<std::string>{base + "3/Stream.sup?ApiKey=jt&api_key=jt",
+                                                                      base + "4/Stream.srt?ApiKey=jt&api_key=jt"}));
     auto requests = server.Requests("POST", kInfoPath);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].Body,
@@ -142,7 +146,8 @@ TEST_F(JellyfinResolverTest, ACloneKeepsTheLoadButNotTheReloadedItem) {
     auto clone = origin->CloneResolver();
     auto played = Wait(clone->GetSourceAsync());
     EXPECT_EQ(played.Url, server.Url() + "/Videos/" + kItem +
-                              "/stream.mkv?MediaSourceId=s1&DeviceId=device-1&PlaySessionId=jps&static=true");
+                              "/stream.mkv?MediaSourceId=s1&DeviceId=device-1&PlaySessionId=jps&static=true"
+                              "&ApiKey=jt&api_key=jt");
     EXPECT_EQ(played.Options.Title, " S:E - Pilot");
     EXPECT_EQ(server.Requests("POST", kInfoPath).size(), 1u);
     EXPECT_EQ(server.Requests("GET", kItemPath).size(), 1u);
@@ -176,7 +181,7 @@ TEST_F(JellyfinResolverTest, FailedLoadIsNotRepeated) {
 
 TEST_F(JellyfinResolverTest, PlaysEndToEndThroughLibmpv) {
     server.On("GET", std::string("/Videos/") + kItem + "/stream.mkv", [](const httplib::Request& req, httplib::Response& res) {
-        if (req.get_header_value("Authorization") != "MediaBrowser Token=\"jt\"") {
+        if (req.get_param_value("ApiKey") != "jt" || req.has_header("Authorization")) {
             res.status = 401;
             return;
         }
@@ -188,6 +193,26 @@ TEST_F(JellyfinResolverTest, PlaysEndToEndThroughLibmpv) {
     auto outcome = PlayWithMpv(Wait(resolver->GetSourceAsync()));
     EXPECT_TRUE(outcome.Loaded);
     EXPECT_NEAR(outcome.Duration, 3.0, 0.2);
+}
+
+// The token reaches the Jellyfin server alone: a stream a proxy in front of it moves to a cloud
+// drive's link is fetched without it. A stream moved on the server's own host no longer carries the
+// token either (the query that holds it stays behind), as with Emby.
+TEST_F(JellyfinResolverTest, TheTokenStaysWithItsServerOnEveryRoad) {
+    server.OnJson("POST", kInfoPath, Info({Source("s1", "S")}));
+    for (const auto& c : kSignInRoads) {
+        SCOPED_TRACE(c.Name);
+        FakeServer cdn;
+        ServeByRoad(
+            server, std::string("/Videos/") + kItem + "/stream.mkv", cdn, c.Road,
+            [](const httplib::Request& req) {
+                return req.get_param_value("ApiKey") == "jt" || req.get_param_value("api_key") == "jt" ||
+                       req.get_header_value("Authorization") == "MediaBrowser Token=\"jt\"";
+            },
+            false, false);
+        auto resolver = std::make_shared<JellyfinMediaSourceResolver>(Snapshot(), connection, env);
+        ExpectPlaysKeepingTheSignIn(Wait(resolver->GetSourceAsync()), c.Road, cdn, {"jt"});
+    }
 }
 
 class JellyfinHistoryTest : public JellyfinResolverTest {

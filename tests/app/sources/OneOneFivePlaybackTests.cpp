@@ -6,6 +6,7 @@
 
 #include "ConnectorTestSupport.h"
 #include "OneOneFiveTestSupport.h"
+#include "SignInRoads.h"
 #include "app/common/SettingsToolkit.h"
 #include "app/common/models/StorageItem.h"
 #include "app/sources/cloud115/OneOneFiveMediaHistoryResolver.h"
@@ -162,9 +163,10 @@ TEST_F(OneOneFivePlaybackTest, ItemWithPickCodeNeedsNoDetail) {
     EXPECT_EQ(source.Options.Ytdl, false);
     EXPECT_EQ(source.Options.Volume, 100.0);
     EXPECT_EQ(source.Options.Speed, 1.0);
+    // The cookie is bound to the download host, no header field that libmpv would carry on.
     ASSERT_TRUE(source.Options.HttpHeaders);
-    EXPECT_EQ(*source.Options.HttpHeaders,
-              (std::vector<std::pair<std::string, std::string>>{{"Cookie", "UID=cookie-1"}}));
+    EXPECT_TRUE(source.Options.HttpHeaders->empty());
+    EXPECT_EQ(source.Options.SignIn, (mpv::MpvOriginSignIn{{}, {}, {{"UID", "cookie-1"}}}));
     EXPECT_EQ(resolver->GetItem().FileSize, 1536);
 }
 
@@ -181,8 +183,8 @@ TEST_F(OneOneFivePlaybackTest, ItemWithoutPickCodeIsLoadedFromItsDetail) {
     EXPECT_EQ(item.PickCode, "pc12");
     EXPECT_EQ(item.FileSize, 0);
     EXPECT_FALSE(item.ParentId);
-    // No cookie from the drive yet: the header goes empty.
-    EXPECT_EQ(*source.Options.HttpHeaders, (std::vector<std::pair<std::string, std::string>>{{"Cookie", ""}}));
+    // No cookie from the drive yet: none goes.
+    EXPECT_EQ(source.Options.SignIn, (mpv::MpvOriginSignIn{}));
 }
 
 TEST_F(OneOneFivePlaybackTest, SourceFailuresSayWhatIsMissing) {
@@ -233,6 +235,29 @@ TEST_F(OneOneFivePlaybackTest, FilePlaysThroughItsDownloadAddressWithTheCookie) 
     ASSERT_FALSE(media.empty());
     EXPECT_EQ(media[0].Cookie, "UID=cookie-1");
     EXPECT_EQ(media[0].UserAgent, source.Options.UserAgent);
+}
+
+// The account's cookie reaches the download host alone, on its first request; a link that host
+// moves elsewhere is fetched without it.
+TEST_F(OneOneFivePlaybackTest, TheCookieStaysWithTheDownloadHostOnEveryRoad) {
+    fx.Server.Add(File("12", "40", "Clip.mkv"));
+    for (const auto& c : kSignInRoads) {
+        SCOPED_TRACE(c.Name);
+        FakeServer download, cdn;
+        ServeByRoad(
+            download, "/file/clip.mkv", cdn, c.Road,
+            [](const httplib::Request& req) { return req.get_header_value("Cookie") == "UID=cookie-1"; }, false, true);
+        fx.Server.Handle("POST", "/open/ufile/downurl", [url = download.Url() + "/file/clip.mkv"](const auto&) {
+            return cloud115::test::FakeReply{
+                200, R"({"state":true,"code":0,"message":"","data":{"12":{"file_name":"Clip.mkv","url":{"url":")" +
+                         url + R"("}}}})"};
+        });
+        auto source = Wait(Resolver(Snapshot(Item("12", "Clip.mkv", std::string("pc12"))))->GetSourceAsync());
+        ExpectPlaysKeepingTheSignIn(source, c.Road, cdn, {"cookie-1"});
+        auto first = download.Requests("GET", "/file/clip.mkv");
+        ASSERT_FALSE(first.empty());
+        EXPECT_EQ(first[0].Header("Cookie"), "UID=cookie-1");
+    }
 }
 
 TEST_F(OneOneFivePlaybackTest, HistoryStartsAtTheDrivesPositionAndReportsProgress) {

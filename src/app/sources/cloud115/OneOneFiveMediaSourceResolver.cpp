@@ -7,6 +7,7 @@
 #include "app/common/ConnectorSupport.h"
 #include "app/sources/cloud115/OneOneFiveClientFactory.h"
 #include "mpv/MpvMediaSource.h"
+#include "mpv/MpvSignIn.h"
 #include "ui-kit/Background.h"
 
 namespace rz::app {
@@ -76,10 +77,10 @@ QCoro::Task<mpv::MpvMediaSource> OneOneFiveMediaSourceResolver::BuildSourceAsync
         throw std::runtime_error("Failed to get download URL for the media item.");
     mpv::RequirePeerStreamAddress(*url->Url);
 
-    std::vector<std::pair<std::string, std::string>> headers;
-    connectors::SetHeader(headers, "Cookie", client->Cookie().value_or(""));
+    // The account's cookie goes to the download link's host only, never to where it may redirect.
+    options.SignIn = mpv::MpvOriginSignIn{{}, {}, mpv::CookiePairs(client->Cookie().value_or(""))};
     options.WindowHandle = WindowHandle;
-    options.HttpHeaders = std::move(headers);
+    options.HttpHeaders = std::vector<std::pair<std::string, std::string>>{};
     options.Title = item.FileName.value_or(snapshot->Name);
     options.Ytdl = false;
     options.Cookies = true;

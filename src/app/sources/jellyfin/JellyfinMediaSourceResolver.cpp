@@ -4,8 +4,23 @@
 
 #include "clients/jellyfin/JellyfinClient.h"
 #include "core/Text.h"
+#include "core/Url.h"
 
 namespace rz::app {
+
+namespace {
+
+// The token in the query rather than an Authorization field, which libmpv would hand on to any host a
+// redirect leads to: "ApiKey" for servers from 10.9, "api_key" for those before, which 10.9 still reads.
+std::string WithToken(std::string url, const std::string& token) {
+    if (token.empty() || core::ContainsIgnoreCaseAscii(url, "api_key=") ||
+        core::ContainsIgnoreCaseAscii(url, "ApiKey="))
+        return url;
+    const auto escaped = core::EscapeDataString(token);
+    return url + (url.find('?') == std::string::npos ? "?" : "&") + "ApiKey=" + escaped + "&api_key=" + escaped;
+}
+
+}  // namespace
 
 JellyfinMediaSourceResolver::JellyfinMediaSourceResolver(MediaSnapshotPtr snapshot, JellyfinConnection connection,
                                                          ResolverEnvironment environment)
@@ -84,13 +99,18 @@ QCoro::Task<mpv::MpvMediaSource> JellyfinMediaSourceResolver::BuildSourceAsync()
             url = path;
             options.Ytdl = false;
         } else {
-            connectors::SetHeader(*options.HttpHeaders, "Authorization", "MediaBrowser Token=\"" + *token + "\"");
-            url = connectors::StaticStreamUrl(_connection.Server() + "/Videos/", GuidText(_item->Id),
-                                              source->Container.value_or(""), source->Id.value_or(""), _env.DeviceId,
-                                              _playSessionId.value_or(""));
+            url = WithToken(connectors::StaticStreamUrl(_connection.Server() + "/Videos/", GuidText(_item->Id),
+                                                        source->Container.value_or(""), source->Id.value_or(""),
+                                                        _env.DeviceId, _playSessionId.value_or("")),
+                            *token);
         }
     }
     co_return FinishSource(std::move(options), std::move(url), source.get());
+}
+
+std::string JellyfinMediaSourceResolver::AuthorizedSideFileUrl(std::string url) const {
+    auto token = _connection.Client ? _connection.Client->AccessToken() : std::nullopt;
+    return WithToken(std::move(url), token.value_or(std::string()));
 }
 
 // ---- the player's lists

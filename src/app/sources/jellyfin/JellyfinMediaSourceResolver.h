@@ -55,6 +55,7 @@ protected:
     std::function<Playback()> PlaybackFetch(core::CancelToken cancel) override;
     void TakePlayback(Playback info) override;
     std::function<std::optional<jellyfin::BaseItemDto>()> ItemFetch(core::CancelToken cancel) override;
+    std::string AuthorizedSideFileUrl(std::string url) const override;
     void ForgetLoad() override { _playSessionId.reset(); }
 
 private:

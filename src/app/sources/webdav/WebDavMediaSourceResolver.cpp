@@ -1,7 +1,5 @@
 #include "app/sources/webdav/WebDavMediaSourceResolver.h"
 
-#include "core/Base64.h"
-
 #include <QUrl>
 #include <QFuture>
 #include <QPromise>
@@ -49,7 +47,7 @@ mpv::MpvMediaSource WebDavMediaSourceResolver::BuildSource() const {
     const auto& user = config.UserName;
     const auto& password = config.Password;
     if (user && !user->empty() && password && !password->empty() && IsOnServer(path, config))
-        connectors::SetHeader(headers, "Authorization", "Basic " + core::Base64Encode(*user + ":" + *password));
+        options.SignIn = mpv::MpvOriginSignIn{*user, *password, {}};
     options.WindowHandle = WindowHandle;
     options.HttpHeaders = std::move(headers);
     options.Ytdl = false;
