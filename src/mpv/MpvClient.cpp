@@ -1206,9 +1206,11 @@ void MpvClient::PlayAsync(const std::string& url, const std::optional<MpvPlayOpt
         if (!options->UserAgent.empty())
             Configure(SetOptionString("user-agent", options->UserAgent, "Mpv | set user-agent failed"));
         if (options->HttpHeaders) {
-            MpvNode::Array fields;
-            for (const auto& [name, value] : *options->HttpHeaders) fields.emplace_back(name + ": " + value);
-            Configure(SetOptionNode("http-header-fields", MpvNode(std::move(fields)), "Mpv | set http-header-fields failed"));
+            // Options of this file only: a server's fields never reach the next file's server. Each
+            // field is appended whole, as a value may hold the list's separator.
+            entries.emplace_back("http-header-fields-clr", "");
+            for (const auto& [name, value] : *options->HttpHeaders)
+                entries.emplace_back("http-header-fields-append", name + ": " + value);
         }
     }
     // The files beside it are added as the file opens ("sub-files" would lose their languages).

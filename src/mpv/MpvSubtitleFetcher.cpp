@@ -82,7 +82,7 @@ void MpvSubtitleFetcher::BeginLoad(const std::string& userAgent,
         _load->Remaining = static_cast<std::int64_t>(_limits.MaxLoadBytes);
         _entries.clear();
         if (!userAgent.empty()) _userAgent = userAgent;
-        if (headers) _headers = *headers;
+        _headers = headers.value_or(std::vector<std::pair<std::string, std::string>>{});
     }
     previous->Cancel.Cancel();
 }

@@ -46,8 +46,8 @@ public:
     MpvSubtitleFetcher& operator=(const MpvSubtitleFetcher&) = delete;
 
     // A new load: the fetches of the one before are cancelled and its addresses forgotten; the
-    // load's budget starts full. The user agent and fields are kept from the load before when none
-    // are given, as libmpv keeps its options.
+    // load's budget starts full. The user agent is kept from the load before when none is given, as
+    // libmpv keeps it; the fields are this load's only, as the player gives them to this file only.
     void BeginLoad(const std::string& userAgent,
                    const std::optional<std::vector<std::pair<std::string, std::string>>>& headers);
     // Cancels every fetch (the client is going away).

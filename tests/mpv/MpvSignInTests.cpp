@@ -26,7 +26,7 @@ constexpr const char* kPassword = "p@ss:w/rd%";
 
 // What one server saw: the path and sign-in fields of every request.
 struct Seen {
-    std::string Path, Authorization, Cookie;
+    std::string Path, Authorization, Cookie, ServerField;
 };
 
 // A server on 127.0.0.1 that serves the clip and a subtitle file, and moves `/away` to another
@@ -36,7 +36,8 @@ class Peer {
 public:
     Peer(std::string body, std::optional<MpvOriginSignIn> signIn) : _body(std::move(body)), _signIn(std::move(signIn)) {
         _server.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
-            Seen seen{request.path, request.get_header_value("Authorization"), request.get_header_value("Cookie")};
+            Seen seen{request.path, request.get_header_value("Authorization"), request.get_header_value("Cookie"),
+                      request.get_header_value("X-Server-Field")};
             {
                 std::lock_guard lock(_mutex);
                 _seen.push_back(seen);
@@ -48,7 +49,8 @@ public:
             }
             if (request.path == "/away") return response.set_redirect(Away + "/clip.mkv");
             if (request.path == "/same") return response.set_redirect("/clip.mkv");
-            if (request.path == "/clip.mkv") return response.set_content(_body, "video/x-matroska");
+            if (request.path == "/clip.mkv" || request.path == "/next.mkv")
+                return response.set_content(_body, "video/x-matroska");
             if (request.path == "/sub.srt")
                 return response.set_content("1\n00:00:00,000 --> 00:00:09,000\nA line\n\n", "application/x-subrip");
             response.status = 404;
@@ -193,6 +195,39 @@ TEST(MpvSignIn, TheNextLoadGetsNoSignIn) {
         EXPECT_EQ(it->Authorization, "");
         EXPECT_EQ(it->Cookie, "");
     }
+}
+
+// A server's own header fields are the fields of its file: the next file and its subtitle, here on
+// the same peer, go without them. A value holding the list's separator reaches the server whole.
+TEST(MpvSignIn, HeaderFieldsStayWithTheirFile) {
+    const auto& f = MpvFixtures::Get();
+    Peer home(ReadFile(f.Clip4), std::nullopt);
+    MpvInitializeOptions init;
+    init.Config = false;
+    init.AudioOutput = "null";
+    auto client = MpvClient::CreateAsync(init);
+    ASSERT_TRUE(client->SetVideoOutputAsync(VideoOutputType::Null).IsSuccess());
+    std::atomic<int> loaded{0};
+    client->ReachFileLoaded.Subscribe([&] { ++loaded; });
+    MpvPlayOptions withFields;
+    withFields.Ytdl = false;
+    withFields.HttpHeaders = std::vector<std::pair<std::string, std::string>>{{"X-Server-Field", "a, b"}};
+    client->PlayAsync(home.Origin() + "/clip.mkv", withFields);
+    ASSERT_TRUE(WaitFor([&] { return loaded == 1; }, 10s));
+    MpvPlayOptions plain;
+    plain.Ytdl = false;
+    plain.SubtitleFiles = {home.Origin() + "/sub.srt"};
+    client->PlayAsync(home.Origin() + "/next.mkv", plain);
+    EXPECT_TRUE(WaitFor([&] { return loaded == 2; }, 10s));
+    client->DisposeAsync();
+    int first = 0, next = 0;
+    for (const auto& request : home.Requests()) {
+        const bool isNext = request.Path == "/next.mkv" || request.Path == "/sub.srt";
+        (isNext ? next : first)++;
+        EXPECT_EQ(request.ServerField, isNext ? "" : "a, b") << request.Path;
+    }
+    EXPECT_GT(first, 0);
+    EXPECT_GT(next, 0);
 }
 
 TEST(MpvSignIn, FormsForAnAddress) {
