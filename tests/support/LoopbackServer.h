@@ -1,6 +1,7 @@
 #pragma once
 
 #include <pthread.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <stdexcept>
@@ -19,7 +20,11 @@ namespace rz::test {
 // come over up to 20): the default pool of one thread per core would hold the next one back until a
 // kept-alive connection times out. A worker waits on an idle kept-alive connection for the keep-alive
 // timeout, and stop() waits for the workers: one second, not the library's five, so that a test's
-// teardown does not stand still. The listening thread, and the pool it starts (threads take their
+// teardown does not stand still. The library listens with a backlog of five: a burst of connections
+// (a home page asks for every library's row at once) overflows it, the kernel drops their SYNs and
+// the client sends them again one, three, seven seconds later, so that the burst takes seconds and,
+// on a loaded machine, a request can fail as no real server would fail it. The socket listens again
+// with the system's backlog. The listening thread, and the pool it starts (threads take their
 // maker's name), are named kLoopbackThreadName, so that a benchmark can leave the peer's CPU time out.
 inline constexpr const char* kLoopbackThreadName = "loopback-peer";
 
@@ -27,8 +32,16 @@ inline int StartLoopback(httplib::Server& server, std::thread& thread, const std
     server.set_tcp_nodelay(true);
     server.set_keep_alive_timeout(1);
     server.new_task_queue = [] { return new httplib::ThreadPool(32); };
+    int listening = -1;
+    server.set_socket_options([&listening](socket_t sock) {
+        httplib::default_socket_options(sock);
+        listening = sock;
+    });
     const int port = server.bind_to_any_port("127.0.0.1");
+    server.set_socket_options(httplib::default_socket_options);
     if (port <= 0) throw std::runtime_error("the fake " + peer + " server could not bind to 127.0.0.1");
+    if (::listen(listening, SOMAXCONN) != 0)
+        throw std::runtime_error("the fake " + peer + " server could not widen its backlog");
     thread = std::thread([&server] {
         pthread_setname_np(pthread_self(), kLoopbackThreadName);
         server.listen_after_bind();
