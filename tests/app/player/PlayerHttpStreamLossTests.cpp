@@ -211,6 +211,9 @@ TEST_P(PlayerHttpStreamPauseTest, APauseWhileWaitingPausesAndTheWaitCountsOnlyWh
     h.Services.CreateMediaControls = [] { return std::make_unique<PressedMediaControls>(); };
     // Long against the test's own steps: only the clock's moves reach it.
     h.Services.PlayerTiming.WaitWindow = 60s;
+    // The wait is checked every quarter of this: every 50 ms, not 125, so that the checks counted
+    // below take 0.4 s each time, not a second.
+    h.Services.PlayerTiming.WaitShownAfter = 200ms;
     h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
     const auto window = h.Services.PlayerTiming.WaitWindow;
     PlayUntilOneSecond();
