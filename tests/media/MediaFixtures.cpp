@@ -21,16 +21,4 @@ const std::filesystem::path& FixtureVideo() {
     return video;
 }
 
-ScopedEnv::ScopedEnv(const char* name, const std::string& value) : _name(name) {
-    if (const char* old = std::getenv(name)) _old = old;
-    ::setenv(name, value.c_str(), 1);
-}
-
-ScopedEnv::~ScopedEnv() {
-    if (_old)
-        ::setenv(_name.c_str(), _old->c_str(), 1);
-    else
-        ::unsetenv(_name.c_str());
-}
-
 }  // namespace rz::media::test

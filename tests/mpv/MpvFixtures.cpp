@@ -102,6 +102,14 @@ const MpvFixtures& MpvFixtures::Get() {
     return fixtures;
 }
 
+std::int64_t PeakResidentBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
+    return 0;
+}
+
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
              const std::function<void()>& pump) {
     auto deadline = std::chrono::steady_clock::now() + timeout;

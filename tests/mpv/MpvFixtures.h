@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -28,5 +29,8 @@ struct MpvFixtures {
 // Runs the function until it returns true or the timeout passes; returns its last answer.
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
              const std::function<void()>& pump = {});
+
+// The process's peak resident size so far, in bytes.
+std::int64_t PeakResidentBytes();
 
 }  // namespace rz::mpv::test

@@ -16,15 +16,8 @@ namespace rz::mpv {
 namespace {
 
 using namespace std::chrono_literals;
+using test::PeakResidentBytes;
 using test::WaitFor;
-
-std::int64_t PeakResidentBytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
-    return 0;
-}
 
 void Run(const std::string& command) {
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + " 2>&1").c_str(), "r"), pclose);

@@ -25,16 +25,8 @@ using namespace std::chrono_literals;
 using test::kSubtitleCases;
 using test::MpvFixtures;
 using test::SubtitleServer;
+using test::PeakResidentBytes;
 using test::WaitFor;
-
-// The process's peak resident size so far, in bytes.
-std::int64_t PeakResidentBytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
-    return 0;
-}
 
 // Keeps the log's text for the test to read while libmpv goes on logging.
 class TextSink : public spdlog::sinks::base_sink<std::mutex> {

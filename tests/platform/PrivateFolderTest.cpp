@@ -10,32 +10,12 @@
 #include <string>
 
 #include "support/TempHome.h"
+#include "support/ScopedEnv.h"
 
 namespace {
 namespace fs = std::filesystem;
 using namespace rz::platform;
-
-// Sets an environment variable for the scope (unset when the value is null) and restores it after.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : _name(name) {
-        if (const char* old = std::getenv(name)) _old = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (_old)
-            ::setenv(_name, _old->c_str(), 1);
-        else
-            ::unsetenv(_name);
-    }
-
-private:
-    const char* _name;
-    std::optional<std::string> _old;
-};
+using rz::test::ScopedEnv;
 
 void Folder(const fs::path& path, fs::perms mode) {
     fs::create_directory(path);

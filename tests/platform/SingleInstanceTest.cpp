@@ -24,10 +24,12 @@
 #include <vector>
 
 #include "support/TempHome.h"
+#include "support/ScopedEnv.h"
 
 namespace {
 namespace fs = std::filesystem;
 using rz::platform::SingleInstance;
+using rz::test::ScopedEnv;
 
 constexpr const char* kKey = "Varnel.RarezoRurozo";
 
@@ -277,28 +279,6 @@ TEST_F(SingleInstanceTest, MisuseIsReported) {
     EXPECT_THROW(instance.RedirectActivation({"x"}), std::logic_error) << "the owner cannot redirect";
     EXPECT_THROW(instance.FindOrRegister("Other.Key"), std::logic_error);
 }
-
-// Sets an environment variable for the scope (unset when the value is null) and restores it after.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : _name(name) {
-        if (const char* old = std::getenv(name)) _old = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (_old)
-            ::setenv(_name, _old->c_str(), 1);
-        else
-            ::unsetenv(_name);
-    }
-
-private:
-    const char* _name;
-    std::optional<std::string> _old;
-};
 
 // Without RZ_HOME, as the program runs for a user. The key is this process's own, as the fallback
 // folder in /tmp is shared with every other run.

@@ -29,11 +29,13 @@
 #include "support/SelfSignedCertificate.h"
 #include "support/TempHome.h"
 #include "support/EventDrain.h"
+#include "support/ScopedEnv.h"
 
 namespace rz::app::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using rz::test::ScopedEnv;
 
 // A scripted IPC server on a Unix socket: for every request line it calls the script with the
 // request and a writer for raw text (false once the client is gone).
@@ -243,24 +245,6 @@ TEST(ExternalPlayerTest, ArgumentsCarryNoSecretsAndNoFile) {
     auto folder = ExternalPlayerViewModel::RuntimeFolder();
     EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all);
 }
-
-// Sets an environment variable for the scope (unset when the value is null) and restores it after.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : _name(name) {
-        if (const char* old = std::getenv(name)) _old = old;
-        if (value) ::setenv(name, value, 1);
-        else ::unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (_old) ::setenv(_name, _old->c_str(), 1);
-        else ::unsetenv(_name);
-    }
-
-private:
-    const char* _name;
-    std::optional<std::string> _old;
-};
 
 bool IsPrivateToUs(const std::filesystem::path& folder) {
     struct stat st {};
