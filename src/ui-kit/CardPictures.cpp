@@ -99,16 +99,6 @@ QImage CardPictures::Paint(const Look& asked) {
 
 CardPictures::CardPictures() : QQuickImageProvider(QQmlImageProviderBase::Image) {}
 
-QImage CardPictures::Piece(const QImage& picture, int border, QStringView piece) {
-    const int side = picture.width(), far = side - border;
-    if (picture.isNull() || picture.height() != side || border < 0 || far <= border) return {};
-    if (piece == u"top") return picture.copy(0, 0, side, border);
-    if (piece == u"bottom") return picture.copy(0, far, side, border);
-    if (piece == u"left") return picture.copy(0, border, border, 1);
-    if (piece == u"right") return picture.copy(far, border, border, 1);
-    return {};
-}
-
 QImage CardPictures::Frame(const QImage& picture, int border, int margin, QSize card) {
     constexpr int kMaxSide = 4096;
     const int side = picture.width(), far = side - border;
@@ -147,7 +137,7 @@ QImage CardPictures::requestImage(const QString& id, QSize* size, const QSize& /
         if (sides.size() == 2) card = QSize(sides[0].toInt(&wide), sides[1].toInt(&high));
         if (!wide || !high || card.width() <= 0 || card.height() <= 0) card = QSize();
     }
-    if (parts.size() == 8 || card.isValid()) {
+    if (card.isValid()) {
         bool ok[4] = {};
         Look look;
         look.Spread = parts[0].toDouble(&ok[0]);
@@ -160,8 +150,7 @@ QImage CardPictures::requestImage(const QString& id, QSize* size, const QSize& /
         if (std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; })) {
             const Patch patch = PatchOf(look);
             if (!patch.Source.isEmpty())
-                picture = card.isValid() ? Frame(Paint(look), patch.Border, patch.Margin, card)
-                                         : Piece(Paint(look), patch.Border, parts[7]);
+                picture = Frame(Paint(look), patch.Border, patch.Margin, card);
         }
     }
     if (size) *size = picture.size();

@@ -29,9 +29,9 @@ public:
     };
     // Where the picture lies: `margin` beyond the card's edges, moved down by the shadow's offset,
     // its corners `border` wide and high, stretched between them; its middle is of one colour,
-    // `middle` (the face over the shade under it). `source` and a piece make the address of that
-    // piece. An empty source for a look beyond the bounds of the pictures (the card then draws its
-    // bands and face).
+    // `middle` (the face over the shade under it). `source` and `/frame/<width>x<height>` make the
+    // address of a card's whole picture. An empty source for a look beyond the bounds of the pictures
+    // (the card then draws its bands and face).
     struct Patch {
         QString Source;
         int Margin = 0;
@@ -44,21 +44,16 @@ public:
     static QImage Paint(const Look& look);
 
     CardPictures();
-    // A piece of the picture: `top` or `bottom`, the rows above or below its middle row; `left` or
-    // `right`, the middle row left or right of its middle column; null for another name. The four
-    // pieces lie around the middle, which the card fills with plain rectangles (none under a part of
-    // the card its content covers).
-    static QImage Piece(const QImage& picture, int border, QStringView piece);
     // The whole picture of a card of `card` pixels, its shadow reaching `margin` beyond it: the corners
     // kept, the middle row and column repeated between them, as a nine-patch stretches them without
-    // smoothing, and the middle clear, as the four pieces leave it. Drawn as it is, it costs the software renderer a
-    // plain copy where a stretched piece is scaled pixel by pixel. Null for a card too small for the corners or too
+    // smoothing, and the middle clear: the card fills it. Drawn as it is, it costs the software renderer a
+    // plain copy where a stretched picture is scaled pixel by pixel. Null for a card too small for the corners or too
     // large.
     static QImage Frame(const QImage& picture, int border, int margin, QSize card);
 
-    // The id is `<spread>/<radius>/<offset>/<shade>/<face>/<stroke>/<stroke width>/<piece>`, or for the
-    // whole picture of a card `.../frame/<width>x<height>`, colours as `aarrggbb`; a malformed one gives
-    // an empty picture. The requested size is not used: the pieces are stretched.
+    // The id is `<spread>/<radius>/<offset>/<shade>/<face>/<stroke>/<stroke width>/frame/<width>x<height>`,
+    // the whole picture of a card of that size, colours as `aarrggbb`; a malformed one gives an empty
+    // picture. The requested size is not used.
     QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
 
     // Adds the provider to the engine unless it has one.

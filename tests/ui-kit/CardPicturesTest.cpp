@@ -35,24 +35,23 @@ TEST(CardPicturesTest, DrawsWellFormedIdsAndNothingForOthers) {
         bool draws;
     };
     const Case cases[] = {
-        {"6/8/2/14000000/ff202020/ff303030/1/top", true},
-        {"12/8/4/8f000000/ff202020/ff0078d4/2/bottom", true},
-        {"2.5/4/-2/ff102030/80204060/00000000/0/left", true},
-        {"0/0/0/80000000/ffffffff/ff000000/1/right", true},
-        {"6/8/2/14000000/ff202020/ff303030/1/middle", false},
-        {"6/8/2/14000000/ff202020/ff303030/1", false},
-        {"65/8/2/14000000/ff202020/ff303030/1/top", false},  // beyond the bounds
-        {"6/300/2/14000000/ff202020/ff303030/1/top", false},
-        {"6/8/80/14000000/ff202020/ff303030/1/top", false},
-        {"-1/8/2/14000000/ff202020/ff303030/1/top", false},
-        {"nan/8/2/14000000/ff202020/ff303030/1/top", false},
-        {"6/8/2/14000000/ff202020/ff303030/65/top", false},
-        {"6/8/2/14000000/ff202020/ff303030/-1/top", false},
-        {"6/8/2/1400000g/ff202020/ff303030/1/top", false},
-        {"6/8/2/000000/ff202020/ff303030/1/top", false},
-        {"6/8/2/14000000/ff2020200/ff303030/1/top", false},
-        {"6/8/2/14000000/ff202020/ff303030/1/top/more", false},
         {"6/8/2/14000000/ff202020/ff303030/1/frame/168x304", true},
+        {"12/8/4/8f000000/ff202020/ff0078d4/2/frame/200x120", true},
+        {"2.5/4/-2/ff102030/80204060/00000000/0/frame/64x64", true},
+        {"0/0/0/80000000/ffffffff/ff000000/1/frame/8x8", true},
+        {"6/8/2/14000000/ff202020/ff303030/1/top", false},  // a look without the card's size
+        {"6/8/2/14000000/ff202020/ff303030/1", false},
+        {"65/8/2/14000000/ff202020/ff303030/1/frame/168x304", false},  // beyond the bounds
+        {"6/300/2/14000000/ff202020/ff303030/1/frame/168x304", false},
+        {"6/8/80/14000000/ff202020/ff303030/1/frame/168x304", false},
+        {"-1/8/2/14000000/ff202020/ff303030/1/frame/168x304", false},
+        {"nan/8/2/14000000/ff202020/ff303030/1/frame/168x304", false},
+        {"6/8/2/14000000/ff202020/ff303030/65/frame/168x304", false},
+        {"6/8/2/14000000/ff202020/ff303030/-1/frame/168x304", false},
+        {"6/8/2/1400000g/ff202020/ff303030/1/frame/168x304", false},
+        {"6/8/2/000000/ff202020/ff303030/1/frame/168x304", false},
+        {"6/8/2/14000000/ff2020200/ff303030/1/frame/168x304", false},
+        {"6/8/2/14000000/ff202020/ff303030/1/frame/168x304/more", false},
         {"6/8/2/14000000/ff202020/ff303030/1/frame/23x23", true},   // the smallest: 2 * 17 + 1 with the margins
         {"6/8/2/14000000/ff202020/ff303030/1/frame/23x22", false},  // smaller than its corners
         {"6/8/2/14000000/ff202020/ff303030/1/frame/0x304", false},
@@ -113,35 +112,6 @@ TEST(CardPicturesTest, StacksTheRingsAndTheFaceAcrossAnEdge) {
         // Rounded: the outer corner is clear.
         EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0);
     }
-}
-
-// The four pieces around the middle are the picture's rows above and below its middle row and the
-// middle row left and right of its middle column, as its address asks.
-TEST(CardPicturesTest, PiecesAroundTheMiddle) {
-    const Look look = Resting(6, 8, 2, 0.3);
-    const auto patch = CardPictures::PatchOf(look);
-    const QImage whole = CardPictures::Paint(look);
-    const int b = patch.Border, side = whole.width();
-    struct Case {
-        const char* piece;
-        QRect from;
-    };
-    const Case cases[] = {{"top", QRect(0, 0, side, b)},
-                          {"bottom", QRect(0, side - b, side, b)},
-                          {"left", QRect(0, b, b, 1)},
-                          {"right", QRect(side - b, b, b, 1)}};
-    CardPictures pictures;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.piece);
-        const QImage piece = CardPictures::Piece(whole, b, QString::fromLatin1(c.piece));
-        EXPECT_EQ(piece, whole.copy(c.from));
-        EXPECT_EQ(pictures.requestImage(patch.Source.mid(QStringLiteral("image://kitcard/").size()) + u'/' +
-                                            QString::fromLatin1(c.piece),
-                                        nullptr, QSize()),
-                  piece);
-    }
-    EXPECT_TRUE(CardPictures::Piece(whole, b, u"middle").isNull());
-    EXPECT_TRUE(CardPictures::Piece(whole, side, u"top").isNull());
 }
 
 // A card's whole frame is the picture stretched as a nine-patch without smoothing: its corners as they

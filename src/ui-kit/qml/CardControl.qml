@@ -114,7 +114,7 @@ AbstractButton {
         readonly property bool pictured: showsPicture()
 
         // The picture of the shadow and the edge is asked at the card's size in whole pixels and drawn
-        // as it is: the software renderer copies it, where a stretched piece is scaled pixel by pixel.
+        // as it is: the software renderer copies it, where a stretched picture is scaled pixel by pixel.
         // It is not smoothed: a card at a fraction of a pixel (a list scrolled part way) draws its edge
         // on the nearest one.
         readonly property int margin: pictured ? patch.margin : 0
