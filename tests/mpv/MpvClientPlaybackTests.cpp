@@ -105,11 +105,7 @@ private:
 class MpvPlaybackTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        MpvInitializeOptions options;
-        options.Config = false;
-        options.AudioOutput = "null";
-        client = MpvClient::CreateAsync(options);
-        ASSERT_TRUE(client->SetVideoOutputAsync(VideoOutputType::Null).IsSuccess());
+        client = test::NullOutputClient();
         recorder = std::make_unique<Recorder>(*client);
     }
     void TearDown() override { client->DisposeAsync(); }

@@ -102,6 +102,16 @@ const MpvFixtures& MpvFixtures::Get() {
     return fixtures;
 }
 
+std::shared_ptr<MpvClient> NullOutputClient() {
+    MpvInitializeOptions options;
+    options.Config = false;
+    options.AudioOutput = "null";
+    auto client = MpvClient::CreateAsync(options);
+    if (client->SetVideoOutputAsync(VideoOutputType::Null).IsFailed())
+        throw std::runtime_error("the null video output could not be set");
+    return client;
+}
+
 std::int64_t PeakResidentBytes() {
     std::ifstream status("/proc/self/status");
     std::string line;

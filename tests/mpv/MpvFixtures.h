@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+
+#include "mpv/MpvClient.h"
 
 namespace rz::mpv::test {
 
@@ -29,6 +32,9 @@ struct MpvFixtures {
 // Runs the function until it returns true or the timeout passes; returns its last answer.
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
              const std::function<void()>& pump = {});
+
+// A client without a configuration, its sound and video going nowhere; throws when it cannot be made.
+std::shared_ptr<MpvClient> NullOutputClient();
 
 // The process's peak resident size so far, in bytes.
 std::int64_t PeakResidentBytes();

@@ -91,11 +91,7 @@ const PictureCase kPictureCases[] = {
 class MpvPictureBoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        MpvInitializeOptions options;
-        options.Config = false;
-        options.AudioOutput = "null";
-        client = MpvClient::CreateAsync(options);
-        ASSERT_TRUE(client->SetVideoOutputAsync(VideoOutputType::Null).IsSuccess());
+        client = test::NullOutputClient();
         client->DataNotify.Subscribe([this](const MpvClientNotifyEventArgs& args) {
             if (args.Type == MpvClientNotifyType::PlaybackRestart) ++restarts;
         });

@@ -96,11 +96,7 @@ public:
 class MpvPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        MpvInitializeOptions options;
-        options.Config = false;
-        options.AudioOutput = "null";
-        client = MpvClient::CreateAsync(options);
-        ASSERT_TRUE(client->SetVideoOutputAsync(VideoOutputType::Null).IsSuccess());
+        client = test::NullOutputClient();
         client->ErrorOccurred.Subscribe([this](MpvError error, std::int64_t) {
             std::lock_guard lock(errorsMutex);
             errors.push_back(error);
@@ -347,11 +343,7 @@ TEST_F(MpvPlayerTest, DisposingWithoutDurationMakesNoFinalReport) {
 TEST_F(MpvPlayerTest, DisposingWhileLoading) {
     for (int i = 0; i < 3; ++i) {
         if (i > 0) {
-            MpvInitializeOptions options;
-            options.Config = false;
-            options.AudioOutput = "null";
-            client = MpvClient::CreateAsync(options);
-            ASSERT_TRUE(client->SetVideoOutputAsync(VideoOutputType::Null).IsSuccess());
+            client = test::NullOutputClient();
         }
         MakePlayer();
         auto started = Start(MpvFixtures::Get().Rich);

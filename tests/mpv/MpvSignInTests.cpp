@@ -168,11 +168,7 @@ TEST(MpvSignIn, ASignInStaysWithItsOrigin) {
 TEST(MpvSignIn, TheNextLoadGetsNoSignIn) {
     const auto& f = MpvFixtures::Get();
     Peer home(ReadFile(f.Clip4), MpvOriginSignIn{kUser, kPassword, {}});
-    MpvInitializeOptions init;
-    init.Config = false;
-    init.AudioOutput = "null";
-    auto client = MpvClient::CreateAsync(init);
-    ASSERT_TRUE(client->SetVideoOutputAsync(VideoOutputType::Null).IsSuccess());
+    auto client = test::NullOutputClient();
     std::atomic<int> loaded{0}, ended{0};
     client->ReachFileLoaded.Subscribe([&] { ++loaded; });
     client->ReachFileEnd.Subscribe([&] { ++ended; });
@@ -202,11 +198,7 @@ TEST(MpvSignIn, TheNextLoadGetsNoSignIn) {
 TEST(MpvSignIn, HeaderFieldsStayWithTheirFile) {
     const auto& f = MpvFixtures::Get();
     Peer home(ReadFile(f.Clip4), std::nullopt);
-    MpvInitializeOptions init;
-    init.Config = false;
-    init.AudioOutput = "null";
-    auto client = MpvClient::CreateAsync(init);
-    ASSERT_TRUE(client->SetVideoOutputAsync(VideoOutputType::Null).IsSuccess());
+    auto client = test::NullOutputClient();
     std::atomic<int> loaded{0};
     client->ReachFileLoaded.Subscribe([&] { ++loaded; });
     MpvPlayOptions withFields;
