@@ -23,8 +23,9 @@
 #include <set>
 #include <vector>
 
-#include "support/TempHome.h"
+#include "support/PeerTests.h"
 #include "support/ScopedEnv.h"
+#include "support/TempHome.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -433,7 +434,7 @@ private:
 // Even when the socket itself can be reached (a folder made open after the start), the owner takes
 // no activation from a process of another user.
 TEST_F(SingleInstanceRuntimeTest, TheOwnerRefusesAnotherUser) {
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    if (::geteuid() != 0) RZ_PEER_UNAVAILABLE("acting as another user needs root");
     rz::test::TempDir dir;
     fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::others_exec);
     fs::create_directory(dir.Path() / "run");
@@ -473,7 +474,7 @@ TEST_F(SingleInstanceRuntimeTest, TheOwnerRefusesAnotherUser) {
 
 // A listener of another user where the owner's socket should be gets nothing from a later start.
 TEST_F(SingleInstanceRuntimeTest, ALaterStartHandsNothingToAnotherUser) {
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    if (::geteuid() != 0) RZ_PEER_UNAVAILABLE("acting as another user needs root");
     rz::test::TempDir dir;
     fs::create_directory(dir.Path() / "run");
     fs::permissions(dir.Path() / "run", fs::perms::owner_all);
