@@ -470,6 +470,8 @@ StartupWindow::StartupWindow(QQmlEngine& engine, kit::Kernel& kernel, QObject* p
     connect(_window, &QWindow::activeChanged, this, [this] {
         if (_window->isActive()) _app->SetActivatedWindow(this);
     });
+    // The first window of a start without a source: it shows in the chosen theme too.
+    ChangeTheme(SettingsToolkit::ReadLocalSetting<kit::ElementTheme>(SettingNames::AppTheme, kit::ElementTheme::Default));
     ReportFirstFrame(_window, false);
 }
 

@@ -587,6 +587,18 @@ TEST_F(QmlShellTest, ClosingTheMainWindowSavesItAndExitsOnce) {
     delete window;
 }
 
+// A start without a source opens the startup page first: it takes the chosen theme as the main
+// window does.
+TEST_F(QmlShellTest, TheStartupPageOpensInTheChosenTheme) {
+    SettingsToolkit::WriteLocalSetting<kit::ElementTheme>(SettingNames::AppTheme, kit::ElementTheme::Light);
+    QmlWindowFactory factory(engine, *f.Kernel());
+    std::unique_ptr<IShellWindow> startup(factory.CreateStartupWindow());
+    auto* page = dynamic_cast<StartupWindow*>(startup.get());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->Window()->property("elementTheme").toInt(), static_cast<int>(kit::ElementTheme::Light));
+    page->Close();
+}
+
 // The main window's action (the player's library) waits for that window's first frame; the first
 // window's (the tray) runs after whichever window draws first, here the startup page.
 TEST_F(QmlShellTest, TheActionsAfterTheFirstFramesWaitForTheirWindowsAndRunOnce) {
