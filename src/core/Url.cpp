@@ -49,6 +49,20 @@ bool IsSecretParameter(std::string_view name) {
 
 }  // namespace
 
+std::string PercentDecodeBytes(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && IsAsciiHexDigit(text[i + 1]) && IsAsciiHexDigit(text[i + 2])) {
+            out += static_cast<char>(AsciiHexValue(text[i + 1]) * 16 + AsciiHexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 std::size_t UrlSchemeLength(std::string_view text) {
     if (text.empty() || !IsAsciiAlpha(text[0])) return 0;
     std::size_t i = 1;

@@ -33,6 +33,9 @@ std::string EscapeUrlPath(std::string_view path);
 // byte becomes %XX (upper-case hexadecimal).
 std::string EscapeDataString(std::string_view text);
 
+// `%XX` escapes decoded into their bytes, whatever they make; a '%' without two hex digits stays.
+std::string PercentDecodeBytes(std::string_view text);
+
 // A peer's value (an id, a name) as one segment of a URL path: encoded as EscapeDataString does, so
 // that '/', '?', '#' and '%' stay inside it. None for "." and "..", which would climb the path rather
 // than name a part of it.

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "core/Text.h"
+#include "core/Url.h"
 
 namespace rz::mpv {
 
@@ -70,17 +71,7 @@ std::optional<fs::path> SideSubtitles::LocalPath(const std::string& url) {
     if (url.starts_with("/")) return fs::path(url);
     // libmpv reads a "file://" address as its path, escapes decoded.
     if (!url.starts_with("file:///")) return std::nullopt;
-    std::string path;
-    for (std::size_t i = 7; i < url.size(); ++i) {
-        if (url[i] == '%' && i + 2 < url.size() && core::IsAsciiHexDigit(url[i + 1]) &&
-            core::IsAsciiHexDigit(url[i + 2])) {
-            path += static_cast<char>(core::AsciiHexValue(url[i + 1]) * 16 + core::AsciiHexValue(url[i + 2]));
-            i += 2;
-        } else {
-            path += url[i];
-        }
-    }
-    return fs::path(path);
+    return fs::path(core::PercentDecodeBytes(std::string_view(url).substr(7)));
 }
 
 std::string SideSubtitles::LanguageOf(const std::string& fileName) {

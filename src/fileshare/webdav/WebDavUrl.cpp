@@ -77,17 +77,7 @@ std::string EscapePath(std::string_view path) { return core::EscapeUrlPath(path)
 
 std::string PercentDecode(std::string_view text) {
     if (text.find('%') == std::string_view::npos) return std::string(text);
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && core::IsAsciiHexDigit(text[i + 1]) &&
-            core::IsAsciiHexDigit(text[i + 2])) {
-            out += static_cast<char>(core::AsciiHexValue(text[i + 1]) * 16 + core::AsciiHexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
+    std::string out = core::PercentDecodeBytes(text);
     if (!core::IsValidUtf8(out)) return std::string(text);
     return out;
 }
