@@ -23,9 +23,11 @@
 //                                               repeatable (valgrind --tool=callgrind
 //                                               --toggle-collect='*StepRows*'), then a few frames at
 //                                               rest ('*RestFrames*')
+#include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QQmlComponent>
+#include <QScreen>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QWheelEvent>
@@ -307,8 +309,17 @@ bool PicturesShown(QQuickWindow& window) {
 
 // Shows the next `rows` rows and comes back, `settle` waiting for their covers each time: then the
 // grid holds them in its cache and none arrives while it steps over them, the same work in every run.
+// The pointer away from the window: where the display left it decided whether the cards under it
+// hovered, each step then lifting the next one, so that the same steps counted 163 M or 200 M.
+void PointerAway(QQuickWindow& window) {
+    QCursor::setPos(window.screen(), window.screen()->geometry().bottomRight());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&window, &leave);
+}
+
 void ShowRowsOnce(QQuickWindow& window, QQuickItem& grid, int rows, const std::function<void()>& settle) {
     Show(window);
+    PointerAway(window);
     const double top = grid.property("contentY").toReal();
     for (double y : {top + rows * grid.property("cellHeight").toReal(), top}) {
         const SwapCounter swapped(window);

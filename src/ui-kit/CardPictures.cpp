@@ -109,16 +109,13 @@ QImage CardPictures::Frame(const QImage& picture, int border, int margin, QSize 
     const QImage from = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QImage frame(width, height, QImage::Format_ARGB32_Premultiplied);
     // The picture's row or column for one of the frame's: the corners' own, the middle one between.
-    // The middle is left clear: the card fills it (a translucent face would be drawn twice).
     const auto source = [&](int at, int length) {
         return at < border ? at : at >= length - border ? at - (length - side) : border;
     };
     for (int y = 0; y < height; ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(from.constScanLine(source(y, height)));
         auto* out = reinterpret_cast<QRgb*>(frame.scanLine(y));
-        const bool middleRow = y >= border && y < height - border;
-        for (int x = 0; x < width; ++x)
-            out[x] = middleRow && x >= border && x < width - border ? 0 : in[source(x, width)];
+        for (int x = 0; x < width; ++x) out[x] = in[source(x, width)];
     }
     return frame;
 }

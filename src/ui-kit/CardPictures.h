@@ -46,9 +46,9 @@ public:
     CardPictures();
     // The whole picture of a card of `card` pixels, its shadow reaching `margin` beyond it: the corners
     // kept, the middle row and column repeated between them, as a nine-patch stretches them without
-    // smoothing, and the middle clear: the card fills it. Drawn as it is, it costs the software renderer a
-    // plain copy where a stretched picture is scaled pixel by pixel. Null for a card too small for the corners or too
-    // large.
+    // smoothing, the face's middle included. Drawn as it is, it costs the software renderer a plain copy
+    // where a stretched picture is scaled pixel by pixel. Null for a card too small for the corners or
+    // too large.
     static QImage Frame(const QImage& picture, int border, int margin, QSize card);
 
     // The id is `<spread>/<radius>/<offset>/<shade>/<face>/<stroke>/<stroke width>/frame/<width>x<height>`,

@@ -390,7 +390,12 @@ QSGNode* ImageEx::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         _imageDirty = true;
     }
     if (_imageDirty) {
-        node->setTexture(window()->createTextureFromImage(_image));
+        // Drawn as blended even when every pixel is opaque: the software renderer cuts what an
+        // opaque picture hides out of the clip of every node under it (a card's face and shadow),
+        // and a picture under a clip of many rectangles goes through the raster engine's span path,
+        // which hands each 64 rows to a thread of its pool and waits for them.
+        node->setTexture(window()->createTextureFromImage(
+            _image.hasAlphaChannel() ? _image : _image.convertToFormat(QImage::Format_ARGB32_Premultiplied)));
         _imageDirty = false;
     }
     const QSizeF img = _image.size();

@@ -75,7 +75,7 @@ QVariantMap KitLayout::cardShadowState(bool pressed, bool pointerOver) const {
 QVariantMap KitLayout::cardPicture(double spread, double radius, double offset, const QColor& shade,
                                    const QColor& face, const QColor& stroke, double strokeWidth) const {
     const auto patch = CardPictures::PatchOf({spread, radius, offset, shade, face, stroke, strokeWidth});
-    return {{"source", patch.Source}, {"margin", patch.Margin}, {"border", patch.Border}, {"middle", patch.Middle}};
+    return {{"source", patch.Source}, {"margin", patch.Margin}, {"border", patch.Border}};
 }
 
 }  // namespace rz::kit

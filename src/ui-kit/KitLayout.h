@@ -51,8 +51,8 @@ public:
 
     Q_INVOKABLE QVariantMap cardShadowState(bool pressed, bool pointerOver) const;
     double cardLift() const { return CardLift(); }
-    // The picture of a settled card's shadow and face's edge (CardPictures::PatchOf): source, margin,
-    // border and the middle's colour.
+    // The picture of a settled card's shadow and face (CardPictures::PatchOf): source, margin and
+    // border.
     Q_INVOKABLE QVariantMap cardPicture(double spread, double radius, double offset, const QColor& shade,
                                         const QColor& face, const QColor& stroke, double strokeWidth) const;
     Q_INVOKABLE double titleBarThreshold(double threshold, double barWidth, double contentDesiredWidth,

@@ -115,8 +115,8 @@ TEST(CardPicturesTest, StacksTheRingsAndTheFaceAcrossAnEdge) {
 }
 
 // A card's whole frame is the picture stretched as a nine-patch without smoothing: its corners as they
-// are, the middle row and column repeated between them, the shadow reaching the margin beyond the card;
-// its middle is clear, as the card fills it.
+// are, the middle row and column repeated between them, the shadow reaching the margin beyond the card,
+// the face's middle filling the rest.
 TEST(CardPicturesTest, FrameStretchesThePictureAcrossTheCard) {
     const Look look = Resting(6, 8, 2, 0.3);
     const auto patch = CardPictures::PatchOf(look);
@@ -149,7 +149,7 @@ TEST(CardPicturesTest, FrameStretchesThePictureAcrossTheCard) {
             }
         }
         for (const QPoint at : {QPoint(b, b), QPoint(w / 2, h / 2), QPoint(w - b - 1, h - b - 1)})
-            EXPECT_EQ(frame.pixel(at), 0u) << "a clear middle at " << at.x() << "," << at.y();
+            expectFrom(at.x(), at.y(), b, b);
         EXPECT_EQ(pictures.requestImage(patch.Source.mid(QStringLiteral("image://kitcard/").size()) +
                                             QStringLiteral("/frame/%1x%2").arg(card.width()).arg(card.height()),
                                         nullptr, QSize()),

@@ -8,10 +8,12 @@
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
+#include <QQuickImageProvider>
 #include <QQuickItem>
 #include <QTimer>
 #include <QQmlComponent>
 #include <QQmlContext>
+#include <QQmlEngine>
 #include <QQmlListReference>
 #include <QQmlExpression>
 #include <QQuickWindow>
@@ -965,10 +967,13 @@ TEST(QmlBehaviourTest, CardShadowRingsAreFilledOnlyUnderATranslucentCard) {
             auto* picture = ShadowPicture(card);
             ASSERT_NE(picture, nullptr);
             EXPECT_TRUE(ShadowBands(card).isEmpty()) << "no bands under a settled shadow";
-            // The middle shows the face, and the shade through a translucent one.
-            auto* middle = qobject_cast<QQuickItem*>(test::QmlHarness::Find(card, "middleTop"));
-            ASSERT_NE(middle, nullptr);
-            const int alpha = middle->property("color").value<QColor>().alpha();
+            // Its middle is the face, with the shade through a translucent one.
+            const QUrl source = picture->property("source").toUrl();
+            auto* provider = static_cast<QQuickImageProvider*>(qmlEngine(picture)->imageProvider(source.host()));
+            ASSERT_NE(provider, nullptr);
+            const QImage frame = provider->requestImage(source.path().mid(1), nullptr, QSize());
+            ASSERT_FALSE(frame.isNull());
+            const int alpha = frame.pixelColor(frame.width() / 2, frame.height() / 2).alpha();
             if (c.translucent) {
                 EXPECT_GT(alpha, 0);
                 EXPECT_LT(alpha, 255);

@@ -11,9 +11,6 @@ AbstractButton {
     property real radius: Theme.cornerRadius
     property color cardColor: Theme.surface
     property color hoverColor: Theme.surfaceHover
-    // A part of the card, in its coordinates, that its content covers with opaque pixels (a cover
-    // picture): a settled card fills no face there.
-    property rect opaqueArea
 
     readonly property var targetState: KitLayout.cardShadowState(pressed, hovered)
     property var shown: KitLayout.cardShadowState(false, false)
@@ -85,12 +82,15 @@ AbstractButton {
     }
 
     // A card's shadow and face. While it settles into a new look: the four bands and a rounded
-    // rectangle. Once settled: a picture of the same rings with the face's rounded edge over them
-    // (CardPictures) that every card of that look and size shares, around a middle of one colour
-    // that it leaves clear, so that the renderer draws the shadows and edges of a whole grid from one
-    // texture in one batch; the middle is plain rectangles, none under `hole`, the part of the card
-    // its content covers with opaque pixels. A card too small for the picture's corners keeps the
-    // bands, and so does a screen of more than one pixel a unit, where the picture would be stretched.
+    // rectangle. Once settled: a picture of the same rings with the face over them (CardPictures)
+    // that every card of that look and size shares, so that the renderer draws the shadows and faces
+    // of a whole grid from one texture in one batch. The face is in the picture, with no opaque
+    // rectangle over it: the software renderer cuts what an opaque node hides out of the clip of the
+    // nodes under it, and a picture drawn under a clip of many rectangles goes through the raster
+    // engine's span path, which hands each 64 rows to a thread of its pool and waits for them (ten
+    // thousand hand-overs a second in a scrolling grid). A card too small for the picture's corners
+    // keeps the bands, and so does a screen of more than one pixel a unit, where the picture would be
+    // stretched.
     component CardSurface: Item {
         id: surface
         property real spread
@@ -102,7 +102,6 @@ AbstractButton {
         property real strokeWidth
         property bool hollow
         property bool settled
-        property rect hole
         readonly property var patch: settled ? KitLayout.cardPicture(spread, cardRadius, offset, shade, face, stroke, strokeWidth) : null
         // A function, so that the bands' loader below sees the size of now: a grid's card is made with
         // no size and sized after, and with `pictured` (not yet updated when the size changes) the
@@ -118,7 +117,6 @@ AbstractButton {
         // It is not smoothed: a card at a fraction of a pixel (a list scrolled part way) draws its edge
         // on the nearest one.
         readonly property int margin: pictured ? patch.margin : 0
-        readonly property int edge: pictured ? patch.border : 0
         Image {
             objectName: "cardPicture"
             visible: surface.pictured
@@ -126,25 +124,6 @@ AbstractButton {
             smooth: false
             x: -surface.margin
             y: -surface.margin + surface.offset
-        }
-        // The middle: above, below, left and right of the hole (cut to the middle), or all of it.
-        Item {
-            id: middle
-            visible: surface.pictured
-            x: -surface.margin + surface.edge
-            y: -surface.margin + surface.offset + surface.edge
-            width: Math.max(0, surface.width + 2 * (surface.margin - surface.edge))
-            height: Math.max(0, surface.height + 2 * (surface.margin - surface.edge))
-            readonly property bool cut: surface.hole.width > 0 && surface.hole.height > 0
-            readonly property real leftCut: cut ? Math.min(Math.max(surface.hole.x - x, 0), width) : 0
-            readonly property real rightCut: cut ? Math.min(Math.max(surface.hole.x + surface.hole.width - x, leftCut), width) : 0
-            readonly property real topCut: cut ? Math.min(Math.max(surface.hole.y - y, 0), height) : height
-            readonly property real bottomCut: cut ? Math.min(Math.max(surface.hole.y + surface.hole.height - y, topCut), height) : height
-            readonly property color colour: surface.pictured ? surface.patch.middle : "transparent"
-            Rectangle { objectName: "middleTop"; width: parent.width; height: middle.topCut; color: middle.colour }
-            Rectangle { y: middle.bottomCut; width: parent.width; height: parent.height - middle.bottomCut; color: middle.colour }
-            Rectangle { y: middle.topCut; width: middle.leftCut; height: middle.bottomCut - middle.topCut; color: middle.colour }
-            Rectangle { x: middle.rightCut; y: middle.topCut; width: parent.width - middle.rightCut; height: middle.bottomCut - middle.topCut; color: middle.colour }
         }
         Loader {
             anchors.fill: parent
@@ -200,7 +179,6 @@ AbstractButton {
             stroke: root.visualFocus ? Theme.accentInk : Theme.stroke
             strokeWidth: root.visualFocus ? Theme.focusWidth : 1
             hollow: parent.opaqueFace
-            hole: root.opaqueArea
             settled: parent.shadowSpread === root.shown.blurRadius && parent.shadowOffset === root.shown.shadowOffsetY
                      && Qt.colorEqual(parent.shadowColor, parent.shade) && Qt.colorEqual(parent.face, parent.faceTarget)
         }

@@ -10,6 +10,11 @@ import RarezoRurozo.Kit
 GridView {
     id: grid
 
+    // The cards at whole pixels while it moves: their edges stay sharp, and the software renderer's
+    // regions stay rectangles (a card at a fraction of a pixel overlaps its neighbours' by one, and a
+    // picture under a clip of many rectangles is drawn in pieces on a thread pool).
+    pixelAligned: true
+
     // Whether the ring shows (the current card is marked).
     readonly property bool keyboardMoved: activeFocus && KeyboardInput.active
     signal keyScrolled()

@@ -779,9 +779,8 @@ TEST_F(LibraryPagesViewTest, ACardWithoutAPictureShowsItsKindAndAFolderKeepsItsM
     Shot("library-card-kinds-640x480");
 }
 
-// A card fills no face under an opaque cover, which hides it, and its face shows everywhere else:
-// around the cover, under the titles, and through a cover with transparent parts (which hides
-// nothing); an immersive card's cover has its foot shaded. Seen in the window's pixels.
+// A card's face shows around its cover, under the titles, and through a cover with transparent
+// parts; an immersive card's cover has its foot shaded. Seen in the window's pixels.
 TEST_F(LibraryPagesViewTest, ACardsFaceShowsAroundItsCoverAndThroughATransparentOne) {
     auto entry = [](int n, const std::string& name) {
         return R"({"Name":")" + name + R"(","Id":")" + ItemId(n) + R"(","Type":"Movie","ImageTags":{"Primary":"p)" +
@@ -800,7 +799,7 @@ TEST_F(LibraryPagesViewTest, ACardsFaceShowsAroundItsCoverAndThroughATransparent
                           Answer{200, R"({"Items":[)" + entry(1, "Moon") + "," + entry(2, "Roma") + "]}"});
     auto cardOf = [](QQuickItem* part) {
         for (auto* p = part->parentItem(); p; p = p->parentItem())
-            if (p->property("opaqueArea").isValid()) return p;
+            if (p->property("cardColor").isValid()) return p;
         return static_cast<QQuickItem*>(nullptr);
     };
     auto near = [](QColor a, QColor b) {
@@ -825,10 +824,6 @@ TEST_F(LibraryPagesViewTest, ACardsFaceShowsAroundItsCoverAndThroughATransparent
         auto* card = cardOf(cover);
         ASSERT_NE(card, nullptr);
         ASSERT_EQ(card->property("immersive").toBool(), c.immersive);
-        const QRectF inCard = cover->mapRectToItem(card, QRectF(0, 0, cover->width(), cover->height()));
-        ASSERT_TRUE(WaitUntil([&] {
-            return card->property("opaqueArea").toRectF() == (c.opaque ? inCard : QRectF());
-        })) << "the opaque area: " << card->property("opaqueArea").toRectF().width();
         ASSERT_TRUE(WaitUntil([&] { return FindShown("cardPicture", card) != nullptr; })) << "the card settled";
         const QColor face = card->property("cardColor").value<QColor>();
         ASSERT_FALSE(near(window->color(), face)) << "a gap in the face would show";

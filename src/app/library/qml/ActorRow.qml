@@ -47,6 +47,8 @@ ColumnLayout {
     }
     ListView {
         id: row
+        // Cards at whole pixels, as CardGridView keeps them.
+        pixelAligned: true
         Layout.fillWidth: true
         // The lift's room above the cards (its cells stand that much lower), the row that much
         // higher: a hovered card rises out of its place, and the row clips; at rest the cards stay

@@ -20,6 +20,8 @@ Item {
     ListView {
         id: row
         objectName: "partsRow"
+        // Cards at whole pixels, as CardGridView keeps them.
+        pixelAligned: true
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter

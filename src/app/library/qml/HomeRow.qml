@@ -139,6 +139,8 @@ ColumnLayout {
     ListView {
         id: list
         objectName: "rowList"
+        // Cards at whole pixels, as CardGridView keeps them.
+        pixelAligned: true
         visible: !root.failed
         Layout.fillWidth: true
         // The lift's room above the cards (its cells stand that much lower), the row that much

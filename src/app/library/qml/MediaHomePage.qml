@@ -118,6 +118,8 @@ Item {
     Flickable {
         id: view
         objectName: "view"
+        // Cards at whole pixels, as CardGridView keeps them.
+        pixelAligned: true
         anchors.fill: parent
         visible: page.viewModel !== null && !page.viewModel.isLoading && !page.viewModel.isEmpty
         contentWidth: width

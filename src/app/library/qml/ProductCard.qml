@@ -77,11 +77,6 @@ CardControl {
                 shadeFoot: card.immersive
                 visible: status === ImageEx.Ready
                 onStatusChanged: card.coverReady = status === ImageEx.Ready
-                // Where its opaque picture hides the card's face, in the card (the box in the content).
-                readonly property rect opaqueInCard: visible && isOpaque
-                                                     ? Qt.rect(parent.parent.x + parent.x + x, parent.parent.y + parent.y + y, width, height)
-                                                     : Qt.rect(0, 0, 0, 0)
-                onOpaqueInCardChanged: card.opaqueArea = opaqueInCard
             }
             // A folder keeps its marker over its picture.
             Rectangle {

@@ -84,6 +84,8 @@ Item {
             ListView {
                 id: carousel
                 objectName: "carousel"
+                // Cards at whole pixels, as CardGridView keeps them.
+                pixelAligned: true
                 anchors.fill: parent
                 // The lift's room above the cards (its slides stand that much lower), the carousel
                 // that much higher: a hovered card rises out of its place, and the carousel clips; at

@@ -49,6 +49,8 @@ Item {
     ListView {
         id: list
         objectName: "rowList"
+        // Cards at whole pixels, as CardGridView keeps them.
+        pixelAligned: true
         anchors.fill: parent
         // The lift's room above the cards (the delegates stand that much lower), the row that much
         // higher: a hovered card rises out of its place, and the row clips; at rest the cards stay

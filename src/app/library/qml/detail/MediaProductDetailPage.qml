@@ -100,6 +100,8 @@ Item {
     Flickable {
         id: view
         objectName: "view"
+        // Cards at whole pixels, as CardGridView keeps them.
+        pixelAligned: true
         anchors.fill: parent
         visible: !page.failed && page.hasViewModel
         contentWidth: width
