@@ -15,12 +15,14 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "clients/bilibili/core/BiliHttpClient.h"
 #include "clients/bilibili/core/BiliServices.h"
 #include "core/HttpClient.h"
 #include "danmaku/engine/DanmakuParser.h"
 #include "danmaku/sources/BiliDanmakuSearcher.h"
+#include "support/LoopbackServer.h"
 
 namespace {
 
@@ -89,10 +91,11 @@ Server StartServer(std::size_t segmentBytes, std::size_t textSize) {
                 return true;
             });
         });
-        const int port = http.bind_to_any_port("127.0.0.1");
+        std::thread serving;
+        const int port = test::StartLoopback(http, serving, "Bilibili");
         if (::write(pipe[1], &port, sizeof port) != sizeof port) std::_Exit(3);
         ::close(pipe[1]);
-        http.listen_after_bind();
+        serving.join();
         std::_Exit(0);
     }
     ::close(pipe[1]);

@@ -308,13 +308,12 @@ TEST_F(HttpClientTest, ConcurrentRequestsFromManyThreads) {
 TEST_F(HttpClientTest, ConcurrentRequestsReuseTheirConnections) {
     HttpTestServer server;
     Seen seen;
-    server.Server().new_task_queue = [] { return new httplib::ThreadPool(8); };
     server.Server().set_keep_alive_max_count(1000);
     server.Server().Get("/r", [&](const httplib::Request& req, httplib::Response& res) {
         seen.Record(req);
         res.set_content("ok", "text/plain");
     });
-    server.Start();
+    server.Start({.Threads = 8});
     HttpClient client;
     std::atomic<int> good{0};
     Bounded([&] {

@@ -19,16 +19,8 @@ HttpTestServer::~HttpTestServer() {
     }
 }
 
-void HttpTestServer::Start() {
-    _server->set_tcp_nodelay(true);  // no delayed-ACK stalls between header and body writes
-    _port = _server->bind_to_any_port("127.0.0.1");
-    if (_port <= 0) throw std::runtime_error("test HTTP server could not bind to 127.0.0.1");
-    _thread = std::thread([this] { _server->listen_after_bind(); });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!_server->is_running()) {
-        if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("test HTTP server did not start");
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+void HttpTestServer::Start(const LoopbackOptions& options) {
+    _port = StartLoopback(*_server, _thread, _scheme, options);
 }
 
 bool HttpTestServer::WaitForRelease(std::chrono::milliseconds limit) {

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <thread>
 
+#include "support/LoopbackServer.h"
+
 namespace rz::test {
 
 // A cpp-httplib server on 127.0.0.1 with a random port, run on its own thread. Register handlers
@@ -24,8 +26,8 @@ public:
     HttpTestServer& operator=(const HttpTestServer&) = delete;
 
     httplib::Server& Server() { return *_server; }
-    // Binds and starts listening; throws when the server is not up within 5 s.
-    void Start();
+    // Binds and starts listening (StartLoopback); throws when the server is not up within 5 s.
+    void Start(const LoopbackOptions& options = {});
     int Port() const { return _port; }
     std::string Origin() const { return _scheme + "://127.0.0.1:" + std::to_string(_port); }
     std::string Url(std::string_view path) const { return Origin() + std::string(path); }

@@ -14,6 +14,7 @@
 
 #include "MpvFixtures.h"
 #include "mpv/MpvClient.h"
+#include "support/LoopbackServer.h"
 
 namespace rz::mpv {
 namespace {
@@ -327,7 +328,8 @@ TEST_F(MpvPlaybackTest, HttpHeadersArriveWhole) {
         }
         response.set_content(body, "video/x-matroska");
     });
-    int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving;
+    const int port = rz::test::StartLoopback(server, serving, "clip");
     // Shared with the handler, which the fixture's client may call after this body.
     struct Seen {
         std::atomic<int> CacheEvents{0};
@@ -341,7 +343,6 @@ TEST_F(MpvPlaybackTest, HttpHeadersArriveWhole) {
     });
     auto& cacheEvents = seen->CacheEvents;
     auto& rangesSeen = seen->Ranges;
-    std::thread serving([&] { server.listen_after_bind(); });
     MpvPlayOptions options;
     options.Ytdl = false;
     options.HttpHeaders = std::vector<std::pair<std::string, std::string>>{{"X-Token", "a, b,c"},
@@ -368,8 +369,7 @@ protected:
         server.Get("/rich.mkv", [this](const httplib::Request&, httplib::Response& response) {
             response.set_content(body, "video/x-matroska");
         });
-        url = "http://127.0.0.1:" + std::to_string(server.bind_to_any_port("127.0.0.1")) + "/rich.mkv";
-        serving = std::thread([this] { server.listen_after_bind(); });
+        url = "http://127.0.0.1:" + std::to_string(rz::test::StartLoopback(server, serving, "clip")) + "/rich.mkv";
     }
     void TearDown() override {
         MpvPlaybackTest::TearDown();
@@ -464,9 +464,8 @@ TEST_F(MpvPlaybackTest, ARefusedSubtitleIsNoErrorOfTheFile) {
         ++asked;
         response.status = 401;
     });
-    int port = server.bind_to_any_port("127.0.0.1");
-    ASSERT_GT(port, 0);
-    std::thread serving([&] { server.listen_after_bind(); });
+    std::thread serving;
+    const int port = rz::test::StartLoopback(server, serving, "subtitle");
     ASSERT_TRUE(client->SetLogLevelAsync(MpvLogLevel::Error).IsSuccess());
     MpvPlayOptions options;
     options.StartPosition = 2;

@@ -13,6 +13,7 @@
 #include "core/Base64.h"
 #include "mpv/MpvClient.h"
 #include "mpv/MpvSignIn.h"
+#include "support/LoopbackServer.h"
 
 namespace rz::mpv {
 namespace {
@@ -55,9 +56,7 @@ public:
                 return response.set_content("1\n00:00:00,000 --> 00:00:09,000\nA line\n\n", "application/x-subrip");
             response.status = 404;
         });
-        _port = _server.bind_to_any_port("127.0.0.1");
-        _thread = std::thread([this] { _server.listen_after_bind(); });
-        WaitFor([this] { return _server.is_running(); }, 5s);
+        _port = rz::test::StartLoopback(_server, _thread, "clip");
     }
     ~Peer() {
         _server.stop();

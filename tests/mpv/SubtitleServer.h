@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/LoopbackServer.h"
+
 namespace rz::mpv::test {
 
 inline constexpr const char* kSubtitleCue = "1\n00:00:00,000 --> 00:00:09,000\nA line of the subtitle\n\n";
@@ -55,8 +57,7 @@ public:
         _server.Get("/moved/Stream.srt", [this](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("http://localhost:" + std::to_string(_port) + "/ok/Stream.srt?api_key=SecretTwo");
         });
-        _port = _server.bind_to_any_port("127.0.0.1");
-        _thread = std::thread([this] { _server.listen_after_bind(); });
+        _port = rz::test::StartLoopback(_server, _thread, "subtitle");
     }
     ~SubtitleServer() {
         _stopping = true;

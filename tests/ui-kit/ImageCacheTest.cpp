@@ -26,6 +26,7 @@
 
 #include "WaitUntil.h"
 #include "core/Paths.h"
+#include "support/LoopbackServer.h"
 #include "support/PictureBombs.h"
 #include "support/TempHome.h"
 
@@ -252,7 +253,6 @@ TEST(ImageCacheKeyTest, SubFolderMustBeAPlainId) {
 class ImageServer {
 public:
     ImageServer() {
-        _server.new_task_queue = [] { return new httplib::ThreadPool(48); };
         // No idle keep-alive connections, so that stop() does not wait for them.
         _server.set_keep_alive_max_count(1);
         _server.Get("/ok.png", [this](const httplib::Request&, httplib::Response& res) {
@@ -298,10 +298,7 @@ public:
             --_inFlight;
             res.set_content(PngBytes(Qt::blue), "image/png");
         });
-        _server.set_tcp_nodelay(true);  // no delayed-ACK stall between a reply's head and body
-        _port = _server.bind_to_any_port("127.0.0.1");
-        _thread = std::thread([this] { _server.listen_after_bind(); });
-        while (!_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        _port = rz::test::StartLoopback(_server, _thread, "picture", {.Threads = 48});
     }
     ~ImageServer() {
         OpenGate();

@@ -19,6 +19,7 @@
 #include "app/common/ResourceToolkit.h"
 #include "app/sources/smb/SmbMediaSourceResolver.h"
 #include "support/Gate.h"
+#include "support/LoopbackServer.h"
 #include "support/TempHome.h"
 
 namespace rz::app::test {
@@ -93,8 +94,7 @@ public:
             }
             res.set_content(_clip, "video/x-matroska");
         });
-        _thread = std::thread([this, port] { _server.listen("127.0.0.1", port); });
-        WaitFor([this] { return _server.is_running(); }, 5s);
+        rz::test::StartLoopback(_server, _thread, "clip", {.Port = port});
     }
     ~ClipServer() {
         _server.stop();

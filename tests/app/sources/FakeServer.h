@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/LoopbackServer.h"
+
 namespace rz::app::test {
 
 struct SeenRequest {
@@ -31,10 +33,7 @@ public:
         _server.Post(".*", dispatch);
         _server.set_read_timeout(5, 0);
         _server.set_write_timeout(5, 0);
-        _server.set_tcp_nodelay(true);  // no delayed-ACK stall between a reply's head and body
-        _port = _server.bind_to_any_port("127.0.0.1");
-        _thread = std::thread([this] { _server.listen_after_bind(); });
-        for (int i = 0; i < 5000 && !_server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        _port = rz::test::StartLoopback(_server, _thread, "source");
     }
     ~FakeServer() {
         _server.stop();
