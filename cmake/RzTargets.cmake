@@ -158,7 +158,7 @@ function(rz_test name)
     endif()
     rz_unity(${name} ${ARG_BATCH})
   endif()
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} rz_test_crash_report GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} rz_test_crash_report rz_test_private_home GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   rz_warnings(${name})
   # The source tree's assets, absolute whatever the compiler cache does to __FILE__.

@@ -3,19 +3,19 @@
 // Runs one benchmark once, in the short mode its arguments ask for, and passes on its exit status:
 // the check that a bench still runs to its end, never its figure. With --display the bench gets a
 // private Xvfb of 1920 x 1200 of its own (DISPLAY names it), so that benches run side by side.
-// RZ_HOME is a fresh folder, removed afterwards, unless the caller set one.
+// The bench runs in a private home (PrivateHome), with the caller's RZ_HOME if one was set, and fails
+// when it wrote into the user's.
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <vector>
 
+#include "support/PrivateHome.h"
 #include "support/PrivateXvfb.h"
 
 int main(int argc, char** argv) {
@@ -33,6 +33,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s [--display] -- <bench> [arguments...]\n", argv[0]);
         return 2;
     }
+    const char* chosen = std::getenv("RZ_HOME");
+    const std::string chosenHome = chosen ? chosen : "";
+    unsetenv("RZ_HOME");
+    rz::test::HomeWatch watch;
+    rz::test::PrivateHome home;
+    if (!chosenHome.empty()) setenv("RZ_HOME", chosenHome.c_str(), 1);
     std::unique_ptr<rz::test::PrivateXvfb> xvfb;
     if (display) {
         xvfb = std::make_unique<rz::test::PrivateXvfb>(220, 399, "1920x1200x24");
@@ -43,16 +49,6 @@ int main(int argc, char** argv) {
         setenv("DISPLAY", xvfb->Display().c_str(), 1);
     } else {
         unsetenv("DISPLAY");
-    }
-    std::filesystem::path home;
-    if (!std::getenv("RZ_HOME")) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "rz-bench-smoke-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            std::perror("mkdtemp");
-            return 1;
-        }
-        home = pattern;
-        setenv("RZ_HOME", home.c_str(), 1);
     }
     std::vector<char*> command(argv + first, argv + argc);
     command.push_back(nullptr);
@@ -70,8 +66,12 @@ int main(int argc, char** argv) {
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    std::error_code ignored;
-    if (!home.empty()) std::filesystem::remove_all(home, ignored);
+    if (const auto changes = watch.Changes(); !changes.empty()) {
+        std::fprintf(stderr, "%s wrote into the user's home, not into its private home %s:\n", command[0],
+                     home.Path().c_str());
+        for (const auto& change : changes) std::fprintf(stderr, "  %s\n", change.c_str());
+        return 1;
+    }
     if (WIFSIGNALED(status)) {
         std::fprintf(stderr, "%s ended by signal %d\n", command[0], WTERMSIG(status));
         return 1;

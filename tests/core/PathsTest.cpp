@@ -1,9 +1,13 @@
 #include "core/Paths.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
+#include "support/PrivateHome.h"
+#include "support/ScopedEnv.h"
 #include "support/TempHome.h"
 
 namespace rz::core {
@@ -32,6 +36,20 @@ TEST(PathsTest, XdgFoldersWithoutRzHome) {
     ::unsetenv("XDG_CACHE_HOME");
     ::setenv("HOME", oldHome.c_str(), 1);
     if (!oldRz.empty()) ::setenv("RZ_HOME", oldRz.c_str(), 1);
+}
+
+// Every test program runs in a private home of its own: a folder the program chooses by itself
+// (settings without RZ_HOME) is never the user's.
+TEST(PathsTest, ATestProgramsFoldersLieInItsPrivateHome) {
+    rz::test::ScopedEnv noRoot("RZ_HOME", nullptr);
+    const std::filesystem::path home = std::getenv("HOME");
+    ASSERT_NE(std::getenv(rz::test::kPrivateHomeVariable), nullptr);
+    EXPECT_EQ(home, std::getenv(rz::test::kPrivateHomeVariable));
+    if (const passwd* user = ::getpwuid(::geteuid())) {
+        EXPECT_NE(home, std::filesystem::path(user->pw_dir));
+    }
+    EXPECT_EQ(LocalFolder(), home / ".local/share/RarezoRurozo");
+    EXPECT_EQ(CacheFolder(), home / ".cache/RarezoRurozo");
 }
 
 TEST(PathsTest, DataFoldersArePrivateToTheUser) {

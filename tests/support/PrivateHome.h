@@ -1,0 +1,125 @@
+#pragma once
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace rz::test {
+
+// Set to the private home, so that a test program that another one starts (a run of itself) knows
+// that the home it was given is its parent's, not the user's.
+inline constexpr const char* kPrivateHomeVariable = "RZ_TEST_PRIVATE_HOME";
+
+// A temporary folder made the process's home for its lifetime and removed afterwards (by the process
+// that made it, not by a forked child). HOME points there and RZ_HOME and the XDG folders are unset,
+// so that every folder the program and the libraries it loads choose (its settings and caches, Qt's,
+// Mesa's, fontconfig's, libmpv's configuration) lies in it, and the processes it starts inherit it.
+class PrivateHome {
+public:
+    PrivateHome() : _owner(::getpid()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "rz-home-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            std::perror("the private home of the tests");
+            std::abort();
+        }
+        _path = pattern;
+        ::setenv("HOME", _path.c_str(), 1);
+        ::setenv(kPrivateHomeVariable, _path.c_str(), 1);
+        for (const char* name : {"RZ_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"})
+            ::unsetenv(name);
+    }
+    ~PrivateHome() {
+        if (::getpid() != _owner) return;
+        std::error_code ignored;
+        std::filesystem::remove_all(_path, ignored);
+    }
+    PrivateHome(const PrivateHome&) = delete;
+    PrivateHome& operator=(const PrivateHome&) = delete;
+    const std::filesystem::path& Path() const { return _path; }
+
+    // True when this process's home is already the private home of a test program that started it.
+    static bool Inherited() {
+        const char* marker = std::getenv(kPrivateHomeVariable);
+        const char* home = std::getenv("HOME");
+        return marker && home && *marker && std::string(marker) == home;
+    }
+
+private:
+    pid_t _owner;
+    std::filesystem::path _path;
+};
+
+// The program's data and cache folders in the environment it is made in (as core/Paths.cpp chooses
+// them), and every entry under them with its change time and size: Changes() names what was added,
+// changed or removed there since.
+class HomeWatch {
+public:
+    HomeWatch() {
+        auto env = [](const char* name) -> std::string {
+            const char* value = std::getenv(name);
+            return value ? value : "";
+        };
+        if (auto root = env("RZ_HOME"); !root.empty()) {
+            _folders.push_back(std::filesystem::path(root) / "local");
+            _folders.push_back(std::filesystem::path(root) / "cache");
+        }
+        const std::filesystem::path home = env("HOME");
+        for (auto [variable, fallback] :
+             {std::pair{"XDG_DATA_HOME", ".local/share"}, std::pair{"XDG_CACHE_HOME", ".cache"}}) {
+            std::filesystem::path base = env(variable);
+            if (base.empty() || base.is_relative()) base = home / fallback;
+            if (!home.empty() || base.is_absolute()) _folders.push_back(base / "RarezoRurozo");
+        }
+        _before = Take();
+    }
+
+    std::vector<std::string> Changes() const {
+        const auto after = Take();
+        std::vector<std::string> changes;
+        for (const auto& [path, state] : after) {
+            auto old = _before.find(path);
+            if (old == _before.end())
+                changes.push_back("added " + path.string());
+            else if (old->second != state)
+                changes.push_back("changed " + path.string());
+        }
+        for (const auto& [path, state] : _before)
+            if (!after.count(path)) changes.push_back("removed " + path.string());
+        return changes;
+    }
+
+private:
+    using Snapshot = std::map<std::filesystem::path, std::pair<long long, long long>>;
+
+    static void Add(Snapshot& snapshot, const std::filesystem::path& path) {
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) == 0)
+            snapshot[path] = {status.st_ctim.tv_sec * 1'000'000'000LL + status.st_ctim.tv_nsec, status.st_size};
+    }
+
+    Snapshot Take() const {
+        namespace fs = std::filesystem;
+        Snapshot snapshot;
+        for (const auto& folder : _folders) {
+            Add(snapshot, folder);
+            std::error_code error;
+            for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
+                 !error && it != end; it.increment(error))
+                Add(snapshot, it->path());
+        }
+        return snapshot;
+    }
+
+    std::vector<std::filesystem::path> _folders;
+    Snapshot _before;
+};
+
+}  // namespace rz::test
