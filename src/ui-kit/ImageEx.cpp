@@ -418,6 +418,9 @@ QSGNode* ImageEx::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     const QSizeF visible(width() / scale, height() / scale);
     node->setSourceRect(QRectF(QPointF((img.width() - visible.width()) * sx, (img.height() - visible.height()) * sy), visible));
     node->setRect(boundingRect());
+    // Pixel for pixel it is copied: a smoothed picture goes through the raster engine's span path
+    // whatever its scale, which hands each 64 rows to a thread of its pool.
+    node->setFiltering(visible == size() ? QSGTexture::Nearest : QSGTexture::Linear);
     return node;
 }
 
