@@ -507,11 +507,7 @@ TEST(MpvClientLog, LibmpvLinesLoseTheAccessTokensOfAddresses) {
     auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(logText);
     auto logger = std::make_shared<spdlog::logger>("mpv-test", sink);
     logger->set_level(spdlog::level::info);
-    MpvInitializeOptions options;
-    options.Config = false;
-    options.AudioOutput = "null";
-    auto client = MpvClient::CreateAsync(options, logger);
-    ASSERT_TRUE(client->SetVideoOutputAsync(VideoOutputType::Null).IsSuccess());
+    auto client = test::NullOutputClient(logger);
     ASSERT_TRUE(client->SetLogLevelAsync(MpvLogLevel::Error).IsSuccess());
     std::atomic<bool> failed{false};
     client->ErrorOccurred.Subscribe([&](MpvError error, std::int64_t) {

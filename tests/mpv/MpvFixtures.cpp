@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include <unistd.h>
 
@@ -102,11 +103,11 @@ const MpvFixtures& MpvFixtures::Get() {
     return fixtures;
 }
 
-std::shared_ptr<MpvClient> NullOutputClient() {
+std::shared_ptr<MpvClient> NullOutputClient(std::shared_ptr<spdlog::logger> logger) {
     MpvInitializeOptions options;
     options.Config = false;
     options.AudioOutput = "null";
-    auto client = MpvClient::CreateAsync(options);
+    auto client = MpvClient::CreateAsync(options, std::move(logger));
     if (client->SetVideoOutputAsync(VideoOutputType::Null).IsFailed())
         throw std::runtime_error("the null video output could not be set");
     return client;

@@ -33,8 +33,9 @@ struct MpvFixtures {
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
              const std::function<void()>& pump = {});
 
-// A client without a configuration, its sound and video going nowhere; throws when it cannot be made.
-std::shared_ptr<MpvClient> NullOutputClient();
+// A client without a configuration, its sound and video going nowhere, logging to `logger` when one is
+// given; throws when it cannot be made.
+std::shared_ptr<MpvClient> NullOutputClient(std::shared_ptr<spdlog::logger> logger = nullptr);
 
 // The process's peak resident size so far, in bytes.
 std::int64_t PeakResidentBytes();

@@ -118,11 +118,7 @@ TEST(MpvSignIn, ASignInStaysWithItsOrigin) {
         auto logger =
             std::make_shared<spdlog::logger>("mpv-test", std::make_shared<spdlog::sinks::ostream_sink_mt>(logText));
         logger->set_level(spdlog::level::trace);
-        MpvInitializeOptions init;
-        init.Config = false;
-        init.AudioOutput = "null";
-        auto client = MpvClient::CreateAsync(init, logger);
-        ASSERT_TRUE(client->SetVideoOutputAsync(VideoOutputType::Null).IsSuccess());
+        auto client = test::NullOutputClient(logger);
         // libmpv names the addresses it opens at this level.
         ASSERT_TRUE(client->SetLogLevelAsync(MpvLogLevel::V).IsSuccess());
         std::atomic<bool> loaded{false}, ended{false};
