@@ -153,34 +153,26 @@ AbstractButton {
     // A grid scrolls through thousands of cards: the shadow is drawn by plain rounded rectangles or
     // a shared picture, with no offscreen layer per card (the renderer keeps what it made for each
     // layer until the window goes).
-    background: Item {
-        readonly property color shade: Qt.rgba(0, 0, 0, Math.min(1, root.shown.shadowOpacity * (Theme.dark ? 4 : 2)))
-        property real shadowOffset: root.shown.shadowOffsetY
-        property real shadowSpread: root.shown.blurRadius
-        property color shadowColor: shade
-        Behavior on shadowOffset { NumberAnimation { duration: root.shown.duration } }
-        Behavior on shadowSpread { NumberAnimation { duration: root.shown.duration } }
-        Behavior on shadowColor { ColorAnimation { duration: root.shown.duration } }
+    background: CardSurface {
+        // The shadow and the face follow the card's state, animated, and the surface settles on them.
+        readonly property color shadeTarget: Qt.rgba(0, 0, 0, Math.min(1, root.shown.shadowOpacity * (Theme.dark ? 4 : 2)))
         readonly property color faceTarget: root.hovered ? root.hoverColor : root.cardColor
-        property color face: faceTarget
+        offset: root.shown.shadowOffsetY
+        spread: root.shown.blurRadius
+        shade: shadeTarget
+        face: faceTarget
+        Behavior on offset { NumberAnimation { duration: root.shown.duration } }
+        Behavior on spread { NumberAnimation { duration: root.shown.duration } }
+        Behavior on shade { ColorAnimation { duration: root.shown.duration } }
         // Not while a list moves: the card under a resting pointer changes with every row.
         Behavior on face { enabled: Theme.isScrollIdle; ColorAnimation { duration: 120 } }
+        cardRadius: root.radius
+        stroke: root.visualFocus ? Theme.accentInk : Theme.stroke
+        strokeWidth: root.visualFocus ? Theme.focusWidth : 1
         // A translucent face (a checked toggle card's tint) shows the rings through it: the first band
         // is filled.
-        property bool opaqueFace: root.cardColor.a >= 1 && root.hoverColor.a >= 1
-
-        CardSurface {
-            anchors.fill: parent
-            spread: parent.shadowSpread
-            offset: parent.shadowOffset
-            shade: parent.shadowColor
-            cardRadius: root.radius
-            face: parent.face
-            stroke: root.visualFocus ? Theme.accentInk : Theme.stroke
-            strokeWidth: root.visualFocus ? Theme.focusWidth : 1
-            hollow: parent.opaqueFace
-            settled: parent.shadowSpread === root.shown.blurRadius && parent.shadowOffset === root.shown.shadowOffsetY
-                     && Qt.colorEqual(parent.shadowColor, parent.shade) && Qt.colorEqual(parent.face, parent.faceTarget)
-        }
+        hollow: root.cardColor.a >= 1 && root.hoverColor.a >= 1
+        settled: spread === root.shown.blurRadius && offset === root.shown.shadowOffsetY
+                 && Qt.colorEqual(shade, shadeTarget) && Qt.colorEqual(face, faceTarget)
     }
 }

@@ -7,25 +7,14 @@ import "KitIconPaths.js" as IconPaths
 // PanelLeftContract, PanelRightExpand, PanelRightContract, Search, Refresh, Folder, Video, MoviesAndTv, Tv,
 // TextBulletListSquare, BookOpen, Games, MusicNote1, Live, Tag, Color, FilmstripPlay, SoundWaveCircle, Subtitles,
 // Image, Database, Document. An unknown name draws nothing.
-Item {
-    id: root
-
+// It is a PathIcon of the name's path, with no item of its own around it: a grid makes one with
+// each card.
+PathIcon {
     property string name
-    property color color: Theme.textPrimary
-    property real size: 16
-    property real strokeWidth: 1.75
 
+    color: Theme.textPrimary
+    size: 16
+    strokeWidth: 1.75
     // The name's path; empty for an unknown name.
-    readonly property string path: IconPaths.pathOf(name)
-
-    implicitWidth: size
-    implicitHeight: size
-
-    PathIcon {
-        anchors.centerIn: parent
-        path: root.path
-        color: root.color
-        size: root.size
-        strokeWidth: root.strokeWidth
-    }
+    path: IconPaths.pathOf(name)
 }

@@ -48,6 +48,9 @@ CardControl {
 
     contentItem: ColumnLayout {
         spacing: Theme.spacingSmall
+        // Nothing in it reaches out of it: clipped, it is passed over by the wheel and the pointer
+        // over another card (Qt Quick walks into every child of an item that does not clip).
+        clip: true
 
         // No ids inside: the control creates its content item only when no instance replaces it.
         Rectangle {
@@ -78,23 +81,22 @@ CardControl {
                 visible: status === ImageEx.Ready
                 onStatusChanged: card.coverReady = status === ImageEx.Ready
             }
-            // A folder keeps its marker over its picture.
-            Rectangle {
+            // A folder keeps its marker over its picture (made only for a folder).
+            Loader {
                 objectName: "folderMarker"
                 anchors.top: parent.top
                 anchors.left: parent.left
                 anchors.margins: Theme.spacingSmall
-                visible: card.coverReady && card.item !== null && card.item.isFolder
-                width: 16 + Theme.spacingSmall * 2
-                height: width
-                radius: height / 2
-                color: Qt.rgba(0, 0, 0, 0.72)
+                active: card.coverReady && card.item !== null && card.item.isFolder
+                visible: active
+                sourceComponent: Rectangle {
+                    width: 16 + Theme.spacingSmall * 2
+                    height: width
+                    radius: height / 2
+                    color: Qt.rgba(0, 0, 0, 0.72)
 
-                // Made only where the marker shows.
-                Loader {
-                    anchors.centerIn: parent
-                    active: parent.visible
-                    sourceComponent: KitIcon {
+                    KitIcon {
+                        anchors.centerIn: parent
                         name: "Folder"
                         size: 16
                         color: "white"
@@ -102,110 +104,30 @@ CardControl {
                 }
             }
             // The marks, the texts over an immersive cover and the score are made only where a card
-            // shows them: a grid makes its cards as it scrolls, and most of them show few.
+            // shows them: a grid makes its cards as it scrolls, and most of them show few. Here the
+            // favourite, unplayed, played and empty marks, or where the host hides the favourite icon
+            // the unplayed count alone.
             Loader {
-                objectName: "favoriteArea"
+                objectName: card.isFavoriteIconVisible ? "favoriteArea" : "alternativeArea"
                 anchors.top: parent.top
                 anchors.right: parent.right
                 anchors.margins: Theme.spacingSmall
-                visible: card.isFavoriteIconVisible
-                active: visible && card.item !== null
-                        && (card.item.isFavorited || card.unplayed || card.item.isPlayed || card.item.isEmpty)
-                sourceComponent: Row {
-                    spacing: Theme.spacingSmall
-
-                    Badge {
-                        objectName: "favoriteBadge"
-                        visible: card.item !== null && card.item.isFavorited // qmllint disable unqualified
-                        text: "\u2665"
-                    }
-                    Badge {
-                        objectName: "unplayedBadge"
-                        visible: card.unplayed // qmllint disable unqualified
-                        text: card.unplayed ? card.item.unplayCount : "" // qmllint disable unqualified
-                        accent: true
-                    }
-                    Badge {
-                        objectName: "playedBadge"
-                        visible: card.item !== null && card.item.isPlayed // qmllint disable unqualified
-                        text: "\u2713"
-                        accent: true
-                    }
-                    // A series without episodes.
-                    Badge {
-                        objectName: "emptyBadge"
-                        visible: card.item !== null && card.item.isEmpty // qmllint disable unqualified
-                        text: "\u2205"
-                    }
-                }
+                active: card.item !== null && (card.isFavoriteIconVisible ? card.item.isFavorited || card.unplayed
+                                                                            || card.item.isPlayed || card.item.isEmpty
+                                                                          : card.unplayed)
+                sourceComponent: card.isFavoriteIconVisible ? marksComponent : unplayedComponent
             }
-            Loader {
-                objectName: "alternativeArea"
-                anchors.top: parent.top
-                anchors.right: parent.right
-                anchors.margins: Theme.spacingSmall
-                visible: !card.isFavoriteIconVisible
-                active: visible && card.unplayed
-                sourceComponent: Badge {
-                    objectName: "alternativeUnplayedBadge"
-                    text: card.unplayed ? card.item.unplayCount : "" // qmllint disable unqualified
-                    accent: true
-                }
-            }
-            // Over the cover's shaded foot.
-            Loader {
-                objectName: "immersiveInfo"
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                active: card.immersive
-                visible: active
-                height: parent.height / 2
-                sourceComponent: Item {
-                    ColumnLayout {
-                        anchors.left: parent.left
-                        anchors.right: parent.right
-                        anchors.bottom: parent.bottom
-                        anchors.margins: Theme.spacing
-                        spacing: 2
-
-                        Badge {
-                            objectName: "scoreBadge"
-                            visible: card.item !== null && card.item.scoreText !== "" // qmllint disable unqualified
-                            text: card.item ? "\u2605 " + card.item.scoreText : "" // qmllint disable unqualified
-                        }
-                        Label {
-                            textFormat: Text.PlainText
-                            objectName: "immersiveName"
-                            Layout.fillWidth: true
-                            text: card.item ? card.item.name : "" // qmllint disable unqualified
-                            font: Theme.bodyStrongFont
-                            color: card.coverReady ? "white" : Theme.textPrimary // qmllint disable unqualified
-                            wrapMode: Text.Wrap
-                            elide: Text.ElideRight
-                            maximumLineCount: 2
-                        }
-                        Label {
-                            textFormat: Text.PlainText
-                            Layout.fillWidth: true
-                            text: card.item ? card.item.year : "" // qmllint disable unqualified
-                            visible: text !== ""
-                            font: Theme.captionFont
-                            color: card.coverReady ? Qt.rgba(1, 1, 1, 0.8) : Theme.textSecondary // qmllint disable unqualified
-                            elide: Text.ElideRight
-                        }
-                    }
-                }
-            }
+            // On the cover's foot: over an immersive cover's shade its texts and score, on a plain
+            // cover the score alone.
             Loader {
                 anchors.left: parent.left
                 anchors.bottom: parent.bottom
-                anchors.margins: Theme.spacingSmall
-                active: !card.immersive && card.item !== null && card.item.scoreText !== ""
+                anchors.margins: card.immersive ? Theme.spacing : Theme.spacingSmall
+                // The texts as wide as the cover leaves them, the score as wide as it is.
+                width: card.immersive ? parent.width - 2 * Theme.spacing : implicitWidth
+                active: card.immersive || (card.item !== null && card.item.scoreText !== "")
                 visible: active
-                sourceComponent: Badge {
-                    text: card.item ? "\u2605 " + card.item.scoreText : "" // qmllint disable unqualified
-                }
+                sourceComponent: card.immersive ? immersiveTexts : scoreBadge
             }
         }
         // Under a plain cover.
@@ -213,9 +135,59 @@ CardControl {
             Layout.fillWidth: true
             active: !card.immersive
             visible: active
-            sourceComponent: Label {
+            sourceComponent: plainTexts
+        }
+    }
+
+    // The loaders above take these: a grid makes its cards as it scrolls, and a card makes only what
+    // it shows.
+    Component {
+        id: immersiveTexts
+        Column {
+            spacing: 2
+
+            Badge {
+                objectName: "scoreBadge"
+                visible: card.item !== null && card.item.scoreText !== "" // qmllint disable unqualified
+                text: card.item ? "\u2605 " + card.item.scoreText : "" // qmllint disable unqualified
+            }
+            Label {
+                textFormat: Text.PlainText
+                objectName: "immersiveName"
+                width: parent.width
+                text: card.item ? card.item.name : "" // qmllint disable unqualified
+                font: Theme.bodyStrongFont
+                color: card.coverReady ? "white" : Theme.textPrimary // qmllint disable unqualified
+                wrapMode: Text.Wrap
+                elide: Text.ElideRight
+                maximumLineCount: 2
+            }
+            Label {
+                textFormat: Text.PlainText
+                width: parent.width
+                text: card.item ? card.item.year : "" // qmllint disable unqualified
+                visible: text !== ""
+                font: Theme.captionFont
+                color: card.coverReady ? Qt.rgba(1, 1, 1, 0.8) : Theme.textSecondary // qmllint disable unqualified
+                elide: Text.ElideRight
+            }
+        }
+    }
+    Component {
+        id: scoreBadge
+        Badge {
+            text: card.item ? "\u2605 " + card.item.scoreText : "" // qmllint disable unqualified
+        }
+    }
+    Component {
+        id: plainTexts
+        Column {
+            spacing: Theme.spacingSmall
+
+            Label {
                 textFormat: Text.PlainText
                 objectName: "name"
+                width: parent.width
                 text: card.item ? card.item.name : "" // qmllint disable unqualified
                 font: Theme.bodyStrongFont
                 color: Theme.textPrimary
@@ -223,20 +195,55 @@ CardControl {
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
-        }
-        Loader {
-            Layout.fillWidth: true
-            active: !card.immersive && card.item !== null && card.item.year !== ""
-            visible: active
-            sourceComponent: Label {
+            Label {
                 textFormat: Text.PlainText
                 objectName: "year"
+                width: parent.width
+                visible: text !== ""
                 text: card.item ? card.item.year : "" // qmllint disable unqualified
                 font: Theme.captionFont
                 color: Theme.textSecondary
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight
             }
+        }
+    }
+    Component {
+        id: marksComponent
+        Row {
+            spacing: Theme.spacingSmall
+
+            Badge {
+                objectName: "favoriteBadge"
+                visible: card.item !== null && card.item.isFavorited // qmllint disable unqualified
+                text: "\u2665"
+            }
+            Badge {
+                objectName: "unplayedBadge"
+                visible: card.unplayed // qmllint disable unqualified
+                text: card.unplayed ? card.item.unplayCount : "" // qmllint disable unqualified
+                accent: true
+            }
+            Badge {
+                objectName: "playedBadge"
+                visible: card.item !== null && card.item.isPlayed // qmllint disable unqualified
+                text: "\u2713"
+                accent: true
+            }
+            // A series without episodes.
+            Badge {
+                objectName: "emptyBadge"
+                visible: card.item !== null && card.item.isEmpty // qmllint disable unqualified
+                text: "\u2205"
+            }
+        }
+    }
+    Component {
+        id: unplayedComponent
+        Badge {
+            objectName: "alternativeUnplayedBadge"
+            text: card.unplayed ? card.item.unplayCount : "" // qmllint disable unqualified
+            accent: true
         }
     }
 
