@@ -144,15 +144,7 @@ void ImageEx::SetFillMode(FillMode mode) {
     if (_fillMode == mode) return;
     _fillMode = mode;
     emit fillModeChanged();
-    UpdateOpaque();
     DecodeShownAgain();
-}
-
-void ImageEx::UpdateOpaque() {
-    const bool opaque = !_image.isNull() && !_image.hasAlphaChannel() && _fillMode == PreserveAspectCrop;
-    if (_opaque == opaque) return;
-    _opaque = opaque;
-    emit isOpaqueChanged();
 }
 
 void ImageEx::SetHorizontalAlignment(int alignment) {
@@ -181,7 +173,7 @@ void ImageEx::reload() {
 
 std::string ImageEx::GetCacheSubFolder() const { return _cacheSubFolder.toStdString(); }
 core::HttpHeaders ImageEx::GetHeaders() const { return {}; }
-QImage ImageEx::DrawImage(const QImage& bitmap) { return bitmap; }
+QImage ImageEx::DrawImage(QImage bitmap) { return bitmap; }
 
 bool ImageEx::IsLoaded() const { return isComponentComplete() && window() != nullptr; }
 
@@ -325,7 +317,7 @@ QCoro::Task<> ImageEx::LoadAsync(QUrl uri, bool keepShown) {
         _decodingAgain = false;
         if (failed) co_return;
         try {
-            SetImage(DrawImage(image));
+            SetImage(DrawImage(std::move(image)));
         } catch (const std::exception& ex) {
             spdlog::debug("Image drawing failed: {}", ex.what());
             co_return;
@@ -341,7 +333,7 @@ QCoro::Task<> ImageEx::LoadAsync(QUrl uri, bool keepShown) {
         co_return;
     }
     try {
-        SetImage(DrawImage(image));
+        SetImage(DrawImage(std::move(image)));
         SetLoading(false);
         SetStatus(Ready);
         emit imageLoaded();
@@ -374,7 +366,6 @@ void ImageEx::SetImage(QImage image) {
     _imageDirty = true;
     update();
     if (had != !_image.isNull()) emit hasImageChanged();
-    UpdateOpaque();
 }
 
 QSGNode* ImageEx::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {

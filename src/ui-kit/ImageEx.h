@@ -35,7 +35,6 @@ class ImageEx : public QQuickItem {
     Q_PROPERTY(QUrl holderImage READ HolderImage WRITE SetHolderImage NOTIFY holderImageChanged)
     Q_PROPERTY(bool isImageLoading READ IsImageLoading NOTIFY isImageLoadingChanged)
     Q_PROPERTY(bool hasImage READ HasImage NOTIFY hasImageChanged)
-    Q_PROPERTY(bool isOpaque READ IsOpaque NOTIFY isOpaqueChanged)
     Q_PROPERTY(bool enableDiskCache READ EnableDiskCache WRITE SetEnableDiskCache NOTIFY enableDiskCacheChanged)
     Q_PROPERTY(qreal decodeWidth READ DecodeWidth WRITE SetDecodeWidth NOTIFY decodeSizeChanged)
     Q_PROPERTY(qreal decodeHeight READ DecodeHeight WRITE SetDecodeHeight NOTIFY decodeSizeChanged)
@@ -64,9 +63,6 @@ public:
     void SetHolderImage(const QUrl& holder);
     bool IsImageLoading() const { return _loading; }
     bool HasImage() const { return !_image.isNull(); }
-    // Every pixel of the item is an opaque pixel of the picture shown: one without an alpha channel,
-    // filling the item, its corners square.
-    bool IsOpaque() const noexcept { return _opaque; }
     bool EnableDiskCache() const { return _enableDiskCache; }
     void SetEnableDiskCache(bool enable);
     // Size of the decoded picture in device-independent pixels; 0 means the item's size.
@@ -99,7 +95,6 @@ signals:
     void holderImageChanged();
     void isImageLoadingChanged();
     void hasImageChanged();
-    void isOpaqueChanged();
     void enableDiskCacheChanged();
     void decodeSizeChanged();
     void cacheSubFolderChanged();
@@ -116,8 +111,9 @@ protected:
     virtual std::string GetCacheSubFolder() const;
     // Headers of each request (default: none).
     virtual core::HttpHeaders GetHeaders() const;
-    // Turns the decoded picture into what is shown (default: unchanged).
-    virtual QImage DrawImage(const QImage& bitmap);
+    // Turns the decoded picture into what is shown (default: unchanged). It is handed over, so that
+    // an override can draw on it without a copy.
+    virtual QImage DrawImage(QImage bitmap);
 
     void componentComplete() override;
     void itemChange(ItemChange change, const ItemChangeData& value) override;
@@ -140,7 +136,6 @@ private:
     void SetImage(QImage image);
     // A setting of how the picture is decoded changed: one shown is decoded again, shown meanwhile.
     void DecodeShownAgain();
-    void UpdateOpaque();
 
     QUrl _source;
     QUrl _holderImage;
@@ -156,7 +151,6 @@ private:
     int _verticalAlignment = Qt::AlignVCenter;
     QImage _image;
     bool _imageDirty = false;
-    bool _opaque = false;
     bool _loadedOnce = false;
     bool _waitingForSize = false;
     bool _decodingAgain = false;

@@ -468,7 +468,50 @@ TEST(ImageCacheTest, DecodedPicturesGetRoundedCorners) {
     }
     auto square = DecodeImage(red, {40, 60}, 0);
     EXPECT_EQ(square.pixelColor(0, 0), QColor(Qt::red));
-    EXPECT_FALSE(square.hasAlphaChannel());
+}
+
+// A picture of 32 bits a pixel comes out in the format the renderer draws, its pixels as they were
+// (opaque ones opaque, translucent ones premultiplied); another depth keeps its own format.
+TEST(ImageCacheTest, DecodedPicturesOfThirtyTwoBitsComePremultiplied) {
+    auto encoded = [](QImage::Format format, QColor colour, const char* type) {
+        QImage image(QSize(40, 60), format);
+        image.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(image.save(&buffer, type));
+        return bytes.toStdString();
+    };
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        QSize Size;
+        QImage::Format Expected;
+        QColor Pixel;
+    } cases[] = {
+        {"an opaque PNG at its size", encoded(QImage::Format_RGB32, Qt::red, "PNG"), {40, 60},
+         QImage::Format_ARGB32_Premultiplied, Qt::red},
+        {"an opaque PNG scaled", encoded(QImage::Format_RGB32, Qt::red, "PNG"), {20, 30},
+         QImage::Format_ARGB32_Premultiplied, Qt::red},
+        {"a translucent PNG", encoded(QImage::Format_ARGB32, QColor(0, 0, 255, 128), "PNG"), {40, 60},
+         QImage::Format_ARGB32_Premultiplied, QColor(0, 0, 255, 128)},
+        {"a JPEG scaled", encoded(QImage::Format_RGB32, Qt::green, "JPEG"), {20, 30},
+         QImage::Format_ARGB32_Premultiplied, Qt::green},
+        {"a grey PNG", encoded(QImage::Format_Grayscale8, Qt::gray, "PNG"), {40, 60}, QImage::Format_Grayscale8,
+         QColor(Qt::gray)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QImage image = DecodeImage(c.Bytes, c.Size);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.size(), c.Size);
+        EXPECT_EQ(image.format(), c.Expected);
+        const QColor pixel = image.pixelColor(c.Size.width() / 2, c.Size.height() / 2);
+        EXPECT_EQ(pixel.alpha(), c.Pixel.alpha());
+        for (auto [got, want] : {std::pair{pixel.red(), c.Pixel.red()}, {pixel.green(), c.Pixel.green()},
+                                 {pixel.blue(), c.Pixel.blue()}})
+            EXPECT_NEAR(got, want, 6);
+    }
 }
 
 // Local files, cached files and downloads all come rounded.

@@ -868,15 +868,6 @@ TEST(QmlBehaviourTest, ImageExFitsOrCutsThePictureWhereItsAlignmentSays) {
         return at(50, 100).red() < 40 && at(50, 190).red() > 200 && at(150, 190).blue() > 200 &&
                at(230, 50).blue() > 200 && at(310, 50).blue() > 200;
     }));
-    // Only the cut picture covers its whole item with opaque pixels; rounded corners are clear.
-    EXPECT_FALSE(fitted->property("isOpaque").toBool());
-    EXPECT_TRUE(cut->property("isOpaque").toBool());
-    cut->setProperty("radius", 8);
-    EXPECT_TRUE(test::WaitUntil([&] { return !cut->property("isOpaque").toBool(); })) << "a rounded picture";
-    cut->setProperty("radius", 0);
-    EXPECT_TRUE(test::WaitUntil([&] { return cut->property("isOpaque").toBool(); }));
-    fitted->setProperty("fillMode", 2);
-    EXPECT_TRUE(fitted->property("isOpaque").toBool()) << "cut to fill";
     EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
 }
 

@@ -73,7 +73,7 @@ std::string BasicCoverImage::GetCacheSubFolder() const {
 
 core::HttpHeaders BasicCoverImage::GetHeaders() const { return CoverRequest::HeadersFor(Source()); }
 
-QImage BasicCoverImage::DrawImage(const QImage& bitmap) {
+QImage BasicCoverImage::DrawImage(QImage bitmap) {
     int width = DecodeWidth() > 0 ? static_cast<int>(DecodeWidth()) : bitmap.width();
     return CoverEffects::BasicScale(bitmap, width);
 }
@@ -96,7 +96,7 @@ std::string BlurCoverImage::GetCacheSubFolder() const {
 
 core::HttpHeaders BlurCoverImage::GetHeaders() const { return CoverRequest::HeadersFor(Source()); }
 
-QImage BlurCoverImage::DrawImage(const QImage& bitmap) {
+QImage BlurCoverImage::DrawImage(QImage bitmap) {
     CoverEffects::BlurCrossFadeOptions options;
     options.DestinationWidth = static_cast<int>(DecodeWidth());
     options.Offset = _offset;

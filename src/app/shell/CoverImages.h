@@ -37,7 +37,7 @@ public:
 protected:
     std::string GetCacheSubFolder() const override;
     core::HttpHeaders GetHeaders() const override;
-    QImage DrawImage(const QImage& bitmap) override;
+    QImage DrawImage(QImage bitmap) override;
 };
 
 // A cover with a soft, blurred and mirrored extension that fades out of the picture.
@@ -57,7 +57,7 @@ signals:
 protected:
     std::string GetCacheSubFolder() const override;
     core::HttpHeaders GetHeaders() const override;
-    QImage DrawImage(const QImage& bitmap) override;
+    QImage DrawImage(QImage bitmap) override;
 
 private:
     double _offset = 0.4;

@@ -87,8 +87,8 @@ QImage FootImage::WithShadedFoot(QImage picture) {
 
 QImage FootImage::WithCaptionShade(QImage picture) { return Shaded(std::move(picture), 0.3, {{0, 0.f}, {1, 0.85f}}); }
 
-QImage FootImage::DrawImage(const QImage& bitmap) {
-    QImage drawn = _blurFoot ? WithBlurredFoot(bitmap) : bitmap;
+QImage FootImage::DrawImage(QImage bitmap) {
+    QImage drawn = _blurFoot ? WithBlurredFoot(bitmap) : std::move(bitmap);
     if (_shadeFoot) return WithShadedFoot(std::move(drawn));
     return _shadeCaption ? WithCaptionShade(std::move(drawn)) : drawn;
 }

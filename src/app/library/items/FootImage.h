@@ -46,7 +46,7 @@ signals:
     void shadeCaptionChanged();
 
 protected:
-    QImage DrawImage(const QImage& bitmap) override;
+    QImage DrawImage(QImage bitmap) override;
 
 private:
     // A way of drawing changed: the picture shown is drawn again from the cache.
