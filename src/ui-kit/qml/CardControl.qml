@@ -19,19 +19,18 @@ AbstractButton {
         if (Theme.isScrollIdle) shown = targetState
     }
     onTargetStateChanged: applyState()
-    Connections {
-        target: Theme
-        // A list that stopped under a resting pointer: the card under it takes its state at once, with
-        // no animation of the whole window after each turn of the wheel.
-        function onIsScrollIdleChanged() {
-            if (!Theme.isScrollIdle) return
-            const to = root.targetState
-            const now = root.shown
-            if (now.translateY === to.translateY && now.blurRadius === to.blurRadius
-                    && now.shadowOpacity === to.shadowOpacity && now.shadowOffsetY === to.shadowOffsetY)
-                return
-            root.shown = Object.assign({}, to, { duration: 0 })
-        }
+    // A list that stopped under a resting pointer: the card under it takes its state at once, with
+    // no animation of the whole window after each turn of the wheel. (A property of its own, not a
+    // Connections: a grid makes a card with each row that comes into view.)
+    readonly property bool scrollIdle: Theme.isScrollIdle
+    onScrollIdleChanged: {
+        if (!scrollIdle) return
+        const to = targetState
+        const now = shown
+        if (now.translateY === to.translateY && now.blurRadius === to.blurRadius
+                && now.shadowOpacity === to.shadowOpacity && now.shadowOffsetY === to.shadowOffsetY)
+            return
+        shown = Object.assign({}, to, { duration: 0 })
     }
 
     padding: Theme.spacing
