@@ -31,6 +31,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include "LibraryTestSupport.h"
 #include "ShadeLayers.h"
@@ -749,29 +750,49 @@ TEST_F(LibraryPagesViewTest, TheGridsScrollBarShowsAndHidesWithoutAFade) {
     EXPECT_EQ(steps[1], 0);
 }
 
+// The mark of a card's kind shows where it has no picture, or its picture failed; not over a picture,
+// nor while one is on its way.
 TEST_F(LibraryPagesViewTest, ACardWithoutAPictureShowsItsKindAndAFolderKeepsItsMarker) {
     auto entry = [](int n, const std::string& name, const std::string& type, bool folder, bool picture) {
         return R"({"Name":")" + name + R"(","Id":")" + ItemId(n) + R"(","Type":")" + type + R"(","IsFolder":)" +
                (folder ? "true" : "false") + (picture ? R"(,"ImageTags":{"Primary":"p)" + std::to_string(n) + R"("})" : "") +
                "}";
     };
+    library->Fake().Route("GET", "/emby/Items/" + ItemId(5) + "/Images/Primary", Answer{404, "", "text/plain"});
+    library->Fake().Route("GET", "/emby/Items/" + ItemId(6) + "/Images/Primary", [](const SeenRequest&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        return Answer{200, Poster(6), "image/png"};
+    });
     library->Fake().Route("GET", library->Fake().ItemsPath(),
                           Answer{200, R"({"Items":[)" + entry(1, "Arrival", "Movie", false, false) + "," +
                                           entry(2, "Severance", "Series", true, false) + "," +
                                           entry(3, "Shelf", "Folder", true, true) + "," +
-                                          entry(4, "Moon", "Movie", false, true) + "]}"});
+                                          entry(4, "Moon", "Movie", false, true) + "," +
+                                          entry(5, "Lost", "Movie", false, true) + "," +
+                                          entry(6, "Slow", "Movie", false, true) + "]}"});
     Register<LibraryListPageViewModel>(QStringLiteral("MediaMoviePageViewModel"), library, MoviesPageKind());
     ASSERT_TRUE(Load(QStringLiteral("MediaMoviePage"), 640, 480));
-    ASSERT_TRUE(WaitUntil([&] { return GridCount() == 4; }));
+    ASSERT_TRUE(WaitUntil([&] { return GridCount() == 6; }));
     ASSERT_TRUE(WaitUntil([&] { return CoverOf(QStringLiteral("Shelf")) && CoverOf(QStringLiteral("Moon")); }));
-    struct Case { const char* name; const char* mark; bool markShown; bool folderMarker; };
-    for (const Case& c : {Case{"Arrival", "MoviesAndTv", true, false}, Case{"Severance", "Tv", true, false},
-                          Case{"Shelf", "Folder", false, true}, Case{"Moon", "MoviesAndTv", false, false}}) {
-        SCOPED_TRACE(c.name);
+    struct Case { const char* name; const char* mark; bool folderMarker; };
+    const Case cases[] = {{"Arrival", "MoviesAndTv", false}, {"Severance", "Tv", false}, {"Shelf", nullptr, true},
+                          {"Moon", nullptr, false}, {"Lost", "MoviesAndTv", false}};
+    auto markOf = [&](const Case& c) -> QObject* {
         auto* mark = PartOf(QString::fromLatin1(c.name), "mark");
-        ASSERT_TRUE(mark);
-        EXPECT_EQ(mark->property("name").toString(), QLatin1String(c.mark));
-        EXPECT_EQ(mark->isVisible(), c.markShown);
+        return mark && mark->isVisible() ? mark->property("item").value<QObject*>() : nullptr;
+    };
+    const Case slow{"Slow", nullptr, false};
+    ASSERT_TRUE(WaitUntil([&] { return markOf(cases[4]) != nullptr; })) << "the failed picture's mark";
+    EXPECT_FALSE(CoverOf(QStringLiteral("Slow"))) << "still on its way";
+    EXPECT_FALSE(markOf(slow)) << "no mark while the picture loads";
+    EXPECT_TRUE(WaitUntil([&] { return CoverOf(QStringLiteral("Slow")) != nullptr; }, 5000));
+    EXPECT_FALSE(markOf(slow));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(PartOf(QString::fromLatin1(c.name), "mark"));
+        auto* mark = markOf(c);
+        EXPECT_EQ(mark != nullptr, c.mark != nullptr);
+        if (mark && c.mark) { EXPECT_EQ(mark->property("name").toString(), QLatin1String(c.mark)); }
         auto* marker = PartOf(QString::fromLatin1(c.name), "folderMarker");
         ASSERT_TRUE(marker);
         EXPECT_EQ(marker->isVisible(), c.folderMarker);

@@ -15,6 +15,10 @@ CardControl {
 
     property var item: null
     property bool coverReady: false
+    property bool coverFailed: false
+    // The mark shows where there is no picture to show: none, or one that failed (while one loads the
+    // card shows its face alone: the mark of each card of a grid would flash before its picture).
+    readonly property bool coverMissing: item !== null && (coverFailed || String(item.cover) === "")
     property bool isFavoriteIconVisible: true
     // The menu is made when first asked for: a row or grid makes dozens of cards, and most never open it.
     property Menu menu: null
@@ -46,13 +50,17 @@ CardControl {
             color: Theme.surfaceRaised
             clip: true
 
-            KitIcon {
-                anchors.centerIn: parent
-                visible: !card.coverReady
-                name: "Video"
-                size: Math.max(24, parent.height * 0.3)
-                color: Theme.textSecondary
-                opacity: 0.6
+            Loader {
+                objectName: "mark"
+                anchors.fill: parent
+                active: card.coverMissing && !card.coverReady
+                visible: active
+                sourceComponent: KitIcon {
+                    name: "Video"
+                    size: Math.max(24, height * 0.3)
+                    color: Theme.textSecondary
+                    opacity: 0.6
+                }
             }
             // Asked and decoded at the pixels shown; the picture goes with the card.
             ImageEx {
@@ -60,7 +68,10 @@ CardControl {
                 anchors.fill: parent
                 source: !card.item || width <= 0 ? "" : card.item.coverAt ? card.item.coverAt(Math.ceil(width * Screen.devicePixelRatio)) : card.item.cover
                 visible: status === ImageEx.Ready
-                onStatusChanged: card.coverReady = status === ImageEx.Ready
+                onStatusChanged: {
+                    card.coverReady = status === ImageEx.Ready
+                    card.coverFailed = status === ImageEx.Error
+                }
             }
             Row {
                 anchors.left: parent.left

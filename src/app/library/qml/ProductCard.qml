@@ -16,6 +16,11 @@ CardControl {
     property var item: null
     property bool isFavoriteIconVisible: true
     property bool coverReady: false
+    property bool coverFailed: false
+    // The mark of the item's kind shows where there is no cover to show: none, or one that failed.
+    // While a cover loads the card shows its face alone (a grid makes a card with each row that comes
+    // into view, and the mark of each would flash before its cover).
+    readonly property bool coverMissing: item !== null && (coverFailed || String(item.cover) === "")
     readonly property bool immersive: item !== null && item.useImmersiveCover
     readonly property bool unplayed: item !== null && !item.isPlayed && item.unplayCount !== undefined && item.unplayCount > 0
 
@@ -62,14 +67,17 @@ CardControl {
             // The picture covers it all: the fill under it is not drawn.
             color: card.coverReady ? "transparent" : Theme.surfaceRaised
 
-            KitIcon {
+            Loader {
                 objectName: "mark"
-                anchors.centerIn: parent
-                visible: !card.coverReady
-                name: card.item && card.item.symbol !== "" ? card.item.symbol : "Video"
-                size: Math.max(24, parent.width * 0.3)
-                color: Theme.textSecondary
-                opacity: 0.6
+                anchors.fill: parent
+                active: card.coverMissing && !card.coverReady
+                visible: active
+                sourceComponent: KitIcon {
+                    name: card.item && card.item.symbol !== "" ? card.item.symbol : "Video" // qmllint disable unqualified
+                    size: Math.max(24, width * 0.3)
+                    color: Theme.textSecondary
+                    opacity: 0.6
+                }
             }
             // Asked and decoded at the pixels shown; the picture goes with the card. Under the texts
             // of an immersive card, its foot is shaded as it is decoded.
@@ -79,7 +87,10 @@ CardControl {
                 source: !card.item || width <= 0 ? "" : card.item.coverAt ? card.item.coverAt(Math.ceil(width * Screen.devicePixelRatio)) : card.item.cover
                 shadeFoot: card.immersive
                 visible: status === ImageEx.Ready
-                onStatusChanged: card.coverReady = status === ImageEx.Ready
+                onStatusChanged: {
+                    card.coverReady = status === ImageEx.Ready
+                    card.coverFailed = status === ImageEx.Error
+                }
             }
             // A folder keeps its marker over its picture (made only for a folder).
             Loader {
