@@ -632,8 +632,8 @@ QImage DecodeImage(const std::string& bytes, QSize size, qreal cornerRadius, Dec
     }
     if (cornerRadius > 0) return RoundCorners(image, cornerRadius);
     // A 32-bit picture in the format the renderer draws, converted in place here where it has no
-    // other owner (an opaque one's pixels are that already). Converted when shown, it was copied on
-    // the window's thread for every card made.
+    // other owner (an opaque one's pixels are that already): converted when shown, it would be
+    // copied on the window's thread for every card made.
     if (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32)
         image.convertTo(QImage::Format_ARGB32_Premultiplied);
     return image;
