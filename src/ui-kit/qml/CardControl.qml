@@ -45,8 +45,11 @@ AbstractButton {
         Behavior on y { NumberAnimation { duration: root.shown.duration; easing.type: Easing.InOutQuad } }
     }
     // A lifted card keeps the pointer it lifted from: its foot reaches down to where it rested, or a
-    // pointer near the foot would leave it, drop it, be over it again and lift it, over and over.
-    containmentMask: QtObject {
+    // pointer near the foot would leave it, drop it, be over it again and lift it, over and over. A
+    // card at rest has its own bounds (the pointer's walk over a grid asks every card each frame, and
+    // the mask is a call into script).
+    containmentMask: lift.y < 0 ? liftedBounds : null
+    readonly property QtObject liftedBounds: QtObject {
         function contains(point: point): bool {
             return point.x >= 0 && point.x < root.width && point.y >= 0 && point.y < root.height - Math.min(0, lift.y)
         }
