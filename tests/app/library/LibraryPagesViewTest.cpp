@@ -759,8 +759,10 @@ TEST_F(LibraryPagesViewTest, ACardWithoutAPictureShowsItsKindAndAFolderKeepsItsM
                "}";
     };
     library->Fake().Route("GET", "/emby/Items/" + ItemId(5) + "/Images/Primary", Answer{404, "", "text/plain"});
-    library->Fake().Route("GET", "/emby/Items/" + ItemId(6) + "/Images/Primary", [](const SeenRequest&) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Held until the test has looked (at most 10 s).
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    library->Fake().Route("GET", "/emby/Items/" + ItemId(6) + "/Images/Primary", [release](const SeenRequest&) {
+        for (int i = 0; i < 500 && !*release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return Answer{200, Poster(6), "image/png"};
     });
     library->Fake().Route("GET", library->Fake().ItemsPath(),
@@ -785,6 +787,7 @@ TEST_F(LibraryPagesViewTest, ACardWithoutAPictureShowsItsKindAndAFolderKeepsItsM
     ASSERT_TRUE(WaitUntil([&] { return markOf(cases[4]) != nullptr; })) << "the failed picture's mark";
     EXPECT_FALSE(CoverOf(QStringLiteral("Slow"))) << "still on its way";
     EXPECT_FALSE(markOf(slow)) << "no mark while the picture loads";
+    *release = true;
     EXPECT_TRUE(WaitUntil([&] { return CoverOf(QStringLiteral("Slow")) != nullptr; }, 5000));
     EXPECT_FALSE(markOf(slow));
     for (const Case& c : cases) {
