@@ -53,7 +53,7 @@ CardControl {
             Loader {
                 objectName: "mark"
                 anchors.fill: parent
-                active: card.coverMissing && !card.coverReady
+                active: card.coverMissing
                 visible: active
                 sourceComponent: KitIcon {
                     name: "Video"

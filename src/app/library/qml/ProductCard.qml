@@ -70,7 +70,7 @@ CardControl {
             Loader {
                 objectName: "mark"
                 anchors.fill: parent
-                active: card.coverMissing && !card.coverReady
+                active: card.coverMissing
                 visible: active
                 sourceComponent: KitIcon {
                     name: card.item && card.item.symbol !== "" ? card.item.symbol : "Video" // qmllint disable unqualified
