@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import RarezoRurozo.Kit
 
 // A small rounded label on a cover: a mark, a count or a score.
@@ -14,7 +13,9 @@ Rectangle {
     implicitHeight: label.implicitHeight + Theme.spacingSmall
     implicitWidth: Math.max(implicitHeight, label.implicitWidth + Theme.spacing)
 
-    Label {
+    // A text, not a label: a grid makes its cards' badges as it scrolls, and a label takes the style's
+    // font and palette for each.
+    Text {
         id: label
         textFormat: Text.PlainText
         anchors.centerIn: parent

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import RarezoRurozo.Kit
 import RarezoRurozo.Common
 import RarezoRurozo.Library
@@ -51,18 +50,20 @@ CardControl {
         onRequested: (x, y) => card.openMenu(x, y)
     }
 
-    contentItem: ColumnLayout {
-        spacing: Theme.spacingSmall
+    // Placed by bindings, with no layout or positioner in a card: those place their items in the
+    // frame's polish, and a change made there asks for one more frame, so a grid that makes cards as
+    // it scrolls drew nearly twice the frames of its scroll. Its texts are texts, not labels, which
+    // take the style's font and palette for each.
+    contentItem: Item {
         // Nothing in it reaches out of it: clipped, it is passed over by the wheel and the pointer
         // over another card (Qt Quick walks into every child of an item that does not clip).
         clip: true
 
         // No ids inside: the control creates its content item only when no instance replaces it.
         Rectangle {
-            Layout.fillWidth: true
+            width: parent.width
             // Immersive: the picture takes the whole card, the texts lie on it.
-            Layout.fillHeight: card.immersive
-            Layout.preferredHeight: width / Theme.posterRatio
+            height: card.immersive ? parent.height : width / Theme.posterRatio
             radius: Theme.cornerRadiusSmall
             // The picture covers it all: the fill under it is not drawn.
             color: card.coverReady ? "transparent" : Theme.surfaceRaised
@@ -143,7 +144,8 @@ CardControl {
         }
         // Under a plain cover.
         Loader {
-            Layout.fillWidth: true
+            y: width / Theme.posterRatio + Theme.spacingSmall
+            width: parent.width
             active: !card.immersive
             visible: active
             sourceComponent: plainTexts
@@ -154,17 +156,20 @@ CardControl {
     // it shows.
     Component {
         id: immersiveTexts
-        Column {
-            spacing: 2
+        Item {
+            implicitHeight: year.visible ? year.y + year.height : name.y + name.height
 
             Badge {
+                id: score
                 objectName: "scoreBadge"
                 visible: card.item !== null && card.item.scoreText !== "" // qmllint disable unqualified
                 text: card.item ? "\u2605 " + card.item.scoreText : "" // qmllint disable unqualified
             }
-            Label {
+            Text {
+                id: name
                 textFormat: Text.PlainText
                 objectName: "immersiveName"
+                y: score.visible ? score.height + 2 : 0
                 width: parent.width
                 text: card.item ? card.item.name : "" // qmllint disable unqualified
                 font: Theme.bodyStrongFont
@@ -173,8 +178,10 @@ CardControl {
                 elide: Text.ElideRight
                 maximumLineCount: 2
             }
-            Label {
+            Text {
+                id: year
                 textFormat: Text.PlainText
+                y: name.y + name.height + 2
                 width: parent.width
                 text: card.item ? card.item.year : "" // qmllint disable unqualified
                 visible: text !== ""
@@ -192,10 +199,11 @@ CardControl {
     }
     Component {
         id: plainTexts
-        Column {
-            spacing: Theme.spacingSmall
+        Item {
+            implicitHeight: plainYear.visible ? plainYear.y + plainYear.height : plainName.height
 
-            Label {
+            Text {
+                id: plainName
                 textFormat: Text.PlainText
                 objectName: "name"
                 width: parent.width
@@ -206,9 +214,11 @@ CardControl {
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
-            Label {
+            Text {
+                id: plainYear
                 textFormat: Text.PlainText
                 objectName: "year"
+                y: plainName.height + Theme.spacingSmall
                 width: parent.width
                 visible: text !== ""
                 text: card.item ? card.item.year : "" // qmllint disable unqualified
