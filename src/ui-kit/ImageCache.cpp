@@ -631,11 +631,12 @@ QImage DecodeImage(const std::string& bytes, QSize size, qreal cornerRadius, Dec
         if (image.isNull()) return fail(DecodeFailure::NotAPicture);
     }
     if (cornerRadius > 0) return RoundCorners(image, cornerRadius);
-    // A 32-bit picture in the format the renderer draws, converted in place here where it has no
-    // other owner (an opaque one's pixels are that already): converted when shown, it would be
-    // copied on the window's thread for every card made.
-    if (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32)
-        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    // In a format the renderers draw as it is (an opaque picture stays opaque), converted here where
+    // it has no other owner: converted when shown, it would be copied on the window's thread for
+    // every card made.
+    if (image.format() == QImage::Format_ARGB32) image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    else if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
+        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     return image;
 }
 

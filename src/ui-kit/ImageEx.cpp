@@ -2,7 +2,11 @@
 
 #include <QPointer>
 #include <QQuickWindow>
+#include <QPainter>
 #include <QSGImageNode>
+#include <QSGNode>
+#include <QSGRenderNode>
+#include <QSGRendererInterface>
 #include <QSGTexture>
 
 #include <QCoreApplication>
@@ -21,6 +25,79 @@
 
 namespace rz::kit {
 namespace {
+
+// A picture the software renderer draws with its painter, as it is: an opaque one row by row as a
+// copy. The renderer's own node for it draws a pixmap copied from the picture, blends an opaque one
+// pixel by pixel once it is given an alpha channel, and without one cuts what it hides out of the
+// clip of every node under it (a card's face and shadow), which then go through the raster engine's
+// span path, each 64 rows handed to a thread of its pool. Not opaque to the renderer, it cuts nothing.
+class PaintedPicture : public QSGRenderNode {
+public:
+    explicit PaintedPicture(QQuickWindow& window) : _window(window) {}
+
+    void Set(const QImage& image, const QRectF& source, const QRectF& target, bool smooth) {
+        if (image.cacheKey() != _given.cacheKey()) {
+            _given = image;
+            // Drawn in a format of the painter's own: any other is converted at every frame.
+            const auto format = image.format();
+            _image = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied
+                         ? image
+                         : image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                         : QImage::Format_RGB32);
+        } else if (source == _source && target == _target && smooth == _smooth) {
+            return;
+        }
+        _source = source;
+        _target = target;
+        _smooth = smooth;
+        markDirty(QSGNode::DirtyMaterial);
+    }
+
+    void render(const RenderState* state) override {
+        auto* painter = static_cast<QPainter*>(
+            _window.rendererInterface()->getResource(&_window, QSGRendererInterface::PainterResource));
+        if (!painter) return;
+        // The clip first: it is in the window's pixels, the transform places the picture. The region
+        // given is what the frame draws again, cut by the clipping items above only when they make
+        // more than one rectangle: a picture scrolled out of a row would be drawn over its neighbours.
+        QRegion clip = state->clipRegion() ? *state->clipRegion() : QRegion();
+        if (const auto clipped = ClipAbove()) clip &= *clipped;
+        if (clip.isEmpty()) return;
+        painter->setClipRegion(clip, Qt::ReplaceClip);
+        painter->setTransform(matrix()->toTransform());
+        painter->setOpacity(inheritedOpacity());
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, _smooth);
+        painter->drawImage(_target, _image, _source);
+    }
+    StateFlags changedStates() const override { return {}; }
+    RenderingFlags flags() const override { return BoundedRectRendering; }
+    QRectF rect() const override { return _target; }
+
+private:
+    // The rectangle in the window's pixels that the clipping items above leave (the renderer's own
+    // nodes are drawn in it); none without one.
+    std::optional<QRect> ClipAbove() const {
+        std::vector<const QSGNode*> above;
+        for (const QSGNode* node = parent(); node; node = node->parent()) above.push_back(node);
+        QMatrix4x4 transform;
+        std::optional<QRectF> clip;
+        for (auto node = above.rbegin(); node != above.rend(); ++node) {
+            if ((*node)->type() == QSGNode::TransformNodeType) {
+                transform *= static_cast<const QSGTransformNode*>(*node)->matrix();
+            } else if ((*node)->type() == QSGNode::ClipNodeType) {
+                const QRectF rect = transform.mapRect(static_cast<const QSGClipNode*>(*node)->clipRect());
+                clip = clip ? *clip & rect : rect;
+            }
+        }
+        if (!clip) return std::nullopt;
+        return clip->toRect();
+    }
+
+    QQuickWindow& _window;
+    QImage _given, _image;
+    QRectF _source, _target;
+    bool _smooth = false;
+};
 
 // Resumes the coroutine once: after the window's next polish (its layouts have placed their items),
 // or when `wait` has passed without a frame. The window may go meanwhile.
@@ -369,25 +446,9 @@ void ImageEx::SetImage(QImage image) {
 }
 
 QSGNode* ImageEx::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
-    auto* node = static_cast<QSGImageNode*>(old);
     if (_image.isNull() || width() <= 0 || height() <= 0) {
-        delete node;
+        delete old;
         return nullptr;
-    }
-    if (!node) {
-        node = window()->createImageNode();
-        node->setOwnsTexture(true);
-        node->setFiltering(QSGTexture::Linear);
-        _imageDirty = true;
-    }
-    if (_imageDirty) {
-        // Drawn as blended even when every pixel is opaque: the software renderer cuts what an
-        // opaque picture hides out of the clip of every node under it (a card's face and shadow),
-        // and a picture under a clip of many rectangles goes through the raster engine's span path,
-        // which hands each 64 rows to a thread of its pool and waits for them.
-        node->setTexture(window()->createTextureFromImage(
-            _image.hasAlphaChannel() ? _image : _image.convertToFormat(QImage::Format_ARGB32_Premultiplied)));
-        _imageDirty = false;
     }
     const QSizeF img = _image.size();
     // Where the spare room goes: 0 before, 1 after, a half each side.
@@ -396,22 +457,43 @@ QSGNode* ImageEx::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     };
     const qreal sx = share(_horizontalAlignment, Qt::AlignLeft, Qt::AlignRight);
     const qreal sy = share(_verticalAlignment, Qt::AlignTop, Qt::AlignBottom);
+    QRectF source, target;
     if (_fillMode == PreserveAspectFit) {
         // Uniform to fit: the whole picture inside the item.
         const qreal scale = std::min(width() / img.width(), height() / img.height());
         const QSizeF shown(img.width() * scale, img.height() * scale);
-        node->setSourceRect(QRectF(QPointF(0, 0), img));
-        node->setRect(QRectF(QPointF((width() - shown.width()) * sx, (height() - shown.height()) * sy), shown));
-        return node;
+        source = QRectF(QPointF(0, 0), img);
+        target = QRectF(QPointF((width() - shown.width()) * sx, (height() - shown.height()) * sy), shown);
+    } else {
+        // Uniform to fill: the part of the picture with the item's aspect ratio that the alignment keeps.
+        const qreal scale = std::max(width() / img.width(), height() / img.height());
+        const QSizeF visible(width() / scale, height() / scale);
+        source = QRectF(QPointF((img.width() - visible.width()) * sx, (img.height() - visible.height()) * sy), visible);
+        target = boundingRect();
     }
-    // Uniform to fill: the part of the picture with the item's aspect ratio that the alignment keeps.
-    const qreal scale = std::max(width() / img.width(), height() / img.height());
-    const QSizeF visible(width() / scale, height() / scale);
-    node->setSourceRect(QRectF(QPointF((img.width() - visible.width()) * sx, (img.height() - visible.height()) * sy), visible));
-    node->setRect(boundingRect());
     // Pixel for pixel it is copied: a smoothed picture goes through the raster engine's span path
     // whatever its scale, which hands each 64 rows to a thread of its pool.
-    node->setFiltering(visible == size() ? QSGTexture::Nearest : QSGTexture::Linear);
+    const bool smooth = source.size() != target.size();
+    if (window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software) {
+        auto* node = static_cast<PaintedPicture*>(old);
+        if (!node) node = new PaintedPicture(*window());
+        node->Set(_image, source, target, smooth);
+        _imageDirty = false;
+        return node;
+    }
+    auto* node = static_cast<QSGImageNode*>(old);
+    if (!node) {
+        node = window()->createImageNode();
+        node->setOwnsTexture(true);
+        _imageDirty = true;
+    }
+    if (_imageDirty) {
+        node->setTexture(window()->createTextureFromImage(_image));
+        _imageDirty = false;
+    }
+    node->setSourceRect(source);
+    node->setRect(target);
+    node->setFiltering(smooth ? QSGTexture::Linear : QSGTexture::Nearest);
     return node;
 }
 

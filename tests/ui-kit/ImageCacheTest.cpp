@@ -470,9 +470,9 @@ TEST(ImageCacheTest, DecodedPicturesGetRoundedCorners) {
     EXPECT_EQ(square.pixelColor(0, 0), QColor(Qt::red));
 }
 
-// A picture of 32 bits a pixel comes out in the format the renderer draws, its pixels as they were
-// (opaque ones opaque, translucent ones premultiplied); another depth keeps its own format.
-TEST(ImageCacheTest, DecodedPicturesOfThirtyTwoBitsComePremultiplied) {
+// A picture comes out in a format the renderers draw as it is, its pixels as they were: opaque ones
+// opaque (a software renderer copies their rows), translucent ones premultiplied.
+TEST(ImageCacheTest, DecodedPicturesComeInAFormatTheRenderersDrawAsTheyAre) {
     auto encoded = [](QImage::Format format, QColor colour, const char* type) {
         QImage image(QSize(40, 60), format);
         image.fill(colour);
@@ -489,16 +489,18 @@ TEST(ImageCacheTest, DecodedPicturesOfThirtyTwoBitsComePremultiplied) {
         QImage::Format Expected;
         QColor Pixel;
     } cases[] = {
-        {"an opaque PNG at its size", encoded(QImage::Format_RGB32, Qt::red, "PNG"), {40, 60},
-         QImage::Format_ARGB32_Premultiplied, Qt::red},
-        {"an opaque PNG scaled", encoded(QImage::Format_RGB32, Qt::red, "PNG"), {20, 30},
-         QImage::Format_ARGB32_Premultiplied, Qt::red},
+        {"an opaque PNG at its size", encoded(QImage::Format_RGB32, Qt::red, "PNG"), {40, 60}, QImage::Format_RGB32,
+         Qt::red},
+        {"an opaque PNG scaled", encoded(QImage::Format_RGB32, Qt::red, "PNG"), {20, 30}, QImage::Format_RGB32,
+         Qt::red},
         {"a translucent PNG", encoded(QImage::Format_ARGB32, QColor(0, 0, 255, 128), "PNG"), {40, 60},
          QImage::Format_ARGB32_Premultiplied, QColor(0, 0, 255, 128)},
-        {"a JPEG scaled", encoded(QImage::Format_RGB32, Qt::green, "JPEG"), {20, 30},
-         QImage::Format_ARGB32_Premultiplied, Qt::green},
-        {"a grey PNG", encoded(QImage::Format_Grayscale8, Qt::gray, "PNG"), {40, 60}, QImage::Format_Grayscale8,
+        {"a JPEG scaled", encoded(QImage::Format_RGB32, Qt::green, "JPEG"), {20, 30}, QImage::Format_RGB32,
+         Qt::green},
+        {"a grey PNG", encoded(QImage::Format_Grayscale8, Qt::gray, "PNG"), {40, 60}, QImage::Format_RGB32,
          QColor(Qt::gray)},
+        {"a PNG of sixteen bits a channel", encoded(QImage::Format_RGBA64, QColor(0, 255, 0, 64), "PNG"), {40, 60},
+         QImage::Format_ARGB32_Premultiplied, QColor(0, 255, 0, 64)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
