@@ -4,7 +4,6 @@
 #include <QQuickWindow>
 #include <QPainter>
 #include <QSGImageNode>
-#include <QSGNode>
 #include <QSGRenderNode>
 #include <QSGRendererInterface>
 #include <QSGTexture>
@@ -57,11 +56,10 @@ public:
         auto* painter = static_cast<QPainter*>(
             _window.rendererInterface()->getResource(&_window, QSGRendererInterface::PainterResource));
         if (!painter) return;
-        // The clip first: it is in the window's pixels, the transform places the picture. The region
-        // given is what the frame draws again, cut by the clipping items above only when they make
-        // more than one rectangle: a picture scrolled out of a row would be drawn over its neighbours.
-        QRegion clip = state->clipRegion() ? *state->clipRegion() : QRegion();
-        if (const auto clipped = ClipAbove()) clip &= *clipped;
+        // The clip first: it is in the window's pixels, the transform places the picture. It is what
+        // the frame draws again, cut by the clipping items above; a node out of it is asked too, with
+        // none, and drawn without one it would show over its neighbours when scrolled out of a row.
+        const QRegion clip = state->clipRegion() ? *state->clipRegion() : QRegion();
         if (clip.isEmpty()) return;
         painter->setClipRegion(clip, Qt::ReplaceClip);
         painter->setTransform(matrix()->toTransform());
@@ -74,25 +72,6 @@ public:
     QRectF rect() const override { return _target; }
 
 private:
-    // The rectangle in the window's pixels that the clipping items above leave (the renderer's own
-    // nodes are drawn in it); none without one.
-    std::optional<QRect> ClipAbove() const {
-        std::vector<const QSGNode*> above;
-        for (const QSGNode* node = parent(); node; node = node->parent()) above.push_back(node);
-        QMatrix4x4 transform;
-        std::optional<QRectF> clip;
-        for (auto node = above.rbegin(); node != above.rend(); ++node) {
-            if ((*node)->type() == QSGNode::TransformNodeType) {
-                transform *= static_cast<const QSGTransformNode*>(*node)->matrix();
-            } else if ((*node)->type() == QSGNode::ClipNodeType) {
-                const QRectF rect = transform.mapRect(static_cast<const QSGClipNode*>(*node)->clipRect());
-                clip = clip ? *clip & rect : rect;
-            }
-        }
-        if (!clip) return std::nullopt;
-        return clip->toRect();
-    }
-
     QQuickWindow& _window;
     QImage _given, _image;
     QRectF _source, _target;

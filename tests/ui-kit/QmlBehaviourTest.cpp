@@ -871,6 +871,76 @@ TEST(QmlBehaviourTest, ImageExFitsOrCutsThePictureWhereItsAlignmentSays) {
     EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
 }
 
+// A picture is drawn where it is and only there: inside the items above it that clip (a row scrolled
+// part way, a clip inside a clip), faded with them, in the place it moved to and no longer in the one
+// it left; a picture of another format (grey) as it is.
+TEST(QmlBehaviourTest, ImageExDrawsOnlyInsideItsClipsAndWhereItIs) {
+    test::TempHome home;
+    auto save = [&](QImage::Format format, QColor colour, const char* name) {
+        QImage image(QSize(80, 60), format);
+        image.fill(colour);
+        const QString path = QString::fromStdString((home.Path() / name).string());
+        EXPECT_TRUE(image.save(path, "PNG"));
+        return QUrl::fromLocalFile(path).toString();
+    };
+    const QString red = save(QImage::Format_RGB32, Qt::red, "red.png");
+    const QString grey = save(QImage::Format_Grayscale8, QColor(128, 128, 128), "grey.png");
+    test::QmlHarness qml;
+    auto* window = qobject_cast<QQuickWindow*>(qml.Create(InWindow(
+        QStringLiteral("color: 'white'\n"
+                       "Item { x: 20; y: 20; width: 100; height: 60; clip: true\n"
+                       "  ImageEx { objectName: 'cut'; x: 60; width: 80; height: 60; source: '%1' } }\n"
+                       "Item { x: 20; y: 100; width: 300; height: 200; clip: true\n"
+                       "  Item { x: 10; y: 10; width: 50; height: 30; clip: true\n"
+                       "    ImageEx { objectName: 'nested'; width: 80; height: 60; source: '%1' } } }\n"
+                       "Item { x: 20; y: 320; opacity: 0.5\n"
+                       "  ImageEx { objectName: 'faded'; width: 80; height: 60; source: '%1' } }\n"
+                       "ImageEx { objectName: 'moved'; x: 200; y: 20; width: 80; height: 60; source: '%1' }\n"
+                       "ImageEx { objectName: 'grey'; x: 200; y: 320; width: 80; height: 60; source: '%2' }")
+            .arg(red, grey))));
+    ASSERT_NE(window, nullptr);
+    const char* const names[] = {"cut", "nested", "faded", "moved", "grey"};
+    ASSERT_TRUE(test::WaitUntil([&] {
+        return std::all_of(std::begin(names), std::end(names), [&](const char* name) {
+            return test::QmlHarness::Find(window, name)->property("status").toInt() == 1;
+        });
+    }));
+    const qreal dpr = window->effectiveDevicePixelRatio();
+    struct Spot {
+        const char* where;
+        QPoint at;
+        QColor colour;
+    };
+    auto expectSpots = [&](std::initializer_list<Spot> spots) {
+        QImage shot;
+        const auto differs = [&](const Spot& spot) {
+            const QColor seen = shot.pixelColor(spot.at * dpr);
+            return std::abs(seen.red() - spot.colour.red()) > 8 || std::abs(seen.green() - spot.colour.green()) > 8 ||
+                   std::abs(seen.blue() - spot.colour.blue()) > 8;
+        };
+        EXPECT_TRUE(test::WaitUntil([&] {
+            shot = window->grabWindow();
+            return std::none_of(spots.begin(), spots.end(), differs);
+        }));
+        for (const auto& spot : spots)
+            EXPECT_FALSE(differs(spot)) << spot.where << ": " << shot.pixelColor(spot.at * dpr).name().toStdString();
+    };
+    expectSpots({{"inside the row's clip", {100, 50}, Qt::red},
+                 {"past the row's clip", {130, 50}, Qt::white},
+                 {"inside both clips", {50, 125}, Qt::red},
+                 {"past the inner clip", {90, 125}, Qt::white},
+                 {"faded with its parent", {60, 350}, QColor(255, 128, 128)},
+                 {"where it stands", {240, 50}, Qt::red},
+                 {"grey", {240, 350}, QColor(128, 128, 128)}});
+    test::QmlHarness::Find(window, "moved")->setProperty("x", 400);
+    // Drawn again in part: the others are left as they were.
+    expectSpots({{"where it was", {240, 50}, Qt::white},
+                 {"where it went", {440, 50}, Qt::red},
+                 {"still past the row's clip", {130, 50}, Qt::white},
+                 {"still past the inner clip", {90, 125}, Qt::white}});
+    EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
+}
+
 // A card's shadow while it settles into a new look: its bands, or once settled, its picture.
 QList<QQuickItem*> ShadowBands(QQuickItem* card) {
     QList<QQuickItem*> bands;
