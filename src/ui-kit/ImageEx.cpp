@@ -1,8 +1,8 @@
 #include "ui-kit/ImageEx.h"
 
+#include <QPainter>
 #include <QPointer>
 #include <QQuickWindow>
-#include <QPainter>
 #include <QSGImageNode>
 #include <QSGRenderNode>
 #include <QSGRendererInterface>

@@ -51,9 +51,9 @@ CardControl {
     }
 
     // Placed by bindings, with no layout or positioner in a card: those place their items in the
-    // frame's polish, and a change made there asks for one more frame, so a grid that makes cards as
-    // it scrolls drew nearly twice the frames of its scroll. Its texts are texts, not labels, which
-    // take the style's font and palette for each.
+    // frame's polish, and a change made there asks for one more frame (a grid that makes cards as it
+    // scrolls drew two frames in five for that alone). Its texts are texts, not labels, which take
+    // the style's font and palette for each.
     contentItem: Item {
         // Nothing in it reaches out of it: clipped, it is passed over by the wheel and the pointer
         // over another card (Qt Quick walks into every child of an item that does not clip).
