@@ -130,7 +130,8 @@ qint64 DecodeCost(const std::string& bytes, QSize size, ImagePlacement placement
 // covers the size. Without a size the whole picture is decoded. A decode that would hold more than
 // MaxDecodeBytes, or a size over MaxCardPixels, is refused (TooLarge). A `cornerRadius` (pixels)
 // over 0 rounds the corners: outside them the picture is transparent (premultiplied ARGB), so it is
-// drawn rounded without a mask or a layer. A picture of 32 bits a pixel comes out premultiplied ARGB.
+// drawn rounded without a mask or a layer. A picture comes out as 32-bit RGB when opaque, premultiplied
+// ARGB otherwise: formats the renderers draw as they are.
 QImage DecodeImage(const std::string& bytes, QSize size, qreal cornerRadius = 0, DecodeFailure* failure = nullptr,
                    ImagePlacement placement = {});
 // The picture with its corners rounded by the radius in pixels, transparent outside them.

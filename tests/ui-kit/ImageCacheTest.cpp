@@ -476,11 +476,7 @@ TEST(ImageCacheTest, DecodedPicturesComeInAFormatTheRenderersDrawAsTheyAre) {
     auto encoded = [](QImage::Format format, QColor colour, const char* type) {
         QImage image(QSize(40, 60), format);
         image.fill(colour);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        EXPECT_TRUE(image.save(&buffer, type));
-        return bytes.toStdString();
+        return test::picturebombs::Encode(image, type);
     };
     const struct {
         const char* Name;
