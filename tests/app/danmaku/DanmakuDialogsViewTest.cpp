@@ -1,10 +1,14 @@
 // The search and episode dialogs in a window, in both languages, from 640 x 480 to 1600 x 1000: what
 // they list, that mouse clicks (shift for a range) reach the view models, and that nothing leaves the
 // window. With RZ_SCREENSHOT_DIR set, each state is also saved there.
+#include <algorithm>
+
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "DanmakuMatchFixture.h"
@@ -62,6 +66,13 @@ protected:
         ASSERT_FALSE(rect.isEmpty()) << name.toStdString();
         QTest::mouseClick(window.get(), Qt::LeftButton, modifiers, rect.center().toPoint());
     }
+    bool AllInside(const QStringList& names) const {
+        const QRectF bounds(0, 0, window->width(), window->height());
+        return std::all_of(names.begin(), names.end(), [&](const QString& name) {
+            const auto rect = Rect(name);
+            return !rect.isEmpty() && bounds.contains(rect);
+        });
+    }
     // Every named part shows inside the window.
     void ExpectInside(const QStringList& names) {
         const QRectF bounds(0, 0, window->width(), window->height());
@@ -74,9 +85,11 @@ protected:
     // At each size: the parts fit, and the window is saved.
     void AtEverySize(const std::string& state, const QStringList& names) {
         for (QSize size : {QSize(640, 480), QSize(1600, 1000)}) {
+            QSignalSpy frames(window.get(), &QQuickWindow::frameSwapped);
             window->resize(size);
             ASSERT_TRUE(WaitFor([&] { return window->contentItem()->width() == size.width(); }));
-            WaitFor([] { return false; }, 400);  // the dialog's move and size animations
+            // A frame at the new size (its layouts placed), then the dialog's enter transition.
+            ASSERT_TRUE(WaitFor([&] { return frames.count() > 0 && AllInside(names); }));
             ExpectInside(names);
             const auto dir = qEnvironmentVariable("RZ_SCREENSHOT_DIR");
             if (!dir.isEmpty())
@@ -169,7 +182,8 @@ TEST_P(DanmakuDialogsViewTest, TheOffsetBoxTakesTypedNumbers) {
     Click("danmakuResult1");
     Click("danmakuSearchConfirmButton");
     ASSERT_TRUE(WaitFor([&] { return Opened("danmakuEpisodeDialog") && !Rect("danmakuOffsetBox").isEmpty(); }));
-    auto* list = selector.Episodes();
+    // Confirm deletes the list: a guarded pointer, and what Confirm hands over is read from the match.
+    QPointer<DanmakuEpisodeListViewModel> list = selector.Episodes();
     ASSERT_NE(list, nullptr);
     auto* box = Find("danmakuOffsetBox");
     auto* input = box->property("contentItem").value<QQuickItem*>();
@@ -189,16 +203,20 @@ TEST_P(DanmakuDialogsViewTest, TheOffsetBoxTakesTypedNumbers) {
             QTest::keyClick(window.get(), Qt::Key_Tab);
         else
             Click("danmakuEpisodeConfirmButton");
+        if (c.ending == Confirm) {
+            ASSERT_TRUE(WaitFor([&] { return matches.size() == 1; })) << "Confirm takes the typed offset";
+            EXPECT_EQ(matches[0].Offset, c.offset);
+            break;  // the dialog closes
+        }
+        ASSERT_TRUE(list);
         EXPECT_TRUE(WaitFor([&] { return list->Offset() == c.offset; })) << list->Offset();
-        if (c.ending == Confirm) break;  // the dialog closes
         EXPECT_EQ(box->property("displayText").toString(), QString::fromLatin1(c.shown));
         EXPECT_EQ(input->property("text").toString(), QString::fromLatin1(c.shown));
         if (c.ending == Enter) {
             EXPECT_TRUE(Opened("danmakuEpisodeDialog")) << "Enter in the box does not confirm";
         }
     }
-    ASSERT_TRUE(WaitFor([&] { return matches.size() == 1; })) << "Confirm takes the typed offset";
-    EXPECT_EQ(matches[0].Offset, 7);
+    EXPECT_EQ(matches.size(), 1u);
 }
 
 // A dandanplay search that fails shows its reason beside Bilibili's results, never the empty state;
