@@ -231,7 +231,13 @@ int App::Run() {
     if (const QString missing = kit::IconPictures::MissingImageFormat(); !missing.isEmpty()) {
         spdlog::critical("{}", missing.toStdString());
         std::fprintf(stderr, "RarezoRurozo could not start: %s\n", qPrintable(missing));
-        QMessageBox::critical(nullptr, QStringLiteral("RarezoRurozo"), missing);
+        if (qEnvironmentVariableIsSet("RZ_SELF_CHECK")) {
+            std::printf("self-check: SVG image plugin: not installed\n");
+            std::fflush(stdout);
+        }
+        // A headless check has nobody to close the box: it ends with the line.
+        if (!qEnvironmentVariableIsSet("RZ_EXIT_AFTER_FIRST_FRAME"))
+            QMessageBox::critical(nullptr, QStringLiteral("RarezoRurozo"), missing);
         return 1;
     }
     const bool drawsInSoftware = ChooseSceneGraph();

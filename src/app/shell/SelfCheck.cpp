@@ -65,6 +65,8 @@ bool RunSelfCheck() {
     passed &= SelfCheckLine("strings", name == QStringLiteral("RarezoRurozo")
                                            ? ""
                                            : "not found in " + (assets / "strings").string());
+    // Without it the program does not get this far (App::Run says so in a line of its own).
+    passed &= SelfCheckLine("SVG image plugin", kit::IconPictures::MissingImageFormat().isEmpty() ? "" : "not installed");
     const auto icon = assets / "icons" / "connectors" / "files.svg";
     passed &= SelfCheckLine("icon files", SelfCheckDraws(QImage(QString::fromStdString(icon.string())))
                                               ? ""
