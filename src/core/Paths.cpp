@@ -42,6 +42,10 @@ fs::path LocalFolder() { return Resolve("XDG_DATA_HOME", ".local/share", "local"
 
 fs::path CacheFolder() { return Resolve("XDG_CACHE_HOME", ".cache", "cache"); }
 
+void KeepLibraryCachesUnderHome() {
+    if (auto root = Env("RZ_HOME"); !root.empty()) ::setenv("XDG_CACHE_HOME", fs::absolute(CacheFolder()).c_str(), 1);
+}
+
 fs::path ExecutablePath() {
     std::error_code ec;
     auto p = fs::read_symlink("/proc/self/exe", ec);

@@ -11,6 +11,11 @@ namespace rz::core {
 std::filesystem::path LocalFolder();
 std::filesystem::path CacheFolder();
 
+// Under RZ_HOME, points XDG_CACHE_HOME at RZ_HOME/cache for this process and what it starts, so that
+// the caches its libraries keep there (Qt's QML and shader caches, Mesa's, fontconfig's, the shared
+// video thumbnails) stay under RZ_HOME too. Called first thing in main, before any thread.
+void KeepLibraryCachesUnderHome();
+
 // The packaged assets: $RZ_ASSETS, else "assets" beside the executable, else
 // ../share/rarezorurozo/assets relative to the executable's folder.
 std::filesystem::path AssetsFolder();

@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
 
 #include "support/PrivateHome.h"
 #include "support/ScopedEnv.h"
@@ -61,6 +69,59 @@ TEST(PathsTest, DataFoldersArePrivateToTheUser) {
                                                fs::perms::others_read | fs::perms::others_exec);
     for (const auto& folder : {LocalFolder(), CacheFolder()})
         EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all) << folder;
+}
+
+// Under RZ_HOME the libraries' caches (Qt's QML and shader caches, Mesa's) follow it; without it the
+// user's XDG_CACHE_HOME stays as it was.
+TEST(PathsTest, LibraryCachesFollowRzHome) {
+    {
+        rz::test::TempHome home;
+        rz::test::ScopedEnv cache("XDG_CACHE_HOME", "/elsewhere");
+        KeepLibraryCachesUnderHome();
+        EXPECT_EQ(std::filesystem::path(std::getenv("XDG_CACHE_HOME")), home.Path() / "cache");
+    }
+    rz::test::ScopedEnv noRoot("RZ_HOME", nullptr);
+    rz::test::ScopedEnv cache("XDG_CACHE_HOME", "/elsewhere");
+    KeepLibraryCachesUnderHome();
+    EXPECT_STREQ(std::getenv("XDG_CACHE_HOME"), "/elsewhere");
+}
+
+// The guard of the user's home leaves to a program of ours running beside the tests (the user's,
+// started by hand) what it writes into its own folders, and still sees what none claims.
+TEST(PathsTest, TheHomeGuardLeavesAProgramsOwnFoldersToIt) {
+    namespace fs = std::filesystem;
+    rz::test::TempDir dir;
+    const fs::path user = dir.Path() / "user";
+    const fs::path data = user / ".local/share/RarezoRurozo";
+    fs::create_directories(data);
+    rz::test::ScopedEnv home("HOME", user.string());
+    rz::test::ScopedEnv noRoot("RZ_HOME", nullptr);
+    rz::test::ScopedEnv noData("XDG_DATA_HOME", nullptr);
+    rz::test::ScopedEnv noCache("XDG_CACHE_HOME", nullptr);
+    auto write = [](const fs::path& file) { std::ofstream(file) << "written"; };
+
+    rz::test::HomeWatch watch;
+    const fs::path program = dir.Path() / "rarezorurozo";
+    fs::copy_file("/bin/sleep", program);
+    const std::string homeEntry = "HOME=" + user.string();
+    char* argv[] = {const_cast<char*>("rarezorurozo"), const_cast<char*>("60"), nullptr};
+    char* envp[] = {const_cast<char*>(homeEntry.c_str()), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp), 0);
+    const auto exe = fs::path("/proc") / std::to_string(pid) / "exe";
+    std::error_code error;
+    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         fs::read_symlink(exe, error) != program && std::chrono::steady_clock::now() < deadline;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    write(data / "by-the-program");
+    EXPECT_EQ(watch.Changes(), std::vector<std::string>{});
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+
+    rz::test::HomeWatch later;
+    write(data / "by-a-test");
+    const auto changes = later.Changes();
+    EXPECT_NE(std::find(changes.begin(), changes.end(), "added " + (data / "by-a-test").string()), changes.end());
 }
 
 }  // namespace

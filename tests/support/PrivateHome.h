@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
 #include <map>
 #include <string>
 #include <system_error>
@@ -59,39 +60,96 @@ private:
 
 // The program's data and cache folders in the environment it is made in (as core/Paths.cpp chooses
 // them), and every entry under them with its change time and size: Changes() names what was added,
-// changed or removed there since.
+// changed or removed there since, but for what a program of ours running beside the tests claims.
 class HomeWatch {
 public:
-    HomeWatch() {
-        auto env = [](const char* name) -> std::string {
-            const char* value = std::getenv(name);
-            return value ? value : "";
-        };
+    HomeWatch() : _folders(FoldersOf([](const char* name) -> std::string {
+                      const char* value = std::getenv(name);
+                      return value ? value : "";
+                  })),
+                  _claimed(ClaimedFolders()) {
+        _before = Take();
+    }
+
+    // The program's data and cache folders in an environment, as core/Paths.cpp chooses them.
+    template <typename Lookup>
+    static std::vector<std::filesystem::path> FoldersOf(const Lookup& env) {
+        std::vector<std::filesystem::path> folders;
         if (auto root = env("RZ_HOME"); !root.empty()) {
-            _folders.push_back(std::filesystem::path(root) / "local");
-            _folders.push_back(std::filesystem::path(root) / "cache");
+            folders.push_back(std::filesystem::path(root) / "local");
+            folders.push_back(std::filesystem::path(root) / "cache");
         }
         const std::filesystem::path home = env("HOME");
         for (auto [variable, fallback] :
              {std::pair{"XDG_DATA_HOME", ".local/share"}, std::pair{"XDG_CACHE_HOME", ".cache"}}) {
             std::filesystem::path base = env(variable);
             if (base.empty() || base.is_relative()) base = home / fallback;
-            if (!home.empty() || base.is_absolute()) _folders.push_back(base / "RarezoRurozo");
+            if (!home.empty() || base.is_absolute()) folders.push_back(base / "RarezoRurozo");
         }
-        _before = Take();
+        return folders;
     }
 
+    // The folders of the programs of ours (named rarezorurozo...) running now outside a test's
+    // private home: a user's program started by hand while the tests run writes there, not a test.
+    static std::vector<std::filesystem::path> ClaimedFolders() {
+        namespace fs = std::filesystem;
+        std::vector<fs::path> claimed;
+        std::error_code error;
+        for (fs::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error)) {
+            const std::string pid = it->path().filename().string();
+            if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+            std::error_code ignored;
+            const auto exe = fs::read_symlink(it->path() / "exe", ignored).filename().string();
+            if (exe.rfind("rarezorurozo", 0) != 0) continue;
+            std::map<std::string, std::string> environment;
+            if (std::FILE* file = std::fopen((it->path() / "environ").c_str(), "rb")) {
+                std::string entry;
+                for (int c; (c = std::fgetc(file)) != EOF;) {
+                    if (c != '\0') {
+                        entry.push_back(static_cast<char>(c));
+                        continue;
+                    }
+                    if (auto equals = entry.find('='); equals != std::string::npos)
+                        environment[entry.substr(0, equals)] = entry.substr(equals + 1);
+                    entry.clear();
+                }
+                std::fclose(file);
+            }
+            auto env = [&](const char* name) {
+                auto found = environment.find(name);
+                return found == environment.end() ? std::string() : found->second;
+            };
+            if (!env(kPrivateHomeVariable).empty() && env(kPrivateHomeVariable) == env("HOME")) continue;
+            for (auto& folder : FoldersOf(env)) claimed.push_back(std::move(folder));
+        }
+        return claimed;
+    }
+
+    // What changed that no program of ours claimed, at the start or now (see ClaimedFolders).
     std::vector<std::string> Changes() const {
-        const auto after = Take();
+        auto claimed = _claimed;
+        for (auto& folder : ClaimedFolders()) claimed.push_back(std::move(folder));
+        std::erase_if(claimed, [](const std::filesystem::path& folder) { return folder.empty(); });
+        auto claimedPath = [&](const std::filesystem::path& path) {
+            for (const auto& folder : claimed) {
+                auto [end, _] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+                if (end == folder.end()) return true;
+            }
+            return false;
+        };
+        auto after = Take();
+        auto before = _before;
+        std::erase_if(after, [&](const auto& entry) { return claimedPath(entry.first); });
+        std::erase_if(before, [&](const auto& entry) { return claimedPath(entry.first); });
         std::vector<std::string> changes;
         for (const auto& [path, state] : after) {
-            auto old = _before.find(path);
-            if (old == _before.end())
+            auto old = before.find(path);
+            if (old == before.end())
                 changes.push_back("added " + path.string());
             else if (old->second != state)
                 changes.push_back("changed " + path.string());
         }
-        for (const auto& [path, state] : _before)
+        for (const auto& [path, state] : before)
             if (!after.count(path)) changes.push_back("removed " + path.string());
         return changes;
     }
@@ -119,6 +177,7 @@ private:
     }
 
     std::vector<std::filesystem::path> _folders;
+    std::vector<std::filesystem::path> _claimed;
     Snapshot _before;
 };
 
