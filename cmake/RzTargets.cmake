@@ -26,8 +26,9 @@ function(rz_unity target)
     set(size ${ARGV1})
   endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${size})
-  # A batch includes its sources, so GCC takes their unnamed-namespace types for a header's.
-  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  # A batch includes its sources, so GCC takes their unnamed-namespace types for a header's (clang
+  # has neither the warning nor its option).
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()
 
 # rz_library(NAME [UNITY] SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
