@@ -268,9 +268,17 @@ std::vector<std::string> FetchSubtitles(const mpv::MpvPlayOptions& o, const std:
 // does, and says so in mpv's window when the file has no other picture.
 std::string PictureScript(const std::string& sentence) {
     std::string quoted;
-    for (unsigned char c : sentence) quoted += "\\" + std::to_string(c);
-    return "local limit = " + std::to_string(mpv::MpvClient::MaxPicturePixels) + "\n" + "local sentence = \"" + quoted +
-           "\"\n" + R"(mp.add_hook("on_preloaded", 50, function()
+    // Appended piece by piece: GCC 12 misreads a literal + temporary string (-Wstringop-overflow).
+    for (unsigned char c : sentence) {
+        quoted += '\\';
+        quoted += std::to_string(c);
+    }
+    std::string script = "local limit = ";
+    script += std::to_string(mpv::MpvClient::MaxPicturePixels);
+    script += "\nlocal sentence = \"";
+    script += quoted;
+    script += "\"\n";
+    return script + R"(mp.add_hook("on_preloaded", 50, function()
     local kept, refused = {}, false
     for _, track in ipairs(mp.get_property_native("track-list") or {}) do
         if track.type == "video" then
