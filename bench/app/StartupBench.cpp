@@ -1,6 +1,8 @@
 // Cold start: exec to the first frame of the startup page, and the resident set once that page is
 // idle, of the program against a bare Qt Quick program (rz_bare_quick_app, an ApplicationWindow of
-// the same size), both started as fresh processes in turns in the same run.
+// the same size), both started as fresh processes in turns in the same run, the bare program drawn
+// by the renderer the program chooses; on both roads (BenchRoads.h) unless QT_QUICK_BACKEND or
+// QSG_RHI_BACKEND asks for one.
 //
 //   rz_app_startup_bench [runs] [--main-window] [--program PATH] [--cold]
 //   (needs a display, e.g. under Xvfb, or QT_QPA_PLATFORM)
@@ -13,7 +15,7 @@
 // With --main-window the program's home holds a stored local configuration that it opens at start,
 // so the program's figures are those of its main window. --program measures another build of the
 // program (an older one, for a before-and-after figure).
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -30,6 +32,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "BenchRoads.h"
+#include "app/common/GraphicsProbe.h"
 #include "app/shell/AppViewModel.h"
 #include "app/common/SettingsToolkit.h"
 #include "data-center/CoreDataService.h"
@@ -98,7 +102,8 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    if (int both = 0; rz::bench::RunOnBothRoads(argv, both)) return both;
+    QGuiApplication app(argc, argv);
     int runs = 7;
     bool mainWindow = false;
     bool cold = false;
@@ -142,6 +147,10 @@ int main(int argc, char** argv) {
     env.remove("RZ_EXIT_AFTER_FIRST_FRAME");
     // The main window opens at 1120x740: its reference is a bare window of that size.
     if (mainWindow) env.insert("RZ_BARE_WINDOW_SIZE", "1120x740");
+    // The bare program draws by the renderer the program chooses on this display.
+    auto bareEnv = env;
+    const bool software = rz::app::DrawsInSoftware(rz::app::ReadGraphicsFacts());
+    if (software) bareEnv.insert("QT_QUICK_BACKEND", "software");
 
     std::vector<double> oursMs, bareMs, oursRss, bareRss;
     // Warm: one warm-up of each so that both read their files from the page cache.
@@ -151,13 +160,13 @@ int main(int argc, char** argv) {
     }
     if (!cold) {
         Run(program, env);
-        Run(RZ_BARE_APP_BINARY, env);
+        Run(RZ_BARE_APP_BINARY, bareEnv);
     }
     for (int i = 0; i < runs; ++i) {
         if (cold) DropPageCache();
         auto ours = Run(program, env);
         if (cold) DropPageCache();
-        auto bare = Run(RZ_BARE_APP_BINARY, env);
+        auto bare = Run(RZ_BARE_APP_BINARY, bareEnv);
         oursMs.push_back(ours.FirstFrameMs);
         bareMs.push_back(bare.FirstFrameMs);
         oursRss.push_back(ours.RssMiB);
@@ -165,6 +174,7 @@ int main(int argc, char** argv) {
     }
     const char* window = mainWindow ? "main window" : "startup page";
     double a = Median(oursMs), b = Median(bareMs), ra = Median(oursRss), rb = Median(bareRss);
+    std::printf("road %s: both draw %s\n", rz::bench::RoadName().c_str(), software ? "in software" : "with OpenGL");
     std::printf("exec to first frame (%s), median of %d: program (%s) %.1f ms, bare Qt Quick app %.1f ms, "
                 "ratio %.2f\n",
                 cold ? "cold" : "warm", runs, window, a, b, b > 0 ? a / b : 0.0);

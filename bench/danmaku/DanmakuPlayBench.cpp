@@ -6,7 +6,8 @@
 // reports the process's CPU time over them, the frames libmpv's video output and decoder dropped and
 // the frames the window swapped. Prints the median CPU of each side and their ratio. Without a file
 // it makes a clip with ffmpeg; without DISPLAY it starts a private Xvfb for all runs. Decodes in
-// software on both sides.
+// software on both sides. Runs on both roads (BenchRoads.h) unless QT_QUICK_BACKEND or
+// QSG_RHI_BACKEND asks for one.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -40,6 +41,7 @@
 #include "app/shell/SourceKindRegistration.h"
 #include "mpv/quick/MpvVideoItem.h"
 #include "platform/ProcessMemory.h"
+#include "BenchRoads.h"
 
 using namespace rz::app;
 
@@ -179,6 +181,7 @@ int main(int argc, char** argv) {
     if (argc >= 5 && std::string(argv[1]) == "--child")
         return Child(argc, argv, argv[2], std::string(argv[3]) == "on", std::atoi(argv[4]));
 
+    if (int both = 0; rz::bench::RunOnBothRoads(argv, both)) return both;
     const int seconds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 20;
     const int pairs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     QTemporaryDir folder;

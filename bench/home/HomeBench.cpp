@@ -13,8 +13,8 @@
 // a maximum given, each kind runs twice: with that latency and with none added (a server that
 // answers at once, where what the client spends itself shows).
 //
-//   rz_home_bench [--trace] [runs] [maximum latency ms]   (needs a display, e.g. xvfb-run; the program's OpenGL,
-//   or QT_QUICK_BACKEND=software; --trace prints when each request of the last run came and was answered,
+//   rz_home_bench [--trace] [runs] [maximum latency ms]   (needs a display, e.g. xvfb-run; both roads, or
+//   the one QT_QUICK_BACKEND or QSG_RHI_BACKEND asks; --trace prints when each request of the last run came and was answered,
 //   and with a star when the window was made, each frame was synced and swapped, the rows loaded
 //   and each cover in the window turned ready)
 #include <QBuffer>
@@ -48,6 +48,7 @@
 #include "ui-kit/ImageEx.h"
 #include "ui-kit/KitModule.h"
 #include "ui-kit/ViewModels.h"
+#include "BenchRoads.h"
 
 using Clock = std::chrono::steady_clock;
 using namespace rz::app;
@@ -476,6 +477,7 @@ Run Measure(FakeLibrary& library, QQmlEngine& engine, const Ids& ids) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (int both = 0; rz::bench::RunOnBothRoads(argv, both)) return both;
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
     std::vector<std::string> args(argv + 1, argv + argc);

@@ -12,8 +12,8 @@
 // each pair, then the CPU time of a frame of each grid drawn at rest, then ours / bare grid as median
 // and range.
 //
-//   rz_library_wheel_bench [seconds] [pairs]   (needs a display, e.g. xvfb-run; the program's
-//                                               OpenGL, or QT_QUICK_BACKEND=software)
+//   rz_library_wheel_bench [seconds] [pairs]   (needs a display, e.g. xvfb-run; both roads, or
+//                                               the one QT_QUICK_BACKEND or QSG_RHI_BACKEND asks)
 //   rz_library_wheel_bench --steps [rows] [movies|bare]
 //                                               instead of the wheel, each grid (or the one named)
 //                                               moved down a quarter of a row a frame, each frame drawn
@@ -23,6 +23,14 @@
 //                                               repeatable (valgrind --tool=callgrind
 //                                               --toggle-collect='*StepRows*'), then a few frames at
 //                                               rest ('*RestFrames*')
+//   rz_library_wheel_bench --frames [rows] [hover]
+//                                               each grid moved down a quarter of a row at a time
+//                                               for `rows` rows (6 by default) over rows not shown
+//                                               before, each step waited on until its window stays
+//                                               still: the frames the steps cost each grid (the
+//                                               pointer away, or over the grid with `hover`)
+//
+// Without QT_QUICK_BACKEND or QSG_RHI_BACKEND it runs on both roads (BenchRoads.h).
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -54,6 +62,7 @@
 #include "MovieGridFixture.h"
 #include "support/LoopbackServer.h"
 #include "ui-kit/KitModule.h"
+#include "BenchRoads.h"
 
 using namespace rz::app::test;
 using Clock = std::chrono::steady_clock;
@@ -295,6 +304,24 @@ double FrameCostMs(QQuickWindow& window, int frames) {
     return CpuMs() - before;
 }
 
+// Moves the grid down a quarter of a row at a time for `rows` rows, each step waited on until the
+// window has drawn every frame it asks for (none for `stillMs`): the frames a step costs.
+[[gnu::noinline]] int FramesOfSteps(QQuickWindow& window, QQuickItem& grid, int rows, int stillMs = 150) {
+    const SwapCounter swapped(window);
+    const double step = grid.property("cellHeight").toReal() / 4;
+    for (int i = 0; i < rows * 4; ++i) {
+        grid.setProperty("contentY", grid.property("contentY").toReal() + step);
+        int seen = -1;
+        while (seen != swapped.Count()) {
+            seen = swapped.Count();
+            QEventLoop loop;
+            QTimer::singleShot(stillMs, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+    }
+    return swapped.Count();
+}
+
 // Whether every picture of the window is shown (none loading).
 bool PicturesShown(QQuickWindow& window) {
     std::vector<QQuickItem*> open{window.contentItem()};
@@ -340,9 +367,11 @@ void PrintRatio(const char* what, std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (int both = 0; rz::bench::RunOnBothRoads(argv, both)) return both;
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
     const bool stepped = argc > 1 && std::string(argv[1]) == "--steps";
+    const bool framed = argc > 1 && std::string(argv[1]) == "--frames";
     const int counted = stepped ? 2 : 1;
     const double seconds = argc > counted ? std::max(1.0, std::atof(argv[counted])) : stepped ? 3.0 : 10.0;
     const int pairs = argc > 2 && !stepped ? std::clamp(std::atoi(argv[2]), 1, 20) : 5;
@@ -433,6 +462,24 @@ int main(int argc, char** argv) {
     }
     auto* bareGrid = bare->findChild<QQuickItem*>(QStringLiteral("grid"));
 
+    if (framed) {
+        const int rows = argc > 2 ? std::max(1, std::atoi(argv[2])) : 6;
+        bare->hide();
+        Show(*window);
+        PointerAway(*window);
+        if (argc > 3) Hover(*window, *grid);
+        const int ours = FramesOfSteps(*window, *grid, rows);
+        window->hide();
+        Show(*bare);
+        WaitUntil([&] { return bareGrid->property("count").toInt() > 0; });
+        PointerAway(*bare);
+        if (argc > 3) Hover(*bare, *bareGrid);
+        const int peer = FramesOfSteps(*bare, *bareGrid, rows);
+        std::printf("%d steps of a quarter of a row: movies %d frames, bare grid %d frames\n", rows * 4, ours, peer);
+        bare.reset();
+        fixture.CloseWindow();
+        return 0;
+    }
     if (stepped) {
         const int rows = int(seconds);
         const std::string only = argc > 3 ? argv[3] : "";

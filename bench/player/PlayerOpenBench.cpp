@@ -1,8 +1,9 @@
 // Usage: rz_player_open --open <file>     play a file in the player window (needs a display)
 //        rz_player_open --bench [file] [--rounds N] [--seconds S] [--window-only]
 //
-// The bench plays a 1080p30 file in rounds, ours and then mpv's own window (`mpv --vo=gpu`) on the
-// same display, and prints for each: the time from the open (our container's open-player call, as a
+// The bench plays a 1080p30 file in rounds, ours and then mpv's own window on the same display and
+// road (`--vo=x11` where our windows draw in software, `--vo=gpu` on OpenGL; --bench runs both roads,
+// BenchRoads.h, unless QT_QUICK_BACKEND or QSG_RHI_BACKEND asks for one), and prints for each: the time from the open (our container's open-player call, as a
 // click on a file makes it; mpv's launch) to the first video frame on screen, the CPU time of the
 // whole process over S seconds of playing (30 by default) and its resident set at their end; then
 // the medians, their ratios, the CPU of each process by thread name and their memory by kind (the
@@ -13,7 +14,7 @@
 // no configuration; comments are off. --window-only opens a bare player view model instead of the
 // program's container.
 // The memory counts the player within a process that has no main window, no page and no second
-// Qt Quick window, against mpv in the same OpenGL output as ours; what a user sees from outside
+// Qt Quick window, against mpv on the same road as ours; what a user sees from outside
 // (the program from its files page, against mpv's defaults) is rz_player_click --memory.
 #include <dirent.h>
 #include <malloc.h>
@@ -56,6 +57,7 @@
 #include "data-center/CoreDataService.h"
 #include "mpv/quick/MpvVideoItem.h"
 #include "platform/ProcessMemory.h"
+#include "BenchRoads.h"
 
 using namespace rz::app;
 
@@ -255,9 +257,13 @@ Sample Mpv(const std::string& file, int seconds) {
     QElapsedTimer timer;
     timer.start();
     QProcess mpv;
-    // --gpu-sw: mpv refuses a software OpenGL (as Xvfb's) without it; Qt Quick takes one as it is.
-    mpv.start("mpv", {"--no-config", "--vo=gpu", "--gpu-sw", "--no-terminal",
-                      QString("--geometry=%1x%2+0+0").arg(WindowWidth).arg(WindowHeight), QString::fromStdString(file)});
+    // On the program's road: where its windows draw in software, mpv draws with X11's own output;
+    // on OpenGL, with its OpenGL output (--gpu-sw: mpv refuses a software OpenGL, as Xvfb's, without it).
+    QStringList output = QQuickWindow::graphicsApi() == QSGRendererInterface::Software
+                             ? QStringList{"--vo=x11"}
+                             : QStringList{"--vo=gpu", "--gpu-sw"};
+    mpv.start("mpv", QStringList{"--no-config", "--no-terminal", QString("--geometry=%1x%2+0+0").arg(WindowWidth).arg(WindowHeight),
+                                 QString::fromStdString(file)} + output);
     sample.FirstFrameMs = WaitForRed(timer, [] { return Middle(QRect(0, 0, WindowWidth, WindowHeight)); });
     if (sample.FirstFrameMs >= 0) MeasurePlaying(pid_t(mpv.processId()), seconds, sample);
     mpv.terminate();
@@ -363,6 +369,8 @@ int main(int argc, char** argv) {
         else if (arg == "--window-only") shell = false;
         else file = std::filesystem::absolute(arg).string();
     }
+    int bothRoads = 0;
+    if (mode == "--bench" && rz::bench::RunOnBothRoads(argv, bothRoads)) return bothRoads;
     // As the program's main does.
     rz::platform::ProcessMemory::LimitAllocatorArenas();
     std::unique_ptr<rz::test::PrivateXvfb> xvfb;
