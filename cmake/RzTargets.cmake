@@ -143,15 +143,19 @@ function(rz_test_precompile target)
   endif()
 endfunction()
 
-# rz_test(NAME [UNITY [BATCH n]] SOURCES ... LIBS ... [TIMEOUT seconds] [SHARDS n] [ENVIRONMENT VAR=value...])
+# rz_test(NAME [UNITY [BATCH n]] SOURCES ... LIBS ... [TIMEOUT seconds] [SHARDS n] [COST seconds] [PROCESSORS n]
+#         [ENVIRONMENT VAR=value...])
 # One GoogleTest executable, registered with CTest as one test, or with SHARDS as n tests NAME_0...
 # that each run every n-th of its tests (GoogleTest's sharding), so that a long program spreads over
 # the cores and each part stays far within its time-out. UNITY compiles its files in batches of
 # four, or of BATCH (their helpers in unnamed namespaces must have names of their own, as in
 # rz_library): a window test file takes about 1 GB to compile alone, four of them together up to
-# 1.45 GB where they reach different areas, two about 1.1 GB.
+# 1.45 GB where they reach different areas, two about 1.1 GB. COST, about the seconds each test takes on
+# a loaded two-core machine, makes CTest start the longest first (a fresh clone has no timings of its
+# own, and a long test started last holds the run up alone); PROCESSORS n keeps n of CTest's slots for
+# a test whose own work fills the cores (video decoding).
 function(rz_test name)
-  cmake_parse_arguments(ARG "UNITY" "TIMEOUT;SHARDS;BATCH" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "UNITY" "TIMEOUT;SHARDS;BATCH;COST;PROCESSORS" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_UNITY)
     if(NOT ARG_BATCH)
@@ -183,12 +187,14 @@ function(rz_test name)
   if(RZ_SANITIZE)
     math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 4")
   endif()
+  set(tests)
   if(ARG_SHARDS AND ARG_SHARDS GREATER 1)
     math(EXPR last "${ARG_SHARDS} - 1")
     foreach(index RANGE ${last})
       add_test(NAME ${name}_${index} COMMAND ${name} --gtest_brief=1)
       set(environment ${ARG_ENVIRONMENT} GTEST_TOTAL_SHARDS=${ARG_SHARDS} GTEST_SHARD_INDEX=${index})
       set_tests_properties(${name}_${index} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
+      list(APPEND tests ${name}_${index})
     endforeach()
   else()
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
@@ -196,6 +202,55 @@ function(rz_test name)
     if(ARG_ENVIRONMENT)
       set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
     endif()
+    set(tests ${name})
+  endif()
+  if(ARG_COST)
+    set_tests_properties(${tests} PROPERTIES COST ${ARG_COST})
+  endif()
+  if(ARG_PROCESSORS)
+    set_tests_properties(${tests} PROPERTIES PROCESSORS ${ARG_PROCESSORS})
+  endif()
+endfunction()
+
+# rz_opengl_road(PROGRAM [FILTER gtest-filter] [SCREEN WxH] [SHARDS n] [TIMEOUT s] [COST s])
+# Window tests draw on the road their platform takes: offscreen or on Xvfb, which has no direct
+# rendering, Qt Quick's software renderer. This runs PROGRAM's window tests (FILTER) again on the road
+# of a desktop with a graphics driver, OpenGL (Mesa's, forced by QSG_RHI_BACKEND), on a private Xvfb
+# of SCREEN (package xvfb), as the CTest test PROGRAM_opengl, or PROGRAM_opengl_0... with SHARDS. COST
+# as rz_test's.
+function(rz_opengl_road program)
+  cmake_parse_arguments(ARG "" "FILTER;SCREEN;SHARDS;TIMEOUT;COST" "" ${ARGN})
+  if(NOT ARG_SCREEN)
+    set(ARG_SCREEN 1280x800)
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  if(RZ_SANITIZE)
+    math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 4")
+  endif()
+  set(command xvfb-run -a -s "-screen 0 ${ARG_SCREEN}x24" $<TARGET_FILE:${program}> --gtest_brief=1)
+  if(ARG_FILTER)
+    list(APPEND command --gtest_filter=${ARG_FILTER})
+  endif()
+  set(environment QT_QPA_PLATFORM=xcb QSG_RHI_BACKEND=opengl)
+  set(tests)
+  if(ARG_SHARDS AND ARG_SHARDS GREATER 1)
+    math(EXPR last "${ARG_SHARDS} - 1")
+    foreach(index RANGE ${last})
+      add_test(NAME ${program}_opengl_${index} COMMAND ${command})
+      set_tests_properties(${program}_opengl_${index} PROPERTIES ENVIRONMENT
+        "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+      list(APPEND tests ${program}_opengl_${index})
+    endforeach()
+  else()
+    add_test(NAME ${program}_opengl COMMAND ${command})
+    set_tests_properties(${program}_opengl PROPERTIES ENVIRONMENT "${environment}")
+    set(tests ${program}_opengl)
+  endif()
+  set_tests_properties(${tests} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS opengl)
+  if(ARG_COST)
+    set_tests_properties(${tests} PROPERTIES COST ${ARG_COST})
   endif()
 endfunction()
 

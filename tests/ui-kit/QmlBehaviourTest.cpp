@@ -1167,6 +1167,12 @@ TEST(QmlBehaviourTest, CardShadowBandsDrawTheStackedRings) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     auto* scene = test::QmlHarness::Find(window, "scene");
     ASSERT_NE(scene, nullptr);
+    // The roads smooth a rounded edge each its own way (the software renderer with its painter, OpenGL
+    // by the edge's geometry): where the rings' edges and the bands' meet the face's, OpenGL's lie a
+    // few levels further apart.
+    const bool software = window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+    const int levels = software ? 24 : 28;
+    const double average = software ? 1.0 : 1.15, opaqueAverage = software ? 0.5 : 0.65;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.pressed ? "pressed" : "") + (c.over ? " under the pointer" : "") +
                      (c.translucent ? " translucent" : "") + (c.light ? " light" : " dark"));
@@ -1198,7 +1204,7 @@ TEST(QmlBehaviourTest, CardShadowBandsDrawTheStackedRings) {
                     apart += std::abs(band.lightness() - ring.lightness());
                     rings += background - ring.lightness();
                 }
-            return worst <= 24 && apart <= pixels && (!c.over || rings > 0);
+            return worst <= levels && apart <= pixels * average && (!c.over || rings > 0);
         };
         auto* card = qobject_cast<QQuickItem*>(test::QmlHarness::Find(window, "card"));
         ASSERT_NE(card, nullptr);
@@ -1208,15 +1214,15 @@ TEST(QmlBehaviourTest, CardShadowBandsDrawTheStackedRings) {
         if (c.over) {
             EXPECT_GT(rings, 0) << "a shadow is drawn around the card";
         }
-        EXPECT_LE(apart / pixels, 1.0) << "the picture casts the rings' shade";
-        EXPECT_LE(worst, 24) << "the picture draws what the rings drew";
+        EXPECT_LE(apart / pixels, average) << "the picture casts the rings' shade";
+        EXPECT_LE(worst, levels) << "the picture draws what the rings drew";
         const QImage pictured = window->grabWindow().convertToFormat(QImage::Format_RGB32).copy(around);
         // On its way to another look, so slowly that it stays at this one for the test: the bands.
         ShowLook(card, !c.pressed, !c.over, 600000);
         ASSERT_TRUE(test::WaitUntil([&] { return ShadowBands(card).size() == 4 && !ShadowPicture(card); }));
         test::WaitUntil(matches, 2000);
-        EXPECT_LE(apart / pixels, 1.0) << "the bands cast the rings' shade";
-        EXPECT_LE(worst, 24) << "the bands draw what the rings drew";
+        EXPECT_LE(apart / pixels, average) << "the bands cast the rings' shade";
+        EXPECT_LE(worst, levels) << "the bands draw what the rings drew";
         const QImage banded = window->grabWindow().convertToFormat(QImage::Format_RGB32).copy(around);
         int worstApart = 0;
         double sum = 0;
@@ -1228,11 +1234,11 @@ TEST(QmlBehaviourTest, CardShadowBandsDrawTheStackedRings) {
                 worstApart = std::max(worstApart, d);
                 sum += d;
             }
-        // Each within 24 levels of the rings: a few pixels at the face's rounded corner, where the
+        // Each within its levels of the rings: a few pixels at the face's rounded corner, where the
         // bands' smoothing and the picture's meet the face's, lie up to 32 apart. The middle of a
         // translucent face is one colour blended once where the bands and the face blend twice: a
         // level apart.
-        EXPECT_LE(sum / (banded.width() * banded.height()), c.translucent ? 1.0 : 0.5)
+        EXPECT_LE(sum / (banded.width() * banded.height()), c.translucent ? 1.0 : opaqueAverage)
             << "the picture draws what the bands drew";
         EXPECT_LE(worstApart, 32) << "the picture draws what the bands drew";
         ShowLook(card, QStringLiteral("scene.state"), 0);

@@ -607,8 +607,9 @@ TEST_P(HomePagesViewTest, AnIdleHomePageAnimatesNothingAndAHiddenOneRunsNoTimer)
     EXPECT_TRUE(pie->property("running").toBool());
     EXPECT_TRUE(pie->property("ticking").toBool());
 
+    // Under a display the pointer may rest on a card: hidden, the card ends its lift, and then holds.
     page->setVisible(false);
-    EXPECT_TRUE(Running(*window, true).empty()) << Joined(Running(*window, true));
+    EXPECT_TRUE(WaitUntil([&] { return Running(*window, true).empty(); })) << Joined(Running(*window, true));
     EXPECT_TRUE(pie->property("running").toBool());
     EXPECT_FALSE(pie->property("ticking").toBool());
     const double held = pie->property("progress").toDouble();
