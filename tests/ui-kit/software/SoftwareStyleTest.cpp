@@ -38,21 +38,24 @@ Rectangle {
 
 int Brightness(QRgb pixel) { return (qRed(pixel) + qGreen(pixel) + qBlue(pixel)) / 3; }
 
+// Shows the scene in the view, loaded from a file of the folder, drawn by the software renderer.
+void Show(QQuickView& view, const QTemporaryDir& folder, const char* scene) {
+    ASSERT_TRUE(folder.isValid());
+    QFile file(folder.filePath("Scene.qml"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(scene);
+    file.close();
+    rz::kit::InitializeKit(*view.engine());
+    view.setSource(QUrl::fromLocalFile(file.fileName()));
+    ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_EQ(view.rendererInterface()->graphicsApi(), QSGRendererInterface::Software);
+}
+
 class SoftwareStyleTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(folder.isValid());
-        QFile file(folder.filePath("Scene.qml"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(Scene);
-        file.close();
-        rz::kit::InitializeKit(*view.engine());
-        view.setSource(QUrl::fromLocalFile(file.fileName()));
-        ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
-        view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-        ASSERT_EQ(view.rendererInterface()->graphicsApi(), QSGRendererInterface::Software);
-    }
+    void SetUp() override { Show(view, folder, Scene); }
     QQuickItem* Find(const char* name) { return view.rootObject()->findChild<QQuickItem*>(name); }
     QImage Picture() {
         QTest::qWait(50);
@@ -183,18 +186,7 @@ void Survey(const QString& control, QList<QQuickItem*> open, Parts& parts) {
 
 class SoftwareLookTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(folder.isValid());
-        QFile file(folder.filePath("Controls.qml"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(EveryControl);
-        file.close();
-        rz::kit::InitializeKit(*view.engine());
-        view.setSource(QUrl::fromLocalFile(file.fileName()));
-        ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
-        view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    }
+    void SetUp() override { Show(view, folder, EveryControl); }
     QObject* Find(const char* name) { return view.rootObject()->findChild<QObject*>(name); }
     bool NextFrame() {
         QSignalSpy frame(&view, &QQuickWindow::frameSwapped);
@@ -232,7 +224,6 @@ protected:
 };
 
 TEST_F(SoftwareLookTest, MaterialOfQt6_4MakesThePartsTheLookAdaptsOnceAndNamesItsRipplesSo) {
-    ASSERT_EQ(view.rendererInterface()->graphicsApi(), QSGRendererInterface::Software);
     SCOPED_TRACE(std::string("Qt ") + qVersion());
     for (const auto& [name, part] : {std::pair{"button", "background"}, {"tool", "background"},
                                      {"delegate", "background"}, {"tab", "background"}, {"menuItem", "background"},
