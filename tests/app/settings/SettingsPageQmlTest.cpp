@@ -10,6 +10,9 @@
 #include <QLocale>
 #include <QTest>
 #include <QThread>
+#include <QPointer>
+
+#include <functional>
 
 #include <qcoro/qcorotask.h>
 
@@ -571,6 +574,76 @@ TEST_P(SettingsPageTypingTest, NumberBoxesTakeWhatTheUserTypesInTheUsersLocale) 
         if (!box) return;
         EXPECT_EQ(box->property("displayText").toString(), QString::fromLatin1(c.shown)) << "made again";
         page.reset();
+    }
+}
+
+// Every box of the page (each setting's text or number box, the Bilibili connection's fields, the
+// Trakt client's) takes the keyboard with one click and keeps what is typed, box after box: a box's
+// edit ends as the next is clicked, and storing it takes nothing from the box clicked.
+TEST_P(SettingsPageTypingTest, EveryBoxTakesWhatIsTypedAfterOneClick) {
+    ASSERT_TRUE(Load());
+    window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    Settle();
+    struct Box {
+        QPointer<QQuickItem> Card;
+        QString Control;  // "text" or "number"
+        QString Key;
+        bool Bili = false;
+    };
+    std::vector<Box> boxes;
+    std::function<void(QQuickItem*, bool)> collect = [&](QQuickItem* item, bool bili) {
+        if (item->objectName() == QLatin1String("biliConnectionFields")) bili = true;
+        if (auto* setting = item->property("item").value<QObject*>(); setting && item->property("live").isValid()) {
+            const auto control = setting->property("control").toString();
+            if (control == QLatin1String("text") || control == QLatin1String("secret") || control == QLatin1String("number"))
+                boxes.push_back({item, control == QLatin1String("number") ? QStringLiteral("number") : QStringLiteral("text"),
+                                 setting->property("key").toString()});
+            return;
+        }
+        if (bili && item->property("field").isValid() && !item->objectName().isEmpty()) {
+            boxes.push_back({item, QStringLiteral("text"), item->objectName(), true});
+            return;
+        }
+        for (auto* child : item->childItems()) collect(child, bili);
+    };
+    collect(page.get(), false);
+    ASSERT_GT(boxes.size(), 20u);
+    const auto bili = BiliAccount::Of(f.Kernel());
+    std::vector<std::pair<const Box*, QString>> typed;
+    int n = 0;
+    for (const auto& box : boxes) {
+        SCOPED_TRACE(box.Key.toStdString());
+        ASSERT_TRUE(box.Card);
+        ScrollTo(box.Card);
+        QQuickItem* control = nullptr;
+        ASSERT_TRUE(WaitFor([&] {
+            control = FindIn(box.Card, box.Control);
+            return control && control->isVisible() && control->width() > 0;
+        }));
+        auto* input = box.Control == QLatin1String("number") ? control->property("contentItem").value<QQuickItem*>() : control;
+        ASSERT_TRUE(input);
+        ASSERT_TRUE(rz::test::WaitLaidOut(window));
+        const auto centre = input->mapToScene(QPointF(input->width() / 2, input->height() / 2)).toPoint();
+        ASSERT_TRUE(QRect(QPoint(), window.size()).contains(centre));
+        QTest::mouseClick(&window, Qt::LeftButton, {}, centre);
+        ASSERT_TRUE(input->hasActiveFocus()) << "after one click";
+        QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
+        const bool digits = box.Control == QLatin1String("number") || box.Key == QLatin1String("BiliBuild");
+        const QString text = digits ? QString::number(1 + n % 2) : QStringLiteral("typed-%1").arg(n);
+        ++n;
+        for (const QChar ch : text) QTest::keyClick(&window, ch.toLatin1());
+        EXPECT_EQ(input->property("text").toString(), text);
+        if (box.Control == QLatin1String("text")) typed.emplace_back(&box, text);
+    }
+    QTest::keyClick(&window, Qt::Key_Tab);
+    for (const auto& [box, text] : typed) {
+        SCOPED_TRACE(box->Key.toStdString());
+        const auto key = core::EnumParseText<SettingNames>(box->Key.toStdString());
+        const auto stored = box->Bili ? bili->ReadSetting(box->Key.toStdString())
+                            : key     ? SettingsToolkit::ReadLocalSetting<std::string>(*key, std::string())
+                                      : std::string("(no such setting)");
+        EXPECT_EQ(stored, text.toStdString());
     }
 }
 

@@ -15,28 +15,33 @@ ColumnLayout {
     spacing: Theme.spacingSmall
 
     Repeater {
-        model: root.fields
+        // By count: each store brings the fields anew, and a new model would make every card again,
+        // taking the keyboard (and what it types) from the box the user has just clicked.
+        model: root.fields.length
         delegate: SettingsCard {
             id: fieldCard
-            required property var modelData
+            required property int index
             // A delegate sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
             readonly property BiliConnectionFieldCards cards: root // qmllint disable unqualified
+            readonly property var field: cards.fields[index] ?? ({})
             property bool refused: false
-            objectName: modelData.key
-            header: modelData.title
+            objectName: field.key ?? ""
+            header: field.title ?? ""
             description: refused ? Strings.text("BiliSettingInvalidNumber") : ""
             contentAlignment: SettingsCard.Vertical
             Layout.fillWidth: true
             TextField {
                 objectName: "text"
                 width: parent.width
-                text: fieldCard.modelData.value
-                echoMode: fieldCard.modelData.secret ? TextInput.Password : TextInput.Normal
+                text: fieldCard.field.value ?? ""
+                echoMode: fieldCard.field.secret ? TextInput.Password : TextInput.Normal
                 selectByMouse: true
                 Accessible.name: fieldCard.header
                 onEditingFinished: {
-                    if (text === fieldCard.modelData.value || !fieldCard.cards.store) return
-                    fieldCard.refused = !fieldCard.cards.store(fieldCard.modelData.key, text)
+                    if (text === fieldCard.field.value || !fieldCard.cards.store) return
+                    fieldCard.refused = !fieldCard.cards.store(fieldCard.field.key, text)
+                    // Taken: the box shows what was stored (without surrounding blanks) from now on.
+                    if (!fieldCard.refused) text = Qt.binding(() => fieldCard.field.value ?? "")
                 }
             }
         }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QPointer>
+#include <functional>
+
 #include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -20,6 +23,7 @@
 #include "ui-kit/QmlEngine.h"
 #include "ui-kit/ViewModels.h"
 #include "support/EventDrain.h"
+#include "support/LaidOut.h"
 
 namespace rz::app::ai {
 namespace {
@@ -290,6 +294,62 @@ TEST_P(DrawSizeTypingTest, SizeBoxesReadTypedNumbersInTheUsersLocale) {
         QTest::keyClick(&window, Qt::Key_Escape);
         Settle();
         root.reset();
+    }
+}
+
+// Every box of every service's editor, of each kind, takes the keyboard with one click and keeps what
+// is typed, box after box.
+TEST_P(DrawSizeTypingTest, EveryEditorsBoxesTakeWhatIsTypedAfterOneClick) {
+    auto* dialog = Open();
+    ASSERT_TRUE(dialog);
+    window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (auto kind : {ServiceKind::Chat, ServiceKind::Audio, ServiceKind::Translate, ServiceKind::Draw}) {
+        int boxes = 0;
+        // The kind's tab opened first fills its services.
+        auto* tabs = Find(QStringLiteral("kindTabs"));
+        ASSERT_TRUE(tabs);
+        tabs->setProperty("currentIndex", int(kind));
+        Settle();
+        ASSERT_FALSE(page->Services(kind).isEmpty()) << int(kind);
+        for (auto* service : page->Services(kind)) {
+            SCOPED_TRACE(std::to_string(int(kind)) + "/" + std::to_string(service->ProviderType()));
+            Select(dialog, kind, service->ProviderType());
+            auto* editorScroll = Find(QStringLiteral("editorScroll"));
+            ASSERT_TRUE(editorScroll);
+            auto* flick = editorScroll->property("contentItem").value<QQuickItem*>();
+            std::vector<QPointer<QQuickItem>> fields;
+            std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+                if (item->objectName().startsWith(QLatin1String("field_")) && item->isVisible()) {
+                    if (auto* box = FindIn(item, QStringLiteral("box"))) fields.emplace_back(box);
+                    return;
+                }
+                for (auto* child : item->childItems()) collect(child);
+            };
+            collect(editorScroll);
+            int n = 0;
+            std::vector<QString> typed;
+            for (const auto& box : fields) {
+                ASSERT_TRUE(box);
+                if (flick) {
+                    const double y = box->mapToItem(flick->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y();
+                    flick->setProperty("contentY", std::max(0.0, y - 40));
+                }
+                Settle();
+                ASSERT_TRUE(rz::test::WaitLaidOut(window));
+                const auto centre = box->mapToScene(QPointF(box->width() / 2, box->height() / 2)).toPoint();
+                QTest::mouseClick(&window, Qt::LeftButton, {}, centre);
+                ASSERT_TRUE(box->hasActiveFocus()) << "box " << n << " after one click";
+                QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
+                typed.push_back(QStringLiteral("v%1").arg(n++));
+                for (const QChar ch : typed.back()) QTest::keyClick(&window, ch.toLatin1());
+                ++boxes;
+            }
+            Settle();
+            for (std::size_t i = 0; i < fields.size(); ++i)
+                EXPECT_EQ(fields[i] ? fields[i]->property("text").toString() : QString(), typed[i]) << "box " << i;
+        }
+        EXPECT_GE(boxes, page->Services(kind).size()) << "a box or more per service of kind " << int(kind);
     }
 }
 
