@@ -75,8 +75,10 @@ void NavigationViewModel::initialize(MainFrame* mainFrame, OverlayFrame* overlay
     _connectorType = static_cast<ConnectorType>(connectorType);
     _menuItems = GetMenuItems(_connectorType);
     _footerItems = GetFooterItems(_connectorType);
+    if (_mainFrame) connect(_mainFrame, &PageFrameModel::countChanged, this, &NavigationViewModel::canGoBackChanged);
     emit menuItemsChanged();
     emit footerItemsChanged();
+    emit canGoBackChanged();
 }
 
 void NavigationViewModel::ActiveMainWindow() {
@@ -91,8 +93,10 @@ void NavigationViewModel::ShowTip(StringNames key) {
 }
 
 void NavigationViewModel::SetIsOverlayOpen(bool v) {
-    if (SetProperty(_isOverlayOpen, v, &NavigationViewModel::isOverlayOpenChanged))
+    if (SetProperty(_isOverlayOpen, v, &NavigationViewModel::isOverlayOpenChanged)) {
         emit currentOverlayPageTypeChanged();
+        emit canGoBackChanged();
+    }
 }
 
 QString NavigationViewModel::CurrentOverlayPageType() const {
@@ -194,6 +198,11 @@ void NavigationViewModel::ReinitializePrimaryPage() {
 }
 
 void NavigationViewModel::back() {
+    if (!_isOverlayOpen && ClosesToSourceWindow()) {
+        // The source's own window comes back; the page is made anew when opened again.
+        _mainFrame->Clear();
+        return;
+    }
     if (!_overlayFrame) return;
     _overlayFrame->goBack();
     emit currentOverlayPageTypeChanged();

@@ -37,6 +37,9 @@ class NavigationViewModel : public rz::kit::ViewModelBase, public IPageNavigator
     Q_PROPERTY(QList<QObject*> menuItems READ MenuItemObjects NOTIFY menuItemsChanged)
     Q_PROPERTY(QList<QObject*> footerItems READ FooterItemObjects NOTIFY footerItemsChanged)
     Q_PROPERTY(QString currentOverlayPageType READ CurrentOverlayPageType NOTIFY currentOverlayPageTypeChanged)
+    // Back leads somewhere: an overlay page is open, or a source without pages of its own (Bilibili)
+    // shows a footer page (the settings), which back closes to the source's own window.
+    Q_PROPERTY(bool canGoBack READ CanGoBack NOTIFY canGoBackChanged)
 public:
     explicit NavigationViewModel(kit::Kernel& kernel);
 
@@ -68,6 +71,7 @@ public:
     static std::string LastPageKey(ConnectorType type);
 
     bool IsOverlayOpen() const { return _isOverlayOpen; }
+    bool CanGoBack() const { return _isOverlayOpen || ClosesToSourceWindow(); }
     QString Keyword() const { return _keyword; }
     QString CurrentOverlayPageType() const;
     const QList<kit::AppNavigationItemViewModel*>& MenuItems() const { return _menuItems; }
@@ -82,6 +86,7 @@ signals:
     void menuItemsChanged();
     void footerItemsChanged();
     void currentOverlayPageTypeChanged();
+    void canGoBackChanged();
 
 private:
     kit::AppNavigationItemViewModel* GetItem(const QString& pageKey, StringNames title, const QString& symbol,
@@ -89,6 +94,8 @@ private:
     void ActiveMainWindow();
     void SetIsOverlayOpen(bool v);
     void ShowTip(StringNames key);
+    // The source has no menu pages and the main frame shows one of the footer's.
+    bool ClosesToSourceWindow() const { return _menuItems.isEmpty() && _mainFrame && !_mainFrame->IsEmpty(); }
 
     kit::Kernel& _kernel;
     QPointer<MainFrame> _mainFrame;

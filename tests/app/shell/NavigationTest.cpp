@@ -234,6 +234,48 @@ TEST_F(NavigationTest, BackClosesTheOverlayOnlyWhenItsStackIsEmpty) {
     EXPECT_EQ(refresh.count(), 1);
 }
 
+// A source without pages of its own (Bilibili) shows its settings as its only page: back closes it to
+// the source's own window, and can go back again once it is opened anew. A source with pages goes
+// back from an overlay only.
+TEST_F(NavigationTest, ASourceWithoutPagesGoesBackFromTheFootersPage) {
+    nav->Initialize(&main, &overlay, ConnectorType::BiliBili);
+    ASSERT_TRUE(nav->MenuItems().isEmpty());
+    EXPECT_FALSE(nav->CanGoBack());
+    QSignalSpy changed(nav.get(), &NavigationViewModel::canGoBackChanged);
+    for (int time = 0; time < 2; ++time) {
+        nav->navigateTo("PageA");
+        ASSERT_EQ(main.Count(), 1);
+        EXPECT_TRUE(nav->CanGoBack());
+        nav->back();
+        EXPECT_TRUE(main.IsEmpty()) << "back to the source's own window";
+        EXPECT_FALSE(nav->CanGoBack());
+    }
+    EXPECT_GE(changed.count(), 4);
+    nav->back();
+    EXPECT_TRUE(main.IsEmpty());
+
+    // Its overlay goes first, then the page.
+    nav->navigateTo("PageA");
+    nav->navigateToOverlay("PageB");
+    nav->back();
+    EXPECT_FALSE(nav->IsOverlayOpen());
+    EXPECT_EQ(main.Count(), 1);
+    nav->back();
+    EXPECT_TRUE(main.IsEmpty());
+
+    NavigationViewModel emby(*f.Kernel());
+    MainFrame embyMain;
+    OverlayFrame embyOverlay;
+    emby.Initialize(&embyMain, &embyOverlay, ConnectorType::Emby);
+    emby.navigateTo("PageA");
+    EXPECT_FALSE(emby.CanGoBack()) << "its menu leads away";
+    emby.navigateToOverlay("PageB");
+    EXPECT_TRUE(emby.CanGoBack());
+    emby.back();
+    EXPECT_FALSE(emby.CanGoBack());
+    EXPECT_EQ(embyMain.Count(), 1);
+}
+
 TEST_F(NavigationTest, NavigatingToAPrimaryPageClosesTheOverlay) {
     nav->Initialize(&main, &overlay, ConnectorType::Local);
     nav->navigateToOverlay("PageB");

@@ -23,6 +23,7 @@
 #include "ShellTestSupport.h"
 #include "support/Contrast.h"
 #include "support/ButtonCaptions.h"
+#include "support/LaidOut.h"
 #include "app/common/AppIcon.h"
 #include "app/shell/App.h"
 #include "app/shell/NavigationViewModel.h"
@@ -409,6 +410,27 @@ TEST_P(WindowPlacementTest, TheMainWindowOpensWholeOnItsScreen) {
 INSTANTIATE_TEST_SUITE_P(Homes, WindowPlacementTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "SavedOnALargerScreen" : "FreshHome"; });
 
+// The main window of the open Bilibili account, with the view models its window asks for.
+struct BiliSourceWindow {
+    BiliSourceWindow(ShellFixture& f, kit::QmlEngine& engine)
+        : Switcher(*f.Kernel()), Section(std::make_shared<BiliAccountSectionViewModel>(*f.Kernel())), Factory(engine, *f.Kernel()) {
+        kit::ViewModels::Register(QStringLiteral("ConfigSwitcherViewModel"), [this] { return &Switcher; });
+        kit::ViewModels::Register(QStringLiteral("BiliAccountSectionViewModel"), [section = Section] { return section.get(); });
+        Window.reset(dynamic_cast<MainWindow*>(Factory.CreateMainWindow()));
+        if (Window) Window->Activate();
+        EXPECT_NE(Window, nullptr);
+    }
+    ~BiliSourceWindow() {
+        Window.reset();
+        kit::ViewModels::Unregister(QStringLiteral("ConfigSwitcherViewModel"));
+        kit::ViewModels::Unregister(QStringLiteral("BiliAccountSectionViewModel"));
+    }
+    ConfigSwitcherViewModel Switcher;
+    std::shared_ptr<BiliAccountSectionViewModel> Section;
+    QmlWindowFactory Factory;
+    std::unique_ptr<MainWindow> Window;
+};
+
 // A Bilibili account has no pages: its window says what the account is for and leads on to another
 // source (the startup page, in this process) or to the Bilibili settings. It says whether the account
 // is signed in as the settings do: signed out there, it says so too.
@@ -420,21 +442,11 @@ TEST_F(QmlShellTest, ABilibiliAccountsWindowSaysWhatItIsForAndWhereToGo) {
     token.AccessToken = "acc-1";
     BiliAccount::Of(*f.Kernel())->Tokens->SaveToken(token);
     ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync("b")));
-    ConfigSwitcherViewModel switcher(*f.Kernel());
-    auto section = std::make_shared<BiliAccountSectionViewModel>(*f.Kernel());
-    kit::ViewModels::Register(QStringLiteral("ConfigSwitcherViewModel"), [&switcher] { return &switcher; });
-    kit::ViewModels::Register(QStringLiteral("BiliAccountSectionViewModel"), [section] { return section.get(); });
-    struct Unregister {
-        ~Unregister() {
-            kit::ViewModels::Unregister(QStringLiteral("ConfigSwitcherViewModel"));
-            kit::ViewModels::Unregister(QStringLiteral("BiliAccountSectionViewModel"));
-        }
-    } unregister;
-    QmlWindowFactory factory(engine, *f.Kernel());
-    std::unique_ptr<MainWindow> window(dynamic_cast<MainWindow*>(factory.CreateMainWindow()));
-    ASSERT_NE(window, nullptr);
-    window->Activate();
-    auto* root = window->Window();
+    BiliSourceWindow bili(f, engine);
+    ASSERT_NE(bili.Window, nullptr);
+    auto& factory = bili.Factory;
+    auto& section = bili.Section;
+    auto* root = bili.Window->Window();
     auto* empty = root->findChild<QQuickItem*>("emptyFrame");
     ASSERT_TRUE(empty && empty->isVisible());
     auto* title = empty->findChild<QQuickItem*>("title");
@@ -519,6 +531,93 @@ TEST_F(QmlShellTest, ABilibiliAccountsWindowSaysWhatItIsForAndWhereToGo) {
     EXPECT_TRUE(f.Events.empty()) << "restarted";
     // The page's window goes once the main window took over, before this test's engine does.
     ASSERT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }, 5000));
+}
+
+// A Bilibili account's settings page (its only page) goes back to the account's window by each way
+// back: the title bar's arrow, Escape, Alt+Left and the mouse's back button; a box typed into keeps
+// what was typed. Opened again, it goes back again.
+TEST_F(QmlShellTest, ABilibiliAccountsSettingsGoBackToItsWindowEveryWay) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString stub = folder.filePath(QStringLiteral("StubSettings.qml"));
+    {
+        QFile file(stub);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("import QtQuick\nimport QtQuick.Controls\n"
+                   "Item { objectName: 'stubSettings'\n"
+                   "  TextField { objectName: 'stubBox'; width: 200; onEditingFinished: Qt.application.organization = text } }\n");
+    }
+    const bool known = PageRegistry::Instance().Find(QStringLiteral("SettingsPage")) != nullptr;
+    ASSERT_FALSE(known) << "the shell's tests register no settings page";
+    PageRegistry::Instance().Register(QStringLiteral("SettingsPage"), {QUrl::fromLocalFile(stub)});
+    f.StoreConfig(MakeConfig("b", ConnectorType::BiliBili, R"({"UserName":"bili-user"})"));
+    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "b");
+    struct Unregister {
+        ~Unregister() { PageRegistry::Instance().Unregister(QStringLiteral("SettingsPage")); }
+    } unregister;
+    ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync("b")));
+    BiliSourceWindow bili(f, engine);
+    ASSERT_NE(bili.Window, nullptr);
+    auto* root = bili.Window->Window();
+    root->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(root));
+    auto* empty = root->findChild<QQuickItem*>("emptyFrame");
+    auto* titleBar = root->findChild<QQuickItem*>("MainTitleBar");
+    ASSERT_TRUE(empty && titleBar);
+    auto* back = titleBar->findChild<QQuickItem*>("backButton");
+    ASSERT_TRUE(back);
+    auto click = [&](QQuickItem* item) {
+        ASSERT_TRUE(rz::test::WaitLaidOut(*root));
+        QTest::mouseClick(root, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    };
+    // Pages of the frames are delegates, with no QObject parent: they are found in the visual tree.
+    std::function<QQuickItem*(QQuickItem*, const char*)> inTree = [&](QQuickItem* item, const char* name) -> QQuickItem* {
+        if (item->objectName() == QLatin1String(name)) return item;
+        for (auto* child : item->childItems())
+            if (auto* found = inTree(child, name)) return found;
+        return nullptr;
+    };
+    auto settingsShown = [&] {
+        auto* page = inTree(root->contentItem(), "stubSettings");
+        return page && page->isVisible() && !empty->isVisible();
+    };
+    EXPECT_FALSE(back->isVisible()) << "nothing to go back to";
+    enum class Way { Arrow, Escape, AltLeft, MouseBack };
+    const std::pair<Way, const char*> ways[] = {
+        {Way::Arrow, "arrow"}, {Way::Escape, "escape"}, {Way::AltLeft, "alt+left"}, {Way::MouseBack, "mouse back"}};
+    for (const auto& [way, name] : ways) {
+        SCOPED_TRACE(name);
+        QQuickItem* settings = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            settings = root->findChild<QQuickItem*>("biliSettingsButton");
+            return settings && settings->isVisible();
+        }, 5000));
+        click(settings);
+        ASSERT_TRUE(QTest::qWaitFor(settingsShown, 5000));
+        EXPECT_TRUE(back->isVisible());
+        if (way == Way::Arrow) Shot(root, QStringLiteral("bili-settings-back"));
+        auto* box = inTree(root->contentItem(), "stubBox");
+        ASSERT_TRUE(box);
+        click(box);
+        ASSERT_TRUE(box->hasActiveFocus());
+        for (const char ch : std::string(name)) QTest::keyClick(root, ch);
+        const QString organization = QCoreApplication::organizationName();
+        switch (way) {
+        case Way::Arrow: click(back); break;
+        case Way::Escape: QTest::keyClick(root, Qt::Key_Escape); break;
+        case Way::AltLeft: QTest::keyClick(root, Qt::Key_Left, Qt::AltModifier); break;
+        // Over the box, which takes the presses of every button.
+        case Way::MouseBack:
+            QTest::mouseClick(root, Qt::BackButton, {}, box->mapToScene(QPointF(box->width() / 2, box->height() / 2)).toPoint());
+            break;
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return empty->isVisible(); }, 5000)) << "back in the account's window";
+        // A clicked arrow keeps its place, dimmed, until the pointer leaves it.
+        QTest::mouseMove(root, QPoint(root->width() / 2, root->height() - 4));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !back->isVisible(); }, 5000));
+        EXPECT_EQ(QCoreApplication::organizationName(), QString::fromLatin1(name)) << "the typed text was stored first";
+        QCoreApplication::setOrganizationName(organization);
+    }
 }
 
 struct SearchCase {

@@ -54,17 +54,22 @@ Item {
         function onCountChanged() { root.pageChanged() }
     }
 
-    Keys.onEscapePressed: if (navigationViewModel.isOverlayOpen) navigationViewModel.back()
-    focus: true
-
-    MouseArea {
-        anchors.fill: parent
-        acceptedButtons: Qt.BackButton | Qt.ForwardButton
-        onPressed: (mouse) => {
-            mouse.accepted = true
-            if (root.navigationViewModel.isOverlayOpen) root.navigationViewModel.back()
-        }
+    // The title bar's arrow, Escape, Alt+Left and the mouse's back buttons go back alike.
+    // The keyboard leaves the page first, so that a box being typed into ends its edit and stores it
+    // before the page goes; the page shown next takes it, or it stays here.
+    function goBack() {
+        if (!navigationViewModel.canGoBack) return
+        root.forceActiveFocus()
+        navigationViewModel.back()
     }
+    Keys.onEscapePressed: goBack()
+    focus: true
+    Shortcut {
+        sequences: ["Alt+Left", "Back"]
+        enabled: root.navigationViewModel.canGoBack
+        onActivated: root.goBack()
+    }
+
 
     // A slot of the layout made from its file (by address, so that its types compile only then) while
     // `shown`, with the layout's view models.
@@ -104,10 +109,10 @@ Item {
             Layout.fillWidth: true
             title: root.appName
             subtitle: Connectors.title(root.appViewModel.connectorType)
-            isBackButtonVisible: root.navigationViewModel.isOverlayOpen
+            isBackButtonVisible: root.navigationViewModel.canGoBack
             isBackEnabled: true
             isPaneToggleButtonVisible: true
-            onBackRequested: root.navigationViewModel.back()
+            onBackRequested: root.goBack()
             onPaneToggleRequested: root.paneExpanded = !root.paneExpanded
             content: Component {
                 RowLayout {
@@ -276,6 +281,19 @@ Item {
                     initialProperties: ({ text: Strings.text("Connecting") })
                 }
             }
+        }
+    }
+
+    // Above the pages, which take the presses of every button (a box, a card): it takes only the
+    // mouse's back and forward buttons, every other press goes on to what lies below.
+    MouseArea {
+        objectName: "backButtons"
+        anchors.fill: parent
+        z: 100
+        acceptedButtons: Qt.BackButton | Qt.ForwardButton
+        onPressed: (mouse) => {
+            mouse.accepted = true
+            root.goBack()
         }
     }
 }
