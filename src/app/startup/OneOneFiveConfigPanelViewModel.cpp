@@ -126,8 +126,9 @@ QCoro::Task<> OneOneFiveConfigPanelViewModel::ReloadQrCodeAsync() {
             }
         } else {
             // The code shown is dead: said, and the refresh gives a new one.
-            SetErrorTip(ResourceToolkit::Text(status == OneOneFiveQrCodeStatus::InvalidQrCode
-                                                  ? StringNames::OneOneFiveQrCodeExpired
+            SetErrorTip(ResourceToolkit::Text(status == OneOneFiveQrCodeStatus::InvalidQrCode ? StringNames::OneOneFiveQrCodeExpired
+                                              : status == OneOneFiveQrCodeStatus::Cancelled
+                                                  ? StringNames::OneOneFiveQrCodeCancelled
                                                   : StringNames::OneOneFiveQrCodeCheckFailed));
         }
     } catch (const core::OperationCanceled&) {
@@ -176,8 +177,9 @@ QCoro::Task<OneOneFiveQrCodeStatus> OneOneFiveConfigPanelViewModel::LoopCheckSta
         if (!reply.Data || reply.Data->Status != 1) SetTip(QString());
         if (!reply.Data) {
             if (reply.State == 1) continue;
-            // An error of the drive is no expiry: the refresh may not help.
-            if (reply.Code != 0) throw cloud115::OneOneFiveApiError(reply.Code, reply.Message.value_or(""));
+            // The drive ends a code (expired, or timed out on its side) with an error reply without
+            // data: the code is dead, and a refresh gives a new one.
+            spdlog::info("[115] The QR code ended with the drive's error {}: {}", reply.Code, reply.Message.value_or(""));
             co_return OneOneFiveQrCodeStatus::InvalidQrCode;
         }
         const auto message = reply.Data->Message.value_or("");
@@ -191,10 +193,10 @@ QCoro::Task<OneOneFiveQrCodeStatus> OneOneFiveConfigPanelViewModel::LoopCheckSta
             spdlog::info("[115] 用户已确认登录. MSG: {}", message);
             co_return OneOneFiveQrCodeStatus::SignedIn;
         }
-        // -1 expired, -2 canceled on the phone: the code is dead either way.
+        // -1 expired, -2 cancelled on the phone: the code is dead either way.
         if (status && *status < 0) {
             spdlog::info("[115] The QR code ended with status {}: {}", *status, message);
-            co_return OneOneFiveQrCodeStatus::InvalidQrCode;
+            co_return *status == -2 ? OneOneFiveQrCodeStatus::Cancelled : OneOneFiveQrCodeStatus::InvalidQrCode;
         }
         spdlog::info("[115] 未知状态码 {}，MSG: {}", status ? std::to_string(*status) : std::string(), message);
         co_return OneOneFiveQrCodeStatus::UnknownError;

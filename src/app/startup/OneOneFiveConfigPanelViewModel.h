@@ -23,8 +23,9 @@ namespace rz::app {
 class OneOneFiveClientFactory;
 class StartupPageViewModel;
 
-// The result of polling the QR code's scan status.
-enum class OneOneFiveQrCodeStatus { UnknownError = 0, InvalidQrCode = 1, Continue = 2, WaitingConfirm = 3, SignedIn = 4 };
+// The result of polling the QR code's scan status (Cancelled: the user cancelled on the phone).
+enum class OneOneFiveQrCodeStatus {
+    UnknownError = 0, InvalidQrCode = 1, Continue = 2, WaitingConfirm = 3, SignedIn = 4, Cancelled = 5 };
 
 // The 115 panel of the startup page: the drive's device-code sign-in by QR code. Reload asks for a
 // device code, shows its QR code, polls the scan status (at most one request a second), exchanges the

@@ -67,16 +67,18 @@ struct PeerRoad {
     bool NeverAnswers = false;
 };
 
+// Without an error inside a 200 (`errorInside` empty): the status route reads it as the code's end.
 std::vector<PeerRoad> PeerRoads(const std::string& errorInside, const std::string& goodReply) {
     cloud115::test::FakeReply cut{200, goodReply};
     cut.CutShort = true;
-    return {
+    std::vector<PeerRoad> roads = {
         {"HTTP 500", {500, R"({"error":"internal"})"}, StringNames::FailureServerError},
-        {"an error inside a 200", {200, errorInside}, StringNames::FailureServerError},
         {"garbage", {200, "<html>gateway"}, StringNames::FailureUnreadableReply},
         {"dropped mid-way", cut, StringNames::FailureCannotReach},
         {"never answers", {200, goodReply}, StringNames::FailureTimedOut, true},
     };
+    if (!errorInside.empty()) roads.push_back({"an error inside a 200", {200, errorInside}, StringNames::FailureServerError});
+    return roads;
 }
 
 class OneOneFivePanelTest : public ::testing::Test {
@@ -185,13 +187,16 @@ TEST_F(OneOneFivePanelTest, StatusScriptsThatEndWithoutSignIn) {
         {"expired code", {StatusReply(0, std::nullopt)}, 1, expired},
         {"waiting, then expired", {StatusReply(1, std::nullopt), StatusReply(1, 1), StatusReply(2, std::nullopt)}, 3, expired},
         {"expired status", {StatusReply(1, std::nullopt), StatusReply(1, -1)}, 2, expired},
-        {"canceled on the phone", {StatusReply(1, 1), StatusReply(1, -2)}, 2, expired},
+        {"cancelled on the phone", {StatusReply(1, 1), StatusReply(1, -2)}, 2, Text(StringNames::OneOneFiveQrCodeCancelled)},
+        // The drive ends a code in an error reply without data: on its expiry, or when it timed the
+        // code out on its side after a scan.
+        {"expired in an error reply", {R"({"state":0,"code":40199002,"message":"qrcode expired","data":null})"}, 1, expired},
+        {"timed out by the drive",
+         {StatusReply(1, 1), R"({"state":false,"code":40199004,"message":"timeout","data":null})"}, 2, expired},
         {"unknown status", {StatusReply(1, 1), StatusReply(1, 7)}, 2, unread},
         {"no status", {R"({"state":1,"data":{"msg":"?"}})"}, 1, unread},
         {"no reply", {"null"}, 1, StateUnread(StringNames::FailureTryAgainDetailsInLog)},
         {"not json", {"not json"}, 1, StateUnread(StringNames::FailureUnreadableReply)},
-        {"the drive's error", {R"({"state":0,"code":40199002,"message":"sign error","data":null})"}, 1,
-         StateUnread(StringNames::FailureServerError)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -249,8 +254,7 @@ TEST_F(OneOneFivePanelTest, AFailingDriveIsSaidWithItsReasonAndARefreshGetsANewC
     } routes[] = {
         {"/open/authDeviceCode", PeerRoads(R"({"state":false,"code":40199002,"message":"sign error","data":null})", code),
          StringNames::ErrorWhenLoadingQrCode},
-        {"/get/status/", PeerRoads(R"({"state":0,"code":40199002,"message":"sign error","data":null})", StatusReply(1, 1)),
-         StringNames::QrCodeStateUnread},
+        {"/get/status/", PeerRoads({}, StatusReply(1, 1)), StringNames::QrCodeStateUnread},
     };
     for (const auto& route : routes) {
         const std::string method = std::string(route.Route) == "/get/status/" ? "GET" : "POST";
