@@ -23,6 +23,14 @@ namespace rz::platform {
 namespace {
 
 int showLimit = 5000;
+// How long the portal may take to accept a call (a portal started on demand may be slow): the call
+// lives on past the show limit, so that a request taken after it can still be closed.
+constexpr int CallLimit = 5 * 60 * 1000;
+
+void CloseRequest(const QString& handle) {
+    auto close = QDBusMessage::createMethodCall(portal::Service, handle, portal::RequestInterface, QStringLiteral("Close"));
+    QDBusConnection::sessionBus().asyncCall(close);
+}
 
 // The portal's filters, a(sa(us)): a name and its rules (0: a glob pattern).
 struct PortalFilterRule {
@@ -155,16 +163,27 @@ bool PortalFolderChooser::Request(const QString& method, const QString& title, Q
                                                   method);
     message << parentWindow << title << options;
     _asked.start();
+    _accepted = false;
     _showCheck.setSingleShot(true);
     _showCheck.callOnTimeout(this, &PortalFolderChooser::CheckShown, Qt::UniqueConnection);
     _showCheck.start(showLimit);
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message, showLimit), this);
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message, CallLimit), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, request = ++_requests] {
         watcher->deleteLater();
-        // A request given up meanwhile has had its answer.
-        if (request != _requests || !IsOpen()) return;
         const auto reply = watcher->reply();
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        const bool named = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty();
+        // Given up before the portal took it: the request it made now is closed, its chooser with it.
+        if (_givenUpUnaccepted.remove(request)) {
+            if (named) {
+                spdlog::info("The desktop's chooser took the call after it was given up; its request is closed.");
+                CloseRequest(qvariant_cast<QDBusObjectPath>(reply.arguments().constFirst()).path());
+            }
+            return;
+        }
+        // A request answered meanwhile has had its answer.
+        if (request != _requests || !IsOpen()) return;
+        _accepted = true;
+        if (!named) {
             spdlog::info("The desktop's chooser failed: {} {}", reply.errorName().toStdString(),
                          reply.errorMessage().toStdString());
             Stop();
@@ -202,9 +221,11 @@ void PortalFolderChooser::CheckShown() {
 
 void PortalFolderChooser::Abandon() {
     if (!IsOpen()) return;
-    auto close = QDBusMessage::createMethodCall(portal::Service, _handle, portal::RequestInterface,
-                                                QStringLiteral("Close"));
-    QDBusConnection::sessionBus().asyncCall(close);
+    // A portal that has not taken the call yet has no request to close: it is closed once named.
+    if (_accepted)
+        CloseRequest(_handle);
+    else
+        _givenUpUnaccepted.insert(_requests);
     Stop();
 }
 

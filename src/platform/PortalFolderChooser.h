@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <QStringList>
@@ -15,7 +16,9 @@ namespace rz::platform {
 // folder (OpenFile with "directory"), a file to open or a file to save, the files offered by
 // extension. One choice at a time; the answer comes as a signal. A portal that takes the request and
 // shows nothing (the program keeps the keyboard focus ShowLimit after it, or is pressed again a
-// while after it) is given up: its request is closed and failed() says so.
+// while after it) is given up: its request is closed and failed() says so. A portal that takes the
+// call only after it was given up (one still starting) has that request closed as it names it, so
+// that no chooser of its own shows over the program's.
 class PortalFolderChooser : public QObject {
     Q_OBJECT
 public:
@@ -66,6 +69,8 @@ private:
     QString _handle;
     QElapsedTimer _asked;
     unsigned _requests = 0;
+    bool _accepted = false;  // the portal answered the open call of the request
+    QSet<unsigned> _givenUpUnaccepted;
     QTimer _showCheck;
 };
 

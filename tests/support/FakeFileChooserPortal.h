@@ -19,10 +19,11 @@ namespace rz::test {
 
 // The portal's file chooser: answers OpenFile with the request path, then the request's Response
 // as the test set it (a folder, a cancel, a non-local address), never (silent: the request taken,
-// no chooser shown), or refuses the call. Close on a request is counted.
+// no chooser shown), or refuses the call. Held: the call waits unanswered (a portal still starting)
+// until Release, which takes it and then answers with the folder. Close on a request is counted.
 class FakeFileChooserPortal : public QDBusVirtualObject {
 public:
-    enum class Answer { Folder, Cancel, RemoteAddress, Refuse, Silent };
+    enum class Answer { Folder, Cancel, RemoteAddress, Refuse, Silent, Held };
 
     explicit FakeFileChooserPortal(const QByteArray& address)
         : _bus(QDBusConnection::connectToBus(QString::fromUtf8(address), QStringLiteral("file-chooser-fake"))) {
@@ -60,6 +61,34 @@ public:
         std::lock_guard lock(_mutex);
         return _closes;
     }
+    // The request paths Close was called on, in order.
+    std::vector<QString> Closed() const {
+        std::lock_guard lock(_mutex);
+        return _closed;
+    }
+    // The calls held unanswered.
+    std::size_t Held() const {
+        std::lock_guard lock(_mutex);
+        return _held.size();
+    }
+    // Takes the held calls: each gets its request path, then the folder set as its answer.
+    void Release() {
+        std::vector<std::pair<QDBusMessage, QDBusConnection>> held;
+        QString folder;
+        {
+            std::lock_guard lock(_mutex);
+            held.swap(_held);
+            folder = _folder;
+        }
+        for (auto& [message, connection] : held) {
+            const auto handle = HandleOf(message);
+            connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(handle))));
+            auto response = QDBusMessage::createSignal(handle, QStringLiteral("org.freedesktop.portal.Request"),
+                                                       QStringLiteral("Response"));
+            response << uint(0) << QVariantMap{{"uris", QStringList{QUrl::fromLocalFile(folder).toString()}}};
+            connection.send(response);
+        }
+    }
 
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
@@ -67,6 +96,7 @@ public:
             message.member() == QLatin1String("Close")) {
             std::lock_guard lock(_mutex);
             ++_closes;
+            _closed.push_back(message.path());
             connection.send(message.createReply());
             return true;
         }
@@ -83,9 +113,12 @@ public:
             connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.Failed"), "no"));
             return true;
         }
-        auto sender = message.service().mid(1).replace('.', '_');
-        auto handle = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2")
-                          .arg(sender, options.value("handle_token").toString());
+        if (_answer == Answer::Held) {
+            message.setDelayedReply(true);
+            _held.emplace_back(message, connection);
+            return true;
+        }
+        const auto handle = HandleOf(message);
         connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(handle))));
         if (_answer == Answer::Silent) return true;
         auto response = QDBusMessage::createSignal(handle, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
@@ -98,6 +131,12 @@ public:
     }
 
 private:
+    static QString HandleOf(const QDBusMessage& message) {
+        auto sender = message.service().mid(1).replace('.', '_');
+        return QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2")
+            .arg(sender, qdbus_cast<QVariantMap>(message.arguments()[2]).value("handle_token").toString());
+    }
+
     QDBusConnection _bus;
     bool _serving = false;
     mutable std::mutex _mutex;
@@ -107,6 +146,8 @@ private:
     std::vector<QString> _parents;
     std::vector<QString> _methods;
     int _closes = 0;
+    std::vector<QString> _closed;
+    std::vector<std::pair<QDBusMessage, QDBusConnection>> _held;
 };
 
 }  // namespace rz::test

@@ -1020,6 +1020,31 @@ TEST_F(FilePickerFolderTest, APortalThatShowsNothingGivesWayToOurs) {
     EXPECT_EQ(portal.Methods().size(), 3u) << "the double click asked once, the press after it none";
 }
 
+// A portal slower than the show limit to take the call (one still starting): ours opens, and the
+// request the portal makes when it takes the call is closed, its answer not taken.
+TEST_F(FilePickerFolderTest, APortalThatTakesTheCallLateHasItsRequestClosed) {
+    FakeFileChooserPortal portal(Bus().Address());
+    ASSERT_TRUE(portal.Serving());
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    platform::PortalFolderChooser::SetShowLimit(400);
+    struct Restore {
+        ~Restore() { platform::PortalFolderChooser::SetShowLimit(5000); }
+    } restore;
+    auto* dialog = picker->findChild<QObject*>("fileDialog");
+    ASSERT_NE(dialog, nullptr);
+    portal.Set(FakeFileChooserPortal::Answer::Held, QString::fromStdString((dir.Path() / "late.srt").string()));
+    QMetaObject::invokeMethod(picker, "pickFile", Q_ARG(QVariant, QVariant(".srt")));
+    ASSERT_TRUE(WaitUntil([&] { return dialog->property("opened").toBool(); }, 5000)) << "ours after the limit";
+    ASSERT_EQ(portal.Held(), 1u);
+    portal.Release();
+    EXPECT_TRUE(WaitUntil([&] { return portal.Closes() == 1; }));
+    EXPECT_TRUE(dialog->property("visible").toBool()) << "ours stays";
+    EXPECT_TRUE(window->property("pickedFolder").toUrl().isEmpty()) << "the portal's answer is not taken";
+    QMetaObject::invokeMethod(dialog, "reject");
+    ASSERT_TRUE(WaitUntil([&] { return !dialog->property("visible").toBool(); }));
+}
+
 TEST_F(FilePickerFolderTest, WithoutAPortalOursOpensFilesAndSavesThem) {
     // A save: titled and saying Save, in the home folder, offering the name, under the type given.
     QMetaObject::invokeMethod(picker, "saveFile", Q_ARG(QVariant, QVariant(".xqv")),

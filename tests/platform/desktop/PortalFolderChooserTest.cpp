@@ -137,5 +137,39 @@ TEST_F(PortalFolderChooserTest, TheChooserOpensOverTheNamedWindow) {
     EXPECT_EQ(PortalFolderChooser::ParentWindowOf(nullptr), "");
 }
 
+// A portal still starting takes the call only after the program gave the request up (its own chooser
+// opens then): the request the portal names is closed at once, so that its chooser does not show
+// over the program's, and what it answers is not taken. A given-up request the portal had taken is
+// closed at once. The next choice goes to the portal as before.
+TEST_F(PortalFolderChooserTest, ARequestGivenUpIsClosedAlsoWhenThePortalTakesItLate) {
+    FakeFileChooserPortal portal(SessionBusAddress());
+    ASSERT_TRUE(portal.Serving());
+    portal.Set(FakeFileChooserPortal::Answer::Held, "/srv/media/Films");
+    ASSERT_TRUE(chooser.Open("Choose a folder", ""));
+    ASSERT_TRUE(WaitFor([&] { return portal.Held() == 1; }, 5s));
+    chooser.Abandon();
+    EXPECT_FALSE(chooser.IsOpen());
+    EXPECT_EQ(portal.Closes(), 0) << "no request to close before the portal names one";
+    portal.Release();
+    ASSERT_TRUE(WaitFor([&] { return portal.Closes() == 1; }, 5s)) << "the late request is closed";
+    const auto token = portal.Calls()[0].second.value("handle_token").toString();
+    EXPECT_TRUE(portal.Closed()[0].endsWith(QLatin1Char('/') + token)) << portal.Closed()[0].toStdString();
+    EXPECT_TRUE(events.empty()) << "its answer is not the choice";
+
+    // Taken at once and then given up: closed at once.
+    portal.Set(FakeFileChooserPortal::Answer::Silent);
+    ASSERT_TRUE(chooser.Open("Choose a folder", ""));
+    ASSERT_TRUE(WaitFor([&] { return portal.Calls().size() == 2; }, 5s));
+    chooser.Abandon();
+    ASSERT_TRUE(WaitFor([&] { return portal.Closes() == 2; }, 5s));
+    EXPECT_NE(portal.Closed()[1], portal.Closed()[0]);
+
+    portal.Set(FakeFileChooserPortal::Answer::Folder, "/srv/media/Films");
+    ASSERT_TRUE(chooser.Open("Choose a folder", ""));
+    ASSERT_TRUE(WaitEvent());
+    EXPECT_EQ(events, std::vector<QString>{"chosen /srv/media/Films"});
+    EXPECT_EQ(portal.Closes(), 2);
+}
+
 }  // namespace
 }  // namespace rz::platform::test
