@@ -23,6 +23,7 @@ bool KeyboardInput::eventFilter(QObject*, QEvent* event) {
         _active = active;
         emit activeChanged();
     }
+    if (event->type() != QEvent::Wheel) emit acted();
     return false;
 }
 

@@ -7,6 +7,7 @@ namespace rz::kit {
 
 // Whether the user's last input was a key (true) or the pointer (false, also before any input): a
 // focus mark that only the keyboard needs (a grid's ring on its current card) shows while `active`.
+// acted() follows each key or button the user presses, in any window (a kept notice goes then).
 class KeyboardInput : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -19,6 +20,7 @@ public:
 
 signals:
     void activeChanged();
+    void acted();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

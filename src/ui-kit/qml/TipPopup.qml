@@ -2,12 +2,14 @@ import QtQuick
 import RarezoRurozo.Kit
 
 // A transient notice: show(type) makes it visible for 3.5 seconds. Calls may overlap: each sets the
-// kind at once, and each call's own wait hides the popup when it ends. `hidden` follows each hide.
+// kind at once, and each call's own wait hides the popup when it ends. A kept one (`keep`) stays until
+// the user presses a key or a button. `hidden` follows each hide.
 LayoutItem {
     id: root
 
     property string text
     property int displayMs: 3500
+    property bool keep: false
     readonly property alias status: tip.status
 
     signal hidden()
@@ -27,8 +29,14 @@ LayoutItem {
     function show(type) {
         tip.status = type
         visible = true
+        if (keep) return
         const timer = timerComponent.createObject(root) as Timer
         timer.start()
+    }
+    Connections {
+        target: KeyboardInput
+        enabled: root.keep && root.visible
+        function onActed() { root.dismiss() }
     }
 
     // Qt 6.4's linter does not see the file's ids inside an inline Component and calls their use

@@ -40,7 +40,8 @@ ApplicationWindow {
     // stay within (a window with a column of its own at the right narrows it).
     property real tipAreaWidth: width
 
-    // Shows a transient notice at the bottom of the window for 3.5 seconds. A new notice ends the
+    // Shows a transient notice at the bottom of the window for 3.5 seconds; a failure's stays until the
+    // user acts (a key or a button), so that a long sentence is read whole. A new notice ends the
     // "in progress" ones still showing (their work has come to its result) and the same notice shown
     // before (a retry clicked twice that failed twice says it once).
     function showTip(text, type) {
@@ -51,7 +52,8 @@ ApplicationWindow {
         // The tip's file (and its shadow's effects) compiles with the first tip, not with the window.
         if (!tipComponent) tipComponent = Qt.createComponent("qrc:/qt/qml/RarezoRurozo/Kit/TipPopup.qml")
         const tip = tipComponent.createObject(tipHost, {
-            text: text, maximumWidth: Math.max(160, Math.min(480, root.tipAreaWidth - 2 * Theme.spacingLarge)) })
+            text: text, keep: type === StatusTip.Error,
+            maximumWidth: Math.max(160, Math.min(480, root.tipAreaWidth - 2 * Theme.spacingLarge)) })
         tip.hidden.connect(() => tip.destroy())
         tip.show(type)
     }

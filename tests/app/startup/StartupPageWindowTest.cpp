@@ -642,6 +642,30 @@ TEST_F(StartupPageWindowTest, LockedEntriesAndARefusedPackageSayWhy) {
     EXPECT_EQ(std::count(kinds.begin(), kinds.end(), 4), 0) << "the waiting tip has ended";
     EXPECT_EQ(std::count(kinds.begin(), kinds.end(), 1), 1);
     Shot(window, "import-refused");
+
+    // A package refused for a setting too long: its sentence stays past the other tips' time, until
+    // the user acts.
+    auto tooLong = f.Home() / "long.xqv";
+    {
+        int error = 0;
+        zip_t* archive = zip_open(tooLong.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        ASSERT_NE(archive, nullptr);
+        static const std::string settings =
+            R"({"Values":{"TraktApiAddress":"https://)" + std::string(3000, 'a') + R"(.example"}})";
+        zip_source_t* source = zip_source_buffer(archive, settings.data(), settings.size(), 0);
+        ASSERT_GE(zip_file_add(archive, "settings.json", source, ZIP_FL_ENC_UTF_8), 0);
+        ASSERT_EQ(zip_close(archive), 0);
+    }
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(2, window->height() / 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ShownTipKinds(window->contentItem()).empty(); }, 10000));
+    QCoro::waitFor(f.Page().ImportConfigAsync(QString::fromStdString(tooLong.string())));
+    QCoro::waitFor(shell->ShowTipAsync(QStringLiteral("Another"), kit::InfoType::Information));
+    EXPECT_EQ(ShownTipKinds(window->contentItem()), (std::vector<int>{1, 0}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ShownTipKinds(window->contentItem()) == std::vector<int>{1}; }, 10000))
+        << "the other tip ends in its time";
+    Shot(window, "import-refused-too-long");
+    QTest::keyClick(window, Qt::Key_Shift);
+    EXPECT_TRUE(ShownTipKinds(window->contentItem()).empty()) << "gone once the user acts";
     shell->Close();
     delete shell;
 }
