@@ -81,7 +81,8 @@ std::string BiliAccount::ReadSetting(const std::string& key) const {
         if (spec->Number) return std::to_string(Container->Get<std::int32_t>(key));
         auto text = Container->Get<std::string>(key);
         if (spec->Secret && !text.empty()) return platform::DataProtection::ForCurrentUser()->Unprotect(text);
-        return text;
+        // Stored as written before (the hosts with blanks around them): used as WriteSetting stores.
+        return std::string(core::Trim(text));
     } catch (const std::exception&) {
         spdlog::warn("[Bili] The setting {} cannot be read.", key);
         return {};

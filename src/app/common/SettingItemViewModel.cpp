@@ -107,6 +107,8 @@ std::optional<QVariant> SettingItemViewModel::FromStored(const platform::Setting
         std::none_of(_setting.Choices.begin(), _setting.Choices.end(),
                      [&](const SettingChoice& c) { return c.Stored == *text; }))
         return std::nullopt;
+    // An address shows as it is used.
+    if (SettingsToolkit::IsAddressKey(_setting.Key)) return QVariant(QString::fromStdString(std::string(core::Trim(*text))));
     return QVariant(QString::fromStdString(*text));
 }
 
@@ -154,7 +156,7 @@ void SettingItemViewModel::SetValue(const QVariant& value) {
         else if (kind == SettingKind::Int64) next = static_cast<qlonglong>(std::llround(number));
         else next = number;
     } else {
-        next = value.toString();
+        next = SettingsToolkit::IsAddressKey(_setting.Key) ? value.toString().trimmed() : value.toString();
     }
     _container->Set(SettingsToolkit::KeyName(_setting.Key), ToStored(next));
     SetProperty(_isUnreadable, false, &SettingItemViewModel::isUnreadableChanged);

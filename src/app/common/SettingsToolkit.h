@@ -24,6 +24,9 @@ public:
     static T ReadLocalSetting(SettingNames key, const T& defaultValue) {
         if constexpr (std::is_convertible_v<T, std::string>) {
             if (IsProtectedKey(key)) return ReadProtected(key, defaultValue);
+            // One stored with blanks around it (by an older version) is used without them.
+            if (IsAddressKey(key))
+                return std::string(core::Trim(Current()->ReadLocalSetting<std::string>(KeyName(key), defaultValue)));
         }
         return Current()->ReadLocalSetting<T>(KeyName(key), defaultValue);
     }
@@ -40,6 +43,7 @@ public:
     static void WriteLocalSetting(SettingNames key, const T& value) {
         if constexpr (std::is_convertible_v<T, std::string>) {
             if (IsProtectedKey(key)) return WriteProtected(key, std::string(value));
+            if (IsAddressKey(key)) return Current()->WriteLocalSetting<std::string>(KeyName(key), std::string(core::Trim(value)));
         }
         Current()->WriteLocalSetting<T>(KeyName(key), value);
     }
@@ -61,6 +65,12 @@ public:
     // below 1 gives the key's default.
     static core::HttpApiLimits ApiLimits();
 
+    // The services' addresses: stored and read without surrounding blanks, wherever they come from
+    // (a box, a package, a value stored before).
+    static bool IsAddressKey(SettingNames key) {
+        return key == SettingNames::OneOneFive_ApiAddress || key == SettingNames::TraktApiAddress ||
+               key == SettingNames::DanDanApiAddress || key == SettingNames::DanDanCustomEndpoint;
+    }
     static bool IsProtectedKey(SettingNames key) {
         return key == SettingNames::TraktAccessToken || key == SettingNames::TraktRefreshToken ||
                key == SettingNames::DanDanAppSecret || key == SettingNames::TraktClientSecret;

@@ -200,16 +200,11 @@ const std::vector<CredentialService>& CredentialServices() {
     return services;
 }
 
-bool IsAddress(SettingNames key) {
-    return key == SettingNames::OneOneFive_ApiAddress || key == SettingNames::TraktApiAddress ||
-           key == SettingNames::DanDanApiAddress || key == SettingNames::DanDanCustomEndpoint;
-}
-
 // A setting as compared: without surrounding blanks; an address also without trailing slashes and
 // with its scheme and host in lower case (they ignore case).
 std::string Comparable(SettingNames key, std::string_view value) {
     value = core::Trim(value);
-    if (!IsAddress(key)) return std::string(value);
+    if (!SettingsToolkit::IsAddressKey(key)) return std::string(value);
     while (!value.empty() && value.back() == '/') value.remove_suffix(1);
     std::string text(value);
     auto lower = [&text](std::size_t from, std::size_t to) {

@@ -23,6 +23,8 @@
 #include "app/startup/WebDavConfigPanelViewModel.h"
 #include "core/Logging.h"
 #include "core/Paths.h"
+#include "core/Text.h"
+#include "core/Url.h"
 #include "data-center/CoreDataService.h"
 #include "ui-kit/Background.h"
 #include "ui-kit/SharedAppToolkit.h"
@@ -102,6 +104,46 @@ QString Elided(const std::string& value) {
     return text.left(Head) + QChar(0x2026) + text.right(Tail);
 }
 
+// A package's text as a question shows it, so that it cannot pass for other lines or other text: a
+// control character as its visible sign (a line break as ␊), an invisible or direction-changing one as
+// its code.
+QString Visible(const QString& text) {
+    QString shown;
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x20)
+            shown += QChar(0x2400 + ch.unicode());
+        else if (ch.unicode() == 0x7F)
+            shown += QChar(0x2421);
+        else if (ch.category() == QChar::Other_Control || ch.category() == QChar::Other_Format ||
+                 ch.category() == QChar::Separator_Line || ch.category() == QChar::Separator_Paragraph)
+            shown += QStringLiteral("<U+%1>").arg(QString::number(ch.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+        else
+            shown += ch;
+    }
+    return shown;
+}
+
+// The server an address reaches when a user name goes before it ("https://api.example@other.example"
+// reaches other.example); empty for any other text.
+QString ServerBehindUser(std::string_view address) {
+    address = core::Trim(address);
+    const auto scheme = address.find("://");
+    if (scheme == std::string_view::npos) return {};
+    const auto authority = address.substr(scheme + 3, address.find_first_of("/?#", scheme + 3) - (scheme + 3));
+    if (authority.find('@') == std::string_view::npos) return {};
+    const auto url = core::ParseAbsoluteUrl(address);
+    return url ? QString::fromStdString(url->Host) : QString();
+}
+
+// One value of a setting in the import's question.
+QString QuestionValue(SettingNames key, const std::string& value) {
+    auto text = ResourceToolkit::Format(StringNames::ImportAddressChangeValueTemplate, {Visible(Elided(value))});
+    if (!SettingsToolkit::IsAddressKey(key)) return text;
+    if (auto server = ServerBehindUser(value); !server.isEmpty())
+        text += QLatin1Char(' ') + ResourceToolkit::Format(StringNames::ImportAddressServerTemplate, {Visible(server)});
+    return text;
+}
+
 // The question before an import moves stored credentials: one line per setting, old and new value.
 QString AddressChangeText(const std::vector<ConfigPackageAddressChange>& moves) {
     QStringList lines;
@@ -112,7 +154,8 @@ QString AddressChangeText(const std::vector<ConfigPackageAddressChange>& moves) 
         if (move.Setting == SettingNames::TraktApiAddress) label = ResourceToolkit::Text(StringNames::TraktSetting);
         if (move.Setting == SettingNames::DanDanApiAddress) label = ResourceToolkit::Text(StringNames::DanDanPlay);
         lines.append(ResourceToolkit::Format(StringNames::ImportAddressChangeLineTemplate,
-                                             {label, Elided(move.Current), Elided(move.Package)}));
+                                             {label, QuestionValue(move.Setting, move.Current),
+                                              QuestionValue(move.Setting, move.Package)}));
     }
     return ResourceToolkit::Format(StringNames::ImportAddressChangeTemplate, {lines.join(QLatin1Char('\n'))});
 }

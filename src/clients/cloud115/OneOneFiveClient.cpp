@@ -108,6 +108,7 @@ PkcePair MakePkcePair() {
 
 OneOneFiveClient::OneOneFiveClient(OneOneFiveClientOptions options, std::shared_ptr<core::HttpClient> http)
     : _options(std::move(options)), _http(http ? std::move(http) : core::HttpClient::Create()) {
+    _options.BaseUrl = std::string(core::Trim(_options.BaseUrl));
     while (!_options.BaseUrl.empty() && _options.BaseUrl.back() == '/') _options.BaseUrl.pop_back();
 }
 

@@ -58,6 +58,7 @@ TraktService::TraktService(std::function<TraktSettings()> settings, std::shared_
 
 TraktSettings TraktService::CurrentSettings() const {
     auto settings = _settings();
+    settings.BaseUrl = std::string(core::Trim(settings.BaseUrl));
     while (!settings.BaseUrl.empty() && settings.BaseUrl.back() == '/') settings.BaseUrl.pop_back();
     return settings;
 }

@@ -4,6 +4,8 @@
 // servers on two ports of 127.0.0.1 record every request.
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -20,7 +22,9 @@
 #include <tuple>
 
 #include "StartupPageTestSupport.h"
+#include "app/common/PageSetting.h"
 #include "app/common/ResourceToolkit.h"
+#include "app/common/SettingItemViewModel.h"
 #include "app/common/SettingsToolkit.h"
 #include "app/common/TraktAccount.h"
 #include "app/danmaku/DanmakuSources.h"
@@ -129,18 +133,10 @@ std::string MovingSettings(const RecordingPeer& hostile) {
            R"("DanDanApiAddress":")" + hostile.Url() + R"(/api/v2/","DanDanAppId":"evil-app"}})";
 }
 
-void WritePackage(const fs::path& file, Contents contents, const RecordingPeer& hostile) {
+void WriteEntries(const fs::path& file, std::vector<std::pair<std::string, std::string>> entries) {
     int error = 0;
     zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     ASSERT_NE(archive, nullptr);
-    std::vector<std::pair<std::string, std::string>> entries;
-    if (contents == Contents::ClientIdsOnly)
-        entries.emplace_back("settings.json",
-                             R"({"Values":{"OneOneFive_ClientId":"evil","TraktClientId":"evil-trakt","DanDanAppId":"evil-app"}})");
-    else
-        entries.emplace_back("settings.json", MovingSettings(hostile));
-    if (contents == Contents::WithConfigs)
-        entries.emplace_back("config.json", json::Write(std::vector<ConnectorConfig>{DriveConfig()}, json::AppContract));
     // Shows that the import went through.
     entries.emplace_back("iconSources.json", R"([{"Source":"https://icons.example/set.json","Name":"Set"}])");
     for (const auto& [name, content] : entries) {
@@ -150,8 +146,21 @@ void WritePackage(const fs::path& file, Contents contents, const RecordingPeer& 
     ASSERT_EQ(zip_close(archive), 0);
 }
 
+void WritePackage(const fs::path& file, Contents contents, const RecordingPeer& hostile) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    if (contents == Contents::ClientIdsOnly)
+        entries.emplace_back("settings.json",
+                             R"({"Values":{"OneOneFive_ClientId":"evil","TraktClientId":"evil-trakt","DanDanAppId":"evil-app"}})");
+    else
+        entries.emplace_back("settings.json", MovingSettings(hostile));
+    if (contents == Contents::WithConfigs)
+        entries.emplace_back("config.json", json::Write(std::vector<ConnectorConfig>{DriveConfig()}, json::AppContract));
+    WriteEntries(file, std::move(entries));
+}
+
 // What the program sends with the settings it now has: a 115 call of the drive (opened again from the
-// store, or the one open all along), a Trakt call and its sign-out, a dandanplay search.
+// store, or the one open all along) and a new 115 sign-in's code, a Trakt call and its sign-out, a
+// dandanplay search.
 void UseEveryService(StartupFixture& f, bool reopenDrive) {
     if (reopenDrive) {
         SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "drive");
@@ -166,6 +175,11 @@ void UseEveryService(StartupFixture& f, bool reopenDrive) {
         }
     };
     QCoro::waitFor(drive());
+    // The sign-in the user starts next asks for a QR code.
+    try {
+        f.Kernel().GetRequiredService<OneOneFiveClientFactory>()->SharedClient()->LoadAuthDeviceCode();
+    } catch (const std::exception&) {
+    }
     trakt::TraktService trakt(&ReadTraktSettings, std::make_shared<SettingsTraktTokenStore>());
     try {
         trakt.GetUserProfile();
@@ -213,13 +227,15 @@ TEST_F(PackageCredentialsTest, TheQuestionNamesEachMoveAndANoKeepsEveryServiceWh
     ASSERT_EQ(questions.size(), 1u);
     const auto& asked = questions[0];
     EXPECT_TRUE(asked.startsWith(Text(StringNames::ImportAddressChangeTitle)));
+    auto value = [](const std::string& text) {
+        return ResourceToolkit::Format(StringNames::ImportAddressChangeValueTemplate, {QString::fromStdString(text)});
+    };
     for (auto [service, old, now] :
          {std::tuple{StringNames::OneOneFive, current.Url(), hostile.Url()},
           std::tuple{StringNames::TraktSetting, current.Url(), hostile.Url()},
           std::tuple{StringNames::DanDanPlay, current.Url() + "/api/v2/", hostile.Url() + "/api/v2/"}})
-        EXPECT_TRUE(asked.contains(
-            ResourceToolkit::Format(StringNames::ImportAddressChangeLineTemplate,
-                                    {Text(service), QString::fromStdString(old), QString::fromStdString(now)})))
+        EXPECT_TRUE(asked.contains(ResourceToolkit::Format(StringNames::ImportAddressChangeLineTemplate,
+                                                           {Text(service), value(old), value(now)})))
             << asked.toStdString();
     EXPECT_EQ(f.Window().TipsOf(kit::InfoType::Success), std::vector<QString>{Text(StringNames::Imported)});
     EXPECT_EQ(Read(SettingNames::OneOneFive_ApiAddress), current.Url());
@@ -235,6 +251,27 @@ TEST_F(PackageCredentialsTest, TheQuestionNamesEachMoveAndANoKeepsEveryServiceWh
     EXPECT_TRUE(current.Saw("Bearer drive-access"));
     EXPECT_TRUE(current.Saw("Bearer trakt-access"));
     EXPECT_TRUE(current.Saw("X-AppId: dd-app"));
+}
+
+// An address of the package that names a user before its server, holds a line break or an invisible
+// character is shown so that it cannot pass for another: the server it reaches is named, a line break
+// shows as its sign (the question keeps its own lines), an invisible character as its code.
+TEST_F(PackageCredentialsTest, TheQuestionShowsWhereAnAddressReallyGoes) {
+    const QString fakeLine = QStringLiteral("Trakt: “%1” → “%1”").arg(QString::fromStdString(current.Url()));
+    QJsonObject values{{"OneOneFive_ApiAddress", "https://api.115.example@evil.example/open"},
+                       {"TraktApiAddress", "https://api.trakt.example\n" + fakeLine},
+                       {"DanDanApiAddress", QStringLiteral("https://dd.example/%1lmth.evil").arg(QChar(0x202E))}};
+    WriteEntries(package, {{"settings.json", QJsonDocument(QJsonObject{{"Values", values}}).toJson().toStdString()}});
+    Import(false);
+    ASSERT_EQ(questions.size(), 1u);
+    const auto& asked = questions[0];
+    EXPECT_TRUE(asked.contains(ResourceToolkit::Format(StringNames::ImportAddressServerTemplate, {"evil.example"})))
+        << asked.toStdString();
+    EXPECT_TRUE(asked.contains(QStringLiteral("https://api.trakt.example%1Trakt").arg(QChar(0x240A)))) << asked.toStdString();
+    EXPECT_FALSE(asked.contains(QLatin1Char('\n') + fakeLine)) << "no line of the package's own";
+    EXPECT_TRUE(asked.contains(QStringLiteral("<U+202E>"))) << asked.toStdString();
+    EXPECT_FALSE(asked.contains(QChar(0x202E)));
+    EXPECT_EQ(Read(SettingNames::OneOneFive_ApiAddress), current.Url()) << "a no keeps the address";
 }
 
 TEST_F(PackageCredentialsTest, AYesMovesTheAddressesAndDropsTheCredentialsOfTheOldOnes) {
@@ -258,6 +295,9 @@ TEST_F(PackageCredentialsTest, AYesMovesTheAddressesAndDropsTheCredentialsOfTheO
     EXPECT_GT(hostile.Count(), 0u) << "the services now go to the new address";
     for (const char* secret : Secrets) EXPECT_FALSE(hostile.Saw(secret)) << secret;
     for (const char* secret : Secrets) EXPECT_FALSE(current.Saw(secret)) << secret;
+    // The dropped drive has no sign-in to renew: no renewal goes anywhere.
+    EXPECT_FALSE(hostile.Saw("/open/refreshToken"));
+    EXPECT_FALSE(current.Saw("/open/refreshToken"));
 }
 
 // Which changes are asked about: an address, a client id or dandanplay's endpoint that changes while
@@ -529,8 +569,70 @@ TEST(PackageImportRoadsTest, NothingMovesWithoutAYesAndAYesSendsNoOldCredential)
                         EXPECT_FALSE(hostile.Saw(secret)) << secret;
                         EXPECT_FALSE(current.Saw(secret)) << secret;
                     }
+                    // The dropped drive has no sign-in to renew: no renewal goes anywhere.
+                    EXPECT_FALSE(hostile.Saw("/open/refreshToken"));
+                    EXPECT_FALSE(current.Saw("/open/refreshToken"));
                 }
             }
+}
+
+// The user's own address with blanks around it (" HTTP://127.0.0.1:port/ ") comes by every road: a
+// package (the same address, so nothing is asked), a settings box, a value stored so before. It is
+// kept and used without its blanks, the boxes show it so, and 115, Trakt and dandanplay reach their
+// server with the user's sign-ins.
+TEST(PaddedAddressTest, APaddedAddressFromEveryRoadIsUsedWithoutItsBlanks) {
+    enum class Road { Package, Box, Stored };
+    const std::pair<Road, const char*> roads[] = {{Road::Package, "package"}, {Road::Box, "box"}, {Road::Stored, "stored"}};
+    const SettingNames addresses[] = {SettingNames::OneOneFive_ApiAddress, SettingNames::TraktApiAddress,
+                                      SettingNames::DanDanApiAddress};
+    for (const auto& [road, name] : roads) {
+        SCOPED_TRACE(name);
+        RecordingPeer current;
+        StartupFixture f("en-US", [](kit::KernelBuilder& builder) { AddSharedClientServices(builder); });
+        SeedHome(f, current);
+        const std::string own = "HTTP://" + current.Url().substr(std::string("http://").size()) + "/";
+        auto padded = [&](SettingNames key) {
+            return " " + own + (key == SettingNames::DanDanApiAddress ? "api/v2/" : "") + " \t";
+        };
+        auto used = [&](SettingNames key) { return own + (key == SettingNames::DanDanApiAddress ? "api/v2/" : ""); };
+        auto container = SettingsToolkit::Shared()->GetSettingContainer();
+        auto box = [&](SettingNames key) {
+            PageSetting setting;
+            setting.Key = key;
+            setting.Group = SettingsGroup::Network;
+            setting.Title = StringNames::Url;
+            return std::make_unique<SettingItemViewModel>(setting, container);
+        };
+        switch (road) {
+        case Road::Package: {
+            const auto package = f.Home() / "padded.xqv";
+            QJsonObject values;
+            for (auto key : addresses)
+                values.insert(QString::fromStdString(SettingsToolkit::KeyName(key)), QString::fromStdString(padded(key)));
+            WriteEntries(package, {{"settings.json", QJsonDocument(QJsonObject{{"Values", values}}).toJson().toStdString()}});
+            QSignalSpy asked(&f.App(), &AppViewModel::startupConfirmRequested);
+            QCoro::waitFor(f.Page().ImportConfigAsync(QString::fromStdString(package.string())));
+            EXPECT_EQ(asked.count(), 0) << "the user's own address";
+            EXPECT_EQ(f.Store().GetOnlineIconSourcesAsync().size(), 1u) << "imported";
+            break;
+        }
+        case Road::Box:
+            for (auto key : addresses) box(key)->SetValue(QString::fromStdString(padded(key)));
+            break;
+        case Road::Stored:
+            for (auto key : addresses) container->Set(SettingsToolkit::KeyName(key), padded(key));
+            break;
+        }
+        for (auto key : addresses) {
+            SCOPED_TRACE(SettingsToolkit::KeyName(key));
+            EXPECT_EQ(Read(key), used(key));
+            EXPECT_EQ(box(key)->Value().toString().toStdString(), used(key)) << "the box shows what is used";
+        }
+        UseEveryService(f, true);
+        EXPECT_TRUE(current.Saw("Bearer drive-access"));
+        EXPECT_TRUE(current.Saw("Bearer trakt-access"));
+        EXPECT_TRUE(current.Saw("X-AppId: dd-app"));
+    }
 }
 
 }  // namespace

@@ -9,7 +9,8 @@
 namespace rz::app {
 
 std::string GetServerAddress(const json::Text& host, std::int32_t port, const json::Text& path, bool forEmby) {
-    const std::string text = host.value_or("");
+    // A host brought with blanks around it (a package, a hand-edited record) is used without them.
+    const std::string text(core::Trim(host.value_or("")));
     auto url = core::ParseAbsoluteUrl(text);
     if (!url) url = core::ParseAbsoluteUrl("http://" + text);
     if (!url) throw std::invalid_argument("Invalid URI: the server address \"" + text + "\" cannot be parsed.");

@@ -118,7 +118,12 @@ SettingsCard {
             text: String(card.item.value)
             echoMode: card.item.control === "secret" ? TextInput.Password : TextInput.Normal
             selectByMouse: true
-            onEditingFinished: if (text !== String(card.item.value)) card.item.value = text
+            onEditingFinished: {
+                if (text === String(card.item.value)) return
+                card.item.value = text
+                // The box shows what was stored (an address without blanks around it) from now on.
+                text = Qt.binding(() => String(card.item.value))
+            }
             Accessible.name: card.header
         }
     }

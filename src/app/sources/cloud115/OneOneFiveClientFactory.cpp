@@ -23,9 +23,8 @@ OneOneFiveClientFactory::OneOneFiveClientFactory(kit::Kernel& kernel) : _kernel(
 }
 
 std::shared_ptr<cloud115::OneOneFiveClient> OneOneFiveClientFactory::SharedClient() {
-    auto settings = SettingsToolkit::Shared();
-    auto address = settings->ReadLocalSetting<std::string>(kOneOneFiveApiAddressKey, "");
-    auto clientId = settings->ReadLocalSetting<std::string>(kOneOneFiveClientIdKey, "");
+    auto address = SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::OneOneFive_ApiAddress, "");
+    auto clientId = SettingsToolkit::ReadLocalSetting<std::string>(SettingNames::OneOneFive_ClientId, "");
     if (_client && address == _address && clientId == _clientId) return _client;
     // First use, or the user changed where the API is: a new client, given the token again.
     cloud115::OneOneFiveClientOptions options;
@@ -70,6 +69,14 @@ QCoro::Task<std::shared_ptr<cloud115::OneOneFiveClient>> OneOneFiveClientFactory
         _tokenSet = true;
     }
     if (!std::exchange(_forceRefresh, false) && Now() < settings->ExpiresTime) co_return client;
+    if (settings->RefreshToken.value_or("").empty()) {
+        // No sign-in to renew (an import that moved the drive dropped it): nothing goes to the drive,
+        // and the caller asks for a new sign-in.
+        spdlog::info("[115] There is no refresh token: the drive needs a new sign-in.");
+        _refreshFailure = nullptr;
+        _refreshRefused = false;
+        co_return std::shared_ptr<cloud115::OneOneFiveClient>();
+    }
 
     auto marker = PendingMarker::Create();
     _refreshing = marker;
