@@ -17,7 +17,10 @@ extern "C" {
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -33,9 +36,6 @@ using Clock = std::chrono::steady_clock;
 
 // How long one file may take in the helper's own reading (the caller's timeout kills it sooner).
 constexpr auto HelperReadLimit = std::chrono::seconds(20);
-// An idle helper leaves after this long without a question; the caller drops its own sooner.
-constexpr int HelperIdleMilliseconds = 60'000;
-constexpr auto IdleKept = std::chrono::seconds(30);
 // Helpers are replaced after this many files, which keeps their CPU limit per batch.
 constexpr int UsesPerHelper = 64;
 constexpr std::size_t IdleHelpers = 4;
@@ -74,11 +74,11 @@ void Close(Helper& helper) {
     helper = {};
 }
 
-std::optional<Helper> Spawn(const std::filesystem::path& program) {
+std::optional<Helper> Spawn(const std::filesystem::path& program, std::chrono::milliseconds idle) {
     int sockets[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) return std::nullopt;
-    std::string path = program.string(), mode = "--lengths";
-    char* argv[] = {path.data(), mode.data(), nullptr};
+    std::string path = program.string(), mode = "--lengths", idleArgument = std::to_string(idle.count());
+    char* argv[] = {path.data(), mode.data(), idleArgument.data(), nullptr};
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0) {
         ::close(sockets[0]);
@@ -88,8 +88,11 @@ std::optional<Helper> Spawn(const std::filesystem::path& program) {
     posix_spawn_file_actions_adddup2(&actions, sockets[1], 0);
     posix_spawn_file_actions_adddup2(&actions, sockets[1], 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // None of the program's other descriptors (the database, open media, sockets) reach a process
+    // that parses hostile files.
+    int spawned = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     pid_t pid = 0;
-    int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ);
+    if (spawned == 0) spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(sockets[1]);
     if (spawned != 0) {
@@ -136,24 +139,34 @@ std::optional<std::string> Ask(const Helper& helper, const std::filesystem::path
     }
 }
 
+// The idle helpers, watched by a thread of their own: one that leaves (its idle time ran out, or it
+// died) is reaped at once rather than staying a zombie until the next question, and one idle longer
+// than the pool keeps it is closed.
 struct HelperPool {
     std::mutex Mutex;
     bool Chosen = false;
     std::optional<std::filesystem::path> Program;
     std::chrono::milliseconds Timeout{std::chrono::seconds(10)};
-    std::vector<Helper> Idle;
+    // How long an idle helper waits for a question; the pool keeps one for half that.
+    std::chrono::milliseconds Idle{MediaProbe::HelperIdle};
+    std::vector<Helper> Idlers;
+    int Wake[2] = {-1, -1};  // a byte tells the watcher that the idle helpers changed
+
+    Clock::duration Kept() const { return Idle / 2; }
 
     // An idle helper of the program, or a new one; stale idle ones are closed on the way.
     std::optional<Helper> Take(const std::filesystem::path& program) {
         std::vector<Helper> stale;
         std::optional<Helper> taken;
+        std::chrono::milliseconds idle;
         {
             std::lock_guard lock(Mutex);
+            idle = Idle;
             const auto now = Clock::now();
-            while (!Idle.empty()) {
-                Helper helper = Idle.back();
-                Idle.pop_back();
-                if (now - helper.LastUse < IdleKept) {
+            while (!Idlers.empty()) {
+                Helper helper = Idlers.back();
+                Idlers.pop_back();
+                if (now - helper.LastUse < Kept()) {
                     taken = helper;
                     break;
                 }
@@ -162,17 +175,75 @@ struct HelperPool {
         }
         for (auto& helper : stale) Close(helper);
         if (taken) return taken;
-        return Spawn(program);
+        return Spawn(program, idle);
     }
     void Give(Helper helper, const std::filesystem::path& program) {
         {
             std::lock_guard lock(Mutex);
-            if (helper.Uses < UsesPerHelper && Idle.size() < IdleHelpers && Program == program) {
-                Idle.push_back(helper);
+            if (helper.Uses < UsesPerHelper && Idlers.size() < IdleHelpers && Program == program && Watching()) {
+                Idlers.push_back(helper);
+                Poke();
                 return;
             }
         }
         Close(helper);
+    }
+    // Under the lock.
+    void Poke() {
+        const char byte = 0;
+        if (Wake[1] >= 0) (void)!::write(Wake[1], &byte, 1);
+    }
+
+private:
+    // Under the lock: starts the watcher once; false when it cannot run (helpers are then not kept).
+    bool Watching() {
+        if (Wake[0] >= 0) return true;
+        if (::pipe2(Wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+            Wake[0] = Wake[1] = -1;
+            return false;
+        }
+        try {
+            std::thread([this] { Watch(); }).detach();
+        } catch (const std::system_error&) {
+            ::close(Wake[0]);
+            ::close(Wake[1]);
+            Wake[0] = Wake[1] = -1;
+            return false;
+        }
+        return true;
+    }
+    void Watch() {
+        for (;;) {
+            std::vector<pollfd> waits{{Wake[0], POLLIN, 0}};
+            int timeout = -1;
+            {
+                std::lock_guard lock(Mutex);
+                for (const auto& helper : Idlers) {
+                    waits.push_back({helper.Socket, POLLIN, 0});
+                    const auto left = std::chrono::ceil<std::chrono::milliseconds>(helper.LastUse + Kept() - Clock::now());
+                    const int wait = static_cast<int>(std::clamp<long long>(left.count(), 0, 60'000));
+                    timeout = timeout < 0 ? wait : std::min(timeout, wait);
+                }
+            }
+            if (::poll(waits.data(), waits.size(), timeout) < 0 && errno != EINTR) return;
+            char drained[64];
+            while (::read(Wake[0], drained, sizeof drained) > 0) {
+            }
+            // Looked at again under the lock: a helper taken meanwhile is the asker's to read.
+            std::vector<Helper> ended;
+            {
+                std::lock_guard lock(Mutex);
+                const auto now = Clock::now();
+                std::erase_if(Idlers, [&](const Helper& helper) {
+                    pollfd wait{helper.Socket, POLLIN, 0};
+                    // An idle helper says nothing: anything to read is its end (or nonsense).
+                    if (::poll(&wait, 1, 0) == 0 && now - helper.LastUse < Kept()) return false;
+                    ended.push_back(helper);
+                    return true;
+                });
+            }
+            for (auto& helper : ended) Close(helper);
+        }
     }
 };
 
@@ -192,17 +263,20 @@ std::optional<double> ParseLength(const std::string& line) {
 
 }  // namespace
 
-void MediaProbe::UseHelper(std::optional<std::filesystem::path> helper, std::chrono::milliseconds timeout) {
-    std::vector<Helper> idle;
+void MediaProbe::UseHelper(std::optional<std::filesystem::path> helper, std::chrono::milliseconds timeout,
+                           std::chrono::milliseconds idle) {
+    std::vector<Helper> idlers;
     {
         auto& pool = Pool();
         std::lock_guard lock(pool.Mutex);
         pool.Program = std::move(helper);
         pool.Timeout = timeout;
+        pool.Idle = idle;
         pool.Chosen = true;
-        idle.swap(pool.Idle);
+        idlers.swap(pool.Idlers);
+        pool.Poke();
     }
-    for (auto& h : idle) Close(h);
+    for (auto& h : idlers) Close(h);
 }
 
 std::optional<double> MediaProbe::Duration(const std::filesystem::path& file) {
@@ -234,12 +308,13 @@ std::optional<double> MediaProbe::Duration(const std::filesystem::path& file) {
     return ParseLength(*line);
 }
 
-int MediaProbe::HelperMain() {
+int MediaProbe::HelperMain(std::chrono::milliseconds idle) {
     BoundHelperProcess(60, 1ull << 30);
+    const int idleMilliseconds = static_cast<int>(std::clamp<long long>(idle.count(), 1, MediaProbe::HelperIdle.count()));
     std::string pending;
     for (;;) {
         pollfd wait{0, POLLIN, 0};
-        int ready = ::poll(&wait, 1, HelperIdleMilliseconds);
+        int ready = ::poll(&wait, 1, idleMilliseconds);
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) return 0;
         char buffer[4096];

@@ -16,11 +16,15 @@ public:
     // or takes longer than the timeout. Blocking: call it off the UI thread.
     static std::optional<double> Duration(const std::filesystem::path& file);
 
-    // Replaces the helper (none: read in this process) and how long one file may take.
-    static void UseHelper(std::optional<std::filesystem::path> helper, std::chrono::milliseconds timeout);
+    static constexpr std::chrono::milliseconds HelperIdle{60'000};
+
+    // Replaces the helper (none: read in this process), how long one file may take and how long a
+    // helper waits for its next question before it leaves (at most HelperIdle).
+    static void UseHelper(std::optional<std::filesystem::path> helper, std::chrono::milliseconds timeout,
+                          std::chrono::milliseconds idle = HelperIdle);
     // The helper's answering loop: NUL-terminated paths on standard input, one line per path on
-    // standard output (the length, or "-"); ends when the input ends or stays idle.
-    static int HelperMain();
+    // standard output (the length, or "-"); ends when the input ends or stays idle for `idle`.
+    static int HelperMain(std::chrono::milliseconds idle);
 };
 
 }  // namespace rz::media

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -8,6 +9,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <set>
 #include <string>
 #include <future>
 #include <memory>
@@ -169,6 +171,84 @@ TEST(MediaProbeHelper, AHelperThatHangsCrashesOrTalksNonsenseTellsNothingInTime)
         ASSERT_TRUE(length && *length);
         EXPECT_NEAR(**length, 3.0, 0.2);
     }
+}
+
+// The children of this process, reaped or not.
+std::set<pid_t> Children() {
+    std::set<pid_t> children;
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator("/proc/self/task", error)) {
+        std::ifstream list(task.path() / "children");
+        for (pid_t pid; list >> pid;) children.insert(pid);
+    }
+    return children;
+}
+
+// The helper that one question started.
+std::optional<pid_t> HelperOfOneQuestion(const fs::path& file) {
+    const auto before = Children();
+    auto length = ProbeWithin(file);
+    if (!length || !*length) return std::nullopt;
+    std::set<pid_t> started;
+    for (pid_t pid : Children())
+        if (!before.count(pid)) started.insert(pid);
+    if (started.size() != 1) return std::nullopt;
+    return *started.begin();
+}
+
+// The helper parses hostile files: it holds its standard streams only, never a descriptor this
+// process left without close-on-exec.
+TEST(MediaProbeHelper, TheHelperInheritsNoDescriptorOfTheProgram) {
+    rz::test::TempDir dir;
+    fs::copy_file(FixtureVideo(), dir.Path() / "clip.mp4");
+    const int opened = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(opened, 0);
+    ASSERT_EQ(::dup2(opened, 150), 150);
+    ::close(opened);
+    MediaProbe::UseHelper(fs::path(RZ_TEST_THUMBNAILER), 10s);
+    auto helper = HelperOfOneQuestion(dir.Path() / "clip.mp4");
+    ::close(150);
+    ASSERT_TRUE(helper) << "no helper answered";
+    std::set<int> held;
+    std::error_code error;
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(*helper) + "/fd", error))
+        held.insert(std::stoi(fd.path().filename().string()));
+    ASSERT_FALSE(error) << error.message();
+    EXPECT_EQ(held, (std::set<int>{0, 1, 2}));
+    MediaProbe::UseHelper(VideoThumbnail::Helper(), 10s);
+}
+
+// A helper that leaves while idle (its idle time ran out, or it ended after its answer) is reaped as
+// it ends, with no question after it.
+TEST(MediaProbeHelper, AnIdleHelperThatLeavesIsReaped) {
+    rz::test::TempDir dir;
+    fs::copy_file(FixtureVideo(), dir.Path() / "clip.mp4");
+    const auto pidFile = dir.Path() / "pid";
+    const std::string tellPid = "echo $$ > '" + pidFile.string() + "'; ";
+    struct Case {
+        const char* Name;
+        std::string Body;
+        std::chrono::milliseconds Idle;
+    } cases[] = {
+        {"the build's helper, idle for 200 ms", tellPid + "exec '" RZ_TEST_THUMBNAILER "' \"$@\"", 200ms},
+        {"a helper that ends after its answer", tellPid + "head -c 1 >/dev/null; echo 2.5", 60s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove(pidFile);
+        MediaProbe::UseHelper(Script(dir.Path(), c.Body), 10s, c.Idle);
+        auto length = ProbeWithin(dir.Path() / "clip.mp4");
+        ASSERT_TRUE(length && *length) << "no helper answered";
+        pid_t helper = 0;
+        std::ifstream(pidFile) >> helper;
+        ASSERT_GT(helper, 0);
+        // A zombie keeps its entry in /proc until it is reaped.
+        const auto entry = "/proc/" + std::to_string(helper);
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (fs::exists(entry) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
+        EXPECT_FALSE(fs::exists(entry)) << "the helper that left was not reaped";
+    }
+    MediaProbe::UseHelper(VideoThumbnail::Helper(), 10s);
 }
 
 }  // namespace
