@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +15,7 @@
 #include "MediaFixtures.h"
 #include "media/MediaProbe.h"
 #include "media/VideoThumbnail.h"
+#include "support/SilentListener.h"
 #include "support/TempHome.h"
 
 namespace rz::media::test {
@@ -43,32 +41,6 @@ std::size_t ResidentBytes() {
         if (line.rfind("VmRSS:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
     return 0;
 }
-
-// A TCP listener on 127.0.0.1 that only counts whether anyone connected.
-class Listener {
-public:
-    Listener() {
-        _socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (_socket < 0 || ::bind(_socket, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-            ::listen(_socket, 8) != 0 || ::getsockname(_socket, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-            throw std::runtime_error("no listener on 127.0.0.1");
-        _port = ntohs(address.sin_port);
-    }
-    ~Listener() { ::close(_socket); }
-    int Port() const { return _port; }
-    bool WasReached() const {
-        pollfd wait{_socket, POLLIN, 0};
-        return ::poll(&wait, 1, 0) > 0;
-    }
-
-private:
-    int _socket = -1;
-    int _port = 0;
-};
 
 // Lengths are read by the build's helper or, without it, in this process: every road is run both ways.
 class MediaProbeRoads : public ::testing::TestWithParam<bool> {
@@ -99,7 +71,7 @@ protected:
     ~MediaProbeRoads() override { MediaProbe::UseHelper(VideoThumbnail::Helper(), 10s); }
 
     rz::test::TempDir dir;
-    Listener listener;
+    rz::test::SilentListener listener;
 };
 
 TEST_P(MediaProbeRoads, OnlyARegularMediaFileTellsItsLength) {
