@@ -22,6 +22,7 @@
 #include "core/Text.h"
 #include "core/Url.h"
 #include "mpv/MpvLibrary.h"
+#include "mpv/MpvMediaSource.h"
 #include "mpv/MpvSignIn.h"
 
 namespace rz::mpv {
@@ -336,6 +337,10 @@ std::shared_ptr<MpvClient> MpvClient::CreateAsync(const std::optional<MpvInitial
         // and the subtitle files added by the client come in time for libmpv's choice.
         int hooked = client->WithHandle([](mpv_handle* h) { return mpv_hook_add(h, 0, "on_preloaded", 0); });
         if (hooked < 0) throw MpvException("Mpv | add the preloaded hook failed", MpvError(hooked));
+        // Before any script's (lower runs first; the ytdl hook's is 10): a local file's playlist is
+        // kept local before anything looks at its entries.
+        hooked = client->WithHandle([](mpv_handle* h) { return mpv_hook_add(h, 0, "on_load", -1000); });
+        if (hooked < 0) throw MpvException("Mpv | add the load hook failed", MpvError(hooked));
     } catch (...) {
         client->DisposeAsync();
         throw;
@@ -568,6 +573,11 @@ void MpvClient::HandleEvent(const mpv_event& event) {
         // A reload may be asked for before the end of the load it replaces is read: the end names
         // its own entry.
         auto* end = static_cast<const mpv_event_end_file*>(event.data);
+        // A local file that was a playlist: its entries are kept local too. The end comes before
+        // their loads.
+        if (end && end->reason == MPV_END_FILE_REASON_REDIRECT && _localEntries.count(end->playlist_entry_id))
+            for (int i = 0; i < end->playlist_insert_num_entries; ++i)
+                _localEntries.insert(end->playlist_insert_id + i);
         if (end && end->reason == MPV_END_FILE_REASON_ERROR) {
             MpvError error = end->error < 0 ? MpvError(end->error) : MpvError::LoadingFailed;
             _log->error("[MPV] The file of entry {} ended with an error: {}", end->playlist_entry_id,
@@ -590,6 +600,7 @@ void MpvClient::HandleEvent(const mpv_event& event) {
             }
         } answer{*this, hook->id};
         if (hook->name && std::string_view(hook->name) == "on_preloaded") OnPreloaded();
+        if (hook->name && std::string_view(hook->name) == "on_load") KeepLocalFilesLocal();
         return;
     }
     case MpvEventId::AudioReconfig:
@@ -1076,6 +1087,41 @@ void MpvClient::OnPreloaded() {
         _log->error("[MPV] The subtitle files beside the video could not be added: {}", ex.what());
     }
     LeaveOutLargePictures();
+}
+
+// libmpv reads what a local file names by itself: FFmpeg's demuxers open the addresses in an HLS
+// list, a concatenation or an SDP description, an EDL file opens its parts, and mpv's own playlists
+// (M3U, PLS and the like) become entries of their own, which take none of the file's options. A
+// local file and each entry of its playlists is opened with FFmpeg's protocols kept to "file", both
+// for the demuxers and for the streams mpv opens through FFmpeg (every network protocol), and an
+// entry that names anything but a local file is not opened. The loads of network sources are untouched.
+void MpvClient::KeepLocalFilesLocal() {
+    MpvError code{};
+    auto opened = ReadNode("stream-open-filename", code);
+    const std::string address = opened.IsSuccess() && opened.Value().AsString() ? *opened.Value().AsString() : "";
+    const bool local = IsLocalFileAddress(address);
+    if (!local && !_localEntries.count(_eventEntry)) return;
+    _localEntries.insert(_eventEntry);
+    bool kept = local;
+    for (const char* option : {"demuxer-lavf-o", "stream-lavf-o"}) {
+        MpvNode::Map values;
+        if (auto current = ReadNode(option, code); current.IsSuccess())
+            if (auto* map = std::get_if<MpvNode::Map>(&current.Value().Value)) values = *map;
+        std::erase_if(values, [](const auto& entry) { return entry.first == "protocol_whitelist"; });
+        values.emplace_back("protocol_whitelist", MpvNode("file"));
+        auto set = SetPropertyNode(std::string("file-local-options/") + option, MpvNode(std::move(values)),
+                                   "Mpv | keep a local file local failed");
+        if (set.IsFailed()) {
+            _log->error("[MPV] {}", set.ErrorText());
+            kept = false;
+        }
+    }
+    if (kept) return;
+    // Redacted: a playlist may hold an address with a token.
+    _log->error("[MPV] {} is not opened: a local file and its playlists play local files only.",
+                local ? "A local file whose reads could not be kept local" : core::RedactSecrets(address));
+    if (SetPropertyNode("stream-open-filename", MpvNode(""), "Mpv | refuse an address failed").IsFailed())
+        _log->error("[MPV] The address could not be refused.");
 }
 
 void MpvClient::AddSideSubtitles() {

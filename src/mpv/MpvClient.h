@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <shared_mutex>
 #include <string>
 #include <thread>
@@ -251,6 +252,9 @@ private:
     SideSubtitles LocalSideSubtitles(const std::string& url);
     // Runs when libmpv has opened a file and not yet chosen its tracks ("on_preloaded").
     void OnPreloaded();
+    // Runs before libmpv opens a file ("on_load"): a local file, and every entry of a playlist it
+    // turned out to be, reads local files only.
+    void KeepLocalFilesLocal();
     void AddSideSubtitles();
     void LeaveOutLargePictures();
 
@@ -290,6 +294,9 @@ private:
     // The entry whose lines libmpv's log gives now, as far as its events tell (event loop only): the
     // one started last, or the one whose failed end is being read.
     std::int64_t _eventEntry = 0;
+    // The entries kept to local files (event loop only): local files and the entries of the
+    // playlists they held.
+    std::set<std::int64_t> _localEntries;
 
     // The side files of the file played and the external tracks added to it.
     std::mutex _sideFilesMutex;

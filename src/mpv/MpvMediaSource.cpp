@@ -23,6 +23,12 @@ bool IsPeerStreamAddress(std::string_view address) {
     return !authority.empty() && authority.front() != ':';
 }
 
+bool IsLocalFileAddress(std::string_view address) {
+    if (address.empty() || address == "-") return false;
+    const auto length = core::UrlSchemePrefixLength(address);
+    return length == 0 || core::ToLowerAscii(address.substr(0, length)) == "file://";
+}
+
 void RequirePeerStreamAddress(std::string_view address) {
     if (IsPeerStreamAddress(address)) return;
     const auto length = core::UrlSchemeLength(address);

@@ -24,6 +24,11 @@ bool IsPeerStreamAddress(std::string_view address);
 // the scheme only, the address may carry a token.
 void RequirePeerStreamAddress(std::string_view address);
 
+// Whether libmpv reads the address as a file of this machine: a path (no "scheme://" before it, not
+// "-" for standard input) or a file:// address. Such a file plays local bytes only: MpvClient and the
+// external mpv keep whatever it names (playlists, HLS, concatenations, EDL, SDP) to local files.
+bool IsLocalFileAddress(std::string_view address);
+
 // Payload of MpvPlayer::trackUpdated.
 struct MpvTrackUpdatedEventArgs {
     std::vector<MpvTrackInfo> Tracks;

@@ -364,11 +364,19 @@ std::string ExternalPlayerViewModel::RuntimeFolder() {
 }
 
 std::vector<std::string> ExternalPlayerViewModel::BuildArguments(const std::string& socketPath, const std::string& title,
-                                                                 const std::vector<std::string>& extra) {
+                                                                 const std::vector<std::string>& extra, bool localFile) {
     std::vector<std::string> args = {"--idle=yes", "--force-window=immediate", "--keep-open=no"};
     if (!title.empty()) args.push_back("--title=" + title);
     args.push_back("--input-ipc-server=" + socketPath);
     args.insert(args.end(), extra.begin(), extra.end());
+    if (localFile) {
+        // This mpv plays the one local file and what it names, which must be local too (see
+        // MpvClient::KeepLocalFilesLocal): FFmpeg's protocols, through which mpv reaches every
+        // network address (a playlist's entries included), are kept to "file" for the whole
+        // process, and youtube-dl, which would fetch an entry's address itself, is off.
+        args.insert(args.end(), {"--demuxer-lavf-o-append=protocol_whitelist=file",
+                                 "--stream-lavf-o-append=protocol_whitelist=file", "--ytdl=no"});
+    }
     return args;
 }
 
@@ -439,7 +447,8 @@ QCoro::Task<> ExternalPlayerViewModel::InitializeAsync(MediaSnapshotPtr snapshot
     }
 
     QStringList arguments;
-    for (const auto& a : BuildArguments(_socketPath, source.Title, _services.ExtraArguments))
+    for (const auto& a :
+         BuildArguments(_socketPath, source.Title, _services.ExtraArguments, mpv::IsLocalFileAddress(source.Url)))
         arguments << QString::fromStdString(a);
     _pictureScript = (std::filesystem::path(folder) / (_socketName + "-pictures.lua")).string();
     {

@@ -60,9 +60,11 @@ public:
     QString Title() const { return _title; }
     QProcess* Process() const { return _process.get(); }
     bool IsDisposed() const { return _disposed; }
-    // The command-line arguments of a start: no secrets, no file (that is loaded over IPC).
+    // The command-line arguments of a start: no secrets, no file (that is loaded over IPC). For a
+    // local file (mpv::IsLocalFileAddress), options that keep it and whatever it names to local
+    // files, after the extra ones.
     static std::vector<std::string> BuildArguments(const std::string& socketPath, const std::string& title,
-                                                   const std::vector<std::string>& extra);
+                                                   const std::vector<std::string>& extra, bool localFile = false);
     // The folder of the IPC sockets, created with mode 0700.
     static std::string RuntimeFolder();
 

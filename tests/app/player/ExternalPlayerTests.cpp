@@ -25,8 +25,10 @@
 #include "app/sources/smb/SmbMediaSourceResolver.h"
 #include "app/player/ExternalPlayerViewModel.h"
 #include "app/player/MpvIpcClient.h"
+#include "support/CallingOutFiles.h"
 #include "support/LoopbackServer.h"
 #include "support/SelfSignedCertificate.h"
+#include "support/SilentListener.h"
 #include "support/TempHome.h"
 #include "support/EventDrain.h"
 #include "support/ScopedEnv.h"
@@ -406,6 +408,56 @@ TEST(ExternalPlayerTest, RealMpvLeavesOutAGiantCoverAndPlaysTheMusic) {
         player.Close();
         ASSERT_TRUE(WaitFor([&] { return mpv.Removed; }, std::chrono::seconds(5)));
         EXPECT_FALSE(std::filesystem::exists(socket.string() + "-pictures.lua"));
+    }
+}
+
+// Debian's mpv handed a local file plays local bytes only: whatever the file names (a playlist's
+// entries, HLS segments, a concatenation's or an EDL file's parts, an SDP's stream) stays unopened
+// unless it is a local file, and a local playlist of local files plays.
+TEST(ExternalPlayerTest, RealMpvNeverOpensTheAddressesALocalFileNames) {
+    rz::test::TempHome home;
+    rz::test::TempDir dir;
+    const auto timeout = std::chrono::milliseconds(2000);
+    for (std::size_t i = 0; i < rz::test::CallingOutFileCount; ++i) {
+        // A listener of its own: a connection waits on it for good.
+        rz::test::SilentListener listener;
+        const int udp = rz::test::FreeUdpPort();
+        const auto file = rz::test::WriteCallingOutFiles(dir.Path(), listener.Port(), udp, PlayerFixtures::Get().Long1).at(i);
+        SCOPED_TRACE(file.Name);
+        const std::string name = "rz-local-" + std::to_string(::getpid()) + "-" + file.Name;
+        SettingsToolkit::WriteLocalSetting(SettingNames::CustomMpvIpcServerName, name);
+        RealMpv mpv;
+        mpv.Services.LaunchTimeout = std::chrono::seconds(60);
+        ExternalPlayerViewModel player(mpv.Services);
+        auto snapshot = std::make_shared<MediaSnapshot>();
+        snapshot->Path = (dir.Path() / file.Name).string();
+        snapshot->Name = file.Name;
+        auto task = player.InitializeAsync(snapshot);
+        MpvIpcClient ipc;
+        const auto socket = std::filesystem::path(ExternalPlayerViewModel::RuntimeFolder()) / name;
+        ASSERT_TRUE(ipc.Connect(socket.string(), Clock::now() + std::chrono::seconds(10)));
+        // Done once mpv holds an entry and has nothing left to play, or once it plays.
+        auto ask = [&](const char* property) {
+            try {
+                return ipc.Request(nlohmann::json::array({"get_property", property}), timeout);
+            } catch (const std::exception&) {
+                return nlohmann::json();
+            }
+        };
+        const bool done = WaitFor(
+            [&] {
+                if (!mpv.Reports->empty()) return true;
+                const auto count = ask("playlist-count");
+                return count.is_number() && count.get<int>() > 0 && ask("idle-active") == nlohmann::json(true);
+            },
+            std::chrono::seconds(20));
+        EXPECT_TRUE(done) << "mpv neither played nor gave up";
+        EXPECT_EQ(!mpv.Reports->empty(), file.Plays);
+        EXPECT_FALSE(rz::test::IsUdpPortBound(udp)) << "mpv listens on the port the file names";
+        ipc.Close();
+        player.Close();
+        ASSERT_TRUE(WaitFor([&] { return mpv.Removed; }, std::chrono::seconds(5)));
+        EXPECT_FALSE(listener.WasReached()) << "mpv opened an address the file names";
     }
 }
 
