@@ -140,10 +140,22 @@ double Finite(double v) {
     return std::isfinite(v) ? v : 0.0;
 }
 
+// How long the store waits for another program's lock (its reads and writes block meanwhile).
+constexpr int BusyMilliseconds = 10'000;
+
+// Copies the write-ahead log into the database and empties it; false when a reader in another
+// connection holds it up, after waiting `wait` for it.
+bool TruncateLog(SQLite::Database& db, int wait) {
+    sqlite3* handle = db.getHandle();
+    sqlite3_busy_timeout(handle, wait);
+    const int done = sqlite3_wal_checkpoint_v2(handle, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_timeout(handle, BusyMilliseconds);
+    return done == SQLITE_OK;
+}
+
 // A write to the configurations, whose settings hold passwords and sign-ins: what it frees is zeroed
-// (secure_delete) and, once it is committed, the write-ahead log is copied into the database and
-// emptied, so that no earlier copy of a row stays readable in either file. Open it before the
-// write's transaction.
+// (secure_delete), and once it is committed the write-ahead log is emptied (CoreDataService::EmptyLog),
+// so that no earlier copy of a row stays readable in either file. Open it before the write's transaction.
 class ScrubbedWrite {
 public:
     explicit ScrubbedWrite(SQLite::Database& db) : _db(db) { _db.exec("PRAGMA secure_delete=ON"); }
@@ -156,18 +168,13 @@ public:
     ScrubbedWrite(const ScrubbedWrite&) = delete;
     ScrubbedWrite& operator=(const ScrubbedWrite&) = delete;
 
-    // After the commit. The write stands whether or not the log can be emptied now; the next
-    // scrubbed write (or the last connection's close) empties it.
-    void Checkpoint() {
-        try {
-            _db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
-        } catch (const SQLite::Exception&) {
-        }
-    }
-
 private:
     SQLite::Database& _db;
 };
+
+// The user_version of a store whose free pages hold nothing a version before secure_delete left
+// there: older files are vacuumed once when they are first opened.
+constexpr int ScrubbedFileVersion = 1;
 
 }  // namespace
 
@@ -176,7 +183,30 @@ CoreDataService::CoreDataService(DataProtector protector) {
         throw std::invalid_argument("The data store needs both functions of its protector.");
     _tables = std::make_unique<Tables>(std::move(protector));
 }
-CoreDataService::~CoreDataService() = default;
+CoreDataService::~CoreDataService() {
+    {
+        std::lock_guard lock(_mutex);
+        _stopping = true;
+    }
+    _retryWake.notify_all();
+    if (_logRetry.joinable()) _logRetry.join();
+}
+
+void CoreDataService::EmptyLog() {
+    if (!_db || TruncateLog(*_db, 100)) return;
+    // A reader of another program holds the log: tried again until it lets go, for a bounded time.
+    _retryUntil = std::chrono::steady_clock::now() + LogRetryTime;
+    if (_retrying) return;
+    if (_logRetry.joinable()) _logRetry.join();  // it has ended: it cleared _retrying under the lock
+    _retrying = true;
+    _logRetry = std::thread([this] {
+        std::unique_lock lock(_mutex);
+        while (!_retryWake.wait_for(lock, LogRetryPause, [this] { return _stopping; })) {
+            if (!_db || TruncateLog(*_db, 0) || std::chrono::steady_clock::now() >= _retryUntil) break;
+        }
+        _retrying = false;
+    });
+}
 
 bool CoreDataService::IsInitialized() const {
     std::lock_guard lock(_mutex);
@@ -211,12 +241,14 @@ void CoreDataService::InitializeAsync(const fs::path& path, bool force) {
     }
     _db = std::move(db);
     _initialized = true;
+    // The rebuild's copy of the file goes from the log too.
+    EmptyLog();
 }
 
 std::unique_ptr<SQLite::Database> CoreDataService::OpenFile(const fs::path& path) {
     CreateFileIfMissing(path);
     auto db = std::make_unique<SQLite::Database>(path.string(), SQLite::OPEN_READWRITE);
-    db->setBusyTimeout(10000);
+    db->setBusyTimeout(BusyMilliseconds);
     {
         SQLite::Transaction tx(*db);
         for (const TableInfo* t : {&_tables->Configs, &_tables->Histories, &_tables->Materials, &_tables->Caches,
@@ -226,6 +258,20 @@ std::unique_ptr<SQLite::Database> CoreDataService::OpenFile(const fs::path& path
     }
     db->exec("PRAGMA journal_mode=WAL");
     db->exec("PRAGMA synchronous=NORMAL");
+    // A danmaku cache of tens of megabytes passes through the log: once copied into the database,
+    // the log does not keep that size.
+    db->exec("PRAGMA journal_size_limit=" + std::to_string(4 << 20));
+    if (db->execAndGet("PRAGMA user_version").getInt() < ScrubbedFileVersion) {
+        // Written before secure_delete: its free pages may still hold removed settings. Rebuilt once
+        // (the version stays readable to older programs); one that cannot be rebuilt now (a full
+        // disk, another program's reader) opens as it is and is tried again at the next opening.
+        try {
+            db->exec("VACUUM");
+            db->exec("PRAGMA user_version = " + std::to_string(ScrubbedFileVersion));
+            TruncateLog(*db, 100);
+        } catch (const SQLite::Exception&) {
+        }
+    }
     return db;
 }
 
@@ -297,6 +343,7 @@ void CoreDataService::Upsert(const TableInfo& table, const std::vector<const R*>
     if (known->second) {
         for (const R* r : records) {
             auto& upsert = Prepared(upsertSql);
+            BoundRecord bound(upsert);
             BindRecord(upsert, 1, r, table, true);
             upsert.exec();
         }
@@ -306,10 +353,12 @@ void CoreDataService::Upsert(const TableInfo& table, const std::vector<const R*>
     const std::string updateSql = "UPDATE " + Q(table.Name) + " SET " + set + " WHERE " + Q(table.Key().Name) + " IS ?";
     for (const R* r : records) {
         auto& update = Prepared(updateSql);
+        BoundRecord boundUpdate(update);
         BindRecord(update, 1, r, table, false);
         BindKey(update, nonKey + 1, r, table);
         if (update.exec() > 0) continue;
         auto& insert = Prepared(insertSql);
+        BoundRecord boundInsert(insert);
         BindRecord(insert, 1, r, table, true);
         insert.exec();
     }
@@ -358,7 +407,7 @@ void CoreDataService::ReplaceTablesAsync(const ReplacementSet& set, const std::f
     if (set.IconSources) ReplaceRows(_tables->Icons, *set.IconSources);
     if (beforeCommit) beforeCommit();
     tx.commit();
-    if (scrubbed) scrubbed->Checkpoint();
+    if (scrubbed) EmptyLog();
 }
 
 AllData CoreDataService::GetAllDataAsync() {
@@ -410,7 +459,7 @@ void CoreDataService::AddOrUpdateConnectorConfigAsync(const ConnectorConfig& con
     std::lock_guard lock(_mutex);
     ScrubbedWrite scrubbed(Db());
     Upsert<ConnectorConfig>(_tables->Configs, {&config});
-    scrubbed.Checkpoint();
+    EmptyLog();
 }
 
 void CoreDataService::DeleteConnectorConfigAsync(const ConnectorConfig& config) {
@@ -419,14 +468,14 @@ void CoreDataService::DeleteConnectorConfigAsync(const ConnectorConfig& config) 
     SQLite::Statement st(Db(), "DELETE FROM \"ConnectorConfig\" WHERE \"Id\" IS ?");
     BindKey(st, 1, &config, _tables->Configs);
     st.exec();
-    scrubbed.Checkpoint();
+    EmptyLog();
 }
 
 void CoreDataService::OverrideConnectorConfigsAsync(const std::vector<ConnectorConfig>& configs) {
     std::lock_guard lock(_mutex);
     ScrubbedWrite scrubbed(Db());
     ReplaceAll(_tables->Configs, configs);
-    scrubbed.Checkpoint();
+    EmptyLog();
 }
 
 std::vector<OnlineIconSource> CoreDataService::GetOnlineIconSourcesAsync() {

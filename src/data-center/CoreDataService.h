@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -8,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -78,8 +81,13 @@ public:
 // The DetailJson of a configuration is protected at rest with the protector and read back as plain text.
 // A write to the configurations zeroes what it frees and empties the write-ahead log once committed:
 // settings it removed (a sign-out's tokens) are gone from the files at once, not at the next close.
+// When another program's reader holds the log, emptying it is tried again every LogRetryPause for
+// LogRetryTime. A file written by a version that did not zero is rebuilt (VACUUM) once when opened.
 class CoreDataService {
 public:
+    static constexpr std::chrono::milliseconds LogRetryPause{250};
+    static constexpr std::chrono::seconds LogRetryTime{120};
+
     // Throws std::invalid_argument when a function of the protector is missing.
     explicit CoreDataService(DataProtector protector);
     ~CoreDataService();
@@ -171,6 +179,9 @@ private:
     void Delete(const TableInfo& table, const std::string& where, auto&&... args);
     // A statement prepared once per opened database, reset for its next use.
     SQLite::Statement& Prepared(const std::string& sql);
+    // Under the lock, after a commit: empties the write-ahead log now or, when a reader holds it,
+    // from the retrying thread.
+    void EmptyLog();
 
     mutable std::mutex _mutex;
     std::filesystem::path _path;
@@ -182,6 +193,11 @@ private:
     std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> _statements;
     // Per table: whether its key takes an upsert (a table of an older file may lack the key's constraint).
     std::unordered_map<std::string, bool> _upserts;
+    // The thread that empties a log held by another program's reader (under _mutex).
+    std::condition_variable _retryWake;
+    std::chrono::steady_clock::time_point _retryUntil;
+    bool _retrying = false, _stopping = false;
+    std::thread _logRetry;
 };
 
 }  // namespace rz::data

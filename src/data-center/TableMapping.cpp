@@ -43,12 +43,25 @@ T* Member(const json::Field& f, void* record) {
     return static_cast<T*>(f.Ptr(record));
 }
 
+// A plain text is bound where it lies (a danmaku cache is tens of megabytes): the record outlives
+// the statement's step, and the store clears the bindings before the record goes (BoundRecord).
 void BindText(SQLite::Statement& st, int i, const std::string& value, const ColumnInfo& c, const TableInfo& t) {
     if (t.Protect && t.IsProtected(c.Name))
         st.bind(i, t.Protect(c.Name, value));
     else
-        st.bind(i, value);
+        st.bindNoCopy(i, value);
 }
+
+}  // namespace
+
+BoundRecord::~BoundRecord() {
+    try {
+        _st.clearBindings();
+    } catch (const SQLite::Exception&) {
+    }
+}
+
+namespace {
 
 void BindValue(SQLite::Statement& st, int i, const void* record, const ColumnInfo& c, const TableInfo& t) {
     const json::Field& f = *c.Field;

@@ -56,9 +56,21 @@ std::string ColumnDefinition(const ColumnInfo& column);
 void EnsureTable(SQLite::Database& db, const TableInfo& table);
 
 // Binds the record's values to the statement's parameters first..first+columns-1 in column order,
-// skipping the key when withKey is false.
+// skipping the key when withKey is false. Plain texts are bound without a copy: clear the bindings
+// (BoundRecord) before the record goes.
 void BindRecord(SQLite::Statement& st, int first, const void* record, const TableInfo& table, bool withKey);
 void BindKey(SQLite::Statement& st, int index, const void* record, const TableInfo& table);
+// Clears the statement's bindings when it goes out of scope, however the step ended.
+class BoundRecord {
+public:
+    explicit BoundRecord(SQLite::Statement& st) : _st(st) {}
+    ~BoundRecord();
+    BoundRecord(const BoundRecord&) = delete;
+    BoundRecord& operator=(const BoundRecord&) = delete;
+
+private:
+    SQLite::Statement& _st;
+};
 
 // Reads a row selected with SelectColumns(table) into a fresh record.
 void ReadRow(SQLite::Statement& st, void* record, const TableInfo& table);

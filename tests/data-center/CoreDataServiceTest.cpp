@@ -446,6 +446,80 @@ TEST_F(CoreDataServiceTest, RemovedSettingsLeaveTheFilesAtOnce) {
         }
 }
 
+namespace {
+bool FileHolds(const std::filesystem::path& file, const std::string& text) {
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) return false;
+    return rz::test::ReadFile(file).find(text) != std::string::npos;
+}
+void InsertInClear(const std::filesystem::path& path, const std::string& id, const std::string& detail) {
+    SQLite::Database old(path.string(), SQLite::OPEN_READWRITE);
+    old.exec("PRAGMA secure_delete=OFF");
+    SQLite::Statement insert(old, R"(INSERT INTO "ConnectorConfig" ("Id", "Type", "DetailJson") VALUES (?, ?, ?))");
+    insert.bind(1, id);
+    insert.bind(2, static_cast<std::int64_t>(ConnectorType::BiliBili));
+    insert.bind(3, detail);
+    insert.exec();
+}
+std::string TokenDetail(const std::string& token) {
+    std::string detail = R"({"Token":")";
+    while (detail.size() < 20000) detail += token;
+    return detail + R"("})";
+}
+}  // namespace
+
+// Another program reading the store holds the write-ahead log: the removed settings leave it once
+// the reader lets go, with no later write.
+TEST_F(CoreDataServiceTest, RemovedSettingsLeaveTheLogOnceAReaderLetsGo) {
+    const std::string token = "held-token-";
+    InsertInClear(path, "old", TokenDetail(token));
+    const auto wal = path.string() + "-wal";
+    SQLite::Database reader(path.string(), SQLite::OPEN_READONLY);
+    reader.exec("BEGIN");
+    SQLite::Statement read(reader, R"(SELECT count(*) FROM "ConnectorConfig")");
+    ASSERT_TRUE(read.executeStep());
+    store.DeleteConnectorConfigAsync(Config("old"));
+    ASSERT_TRUE(FileHolds(path, token) || FileHolds(wal, token)) << "the reader did not hold the log";
+    read.reset();
+    reader.exec("COMMIT");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((FileHolds(path, token) || FileHolds(wal, token)) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(FileHolds(path, token));
+    EXPECT_FALSE(FileHolds(wal, token));
+    EXPECT_FALSE(store.GetConnectorConfigByIdAsync("old"));
+}
+
+// A store an older version wrote without zeroing keeps removed settings in its free pages: it is
+// rebuilt once when first opened, and what it holds still reads.
+TEST(CoreDataServiceScrubTest, AStoreOfAnOlderVersionIsRebuiltOnceWhenOpened) {
+    rz::test::TempHome home;
+    const auto path = home.Path() / "local" / "core.sqlite";
+    const std::string token = "freed-token-";
+    {
+        CoreDataService made{rz::test::UserDataProtector()};
+        made.InitializeAsync(path);
+    }
+    InsertInClear(path, "kept", R"({"Password":"kept"})");
+    InsertInClear(path, "old", TokenDetail(token));
+    {
+        SQLite::Database old(path.string(), SQLite::OPEN_READWRITE);
+        old.exec("PRAGMA secure_delete=OFF");
+        old.exec(R"(DELETE FROM "ConnectorConfig" WHERE "Id" = 'old')");
+        old.exec("PRAGMA user_version = 0");
+    }
+    ASSERT_TRUE(FileHolds(path, token)) << "the older version's free pages hold nothing";
+    CoreDataService store{rz::test::UserDataProtector()};
+    store.InitializeAsync(path);
+    EXPECT_FALSE(FileHolds(path, token));
+    EXPECT_FALSE(FileHolds(path.string() + "-wal", token));
+    auto kept = store.GetConnectorConfigByIdAsync("kept");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->DetailJson, R"({"Password":"kept"})");
+    SQLite::Database check(path.string(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(check.execAndGet("PRAGMA user_version").getInt(), 1);
+}
+
 TEST_F(CoreDataServiceTest, ConcurrentWriters) {
     std::vector<std::thread> threads;
     std::atomic<int> failures{0};
