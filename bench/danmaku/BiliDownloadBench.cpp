@@ -2,7 +2,8 @@
 // bound: a fake gRPC server on 127.0.0.1 (a child process, so that its replies weigh nothing here)
 // answers every segment of a two-hour part with the same oversized reply, of one-character and of
 // 200-character comments. Prints, per kind, the peak resident memory of the download above the
-// process's start, what was kept, and the peak of reading the kept cache back as the player does.
+// process's start, what was kept, the peak of storing it in the data store (and the sizes of the
+// store's files after), and the peak of reading the kept cache back from the store as the player does.
 #include <httplib.h>
 
 #include <signal.h>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -20,6 +22,7 @@
 #include "clients/bilibili/core/BiliHttpClient.h"
 #include "clients/bilibili/core/BiliServices.h"
 #include "core/HttpClient.h"
+#include "data-center/CoreDataService.h"
 #include "danmaku/engine/DanmakuParser.h"
 #include "danmaku/sources/BiliDanmakuSearcher.h"
 #include "support/LoopbackServer.h"
@@ -109,8 +112,8 @@ Server StartServer(std::size_t segmentBytes, std::size_t textSize) {
 int main(int argc, char** argv) {
     const std::size_t segmentMb = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 60;
     const long start = Kilobytes("VmRSS");
-    std::printf("segments of %zu MB, 20 of them (a two-hour part), bound %zu MiB and %zu comments\n", segmentMb,
-                danmaku::BiliDownloadLimits{}.Bytes >> 20, danmaku::BiliDownloadLimits{}.Comments);
+    std::printf("segments of %zu MB, 20 of them (a two-hour part), bound %zu MiB\n", segmentMb,
+                danmaku::BiliDownloadLimits{}.Bytes >> 20);
     for (std::size_t textSize : {std::size_t{1}, std::size_t{200}}) {
         auto server = StartServer(segmentMb << 20, textSize);
         auto client = std::make_shared<bilibili::BiliHttpClient>(core::HttpClient::Create(), [port = server.Port] {
@@ -137,26 +140,50 @@ int main(int argc, char** argv) {
             std::printf("%zu-character comments: nothing kept\n", textSize);
             return 1;
         }
-        const std::string items = cache->ItemsJson.value_or("[]");
-        cache.reset();
-        ResetPeak();
-        const long reopenBefore = Kilobytes("VmRSS");
-        std::size_t drawn = 0, kept = 0;
+        // Stored as the linker stores it, the cache still held.
+        char folder[] = "/tmp/rz-bili-bench-XXXXXX";
+        if (!::mkdtemp(folder)) return 2;
+        const std::string file = std::string(folder) + "/core.sqlite";
+        std::size_t kept = 0, drawn = 0, cacheBytes = cache->ItemsJson.value_or("").size();
+        long storeBefore = 0, storePeak = 0, reopenBefore = 0, reopenPeak = 0;
+        std::uintmax_t databaseBytes = 0, logBytes = 0;
         {
-            auto list = json::Read<json::List<data::DanmakuItem>>(items, json::AppContract);
-            std::vector<data::DanmakuItem> stored;
-            if (list)
-                for (auto& i : *list)
-                    if (i) stored.push_back(std::move(*i));
-            list.reset();
-            kept = stored.size();
-            drawn = danmaku::DanmakuParser::FromStored(stored, true).size();
+            auto same = [](std::string_view text) { return std::string(text); };
+            data::CoreDataService store(data::DataProtector{same, same});
+            store.InitializeAsync(file);
+            ResetPeak();
+            storeBefore = Kilobytes("VmRSS");
+            store.SaveDanmakuCacheAsync(*cache);
+            storePeak = Kilobytes("VmHWM");
+            std::error_code error;
+            databaseBytes = std::filesystem::file_size(file, error);
+            logBytes = std::filesystem::file_size(file + "-wal", error);
+            if (error) logBytes = 0;
+            const std::string id = *cache->Id;
+            cache.reset();
+            ResetPeak();
+            reopenBefore = Kilobytes("VmRSS");
+            {
+                auto read = store.GetDanmakuCacheAsync(id);
+                auto list = json::Read<json::List<data::DanmakuItem>>(read->ItemsJson.value_or("[]"), json::AppContract);
+                read.reset();
+                std::vector<data::DanmakuItem> stored;
+                if (list)
+                    for (auto& i : *list)
+                        if (i) stored.push_back(std::move(*i));
+                list.reset();
+                kept = stored.size();
+                drawn = danmaku::DanmakuParser::FromStored(stored, true).size();
+            }
+            reopenPeak = Kilobytes("VmHWM");
         }
-        const long reopenPeak = Kilobytes("VmHWM");
+        std::filesystem::remove_all(folder);
         std::printf("%3zu-character comments: download peak %.0f MB above its start (%.0f MB above the process's), %.1f s; "
-                    "kept %zu comments, cache %.1f MB; reading it back: peak %.0f MB above, %zu drawn (repeats folded)\n",
+                    "kept %zu comments, cache %.1f MB; storing it: peak %.0f MB above, database %.0f MB and its log "
+                    "%.0f MB; reading it back: peak %.0f MB above, %zu drawn (repeats folded)\n",
                     textSize, (downloadPeak - before) / 1024.0, (downloadPeak - start) / 1024.0, seconds, kept,
-                    items.size() / 1048576.0, (reopenPeak - reopenBefore) / 1024.0, drawn);
+                    cacheBytes / 1048576.0, (storePeak - storeBefore) / 1024.0, databaseBytes / 1e6, logBytes / 1e6,
+                    (reopenPeak - reopenBefore) / 1024.0, drawn);
     }
     return 0;
 }

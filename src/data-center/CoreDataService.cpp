@@ -612,6 +612,9 @@ std::optional<DanmakuCache> CoreDataService::GetDanmakuCacheAsync(const std::str
 void CoreDataService::SaveDanmakuCacheAsync(const DanmakuCache& cache) {
     std::lock_guard lock(_mutex);
     Upsert<DanmakuCache>(_tables->Caches, {&cache});
+    // Tens of megabytes went through the log and are in the database by now: the log does not keep
+    // them until the next write (one a reader holds is left to it).
+    TruncateLog(Db(), 0);
 }
 
 void CoreDataService::DeleteDanmakuCacheAsync(const std::string& cacheId) {

@@ -1,9 +1,12 @@
 #include "danmaku/sources/BiliDanmakuSearcher.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <future>
 #include <limits>
 #include <mutex>
@@ -92,35 +95,30 @@ public:
         auto& segment = _segments[index];
         if (segment.Full) return false;
         // The list's brackets, less the separator of one comment.
-        std::size_t bytes = ListOpen.size() + ListClose.size() - ListSeparator.size(), comments = 0;
-        for (std::size_t i = 0; i <= index; ++i) {
-            bytes += _segments[i].Bytes();
-            comments += _segments[i].Entries.size();
-        }
-        if (comments + 1 > _limits.Comments || bytes + json.size() + ListSeparator.size() > _limits.Bytes) {
+        std::size_t bytes = ListOpen.size() + ListClose.size() - ListSeparator.size();
+        for (std::size_t i = 0; i <= index; ++i) bytes += _segments[i].Bytes();
+        if (bytes + json.size() + ListSeparator.size() > _limits.Bytes) {
             FillFrom(index);
             return false;
         }
-        segment.Append(start, json);
+        if (!segment.Append(start, json)) return true;  // skipped, as one past MaxDanmakuBytes is
         bytes += json.size() + ListSeparator.size();
-        ++comments;
         // The later segments give way, their last comments first.
         for (std::size_t j = index + 1; j < _segments.size(); ++j) {
             auto& later = _segments[j];
-            std::size_t keep = later.Entries.size();
+            std::size_t keep = later.Count;
             std::size_t laterBytes = later.Bytes();
-            while (keep > 0 && (comments + keep > _limits.Comments || bytes + laterBytes > _limits.Bytes)) {
+            while (keep > 0 && bytes + laterBytes > _limits.Bytes) {
                 --keep;
-                laterBytes -= later.Entries[keep].Length + ListSeparator.size();
+                laterBytes -= later.At(keep).Length + ListSeparator.size();
             }
-            if (keep < later.Entries.size()) {
+            if (keep < later.Count) {
                 later.TrimTo(keep);
                 FillFrom(j);
                 break;
             }
             if (later.Full) break;  // none after it holds anything
             bytes += laterBytes;
-            comments += keep;
         }
         return true;
     }
@@ -132,7 +130,9 @@ public:
         std::exception_ptr FirstFailure;
         bool Cut = false;
     };
-    // The kept comments in time order (equal starts in the order they came) as one ItemsJson.
+    // The kept comments in time order (equal starts in the order they came) as one ItemsJson. A block
+    // goes as soon as its last comment is copied: comments come mostly in time order, so the list
+    // grows while the blocks go, and the two seldom hold the bound together.
     Kept Finish() {
         std::lock_guard lock(_mutex);
         Kept kept;
@@ -141,24 +141,28 @@ public:
             std::uint32_t Segment;
             std::uint32_t Entry;
         };
+        std::size_t count = 0, bytes = ListOpen.size() + ListClose.size();
+        for (const auto& segment : _segments) {
+            count += segment.Count;
+            bytes += segment.Bytes();
+        }
         std::vector<Ref> order;
-        std::size_t bytes = ListOpen.size() + ListClose.size();
+        order.reserve(count);
         for (std::size_t i = 0; i < _segments.size(); ++i) {
-            const auto& segment = _segments[i];
+            auto& segment = _segments[i];
             kept.Failed.push_back(segment.Failure != nullptr);
             if (segment.Failure && !kept.FirstFailure) kept.FirstFailure = segment.Failure;
             if (segment.Full && !segment.Failure) kept.Cut = true;
-            for (std::size_t e = 0; e < segment.Entries.size(); ++e)
-                order.push_back({segment.Entries[e].Start, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(e)});
-            bytes += segment.Bytes();
+            for (std::size_t e = 0; e < segment.Count; ++e)
+                order.push_back({segment.At(e).Start, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(e)});
         }
         std::stable_sort(order.begin(), order.end(), [](const Ref& a, const Ref& b) { return a.Start < b.Start; });
         kept.ItemsJson.reserve(bytes);
         for (const auto& ref : order) {
-            const auto& segment = _segments[ref.Segment];
-            const auto& entry = segment.Entries[ref.Entry];
+            auto& segment = _segments[ref.Segment];
+            const auto entry = segment.At(ref.Entry);
             kept.ItemsJson += kept.ItemsJson.empty() ? ListOpen : ListSeparator;
-            kept.ItemsJson.append(segment.Blocks[entry.Block], entry.Offset, entry.Length);
+            segment.CopyOut(entry, kept.ItemsJson);
         }
         kept.ItemsJson += order.empty() ? std::string_view("[]") : ListClose;
         kept.Comments = order.size();
@@ -167,46 +171,93 @@ public:
     }
 
 private:
-    // A segment's comments in blocks of about a mebibyte, which grow no further once full: what a
-    // segment holds is what it keeps, without the spare room of a string that doubles.
+    // A mebibyte mapped on its own: it goes back to the system the moment it is dropped, whichever
+    // thread filled it (freed malloc memory would stay in that thread's arena).
+    class Chunk {
+    public:
+        static constexpr std::size_t Size = std::size_t{1} << 20;
+        Chunk() : _data(::mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)) {
+            if (_data == MAP_FAILED) throw std::bad_alloc();
+        }
+        Chunk(Chunk&& other) noexcept : _data(std::exchange(other._data, nullptr)) {}
+        Chunk& operator=(Chunk&& other) noexcept {
+            std::swap(_data, other._data);
+            return *this;
+        }
+        ~Chunk() {
+            if (_data) ::munmap(_data, Size);
+        }
+        char* Data() const { return static_cast<char*>(_data); }
+
+    private:
+        void* _data;
+    };
+
+    // A segment's comments: their stored forms packed in chunks, and their places in chunks of
+    // entries. What a segment holds is what it keeps, without the spare room of a buffer that doubles.
     struct Segment {
-        static constexpr std::size_t BlockSize = std::size_t{1} << 20;
         struct Entry {
             std::int32_t Start;
             std::uint32_t Block;
             std::uint32_t Offset;
             std::uint32_t Length;
         };
-        std::vector<std::string> Blocks;
-        std::vector<Entry> Entries;
+        static constexpr std::size_t EntriesPerChunk = Chunk::Size / sizeof(Entry);
+
+        struct Block {
+            Chunk Bytes;
+            std::size_t Used = 0;
+            std::size_t Unread = 0;  // its comments Finish has not copied yet
+        };
+        std::vector<Block> Blocks;
+        std::vector<Chunk> EntryChunks;
+        std::size_t Count = 0;
         std::size_t JsonBytes = 0;
         bool Full = false;
         std::exception_ptr Failure;
 
         // The bytes the segment adds to ItemsJson, a separator for each comment.
-        std::size_t Bytes() const { return JsonBytes + Entries.size() * ListSeparator.size(); }
-        void Append(std::int32_t start, const std::string& json) {
-            if (Blocks.empty() || Blocks.back().size() + json.size() > Blocks.back().capacity()) {
-                Blocks.emplace_back();
-                Blocks.back().reserve(std::max(BlockSize, json.size()));
-            }
+        std::size_t Bytes() const { return JsonBytes + Count * ListSeparator.size(); }
+        Entry& At(std::size_t e) const {
+            return reinterpret_cast<Entry*>(EntryChunks[e / EntriesPerChunk].Data())[e % EntriesPerChunk];
+        }
+        // The comment's bytes onto the list; its block goes with its last one.
+        void CopyOut(const Entry& entry, std::string& list) {
+            auto& block = Blocks[entry.Block];
+            list.append(block.Bytes.Data() + entry.Offset, entry.Length);
+            if (--block.Unread == 0) block = Block{};
+        }
+        // False for a stored form larger than a block (no comment within MaxDanmakuBytes is).
+        bool Append(std::int32_t start, const std::string& json) {
+            if (json.size() > Chunk::Size) return false;
+            if (Blocks.empty() || Blocks.back().Used + json.size() > Chunk::Size) Blocks.emplace_back();
+            if (Count % EntriesPerChunk == 0 && Count / EntriesPerChunk == EntryChunks.size()) EntryChunks.emplace_back();
             auto& block = Blocks.back();
-            Entries.push_back({start, static_cast<std::uint32_t>(Blocks.size() - 1),
-                               static_cast<std::uint32_t>(block.size()), static_cast<std::uint32_t>(json.size())});
-            block += json;
+            std::memcpy(block.Bytes.Data() + block.Used, json.data(), json.size());
+            At(Count) = {start, static_cast<std::uint32_t>(Blocks.size() - 1), static_cast<std::uint32_t>(block.Used),
+                         static_cast<std::uint32_t>(json.size())};
+            block.Used += json.size();
+            ++block.Unread;
+            ++Count;
             JsonBytes += json.size();
+            return true;
         }
         void TrimTo(std::size_t entries) {
             if (entries == 0) {
-                std::vector<std::string>().swap(Blocks);
-                std::vector<Entry>().swap(Entries);
-                JsonBytes = 0;
+                std::vector<Block>().swap(Blocks);
+                std::vector<Chunk>().swap(EntryChunks);
+                Count = JsonBytes = 0;
                 return;
             }
-            for (std::size_t e = entries; e < Entries.size(); ++e) JsonBytes -= Entries[e].Length;
-            Entries.resize(entries);
-            Blocks.resize(Entries.back().Block + 1);
-            Blocks.back().resize(Entries.back().Offset + Entries.back().Length);
+            for (std::size_t e = entries; e < Count; ++e) {
+                JsonBytes -= At(e).Length;
+                --Blocks[At(e).Block].Unread;
+            }
+            const Entry last = At(entries - 1);
+            Count = entries;
+            EntryChunks.resize((entries + EntriesPerChunk - 1) / EntriesPerChunk);
+            Blocks.resize(last.Block + 1);
+            Blocks.back().Used = last.Offset + last.Length;
         }
     };
     // The segment and every later one are full; the later ones keep nothing.

@@ -17,11 +17,11 @@ struct BiliSearcherTexts {
     std::string Video = "Video";
 };
 
-// The bound of one item's download and of its cache: a busy two-hour film holds a few hundred thousand
-// comments, some 30 MB as stored.
+// The bound of one item's download and of its cache, in stored bytes (the cache's ItemsJson): a busy
+// two-hour film holds a few hundred thousand comments, some 30 MB as stored. The shortest stored
+// comment takes over a hundred bytes, so the bound also holds the count under 600,000.
 struct BiliDownloadLimits {
-    std::size_t Comments = 1'500'000;
-    std::size_t Bytes = std::size_t{64} << 20;  // the cache's ItemsJson
+    std::size_t Bytes = std::size_t{64} << 20;
 };
 
 // Series (anime and cinema partitions), videos by av/BV id, their episodes and parts (a single-part

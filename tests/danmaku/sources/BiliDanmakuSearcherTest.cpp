@@ -444,9 +444,9 @@ TEST_F(BiliDanmakuSearcherTest, ADownloadStopsAtItsBoundAndKeepsWhatCame) {
         BiliDownloadLimits limits;
         std::size_t kept;
     } cases[] = {
-        {"comments", {7, std::size_t{1} << 30}, 7},
-        {"bytes of four", {1'000'000, four}, 4},
-        {"a byte short of four", {1'000'000, four - 1}, 3},
+        {"bytes of seven", {FirstStored(7).size()}, 7},
+        {"bytes of four", {four}, 4},
+        {"a byte short of four", {four - 1}, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -493,7 +493,7 @@ TEST_F(BiliDanmakuSearcherTest, OversizedSegmentsAreReadOnlyUpToTheBound) {
         res.set_content(bodies.at(static_cast<std::size_t>(request.segment_index() - 1)), "application/grpc");
     });
     const std::size_t bound = std::size_t{1} << 20;
-    searcher->SetLimits({1'000'000, bound});
+    searcher->SetLimits({bound});
     const auto cache = searcher->GetDanmaku(Part(1440), {});
     ASSERT_TRUE(cache);
     EXPECT_TRUE(cache->IsCut);
@@ -505,6 +505,50 @@ TEST_F(BiliDanmakuSearcherTest, OversizedSegmentsAreReadOnlyUpToTheBound) {
         EXPECT_EQ(items[i].Id, std::to_string(100'000 + i)) << "the earliest are kept, the huge one skipped";
         if (items[i].Id != std::to_string(100'000 + i)) break;
     }
+}
+
+// protobuf refuses a comment whose text is not UTF-8: that comment is skipped, the rest of its
+// segment kept, and the download comes whole on every try; a reply broken mid-comment still fails.
+TEST_F(BiliDanmakuSearcherTest, ACommentWhoseTextIsNotUtf8IsSkipped) {
+    auto segment = [](std::initializer_list<std::pair<int, std::string>> comments) {
+        dm::DmSegMobileReply reply;
+        for (const auto& [id, text] : comments) {
+            auto* e = reply.add_elems();
+            e->set_id(id);
+            e->set_progress(id * 1000);
+            e->set_content(text);
+        }
+        return reply.SerializeAsString();
+    };
+    const std::string first = segment({{1, "one"}, {2, "bad \xff\xfe text"}, {3, "three"}});
+    const std::string second = segment({{400, "four"}});
+    server.On("POST", std::string("/") + paths::GrpcDmSegMobile, [&](const httplib::Request& req, httplib::Response& res) {
+        dm::DmSegMobileReq request;
+        request.ParseFromString(req.body.substr(5));
+        res.set_content(BiliHttpClient::Frame(request.segment_index() == 1 ? first : second), "application/grpc");
+    });
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt == 0 ? "first try" : "try again");
+        const auto cache = searcher->GetDanmaku(Part(720), {});
+        ASSERT_TRUE(cache);
+        EXPECT_EQ(cache->FailedParts, 0);
+        std::vector<std::string> ids;
+        for (const auto& item : Items(*cache)) ids.push_back(item.Id.value_or(""));
+        EXPECT_EQ(ids, (std::vector<std::string>{"1", "3", "400"}));
+    }
+    // Cut inside the bad comment's fields: segment 1 is broken, and fails.
+    const auto bad = first.find("bad");
+    ASSERT_NE(bad, std::string::npos);
+    std::string broken = first;
+    broken[bad - 1] = static_cast<char>(0x7F);  // the text's length runs past its comment
+    server.On("POST", std::string("/") + paths::GrpcDmSegMobile, [&](const httplib::Request& req, httplib::Response& res) {
+        dm::DmSegMobileReq request;
+        request.ParseFromString(req.body.substr(5));
+        res.set_content(BiliHttpClient::Frame(request.segment_index() == 1 ? broken : second), "application/grpc");
+    });
+    const auto cache = searcher->GetDanmaku(Part(720), {});
+    ASSERT_TRUE(cache);
+    EXPECT_EQ(cache->FailedParts, 1);
 }
 
 // A fake service whose segments arrive when the test lets them.
@@ -542,7 +586,17 @@ public:
 TEST_F(BiliDanmakuSearcherTest, ALaterSegmentGivesWayToAnEarlierOne) {
     auto service = std::make_shared<OrderedSegments>();
     BiliDanmakuSearcher ordered(search, std::make_shared<PlayerService>(client), service, nullptr);
-    ordered.SetLimits({15, std::size_t{1} << 30});
+    // The bytes of the fifteen earliest: the ten of segment 1 and five of segment 2.
+    std::vector<std::optional<data::DanmakuItem>> earliest;
+    for (int i = 0; i < 15; ++i) {
+        data::DanmakuItem item;
+        item.Id = std::to_string(i < 10 ? 100 + i : 200 + i - 10);
+        item.StartTime = i < 10 ? i * 1000 : (360 + i - 10) * 1000;
+        item.Text = "c";
+        item.Foreground = BiliDanmakuSearcher::ColorText(0);
+        earliest.push_back(item);
+    }
+    ordered.SetLimits({json::Write(json::List<data::DanmakuItem>{std::move(earliest)}, json::AppContract).size()});
     const auto cache = ordered.GetDanmaku(Part(720), {});
     ASSERT_TRUE(cache);
     EXPECT_TRUE(cache->IsCut);

@@ -232,6 +232,44 @@ std::vector<DanmakuInformation> DanmakuService::GetSegmentDanmakus(const std::st
 
 namespace {
 
+// Whether the bytes are whole protobuf fields: each tag with a field number, each varint, fixed
+// value and length within the bytes (what the fields hold is not looked into).
+bool IsWellFramed(std::string_view bytes) {
+    auto varint = [&](std::uint64_t& value) {
+        value = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            if (bytes.empty()) return false;
+            const auto byte = static_cast<unsigned char>(bytes.front());
+            bytes.remove_prefix(1);
+            value |= std::uint64_t(byte & 0x7F) << shift;
+            if (!(byte & 0x80)) return true;
+        }
+        return false;
+    };
+    while (!bytes.empty()) {
+        std::uint64_t tag = 0, value = 0;
+        if (!varint(tag) || (tag >> 3) == 0) return false;
+        switch (tag & 7) {
+        case 0:
+            if (!varint(value)) return false;
+            break;
+        case 1:
+        case 5: {
+            const std::size_t size = (tag & 7) == 1 ? 8 : 4;
+            if (bytes.size() < size) return false;
+            bytes.remove_prefix(size);
+            break;
+        }
+        case 2:
+            if (!varint(value) || value > bytes.size()) return false;
+            bytes.remove_prefix(static_cast<std::size_t>(value));
+            break;
+        default: return false;
+        }
+    }
+    return true;
+}
+
 // Splits a DmSegMobileReply's bytes, as they arrive, into its elements (field 1, each a DanmakuElem)
 // and skips its other fields without keeping them.
 class ElementSplitter {
@@ -340,9 +378,14 @@ void DanmakuService::ReadSegmentDanmakus(const std::string& aid, const std::stri
     std::optional<ElementSplitter> splitter;
     auto element = [&](std::string_view bytes) {
         DanmakuInformation d;
-        if (!_client->Wire().ReadDanmakuElement(bytes, d))
+        if (_client->Wire().ReadDanmakuElement(bytes, d)) {
+            each(std::move(d));
+            return;
+        }
+        // protobuf refuses a whole comment whose text is not UTF-8: that comment is skipped, as an
+        // oversized one is. A broken one is a broken reply.
+        if (!IsWellFramed(bytes))
             throw BiliGrpcFormatError(std::string("The gRPC reply of ") + paths::GrpcDmSegMobile + " cannot be parsed.");
-        each(std::move(d));
     };
     _client->CallGrpcStream(
         paths::GrpcDmSegMobile, [&] { return _client->Wire().DanmakuSegmentRequest(*pid, *oid, segment); },

@@ -72,7 +72,7 @@ public:
     std::vector<DanmakuInformation> GetSegmentDanmakus(const std::string& aid, const std::string& cid,
                                                        std::int32_t segment, const core::CancelToken& token) override;
     // Reads the reply as it arrives, holding one comment's bytes at a time; a comment larger than
-    // MaxDanmakuBytes (no real one is) is skipped unread.
+    // MaxDanmakuBytes (no real one is) is skipped unread, and one whose texts are not UTF-8 is skipped.
     void ReadSegmentDanmakus(const std::string& aid, const std::string& cid, std::int32_t segment,
                              const std::function<void()>& begin, const std::function<void(DanmakuInformation&&)>& each,
                              const core::CancelToken& token) override;
