@@ -104,14 +104,17 @@ MediaItemPage EmbyMediaServer::GetItems(const MediaItemQuery& query, const core:
         q.SortOrder = query.SortOrder == MediaSortOrder::Descending ? "Descending" : "Ascending";
     }
     q.IsFavorite = query.IsFavorite;
-    if (query.IsPlayed) q.Filters = *query.IsPlayed ? "IsPlayed" : "IsUnplayed";
+    std::vector<std::string> filters;
+    if (query.FavoritesRow) filters.emplace_back("IsFavorite");
+    if (query.IsPlayed) filters.emplace_back(*query.IsPlayed ? "IsPlayed" : "IsUnplayed");
+    q.Filters = Joined(filters);
     q.SearchTerm = NonEmpty(query.SearchTerm);
     q.GenreIds = Joined(query.GenreIds);
     q.TagIds = Joined(query.TagIds);
     q.PersonIds = Joined(query.PersonIds);
     if (!query.Bare) q.Fields = query.Fields.empty() ? std::string(kEmbyListFields) : query.Fields;
     q.EnableImageTypes = NonEmpty(query.ImageTypes);
-    if (!query.Bare) q.EnableUserData = true;
+    if (!query.Bare && !query.FavoritesRow) q.EnableUserData = true;
     return ToPage(emby::ItemsServiceApi(_client).GetUsersByUseridItemsAsync(q, _userId, cancel));
 }
 
@@ -178,8 +181,10 @@ MediaItemPage EmbyMediaServer::GetPeople(FavoritePeople request, std::optional<s
         q.SortBy = "SortName";
         q.SortOrder = "Ascending";
         q.Fields = "PrimaryImageAspectRatio";
+        q.Filters = "IsFavorite";
+    } else {
+        q.IsFavorite = true;
     }
-    q.IsFavorite = true;
     q.UserId = _userId;
     return ToPage(emby::PersonsServiceApi(_client).GetPersonsAsync(q, cancel));
 }

@@ -119,14 +119,20 @@ MediaItemPage JellyfinMediaServer::GetItems(const MediaItemQuery& query, const c
                                                                      : jellyfin::SortOrder::Ascending};
     }
     q.ParentId = OptionalIdOf(query.ParentId);
-    if (query.Bare)
+    const bool episodesOnly = query.Types == std::vector{MediaItemKind::Episode};
+    if (query.FavoritesRow) {
+        if (!episodesOnly) q.Fields = {ItemFields::PrimaryImageAspectRatio};
+        q.Filters = {jellyfin::ItemFilter::IsFavorite};
+    } else if (query.Bare) {
         q.Fields = {ItemFields::PrimaryImageAspectRatio};
-    else
+    } else {
         q.Fields = kJellyfinListFields;
+    }
     for (auto kind : query.Types)
         if (auto wire = jellyfin::ParseEnumIgnoreCase<jellyfin::BaseItemKind>(MediaItemKindName(kind)))
             q.IncludeItemTypes.push_back(*wire);
-    if (query.IsPlayed) q.Filters = {*query.IsPlayed ? jellyfin::ItemFilter::IsPlayed : jellyfin::ItemFilter::IsUnplayed};
+    if (query.IsPlayed)
+        q.Filters.push_back(*query.IsPlayed ? jellyfin::ItemFilter::IsPlayed : jellyfin::ItemFilter::IsUnplayed);
     q.IsFavorite = query.IsFavorite;
     q.GenreIds = IdsOf(query.GenreIds);
     if (!query.TagIds.empty()) throw std::invalid_argument("A Jellyfin server lists no items by tag id.");
@@ -195,9 +201,13 @@ MediaItemPage JellyfinMediaServer::GetPeople(FavoritePeople request, std::option
                                              MediaSortOrder sortOrder, const core::CancelToken& cancel) {
     jellyfin::GetPersonsQuery q;
     q.Limit = limit;
-    q.IsFavorite = true;
     q.UserId = _userId;
-    if (request == FavoritePeople::List) q.Fields = {ItemFields::PrimaryImageAspectRatio};
+    if (request == FavoritePeople::List) {
+        q.IsFavorite = true;
+        q.Fields = {ItemFields::PrimaryImageAspectRatio};
+    } else {
+        q.Filters = {jellyfin::ItemFilter::IsFavorite};
+    }
     // The persons operation takes no paging or sort of its own: they go as added entries.
     q.ExtraStartIndex = startIndex;
     if (!sortFields.empty()) {

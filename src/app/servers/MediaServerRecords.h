@@ -166,6 +166,11 @@ struct MediaItemQuery {
     // Only the paging, sort, kind and filter members: Emby gets no Fields and no EnableUserData,
     // Jellyfin asks for the pictures' aspect ratio alone (the favourite episodes' list).
     bool Bare = false;
+    // A row of the favourites page: the favourites are asked for as a filter (Emby's Filters
+    // "IsFavorite", Jellyfin's filters [IsFavorite]) and besides it only the paging, sort, kind and
+    // field members go: Emby gets Fields but no EnableUserData; Jellyfin the pictures' aspect ratio
+    // as its one field, and no field at all for episodes.
+    bool FavoritesRow = false;
     std::optional<bool> IsFavorite;
     std::optional<bool> IsPlayed;
     std::string SearchTerm;

@@ -87,31 +87,53 @@ TEST_P(FavoritesTest, EachRowAsksForItsFavouritesAndFillsItsList) {
     MediaFavoritesPageViewModel page(library);
     QCoro::waitFor(page.InitializeAsync());
 
+    // Each row sends exactly its members: the favourites as a filter, no user data or list fields.
+    auto keysOf = [](const SeenRequest& r) {
+        std::set<std::string> keys;
+        for (const auto& [key, value] : r.Query) keys.insert(key);
+        return keys;
+    };
     auto requests = RequestsTo(paths.Items);
     ASSERT_EQ(requests.size(), 3u);
     for (const auto& r : requests) {
-        SCOPED_TRACE(r.Value(Key("IncludeItemTypes")));
+        const auto type = r.Value(Key("IncludeItemTypes"));
+        SCOPED_TRACE(type);
         EXPECT_EQ(r.Value(Key("Limit")), "30");
-        EXPECT_EQ(Lower(r.Value(Key("IsFavorite"))), "true");
+        EXPECT_EQ(Joined(r, Key("Filters")), "IsFavorite");
         EXPECT_EQ(Lower(r.Value(Key("Recursive"))), "true");
         EXPECT_EQ(r.Value(Key("SortOrder")), "Ascending");
-        auto sortBy = Joined(r, Key("SortBy"));
-        EXPECT_EQ(sortBy, r.Value(Key("IncludeItemTypes")) == "Episode" ? "SeriesSortName,ParentIndexNumber,SortName"
-                                                                       : "SortName");
+        EXPECT_EQ(Joined(r, Key("SortBy")), type == "Episode" ? "SeriesSortName,ParentIndexNumber,SortName" : "SortName");
+        if (IsEmby()) {
+            EXPECT_EQ(keysOf(r), (std::set<std::string>{"Limit", "SortOrder", "Filters", "Recursive", "IncludeItemTypes",
+                                                         "SortBy", "Fields"}));
+            EXPECT_EQ(r.Value("Fields"), type == "Episode"  ? "Container,PrimaryImageAspectRatio"
+                                         : type == "Series" ? "ChildCount,Container,ProductionYear,EndDate,"
+                                                              "CommunityRating,PrimaryImageAspectRatio"
+                                                            : "Container,ProductionYear,EndDate,CommunityRating,"
+                                                              "PrimaryImageAspectRatio");
+        } else if (type == "Episode") {
+            EXPECT_EQ(keysOf(r), (std::set<std::string>{"userId", "limit", "filters", "recursive", "includeItemTypes",
+                                                         "sortBy", "sortOrder"}));
+        } else {
+            EXPECT_EQ(keysOf(r), (std::set<std::string>{"userId", "limit", "filters", "recursive", "includeItemTypes",
+                                                         "sortBy", "sortOrder", "fields"}));
+            EXPECT_EQ(r.Values("fields"), (std::vector<std::string>{"PrimaryImageAspectRatio"}));
+        }
     }
     auto persons = RequestsTo(paths.Persons);
     ASSERT_EQ(persons.size(), 1u);
-    EXPECT_EQ(Lower(persons[0].Value(Key("IsFavorite"))), "true");
     EXPECT_EQ(persons[0].Value(Key("Limit")), "30");
-    EXPECT_FALSE(persons[0].Has(Key("Recursive")));  // only the full list asks recursively
-    // Emby's row comes by name with the pictures' aspect ratio; Jellyfin's row takes the server's order.
+    EXPECT_EQ(Joined(persons[0], Key("Filters")), "IsFavorite");
+    // Emby's row comes by name with the pictures' aspect ratio; Jellyfin's row takes the server's
+    // order. Neither asks recursively (only the full list does).
     if (IsEmby()) {
+        EXPECT_EQ(keysOf(persons[0]),
+                  (std::set<std::string>{"Limit", "SortOrder", "Filters", "SortBy", "Fields", "UserId"}));
         EXPECT_EQ(persons[0].Value("SortBy"), "SortName");
         EXPECT_EQ(persons[0].Value("SortOrder"), "Ascending");
         EXPECT_EQ(persons[0].Value("Fields"), "PrimaryImageAspectRatio");
     } else {
-        for (const char* key : {"sortBy", "sortOrder", "fields", "SortBy", "SortOrder", "StartIndex"})
-            EXPECT_FALSE(persons[0].Has(key)) << key;
+        EXPECT_EQ(keysOf(persons[0]), (std::set<std::string>{"userId", "limit", "filters"}));
     }
 
     EXPECT_EQ(Ids(page.Movies()->Items()), (std::vector<QString>{Id(1), Id(2)}));

@@ -297,8 +297,8 @@ const std::vector<ServerCase>& Cases() {
          {"GET",
           "/emby/Persons",
           {{"Limit", "30"}, {"SortBy", "SortName"}, {"SortOrder", "Ascending"}, {"Fields", "PrimaryImageAspectRatio"},
-           {"IsFavorite", "True"}, {"UserId", U}}},
-         {"GET", "/Persons", {{"limit", "30"}, {"isFavorite", "true"}, {"userId", U}}},
+           {"Filters", "IsFavorite"}, {"UserId", U}}},
+         {"GET", "/Persons", {{"limit", "30"}, {"filters", "IsFavorite"}, {"userId", U}}},
          true},
         {"the full list of favourite people",
          [](IMediaServer& s) {

@@ -21,7 +21,7 @@ MediaItemQuery FavoritesQuery(MediaItemKind kind) {
     query.Types = {kind};
     query.Recursive = true;
     query.Limit = MediaFavoritesPageViewModel::kPageSize;
-    query.IsFavorite = true;
+    query.FavoritesRow = true;
     query.SortOrder = MediaSortOrder::Ascending;
     switch (kind) {
     case MediaItemKind::Episode:
