@@ -112,8 +112,8 @@ Server StartServer(std::size_t segmentBytes, std::size_t textSize) {
 int main(int argc, char** argv) {
     const std::size_t segmentMb = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 60;
     const long start = Kilobytes("VmRSS");
-    std::printf("segments of %zu MB, 20 of them (a two-hour part), bound %zu MiB\n", segmentMb,
-                danmaku::BiliDownloadLimits{}.Bytes >> 20);
+    std::printf("segments of %zu MB, %d of them (a two-hour part), bound %zu MiB\n", segmentMb,
+                7200 / danmaku::BiliDanmakuSearcher::SegmentSeconds, danmaku::BiliDownloadLimits{}.Bytes >> 20);
     for (std::size_t textSize : {std::size_t{1}, std::size_t{200}}) {
         auto server = StartServer(segmentMb << 20, textSize);
         auto client = std::make_shared<bilibili::BiliHttpClient>(core::HttpClient::Create(), [port = server.Port] {

@@ -499,7 +499,7 @@ std::optional<data::DanmakuCache> BiliDanmakuSearcher::GetDanmaku(const DanmakuM
             } catch (const BoundReached&) {
             } catch (const core::OperationCanceled&) {
             } catch (const std::exception& ex) {
-                if (_logger) _logger->error("[Bili] Failed to get danmaku for {} at segment {} ({})", id, segment, ex.what());
+                if (_logger) _logger->error("[Bili] Failed to get danmaku for {} at minute {} ({})", id, segment, ex.what());
                 ledger.Fail(index, std::current_exception());
             }
         }
@@ -520,21 +520,18 @@ std::optional<data::DanmakuCache> BiliDanmakuSearcher::GetDanmaku(const DanmakuM
         _logger->warn("[Bili] The danmaku of {} ({}) reached the bound of one download: {} comments kept", id, title,
                       kept.Comments);
     if (_logger) _logger->info("[Bili] Found {} danmaku for {} ({})", kept.Comments, id, title);
-    // The minutes of the media the failed segments held (the last one may be shorter).
-    double missingSeconds = 0;
-    for (std::size_t i = 0; i < kept.Failed.size(); ++i)
-        if (kept.Failed[i])
-            missingSeconds += std::min(duration, double(i + 1) * SegmentSeconds) - double(i) * SegmentSeconds;
+    // Each segment is a minute of the media: a failed one misses that minute.
+    const auto failed = static_cast<std::int32_t>(std::count(kept.Failed.begin(), kept.Failed.end(), true));
     data::DanmakuCache cache;
     const std::string cacheId = json::Guid::NewGuid().ToHex();
     cache.Id = kept.Cut ? CutCacheId(cacheId) : cacheId;
     cache.Service = data::DanmakuServiceType::BiliBili;
     cache.ItemsJson = std::move(kept.ItemsJson);
     cache.CacheTime = json::DateTimeOffset::Now();
-    cache.FailedParts = static_cast<std::int32_t>(std::count(kept.Failed.begin(), kept.Failed.end(), true));
+    cache.FailedParts = failed;
     cache.Parts = count;
-    cache.MissingMinutes = static_cast<std::int32_t>(std::ceil(missingSeconds / 60.0));
-    cache.Minutes = static_cast<std::int32_t>(std::ceil(duration / 60.0));
+    cache.MissingMinutes = failed;
+    cache.Minutes = count;
     cache.IsCut = kept.Cut;
     return cache;
 }

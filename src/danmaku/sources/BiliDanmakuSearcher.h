@@ -41,9 +41,10 @@ public:
     std::vector<DanmakuMedia> GetChildren(const DanmakuMedia& parent, const core::CancelToken& token) override;
     std::optional<data::DanmakuCache> GetDanmaku(const DanmakuMedia& media, const core::CancelToken& token) override;
 
-    static constexpr int SegmentSeconds = 360;
+    // One segment per started minute of the media, numbered from 1.
+    static constexpr int SegmentSeconds = 60;
     // The segments asked for at most (a day): a length the service gives beyond it asks no more.
-    static constexpr int MaxSegments = 240;
+    static constexpr int MaxSegments = 24 * 60;
     // "#FF" and the low 24 bits as RRGGBB.
     static std::string ColorText(std::int32_t color);
     void SetLimits(BiliDownloadLimits limits) { _limits = limits; }

@@ -4,10 +4,12 @@
 
 #include <spdlog/sinks/ostream_sink.h>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <future>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <set>
 #include <sstream>
 
@@ -105,9 +107,9 @@ DanmakuMedia Part(double duration) {
 }
 
 TEST_F(BiliDanmakuSearcherTest, DanmakuOfEverySegmentSortedAndConverted) {
-    // 750 s: segments of six minutes 1 to 3; segment 2 fails and is skipped.
+    // 150 s: one segment a started minute, 1 to 3; segment 2 fails and is skipped.
     ServeSegments({{1, {{11, 50000, 1, 0xFFFFFF}, {12, 1500, 4, 0x00FF00}}}, {3, {{31, 1500, 5, 0x12345678}}}});
-    const auto cache = searcher->GetDanmaku(Part(750), {});
+    const auto cache = searcher->GetDanmaku(Part(150), {});
     ASSERT_TRUE(cache);
     EXPECT_EQ(cache->Service, data::DanmakuServiceType::BiliBili);
     EXPECT_EQ(cache->Id->size(), 32u);
@@ -125,7 +127,7 @@ TEST_F(BiliDanmakuSearcherTest, DanmakuOfEverySegmentSortedAndConverted) {
     EXPECT_EQ(items[2].Text, "c11");
     EXPECT_EQ(items[2].StartTime, 50000);
     EXPECT_EQ(items[2].Mode, data::DanmakuPositionMode::Rolling);
-    EXPECT_NE(log.str().find("error [Bili] Failed to get danmaku for 170001_2001 at segment 2"), std::string::npos);
+    EXPECT_NE(log.str().find("error [Bili] Failed to get danmaku for 170001_2001 at minute 2"), std::string::npos);
     // The failed segment is counted, so the cache is not taken for complete.
     EXPECT_EQ(cache->FailedParts, 1);
     EXPECT_EQ(cache->Parts, 3);
@@ -156,7 +158,7 @@ TEST_F(BiliDanmakuSearcherTest, ALengthThatLiesAsksForAtMostADayOfSegments) {
     }
 }
 
-// A failed segment misses the minutes it holds, of the started minutes of the media.
+// A failed segment misses its minute, of the started minutes of the media.
 TEST_F(BiliDanmakuSearcherTest, AFailedSegmentMissesItsMinutes) {
     struct Case {
         const char* Name;
@@ -165,16 +167,16 @@ TEST_F(BiliDanmakuSearcherTest, AFailedSegmentMissesItsMinutes) {
         int Missing;
         int Minutes;
     } cases[] = {
-        {"the middle one of three", 900, {2}, 6, 15},
-        {"the short last one", 900, {3}, 3, 15},
-        {"the first and the last", 800, {1, 3}, 8, 14},
-        {"none", 900, {}, 0, 15},
+        {"the middle one of three", 180, {2}, 1, 3},
+        {"the short last one", 121, {3}, 1, 3},
+        {"the first and the last", 150, {1, 3}, 2, 3},
+        {"none", 180, {}, 0, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         std::map<std::int64_t, std::vector<std::tuple<int, int, int, int>>> segments;
         for (std::int64_t segment = 1; segment <= 3; ++segment)
-            if (!c.Failing.count(segment)) segments[segment] = {{static_cast<int>(segment), static_cast<int>(segment - 1) * 360000, 1, 0}};
+            if (!c.Failing.count(segment)) segments[segment] = {{static_cast<int>(segment), static_cast<int>(segment - 1) * 60000, 1, 0}};
         ServeSegments(segments);
         const auto cache = searcher->GetDanmaku(Part(c.Duration), {});
         ASSERT_TRUE(cache);
@@ -191,7 +193,7 @@ TEST_F(BiliDanmakuSearcherTest, NoDanmakuIsNone) {
         std::size_t requests;
     } cases[] = {
         {"zero duration", Part(0), 0},
-        {"every segment empty", Part(361), 2},
+        {"every segment empty", Part(61), 2},
         {"not a part", DanmakuMedia{}, 0},
     };
     ServeSegments({{1, {}}, {2, {}}});
@@ -242,7 +244,7 @@ TEST_F(BiliDanmakuSearcherTest, StoredLinkPayloadFetchesDanmaku) {
     ASSERT_TRUE(cache);
     EXPECT_EQ(Items(*cache).size(), 1u);
     // Its failed segment's line names the part all the same.
-    EXPECT_NE(log.str().find("error [Bili] Failed to get danmaku for 170001_2001 at segment 2"), std::string::npos);
+    EXPECT_NE(log.str().find("error [Bili] Failed to get danmaku for 170001_2001 at minute 2"), std::string::npos);
 }
 
 TEST_F(BiliDanmakuSearcherTest, ChildrenOfASeasonAreItsEpisodes) {
@@ -420,7 +422,7 @@ std::string FirstStored(int count) {
         const int id = (1 + i / 3) * 10 + i % 3;
         data::DanmakuItem item;
         item.Id = std::to_string(id);
-        item.StartTime = (i / 3) * 360000 + (i % 3) * 1000;
+        item.StartTime = (i / 3) * 60000 + (i % 3) * 1000;
         item.Text = "c" + std::to_string(id);
         item.Foreground = BiliDanmakuSearcher::ColorText(0);
         items.push_back(item);
@@ -435,7 +437,7 @@ TEST_F(BiliDanmakuSearcherTest, ADownloadStopsAtItsBoundAndKeepsWhatCame) {
     for (int segment = 1; segment <= 60; ++segment)
         for (int i = 0; i < 3; ++i) {
             const int id = segment * 10 + i;
-            segments[segment].push_back({id, (segment - 1) * 360000 + i * 1000, 1, 0});
+            segments[segment].push_back({id, (segment - 1) * 60000 + i * 1000, 1, 0});
         }
     ServeSegments(segments);
     const std::size_t four = FirstStored(4).size();
@@ -452,7 +454,7 @@ TEST_F(BiliDanmakuSearcherTest, ADownloadStopsAtItsBoundAndKeepsWhatCame) {
         SCOPED_TRACE(c.name);
         searcher->SetLimits(c.limits);
         const auto before = server.RequestsTo(std::string("/") + paths::GrpcDmSegMobile).size();
-        const auto cache = searcher->GetDanmaku(Part(21600), {});
+        const auto cache = searcher->GetDanmaku(Part(3600), {});
         ASSERT_TRUE(cache);
         EXPECT_TRUE(cache->IsCut);
         EXPECT_TRUE(IsCutCacheId(*cache->Id));
@@ -464,7 +466,7 @@ TEST_F(BiliDanmakuSearcherTest, ADownloadStopsAtItsBoundAndKeepsWhatCame) {
     }
     // Within the bound nothing is cut.
     searcher->SetLimits({});
-    const auto whole = searcher->GetDanmaku(Part(3600), {});
+    const auto whole = searcher->GetDanmaku(Part(600), {});
     ASSERT_TRUE(whole);
     EXPECT_FALSE(whole->IsCut);
     EXPECT_FALSE(IsCutCacheId(*whole->Id));
@@ -482,7 +484,7 @@ TEST_F(BiliDanmakuSearcherTest, OversizedSegmentsAreReadOnlyUpToTheBound) {
         for (int i = 0; i < 40'000; ++i) {  // about 10 MB a segment
             auto* e = reply.add_elems();
             e->set_id(segment * 100'000 + i);
-            e->set_progress((segment - 1) * 360000 + i);
+            e->set_progress((segment - 1) * 60000 + i);
             e->set_content(text);
         }
         bodies.push_back(BiliHttpClient::Frame(reply.SerializeAsString()));
@@ -494,7 +496,7 @@ TEST_F(BiliDanmakuSearcherTest, OversizedSegmentsAreReadOnlyUpToTheBound) {
     });
     const std::size_t bound = std::size_t{1} << 20;
     searcher->SetLimits({bound});
-    const auto cache = searcher->GetDanmaku(Part(1440), {});
+    const auto cache = searcher->GetDanmaku(Part(240), {});
     ASSERT_TRUE(cache);
     EXPECT_TRUE(cache->IsCut);
     EXPECT_LE(cache->ItemsJson->size(), bound);
@@ -529,7 +531,7 @@ TEST_F(BiliDanmakuSearcherTest, ACommentWhoseTextIsNotUtf8IsSkipped) {
     });
     for (int attempt = 0; attempt < 2; ++attempt) {
         SCOPED_TRACE(attempt == 0 ? "first try" : "try again");
-        const auto cache = searcher->GetDanmaku(Part(720), {});
+        const auto cache = searcher->GetDanmaku(Part(120), {});
         ASSERT_TRUE(cache);
         EXPECT_EQ(cache->FailedParts, 0);
         std::vector<std::string> ids;
@@ -546,18 +548,68 @@ TEST_F(BiliDanmakuSearcherTest, ACommentWhoseTextIsNotUtf8IsSkipped) {
         request.ParseFromString(req.body.substr(5));
         res.set_content(BiliHttpClient::Frame(request.segment_index() == 1 ? broken : second), "application/grpc");
     });
-    const auto cache = searcher->GetDanmaku(Part(720), {});
+    const auto cache = searcher->GetDanmaku(Part(120), {});
     ASSERT_TRUE(cache);
     EXPECT_EQ(cache->FailedParts, 1);
 }
 
-// A fake service whose segments arrive when the test lets them.
-class OrderedSegments : public IDanmakuService {
+// A fake service read segment by segment only, as the download reads.
+class ReadSegments : public IDanmakuService {
 public:
     std::vector<DanmakuInformation> GetSegmentDanmakus(const std::string&, const std::string&, std::int32_t,
                                                        const core::CancelToken&) override {
         return {};
     }
+};
+
+// A fake service that counts its calls in flight: the first six wait until six run at once.
+class GatedSegments : public ReadSegments {
+public:
+    void ReadSegmentDanmakus(const std::string&, const std::string&, std::int32_t segment, const std::function<void()>& begin,
+                             const std::function<void(DanmakuInformation&&)>& each, const core::CancelToken&) override {
+        {
+            std::unique_lock lock(mutex);
+            asked.push_back(segment);
+            most = std::max(most, ++inFlight);
+            changed.notify_all();
+            if (!changed.wait_for(lock, std::chrono::seconds(20), [this] { return asked.size() >= 6; }))
+                neverSix = true;
+            --inFlight;
+        }
+        begin();
+        DanmakuInformation d;
+        d.Id = std::to_string(segment);
+        d.Content = "c";
+        d.Position = (segment - 1) * 60.0;
+        each(std::move(d));
+    }
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::int32_t> asked;
+    int inFlight = 0, most = 0;
+    bool neverSix = false;
+};
+
+// 361 s are seven started minutes: segments 1 to 7, six of them in flight at once and never more.
+TEST_F(BiliDanmakuSearcherTest, EachStartedMinuteIsASegmentSixInFlight) {
+    auto service = std::make_shared<GatedSegments>();
+    BiliDanmakuSearcher gated(search, std::make_shared<PlayerService>(client), service, nullptr);
+    const auto cache = gated.GetDanmaku(Part(361), {});
+    ASSERT_TRUE(cache);
+    std::lock_guard lock(service->mutex);
+    auto asked = service->asked;
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_FALSE(service->neverSix);
+    EXPECT_EQ(service->most, 6);
+    EXPECT_EQ(cache->Parts, 7);
+    EXPECT_EQ(cache->Minutes, 7);
+    EXPECT_EQ(Items(*cache).size(), 7u);
+}
+
+// A fake service whose segments arrive when the test lets them.
+class OrderedSegments : public ReadSegments {
+public:
     void ReadSegmentDanmakus(const std::string&, const std::string&, std::int32_t segment, const std::function<void()>& begin,
                              const std::function<void(DanmakuInformation&&)>& each, const core::CancelToken&) override {
         // Segment 1 comes only once segment 2 has come whole.
@@ -569,7 +621,7 @@ public:
                 DanmakuInformation d;
                 d.Id = std::to_string(segment * 100 + i);
                 d.Content = "c";
-                d.Position = (segment - 1) * 360.0 + i;
+                d.Position = (segment - 1) * 60.0 + i;
                 each(std::move(d));
             }
         } catch (...) {
@@ -591,13 +643,13 @@ TEST_F(BiliDanmakuSearcherTest, ALaterSegmentGivesWayToAnEarlierOne) {
     for (int i = 0; i < 15; ++i) {
         data::DanmakuItem item;
         item.Id = std::to_string(i < 10 ? 100 + i : 200 + i - 10);
-        item.StartTime = i < 10 ? i * 1000 : (360 + i - 10) * 1000;
+        item.StartTime = i < 10 ? i * 1000 : (60 + i - 10) * 1000;
         item.Text = "c";
         item.Foreground = BiliDanmakuSearcher::ColorText(0);
         earliest.push_back(item);
     }
     ordered.SetLimits({json::Write(json::List<data::DanmakuItem>{std::move(earliest)}, json::AppContract).size()});
-    const auto cache = ordered.GetDanmaku(Part(720), {});
+    const auto cache = ordered.GetDanmaku(Part(120), {});
     ASSERT_TRUE(cache);
     EXPECT_TRUE(cache->IsCut);
     const auto items = Items(*cache);
