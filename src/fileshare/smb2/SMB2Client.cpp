@@ -570,12 +570,15 @@ SMB2Client::DirectRead SMB2Client::ReceiveReadDirectly(Connection& connection, s
     }
     const std::optional<SentRequest> sent = AwaitedRequest(messageId);
     if (!sent) return DirectRead::Declined;
-    const bool signedBySession = !transformed && (flags & SMB2PacketHeaderFlags::Signed) &&
-                                 LittleEndianConverter::ToUInt64(fixed, 40) == sent->SessionId &&
-                                 !sent->SigningKey.empty();
-    // A response that cannot be as protected as its request asks never reaches the reader's buffer:
-    // it is received whole and refused with its reason.
-    if (!transformed && (sent->Encrypted || (sent->Signed && !signedBySession))) return DirectRead::Declined;
+    bool signedBySession = false;
+    if (!transformed) {
+        const auto judged = sent->JudgeClearReply((flags & SMB2PacketHeaderFlags::Signed) != 0,
+                                                  LittleEndianConverter::ToUInt64(fixed, 40));
+        // A response that cannot be as protected as its request asks never reaches the reader's
+        // buffer: it is received whole and refused with its reason.
+        if (judged == SentRequest::ClearReply::Refused) return DirectRead::Declined;
+        signedBySession = judged == SentRequest::ClearReply::CheckSignature;
+    }
     std::unique_ptr<MessageSigner> signer;
     if (signedBySession) {
         static constexpr std::array<std::uint8_t, 16> zeros{};
@@ -880,9 +883,12 @@ bool SMB2Client::IsProtectedAsSent(const SentRequest& sent, const SMB2Command& r
                                    std::optional<std::uint64_t> transformSession) {
     // Decrypted and authenticated with the keys of its transform's session: it must be the request's.
     if (transformSession) return sent.SessionId != 0 && *transformSession == sent.SessionId;
-    if (sent.Encrypted) return false;
     const SMB2Header& header = response.Header;
-    if (!header.IsSigned() || header.SessionId != sent.SessionId || sent.SigningKey.empty()) return !sent.Signed;
+    switch (sent.JudgeClearReply(header.IsSigned(), header.SessionId)) {
+    case SentRequest::ClearReply::Refused: return false;
+    case SentRequest::ClearReply::Taken: return true;
+    case SentRequest::ClearReply::CheckSignature: break;
+    }
     if (response.ComputedSignature)
         return ByteUtils::ConstantTimeEquals(ByteSpan(*response.ComputedSignature), ByteSpan(header.Signature));
     // A response whose data went elsewhere without its signature being computed cannot be checked.
@@ -1088,8 +1094,10 @@ namespace {
 Bytes SessionIdentityOf(const std::string& host, std::uint16_t port, const std::string& domainName,
                         const std::string& userName, const std::string& password) {
     std::string text = host + '\0' + std::to_string(port) + '\0' + domainName + '\0' + userName;
-    Bytes key{0x01};  // never empty, even without a password
-    key.insert(key.end(), password.begin(), password.end());
+    // Never empty, even without a password. Sized at once: GCC 12 at -O2 takes an insert after a
+    // one-byte start for a write past it (-Warray-bounds).
+    Bytes key(password.size() + 1, 0x01);
+    std::copy(password.begin(), password.end(), key.begin() + 1);
     Bytes data(text.begin(), text.end());
     return CryptoPrimitives::HmacSha256(key, data);
 }

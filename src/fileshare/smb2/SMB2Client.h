@@ -233,6 +233,17 @@ private:
         bool Signed = false;
         bool Encrypted = false;
         Bytes SigningKey;  // of the request's session; empty when it had none
+
+        // How a response that came outside a transform is judged: refused (it answers an encrypted
+        // request, or a signed one without being signed for its session), taken once its signature
+        // checks with the session's key (signed and naming the request's session, which has a key),
+        // or taken as it is (unsigned, to an unsigned request).
+        enum class ClearReply { Refused, CheckSignature, Taken };
+        ClearReply JudgeClearReply(bool headerSigned, std::uint64_t headerSessionId) const {
+            if (Encrypted) return ClearReply::Refused;
+            if (headerSigned && headerSessionId == SessionId && !SigningKey.empty()) return ClearReply::CheckSignature;
+            return Signed ? ClearReply::Refused : ClearReply::Taken;
+        }
     };
     // The request a response answers, while it waits for it.
     std::optional<SentRequest> AwaitedRequest(std::uint64_t messageId);
