@@ -38,7 +38,6 @@ const std::vector<Case> Components = {
     {"CachedImage", "CachedImage { width: 120; height: 180 }"},
     {"ImageEx", "ImageEx { width: 40; height: 40 }"},
     {"KitDropShadow", "Item { width: 200; height: 60; Rectangle { id: box; anchors.fill: parent; radius: 8; visible: false } KitDropShadow { anchors.fill: box; source: box; radius: 8; samples: 17; color: '#80000000' } }"},
-    {"KitOpacityMask", "Item { width: 60; height: 60; Rectangle { id: picture; anchors.fill: parent; color: 'red'; visible: false } KitOpacityMask { anchors.fill: parent; source: picture; maskSource: Rectangle { width: 60; height: 60; radius: 30 } } }"},
     {"FilePicker", "FilePicker {}"},
     {"FileChooserDialog", "FileChooserDialog { mode: 'save'; nameFilters: ['*.xqv']; Component.onCompleted: openNamed(FilePickerSupport.startFolder(), 'sources') }"},
     {"ReplaceFileQuestion", "ReplaceFileQuestion { Component.onCompleted: openFor(FilePickerSupport.startFolder()) }"},

@@ -44,30 +44,8 @@ void qml_register_types_RarezoRurozo_App();
 
 namespace rz::app {
 
-namespace {
-// Translates the two labels of Qt Quick's own file dialog (QtQuick.Dialogs' FileDialog, context
-// "FileDialog") that Qt's catalogs leave out, "Filter" and "File name", from our string tables. Qt
-// asks it for every text the translators installed after it do not hold; it answers only those two
-// and returns nothing otherwise. The program's own pickers (the desktop's portal, the kit's
-// FileChooserDialog) do not need it: it serves a Qt Quick file dialog should one be shown.
-class DialogTextTranslator : public QTranslator {
-public:
-    using QTranslator::QTranslator;
-    bool isEmpty() const override { return false; }
-    QString translate(const char* context, const char* sourceText, const char* disambiguation, int n) const override {
-        (void)disambiguation;
-        (void)n;
-        if (qstrcmp(context, "FileDialog") != 0) return {};
-        if (qstrcmp(sourceText, "Filter") == 0) return ResourceToolkit::Text(StringNames::DialogFilter);
-        if (qstrcmp(sourceText, "File name") == 0) return ResourceToolkit::Text(StringNames::DialogFileName);
-        return {};
-    }
-};
-}  // namespace
-
 bool InstallQtTranslations(QCoreApplication& application, const std::string& language) {
     if (language.empty()) return false;
-    QCoreApplication::installTranslator(new DialogTextTranslator(&application));
     auto translator = std::make_unique<QTranslator>(&application);
     QLocale locale(QString::fromStdString(language));
     if (!translator->load(locale, QStringLiteral("qt"), QStringLiteral("_"),
