@@ -42,9 +42,8 @@ QtObject {
     readonly property font titleFont: Qt.font({ pixelSize: titleSize, weight: Font.DemiBold })
     readonly property font subtitleFont: Qt.font({ pixelSize: subtitleSize, weight: Font.DemiBold })
     // The program's font: top-level windows, the player's root and popups outside a window's font
-    // take it. Its capitalization is set so that the control style's buttons (upper case in English)
-    // inherit the captions as they are written.
-    readonly property font bodyFont: Qt.font({ pixelSize: bodySize, capitalization: Font.MixedCase })
+    // take it. Captions are drawn as they are written by the kit's styles' buttons themselves.
+    readonly property font bodyFont: Qt.font({ pixelSize: bodySize })
     readonly property font bodyStrongFont: Qt.font({ pixelSize: bodySize, weight: Font.DemiBold })
     readonly property font captionFont: Qt.font({ pixelSize: captionSize })
 

@@ -1,10 +1,10 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material as M
+import RarezoRurozo.Style as K
 import "SoftwareLook.js" as SoftwareLook
 
-// The Material TabButton as the software renderer draws it (SoftwareLook.js).
-M.TabButton {
+// The kit's TabButton (RarezoRurozo.Style) as the software renderer draws it (SoftwareLook.js).
+K.TabButton {
     id: control
     Component.onCompleted: SoftwareLook.adapt([background], fill)
     Component {

@@ -1,10 +1,10 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material as M
+import RarezoRurozo.Style as K
 import "SoftwareLook.js" as SoftwareLook
 
-// The Material ToolButton as the software renderer draws it (SoftwareLook.js).
-M.ToolButton {
+// The kit's ToolButton (RarezoRurozo.Style) as the software renderer draws it (SoftwareLook.js).
+K.ToolButton {
     id: control
     Component.onCompleted: SoftwareLook.adapt([background], fill)
     Component {

@@ -7,6 +7,9 @@ import "Ink.js" as Ink
 M.Button {
     id: control
 
+    // Captions as they are written (Material's are upper case), whatever the font around. A button
+    // given a whole font (font: ...) loses this: give it the members it changes (font.pixelSize).
+    font.capitalization: Font.MixedCase
     icon.color: ink.color
     Component.onCompleted: Ink.follow(control.contentItem, () => ink.color)
 

@@ -102,7 +102,7 @@ protected:
     }
     QQuickItem* Find(const char* name) { return window->findChild<QQuickItem*>(name); }
     QImage Picture() {
-        QTest::qWait(50);
+        QTest::qWait(50);  // Material's press and focus transitions run out
         return window->grabWindow();
     }
 
@@ -193,6 +193,43 @@ TEST(KitStyleFontTest, ControlsOutsideAWindowTakeMaterialsFonts) {
     EXPECT_EQ(fontOf("menu").pixelSize(), 16);
     EXPECT_EQ(fontOf("button").pixelSize(), 14);
     EXPECT_EQ(fontOf("button").weight(), QFont::Medium);
+}
+
+// The style's buttons draw their captions as they are written (Material's upper case them) with no
+// font around to say so: outside any window, in a tab bar, as a dialog's standard button, and with a
+// size of their own.
+TEST(KitStyleFontTest, ButtonCaptionsAreAsWrittenWithoutAFontAround) {
+    QQmlEngine engine;
+    rz::kit::InitializeKit(engine);
+    QQmlComponent component(&engine);
+    component.setData(
+        "import QtQuick\nimport QtQuick.Controls\n"
+        "Item {\n"
+        "  property Button button: Button { text: 'Confirm' }\n"
+        "  property RoundButton round: RoundButton { text: 'Go' }\n"
+        "  property ToolButton tool: ToolButton { text: 'Refresh' }\n"
+        "  property TabBar bar: TabBar { TabButton { objectName: 'tab'; text: 'Movies' } }\n"
+        "  property DialogButtonBox box: DialogButtonBox { standardButtons: DialogButtonBox.Close }\n"
+        "  property Button ownFont: Button { text: 'Small'; font.pixelSize: 12 }\n"
+        "}",
+        QUrl("qrc:/CaptionScene.qml"));
+    std::unique_ptr<QObject> scene(component.create());
+    ASSERT_TRUE(scene) << component.errorString().toStdString();
+    std::vector<std::pair<std::string, QObject*>> buttons;
+    for (const char* name : {"button", "round", "tool", "ownFont"})
+        buttons.emplace_back(name, scene->property(name).value<QObject*>());
+    buttons.emplace_back("tab", scene->property("bar").value<QObject*>()->findChild<QObject*>("tab"));
+    QObject* close = nullptr;
+    for (auto* child : scene->property("box").value<QObject*>()->findChildren<QObject*>())
+        if (child->inherits("QQuickAbstractButton")) close = child;
+    buttons.emplace_back("standard", close);
+    for (const auto& [name, button] : buttons) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(button, nullptr);
+        const auto font = button->property("font").value<QFont>();
+        EXPECT_EQ(font.capitalization(), QFont::MixedCase);
+        EXPECT_EQ(font.pixelSize(), name == "ownFont" ? 12 : 14);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, AccentTextTest, ::testing::Values(1, 2),

@@ -3,14 +3,11 @@ import QtQuick.Controls
 import QtQuick.Controls.Material as M
 import QtQuick.Layouts
 import RarezoRurozo.Common
-import RarezoRurozo.Kit
 
 // "Up next" card near the end of an item: plays the next item after an 8-second countdown unless
 // the user plays it or dismisses the card first. The countdown follows the clock, not the ticks.
 Pane {
     id: tip
-    // A view's controls take the style's fonts unless given the program's: the buttons in it take this.
-    font: Theme.bodyFont
     objectName: "nextTip"
     property var viewModel
     // Seconds since the card was shown, 0 to 8.

@@ -10,8 +10,6 @@ import RarezoRurozo.Kit
 // row gives way to a single button that returns to the normal window.
 Pane {
     id: header
-    // A view's controls take the style's fonts unless given the program's: the buttons in it take this.
-    font: Theme.bodyFont
     property var viewModel
     property var playerWindow
     signal danmakuSettingsRequested()

@@ -13,8 +13,6 @@ import RarezoRurozo.Kit
 // compact overlay and full screen buttons move into the overflow menu.
 Pane {
     id: bar
-    // A view's controls take the style's fonts unless given the program's: the buttons in it take this.
-    font: Theme.bodyFont
     property var viewModel
     // Set by the host: whether the skip backward and forward buttons show.
     property bool isSkipButtonsVisible: true

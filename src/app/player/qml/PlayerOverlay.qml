@@ -187,8 +187,6 @@ Item {
         Button {
             anchors.horizontalCenter: parent.horizontalCenter
             objectName: "reloadButton"
-            // A view's controls take the style's fonts unless given the program's.
-            font: Theme.bodyFont
             visible: (overlay.viewModel ? overlay.viewModel.errorMessage : "") !== ""
             flat: true
             text: Strings.text("Reload")
@@ -275,7 +273,6 @@ Item {
             spacing: 8
             Button {
                 objectName: "skipOpeningButton"
-                font: Theme.bodyFont
                 visible: (overlay.viewModel ? overlay.viewModel.isOpeningSkipButtonVisible : false)
                 enabled: overlay.player !== null && overlay.player.isPlaybackInitialized
                 text: Strings.text("SkipOpening")
@@ -284,7 +281,6 @@ Item {
             }
             Button {
                 objectName: "skipEndingButton"
-                font: Theme.bodyFont
                 visible: (overlay.viewModel ? overlay.viewModel.isEndingSkipButtonVisible : false)
                 enabled: overlay.player !== null && overlay.player.isPlaybackInitialized
                 text: Strings.text("SkipEnding")

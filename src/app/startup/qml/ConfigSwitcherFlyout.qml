@@ -67,7 +67,7 @@ Popup {
                         visible: !!mainFlyout.switcher.appViewModel && mainFlyout.switcher.appViewModel.selectedBackupLineName.length > 0
                         flat: true
                         text: Strings.text("Original")
-                        font: Theme.captionFont
+                        font.pixelSize: Theme.captionSize
                         onClicked: mainFlyout.switcher.viewModel.reloadCurrentConfigCommand.execute()
                     }
                 }
